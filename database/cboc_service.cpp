@@ -18,6 +18,7 @@
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -187,7 +188,7 @@ bool CbocFtpSession::open(const std::string& password) {
   logLevel_ = request_.logTransactions ? 1 : 0;
   const int64_t number = static_cast<int64_t>(std::time(nullptr));
   if (!platform::writePrivateFile(request_.localRequestFile, request_.requestText(password, number))) {
-    threadErrorSetWithTexts(48, vstring(), vstring(request_.localRequestFile.c_str()));
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring(request_.localRequestFile.c_str()));
     return false;
   }
   opened_ = true;

@@ -22,7 +22,7 @@ class txDatabase;
 class workbook;
 class workfile;
 
-inline constexpr int32_t kNotFoundOnDiskError = 9;
+inline constexpr int32_t kNotFoundOnDiskError = errorcode::kNotFoundOnDisk;
 inline constexpr int32_t kMixedFrequencyError = 1638;
 
 // A name as it goes into a command line: quoted when a blank, quote or

@@ -259,7 +259,7 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
       setEngineFailure(errorcode::kDatabaseNotFound, detail);
       break;
     }
-    case kEngineExists: threadErrorSetWithTexts(8, vstring(asciiUpperCopy(quoted).c_str()), vstring()); break;
+    case kEngineExists: threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(asciiUpperCopy(quoted).c_str()), vstring()); break;
     case kEngineIllegalName:
       threadErrorSetWithTexts(kIllegalDatabaseName, vstring(quoted.c_str()), vstring());
       break;

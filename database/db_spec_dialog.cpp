@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/db_io_specification.h"
+#include "database/login_fields.h"
 #include "dbengine/api/tx_dbase.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
@@ -22,9 +23,6 @@ constexpr int32_t kFormatNativeId = 1;
 constexpr int32_t kFormatFameId = 2;
 constexpr int32_t kLinkFormatId = 15;
 constexpr int32_t kServerDatabaseFormatId = 19;
-// The login templates' label and password.
-constexpr int32_t kLoginLabel = 1302;
-constexpr int32_t kLoginPassword = 1300;
 
 const char* templateFor(int32_t format, int32_t mode) {
   if (mode == specmode::kRegistryEntry) return "DB_RegEntry";
@@ -74,11 +72,11 @@ int32_t verifyPassword(const DatabaseSpecRecord& record) {
   ui::DialogRequest request;
   request.templateName = "DB_PasswordDlg";
   request.caption = "User Identification";
-  request.values.setText(kLoginLabel, "Please verify the password for " + std::string(base.view()));
-  request.values.setText(kLoginPassword, "");
+  request.values.setText(dblogin::kLabel, "Please verify the password for " + std::string(base.view()));
+  request.values.setText(dblogin::kPassword, "");
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return 2;
-  if (answer.values.text(kLoginPassword) == record.password) return 1;
+  if (answer.values.text(dblogin::kPassword) == record.password) return 1;
   threadErrorSet(kPasswordsDifferError);
   showThreadError();
   return 0;

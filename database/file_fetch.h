@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -11,7 +12,7 @@ namespace tamrix {
 class workfile;
 
 // Error of a name that no extension of the search list finds.
-inline constexpr int32_t kPathNotFoundError = 40;
+inline constexpr int32_t kPathNotFoundError = errorcode::kPathNotFound;
 
 // The file the path names: as given (".DB" added when it has no extension),
 // else the path without its extension followed by each extension of the

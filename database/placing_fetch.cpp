@@ -13,6 +13,7 @@
 #include "database/db_registry.h"
 #include "database/transfer_state.h"
 #include "objects/databases/database_links.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -137,7 +138,7 @@ bool placeSeries(series& source, workfile& holder, workfile& target) {
     if (!made->rename(name, true, true)) return false;
     (void)made.release();
   } else {
-    result.notifyDependents(0, true);
+    result.notifyDependents(kUpdateChanged, true);
   }
   bool linking = state.fromDatabase && !state.databaseLinkName.isEmpty() && state.linkFlag > 0 && !alpha;
   vstring link;

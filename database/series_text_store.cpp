@@ -7,6 +7,7 @@
 #include "data/series/series.h"
 #include "database/store_targets.h"
 #include "objects/label_record.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/number_text.h"
@@ -16,8 +17,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kWritingFileError = 48;
 
 void addLine(std::string& out, std::string_view line) {
   out += line;
@@ -105,7 +104,7 @@ int32_t series::writeSeriesTextFile(const vstring& path, const int32_t* first, w
   FileSpecification file;
   if (!file.openNamedForWrite(target, false, overwrite)) return 0;
   file.writeBytes(text.data(), static_cast<int32_t>(text.size()));
-  if (file.close() != 0 && !threadErrorPending()) threadErrorSetWithTexts(kWritingFileError, vstring(), target);
+  if (file.close() != 0 && !threadErrorPending()) threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), target);
   return threadErrorPending() ? 0 : 1;
 }
 

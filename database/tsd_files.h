@@ -29,7 +29,7 @@ inline constexpr int32_t kTsdHeaderError = 252;
 inline constexpr int32_t kTsdNoDailySwitchesError = 253;
 inline constexpr int32_t kTsdPartialWeekendError = 254;
 inline constexpr int32_t kTsdWeekdayGapError = 255;
-inline constexpr int32_t kTsdEndOfFileError = 49;
+inline constexpr int32_t kTsdEndOfFileError = errorcode::kUnexpectedEnd;
 
 // The header of one record as read.
 struct TsdHeader {

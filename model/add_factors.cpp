@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "model/model_solve_run.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -29,7 +30,6 @@ constexpr int32_t kNoAddFactor = 1032;
 constexpr int32_t kNoEquationsSpecified = 1033;
 constexpr int32_t kUnknownObject = 6;
 constexpr int32_t kBaselineNotFound = 851;
-constexpr int32_t kChangedReason = 1;
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -414,7 +414,7 @@ void Model::initNoResidual(const std::string& endogenous, const AddFactor& facto
     if (!searcher.bracket(low, high, value, t) || !searcher.findRoot(low, high, value, t)) value = NA;
   }
   written->touch();
-  written->notifyDependents(kChangedReason, true);
+  written->notifyDependents(kUpdateValuesChanged, true);
 }
 
 void Model::setAddFactors(const std::vector<std::string>& selected, const std::string& sampleText, int32_t method,
@@ -451,7 +451,7 @@ void Model::setAddFactors(const std::vector<std::string>& selected, const std::s
       for (int32_t t = smpl->firstObservation(); t <= smpl->lastObservation(); ++t)
         (void)written->setValueAt(t, baseline != nullptr ? baseline->valueAt(t) : 0.0);
       written->touch();
-      written->notifyDependents(kChangedReason, true);
+      written->notifyDependents(kUpdateValuesChanged, true);
     } else {
       initNoResidual(endogenous, *factor, *smpl, method == 1, target);
     }

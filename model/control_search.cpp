@@ -15,6 +15,7 @@
 #include "model/model.h"
 #include "model/model_solve_run.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int32_t kControlEndogenous = 847;
 constexpr int32_t kTargetExogenous = 848;
-constexpr int32_t kChangedReason = 1;
 
 std::string dateText(int32_t t) {
   const Page* page = currentPage();
@@ -346,7 +346,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   }
   logText("===========================");
 
-  x->notifyDependents(kChangedReason, true);
+  x->notifyDependents(kUpdateValuesChanged, true);
   x->touch();
   touch();
   solver.reset();

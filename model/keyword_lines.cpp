@@ -64,8 +64,6 @@ std::optional<std::string> takeTextKeywordLines(Model& m, bool older) {
   return kept;
 }
 
-constexpr int32_t kUnmatchedParenthesis = 23;
-
 // Blank-separated words; quoted text and parenthesised groups stay whole.
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -121,7 +119,7 @@ void Model::toggleListEntry(const vstring& entryText, vstring& list, bool remove
   int32_t balance = 0;
   for (char c : entry) balance += c == '(' ? 1 : c == ')' ? -1 : 0;
   if (balance != 0) {
-    threadErrorSetWithTexts(kUnmatchedParenthesis, vstring(), vstring(("in " + entry).c_str()));
+    threadErrorSetWithTexts(errorcode::kUnmatchedParenthesis, vstring(), vstring(("in " + entry).c_str()));
     return;
   }
   const std::string name = asciiUpperCopy(namePart(entry));

@@ -423,7 +423,7 @@ bool addLinkedEquations(Model& model, TextObject& text, ModNode& node, const std
     }
     if (copy.front() == ':') {
       if (depth >= kLinkDepth) {
-        threadErrorSetWithTexts(2, vstring(), vstring("- links nested too deeply"));
+        threadErrorSetWithTexts(errorcode::kIllegalCommand, vstring(), vstring("- links nested too deeply"));
         return false;
       }
       std::unique_ptr<TextObject> inner = model.linkedSpecification(vstring(copy.substr(1).c_str()));

@@ -13,6 +13,7 @@
 #include "model/model_solve_run.h"
 #include "model/scenarios.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
@@ -31,8 +32,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kChangedReason = 1;
 
 enum SeriesType { kActuals, kActive, kAlternate, kDeviation, kPercentDeviation, kTypeCount };
 
@@ -200,7 +199,7 @@ bool Model::addOutputSeries(const ModelOutputSpec& spec, const OutputVariable& v
       (void)out->setValueAt(t, isNA(x) || isNA(y) ? NA : x - y);
     }
     out->touch();
-    out->notifyDependents(kChangedReason, true);
+    out->notifyDependents(kUpdateValuesChanged, true);
   }
   if (type == kPercentDeviation) {
     const std::string a = nameOf(0);
@@ -407,7 +406,7 @@ void Model::makeResiduals() {
       (void)out->setValueAt(t, r);
     }
     out->touch();
-    out->notifyDependents(kChangedReason, true);
+    out->notifyDependents(kUpdateValuesChanged, true);
   }
   releaseSolveSamples();
   // The residual forms read the scenario's series now: compile afresh.

@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "model/model_solve_run.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int32_t kStochasticForward = 855;
 constexpr int32_t kStaticForward = 1780;
-constexpr int32_t kChangedReason = 1;
 constexpr int32_t kTraceMoved = 1798;
 
 // The entries of an exclude text: a name, optionally with a parenthesised
@@ -567,7 +567,7 @@ void Model::solve(const vstring& sampleText) {
     for (series* v : vars) {
       v->clearHistory();
       v->recordHistory(vstring(history.c_str()), &sampleLine);
-      v->notifyDependents(kChangedReason, true);
+      v->notifyDependents(kUpdateValuesChanged, true);
     }
   } else if (errorBeforeLoops) {
     // The solution series say nothing from the start of the solve on.

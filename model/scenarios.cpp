@@ -7,6 +7,7 @@
 #include "data/series/series.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/ui/message_styles.h"
@@ -70,8 +71,6 @@ std::string merged(std::string_view target, std::string_view source, bool byName
   return out;
 }
 
-constexpr int32_t kChangedReason = 1;
-
 series* pageSeries(Page& page, const std::string& name) {
   auto* found = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), typecode::kSeries, false));
   threadErrorClear();
@@ -98,7 +97,7 @@ void copyOverCurrentSample(Page& page, const series& from, series& to) {
   const vstring all("@ALL");
   to.recordHistory(vstring(asciiLowerCopy(std::string(to.name()) + " = " + from.name()).c_str()), &all);
   to.touch();
-  to.notifyDependents(kChangedReason, true);
+  to.notifyDependents(kUpdateValuesChanged, true);
 }
 
 }  // namespace

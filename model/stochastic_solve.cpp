@@ -19,6 +19,7 @@
 #include "model/model_solve_run.h"
 #include "model/quantile_filters.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/number_scan.h"
 #include "workfile/active_page.h"
@@ -44,7 +45,6 @@ namespace {
 
 constexpr int32_t kBootstrapResiduals = 1778;
 constexpr int32_t kMissingData = 52;
-constexpr int32_t kChangedReason = 1;
 
 
 // The innovations of one repetition's observation: normal through the
@@ -942,7 +942,7 @@ void Model::postStochasticStatistics(StochasticRun& r) {
     for (series* out : outputs) {
       out->clearHistory();
       out->recordHistory(vstring(history.c_str()), &sampleLine);
-      out->notifyDependents(kChangedReason, true);
+      out->notifyDependents(kUpdateValuesChanged, true);
     }
   }
 }

@@ -27,7 +27,11 @@ class CompiledExpression;
 class viewObject;
 class vstring;
 
-// The reason codes that notifications carry: 1, a source changed its values.
+// The reason codes that notifications carry. The dependants recompute alike
+// for each; the reason travels along to theirs.
+// 0, the object changed and the caller says no more.
+inline constexpr int32_t kUpdateChanged = 0;
+// 1, a source changed its values.
 inline constexpr int32_t kUpdateValuesChanged = 1;
 
 // Errors of dependency changes.

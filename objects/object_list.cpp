@@ -196,7 +196,7 @@ bool objectList::insert(object* o, bool skipCheck) {
   if (isSorted()) {
     const int32_t at = searchSorted(o->name());
     if (at >= 0) {
-      threadErrorSetWithTexts(8, vstring(o->name()), vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(o->name()), vstring());
       return false;
     }
     position = -1 - at;
@@ -278,7 +278,7 @@ bool objectList::deleteByName(const char* name, int32_t wantedType, bool report)
   if (o == nullptr) return false;
   auto* named = o->isNamedObject() ? static_cast<nobject*>(o) : nullptr;
   if (named != nullptr && named->isWorkfileOwnObject()) {
-    threadErrorSetWithTexts(11, vstring(name), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, vstring(name), vstring());
     return false;
   }
   Page* page = currentPage();

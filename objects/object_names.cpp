@@ -128,7 +128,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
   }
   if (other == this) return this;
   if (other == source) {
-    threadErrorSetWithTexts(8, wanted, vstring());
+    threadErrorSetWithTexts(errorcode::kAlreadyExists, wanted, vstring());
     return this;
   }
   bool typesDiffer = false;
@@ -143,7 +143,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
     typesDiffer = true;
   }
   if (isBuiltInName(wanted)) {
-    threadErrorSetWithTexts(11, wanted.concatChars(" already exists and"), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, wanted.concatChars(" already exists and"), vstring());
     return this;
   }
   // Whatever would refuse the new name is asked before the user is, and

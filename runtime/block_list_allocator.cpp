@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/sys/virtual_memory.h"
+#include "runtime/error_codes.h"
 #include "runtime/heap_lock.h"
 #include "runtime/thread_error.h"
 
@@ -284,7 +285,7 @@ void* MultiBlockListAllocator::allocateLocked(int32_t len) {
     HeapLockGuard guard;
     p = allocate(len);
   }
-  if (p == nullptr) threadErrorSet(4);
+  if (p == nullptr) threadErrorSet(errorcode::kOutOfMemory);
   return p;
 }
 

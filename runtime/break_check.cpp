@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -33,7 +34,7 @@ void takeBreakKey() {
     breakPending.store(1);
     return;
   }
-  threadErrorSet(1);
+  threadErrorSet(errorcode::kUserBreak);
   if (poolWorkInProgress.load() != 0) markWorkersWithBreak();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/sys/virtual_memory.h"
+#include "runtime/error_codes.h"
 #include "runtime/heap_lock.h"
 #include "runtime/thread_error.h"
 
@@ -202,7 +203,7 @@ void* TamrixObjectAllocator::allocate(int64_t len) {
     p = n > kLargeLimit ? allocateDedicated(n) : classFor(n).allocate(n);
     if (p != nullptr) writeLength(p, n);
   }
-  if (p == nullptr) threadErrorSet(4);
+  if (p == nullptr) threadErrorSet(errorcode::kOutOfMemory);
   return p;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/packed_blocks.h"
 #include "runtime/text/hash_table.h"
@@ -378,13 +379,13 @@ int32_t packTexts(const char* values, int32_t width, int32_t n, std::span<uint8_
 
 bool unpackNumbers(std::span<const uint8_t> block, std::span<double> out) {
   if (decodePackedNumbers(block, out)) return true;
-  threadErrorSet(47);
+  threadErrorSet(errorcode::kReadingFile);
   return false;
 }
 
 bool unpackTexts(std::span<const uint8_t> block, char* out, int32_t width, int32_t n) {
   if (decodePackedTexts(block, out, width, n)) return true;
-  threadErrorSet(47);
+  threadErrorSet(errorcode::kReadingFile);
   return false;
 }
 

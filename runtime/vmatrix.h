@@ -9,12 +9,14 @@
 
 #include <cstdint>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class vstring;
 
 // Errors of matrix access.
-inline constexpr int32_t kMatrixSizeError = 19;
+inline constexpr int32_t kMatrixSizeError = errorcode::kMatrixSize;
 inline constexpr int32_t kInvalidIndexFor = 132;
 inline constexpr int32_t kBadArgumentToFunction = 156;
 

@@ -49,7 +49,7 @@ void evenQuantiles(const SortedSampleView& view, std::span<double> out, int32_t 
   plottingPositionConstants(method, 0, a, b);
   const double e = n + b;
   if (isNA(a) || isNA(b) || !(e > 0) || x.empty()) {
-    fail(29, std::string());
+    fail(errorcode::kInsufficientObservations, std::string());
     return;
   }
   const double f = b + count;

@@ -5,6 +5,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/obs_index_map.h"
 #include "tabulation/quantiles.h"
@@ -14,9 +15,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kIndexError = 33;
-constexpr int32_t kTooShortError = 16;
 
 int32_t at(const IntVector* positions, int32_t i) { return positions == nullptr ? i : (*positions)[i]; }
 
@@ -30,7 +28,7 @@ bool positionsInside(const IntVector* positions, int32_t n, int32_t length) {
     for (int32_t i = 0; i < n && inside; ++i) inside = (*positions)[i] >= 0 && (*positions)[i] < length;
     if (inside) return true;
   }
-  threadErrorSet(kIndexError);
+  threadErrorSet(errorcode::kIndexOutOfRange);
   return false;
 }
 
@@ -44,7 +42,7 @@ struct GroupSums {
 bool inputsFit(const DblVector& values, const ObsIndexMap& groups, const DblVector* weights) {
   if (threadErrorPending()) return false;
   if (values.length < groups.size() || (weights != nullptr && weights->length < groups.size())) {
-    threadErrorSet(kTooShortError);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return false;
   }
   return true;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "matrix/views/int_vector.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/ptr_list.h"
 
 namespace tamrix {
@@ -52,7 +53,7 @@ inline constexpr int32_t kMaxSortKeys = 8;
 inline constexpr int32_t kTooManySortKeysError = 1605;
 inline constexpr int32_t kNullSortTextsError = 502;
 inline constexpr int32_t kNullSortKeysError = 503;
-inline constexpr int32_t kSortSizeMismatchError = 16;
+inline constexpr int32_t kSortSizeMismatchError = errorcode::kMatrixSizeMismatch;
 
 // Tie rules of the key operations.
 inline constexpr int32_t kTiesAsSorted = 0;

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "matrix/views/strn_vector.h"
+#include "runtime/error_codes.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kOutOfMemoryError = 4;
+inline constexpr int32_t kOutOfMemoryError = errorcode::kOutOfMemory;
 
 class TextCellTarget {
  public:

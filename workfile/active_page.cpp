@@ -41,7 +41,6 @@ PageListListener pageListListener = nullptr;
 bool globalScope = false;
 int32_t updateDepth = 0;
 
-constexpr int32_t kBuiltInRefused = 11;
 constexpr int32_t kMaxTypeWords = 20;
 
 // The objects of a list, taken out of it, so that deleting them cannot reach
@@ -873,7 +872,7 @@ void workfile::updateAllObjects(int32_t /*mode*/) {
 
 bool workfile::mayChangeName(const nobject& object, const vstring& name) {
   if (object.hasName() && isFixedBuiltIn(&object)) {
-    threadErrorSetWithTexts(kBuiltInRefused, object.nameTempString(), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, object.nameTempString(), vstring());
     return false;
   }
   return dependencyHooks().mayTakeName(object, name);
@@ -885,7 +884,7 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
   if (!mayChangeName(object, *name)) return false;
   if (replaced != nullptr && replaced != &object) {
     if (replaced->isWorkfileOwnObject()) {
-      threadErrorSetWithTexts(kBuiltInRefused, replaced->nameTempString(), vstring());
+      threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, replaced->nameTempString(), vstring());
       return false;
     }
     replaced->closeWindow();
@@ -898,7 +897,7 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {
   ObjectHeader* h = object.header();
   if (h == nullptr) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   h->listed = listed ? 1 : 0;
@@ -932,7 +931,7 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
 
 bool workfile::removeAndDelete(nobject& object) {
   if (object.isWorkfileOwnObject()) {
-    threadErrorSetWithTexts(kBuiltInRefused, object.nameTempString(), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, object.nameTempString(), vstring());
     return false;
   }
   dependencyHooks().dropDependents(object);

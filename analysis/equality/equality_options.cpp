@@ -18,15 +18,10 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOptionSlots = 20;
 // What the dialog's edit fields hold.
 constexpr size_t kLimitTextWidth = 15;
 constexpr size_t kClassifierTextWidth = 2047;
 constexpr size_t kHypothesisTextWidth = 255;
-
-std::span<const vstring> firstSlots(std::span<const vstring> options) {
-  return options.first(std::min<size_t>(options.size(), kOptionSlots));
-}
 
 // A word split at its first "=" into a trimmed name and value; false
 // without "=".
@@ -53,7 +48,7 @@ bool hasAnyOptionWord(std::span<const vstring> options) {
 }
 
 bool promptWanted(std::span<const vstring> options) {
-  const std::span<const vstring> slots = firstSlots(options);
+  const std::span<const vstring> slots = commandOptionSlots(options);
   return optionPresent("PROMPT", slots.data(), static_cast<int32_t>(slots.size()));
 }
 
@@ -168,7 +163,7 @@ bool EqualityTestOptions::parseBetween(std::span<const vstring> options) {
   testMeans = 1;
   // Only satisfies the classifier check: the dialog between series has none.
   classifierText = "Go";
-  for (const vstring& o : firstSlots(options)) {
+  for (const vstring& o : commandOptionSlots(options)) {
     const std::string word(o.view());
     selectStatistic(*this, word);
     if (word == "C") commonSample = 1;
@@ -186,7 +181,7 @@ bool EqualityTestOptions::parseByClassification(const std::string& classifiers, 
   minAverageText = "2";
   binCountText = "5";
   classifierText = classifiers;
-  for (const vstring& o : firstSlots(options)) {
+  for (const vstring& o : commandOptionSlots(options)) {
     if (threadErrorPending()) return false;
     std::string name;
     std::string value;
@@ -258,7 +253,7 @@ bool HypothesisTestOptions::hasStdDev() const {
 bool HypothesisTestOptions::parse(std::span<const vstring> options) {
   if (threadErrorPending()) return false;
   *this = HypothesisTestOptions();
-  for (const vstring& o : firstSlots(options)) {
+  for (const vstring& o : commandOptionSlots(options)) {
     if (threadErrorPending()) return false;
     std::string name;
     std::string value;

@@ -28,8 +28,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOptionSlots = 20;
-
 std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag = 0) {
   std::vector<double> v(static_cast<size_t>(n), NA);
   for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i)] = s.valueAt(i + lag);
@@ -289,7 +287,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   TabulationMap map(smpl, n);
   std::string title;
   if (!classifyByMembers(map, group, classificationSettingsOf(o), n, title)) return nullptr;
-  const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kOptionSlots));
+  const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   if (!confirmTabulationSize(map, "Categorization", optionPresent("NOLIMIT", options.data(), slots)))
     return nullptr;
   const std::vector<double> x = valuesOf(s, n);

@@ -49,8 +49,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kAsymmetricError = 124;
-constexpr int32_t kIllegalListError = 3;
-constexpr int32_t kNoActivePageError = 5;
 constexpr size_t kNameLimit = 24;
 
 std::string significant8(double x) {
@@ -71,7 +69,7 @@ bool isNumericLiteral(const std::string& text) {
 bool symmetricFromPage(const std::string& name, std::vector<double>& out, int32_t& order) {
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return false;
   }
   const vstring key(name.c_str());
@@ -80,7 +78,7 @@ bool symmetricFromPage(const std::string& name, std::vector<double>& out, int32_
   if (found == nullptr) found = page->findObject(key, typecode::kMatrix, true);
   auto* matrix = dynamic_cast<BaseMatrix*>(found);
   if (matrix == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(6, key, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, key, vstring());
     appendThreadErrorDetailChars("or is the wrong type of object");
     return false;
   }
@@ -108,7 +106,7 @@ bool symmetricFromPage(const std::string& name, std::vector<double>& out, int32_
 bool userUniquenesses(const std::string& name, int32_t p, std::vector<double>& out) {
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return false;
   }
   const vstring key(asciiUpperCopy(name).c_str());
@@ -128,7 +126,7 @@ bool userUniquenesses(const std::string& name, int32_t p, std::vector<double>& o
   found = page->findObject(key, typecode::kVector, true);
   auto* vector = dynamic_cast<BaseMatrix*>(found);
   if (vector == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(6, key, vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, key, vstring());
     appendThreadErrorDetailChars("or is the wrong type of object");
     return false;
   }
@@ -246,7 +244,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
     if (!list.empty()) (void)group->addSpecList(vstring(list.c_str()), false, true, 1, false, false);
     if (threadErrorPending()) return;
     if (group->count() == 0) {
-      threadErrorSetWithTexts(kIllegalListError, vstring(), vstring("for covariance computation"));
+      threadErrorSetWithTexts(errorcode::kIllegalVariableList, vstring(), vstring("for covariance computation"));
       return;
     }
     if (!group->checkAllNumeric(true, false)) return;
@@ -516,7 +514,7 @@ void estimateFactorObject(const std::string& argumentText, std::span<const vstri
   if (createdObject) made.reset(target);
   if (threadErrorPending()) return;
   if (currentPage() == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return;
   }
   const std::string arguments = trimmedText(argumentText, BlankSet::kCSpace);
@@ -584,7 +582,7 @@ FactorAnalysis* namedFactorObject(const vstring& name, bool& created) {
   created = false;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return nullptr;
   }
   nobject* existing = page->findObjectOfType(name, 0, false);
@@ -666,7 +664,7 @@ viewObject* groupFactorEntry(const ViewEntryCall& call) {
   std::string members(group->toText(true, false).view());
   if (trimmedText(members, BlankSet::kCSpace).empty()) {
     if (created) delete target;
-    threadErrorSetWithTexts(kIllegalListError, vstring(), vstring("for covariance computation"));
+    threadErrorSetWithTexts(errorcode::kIllegalVariableList, vstring(), vstring("for covariance computation"));
     return nullptr;
   }
   estimateFactorObject(members, call.options, target, "FACTEST", false, created, false);

@@ -36,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kRecordBytes = 59;
-constexpr int32_t kOptionSlots = 20;
 // The edit control of the names dialog.
 
 std::map<int32_t, FactorViewBuilder>& viewBuilders() {
@@ -85,7 +84,7 @@ std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
 }
 
 bool optionIs(std::span<const vstring> options, const char* word) {
-  const size_t n = std::min<size_t>(options.size(), kOptionSlots);
+  const size_t n = std::min<size_t>(options.size(), kCommandOptionSlots);
   return n > 0 && optionPresent(word, options.data(), static_cast<int32_t>(n));
 }
 
@@ -437,7 +436,7 @@ void FactorAnalysis::write(workIOFile& file, ObjRef& ref) {
   if (threadErrorPending()) return;
   // The options end at the first empty slot.
   int32_t n = 0;
-  while (n < kOptionSlots && !options[static_cast<size_t>(n)].empty()) ++n;
+  while (n < kCommandOptionSlots && !options[static_cast<size_t>(n)].empty()) ++n;
   diskBuffer record(file, kFactorRecord, kRecordBytes + 18 * n);
   record.writeByte(reservedFlag);
   ObjRef text;
@@ -461,7 +460,7 @@ bool FactorAnalysis::readRecord(diskBuffer& buffer) {
   const std::string smpl(buffer.readString().view());
   const int16_t n = buffer.readInt16();
   if (threadErrorPending()) return false;
-  if (n < 0 || n > kOptionSlots) {
+  if (n < 0 || n > kCommandOptionSlots) {
     threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }

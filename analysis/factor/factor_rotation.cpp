@@ -66,7 +66,7 @@ BaseMatrix* pageMatrix(const std::string& name) {
     return nullptr;
   }
   auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;
-  if (matrix == nullptr) threadErrorSetWithTexts(6, vstring(key.c_str()), vstring("or is the wrong type of object"));
+  if (matrix == nullptr) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(key.c_str()), vstring("or is the wrong type of object"));
   return matrix;
 }
 
@@ -160,7 +160,7 @@ bool FactorRotateResults::startingTransform(std::vector<double>& t, int32_t kind
     BaseMatrix* matrix = pageMatrix(name);
     if (matrix == nullptr) return false;
     if (matrix->rows() != m || matrix->columns() != m) {
-      threadErrorSetWithTexts(16, vstring(), vstring("in user-specified initial transformation matrix"));
+      threadErrorSetWithTexts(errorcode::kMatrixSizeMismatch, vstring(), vstring("in user-specified initial transformation matrix"));
       return false;
     }
     t.assign(static_cast<size_t>(m) * m, 0.0);
@@ -240,7 +240,7 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
     if (pumpMessagesAndCheckBreak() != 0 || threadErrorPending()) break;
     if (spec.startKind == 1) {
       if (generator == nullptr) {
-        threadErrorSet(2);
+        threadErrorSet(errorcode::kIllegalCommand);
         break;
       }
       randomStartTransform(t, m, oblique && spec.randomType == 1, *generator);
@@ -277,7 +277,7 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   generator.reset();
   if (threadErrorPending()) return;
   if (best < 0) {
-    threadErrorSetWithTexts(15, vstring(),
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(),
                             vstring("in factor rotation: no starting value gave a valid criterion"));
     return;
   }

@@ -20,24 +20,19 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOptionSlots = 20;
 constexpr int32_t kMostReplications = 10000;
 // The covariance specification offers the user matrix (1) and "previous" (2).
 constexpr int32_t kCovarianceMode = 3;
 
-std::span<const vstring> slotsOf(std::span<const vstring> options) {
-  return options.first(std::min<size_t>(options.size(), kOptionSlots));
-}
-
 std::string valueOf(std::span<const vstring> options, const char* name) {
-  const auto slots = slotsOf(options);
+  const auto slots = commandOptionSlots(options);
   if (slots.empty()) return {};
   return trimmedText(std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view()),
                      BlankSet::kCSpace);
 }
 
 bool present(std::span<const vstring> options, const char* word) {
-  const auto slots = slotsOf(options);
+  const auto slots = commandOptionSlots(options);
   return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
 }
 

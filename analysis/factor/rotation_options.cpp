@@ -226,11 +226,11 @@ bool RotationOptions::parameters(std::vector<double>& out) const {
     }
     auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;
     if (matrix == nullptr) {
-      threadErrorSetWithTexts(6, vstring(name.c_str()), vstring("or is the wrong type of object"));
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring("or is the wrong type of object"));
       return false;
     }
     if (matrix->rows() != variableCount || matrix->columns() != factorCount) {
-      threadErrorSetWithTexts(16, vstring(), vstring("in user-specified target matrix"));
+      threadErrorSetWithTexts(errorcode::kMatrixSizeMismatch, vstring(), vstring("in user-specified target matrix"));
       return false;
     }
     out.reserve(static_cast<size_t>(variableCount) * factorCount);

@@ -18,7 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr size_t kLongText = 8191;
-constexpr int32_t kIllegalSample = 41;
 
 std::string trimmed(const std::string& s) { return trimmedText(s, BlankSet::kCSpace); }
 
@@ -133,7 +132,7 @@ bool ScoreOptions::validate(bool asCommand) const {
   if (trimmed(observablesText).empty()) return true;
   if (trimmed(sampleText).empty()) {
     if (asCommand)
-      threadErrorSet(kIllegalSample);
+      threadErrorSet(errorcode::kIllegalSample);
     else
       showStatusMessage(vstring("Please enter a valid source sample."));
     return false;

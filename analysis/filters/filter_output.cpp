@@ -1,6 +1,7 @@
 #include "analysis/filters/filter_output.h"
 
 #include "data/matrix/base_matrix.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -13,7 +14,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSourceIsDestination = 1166;
-constexpr int32_t kChangedReason = 1;
 
 }  // namespace
 
@@ -58,11 +58,11 @@ void storeFilterOutput(const vstring& name, int32_t typeCode, std::unique_ptr<Ba
     }
     existing->assignFromPageSample(*temporary);
     if (threadErrorPending()) return;
-    existing->notifyDependents(kChangedReason, true);
+    existing->notifyDependents(kUpdateValuesChanged, true);
     if (!commandText.isEmpty()) existing->recordHistory(commandText, &sampleText);
     return;
   }
-  temporary->notifyDependents(kChangedReason, true);
+  temporary->notifyDependents(kUpdateValuesChanged, true);
   if (!commandText.isEmpty()) temporary->recordHistory(commandText, &sampleText);
   if (!temporary->rename(name, true, true)) return;
   (void)temporary.release();

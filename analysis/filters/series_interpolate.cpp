@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "platform/ui/modal_dialog.h"
@@ -316,7 +317,7 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
     delete placed;
     return nullptr;
   }
-  placed->notifyDependents(1, true);
+  placed->notifyDependents(kUpdateValuesChanged, true);
   placed->recordHistory(command, nullptr);
   return nullptr;
 }

@@ -16,6 +16,7 @@
 #include "analysis/filters/filter_support.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
@@ -229,7 +230,7 @@ bool SmoothingRun::estimate() {
   }
   for (size_t i = 0; i < result.values.size(); ++i)
     (void)output->setValueAt(first + static_cast<int32_t>(i), result.values[i]);
-  output->notifyDependents(1, true);
+  output->notifyDependents(kUpdateValuesChanged, true);
   return !threadErrorPending();
 }
 

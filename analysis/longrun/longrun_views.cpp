@@ -100,7 +100,7 @@ bool gatherData(const LongRunMembers& data, const vstring& rowWeightsText, Sampl
   if (!weightNames.empty()) {
     weight = dynamic_cast<const series*>(page->findObject(vstring(weightNames[0].c_str()), typecode::kAny, true));
     if (weight == nullptr) {
-      if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(weightNames[0].c_str()), vstring());
+      if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(weightNames[0].c_str()), vstring());
       return false;
     }
   }
@@ -471,7 +471,7 @@ bool membersOf(nobject* object, LongRunMembers& out) {
   for (int32_t i = 0; i < g->memberCount(); ++i) {
     auto* member = dynamic_cast<series*>(g->memberAt(i));
     if (member == nullptr) {
-      threadErrorSet(3);
+      threadErrorSet(errorcode::kIllegalVariableList);
       return false;
     }
     out.members.push_back(member);

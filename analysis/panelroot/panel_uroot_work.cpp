@@ -49,8 +49,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kSyntax = 14;
-constexpr int32_t kIllegalLag = 28;
 constexpr int32_t kIntermediateLimit = 500;
 
 constexpr uint32_t kJustLeft = 0;
@@ -93,7 +91,7 @@ bool readLagList(const std::string& text, int32_t n, std::vector<int32_t>& out, 
     const char* end = nullptr;
     const double v = scanCNumber(w.c_str(), &end);
     if (end == w.c_str() || *end != '\0' || !(v >= -32768.0 && v <= 32767.0)) {
-      failWith(kIllegalLag, detail);
+      failWith(errorcode::kIllegalLagSpecification, detail);
       return false;
     }
     out[static_cast<size_t>(i)] = static_cast<int32_t>(std::floor(v));
@@ -123,7 +121,7 @@ bool readBandwidthList(const std::string& text, int32_t n, std::vector<double>& 
     const char* end = nullptr;
     const double v = scanCNumber(w.c_str(), &end);
     if (end == w.c_str() || *end != '\0' || !(v >= 0.0)) {
-      failWith(kIllegalLag, detail);
+      failWith(errorcode::kIllegalLagSpecification, detail);
       return false;
     }
     out[static_cast<size_t>(i)] = v;
@@ -282,7 +280,7 @@ struct PanelUrootWork {
         }
       }
     } else {
-      failWith(kSyntax, "in lag method specification");
+      failWith(errorcode::kSyntax, "in lag method specification");
       return false;
     }
     kernel = spec.kernel;
@@ -293,7 +291,7 @@ struct PanelUrootWork {
       if (!readBandwidthList(spec.userBandwidthText, count, bandwidth)) return false;
       userBandwidthValue = spec.userBandwidthValue();
     } else {
-      failWith(kSyntax, "in bandwidth method specification");
+      failWith(errorcode::kSyntax, "in bandwidth method specification");
       return false;
     }
     if (!panel) balanced = spec.balanced != 0;
@@ -1451,7 +1449,7 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
   std::string name(typed.view());
   const bool ask = dialogWanted(options);
   if (name.empty() && !ask) {
-    failWith(kSyntax, "missing required argument in UROOT");
+    failWith(errorcode::kSyntax, "missing required argument in UROOT");
     return nullptr;
   }
   // The dialog starts from the typed name, else from the one last used.
@@ -1474,12 +1472,12 @@ Table* poolUnitRootView(const nobject& pool, const vstring& poolSeriesName, std:
     name = spec.objectName;
   }
   if (name.empty()) {
-    failWith(kSyntax, ", UROOT requires a name of a valid pool series");
+    failWith(errorcode::kSyntax, ", UROOT requires a name of a valid pool series");
     return nullptr;
   }
   if (!ask && !expandPoolSeries(pool, name, members)) return nullptr;
   if (members.empty()) {
-    failWith(kSyntax, ", UROOT requires a name of a valid pool series");
+    failWith(errorcode::kSyntax, ", UROOT requires a name of a valid pool series");
     return nullptr;
   }
   return runSeriesList(members, spec, "Pool Unit Root Test");

@@ -103,7 +103,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
   const int32_t rows = rowsOf(source);
   const double wanted = isNA(added) ? NA : rows + added;
   if (isNA(wanted) || wanted < 1) {
-    fail(29, std::string(), "- no rows from which to draw");
+    fail(errorcode::kInsufficientObservations, std::string(), "- no rows from which to draw");
     return {};
   }
   if (m == nullptr) {
@@ -114,7 +114,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
   const int32_t block = isNA(blockArgument) || blockArgument <= 0 ? 1 : static_cast<int32_t>(blockArgument);
   // With a block longer than m no start row exists, whatever r is.
   if (r < block || block > rows) {
-    fail(29, std::string(), "- block size exceeds rows from which to draw");
+    fail(errorcode::kInsufficientObservations, std::string(), "- block size exceeds rows from which to draw");
     return {};
   }
   std::vector<double> weights;
@@ -125,7 +125,7 @@ NodeValue resampleMatrixFunction(ParseNode& call) {
       return {};
     }
     if (w->elementCount() != rows) {
-      fail(16, "- weighting vector must have the same number of rows as the input matrix");
+      fail(errorcode::kMatrixSizeMismatch, "- weighting vector must have the same number of rows as the input matrix");
       return {};
     }
     weights.assign(w->elements(), w->elements() + rows);

@@ -11,6 +11,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
@@ -122,7 +123,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
     }
     for (const ResampleInput& in : inputs) {
       if (asciiUpperCopy(in.name) == asciiUpperCopy(name)) {
-        fail(8, in.name, std::string());
+        fail(errorcode::kAlreadyExists, in.name, std::string());
         return false;
       }
     }
@@ -170,7 +171,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
                            std::span<const vstring> options, bool prompt) {
   if (threadErrorPending()) return -1;
   if (currentPage() == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return -1;
   }
   ResampleOptions o;
@@ -191,7 +192,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     auto* w = dynamic_cast<series*>(page->findObject(vstring(weightName.c_str()), 0, false));
     if (w == nullptr) {
       threadErrorClear();
-      fail(6, weightName, std::string());
+      fail(errorcode::kNotDefined, weightName, std::string());
       return -1;
     }
     weights.resize(static_cast<size_t>(std::max(w->elementCount(), 0)));
@@ -229,7 +230,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
       threadErrorClear();
     }
     if (!anyStart) {
-      fail(29, std::string(), "in input sample after excluding missing blocks");
+      fail(errorcode::kInsufficientObservations, std::string(), "in input sample after excluding missing blocks");
       return -1;
     }
   }
@@ -238,7 +239,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     if (map[k] >= 0 && inGroups[map[k]].empty()) map[k] = -1;
   }
   if (std::none_of(map.begin(), map.end(), [](int32_t m) { return m >= 0; })) {
-    fail(29, std::string(), "in input sample");
+    fail(errorcode::kInsufficientObservations, std::string(), "in input sample");
     return -1;
   }
   std::vector<std::vector<double>> cum;
@@ -268,7 +269,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
   line.lowerCaseOutsideQuotes();
   const vstring sampleText(o.outputSample.c_str());
   for (series* out : outputs) {
-    out->notifyDependents(1, false);
+    out->notifyDependents(kUpdateValuesChanged, false);
     out->recordHistory(line, &sampleText);
   }
   return threadErrorPending() ? -1 : 0;

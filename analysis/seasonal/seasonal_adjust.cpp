@@ -15,6 +15,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int32_t kNotPositive = 404;
 constexpr int32_t kTooShort = 405;
-constexpr int32_t kNoSeries = 29;
 
 // The calendar period (1..P) of an observation of the page.
 int32_t calendarPeriod(const vsample& range, int32_t obs) {
@@ -63,7 +63,7 @@ series* pageSeriesNamed(const std::string& name) {
   nobject* found = page->findObject(vstring(name.c_str()), typecode::kSeries, false);
   if (found == nullptr) {
     threadErrorClear();
-    threadErrorSetWithTexts(kNoSeries, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(name.c_str()), vstring());
     return nullptr;
   }
   return dynamic_cast<series*>(found);

@@ -27,7 +27,6 @@ namespace tamrix {
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
-constexpr int32_t kMissingData = 38;
 
 nobject* findInPage(const std::string& name) {
   Page* page = currentPage();
@@ -47,7 +46,7 @@ bool writeWorkFile(const std::string& path, const std::string& bytes) {
 }
 
 bool missingInExogenous() {
-  threadErrorSetWithTexts(kMissingData, vstring(), vstring(" in user provided exogenous series"));
+  threadErrorSetWithTexts(errorcode::kMissingDataNotAllowed, vstring(), vstring(" in user provided exogenous series"));
   return false;
 }
 

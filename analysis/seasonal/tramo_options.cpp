@@ -18,6 +18,7 @@
 #include "platform/sys/system_paths.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -39,7 +40,6 @@ constexpr int32_t kNserMismatch = 1160;
 constexpr int32_t kIuserOne = 1161;
 constexpr int32_t kIlongMissing = 1162;
 constexpr int32_t kOptionsCombined = 1410;
-constexpr int32_t kOptionSlots = 20;
 
 constexpr std::array<std::string_view, tramo::kOutputCount> kWords{"HAT", "LIN", "POL", "SA",
                                                                    "TRD", "IR",  "SF",  "CYC"};
@@ -281,7 +281,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
   resetCommandOptions();
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return false;
   }
   const vsample& sample = currentSampleOrRange(*page);
@@ -302,7 +302,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
   std::vector<CommandEntry> entries;
   int32_t totalSeries = 0;
 
-  const size_t slots = std::min<size_t>(options.size(), kOptionSlots);
+  const size_t slots = std::min<size_t>(options.size(), kCommandOptionSlots);
   for (size_t k = 0; k < slots && !threadErrorPending(); ++k) {
     const std::string option(options[k].view());
     const size_t eq = option.find('=');

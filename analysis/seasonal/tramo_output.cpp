@@ -9,6 +9,7 @@
 
 #include "analysis/seasonal/tramo_text.h"
 #include "data/series/series.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/text/text_object.h"
@@ -293,7 +294,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   }
   const Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return currentThreadErrorCode();
   }
   const vsample& sample = currentSampleOrRange(*page);
@@ -352,7 +353,7 @@ int32_t SeasonalOutputFiles::readData(int32_t kind, std::vector<std::string>& he
   }
   const int32_t code = currentThreadErrorCode();
   if (code == 0 && notify) {
-    target->notifyDependents(0, true);
+    target->notifyDependents(kUpdateChanged, true);
     if (globalSettings().autoLabel != 0) labelSeries(*target, kind);
   }
   return code;

@@ -24,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOptionSlots = 20;
-
 viewObject* tramoSeatsEntry(const ViewEntryCall& call) {
   auto* s = dynamic_cast<series*>(call.object);
   if (s == nullptr) return nullptr;
@@ -70,7 +68,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
     readOk = record.parseCommandOptions(options);
   }
   if (threadErrorPending()) return nullptr;
-  const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kOptionSlots));
+  const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const bool prompt = optionPresent("PROMPT", options.data(), n);
   if (!read || !readOk || prompt) {
     const bool canShow = tramoSheetRunner() != nullptr && ui::canAskUser();

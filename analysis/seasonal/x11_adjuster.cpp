@@ -33,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMissingData = 38;
 constexpr int32_t kBothSeries = 234;
 constexpr int32_t kTooLong = 236;
 constexpr int32_t kHolidayNeedsMultiplicative = 237;
@@ -172,7 +171,7 @@ bool X11Adjuster::checkData() {
   const int32_t last = sample_->lastObservation();
   const int32_t n = sample_->includedCount();
   if (n != last - first + 1) {
-    threadErrorSet(kMissingData);
+    threadErrorSet(errorcode::kMissingDataNotAllowed);
     return false;
   }
   for (int32_t t = first; t <= last; ++t) {
@@ -255,7 +254,7 @@ bool X11Adjuster::writeFile(int32_t kind, const std::string& bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    threadErrorSetWithTexts(48, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(path.c_str()), vstring());
     return false;
   }
   return true;

@@ -19,6 +19,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
@@ -43,8 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWriteError = 48;
-constexpr int32_t kEndOfFile = 49;
 constexpr int32_t kTooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
@@ -71,7 +70,7 @@ bool writeWorkFile(const std::string& path, const std::string& bytes) {
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0 || !written) {
-    threadErrorSetWithTexts(kWriteError, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(path.c_str()), vstring());
     return false;
   }
   return true;
@@ -437,7 +436,7 @@ bool X12Adjuster::readTable(const std::string& table, series* output) {
   }
   std::vector<double> values;
   if (readX12Table(bytes, last - first + 1, extra, values) != X12ReadStatus::ok) {
-    threadErrorSetWithTexts(kEndOfFile, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnexpectedEnd, vstring(path.c_str()), vstring());
     return false;
   }
   for (size_t i = 0; i < values.size(); ++i)
@@ -454,7 +453,7 @@ bool X12Adjuster::readSpectrum(const std::string& table) {
   }
   std::vector<double> first, second;
   if (readX12Spectrum(bytes, first, second) != X12ReadStatus::ok) {
-    threadErrorSetWithTexts(kEndOfFile, vstring(path.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kUnexpectedEnd, vstring(path.c_str()), vstring());
     return false;
   }
   auto* m = new Matrix(kX12SpectrumColumns, 2, true);
@@ -586,7 +585,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   history.lowerCaseAll();
   const vstring sampleText = range->describeForOutput(false, vstring(), true);
   for (series* out : outputs) {
-    out->notifyDependents(1, true);
+    out->notifyDependents(kUpdateValuesChanged, true);
     out->recordHistory(history, &sampleText);
   }
   return listing.release();

@@ -12,6 +12,7 @@
 #include "data/series/series_alpha.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/samples/sample.h"
 #include "platform/sys/file_access.h"
@@ -32,7 +33,6 @@ constexpr int32_t kArimaWithAutomatic = 1104;
 constexpr int32_t kSpansWithHistory = 1105;
 constexpr int32_t kBadModelSpan = 1122;
 constexpr size_t kLongestBaseName = 20;
-constexpr size_t kOptionSlots = 20;
 
 std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
@@ -155,11 +155,11 @@ bool X12Options::setRunSample(sample* s) {
 
 void X12Options::parseOptions(std::span<const vstring> options) {
   bool any = false;
-  for (size_t k = 0; k < options.size() && k < kOptionSlots; ++k) any = any || !options[k].isEmpty();
+  for (const vstring& option : commandOptionSlots(options)) any = any || !option.isEmpty();
   if (!any) return;
   resetAll();
-  for (size_t k = 0; k < options.size() && k < kOptionSlots; ++k) {
-    const std::string text(options[k].view());
+  for (const vstring& option : commandOptionSlots(options)) {
+    const std::string text(option.view());
     if (trimmedText(text, BlankSet::kSpaceTabLine).empty()) continue;
     const size_t eq = text.find('=');
     const std::string word = asciiUpperCopy(trimmedText(text.substr(0, eq), BlankSet::kSpaceTabLine));

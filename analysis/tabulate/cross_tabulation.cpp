@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "data/views/view_entries.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -252,7 +253,7 @@ DenseTable* crossTabulate(series_list& group, std::span<const vstring> options) 
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   XTabOptions o;

@@ -63,7 +63,7 @@ DenseTable* tabulateOneWay(series& s, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   XTabOptions o;

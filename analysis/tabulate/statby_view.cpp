@@ -18,6 +18,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
+#include "runtime/text/command_options.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -34,8 +35,6 @@
 
 namespace tamrix {
 namespace {
-
-inline constexpr size_t kOptionSlots = 20;
 
 double evaluated(const std::string& text, bool keepError) {
   if (text.empty()) return NA;
@@ -71,7 +70,7 @@ void marginPositions(const ObsIndexMap& map, int32_t cell, std::vector<int32_t>&
 
 ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vstring> options)
     : classifierText(classifiers) {
-  const auto slots = options.first(std::min(options.size(), kOptionSlots));
+  const auto slots = commandOptionSlots(options);
   // Classification and layout first, so that a statistic word cannot be
   // taken for a setting.
   for (const vstring& option : slots) {
@@ -255,7 +254,7 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(20);
+    threadErrorSet(errorcode::kNoWorkfile);
     return nullptr;
   }
   // Whether a dialog may ask is taken before the words are read.
@@ -299,7 +298,7 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   if (!o.keepNA) smpl->adjustForListNAs(group, 0);
   if (threadErrorPending()) return nullptr;
   if (smpl->includedCount() <= 0) {
-    threadErrorSet(29);
+    threadErrorSet(errorcode::kInsufficientObservations);
     return nullptr;
   }
   ClassificationSettings settings;

@@ -11,13 +11,12 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
-
-inline constexpr size_t kOptionSlots = 20;
 
 double evaluated(const std::string& text, bool keepError) {
   if (text.empty()) return NA;
@@ -32,7 +31,7 @@ double evaluated(const std::string& text, bool keepError) {
 }
 
 bool slotPresent(std::span<const vstring> options, const char* word) {
-  for (const vstring& o : options.first(std::min(options.size(), kOptionSlots))) {
+  for (const vstring& o : commandOptionSlots(options)) {
     std::string w(o.view());
     for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (w == word) return true;
@@ -92,7 +91,7 @@ void XTabOptions::parse(std::span<const vstring> options) {
       {"SUBM", &XTabOptions::subMargins, true},   {"NOSUBM", &XTabOptions::subMargins, false},
       {"SPARSE", &XTabOptions::sparseLabels, true}, {"FULL", &XTabOptions::sparseLabels, false},
   };
-  for (const vstring& option : options.first(std::min(options.size(), kOptionSlots))) {
+  for (const vstring& option : commandOptionSlots(options)) {
     if (option.isEmpty()) continue;
     const std::string text(option.view());
     const size_t eq = text.find('=');

@@ -24,6 +24,7 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -646,7 +647,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
         const bool inRange = t >= first && t <= last && t < n;
         (void)resid->setValueAt(t, inRange ? detrended[static_cast<size_t>(t)] : NA);
       }
-      resid->notifyDependents(0, true);
+      resid->notifyDependents(kUpdateChanged, true);
     }
   }
   const EqEstimates* est = eq.estimates();

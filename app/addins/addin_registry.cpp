@@ -31,7 +31,6 @@ namespace {
 // Blanks, tabs and line ends off both ends.
 std::string trimmedSpace(std::string_view text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
 
-constexpr int32_t kPathOrFileNotFound = 40;
 constexpr size_t kMaxLineLength = 1024;
 constexpr int32_t kOptionsExamined = 6;
 
@@ -186,7 +185,7 @@ bool AddinRegistry::save() {
   if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
   vstring name;
   name.assignView(iniPath_);
-  threadErrorSetWithTexts(kPathOrFileNotFound, vstring(), name);
+  threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), name);
   showThreadError();
   return false;
 }
@@ -254,7 +253,7 @@ void AddinRegistry::registerFromCommand(std::string_view programText, const std:
   if (program.empty() || !platform::isFile(platform::cp1252ToUtf8(program))) {
     vstring name;
     name.assignView(program);
-    threadErrorSetWithTexts(kPathOrFileNotFound, vstring(), name);
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), name);
     return;
   }
   AddinEntry entry;

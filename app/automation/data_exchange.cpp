@@ -23,6 +23,7 @@
 #include "lang/eval/evaluation_request.h"
 #include "lang/eval/node_value.h"
 #include "lang/program_run_context.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
@@ -101,7 +102,7 @@ class DataCopy {
 
 // The object is touched, its dependants told, and the windows redrawn.
 void announceChange(nobject& object) {
-  object.notifyDependents(0, true);
+  object.notifyDependents(kUpdateChanged, true);
   ui::refreshActiveWindow();
 }
 

@@ -329,7 +329,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("name", false)) {
     name = asciiUpperCopy(trimmedText(parser.optionValue("name"), BlankSet::kTextBlank));
     if (isValidObjectName(vtext(name), false) != 0) {
-      threadErrorSetWithTexts(17, vtext(name), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(name), vstring());
       return;
     }
   } else {
@@ -345,7 +345,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("wf", false)) {
     d.workfileName = parser.optionValue("wf");
     if (isIllegalPageName(vtext(d.workfileName), false)) {
-      threadErrorSetWithTexts(17, vtext(d.workfileName), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(d.workfileName), vstring());
       return;
     }
     d.book = openWorkbookNamed(d.workfileName);
@@ -355,7 +355,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("page", false)) {
     d.pageName = parser.optionValue("page");
     if (isIllegalPageName(vtext(d.pageName), false)) {
-      threadErrorSetWithTexts(17, vtext(d.pageName), vstring());
+      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(d.pageName), vstring());
       return;
     }
     d.page = d.book != nullptr && !d.pageName.empty() ? d.book->findPageByName(vtext(d.pageName)) : nullptr;

@@ -309,7 +309,7 @@ bool RAutomation::evaluate(std::string_view expression, Variant& result, std::st
     if (wrap && errorText().empty()) {
       platform::SafeArray* array = platform::safeArrayCreate(platform::kVtVariant, {{1, 0}});
       if (array == nullptr) {
-        failWith(4, "", "");
+        failWith(errorcode::kOutOfMemory, "", "");
         return false;
       }
       void* data = nullptr;

@@ -303,13 +303,13 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
       // Labels (fdata=labels), or codes through the value map's remaps (both).
       FactorRemap remap;
       if (s.fdata == 0 && !mergeFactorValueMap(r, s, levels, map, mapCreated, remap)) {
-        if (!threadErrorPending()) r.failWith(4, "", "");
+        if (!threadErrorPending()) r.failWith(errorcode::kOutOfMemory, "", "");
         return false;
       }
       platform::SafeArray* array = nullptr;
       void* data = nullptr;
       if (!makeVariantArray(codeNumbers.size(), value.get(), array, data)) {
-        r.failWith(4, "", "");
+        r.failWith(errorcode::kOutOfMemory, "", "");
         return false;
       }
       for (size_t i = 0; i < codeNumbers.size(); ++i) {

@@ -31,8 +31,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLengthMismatch = 16;
-
 // Two doubles are the same value: NA equals NA, a number only itself.
 bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
 
@@ -508,7 +506,7 @@ void BaseMatrix::copyToDoubles(std::span<double> target, bool allRequired) const
     return;
   }
   if (values.size() != target.size()) {
-    threadErrorSet(kLengthMismatch);
+    threadErrorSet(errorcode::kMatrixSizeMismatch);
     return;
   }
   std::copy(values.begin(), values.end(), target.begin());

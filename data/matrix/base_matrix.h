@@ -66,7 +66,7 @@ inline constexpr int32_t kNotEqualNA = 1537;
 }  // namespace comparisoncode
 
 // Errors of assignment, arithmetic and products.
-inline constexpr int32_t kMatrixSizeMismatch = 16;
+inline constexpr int32_t kMatrixSizeMismatch = errorcode::kMatrixSizeMismatch;
 inline constexpr int32_t kObjectsOfDifferentType = 18;
 inline constexpr int32_t kInvalidMatrixIndex = 33;
 inline constexpr int32_t kInvalidKroneckerOperand = 114;

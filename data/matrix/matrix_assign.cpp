@@ -15,6 +15,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "matrix/ordering/lag_context.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/buffer_object.h"
@@ -320,7 +321,7 @@ void BaseMatrix::assignFrom(nvMatrix* source, bool resizeAllowed, const vsample*
     return;
   }
   if (threadErrorPending()) return;
-  notifyDependents(0, true);
+  notifyDependents(kUpdateChanged, true);
 }
 
 BaseMatrix* BaseMatrix::asNumericMatrix(bool convertSymmetric) {

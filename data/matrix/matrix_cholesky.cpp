@@ -57,7 +57,7 @@ int32_t factorPacked(double* a, int32_t n, bool skip, double tol, std::vector<in
     const double d0 = initial[static_cast<size_t>(j)];
     if (isNA(d) || std::isnan(d) || !(d > 0.0) || !(d > tol * d0)) {
       if (flags == nullptr) {
-        threadErrorSet(15);
+        threadErrorSet(errorcode::kNearSingular);
         return j;
       }
       (*flags)[static_cast<size_t>(j)] = 1;
@@ -421,7 +421,7 @@ void TriangularMatrix::invertInPlace() {
   double* s = elements();
   if (n == 1) {
     if (isNA(s[0]) || s[0] == 0.0) {
-      threadErrorSet(15);
+      threadErrorSet(errorcode::kNearSingular);
       return;
     }
     s[0] = 1.0 / s[0];
@@ -433,7 +433,7 @@ void TriangularMatrix::invertInPlace() {
     const double c = s[2];
     const double det = static_cast<double>(static_cast<long double>(a) * c - static_cast<long double>(b) * b);
     if (isNA(a) || isNA(b) || isNA(c) || std::isnan(det) || det == 0.0) {
-      threadErrorSet(15);
+      threadErrorSet(errorcode::kNearSingular);
       return;
     }
     s[0] = c / det;

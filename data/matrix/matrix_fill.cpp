@@ -7,6 +7,7 @@
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "objects/dependency_spec.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/vstring.h"
@@ -143,7 +144,7 @@ void Matrix::fillFromList(const vstring& values, std::span<const vstring> option
   }
   // Whatever was filled before an error stays; the object changed either way.
   const ThreadErrorScope keep;
-  notifyDependents(0, true);
+  notifyDependents(kUpdateChanged, true);
 }
 
 void TriangularMatrix::fillFromList(const vstring& values, std::span<const vstring> options) {

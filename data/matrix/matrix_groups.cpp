@@ -9,6 +9,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/matrix_work.h"
 #include "matrix/ordering/var_list_lags.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
@@ -76,7 +77,7 @@ void BaseMatrix::fromGroup(nvMatrix* group, const vsample* given, bool append) {
   }
   (void)group->dropHolder();
   if (threadErrorPending()) return;
-  notifyDependents(0, true);
+  notifyDependents(kUpdateChanged, true);
 }
 
 void BaseMatrix::fromGroupAdjusted(nvMatrix* group, const vsample* given, bool append, bool keep) {

@@ -19,7 +19,7 @@ class vsample;
 
 // Errors of the sort, rank and quantile kernels.
 inline constexpr int32_t kIllegalSample = 41;
-inline constexpr int32_t kIndexOutOfRange = 33;
+inline constexpr int32_t kIndexOutOfRange = errorcode::kIndexOutOfRange;
 
 // Bit 0 of the orientation word: the vector lies as a row.
 inline constexpr int16_t kRowVectorBit = 1;

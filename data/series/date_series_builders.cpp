@@ -7,6 +7,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/column_classifier.h"
@@ -58,7 +59,7 @@ int32_t orderHints(uint32_t flags) {
                                        kMonth | kWeek | kDayOfYear | kPeriodFirst | kTimesOnly));
 }
 
-void finish(series& target) { target.notifyDependents(0, true); }
+void finish(series& target) { target.notifyDependents(kUpdateChanged, true); }
 
 }  // namespace
 

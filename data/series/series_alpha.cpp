@@ -7,6 +7,7 @@
 #include "matrix/ordering/lag_context.h"
 #include "matrix/views/int_vector.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -22,7 +23,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kChangedReason = 1;
 // The display mode in which a value map shows the labels of the texts.
 constexpr int32_t kLabelDisplayMode = 8;
 
@@ -148,7 +148,7 @@ int32_t seriesAlpha::setWidth(int32_t w, bool notify) {
   const int32_t old = cellWidth();
   if (fstringArray::setWidth(w) == 0) return 0;
   if (w <= old && notify) {
-    notifyDependents(kChangedReason, true);
+    notifyDependents(kUpdateValuesChanged, true);
   } else {
     touch();
   }

@@ -6,6 +6,7 @@
 #include "data/series/display_transforms.h"
 #include "data/series/series.h"
 #include "objects/date_structure.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/display_format.h"
@@ -168,7 +169,7 @@ int32_t series::setTransformedValue(double v, int32_t t, int32_t code, const Pag
     if (isNA(imposed)) break;
   }
   touch();
-  notifyDependents(1, false);
+  notifyDependents(kUpdateValuesChanged, false);
   return 1;
 }
 

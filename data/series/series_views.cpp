@@ -17,6 +17,7 @@
 #include "data/series/series_alpha.h"
 #include "data/views/object_tables.h"
 #include "data/views/view_entries.h"
+#include "objects/dependency_spec.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -36,7 +37,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kX11CannotRun = 2005;
-constexpr int32_t kOptionSlots = 20;
 
 // Controls of the seasonal adjustment dialog: the names, the four method
 // radios and the X11 settings.
@@ -302,7 +302,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     case 203: {
       // X11: an X in the first free option slot, so that every option the
       // user gave still counts.
-      std::array<vstring, kOptionSlots> withX;
+      std::array<vstring, kCommandOptionSlots> withX;
       size_t used = 0;
       for (size_t k = 0; k < options.size() && used + 1 < withX.size(); ++k) {
         if (!options[k].isEmpty()) withX[used++] = options[k];
@@ -406,7 +406,7 @@ void series::fill(const vstring& list, std::span<const vstring> options) {
   }
   // Whatever was stored before an error stays; the series changed either way.
   const ThreadErrorScope keep;
-  notifyDependents(0, true);
+  notifyDependents(kUpdateChanged, true);
 }
 
 viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstring& arguments) {
@@ -583,7 +583,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   const vstring sampleText = sampleTextWithoutNAs(*current, *this);
   for (series* s : {output, factor}) {
     if (s == nullptr) continue;
-    s->notifyDependents(0, true);
+    s->notifyDependents(kUpdateChanged, true);
     std::string history = std::string(displayNameOrName().view()) + "." + (x11 ? "x11" : "seas") +
                           (additive ? "(a) " : "(m) ") + outputName;
     if (!factorName.empty()) history += " " + factorName;

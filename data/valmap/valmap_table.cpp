@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "objects/dependency_spec.h"
 #include "output/table/cells.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
@@ -17,7 +18,6 @@ constexpr uint32_t kFixedWord = 0x20004;
 constexpr uint32_t kSeparatorWord = 0x2000c;
 constexpr uint32_t kValueWord = 4;
 constexpr uint16_t kEntryRowFlag = 2;
-constexpr int32_t kChangedReason = 1;
 // Rows before the first user entry: header, blank, NA and the separator.
 constexpr int32_t kFirstEntryRow = 4;
 constexpr int32_t kRowOffset = 2;
@@ -192,7 +192,7 @@ int32_t ValMapTable::updateMap(bool refresh) {
   }
   map_->replaceEntries(kept);
   map_->rebuildIndexes();
-  map_->notifyDependents(kChangedReason, true);
+  map_->notifyDependents(kUpdateValuesChanged, true);
   map_->touch();
   if (refresh) changed_ = false;
   return 1;

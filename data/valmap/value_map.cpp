@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/series/series.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -374,7 +375,7 @@ bool ValMap::applyLabelSpecification(const vstring& spec, bool replace, bool noR
   if (!noRebuild) {
     const ThreadErrorScope aside;
     rebuildIndexes();
-    if (aside.code() == 0) notifyDependents(1, true);
+    if (aside.code() == 0) notifyDependents(kUpdateValuesChanged, true);
   }
   if (!threadErrorPending()) return true;
   appendThreadErrorDetail(specificationDetail(spec));
@@ -387,7 +388,7 @@ void ValMap::appendProc(const vstring& arguments, std::span<const vstring> optio
                                    [](const vstring& option) { return option.equalsIgnoreCase("R"); });
   if (!applyLabelSpecification(arguments, replace, false)) {
     showThreadError();
-    notifyDependents(1, true);
+    notifyDependents(kUpdateValuesChanged, true);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/series/series_alpha.h"
 #include "data/valmap/value_map.h"
+#include "objects/dependency_spec.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
@@ -15,11 +16,6 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kChangedReason = 1;
-
-}  // namespace
 
 int32_t ValMap::fillFromAlphaSeries(const seriesAlpha& alpha, bool alphabetical, int32_t askLimit) {
   if (threadErrorPending()) return 0;
@@ -62,7 +58,7 @@ int32_t ValMap::fillFromAlphaSeries(const seriesAlpha& alpha, bool alphabetical,
     ++code;
   }
   rebuildIndexes();
-  notifyDependents(kChangedReason, true);
+  notifyDependents(kUpdateValuesChanged, true);
   touch();
   return threadErrorPending() ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "data/views/series_sheet_layout.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
@@ -299,7 +300,7 @@ void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
     }
     s.touch();
   }
-  s.notifyDependents(0, true);
+  s.notifyDependents(kUpdateChanged, true);
   // A stored value changes its own cell alone; a sort by value or a
   // transformation may move or change others.
   if ((s.sortOrder() & kSortByValue) == 0 && showsStoredValues(transformCode_)) {

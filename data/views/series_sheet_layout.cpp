@@ -7,6 +7,7 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/dependency_spec.h"
 #include "output/table/insert_delete_dialogs.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -20,7 +21,6 @@ constexpr int32_t kSemiAnnual = 11;
 constexpr int32_t kQuarterly = 12;
 constexpr int32_t kMonthly = 13;
 constexpr int32_t kDailySevenDay = 19;
-constexpr int32_t kChangedReason = 1;
 constexpr size_t kShownLabel = 31;
 
 int32_t positiveMod(int32_t a, int32_t b) { return ((a % b) + b) % b; }
@@ -172,7 +172,7 @@ int32_t shiftSeriesObservations(series& s, int32_t observation, int32_t count, b
     if (used == 0) return 0;
     s.touch();
   }
-  s.notifyDependents(kChangedReason, true);
+  s.notifyDependents(kUpdateValuesChanged, true);
   return used;
 }
 

@@ -13,6 +13,7 @@
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
 #include "database/fetch_dialog.h"
+#include "database/login_fields.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
@@ -30,28 +31,28 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 
 constexpr ControlTemplate kUserIdControls[] = {
-    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {dblogin::kLabel, ControlKind::Static, "", {7, 7, 180, 8}},
     {-1, ControlKind::Static, "&Username:", {7, 22, 50, 8}},
-    {kLoginUser, ControlKind::Edit, "", {60, 20, 127, 12}},
+    {dblogin::kUser, ControlKind::Edit, "", {60, 20, 127, 12}},
     {-1, ControlKind::Static, "&Password:", {7, 38, 50, 8}},
-    {kLoginPassword, ControlKind::Edit, "", {60, 36, 127, 12}, gui::kPassword},
-    {kLoginMessage, ControlKind::Static, "", {7, 54, 180, 16}, gui::kHidden},
+    {dblogin::kPassword, ControlKind::Edit, "", {60, 36, 127, 12}, gui::kPassword},
+    {dblogin::kMessage, ControlKind::Static, "", {7, 54, 180, 16}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
 };
 constexpr ControlTemplate kUserNameControls[] = {
-    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {dblogin::kLabel, ControlKind::Static, "", {7, 7, 180, 8}},
     {-1, ControlKind::Static, "&Username:", {7, 22, 50, 8}},
-    {kLoginUser, ControlKind::Edit, "", {60, 20, 127, 12}},
-    {kLoginMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
+    {dblogin::kUser, ControlKind::Edit, "", {60, 20, 127, 12}},
+    {dblogin::kMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
 };
 constexpr ControlTemplate kPasswordControls[] = {
-    {kLoginLabel, ControlKind::Static, "", {7, 7, 180, 8}},
+    {dblogin::kLabel, ControlKind::Static, "", {7, 7, 180, 8}},
     {-1, ControlKind::Static, "&Password:", {7, 22, 50, 8}},
-    {kLoginPassword, ControlKind::Edit, "", {60, 20, 127, 12}, gui::kPassword},
-    {kLoginMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
+    {dblogin::kPassword, ControlKind::Edit, "", {60, 20, 127, 12}, gui::kPassword},
+    {dblogin::kMessage, ControlKind::Static, "", {7, 38, 180, 16}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {194, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {194, 24, 50, 14}},
 };
@@ -275,16 +276,16 @@ class UserIdDialog final : public gui::RequestDialog {
   int32_t textCapacity(int32_t /*id*/) const override { return 48; }
   void onInitialise() override {
     RequestDialog::onInitialise();
-    if (QWidget* message = item(kLoginMessage); message != nullptr && errorForm_) {
-      setItemText(kLoginMessage, passwordOnly_ ? kBadPassword : kBadLogin);
+    if (QWidget* message = item(dblogin::kMessage); message != nullptr && errorForm_) {
+      setItemText(dblogin::kMessage, passwordOnly_ ? kBadPassword : kBadLogin);
       QPalette red = message->palette();
       red.setColor(QPalette::WindowText, Qt::red);
       message->setPalette(red);
       message->setAutoFillBackground(false);
-      showItem(kLoginMessage, true);
+      showItem(dblogin::kMessage, true);
     }
-    auto* user = qobject_cast<QLineEdit*>(item(kLoginUser));
-    auto* password = qobject_cast<QLineEdit*>(item(kLoginPassword));
+    auto* user = qobject_cast<QLineEdit*>(item(dblogin::kUser));
+    auto* password = qobject_cast<QLineEdit*>(item(dblogin::kPassword));
     if (user != nullptr && password != nullptr && !user->text().isEmpty() && password->text().isEmpty()) {
       password->setFocus();
     }
@@ -568,13 +569,13 @@ class AdvancedQueryDialog final : public gui::RequestDialog {
 // exchange, which moves only the edits.
 std::unique_ptr<gui::RequestDialog> makeLogin(const ui::DialogRequest& request, QWidget* owner) {
   ui::DialogRequest shown = request;
-  const std::string label = shown.values.text(kLoginLabel);
+  const std::string label = shown.values.text(dblogin::kLabel);
   shown.values = ui::DialogValues{};
   for (const auto& [id, text] : request.values.texts()) {
-    if (id == kLoginUser || id == kLoginPassword) shown.values.setText(id, text);
+    if (id == dblogin::kUser || id == dblogin::kPassword) shown.values.setText(id, text);
   }
   auto dialog = std::make_unique<UserIdDialog>(shown, owner);
-  dialog->setItemText(kLoginLabel, label);
+  dialog->setItemText(dblogin::kLabel, label);
   return dialog;
 }
 

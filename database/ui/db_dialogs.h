@@ -11,10 +11,6 @@
 
 namespace tamrix::dbui {
 
-inline constexpr int32_t kLoginPassword = 1300;
-inline constexpr int32_t kLoginUser = 1301;
-inline constexpr int32_t kLoginLabel = 1302;
-inline constexpr int32_t kLoginMessage = 1303;
 inline constexpr int32_t kBankTree = 1185;
 
 void installDatabaseDialogs();

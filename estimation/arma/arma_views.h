@@ -19,7 +19,7 @@ class viewObject;
 class vstring;
 
 // Errors of the views.
-inline constexpr int32_t kArmaNotAllowedError = 31;
+inline constexpr int32_t kArmaNotAllowedError = errorcode::kArmaNotAllowedHere;
 inline constexpr int32_t kNoArmaTermsError = 1163;
 inline constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
 inline constexpr int32_t kCannotModifyError = errorcode::kCannotModify;

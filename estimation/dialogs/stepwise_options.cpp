@@ -4,6 +4,7 @@
 
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -174,7 +175,7 @@ int32_t StepwiseOptions::validate(bool report) const {
   // The dependent and at least one regressor.
   if (tokenCount(alwaysIncluded) < 1 || tokenCount(alwaysIncluded + " " + searched) < 2) {
     if (report) {
-      threadErrorSet(37);
+      threadErrorSet(errorcode::kIncompleteEquation);
     } else {
       ot::reportInvalid(false, 37, "", "", "Please enter a valid equation specification", "");
     }

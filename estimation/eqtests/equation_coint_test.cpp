@@ -24,6 +24,7 @@
 #include "estimation/equation/equation.h"
 #include "data/series/series.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "output/table/cell_format.h"
 #include "output/table/dense_table.h"
@@ -155,7 +156,7 @@ class ResidSaver {
     if (resid_ == nullptr || resid_->elements() == nullptr) return;
     std::copy(values_.begin(), values_.begin() + std::min<ptrdiff_t>(values_.size(), resid_->obsCount()),
               resid_->elements());
-    resid_->notifyDependents(0, true);
+    resid_->notifyDependents(kUpdateChanged, true);
   }
   ResidSaver(const ResidSaver&) = delete;
   ResidSaver& operator=(const ResidSaver&) = delete;

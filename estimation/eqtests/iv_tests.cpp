@@ -34,7 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSingularError = 28;
 constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
 constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
@@ -255,7 +254,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
   auto* handler = threadErrorPending() ? nullptr : dynamic_cast<EqHandler*>(larger.handlerOfEstimates());
   const InstrumentalData* rows = handler != nullptr ? handler->instrumentalRows() : nullptr;
   std::vector<double> w;
-  if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(kSingularError);
+  if (rows != nullptr && !weightingOf(source, *rows, w)) threadErrorSet(errorcode::kIllegalLagSpecification);
   if (rows != nullptr && !threadErrorPending()) {
     const InstrumentalData& d = *rows;
     std::vector<int32_t> all;
@@ -273,7 +272,7 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
     const auto p = static_cast<int32_t>(all.size() - kept.size());
     const double jLarge = threadErrorPending() ? NA : minimumJ(d, w, all, allOf(d.m));
     const double jSmall = threadErrorPending() ? NA : minimumJ(d, w, kept, allOf(d.m));
-    if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(kSingularError);
+    if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(errorcode::kIllegalLagSpecification);
     if (!threadErrorPending()) {
       const double dj = std::max(0.0, jSmall - jLarge);
       const bool fForm = equation.mainMethod() == 2 && isOrdinaryCovariance(equation) && d.n > d.k;
@@ -322,7 +321,7 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
   std::vector<double> w;
   std::vector<double> s;
   if (rows != nullptr && (!weightingOf(endogeneity ? larger : equation, *rows, w) || !invertSymmetric(w, rows->m, s)))
-    threadErrorSet(kSingularError);
+    threadErrorSet(errorcode::kIllegalLagSpecification);
   if (rows != nullptr && !threadErrorPending()) {
     const InstrumentalData& d = *rows;
     const std::vector<std::string>& names = endogeneity ? d.regressorNames : d.instrumentNames;
@@ -349,11 +348,11 @@ std::unique_ptr<DenseTable> ivInstrumentTest(Equation& equation, int32_t code, c
         for (int32_t i = 0; i < q; ++i)
           block[static_cast<size_t>(j) * q + i] =
               s[static_cast<size_t>(kept[static_cast<size_t>(j)]) * d.m + kept[static_cast<size_t>(i)]];
-      if (!invertSymmetric(block, q, wKept)) threadErrorSet(kSingularError);
+      if (!invertSymmetric(block, q, wKept)) threadErrorSet(errorcode::kIllegalLagSpecification);
     }
     const double jFull = threadErrorPending() ? NA : minimumJ(d, w, allOf(d.k), allOf(d.m));
     const double jKept = threadErrorPending() ? NA : minimumJ(d, wKept, allOf(d.k), kept);
-    if (!threadErrorPending() && (isNA(jFull) || isNA(jKept))) threadErrorSet(kSingularError);
+    if (!threadErrorPending() && (isNA(jFull) || isNA(jKept))) threadErrorSet(errorcode::kIllegalLagSpecification);
     if (!threadErrorPending()) {
       int32_t r = 0;
       table = differenceTable(endogeneity ? "Endogeneity Test" : "Instrument Orthogonality C-test", equation,
@@ -475,7 +474,7 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
       break;
     if (part.estimate(nullptr, false, false, 0) != 0 || part.estimates() == nullptr) break;
     if (part.estimates()->coefficientCount() != k) {
-      threadErrorSet(kSingularError);
+      threadErrorSet(errorcode::kIllegalLagSpecification);
       break;
     }
     for (int32_t i = 0; i < k; ++i) {
@@ -509,7 +508,7 @@ std::unique_ptr<DenseTable> segmentWaldTable(Equation& equation, const std::vect
     }
     std::vector<double> solved(d);
     if (!solveInPlace(cov, solved, q)) {
-      threadErrorSet(kSingularError);
+      threadErrorSet(errorcode::kIllegalLagSpecification);
     } else {
       long double wald = 0.0L;
       for (int32_t i = 0; i < q; ++i) wald += static_cast<long double>(d[static_cast<size_t>(i)]) * solved[static_cast<size_t>(i)];
@@ -769,7 +768,7 @@ std::unique_ptr<DenseTable> ivWeakInstruments(Equation& equation) {
     } else {
       const double cd = craggDonald(d, endogenous, included, excluded);
       if (isNA(cd)) {
-        threadErrorSet(kSingularError);
+        threadErrorSet(errorcode::kIllegalLagSpecification);
       } else {
         table = std::make_unique<DenseTable>();
         table->constructSized(2, 20, 110, false);

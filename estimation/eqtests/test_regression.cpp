@@ -12,6 +12,7 @@
 #include "estimation/equation/temporary_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -271,7 +272,7 @@ ResidualSeriesGuard::~ResidualSeriesGuard() {
   if (resid == nullptr || resid->elements() == nullptr) return;
   const auto n = std::min(values_.size(), static_cast<size_t>(resid->obsCount()));
   std::copy(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(n), resid->elements());
-  resid->notifyDependents(0, true);
+  resid->notifyDependents(kUpdateChanged, true);
 }
 
 TestEquation::TestEquation() = default;

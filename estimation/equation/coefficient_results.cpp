@@ -21,7 +21,6 @@ constexpr int32_t kCoefsMember = 201;
 constexpr int32_t kCoefCovMember = 202;
 constexpr int32_t kStderrsMember = 204;
 constexpr int32_t kTstatsMember = 205;
-constexpr int32_t kIndexOutOfRangeError = 33;
 constexpr int32_t kDivisionByZeroError = errorcode::kDivisionByZero;
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
@@ -119,7 +118,7 @@ bool evaluateCoefficientMember(MemberValue& result, int32_t code, const vstring&
     const double v = arguments.toDouble();
     const int32_t i = v >= 1 && v < static_cast<double>(k) + 1 ? static_cast<int32_t>(v) : 0;
     if (i < 1 || i > k) {
-      threadErrorSetWithTexts(kIndexOutOfRangeError, word, ownerName);
+      threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, ownerName);
       return true;
     }
     result.setNumber(valueAt(i - 1));

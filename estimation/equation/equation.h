@@ -15,6 +15,7 @@
 
 #include "estimation/equation/method_codes.h"
 #include "objects/nobject.h"
+#include "runtime/error_codes.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -29,7 +30,7 @@ class sample;
 class Vector;
 
 // Errors of equations.
-inline constexpr int32_t kIncompleteSpecificationError = 37;
+inline constexpr int32_t kIncompleteSpecificationError = errorcode::kIncompleteEquation;
 inline constexpr int32_t kEstimateVersion = 7000;
 
 // Coefficient elements saved before the estimates are written into them, so

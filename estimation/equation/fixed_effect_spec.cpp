@@ -15,6 +15,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/text/code_page.h"
@@ -329,7 +330,7 @@ bool FixedEffectSpec::applyToSeries(series& target, std::span<const series* cons
     (void)target.setValueAt(j, v);
   });
   if (threadErrorPending()) return false;
-  target.notifyDependents(1, true);
+  target.notifyDependents(kUpdateValuesChanged, true);
   return !threadErrorPending();
 }
 

@@ -12,6 +12,7 @@
 #include "estimation/system/sys_estimation_dialog.h"
 #include "estimation/system/system.h"
 #include "platform/testing/fuzz_support.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 
 namespace {
@@ -48,7 +49,7 @@ std::string rewritten(tamrix::System& s, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tamrix::fuzzing::beginInput();
   tamrix::fuzzing::FuzzInput in(data, size);
-  const uint32_t count = in.below(tamrix::kSystemOptionSlots);
+  const uint32_t count = in.below(tamrix::kCommandOptionSlots);
   tamrix::System s;
   s.method = tamrix::sysmethod::kARCH;
   for (uint32_t i = 0; i < count; ++i) s.options[i] = in.text();

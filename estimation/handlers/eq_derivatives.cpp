@@ -36,7 +36,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kLibraryError = 14;
 constexpr int32_t kRandomNotAllowedError = errorcode::kRandomNotAllowed;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kNumericGrain = 200;
@@ -330,7 +329,7 @@ void EqHandler::buildAnalyticDerivatives(int32_t option) {
   listText += "}";
   const MathExprHandle list = MathExprHandle::create(*symbols_, listText.c_str());
   if (list.isNull() || list.isError()) {
-    threadErrorSet(kLibraryError);
+    threadErrorSet(errorcode::kSyntax);
     return;
   }
   SpecStatementParts parts;

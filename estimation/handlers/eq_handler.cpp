@@ -30,6 +30,7 @@
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -1189,7 +1190,7 @@ void EqHandler::storePageResiduals() {
     if (t >= 0 && t < count) out[t] = residuals_[r];
     ++r;
   }
-  target->notifyDependents(0, true);
+  target->notifyDependents(kUpdateChanged, true);
 }
 
 void EqHandler::recordEstimationSample() {

@@ -48,7 +48,7 @@ class PDL_list;
 class SymmMatrix;
 
 // Errors of the handlers.
-inline constexpr int32_t kNoCoefficientsError = 24;
+inline constexpr int32_t kNoCoefficientsError = errorcode::kNoCoefficients;
 
 // The estimator of a main code; returns 0 on success.
 using MethodEstimator = int32_t (*)(EqHandler& handler);

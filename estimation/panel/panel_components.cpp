@@ -627,7 +627,7 @@ bool PanelEstimatorBase::solveMoments(const std::vector<std::vector<double>>& ro
     for (int32_t c = 0; c < n; ++c)
       a[size_t(c) * size_t(n) + size_t(r)] = rows[size_t(r)][size_t(columns[size_t(c)])];
   if (!solveSquare(a.data(), n, q.data(), 1, kMomentPivotTolerance)) {
-    threadErrorSetWithTexts(15, vstring(), vstring(method));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring(method));
     return false;
   }
   return true;

@@ -24,6 +24,7 @@
 #include "estimation/panel/panel_spec_words.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/rpn/arma_terms.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/ui_port.h"
@@ -680,7 +681,7 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
     target = dynamic_cast<series*>(currentPage()->residuals());
   if (target != nullptr) {
     if (!residuals(*target, 0)) return fail();
-    target->notifyDependents(1, true);
+    target->notifyDependents(kUpdateValuesChanged, true);
   }
   if (!threadErrorPending()) equation().setEstimated(true);
   ui::BusyCursor::pop();

@@ -35,7 +35,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kTooManyArma = 30;
 constexpr int32_t kNotAFunction = 452;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kArmaLimit = 24;
@@ -193,7 +192,7 @@ void PanelHandler::parseListSpec() {
       int32_t& count = name == "AR" ? arCount : name == "MA" ? maCount : name == "SAR" ? sarCount : smaCount;
       const int32_t block = name == "AR" ? 0 : name == "MA" ? 25 : name == "SAR" ? 50 : 75;
       if (arCount + maCount + sarCount + smaCount >= kArmaLimit) {
-        threadErrorSet(kTooManyArma);
+        threadErrorSet(errorcode::kTooManyArma);
         break;
       }
       armaLags[size_t(block + count)] = lag;

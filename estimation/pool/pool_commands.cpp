@@ -86,7 +86,7 @@ bool expandPoolSeriesNames(const nobject& object, const vstring& poolSeriesName,
   const auto* pool = dynamic_cast<const Pool*>(&object);
   const std::string name(poolSeriesName.view());
   if (pool == nullptr || name.find('?') == std::string::npos) {
-    threadErrorSetWithTexts(14, vstring(), vstring("Please specify the name of a valid pool series"));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("Please specify the name of a valid pool series"));
     return false;
   }
   const std::string expanded = pool->expandSeriesList(name);

@@ -25,6 +25,7 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/busy_cursor.h"
@@ -372,7 +373,7 @@ series_list* PoolHandler::makeResidualGroup(std::unique_ptr<sample>* sampleOut, 
       if (obs < s->obsCount() && index_->memberValidity(i)->isIncluded(obs))
         out[obs] = e[size_t(i) * size_t(t) + size_t(p)];
     }
-    if (!temporary) s->notifyDependents(1, true);
+    if (!temporary) s->notifyDependents(kUpdateValuesChanged, true);
   }
   if (sampleOut != nullptr) *sampleOut = std::make_unique<sample>(*index_->sharedSample());
   return group.release();

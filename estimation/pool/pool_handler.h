@@ -35,8 +35,8 @@ class var_list;
 
 // Errors of the pool handler.
 namespace poolerror {
-inline constexpr int32_t kIncompleteSpecification = 37;
-inline constexpr int32_t kNoCoefficients = 24;
+inline constexpr int32_t kIncompleteSpecification = errorcode::kIncompleteEquation;
+inline constexpr int32_t kNoCoefficients = errorcode::kNoCoefficients;
 inline constexpr int32_t kNotAllowed = errorcode::kNotAllowed;
 }  // namespace poolerror
 

@@ -20,7 +20,7 @@ class PoolHandler;
 class series_list;
 
 // Errors of pool lists.
-inline constexpr int32_t kTooManyArmaTermsError = 30;
+inline constexpr int32_t kTooManyArmaTermsError = errorcode::kTooManyArma;
 
 class PoolList {
  public:

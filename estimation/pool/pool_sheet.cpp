@@ -8,6 +8,7 @@
 #include "data/series/series_alpha.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_list.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
@@ -161,7 +162,7 @@ void PoolSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
   } else {
     (void)s->setFromTextAt(at, vstring(text.c_str()));
   }
-  s->notifyDependents(0, true);
+  s->notifyDependents(kUpdateChanged, true);
   if (threadErrorPending()) showThreadError();
   rebuild();
 }

@@ -34,7 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoPageError = 5;
 constexpr int32_t kNameLimit = 24;
 constexpr int32_t kGroupRoom = 30;
 
@@ -317,7 +316,7 @@ viewObject* Pool::describe(const std::string& list, std::span<const vstring> opt
     // same here: observations where every listed series has a value.
     Page* page = currentPage();
     if (page == nullptr) {
-      threadErrorSet(kNoPageError);
+      threadErrorSet(errorcode::kIllegalCall);
       return nullptr;
     }
     std::vector<PoolColumn> stacked;
@@ -341,7 +340,7 @@ DenseTable* Pool::stackedStatsTable(const std::string& list, bool meansRemoved, 
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoPageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return nullptr;
   }
   std::vector<PoolColumn> columns;
@@ -354,7 +353,7 @@ var_list* Pool::describeByPeriod(const std::array<bool, 10>& flags, const std::s
   if (threadErrorPending()) return nullptr;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoPageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return nullptr;
   }
   std::vector<PoolColumn> columns;

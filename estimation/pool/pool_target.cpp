@@ -17,6 +17,7 @@
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
 #include "import/services/foreign_file_options.h"
+#include "objects/dependency_spec.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -166,7 +167,7 @@ class PoolTarget final : public ForeignTarget {
   void notifyChanged() override {
     for (int32_t s = 0; s < crossSectionCount(); ++s)
       for (int32_t m = 0; m < columnCount(); ++m)
-        if (nobject* member = list_.memberGroup(s).memberAt(m)) member->notifyDependents(1, true);
+        if (nobject* member = list_.memberGroup(s).memberAt(m)) member->notifyDependents(kUpdateValuesChanged, true);
   }
 
  private:

@@ -25,6 +25,7 @@
 #include "objects/status_message.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
@@ -219,7 +220,7 @@ viewObject* StateSpace::structureView(std::span<const vstring> words, const vstr
           if (handler->observations()[static_cast<size_t>(k)] == obs) at = k;
       }
       if (at < 0) {
-        threadErrorSetWithTexts(33, vstring("STRUCTURE"), nameTempString());
+        threadErrorSetWithTexts(errorcode::kIndexOutOfRange, vstring("STRUCTURE"), nameTempString());
         return nullptr;
       }
     }

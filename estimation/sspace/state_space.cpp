@@ -44,8 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kIndexOutOfRangeError = 33;
-
 // Command codes of the word table.
 constexpr int32_t kSpecView = 0;
 constexpr int32_t kOutputView = 1;
@@ -298,7 +296,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
       k = at == o.end() ? -1 : static_cast<int32_t>(at - o.begin());
     }
     if (k < 0) {
-      threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+      threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, nameTempString());
       return;
     }
     const Vec v = filterMemberAt(*h, member->word, k);
@@ -325,7 +323,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     const std::vector<double> cov = standardisedErrorCovariance(*h);
     const int32_t p = h->system().p;
     if (cov.empty()) {
-      threadErrorSet(29);
+      threadErrorSet(errorcode::kInsufficientObservations);
       return;
     }
     auto matrix = std::make_unique<TriangularMatrix>(p);

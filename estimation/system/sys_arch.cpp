@@ -33,6 +33,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -557,7 +558,7 @@ void SysHandler::pairwiseGarchStart(const std::string& first, const std::string&
   }
   pair->method = sysmethod::kARCH;
   // Of the option words with "=", only the convergence and backcast ones.
-  std::array<std::string, kSystemOptionSlots> words{};
+  std::array<std::string, kCommandOptionSlots> words{};
   size_t w = 0;
   for (const std::string& word : system.options) {
     if (word.empty()) break;

@@ -32,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLibraryError = 14;
 constexpr int32_t kRandomNotAllowedError = errorcode::kRandomNotAllowed;
 constexpr int32_t kAnalyticGrain = 100;
 constexpr int32_t kSimplifyMode = 3;
@@ -94,7 +93,7 @@ void SysHandler::analyzeDerivatives() {
   names += "}";
   const MathExprHandle variables = MathExprHandle::create(*symbolTable, names.c_str());
   if (variables.isNull() || variables.isError()) {
-    threadErrorSet(kLibraryError);
+    threadErrorSet(errorcode::kSyntax);
     return;
   }
   equationLinearity.assign(static_cast<size_t>(m), false);

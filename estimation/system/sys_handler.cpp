@@ -32,6 +32,7 @@
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -383,7 +384,7 @@ bool SysHandler::appendVarianceCoefficients() {
 void SysHandler::readOptions() {
   if (threadErrorPending()) return;
   EquationOptions words{};
-  for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i)
     words[static_cast<size_t>(i)] = upper(system.options[static_cast<size_t>(i)]);
   // Convergence (C=, clamped to [1e-24, 0.2]), the iteration limit (M=)
   // and the derivative words are the estimators' shared control words.

@@ -22,6 +22,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -287,7 +288,7 @@ void System::estimate(const std::string& archText, std::span<const vstring> newO
     archSpecText = std::string(trimmed);
   }
   if (!newOptions.empty()) {
-    for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+    for (int32_t i = 0; i < kCommandOptionSlots; ++i)
       options[static_cast<size_t>(i)] = i < static_cast<int32_t>(newOptions.size())
                                             ? std::string(newOptions[static_cast<size_t>(i)].view())
                                             : std::string();

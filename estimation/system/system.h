@@ -17,6 +17,7 @@
 #include "lang/solve/rpn_model.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 
 namespace tamrix {
 
@@ -44,7 +45,6 @@ struct MemberValue;
 
 // Errors of Systems.
 inline constexpr int32_t kSystemNotEstimatedError = errorcode::kNotEstimated;
-inline constexpr int32_t kSystemOptionSlots = 20;
 inline constexpr int32_t kSystemMessageSlots = 10;
 // The statistics matrix: 20 rows by one column per equation.
 inline constexpr int32_t kSystemStatRows = 20;
@@ -263,7 +263,7 @@ class System : public RPNModel {
   int32_t iterationMode = 0;
   std::string sampleText;
   SysHandler* handler = nullptr;
-  std::array<std::string, kSystemOptionSlots> options;
+  std::array<std::string, kCommandOptionSlots> options;
   std::array<std::string, kSystemMessageSlots> messages;
   int32_t messageCount = 0;
   int32_t gmmCrossSection = 0;

@@ -22,6 +22,7 @@
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -88,7 +89,7 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
       else
         words.push_back(o);
     }
-    words.resize(kSystemOptionSlots);
+    words.resize(kCommandOptionSlots);
     if (prompt) {
       // The dialog sets the method and the option words; a cancel leaves
       // the System as it was.

@@ -15,6 +15,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -136,7 +137,7 @@ void readArchText(const std::string& stored, SysEstimationDialogData& r) {
   r.varianceRegressorsText = cut(std::string(grid.exogText.view()), sysdialog::kRegressorChars);
 }
 
-void readArchOptions(const std::array<std::string, kSystemOptionSlots>& words, SysEstimationDialogData& r) {
+void readArchOptions(const std::array<std::string, kCommandOptionSlots>& words, SysEstimationDialogData& r) {
   r.tDistribution = 0;
   r.startingCoefs = 0;
   r.robustSE = 0;
@@ -243,7 +244,7 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
     default: r.iterateCoefs = 1; break;
   }
   EquationOptions words{};
-  for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i)
     words[static_cast<size_t>(i)] = upper(options[static_cast<size_t>(i)]);
   r.controlOptions.init();
   r.controlOptions.parse(&words);
@@ -294,7 +295,7 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
   EquationOptions words{};
   int32_t entry = r.controlOptions.writeControlOptions(&words, 0);
   auto put = [&](std::string word) {
-    if (entry < kSystemOptionSlots) words[static_cast<size_t>(entry)] = std::move(word);
+    if (entry < kCommandOptionSlots) words[static_cast<size_t>(entry)] = std::move(word);
     ++entry;
   };
   if (r.controlOptions.bhhh != 0) put("B");
@@ -315,7 +316,7 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     else if (r.robustSE != 0)
       put("H");
   }
-  for (int32_t i = 0; i < kSystemOptionSlots; ++i)
+  for (int32_t i = 0; i < kCommandOptionSlots; ++i)
     options[static_cast<size_t>(i)] = words[static_cast<size_t>(i)];
   touch();
 }

@@ -29,6 +29,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -148,7 +149,7 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
   }
   if (!std::string(trimmedView(arguments, BlankSet::kSpaceTab)).empty() && !o.setVariables(arguments)) return fail();
   std::vector<vstring> slots(words.begin(), words.end());
-  slots.resize(std::max<size_t>(slots.size(), kSystemOptionSlots));
+  slots.resize(std::max<size_t>(slots.size(), kCommandOptionSlots));
   if (promptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = sysgarchdlg::kTemplate;

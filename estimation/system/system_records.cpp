@@ -25,6 +25,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/work_io_file.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -48,7 +49,7 @@ constexpr int32_t kRowMoveUpTo = 800550;
 
 int32_t fixedBytes(int32_t messages, bool arch) {
   int32_t n = 7 * kRefBytes + 2 + 4 + 4 * 2 + 2 * 4 + 3 * 2;
-  n += (messages + kSystemOptionSlots) * kRefBytes;
+  n += (messages + kCommandOptionSlots) * kRefBytes;
   n += 6 * 2 + 2 * 8 + 2 + 8 + kRefBytes + 2 * 2;
   if (arch) n += 3 * kRefBytes;
   return n;
@@ -103,10 +104,10 @@ void System::write(workIOFile& file, ObjRef& ref) {
   record.writeInt32(totalObs);
   record.writeInt16(static_cast<int16_t>(equationCount));
   record.writeInt16(static_cast<int16_t>(count));
-  record.writeInt16(kSystemOptionSlots);
+  record.writeInt16(kCommandOptionSlots);
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i)
     record.writeNestedString(nested, vstring(messages[static_cast<size_t>(i)].c_str()), kStringRecord);
-  for (int32_t i = 0; i < kSystemOptionSlots && !threadErrorPending(); ++i)
+  for (int32_t i = 0; i < kCommandOptionSlots && !threadErrorPending(); ++i)
     record.writeNestedString(nested, vstring(options[static_cast<size_t>(i)].c_str()), kStringRecord);
   record.writeInt16(static_cast<int16_t>(kernel));
   record.writeInt16(static_cast<int16_t>(prewhiten));
@@ -168,7 +169,7 @@ std::unique_ptr<System> readSystemRecord(diskBuffer& record, int32_t variant) {
   s->messageCount = std::min(messageCount, kSystemMessageSlots);
   for (int32_t i = 0; i < optionCount && !threadErrorPending(); ++i) {
     vstring o = record.readString();
-    if (i < kSystemOptionSlots) s->options[static_cast<size_t>(i)] = textOf(o);
+    if (i < kCommandOptionSlots) s->options[static_cast<size_t>(i)] = textOf(o);
   }
   if (version >= kHacFieldsFrom) {
     s->kernel = record.readInt16();

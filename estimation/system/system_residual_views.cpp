@@ -42,7 +42,7 @@ using sysresiddlg::kBaseName, sysresiddlg::kKindGroup, sysresiddlg::kLagTemplate
 // The options in the 20 slots the option readers expect.
 std::vector<vstring> slotsOf(std::span<const vstring> options) {
   std::vector<vstring> out(options.begin(), options.end());
-  out.resize(std::max<size_t>(out.size(), kSystemOptionSlots));
+  out.resize(std::max<size_t>(out.size(), kCommandOptionSlots));
   return out;
 }
 
@@ -113,7 +113,7 @@ void System::makeResiduals(const std::string& arguments, std::span<const vstring
   }
   std::unique_ptr<series_list> group = handler->makeResidualGroup(&arguments, &record);
   if (group == nullptr || threadErrorPending()) return;
-  const vstring name(letterOptionValue('N', slots.data(), kSystemOptionSlots));
+  const vstring name(letterOptionValue('N', slots.data(), kCommandOptionSlots));
   nobject* placed = group.release()->placeResultObject(name, true, true, vstring(), true);
   // The new object opens in its window; an untitled one that no window
   // takes (a run without windows) is not kept.

@@ -205,7 +205,7 @@ std::string pieceAfter(const std::string& text, std::string_view marker) {
 // The 20 option slots the option readers expect.
 std::vector<vstring> slotsOf(std::span<const vstring> options) {
   std::vector<vstring> out(options.begin(), options.end());
-  out.resize(std::max<size_t>(out.size(), kSystemOptionSlots));
+  out.resize(std::max<size_t>(out.size(), kCommandOptionSlots));
   return out;
 }
 
@@ -290,10 +290,10 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   }
   record.dependentVariables = memberText;
   const std::vector<vstring> slots = slotsOf(options);
-  const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kSystemOptionSlots).view());
+  const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
-      transformCode(std::string(optionValue("YTRANS", slots.data(), kSystemOptionSlots).view()), false);
-  const bool prompt = optionPresent("PROMPT", slots.data(), kSystemOptionSlots);
+      transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);
+  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   if (((promptAllowed(slots.data()) && trimmed(args).empty()) || !validForSystem(record) || prompt) &&
       !runMakeSystemDialog(record))
     return;

@@ -16,7 +16,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kCoefSizeError = 19;
 constexpr int32_t kCoefIndexError = errorcode::kInvalidIndex;
 
 bool fail(int32_t code, const char* subject, const char* detail) {
@@ -237,7 +236,7 @@ bool bindCoefficientVector(var_list& list, const std::string& name, int32_t n) {
     (void)list.addCoefElements(n, 1);
     if (currentThreadErrorCode() == kCoefIndexError) {
       threadErrorClear();
-      return fail(kCoefSizeError, "", ": too many parameters for default coefficient vector");
+      return fail(errorcode::kMatrixSize, "", ": too many parameters for default coefficient vector");
     }
     return !threadErrorPending();
   }

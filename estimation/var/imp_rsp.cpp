@@ -25,7 +25,6 @@ using varnum::Dense;
 namespace {
 
 constexpr int32_t kOptionError = errorcode::kMessageText;
-constexpr int32_t kSizeError = 19;
 constexpr int32_t kDrawTries = 100;
 
 std::vector<std::string> words(const std::string& text) {
@@ -304,7 +303,7 @@ bool ImpRsp::factor(const VAR& var, Dense& out) const {
       return false;
     }
     if (m->rows() != n || m->columns() != n) {
-      threadErrorSetWithTexts(kSizeError, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kMatrixSize, vstring(name.c_str()), vstring());
       return false;
     }
     for (int32_t j = 0; j < n; ++j)

@@ -51,7 +51,6 @@ using varnum::logAbsDeterminant;
 
 namespace {
 
-constexpr int32_t kSizeError = 19;
 constexpr int32_t kMissingNameError = 448;
 constexpr int32_t kNoRestrictionError = 1112;
 constexpr int32_t kSymbolKindVariable = 35;
@@ -366,7 +365,7 @@ bool SVARhandler::readPatternMatrix(const std::string& rawName, std::vector<Affi
     return false;
   }
   if (m->rows() != k || m->columns() != k) {
-    threadErrorSetWithTexts(kSizeError, vstring(name.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMatrixSize, vstring(name.c_str()), vstring());
     return false;
   }
   for (int32_t j = 0; j < k; ++j)

@@ -23,13 +23,11 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNoActivePageError = 5;
-
 void estimateVar(CommandProcessor& p, const vstring& name, std::string word, bool vareset) {
   if (threadErrorPending()) return;
   Page* page = currentPage();
   if (page == nullptr) {
-    threadErrorSet(kNoActivePageError);
+    threadErrorSet(errorcode::kIllegalCall);
     return;
   }
   // The qualifier of VAR V1.EC(B,2) carries the options.

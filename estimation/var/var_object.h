@@ -37,8 +37,8 @@ struct Dense;
 }
 
 // Errors of VARs.
-inline constexpr int32_t kVarLagError = 28;
-inline constexpr int32_t kVarIncompleteError = 37;
+inline constexpr int32_t kVarLagError = errorcode::kIllegalLagSpecification;
+inline constexpr int32_t kVarIncompleteError = errorcode::kIncompleteEquation;
 inline constexpr int32_t kVarNoEndogenousError = 78;
 inline constexpr int32_t kVarRankError = errorcode::kCointegratingCount;
 inline constexpr int32_t kVarNotEstimatedError = errorcode::kNotEstimated;

@@ -42,7 +42,6 @@ namespace {
 constexpr int32_t kCentre = 4;
 constexpr int32_t kLeft = 0;
 constexpr double kLn2Pi = 1.8378770664093453;
-constexpr int32_t kIndexOutOfRangeError = 33;
 constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 
 // Summary keys of the equation statistics.
@@ -839,7 +838,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case kCoefElementMember: {
       const std::string letter = asciiUpperCopy(word.view());
       if (!ok || index.size() != 2) {
-        threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+        threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, nameTempString());
         return;
       }
       if (letter != "C") {
@@ -854,7 +853,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
         const int32_t row = a ? index[0] : index[1];
         const int32_t column = a ? index[1] : index[0];
         if (row < 1 || row > rows || column < 1 || column > rank) {
-          threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+          threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, nameTempString());
           return;
         }
         const std::vector<double>& values = a ? adjustment : cointVectors;
@@ -864,7 +863,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
       const int32_t e = index[0];
       const int32_t c = index[1];
       if (e < 1 || e > eqCount || c < 1 || c > coefsPerEq) {
-        threadErrorSetWithTexts(kIndexOutOfRangeError, word, nameTempString());
+        threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, nameTempString());
         return;
       }
       result.setNumber(coef(c - 1, e - 1));

@@ -2,6 +2,7 @@
 
 #include "data/matrix/vector.h"
 #include "objects/page.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/fitting/coefficient_source.h"
@@ -10,8 +11,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kIndexOutOfRange = 33;
-
 class PageCoefficientSource final : public CoefficientSource {
  public:
   bool readLeadingCoefficients(std::span<double> out) override {
@@ -19,7 +18,7 @@ class PageCoefficientSource final : public CoefficientSource {
     Vector* c = page != nullptr ? dynamic_cast<Vector*>(page->findObject(vstring("C"), 0, false)) : nullptr;
     if (c == nullptr) threadErrorClear();  // a missing C is reported as too short, below
     if (c == nullptr || c->rowCount() < static_cast<int32_t>(out.size())) {
-      threadErrorSet(kIndexOutOfRange);
+      threadErrorSet(errorcode::kIndexOutOfRange);
       return false;
     }
     for (size_t j = 0; j < out.size(); ++j) out[j] = *c->elementAddress(0, static_cast<int32_t>(j));

@@ -20,6 +20,7 @@
 #include "objects/object_header.h"
 #include "objects/view_object.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
@@ -33,7 +34,6 @@ namespace tamrix::gui {
 namespace {
 
 // A rename of an object whose name is fixed.
-constexpr int32_t kFixedNameError = 11;
 constexpr int32_t kFixedNameFlag = 2;
 constexpr int32_t kInUseNameFlag = 0x40;
 
@@ -418,7 +418,7 @@ void renameObjectWithDialog(nobject* object) {
   if ((flags & kFixedNameFlag) != 0) {
     std::string subject(oldName.view());
     if ((flags & kInUseNameFlag) != 0) subject += " is in use by another object and";
-    threadErrorSetWithTexts(kFixedNameError, vstring(subject.c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, vstring(subject.c_str()), vstring());
     return;
   }
   const bool wasUnnamedExpression = object->isUnnamedDerived();

@@ -6,6 +6,7 @@
 #include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_text.h"
+#include "objects/dependency_spec.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -88,7 +89,7 @@ class MatrixTarget final : public ForeignTarget {
     const double* element = matrix_.elementAddress(cell.member, cell.obs);
     file.writeNumberCell(element != nullptr ? *element : NA, cell);
   }
-  void notifyChanged() override { matrix_.notifyDependents(1, true); }
+  void notifyChanged() override { matrix_.notifyDependents(kUpdateValuesChanged, true); }
 
  private:
   BaseMatrix& matrix_;

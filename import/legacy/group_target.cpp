@@ -12,6 +12,7 @@
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -53,7 +54,7 @@ class GroupTarget final : public ForeignTarget {
   void writeForeignCell(const ForeignCell& cell, ForeignFile& file) override;
   void notifyChanged() override {
     for (int32_t i = 0; i < group_.count(); ++i) {
-      if (nobject* member = group_.memberAt(i)) member->notifyDependents(1, true);
+      if (nobject* member = group_.memberAt(i)) member->notifyDependents(kUpdateValuesChanged, true);
     }
   }
 

@@ -15,6 +15,7 @@
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
 #include "lang/command/command_processor.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/com/compound_file.h"
 #include "platform/ui/file_dialog.h"
@@ -300,7 +301,7 @@ class SquareTarget final : public ForeignTarget {
     for (int32_t j = 0; j < n_; ++j)
       for (int32_t i = j; i < n_; ++i)
         if (double* e = matrix_.elementAddress(j, i)) *e = values_[index(i, j)];
-    matrix_.notifyDependents(1, true);
+    matrix_.notifyDependents(kUpdateValuesChanged, true);
   }
 
  private:

@@ -61,7 +61,7 @@ bool seriesOfNames(workfile& page, std::string_view names, std::vector<series*>&
   for (const std::string& name : words(asciiUpperOutsideQuotes(names))) {
     auto* s = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), 0, false));
     if (s == nullptr) {
-      threadErrorSetWithTexts(6, vstring(name.c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
       return false;
     }
     out.push_back(s);

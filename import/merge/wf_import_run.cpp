@@ -21,6 +21,7 @@
 #include "import/merge/wf_import_match.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/int_vector.h"
+#include "objects/dependency_spec.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -287,7 +288,7 @@ series* WFImportMatch::importSeries(workfile& dest, series* preset, workfile& /*
   const uint32_t kernelMode = append && mode == mergeflag::kUpdate ? mergeflag::kPreferSource : mode;
   layout.mode = static_cast<int32_t>(kernelMode | (flags & mergeflag::kMissingIdsMatch));
   if (!transferSeriesValues(*target, layout, expansion, source, spec)) return nullptr;
-  target->notifyDependents(0, true);
+  target->notifyDependents(kUpdateChanged, true);
   return target;
 }
 

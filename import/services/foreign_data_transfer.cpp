@@ -3,13 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorReading = 47;
 constexpr int32_t kErrorWriting = 48;
 
 // The first token of a text, its quotes removed: the file a source names.
@@ -31,12 +31,12 @@ class NoTransferInstalled final : public ForeignDataTransfer {
  public:
   bool transferForeignDataset(const vstring& sourceText, std::span<const vstring> /*rawOptions*/,
                               workbook* /*target*/, ForeignDestination /*destination*/) override {
-    refuse(kErrorReading, fileOf(sourceText), "read");
+    refuse(errorcode::kReadingFile, fileOf(sourceText), "read");
     return false;
   }
   bool transferGroup(series_list& /*group*/, const vstring& arguments, std::span<const vstring> /*options*/,
                      bool write) override {
-    refuse(write ? kErrorWriting : kErrorReading, fileOf(arguments), write ? "written" : "read");
+    refuse(write ? kErrorWriting : errorcode::kReadingFile, fileOf(arguments), write ? "written" : "read");
     return false;
   }
 };

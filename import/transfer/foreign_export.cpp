@@ -19,6 +19,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/progress_report.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
@@ -37,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorWritingFile = 48;
 constexpr int32_t kTextElement = 2;
 constexpr int32_t kNumberElement = 20;
 constexpr int32_t kDateElement = 30;
@@ -445,7 +445,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
   // Only the dataset library's formats are written here; another native or
   // database file is never written as a dataset under its name.
   if (spec.formatId < transferformat::kFirstDataset || spec.formatId > transferformat::kLastDataset) {
-    threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                             vstring((spec.name + " - files of this type cannot be written as foreign data").c_str()));
     return;
   }
@@ -483,7 +483,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
     sample smpl(&page, -1, nullptr);
     smpl.setFromText(vstring(spec.sampleText.c_str()), 0, false);
     if (!threadErrorPending() && smpl.includedCount() <= 0)
-      threadErrorSetWithTexts(kErrorWritingFile, vstring(), vstring("No observations in write sample."));
+      threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring("No observations in write sample."));
     if (!threadErrorPending()) {
       std::vector<series*> written;
       for (const ExportColumn& column : columns)

@@ -12,6 +12,7 @@
 #include "data/valmap/value_map.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/transfer_spec.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -202,7 +203,7 @@ bool readValueMapTables(Dataset_r& dataset) {
       map->rebuildIndexes();
     }
     map->relinkSeries();
-    map->notifyDependents(0, true);
+    map->notifyDependents(kUpdateChanged, true);
     if (reader.modified >= 0) map->setChangeTime(reader.modified);
   }
   return !threadErrorPending();

@@ -13,6 +13,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
+#include "objects/dependency_spec.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -42,7 +43,6 @@ bool copyAskAll = false;
 bool copyNoErrors = false;
 
 namespace {
-constexpr int32_t kChangedReason = 1;
 constexpr int32_t kMaxIdTokens = 20;
 constexpr int32_t kMaxPlainPairs = 8;
 constexpr size_t kDialogFieldLimit = 127;
@@ -97,7 +97,7 @@ nobject* takeInPlace(const nobject& source, nobject& existing, nobject* copy, bo
   existing.copyLabelsFrom(source.labelRecord());
   delete copy;
   existing.touch();
-  existing.notifyDependents(kChangedReason, false);
+  existing.notifyDependents(kUpdateValuesChanged, false);
   return &existing;
 }
 
@@ -324,7 +324,7 @@ void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const
       if (!objectViewServices().showInNewWindow(*copy)) delete copy;
       continue;
     }
-    if (nobject* stored = storeNamedCopy(*o, copy, target)) stored->notifyDependents(kChangedReason, false);
+    if (nobject* stored = storeNamedCopy(*o, copy, target)) stored->notifyDependents(kUpdateValuesChanged, false);
   }
   resetCopyOverwriteMode();
 }
@@ -435,7 +435,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
     } else {
       stored = storeNamedCopy(*o, o->copy(vstring()), target);
     }
-    if (stored != nullptr && !threadErrorPending()) stored->notifyDependents(kChangedReason, true);
+    if (stored != nullptr && !threadErrorPending()) stored->notifyDependents(kUpdateValuesChanged, true);
   }
   if (copyNoErrors) clearThreadErrorUnlessBreak();
   resetCopyOverwriteMode();

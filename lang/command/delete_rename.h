@@ -17,7 +17,7 @@ class nobject;
 class workfile;
 
 // Error codes of the two commands.
-inline constexpr int32_t kKeptObjectsError = 11;
+inline constexpr int32_t kKeptObjectsError = errorcode::kCannotRenameOrDelete;
 // The internal error, raised to stop a list run and cleared by its caller.
 inline constexpr int32_t kKeptListSignal = errorcode::kInternal;
 

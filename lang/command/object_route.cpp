@@ -683,7 +683,7 @@ void freezeObjectView(CommandProcessor& p) {
     threadErrorClear();
     if (existing == frozen) existing = nullptr;
     if (existing != nullptr && !overwrite) {
-      threadErrorSetWithTexts(8, name, vstring());
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, name, vstring());
       delete frozen;
       return;
     }

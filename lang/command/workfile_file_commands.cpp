@@ -57,7 +57,6 @@ namespace {
 constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
 constexpr int32_t kAllFilesFilter = 800;
-constexpr int32_t kCannotRenameOrDelete = 11;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
 
@@ -454,7 +453,7 @@ bool isClosedWorkfileFile(const vstring& path) {
       if (own->isEmpty()) continue;
       const std::filesystem::path held = std::filesystem::weakly_canonical(std::string(own->view()), failed);
       if (!failed && held == wanted) {
-        threadErrorSetWithTexts(kCannotRenameOrDelete, path, vstring("while the workfile is open"));
+        threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, path, vstring("while the workfile is open"));
         return false;
       }
     }
@@ -468,7 +467,7 @@ void deleteWorkfileFileCommand(CommandProcessor& p) {
   const vstring path = workfileFilePath(vstring(p.rawArguments.nextToken()));
   if (path.isEmpty() || !isClosedWorkfileFile(path)) return;
   if (!platform::unlinkFile(path.view())) {
-    threadErrorSetWithTexts(kCannotRenameOrDelete, path, vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, path, vstring());
   }
 }
 
@@ -493,7 +492,7 @@ void renameWorkfileFileCommand(CommandProcessor& p) {
     return;
   }
   if (!platform::renameFileNoReplace(from.view(), to.view())) {
-    threadErrorSetWithTexts(kCannotRenameOrDelete, from, vstring());
+    threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, from, vstring());
   }
 }
 

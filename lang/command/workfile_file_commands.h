@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -28,7 +29,7 @@ class TextWindow;
 }
 
 // Errors of these commands.
-inline constexpr int32_t kPathNotFoundError = 40;
+inline constexpr int32_t kPathNotFoundError = errorcode::kPathNotFound;
 inline constexpr int32_t kProgramInUseError = 222;
 
 // A program or text file that OPEN or EDIT opened.

@@ -21,6 +21,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
+#include "objects/dependency_spec.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
@@ -208,7 +209,7 @@ bool isNumericTree(const ParseNode& n, int32_t depth) {
 [[gnu::always_inline]] inline Scalar* definedScalar(ProgramSymbol* s, bool marksDefined) {
   if (marksDefined) s->symbolFlags |= kSymbolDefined;
   if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
-    fail(6, s->name);
+    fail(errorcode::kNotDefined, s->name);
     return nullptr;
   }
   return s->scalarValue;
@@ -546,7 +547,7 @@ NodeValue evaluateElement(ParseNode& n) {
     }
     nobject* member = i >= 1 && i <= g->count() ? g->memberAt(static_cast<int32_t>(i) - 1) : nullptr;
     if (member == nullptr) {
-      fail(33, std::string(), formatNumber(i));
+      fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
       return {};
     }
     return NodeValue(member, false);
@@ -566,13 +567,13 @@ NodeValue evaluateElement(ParseNode& n) {
     const int32_t obs = positionOf(i);
     if (textLink != nullptr) {
       if (obs < 0 || obs >= textLink->obsCount()) {
-        fail(33, std::string(), formatNumber(i));
+        fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
         return {};
       }
       return NodeValue::text(textLink->linkTextAt(obs));
     }
     if (obs < 0 || !a->isValidCell(0, obs, true)) {
-      if (!pending()) fail(33, std::string(), formatNumber(i));
+      if (!pending()) fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
       return {};
     }
     return NodeValue::text(a->textAt(obs));
@@ -598,7 +599,7 @@ NodeValue evaluateElement(ParseNode& n) {
       return {};
     }
     if (v == nullptr || positionOf(i) < 0 || !v->isValidCell(0, positionOf(i), true)) {
-      if (!pending()) fail(33, std::string(), formatNumber(i));
+      if (!pending()) fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
       return {};
     }
     return NodeValue::text(v->elementText(positionOf(i)).view());
@@ -615,14 +616,14 @@ NodeValue evaluateElement(ParseNode& n) {
       }
       const int32_t row = positionOf(i), column = positionOf(j);
       if (row < 0 || column < 0 || !m->isValidCell(column, row, true)) {
-        if (!pending()) fail(33, std::string(), formatNumber(i));
+        if (!pending()) fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
         return {};
       }
       return NodeValue::number(*m->elementAddress(column, row));
     }
   }
   if (indexed) {
-    fail(14);
+    fail(errorcode::kSyntax);
     return {};
   }
   const double x = target.asNumber();
@@ -862,7 +863,7 @@ NodeValue assignElement(ParseNode& n) {
     if (pending()) return {};
     a->setTextAt(i - 1, text, true);
     if (pending()) return {};
-    a->notifyDependents(0, true);
+    a->notifyDependents(kUpdateChanged, true);
     markChanged(a);
     return {};
   }
@@ -890,7 +891,7 @@ NodeValue assignElement(ParseNode& n) {
   const double x = value.kind() == 35 ? value.asNumber() : n.numberArgument(1, NA, true);
   if (pending()) return {};
   *m->elementAddress(j - 1, i - 1) = x;
-  if (auto* no = dynamic_cast<nobject*>(m); no != nullptr && k == 44) no->notifyDependents(0, true);
+  if (auto* no = dynamic_cast<nobject*>(m); no != nullptr && k == 44) no->notifyDependents(kUpdateChanged, true);
   markChanged(m);
   return {};
 }
@@ -1028,7 +1029,7 @@ NodeValue evaluateConversion(ParseNode& n) {
     if (pending()) return {};
     over = sampleValue.kind() == 1 ? dynamic_cast<sample*>(sampleValue.obj) : nullptr;
     if (over == nullptr) {
-      fail(41);
+      fail(errorcode::kIllegalSample);
       return {};
     }
   }

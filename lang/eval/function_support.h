@@ -47,7 +47,7 @@ inline bool checkCount(const ParseNode& n, int32_t least, int32_t most,
 // A page is active; otherwise error 20.
 inline bool needPage() {
   if (currentPage() != nullptr) return true;
-  fail(20);
+  fail(errorcode::kNoWorkfile);
   return false;
 }
 

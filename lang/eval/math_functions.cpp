@@ -16,6 +16,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/interval_timer.h"
@@ -30,8 +31,6 @@ namespace {
 
 using evalfn::fail;
 using evalfn::pending;
-
-constexpr int32_t kIllegalFunctionCall = 5;
 
 consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
 consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
@@ -245,7 +244,7 @@ void markChanged(object* target) {
   auto* no = dynamic_cast<nobject*>(target);
   if (no == nullptr) return;
   if (no->typeCode() == typecode::kSeries) {
-    no->notifyDependents(0, true);
+    no->notifyDependents(kUpdateChanged, true);
   } else {
     no->touch();
   }
@@ -346,7 +345,7 @@ NodeValue evaluateRandomFill(ParseNode& n) {
                      : nullptr;
   auto* scalar = kind == typecode::kScalar ? dynamic_cast<Scalar*>(target.obj) : nullptr;
   if (target.owned || (matrix == nullptr && scalar == nullptr)) {
-    fail(kIllegalFunctionCall);
+    fail(errorcode::kIllegalCall);
     return {};
   }
   if (!target.obj->isChangeable()) {

@@ -726,7 +726,7 @@ NodeValue applyRanks(ParseNode& n) {
   }
   const int32_t length = rowsMove ? m->rows() : m->columns();
   if (perm->elementCount() != length) {
-    fail(19);
+    fail(errorcode::kMatrixSize);
     return {};
   }
   std::vector<int32_t> from(static_cast<size_t>(length));
@@ -929,14 +929,14 @@ NodeValue inner(ParseNode& n) {
       if (pending()) return {};
       over = sampleOf(second);
       if (over == nullptr) {
-        fail(41);
+        fail(errorcode::kIllegalSample);
         return {};
       }
     } else {
       over = dynamic_cast<sample*>(currentPage()->currentSample());
     }
     if (over == nullptr) {
-      fail(41);
+      fail(errorcode::kIllegalSample);
       return {};
     }
     // The observations where no member is NA.
@@ -1003,7 +1003,7 @@ NodeValue diffNorm(ParseNode& n) {
     NodeValue t = n.argument(2, true);
     if (pending()) return {};
     if (!t.isNumeric()) {
-      fail(41);
+      fail(errorcode::kIllegalSample);
       return {};
     }
     tolerance = t.asNumber();

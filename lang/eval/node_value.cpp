@@ -207,7 +207,7 @@ bool isScalarRingSlot(const object* o) {
 bool valueFitsDeclaredType(int32_t declared, const object* o) {
   if (o == nullptr) {
     if (declared == 261) {
-      fail(6);
+      fail(errorcode::kNotDefined);
       return false;
     }
     return true;
@@ -264,7 +264,7 @@ NodeValue ParseNode::evaluateName() {
     if (plain && s->kind == symbol_kind::kControlVariable) {
       if (intValue != 0) s->symbolFlags |= kSymbolDefined;
       if ((s->symbolFlags & kSymbolDefined) == 0 || s->scalarValue == nullptr) {
-        fail(6, s->name);
+        fail(errorcode::kNotDefined, s->name);
         return {};
       }
       return NodeValue(s->scalarValue, false);
@@ -272,12 +272,12 @@ NodeValue ParseNode::evaluateName() {
     if (plain && !s->name.empty() && s->name[0] == '%') {
       return NodeValue::text(s->textValue != nullptr ? s->textValue->view() : std::string_view());
     }
-    fail(17, s->name);
+    fail(errorcode::kIllegalName, s->name);
     return {};
   }
   Page* page = currentPage();
   if (page == nullptr) {
-    fail(20);
+    fail(errorcode::kNoWorkfile);
     return {};
   }
   std::string name = s->name;
@@ -306,7 +306,7 @@ NodeValue ParseNode::evaluateName() {
 NodeValue ParseNode::createDeclaredObject() {
   if (threadErrorPending()) return {};
   if (currentPage() == nullptr) {
-    fail(20);
+    fail(errorcode::kNoWorkfile);
     return {};
   }
   std::string name = symbol != nullptr ? symbol->name : std::string();

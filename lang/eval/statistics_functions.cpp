@@ -239,7 +239,7 @@ int32_t quantileMethod(ParseNode& n) {
 double seriesQuantile(const series& s, int32_t lag, double p, int32_t method) {
   sample* over = currentSample();
   if (over == nullptr) {
-    fail(20);
+    fail(errorcode::kNoWorkfile);
     return NA;
   }
   std::vector<double> values;

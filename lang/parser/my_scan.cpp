@@ -19,7 +19,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kUnmatchedParenthesis = 23;
 constexpr int32_t kLineTooLong = 242;
 constexpr int kEmbeddedQuote = 5;
 constexpr int32_t kMemberMissing = 1401;
@@ -170,7 +169,7 @@ void MyScan::resetState() {
 }
 
 void MyScan::checkParentheses() {
-  if (parenDepth_ != 0 && !threadErrorPending()) threadErrorSet(kUnmatchedParenthesis);
+  if (parenDepth_ != 0 && !threadErrorPending()) threadErrorSet(errorcode::kUnmatchedParenthesis);
   parenDepth_ = 0;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runtime/dbl_array.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -25,7 +26,7 @@ namespace tamrix {
 class sample;
 
 // Errors of the ARMA structure.
-inline constexpr int32_t kTooManyArmaTermsError = 30;
+inline constexpr int32_t kTooManyArmaTermsError = errorcode::kTooManyArma;
 inline constexpr int32_t kMaContinuousSampleError = 32;
 inline constexpr int32_t kArmaRootsDegreeError = 511;
 

@@ -91,7 +91,7 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
     return false;
   }
   if (trimmedText(inside, BlankSet::kTextBlank).empty()) {
-    threadErrorSet(12);
+    threadErrorSet(errorcode::kTooComplex);
     return false;
   }
   if (needsRegularYear(code) && !hasRegularYear()) {

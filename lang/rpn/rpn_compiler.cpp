@@ -147,7 +147,7 @@ void setFunctionError(int32_t code, int32_t opcode) {
 bool ParseMarkBuffer::pushMarks() {
   auto newEntry = [&](uint8_t mark) {
     if (used_ + 2 * kEntryBytes > kBytes) {
-      threadErrorSet(12);
+      threadErrorSet(errorcode::kTooComplex);
       return false;
     }
     used_ += kEntryBytes;
@@ -1038,7 +1038,7 @@ bool RPNCompiler::runMainLoop() {
   // The end of the text is pushed like an operator of priority 1.
   if (!pushInfix(op::kEnd, 1)) return false;
   if (marks_.depth() != 0) {
-    threadErrorSet(23);
+    threadErrorSet(errorcode::kUnmatchedParenthesis);
     return false;
   }
   if (balance_ != 0) {
@@ -1152,7 +1152,7 @@ bool RPNCompiler::compile(const vstring& source) {
   }
   // The interpreter's value stack has a fixed number of slots.
   if (maximumStackDepth(e_.codeWords()) > kValueStackSlots) {
-    threadErrorSet(12);
+    threadErrorSet(errorcode::kTooComplex);
     return false;
   }
   if ((flags_ & rpncompile::kResidualForm) != 0) buildResidualForm();

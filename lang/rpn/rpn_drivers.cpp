@@ -15,6 +15,7 @@
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -279,7 +280,7 @@ void RPNequation::runAssignment(const vstring& text, sample* given) {
   }
   if (threadErrorPending() && kind == kNumericSeriesKind)
     appendThreadErrorDetailChars("- Missing data generated");
-  result->notifyDependents(1, true);
+  result->notifyDependents(kUpdateValuesChanged, true);
 }
 
 void RPNequation::computeResiduals(series* out, sample* given, const Vector* actual) {

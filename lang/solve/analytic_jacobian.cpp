@@ -60,7 +60,7 @@ RPNequation* SparseJacobian::createDerivativeEntry(int32_t k, const vstring& tex
   auto expression = std::make_unique<RPNequation>();
   expression->setParameterVector(source.parameterCount(), source.parameterVector());
   if (!compileExpression(*expression, upper, 0, static_cast<RPNNameResolver*>(compileContext_))) {
-    if (!threadErrorPending()) threadErrorSet(14);
+    if (!threadErrorPending()) threadErrorSet(errorcode::kSyntax);
     quoteFirst80(upper);
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/dependency_spec.h"
 #include "sets/lists/var_list.h"
 #include "objects/page.h"
 #include "runtime/type_codes.h"
@@ -310,13 +311,13 @@ void RPNEquationList::evaluateEquation(int32_t i, sample* smpl) {
       chooseEvaluationMode(*e, *smpl);
       ThreadedRPNArrayEvalEqn task(smpl, e);
       (void)task.runParts();
-      if (target != nullptr) target->notifyDependents(1, true);
+      if (target != nullptr) target->notifyDependents(kUpdateValuesChanged, true);
       return;
     }
     case rpn::op::kCoef: {
       const double v = e->evaluateAt(0);
       if (double* out = e->targetData()) *out = v;
-      if (target != nullptr) target->notifyDependents(1, true);
+      if (target != nullptr) target->notifyDependents(kUpdateValuesChanged, true);
       return;
     }
     case rpn::op::kAlpha: {
@@ -332,7 +333,7 @@ void RPNEquationList::evaluateEquation(int32_t i, sample* smpl) {
         } else {
           texts->storeTextAt(t, RPNequation::resultText(handle));
         }
-        target->notifyDependents(1, true);
+        target->notifyDependents(kUpdateValuesChanged, true);
       }
       return;
     }
@@ -359,7 +360,7 @@ void RPNEquationList::evaluateAll(sample* smpl, bool byEquation) {
   }
   for (const auto& e : equations_) {
     if (nobject* target = e->dependentObject(); target != nullptr && e->targetKind() == rpn::op::kSeries) {
-      target->notifyDependents(1, true);
+      target->notifyDependents(kUpdateValuesChanged, true);
     }
   }
 }

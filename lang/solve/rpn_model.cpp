@@ -150,7 +150,7 @@ std::unique_ptr<TextObject> RPNModel::linkedSpecification(const vstring& link) {
   key.upperCaseAll();
   nobject* target = page != nullptr ? page->findObject(key, 0, true) : nullptr;
   if (target == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(6, vstring(std::string(name).c_str()), vstring());
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(std::string(name).c_str()), vstring());
     return nullptr;
   }
   // A text object (a model, a System) answers with itself; any other object

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 class nobject;
@@ -23,7 +25,7 @@ inline constexpr int32_t kCsvFile = 4;
 
 // Error codes of the destinations.
 namespace printerror {
-inline constexpr int32_t kUnableToOpen = 46;
+inline constexpr int32_t kUnableToOpen = errorcode::kUnableToOpen;
 inline constexpr int32_t kNoSpoolName = 1544;
 inline constexpr int32_t kNotASpool = 1545;
 }  // namespace printerror

@@ -55,7 +55,7 @@ void Spool::writeString(const vstring& text) { writeBytes(text.text(), text.leng
 
 void Spool::writeBuffer(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
   writeBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -170,14 +170,14 @@ bool RamSpool::reserveFor(int64_t needed) {
   if (capacity >= needed) return true;
   while (capacity < needed) capacity *= 2;
   if (needed > std::numeric_limits<int32_t>::max()) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   capacity = std::min<int64_t>(capacity, std::numeric_limits<int32_t>::max());
   try {
     buffer_.resize(static_cast<size_t>(capacity));
   } catch (const std::bad_alloc&) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   return true;

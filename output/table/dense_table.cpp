@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
@@ -88,7 +89,7 @@ void DenseTable::allocateCells(int32_t columns, int32_t rows) {
   releaseAll();
   if (columns <= 0 || rows <= 0) return;
   if (int64_t{columns} * rows > kMaxCells) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
   slots_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), freshSlot());
@@ -276,7 +277,7 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   atC = std::clamp(atC, 0, C);
   atR = std::clamp(atR, 0, R);
   if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxCells) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
   const int32_t newC = C + a;
@@ -445,7 +446,7 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
     return false;
   }
   if (int64_t{columns} * rows > kMaxCells) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   const int32_t C = geometry_.columns;

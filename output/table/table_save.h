@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -22,7 +23,7 @@ struct DialogRequest;
 
 // Error codes of saving.
 namespace saveerror {
-inline constexpr int32_t kUnableToOpen = 46;
+inline constexpr int32_t kUnableToOpen = errorcode::kUnableToOpen;
 inline constexpr int32_t kScaleOutOfRange = 1518;
 inline constexpr int32_t kInvalidScale = 1521;
 }  // namespace saveerror

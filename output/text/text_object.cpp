@@ -108,7 +108,7 @@ char* TextObject::mutableText() { return capacity() > 0 ? static_cast<char*>(dat
 
 bool TextObject::resizeText(int64_t bytes) {
   if (bytes > std::numeric_limits<int32_t>::max() - kObjectHeaderBytes) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   return resizeBuffer(static_cast<int32_t>(bytes));
@@ -192,7 +192,7 @@ void TextObject::appendTextObject(const TextObject* other) {
 
 void TextObject::appendBuffer(std::string_view bytes) {
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
   appendBytes(bytes.data(), static_cast<int32_t>(bytes.size()), true);

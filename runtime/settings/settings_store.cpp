@@ -9,6 +9,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"
+#include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/product_policy.h"
 #include "runtime/settings/program_key.h"
@@ -22,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWriteError = 48;
 constexpr int32_t kProgIdBufferSize = 256;
 constexpr int32_t kPathBufferSize = 1024;
 constexpr std::string_view kNeverDate = "1/1/2007";
@@ -185,7 +185,7 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
     }
   }
   if (!stored)
-    threadErrorSetWithTexts(kWriteError, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
   return stored;
 }
 
@@ -208,7 +208,7 @@ bool SettingsStore::writeInt(int32_t section, int32_t key, int32_t value) {
 bool SettingsStore::writeScrambled(int32_t section, int32_t key, std::string_view text) {
   const std::optional<std::string> sealed = scrambleText(text);
   if (!sealed) {
-    threadErrorSetWithTexts(kWriteError, vstring(),
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                             vstring(platform::utf8ToCp1252(filePath().string()).c_str()));
     return false;
   }

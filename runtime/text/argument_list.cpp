@@ -87,7 +87,7 @@ vstring* vstring::splitArguments(vstring* slots, int32_t count) {
   }
   if (close != whole.size() - 1) {
     // Empty arguments would pass for a list that was given empty.
-    threadErrorSetWithTexts(14, vstring(), concatCharsWithString("in ", *this));
+    threadErrorSetWithTexts(errorcode::kSyntax, vstring(), concatCharsWithString("in ", *this));
     return slots;
   }
 

@@ -105,7 +105,7 @@ TokenScan scanToken(const char* t, int32_t start, char delimiter, bool raw) {
 // found; a token over the length limit comes back empty.
 vstring& scannedToken(const char* t, int32_t start, int32_t end, const TokenScan& scan) {
   if (scan.tooLong) threadErrorSet(errorcode::kStringTooLarge);
-  if (scan.strayClose || scan.depth > 0) threadErrorSet(23);
+  if (scan.strayClose || scan.depth > 0) threadErrorSet(errorcode::kUnmatchedParenthesis);
   if (scan.quoted) threadErrorSet(errorcode::kUnmatchedQuotes);
   if (scan.tooLong) return nextTempString().clear();
   return nextTempString().assignView(std::string_view(t + start, static_cast<size_t>(end - start)));
@@ -184,7 +184,7 @@ vstring& command::readParenthesizedGroup() {
   while (t[p] == ' ') ++p;
   if (threadErrorPending() || t[p] != '(') return nextTempString().clear();
   if (!ensureThreadTextBuffer(length() + 2, kScratchGrowth)) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return nextTempString().clear();
   }
   char* out = threadScratchText();
@@ -192,7 +192,7 @@ vstring& command::readParenthesizedGroup() {
   previousPosition_ = readPosition_;
   out[n++] = '(';
   ++p;
-  if (t[p] == '\0') threadErrorSet(14);
+  if (t[p] == '\0') threadErrorSet(errorcode::kSyntax);
   int32_t depth = 1;
   bool quoted = false;
   while (depth > 0 && t[p] != '\0') {
@@ -222,7 +222,7 @@ vstring& command::readParenthesizedGroup() {
     else if (c == ')')
       --depth;
   }
-  if (depth > 0 && !threadErrorPending()) threadErrorSet(14);
+  if (depth > 0 && !threadErrorPending()) threadErrorSet(errorcode::kSyntax);
   readPosition_ = p;
   return nextTempString().assignView(std::string_view(out, static_cast<size_t>(n)));
 }
@@ -504,10 +504,10 @@ bool scanToken(const char*& cursor, const char*& start, int32_t& length, bool st
     return false;
   }
   if (depth > 0) {
-    threadErrorSet(23);
+    threadErrorSet(errorcode::kUnmatchedParenthesis);
     return false;
   }
-  if (strayClose) threadErrorSet(23);
+  if (strayClose) threadErrorSet(errorcode::kUnmatchedParenthesis);
   length = static_cast<int32_t>(p - start);
   if (length == 0) return false;
   // Only a word enclosed in quotes counts as quoted: "a"b is a plain word.

@@ -1,5 +1,7 @@
 #include "runtime/text/command_options.h"
 
+#include <algorithm>
+
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
@@ -115,6 +117,10 @@ int32_t firstEmptyString(const vstring* strings, int32_t n) {
     if (strings[i].isEmpty()) return i;
   }
   return -1;
+}
+
+std::span<const vstring> commandOptionSlots(std::span<const vstring> options) {
+  return options.first(std::min(options.size(), static_cast<size_t>(kCommandOptionSlots)));
 }
 
 }  // namespace tamrix

@@ -5,6 +5,7 @@
 // 20 of them for the line being run; every handler asks them through these.
 
 #include <cstdint>
+#include <span>
 
 namespace tamrix {
 
@@ -12,6 +13,9 @@ class vstring;
 
 // The option strings the command processor keeps for a line.
 inline constexpr int32_t kCommandOptionSlots = 20;
+
+// The first kCommandOptionSlots of the options, or all of them when fewer.
+std::span<const vstring> commandOptionSlots(std::span<const vstring> options);
 
 // One of the first n options is non-empty and equals the word, letters
 // compared without case. False for a null array.

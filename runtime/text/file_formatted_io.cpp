@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
@@ -27,13 +28,13 @@ bool holdsNA(const char* text) {
 bool FileSpecification::formattedReady() {
   if (threadErrorPending()) return false;
   if (file_ != nullptr) return true;
-  threadErrorSetWithTexts(46, vstring(), path_);
+  threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), path_);
   return false;
 }
 
 void FileSpecification::checkFormattedRead(int scanned) {
   if (!checkError(kReadOperation) || scanned == 1) return;
-  threadErrorSetWithTexts(47, vstring(), path_);
+  threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path_);
   closeStreamResult(false);
 }
 

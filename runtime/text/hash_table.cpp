@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/error_codes.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
 #include "runtime/thread_error.h"
@@ -59,7 +60,7 @@ HashEntry* HashTable::find(const int32_t* key, uint32_t hash) const {
 
 HashEntry* HashTable::link(HashEntry* e, int32_t& inserted) {
   if (e == nullptr) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return nullptr;
   }
   HashEntry*& head = buckets_[e->hash & static_cast<uint32_t>(bucketCount_ - 1)];

@@ -54,14 +54,14 @@ int32_t FileSpecification::closeStreamResult(bool keepWrittenFile) {
     file_ = nullptr;
     if (!keepWrittenFile || !replacement_.commit()) {
       replacement_.abandon();
-      if (keepWrittenFile) setFileError(48, path_);
+      if (keepWrittenFile) setFileError(errorcode::kWritingFile, path_);
       result = EOF;
     }
   } else {
     const bool flushed = !writing_ || std::fflush(file_) == 0;
     result = std::fclose(file_) == 0 && flushed ? 0 : EOF;
     file_ = nullptr;
-    if (result != 0 && writing_ && keepWrittenFile) setFileError(48, path_);
+    if (result != 0 && writing_ && keepWrittenFile) setFileError(errorcode::kWritingFile, path_);
   }
   writing_ = false;
   inputEnded_ = false;
@@ -72,7 +72,7 @@ bool FileSpecification::openForRead(bool binary) {
   if (threadErrorPending()) return false;
   close();
   if (!platform::pathExists(path_.view())) {
-    threadErrorSetWithTexts(9, path_, vstring());
+    threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, path_, vstring());
     return false;
   }
   // Text and binary mode read the same bytes here; lines end in LF or CR LF either way.
@@ -82,7 +82,7 @@ bool FileSpecification::openForRead(bool binary) {
     file_ = nullptr;
   }
   if (file_ == nullptr) {
-    setFileError(46, path_);
+    setFileError(errorcode::kUnableToOpen, path_);
     return false;
   }
   return true;
@@ -106,7 +106,7 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
     }
   }
   if (file_ == nullptr) {
-    setFileError(46, path_);
+    setFileError(errorcode::kUnableToOpen, path_);
     return false;
   }
   writing_ = true;
@@ -118,7 +118,7 @@ void FileSpecification::writeBytes(const void* data, int32_t n) {
   const size_t written = std::fwrite(data, 1, static_cast<size_t>(n), file_);
   if (!checkError(kWriteOperation)) return;
   if (written != static_cast<size_t>(n)) {
-    setFileError(48, path_);
+    setFileError(errorcode::kWritingFile, path_);
     closeStreamResult(false);
   }
 }
@@ -229,7 +229,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
   }
   if ((reportFlags & kReportReadError) != 0 && !file.checkError(kReadOperation)) return false;
   if (!any) {
-    if ((reportFlags & kReportEndOfFile) != 0 && !threadErrorPending()) setFileError(49, file.pathString());
+    if ((reportFlags & kReportEndOfFile) != 0 && !threadErrorPending()) setFileError(errorcode::kUnexpectedEnd, file.pathString());
     return false;
   }
   if (tooLong()) return false;

@@ -177,7 +177,7 @@ vstring& vstring::listFiles() const {
 
   std::vector<platform::DirectoryEntry> entries;
   if (!platform::listDirectory(systemSeparators(folder), entries)) {
-    threadErrorSetWithTexts(40, vstring(), *this);
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), *this);
     return nextTempString().clear();
   }
   // Candidates are the entries that start as the pattern does up to its
@@ -196,7 +196,7 @@ vstring& vstring::listFiles() const {
     names.push_back(entry.name);
   }
   if (!anyCandidate) {
-    threadErrorSetWithTexts(40, vstring(), *this);
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), *this);
     return nextTempString().clear();
   }
   std::sort(names.begin(), names.end(), lessByNameCaseFirst);

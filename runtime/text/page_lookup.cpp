@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "runtime/error_codes.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -26,7 +27,7 @@ PageLookup* setActivePageLookup(PageLookup* page) {
 
 int32_t checkActivePage(bool needObjects, bool report) {
   if (installedPage == nullptr) {
-    if (report) threadErrorSet(20);
+    if (report) threadErrorSet(errorcode::kNoWorkfile);
     return 1;
   }
   if (needObjects && !installedPage->hasObjects()) {
@@ -39,7 +40,7 @@ int32_t checkActivePage(bool needObjects, bool report) {
 int32_t findObjectType(const vstring& name, int32_t wantedType, bool report) {
   const int32_t type = installedPage == nullptr || name.isEmpty() ? 0 : installedPage->objectTypeCode(name);
   if (type != 0 && (wantedType == 0 || type == wantedType)) return type;
-  if (report) threadErrorSetWithTexts(6, name, vstring());
+  if (report) threadErrorSetWithTexts(errorcode::kNotDefined, name, vstring());
   return 0;
 }
 

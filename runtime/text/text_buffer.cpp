@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
@@ -30,7 +31,7 @@ bool TextBuffer::ensureRoom(int32_t n) {
   if (need < capacity_) return true;
   const int64_t size = std::min(need + kMaxHeadroom, 2 * need);
   if (size > INT32_MAX) {
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }
   char* fresh = static_cast<char*>(objectAllocator().allocate(size));

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
@@ -217,7 +218,7 @@ vstring& vstring::replaceCounted(const vstring& search, const vstring& replaceme
       std::max<int64_t>(resultLength, static_cast<int64_t>(source.size()) + kReplaceHeadroom) + 1;
   if (room >= kMaxTextBufferCapacity || !ensureThreadTextBuffer(static_cast<int32_t>(room), kScratchGrowth)) {
     // A cut-off result would pass for a finished one.
-    threadErrorSet(4);
+    threadErrorSet(errorcode::kOutOfMemory);
     return *this;
   }
 

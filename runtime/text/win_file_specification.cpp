@@ -45,7 +45,7 @@ void WinFileSpecification::release(bool keepWrittenFile) {
     // The new file takes the old one's place only when all of it reached the
     // disk, and the folder keeps its name.
     replacement_.abandon();
-    if (keepWrittenFile) threadErrorSetWithTexts(48, vstring(), path_);
+    if (keepWrittenFile) threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), path_);
   }
   descriptor_ = -1;
   position_ = 0;
@@ -65,7 +65,7 @@ bool WinFileSpecification::checkError(int32_t operation, int systemError) {
     return false;
   }
   if (descriptor_ < 0) {
-    threadErrorSetWithTexts(46, vstring(), path_);
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), path_);
     return false;
   }
   return true;
@@ -73,7 +73,7 @@ bool WinFileSpecification::checkError(int32_t operation, int systemError) {
 
 bool WinFileSpecification::openForRead(bool /*binary*/) {
   close();
-  if (!threadErrorPending() && !platform::isFile(path_.view())) threadErrorSetWithTexts(9, path_, vstring());
+  if (!threadErrorPending() && !platform::isFile(path_.view())) threadErrorSetWithTexts(errorcode::kNotFoundOnDisk, path_, vstring());
   if (threadErrorPending()) return false;
   descriptor_ = platform::openDescriptorForRead(path_.view());
   if (descriptor_ >= 0 && !platform::lockDescriptorShared(descriptor_)) {

@@ -12,6 +12,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/views/view_entries.h"
+#include "objects/dependency_spec.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -323,12 +324,12 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       (void)addSpecList(arguments, false, false, 1, true, false);
       if (threadErrorPending()) showThreadError();
       touch();
-      notifyDependents(1, false);
+      notifyDependents(kUpdateValuesChanged, false);
       return nullptr;
     case kDrop:
       removeMembers(arguments);
       touch();
-      notifyDependents(1, false);
+      notifyDependents(kUpdateValuesChanged, false);
       return nullptr;
     case 224:
     case 225:

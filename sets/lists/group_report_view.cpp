@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "output/table/cell_format.h"
@@ -590,7 +591,7 @@ void GroupReport::setTextChars(int32_t c, int32_t r, const char* chars) {
   data[t] = x;
   if (nobject* member = group_->memberAt(d.member)) {
     member->touch();
-    member->notifyDependents(0, true);
+    member->notifyDependents(kUpdateChanged, true);
   }
   (void)rebuild();
 }

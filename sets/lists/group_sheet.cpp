@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "data/series/display_transforms.h"
+#include "objects/dependency_spec.h"
 #include "output/spool/output_filter.h"
 #include "output/table/dense_sheet.h"
 #include "data/series/series.h"
@@ -475,7 +476,7 @@ void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::s
     // number, and a transformed value re-levels the series beneath it.
     s->editCell(vstring(text.c_str()), at, code, formatOf(*group_, member).wordFor(s->valueKind()), *page);
   }
-  s->notifyDependents(0, true);
+  s->notifyDependents(kUpdateChanged, true);
 }
 
 void GroupSpreadSheet::addMemberFromText(int32_t position, const std::string& text) {
@@ -515,7 +516,7 @@ void GroupSpreadSheet::replaceMemberFromText(int32_t member, const std::string& 
   if (!threadErrorPending() && group_->count() > before) {
     group_->removeAt(at);
     group_->touch();
-    group_->notifyDependents(1, false);
+    group_->notifyDependents(kUpdateValuesChanged, false);
     return;
   }
   // Whatever went in before the failure goes again.
@@ -530,7 +531,7 @@ void GroupSpreadSheet::replaceMemberFromText(int32_t member, const std::string& 
   if (!o->rename(vstring(upper.c_str()), true, true)) return;
   group_->setMemberText(member, vstring(upper.c_str()));
   group_->touch();
-  group_->notifyDependents(1, false);
+  group_->notifyDependents(kUpdateValuesChanged, false);
 }
 
 void GroupSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
@@ -583,7 +584,7 @@ void GroupSpreadSheet::deleteMembers(int32_t first, int32_t last) {
   last = std::min(last, group_->count());
   for (int32_t k = last; k >= std::max(first, 1); --k) group_->removeAt(k - 1);
   group_->touch();
-  group_->notifyDependents(1, false);
+  group_->notifyDependents(kUpdateValuesChanged, false);
   rebuild();
 }
 
@@ -686,7 +687,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
     if (at >= 0 && at < s->obsCount()) (void)shiftSeriesObservations(*s, at, count, remove, reversed != 0);
   }
   for (int32_t i = 0; i < m; ++i) {
-    if (memberChangeable(group_->memberAt(i))) group_->memberAt(i)->notifyDependents(0, true);
+    if (memberChangeable(group_->memberAt(i))) group_->memberAt(i)->notifyDependents(kUpdateChanged, true);
   }
   group_->touch();
   rebuild();
@@ -746,7 +747,7 @@ bool GroupSpreadSheet::insertSeriesDialog(int32_t position) {
     return false;
   }
   group_->touch();
-  group_->notifyDependents(1, false);
+  group_->notifyDependents(kUpdateValuesChanged, false);
   rebuild();
   return true;
 }

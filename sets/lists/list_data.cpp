@@ -14,6 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
@@ -163,7 +164,7 @@ bool var_list::assignFromMatrix(const nvMatrix& source, const vsample* smpl) {
   for (int32_t i = 0; i < count_; ++i) {
     nobject* o = records()[i].object;
     o->recordHistory(note, nullptr);
-    o->notifyDependents(0, true);
+    o->notifyDependents(kUpdateChanged, true);
   }
   return !threadErrorPending();
 }

@@ -443,7 +443,7 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
   if (selector != 0) text.appendParenthesizedNumber(selector);
   const int32_t at = insertRecord(member, selector, text, keep, false, position);
   if (threadErrorPending()) return 0;
-  notifyDependents(1, false);
+  notifyDependents(kUpdateValuesChanged, false);
   return at;
 }
 
@@ -656,7 +656,7 @@ bool var_list::redefine(const vstring& text) {
   }
   assign(rebuilt);
   touch();
-  notifyDependents(1, false);
+  notifyDependents(kUpdateValuesChanged, false);
   return !threadErrorPending();
 }
 

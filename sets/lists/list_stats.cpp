@@ -5,6 +5,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "runtime/buffer_object.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
@@ -14,14 +15,13 @@
 namespace tamrix {
 
 namespace {
-constexpr int32_t kBadMemberIndex = 33;
 }  // namespace
 
 void series_list::memberStats(int32_t flags, DescStats& out, SampleObservations* sample, int32_t lag,
                               int32_t member, bool noNA) const {
   if (threadErrorPending()) return;
   if (member < 0 || member > count()) {
-    threadErrorSet(kBadMemberIndex);
+    threadErrorSet(errorcode::kIndexOutOfRange);
     return;
   }
   const nobject* o = memberAt(member);

@@ -437,7 +437,7 @@ void var_list::removeAt(int32_t i) {
   }
   if (o != nullptr) (void)o->release();
   setGraphAttributes(nullptr);
-  notifyDependents(1, true);
+  notifyDependents(kUpdateValuesChanged, true);
 }
 
 void var_list::moveMembers(int32_t from, int32_t n, int32_t to) {

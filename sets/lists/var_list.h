@@ -49,8 +49,8 @@ class workIOFile;
 struct ObjRef;
 
 // Errors of lists.
-inline constexpr int32_t kIllegalLagSpecification = 28;
-inline constexpr int32_t kInvalidMemberIndex = 33;
+inline constexpr int32_t kIllegalLagSpecification = errorcode::kIllegalLagSpecification;
+inline constexpr int32_t kInvalidMemberIndex = errorcode::kIndexOutOfRange;
 inline constexpr int32_t kResidNotAllowed = 406;
 inline constexpr int32_t kContainsDeletedSeries = 1036;
 inline constexpr int32_t kCircularGroup = 1796;

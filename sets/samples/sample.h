@@ -74,7 +74,7 @@ inline constexpr int32_t kMissingDataError = errorcode::kMissingData;
 // Errors of sample operations.
 inline constexpr int32_t kRandomSubsampleError = 1096;
 // Errors of sample texts.
-inline constexpr int32_t kIllegalSampleError = 41;
+inline constexpr int32_t kIllegalSampleError = errorcode::kIllegalSample;
 inline constexpr int32_t kOutsideWorkfileError = 59;
 inline constexpr int32_t kSampleTextError = 1054;
 inline constexpr int32_t kPanelDateNotUniqueError = 1718;

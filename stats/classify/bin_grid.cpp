@@ -113,7 +113,7 @@ bool BaseGrid::makeLabels(std::vector<std::string>& labels, bool resize, int32_t
   const size_t wanted = static_cast<size_t>(binCount()) + (keepNA ? 1 : 0);
   if (labels.size() != wanted) {
     if (!resize) {
-      fail(16, std::string(), "in grid label values assignment routine");
+      fail(errorcode::kMatrixSizeMismatch, std::string(), "in grid label values assignment routine");
       return false;
     }
     labels.resize(wanted);
@@ -277,7 +277,7 @@ bool SortedSampleView::make(SortedSampleView& view, std::span<const double> valu
     }
   }
   if (view.total == 0) {
-    fail(29, std::string(), std::string());
+    fail(errorcode::kInsufficientObservations, std::string(), std::string());
     return false;
   }
   return true;

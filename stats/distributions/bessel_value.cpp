@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorOutOfMemory = 4;
 constexpr double kLogSmallestNormal = -708.3964185322641;
 
 // Whether I(n, x) (times e^-x when scaled) lies below the normal doubles,
@@ -37,7 +36,7 @@ double besselValue(double n, double x, double scaled, int32_t kind) {
   // A sequence that long could not be held; the orders are counted in
   // 32 bits.
   if (m + 1.0 > 2147483647.0) {
-    threadErrorSet(kErrorOutOfMemory);
+    threadErrorSet(errorcode::kOutOfMemory);
     return NA;
   }
   const auto count = static_cast<int32_t>(m + 1.0);

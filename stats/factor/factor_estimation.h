@@ -23,7 +23,7 @@ inline constexpr int32_t kKaiser = 0, kMinEigen = 1, kVarFrac = 2, kMap = 3, kBr
 }
 
 // Error codes of the estimation.
-inline constexpr int32_t kFactorSizeMismatchError = 16;
+inline constexpr int32_t kFactorSizeMismatchError = errorcode::kMatrixSizeMismatch;
 inline constexpr int32_t kFactorMissingValueError = errorcode::kMissingValue;
 inline constexpr int32_t kFactorFractionError = errorcode::kNotFraction;
 inline constexpr int32_t kFactorTooManyError = 1311;

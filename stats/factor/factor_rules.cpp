@@ -208,7 +208,7 @@ int32_t FactorEstimationWork::numberOfFactors(int32_t rule, double x, bool dfCor
   }
   std::unique_ptr<RndGen> generator = createRndGen(generatorKind);
   if (generator == nullptr) {
-    threadErrorSet(2);
+    threadErrorSet(errorcode::kIllegalCommand);
     return -1;
   }
   generator->seed(seed >= 0 ? seed : randomSeedInteger());

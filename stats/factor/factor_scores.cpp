@@ -34,14 +34,14 @@ Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
   std::vector<double> values;
   Mat vectors;
   if (!factorlinear::symmetricEigen(a, n, true, values, vectors)) {
-    threadErrorSet(5);
+    threadErrorSet(errorcode::kIllegalCall);
     return {};
   }
   Mat weights(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; ++k) {
     const double l = values[static_cast<size_t>(k)];
     if (l < 0 || (inverse && l == 0)) {
-      threadErrorSet(4);
+      threadErrorSet(errorcode::kOutOfMemory);
       return {};
     }
     weights[static_cast<size_t>(k)] = inverse ? 1.0 / std::sqrt(l) : std::sqrt(l);
@@ -56,7 +56,7 @@ Mat eigenFunction(const Mat& a, int32_t n, bool inverse) {
 Mat checkedInverse(const Mat& a, int32_t n) {
   Mat inv = factorlinear::symmetricInverse(a, n);
   if (inv.empty()) {
-    threadErrorSet(15);
+    threadErrorSet(errorcode::kNearSingular);
     return {};
   }
   return inv;

@@ -8,6 +8,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/random/random_generator.h"
@@ -46,7 +47,7 @@ bool polarFactor(RotationMatrix& x, int32_t m) {
   RotationMatrix copy(x);
   if (lapack::dgesvd('S', 'S', m, m, copy.data(), m, s.data(), u.data(), m, vt.data(), m, work.data(),
                      static_cast<int32_t>(work.size())) != 0) {
-    failMatrix(15);
+    failMatrix(errorcode::kNearSingular);
     return false;
   }
   x = multiply(u, m, m, false, vt, m, m, false);
@@ -57,7 +58,7 @@ bool polarFactor(RotationMatrix& x, int32_t m) {
 bool inverse(const RotationMatrix& x, int32_t m, RotationMatrix& out) {
   out = x;
   if (!invertSquare(out.data(), m)) {
-    threadErrorSetWithTexts(15, vstring(), vstring("in factor rotation"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in factor rotation"));
     return false;
   }
   return true;
@@ -239,7 +240,7 @@ void procrustesTransform(RotationMatrix& target, RotationMatrix& t, const Rotati
   const int32_t ldb = std::max(p, m);
   if (ldb != p) rhs.resize(static_cast<size_t>(ldb) * m, 0.0);
   if (lapack::dgels('N', p, m, m, qr.data(), p, rhs.data(), ldb, work.data(), static_cast<int32_t>(work.size())) != 0) {
-    threadErrorSetWithTexts(15, vstring(), vstring("in factor rotation"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in factor rotation"));
     return;
   }
   RotationMatrix x(static_cast<size_t>(m) * m);
@@ -305,7 +306,7 @@ void rotationRowWeights(std::vector<double>& weights, int32_t weighting, const R
   std::vector<double> work(static_cast<size_t>(std::max({3 * k + std::max(p, m), 5 * k, 1})));
   if (lapack::dgesvd('S', 'S', p, m, copy.data(), p, s.data(), u.data(), p, vt.data(), std::max(k, 1), work.data(),
                      static_cast<int32_t>(work.size())) != 0) {
-    threadErrorSetWithTexts(15, vstring(), vstring("in factor rotation"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in factor rotation"));
     return;
   }
   const double bound = 1.0 / std::sqrt(static_cast<double>(m));
@@ -331,7 +332,7 @@ void randomStartTransform(RotationMatrix& t, int32_t m, bool oblique, RndGen& ge
   std::vector<double> tau(static_cast<size_t>(m)), work(static_cast<size_t>(std::max(m, 1)));
   if (lapack::dgeqrf(m, m, t.data(), m, tau.data(), work.data(), static_cast<int32_t>(work.size())) != 0 ||
       lapack::dorgqr(m, m, m, t.data(), m, tau.data(), work.data(), static_cast<int32_t>(work.size())) != 0)
-    threadErrorSetWithTexts(15, vstring(), vstring("in factor rotation"));
+    threadErrorSetWithTexts(errorcode::kNearSingular, vstring(), vstring("in factor rotation"));
 }
 
 void orderAndReflectFactors(RotationMatrix& l, int32_t p, int32_t m, bool descending) {

@@ -16,19 +16,13 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOptionSlots = 20;
-
-std::span<const vstring> slotsOf(std::span<const vstring> options) {
-  return options.first(std::min<size_t>(options.size(), kOptionSlots));
-}
-
 bool present(std::span<const vstring> options, const char* word) {
-  const auto slots = slotsOf(options);
+  const auto slots = commandOptionSlots(options);
   return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
 }
 
 std::string valueOf(std::span<const vstring> options, const char* name) {
-  const auto slots = slotsOf(options);
+  const auto slots = commandOptionSlots(options);
   if (slots.empty()) return {};
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
 }

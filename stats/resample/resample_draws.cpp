@@ -161,7 +161,7 @@ bool checkResampleGroups(bool withoutReplacement, bool blocks, const Observation
   for (size_t k = 0; k < output.size(); ++k) {
     const std::string number = std::to_string(k + 1);
     if (withoutReplacement && k < map.size() && map[k] >= 0 && output[k].size() > input[map[k]].size()) {
-      fail(29, std::string(), "for permutation of group " + number);
+      fail(errorcode::kInsufficientObservations, std::string(), "for permutation of group " + number);
       return false;
     }
     if (blocks) {
@@ -184,7 +184,7 @@ std::vector<int32_t> excludeIncompleteBlocks(std::span<const int32_t> p, int32_t
   for (size_t i = 0; i + b <= p.size(); ++i) {
     if (p[i + b - 1] - p[i] == static_cast<int32_t>(b) - 1) starts.push_back(p[i]);
   }
-  if (starts.empty()) fail(29, std::string(), "in input sample after excluding missing blocks");
+  if (starts.empty()) fail(errorcode::kInsufficientObservations, std::string(), "in input sample after excluding missing blocks");
   return starts;
 }
 

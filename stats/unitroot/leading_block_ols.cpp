@@ -13,7 +13,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kMatrixSize = 19;
 constexpr double kPivotTolerance = 1e-6;
 }  // namespace
 
@@ -23,7 +22,7 @@ int32_t olsOnLeadingBlock(const SymmMatrix& full, int32_t m, const ColumnList& c
   if (threadErrorPending()) return -1;
   const int32_t k = m - 1;
   if (k < 1 || m > full.order || b.length < k || columns.count < m) {
-    threadErrorSet(kMatrixSize);
+    threadErrorSet(errorcode::kMatrixSize);
     return -1;
   }
   const double yy = *full.elementAddress(0, 0);

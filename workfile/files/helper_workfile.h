@@ -10,6 +10,7 @@
 
 #include "objects/sample_range.h"
 #include "runtime/dates/date_pair.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
 
@@ -19,7 +20,7 @@ class IOSpecification;
 class series;
 
 // Errors of fetching.
-inline constexpr int32_t kWrongFrequencyError = 43;
+inline constexpr int32_t kWrongFrequencyError = errorcode::kWrongFrequency;
 inline constexpr int32_t kNotADatabankError = 491;
 
 class HelperWF : public workfile {

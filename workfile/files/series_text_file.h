@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/error_codes.h"
+
 namespace tamrix {
 
 // Error of a frequency line that does not read or names no frequency.
-inline constexpr int32_t kSeriesTextFrequencyError = 43;
+inline constexpr int32_t kSeriesTextFrequencyError = errorcode::kWrongFrequency;
 
 // What the lines before the values say.
 struct SeriesTextHeader {

@@ -42,11 +42,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kErrorWritingFile = 48;
 // The dataset format whose files end in ".dat" and are saved with a "TYPE="
 // option naming it.
 constexpr int32_t kDatDatasetFormat = 104;
-constexpr size_t kOptionSlots = 20;
 
 class BusySection {
  public:
@@ -249,7 +247,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
       if ((globalSettings().backupWorkfile != 0 || mustKeep) && fileExists(path)) {
         if (!renameToBackup(path) && mustKeep) {
           if (!threadErrorPending())
-            threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+            threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                                     vstring((std::string(backupFileName(path).view()) +
                                              " - the backup of a partially loaded workfile could not be made")
                                                 .c_str()));
@@ -278,7 +276,7 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
         (void)writer->exportForeignDataset(sourcePath.isEmpty() ? path : sourcePath, *this, options);
       } else {
         // Only a build without the import subsystem lacks the export.
-        threadErrorSetWithTexts(kErrorWritingFile, vstring(),
+        threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                                 vstring((std::string(path.view()) + " - no foreign data export is installed").c_str()));
       }
       break;
@@ -320,7 +318,7 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
       vstring typeOption(("TYPE=" + row->description).c_str());
       typeOption.upperCaseAll();
       saveOptions.insert(saveOptions.begin(), typeOption);
-      if (saveOptions.size() > kOptionSlots) saveOptions.resize(kOptionSlots);
+      if (saveOptions.size() > kCommandOptionSlots) saveOptions.resize(kCommandOptionSlots);
     }
   }
   pathOut = chosen;

@@ -7,6 +7,7 @@
 
 #include "data/views/object_tables.h"
 #include "objects/button_bar_binding.h"
+#include "objects/dependency_spec.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/label_record.h"
 #include "objects/object_names.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr int32_t kNumericKind = 44;
 constexpr int32_t kAlphaKind = 15;
 constexpr int32_t kUnknownKind = 199;
-constexpr int32_t kChangedReason = 1;
 constexpr uint16_t kLinkBufferFlags = 2;
 
 int32_t suspensionDepth = 0;
@@ -212,7 +212,7 @@ int32_t seriesLink::refreshValues() {
   int32_t changed = 0;
   if (installed || (hadValues && materialized_ == nullptr)) {
     ThreadErrorScope aside;
-    notifyDependents(kChangedReason, true);
+    notifyDependents(kUpdateValuesChanged, true);
     changed = 1;
   }
   clearWorkingState();

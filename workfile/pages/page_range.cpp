@@ -10,6 +10,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "matrix/views/int_vector.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/ui/ui_port.h"
@@ -227,7 +228,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
       if (alpha->cellCount() != n) continue;
       (void)alpha->reorderBySort(alphaIndex);
       alpha->touch();
-      alpha->notifyDependents(1, false);
+      alpha->notifyDependents(kUpdateValuesChanged, false);
       if (threadErrorPending()) return false;
       continue;
     }
@@ -241,7 +242,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
     before.assign(values.begin(), values.end());
     for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = before[static_cast<size_t>(order[i])];
     s->touch();
-    s->notifyDependents(1, false);
+    s->notifyDependents(kUpdateValuesChanged, false);
     if (threadErrorPending()) return false;
   }
   page.touch();

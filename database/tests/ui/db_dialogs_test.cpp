@@ -20,6 +20,7 @@
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/fetch_dialog.h"
+#include "database/login_fields.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "database/ui/db_dialogs.h"
@@ -41,9 +42,9 @@ namespace {
 ui::DialogRequest loginRequest(const char* templateName, const char* user, const char* password) {
   ui::DialogRequest request;
   request.templateName = templateName;
-  request.values.setText(dbui::kLoginLabel, "Database: SALES");
-  request.values.setText(dbui::kLoginUser, user);
-  request.values.setText(dbui::kLoginPassword, password);
+  request.values.setText(dblogin::kLabel, "Database: SALES");
+  request.values.setText(dblogin::kUser, user);
+  request.values.setText(dblogin::kPassword, password);
   return request;
 }
 
@@ -63,15 +64,15 @@ TEST(DatabaseDialogs, LoginFormsShowTheirMessageAndHandBackTheEdits) {
   for (const Case& c : cases) {
     gui::ScriptedDialogs script;
     std::string label, message;
-    script.expect({c.templateName, {{dbui::kLoginPassword, "secret"}}, 1, [&](gui::ModalWindow& d) {
-                     label = shownText(d, dbui::kLoginLabel);
-                     message = shownText(d, dbui::kLoginMessage);
+    script.expect({c.templateName, {{dblogin::kPassword, "secret"}}, 1, [&](gui::ModalWindow& d) {
+                     label = shownText(d, dblogin::kLabel);
+                     message = shownText(d, dblogin::kMessage);
                    }});
     const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest(c.templateName, "ann", ""), nullptr);
     EXPECT_TRUE(script.unexpected().empty()) << c.templateName;
     EXPECT_EQ(answer.button, ui::kAnswerOk);
-    EXPECT_EQ(answer.values.text(dbui::kLoginUser), "ann");
-    EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "secret");
+    EXPECT_EQ(answer.values.text(dblogin::kUser), "ann");
+    EXPECT_EQ(answer.values.text(dblogin::kPassword), "secret");
     EXPECT_EQ(label, "Database: SALES");
     EXPECT_EQ(message, c.message) << c.templateName;
   }
@@ -142,12 +143,12 @@ TEST(DatabaseDialogs, TheFetchDialogShowsEachSourceWithItsOwnText) {
 TEST(DatabaseDialogs, PasswordErrorFormAndCancelKeepTheGivenValues) {
   gui::ScriptedDialogs script;
   std::string message;
-  script.expect({"DB_PasswordDlg_Err", {{dbui::kLoginPassword, "typed"}}, gui::kPressEscape,
-                 [&](gui::ModalWindow& d) { message = shownText(d, dbui::kLoginMessage); }});
+  script.expect({"DB_PasswordDlg_Err", {{dblogin::kPassword, "typed"}}, gui::kPressEscape,
+                 [&](gui::ModalWindow& d) { message = shownText(d, dblogin::kMessage); }});
   const ui::DialogAnswer answer = gui::runRequestDialog(loginRequest("DB_PasswordDlg_Err", "", "old"), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(answer.button, ui::kAnswerCancel);
-  EXPECT_EQ(answer.values.text(dbui::kLoginPassword), "old");
+  EXPECT_EQ(answer.values.text(dblogin::kPassword), "old");
   EXPECT_EQ(message, "Invalid password provided. Please reenter the password.");
 }
 

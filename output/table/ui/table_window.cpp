@@ -12,6 +12,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
+#include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "output/table/cells.h"
@@ -459,7 +460,7 @@ class GroupSheetDrop final : public DragDropInterface {
       if (at >= 0) at += std::max(group_.count() - had, 0);
     }
     group_.touch();
-    group_.notifyDependents(1, false);
+    group_.notifyDependents(kUpdateValuesChanged, false);
     if (threadErrorPending()) showThreadError();
     sheet_.rebuild();
     *effect = kDropCopy;
@@ -1163,7 +1164,7 @@ void TTableSubWindow::insertGroupMembers() {
     at += std::max(group->count() - had, 0);
   }
   group->touch();
-  group->notifyDependents(1, false);
+  group->notifyDependents(kUpdateValuesChanged, false);
   sheet->rebuild();
   if (switchOn) table_.settings().editMode = 1;
   if (threadErrorPending()) showThreadError();

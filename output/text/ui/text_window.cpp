@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "gui/windows/base_window.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/window_collection.h"
@@ -370,7 +371,7 @@ class TTextObjectWindow final : public gui::TNOBWindow {
   void loadTextFromFile() override {
     if (dynamic_cast<TTextSubWindow*>(pane()) == nullptr) return;
     ui::FileDialogRequest request;
-    request.kind = kInsertTextFileDialogKind;
+    request.kind = gui::kTextFileDialogKind;
     request.open = true;
     const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
     if (!answer.path.empty()) {
@@ -382,7 +383,6 @@ class TTextObjectWindow final : public gui::TNOBWindow {
   }
 
  private:
-  static constexpr int32_t kInsertTextFileDialogKind = 809;
   TextObject& text_;
 };
 
