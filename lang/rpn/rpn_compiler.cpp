@@ -1051,7 +1051,8 @@ bool RPNCompiler::runMainLoop() {
 bool RPNCompiler::compile(const vstring& source) {
   std::string text(source.view());
   // A trailing comment is cut; the part after a lone "@" outside quotes and
-  // parentheses is the derivative specification.
+  // parentheses is the derivative specification. An "@" that ends the text
+  // starts none: it stays, to be refused as a name.
   int32_t derivative = -1;
   {
     command cut(source);
@@ -1059,7 +1060,7 @@ bool RPNCompiler::compile(const vstring& source) {
     text = trimmedText(cut.view(), BlankSet::kTextBlank);
     derivative = command(vstring(text.c_str())).loneAtPosition();
   }
-  if (derivative >= 0) {
+  if (derivative >= 0 && static_cast<size_t>(derivative) + 1 < text.size()) {
     const auto at = static_cast<size_t>(derivative);
     e_.setDerivativeSpec(
         vstring(trimmedText(std::string_view(text).substr(at + 1), BlankSet::kTextBlank).c_str()));

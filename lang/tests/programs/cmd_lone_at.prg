@@ -21,6 +21,11 @@ if not @isobject("z") or @isobject("x") then
 endif
 rename z x
 call fails("sort x @ y", %why)
+call fails("copy x z @ y", %why)
+call fails("copy x @", %why)
+if @isobject("z") then
+  call fail("a refused copy made z")
+endif
 call fails("store x @ y", %why)
 call fails("fetch x @", %why)
 
