@@ -137,7 +137,7 @@ bool Model::readModelRecord(diskBuffer& b) {
   (void)b.readInt16();
   const int32_t length = b.readInt32();
   if (threadErrorPending()) return false;
-  if (length < 0 || length > ref.trailingSize) {
+  if (length < 0 || length > ref.trailingSize || !ref.trailingInside()) {
     threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }

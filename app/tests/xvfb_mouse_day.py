@@ -427,8 +427,16 @@ def day(s):
     s.key("Escape")
     s.wait_gone(options)
     # The Window menu lists the open windows; Ctrl+Tab steps through them.
+    # Without a window manager nobody gives the main window back the
+    # keyboard when a dialog closes: its keys then reach the command window
+    # as typed letters, and a menu's Alt key is no shortcut. A click gives
+    # it back, as at every other Alt key of the day.
+    s.click(500, 33)
+    before = {window for window, _, _ in s.top_windows()}
     s.key("alt+w")
     s.screenshot("window_menu")
+    if not {window for window, _, _ in s.top_windows()} - before:
+        raise Failure("alt+w opened no Window menu")
     s.key("Escape")
     s.key("Escape")
     s.key("ctrl+Tab")

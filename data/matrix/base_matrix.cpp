@@ -323,10 +323,11 @@ int32_t elementReadParts(const workIOFile& file, size_t count) {
 
 // The elements read in order on the calling thread; a failure is reported
 // as the file's read finds it.
-bool readElementsInOrder(workIOFile& file, int32_t position, std::span<double> values, bool turn) {
+bool readElementsInOrder(workIOFile& file, int64_t position, std::span<double> values, bool turn) {
   for (size_t at = 0; at < values.size(); at += kBlockValues) {
     const std::span<double> block = values.subspan(at, std::min(kBlockValues, values.size() - at));
-    if (!file.readAt(position + static_cast<int32_t>(at * 8), static_cast<int32_t>(block.size() * 8), block.data()))
+    if (!file.readAt(position + static_cast<int64_t>(at * 8), static_cast<int32_t>(block.size() * 8),
+                     block.data()))
       return false;
     decodeElementBlock(block, turn);
   }
@@ -352,7 +353,7 @@ class ElementReadBatch::Reads final : public ThreadedTask {
   struct Read {
     BaseMatrix* target = nullptr;  // null once the target is gone
     workIOFile* file = nullptr;
-    int32_t position = 0;
+    int64_t position = 0;
     std::span<double> values;
     bool turn = false;
     int32_t parts = 0;
@@ -378,7 +379,7 @@ class ElementReadBatch::Reads final : public ThreadedTask {
     return true;
   }
 
-  void queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values, bool turn) {
+  void queue(BaseMatrix& target, workIOFile& file, int64_t position, std::span<double> values, bool turn) {
     Read& read = reads_.emplace_back();
     read.target = &target;
     read.file = &file;
@@ -431,7 +432,7 @@ ElementReadBatch::~ElementReadBatch() {
 
 ElementReadBatch* ElementReadBatch::current() { return openBatch; }
 
-void ElementReadBatch::queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values,
+void ElementReadBatch::queue(BaseMatrix& target, workIOFile& file, int64_t position, std::span<double> values,
                              bool turn) {
   reads_->queue(target, file, position, values, turn);
   target.pendingRead_ = this;

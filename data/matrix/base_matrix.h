@@ -693,7 +693,7 @@ class ElementReadBatch {
   // Queues the read of `values` (the whole of target's elements) from the
   // record's trailing part at `position`; the file must stay open until
   // finish().
-  void queue(BaseMatrix& target, workIOFile& file, int32_t position, std::span<double> values, bool turn);
+  void queue(BaseMatrix& target, workIOFile& file, int64_t position, std::span<double> values, bool turn);
   // The target's storage is going (destroyed or replaced): its read is dropped.
   void forget(BaseMatrix& target);
 

@@ -465,6 +465,8 @@ void copyObjects(CommandProcessor& p) {
   std::string destinationText(p.arguments.nextToken().view());
   const int32_t afterTwo = p.arguments.readPosition();
   const bool extraText = !p.arguments.nextToken().isEmpty();
+  // The names and the identifiers are all there is.
+  if (p.arguments.refuseLoneAt()) return;
   p.arguments.setReadPosition(afterTwo);
   SavedWorkfile saved;
   bool dialogUsed = false;

@@ -289,7 +289,10 @@ void CommandProcessor::sortCommand() {
   for (;;) {
     vstring name(list.nextToken());
     if (threadErrorPending()) return;
-    if (name.isEmpty()) break;
+    if (name.isEmpty()) {
+      if (list.refuseLoneAt()) return;
+      break;
+    }
     nobject* found = page->findObject(name, 0, false);
     const auto* key = dynamic_cast<const series*>(found);
     if (key == nullptr) {

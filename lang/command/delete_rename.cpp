@@ -166,6 +166,8 @@ void deleteObjects(CommandProcessor& p) {
   std::string kept;
   std::vector<vstring> tokens;
   for (vstring token(names.nextToken()); !token.isEmpty(); token = names.nextToken()) tokens.push_back(token);
+  // The names are all there is: nothing is deleted when a lone "@" cuts them short.
+  if (names.refuseLoneAt()) return;
   for (size_t i = 0; i < tokens.size(); ++i) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
     if (i + 1 < tokens.size() && (i + 1) % 25 != 0)
@@ -213,7 +215,10 @@ void renameObjectsInPage(CommandProcessor& p) {
   }
   vstring newName(p.arguments.nextToken());
   newName.upperCaseAll();
-  if (newName.isEmpty()) return;
+  if (newName.isEmpty()) {
+    (void)p.arguments.refuseLoneAt();
+    return;
+  }
   objectList targets(0, false);
   targets.addMatchingObjects(p.objectName, 0, true, true);
   const bool mapping = p.objectName.hasWildcards() || newName.hasWildcards();
@@ -247,7 +252,10 @@ void renameObjects(CommandProcessor& p) {
   const vstring database(p.letterOptionValue('D'));
   while (!threadErrorPending()) {
     vstring name(p.arguments.nextToken());
-    if (name.isEmpty()) break;
+    if (name.isEmpty()) {
+      (void)p.arguments.refuseLoneAt();
+      break;
+    }
     if (!database.isEmpty() && !containsSpecificationMark(name)) {
       vstring entry(name);
       entry.upperCaseAll();

@@ -33,14 +33,18 @@ namespace {
 
 bool programRunning() { return commandProcessorState().programRunning; }
 
-// The argument tokens as typed: paths keep their case.
+// The argument tokens as typed: paths keep their case. A lone "@" among
+// them is refused: they are the names and nothing else.
 std::vector<std::string> tokensOf(const command& text) {
   std::vector<std::string> tokens;
   command c(text);
   c.rewind();
   while (!c.atEnd()) {
     const vstring& t = c.nextToken();
-    if (t.isEmpty()) break;
+    if (t.isEmpty()) {
+      if (c.refuseLoneAt()) tokens.clear();
+      break;
+    }
     tokens.emplace_back(t.view());
   }
   return tokens;
@@ -84,6 +88,7 @@ void storeWord(CommandProcessor& p) {
   int32_t mode = storeModeOf(p);
   const vstring commandDatabase = databaseOption(p);
   const std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  if (threadErrorPending()) return;
   if (arguments.empty()) {
     threadErrorSet(errorcode::kNotDefined);
     return;
@@ -223,6 +228,7 @@ void fetchWord(CommandProcessor& p) {
     return;
   }
   std::vector<std::string> arguments = tokensOf(p.rawArguments);
+  if (threadErrorPending()) return;
   FetchSource source = commandSource(p);
   if (!askFetch(p, arguments, source, false)) return;
   if (arguments.empty()) {

@@ -1050,17 +1050,21 @@ bool RPNCompiler::runMainLoop() {
 
 bool RPNCompiler::compile(const vstring& source) {
   std::string text(source.view());
-  // A trailing comment is cut; the part after "@ " is the derivative specification.
+  // A trailing comment is cut; the part after a lone "@" outside quotes and
+  // parentheses is the derivative specification. An "@" that ends the text
+  // starts none: it stays, to be refused as a name.
+  int32_t derivative = -1;
   {
     command cut(source);
     cut.stripComment(false);
     text = trimmedText(cut.view(), BlankSet::kTextBlank);
+    derivative = command(vstring(text.c_str())).loneAtPosition();
   }
-  const size_t derivative = text.find("@ ");
-  if (derivative != std::string::npos) {
+  if (derivative >= 0 && static_cast<size_t>(derivative) + 1 < text.size()) {
+    const auto at = static_cast<size_t>(derivative);
     e_.setDerivativeSpec(
-        vstring(trimmedText(std::string_view(text).substr(derivative + 2), BlankSet::kTextBlank).c_str()));
-    text = trimmedText(std::string_view(text).substr(0, derivative), BlankSet::kTextBlank);
+        vstring(trimmedText(std::string_view(text).substr(at + 1), BlankSet::kTextBlank).c_str()));
+    text = trimmedText(std::string_view(text).substr(0, at), BlankSet::kTextBlank);
   }
   checkOnly_ = (flags_ & rpncompile::kCheckOnly) != 0;
   normalise_ = (flags_ & rpncompile::kNormalise) != 0;

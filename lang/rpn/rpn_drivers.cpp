@@ -20,6 +20,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command.h"
 #include "runtime/text/number_evaluation.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/thread_error.h"
@@ -265,6 +266,14 @@ nobject* RPNequation::compileAndAssign(const vstring& text, sample* given, nobje
 
 void RPNequation::runAssignment(const vstring& text, sample* given) {
   if (threadErrorPending()) return;
+  // An assignment has no derivative specification for a lone "@" to start.
+  command words(text);
+  words.stripComment(false);
+  if (const int32_t at = words.loneAtPosition(); at >= 0) {
+    words.setReadPosition(at);
+    (void)words.refuseLoneAt();
+    return;
+  }
   DriverSample smpl(given);
   touch();
   ++assignmentDepth;

@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +276,38 @@ TEST_F(ModelRecords, OlderVersionsReadWhatTheyHold) {
   EXPECT_EQ(textOnly->scenarios.count(), 3) << "the defaults";
   EXPECT_EQ(textOnly->solveSpec.solverKind, 2);
   EXPECT_EQ(textOnly->solveSpec.ciTail, 0.05);
+}
+
+// A text-only record whose fixed part ends past 2^31 - 1, in a sparse file:
+// its text is read from behind the fixed part, where it lies.
+TEST_F(ModelRecords, ARecordAcrossTwoGibibytesReadsItsText) {
+  const std::string text = "y = x\r\n";
+  Bytes f;
+  f.i16(0);
+  f.i32(static_cast<int32_t>(text.size()));
+  std::string bytes(f.b.begin(), f.b.end());
+  bytes += text;
+  bytes.push_back('\0');
+  const int32_t at = INT32_MAX - 2;
+  const std::filesystem::path path = testing::testRunDirectory() / "model_across.bin";
+  { std::ofstream(path, std::ios::binary | std::ios::trunc); }
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(at) + 64);
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  workIOFile file;
+  ASSERT_TRUE(file.open(path));
+  file.header().setVersion(8, 433);
+  const auto trailing = static_cast<int32_t>(text.size() + 1);
+  const ObjRef ref{Model::kRecordType, 6 + trailing, trailing, at, 0};
+  std::unique_ptr<object> built(buildRecordObject(file, ref, nullptr));
+  auto* m = dynamic_cast<Model*>(built.get());
+  ASSERT_NE(m, nullptr) << currentThreadErrorCode();
+  EXPECT_EQ(m->view(), text);
+  file.close();
+  std::filesystem::remove(path);
 }
 
 // A parsed model saves the text its lists state: the keyword lines are

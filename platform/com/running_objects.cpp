@@ -82,9 +82,12 @@ void removeEntryFile(const std::string& file) {
 
 // Writes an entry's file whole under another name and then moves it into
 // place, so that a reader never takes a file still being written for a
-// broken one and removes it. Only its owner may read it.
+// broken one and removes it. Only its owner may read it. It is not synced:
+// it names a process that a crash of the system ends as well, and a reader
+// removes an entry whose process is gone, or a file that is not an entry.
 bool writeEntryFile(const std::string& file, const RunningObjectEntry& entry) {
-  return replaceSystemFileWithBytes(file, runningObjectEntryText(entry), ReplacementAccess::ownerOnly);
+  return replaceSystemFileWithBytes(file, runningObjectEntryText(entry), ReplacementAccess::ownerOnly,
+                                    ReplacementSync::whileRuns);
 }
 
 // False for an entry left by a process that is gone, or by an earlier

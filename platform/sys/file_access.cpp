@@ -205,7 +205,7 @@ bool replaceFileWithBytes(std::string_view target, std::string_view bytes, Repla
 }
 
 bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
-                                ReplacementAccess access) {
+                                ReplacementAccess access, ReplacementSync sync) {
   FileReplacement replacement;
   if (!replacement.openSystem(target, access)) return false;
   if (!writeWhole(replacement.descriptor(), bytes)) {
@@ -214,7 +214,7 @@ bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string
     errno = cause;
     return false;
   }
-  return replacement.commit();
+  return replacement.commit(ReplacementMove::overTarget, sync);
 }
 
 bool FileReplacement::open(std::string_view target, ReplacementAccess access) {
@@ -255,9 +255,9 @@ bool FileReplacement::openSystem(const std::filesystem::path& target, Replacemen
 
 int FileReplacement::descriptor() const { return file_ != nullptr ? fileno(file_) : -1; }
 
-bool FileReplacement::closeStream() {
+bool FileReplacement::closeStream(ReplacementSync sync) {
   if (file_ == nullptr) return isStarted();
-  bool ok = std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+  bool ok = std::fflush(file_) == 0 && (sync == ReplacementSync::whileRuns || fsync(fileno(file_)) == 0);
   int cause = errno;
   if (std::fclose(file_) != 0 && ok) {
     ok = false;
@@ -271,7 +271,7 @@ bool FileReplacement::closeStream() {
   return ok;
 }
 
-bool FileReplacement::commit(ReplacementMove move) {
+bool FileReplacement::commit(ReplacementMove move, ReplacementSync sync) {
   if (!isStarted()) {
     errno = EBADF;
     return false;
@@ -279,9 +279,9 @@ bool FileReplacement::commit(ReplacementMove move) {
   bool ok = true;
   int cause = 0;
   if (file_ != nullptr) {
-    ok = closeStream();
+    ok = closeStream(sync);
     cause = errno;
-  } else {
+  } else if (sync == ReplacementSync::toDisk) {
     // Written through other handles since the stream was closed.
     const int fd = ::open(systemNew_.c_str(), O_RDONLY | O_CLOEXEC);
     ok = fd >= 0 && fsync(fd) == 0;
@@ -300,7 +300,7 @@ bool FileReplacement::commit(ReplacementMove move) {
   }
   systemNew_.clear();
   path_.clear();
-  (void)syncFolderOf(systemTarget_);
+  if (sync == ReplacementSync::toDisk) (void)syncFolderOf(systemTarget_);
   return true;
 }
 

@@ -39,6 +39,15 @@ enum class ReplacementAccess {
   ownerOnly,   // only its owner, whatever the target allowed
   keepTargetElseOwnerOnly,  // the target's bits; a new file only its owner's
 };
+// Whether a replacement reaches the disk before it is done. A file that
+// says something only while the process that wrote it runs (an entry of
+// the running-object table, which readers drop once its process is gone)
+// needs the one-step move, so that no reader takes half of it, but nothing
+// of it is worth keeping through a crash, which ends its process too.
+enum class ReplacementSync {
+  toDisk,     // the new file synced before the move, the folder after it
+  whileRuns,  // moved into place without a sync
+};
 // Replaces the file at `target` with `bytes` in one step: they go to a new
 // file beside it (as createFileBeside names it), synced, then over it, and
 // the folder is synced so the new file keeps the name. False, with the
@@ -49,7 +58,8 @@ enum class ReplacementAccess {
 // The same for a path already in the file system's own encoding, as
 // std::filesystem and the system's folders give it: it is not converted.
 [[nodiscard]] bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string_view bytes,
-                                              ReplacementAccess access = ReplacementAccess::keepTarget);
+                                              ReplacementAccess access = ReplacementAccess::keepTarget,
+                                              ReplacementSync sync = ReplacementSync::toDisk);
 // How a replacement takes the target's name.
 enum class ReplacementMove {
   overTarget,  // an existing target is replaced
@@ -87,12 +97,14 @@ class FileReplacement {
   // Syncs and closes the stream so that other handles may open the new file
   // by its path; commit syncs it once more. False with errno set, the
   // replacement abandoned, when that failed.
-  [[nodiscard]] bool closeStream();
-  // Syncs the new file and moves it over the target, then syncs the folder.
-  // False with errno set by the step that failed (EEXIST when `move` is
-  // noReplace and the name is taken; EBADF when nothing was started), the
-  // new file removed and the target untouched.
-  [[nodiscard]] bool commit(ReplacementMove move = ReplacementMove::overTarget);
+  [[nodiscard]] bool closeStream(ReplacementSync sync = ReplacementSync::toDisk);
+  // Syncs the new file and moves it over the target, then syncs the folder
+  // (the move alone with ReplacementSync::whileRuns). False with errno set
+  // by the step that failed (EEXIST when `move` is noReplace and the name
+  // is taken; EBADF when nothing was started), the new file removed and
+  // the target untouched.
+  [[nodiscard]] bool commit(ReplacementMove move = ReplacementMove::overTarget,
+                            ReplacementSync sync = ReplacementSync::toDisk);
   // Closes and removes the new file; the target is left alone.
   void abandon();
 

@@ -311,7 +311,8 @@ object* diskBuffer::readNestedObjectTyped(int32_t& type) {
 
 bool diskBuffer::readTrailingText(int32_t length, std::string& out) {
   out.clear();
-  if (length < 0 || int64_t{length} + 1 > ref_.trailingSize || !file_.holds(ref_.trailingPosition(), int64_t{length} + 1)) {
+  if (length < 0 || int64_t{length} + 1 > ref_.trailingSize || !ref_.trailingInside() ||
+      !file_.holds(ref_.trailingPosition(), int64_t{length} + 1)) {
     if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }

@@ -132,8 +132,8 @@ class diskBuffer : public bufferObject {
   // The text of `length` bytes that a NUL ends at the start of the
   // record's trailing part, cut at its first NUL. False with the format
   // error (51, unless an error is pending) when the bytes and the NUL do
-  // not lie inside the trailing part and the file, and false when they
-  // cannot be read.
+  // not lie inside the trailing part and the file, or the trailing part
+  // not inside the record, and false when they cannot be read.
   [[nodiscard]] bool readTrailingText(int32_t length, std::string& out);
   // The size a matrix object of this record is made with, from the 22-byte
   // head at the record's start: 8 x its fifth 32-bit word, plus 4 x its

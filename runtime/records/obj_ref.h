@@ -22,8 +22,12 @@ struct ObjRef {
   int32_t attributeLink = 0;  // of the record's first attribute reference; 0 for none
 
   void clear() { *this = ObjRef{}; }
-  // Where the trailing part starts in the file.
-  int32_t trailingPosition() const { return position + (size - trailingSize); }
+  // Where the trailing part starts in the file, in 64 bits: the numbers of
+  // a damaged reference may add up past the 32-bit range.
+  int64_t trailingPosition() const { return int64_t{position} + (int64_t{size} - trailingSize); }
+  // Whether the trailing part lies inside the record (a size from 0 to the
+  // record's); a reference read from a file may say otherwise.
+  bool trailingInside() const { return trailingSize >= 0 && trailingSize <= size; }
   // The byte count of the fixed part; 0 for type 0 (no record).
   int64_t fixedSize() const { return type == 0 ? 0 : int64_t{size} - trailingSize; }
 

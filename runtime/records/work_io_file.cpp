@@ -237,7 +237,7 @@ int32_t workIOFile::appendObjectRef(const ObjRef& ref) {
   return threadErrorPending() ? 0 : end;
 }
 
-bool workIOFile::readAt(int32_t position, int32_t n, void* destination) {
+bool workIOFile::readAt(int64_t position, int32_t n, void* destination) {
   if (threadErrorPending()) return false;
   if (n == 0) return true;
   if (!holds(position, n)) {

@@ -110,7 +110,7 @@ class workIOFile {
   int32_t appendObjectRef(const ObjRef& ref);
   // Reads n bytes at a position; the short read 2101 when the file does not
   // hold them (nothing is read then).
-  [[nodiscard]] bool readAt(int32_t position, int32_t n, void* destination);
+  [[nodiscard]] bool readAt(int64_t position, int32_t n, void* destination);
   // Reads n bytes at a position from any thread, side by side with other
   // such reads of the file: true only when all of them were read. Nothing is
   // reported; a caller whose read fails reads again through readAt, which

@@ -78,6 +78,33 @@ TEST(CommandTokens, LoneAtIsLeftWhereItStands) {
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// Where a list's reader finds the lone "@" that ended it, and the first one
+// of a text: not inside quotes or parentheses, nor one that starts a name.
+TEST(CommandTokens, LoneAtIsFoundOutsideQuotesAndParentheses) {
+  command line("x @ z");
+  EXPECT_FALSE(line.atLoneAt());
+  (void)line.nextToken();
+  EXPECT_TRUE(line.atLoneAt()) << "past x and its blank";
+  EXPECT_TRUE(line.nextToken().isEmpty());
+  EXPECT_TRUE(line.atLoneAt()) << "the empty token leaves it there";
+  EXPECT_TRUE(line.refuseLoneAt());
+  EXPECT_THAT(0, HasPendingError(706));
+  EXPECT_EQ(str(threadErrorRecord().subject), "\"@\" without a function name is");
+  threadErrorClear();
+  command end("x");
+  (void)end.nextToken();
+  EXPECT_FALSE(end.refuseLoneAt()) << "the end of the text is no @";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+
+  const struct {
+    const char* text;
+    int32_t at;
+  } cases[] = {
+      {"y = x @ z", 6},    {"y = x @", 6},        {"@ y", 0},  {"x\t@\tz", 2},      {"\"a @ b\" @ c", 8},
+      {"f(a @ b) @ c", 9}, {"@abs(x) + x@y", -1}, {"x  @", 3}, {"(\")\" @ b)", -1}, {"\"a @ b", -1}};
+  for (const auto& c : cases) EXPECT_EQ(command(c.text).loneAtPosition(), c.at) << c.text;
+}
+
 TEST(CommandTokens, TokenPastTheLimitIsAnErrorNotTwoTokens) {
   const std::string longest(kMaxTokenLength, 'a');
   command fits((longest + " b").c_str());

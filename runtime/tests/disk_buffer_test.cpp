@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/testing/test_support.h"
@@ -162,6 +164,58 @@ TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
   reader.openRecord(beyond);
   EXPECT_THAT(nullptr, HasPendingError(2101));
   EXPECT_EQ(reader.block(), nullptr);
+  threadErrorClear();
+}
+
+// A file of `size` bytes, all zero but `bytes` at `at`: sparse, so that
+// one of more than 2 GiB costs no disk.
+std::filesystem::path sparseFile(const char* name, int64_t size, int64_t at, const std::string& bytes) {
+  const std::filesystem::path path = pathOf(name);
+  { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
+  std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(at);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// The trailing text of a record is read where the record puts it: behind a
+// fixed part that ends past 2^31 - 1, and never before the record's start.
+TEST(DiskBuffer, TrailingTextLiesInsideItsRecord) {
+  // Two fixed bytes from 2^31 - 1 on, then "abc" and its NUL.
+  const int64_t start = INT32_MAX;
+  const std::filesystem::path across = sparseFile("across.bin", start + 16, start,
+                                                  std::string("\x07\x07"
+                                                              "abc\0",
+                                                              6));
+  {
+    workIOFile file;
+    ASSERT_TRUE(file.open(across));
+    diskBuffer reader(file);
+    reader.openRecord(ObjRef{63, 6, 4, INT32_MAX, 0});
+    ASSERT_EQ(reader.declaredSize(), 2);
+    std::string text;
+    ASSERT_TRUE(reader.readTrailingText(3, text));
+    EXPECT_EQ(text, "abc") << "the trailing part starts at 2^31 + 1";
+    file.close();
+  }
+  std::filesystem::remove(across);
+
+  // "xyz" and its NUL, then a record of 4 bytes at 8 whose reference claims
+  // an 8-byte trailing part: it would start at 4, before the record.
+  const std::filesystem::path before = sparseFile("before.bin", 16, 4,
+                                                  std::string("xyz\0"
+                                                              "\x07\x07\x07\x07",
+                                                              8));
+  workIOFile file;
+  ASSERT_TRUE(file.open(before));
+  diskBuffer reader(file);
+  reader.loadRecord(ObjRef{63, 4, 8, 8, 0}, 4);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  std::string text = "kept";
+  EXPECT_FALSE(reader.readTrailingText(3, text));
+  EXPECT_THAT(nullptr, HasPendingError(51));
+  EXPECT_EQ(text, "");
   threadErrorClear();
 }
 

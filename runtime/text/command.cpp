@@ -165,6 +165,38 @@ vstring& command::nextToken() {
   return scannedToken(t, start, scan.end, scan);
 }
 
+bool command::atLoneAt() const {
+  const char* t = text();
+  return isLoneAt(t + skipBlanks(t, std::clamp(readPosition_, 0, length())));
+}
+
+bool command::refuseLoneAt() const {
+  if (!atLoneAt()) return false;
+  threadErrorSetWithTexts(errorcode::kNotAllowed, vstring("\"@\" without a function name is"), vstring());
+  return true;
+}
+
+int32_t command::loneAtPosition() const {
+  const char* t = text();
+  int32_t depth = 0;
+  bool quoted = false;
+  for (int32_t p = 0; t[p] != '\0'; ++p) {
+    const char c = t[p];
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (depth > 0) --depth;
+    } else if (depth == 0 && isLoneAt(t + p)) {
+      return p;
+    }
+  }
+  return -1;
+}
+
 vstring& command::nextTokenUntil(char delimiter, bool raw) {
   const char* t = text();
   const int32_t start = skipBlanks(t, std::clamp(readPosition_, 0, length()));

@@ -45,6 +45,15 @@ class command : public vstring {
 
   // The next token; empty at the end of the text.
   vstring& nextToken();
+  // Whether the read position, past blanks, rests on a lone "@": where
+  // nextToken answers an empty token before the end of the text.
+  bool atLoneAt() const;
+  // For a list that has no part after a lone "@": error 706 naming the one
+  // the read position rests on; true when it set it.
+  bool refuseLoneAt() const;
+  // Where the text's first lone "@" outside quotes and parentheses is; -1
+  // when it has none.
+  int32_t loneAtPosition() const;
   // The text up to the delimiter outside quotes and parentheses (a blank
   // delimiter stops at any blank); the delimiter is consumed. With raw,
   // quotes, parentheses and "@" are plain characters.
