@@ -22,12 +22,6 @@ constexpr int32_t kAnySeriesWanted = 199;
 // Names as the compiler records them: upper case, compared without case.
 bool isPlaceholder(const object* o) { return o != nullptr && o->typeCode() == typecode::kPlaceholder; }
 
-vstring viewText(std::string_view text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -227,7 +221,7 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
     compiled = false;
   }
   if (compiled) {
-    owner()->setHeaderSpecText(viewText(expression_->compiledText()));
+    owner()->setHeaderSpecText(vstringOf(expression_->compiledText()));
     const bool textResult = expression_->yieldsText();
     if (wantsTextResult() && !textResult) threadErrorSet(errorcode::kNumericToText);
     if (!wantsTextResult() && textResult) threadErrorSet(errorcode::kTextToNumeric);
@@ -246,7 +240,7 @@ int32_t RpnDepSpec::setSpecification(const vstring& text, int32_t kind, bool /*r
   if (expression_->hasUnresolvedName()) setActive(false);
   first_ = 0;
   last_ = page->obsCount() - 1;
-  owner()->setHeaderSpecText(viewText(expression_->compiledText()));
+  owner()->setHeaderSpecText(vstringOf(expression_->compiledText()));
   if (sourcesDependOn(owner())) {
     setCircular(true);
     threadErrorSetWithTexts(errorcode::kCircularReference, vstring(),

@@ -14,6 +14,10 @@ constexpr bool isNA(double x) {
   return (std::bit_cast<uint64_t>(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
 }
 
+// Whether two values are the same value: both NA, or equal numbers (a
+// value that is not NA never equals one that is).
+constexpr bool bothNAOrEqual(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
+
 // Whether two keys are the same for sorts and matches: equal numbers
 // (infinities included), or both NaN.
 constexpr bool doublesMatch(double x, double y) {

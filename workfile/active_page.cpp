@@ -128,11 +128,6 @@ bool listingAdmits(int32_t wanted, int32_t type) {
   return false;
 }
 
-bool askYesNo(const vstring& text) {
-  const std::string_view style = "MSG_QUESTION_YN";
-  return ui::messageBoxFor(nullptr, style, text.view(), ui::defaultAnswerOf(style)) == ui::kAnswerYes;
-}
-
 }  // namespace
 
 workfile::workfile(workbook* owner) : ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
@@ -690,7 +685,7 @@ bool workfile::renameObject(const vstring& oldName, const vstring& newName, bool
     if (o->holdCount() > allowed) {
       vstring question(oldName);
       question.appendChars(" is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?");
-      if (!askYesNo(question)) return false;
+      if (!ui::askYesNo(question.view())) return false;
     }
   }
   if (!o->isListed() && anyObject) return false;

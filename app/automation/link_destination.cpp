@@ -11,12 +11,10 @@
 namespace tamrix {
 namespace {
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 // Runs a command line of the language for the link; false with its error
 // pending.
 bool runLine(const std::string& line) {
-  vstring text = vtext(line);
+  vstring text = vstringOf(line);
   theCommandProcessor().dispatch(text, nullptr, false);
   return !threadErrorPending();
 }
@@ -52,7 +50,7 @@ bool prepareLinkDestination(IXAutomation& link, LinkDestination& d, int32_t n) {
     link.failWith(2236, "'" + d.pageName + "'", "");
     return false;
   }
-  d.page = d.book->findPageByName(vtext(d.pageName));
+  d.page = d.book->findPageByName(vstringOf(d.pageName));
   if (d.page == nullptr) {
     link.failWith(2237, d.pageName, "");
     return false;
@@ -103,7 +101,7 @@ workfile* putSourcePage(XOptionParser& parser, int32_t& code, std::string& subje
     return nullptr;
   }
   if (parser.hasOption("page", false)) {
-    page = book != nullptr ? book->findPageByName(vtext(parser.optionValue("page"))) : nullptr;
+    page = book != nullptr ? book->findPageByName(vstringOf(parser.optionValue("page"))) : nullptr;
     if (page == nullptr) {
       code = 2214;
       subject = parser.optionValue("page");

@@ -21,8 +21,6 @@ namespace {
 using platform::ComResult;
 using platform::kComOk;
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 constexpr platform::Guid kIidNull{};
 constexpr uint32_t kUserDefaultLocale = 0x0400;
 
@@ -49,15 +47,15 @@ void MAutomation::open(XOptionParser& parser) {
   std::string reason;
   switch (reachServer(progId, platform::kIidDispatch, reinterpret_cast<void**>(&server), reason)) {
     case ServerReach::kNotRegistered:
-      threadErrorSetWithTexts(errorcode::kNotRegistered, vtext(progId), vstring());
+      threadErrorSetWithTexts(errorcode::kNotRegistered, vstringOf(progId), vstring());
       break;
     case ServerReach::kNotCreated:
       // The server's reason, when it gave one, follows the ProgID.
       threadErrorSetWithTexts(errorcode::kCannotCreateInstance, vstring(),
-                              vtext(reason.empty() ? progId : progId + " (" + reason + ")"));
+                              vstringOf(reason.empty() ? progId : progId + " (" + reason + ")"));
       break;
     case ServerReach::kNoInterface:
-      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IDispatch"), vtext(progId));
+      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IDispatch"), vstringOf(progId));
       break;
     case ServerReach::kReached: break;
   }
@@ -80,7 +78,7 @@ void MAutomation::open(XOptionParser& parser) {
     if (r != kComOk || dispid == -1) {
       release();
       showLog(false);
-      threadErrorSetWithTexts(2293, vstring(m.name), vtext(progId));
+      threadErrorSetWithTexts(2293, vstring(m.name), vstringOf(progId));
       return;
     }
     *m.id = dispid;

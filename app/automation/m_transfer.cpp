@@ -34,8 +34,6 @@ namespace {
 using platform::kComOk;
 using platform::Variant;
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 using VariantValue = platform::OwnedVariant;
 
 bool workspaceOf(const XOptionParser& parser, std::string& workspace, std::string& refused) {
@@ -83,7 +81,7 @@ bool chooseMType(MAutomation& m, const std::string& given, const std::string& wo
   const objectList& objects = *put.objects;
   std::string mtype = given;
   if (!mtype.empty() && mtype != "matrix" && mtype != "cell") {
-    threadErrorSetWithTexts(2274, vtext(word), vstring());
+    threadErrorSetWithTexts(2274, vstringOf(word), vstring());
     return false;
   }
   if (mtype.empty() && put.singleName && objects.count() >= 2)
@@ -146,8 +144,8 @@ bool chooseMNames(MAutomation& m, const std::string& nameOption, MPut& put) {
       if (given.size() != static_cast<size_t>(objects.count()) &&
           !(given.size() == 1 && (put.singleName || put.container))) {
         threadErrorSetWithTexts(errorcode::kNameCountMismatch, vstring(),
-                                vtext("(" + std::to_string(given.size()) + " name(s) / " +
-                                      std::to_string(objects.count()) + " object(s))"));
+                                vstringOf("(" + std::to_string(given.size()) + " name(s) / " +
+                                          std::to_string(objects.count()) + " object(s))"));
         return false;
       }
       names = given;
@@ -172,7 +170,7 @@ bool mNamesAreFree(MAutomation& m, const MPut& put) {
   for (const std::string& n : put.names) {
     bool exists = false;
     if (!m.ObjectNameIsValid(n, exists)) {
-      threadErrorSetWithTexts(errorcode::kNotAValidName, vtext("'" + n + "'"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotAValidName, vstringOf("'" + n + "'"), vstring());
       return false;
     }
     if (put.protect && exists) {
@@ -181,7 +179,7 @@ bool mNamesAreFree(MAutomation& m, const MPut& put) {
     }
   }
   if (takenCount > 0) {
-    threadErrorSetWithTexts(takenCount > 1 ? 2270 : 2271, vtext(taken), vstring());
+    threadErrorSetWithTexts(takenCount > 1 ? 2270 : 2271, vstringOf(taken), vstring());
     return false;
   }
   return true;
@@ -213,7 +211,7 @@ bool sendMObjects(MAutomation& m, const MPut& put, std::vector<std::string>& tem
     }
     bool exists = false;
     if (!m.ObjectNameIsValid(target, exists) || (put.protect && exists)) {
-      threadErrorSetWithTexts(exists ? 2271 : 2221, vtext("'" + target + "'"), vstring());
+      threadErrorSetWithTexts(exists ? 2271 : 2221, vstringOf("'" + target + "'"), vstring());
       m.clearVariables(temporaries);
       return false;
     }
@@ -236,7 +234,7 @@ bool sendMObjects(MAutomation& m, const MPut& put, std::vector<std::string>& tem
     if ((value.get().type & platform::kVtArray) != 0 && value.get().array != nullptr &&
         value.get().array->elementType == platform::kVtVariant &&
         m.execute(target + " = cell2mat(" + target + ");", output) != kComOk && put.mtype == "matrix") {
-      threadErrorSetWithTexts(2278, vtext(o->name()), vstring());
+      threadErrorSetWithTexts(2278, vstringOf(o->name()), vstring());
       m.clearVariables(temporaries);
       return false;
     }
@@ -295,7 +293,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   echoCommand(parser.view());
   parser.parseOptions("name type wf page mode workspace", true);
   parser.parseKeywords("smpl");
-  vstring text = vtext(trimmedText(parser.view(), BlankSet::kTextBlank));
+  vstring text = vstringOf(trimmedText(parser.view(), BlankSet::kTextBlank));
   text.unquoteDoubled();
   const std::string expression(text.view());
   if (expression.empty()) {
@@ -305,14 +303,14 @@ void MAutomation::getObjects(XOptionParser& parser) {
   std::string workspace;
   std::string refused;
   if (!workspaceOf(parser, workspace, refused)) {
-    threadErrorSetWithTexts(2280, vtext(refused), vstring());
+    threadErrorSetWithTexts(2280, vstringOf(refused), vstring());
     return;
   }
   int32_t mode = writetype::kMergePreferSource;
   if (parser.hasOption("mode", false)) {
     mode = writeTypeOfMode(asciiLowerCopy(trimmedText(parser.optionValue("mode"), BlankSet::kTextBlank)));
     if (mode < 0) {
-      threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vtext(parser.optionValue("mode")), vstring());
+      threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vstringOf(parser.optionValue("mode")), vstring());
       return;
     }
   }
@@ -320,7 +318,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (parser.hasOption("type", false)) {
     type = typeCodeOfWord(asciiLowerCopy(trimmedText(parser.optionValue("type"), BlankSet::kTextBlank)));
     if (type < 0) {
-      threadErrorSetWithTexts(errorcode::kUnrecognizedType, vtext("'" + parser.optionValue("type") + "'"),
+      threadErrorSetWithTexts(errorcode::kUnrecognizedType, vstringOf("'" + parser.optionValue("type") + "'"),
                               vstring());
       return;
     }
@@ -328,12 +326,13 @@ void MAutomation::getObjects(XOptionParser& parser) {
   std::string name;
   if (parser.hasOption("name", false)) {
     name = asciiUpperCopy(trimmedText(parser.optionValue("name"), BlankSet::kTextBlank));
-    if (isValidObjectName(vtext(name), false) != 0) {
-      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(name), vstring());
+    if (isValidObjectName(vstringOf(name), false) != 0) {
+      threadErrorSetWithTexts(errorcode::kIllegalName, vstringOf(name), vstring());
       return;
     }
   } else {
-    vstring made = vtext(asciiUpperCopy(trimmedText(makeTargetName(expression, "mobj", true, true), BlankSet::kTextBlank)));
+    vstring made = vstringOf(
+        asciiUpperCopy(trimmedText(makeTargetName(expression, "mobj", true, true), BlankSet::kTextBlank)));
     (void)made.makeValidName(true, false);
     threadErrorClear();
     name = std::string(made.view());
@@ -344,8 +343,8 @@ void MAutomation::getObjects(XOptionParser& parser) {
   if (d.book != nullptr) d.workfileName = d.book->name();
   if (parser.hasOption("wf", false)) {
     d.workfileName = parser.optionValue("wf");
-    if (isIllegalPageName(vtext(d.workfileName), false)) {
-      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(d.workfileName), vstring());
+    if (isIllegalPageName(vstringOf(d.workfileName), false)) {
+      threadErrorSetWithTexts(errorcode::kIllegalName, vstringOf(d.workfileName), vstring());
       return;
     }
     d.book = openWorkbookNamed(d.workfileName);
@@ -354,11 +353,12 @@ void MAutomation::getObjects(XOptionParser& parser) {
   }
   if (parser.hasOption("page", false)) {
     d.pageName = parser.optionValue("page");
-    if (isIllegalPageName(vtext(d.pageName), false)) {
-      threadErrorSetWithTexts(errorcode::kIllegalName, vtext(d.pageName), vstring());
+    if (isIllegalPageName(vstringOf(d.pageName), false)) {
+      threadErrorSetWithTexts(errorcode::kIllegalName, vstringOf(d.pageName), vstring());
       return;
     }
-    d.page = d.book != nullptr && !d.pageName.empty() ? d.book->findPageByName(vtext(d.pageName)) : nullptr;
+    d.page =
+        d.book != nullptr && !d.pageName.empty() ? d.book->findPageByName(vstringOf(d.pageName)) : nullptr;
   }
   const std::string sampleText = parser.keywordValue("@smpl");
 
@@ -398,7 +398,7 @@ void MAutomation::getObjects(XOptionParser& parser) {
     const uint64_t n = platform::safeArrayElementCount(value.get().array);
     for (uint64_t i = 0; i < n; ++i) {
       if ((elements[i].type & platform::kVtArray) != 0) {
-        threadErrorSetWithTexts(2279, vtext(expression), vstring());
+        threadErrorSetWithTexts(2279, vstringOf(expression), vstring());
         return;
       }
     }
@@ -430,17 +430,17 @@ void MAutomation::putObjects(XOptionParser& parser) {
   parser.parseOptions("name mtype mode wf page workspace map", true);
   if (!parser.unrecognizedOptions().empty()) {
     threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
-                            vtext(parser.unrecognizedOptionsText()));
+                            vstringOf(parser.unrecognizedOptionsText()));
     return;
   }
   MPut put;
   if (!putModeProtects(parser, put.protect)) {
-    threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vtext(parser.optionValue("mode")), vstring());
+    threadErrorSetWithTexts(errorcode::kUnrecognizedMode, vstringOf(parser.optionValue("mode")), vstring());
     return;
   }
   std::string refused;
   if (!workspaceOf(parser, put.workspace, refused)) {
-    threadErrorSetWithTexts(2280, vtext(refused), vstring());
+    threadErrorSetWithTexts(2280, vstringOf(refused), vstring());
     return;
   }
   put.useMap = parser.hasOption("map", true);
@@ -449,7 +449,7 @@ void MAutomation::putObjects(XOptionParser& parser) {
   std::string subject;
   put.page = putSourcePage(parser, code, subject);
   if (put.page == nullptr) {
-    threadErrorSetWithTexts(code, vtext(subject), vstring());
+    threadErrorSetWithTexts(code, vstringOf(subject), vstring());
     return;
   }
   const PageGuard guard(put.page, true);

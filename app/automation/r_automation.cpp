@@ -23,8 +23,6 @@ using platform::ComResult;
 using platform::kComOk;
 using platform::Variant;
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 // A BSTR for one call, freed after it.
 class CallText {
  public:
@@ -187,13 +185,13 @@ void RAutomation::open(XOptionParser& parser) {
   std::string reason;
   switch (reachServer(progId, kIidStatConnector, reinterpret_cast<void**>(&connector), reason)) {
     case ServerReach::kNotRegistered:
-      threadErrorSetWithTexts(errorcode::kNotRegistered, vtext(progId), vstring());
+      threadErrorSetWithTexts(errorcode::kNotRegistered, vstringOf(progId), vstring());
       break;
     case ServerReach::kNotCreated:
-      threadErrorSetWithTexts(errorcode::kCannotCreateInstance, vstring(), vtext(progId));
+      threadErrorSetWithTexts(errorcode::kCannotCreateInstance, vstring(), vstringOf(progId));
       break;
     case ServerReach::kNoInterface:
-      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IStatConnector"), vtext(progId));
+      threadErrorSetWithTexts(errorcode::kNoInterface, vstring("IStatConnector"), vstringOf(progId));
       break;
     case ServerReach::kReached: break;
   }

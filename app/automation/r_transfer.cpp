@@ -43,8 +43,6 @@ namespace {
 using platform::kComOk;
 using platform::Variant;
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 using VariantValue = platform::OwnedVariant;
 
 // Elements of a variant that holds a vector of numbers or a scalar.
@@ -67,14 +65,14 @@ std::vector<std::string> textsOf(const Variant& value) {
 }
 
 std::string validName(std::string_view name) {
-  vstring text = vtext(name);
+  vstring text = vstringOf(name);
   (void)text.makeValidName(true, false);
   threadErrorClear();
   return std::string(text.view());
 }
 
 std::string unquoted(std::string_view text) {
-  vstring t = vtext(trimmedText(text, BlankSet::kTextBlank));
+  vstring t = vstringOf(trimmedText(text, BlankSet::kTextBlank));
   t.unquoteDoubled();
   return std::string(t.view());
 }
@@ -179,15 +177,15 @@ bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vecto
                          ValMap*& map, bool& created, FactorRemap& remap) {
   Page* page = currentPage();
   created = false;
-  nobject* found = page->findObject(vtext(s.fmap), typecode::kValueMap, false);
+  nobject* found = page->findObject(vstringOf(s.fmap), typecode::kValueMap, false);
   threadErrorClear();
   map = dynamic_cast<ValMap*>(found);
   if (map != nullptr && s.fmode == 1) {
-    if (!page->deleteObjectByName(vtext(s.fmap), typecode::kValueMap, true)) return false;
+    if (!page->deleteObjectByName(vstringOf(s.fmap), typecode::kValueMap, true)) return false;
     map = nullptr;
   }
   if (map == nullptr) {
-    map = ValMap::constructNamed(vtext(s.fmap), true, true);
+    map = ValMap::constructNamed(vstringOf(s.fmap), true, true);
     if (map == nullptr) return false;
     created = true;
     for (size_t m = 0; m < levels.size(); ++m) {
@@ -196,7 +194,7 @@ bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vecto
         remap.toNumber.emplace_back(code, -std::numeric_limits<double>::quiet_NaN());
         continue;
       }
-      if (!map->addEntry(vtext(std::to_string(code)), vtext(levels[m]), false, false)) return false;
+      if (!map->addEntry(vstringOf(std::to_string(code)), vstringOf(levels[m]), false, false)) return false;
     }
     map->rebuildIndexes();
     return true;
@@ -204,7 +202,7 @@ bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vecto
   std::vector<int32_t> handedOut;
   int32_t c = 0;
   const auto keyUsed = [&](int32_t key) {
-    return map->findEntryByValueText(vtext(std::to_string(key))) >= 2 ||
+    return map->findEntryByValueText(vstringOf(std::to_string(key))) >= 2 ||
            std::find(handedOut.begin(), handedOut.end(), key) != handedOut.end();
   };
   for (size_t m = 0; m < levels.size(); ++m) {
@@ -220,7 +218,7 @@ bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vecto
       const std::string key(e.valueText.view());
       if (key == std::to_string(code)) continue;
       if (s.fmode == 2) {
-        (void)map->addEntry(vtext(std::to_string(code)), vtext(label), true, false);
+        (void)map->addEntry(vstringOf(std::to_string(code)), vstringOf(label), true, false);
       } else if (!e.isText()) {
         remap.toNumber.emplace_back(code, e.low);
       } else {
@@ -229,14 +227,14 @@ bool mergeFactorValueMap(RAutomation& r, const RGetSettings& s, const std::vecto
       continue;
     }
     if (s.fmode == 2) {
-      (void)map->addEntry(vtext(std::to_string(code)), vtext(label), true, false);
+      (void)map->addEntry(vstringOf(std::to_string(code)), vstringOf(label), true, false);
     } else if (s.fmode == 3) {
       int32_t key = code;
       if (keyUsed(key)) {
         while (keyUsed(c) || c == 0) ++c;
         key = c;
       }
-      (void)map->addEntry(vtext(std::to_string(key)), vtext(label), false, false);
+      (void)map->addEntry(vstringOf(std::to_string(key)), vstringOf(label), false, false);
       handedOut.push_back(key);
       if (key != code) remap.toNumber.emplace_back(code, key);
     } else {
@@ -267,7 +265,7 @@ bool makeVariantArray(size_t n, Variant& out, platform::SafeArray*& array, void*
 bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& destination,
                     const std::string& className, int32_t isSeries, bool single, const RGetSettings& s) {
   Page* page = currentPage();
-  nobject* existing = page->findObject(vtext(destination), typecode::kAny, false);
+  nobject* existing = page->findObject(vstringOf(destination), typecode::kAny, false);
   threadErrorClear();
   VariantValue value;
   ValMap* map = nullptr;
@@ -338,7 +336,7 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
     if (!r.evaluate(path, value.get(), destination, false, single)) return false;
   }
   if (value.get().type == platform::kVtEmpty) {
-    if (mapCreated) (void)page->deleteObjectByName(vtext(s.fmap), typecode::kValueMap, false);
+    if (mapCreated) (void)page->deleteObjectByName(vstringOf(s.fmap), typecode::kValueMap, false);
     r.failWith(2233, "", "");
     return false;
   }
@@ -355,8 +353,9 @@ bool ProcessRObject(RAutomation& r, const std::string& path, const std::string& 
     return false;
   }
   if (mapCreated || map != nullptr) {
-    if (auto* target = dynamic_cast<series*>(page->findObject(vtext(destination), typecode::kAny, false))) {
-      (void)target->attachValMap(vtext(s.fmap), false, false);
+    if (auto* target =
+            dynamic_cast<series*>(page->findObject(vstringOf(destination), typecode::kAny, false))) {
+      (void)target->attachValMap(vstringOf(s.fmap), false, false);
     }
     threadErrorClear();
   }
@@ -444,7 +443,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
   s.book = s.page != nullptr ? s.page->workbookOf() : nullptr;
   if (parser.hasOption("wf", false)) {
     s.workfileName = parser.optionValue("wf");
-    if (isIllegalPageName(vtext(s.workfileName), true)) {
+    if (isIllegalPageName(vstringOf(s.workfileName), true)) {
       logMessage(std::string(formatThreadErrorMessage(false).view()));
       return;
     }
@@ -459,11 +458,11 @@ void RAutomation::getObjects(XOptionParser& parser) {
   }
   if (parser.hasOption("page", false)) {
     s.pageName = parser.optionValue("page");
-    if (isIllegalPageName(vtext(s.pageName), true)) {
+    if (isIllegalPageName(vstringOf(s.pageName), true)) {
       logMessage(std::string(formatThreadErrorMessage(false).view()));
       return;
     }
-    s.page = s.book != nullptr ? s.book->findPageByName(vtext(s.pageName)) : nullptr;
+    s.page = s.book != nullptr ? s.book->findPageByName(vstringOf(s.pageName)) : nullptr;
   }
   const ActivePageRestore restore;
   if (!prepareDestination(*this, s, list)) return;
@@ -488,7 +487,7 @@ void RAutomation::getObjects(XOptionParser& parser) {
   }
   for (std::string& t : targets) {
     t = asciiUpperCopy(unquoted(t));
-    if (isValidObjectName(vtext(t), true) != 0) {
+    if (isValidObjectName(vstringOf(t), true) != 0) {
       logMessage(std::string(formatThreadErrorMessage(false).view()));
       return;
     }

@@ -25,8 +25,6 @@ IXAutomation* theLink = nullptr;
 XMessageLog* theLog = nullptr;
 XLogWindowHooks windowHooks;
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 bool isAnySeries(int32_t type) { return type == typecode::kSeries || type == typecode::kAlpha || type == typecode::kLink; }
 
 bool showsDates(const object& o) {
@@ -121,7 +119,7 @@ void IXAutomation::setLogVisibility(XOptionParser& parser) {
   parser.parseOptions("true false show hide yes no 1 0", false);
   if (!parser.unrecognizedOptions().empty()) {
     threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
-                            vtext(parser.unrecognizedOptionsText()));
+                            vstringOf(parser.unrecognizedOptionsText()));
     return;
   }
   const bool hide = parser.hasOption("false", true) || parser.hasOption("hide", true) ||
@@ -153,10 +151,10 @@ void IXAutomation::showLog(bool show) {
 void IXAutomation::reportComError(std::string_view context) {
   const std::optional<platform::ErrorInfoRecord> info = platform::comTakeErrorInfo();
   if (!info.has_value()) {
-    threadErrorSetWithTexts(errorcode::kCannotRetrieve, vstring(), vtext(context));
+    threadErrorSetWithTexts(errorcode::kCannotRetrieve, vstring(), vstringOf(context));
     return;
   }
-  threadErrorSetWithTexts(errorcode::kOutsideFailure, vtext(info->description), vstring());
+  threadErrorSetWithTexts(errorcode::kOutsideFailure, vstringOf(info->description), vstring());
 }
 
 void IXAutomation::clearNames() {
@@ -289,7 +287,7 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
   // become shifted copies, so that the values sent are the ones named.
   const auto takeSpecification = [&](const std::string& spec) {
     series_list read(30);
-    if (page != nullptr) (void)read.addSpecList(vtext(spec), false, true, 1, false, false);
+    if (page != nullptr) (void)read.addSpecList(vstringOf(spec), false, true, 1, false, false);
     if (page == nullptr || threadErrorPending() || read.count() == 0) {
       threadErrorClear();
       return false;
@@ -303,7 +301,7 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
     }
     return true;
   };
-  command reader(vtext(text));
+  command reader(vstringOf(text));
   while (!threadErrorPending()) {
     const std::string token(reader.nextToken().view());
     if (token.empty()) break;
@@ -311,8 +309,8 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
     objectList matched;
     if (page != nullptr) {
       if (upper.find_first_of("*?") != std::string::npos) {
-        page->objectsMatching(matched, vtext(upper), false, false);
-      } else if (nobject* named = page->findObject(vtext(upper), typecode::kAny, false)) {
+        page->objectsMatching(matched, vstringOf(upper), false, false);
+      } else if (nobject* named = page->findObject(vstringOf(upper), typecode::kAny, false)) {
         (void)matched.insert(named);
       }
       threadErrorClear();
@@ -336,7 +334,7 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
         }
       }
       if (!tookOne) {
-        threadErrorSetWithTexts(2136, vtext(token), vstring());
+        threadErrorSetWithTexts(2136, vstringOf(token), vstring());
         return false;
       }
       continue;
@@ -346,7 +344,7 @@ bool IXAutomation::collectPutObjects(std::string_view text, objectList& objects,
     if (takeSpecification(upper)) continue;
     double value = 0;
     const std::string expression = upper.starts_with("=") ? upper.substr(1) : upper;
-    if (page != nullptr && evaluateTypedNumber(vtext(expression), value)) {
+    if (page != nullptr && evaluateTypedNumber(vstringOf(expression), value)) {
       auto* number = new Scalar(value);
       (void)results.insert(number);
       take(number);
@@ -363,7 +361,7 @@ std::string IXAutomation::applyNameCase(std::string_view name) const {
 }
 
 void IXAutomation::failWith(int32_t code, std::string_view text1, std::string_view text2) {
-  threadErrorSetWithTexts(code, vtext(text1), vtext(text2));
+  threadErrorSetWithTexts(code, vstringOf(text1), vstringOf(text2));
   const std::string message(formatThreadErrorMessage(false).view());
   logMessage(message);
 }

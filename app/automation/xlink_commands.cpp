@@ -22,8 +22,6 @@
 namespace tamrix {
 namespace {
 
-vstring vtext(std::string_view text) { return vstring(std::string(text).c_str()); }
-
 std::unique_ptr<XOptionParser> makeParser(const CommandProcessor& p, std::string_view argumentText,
                                           std::string_view optionWords) {
   XOptionParser::OptionTexts options;
@@ -78,14 +76,14 @@ void xopen(CommandProcessor& p) {
     } else if (value == "upper" || value == "uppercase" || value == "u") {
       upper = 1;
     } else {
-      threadErrorSetWithTexts(2227, vstring(), vtext(value));
+      threadErrorSetWithTexts(2227, vstring(), vstringOf(value));
       return;
     }
   }
   if (activeExternalLink() != nullptr) closeLink(*parser, parser->hasOption("keeplog", true));
   const ExternalLinkMaker maker = (type == "r" || type == "m") ? externalLinkMaker(type) : nullptr;
   if (maker == nullptr) {
-    threadErrorSetWithTexts(2222, vstring(), vtext(type));
+    threadErrorSetWithTexts(2222, vstring(), vstringOf(type));
     return;
   }
   IXAutomation* link = maker();
@@ -125,7 +123,7 @@ void runGuarded(IXAutomation& link, Operation operation) {
 
 void xrun(CommandProcessor& p) {
   if (!requireLink()) return;
-  vstring text = vtext(trimmedText(p.rawArguments.view(), BlankSet::kTextBlank));
+  vstring text = vstringOf(trimmedText(p.rawArguments.view(), BlankSet::kTextBlank));
   text.unquoteDoubled();
   auto parser = makeParser(p, text.view(), "");
   IXAutomation& link = *activeExternalLink();
@@ -169,7 +167,7 @@ void saveLogToTextObject(XMessageLog& log, const std::string& name) {
     threadErrorSet(errorcode::kNoActiveWorkfile);
     return;
   }
-  const vstring upper = vtext(asciiUpperCopy(name));
+  const vstring upper = vstringOf(asciiUpperCopy(name));
   if (nobject* existing = page->findObject(upper, typecode::kAny, false)) {
     const int32_t t = existing->typeCode();
     const bool series = t == typecode::kSeries || t == typecode::kAlpha;
@@ -201,7 +199,7 @@ void xlogsave(CommandProcessor& p) {
   auto parser = makeParser(p, p.rawArguments.view(), "type t");
   if (!parser->unrecognizedOptions().empty()) {
     threadErrorSetWithTexts(errorcode::kUnrecognizedOptions, vstring(),
-                            vtext(parser->unrecognizedOptionsText()));
+                            vstringOf(parser->unrecognizedOptionsText()));
     return;
   }
   std::string type = "text";
@@ -226,7 +224,7 @@ void xlogsave(CommandProcessor& p) {
     saveLogToTextObject(*log, name);
     return;
   }
-  threadErrorSetWithTexts(errorcode::kNotRecognized, vtext(type), vstring("type"));
+  threadErrorSetWithTexts(errorcode::kNotRecognized, vstringOf(type), vstring("type"));
 }
 
 void runExternalLinkCommand(CommandProcessor& p) {

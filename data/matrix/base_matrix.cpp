@@ -29,12 +29,6 @@
 #include "runtime/thread_state.h"
 
 namespace tamrix {
-namespace {
-
-// Two doubles are the same value: NA equals NA, a number only itself.
-bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : a == b; }
-
-}  // namespace
 
 MatrixShape checkedDenseShape(int32_t columns, int32_t rows) {
   if (denseMatrixBytes(columns, rows) >= 0) return {columns, rows};
@@ -117,7 +111,7 @@ void BaseMatrix::fill(double value) {
 void BaseMatrix::replaceValue(double oldValue, double newValue) {
   if (threadErrorPending()) return;
   for (double& x : elementSpan()) {
-    if (sameValue(x, oldValue)) x = newValue;
+    if (bothNAOrEqual(x, oldValue)) x = newValue;
   }
   touch();
 }

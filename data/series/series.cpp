@@ -263,7 +263,7 @@ int32_t series::setFromTextAt(int32_t i, const vstring& text) {
 bool series::valuesEqualAt(int32_t i, int32_t j) const {
   const double a = valueAt(i);
   const double b = valueAt(j);
-  return isNA(a) ? isNA(b) : !isNA(b) && a == b;
+  return bothNAOrEqual(a, b);
 }
 
 double series::dotProduct(const nobject& other) const {

@@ -63,7 +63,7 @@ struct Recursion {
     const int32_t variant = model.options.variant;
     const int32_t p = static_cast<int32_t>(beta.size());
     double h = 0.0;
-    if (variant == 0 || variant == 8) {
+    if (variant == kArchVariantGarch || variant == kArchVariantNgarch) {
       h = omega;
       for (int32_t i = 1; i <= lags(); ++i) {
         const LagValue v = lag(i);
@@ -86,7 +86,7 @@ struct Recursion {
       }
       return h + x;
     }
-    if (variant == 1) {
+    if (variant == kArchVariantEgarch) {
       double logh = omega;
       const double normalAbs = std::sqrt(2.0 / std::numbers::pi);
       for (int32_t i = 1; i <= lags(); ++i) {
@@ -107,7 +107,7 @@ struct Recursion {
       }
       return std::exp(logh + x);
     }
-    if (variant == 4) {
+    if (variant == kArchVariantParch) {
       double hd = omega;
       for (int32_t i = 1; i <= lags(); ++i) {
         const LagValue v = lag(i);
@@ -182,10 +182,10 @@ bool setUp(Recursion& r, const std::vector<double>& b, bool tangentGammas, doubl
   r.rho = values(b, l.rho);
   r.phi = values(b, l.phi);
   r.omega = coef(b, l.omega);
-  if (o.variant == 4 && tangentGammas) {
+  if (o.variant == kArchVariantParch && tangentGammas) {
     for (double& g : r.gamma) g = std::atan(g) * 2.0 / std::numbers::pi;
   }
-  if (o.variant == 0 && (o.integrated || o.varianceTargeting)) {
+  if (o.variant == kArchVariantGarch && (o.integrated || o.varianceTargeting)) {
     double s = 0.0;
     for (const double a : r.alpha) s += a;
     for (const double v : r.beta) s += v;
@@ -196,8 +196,8 @@ bool setUp(Recursion& r, const std::vector<double>& b, bool tangentGammas, doubl
     }
   }
   const double d = archDistributionParameter(m, l, b);
-  if (o.variant == 1) return archAbsoluteMoment(m.distribution, d, r.absMoment);
-  if (o.variant == 4) {
+  if (o.variant == kArchVariantEgarch) return archAbsoluteMoment(m.distribution, d, r.absMoment);
+  if (o.variant == kArchVariantParch) {
     r.delta = archPower(m, l, b);
     return archHalfPowerMoment(m.distribution, r.delta, d, r.halfPower);
   }
@@ -241,7 +241,7 @@ ArchLayout archLayout(const ArchModel& model) {
   const int32_t q = o.archOrder;
   const int32_t p = o.garchOrder;
   const int32_t v = o.variant;
-  const bool omegaEstimated = !(v == 0 && (o.integrated || o.varianceTargeting));
+  const bool omegaEstimated = !(v == kArchVariantGarch && (o.integrated || o.varianceTargeting));
   if (omegaEstimated) l.omega = next++;
   auto lagBlock = [&](int32_t lags, int32_t second, std::vector<int32_t>* secondOut, bool thetaFirst) {
     for (int32_t i = 1; i <= lags; ++i) {
@@ -250,26 +250,27 @@ ArchLayout archLayout(const ArchModel& model) {
       if (secondOut != nullptr) secondOut->push_back(i <= second ? next++ : -1);
     }
   };
-  if (v == 2) {
+  if (v == kArchVariantComponent) {
     for (int32_t i = 0; i < q; ++i) l.rho.push_back(next++);
     for (int32_t j = 0; j < p; ++j) l.phi.push_back(next++);
     for (int32_t k = 0; k < model.permanentRegressors; ++k) l.permanent.push_back(next++);
   }
-  if (v == 0 || v == 2) {
+  if (v == kArchVariantGarch || v == kArchVariantComponent) {
     lagBlock(std::max(q, o.thresholdOrder), o.thresholdOrder, o.thresholdOrder > 0 ? &l.gamma : nullptr, false);
-  } else if (v == 8) {
+  } else if (v == kArchVariantNgarch) {
     lagBlock(q, o.asymmetricOrder, nullptr, true);
-  } else if (v == 4) {
+  } else if (v == kArchVariantParch) {
     lagBlock(q, o.asymmetricOrder, o.asymmetricOrder > 0 ? &l.gamma : nullptr, false);
   } else {
     for (int32_t i = 0; i < q; ++i) l.alpha.push_back(next++);
     for (int32_t i = 0; i < o.asymmetricOrder; ++i) l.gamma.push_back(next++);
   }
   l.lastArchBlock = next - 1;
-  for (int32_t j = 1; j <= p; ++j) l.beta.push_back(j == p && v == 0 && o.integrated ? -1 : next++);
+  for (int32_t j = 1; j <= p; ++j)
+    l.beta.push_back(j == p && v == kArchVariantGarch && o.integrated ? -1 : next++);
   l.lastGarch = next - 1;
   for (int32_t k = 0; k < model.varianceRegressors; ++k) l.regressors.push_back(next++);
-  if (v == 4 && !o.fixedPower) l.power = next++;
+  if (v == kArchVariantParch && !o.fixedPower) l.power = next++;
   if (model.distribution != kArchNormal && !o.fixedParameter) l.parameter = next++;
   l.count = next;
   return l;
@@ -278,7 +279,7 @@ ArchLayout archLayout(const ArchModel& model) {
 ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& layout, int32_t constantIndex) {
   const ArchOptionSettings& o = model.options;
   ArchSpecification s;
-  s.kind = o.variant;
+  s.variant = o.variant;
   s.firstVariancePosition = model.meanCount;
   s.archOrder = o.archOrder;
   s.garchOrder = o.garchOrder;
@@ -288,8 +289,8 @@ ArchSpecification archSpecificationOf(const ArchModel& model, const ArchLayout& 
   s.varianceTargeting = o.varianceTargeting ? 1 : 0;
   s.permanentRegressors = model.permanentRegressors;
   s.coefficientCount = layout.count;
-  s.trailingCount = (o.variant == kArchKindParch ? 1 : 0) + (model.distribution != kArchNormal ? 1 : 0);
-  s.powerFixed = o.variant == kArchKindParch && o.fixedPower ? 1 : 0;
+  s.trailingCount = (o.variant == kArchVariantParch ? 1 : 0) + (model.distribution != kArchNormal ? 1 : 0);
+  s.powerFixed = o.variant == kArchVariantParch && o.fixedPower ? 1 : 0;
   s.parameterFixed = model.distribution != kArchNormal && o.fixedParameter ? 1 : 0;
   s.errorDistribution = model.distribution;
   s.archInMean = o.archInMean;
@@ -425,7 +426,7 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
   out.contributions.assign(n, kArchInvalidContribution);
   out.ssr = 0.0;
   double total = 0.0;
-  const bool component = model.options.variant == 2;
+  const bool component = model.options.variant == kArchVariantComponent;
   std::vector<double> live;
   std::vector<double> liveFiltered;
   double before = NA;
@@ -492,8 +493,8 @@ bool archEvaluate(const ArchModel& model, const ArchLayout& layout, const std::v
 
 bool archAnalyticUsable(const ArchModel& model, const ArchLayout& layout) {
   const ArchOptionSettings& o = model.options;
-  if (o.variant != 0 || o.thresholdOrder != 0 || o.integrated || o.varianceTargeting || o.archInMean != 0 ||
-      o.fixedPower)
+  if (o.variant != kArchVariantGarch || o.thresholdOrder != 0 || o.integrated || o.varianceTargeting ||
+      o.archInMean != 0 || o.fixedPower)
     return false;
   if (model.varianceRegressors != 0 || !layout.regressors.empty() || model.distribution == kArchGed) return false;
   if (layout.omega < 0 || layout.alpha.empty()) return false;
@@ -557,7 +558,7 @@ bool archForecast(const ArchModel& model, const ArchLayout& layout, const std::v
   const auto n = static_cast<int32_t>(pass.h.size());
   std::vector<double> h(out.size(), NA);
   std::vector<double> q(out.size(), NA);
-  const bool component = model.options.variant == 2;
+  const bool component = model.options.variant == kArchVariantComponent;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t t = start + i;
     auto lag = [&](int32_t l) {

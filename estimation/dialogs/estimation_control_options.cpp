@@ -8,9 +8,9 @@
 
 #include "estimation/equation/equation.h"
 #include "runtime/missing_value.h"
-#include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -67,12 +67,6 @@ bool numberOf(const std::string& text, double& out) {
   if (end == text.c_str() || !isBlankText(end, BlankSet::kSpaceTab) || !std::isfinite(v)) return false;
   out = v;
   return true;
-}
-
-std::string formatG12(double v) {
-  char text[32];
-  formatCNumber(text, sizeof text, "%.12g", v);
-  return text;
 }
 
 std::string cut(std::string text, size_t n) {
@@ -159,7 +153,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   const Settings& settings = globalSettings();
   double tolerance = settings.convergence;
   int32_t limit = settings.maxIterations;
-  convergenceText = cut(formatG12(tolerance), kOptionTextLimit);
+  convergenceText = cut(std::string(formatWithDisplayFormat(tolerance, "g.12").view()), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -181,7 +175,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
       std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
-  convergenceText = cut(formatG12(tolerance), kOptionTextLimit);
+  convergenceText = cut(std::string(formatWithDisplayFormat(tolerance, "g.12").view()), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -408,11 +402,22 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
     if (integrated != 0) entry = put(options, entry, "INTEGRATED");
     if (varianceTarget != 0) entry = put(options, entry, "VT");
     const int32_t variant = equation.method();
-    if (variant == 39) entry = put(options, entry, fixedParameter != 0 ? "TDIST=" + formatG12(tDegrees) : "TDIST");
-    if (variant == 40) entry = put(options, entry, fixedParameter != 0 ? "GED=" + formatG12(gedParameter) : "GED");
+    if (variant == 39)
+      entry =
+          put(options, entry,
+              fixedParameter != 0 ? "TDIST=" + std::string(formatWithDisplayFormat(tDegrees, "g.12").view())
+                                  : "TDIST");
+    if (variant == 40)
+      entry =
+          put(options, entry,
+              fixedParameter != 0 ? "GED=" + std::string(formatWithDisplayFormat(gedParameter, "g.12").view())
+                                  : "GED");
     if (model == 1) entry = put(options, entry, "EGARCH");
     if (model == 2) entry = put(options, entry, "CGARCH");
-    if (model == 4) entry = put(options, entry, powerGiven != 0 ? "PARCH=" + formatG12(power) : "PARCH");
+    if (model == 4)
+      entry = put(
+          options, entry,
+          powerGiven != 0 ? "PARCH=" + std::string(formatWithDisplayFormat(power, "g.12").view()) : "PARCH");
     static constexpr const char* kArchM[4] = {"", "ARCHM=SD", "ARCHM=VAR", "ARCHM=LOG"};
     if (archM >= 1 && archM <= 3) entry = put(options, entry, kArchM[archM]);
   }
@@ -424,7 +429,8 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
     if (censoringIndicator != 0) entry = put(options, entry, "I");
     if (truncated != 0) entry = put(options, entry, "T");
   }
-  if (main == method::kCount && countVariance != 1.0) entry = put(options, entry, "V=" + formatG12(countVariance));
+  if (main == method::kCount && countVariance != 1.0)
+    entry = put(options, entry, "V=" + std::string(formatWithDisplayFormat(countVariance, "g.12").view()));
   for (int32_t i = std::max(entry, 0); i < kEquationOptionCount; ++i) options[static_cast<size_t>(i)].clear();
   return entry;
 }

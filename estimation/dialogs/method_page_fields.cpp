@@ -5,9 +5,9 @@
 
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
-#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
-#include "runtime/number_format.h"
+#include "estimation/equation/option_list_texts.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -32,12 +32,6 @@ int32_t setRadio(const int32_t* flags, int32_t count) {
   for (int32_t i = 0; i < count; ++i)
     if (flags[i] != 0) return i;
   return -1;
-}
-
-std::string formatG12(double v) {
-  char text[32];
-  formatCNumber(text, sizeof text, "%.12g", v);
-  return text;
 }
 
 }  // namespace
@@ -118,7 +112,7 @@ CountFields countFieldsFor(const Equation& equation, const MethodOptionState& st
   const int32_t variant = equation.method();
   const int32_t radio = variant >= 34 && variant <= 37 ? variant - 33 : 0;
   fields.estimator[static_cast<size_t>(radio)] = 1;
-  fields.parameter = formatG12(state.countVariance);
+  fields.parameter = formatWithDisplayFormat(state.countVariance, "g.12").view();
   return fields;
 }
 
@@ -146,7 +140,7 @@ ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state) {
   ArchFields fields;
   const int32_t orders[4] = {state.archOrder, state.garchOrder, state.thresholdOrder, state.asymmetricOrder};
   for (size_t i = 0; i < 4; ++i) fields.orders[i] = std::to_string(orders[i]);
-  fields.power = formatG12(state.power);
+  fields.power = formatWithDisplayFormat(state.power, "g.12").view();
   fields.fixPower = state.powerGiven != 0 ? 1 : 0;
   // The list has no entry of its own for NGARCH: it shows as GARCH/TARCH.
   fields.openedModel = state.model;
@@ -165,8 +159,8 @@ ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state) {
   // normal errors read as GED.
   if (variant == 39 || variant == 40)
     fields.distribution = (variant == 39 ? 1 : 0) + 2 * ((variant == 40 ? 1 : 0) + (state.fixedParameter != 0 ? 1 : 0));
-  fields.tDegrees = formatG12(state.tDegrees);
-  fields.gedParameter = formatG12(state.gedParameter);
+  fields.tDegrees = formatWithDisplayFormat(state.tDegrees, "g.12").view();
+  fields.gedParameter = formatWithDisplayFormat(state.gedParameter, "g.12").view();
   fields.archM = state.archM;
   const std::string& variance = equation.varianceSpec().value_or("");
   fields.variance = optiontexts::nameCased(variance, variance.size());

@@ -5,12 +5,11 @@
 #include <cstdio>
 
 #include "estimation/dialogs/estimation_control_options.h"
-#include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/option_list_texts.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/number_format.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
@@ -24,12 +23,6 @@ namespace {
 
 using optiontexts::isPresent;
 using optiontexts::valueOf;
-
-std::string formatG12(double v) {
-  char text[40];
-  formatCNumber(text, sizeof text, "%.12g", v);
-  return text;
-}
 
 bool isSignedDigits(const std::string& text) {
   size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
@@ -138,7 +131,7 @@ void TsCxEqTran::readOptions(const EquationOptions* list) {
     threadErrorClear();
   }
   maxIterationsText = std::to_string(estimationGlobals().maxIterations);
-  toleranceText = formatG12(estimationGlobals().convergence);
+  toleranceText = formatWithDisplayFormat(estimationGlobals().convergence, "g.12").view();
 
   if (isPresent(options, "B")) balanceSample = 1;
 

@@ -24,8 +24,6 @@ namespace tamrix {
 
 namespace {
 
-std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 }  // namespace
 
 BinaryModel::BinaryModel(EqHandler& owner, DiscreteData& data, int32_t variant)
@@ -261,16 +259,20 @@ bool BinaryModel::separationBeforeEstimation(const std::vector<std::string>& nam
     std::string first;
     std::string second;
     if (hi[0] < lo[1]) {
-      first = "Complete separation: " + name + ">" + formatG12(hi[0]);
+      first =
+          "Complete separation: " + name + ">" + std::string(formatWithDisplayFormat(hi[0], "g.12").view());
       second = "success";
     } else if (lo[0] > hi[1]) {
-      first = "Complete separation: " + name + ">" + formatG12(hi[1]);
+      first =
+          "Complete separation: " + name + ">" + std::string(formatWithDisplayFormat(hi[1], "g.12").view());
       second = "failure";
     } else if (hi[0] == lo[1] && lo[0] < hi[1]) {
-      first = "Quasi-complete separation: " + name + ">" + formatG12(hi[0]);
+      first = "Quasi-complete separation: " + name + ">" +
+              std::string(formatWithDisplayFormat(hi[0], "g.12").view());
       second = "success";
     } else if (hi[1] == lo[0] && lo[1] < hi[0]) {
-      first = "Quasi-complete separation: " + name + ">" + formatG12(hi[1]);
+      first = "Quasi-complete separation: " + name + ">" +
+              std::string(formatWithDisplayFormat(hi[1], "g.12").view());
       second = "failure";
     } else {
       continue;

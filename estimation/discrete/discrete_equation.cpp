@@ -112,8 +112,6 @@ void setIndexRepresentation(EqHandler& handler, const std::string& open, const s
   equation.setRepresentation(false, estimation, forecasting);
 }
 
-std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 // The page's coefficient vector in the order of the list (the bare S).
 void pageStartValues(std::vector<double>& coefficients, int32_t k) {
   Page* page = currentPage();
@@ -262,7 +260,8 @@ int32_t estimateCount(EqHandler& handler) {
   const int32_t k = model->parameterCount();
   const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
   if (variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant)
-    handler.message("QML parameter used in estimation: " + formatG12(q));
+    handler.message("QML parameter used in estimation: " +
+                    std::string(formatWithDisplayFormat(q, "g.12").view()));
   IterationSettingsScope iterationSettings(equation);
   const double x = handler.startValueOption();
   if (x < 0.0) pageStartValues(model->coefficients, k);
@@ -673,7 +672,8 @@ bool censoredResiduals(EqHandler& handler, std::vector<double>& byObservation, i
 
 // The value of a category as its labels and names write it.
 std::string categoryText(double v) {
-  return std::fabs(v) < 1e15 ? std::to_string(static_cast<int64_t>(v)) : formatG12(v);
+  return std::fabs(v) < 1e15 ? std::to_string(static_cast<int64_t>(v))
+                             : std::string(formatWithDisplayFormat(v, "g.12").view());
 }
 
 // The data and the model of an ordered equation: error 713 for a constant
@@ -758,7 +758,7 @@ int32_t estimateOrdered(EqHandler& handler) {
     const double previous = model->coefficients[static_cast<size_t>(c - 1)];
     if (limit > previous) continue;
     if (x < 0.0) {
-      threadErrorSetWithTexts(kNonAscendingLimitsError, vstring(), vstring(formatG12(limit).c_str()));
+      threadErrorSetWithTexts(kNonAscendingLimitsError, vstring(), formatWithDisplayFormat(limit, "g.12"));
       return 1;
     }
     limit = previous + 1e-8;

@@ -48,8 +48,6 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
   return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
 }
 
-std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 // A part takes at least this many blocks.
 constexpr int32_t kBlocksPerPart = 2;
 
@@ -430,7 +428,7 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
       const double phi = n > k && !isNA(pearson) ? pearson / (n - k) : NA;
       for (double& v : coefCovariance) v *= phi;
       message("GLM Robust Standard Errors & Covariance");
-      message("Variance factor estimate = " + formatG12(phi));
+      message("Variance factor estimate = " + std::string(formatWithDisplayFormat(phi, "g.12").view()));
     }
     message(std::string("Covariance matrix computed using ") + (bhhh ? "first" : "second") + " derivatives");
     return;

@@ -76,8 +76,6 @@ void rule(Table& table, int32_t r) {
 
 double ratio(double a, double b) { return isNA(a) || isNA(b) || b == 0.0 ? NA : a / b; }
 
-std::string formatG12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 // Title, equation name and the date and time in rows 0 to 2.
 void titleBlock(Table& table, const std::string& title, const Equation& equation) {
   put(table, 0, 0, title);
@@ -390,7 +388,7 @@ viewObject* binaryPredictionView(Equation& equation, std::span<const vstring> op
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 120);
   titleBlock(*table, "Expectation-Prediction Evaluation for Binary Specification", equation);
-  put(*table, 0, 3, "Success cutoff: C = " + formatG12(cutoff));
+  put(*table, 0, 3, "Success cutoff: C = " + std::string(formatWithDisplayFormat(cutoff, "g.12").view()));
   rule(*table, 4);
   predictionBlock(*table, 5, false, n0, n1, hits, ybar > cutoff ? 1.0 : 0.0);
   predictionBlock(*table, 17, true, n0, n1, expected, ybar);

@@ -103,12 +103,11 @@ int32_t finishWithValues(diskBuffer& record, ObjRef& ref, const std::vector<doub
   return record.finish(ref, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
 
-vstring toVstring(const std::string& text) { return vstring(text.c_str()); }
 std::string fromVstring(const vstring& text) { return std::string(text.view()); }
 
 void writeString(diskBuffer& record, const std::string& text, int16_t type = recordtype::kString) {
   ObjRef ref;
-  record.writeNestedString(ref, toVstring(text), type);
+  record.writeNestedString(ref, vstringOf(text), type);
 }
 
 // A text object: absent as an empty reference, present (even empty) as a
@@ -389,7 +388,7 @@ void EqEstimates::write(workIOFile& file, ObjRef& ref, object* lastResult) const
   const auto e = static_cast<int32_t>(namedValues.size());
   diskBuffer record(file, eqrecord::kEstimates, kRefBytes * (labels.total + 10 + e) + 16 * e + 10);
   ObjRef nested;
-  record.writeNestedString(nested, toVstring(sampleText), recordtype::kString);
+  record.writeNestedString(nested, vstringOf(sampleText), recordtype::kString);
   summary_stat statistics(statistics_);
   record.writeNestedObjectWithOption(nested, &statistics, 0);
   std::unique_ptr<TriangularMatrix> covariance;
@@ -416,7 +415,7 @@ void EqEstimates::write(workIOFile& file, ObjRef& ref, object* lastResult) const
   record.writeInt32(static_cast<int32_t>(time_));
   record.writeInt16(static_cast<int16_t>(labels.first));
   for (int32_t i = 0; i < labels.first; ++i)
-    record.writeNestedString(nested, toVstring(lines_[static_cast<size_t>(i)]), recordtype::kString);
+    record.writeNestedString(nested, vstringOf(lines_[static_cast<size_t>(i)]), recordtype::kString);
   record.writeNestedObject(nested, &statistics, false);
   record.writeNestedObject(nested, unweighted.get(), false);
   record.writeInt16(static_cast<int16_t>(e));
@@ -427,7 +426,7 @@ void EqEstimates::write(workIOFile& file, ObjRef& ref, object* lastResult) const
   }
   record.writeInt16(static_cast<int16_t>(labels.rest));
   for (int32_t i = labels.first; i < labels.total; ++i)
-    record.writeNestedString(nested, toVstring(lines_[static_cast<size_t>(i)]), recordtype::kString);
+    record.writeNestedString(nested, vstringOf(lines_[static_cast<size_t>(i)]), recordtype::kString);
   std::unique_ptr<Vector> factor;
   if (weightingOrder > 0 && !weightingFactor.empty()) factor = vectorOf(weightingFactor);
   record.writeNestedObject(nested, factor.get(), false);

@@ -6,13 +6,13 @@ namespace tamrix {
 
 ArchPositions archCoefficientPositions(const ArchSpecification& s) {
   const bool asymmetricKind =
-      s.kind == kArchKindEgarch || s.kind == kArchKindParch || s.kind == kArchKindNgarch;
+      s.variant == kArchVariantEgarch || s.variant == kArchVariantParch || s.variant == kArchVariantNgarch;
   const int32_t base = asymmetricKind ? s.asymmetricOrder : s.thresholdOrder - s.varianceTargeting - s.integrated;
   ArchPositions p;
   p.first = s.firstVariancePosition + s.archOrder + base;
-  if (s.kind == kArchKindComponent) p.first += s.archOrder;
+  if (s.variant == kArchVariantComponent) p.first += s.archOrder;
   p.second = p.first + s.garchOrder - s.integrated;
-  if (s.kind == kArchKindComponent) p.second += s.permanentRegressors + s.garchOrder;
+  if (s.variant == kArchVariantComponent) p.second += s.permanentRegressors + s.garchOrder;
   p.regressorCount = s.coefficientCount - p.second - 1 - s.trailingCount + s.powerFixed + s.parameterFixed;
   return p;
 }
@@ -23,7 +23,7 @@ int32_t archAnalyticDerivatives(const ArchSpecification& s, int32_t& varianceFla
   }
   const ArchPositions p = archCoefficientPositions(s);
   varianceFlag = s.errorDistribution != kArchErrorsGed && s.integrated == 0 && s.varianceTargeting == 0 &&
-                         s.kind == kArchKindGarch && s.thresholdOrder == 0 && p.regressorCount == 0
+                         s.variant == kArchVariantGarch && s.thresholdOrder == 0 && p.regressorCount == 0
                      ? 1
                      : 0;
   if (varianceFlag == 0) return 0;

@@ -11,12 +11,14 @@ namespace tamrix {
 
 class RPNequation;
 
-// The variance kinds.
-inline constexpr int32_t kArchKindGarch = 0;
-inline constexpr int32_t kArchKindEgarch = 1;
-inline constexpr int32_t kArchKindComponent = 2;
-inline constexpr int32_t kArchKindParch = 4;
-inline constexpr int32_t kArchKindNgarch = 8;
+// The variance variants of a single-equation ARCH (the variant code of its
+// options). The variance terms of an ARCH system have kinds of their own
+// (kArchTerm...).
+inline constexpr int32_t kArchVariantGarch = 0;
+inline constexpr int32_t kArchVariantEgarch = 1;
+inline constexpr int32_t kArchVariantComponent = 2;
+inline constexpr int32_t kArchVariantParch = 4;
+inline constexpr int32_t kArchVariantNgarch = 8;
 
 // The error distributions.
 inline constexpr int32_t kArchErrorsNormal = 0;
@@ -28,23 +30,23 @@ inline constexpr int32_t kArchMethodCode = 5;
 
 // What the handler keeps of an ARCH specification.
 struct ArchSpecification {
-  int32_t kind = kArchKindGarch;
+  int32_t variant = kArchVariantGarch;
   // The position of the first variance coefficient: the number of mean
   // coefficients.
   int32_t firstVariancePosition = 0;
   int32_t archOrder = 1;
   int32_t garchOrder = 1;
-  // Threshold terms (kinds 0 and 2) and asymmetric terms (kinds 1, 4, 8).
+  // Threshold terms (variants 0 and 2) and asymmetric terms (variants 1, 4, 8).
   int32_t thresholdOrder = 0;
   int32_t asymmetricOrder = 1;
   // Under either the variance constant is not estimated; under IGARCH one
   // GARCH coefficient is implied by the restriction.
   int32_t integrated = 0;
   int32_t varianceTargeting = 0;
-  // Regressors of the permanent component (kind 2).
+  // Regressors of the permanent component (variant 2).
   int32_t permanentRegressors = 0;
   int32_t coefficientCount = 0;
-  // The power (kind 4) plus the parameter of a t or GED distribution.
+  // The power (variant 4) plus the parameter of a t or GED distribution.
   int32_t trailingCount = 0;
   int32_t powerFixed = 0;
   int32_t parameterFixed = 0;

@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a == b; }
-
-}  // namespace
 
 bool KernelSetting::equals(const KernelSetting& o) const {
-  return kernel == o.kernel && sameValue(bandwidth, o.bandwidth) && gridPoints == o.gridPoints &&
+  return kernel == o.kernel && bothNAOrEqual(bandwidth, o.bandwidth) && gridPoints == o.gridPoints &&
          linearBinning == o.linearBinning && userBandwidth == o.userBandwidth && bracketed == o.bracketed &&
-         sameValue(endpoints, o.endpoints);
+         bothNAOrEqual(endpoints, o.endpoints);
 }
 
 const char* KernelSpec::kernelName(int32_t index, bool shortName) {

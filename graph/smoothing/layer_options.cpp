@@ -8,6 +8,7 @@
 #include "data/matrix/vector.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
+#include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
@@ -15,11 +16,6 @@
 #include "runtime/type_codes.h"
 
 namespace tamrix {
-namespace {
-
-bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a == b; }
-
-}  // namespace
 
 // ---- the base ----
 
@@ -208,7 +204,7 @@ void LocalRegOptions::toSpec(LocalRegSpec& spec) const {
 }
 
 bool LocalRegOptions::equals(const LocalRegOptions& o) const {
-  return sameValue(span, o.span) && degree == o.degree && clevelandEvaluation == o.clevelandEvaluation &&
+  return bothNAOrEqual(span, o.span) && degree == o.degree && clevelandEvaluation == o.clevelandEvaluation &&
          evalPoints == o.evalPoints && bracketed == o.bracketed &&
          symmetricNeighbours == o.symmetricNeighbours && localWeighting == o.localWeighting &&
          robustIterations == o.robustIterations;
@@ -293,7 +289,7 @@ bool ScatCellipseOptions::isDefault() const {
   const ScatCellipseOptions d;
   if (levels.size() != d.levels.size() || ellipseOption != d.ellipseOption || cFlag != d.cFlag) return false;
   for (size_t i = 0; i < levels.size(); ++i) {
-    if (!sameValue(levels[i], d.levels[i])) return false;
+    if (!bothNAOrEqual(levels[i], d.levels[i])) return false;
   }
   return true;
 }
@@ -393,7 +389,7 @@ void HistogramOptions::toSpec(HistogramSpec& s) const {
 bool HistogramOptions::isDefault() const {
   const HistogramOptions d(kind <= 3 ? kind : 0, nullptr);
   return kind == d.kind && scale == d.scale && histOptionB == d.histOptionB && binRule == d.binRule &&
-         sameValue(anchor, d.anchor) && sameValue(binWidth, d.binWidth) && fill == d.fill;
+         bothNAOrEqual(anchor, d.anchor) && bothNAOrEqual(binWidth, d.binWidth) && fill == d.fill;
 }
 
 int32_t HistogramOptions::validate(int32_t commandMode) {
@@ -533,7 +529,7 @@ void TheoryDistOptions::toSpec(TheoryDistTransfer& t) const {
 
 bool TheoryDistOptions::equals(const TheoryDistOptions& o) const {
   for (int32_t i = 0; i < 3; ++i) {
-    if (!sameValue(parameters[i], o.parameters[i])) return false;
+    if (!bothNAOrEqual(parameters[i], o.parameters[i])) return false;
   }
   return estimation.equals(o.estimation) && distribution == o.distribution && fill == o.fill;
 }
@@ -605,7 +601,7 @@ void EmpiricalDistOptions::toSpec(ConfidenceIntervalSpec& s) const {
 bool EmpiricalDistOptions::isDefault() const {
   const EmpiricalDistOptions d(6 + (kind <= 3 ? kind : 0), nullptr);
   return kind == d.kind && quantileMethod == d.quantileMethod && confidenceBands == d.confidenceBands &&
-         sameValue(confidenceLevel, d.confidenceLevel) && fill == d.fill;
+         bothNAOrEqual(confidenceLevel, d.confidenceLevel) && fill == d.fill;
 }
 
 int32_t EmpiricalDistOptions::validate(int32_t commandMode) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
@@ -13,8 +14,6 @@ namespace tamrix {
 namespace {
 
 bool hasParameter(uint8_t kind) { return kind == 3 || kind == 4 || kind == 5; }
-
-bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a == b; }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ int32_t FitTransform::polynomialDegree() const {
 }
 
 bool FitTransform::equals(const FitTransform& o) const {
-  return kind == o.kind && (!hasParameter(kind) || sameValue(parameter, o.parameter));
+  return kind == o.kind && (!hasParameter(kind) || bothNAOrEqual(parameter, o.parameter));
 }
 
 void FitTransformSpec::readOptions(const char* prefix, OptionList list, bool allowPolynomial) {

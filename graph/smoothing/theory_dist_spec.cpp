@@ -10,8 +10,6 @@ namespace {
 
 constexpr int32_t kShowOptionsBit = 4;
 
-bool sameValue(double a, double b) { return isNA(a) ? isNA(b) : !isNA(b) && a == b; }
-
 int32_t globalShowOptions() { return (globalSettings().estimationOptions & kShowOptionsBit) != 0 ? 1 : 0; }
 
 }  // namespace
@@ -25,7 +23,7 @@ DistEstimationSetting DistEstimationSetting::globalDefaults() {
 }
 
 bool DistEstimationSetting::equals(const DistEstimationSetting& o) const {
-  return sameValue(convergence, o.convergence) && maxIterations == o.maxIterations && bhhh == o.bhhh &&
+  return bothNAOrEqual(convergence, o.convergence) && maxIterations == o.maxIterations && bhhh == o.bhhh &&
          sSwitch == o.sSwitch && showOptions == o.showOptions;
 }
 

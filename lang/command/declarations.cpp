@@ -56,8 +56,6 @@ constexpr int32_t kTableColumnWidth = 80;
 
 std::array<DeclarationCreator, kDeclarationTypeCount> creators{};
 
-vstring vs(const std::string& text) { return vstring(text.c_str()); }
-
 // The 1-based position of the "=" of a text that is one assignment (one "="
 // outside quotes and parentheses, not part of a comparison); 0 otherwise.
 int32_t assignmentPosition(std::string_view text) {
@@ -124,7 +122,7 @@ void declareSample(CommandProcessor& p, const vstring& name) {
   } else {
     for (int32_t n = 1; n <= 21; ++n) {
       if (n > 1) threadErrorClear();
-      if (smpl->rename(vs("SMPL" + std::to_string(n)), true, true)) break;
+      if (smpl->rename(vstringOf("SMPL" + std::to_string(n)), true, true)) break;
     }
   }
   if (!threadErrorPending() && !page->currentSampleText().isEmpty()) {
@@ -164,7 +162,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
         (void)isValidObjectName(name, true);
         return;
       }
-      runGenr(vs(text));
+      runGenr(vstringOf(text));
       return;
     }
   }
@@ -186,7 +184,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
     }
     declarationSourceObject() = existing;
     if (!text.empty() && !threadErrorPending()) {
-      runGenr(vs(text));
+      runGenr(vstringOf(text));
       // The declared object stays whatever the assignment says.
       showThreadError();
     }
@@ -209,7 +207,7 @@ void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
 void declareStringVector(CommandProcessor& p, const vstring& name) {
   int32_t length = p.options[0].toInt();
   if (length == 0) {
-    command rest(vs(std::string(p.arguments.remainder().view())));
+    command rest(vstringOf(p.arguments.remainder().view()));
     vstring token(rest.nextToken());
     vstring slots[2];
     (void)token.splitArguments(slots, 2);
@@ -480,8 +478,8 @@ void declareObject(CommandProcessor& p) {
       break;
     case decltype_::kValMap: (void)place(new ValMap(), name); break;
     case decltype_::kWorkfile: {
-      if (!name.isEmpty()) p.rawOptions[5] = vs("WF=" + std::string(name.view()));
-      if (!name.isEmpty()) p.options[5] = vs("WF=" + std::string(name.view()));
+      if (!name.isEmpty()) p.rawOptions[5] = vstringOf("WF=" + std::string(name.view()));
+      if (!name.isEmpty()) p.options[5] = vstringOf("WF=" + std::string(name.view()));
       const CommandHandler create = commandHandlerOf("WFCREATE");
       if (create != nullptr) {
         create(p);

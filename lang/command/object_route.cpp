@@ -67,11 +67,9 @@ std::string trimLeft(std::string_view text) {
   return std::string(text.substr(i));
 }
 
-vstring vs(const std::string& text) { return vstring(text.c_str()); }
-
 // The first token of a text (quotes and parenthesised groups whole) and the rest.
 std::pair<std::string, std::string> firstToken(std::string_view text) {
-  command c(vs(std::string(text)));
+  command c(vstringOf(text));
   std::string token(c.nextToken().view());
   std::string rest = trimLeft(c.remainder().view());
   return {token, rest};
@@ -109,8 +107,8 @@ bool isTemporaryView(const nobject* view, const nobject* object) {
 ObjectWindow* windowOf(const nobject* o) { return o == nullptr ? nullptr : o->window(); }
 
 void setTexts(CommandProcessor& p, const std::string& text, const std::string& raw) {
-  p.arguments.setText(vs(text));
-  p.rawArguments.setText(vs(raw));
+  p.arguments.setText(vstringOf(text));
+  p.rawArguments.setText(vstringOf(raw));
 }
 
 // "(" + the non-empty options of slots [from, to) each followed by a comma + ")".
@@ -218,7 +216,7 @@ void splitObjectCommand(CommandProcessor& p) {
   if (threadErrorPending()) return;
   p.objectQualifier.assignView(word.view());
   const size_t rawPoint = splitPoint(rawFirst);
-  vstring rawWord(vs(rawPoint == std::string::npos ? std::string() : rawFirst.substr(rawPoint + 1)));
+  vstring rawWord(vstringOf(rawPoint == std::string::npos ? std::string() : rawFirst.substr(rawPoint + 1)));
   (void)rawWord.splitArguments(p.rawOptions.data(), kCommandOptionSlots);
 }
 
@@ -319,7 +317,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
 
   std::string lookup = name;
   for (int32_t round = 0; round < 4; ++round) {
-    vstring bare(vs(lookup));
+    vstring bare(vstringOf(lookup));
     vstring arguments[3];
     (void)bare.splitArguments(arguments, 3);
     if (threadErrorPending()) return nullptr;
@@ -340,7 +338,7 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
     break;
   }
   threadErrorClear();
-  nobject* fetched = page->findInSearchDatabases(vs(lookup), false, false, false);
+  nobject* fetched = page->findInSearchDatabases(vstringOf(lookup), false, false, false);
   if (threadErrorPending()) {
     const int32_t code = currentThreadErrorCode();
     if (code == kSearchDatabaseFailure || code == kSearchDatabaseLink) return nullptr;
@@ -371,7 +369,7 @@ void routeDefaultEquationWord(CommandProcessor& p) {
   if (at < 0 || chainedCommands()[static_cast<size_t>(at)].slot != CommandSlot::kDefaultEquation) return;
   workfile* page = activePage();
   if (page == nullptr || page->defaultEquation() == nullptr) return;
-  const nobject* named = page->findObjectOfType(vs(word), 0, false);
+  const nobject* named = page->findObjectOfType(vstringOf(word), 0, false);
   threadErrorClear();
   if (named != nullptr) return;
   const auto [rawFirst, rawRest] = firstToken(raw);
@@ -772,7 +770,7 @@ void runOnDefaultGroup(CommandProcessor& p) {
       tail = listText.substr(at);
       listText = listText.substr(0, at);
     }
-    command tokens(vs(listText));
+    command tokens(vstringOf(listText));
     std::string list;
     for (std::string token(tokens.nextToken().view()); !token.empty(); token = tokens.nextToken().view()) {
       const size_t digits = token[0] == '-' || token[0] == '+' ? 1 : 0;
@@ -792,18 +790,18 @@ void runOnDefaultGroup(CommandProcessor& p) {
     listText = rest(p);
   }
   auto* group = new series_list(kGroupRoom);
-  command tokens(vs(listText));
+  command tokens(vstringOf(listText));
   int32_t count = 0;
   std::string only;
   for (std::string token(tokens.nextToken().view()); !token.empty() && !threadErrorPending();
        token = tokens.nextToken().view()) {
-    (void)group->addSpecItem(vs(token), false, false, -1, false, 0, false, false, true, false);
+    (void)group->addSpecItem(vstringOf(token), false, false, -1, false, 0, false, false, true, false);
     only = token;
     ++count;
   }
   group->compactStorage();
   std::string name = "DefaultGroup";
-  nobject* named = count == 1 ? currentPage()->findObject(vs(only), typecode::kGroup, false) : nullptr;
+  nobject* named = count == 1 ? currentPage()->findObject(vstringOf(only), typecode::kGroup, false) : nullptr;
   if (count == 1 && named == nullptr) threadErrorClear();
   if (named != nullptr || threadErrorPending()) {
     delete group;
@@ -836,8 +834,8 @@ std::optional<NamedCommandObject> namedObjectOfType(CommandProcessor& p, int32_t
   if (threadErrorPending() || checkActivePage(false, true) != 0) return std::nullopt;
   auto [name, text] = firstToken(rest(p));
   auto [rawName, rawText] = firstToken(rawRest(p));
-  if (findOrLoadObjectOfType(vs(name), typeCode) == nullptr) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vs(name), vstring());
+  if (findOrLoadObjectOfType(vstringOf(name), typeCode) == nullptr) {
+    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotDefined, vstringOf(name), vstring());
     return std::nullopt;
   }
   return NamedCommandObject{name, text, rawText};
@@ -899,11 +897,11 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
     base = base.substr(slash + 1);
   if (const size_t dot = base.find_last_of('.'); dot != std::string::npos) base = base.substr(0, dot);
   base = asciiUpperCopy(base);
-  nobject* found = page->findObject(vs(base), 0, false);
+  nobject* found = page->findObject(vstringOf(base), 0, false);
   threadErrorClear();
   if (found != nullptr) {
     if (found->typeCode() != typeCode) {
-      threadErrorSetWithTexts(errorcode::kDifferentType, vs(base), vstring());
+      threadErrorSetWithTexts(errorcode::kDifferentType, vstringOf(base), vstring());
       return nullptr;
     }
     return found;
@@ -914,8 +912,8 @@ nobject* findOrLoadObjectOfType(const vstring& name, int32_t typeCode) {
   const size_t slash = path.find_last_of("/\\");
   if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
     path += typeCode == 8 ? ".DBL" : (typeCode == 9 ? ".DBS" : ".DB");
-  if (!services.loadObjectFile(vs(path), typeCode)) return nullptr;
-  nobject* loaded = page->findObjectOfType(vs(base), typeCode, false);
+  if (!services.loadObjectFile(vstringOf(path), typeCode)) return nullptr;
+  nobject* loaded = page->findObjectOfType(vstringOf(base), typeCode, false);
   if (loaded == nullptr) threadErrorClear();
   return loaded;
 }

@@ -45,12 +45,6 @@ std::vector<std::string> splitArguments(std::string_view text) {
   return splitList(text, {.separator = ',', .blanks = BlankSet::kUpToSpace, .dropOpenLastItem = true});
 }
 
-vstring textOf(std::string_view s) {
-  vstring v;
-  v.assignView(s);
-  return v;
-}
-
 // Whether the object's values belong to no page's observations, so that the
 // subroutine may use it whichever page it selects.
 bool holdsNoPageData(const object& o) {
@@ -123,8 +117,8 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
   if (rest.empty()) return true;
   const size_t open = rest.find('(');
   if (open != 0) {
-    threadErrorSetWithTexts(kTextBeforeParameters, textOf(rest.substr(0, open)),
-                            textOf(headerLine() + " called"));
+    threadErrorSetWithTexts(kTextBeforeParameters, vstringOf(rest.substr(0, open)),
+                            vstringOf(headerLine() + " called"));
     return false;
   }
   const size_t close = rest.rfind(')');
@@ -132,7 +126,7 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
       rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   const std::vector<std::string> items = splitArguments(inside);
   if (static_cast<int32_t>(items.size()) > kMostParameters) {
-    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), textOf("in " + std::string(inside)));
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), vstringOf("in " + std::string(inside)));
     return false;
   }
   for (const std::string& item : items) {
@@ -153,17 +147,17 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     if (token == 1428 && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
     if (token <= 0) {
       threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate,
-                              textOf(p.name.empty() ? "Local variable" : p.name),
-                              textOf(p.typeWord + " defined by " + headerLine()));
+                              vstringOf(p.name.empty() ? "Local variable" : p.name),
+                              vstringOf(p.typeWord + " defined by " + headerLine()));
       return false;
     }
     if (p.name.empty()) {
-      threadErrorSetWithTexts(errorcode::kMissing, textOf(p.typeWord),
-                              textOf("name in " + headerLine() + " called"));
+      threadErrorSetWithTexts(errorcode::kMissing, vstringOf(p.typeWord),
+                              vstringOf("name in " + headerLine() + " called"));
       return false;
     }
     if (token == kStringVariableType && !validateVariableName(p.name, 2, true)) {
-      threadErrorSetWithTexts(errorcode::kNotStringOrScalar, textOf(p.name), vstring());
+      threadErrorSetWithTexts(errorcode::kNotStringOrScalar, vstringOf(p.name), vstring());
       return false;
     }
     p.typeId = token;
@@ -203,7 +197,7 @@ void ProgramRunContext::enterCall() {
   rest = trimmedView(rest.substr(n), BlankSet::kUpToSpace);
   n = 0;
   while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
-  vstring name = textOf(rest.substr(0, n));
+  vstring name = vstringOf(rest.substr(0, n));
   if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
   const std::string routineName = asciiUpperCopy(name.view());
   const int32_t routine = findRoutine(routineName, true);
@@ -274,7 +268,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
                              (p.typeId == kStringType || p.typeId == kStringVariableType);
     if (type != p.typeId && !bothStrings) {
       threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
-                              textOf("at argument " + std::to_string(i + 1)));
+                              vstringOf("at argument " + std::to_string(i + 1)));
       return false;
     }
     const bool scalarArgument = type == kScalarType;
@@ -330,10 +324,10 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     }
     if (argument.obj == nullptr) {
       threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
-                              textOf("at argument " + std::to_string(i + 1)));
+                              vstringOf("at argument " + std::to_string(i + 1)));
       return false;
     }
-    vstring aliasName = textOf(p.name.substr(0, 24));
+    vstring aliasName = vstringOf(p.name.substr(0, 24));
     if (isValidObjectName(aliasName, false) != 0) {
       threadErrorSetWithTexts(errorcode::kIllegalName, aliasName, vstring());
       return false;

@@ -32,6 +32,20 @@ TEST(UiPort, ScriptedQuestionsTakeTheirScriptedAnswers) {
   EXPECT_EQ(ui->statusTexts(), (std::vector<std::string>{"Working", ""}));
 }
 
+TEST(UiPort, YesNoQuestionIsTrueOnlyForYes) {
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", kAnswerYes);
+  EXPECT_TRUE(askYesNo("Continue?"));
+  ui->expectMessage("MSG_QUESTION_YN", kAnswerNo);
+  EXPECT_FALSE(askYesNo("Continue?"));
+  threadErrorSet(65);
+  EXPECT_FALSE(askYesNo("Continue?")) << "cancelled unseen while an error is pending";
+  threadErrorClear();
+  ASSERT_EQ(ui->shownMessages().size(), 2u);
+  EXPECT_EQ(ui->shownMessages()[1].style, "MSG_QUESTION_YN");
+  EXPECT_EQ(ui->shownMessages()[1].text, "Continue?");
+}
+
 TEST(UiPort, EachStyleDefaultsToItsFirstButton) {
   const struct {
     const char* style;

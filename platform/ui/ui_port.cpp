@@ -60,6 +60,11 @@ int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::st
   return showMessageBox(owner, request);
 }
 
+bool askYesNo(std::string_view text, const NativeWindow* owner) {
+  constexpr std::string_view kStyle = "MSG_QUESTION_YN";
+  return messageBoxFor(owner, kStyle, text, defaultAnswerOf(kStyle)) == kAnswerYes;
+}
+
 int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request) {
   if (dialogsSuppressed()) return kAnswerCancel;
   return uiBackend().showMessage(owner, request);

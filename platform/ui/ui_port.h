@@ -129,6 +129,10 @@ int32_t messageBox(std::string_view style, std::string_view text);
 // Cancel (2) unseen while an error is pending; otherwise the button pressed.
 int32_t messageBoxFor(const NativeWindow* owner, std::string_view style, std::string_view text,
                       int32_t defaultAnswer);
+// A yes/no question (style MSG_QUESTION_YN) owned by `owner` (null: the main
+// frame); true only when the user answers Yes, so false unseen while an error
+// is pending.
+bool askYesNo(std::string_view text, const NativeWindow* owner = nullptr);
 int32_t showMessageBox(const NativeWindow* owner, const MessageRequest& request);
 void beep();
 void showNotice(std::string_view text);

@@ -40,6 +40,15 @@ TEST(VString, EmptyFormsHaveNoBlock) {
   }
 }
 
+TEST(VString, OfATextTakesItsCharactersUpToTheFirstNul) {
+  // A view inside a longer text ends where the view ends, not at a NUL.
+  const std::string whole = "abcdef";
+  EXPECT_EQ(vstringOf(std::string_view(whole).substr(1, 3)).view(), "bcd");
+  EXPECT_EQ(vstringOf(std::string_view("ab\0cd", 5)).view(), "ab");
+  EXPECT_EQ(vstringOf(std::string("\0x", 2)).recordedSize(), 0);
+  EXPECT_EQ(vstringOf(whole).view(), whole);
+}
+
 TEST(VString, SelfAssignmentAndAliasedSources) {
   vstring s("hello world");
   s.assign(s);

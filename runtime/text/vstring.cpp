@@ -328,6 +328,12 @@ vstring& vstring::concatChar(char c) const {
   return concatIntoTemp(view(), std::string_view(one, 1));
 }
 
+vstring vstringOf(std::string_view text) {
+  vstring v;
+  v.assignView(text.substr(0, text.find('\0')));
+  return v;
+}
+
 vstring& concatCharsWithString(const char* text, const vstring& s) {
   return concatIntoTemp(std::string_view(text == nullptr ? "" : text), s.view());
 }

@@ -327,6 +327,11 @@ class vstring {
   char* text_ = nullptr;
 };
 
+// A new string of the text's characters up to its first NUL (all of them
+// when it has none), as the C string of those characters gives: for texts
+// held as a std::string or a view, which need not end in a NUL.
+vstring vstringOf(std::string_view text);
+
 // A C string, or one character, followed by the string, as a temporary.
 vstring& concatCharsWithString(const char* text, const vstring& s);
 vstring& concatCharWithString(char c, const vstring& s);

@@ -29,12 +29,6 @@
 namespace tamrix {
 namespace expandkeys {
 
-vstring toV(const std::string& text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
 // Splits at the commas outside parentheses and double quotes.
 std::vector<std::string> splitArguments(std::string_view text) {
   return splitList(text, {.separator = ',', .blanks = BlankSet::kSpaceTab, .noItemsFromBlank = true});
@@ -89,7 +83,7 @@ std::unique_ptr<sample> expansionSample(sample* given, const std::string& sample
     smpl = std::make_unique<sample>(*given);
   } else if (!sampleText.empty()) {
     smpl = std::make_unique<sample>(page, -1, nullptr);
-    smpl->setFromText(toV(sampleText), 0, false);
+    smpl->setFromText(vstringOf(sampleText), 0, false);
   } else if (auto* current = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr) {
     smpl = std::make_unique<sample>(*current);
   } else {
@@ -272,7 +266,7 @@ bool combinationText(const std::vector<IndexSeries>& index, int32_t t, const cha
 // `where` beyond 8.
 bool buildGroup(var_list& group, const std::vector<std::string>& items, const char* where) {
   for (const std::string& item : items) {
-    (void)group.addSpecItem(toV(item), false, true, -1, false, 1, true, false, false, false);
+    (void)group.addSpecItem(vstringOf(item), false, true, -1, false, 1, true, false, false, false);
     if (threadErrorPending()) return false;
   }
   if (group.count() > kMaxIndexSeries) {
@@ -339,9 +333,9 @@ bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, 
     before += "(";
     after = ")" + after;
   }
-  expandText = toV(text.substr(open + 1, close - open - 1));
-  prefix = toV(before);
-  suffix = toV(after);
+  expandText = vstringOf(text.substr(open + 1, close - open - 1));
+  prefix = vstringOf(before);
+  suffix = vstringOf(after);
   return true;
 }
 
@@ -374,14 +368,15 @@ int32_t var_list::expandDummies(const vstring& item, const vstring& sampleText, 
     std::string pairs;
     if (!combinationText(index, combos[c], "=", " AND ", false, pairs)) return last;
     const int32_t before_count = count();
-    (void)addSpecItem(toV(before + pairs + after), false, false, -1, false, 1, false, false, false, false);
+    (void)addSpecItem(vstringOf(before + pairs + after), false, false, -1, false, 1, false, false, false,
+                      false);
     if (threadErrorPending()) return last;
     if (count() > before_count) {
       last = count() - 1;
       std::string label;
       (void)combinationText(index, combos[c], "=", ",", true, label);
       label = before + label + after;
-      if (asciiUpperCopy(label).find("@EXPAND") == std::string::npos) setMemberLabel(last, toV(label));
+      if (asciiUpperCopy(label).find("@EXPAND") == std::string::npos) setMemberLabel(last, vstringOf(label));
     }
   }
   return last;
@@ -406,7 +401,7 @@ vstring wexpandText(const vstring& indexList, const vstring& sampleText) {
     if (!out.empty()) out += ' ';
     out += pairs;
   }
-  return toV(out);
+  return vstringOf(out);
 }
 
 vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vstring* displayOut) {
@@ -417,11 +412,11 @@ vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vst
   var_list group(kGroupElementKind, 8);
   std::vector<std::string> items;
   for (const std::string& a : args.index) {
-    for (const std::string& item : listItems(toV(a))) items.push_back(item);
+    for (const std::string& item : listItems(vstringOf(a))) items.push_back(item);
   }
   if (items.size() > static_cast<size_t>(kMaxExpandArguments)) items.resize(kMaxExpandArguments);
   for (const std::string& item : items) {
-    (void)group.addSpecItem(toV(item), false, true, -1, false, 1, true, false, false, false);
+    (void)group.addSpecItem(vstringOf(item), false, true, -1, false, 1, true, false, false, false);
     if (threadErrorPending()) return vstring();
   }
   const std::vector<IndexSeries> index = readIndexSeries(group);
@@ -442,8 +437,8 @@ vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vst
     (void)combinationText(index, combos[c], " = ", ", ", true, display);
     shown += "(" + display + ") ";
   }
-  if (displayOut != nullptr) *displayOut = toV(shown);
-  return toV(out);
+  if (displayOut != nullptr) *displayOut = vstringOf(shown);
+  return vstringOf(out);
 }
 
 namespace {
@@ -492,7 +487,7 @@ void var_list::addSpecVariables(const vstring& specText) {
       const std::vector<std::string> args = splitArguments(std::string_view(item).substr(5, item.size() - 6));
       if (!args.empty()) {
         ThreadErrorScope aside;
-        (void)addSpecItem(toV(args.front()), false, false, -1, true, 1, false, false, false, false);
+        (void)addSpecItem(vstringOf(args.front()), false, false, -1, true, 1, false, false, false, false);
       }
       continue;
     }
@@ -500,19 +495,19 @@ void var_list::addSpecVariables(const vstring& specText) {
       vstring inner;
       vstring prefix;
       vstring suffix;
-      if (!splitExpandItem(toV(item), inner, prefix, suffix)) return;
+      if (!splitExpandItem(vstringOf(item), inner, prefix, suffix)) return;
       ExpandArguments args;
       if (!parseArguments(inner.view(), args)) return;
       for (const std::string& index : args.index) {
-        (void)addSpecItem(toV(index), false, false, -1, true, 1, true, false, false, false);
+        (void)addSpecItem(vstringOf(index), false, false, -1, true, 1, true, false, false, false);
         if (threadErrorPending()) return;
       }
       const std::string around = expandReplacedByOne(item);
       if (!around.empty())
-        (void)addSpecItem(toV(around), false, false, -1, true, 1, false, false, false, false);
+        (void)addSpecItem(vstringOf(around), false, false, -1, true, 1, false, false, false, false);
       continue;
     }
-    (void)addSpecItem(toV(item), false, false, -1, true, 1, false, false, false, false);
+    (void)addSpecItem(vstringOf(item), false, false, -1, true, 1, false, false, false, false);
   }
 }
 
@@ -534,7 +529,7 @@ int32_t var_list::expandForEstimation(const vstring& specText, const vstring& ex
   if (threadErrorPending() || smpl.includedCount() <= 0) return -1;
   int32_t last = -1;
   for (const std::string& item : listItems(specText)) {
-    const int32_t added = expandDummies(toV(item), vstring(), &smpl);
+    const int32_t added = expandDummies(vstringOf(item), vstring(), &smpl);
     if (added >= 0) last = added;
     if (threadErrorPending()) break;
   }

@@ -18,12 +18,6 @@
 namespace tamrix {
 namespace {
 
-vstring fromString(const std::string& text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
 bool startsWithAll(const std::string& range) {
   std::string head = range.substr(0, 4);
   head = asciiUpperCopy(head);
@@ -39,10 +33,10 @@ vstring sampleRangePart(const vstring& text, vstring* condition) {
   size_t at = upper.find(" IF ");
   if (at == std::string::npos && upper.rfind("IF ", 0) == 0) at = 0;
   if (condition != nullptr) condition->clear();
-  if (at == std::string::npos) return fromString(trimmedText(whole, BlankSet::kSpace));
+  if (at == std::string::npos) return vstringOf(trimmedText(whole, BlankSet::kSpace));
   if (condition != nullptr)
-    *condition = fromString(trimmedText(whole.substr(at + (at == 0 ? 3 : 4)), BlankSet::kSpace));
-  return fromString(trimmedText(whole.substr(0, at), BlankSet::kSpace));
+    *condition = vstringOf(trimmedText(whole.substr(at + (at == 0 ? 3 : 4)), BlankSet::kSpace));
+  return vstringOf(trimmedText(whole.substr(0, at), BlankSet::kSpace));
 }
 
 sampleDepSpec::sampleDepSpec(sample* owner, const vstring& text, int32_t kind, Page* page)
@@ -52,7 +46,7 @@ sample* sampleDepSpec::ownerSample() const { return static_cast<sample*>(owner()
 
 bool sampleDepSpec::observationInRanges(int32_t observation) const {
   const sample* s = ownerSample();
-  const vstring range = sampleRangePart(fromString(std::string(s->text().view())), nullptr);
+  const vstring range = sampleRangePart(vstringOf(s->text().view()), nullptr);
   if (range.isEmpty() || startsWithAll(std::string(range.view()))) return true;
   if (observation < 0 || observation >= s->obsCount()) return false;
   // The ranges read as they would be for the sample itself, on a scratch
@@ -97,7 +91,7 @@ void sampleDepSpec::update(int32_t stampSeconds, uint32_t stampSequence, int32_t
     CompiledExpression& e = *expression();
     e.bindData(false);
     e.setEvaluationMode(true);
-    const vstring range = sampleRangePart(fromString(std::string(s->text().view())), nullptr);
+    const vstring range = sampleRangePart(vstringOf(s->text().view()), nullptr);
     if (range.isEmpty() || startsWithAll(std::string(range.view()))) {
       s->setAll(true);
     } else {
@@ -164,7 +158,7 @@ dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Pa
   if (kind != 0) {
     // The sample's own text stays its stored text: the condition record
     // keeps the condition's text in the header only while compiling.
-    const vstring stored(fromString(std::string(text_.view())));
+    const vstring stored(vstringOf(text_.view()));
     (void)spec->setSpecification(text, kind, true);
     setText(stored);
   }
@@ -174,7 +168,7 @@ dependencySpec* sample::makeDependencySpec(const vstring& text, int32_t kind, Pa
 void sample::setLiveCondition(bool live) {
   if ((liveCondition_ != 0) == live) return;
   liveCondition_ = live ? 1 : 0;
-  const vstring stored(fromString(std::string(text_.view())));
+  const vstring stored(vstringOf(text_.view()));
   vstring condition;
   (void)sampleRangePart(stored, &condition);
   if (condition.isEmpty()) {

@@ -46,12 +46,6 @@ constexpr const char* kOutsideWarning =
 // this is a loop.
 constexpr int32_t kMaxNesting = 16;
 
-vstring fromView(std::string_view text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
 std::string_view unquotedView(std::string_view s) {
   s = trimmedView(s, BlankSet::kSpaceTab);
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
@@ -124,7 +118,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
   // A loop of names fails as any other text does.
   if (nesting_ > kMaxNesting) threadErrorSetWithTexts(kIllegalSampleError, vstring(), given);
 
-  command tokens(fromView(body));
+  command tokens(vstringOf(body));
   const std::string first(tokens.nextToken().view());
   if (first == "IF") body = "@ALL " + body;
   if (body == "@ALL IF") body = "@ALL ";
@@ -135,7 +129,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
     Page* page = currentPage();
     const sample* named = nullptr;
     if (page != nullptr) {
-      named = dynamic_cast<const sample*>(page->findObject(fromView(first), typecode::kSample, false));
+      named = dynamic_cast<const sample*>(page->findObject(vstringOf(first), typecode::kSample, false));
       threadErrorClear();
     }
     if (named != nullptr) {
@@ -147,12 +141,12 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
 
   bool outside = false;
   vstring normalised;
-  (void)parsePairs(fromView(body), outside, normalised);
+  (void)parsePairs(vstringOf(body), outside, normalised);
   std::string liveCondition;
   if (!threadErrorPending()) {
     const size_t at = findIfWord(body);
     if (at != std::string::npos) {
-      vstring condition = fromView(trimmedView(std::string_view(body).substr(at + 4), BlankSet::kSpaceTab));
+      vstring condition = vstringOf(trimmedView(std::string_view(body).substr(at + 4), BlankSet::kSpaceTab));
       if (!condition.isEmpty()) {
         text_.setText(normalised);
         applyCondition(condition, false);
@@ -206,7 +200,7 @@ void sample::setFromTextChecked(const vstring& given, int32_t warnMode, bool res
 
   if (!liveCondition.empty()) {
     ThreadErrorScope keep;
-    (void)makeDependencySpec(fromView(liveCondition), 2, page_, false);
+    (void)makeDependencySpec(vstringOf(liveCondition), 2, page_, false);
   }
   notifyDependents(kUpdateValuesChanged, false);
   if (Page* page = currentPage(); page != nullptr && page->currentSample() == this)
@@ -234,7 +228,7 @@ void sample::copyFromNamed(const sample& named, const vstring& rest) {
   // without a restore of its own (one per nesting level would double the
   // work at every level of a loop of names).
   sample kept(*this);
-  setFromTextChecked(fromView(text), 0, false);
+  setFromTextChecked(vstringOf(text), 0, false);
   --nesting_;
   if (threadErrorPending()) {
     SavedError failure;
@@ -265,28 +259,28 @@ void sample::setFromTextLive(const vstring& given, int32_t warnMode) {
   if (!condition.empty()) {
     const std::unique_ptr<CompiledExpression> check = makeCompiledExpression();
     ActivePageScope scope(page_ != nullptr ? page_ : currentPage());
-    if (check == nullptr || !check->compileText(fromView(condition), 0)) {
+    if (check == nullptr || !check->compileText(vstringOf(condition), 0)) {
       const vstring message(formatThreadErrorMessage(false));
       threadErrorClear();
-      setText(fromView(whole));
+      setText(vstringOf(whole));
       if (obsCount_ > 0) std::memset(flagBytes(), 0, static_cast<size_t>(obsCount_));
       recompute(true);
       threadErrorSetWithTexts(kSampleTextError, vstring(), message);
       return;
     }
   }
-  setFromText(fromView(range.empty() ? "@ALL" : range), warnMode, false);
+  setFromText(vstringOf(range.empty() ? "@ALL" : range), warnMode, false);
   if (threadErrorPending()) {
-    setText(fromView(whole));
+    setText(vstringOf(whole));
     return;
   }
   liveCondition_ = 1;
   if (condition.empty()) return;
   const std::string stored = std::string(text_.view()) + " IF " + condition;
-  vstring applied(fromView(condition));
+  vstring applied(vstringOf(condition));
   applyCondition(applied, true);
   if (threadErrorPending()) return;
-  setText(fromView(stored));
+  setText(vstringOf(stored));
   {
     ThreadErrorScope keep;
     (void)makeDependencySpec(applied, 4, page_, false);
@@ -335,7 +329,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
   const bool panel = isDatedPanel();
   const auto typedText = [&tokens](int32_t from) {
     const int32_t to = std::min(tokens.readPosition(), tokens.length());
-    return fromView(
+    return vstringOf(
         trimmedView(tokens.view().substr(static_cast<size_t>(from), static_cast<size_t>(to - from)),
                     BlankSet::kSpaceTab));
   };
@@ -393,7 +387,7 @@ bool sample::parsePairs(const vstring& text, bool& outside, vstring& normalised)
     pairs.emplace_back(start, end);
     token = tokens.nextTokenWithTime();
   }
-  normalised = fromView(written);
+  normalised = vstringOf(written);
   if (threadErrorPending()) return false;
 
   if (!panel) {
@@ -471,12 +465,12 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
     }
   }
 
-  date = boundDate(fromView(datePart), isStart, true, true);
+  date = boundDate(vstringOf(datePart), isStart, true, true);
   if (threadErrorPending()) return false;
   const bool perSection = date == kFirstOfEachSection || date == kLastOfEachSection;
   std::string unitOffset;
   if (!offsetText.empty()) {
-    offset = evaluateInteger(fromView(offsetText));
+    offset = evaluateInteger(vstringOf(offsetText));
     if (threadErrorPending()) {
       if (perSection) return false;
       // A count and a unit: 2Y, -3M.
@@ -493,7 +487,7 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
       for (size_t i = 1; i < p && count <= kLargestUnitCount; ++i) count = count * 10 + (o[i] - '0');
       if (o[0] == '-') count = -count;
       if (std::abs(count) > kLargestUnitCount || (!addUnitsToDate(date, unit, count) && date.isNA())) {
-        threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), fromView(bound));
+        threadErrorSetWithTexts(errorcode::kIllegalDate, vstring(), vstringOf(bound));
         return false;
       }
       offset = 0;
@@ -510,7 +504,7 @@ bool sample::parseBound(DatePair& date, int32_t& offset, command& text, const vs
   }
   // A quoted date keeps its quotes.
   if (!bound.empty() && bound[0] == '"' && signAt == std::string::npos) written = bound;
-  normalisedBound = fromView(written);
+  normalisedBound = vstringOf(written);
   return true;
 }
 

@@ -25,12 +25,6 @@
 namespace tamrix {
 namespace {
 
-vstring fromView(std::string_view text) {
-  vstring v;
-  v.assignView(text);
-  return v;
-}
-
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -117,7 +111,7 @@ vstring sample::normalisedText() const {
     }
   }
   if (!threadErrorPending() && token.equalsChars("IF")) {
-    command condition(fromView(trimmedView(tokens.remainder().view(), BlankSet::kSpaceTab)));
+    command condition(vstringOf(trimmedView(tokens.remainder().view(), BlankSet::kSpaceTab)));
     condition.normalizeConditionSpacing();
     out += " IF ";
     out += condition.view();
@@ -126,7 +120,7 @@ vstring sample::normalisedText() const {
     threadErrorClear();
     return text_;
   }
-  return fromView(out);
+  return vstringOf(out);
 }
 
 vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
@@ -146,15 +140,15 @@ vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
   if (date == kFirstOfEachSection || date == kLastOfEachSection) {
     std::string out = date == kFirstOfEachSection ? "@first" : "@last";
     if (offset != 0) out += signedOffset(offset);
-    return fromView(out);
+    return vstringOf(out);
   }
   const auto written = [&calendar](DatePair d) {
     return std::string(formatDateInCalendar(d, calendar).view());
   };
   if (offset == 0) {
-    if (pairLess(date, earliest)) return fromView(written(earliest));
-    if (pairGreater(date, latest)) return fromView(written(latest));
-    return fromView(written(date));
+    if (pairLess(date, earliest)) return vstringOf(written(earliest));
+    if (pairGreater(date, latest)) return vstringOf(written(latest));
+    return vstringOf(written(date));
   }
   const int32_t at = calendar.dateToIndex(date, false);
   const int32_t firstAt = calendar.dateToIndex(earliest, false);
@@ -162,9 +156,9 @@ vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
   if (panelFollowsCalendar(*structure_)) {
     // In 64 bits: an offset may be as large as an int32 holds.
     const int64_t moved = int64_t{at} + offset;
-    if (moved < firstAt) return fromView(written(earliest));
-    if (moved > lastAt) return fromView(written(latest));
-    return fromView(written(calendar.indexToDate(static_cast<int32_t>(moved), false)));
+    if (moved < firstAt) return vstringOf(written(earliest));
+    if (moved > lastAt) return vstringOf(written(latest));
+    return vstringOf(written(calendar.indexToDate(static_cast<int32_t>(moved), false)));
   }
   // Cross-sections that do not follow the calendar count offsets in their
   // own observations: the date is only brought to the nearer edge of the
@@ -172,15 +166,15 @@ vstring sample::boundText(DatePair date, int32_t offset, bool isStart) const {
   DatePair moved = date;
   int32_t rest = offset;
   if (at < firstAt) {
-    if (int64_t{rest} <= int64_t{firstAt} - at) return fromView(written(earliest));
+    if (int64_t{rest} <= int64_t{firstAt} - at) return vstringOf(written(earliest));
     rest -= firstAt - at;
     moved = earliest;
   } else if (at > lastAt) {
-    if (-int64_t{rest} <= int64_t{at} - lastAt) return fromView(written(latest));
+    if (-int64_t{rest} <= int64_t{at} - lastAt) return vstringOf(written(latest));
     rest += at - lastAt;
     moved = latest;
   }
-  return fromView(written(moved) + signedOffset(rest));
+  return vstringOf(written(moved) + signedOffset(rest));
 }
 
 vstring sample::describeForOutput(bool lowerCase, const vstring& given, bool normalised) const {
@@ -218,7 +212,7 @@ vstring sample::describeForOutput(bool lowerCase, const vstring& given, bool nor
     if (quoted) continue;
     out[i] = lowerCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : upper(c);
   }
-  return fromView(out);
+  return vstringOf(out);
 }
 
 // Bound keywords.
@@ -239,7 +233,7 @@ int32_t sample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
   if (keyword != 0) {
     const std::string_view rest = trimmedView(std::string_view(body).substr(keyword), BlankSet::kSpaceTab);
     int32_t offset = 0;
-    if (!rest.empty()) offset = evaluateInteger(fromView(rest));
+    if (!rest.empty()) offset = evaluateInteger(vstringOf(rest));
     if (threadErrorPending()) return base;
     const int32_t obs = base + offset;
     text = obsLabel(obs);
@@ -329,7 +323,7 @@ vstring sample::convertBoundDateOrder(const vstring& bound) const {
   if (written.isEmpty()) return bound;
   std::string out = quoted ? "\"" + std::string(written.view()) + "\"" : std::string(written.view());
   out += offset;
-  return fromView(out);
+  return vstringOf(out);
 }
 
 vstring sample::convertDateOrderText(const vstring& given) const {
@@ -338,7 +332,7 @@ vstring sample::convertDateOrderText(const vstring& given) const {
   for (char& c : head) c = upper(c);
   if (head == "@ALL") return given;
   ThreadErrorScope aside;
-  command tokens(fromView(all));
+  command tokens(vstringOf(all));
   std::string out;
   for (;;) {
     const vstring token(tokens.nextTokenWithTime());
@@ -355,7 +349,7 @@ vstring sample::convertDateOrderText(const vstring& given) const {
     threadErrorClear();
     return given;
   }
-  return fromView(out);
+  return vstringOf(out);
 }
 
 void sample::convertDateOrder() {
@@ -365,7 +359,7 @@ void sample::convertDateOrder() {
 
 vstring normaliseSampleText(const vstring& given) {
   const bool lower = globalSettings().lowerCaseNames != 0;
-  vstring out = fromView(trimmedView(given.view(), BlankSet::kSpaceTab));
+  vstring out = vstringOf(trimmedView(given.view(), BlankSet::kSpaceTab));
   if (out.isEmpty()) {
     const Page* page = currentPage();
     const auto* current = page != nullptr ? dynamic_cast<const sample*>(page->currentSample()) : nullptr;

@@ -14,12 +14,7 @@ bool isTrue(double x) { return !isNA(x) && x != 0.0; }
 
 }  // namespace
 
-int32_t equalOrBothNAInt(double x, double y) {
-  const bool nx = isNA(x);
-  const bool ny = isNA(y);
-  if (nx || ny) return (nx && ny) ? 1 : 0;
-  return x == y ? 1 : 0;
-}
+int32_t equalOrBothNAInt(double x, double y) { return bothNAOrEqual(x, y) ? 1 : 0; }
 
 int32_t notEqualOrOneNAInt(double x, double y) { return 1 - equalOrBothNAInt(x, y); }
 

@@ -1,6 +1,5 @@
 #include "workfile/pages/page_append.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,18 +36,6 @@ constexpr size_t kMaxSuffix = 7;
 PageAppendDialog& appendDialog() {
   static PageAppendDialog dialog;
   return dialog;
-}
-
-bool askYesNo(const std::string& text) {
-  const std::string_view style = "MSG_QUESTION_YN";
-  return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
-}
-
-std::string cellText(const seriesAlpha& a, int32_t obs) {
-  const size_t width = static_cast<size_t>(a.cellWidth());
-  if (width == 0) return {};
-  const char* p = a.cellAddress(obs);
-  return std::string(p, strnlen(p, width));
 }
 
 workbook* bookOf(workfile& page) {
@@ -201,8 +188,8 @@ bool appendPage(AppendRequest& r) {
   }
   const bool selfAppend = storageOf(found) == storageOf(&d);
   if (selfAppend && !commandProcessorState().programRunning &&
-      !askYesNo("You have specified that a workfile page be appended to itself. Duplicate data will be "
-                "stacked in merged series.\n\nDo you want to continue?")) {
+      !ui::askYesNo("You have specified that a workfile page be appended to itself. Duplicate data will be "
+                    "stacked in merged series.\n\nDo you want to continue?")) {
     return false;
   }
   // A self-append reads the destination's own rows, which stay in place.
@@ -233,9 +220,9 @@ bool appendPage(AppendRequest& r) {
   const int32_t n = d.obsCount();
   const int32_t a = static_cast<int32_t>(rows.size());
   if (a > 0 && !commandProcessorState().programRunning &&
-      !askYesNo("Append will add " + std::to_string(a) +
-                " observations to the workfile and remove any workfile structure.\n\nDo you want to "
-                "continue?")) {
+      !ui::askYesNo("Append will add " + std::to_string(a) +
+                    " observations to the workfile and remove any workfile structure.\n\nDo you want to "
+                    "continue?")) {
     return false;
   }
 
@@ -289,7 +276,7 @@ bool appendPage(AppendRequest& r) {
                                            true, true);
         if (from == nullptr || to == nullptr) continue;
         std::vector<std::string> texts;
-        for (int32_t row : rows) texts.push_back(cellText(*from, row));
+        for (int32_t row : rows) texts.emplace_back(from->textAt(row));
         for (int32_t k = 0; k < a; ++k) (void)to->setTextAt(n + k, texts[static_cast<size_t>(k)], true);
       }
       continue;

@@ -32,11 +32,6 @@ PageContractDialog& contractDialog() {
   return dialog;
 }
 
-bool askYesNo(const std::string& text) {
-  const std::string_view style = "MSG_QUESTION_YN";
-  return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
-}
-
 std::vector<std::string> words(const vstring& text) {
   std::vector<std::string> out;
   std::string word;
@@ -131,8 +126,9 @@ bool contractPage(workfile& page, const vstring* sampleText) {
     threadErrorSet(kNoObservationsLeftError);
     return false;
   }
-  if (!commandProcessorState().programRunning && !askYesNo("Contraction will drop " + std::to_string(n - a) +
-                                                           " observations from the workfile.\n\nContinue?")) {
+  if (!commandProcessorState().programRunning &&
+      !ui::askYesNo("Contraction will drop " + std::to_string(n - a) +
+                    " observations from the workfile.\n\nContinue?")) {
     return false;
   }
 

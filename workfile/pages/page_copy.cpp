@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +32,7 @@
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
 #include "workfile/pages/page_struct.h"
+#include "workfile/pages/page_words.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
@@ -45,27 +45,6 @@ constexpr size_t kMaxRandomText = 15;
 PageCopyDialog& copyDialog() {
   static PageCopyDialog dialog;
   return dialog;
-}
-
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(asciiUpperCopy(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  return out;
-}
-
-std::string cellText(const seriesAlpha& a, int32_t obs) {
-  const size_t width = static_cast<size_t>(a.cellWidth());
-  if (width == 0) return {};
-  const char* p = a.cellAddress(obs);
-  return std::string(p, strnlen(p, width));
 }
 
 bool isEstimationType(int32_t code) {
@@ -94,7 +73,8 @@ nobject* copyValues(nobject& source, const std::string& name, const std::vector<
     seriesAlpha* out = seriesAlpha::constructNamed(std::max(1, a->cellWidth()), vstring(name.c_str()), true, true);
     if (out == nullptr) return nullptr;
     out->copyAttributesFrom(*a, false);
-    for (size_t k = 0; k < rows.size(); ++k) (void)out->setTextAt(static_cast<int32_t>(k), cellText(*a, rows[k]), true);
+    for (size_t k = 0; k < rows.size(); ++k)
+      (void)out->setTextAt(static_cast<int32_t>(k), a->textAt(rows[k]), true);
     return out;
   }
   auto* s = dynamic_cast<series*>(&source);
@@ -172,7 +152,7 @@ bool copyPage(workfile& page, ExtractRequest& q) {
   if (st.isIndexed()) {
     vstring cross, date;
     st.idSeriesNames(cross, date);
-    ids = tokens(cross.text());
+    ids = upperCaseWords(cross.text());
     dateId = asciiUpperCopy(date.text());
   } else if (!(st.isNumberedUndated() && !q.byLink)) {
     const std::string name = p.uniqueNameFor(vstring("OBSID"), true).text();
@@ -236,7 +216,7 @@ bool copyPage(workfile& page, ExtractRequest& q) {
     if (std::find(objects.begin(), objects.end(), n) == objects.end()) objects.push_back(n);
   };
   if (q.listedOnly) {
-    for (const std::string& t : tokens(q.objectList)) {
+    for (const std::string& t : upperCaseWords(q.objectList)) {
       objectList matched;
       matched.setOwns(false);
       p.objectsMatching(matched, vstring(t.c_str()), false, false);

@@ -63,11 +63,6 @@ bool isUnstructured(const workfile& page) {
   return !page.structure().isIndexed() && (frequency == kNoFrequency || frequency == kUndatedCode);
 }
 
-bool askYesNo(const std::string& text) {
-  const std::string_view style = "MSG_QUESTION_YN";
-  return ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
-}
-
 class DepthScope {
  public:
   explicit DepthScope(int32_t& depth) : depth_(depth) { ++depth_; }
@@ -189,7 +184,7 @@ int32_t workfile::setRange(const vstring& firstText, const vstring& lastText, bo
     if (inserted > 0 && removed > 0) question += " and ";
     if (removed > 0) question += "removing " + std::to_string(removed);
     question += " observations.\n\nContinue ?";
-    if (!askYesNo(question)) return 0;
+    if (!ui::askYesNo(question)) return 0;
   }
   return resize(first, b - a + 1);
 }
@@ -204,7 +199,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
   }
   workfile& page = storagePage();
   if (confirm && !isUnstructured(page) && !commandProcessorState().programRunning) {
-    const bool yes = askYesNo(
+    const bool yes = ui::askYesNo(
         "Only unstructured workfiles may be sorted. Continuing this sort will remove the current workfile "
         "strucutre.\n\nDo you want to continue?");
     if (!yes) return false;

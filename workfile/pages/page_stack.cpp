@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +35,7 @@
 #include "workfile/pages/page_destination.h"
 #include "workfile/pages/page_pools.h"
 #include "workfile/pages/page_struct.h"
+#include "workfile/pages/page_words.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
@@ -48,20 +48,6 @@ constexpr size_t kMaxReplacement = 7;
 PageStackDialog& stackDialog() {
   static PageStackDialog dialog;
   return dialog;
-}
-
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(asciiUpperCopy(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  return out;
 }
 
 bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
@@ -77,13 +63,6 @@ struct SourceSeries {
   nobject* object = nullptr;
   bool alpha = false;
 };
-
-std::string cellText(const seriesAlpha& a, int32_t obs) {
-  const size_t width = static_cast<size_t>(a.cellWidth());
-  if (width == 0) return {};
-  const char* p = a.cellAddress(obs);
-  return std::string(p, strnlen(p, width));
-}
 
 // The order of series tokens: plain names, "?" patterns, "?" and "*"
 // patterns, "*" patterns, then "*" itself.
@@ -147,7 +126,7 @@ struct StackIdentifiers {
 bool identifiersFromPatterns(const std::string& idText, const PageSeries& page,
                              std::vector<std::string>& ids) {
   std::set<std::string> parts;
-  for (const std::string& t : tokens(idText)) {
+  for (const std::string& t : upperCaseWords(idText)) {
     if (!has(t, '?')) {
       parts.insert(t);
       continue;
@@ -214,7 +193,7 @@ bool readIdentifiers(const std::string& idTextIn, const std::vector<std::string>
   if (idText.empty() && !seriesTokens.empty() && has(seriesTokens[0], '?') && !has(seriesTokens[0], '*'))
     idText = seriesTokens[0];
   std::vector<std::string>& ids = out.ids;
-  if (!idText.empty() && tokens(idText).size() == 1 && !has(idText, '?') && !has(idText, '*')) {
+  if (!idText.empty() && upperCaseWords(idText).size() == 1 && !has(idText, '?') && !has(idText, '*')) {
     const nobject* named = active.findObject(vstring(idText.c_str()), 0, false);
     threadErrorClear();
     if (named != nullptr && named->typeCode() == typecode::kPool && pagePoolIdentifiers(*named, ids))
@@ -230,7 +209,7 @@ bool readIdentifiers(const std::string& idTextIn, const std::vector<std::string>
     }
     if (!identifiersFromPatterns(idText, page, ids)) return false;
   } else {
-    for (const std::string& t : tokens(idText)) {
+    for (const std::string& t : upperCaseWords(idText)) {
       if (std::find(ids.begin(), ids.end(), t) == ids.end()) ids.push_back(t);
     }
   }
@@ -261,7 +240,7 @@ SourceIdentifiers identifiersOfSource(const WFStructure& st) {
   if (!st.isIndexed()) return out;
   vstring cross, date;
   st.idSeriesNames(cross, date);
-  out.crossSection = tokens(cross.text());
+  out.crossSection = upperCaseWords(cross.text());
   out.date = asciiUpperCopy(date.text());
   return out;
 }
@@ -474,7 +453,7 @@ bool stackItem(const StackedPage& out, const StackItem& item, const PageSeries& 
                              : nullptr;
       if (from == nullptr) continue;
       for (int32_t t = 0; t < out.length; ++t)
-        (void)made->setTextAt(out.position(j, t), cellText(*from, t), true);
+        (void)made->setTextAt(out.position(j, t), from->textAt(t), true);
     }
     return true;
   }
@@ -527,7 +506,7 @@ bool stackPage(const StackOptions& options) {
   // What goes where: the identifiers, the source's own identifier series,
   // the output series.
   const PageSeries page = seriesOfPage(*active);
-  std::vector<std::string> seriesTokens = tokens(options.series);
+  std::vector<std::string> seriesTokens = upperCaseWords(options.series);
   StackIdentifiers ids;
   if (!readIdentifiers(options.identifiers, seriesTokens, *active, page, ids)) return false;
   const WFStructure& st = source.structure();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,12 +27,13 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
-#include "workfile/pages/page_pools.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/page_destination.h"
+#include "workfile/pages/page_pools.h"
 #include "workfile/pages/page_stack.h"
 #include "workfile/pages/page_struct.h"
+#include "workfile/pages/page_words.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/structure_by_ids.h"
 
@@ -47,29 +47,8 @@ PageUnstackDialog& unstackDialog() {
   return dialog;
 }
 
-std::vector<std::string> tokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string word;
-  for (char c : text + " ") {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) out.push_back(asciiUpperCopy(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  return out;
-}
-
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string cellText(const seriesAlpha& a, int32_t obs) {
-  const size_t width = static_cast<size_t>(a.cellWidth());
-  if (width == 0) return {};
-  const char* p = a.cellAddress(obs);
-  return std::string(p, strnlen(p, width));
-}
 
 // One column of the source page, read as numbers or texts.
 struct Column {
@@ -78,11 +57,13 @@ struct Column {
   const seriesAlpha* alpha = nullptr;
   std::string name;
 
-  bool isNAAt(int32_t i) const { return alpha != nullptr ? cellText(*alpha, i).empty() : isNA(numeric->valueAt(i)); }
+  bool isNAAt(int32_t i) const {
+    return alpha != nullptr ? alpha->textAt(i).empty() : isNA(numeric->valueAt(i));
+  }
   // Negative, zero or positive; NA first.
   int32_t compare(int32_t i, int32_t j) const {
     if (alpha != nullptr) {
-      const int32_t c = cellText(*alpha, i).compare(cellText(*alpha, j));
+      const int32_t c = alpha->textAt(i).compare(alpha->textAt(j));
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     const double a = numeric->valueAt(i), b = numeric->valueAt(j);
@@ -115,7 +96,7 @@ bool columnOf(workfile& page, const std::string& name, Column& out) {
 // The text of an unstacking value: a date as YYYYMMDD, a number in plain
 // form, a text as it is.
 std::string valueText(const Column& c, int32_t obs) {
-  if (c.alpha != nullptr) return cellText(*c.alpha, obs);
+  if (c.alpha != nullptr) return std::string(c.alpha->textAt(obs));
   const double v = c.numeric->valueAt(obs);
   if (isDateFormatWord(const_cast<series*>(c.numeric)->displayFormatRecord()->numberWord)) {
     const DatePair d = dateToDayAndMillis(v);
@@ -160,8 +141,8 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   }
   workfile& source = *active;
   const ActivePageScope sourceScope(active);
-  std::vector<std::string> idNames = tokens(obsIdsIn);
-  const std::vector<std::string> unstackWords = tokens(unstackIdIn);
+  std::vector<std::string> idNames = upperCaseWords(obsIdsIn);
+  const std::vector<std::string> unstackWords = upperCaseWords(unstackIdIn);
   idNames.insert(idNames.end(), unstackWords.begin(), unstackWords.end());
   const std::string pattern = patternIn.empty() ? std::string("*?") : asciiUpperCopy(patternIn);
   for (const std::string& id : idNames) {
@@ -186,7 +167,7 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   // The series to unstack: wildcards expanded, identifiers and RESID left out.
   std::vector<Column> columns;
   size_t longest = 0;
-  for (const std::string& t : tokens(seriesText.empty() ? std::string("*") : seriesText)) {
+  for (const std::string& t : upperCaseWords(seriesText.empty() ? std::string("*") : seriesText)) {
     if (t.find('(') != std::string::npos) {
       threadErrorSet(errorcode::kLagsInIndex);
       return false;
@@ -299,7 +280,8 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
       if (out == nullptr) return false;
       out->copyAttributesFrom(*c.alpha, false);
       for (int32_t g = 0; g < groups; ++g) {
-        if (at[static_cast<size_t>(g)] >= 0) (void)out->setTextAt(g, cellText(*c.alpha, at[static_cast<size_t>(g)]), true);
+        if (at[static_cast<size_t>(g)] >= 0)
+          (void)out->setTextAt(g, c.alpha->textAt(at[static_cast<size_t>(g)]), true);
       }
       return !threadErrorPending();
     }

@@ -64,11 +64,6 @@ const ui::NativeWindow* ownerWindowOf(const nobject& o) {
   return window != nullptr ? window->nativeWindow() : nullptr;
 }
 
-bool askYesNo(const nobject& owner, const std::string& text) {
-  const std::string_view style = "MSG_QUESTION_YN";
-  return ui::messageBoxFor(ownerWindowOf(owner), style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes;
-}
-
 // A workfile name without quotes around it.
 vstring unquoted(const vstring& text) {
   vstring out(text);
@@ -296,7 +291,7 @@ bool workbook::deletePage(const vstring& name, bool confirm) {
         pages_.count() > 1 ? "Delete the entire \"" + pageName + "\" page from the workfile?"
                            : "Workfile contains only one page. Deleting the page will close the workfile.\n\n"
                              "Continue?";
-    if (!askYesNo(*this, question)) return false;
+    if (!ui::askYesNo(question, ownerWindowOf(*this))) return false;
   }
   if (pages_.count() > 1) {
     const bool wasActive = page == active_;

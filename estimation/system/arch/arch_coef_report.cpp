@@ -142,13 +142,13 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
   int32_t counters[5] = {0, 1, 1, 1, 1};
   for (int32_t i = 0; i < t.termCount; ++i) {
     const int32_t kind = t.termKinds[i];
-    if (target && kind == kArchKindConstant) continue;
+    if (target && kind == kArchTermConstant) continue;
     std::string stem = "M";
-    if (kind != kArchKindConstant) {
+    if (kind != kArchTermConstant) {
       const char* letters = "MADBE";
       stem = std::string(1, letters[kind]) + integer(counters[kind]++);
     }
-    const bool subtracts = target && (kind == kArchKindArch || kind == kArchKindGarch);
+    const bool subtracts = target && (kind == kArchTermArch || kind == kArchTermGarch);
     const int32_t type = t.termTypes[i];
     auto paired = [&](int32_t c, int32_t r) { return stem + "(" + integer(c + 1) + "," + integer(r + 1) + ")"; };
     if (type == kVechTypeScalar) {
@@ -158,7 +158,7 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
       ++p;
       labels.push_back(stem);
     } else if (type == kVechTypeDiagonal ||
-               (type == kVechTypeRank && isBekk != 0 && kind != kArchKindConstant && kind != kArchKindExog)) {
+               (type == kVechTypeRank && isBekk != 0 && kind != kArchTermConstant && kind != kArchTermExog)) {
       for (int32_t k = 0; k < n; ++k) {
         rows.push_back(rowOf(params[p + k], *paramCov.elementAddress(p + k, p + k)));
         if (subtracts) v[static_cast<size_t>(packedAt(k, k, n))] -= params[p + k];

@@ -371,12 +371,12 @@ void MVArchVarSpecCCC::coefficientMatrix(DblVector& /*full*/, const DblVector& f
   const int32_t k = t.commonExogCount;
   int32_t cols = 0;
   switch (kind) {
-    case kArchKindConstant: cols = 1; break;
-    case kArchKindArch: cols = la; break;
-    case kArchKindTarch: cols = lt; break;
-    case kArchKindGarch: cols = lg; break;
-    case kArchKindExog: cols = j + k; break;
-    case kArchKindCorrelation: cols = n > 1 ? n : 0; break;
+    case kArchTermConstant: cols = 1; break;
+    case kArchTermArch: cols = la; break;
+    case kArchTermTarch: cols = lt; break;
+    case kArchTermGarch: cols = lg; break;
+    case kArchTermExog: cols = j + k; break;
+    case kArchTermCorrelation: cols = n > 1 ? n : 0; break;
     default: break;
   }
   if (cols == 0) {
@@ -398,22 +398,22 @@ void MVArchVarSpecCCC::coefficientMatrix(DblVector& /*full*/, const DblVector& f
         if (kind == lagKind) out.at(i, lag - 1) = v;
       }
     };
-    readLags(t.archLags, kArchKindArch, true);
-    readLags(t.tarchLags, kArchKindTarch, false);
-    readLags(t.garchLags, kArchKindGarch, true);
+    readLags(t.archLags, kArchTermArch, true);
+    readLags(t.tarchLags, kArchTermTarch, false);
+    readLags(t.garchLags, kArchTermGarch, true);
     if (t.hasConstant == 0 && t.varianceTarget != 0) constant = (1.0 - u) * varianceAt(s, i);
-    if (kind == kArchKindConstant) out.at(i, 0) = constant;
+    if (kind == kArchTermConstant) out.at(i, 0) = constant;
     for (int32_t x = 0; x < j; ++x) {
       const double v = free[f++];
-      if (kind == kArchKindExog) out.at(i, x) = v;
+      if (kind == kArchTermExog) out.at(i, x) = v;
     }
   }
   for (int32_t x = 0; x < k; ++x) {
     const double v = free[f++];
-    if (kind != kArchKindExog) continue;
+    if (kind != kArchTermExog) continue;
     for (int32_t i = 0; i < n; ++i) out.at(i, j + x) = v;
   }
-  if (kind == kArchKindCorrelation) {
+  if (kind == kArchTermCorrelation) {
     for (int32_t col = 0; col < n; ++col) {
       out.at(col, col) = 1.0;
       for (int32_t row = col + 1; row < n; ++row) {

@@ -201,8 +201,8 @@ void MVArchVarSpecDiagVech2::validateSpecification() {
   const VechTermSet& t = *terms;
   const int32_t n = equationCount;
   if (t.backcastParameter > 1.0 || !(t.backcastParameter > 0.0)) threadErrorSet(kArchBadBackcast);
-  if (t.highestLag(kArchKindArch, true) > 9 || t.highestLag(kArchKindGarch, true) > 9 ||
-      t.highestLag(kArchKindTarch, true) > 9) {
+  if (t.highestLag(kArchTermArch, true) > 9 || t.highestLag(kArchTermGarch, true) > 9 ||
+      t.highestLag(kArchTermTarch, true) > 9) {
     threadErrorSet(kArchOrderTooHigh);
   }
   if (t.countTerms(true, false, false) == 0) threadErrorSet(kArchNoArchOrGarchTerm);
@@ -216,7 +216,7 @@ int32_t MVArchVarSpecDiagVech2::termParameters(int32_t i) const {
 }
 
 bool MVArchVarSpecDiagVech2::skipsTerm(int32_t i) const {
-  return terms->varianceTarget != 0 && terms->termKinds[i] == kArchKindConstant;
+  return terms->varianceTarget != 0 && terms->termKinds[i] == kArchTermConstant;
 }
 
 void MVArchVarSpecDiagVech2::countCoefficients() {
@@ -294,7 +294,7 @@ void MVArchVarSpecDiagVech2::expandParameters(DblVector& full, const DblVector& 
       block.fill(0.0);
     }
     const int32_t kind = t.termKinds[i];
-    if (target && (kind == kArchKindArch || kind == kArchKindGarch)) {
+    if (target && (kind == kArchTermArch || kind == kArchTermGarch)) {
       for (int32_t k = 0; k < m; ++k) targetBlock.data[k] -= block.data[k];
     }
   }
@@ -321,7 +321,7 @@ void MVArchVarSpecDiagVech2::contractGradient(DblVector& freeGradient, const Dbl
   for (int32_t i = 0; i < t.termCount; ++i) {
     if (skipsTerm(i)) continue;
     const int32_t kind = t.termKinds[i];
-    const bool targeted = target && (kind == kArchKindArch || kind == kArchKindGarch);
+    const bool targeted = target && (kind == kArchTermArch || kind == kArchTermGarch);
     for (int32_t k = 0; k < m; ++k) g[k] = fullGradient[i * m + k] - (targeted ? w[k] : 0.0);
     const SymmMatrix gm = SymmMatrix::overData(g.data(), n);
     const int32_t type = t.termTypes[i];
@@ -381,9 +381,9 @@ void MVArchVarSpecDiagVech2::allocateLagBuffers(DblMatrix& variance, DblMatrix& 
   if (threadErrorPending()) return;
   const VechTermSet& t = *terms;
   const int32_t m = blockSize();
-  variance.setSize(m, t.highestLag(kArchKindGarch, true) + 1);
-  residual.setSize(m, t.highestLag(kArchKindArch, true) + 1);
-  asymmetric.setSize(m, t.highestLag(kArchKindTarch, true) + 1);
+  variance.setSize(m, t.highestLag(kArchTermGarch, true) + 1);
+  residual.setSize(m, t.highestLag(kArchTermArch, true) + 1);
+  asymmetric.setSize(m, t.highestLag(kArchTermTarch, true) + 1);
 }
 
 void MVArchVarSpecDiagVech2::initPresample(DblMatrix& variance, DblMatrix& residual, DblMatrix& asymmetric,
@@ -415,13 +415,13 @@ void MVArchVarSpecDiagVech2::shiftLags(DblMatrix& variance, DblMatrix& residual,
   if (threadErrorPending()) return;
   const VechTermSet& t = *terms;
   const int32_t n = equationCount;
-  if (t.highestLag(kArchKindTarch, true) > 0) {
+  if (t.highestLag(kArchTermTarch, true) > 0) {
     DblVector f = e.clone();
     for (int32_t i = 0; i < n; ++i) f[i] = std::min(f[i], 0.0);
     shiftRight(asymmetric);
     setOuterProduct(asymmetric.column(0), f, n);
   }
-  if (t.highestLag(kArchKindArch, true) > 0) {
+  if (t.highestLag(kArchTermArch, true) > 0) {
     shiftRight(residual);
     setOuterProduct(residual.column(0), e, n);
   }
@@ -442,21 +442,21 @@ void MVArchVarSpecDiagVech2::computeVariance(DblMatrix& variance, const DblMatri
     lag = terms_.sameKindAsPrevious() ? lag + 1 : 1;
     const double* block = &full[i * m];
     switch (terms_.termKinds[i]) {
-      case kArchKindConstant:
+      case kArchTermConstant:
         for (int32_t k = 0; k < m; ++k) h[k] += block[k];
         break;
-      case kArchKindExog: {
+      case kArchTermExog: {
         const double z = exogValueAt(*exog, exogIndex++, t);
         for (int32_t k = 0; k < m; ++k) h[k] += z * block[k];
         break;
       }
-      case kArchKindArch:
+      case kArchTermArch:
         for (int32_t k = 0; k < m; ++k) h[k] += block[k] * residual.at(k, lag);
         break;
-      case kArchKindTarch:
+      case kArchTermTarch:
         for (int32_t k = 0; k < m; ++k) h[k] += block[k] * asymmetric.at(k, lag);
         break;
-      case kArchKindGarch:
+      case kArchTermGarch:
         for (int32_t k = 0; k < m; ++k) h[k] += block[k] * variance.at(k, lag);
         break;
       default: break;
@@ -530,9 +530,9 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
   };
   const bool target = t.varianceTarget != 0;
   const int32_t d = t.constType[0] != kVechTypeNone && !target ? 1 : 0;
-  const int32_t a = t.highestLag(kArchKindArch, false);
-  const int32_t tr = t.highestLag(kArchKindTarch, false);
-  const int32_t g = t.highestLag(kArchKindGarch, false);
+  const int32_t a = t.highestLag(kArchTermArch, false);
+  const int32_t tr = t.highestLag(kArchTermTarch, false);
+  const int32_t g = t.highestLag(kArchTermGarch, false);
   std::vector<double> templ(static_cast<size_t>(a + tr + g + d));
   const double v = 0.4 / (a + g + 6);
   std::fill(templ.begin(), templ.end(), v);
@@ -548,13 +548,13 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
     if (type == kVechTypeNone || skipsTerm(i)) continue;
     const int32_t kind = t.termKinds[i];
     t.termCursor = i;
-    if (kind == kArchKindExog) {
+    if (kind == kArchTermExog) {
       for (int32_t k = 0, count = termParameters(i); k < count; ++k) out[o++] = 0.0;
       continue;
     }
     const double c = templ[next++];
     const bool rankOne = type == kVechTypeRank && t.termRanks[i] == 1;
-    if (kind == kArchKindConstant) {
+    if (kind == kArchTermConstant) {
       if (type == kVechTypeScalar) {
         double mean = 0.0;
         for (double x : diag) mean += x;
@@ -609,7 +609,7 @@ void MVArchVarSpecDiagVech2::startingValues(DblVector& out, const DblMatrix* pre
     // GARCH term at its GARCH estimate.
     std::vector<double> p(static_cast<size_t>(n), 0.001);
     const bool first = preliminary != nullptr && !t.sameKindAsPrevious();
-    const int32_t column = kind == kArchKindArch ? 1 : (kind == kArchKindGarch ? 2 : -1);
+    const int32_t column = kind == kArchTermArch ? 1 : (kind == kArchTermGarch ? 2 : -1);
     if (first)
       for (int32_t k = 0; column >= 0 && k < n; ++k) p[k] = preliminary->at(k, column);
     const bool paired = pairwise != nullptr && first && column >= 0;
@@ -647,8 +647,8 @@ void MVArchVarSpecDiagVech2::resetEvaluator(const SymmMatrix& presample,
   }
   if (vechObsEvaluator == nullptr) {
     vechObsEvaluator =
-        std::make_unique<VechObsEvaluator>(equationCount, terms->highestLag(kArchKindArch, true),
-                                           terms->highestLag(kArchKindGarch, true), terms->studentT != 0);
+        std::make_unique<VechObsEvaluator>(equationCount, terms->highestLag(kArchTermArch, true),
+                                           terms->highestLag(kArchTermGarch, true), terms->studentT != 0);
   }
   vechObsEvaluator->restart(presample, presampleResiduals);
 }

@@ -36,14 +36,15 @@ class MatrixArray3;
 class VechObsEvaluator;
 class sample;
 
-// Kinds of the variance terms.
-inline constexpr int32_t kArchKindConstant = 0;
-inline constexpr int32_t kArchKindArch = 1;
-inline constexpr int32_t kArchKindTarch = 2;
-inline constexpr int32_t kArchKindGarch = 3;
-inline constexpr int32_t kArchKindExog = 4;
+// Kinds of the variance terms of an ARCH system (not the variance variants
+// of a single-equation ARCH, kArchVariant...).
+inline constexpr int32_t kArchTermConstant = 0;
+inline constexpr int32_t kArchTermArch = 1;
+inline constexpr int32_t kArchTermTarch = 2;
+inline constexpr int32_t kArchTermGarch = 3;
+inline constexpr int32_t kArchTermExog = 4;
 // coefficientMatrix's kind of the CCC correlation matrix.
-inline constexpr int32_t kArchKindCorrelation = 6;
+inline constexpr int32_t kArchTermCorrelation = 6;
 
 // Errors of the variance specifications.
 inline constexpr int32_t kArchNoArchOrGarchTerm = 1406;

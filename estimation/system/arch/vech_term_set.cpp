@@ -48,10 +48,10 @@ void VechTermSet::addExog(int32_t type, int32_t rank) {
 
 const std::vector<int32_t>& VechTermSet::typesOf(int32_t kind) const {
   switch (kind) {
-    case kArchKindConstant: return constType;
-    case kArchKindArch: return archType;
-    case kArchKindTarch: return tarchType;
-    case kArchKindGarch: return garchType;
+    case kArchTermConstant: return constType;
+    case kArchTermArch: return archType;
+    case kArchTermTarch: return tarchType;
+    case kArchTermGarch: return garchType;
     default: return exogType;
   }
 }
@@ -124,7 +124,7 @@ bool VechTermSet::checkVarianceTarget() {
   }
   constType[0] = kVechTypeRank;
   for (int32_t i = 0; i < termCount; ++i) {
-    if (termKinds[i] == kArchKindConstant) termTypes[i] = kVechTypeRank;
+    if (termKinds[i] == kArchTermConstant) termTypes[i] = kVechTypeRank;
   }
   return !garchFailed;
 }

@@ -10,6 +10,7 @@
 
 #include "estimation/equation/equation.h"
 #include "platform/testing/test_support.h"
+#include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "stats/descriptive/observation_weights.h"
 
@@ -141,6 +142,12 @@ TEST_F(ControlOptions, ArchMethodStateRoundTrip) {
   plain.setMethodCode(5);
   state.readOptions(plain);
   EXPECT_EQ(state.writeOptions(plain, 0), 0);
+  // Numbers are written in the "g.12" display format, which writes a missing
+  // power as NA (a C printf would write "-nan").
+  state.model = 4;
+  state.powerGiven = 1;
+  state.power = NA;
+  EXPECT_EQ(written(plain.options(), state.writeOptions(plain, 0)), (std::vector<std::string>{"PARCH=NA"}));
 }
 
 TEST_F(ControlOptions, CensoredAndCountStates) {

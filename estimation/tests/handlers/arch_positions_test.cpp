@@ -44,7 +44,7 @@ TEST(ArchPositions, PositionsFollowTheLayoutOfEachVarianceModel) {
   igarch.integrated = 1;
   igarch.coefficientCount = 2;
   ArchSpecification parch = garch11();  // C X Y | w a1 a2 d1 b1 z1 z2 power
-  parch.kind = kArchKindParch;
+  parch.variant = kArchVariantParch;
   parch.firstVariancePosition = 3;
   parch.archOrder = 2;
   parch.coefficientCount = 11;
@@ -53,13 +53,13 @@ TEST(ArchPositions, PositionsFollowTheLayoutOfEachVarianceModel) {
   parchFixedPower.coefficientCount = 10;
   parchFixedPower.powerFixed = 1;
   ArchSpecification egarch = garch11();  // C | w a1 d1 b1, GED parameter
-  egarch.kind = kArchKindEgarch;
+  egarch.variant = kArchVariantEgarch;
   egarch.coefficientCount = 6;
   egarch.trailingCount = 1;
   // C | w rho phi q1 | a1 t1 b1 z1: the permanent component with one
   // regressor, the asymmetric transitory part with one regressor.
   ArchSpecification component = garch11();
-  component.kind = kArchKindComponent;
+  component.variant = kArchVariantComponent;
   component.thresholdOrder = 1;
   component.permanentRegressors = 1;
   component.coefficientCount = 9;
