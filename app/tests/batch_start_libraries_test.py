@@ -40,7 +40,7 @@ def loaded(tamrix, work, program, extra=None, windowed=False, cwd=None):
     """The objects the loader initialised for a run, its status and output."""
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     env.update(HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"),
-               LD_DEBUG="files", ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+               LD_DEBUG="files", ASAN_OPTIONS="detect_leaks=0")
     if windowed:
         env["QT_QPA_PLATFORM"] = "offscreen"
     env.update(extra or {})

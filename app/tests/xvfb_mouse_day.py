@@ -62,8 +62,7 @@ class Session:
         self.server, self.display = start_xvfb("1024x768x24")
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp")
-        # The test run's own options (the stacks kept for reports) stay.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        env["ASAN_OPTIONS"] = "detect_leaks=0"
         env.update(DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
                    XDG_DATA_HOME=os.path.join(self.work, "share"), TMPDIR=os.path.join(self.work, "tmp"))
         self.env = env

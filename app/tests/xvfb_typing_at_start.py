@@ -35,7 +35,7 @@ def main():
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
                    XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
-                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+                   ASAN_OPTIONS="detect_leaks=0")
 
         def xdotool(*words):
             return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True,

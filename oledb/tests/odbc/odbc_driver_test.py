@@ -179,7 +179,7 @@ def main():
         preload = sanitizer_preload(args.driver)
         if preload:
             env["LD_PRELOAD"] = preload
-            env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+            env["ASAN_OPTIONS"] = "detect_leaks=0"
         inner = subprocess.run([sys.executable, __file__, "--tamrix", args.tamrix, "--driver", args.driver,
                                 "--program", args.program, "--inner", connection], env=env, timeout=300)
         sys.exit(inner.returncode)
