@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/testing/test_support.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/folder_dialog.h"
@@ -118,6 +121,29 @@ TEST(UiPort, HeadlessAnswersDefaultsAndWritesUtf8ToStandardError) {
   EXPECT_EQ(messageBoxFor(nullptr, "MSG_QUESTION_YN", "Caf\xE9?", kAnswerNo), kAnswerNo);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Caf\xC3\xA9?\n");
   EXPECT_FALSE(mainFrameVisible());
+  installUiBackend(std::move(previous));
+}
+
+// Calls posted from another thread run on the interface thread's next pump,
+// in the order they came; a call that a queued call posts waits for the pump
+// after, and a pump with nothing queued runs nothing.
+TEST(UiPort, PostedCallsRunInOrderAtTheNextPump) {
+  auto previous = installUiBackend(std::make_unique<HeadlessUiBackend>());
+  std::vector<int> ran;
+  pumpEvents();
+  std::thread([&ran] {
+    postToGui([&ran] {
+      ran.push_back(1);
+      postToGui([&ran] { ran.push_back(3); });
+    });
+    postToGui([&ran] { ran.push_back(2); });
+  }).join();
+  EXPECT_TRUE(ran.empty());
+  pumpEvents();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+  pumpEvents();
+  pumpEvents();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
   installUiBackend(std::move(previous));
 }
 

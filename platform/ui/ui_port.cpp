@@ -78,11 +78,14 @@ void UiBackend::postCall(std::function<void()> call) {
 }
 
 void UiBackend::runQueuedCalls() {
+  // Loops of long computations pump at every step, mostly with nothing
+  // queued: an empty queue returns before a deque is made (each makes its
+  // first block, an allocation).
+  std::unique_lock guard(callLock_);
+  if (calls_.empty()) return;
   std::deque<std::function<void()>> due;
-  {
-    std::lock_guard guard(callLock_);
-    due.swap(calls_);
-  }
+  due.swap(calls_);
+  guard.unlock();
   for (std::function<void()>& call : due) call();
 }
 
