@@ -21,7 +21,17 @@
 namespace tamrix {
 namespace {
 
-using namespace interpolation;
+using interpolation::kCardinal;
+using interpolation::kCatmullRom;
+using interpolation::kInsertSourceCheck;
+using interpolation::kInvalid;
+using interpolation::kInvalidTension;
+using interpolation::kInvalidType;
+using interpolation::kLinear;
+using interpolation::kLogLinear;
+using interpolation::kMethodList;
+using interpolation::kOutputEdit;
+using interpolation::kTensionEdit;
 
 std::vector<double> run(const std::vector<double>& x, int32_t method, double tension = 0.0) {
   std::vector<double> out(x.size(), -999.0);

@@ -22,7 +22,23 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::ComResult;
+using platform::comTakeErrorInfo;
+using platform::Dispatch;
+using platform::DispatchArguments;
+using platform::ErrorInfoRecord;
+using platform::Guid;
+using platform::kComBadParameterCount;
+using platform::kComFailed;
+using platform::kComInvalidArgument;
+using platform::kComMemberNotFound;
+using platform::kComNoAggregation;
+using platform::kComOk;
+using platform::kDispatchMethod;
+using platform::kIidDispatch;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantOfText;
 
 const Guid kNoIid{};
 

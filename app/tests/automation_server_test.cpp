@@ -40,7 +40,42 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform;
+using platform::bstrToText;
+using platform::ChildProcess;
+using platform::comFailed;
+using platform::comInitialise;
+using platform::ComResult;
+using platform::comTakeErrorInfo;
+using platform::comUninitialise;
+using platform::createInstance;
+using platform::Dispatch;
+using platform::DispatchArguments;
+using platform::enumerateRunningObjects;
+using platform::ErrorInfoRecord;
+using platform::Guid;
+using platform::kComBadParameterCount;
+using platform::kComDisconnected;
+using platform::kComFailed;
+using platform::kComInvalidArgument;
+using platform::kComOk;
+using platform::kComUnknownName;
+using platform::kDispatchMethod;
+using platform::kIidDispatch;
+using platform::kVtArray;
+using platform::kVtBstr;
+using platform::kVtDate;
+using platform::kVtR8;
+using platform::kVtVariant;
+using platform::registerLocalServer;
+using platform::rotGetObject;
+using platform::RunningObjectEntry;
+using platform::SafeArrayBound;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantInit;
+using platform::variantOfDouble;
+using platform::variantOfInt;
+using platform::variantOfText;
 
 const Guid kNoIid{};
 

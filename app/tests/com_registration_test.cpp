@@ -23,7 +23,17 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform;
+using platform::classRegistryPath;
+using platform::clsidFromProgId;
+using platform::Guid;
+using platform::guidOf;
+using platform::guidText;
+using platform::kComOk;
+using platform::progIdFromClsid;
+using platform::readClassKeyValue;
+using platform::registeredLocalServer;
+using platform::registeredServerLibrary;
+using platform::registerServerLibrary;
 
 class ComRegistrationTest : public ::testing::Test {
  protected:

@@ -28,7 +28,10 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace platform;
+using platform::Guid;
+using platform::guidOf;
+using platform::guidText;
+using platform::writeClassKeyValue;
 
 class ComponentRegistrationTest : public ::testing::Test {
  protected:

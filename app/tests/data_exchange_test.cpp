@@ -37,7 +37,22 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::bstrToText;
+using platform::comClearErrorInfo;
+using platform::comTakeErrorInfo;
+using platform::kComFailed;
+using platform::kComInvalidArgument;
+using platform::kComOk;
+using platform::kVtBstr;
+using platform::kVtEmpty;
+using platform::kVtR8;
+using platform::kVtUnknown;
+using platform::safeArrayElementCount;
+using platform::Variant;
+using platform::variantInit;
+using platform::variantOfDate;
+using platform::variantOfDouble;
+using platform::variantOfText;
 
 using Value = testing::OwnedVariant;
 

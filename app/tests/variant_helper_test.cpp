@@ -29,7 +29,45 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::bstrToText;
+using platform::comClearErrorInfo;
+using platform::ComResult;
+using platform::comTakeErrorInfo;
+using platform::Dispatch;
+using platform::DispatchArguments;
+using platform::Guid;
+using platform::InterfaceDescription;
+using platform::kComInvalidArgument;
+using platform::kComNoInterface;
+using platform::kComNotImplemented;
+using platform::kComOk;
+using platform::kComOutOfMemory;
+using platform::kComUnknownName;
+using platform::kIidDispatch;
+using platform::kIidUnknown;
+using platform::kVtArray;
+using platform::kVtBool;
+using platform::kVtBstr;
+using platform::kVtByRef;
+using platform::kVtDate;
+using platform::kVtDispatch;
+using platform::kVtEmpty;
+using platform::kVtError;
+using platform::kVtR8;
+using platform::kVtUnknown;
+using platform::kVtVariant;
+using platform::SafeArray;
+using platform::SafeArrayBound;
+using platform::safeArrayDestroy;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantCopy;
+using platform::variantOfBool;
+using platform::variantOfDate;
+using platform::variantOfDouble;
+using platform::variantOfError;
+using platform::variantOfInt;
+using platform::variantOfText;
 
 using Value = testing::OwnedVariant;
 

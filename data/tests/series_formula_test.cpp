@@ -118,9 +118,9 @@ TEST_F(FormulaSeries, SourcesChangeWholeAndByObservation) {
 }
 
 // A string object of the page whose text a brace name stands for.
-class TextObject final : public testing::TestObject, public PageValueObject {
+class TextValueObject final : public testing::TestObject, public PageValueObject {
  public:
-  explicit TextObject(std::string text) : TestObject(typecode::kString), text_(std::move(text)) {}
+  explicit TextValueObject(std::string text) : TestObject(typecode::kString), text_(std::move(text)) {}
   double scalarValue() const override { return NA; }
   vstring& textValue() const override { return nextTempString().assignView(text_); }
 
@@ -129,7 +129,7 @@ class TextObject final : public testing::TestObject, public PageValueObject {
 };
 
 TEST_F(FormulaSeries, BraceNamesAreReplacedBeforeCompiling) {
-  auto* name = new TextObject("X");
+  auto* name = new TextValueObject("X");
   ASSERT_TRUE(name->assignName(vstring("WHICH"), true, true));
   y_->setFormulaText(vstring("{which} * 2"));
   ASSERT_FALSE(threadErrorPending());

@@ -20,7 +20,18 @@
 namespace tamrix {
 namespace {
 
-using namespace serprop;
+using serprop::kDay;
+using serprop::kDayTime;
+using serprop::kFixedCharacters;
+using serprop::kFixedDecimal;
+using serprop::kFormula;
+using serprop::kFraction;
+using serprop::kNumericData;
+using serprop::kPercentage;
+using serprop::kPeriod;
+using serprop::kScientific;
+using serprop::kSignificantDigits;
+using serprop::kTime;
 
 TEST(SeriesProperties, ConversionCodes) {
   struct Case {

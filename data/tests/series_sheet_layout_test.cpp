@@ -24,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-using namespace sheetlayout;
-
 TEST(SeriesSheetLayout, WideLayoutsByFrequency) {
   struct Case {
     const char* what;

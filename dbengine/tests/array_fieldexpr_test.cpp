@@ -11,7 +11,26 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::Bstr;
+using platform::bstrFromText;
+using platform::bstrToText;
+using platform::ComError;
+using platform::kComOk;
+using platform::kVtArray;
+using platform::kVtBstr;
+using platform::kVtNull;
+using platform::kVtTypeMask;
+using platform::kVtVariant;
+using platform::safeArrayDimensions;
+using platform::safeArrayLock;
+using platform::safeArrayUnlock;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantOfBool;
+using platform::variantOfDate;
+using platform::variantOfDouble;
+using platform::variantOfInt;
+using platform::variantOfText;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A rows x columns array of strings, given column by column; "" is an empty string.

@@ -26,7 +26,13 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::cs;
+using nativetest::everyRecord;
+using nativetest::fetchObject;
+using nativetest::NativeServerTest;
+using nativetest::series;
+using nativetest::storeObject;
+using nativetest::valuesOf;
 
 constexpr int kOldObjects = 20;
 constexpr int kNewObjects = 40;

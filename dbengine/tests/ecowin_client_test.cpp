@@ -26,7 +26,41 @@
 namespace tamrix {
 namespace {
 
-using namespace online;
+using online::Bstr;
+using online::com_use_count;
+using online::ComResult;
+using online::ecowin_automation_date;
+using online::ecowin_series_code;
+using online::ecowin_title_constructor_uses;
+using online::ecowin_value_record;
+using online::EcowinAttributes;
+using online::EcowinData;
+using online::EcowinDatabase;
+using online::EcowinDatabaseList;
+using online::EcowinDatabaseObjects;
+using online::EcowinListEntry;
+using online::EcowinSeries;
+using online::EcowinSeriesFinder;
+using online::EcowinSeriesList;
+using online::EcowinTimeAxis;
+using online::EcowinTitleConstructor;
+using online::kEcowinListProgId;
+using online::kEcowinTitleProgId;
+using online::kIidEcowinAttributes;
+using online::kIidEcowinBrowser;
+using online::kIidEcowinData;
+using online::kIidEcowinDatabase;
+using online::kIidEcowinDatabaseList;
+using online::kIidEcowinDatabaseObjects;
+using online::kIidEcowinListEntry;
+using online::kIidEcowinSeries;
+using online::kIidEcowinSeriesFinder;
+using online::kIidEcowinSeriesList;
+using online::kIidEcowinTimeAxis;
+using online::kIidEcowinTitleConstructor;
+using online::Unknown;
+using online::Variant;
+using online::wrap_text_at_blanks;
 using platform::Guid;
 
 constexpr Guid kClsidList = platform::guidOf("{7C35E0B1-6A2D-4E9B-8F11-3A5D20C4E901}");
@@ -692,3 +726,4 @@ TEST(EcowinTexts, SeriesCodesWrapsAndAutomationDates) {
 
 }  // namespace
 }  // namespace tamrix
+

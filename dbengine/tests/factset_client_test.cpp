@@ -29,7 +29,18 @@
 namespace tamrix {
 namespace {
 
-using namespace online;
+using online::factset_abandoned_agents;
+using online::factset_expression;
+using online::factset_frequency_from_text;
+using online::factset_frequency_word;
+using online::factset_high_to_low;
+using online::factset_low_to_high;
+using online::factset_parse_date;
+using online::factset_parse_lookup_line;
+using online::factset_reap_agents;
+using online::FactsetApi;
+using online::kFactsetProgId;
+using online::kIidFactsetApi;
 using platform::Bstr;
 using platform::ComResult;
 using platform::Guid;

@@ -30,7 +30,16 @@ void fake_chli_fail_init(int fail);
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::probeLine;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 namespace fs = std::filesystem;
 
 std::string messageOf(const std::function<void()>& action) {

@@ -21,7 +21,16 @@
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::argumentOf;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 
 db_date year(int32_t y) { return db_date_from_year_period(dbfreq::kAnnual, y, 1, 1); }
 db_date quarter(int32_t y, int32_t q) { return db_date_from_year_period(dbfreq::kQuarterly, y, q, 1); }

@@ -21,7 +21,17 @@ extern "C" const char* fake_dlx_misuse(void);
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::argumentOf;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::probeLine;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 
 class HaverDatabase : public DriverFolderTest {
  protected:

@@ -26,7 +26,17 @@ int fake_tsrt_values(const char* bank, const char* freq, const char* name, doubl
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::argumentOf;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::probeLine;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 
 std::string messageOf(const std::function<void()>& action) {
   try {

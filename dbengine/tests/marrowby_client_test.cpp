@@ -13,7 +13,16 @@
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::argumentOf;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 
 std::string kvb() { return fixture("marrowby_kvb"); }
 

@@ -22,7 +22,16 @@
 namespace tamrix {
 namespace {
 
-using namespace stackedtest;
+namespace fs = stackedtest::fs;
+using stackedtest::copyFixture;
+using stackedtest::cs;
+using stackedtest::fileText;
+using stackedtest::freshFolder;
+using stackedtest::listNames;
+using stackedtest::openDatabase;
+using stackedtest::quarterly;
+using stackedtest::readRecord;
+using stackedtest::valuesOf;
 
 constexpr int32_t kMat = stackedformat::kMatlab4;
 

@@ -21,7 +21,9 @@
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::series;
 namespace fs = std::filesystem;
 
 // The driver's own functions, from the same loaded file the driver manager uses.

@@ -15,7 +15,15 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::codeOf;
+using nativetest::cs;
+using nativetest::fetchObject;
+using nativetest::NativeServerTest;
+using nativetest::objectBytes;
+using nativetest::selectedNames;
+using nativetest::series;
+using nativetest::storeObject;
+using nativetest::valuesOf;
 
 // Keeps the status texts the server shows.
 class ServerMaintenance : public NativeServerTest {

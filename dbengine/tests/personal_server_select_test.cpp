@@ -10,7 +10,17 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::argumentOf;
+using nativetest::codeOf;
+using nativetest::cs;
+using nativetest::everyRecord;
+using nativetest::fetchObject;
+using nativetest::NativeServerTest;
+using nativetest::RecordFields;
+using nativetest::selectedNames;
+using nativetest::series;
+using nativetest::storeObject;
+using nativetest::valuesOf;
 
 using ServerSelection = NativeServerTest;
 

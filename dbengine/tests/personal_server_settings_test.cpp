@@ -13,7 +13,11 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::codeOf;
+using nativetest::cs;
+using nativetest::NativeServerTest;
+using nativetest::series;
+using nativetest::storeObject;
 
 using ServerSettings = NativeServerTest;
 

@@ -14,7 +14,14 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::argumentOf;
+using nativetest::codeOf;
+using nativetest::cs;
+using nativetest::fetchObject;
+using nativetest::NativeServerTest;
+using nativetest::series;
+using nativetest::storeObject;
+using nativetest::valuesOf;
 
 using PersonalServer = NativeServerTest;
 

@@ -14,7 +14,16 @@
 namespace tamrix {
 namespace {
 
-using namespace nativetest;
+using nativetest::codeOf;
+using nativetest::cs;
+using nativetest::everyRecord;
+using nativetest::fetchObject;
+using nativetest::NativeServerTest;
+using nativetest::RecordFields;
+using nativetest::selectedNames;
+using nativetest::series;
+using nativetest::storeObject;
+using nativetest::valuesOf;
 
 std::vector<std::string> statusTexts;
 int recordStatus(const char* text) {

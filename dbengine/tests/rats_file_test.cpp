@@ -19,7 +19,16 @@
 namespace tamrix {
 namespace {
 
-using namespace drivertest;
+using drivertest::argumentOf;
+using drivertest::codeOf;
+using drivertest::cs;
+using drivertest::DriverFolderTest;
+using drivertest::fixture;
+using drivertest::headerOf;
+using drivertest::readBack;
+using drivertest::scanNames;
+using drivertest::series;
+using drivertest::valuesOf;
 
 int32_t word(const std::string& bytes, size_t offset) { return testing::wordAt(bytes, offset); }
 int16_t half(const std::string& bytes, size_t offset) {

@@ -15,8 +15,33 @@
 namespace tamrix {
 namespace {
 
-using namespace recordtest;
-using namespace recordfile;
+using recordfile::kDataBegin;
+using recordfile::kDataEnd;
+using recordfile::kHeaderBegin;
+using recordfile::kHeaderEnd;
+using recordfile::kLinkBankName;
+using recordfile::kLinkConnection;
+using recordfile::kPageBlockBytes;
+using recordfile::kUserFileName;
+using recordfile::marker_bytes;
+using recordfile::record_marker;
+using recordtest::cs;
+using recordtest::errorOf;
+using recordtest::fileSize;
+using recordtest::freshPath;
+using recordtest::headerTag;
+using recordtest::idAt;
+using recordtest::kFormat;
+using recordtest::kNoPassword;
+using recordtest::kOlderFormat;
+using recordtest::peekWord;
+using recordtest::pokeWord;
+using recordtest::positionAt;
+using recordtest::readData;
+using recordtest::storeRecord;
+using recordtest::taggedHeader;
+using recordtest::writeBytes;
+using recordtest::writeData;
 
 // A record file whose writes start to fail after a number of them, as on a
 // full disk or a lost device; the program goes on and closes the file.

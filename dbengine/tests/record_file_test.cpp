@@ -16,8 +16,31 @@
 namespace tamrix {
 namespace {
 
-using namespace recordtest;
-using namespace recordfile;
+using recordfile::kAreaStart;
+using recordfile::kDescription;
+using recordfile::kLinkBankName;
+using recordfile::kLinkConnection;
+using recordfile::kLinkPassword;
+using recordfile::kLinkUser;
+using recordfile::kPageBlockBytes;
+using recordfile::kUserFileName;
+using recordtest::cs;
+using recordtest::errorOf;
+using recordtest::fileBytes;
+using recordtest::fileSize;
+using recordtest::freshPath;
+using recordtest::headerTag;
+using recordtest::idAt;
+using recordtest::kFormat;
+using recordtest::kNoPassword;
+using recordtest::kOlderFormat;
+using recordtest::peekWord;
+using recordtest::pokeWord;
+using recordtest::positionAt;
+using recordtest::readData;
+using recordtest::storeRecord;
+using recordtest::taggedHeader;
+using recordtest::writeData;
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 

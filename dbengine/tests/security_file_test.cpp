@@ -18,7 +18,11 @@
 namespace tamrix {
 namespace {
 
-using namespace recordtest;
+using recordtest::cs;
+using recordtest::errorOf;
+using recordtest::fileBytes;
+using recordtest::freshPath;
+using recordtest::idAt;
 
 // Fixture verifiers take the fewest rounds a file may ask for, so that the
 // tests stay quick; new lines take the full count.

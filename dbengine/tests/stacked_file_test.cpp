@@ -20,7 +20,18 @@
 namespace tamrix {
 namespace {
 
-using namespace stackedtest;
+namespace fs = stackedtest::fs;
+using stackedtest::copyFixture;
+using stackedtest::cs;
+using stackedtest::fileText;
+using stackedtest::freshFolder;
+using stackedtest::linesOf;
+using stackedtest::listNames;
+using stackedtest::openDatabase;
+using stackedtest::quarterly;
+using stackedtest::readRecord;
+using stackedtest::StatusTexts;
+using stackedtest::valuesOf;
 
 int32_t errorOf(const std::function<void()>& action) {
   try {

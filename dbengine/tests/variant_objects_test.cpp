@@ -20,7 +20,26 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::Bstr;
+using platform::bstrFree;
+using platform::bstrFromText;
+using platform::bstrToText;
+using platform::kComOk;
+using platform::kVtArray;
+using platform::kVtBstr;
+using platform::kVtDate;
+using platform::kVtEmpty;
+using platform::kVtI4;
+using platform::kVtR8;
+using platform::safeArrayDimensions;
+using platform::safeArrayElementCount;
+using platform::safeArrayLock;
+using platform::safeArrayUnlock;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantOfDouble;
+using platform::variantOfInt;
+using platform::variantOfText;
 
 // Automation dates (days from 1899-12-30; Python: date(...).toordinal() - 693594).
 constexpr double kJan2020 = 43831;

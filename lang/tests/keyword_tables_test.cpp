@@ -17,7 +17,14 @@
 namespace tamrix {
 namespace {
 
-using namespace keyword_token;
+using keyword_token::kAnd;
+using keyword_token::kCommandWord;
+using keyword_token::kFlowWord;
+using keyword_token::kFunction;
+using keyword_token::kMatrixMember;
+using keyword_token::kOperandFunction;
+using keyword_token::kProcedure;
+using keyword_token::kScalarMember;
 
 // Switches over function numbers take them from the table by word.
 static_assert(expressionFunctionId("@LOG") == 772);

@@ -14,7 +14,12 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kBorders;
+using cellformat::kBottomBorder;
+using cellformat::kDoubleRule;
+using cellformat::kLeftBorder;
+using cellformat::kRightBorder;
+using cellformat::kTopBorder;
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
   const vstring* text = t.textCellText(c, r, false);

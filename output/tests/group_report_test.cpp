@@ -21,7 +21,20 @@
 namespace tamrix {
 namespace {
 
-using namespace groupreport;
+using groupreport::kAnnualRatePercentChange;
+using groupreport::kAutomaticFormat;
+using groupreport::kAverageThenTransform;
+using groupreport::kDifference;
+using groupreport::kEntryRecord;
+using groupreport::kEntryRecordBytes;
+using groupreport::kLastPeriod;
+using groupreport::kLastVersionWithoutHeading;
+using groupreport::kLevel;
+using groupreport::kPercentChange;
+using groupreport::kSettingsRecord;
+using groupreport::kSettingsRecordBytes;
+using groupreport::kYearDifference;
+using groupreport::kYearPercentChange;
 
 // A file that reports an older version, as a workfile of that version does.
 class VersionedFile : public workIOFile {

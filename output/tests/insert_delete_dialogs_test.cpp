@@ -19,7 +19,16 @@
 namespace tamrix {
 namespace {
 
-using namespace insdel;
+using insdel::kBottomRightText;
+using insdel::kCancelAll;
+using insdel::kCellEdit;
+using insdel::kColumnsRadio;
+using insdel::kCountEdit;
+using insdel::kCountLabel;
+using insdel::kInsertRadio;
+using insdel::kMethodRadio;
+using insdel::kPositionLabel;
+using insdel::kSecondEdit;
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
   const vstring* text = t.textCellText(c, r, false);

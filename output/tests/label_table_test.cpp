@@ -14,7 +14,7 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kReadOnly;
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
   const cell* found = t.cellAt(c, r);

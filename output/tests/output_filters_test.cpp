@@ -35,7 +35,13 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace cellformat;
+using cellformat::kBottomBorder;
+using cellformat::kCentre;
+using cellformat::kLeft;
+using cellformat::kMergeAnchor;
+using cellformat::kMergedAnchorLeft;
+using cellformat::kRight;
+using cellformat::kRightBorder;
 
 using testing::rowsOf;
 using testing::scratch;

@@ -17,7 +17,12 @@
 namespace tamrix {
 namespace {
 
-using namespace sortdlg;
+using sortdlg::kAscending;
+using sortdlg::kDescending;
+using sortdlg::kMostSeries;
+using sortdlg::kPrimaryDirection;
+using sortdlg::kPrimaryKey;
+using sortdlg::kTooManySeries;
 
 TEST(GroupSortKeys, FromTheListsSelections) {
   struct Case {

@@ -30,7 +30,37 @@
 namespace tamrix {
 namespace {
 
-using namespace spooldlg;
+using spooldlg::kAddObjectTemplate;
+using spooldlg::kAddSpoolTemplate;
+using spooldlg::kAttrFont;
+using spooldlg::kAttrTemplate;
+using spooldlg::kComments;
+using spooldlg::kCommentTemplate;
+using spooldlg::kDisplayModeTemplate;
+using spooldlg::kDisplayName;
+using spooldlg::kDuplicateNameTemplate;
+using spooldlg::kFileName;
+using spooldlg::kFileSaveTemplate;
+using spooldlg::kFileType;
+using spooldlg::kFixedWidthFlag;
+using spooldlg::kGraphBox;
+using spooldlg::kGraphMode;
+using spooldlg::kHeightText;
+using spooldlg::kHorizontalIndent;
+using spooldlg::kHorizontalMargin;
+using spooldlg::kIncludeTitles;
+using spooldlg::kName;
+using spooldlg::kNameTemplate;
+using spooldlg::kObjectAttrTemplate;
+using spooldlg::kPrompt;
+using spooldlg::kRatioValue;
+using spooldlg::kSpacing;
+using spooldlg::kTableBox;
+using spooldlg::kTableMode;
+using spooldlg::kText;
+using spooldlg::kVerticalIndent;
+using spooldlg::kVerticalMargin;
+using spooldlg::kWidthBox;
 
 TextObject* textNamed(const char* name, const char* line) {
   auto* t = new TextObject();

@@ -30,7 +30,20 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kAuto;
+using cellformat::kBorders;
+using cellformat::kBottomBorder;
+using cellformat::kDoubleRule;
+using cellformat::kJustifyMask;
+using cellformat::kLeftBorder;
+using cellformat::kMergeAnchor;
+using cellformat::kMergedAnchorLeft;
+using cellformat::kMergedAnchorRight;
+using cellformat::kRight;
+using cellformat::kRightBorder;
+using cellformat::kTopBorder;
+using cellformat::kVerticalMiddle;
+using cellformat::kVerticalTop;
 
 // Every cell of the 4-column, 5-row table starts with its A1 name as text
 // ("B2"), so that moved cells can be told apart.

@@ -12,7 +12,18 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kBorders;
+using cellformat::kBottomBorder;
+using cellformat::kJustifyMask;
+using cellformat::kLeftBorder;
+using cellformat::kMergeAnchor;
+using cellformat::kMergedAnchorLeft;
+using cellformat::kMergedAnchorRight;
+using cellformat::kRight;
+using cellformat::kRightBorder;
+using cellformat::kTopBorder;
+using cellformat::kVerticalMiddle;
+using cellformat::kVerticalTop;
 
 constexpr uint32_t kOutlineMask = 0x1;
 constexpr uint32_t kAllLinesMask = 0xD;

@@ -14,7 +14,25 @@
 namespace tamrix {
 namespace {
 
-using namespace tablegeom;
+using tablegeom::acceptedZoom;
+using tablegeom::cellReference;
+using tablegeom::chooseScrollMode;
+using tablegeom::columnLetters;
+using tablegeom::computeZoomFactors;
+using tablegeom::hasTitleStrip;
+using tablegeom::Metrics;
+using tablegeom::PaneShape;
+using tablegeom::printHeight;
+using tablegeom::printWidth;
+using tablegeom::rowNumberText;
+using tablegeom::ScaledMetrics;
+using tablegeom::ScrollMode;
+using tablegeom::SectionGeometry;
+using tablegeom::tableWindowSize;
+using tablegeom::titleAreaWidth;
+using tablegeom::VisibleRows;
+using tablegeom::WindowSizeInputs;
+using tablegeom::ZoomFactors;
 
 TEST(TableGeometry, ScrollModeFollowsTheTotalAndTheWidestColumn) {
   struct Case {

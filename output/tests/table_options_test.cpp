@@ -28,7 +28,11 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kBottomBorder;
+using cellformat::kDoubleRule;
+using cellformat::kLeftBorder;
+using cellformat::kRightBorder;
+using cellformat::kTopBorder;
 
 // A table of numbers shown fixed with 3 decimals; the tests select its
 // first 3 x 3 cells (a selection of the whole table would set the table's

@@ -20,7 +20,10 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kLeft;
+using cellformat::kParentheses;
+using cellformat::kRight;
+using cellformat::kSingleRule;
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
   const vstring* text = t.textCellText(c, r, false);

@@ -23,7 +23,7 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace cellformat;
+using cellformat::kLeft;
 
 using testing::rowsOf;
 using testing::scratch;

@@ -16,7 +16,11 @@
 namespace tamrix {
 namespace {
 
-using namespace cellformat;
+using cellformat::kCentre;
+using cellformat::kDoubleRule;
+using cellformat::kJustifyMask;
+using cellformat::kLeft;
+using cellformat::kRight;
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
   const vstring* text = t.textCellText(c, r, false);

@@ -32,7 +32,16 @@ namespace tamrix::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace probe;
+using probe::kPeerAdd;
+using probe::kPeerAlive;
+using probe::kPeerChild;
+using probe::kPeerClass;
+using probe::kPeerEcho;
+using probe::kPeerFail;
+using probe::kPeerFailCode;
+using probe::kPeerFill;
+using probe::kPeerOnMain;
+using probe::kPeerQuit;
 
 // A variant that frees what it holds.
 struct OwnedVariant {

@@ -16,7 +16,47 @@ namespace tamrix {
 namespace {
 
 namespace chr = std::chrono;
-using namespace datecode;
+using datecode::kCTime;
+using datecode::kDayNumber;
+using datecode::kDaysAfterYearStart;
+using datecode::kDaysSince18991230;
+using datecode::kDaysSince1900;
+using datecode::kDaysSince1960;
+using datecode::kDaysSince2001;
+using datecode::kHourMinuteSecond;
+using datecode::kInvalid;
+using datecode::kIsoYearWeekWeekday;
+using datecode::kJulianDay;
+using datecode::kMillisecondOfDay;
+using datecode::kMillisecondsOfSecond;
+using datecode::kModifiedJulianDay;
+using datecode::kNow;
+using datecode::kPackedDDMMYYYY;
+using datecode::kPackedHHMMSS;
+using datecode::kPackedHourMinuteSecond;
+using datecode::kPackedIsoYearWeekDigitWeekday;
+using datecode::kPackedMMDDYYYY;
+using datecode::kPackedYearDayOfYear;
+using datecode::kPackedYearQuarter;
+using datecode::kPackedYearWeekDigitWeekday;
+using datecode::kPackedYYYYMMDD;
+using datecode::kRealYearDayOfYear;
+using datecode::kRealYearMonth;
+using datecode::kRealYearQuarter;
+using datecode::kRealYearSemester;
+using datecode::kSecondOfDay;
+using datecode::kSecondsAfterYearStart;
+using datecode::kSecondsSince1960;
+using datecode::kSecondsSince1970;
+using datecode::kSecondsSinceDay0;
+using datecode::kSpreadsheetSerial;
+using datecode::kTimeWithoutDay;
+using datecode::kToday;
+using datecode::kYearDayOfYear;
+using datecode::kYearMonthDay;
+using datecode::kYearQuarterDay;
+using datecode::kYearSemesterDay;
+using datecode::kYearWeekWeekday;
 
 using testing::dateOf;
 

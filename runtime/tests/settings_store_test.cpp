@@ -21,7 +21,29 @@
 namespace tamrix {
 namespace {
 
-using namespace settingskey;
+using settingskey::kBatchWrites;
+using settingskey::kCollationLocale;
+using settingskey::kConvergence;
+using settingskey::kDatabaseExtension0;
+using settingskey::kKeepSeasonalFiles;
+using settingskey::kLastUpdate;
+using settingskey::kLastUpdatePath;
+using settingskey::kMatlabProgram;
+using settingskey::kMaxCallDepth;
+using settingskey::kMaxIterations;
+using settingskey::kMaxObservations;
+using settingskey::kMessageFontHeight;
+using settingskey::kPath;
+using settingskey::kPoolThreads;
+using settingskey::kProgramKey;
+using settingskey::kProxyPassword;
+using settingskey::kProxyServer;
+using settingskey::kProxyUser;
+using settingskey::kRecentFile0;
+using settingskey::kRProgram;
+using settingskey::kRTimeout;
+using settingskey::kUpdateDays;
+using settingskey::kWarnWorkFile;
 constexpr int32_t kOptions = settingssection::kOptions;
 
 std::filesystem::path freshFolder(const std::string& name) {

@@ -12,7 +12,36 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
+using platform::Bstr;
+using platform::bstrFromText;
+using platform::bstrToText;
+using platform::ComError;
+using platform::kComOk;
+using platform::kVtArray;
+using platform::kVtBool;
+using platform::kVtBstr;
+using platform::kVtByRef;
+using platform::kVtCy;
+using platform::kVtDate;
+using platform::kVtDecimal;
+using platform::kVtEmpty;
+using platform::kVtError;
+using platform::kVtI2;
+using platform::kVtNull;
+using platform::kVtR8;
+using platform::kVtUi8;
+using platform::kVtUnknown;
+using platform::kVtVariant;
+using platform::SafeArray;
+using platform::safeArrayElementCount;
+using platform::Variant;
+using platform::variantClear;
+using platform::variantOfBool;
+using platform::variantOfDate;
+using platform::variantOfDouble;
+using platform::variantOfError;
+using platform::variantOfInt;
+using platform::variantOfText;
 
 // A variant array holding the given elements (taken over).
 Variant variantArray(std::vector<Variant> elements) {

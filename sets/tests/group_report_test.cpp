@@ -28,7 +28,23 @@
 namespace tamrix {
 namespace {
 
-using namespace groupreport;
+using groupreport::kAnnualRatePercentChange;
+using groupreport::kAutomaticFormat;
+using groupreport::kAverageThenTransform;
+using groupreport::kDifference;
+using groupreport::kFirstPeriod;
+using groupreport::kLastPeriod;
+using groupreport::kLevel;
+using groupreport::kNoColumns;
+using groupreport::kNoRow;
+using groupreport::kPercentChange;
+using groupreport::kSecondRow;
+using groupreport::kSumThenTransform;
+using groupreport::kTableDefaultConversion;
+using groupreport::kTableDefaultTransform;
+using groupreport::kTransformBits;
+using groupreport::kTransformThenAverage;
+using groupreport::kYearPercentChange;
 
 series* makeSeries(const char* name, const std::vector<double>& values) {
   series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);

@@ -29,9 +29,19 @@
 namespace tamrix {
 namespace {
 
+using bootstrapdlg::kAcrossCrossSections;
+using bootstrapdlg::kBlock;
+using bootstrapdlg::kCopyNARows;
+using bootstrapdlg::kIncludeNA;
+using bootstrapdlg::kInputSample;
+using bootstrapdlg::kIsPanel;
+using bootstrapdlg::kNames;
+using bootstrapdlg::kOutputSample;
+using bootstrapdlg::kTemplate;
+using bootstrapdlg::kWeight;
+using bootstrapdlg::kWithoutReplacement;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace bootstrapdlg;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }

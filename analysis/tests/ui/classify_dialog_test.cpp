@@ -18,9 +18,22 @@
 namespace tamrix {
 namespace {
 
+using classifydlg::kCount;
+using classifydlg::kCountLabel;
+using classifydlg::kEncoding;
+using classifydlg::kEnd;
+using classifydlg::kKeepNA;
+using classifydlg::kLimits;
+using classifydlg::kMethod;
+using classifydlg::kOutput;
+using classifydlg::kQuantileMethod;
+using classifydlg::kRightClosed;
+using classifydlg::kSample;
+using classifydlg::kStart;
+using classifydlg::kTemplate;
+using classifydlg::kValMap;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace classifydlg;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }

@@ -18,7 +18,15 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace interpolation;
+using interpolation::kCardinal;
+using interpolation::kCatmullRom;
+using interpolation::kInsertSourceCheck;
+using interpolation::kLinear;
+using interpolation::kLogLinear;
+using interpolation::kMethodList;
+using interpolation::kOutputEdit;
+using interpolation::kTensionEdit;
+using interpolation::kTensionHint;
 
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
 

@@ -30,7 +30,24 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace seasdlg;
+using seasdlg::kAdjustedName;
+using seasdlg::kDifference;
+using seasdlg::kFactorName;
+using seasdlg::kFrequency;
+using seasdlg::kHolidayAlways;
+using seasdlg::kHolidayIfSignificant;
+using seasdlg::kHolidayNever;
+using seasdlg::kMonthlyFrequency;
+using seasdlg::kMovingAverageTemplate;
+using seasdlg::kQuarterlyFrequency;
+using seasdlg::kRatio;
+using seasdlg::kSlidingSpans;
+using seasdlg::kTradingAlways;
+using seasdlg::kTradingIfSignificant;
+using seasdlg::kTradingNever;
+using seasdlg::kX11Additive;
+using seasdlg::kX11Multiplicative;
+using seasdlg::kX11Template;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 // Inside the dialog's client area, where a user can see it.

@@ -35,7 +35,20 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace xtabdlg;
+using xtabdlg::kAverageCheck;
+using xtabdlg::kBinCount;
+using xtabdlg::kCount;
+using xtabdlg::kCrossTemplate;
+using xtabdlg::kCumulative;
+using xtabdlg::kDistinctCheck;
+using xtabdlg::kListLayout;
+using xtabdlg::kMaxDistinct;
+using xtabdlg::kMinAverage;
+using xtabdlg::kOneWayTemplate;
+using xtabdlg::kRowMargins;
+using xtabdlg::kTableLayout;
+using xtabdlg::kTableMargins;
+using xtabdlg::kTests;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }

@@ -34,7 +34,15 @@ extern const char kViewMenusText[];
 namespace tamrix {
 namespace {
 
-using namespace gui;
+namespace dbwindow = gui::dbwindow;
+using gui::CommandBar;
+using gui::DatabaseBrowser;
+using gui::kIidOleObject;
+using gui::mainSubMenu;
+using gui::openWindows;
+using gui::registerMenuResource;
+using gui::runCustomQuery;
+using gui::TDBWindow;
 using platform::ComResult;
 using platform::Guid;
 using platform::Unknown;

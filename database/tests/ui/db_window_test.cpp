@@ -57,7 +57,35 @@ extern const char kViewMenusText[];
 namespace tamrix {
 namespace {
 
-using namespace gui;
+namespace dbwindow = gui::dbwindow;
+using gui::clipboardCopyList;
+using gui::clipboardNamesText;
+using gui::clipboardOwner;
+using gui::CommandBar;
+using gui::dropPending;
+using gui::kCancelDropCommand;
+using gui::kDropNone;
+using gui::kExecuteDropCommand;
+using gui::kGroupPasteChoice;
+using gui::kGroupPasteLabel;
+using gui::kGroupPasteTemplate;
+using gui::kPasteFormatList;
+using gui::kPasteFormatTemplate;
+using gui::mainSubMenu;
+using gui::MenuItem;
+using gui::offeredPasteFormats;
+using gui::openFromClipboard;
+using gui::openWorkfileWindow;
+using gui::ownClipboardValid;
+using gui::packablePercent;
+using gui::PasteFormat;
+using gui::registerMenuResource;
+using gui::SharedResources;
+using gui::TDatabaseSub;
+using gui::TDBWindow;
+using gui::TSubWindow;
+using gui::TWFWindow;
+using gui::WindowKind;
 namespace d = dbwindow;
 
 TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHeaders) {

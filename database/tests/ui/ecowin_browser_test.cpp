@@ -36,7 +36,19 @@
 namespace tamrix {
 namespace {
 
-using namespace gui;
+using gui::ecowinAttributeText;
+using gui::EcowinBrowserEvents;
+using gui::EcowinBrowserSelection;
+using gui::ecowinEntryName;
+using gui::findEcowinBrowser;
+using gui::kClsidEcowinWrapper;
+using gui::kEcowinPasteFields;
+using gui::kIidEcowinBrowserEvents;
+using gui::kIidEcowinBrowserSelection;
+using gui::kWrapperBrowserProperty;
+using gui::openEcowinBrowser;
+using gui::TEcoWinBase;
+using gui::TEcoWinSub;
 using platform::ComResult;
 using platform::Guid;
 using platform::Unknown;

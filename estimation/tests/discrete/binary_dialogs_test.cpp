@@ -17,7 +17,16 @@
 namespace tamrix {
 namespace {
 
-using namespace binarydlg;
+using binarydlg::kByRisk;
+using binarydlg::kBySeries;
+using binarydlg::kChiSquareTemplate;
+using binarydlg::kCutoff;
+using binarydlg::kGroups;
+using binarydlg::kMaxCells;
+using binarydlg::kPredictTemplate;
+using binarydlg::kQuantiles;
+using binarydlg::kRandomizeTies;
+using binarydlg::kSeries;
 
 class ScriptedUi {
  public:

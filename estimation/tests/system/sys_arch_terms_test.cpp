@@ -19,7 +19,20 @@
 namespace tamrix {
 namespace {
 
-using namespace archterm;
+using archterm::kArch;
+using archterm::kCcc;
+using archterm::kConstant;
+using archterm::kDiag;
+using archterm::kDiagBekk;
+using archterm::kDiagVech;
+using archterm::kExog;
+using archterm::kGarch;
+using archterm::kIndefinite;
+using archterm::kNone;
+using archterm::kRankMatrix;
+using archterm::kScalar;
+using archterm::kTarch;
+using archterm::kTarget;
 
 class SysArchTermsTest : public testing::ThreadErrorFixture {
  protected:

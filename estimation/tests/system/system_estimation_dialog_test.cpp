@@ -21,7 +21,9 @@
 namespace tamrix {
 namespace {
 
-using namespace archterm;
+using archterm::kCcc;
+using archterm::kDiagBekk;
+using archterm::kDiagVech;
 
 class SystemEstimationDialogTest : public testing::ThreadErrorFixture {
  protected:

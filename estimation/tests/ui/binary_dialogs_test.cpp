@@ -15,8 +15,18 @@
 namespace tamrix {
 namespace {
 
+using binarydlg::kByRisk;
+using binarydlg::kBySeries;
+using binarydlg::kChiSquareTemplate;
+using binarydlg::kCutoff;
+using binarydlg::kDistinctValues;
+using binarydlg::kGroups;
+using binarydlg::kMaxCells;
+using binarydlg::kPredictTemplate;
+using binarydlg::kQuantiles;
+using binarydlg::kRandomizeTies;
+using binarydlg::kSeries;
 using gui::ScriptedDialogs;
-using namespace binarydlg;
 
 TEST(BinaryPredictDialog, TheCutoffTextIsCutToSixteenCharacters) {
   installBinaryDialogs();

@@ -18,9 +18,16 @@
 namespace tamrix {
 namespace {
 
+using breakdlg::kChowVary;
+using breakdlg::kDates;
+using breakdlg::kDatesLabel;
+using breakdlg::kLrName;
+using breakdlg::kQuandtConst;
+using breakdlg::kTrimming;
+using breakdlg::kVary;
+using breakdlg::kWaldName;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace breakdlg;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

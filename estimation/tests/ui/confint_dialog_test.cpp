@@ -15,8 +15,10 @@
 namespace tamrix {
 namespace {
 
+using confintdlg::kLevels;
+using confintdlg::kPairs;
+using confintdlg::kTemplate;
 using gui::ScriptedDialogs;
-using namespace confintdlg;
 
 TEST(ConfidenceIntervalDialog, TheListAndThePairsCheckComeBack) {
   installConfidenceIntervalDialog();

@@ -28,10 +28,15 @@
 namespace tamrix {
 namespace {
 
+using dpdwizard::kCaption;
+using dpdwizard::kDependent;
+using dpdwizard::kDependentMessage;
+using dpdwizard::kIterations;
+using dpdwizard::kKeepPeriodDummies;
+using dpdwizard::kLags;
 using gui::ModalWindow;
 using gui::ScriptedDialog;
 using gui::ScriptedDialogs;
-using namespace dpdwizard;
 
 std::string squeezed(const std::string& text) {
   std::string out;

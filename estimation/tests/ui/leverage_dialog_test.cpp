@@ -19,7 +19,14 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace leveragedlg;
+using leveragedlg::kHat;
+using leveragedlg::kHatName;
+using leveragedlg::kObsOrder;
+using leveragedlg::kRows;
+using leveragedlg::kRstudentName;
+using leveragedlg::kSortBy;
+using leveragedlg::kTable;
+using leveragedlg::kTemplate;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

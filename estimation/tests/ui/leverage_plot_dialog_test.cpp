@@ -16,7 +16,11 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace leverageplotdlg;
+using leverageplotdlg::kPartialOut;
+using leverageplotdlg::kSuffix;
+using leverageplotdlg::kSuffixLabel;
+using leverageplotdlg::kTemplate;
+using leverageplotdlg::kVariables;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

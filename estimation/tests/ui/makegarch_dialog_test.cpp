@@ -17,7 +17,11 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace makegarchdlg;
+using makegarchdlg::kComponentFlag;
+using makegarchdlg::kPermanentLabel;
+using makegarchdlg::kPermanentName;
+using makegarchdlg::kTemplate;
+using makegarchdlg::kVarianceName;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

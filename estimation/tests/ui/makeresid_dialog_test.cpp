@@ -18,7 +18,13 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace makeresiddlg;
+using makeresiddlg::kDisableMask;
+using makeresiddlg::kGeneralized;
+using makeresiddlg::kKindGroup;
+using makeresiddlg::kName;
+using makeresiddlg::kOrdinary;
+using makeresiddlg::kStandardized;
+using makeresiddlg::kTemplate;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

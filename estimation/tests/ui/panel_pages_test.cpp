@@ -28,7 +28,15 @@
 namespace tamrix {
 namespace {
 
-using namespace panelpage;
+using panelpage::kCovariance;
+using panelpage::kCrossEffects;
+using panelpage::kGmmTemplate;
+using panelpage::kGmmWeights;
+using panelpage::kInstruments;
+using panelpage::kLsTemplate;
+using panelpage::kPeriodEffects;
+using panelpage::kWeights;
+using panelpage::kWeightsGroup;
 
 std::vector<std::string> entries(const gui::PropertyPage& page, int32_t control) {
   std::vector<std::string> texts;

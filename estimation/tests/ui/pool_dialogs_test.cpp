@@ -18,7 +18,26 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace pooldlg;
+using pooldlg::kBalanced;
+using pooldlg::kFirstStatistic;
+using pooldlg::kList;
+using pooldlg::kListChars;
+using pooldlg::kMakeStatsTemplate;
+using pooldlg::kOmitCommon;
+using pooldlg::kOmitPeriod;
+using pooldlg::kOrganisationGroup;
+using pooldlg::kPeriod;
+using pooldlg::kSampleGroup;
+using pooldlg::kSeriesMode;
+using pooldlg::kStatsTemplate;
+using pooldlg::kSysCommon;
+using pooldlg::kSysCross;
+using pooldlg::kSysCrossEffects;
+using pooldlg::kSysCrossLabel;
+using pooldlg::kSysDependent;
+using pooldlg::kSysTransform;
+using pooldlg::kTestOmitTemplate;
+using pooldlg::kToSystemTemplate;
 
 TEST(PoolDialogs, StatsDialogGivesBackListOrganisationAndSample) {
   installPoolDialogs();

@@ -35,7 +35,12 @@ namespace tamrix {
 namespace {
 
 namespace id = systab;
-using namespace archterm;
+using archterm::kCcc;
+using archterm::kDiag;
+using archterm::kDiagBekk;
+using archterm::kIndefinite;
+using archterm::kNone;
+using archterm::kRankMatrix;
 
 bool enabled(const gui::PropertyPage& page, int32_t control) {
   return page.item(control) != nullptr && page.item(control)->isEnabled();

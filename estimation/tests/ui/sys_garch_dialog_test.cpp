@@ -22,7 +22,17 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace sysgarchdlg;
+using sysgarchdlg::kBaseName;
+using sysgarchdlg::kBaseNameLabel;
+using sysgarchdlg::kDate;
+using sysgarchdlg::kDateText;
+using sysgarchdlg::kDisplay;
+using sysgarchdlg::kFormGroup;
+using sysgarchdlg::kIncludePresampleOff;
+using sysgarchdlg::kList;
+using sysgarchdlg::kMatrices;
+using sysgarchdlg::kSample;
+using sysgarchdlg::kTemplate;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }

@@ -19,7 +19,14 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace sysresiddlg;
+using sysresiddlg::kBaseName;
+using sysresiddlg::kCholesky;
+using sysresiddlg::kKindGroup;
+using sysresiddlg::kLags;
+using sysresiddlg::kLagTemplate;
+using sysresiddlg::kMakeTemplate;
+using sysresiddlg::kSqrtCovariance;
+using sysresiddlg::kStandardizedAllowed;
 
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 

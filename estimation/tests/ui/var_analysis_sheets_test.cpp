@@ -29,7 +29,35 @@
 namespace tamrix {
 namespace {
 
-using namespace varirf;
+using varirf::kCholeskyDof;
+using varirf::kCholeskyOrder;
+using varirf::kCombined;
+using varirf::kCOsterwald;
+using varirf::kCSize;
+using varirf::kCSummarize;
+using varirf::kDCombined;
+using varirf::kDecompTemplate;
+using varirf::kDPeriods;
+using varirf::kDRepetitions;
+using varirf::kDSeAnalytic;
+using varirf::kDSeMonteCarlo;
+using varirf::kDSeNone;
+using varirf::kDStructural;
+using varirf::kImpulses;
+using varirf::kNote;
+using varirf::kRepetitions;
+using varirf::kSAName;
+using varirf::kSeAnalytic;
+using varirf::kSeGroup;
+using varirf::kSeMonteCarlo;
+using varirf::kSeNone;
+using varirf::kSLongRun;
+using varirf::kSLrName;
+using varirf::kSMatrix;
+using varirf::kSShortRun;
+using varirf::kSText;
+using varirf::kStructural;
+using varirf::kTable;
 
 template <class W>
 bool enabled(const W& w, int32_t id) {

@@ -15,7 +15,16 @@
 namespace tamrix {
 namespace {
 
-using namespace mresdlg;
+using mresdlg::kByVariable;
+using mresdlg::kCorrelogramTemplate;
+using mresdlg::kFactorCovariance;
+using mresdlg::kKindValue;
+using mresdlg::kLags;
+using mresdlg::kLagsValue;
+using mresdlg::kLayoutValue;
+using mresdlg::kNormalityTemplate;
+using mresdlg::kSqrtCovariance;
+using mresdlg::kSystemCorrelogramTemplate;
 
 TEST(MultivariateResidualDialogs, CorrelogramsAnswerLagsLayoutAndKind) {
   installMultivariateResidualDialogs();

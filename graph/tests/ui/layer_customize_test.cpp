@@ -21,7 +21,30 @@ namespace tamrix {
 namespace {
 
 using gui::ModalWindow;
-using namespace layercust;
+using layercust::kAdd;
+using layercust::kBinRule;
+using layercust::kBinWidth;
+using layercust::kDistTemplate;
+using layercust::kElementList;
+using layercust::kElementType;
+using layercust::kEllipseLevels;
+using layercust::kFitDegree;
+using layercust::kHistFill;
+using layercust::kIntervalLevel;
+using layercust::kKernel;
+using layercust::kOrthLegend;
+using layercust::kQQFitLine;
+using layercust::kQQTemplate;
+using layercust::kQuantFirst;
+using layercust::kQuantileMethod;
+using layercust::kQuantOptionsTemplate;
+using layercust::kRegressionType;
+using layercust::kRemove;
+using layercust::kRightClosed;
+using layercust::kScaling;
+using layercust::kScatAddTemplate;
+using layercust::kScatTemplate;
+using layercust::kYNone;
 
 bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
 bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }

@@ -29,7 +29,25 @@ void afterOffscreenApplicationStarts() {
 namespace tamrix {
 namespace {
 
-using namespace iodialog;
+using iodialog::kBySeries;
+using iodialog::kCellOrNa;
+using iodialog::kComma;
+using iodialog::kCommentChars;
+using iodialog::kCustom;
+using iodialog::kCustomChars;
+using iodialog::kDateText;
+using iodialog::kFirstDay;
+using iodialog::kHeaderLines;
+using iodialog::kLastDay;
+using iodialog::kNames;
+using iodialog::kPreview;
+using iodialog::kRectangular;
+using iodialog::kSeries;
+using iodialog::kSheet;
+using iodialog::kSkipColumns;
+using iodialog::kSkipRows;
+using iodialog::kTab;
+using iodialog::kWriteNames;
 
 ForeignFileOptions optionsFor(int32_t target, int32_t kind, bool write) {
   ForeignFileOptions o;

@@ -21,10 +21,14 @@ namespace tamrix {
 namespace {
 
 using importui::AsciiDisplayList;
-using importui::AsciiReadDialog;
 using importui::AsciiDlgPageBinary;
 using importui::AsciiDlgPageFormatted;
-using namespace importui::formatpage;
+using importui::AsciiReadDialog;
+using importui::formatpage::kEndianness;
+using importui::formatpage::kExample;
+using importui::formatpage::kStatement;
+using importui::formatpage::kUndoColumnEdits;
+using importui::formatpage::kUpdatePreview;
 using testing::click;
 using testing::shownPage;
 

@@ -49,13 +49,32 @@ namespace {
 
 using importui::AsciiReadDialog;
 using importui::DataDisplayPage;
+using importui::kSkipField;
+using importui::kSkipSpin;
+using importui::asciipage::kAdvanced;
+using importui::asciipage::kCharsField;
+using importui::asciipage::kClearColumnInfo;
+using importui::asciipage::kCommentField;
+using importui::asciipage::kCustom;
+using importui::asciipage::kCustomField;
+using importui::asciipage::kDelimited;
+using importui::asciipage::kFixedWidth;
+using importui::asciipage::kHeaderLines;
+using importui::asciipage::kHeaderType;
+using importui::asciipage::kKeepQuoted;
+using importui::asciipage::kLinesField;
+using importui::asciipage::kNameField;
+using importui::asciipage::kQuoteList;
+using importui::asciipage::kRemoveComments;
+using importui::asciipage::kShowRowOptions;
+using importui::asciipage::kStandardList;
+using importui::asciipage::kTabField;
+using importui::asciipage::kTypeList;
+using importui::asciipage::kValues;
 using testing::click;
 using testing::clickOption;
 using testing::shownPage;
 using testing::title;
-using namespace importui::asciipage;
-using importui::kSkipField;
-using importui::kSkipSpin;
 
 std::string csvFile() { return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/three_rows.csv"; }
 

@@ -23,7 +23,16 @@ namespace {
 using importui::AsciiDlgPageExcel;
 using importui::AsciiReadDialog;
 using importui::DataDisplayPage;
-using namespace importui::rangepage;
+using importui::rangepage::kCustom;
+using importui::rangepage::kEndDown;
+using importui::rangepage::kEndField;
+using importui::rangepage::kPredefinedList;
+using importui::rangepage::kRangeField;
+using importui::rangepage::kSheetList;
+using importui::rangepage::kStartField;
+using importui::rangepage::kStartRight;
+using importui::rangepage::kStartUp;
+using importui::rangepage::kTableList;
 using testing::clickOption;
 using testing::shownPage;
 

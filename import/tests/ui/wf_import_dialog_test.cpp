@@ -53,7 +53,14 @@ namespace tamrix {
 namespace {
 
 using importui::WFImportDialog;
-using namespace importui::importdlg;
+using importui::importdlg::kBack;
+using importui::importdlg::kContraction;
+using importui::importdlg::kDestIds;
+using importui::importdlg::kMethod;
+using importui::importdlg::kNext;
+using importui::importdlg::kQuantile;
+using importui::importdlg::kQuantileCode;
+using importui::importdlg::kSourceIds;
 
 class WFImportWindow : public testing::ImportPageFixture {
  protected:

@@ -37,8 +37,16 @@ namespace tamrix {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace importui::specsheet;
-using namespace importui::writesheet;
+using importui::specsheet::kAlpha;
+using importui::specsheet::kDates;
+using importui::specsheet::kMapChoice;
+using importui::specsheet::kPattern;
+using importui::specsheet::kSelect;
+using importui::specsheet::kSeriesLink;
+using importui::specsheet::kUnselect;
+using importui::writesheet::kNumericMap;
+using importui::writesheet::kSample;
+using importui::writesheet::kUnderlyingValues;
 
 class WriteSpecWindow : public testing::ImportPageFixture {
  protected:

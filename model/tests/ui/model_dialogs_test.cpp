@@ -13,8 +13,12 @@
 namespace tamrix {
 namespace {
 
+using controldlg::kControl;
+using controldlg::kSample;
+using controldlg::kTarget;
+using controldlg::kTemplate;
+using controldlg::kTrajectory;
 using gui::ScriptedDialogs;
-using namespace controldlg;
 
 TEST(LeverSearchDialog, TextsComeBackAtTheRecordsLengths) {
   installModelDialogs();

@@ -28,7 +28,25 @@
 namespace tamrix {
 namespace {
 
-using namespace scenariosheet;
+using scenariosheet::kAllPages;
+using scenariosheet::kAlternateScenario;
+using scenariosheet::kApplyToActuals;
+using scenariosheet::kCaption;
+using scenariosheet::kCopy;
+using scenariosheet::kCopyTemplate;
+using scenariosheet::kCreate;
+using scenariosheet::kDelete;
+using scenariosheet::kDestination;
+using scenariosheet::kExcludes;
+using scenariosheet::kExcludeWhereActuals;
+using scenariosheet::kFirstExample;
+using scenariosheet::kNameTemplate;
+using scenariosheet::kOverrides;
+using scenariosheet::kRename;
+using scenariosheet::kScenarioList;
+using scenariosheet::kSource;
+using scenariosheet::kSuffix;
+using scenariosheet::kWriteProtect;
 
 std::string labelText(gui::ModalWindow& sheet, int32_t id) {
   auto* label = qobject_cast<QLabel*>(sheet.item(id));

@@ -24,7 +24,20 @@
 namespace tamrix {
 namespace {
 
-using namespace solvesheet;
+using solvesheet::kActive;
+using solvesheet::kAlternate;
+using solvesheet::kCaption;
+using solvesheet::kConvergence;
+using solvesheet::kDeterministic;
+using solvesheet::kIntervalSize;
+using solvesheet::kMaxIterations;
+using solvesheet::kRoundDigits;
+using solvesheet::kSolver;
+using solvesheet::kStatic;
+using solvesheet::kStochastic;
+using solvesheet::kTrackedList;
+using solvesheet::kTrackListed;
+using solvesheet::kZeroBelow;
 
 std::string fieldText(gui::ModalWindow& sheet, int32_t id) {
   auto* edit = qobject_cast<QLineEdit*>(sheet.item(id));

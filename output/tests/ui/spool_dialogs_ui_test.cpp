@@ -24,7 +24,47 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using namespace spooldlg;
+using spooldlg::kAddObjectTemplate;
+using spooldlg::kAddSpoolTemplate;
+using spooldlg::kAttrTemplate;
+using spooldlg::kBorders;
+using spooldlg::kDisplayModeTemplate;
+using spooldlg::kDisplayName;
+using spooldlg::kDisplayNames;
+using spooldlg::kDuplicateNameTemplate;
+using spooldlg::kFileName;
+using spooldlg::kFileSaveTemplate;
+using spooldlg::kFileType;
+using spooldlg::kFixedNote;
+using spooldlg::kFixedWidthFlag;
+using spooldlg::kGraphBox;
+using spooldlg::kGraphFixedText;
+using spooldlg::kGraphLimitText;
+using spooldlg::kGraphMode;
+using spooldlg::kHeightText;
+using spooldlg::kHorizontalIndent;
+using spooldlg::kHorizontalMargin;
+using spooldlg::kHorizontalMarginLabel;
+using spooldlg::kIncludeComments;
+using spooldlg::kIncludeTitles;
+using spooldlg::kMargins;
+using spooldlg::kName;
+using spooldlg::kNames;
+using spooldlg::kNameTemplate;
+using spooldlg::kObjectAttrTemplate;
+using spooldlg::kPrompt;
+using spooldlg::kRatioText;
+using spooldlg::kRatioValue;
+using spooldlg::kResetNative;
+using spooldlg::kRootFlag;
+using spooldlg::kSpacing;
+using spooldlg::kTableBox;
+using spooldlg::kTableLimitText;
+using spooldlg::kTableMode;
+using spooldlg::kText;
+using spooldlg::kVerticalIndent;
+using spooldlg::kVerticalMargin;
+using spooldlg::kWidthBox;
 
 ui::DialogAnswer run(const ui::DialogRequest& request, ScriptedDialogs& script) {
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);

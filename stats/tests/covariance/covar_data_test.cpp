@@ -21,7 +21,23 @@
 namespace tamrix {
 namespace {
 
-using namespace covarcode;
+using covarcode::kCases;
+using covarcode::kConcordances;
+using covarcode::kCorr;
+using covarcode::kCov;
+using covarcode::kDfCorrected;
+using covarcode::kDiscordances;
+using covarcode::kProb;
+using covarcode::kRankCorr;
+using covarcode::kRankCov;
+using covarcode::kScore;
+using covarcode::kScoreProb;
+using covarcode::kScoreSE;
+using covarcode::kSscp;
+using covarcode::kStat;
+using covarcode::kTauA;
+using covarcode::kTauB;
+using covarcode::kUncentered;
 
 struct Dataset {
   std::vector<double> x, y, z, w;

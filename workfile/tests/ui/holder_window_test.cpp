@@ -25,7 +25,20 @@
 namespace tamrix {
 namespace {
 
-using namespace holderui;
+using holderui::acceptsDropAt;
+using holderui::defaultHolderWindowHeight;
+using holderui::defaultHolderWindowWidth;
+using holderui::HeaderLine;
+using holderui::holderWindowTitle;
+using holderui::layoutRangeLine;
+using holderui::mayOpenSeparately;
+using holderui::OpenSeveral;
+using holderui::openSeveralRule;
+using holderui::runCommandOnSelection;
+using holderui::selectableObjects;
+using holderui::selectionCommand;
+using holderui::workfileContextMenu;
+using holderui::workfileHoverText;
 
 listpane::Measure perChar(int32_t width) {
   return [width](std::string_view text) { return static_cast<int32_t>(text.size()) * width; };

@@ -59,7 +59,32 @@
 namespace tamrix {
 namespace {
 
-using namespace gui;
+namespace windowcommand = gui::windowcommand;
+using gui::activeWorkfileWindow;
+using gui::CommandState;
+using gui::findOrShowWindow;
+using gui::findWorkfileWindow;
+using gui::FrameState;
+using gui::frameState;
+using gui::installObjectWindowServices;
+using gui::kDragRecordFormat;
+using gui::kDropCopy;
+using gui::kDropMove;
+using gui::kDropNone;
+using gui::kOneEditFieldId;
+using gui::kWizardFinishId;
+using gui::mainSubMenu;
+using gui::openWindows;
+using gui::openWorkfileWindow;
+using gui::Rect;
+using gui::ScriptedDialogs;
+using gui::showObjectWindow;
+using gui::TBaseWindow;
+using gui::TWFTabControlBar;
+using gui::TWFWindow;
+using gui::TWFWindowSub;
+using gui::WindowKind;
+using gui::WindowViewServices;
 namespace w = wfwindow;
 
 class WorkfileWindowTest : public ::testing::Test {
