@@ -18,6 +18,12 @@ set(blockHeap
 set(offences "")
 foreach(source IN LISTS COMMON_SOURCES)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${COMMON_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+  # The unity groups the build writes include sources that are listed
+  # themselves.
+  cmake_path(IS_PREFIX COMMON_BINARY_DIR "${path}" NORMALIZE generated)
+  if(generated)
+    continue()
+  endif()
   cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE relative)
   if(NOT relative MATCHES "^(platform|runtime)/")
     list(APPEND offences "source above the runtime floor: ${relative}")

@@ -51,8 +51,9 @@ set(TAMRIX_TEST_DATA_DIR_HEADER platform/testing/test_data_dir.h)
 
 # tamrix_add_test_binary(<name> SOURCES <files...> [LIBRARIES <libs...>] [OWN_PRECOMPILED_HEADERS])
 # OWN_PRECOMPILED_HEADERS: the binary compiles with other flags than the test
-# support (Qt asks for position-independent code) and precompiles the same
-# headers for itself, with the Qt headers of the windows.
+# support (Qt's definitions, and the position-independent code Qt asks for),
+# those of tamrix_window_test_support, and shares its precompiled header, which
+# holds the Qt headers of the windows besides the test support's.
 # More sources may follow with target_sources in the same CMakeLists.txt; the
 # binary's unity groups are made at the end of it.
 function(tamrix_add_test_binary name)
@@ -76,10 +77,10 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
   target_compile_definitions(${name} PRIVATE
     "TAMRIX_TEST_DATA_DIR=std::string(::tamrixTestDataDirectory()) + \"\"")
   # Every test binary compiles with the flags of the test support library, so
-  # they all share its precompiled GoogleTest and standard headers.
+  # they all share its precompiled GoogleTest and standard headers; the
+  # window tests share the window test support's.
   if(TAMRIX_PRECOMPILED_HEADERS AND ARG_OWN_PRECOMPILED_HEADERS)
-    tamrix_precompile_headers(${name} ${TAMRIX_PCH_TEST_HEADERS} ${TAMRIX_PCH_STANDARD_HEADERS}
-                              ${TAMRIX_PCH_QT_HEADERS} <${TAMRIX_TEST_DATA_DIR_HEADER}>)
+    tamrix_reuse_precompiled_headers(${name} tamrix_window_test_support)
   elseif(TAMRIX_PRECOMPILED_HEADERS)
     tamrix_reuse_precompiled_headers(${name} tamrix_test_support)
   else()

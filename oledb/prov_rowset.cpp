@@ -45,11 +45,6 @@ ComResult failWith(ComResult result, const char* format, Args... args) {
   return result;
 }
 
-// The text of a caller buffer the engine filled, by its reported length.
-std::string filled(const std::string& buffer, int length) {
-  return buffer.substr(0, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1)));
-}
-
 std::string objectType(int handle, const std::string& name, const char* separator, bool& ok) {
   std::string buffer(kNameBuffer, '\0');
   int length = 0;
@@ -711,6 +706,10 @@ ComResult CTamrixProvRowset::getCell(int64_t row, int32_t column, Cell& cell) {
   }
   cell.isNull = false;
   return kComOk;
+}
+
+std::string filled(const std::string& buffer, int length) {
+  return buffer.substr(0, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1)));
 }
 
 }  // namespace tamrix::oledb

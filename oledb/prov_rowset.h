@@ -105,4 +105,7 @@ class CTamrixProvRowset final : public ProviderRowset {
   std::deque<std::string> textBlocks_;
 };
 
+// The text of a caller buffer the engine filled, by its reported length.
+std::string filled(const std::string& buffer, int length);
+
 }  // namespace tamrix::oledb

@@ -14,7 +14,6 @@
 namespace tamrix::oledb {
 namespace {
 
-constexpr int32_t kEngineNotInitialised = 702;
 constexpr const char* kDefaultCatalog = "<default>";
 constexpr size_t kMaxCatalogBytes = 520;
 // The first read of the identifier-series list; a longer list is read again

@@ -88,6 +88,10 @@ class CTamrixProvSession final : public GetDataSource,
   std::string timeIndexSeries_;
 };
 
+// The engine's error for a call before it is initialised; the provider then
+// initialises it and tries once more.
+inline constexpr int32_t kEngineNotInitialised = 702;
+
 // Closes the session's database when it ends: command execution holds one
 // for the whole execution.
 class DatabaseScope {

@@ -24,7 +24,6 @@ constexpr int32_t kNeedsPassword = 1;
 constexpr int32_t kNeedsUserName = 2;
 constexpr int32_t kNeedsDatabaseName = 4;
 constexpr int32_t kNeedsServer = 8;
-constexpr int32_t kEngineNotInitialised = 702;
 // The database name opened for a format that needs none.
 constexpr const char* kNamelessDatabase = "oledb";
 

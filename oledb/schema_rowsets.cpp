@@ -99,10 +99,6 @@ uint16_t restrictionType(const Guid& schema, size_t position) {
   return platform::kVtBstr;
 }
 
-std::string filled(const std::string& buffer, int length) {
-  return buffer.substr(0, static_cast<size_t>(std::clamp(length, 0, static_cast<int>(buffer.size()) - 1)));
-}
-
 ComResult fillCatalogs(CTamrixProvSession& session, SchemaRowset& rowset) {
   int handle = -1;
   if (session.connect(handle) != 0) {

@@ -15,10 +15,7 @@ namespace {
 
 using tamrix::counted_string;
 
-// A caller's text; null reads as empty.
-counted_string textOf(const char* text) {
-  return text == nullptr ? counted_string() : counted_string(std::string_view(text));
-}
+using tamrix::export_text;
 
 }  // namespace
 
@@ -28,10 +25,10 @@ int open_database_ex(int* handle, int format_id, const char* name, int create, i
                      const char* server, const char* user, const char* password) {
   int32_t taken = -1;
   const int result = tamrix::run_export([&] {
-    const counted_string nameText = textOf(name);
-    const counted_string serverText = textOf(server);
-    const counted_string userText = textOf(user);
-    const counted_string passwordText = textOf(password);
+    const counted_string nameText = export_text(name);
+    const counted_string serverText = export_text(server);
+    const counted_string userText = export_text(user);
+    const counted_string passwordText = export_text(password);
     taken = tamrix::find_dormant_handle(format_id, nameText, write, serverText, userText, passwordText);
     if (handle != nullptr) *handle = taken;
     if (taken >= 0) {
@@ -124,8 +121,8 @@ int get_format_type(int handle, int* format_id) {
 int remove_database_ex(int format_id, const char* name, const char* server, const char* user,
                        const char* password) {
   return tamrix::run_export([&] {
-    tamrix::remove_database_by_format(format_id, textOf(name), textOf(server), textOf(user),
-                                      textOf(password));
+    tamrix::remove_database_by_format(format_id, export_text(name), export_text(server), export_text(user),
+                                      export_text(password));
   });
 }
 
@@ -136,8 +133,8 @@ int remove_database(const char* name, const char* user, const char* password) {
 int rename_database_ex(int format_id, const char* old_name, const char* new_name, const char* server,
                        const char* user, const char* password) {
   return tamrix::run_export([&] {
-    tamrix::rename_database_by_format(format_id, textOf(old_name), textOf(new_name), textOf(server),
-                                      textOf(user), textOf(password));
+    tamrix::rename_database_by_format(format_id, export_text(old_name), export_text(new_name),
+                                      export_text(server), export_text(user), export_text(password));
   });
 }
 
@@ -150,10 +147,11 @@ int copy_database_ex(int source_format, const char* source_name, const char* sou
                      const char* destination_name, const char* destination_server,
                      const char* destination_user, const char* destination_password, int overwrite) {
   return tamrix::run_export([&] {
-    tamrix::copy_database_by_format(source_format, textOf(source_name), textOf(source_server),
-                                    textOf(source_user), textOf(source_password), destination_format,
-                                    textOf(destination_name), textOf(destination_server),
-                                    textOf(destination_user), textOf(destination_password), overwrite);
+    tamrix::copy_database_by_format(source_format, export_text(source_name), export_text(source_server),
+                                    export_text(source_user), export_text(source_password),
+                                    destination_format, export_text(destination_name),
+                                    export_text(destination_server), export_text(destination_user),
+                                    export_text(destination_password), overwrite);
   });
 }
 

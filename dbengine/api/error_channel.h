@@ -6,7 +6,9 @@
 // it as it was.
 
 #include <cstdint>
+#include <string_view>
 
+#include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
@@ -38,6 +40,11 @@ int32_t run_export(Work&& work) noexcept {
     store_current_exception();
     return 1;
   }
+}
+
+// A text argument of an export: a null pointer is the empty text.
+inline counted_string export_text(const char* text) {
+  return text == nullptr ? counted_string() : counted_string(std::string_view(text));
 }
 
 }  // namespace tamrix

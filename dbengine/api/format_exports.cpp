@@ -20,9 +20,7 @@ using tamrix::kErrorLibraryMissing;
 // The only kind of extension: a database manager of the object layer.
 constexpr int kExtensionKindManager = 0;
 
-counted_string textOf(const char* text) {
-  return text == nullptr ? counted_string() : counted_string(std::string_view(text));
-}
+using tamrix::export_text;
 
 }  // namespace
 
@@ -49,7 +47,7 @@ int get_format_attribute_string(int format_id, int create, char* buffer, int cap
 int filename_to_format(const char* name) {
   // No error channel: a name that cannot be judged gives 0.
   try {
-    return tamrix::format_from_file_name(textOf(name));
+    return tamrix::format_from_file_name(export_text(name));
   } catch (...) {
     return 0;
   }
@@ -72,7 +70,7 @@ int lookup_format_by_reg_name(const char* type, int* format_id) {
 int register_database_extension(int kind, const char* text, int* format_id) {
   return tamrix::run_export([=] {
     const int32_t requested = format_id != nullptr ? *format_id : 0;
-    const counted_string registration = textOf(text);
+    const counted_string registration = export_text(text);
     if (kind != kExtensionKindManager) throw tamrix::db_exception(kErrorLibraryMissing, registration);
     const int32_t id = tamrix::register_extension(registration, requested);
     if (format_id != nullptr) *format_id = id;
@@ -80,14 +78,14 @@ int register_database_extension(int kind, const char* text, int* format_id) {
 }
 
 int set_database_format_preferences(int format_id, const char* preferences) {
-  return tamrix::run_export([=] { tamrix::set_format_preferences(format_id, textOf(preferences)); });
+  return tamrix::run_export([=] { tamrix::set_format_preferences(format_id, export_text(preferences)); });
 }
 
 int configure_database_format_preferences(int format_id, const char* server, const char* user,
                                           const char* password, char* buffer, int capacity, int* length) {
   return tamrix::run_export([=] {
-    const counted_string text =
-        tamrix::configure_format_preferences(format_id, textOf(server), textOf(user), textOf(password));
+    const counted_string text = tamrix::configure_format_preferences(
+        format_id, export_text(server), export_text(user), export_text(password));
     tamrix::copy_to_caller_buffer(text.view(), buffer, capacity, length);
   });
 }
@@ -95,8 +93,8 @@ int configure_database_format_preferences(int format_id, const char* server, con
 int get_database_list(int format_id, const char* server, const char* user, const char* password, char* buffer,
                       int capacity, int* length) {
   return tamrix::run_export([=] {
-    const counted_string text =
-        tamrix::list_extension_databases(format_id, textOf(server), textOf(user), textOf(password));
+    const counted_string text = tamrix::list_extension_databases(format_id, export_text(server),
+                                                                 export_text(user), export_text(password));
     tamrix::copy_to_caller_buffer(text.view(), buffer, capacity, length);
   });
 }
@@ -126,7 +124,7 @@ int run_custom_gui(int handle, int* changed, const char* command) {
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
     counted_string attributes;
     void* browser = nullptr;
-    const int32_t result = server.run_custom_gui(textOf(command), attributes, &browser);
+    const int32_t result = server.run_custom_gui(export_text(command), attributes, &browser);
     if (changed != nullptr) *changed = result != 1 ? 1 : 0;
   });
 }
@@ -136,7 +134,7 @@ int run_custom_gui_ex(int handle, int* changed, const char* command, char* buffe
   return tamrix::run_export([=] {
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
     counted_string attributes;
-    const int32_t result = server.run_custom_gui(textOf(command), attributes, browser);
+    const int32_t result = server.run_custom_gui(export_text(command), attributes, browser);
     tamrix::copy_to_caller_buffer(attributes.view(), buffer, capacity, nullptr);
     if (changed != nullptr) *changed = result != 1 ? 1 : 0;
   });

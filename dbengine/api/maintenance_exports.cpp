@@ -20,9 +20,7 @@ constexpr int32_t kErrorDatabaseDamaged = 901;  // "database has been damaged"
 constexpr int32_t kDefaultMemcacheMask = -1;
 constexpr int32_t kDefaultMemcacheValue = 0x10101;
 
-counted_string textOf(const char* text) {
-  return text == nullptr ? counted_string() : counted_string(std::string_view(text));
-}
+using tamrix::export_text;
 
 // A server operation with a text result, copied out by the caller-buffer convention.
 template <class Work>
@@ -78,12 +76,12 @@ void cacheLoop(int handle, int maximum, int* total, const char* closing, Step&& 
 extern "C" {
 
 int set_database_passwords(int handle, const char* first, const char* second) {
-  return serverExport(handle,
-                      [&](tamrix::ObjectServer& s) { s.set_passwords(textOf(first), textOf(second)); });
+  return serverExport(
+      handle, [&](tamrix::ObjectServer& s) { s.set_passwords(export_text(first), export_text(second)); });
 }
 
 int set_description(int handle, const char* description) {
-  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.set_description(textOf(description)); });
+  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.set_description(export_text(description)); });
 }
 
 int get_description(int handle, char* buffer, int capacity, int* length) {
@@ -100,7 +98,7 @@ int get_attribute_list(int handle, char* buffer, int capacity, int* length, cons
                        int add_custom, const char* separator) {
   return textExport(handle, buffer, capacity, length, [&](tamrix::ObjectServer& s) {
     counted_string list;
-    s.get_attribute_list(list, textOf(scan_text), add_custom, textOf(separator));
+    s.get_attribute_list(list, export_text(scan_text), add_custom, export_text(separator));
     return list;
   });
 }
@@ -108,14 +106,16 @@ int get_attribute_list(int handle, char* buffer, int capacity, int* length, cons
 int set_security_info(int handle, const char* user_file, const char* group_file, const char* user,
                       const char* password, int force) {
   return serverExport(handle, [&](tamrix::ObjectServer& s) {
-    s.set_security_info(textOf(user_file), textOf(group_file), textOf(user), textOf(password), force);
+    s.set_security_info(export_text(user_file), export_text(group_file), export_text(user),
+                        export_text(password), force);
   });
 }
 
 int set_connection_info(int handle, int link_type, const char* connection, const char* user,
                         const char* password, const char* bank) {
   return serverExport(handle, [&](tamrix::ObjectServer& s) {
-    s.set_link_information(link_type, textOf(connection), textOf(user), textOf(password), textOf(bank));
+    s.set_link_information(link_type, export_text(connection), export_text(user), export_text(password),
+                           export_text(bank));
   });
 }
 
@@ -174,19 +174,19 @@ int clear_database(int handle) {
 int get_indexed_fields(int handle, char* buffer, int capacity, int* length, const char* separator) {
   return textExport(handle, buffer, capacity, length, [&](tamrix::ObjectServer& s) {
     counted_string list;
-    s.get_indexed_field_list(list, textOf(separator));
+    s.get_indexed_field_list(list, export_text(separator));
     return list;
   });
 }
 
 int attach_index_ex(int handle, const char* field, int flag) {
-  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.attach_index(textOf(field), flag); });
+  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.attach_index(export_text(field), flag); });
 }
 
 int attach_index(int handle, const char* field) { return attach_index_ex(handle, field, 0); }
 
 int detach_index(int handle, const char* field) {
-  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.detach_index(textOf(field)); });
+  return serverExport(handle, [&](tamrix::ObjectServer& s) { s.detach_index(export_text(field)); });
 }
 
 int detach_all_indexes(int handle) {
@@ -210,8 +210,9 @@ int repair_all(int handle) {
 }
 
 int rebuild_from(int handle, const char* destination, const char* options) {
-  return serverExport(handle,
-                      [&](tamrix::ObjectServer& s) { s.rebuild_into(textOf(destination), textOf(options)); });
+  return serverExport(handle, [&](tamrix::ObjectServer& s) {
+    s.rebuild_into(export_text(destination), export_text(options));
+  });
 }
 
 // Kept for callers of older releases: packing is done by pack_all.
@@ -283,7 +284,7 @@ int set_memcache_mode(int handle, int mask, int value) {
 int refresh_memcache(int handle, int flags, const char* name, int fourth, int maximum, int* total) {
   return tamrix::run_export([&] {
     const tamrix::counted_string options = tamrix::host_page_frequency();
-    const tamrix::counted_string names = textOf(name);
+    const tamrix::counted_string names = export_text(name);
     cacheLoop(handle, maximum, total, "Caching complete",
               [&](tamrix::ObjectServer& server, int32_t remaining, int32_t running) {
                 return server.refresh_memcache(flags, names, options, fourth, remaining, running);

@@ -16,9 +16,7 @@ namespace {
 
 using tamrix::counted_string;
 
-counted_string textOf(const char* text) {
-  return text == nullptr ? counted_string() : counted_string(std::string_view(text));
-}
+using tamrix::export_text;
 
 // The bulk operations fill count and refused; the caller's pointers are
 // written only after success, and a null pointer takes nothing.
@@ -39,15 +37,15 @@ extern "C" {
 
 int select_record_by_search(int handle, const char* attributes, const char* query, const char* order_by) {
   return tamrix::run_export([&] {
-    tamrix::checked_server(handle).select_records_by_query(textOf(attributes), textOf(query),
-                                                           textOf(order_by));
+    tamrix::checked_server(handle).select_records_by_query(export_text(attributes), export_text(query),
+                                                           export_text(order_by));
   });
 }
 
 int read_record(int handle, int* found, char* buffer, int capacity, int* length, const char* separator) {
   return tamrix::run_export([&] {
-    const int32_t result =
-        tamrix::checked_server(handle).read_record_information(buffer, capacity, length, textOf(separator));
+    const int32_t result = tamrix::checked_server(handle).read_record_information(buffer, capacity, length,
+                                                                                  export_text(separator));
     if (found != nullptr) *found = result;
   });
 }
@@ -55,7 +53,7 @@ int read_record(int handle, int* found, char* buffer, int capacity, int* length,
 int reread_record(int handle, int* found, char* buffer, int capacity, int* length, const char* separator) {
   return tamrix::run_export([&] {
     (void)tamrix::checked_server(handle).reread_record_information(buffer, capacity, length,
-                                                                   textOf(separator));
+                                                                   export_text(separator));
     if (found != nullptr) *found = 1;
   });
 }
@@ -69,8 +67,8 @@ int select_record_by_name(int handle, char* buffer, int capacity, int* length, c
   return tamrix::run_export([&] {
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
     const counted_string options = tamrix::host_page_frequency();
-    server.select_record_by_name(buffer, capacity, length, textOf(separator), textOf(attributes),
-                                 textOf(name), options);
+    server.select_record_by_name(buffer, capacity, length, export_text(separator), export_text(attributes),
+                                 export_text(name), options);
   });
 }
 
@@ -80,7 +78,7 @@ int get_record_info_by_name(int handle, char* buffer, int capacity, int* length,
     tamrix::ObjectServer& server = tamrix::checked_server(handle);
     const counted_string options = tamrix::host_page_frequency();
     counted_string information;
-    server.get_record_information(information, textOf(separator), textOf(name), options);
+    server.get_record_information(information, export_text(separator), export_text(name), options);
     tamrix::copy_to_caller_buffer(information.view(), buffer, capacity, length);
   });
 }
@@ -94,50 +92,52 @@ int get_last_record_written(int handle, char* buffer, int capacity, int* length)
 
 int update_record_by_name(int handle, const char* assignments, const char* name) {
   return tamrix::run_export(
-      [&] { tamrix::checked_server(handle).update_record(textOf(assignments), textOf(name)); });
+      [&] { tamrix::checked_server(handle).update_record(export_text(assignments), export_text(name)); });
 }
 
 int update_record_by_search(int handle, int* count, int* refused, const char* assignments,
                             const char* query) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).update_record_by_query(done, skipped, textOf(assignments), textOf(query));
+    tamrix::checked_server(handle).update_record_by_query(done, skipped, export_text(assignments),
+                                                          export_text(query));
   });
 }
 
 int delete_record_by_name(int handle, const char* name) {
-  return tamrix::run_export([&] { tamrix::checked_server(handle).delete_record(textOf(name)); });
+  return tamrix::run_export([&] { tamrix::checked_server(handle).delete_record(export_text(name)); });
 }
 
 int delete_record_by_pattern(int handle, int* count, int* refused, const char* pattern) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).delete_record_by_pattern(done, skipped, textOf(pattern));
+    tamrix::checked_server(handle).delete_record_by_pattern(done, skipped, export_text(pattern));
   });
 }
 
 int delete_record_by_search(int handle, int* count, int* refused, const char* query) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).delete_record_by_query(done, skipped, textOf(query));
+    tamrix::checked_server(handle).delete_record_by_query(done, skipped, export_text(query));
   });
 }
 
 int copy_record_by_name(int handle, const char* name, const char* new_name, int overwrite) {
-  return tamrix::run_export(
-      [&] { tamrix::checked_server(handle).copy_record(textOf(name), textOf(new_name), overwrite); });
+  return tamrix::run_export([&] {
+    tamrix::checked_server(handle).copy_record(export_text(name), export_text(new_name), overwrite);
+  });
 }
 
 int copy_record_by_pattern(int handle, int* count, int* refused, const char* pattern,
                            const char* destination_pattern, int overwrite) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).copy_record_by_pattern(done, skipped, textOf(pattern),
-                                                          textOf(destination_pattern), overwrite);
+    tamrix::checked_server(handle).copy_record_by_pattern(done, skipped, export_text(pattern),
+                                                          export_text(destination_pattern), overwrite);
   });
 }
 
 int copy_record_by_search(int handle, int* count, int* refused, const char* query,
                           const char* destination_pattern, int overwrite) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).copy_record_by_query(done, skipped, textOf(query),
-                                                        textOf(destination_pattern), overwrite);
+    tamrix::checked_server(handle).copy_record_by_query(done, skipped, export_text(query),
+                                                        export_text(destination_pattern), overwrite);
   });
 }
 
@@ -147,7 +147,7 @@ int transfer_record_by_name(int handle, const char* name, int destination_handle
     // Both handles are checked, source first, before either server is used.
     tamrix::ObjectServer& source = tamrix::checked_server(handle);
     tamrix::ObjectServer& destination = tamrix::checked_server(destination_handle);
-    source.transfer_record(textOf(name), destination, textOf(destination_name), overwrite);
+    source.transfer_record(export_text(name), destination, export_text(destination_name), overwrite);
   });
 }
 
@@ -156,8 +156,8 @@ int transfer_record_by_pattern(int handle, int* count, int* refused, const char*
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
     tamrix::ObjectServer& source = tamrix::checked_server(handle);
     tamrix::ObjectServer& destination = tamrix::checked_server(destination_handle);
-    source.transfer_record_by_pattern(done, skipped, textOf(pattern), destination,
-                                      textOf(destination_pattern), overwrite);
+    source.transfer_record_by_pattern(done, skipped, export_text(pattern), destination,
+                                      export_text(destination_pattern), overwrite);
   });
 }
 
@@ -166,36 +166,37 @@ int transfer_record_by_search(int handle, int* count, int* refused, const char* 
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
     tamrix::ObjectServer& source = tamrix::checked_server(handle);
     tamrix::ObjectServer& destination = tamrix::checked_server(destination_handle);
-    source.transfer_record_by_query(done, skipped, textOf(query), destination, textOf(destination_pattern),
-                                    overwrite);
+    source.transfer_record_by_query(done, skipped, export_text(query), destination,
+                                    export_text(destination_pattern), overwrite);
   });
 }
 
 int rename_record_by_name(int handle, const char* name, const char* new_name) {
   return tamrix::run_export(
-      [&] { tamrix::checked_server(handle).rename_record(textOf(name), textOf(new_name)); });
+      [&] { tamrix::checked_server(handle).rename_record(export_text(name), export_text(new_name)); });
 }
 
 int rename_record_by_pattern(int handle, int* count, int* refused, const char* pattern,
                              const char* new_pattern) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).rename_record_by_pattern(done, skipped, textOf(pattern),
-                                                            textOf(new_pattern));
+    tamrix::checked_server(handle).rename_record_by_pattern(done, skipped, export_text(pattern),
+                                                            export_text(new_pattern));
   });
 }
 
 int rename_record_by_search(int handle, int* count, int* refused, const char* query,
                             const char* new_pattern) {
   return bulkExport(count, refused, [&](int32_t& done, int32_t& skipped) {
-    tamrix::checked_server(handle).rename_record_by_query(done, skipped, textOf(query), textOf(new_pattern));
+    tamrix::checked_server(handle).rename_record_by_query(done, skipped, export_text(query),
+                                                          export_text(new_pattern));
   });
 }
 
 int propose_name(int source_format, const char* name, int destination_format, const char* option,
                  char* buffer, int capacity, int* length, unsigned char* changed) {
   return tamrix::run_export([&] {
-    counted_string proposal = textOf(name);
-    const counted_string given = textOf(option);
+    counted_string proposal = export_text(name);
+    const counted_string given = export_text(option);
     const int32_t altered = tamrix::propose_object_name(source_format, proposal, destination_format,
                                                         option == nullptr ? nullptr : &given);
     tamrix::copy_to_caller_buffer(proposal.view(), buffer, capacity, length);
@@ -209,8 +210,8 @@ int initialize_match(int source_handle, int destination_handle, const char* sour
   return tamrix::run_export([&] {
     tamrix::ObjectServer& source = tamrix::checked_server(source_handle);
     tamrix::ObjectServer& destination = tamrix::checked_server(destination_handle);
-    tamrix::start_match(source, destination, textOf(source_pattern), textOf(destination_pattern),
-                        textOf(source_query), textOf(destination_query));
+    tamrix::start_match(source, destination, export_text(source_pattern), export_text(destination_pattern),
+                        export_text(source_query), export_text(destination_query));
   });
 }
 
@@ -235,8 +236,8 @@ int compare_objects(int handle1, const char* name1, int handle2, const char* nam
     tamrix::ObjectServer& left = tamrix::checked_server(handle1);
     tamrix::ObjectServer& right = tamrix::checked_server(handle2);
     tamrix::data_record_comparison comparison;
-    const int32_t code = tamrix::compare_database_objects(left, textOf(name1), right, textOf(name2),
-                                                          tolerance, textOf(attributes), comparison);
+    const int32_t code = tamrix::compare_database_objects(left, export_text(name1), right, export_text(name2),
+                                                          tolerance, export_text(attributes), comparison);
     const auto put = [](auto* target, auto value) {
       if (target != nullptr) *target = value;
     };

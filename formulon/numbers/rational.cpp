@@ -9,8 +9,6 @@
 namespace tamrix::formulon {
 namespace {
 
-constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
-
 bool fits(int64_t v) {
   return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
@@ -51,7 +49,8 @@ Rational::Rational(int32_t p, int32_t q) {
 }
 
 Rational Rational::reciprocal(Rational x, int32_t& status) {
-  if ((x.num < 0 && (x.den == 0 || x.den == kIntMin)) || x.num == kIntMin) {
+  constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
+  if ((x.num < 0 && (x.den == 0 || x.den == kLowest)) || x.num == kLowest) {
     status = StatusOverflow;
   } else if (x.num >= 0) {
     status = StatusExact;
