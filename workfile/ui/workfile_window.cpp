@@ -294,7 +294,9 @@ void TWFWindow::closeWindow() {
     }
     if (TSubWindow* shown = pane()) {
       if (book_->frame() == shown) book_->setFrame(nullptr);
-      shown->clearShownView();
+      // The workfile itself outlives no pane; a view the pane owns (the
+      // statistics table) goes with it.
+      if (shown->view() == nullptr || !shown->view()->ownedByPane()) shown->clearShownView();
     }
     if (book_->viewWindow() == this) book_->setViewWindow(nullptr);
     if (TWFWindowSub* list = listPane()) list->forgetBook();
