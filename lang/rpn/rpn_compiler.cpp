@@ -1058,7 +1058,7 @@ bool RPNCompiler::compile(const vstring& source) {
     command cut(source);
     cut.stripComment(false);
     text = trimmedText(cut.view(), BlankSet::kTextBlank);
-    derivative = command(vstring(text.c_str())).loneAtPosition();
+    derivative = command(vstringOf(text)).loneAtPosition();
   }
   if (derivative >= 0 && static_cast<size_t>(derivative) + 1 < text.size()) {
     const auto at = static_cast<size_t>(derivative);
