@@ -13,8 +13,10 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 
 # The shards of each binary: a quarter of the processors this configuration
-# may use (so the CPU affinity of `taskset` counts), at least two. More shards
-# spread one binary's tests over more processors; each costs a start.
+# may use (so the CPU affinity of `taskset` counts), rounded up. More shards
+# spread one binary's tests over more processors; each costs a start, and
+# the set-ups its tests share: on two processors the binaries alone keep
+# both busy, and a second shard of each cost a sixth more.
 set(TAMRIX_TEST_SHARDS "" CACHE STRING
     "Processes per test binary under CTest (empty: from the processor count)")
 if(TAMRIX_TEST_SHARDS)
@@ -26,8 +28,8 @@ else()
     cmake_host_system_information(RESULT tamrix_processors QUERY NUMBER_OF_LOGICAL_CORES)
   endif()
   math(EXPR tamrix_test_shards "(${tamrix_processors} + 3) / 4")
-  if(tamrix_test_shards LESS 2)
-    set(tamrix_test_shards 2)
+  if(tamrix_test_shards LESS 1)
+    set(tamrix_test_shards 1)
   endif()
 endif()
 # The test binaries' own files compile without optimisation in the dev and
@@ -94,7 +96,8 @@ endfunction()
 # The binary's CTest tests <binary>.<i>of<n>: shard i of n, each running every
 # n-th test in one process. A failing shard's output holds GoogleTest's lines
 # of every test it ran, the failing ones with their messages and, at the end,
-# their full names.
+# their full names. The shards start before the program suite's tests (their
+# COST is higher), which are shorter and fill the processors at the end.
 function(tamrix_add_test_shards name)
   math(EXPR last "${tamrix_test_shards} - 1")
   foreach(index RANGE ${last})
@@ -104,6 +107,7 @@ function(tamrix_add_test_shards name)
     set_tests_properties(${test} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${tamrix_test_shards};GTEST_SHARD_INDEX=${index}"
       TIMEOUT ${TAMRIX_TEST_SHARD_TIMEOUT}
+      COST 100
       LABELS unit)
   endforeach()
 endfunction()
