@@ -77,7 +77,7 @@ function(tamrix_unity_build target)
   get_target_property(binary_dir ${target} BINARY_DIR)
 
   set(areas "")
-  set(listing "")
+  set(listing "group_size ${group_size} -\n")
   foreach(source IN LISTS sources)
     if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
@@ -119,8 +119,8 @@ function(tamrix_unity_build target)
     list(APPEND area_${area} "${path}")
   endforeach()
   list(REMOVE_DUPLICATES areas)
-  # The sources in target order, for scripts/unity-clashes, which needs them
-  # even when no group is made.
+  # The group size and the sources in target order, for scripts/unity-clashes,
+  # which needs them even when no group is made.
   file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/unity-sources/${target}.txt"
        CONTENT "${listing}" @ONLY)
 
