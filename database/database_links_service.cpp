@@ -147,7 +147,7 @@ class DatabaseLinksService final : public DatabaseLinks {
   bool askRefreshNow() override {
     // A running program is never asked: its links keep their stored values.
     if (commandProcessorState().programRunning) return false;
-    return ui::messageBox("MSG_QUESTION_YN", kRefreshLinksQuestion) == ui::kAnswerYes;
+    return ui::askYesNo(kRefreshLinksQuestion);
   }
 
   bool fetchLink(series& target, const vstring& linkText) override {
@@ -207,7 +207,7 @@ class DatabaseLinksService final : public DatabaseLinks {
     const std::string question =
         "Linking a series to a server based database requires the source to be included in the database "
         "registry.\n\nAdd " + shown + " to the database registry now?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+    if (!ui::askYesNo(question)) {
       // "No" holds until the program ends.
       mayAskToRegister_ = false;
       return {};

@@ -193,7 +193,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
       const std::string question = "Could not load the '" + progId +
                                    "' database extension due to the following error:\n\n" + text +
                                    "\n\nUnregister with Tamrix?";
-      if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+      if (ui::askYesNo(question)) {
         (void)store.writeText(settingssection::kDatabaseExtensions, slot, nullptr);
         (void)ui::messageBox("MSG_EXCLAMATION", "'" + progId +
                                                     "' has been unregistered.\n\nYou must restart Tamrix to remove "

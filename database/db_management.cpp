@@ -60,7 +60,7 @@ std::string readAll(int handle, std::string_view separator, size_t capacity, boo
 bool DBIOSpecification::deleteDatabase(bool ask) {
   if (ask && !commandProcessorState().programRunning) {
     const std::string question = "Delete the entire database: " + asciiUpperCopy(entry_.name);
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(question)) return false;
   }
   (void)releaseKeptHandle(nullptr);
   {
@@ -175,7 +175,7 @@ bool DBIOSpecification::copyDatabase(std::string destination, int32_t* destinati
   if (currentThreadErrorCode() == errorcode::kAlreadyExists && !commandProcessorState().programRunning) {
     threadErrorClear();
     const std::string question = target.name + " already exists.\r\n\r\nOverwrite?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+    if (!ui::askYesNo(question)) {
       if (keeper != nullptr) (void)keeper->reopenKeptHandle();
       return false;
     }

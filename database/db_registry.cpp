@@ -567,7 +567,7 @@ bool txDBRegistry::runRegistryDialog() {
       entries_[static_cast<size_t>(selected)]->toRecord(record);
       if (askEntry(record)) (void)updateFromRecord(selected, record, false);
     } else if (button == kRegistryRemove && valid) {
-      if (ui::messageBox("MSG_QUESTION_YN", "Remove " + entryLabel(selected) + " from registry?") == ui::kAnswerYes) {
+      if (ui::askYesNo("Remove " + entryLabel(selected) + " from registry?")) {
         removeAt(selected);
       }
     } else if (button == kRegistryToggle && valid) {

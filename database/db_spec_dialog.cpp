@@ -10,6 +10,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -120,7 +121,7 @@ void browseForDatabase(DatabaseSpecRecord& record, int32_t mode, int32_t openedF
     return;
   }
   ui::FileDialogRequest files;
-  files.kind = kDatabaseFileFilter;
+  files.kind = kDatabaseFiles;
   files.open = mode == specmode::kSpecification;
   files.initialName = record.name;
   const ui::FileDialogAnswer chosen = ui::runFileDialog(files);
@@ -233,7 +234,7 @@ bool addSpecToRegistry(DatabaseSpecRecord& record) {
   } else {
     const std::string question = alias + " is the Alias for a registered database.\r\n\r\nDo you want to overwrite " +
                                  alias + " in the database registry?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(question)) return false;
     done = registry.updateFromRecord(at, record, true);
     if (done == 1) registry.entries()[static_cast<size_t>(at)]->toRecord(record);
   }

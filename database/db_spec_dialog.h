@@ -38,7 +38,6 @@ inline constexpr int32_t kRegBrowseEdit = 1183;
 inline constexpr int32_t kRegBrowseSelect = 1184;
 
 // The file dialog's filter kind of the database files.
-inline constexpr int32_t kDatabaseFileFilter = 824;
 
 inline constexpr int32_t kPasswordsDifferError = 803;
 inline constexpr int32_t kAliasNeededError = 1021;

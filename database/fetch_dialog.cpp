@@ -8,6 +8,7 @@
 #include "database/db_spec_dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -100,7 +101,7 @@ bool runFetchDialog(FetchChoice& choice) {
     if (answer.button != id::kBrowse) break;
     // Browsing for the database file, then the dialog again.
     ui::FileDialogRequest files;
-    files.kind = kDatabaseFileFilter;
+    files.kind = kDatabaseFiles;
     files.initialName = database;
     const ui::FileDialogAnswer chosen = ui::runFileDialog(files);
     if (!chosen.path.empty()) database = asciiUpperCopy(chosen.path);

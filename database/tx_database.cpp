@@ -848,9 +848,8 @@ bool txDatabase::updateAliasMap(std::string_view text) {
   const CommandProcessorState& state = commandProcessorState();
   if (!state.programRunning && !state.noPrompt) {
     const ObjectWindow* frame = window();
-    if (ui::messageBoxFor(frame != nullptr ? frame->nativeWindow() : nullptr, "MSG_QUESTION_YN",
-                          "Changes have been made. Do you want to update the Alias Map?",
-                          ui::kAnswerYes) != ui::kAnswerYes) {
+    if (!ui::askYesNo("Changes have been made. Do you want to update the Alias Map?",
+                      frame != nullptr ? frame->nativeWindow() : nullptr)) {
       return false;
     }
   }

@@ -25,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotEndogenous = 1019;
 constexpr int32_t kNoAddFactor = 1032;
 constexpr int32_t kNoEquationsSpecified = 1033;
 constexpr int32_t kUnknownObject = 6;
@@ -160,8 +159,8 @@ bool Model::parseAddFactorLines() {
     factor.name = w[2];
     if (std::find(endogenous.begin(), endogenous.end(), factor.endogenous) == endogenous.end()) {
       const bool known = std::find(others.begin(), others.end(), factor.endogenous) != others.end();
-      threadErrorSetWithTexts(known ? kNotEndogenous : kUnknownObject, vstring(factor.endogenous.c_str()),
-                              vstring());
+      threadErrorSetWithTexts(known ? errorcode::kNotEndogenous : kUnknownObject,
+                              vstring(factor.endogenous.c_str()), vstring());
       return false;
     }
     if (std::find(endogenous.begin(), endogenous.end(), factor.name) != endogenous.end() ||
@@ -215,7 +214,7 @@ bool Model::selectEquations(const vstring& text, std::vector<std::string>& selec
   for (const std::string& name : w) {
     if (std::find(endogenous.begin(), endogenous.end(), name) == endogenous.end()) {
       const bool known = std::find(others.begin(), others.end(), name) != others.end();
-      threadErrorSetWithTexts(known ? kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()),
+      threadErrorSetWithTexts(known ? errorcode::kNotEndogenous : errorcode::kNotFound, vstring(name.c_str()),
                               vstring());
       return false;
     }

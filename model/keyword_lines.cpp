@@ -224,11 +224,10 @@ void Model::setExclude(const vstring& name, const vstring& sampleText, bool on) 
 int32_t Model::setTracked(const vstring& name, bool on) {
   if (threadErrorPending()) return 0;
   if (!on && solveSpec.trackAll != 0) {
-    const int32_t answer = ui::messageBox(
-        "MSG_QUESTION_YN",
-        "You are attempting to turn off tracking for a single variable with the global Track All option on."
-        "\n\r\n\rTurn off the global Track All?");
-    if (answer != ui::kAnswerYes) return 0;
+    if (!ui::askYesNo("You are attempting to turn off tracking for a single variable with the global Track "
+                      "All option on."
+                      "\n\r\n\rTurn off the global Track All?"))
+      return 0;
     solveSpec.trackAll = 0;
     ui::pushBusyCursor();
     applyScenarioMarks();

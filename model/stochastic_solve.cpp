@@ -44,8 +44,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kBootstrapResiduals = 1778;
-constexpr int32_t kMissingData = 52;
-
 
 // The innovations of one repetition's observation: normal through the
 // covariance's square root, or residuals drawn from the estimation sample.
@@ -830,7 +828,7 @@ void Model::runStochasticRepetitions(StochasticRun& r) {
     }
     if (threadErrorPending()) {
       const int32_t code = currentThreadErrorCode();
-      if (code == errorcode::kUserBreak || code == kMissingData) break;
+      if (code == errorcode::kUserBreak || code == errorcode::kMissingData) break;
       const vstring message(formatThreadErrorMessage(false));
       logLine(vstring(("\tError in repetition " + std::to_string(attempted) + ": " + std::string(message.view())).c_str()));
       threadErrorClear();

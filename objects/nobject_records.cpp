@@ -16,7 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCannotBeLoaded = 456;
 // Graph attributes in attribute chains are read from this version on.
 constexpr int32_t kGraphAttributesFrom = 800600;
 // Chains the system writes hold one reference; far longer ones are damage.
@@ -79,7 +78,7 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
         object* built = file.buildObject(record, this);
         auto* attributes = dynamic_cast<GraphAttributes*>(built);
         const int32_t code = currentThreadErrorCode();
-        if (attributes != nullptr && (code == 0 || code == kCannotBeLoaded)) {
+        if (attributes != nullptr && (code == 0 || code == errorcode::kCannotBeLoaded)) {
           setGraphAttributes(attributes);
         } else {
           delete built;
@@ -89,7 +88,7 @@ void nobject::readAttributeChain(workIOFile& file, int32_t position) {
       readDataRecord(file, ref);
     }
     // An attribute this version cannot read is passed over.
-    if (currentThreadErrorCode() == kCannotBeLoaded) threadErrorClear();
+    if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) threadErrorClear();
     position = ref.attributeLink;
   }
 }

@@ -158,7 +158,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
       question.append(wanted.view());
     }
     question.append("?");
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+    if (!ui::askYesNo(question)) {
       threadErrorSet(errorcode::kSilentStop);
       return this;
     }

@@ -58,8 +58,6 @@ ProgressMeter* theMeter = nullptr;
 bool meterWanted = false;
 bool meterShown = false;
 
-std::string g12(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 // As the object model shows its status messages: the line and the log.
 void showStatusMessage(const std::string& text) {
   ui::setStatusText(text);
@@ -73,10 +71,10 @@ bool reportDue(int64_t nowMs, int64_t lastMs) { return nowMs - lastMs > kReportI
 std::string progressCountText(double done, double total, std::string_view prefix, std::string_view suffix,
                               bool withRemaining) {
   std::string text(prefix);
-  text += g12(done + 1);
+  text += g12Text(done + 1);
   if (total > 0 && withRemaining) {
     const double remaining = std::floor((total - done) * 100 / total);
-    text += " of " + g12(total) + " (" + g12(remaining) + "% remaining)";
+    text += " of " + g12Text(total) + " (" + g12Text(remaining) + "% remaining)";
   }
   text += suffix;
   return text;
@@ -85,7 +83,7 @@ std::string progressCountText(double done, double total, std::string_view prefix
 std::string percentDoneText(double done, double total, std::string_view prefix) {
   if (total == 0) return {};
   std::string text(prefix);
-  text += g12(std::floor(done * 1000 / total) / 10) + "% done";
+  text += g12Text(std::floor(done * 1000 / total) / 10) + "% done";
   return text;
 }
 

@@ -283,15 +283,13 @@ bool TabulationMap::confirmCellCount(int32_t firstLimit, int32_t secondLimit, st
   }
   const std::string question = std::string(subject) + " contains " + std::to_string(c) +
                                " unique observations. Do you wish to continue?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+  if (!ui::askYesNo(question)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }
   if (c > secondLimit &&
-      ui::messageBox(
-          "MSG_QUESTION_YN",
-          "This procedure may take considerable time. Are your REALLY sure you wish to continue?") !=
-          ui::kAnswerYes) {
+      !ui::askYesNo(
+          "This procedure may take considerable time. Are your REALLY sure you wish to continue?")) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }

@@ -46,8 +46,6 @@ constexpr uint32_t kRuleUnder = 0x4000;
 constexpr uint32_t kRuleRight = 0x80;
 constexpr int32_t kLabelColumnWidth = 190;
 
-std::string g12(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
-
 std::vector<double> identityOf(int32_t m) {
   std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
   for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
@@ -317,7 +315,7 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   else if (u >= maxIterations)
     prefix = "Convergence not achieved after ";
   r.addNote(prefix + std::to_string(u) + " iteration" + (u == 1 ? "" : "s"));
-  if (spec.iteration.showSettings) r.addNote("Estimation settings: tol=" + g12(tolerance));
+  if (spec.iteration.showSettings) r.addNote("Estimation settings: tol=" + g12Text(tolerance));
   if (historyFull) threadErrorSet(kFactorTooManyRotationsError);
 }
 

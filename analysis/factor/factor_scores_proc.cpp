@@ -165,7 +165,7 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   t->setCellTextCopy(0, row++, formatDateTimeStamp(static_cast<int64_t>(std::time(nullptr))), 0);
   line(options.coefficientText());
   if (options.coefficientType != 0) {
-    std::string cut = "Coarse adjustment cutoff =" + std::string(formatWithDisplayFormat(options.cutoff(), "g.12").view());
+    std::string cut = "Coarse adjustment cutoff =" + g12Text(options.cutoff());
     if (options.coarseMethod == 1) cut += "(recode loadings on multiple factors)";
     if (options.coarseMethod == 2) cut += "(drop loadings on multiple factors)";
     line(cut);

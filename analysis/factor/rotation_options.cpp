@@ -30,8 +30,6 @@ constexpr std::array<int32_t, 22> kParameterCounts{0, 1, 0, 0, 0, 0, 4, 1, 2, 0,
 constexpr std::array<int32_t, 5> kObliqueOnly{7, 8, 10, 11, 15};
 constexpr std::array<int32_t, 4> kOrthogonalOnly{2, 3, 18, 19};
 
-std::string g12(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
-
 // The text up to its last unmatched quote: a value written back into the
 // option text with an open quote would swallow the options after it.
 std::string withClosedQuotes(std::string text) {
@@ -344,7 +342,7 @@ std::string RotationOptions::typeText() const {
 std::string RotationOptions::orthomaxLabel(double gamma) const {
   if (isNA(gamma)) return {};
   const double k = factorCount, p = variableCount;
-  std::string label = std::string("Orthomax(") + g12(gamma) + ")";
+  std::string label = std::string("Orthomax(") + g12Text(gamma) + ")";
   if (gamma == 0)
     label += ", Quartimax";
   else if (gamma == 1)
@@ -377,7 +375,7 @@ std::string RotationOptions::methodText(bool showParameters) const {
     case kOrthomax: return text + orthomaxLabel(x);
     case 1:
       if (isNA(x)) return text;
-      text += "Crawford-Ferguson(" + g12(x) + ")";
+      text += "Crawford-Ferguson(" + g12Text(x) + ")";
       if (x == 0)
         text += " / Quartimax";
       else if (p * x == 1)
@@ -389,7 +387,7 @@ std::string RotationOptions::methodText(bool showParameters) const {
       return text;
     case 10:
       if (isNA(x)) return text;
-      text += "Oblimin(" + g12(x) + ")";
+      text += "Oblimin(" + g12Text(x) + ")";
       if (x == 0)
         text += " / Quartimax";
       else if (2 * x == 1)
@@ -405,7 +403,7 @@ std::string RotationOptions::methodText(bool showParameters) const {
   if (showParameters && !values.empty()) {
     const size_t shown = isOrthoblique() ? 1 : values.size();
     text += "(";
-    for (size_t i = 0; i < shown; ++i) text += (i > 0 ? ", " : "") + g12(values[i]);
+    for (size_t i = 0; i < shown; ++i) text += (i > 0 ? ", " : "") + g12Text(values[i]);
     text += ")";
   }
   return text;

@@ -98,8 +98,8 @@ bool HPFilterRun::parseSpec(std::span<const vstring> options, const vstring& arg
   ui::DialogValues values;
   values.setText(kTrend, std::string(trendName.view()));
   values.setText(kCycle, std::string(cycleName.view()));
-  values.setText(kLambda, std::string(formatWithDisplayFormat(lambda, "g.12").view()));
-  values.setText(kPower, isNA(power) ? "2" : std::string(formatWithDisplayFormat(power, "g.12").view()));
+  values.setText(kLambda, g12Text(lambda));
+  values.setText(kPower, isNA(power) ? "2" : g12Text(power));
   if (dialog && canAsk) {
     ui::DialogRequest request;
     request.templateName = "SERIES_HPFILTER";

@@ -97,8 +97,6 @@ bool loadListingFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
-std::string displayNumber(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
-
 void showListingWindow(const TextObject& listing) {
   const std::string_view text = listing.view();
   if (text.size() < kShortestListingShown) return;
@@ -303,7 +301,7 @@ std::string X12Adjuster::x11SpecText() const {
     text += "\ttrendma = " + std::to_string(o.trendLength) + "\n";
   }
   if (o.sigmaLower > 0 && o.sigmaLower < o.sigmaUpper) {
-    text += "\tsigmalim = (" + displayNumber(o.sigmaLower) + "," + displayNumber(o.sigmaUpper) + ")\n";
+    text += "\tsigmalim = (" + g12Text(o.sigmaLower) + "," + g12Text(o.sigmaUpper) + ")\n";
   }
   if (o.tableType == 0) text += "\ttype = summary\n";
   if (o.tableType == 1) text += "\ttype = trend\n";

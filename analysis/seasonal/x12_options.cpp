@@ -53,8 +53,6 @@ bool isTableName(std::string_view word) {
   });
 }
 
-std::string displayNumber(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
-
 int32_t integerOf(const std::string& text) {
   const int32_t value = evaluateInteger(vstring(text.c_str()));
   if (threadErrorPending()) {
@@ -403,8 +401,8 @@ const std::string& X12Options::buildOptionText() {
   if (trendLength != 0) t += "HMA=" + std::to_string(trendLength) + ",";
   if (maxLead != -1) t += "FLEAD=" + std::to_string(maxLead) + ",";
   if (maxBack != -1) t += "FBACK=" + std::to_string(maxBack) + ",";
-  if (sigmaLower != 1.5) t += "SIGL=" + displayNumber(sigmaLower) + ",";
-  if (sigmaUpper != 2.5) t += "SIGH=" + displayNumber(sigmaUpper) + ",";
+  if (sigmaLower != 1.5) t += "SIGL=" + g12Text(sigmaLower) + ",";
+  if (sigmaUpper != 2.5) t += "SIGH=" + g12Text(sigmaUpper) + ",";
   if (tableType == 0) t += "TYPE=SUMMARY,";
   if (tableType == 1) t += "TYPE=TREND,";
   if (x11Easter != 0) t += "EA,";
@@ -417,7 +415,7 @@ const std::string& X12Options::buildOptionText() {
   if (automaticModelMode == 1) t += "AMDL=F,";
   if (transformKind == 0) t += "TF=LOGIT,";
   if (transformKind == 1) t += "TF=AUTO,";
-  if (transformKind == 3) t += "TF=" + displayNumber(transformPower) + ",";
+  if (transformKind == 3) t += "TF=" + g12Text(transformPower) + ",";
   auto quoted = [&](const char* word, const std::string& value) {
     if (!value.empty()) t += std::string(word) + "=\"" + value + "\",";
   };

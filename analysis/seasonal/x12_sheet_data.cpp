@@ -156,8 +156,7 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
     d.trendAuto = 1;
     d.trendLengthText = runSample != nullptr && runSample->periodsPerYear() == 4 ? "5" : "13";
   }
-  d.powerText = cut(std::string(formatWithDisplayFormat(transformPower, "g.12").view()),
-                    X12SheetData::kShortTextCapacity);
+  d.powerText = cut(g12Text(transformPower), X12SheetData::kShortTextCapacity);
   d.transformLogit = transformKind == 0;
   d.transformAuto = transformKind == 1;
   d.transformPower = transformKind == 3;

@@ -62,7 +62,7 @@ bool askFolderQuestion(std::string_view folder) {
   const std::string question = "Folder " + inQuotes(folder) +
                                " already exists.\n\nUsing this folder may overwrite any previously installed "
                                "add-ins in that folder.\n\nProceed?";
-  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+  return ui::askYesNo(question);
 }
 
 // A private copy of the table of contents in the user's temporary folder,
@@ -223,7 +223,7 @@ void installAddinPackage(std::string_view pathIn) {
       program = *location + "/" + program;
       const std::string question = "An install program " + inQuotes(contents.installer) +
                                    " was found in this add-in package.\n\nRun install program?";
-      if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+      if (ui::askYesNo(question)) {
         report("Install program " + installer + " was run.");
         executeCommandText(("EXEC " + inQuotes(program)).c_str(), true);
       } else {

@@ -195,7 +195,7 @@ bool AddinRegistry::addEntry(AddinEntry entry) {
     if (existing.objectType != entry.objectType || existing.programPath != entry.programPath) continue;
     const std::string question = "An Add-in " + inQuotes(entry.programPath) + " with type=" +
                                  addinTypeLabel(entry.objectType) + " already exists.\n\nReplace?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(question)) return false;
     existing = std::move(entry);
     return true;
   }

@@ -31,8 +31,7 @@ constexpr size_t kMaxAnnouncedProgId = 39;
 constexpr size_t kSlotTextLength = 512;
 // The kind of extension the engine takes: a database manager class.
 constexpr int kExtensionKindManager = 0;
-// The answers of the NEW_TDX dialog and its text.
-constexpr int32_t kAnswerYesToAll = 160;
+// The text of the NEW_TDX dialog.
 constexpr int32_t kNewTdxText = 368;
 
 constexpr ShippedExtension kShippedExtensions[] = {
@@ -346,7 +345,7 @@ void scanForDatabaseExtensions(bool rescan, bool silent) {
       request.values.setText(kNewTdxText, "A new database extension was detected: " + displayName +
                                               "\n\nRegister this extension with Tamrix?");
       const int32_t answer = ui::runModalDialog(request).button;
-      yesToAll = answer == kAnswerYesToAll;
+      yesToAll = answer == ui::kAnswerYesToAll;
       register_ = yesToAll || answer == ui::kAnswerYes;
     }
     if (register_) (void)addDatabaseExtension(progId, "", false, silent, true, false);

@@ -24,6 +24,7 @@
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -44,8 +45,6 @@ namespace ad = addindialog;
 constexpr int32_t kAddinsHelpContext = 2200;
 constexpr int32_t kNoDocumentation = 2139;
 constexpr int32_t kCannotOpenDocumentation = 2140;
-constexpr int32_t kProgramFilter = 821;
-constexpr int32_t kAllFilesFilter = 839;
 constexpr int32_t kTextCapacity = 2048;
 constexpr int32_t kFolderCapacity = 513;
 
@@ -164,13 +163,13 @@ class AddinEntryDialog final : public gui::RequestDialog {
     AddinRegistry* registry = installedAddinRegistry();
     const std::string folder = registry != nullptr ? registry->folder() : std::string();
     if (id == ad::kBrowseProgram) {
-      std::string chosen = chooseAddinFile(kProgramFilter, itemText(ad::kProgramFile), folder);
+      std::string chosen = chooseAddinFile(kProgramFiles, itemText(ad::kProgramFile), folder);
       if (registry != nullptr) chosen = registry->makeAddinRelative(chosen);
       if (!chosen.empty()) setItemText(ad::kProgramFile, chosen);
       return;
     }
     if (id == ad::kBrowseDoc) {
-      const std::string chosen = chooseAddinFile(kAllFilesFilter, itemText(ad::kProgramFile), folder);
+      const std::string chosen = chooseAddinFile(kAnyFiles, itemText(ad::kProgramFile), folder);
       if (!chosen.empty()) setItemText(ad::kDocFile, chosen);
       return;
     }
@@ -221,7 +220,7 @@ class InstallLocationDialog final : public gui::RequestDialog {
     if (!chosen) return;
     if (!folderExists(*chosen)) {
       const std::string question = "\"" + *chosen + "\" does not exist.\n\nCreate this directory?";
-      if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+      if (!ui::askYesNo(question)) return;
     }
     setItemText(ad::kLocation, *chosen);
   }
@@ -369,7 +368,7 @@ class AddinManagerDialog final : public gui::DialogWindow {
 
   void add() {
     applyFolder();
-    const std::string chosen = chooseAddinFile(kProgramFilter, "", registry_.folder());
+    const std::string chosen = chooseAddinFile(kProgramFiles, "", registry_.folder());
     if (chosen.empty()) return;
     AddinEntry entry;
     entry.programPath = registry_.makeAddinRelative(chosen);

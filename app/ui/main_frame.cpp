@@ -568,13 +568,16 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
       return state;
     }
     // Undo, find and replace, cut and the text items: text panes only.
-    case 225: case 24321: case 24322: case 24325: case 24326: case 24351: case 24352: case 24353:
+    case gui::windowcommand::kInsertTextFile: case 24321: case 24322: case 24325: case 24326: case 24351:
+    case 24352: case 24353:
       state.enabled = window == nullptr || paneKindOf(*window) == gui::PaneKind::Text;
       return state;
-    case 226: case 227: case 279: case 280: case 281: case 790: case 791: case 792: case 794:
+    case 226: case gui::windowcommand::kStore: case 279: case 280: case 281: case 790: case 791: case 792:
+    case 794:
       state.enabled = activeWorkbook() != nullptr;
       return state;
-    case 273: case 275: case 418: case 472: case 788:
+    case framecommand::kCopySelected: case 275: case gui::windowcommand::kFreeze: case gui::windowcommand::kName:
+    case gui::windowcommand::kDelete:
       state.enabled = window == nullptr || window->objectMenuNumber() != kObjectTypeMenu || pageHoldsObjects();
       return state;
     case 202: case 207: case 208: case 215: case 220: case 221: case 222: case 223: case 224:

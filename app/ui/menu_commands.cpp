@@ -222,10 +222,10 @@ void turnOnUpdateChecks() {
   }
   if (globalSettings().updateDays != 0) return;
   if (updatesCannotInstall() &&
-      ui::messageBox("MSG_QUESTION_YN",
-                     "It appears that you do not have write/modify permissions in the current Tamrix folder.  This "
-                     "will cause any updates that are downloaded to fail during install.\r\n\r\n"
-                     "Proceed with turning on Check updates?") != ui::kAnswerYes) {
+      !ui::askYesNo(
+          "It appears that you do not have write/modify permissions in the current Tamrix folder.  This "
+          "will cause any updates that are downloaded to fail during install.\r\n\r\n"
+          "Proceed with turning on Check updates?")) {
     return;
   }
   setUpdateChecks(true);
@@ -612,9 +612,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     case framecommand::kNoAddins:
       return true;
-    case 273:
-      copySelected();
-      return true;
+    case framecommand::kCopySelected: copySelected(); return true;
     case 234:
       runGlobalOptions(nullptr);
       return true;

@@ -625,8 +625,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     }
     if (kind == 0 && !hasExtension(name)) name += ".rtf";
     if (kind == 1 && !hasExtension(name)) name += ".txt";
-    if (fileExists(name) &&
-        ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to delete file\n" + name) == ui::kAnswerYes &&
+    if (fileExists(name) && ui::askYesNo("Are you sure you want to delete file\n" + name) &&
         !deleteFile(name))
       showError(errorcode::kUnableToDeleteFile, {}, name);
     setItemText(po::kName, name);
@@ -642,7 +641,7 @@ class PrintOptionsDialog final : public gui::DialogWindow {
     if (!hasExtension(name)) name += extension;
     if ((name != initialName || initialTarget_ != kind) && fileExists(name)) {
       const std::string question = "The file\n" + name + " already exists.\nWould you like to remove its current contents?";
-      if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes && !deleteFile(name)) {
+      if (ui::askYesNo(question) && !deleteFile(name)) {
         showError(errorcode::kUnableToDeleteFile, {}, name);
         return false;
       }

@@ -122,7 +122,7 @@ class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
       case kConfirmInstallLater: stop(); endDialog(kConfirmAnswerLater); return;
       case kConfirmInstallNever:
         stop();
-        if (ui::messageBox("MSG_QUESTION_YN", "Delete the downloaded update?") == ui::kAnswerYes) {
+        if (ui::askYesNo("Delete the downloaded update?")) {
           endDialog(kConfirmAnswerNever);
         }
         return;
@@ -150,7 +150,7 @@ class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
   QTimer* timer_ = nullptr;
 };
 
-bool askToContinueLaunch(const char* text) { return ui::messageBox("MSG_QUESTION_YN", text) == ui::kAnswerYes; }
+bool askToContinueLaunch(const char* text) { return ui::askYesNo(text); }
 
 void storeUpdatePath(const std::string& path) {
   globalSettings().lastUpdatePath = path;
@@ -271,9 +271,9 @@ std::string countdownText(int32_t seconds) {
 
 bool exitAllowedByUpdate() {
   if (!isDownloadRunning()) return true;
-  return ui::messageBox("MSG_QUESTION_YN",
-                        "Tamrix is still downloading the new update.  Exiting Tamrix will cancel the update "
-                        "process.\n\nExit anyway?") == ui::kAnswerYes;
+  return ui::askYesNo(
+      "Tamrix is still downloading the new update.  Exiting Tamrix will cancel the update "
+      "process.\n\nExit anyway?");
 }
 
 bool handOverUpdate() {

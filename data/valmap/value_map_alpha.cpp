@@ -31,7 +31,7 @@ int32_t ValMap::fillFromAlphaSeries(const seriesAlpha& alpha, bool alphabetical,
     if (askLimit >= 0 && static_cast<int64_t>(texts.size()) == askLimit) {
       const std::string question = "Series contains more than " + std::to_string(askLimit) +
                                    " unique values.\n Are you sure you wish to make a value map?";
-      if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return 0;
+      if (!ui::askYesNo(question)) return 0;
       askLimit = -1;
     }
     seen.emplace(text, static_cast<int32_t>(texts.size()));

@@ -340,7 +340,7 @@ bool SeriesSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sel
     const std::string question =
         std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") +
         (remove ? "delete" : "insert") + " observations?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(question)) return false;
   }
   const int32_t top = std::max(selection.firstRow, firstDataRow_);
   const int32_t bottom = std::max(selection.lastRow, top);

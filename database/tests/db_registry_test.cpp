@@ -20,6 +20,7 @@
 #include "platform/ui/scripted_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -479,7 +480,7 @@ TEST_F(Registry, BrowseFilesTakesTheFormatOfTheChosenType) {
       EXPECT_EQ(runDatabaseSpecDialog(record, mode), 1);
       EXPECT_TRUE(ui->unexpectedMessages().empty());
       ASSERT_EQ(ui->fileDialogs().size(), 1u);
-      EXPECT_EQ(ui->fileDialogs()[0].kind, kDatabaseFileFilter);
+      EXPECT_EQ(ui->fileDialogs()[0].kind, kDatabaseFiles);
       EXPECT_EQ(ui->fileDialogs()[0].open, mode == specmode::kSpecification);
       EXPECT_EQ(ui->fileDialogs()[0].initialName, "/d/old.tdb");
       EXPECT_EQ(record.format, c.format);

@@ -79,9 +79,7 @@ bool askLevels(std::string& working) {
   }
 }
 
-std::string levelHeading(double level) {
-  return std::string(formatWithDisplayFormat(level * 100.0, "g.12").view()) + "% CI";
-}
+std::string levelHeading(double level) { return g12Text(level * 100.0) + "% CI"; }
 
 double standardError(const EqEstimates& estimates, int32_t j) {
   const double v = estimates.covariance(j, j);

@@ -153,7 +153,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   const Settings& settings = globalSettings();
   double tolerance = settings.convergence;
   int32_t limit = settings.maxIterations;
-  convergenceText = cut(std::string(formatWithDisplayFormat(tolerance, "g.12").view()), kOptionTextLimit);
+  convergenceText = cut(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -175,7 +175,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
       std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
-  convergenceText = cut(std::string(formatWithDisplayFormat(tolerance, "g.12").view()), kOptionTextLimit);
+  convergenceText = cut(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -403,21 +403,12 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
     if (varianceTarget != 0) entry = put(options, entry, "VT");
     const int32_t variant = equation.method();
     if (variant == 39)
-      entry =
-          put(options, entry,
-              fixedParameter != 0 ? "TDIST=" + std::string(formatWithDisplayFormat(tDegrees, "g.12").view())
-                                  : "TDIST");
+      entry = put(options, entry, fixedParameter != 0 ? "TDIST=" + g12Text(tDegrees) : "TDIST");
     if (variant == 40)
-      entry =
-          put(options, entry,
-              fixedParameter != 0 ? "GED=" + std::string(formatWithDisplayFormat(gedParameter, "g.12").view())
-                                  : "GED");
+      entry = put(options, entry, fixedParameter != 0 ? "GED=" + g12Text(gedParameter) : "GED");
     if (model == 1) entry = put(options, entry, "EGARCH");
     if (model == 2) entry = put(options, entry, "CGARCH");
-    if (model == 4)
-      entry = put(
-          options, entry,
-          powerGiven != 0 ? "PARCH=" + std::string(formatWithDisplayFormat(power, "g.12").view()) : "PARCH");
+    if (model == 4) entry = put(options, entry, powerGiven != 0 ? "PARCH=" + g12Text(power) : "PARCH");
     static constexpr const char* kArchM[4] = {"", "ARCHM=SD", "ARCHM=VAR", "ARCHM=LOG"};
     if (archM >= 1 && archM <= 3) entry = put(options, entry, kArchM[archM]);
   }
@@ -430,7 +421,7 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
     if (truncated != 0) entry = put(options, entry, "T");
   }
   if (main == method::kCount && countVariance != 1.0)
-    entry = put(options, entry, "V=" + std::string(formatWithDisplayFormat(countVariance, "g.12").view()));
+    entry = put(options, entry, "V=" + g12Text(countVariance));
   for (int32_t i = std::max(entry, 0); i < kEquationOptionCount; ++i) options[static_cast<size_t>(i)].clear();
   return entry;
 }

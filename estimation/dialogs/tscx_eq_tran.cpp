@@ -276,9 +276,7 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
   }
   if (expandArInstruments == 0) out.emplace_back("NOEXINST");
   if (usesStartingValues() && !isNA(startFraction) && startFraction != 1.0) {
-    out.push_back(startFraction >= 0.0
-                      ? "START=" + std::string(formatWithDisplayFormat(startFraction, "g.12").view())
-                      : std::string("START=U"));
+    out.push_back(startFraction >= 0.0 ? "START=" + g12Text(startFraction) : std::string("START=U"));
   }
   if (usesDerivatives()) {
     out.push_back(std::string("DERIV=") + (favourSpeed != 0 ? "F" : "A") +

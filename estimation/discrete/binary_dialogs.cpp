@@ -26,7 +26,7 @@ std::string limited(const std::string& text, int32_t length) {
 
 bool askPredictionCutoff(double& cutoff) {
   namespace dlg = binarydlg;
-  std::string text = std::string(formatWithDisplayFormat(cutoff, "g.12").view());
+  std::string text = g12Text(cutoff);
   for (;;) {
     ui::DialogRequest request;
     request.templateName = dlg::kPredictTemplate;

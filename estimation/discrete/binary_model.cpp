@@ -259,20 +259,16 @@ bool BinaryModel::separationBeforeEstimation(const std::vector<std::string>& nam
     std::string first;
     std::string second;
     if (hi[0] < lo[1]) {
-      first =
-          "Complete separation: " + name + ">" + std::string(formatWithDisplayFormat(hi[0], "g.12").view());
+      first = "Complete separation: " + name + ">" + g12Text(hi[0]);
       second = "success";
     } else if (lo[0] > hi[1]) {
-      first =
-          "Complete separation: " + name + ">" + std::string(formatWithDisplayFormat(hi[1], "g.12").view());
+      first = "Complete separation: " + name + ">" + g12Text(hi[1]);
       second = "failure";
     } else if (hi[0] == lo[1] && lo[0] < hi[1]) {
-      first = "Quasi-complete separation: " + name + ">" +
-              std::string(formatWithDisplayFormat(hi[0], "g.12").view());
+      first = "Quasi-complete separation: " + name + ">" + g12Text(hi[0]);
       second = "success";
     } else if (hi[1] == lo[0] && lo[1] < hi[0]) {
-      first = "Quasi-complete separation: " + name + ">" +
-              std::string(formatWithDisplayFormat(hi[1], "g.12").view());
+      first = "Quasi-complete separation: " + name + ">" + g12Text(hi[1]);
       second = "failure";
     } else {
       continue;

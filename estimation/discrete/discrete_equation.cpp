@@ -260,8 +260,7 @@ int32_t estimateCount(EqHandler& handler) {
   const int32_t k = model->parameterCount();
   const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
   if (variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant)
-    handler.message("QML parameter used in estimation: " +
-                    std::string(formatWithDisplayFormat(q, "g.12").view()));
+    handler.message("QML parameter used in estimation: " + g12Text(q));
   IterationSettingsScope iterationSettings(equation);
   const double x = handler.startValueOption();
   if (x < 0.0) pageStartValues(model->coefficients, k);
@@ -672,8 +671,7 @@ bool censoredResiduals(EqHandler& handler, std::vector<double>& byObservation, i
 
 // The value of a category as its labels and names write it.
 std::string categoryText(double v) {
-  return std::fabs(v) < 1e15 ? std::to_string(static_cast<int64_t>(v))
-                             : std::string(formatWithDisplayFormat(v, "g.12").view());
+  return std::fabs(v) < 1e15 ? std::to_string(static_cast<int64_t>(v)) : g12Text(v);
 }
 
 // The data and the model of an ordered equation: error 713 for a constant

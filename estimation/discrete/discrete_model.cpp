@@ -428,7 +428,7 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
       const double phi = n > k && !isNA(pearson) ? pearson / (n - k) : NA;
       for (double& v : coefCovariance) v *= phi;
       message("GLM Robust Standard Errors & Covariance");
-      message("Variance factor estimate = " + std::string(formatWithDisplayFormat(phi, "g.12").view()));
+      message("Variance factor estimate = " + g12Text(phi));
     }
     message(std::string("Covariance matrix computed using ") + (bhhh ? "first" : "second") + " derivatives");
     return;

@@ -388,7 +388,7 @@ viewObject* binaryPredictionView(Equation& equation, std::span<const vstring> op
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 120);
   titleBlock(*table, "Expectation-Prediction Evaluation for Binary Specification", equation);
-  put(*table, 0, 3, "Success cutoff: C = " + std::string(formatWithDisplayFormat(cutoff, "g.12").view()));
+  put(*table, 0, 3, "Success cutoff: C = " + g12Text(cutoff));
   rule(*table, 4);
   predictionBlock(*table, 5, false, n0, n1, hits, ybar > cutoff ? 1.0 : 0.0);
   predictionBlock(*table, 17, true, n0, n1, expected, ybar);

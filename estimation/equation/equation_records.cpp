@@ -57,7 +57,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 
 // Version gates of the readers.
@@ -149,7 +148,7 @@ std::optional<std::string> readTextObject(diskBuffer& record) {
 // without it and the page reports the partial load.
 void skipObject(diskBuffer& record) {
   std::unique_ptr<object> built(record.readNestedObject());
-  if (currentThreadErrorCode() != kCannotBeLoaded) return;
+  if (currentThreadErrorCode() != errorcode::kCannotBeLoaded) return;
   threadErrorClear();
   record.file().notePassedOver();
 }
@@ -482,7 +481,7 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
   }
   if (version > kLastObjectsAfter) {
     std::unique_ptr<object> last(record.readNestedObject());
-    if (currentThreadErrorCode() == kCannotBeLoaded) {
+    if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) {
       threadErrorClear();
       record.file().notePassedOver();
     }

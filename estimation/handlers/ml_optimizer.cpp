@@ -126,9 +126,9 @@ const std::vector<double>& MLOptimizer::lastChange() const {
 std::string MLOptimizer::traceLine(int32_t iteration, std::span<const double> theta, double value,
                                    bool sumOfSquares) {
   std::string line = "Iteration " + std::to_string(iteration) + (sumOfSquares ? ": SSR = " : ": Log likelihood = ");
-  line += std::string(formatWithDisplayFormat(value, "g.12").view());
+  line += g12Text(value);
   line += "  Parameters:";
-  for (const double t : theta) line += " " + std::string(formatWithDisplayFormat(t, "g.12").view());
+  for (const double t : theta) line += " " + g12Text(t);
   return line;
 }
 

@@ -84,9 +84,6 @@ void emptyRow(Table& table, int32_t& counter) {
 
 void line(TextObject& text, const std::string& s) { text.appendLine(std::string_view(s)); }
 
-// A number as the substituted representation writes it.
-std::string numberText(double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); }
-
 std::string substituteMark(std::string text, const std::string& id) {
   for (size_t at = text.find('?'); at != std::string::npos; at = text.find('?', at + id.size()))
     text.replace(at, 1, id);
@@ -228,7 +225,7 @@ std::unique_ptr<TextObject> PoolHandler::representation(int32_t mode, bool syste
       const double x = valueAt(index);
       const bool negative = !isNA(x) && x < 0.0;
       const std::string sign = negative ? (firstTerm ? "-" : " - ") : (firstTerm ? "" : " + ");
-      return sign + numberText(negative ? -x : x);
+      return sign + g12Text(negative ? -x : x);
     }
     return std::string(firstTerm ? "" : " + ") + prefix + "(" + std::to_string(index + 1) + ")";
   };

@@ -33,7 +33,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int32_t kCannotBeLoaded = 456;
 constexpr int32_t kFixedBytes = 632;
 constexpr int32_t kGroupBytes = 18;
 constexpr int32_t kListTextAfter = 800014;
@@ -53,7 +52,7 @@ void writeText(diskBuffer& record, const std::string& value) {
 // build is passed over as the equation reader does.
 void skipNested(diskBuffer& record) {
   std::unique_ptr<object> built(record.readNestedObject());
-  if (currentThreadErrorCode() != kCannotBeLoaded) return;
+  if (currentThreadErrorCode() != errorcode::kCannotBeLoaded) return;
   threadErrorClear();
   record.file().notePassedOver();
 }
@@ -110,7 +109,7 @@ void Pool::readPoolFields(diskBuffer& record) {
     } else {
       int32_t type = 0;
       std::unique_ptr<object> effects(record.readNestedObjectTyped(type));
-      if (currentThreadErrorCode() == kCannotBeLoaded) {
+      if (currentThreadErrorCode() == errorcode::kCannotBeLoaded) {
         threadErrorClear();
         record.file().notePassedOver();
       } else if (auto* typed = dynamic_cast<TsCxEqEstimates*>(effects.get());

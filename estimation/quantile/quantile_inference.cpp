@@ -293,7 +293,7 @@ void sandwichQuantileCovariance(std::vector<double>& covOut, const QuantileData&
 void estimateQuantileFit(QuantileFit& fit, std::vector<double>& residualsOut, const QuantileData& data,
                          const QuantileInferenceChoices& choices, int32_t maxIterations, bool trace) {
   if (threadErrorPending()) return;
-  if (trace) progress("Estimating equation (tau = " + std::string(formatWithDisplayFormat(fit.tau, "g.12").text()) + ")...");
+  if (trace) progress("Estimating equation (tau = " + g12Text(fit.tau) + ")...");
   fit.reset();
   fit.status = solveQuantileFit(fit.coefficients, data.y, data.x, data.weights, data.sampleIndex, fit.tau,
                                 maxIterations, trace, &fit.rank, &fit.objective, fit.basisList);

@@ -70,8 +70,6 @@ ViewEntryHandler& previousMethodViewHandler() {
   return previous;
 }
 
-std::string g12(double v) { return std::string(formatWithDisplayFormat(v, "g.12").text()); }
-
 std::string shortNumber(double v) {
   char text[32];
   formatCNumber(text, sizeof text, "%.3g", v);
@@ -117,19 +115,20 @@ std::vector<double> viewQuantiles(const QuantileTestOptions& options, int32_t vi
       if (parseNumberListToVector(given, vstring((".5  " + options.listText).c_str()), context, 0, true) == 0)
         return {};
       text = ".5  " + options.listText;
-      for (const double v : given) text += " " + g12(1.0 - v);
+      for (const double v : given) text += " " + g12Text(1.0 - v);
     } else {
-      text = tau == 0.5 ? std::string(".5") : ".5 " + g12(tau) + " " + g12(1.0 - tau);
+      text = tau == 0.5 ? std::string(".5") : ".5 " + g12Text(tau) + " " + g12Text(1.0 - tau);
       for (int32_t i = 1; i <= (count - 1) / 2; ++i)
-        text += " " + g12(static_cast<double>(i) / count) + " " + g12(1.0 - static_cast<double>(i) / count);
+        text += " " + g12Text(static_cast<double>(i) / count) + " " +
+                g12Text(1.0 - static_cast<double>(i) / count);
     }
     if (parseNumberListToVector(values, vstring(text.c_str()), context, 1, true) == 0) return {};
   } else {
-    std::string text = g12(tau);
+    std::string text = g12Text(tau);
     if (options.quantileMode == QuantileTestOptions::kListMode) {
       text += " " + options.listText;
     } else {
-      for (int32_t i = 1; i < count; ++i) text += " " + g12(static_cast<double>(i) / count);
+      for (int32_t i = 1; i < count; ++i) text += " " + g12Text(static_cast<double>(i) / count);
     }
     if (parseNumberListToVector(values, vstring(text.c_str()), context, 1, true) == 0) return {};
   }

@@ -449,11 +449,8 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
       }
       unsweepFrom(0);
     }
-    const std::string done =
-        std::string(formatWithDisplayFormat(compared, "g.12").view()) + " combinations completed out of " +
-        std::string(formatWithDisplayFormat(total, "g.12").view()) + " (" +
-        std::string(formatWithDisplayFormat(total > 0 ? 100.0 * compared / total : 0.0, "g.12").view()) +
-        "%)";
+    const std::string done = g12Text(compared) + " combinations completed out of " + g12Text(total) + " (" +
+                             g12Text(total > 0 ? 100.0 * compared / total : 0.0) + "%)";
     reportDone(done);
   }
   // The best subset goes to the last p places, the first chosen last.
@@ -622,7 +619,7 @@ bool confirmCombinations(int32_t members, int32_t count, bool force) {
     formatCNumber(number, sizeof number, "%.8g", n);
     const std::string question = std::string("You have chosen to perform ") + number +
                                  " regressions. This may take a long time to complete. Continue?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) {
+    if (!ui::askYesNo(question)) {
       threadErrorSet(errorcode::kUserBreak);
       return false;
     }
@@ -809,7 +806,6 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
   StepwiseOptions options;
   options.initFromTexts(text, &equation.options());
   if (threadErrorPending()) return;
-  auto g12 = [](double x) { return std::string(formatWithDisplayFormat(x, "g.12").view()); };
   handler.message(trimmedText(always, BlankSet::kSpaceTab).empty()
                       ? std::string("No always included regressors")
                       : "Number of always included regressors: " + std::to_string(alwaysGroup->count()));
@@ -821,8 +817,9 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
   switch (options.method) {
     case StepwiseOptions::kUni:
       handler.message("Selection method: Uni-directional " + direction);
-      handler.message("Stopping criterion: " + kind + " = " +
-                      g12(options.backwards != 0 ? options.backwardTolerance() : options.forwardTolerance()));
+      handler.message(
+          "Stopping criterion: " + kind + " = " +
+          g12Text(options.backwards != 0 ? options.backwardTolerance() : options.forwardTolerance()));
       if (options.useNumber != 0)
         handler.message("Stopping criterion: number of seach regressors = " +
                         std::to_string(options.regressorCount()));
@@ -830,7 +827,7 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
     case StepwiseOptions::kStep:
       handler.message("Selection method: Stepwise " + direction);
       handler.message("Stopping criterion: " + kind + "forwards/backwards = " +
-                      g12(options.forwardTolerance()) + "/" + g12(options.backwardTolerance()));
+                      g12Text(options.forwardTolerance()) + "/" + g12Text(options.backwardTolerance()));
       if (options.useNumber != 0)
         handler.message("Stopping criterion: Number of search regressors = " +
                         std::to_string(options.regressorCount()));

@@ -148,8 +148,7 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
     o.graphForm = 1;
   }
   if (!std::string(trimmedView(arguments, BlankSet::kSpaceTab)).empty() && !o.setVariables(arguments)) return fail();
-  std::vector<vstring> slots(words.begin(), words.end());
-  slots.resize(std::max<size_t>(slots.size(), kCommandOptionSlots));
+  const std::vector<vstring> slots = paddedOptionSlots(words);
   if (promptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = sysgarchdlg::kTemplate;

@@ -39,13 +39,6 @@ constexpr int32_t kInvalidOptionError = errorcode::kMessageText;
 using sysresiddlg::kBaseName, sysresiddlg::kKindGroup, sysresiddlg::kLagTemplate, sysresiddlg::kLags,
     sysresiddlg::kMakeTemplate, sysresiddlg::kStandardizedAllowed;
 
-// The options in the 20 slots the option readers expect.
-std::vector<vstring> slotsOf(std::span<const vstring> options) {
-  std::vector<vstring> out(options.begin(), options.end());
-  out.resize(std::max<size_t>(out.size(), kCommandOptionSlots));
-  return out;
-}
-
 bool anyOption(std::span<const vstring> options) {
   return std::any_of(options.begin(), options.end(),
                      [](const vstring& o) { return !trimmedView(o.view(), BlankSet::kSpaceTab).empty(); });
@@ -90,7 +83,7 @@ std::string saveName(std::span<const vstring> options) {
 
 void System::makeResiduals(const std::string& arguments, std::span<const vstring> options) {
   if (refuseUnestimated(*this, "System")) return;
-  const std::vector<vstring> slots = slotsOf(options);
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   EstimateBracket bracket(*this, true);
   if (threadErrorPending() || handler == nullptr) return;
   MakeResidOptions record;
@@ -128,7 +121,7 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
   record.initForLagTest(12, 0);
   const bool given = anyOption(options);
   if (given && !record.parseOptions(options, arch)) return nullptr;
-  const std::vector<vstring> slots = slotsOf(options);
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   if ((!given || hasWord(options, "PROMPT")) && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = kLagTemplate;
@@ -190,7 +183,7 @@ viewObject* System::residualCorrelogram(std::span<const vstring> options) {
   }
   if (hasWord(options, "PROMPT")) prompt = true;
   const std::string name = saveName(options);
-  const std::vector<vstring> slots = slotsOf(options);
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   if (prompt && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = arch ? "SYS_MultCorrelogram" : "MRES_MultCorrelogram";
@@ -234,7 +227,7 @@ viewObject* System::normalityTest(std::span<const vstring> options) {
   }
   // Cholesky, correlation, covariance, structural.
   int32_t flags[4] = {code == 0 ? 1 : 0, code == 2 ? 1 : 0, code == 1 ? 1 : 0, 0};
-  const std::vector<vstring> slots = slotsOf(options);
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   if (!given && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = "MultJBera";

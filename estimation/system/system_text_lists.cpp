@@ -202,13 +202,6 @@ std::string pieceAfter(const std::string& text, std::string_view marker) {
   return {};
 }
 
-// The 20 option slots the option readers expect.
-std::vector<vstring> slotsOf(std::span<const vstring> options) {
-  std::vector<vstring> out(options.begin(), options.end());
-  out.resize(std::max<size_t>(out.size(), kCommandOptionSlots));
-  return out;
-}
-
 }  // namespace
 
 std::unique_ptr<TextObject> systemTextFromLists(PoolEqTran record) {
@@ -289,7 +282,7 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
     record.expandArInstruments = 0;
   }
   record.dependentVariables = memberText;
-  const std::vector<vstring> slots = slotsOf(options);
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
       transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);

@@ -8,6 +8,7 @@
 #include "output/text/text_object.h"
 #include "output/text/ui/text_window.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -15,7 +16,6 @@ namespace tamrix {
 namespace {
 
 // The text-file filter of the open dialog.
-constexpr int32_t kTextFileFilter = 809;
 constexpr int32_t kSpecificationView = 0;
 constexpr int32_t kOutputView = 1;
 
@@ -36,7 +36,7 @@ int32_t specificationWindowWidth() {
 
 std::unique_ptr<TextObject> chooseTextFile(gui::TBaseWindow& owner) {
   ui::FileDialogRequest request;
-  request.kind = kTextFileFilter;
+  request.kind = kTextFiles;
   request.open = true;
   const ui::FileDialogAnswer answer = ui::runFileDialog(request, &owner);
   if (answer.path.empty()) return nullptr;

@@ -342,8 +342,7 @@ bool SVARhandler::prepare(std::span<const vstring> options) {
   if (!prompt) return setupRestrictions();
   // The option sheet asks where a user can answer; a cancel, or a run
   // without prompts, estimates nothing and raises nothing.
-  std::vector<vstring> slots(options.begin(), options.end());
-  slots.resize(std::max<size_t>(slots.size(), kCommandOptionSlots));
+  const std::vector<vstring> slots = paddedOptionSlots(options);
   const VarAnalysisRunners& runners = varAnalysisRunners();
   if (!interactivePromptAllowed(slots.data()) || runners.svar == nullptr || !ui::canAskUser()) return false;
   SVAROptionRecord record;
@@ -681,10 +680,8 @@ bool SVARhandler::checkFixedMatrices(bool& proceed) {
     for (int32_t i = 0; i < k && bIdentity; ++i) bIdentity = cellsB[static_cast<size_t>(j) * k + i].constant == (i == j ? 1.0 : 0.0);
   results.bIsIdentity = bIdentity ? 1 : 0;
   if (bFixed && !commandProcessorState().programRunning && ui::canAskUser()) {
-    const int32_t answer = ui::messageBox(
-        "MSG_QUESTION_YN",
-        "The B matrix is fixed and the structural innovation variances are not estimated. Are you sure you want to proceed?");
-    if (answer != ui::kAnswerYes) {
+    if (!ui::askYesNo("The B matrix is fixed and the structural innovation variances are not estimated. Are "
+                      "you sure you want to proceed?")) {
       proceed = false;
       return true;
     }

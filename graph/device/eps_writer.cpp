@@ -25,10 +25,6 @@ std::string integerText(int64_t v) { return std::to_string(v); }
 
 std::string general10(double v) { return epsGeneral(v, 10); }
 
-// A colour component or angle in the display format of twelve significant
-// digits.
-std::string displayG12(double v) { return std::string(formatWithDisplayFormat(v, "g.12").view()); }
-
 void stripTrailingZeros(std::string& digits) {
   const size_t point = digits.find('.');
   if (point == std::string::npos) {
@@ -71,7 +67,7 @@ std::string epsColorText(uint32_t colour) {
   const double r = (colour & 0xFF) / 255.0;
   const double g = ((colour >> 8) & 0xFF) / 255.0;
   const double b = ((colour >> 16) & 0xFF) / 255.0;
-  return displayG12(r) + " " + displayG12(g) + " " + displayG12(b) + " setrgbcolor\n";
+  return g12Text(r) + " " + g12Text(g) + " " + g12Text(b) + " setrgbcolor\n";
 }
 
 std::string escapePostScriptParens(std::string_view text) {
@@ -400,11 +396,11 @@ void EpsWriter::showText(int32_t x, int32_t y, std::string_view text) {
   if (e != 0) {
     const int32_t d = e / 10;
     const double radians = d * M_PI / 180.0;
-    write("/TransX {FontHeight " + displayG12(std::sin(radians)) + " mul " + xs + " add} def\n");
-    write("/TransY {FontHeight " + displayG12(std::cos(radians)) + " mul neg " + devicePageHeightText_ + " add " + ys +
-          " sub} def\n");
+    write("/TransX {FontHeight " + g12Text(std::sin(radians)) + " mul " + xs + " add} def\n");
+    write("/TransY {FontHeight " + g12Text(std::cos(radians)) + " mul neg " + devicePageHeightText_ +
+          " add " + ys + " sub} def\n");
     write("TransX TransY translate\n");
-    write(displayG12(d) + " rotate\n");
+    write(g12Text(d) + " rotate\n");
     write("0 0 moveto\n");
   } else {
     write("/ty {" + devicePageHeightText_ + " FontHeight sub " + ys + " sub} def\n");

@@ -36,7 +36,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNonPositiveLikelihood = 612;
 constexpr int32_t kSpecTextLimit = 255;
 
 struct DistributionWord {
@@ -374,7 +373,7 @@ Table* edfTestView(series& s, std::span<const vstring> options) {
   if (d->checkParameters() != 1) return nullptr;
   double logLikelihood = d->sumLogDensity(data, positions);
   // A density that is not positive leaves the log likelihood NA, not the view.
-  if (currentThreadErrorCode() == kNonPositiveLikelihood) threadErrorClear();
+  if (currentThreadErrorCode() == errorcode::kNonPositiveLikelihood) threadErrorClear();
   return buildEdfTable(s, smp, *d, result, logLikelihood, mean, sd, n);
 }
 

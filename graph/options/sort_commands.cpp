@@ -242,10 +242,9 @@ bool Graph::sortDialog() {
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (threadErrorPending() || answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
-    const int32_t yes = ui::messageBox("MSG_QUESTION_YN",
-                                       "Sorting cannot be undone. You may wish to freeze or copy the current graph "
-                                       "before applying the sort.\n\nProceed?");
-    if (yes != ui::kAnswerYes) continue;
+    if (!ui::askYesNo("Sorting cannot be undone. You may wish to freeze or copy the current graph "
+                      "before applying the sort.\n\nProceed?"))
+      continue;
     int32_t keys[3];
     int32_t orders[3];
     for (int32_t k = 0; k < 3; ++k) {

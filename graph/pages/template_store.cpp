@@ -152,7 +152,7 @@ bool storeGraphDefaults() {
 
 bool removeTemplate(std::string_view name) {
   if (name.empty()) return false;
-  if (ask("MSG_QUESTION_YN", "Delete template '" + std::string(name) + "'?") != ui::kAnswerYes) return false;
+  if (!ui::askYesNo("Delete template '" + std::string(name) + "'?")) return false;
   bool removed = false;
   std::error_code ec;
   for (std::string_view suffix : {kOlderSuffix, kCurrentSuffix}) {

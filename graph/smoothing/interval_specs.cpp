@@ -3,6 +3,7 @@
 #include "data/matrix/number_list.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -28,7 +29,7 @@ std::vector<std::string> tokensOf(const std::string& text) {
 
 }  // namespace
 
-ConfidenceIntervalSpec::ConfidenceIntervalSpec(OptionList list) : probabilityText(spectext::g12(0.95)) {
+ConfidenceIntervalSpec::ConfidenceIntervalSpec(OptionList list) : probabilityText(g12Text(0.95)) {
   readOptions(list);
 }
 
@@ -114,7 +115,7 @@ void EllipseSpec::setSizes(const std::vector<double>& sizes) {
   std::string text;
   for (const double p : sizes) {
     if (!text.empty()) text += ' ';
-    text += spectext::g12(p);
+    text += g12Text(p);
   }
   sizesText = text.substr(0, kEllipseSizeChars);
 }

@@ -5,6 +5,7 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -129,13 +130,13 @@ void KernelSpec::fromSetting(const KernelSetting& s) {
     bandwidthText.clear();
   } else {
     userBandwidth = 1;
-    if (!isNA(s.bandwidth)) bandwidthText = spectext::g12(s.bandwidth);
+    if (!isNA(s.bandwidth)) bandwidthText = g12Text(s.bandwidth);
   }
   gridText = spectext::decimal(s.gridPoints);
   exact = s.linearBinning == 0 ? 1 : 0;
   bracketed = s.bracketed;
   if (!isNA(s.endpoints)) {
-    endpointText = spectext::g12(s.endpoints);
+    endpointText = g12Text(s.endpoints);
     userEndpoints = 1;
   } else {
     endpointText = "2";

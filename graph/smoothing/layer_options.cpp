@@ -11,6 +11,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -186,7 +187,7 @@ void LocalRegOptions::setFromSpec(const LocalRegSpec& spec) {
 
 void LocalRegOptions::toSpec(LocalRegSpec& spec) const {
   if (threadErrorPending()) return;
-  spec.spanText = spectext::g12(span);
+  spec.spanText = g12Text(span);
   spec.degreeText = spectext::decimal(static_cast<int8_t>(degree));
   spec.subsampling = clevelandEvaluation;
   spec.pointsText = clevelandEvaluation != 0 ? spectext::decimal(evalPoints) : std::string("100");
@@ -379,8 +380,8 @@ void HistogramOptions::toSpec(HistogramSpec& s) const {
   s.anchorMode = histOptionB;
   s.rule = binRule;
   s.rightClosed = rightClosed;
-  if (!isNA(anchor)) s.anchorText = spectext::g12(anchor);
-  if (binRule == HistogramSpec::kUserRule && !isNA(binWidth)) s.binWidthText = spectext::g12(binWidth);
+  if (!isNA(anchor)) s.anchorText = g12Text(anchor);
+  if (binRule == HistogramSpec::kUserRule && !isNA(binWidth)) s.binWidthText = g12Text(binWidth);
   s.shiftsText = spectext::decimal(shifts);
   s.fill = fill;
   s.legend.choice = legendStyle;
@@ -521,7 +522,7 @@ void TheoryDistOptions::toSpec(TheoryDistTransfer& t) const {
   if (threadErrorPending()) return;
   t.index = distribution;
   for (int32_t i = 0; i < 3; ++i)
-    t.parameterTexts[i] = isNA(parameters[i]) ? std::string() : spectext::g12(parameters[i]);
+    t.parameterTexts[i] = isNA(parameters[i]) ? std::string() : g12Text(parameters[i]);
   t.fill = fill;
   t.estimation.fromSetting(estimation);
   t.legend.choice = legendStyle;
@@ -594,7 +595,7 @@ void EmpiricalDistOptions::toSpec(ConfidenceIntervalSpec& s) const {
   s.method.choice = quantileMethod;
   s.band = confidenceBands;
   s.fill = fill;
-  s.probabilityText = spectext::g12(confidenceLevel);
+  s.probabilityText = g12Text(confidenceLevel);
   s.legend.choice = legendStyle;
 }
 

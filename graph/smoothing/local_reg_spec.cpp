@@ -2,12 +2,13 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 
-LocalRegSpec::LocalRegSpec(OptionList list) : spanText(spectext::g12(0.3)) { readOptions(list); }
+LocalRegSpec::LocalRegSpec(OptionList list) : spanText(g12Text(0.3)) { readOptions(list); }
 
 void LocalRegSpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
@@ -86,7 +87,7 @@ int32_t LocalRegSpec::validate(int32_t commandMode) const {
 
 std::string LocalRegSpec::optionText() const {
   if (threadErrorPending()) return {};
-  std::string text = "b=" + spectext::g12(span());
+  std::string text = "b=" + g12Text(span());
   if (bracketed == 1) text += ",b";
   text += ",d=" + spectext::decimal(degree());
   if (subsampling != 1)
@@ -103,7 +104,7 @@ std::string LocalRegSpec::optionText() const {
 
 void LocalRegSpec::summarize(SummaryLines& lines) const {
   if (threadErrorPending()) return;
-  std::string b = "Bandwidth: " + spectext::g12(span());
+  std::string b = "Bandwidth: " + g12Text(span());
   if (bracketed == 1) b += " (bracketed)";
   lines.push_back(b);
   lines.push_back("Polynomial degree: " + spectext::decimal(degree()));

@@ -82,8 +82,6 @@ int32_t reportInvalid(int32_t commandMode, const char* prefix, const std::string
   return 0;
 }
 
-std::string g12(double x) { return formatted(x, "g.12"); }
-
 std::string formatted(double x, const char* format) {
   // Formatting a number must not disturb the caller's error state.
   const ThreadErrorScope keep;

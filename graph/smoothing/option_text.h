@@ -66,7 +66,6 @@ int32_t integerKeepingError(const std::string& text);
 int32_t reportInvalid(int32_t commandMode, const char* prefix, const std::string& detail);
 
 // Numbers as the records write them.
-std::string g12(double value);
 std::string formatted(double value, const char* format);
 std::string decimal(int64_t value);
 

@@ -6,6 +6,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -34,9 +35,9 @@ void FitTransform::toSpec(FitTransformSpec& spec) const {
   if (threadErrorPending()) return;
   spec.kind = kind;
   if (kind == 3)
-    spec.powerText = spectext::g12(parameter);
+    spec.powerText = g12Text(parameter);
   else if (kind == 4)
-    spec.boxCoxText = spectext::g12(parameter);
+    spec.boxCoxText = g12Text(parameter);
   else if (kind == 5)
     spec.degreeText = spectext::decimal(polynomialDegree());
 }

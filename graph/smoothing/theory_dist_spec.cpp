@@ -3,6 +3,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -28,7 +29,7 @@ bool DistEstimationSetting::equals(const DistEstimationSetting& o) const {
 }
 
 DistEstimationSpec::DistEstimationSpec(OptionList list)
-    : convergenceText(spectext::g12(globalSettings().convergence)),
+    : convergenceText(g12Text(globalSettings().convergence)),
       iterationsText(spectext::decimal(globalSettings().maxIterations)),
       showOptions(globalShowOptions()) {
   readOptions(list);
@@ -40,7 +41,7 @@ void DistEstimationSpec::readOptions(OptionList list) {
   if (!c.empty()) {
     double x = spectext::numberKeepingError(c);
     if (!isNA(x)) x = clampStepFraction(x);
-    convergenceText = spectext::g12(x);
+    convergenceText = g12Text(x);
   }
   const std::string m = spectext::value("m", list);
   if (!m.empty()) {
@@ -79,7 +80,7 @@ void DistEstimationSpec::summarize(SummaryLines& lines) const {
 
 void DistEstimationSpec::fromSetting(const DistEstimationSetting& s) {
   if (threadErrorPending()) return;
-  convergenceText = spectext::g12(s.convergence);
+  convergenceText = g12Text(s.convergence);
   iterationsText = spectext::decimal(s.maxIterations);
   bhhh = s.bhhh;
   sFlag = s.sSwitch;

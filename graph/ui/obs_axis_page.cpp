@@ -389,8 +389,7 @@ bool GrAxisObsPage::checkPage() {
   }
   constexpr const char* kReplaceLabels =
       "Graph contains custom axis labels.\n\nReplace these with specified date formatting?";
-  if (dateFormatTouched_ && g != nullptr && g->obsLabels != nullptr &&
-      ui::messageBox("MSG_QUESTION_YN", kReplaceLabels) == ui::kAnswerYes) {
+  if (dateFormatTouched_ && g != nullptr && g->obsLabels != nullptr && ui::askYesNo(kReplaceLabels)) {
     if (mode != 0 && s != nullptr) {
       fstringArray& labels = *g->obsLabels;
       for (int32_t k = 0; k < labels.cellCount(); ++k) {

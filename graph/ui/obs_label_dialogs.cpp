@@ -176,8 +176,7 @@ void GrAxisLabelDlg::onCommand(int32_t control) {
       endDialog(1);
       return;
     case id::kRemove:
-      if (ui::messageBox("MSG_QUESTION_YN", "Delete custom labels and return to default labeling?") !=
-          ui::kAnswerYes) {
+      if (!ui::askYesNo("Delete custom labels and return to default labeling?")) {
         return;
       }
       graph_.obsLabels.reset();
@@ -192,8 +191,7 @@ void GrAxisLabelDlg::onCommand(int32_t control) {
 }
 
 void GrAxisLabelDlg::reject() {
-  if (list_ != nullptr && list_->changed() &&
-      ui::messageBox("MSG_QUESTION_YN", "Save changes?") == ui::kAnswerYes) {
+  if (list_ != nullptr && list_->changed() && ui::askYesNo("Save changes?")) {
     keep();
     endDialog(1);
     return;

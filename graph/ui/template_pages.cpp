@@ -277,7 +277,7 @@ void GrTemplateApplyPage::onControl(int32_t control) {
     case id::kTemplates:
       if (selectedText(*this, id::kTemplates).empty()) return;
       clearList(id::kGraphs);
-      if (ui::messageBox("MSG_QUESTION_YN", kAskPredefined) != ui::kAnswerYes) {
+      if (!ui::askYesNo(kAskPredefined)) {
         resetTemplateChoice(true);
         return;
       }
@@ -291,7 +291,7 @@ void GrTemplateApplyPage::onControl(int32_t control) {
     case id::kGraphs:
       if (selectedText(*this, id::kGraphs).empty()) return;
       clearList(id::kTemplates);
-      if (ui::messageBox("MSG_QUESTION_YN", kAskGraph) != ui::kAnswerYes) {
+      if (!ui::askYesNo(kAskGraph)) {
         resetTemplateChoice(true);
         return;
       }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "runtime/text/text_helpers.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix::listpane {
 namespace {
@@ -141,34 +142,34 @@ std::optional<int32_t> keyTarget(Key key, char letter, int32_t current, const st
 
 std::string_view objectTypeIcon(int32_t typeCode) {
   switch (typeCode) {
-    case 1: return "SAMPLE_BM";
-    case 2: return "VECALPHA_BM";
-    case 3: return "EQ_BM";
-    case 4: return "GRAPH_BM";
-    case 5: return "TABLE_BM";
-    case 6: return "TEXT_BM";
-    case 8: return "MODEL_BM";
-    case 9: return "SYSTEM_BM";
-    case 10: return "VAR_BM";
-    case 11: return "STRING_BM";
-    case 12: return "POOL_BM";
-    case 13: return "STATESPACE_BM";
-    case 14: return "MLE_BM";
-    case 15: return "SERIESALPHA_BM";
-    case 16: return "VLABELMAP_BM";
-    case 17: return "FACTANALYSIS_BM";
-    case 18: return "SPOOL_BM";
-    case 19: return "LGRAPH_BM";
-    case 30: return "GRPPLUS_BM";
-    case 34:
-    case 38: return "LIST_BM";
-    case 35: return "SCALAR_BM";
-    case 40: return "SYM_BM";
-    case 41: return "MATRIX_BM";
-    case 42: return "VECTOR_BM";
-    case 43: return "PARAM_BM";
-    case 44: return "SERIES_BM";
-    case 45: return "SERIESLINK_BM";
+    case typecode::kSample: return "SAMPLE_BM";
+    case typecode::kStringVector: return "VECALPHA_BM";
+    case typecode::kEquation: return "EQ_BM";
+    case typecode::kGraph: return "GRAPH_BM";
+    case typecode::kTable: return "TABLE_BM";
+    case typecode::kText: return "TEXT_BM";
+    case typecode::kModel: return "MODEL_BM";
+    case typecode::kSystem: return "SYSTEM_BM";
+    case typecode::kVar: return "VAR_BM";
+    case typecode::kString: return "STRING_BM";
+    case typecode::kPool: return "POOL_BM";
+    case typecode::kStateSpace: return "STATESPACE_BM";
+    case typecode::kLogLikelihood: return "MLE_BM";
+    case typecode::kAlpha: return "SERIESALPHA_BM";
+    case typecode::kValueMap: return "VLABELMAP_BM";
+    case typecode::kFactor: return "FACTANALYSIS_BM";
+    case typecode::kSpool: return "SPOOL_BM";
+    case typecode::kGraphVariant: return "LGRAPH_BM";
+    case typecode::kGroupWithData: return "GRPPLUS_BM";
+    case typecode::kGroupVariant:
+    case typecode::kGroup: return "LIST_BM";
+    case typecode::kScalar: return "SCALAR_BM";
+    case typecode::kSymmetricMatrix: return "SYM_BM";
+    case typecode::kMatrix: return "MATRIX_BM";
+    case typecode::kVector: return "VECTOR_BM";
+    case typecode::kCoefficientVector: return "PARAM_BM";
+    case typecode::kSeries: return "SERIES_BM";
+    case typecode::kLink: return "SERIESLINK_BM";
     case 200: return "ENDOG_BM";
     case 201: return "EXOG_BM";
     case 202: return "ADDFACTOR_BM";

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "gui/layout/window_placement.h"
-#include "gui/windows/object_menus.h"
 #include "gui/look/shared_resources.h"
 #include "gui/windows/button_bar_wnd.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/object_menus.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -26,6 +26,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -195,6 +196,8 @@ int32_t TBaseWindow::chooseSaveFile(int32_t kind, int32_t filterIndex) {
   setTitleText(vstring(path.c_str()));
   return 1;
 }
+
+int32_t TBaseWindow::saveAs() { return saveAsWithDialog(kTextFiles, 1); }
 
 int32_t TBaseWindow::saveAsWithDialog(int32_t kind, int32_t filterIndex) {
   const vstring previous = name_;

@@ -51,9 +51,6 @@ inline constexpr int32_t kMaxOpenWindows = 40;
 inline constexpr int32_t kTooManyWindowsError = 401;
 // Icon of plain windows.
 inline constexpr int32_t kPlainWindowIcon = 106;
-// The file-dialog kind that lists text files: Save As shows it unless a
-// window saves otherwise, and a text window inserts a file through it.
-inline constexpr int32_t kTextFileDialogKind = 809;
 
 // Menu commands a window carries out itself.
 namespace windowcommand {
@@ -97,7 +94,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual void setTitleText(const vstring& text);
   virtual vstring displayName() const { return name_; }
   virtual int32_t save();
-  virtual int32_t saveAs() { return saveAsWithDialog(kTextFileDialogKind, 1); }
+  // Save As through the text files' dialog unless a window saves otherwise.
+  virtual int32_t saveAs();
   virtual void store();
   virtual void update();
   // Writes what the window shows to its file; 0 in the base.

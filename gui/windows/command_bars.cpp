@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "runtime/files/file_filters.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::gui {
@@ -145,28 +146,33 @@ const ClassWindowRule kWorkfileRule{UntitledWindowKind::kWorkfile, &workfileCell
 std::vector<ClassRow> classRows() {
   using namespace typecode;
   return {
-      {{kSeries}, 851, 802, ".db", 1112, &kMatrixRule},
-      {{kAlpha}, 851, 802, ".dba", 1119, &kMatrixRule},
-      {{kLink}, 851, 802, ".db", 1124, &kMatrixRule},
-      {{kScalar}, 879, 803, ".dbm", 1111, &kMatrixRule},
-      {{kString}, 880, 803, ".dbm", 1106, &kMatrixRule},
-      {{kStringVector}, 881, 803, ".dbm", 1101, &kMatrixRule},
-      {{kSymmetricMatrix, kMatrix, kVector, kCoefficientVector}, 853, 803, ".dbm", 1120, &kMatrixRule},
-      {{kGroup, kGroupWithData, kGroupVariant}, 854, 812, ".dbr", 1113, &kListRule},
-      {{kValueMap}, 875, 812, ".dvm", 1116, nullptr},
-      {{kGraph, kGraphVariant}, 855, 804, ".dbg", 1122, &kGraphRule},
-      {{kTable}, 856, 811, ".dbt", 1103, &kTableRule},
-      {{kText, kProgram}, 865, 809, ".txt", 1104, &kTextRule},
-      {{kEquation}, 858, 805, ".dbe", 1123, &kEquationRule},
-      {{kVar}, 859, 813, ".dbv", 1105, &kEquationRule},
-      {{kModel}, 860, 807, ".dbl", 1117, &kEquationRule},
-      {{kSystem}, 861, 806, ".dbs", 1102, &kEquationRule},
-      {{kPool}, 866, 805, ".dbe", 1109, &kEquationRule},
-      {{kStateSpace}, 872, 819, ".dbp", 1107, &kEquationRule},
-      {{kLogLikelihood}, 874, 805, ".dbe", 1115, &kEquationRule},
+      {{kSeries}, 851, kSeriesBankFiles, ".db", 1112, &kMatrixRule},
+      {{kAlpha}, 851, kSeriesBankFiles, ".dba", 1119, &kMatrixRule},
+      {{kLink}, 851, kSeriesBankFiles, ".db", 1124, &kMatrixRule},
+      {{kScalar}, 879, kMatrixBankFiles, ".dbm", 1111, &kMatrixRule},
+      {{kString}, 880, kMatrixBankFiles, ".dbm", 1106, &kMatrixRule},
+      {{kStringVector}, 881, kMatrixBankFiles, ".dbm", 1101, &kMatrixRule},
+      {{kSymmetricMatrix, kMatrix, kVector, kCoefficientVector},
+       853,
+       kMatrixBankFiles,
+       ".dbm",
+       1120,
+       &kMatrixRule},
+      {{kGroup, kGroupWithData, kGroupVariant}, 854, kGroupBankFiles, ".dbr", 1113, &kListRule},
+      {{kValueMap}, 875, kGroupBankFiles, ".dvm", 1116, nullptr},
+      {{kGraph, kGraphVariant}, 855, kGraphBankFiles, ".dbg", 1122, &kGraphRule},
+      {{kTable}, 856, kTableBankFiles, ".dbt", 1103, &kTableRule},
+      {{kText, kProgram}, 865, kTextFiles, ".txt", 1104, &kTextRule},
+      {{kEquation}, 858, kEquationBankFiles, ".dbe", 1123, &kEquationRule},
+      {{kVar}, 859, kVarBankFiles, ".dbv", 1105, &kEquationRule},
+      {{kModel}, 860, kModelBankFiles, ".dbl", 1117, &kEquationRule},
+      {{kSystem}, 861, kSystemBankFiles, ".dbs", 1102, &kEquationRule},
+      {{kPool}, 866, kEquationBankFiles, ".dbe", 1109, &kEquationRule},
+      {{kStateSpace}, 872, kStateSpaceBankFiles, ".dbp", 1107, &kEquationRule},
+      {{kLogLikelihood}, 874, kEquationBankFiles, ".dbe", 1115, &kEquationRule},
       {{kSpool}, 877, 830, ".spl", 1121, &kSpoolRule},
       {{kFactor}, 878, 831, ".dbf", 1114, &kEquationRule},
-      {{kWorkfile}, 850, 811, "", 1132, &kWorkfileRule},
+      {{kWorkfile}, 850, kTableBankFiles, "", 1132, &kWorkfileRule},
   };
 }
 

@@ -441,7 +441,7 @@ void renameObjectWithDialog(nobject* object) {
   if (!programRunning() && object->hasName() && holders > 1 && !name.equals(oldName)) {
     const std::string text = std::string(oldName.view()) +
                              " is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?";
-    if (ui::messageBox("MSG_QUESTION_YN", text) != ui::kAnswerYes) return;
+    if (!ui::askYesNo(text)) return;
   }
   if (!name.equals(oldName)) {
     if (object->hasName()) {

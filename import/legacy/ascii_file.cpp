@@ -369,7 +369,8 @@ bool AsciiFile::readItem() {
   if (options_.debug != 0 && report_ != nullptr) {
     std::string line = "Item at row " + std::to_string(cell_.obs) + ", col " + std::to_string(cell_.member) + ", ";
     if (!item.found) line = "invalid cell read or end of file";
-    else if (item.isNumber) line += "num: " + std::string(formatWithDisplayFormat(value_, "g.12").view());
+    else if (item.isNumber)
+      line += "num: " + g12Text(value_);
     else line += "str: \"" + itemText_ + "\"";
     reportLine(line);
   }

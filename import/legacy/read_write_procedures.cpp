@@ -9,11 +9,11 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/triangular_matrix.h"
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
+#include "import/services/foreign_file_options.h"
 #include "lang/command/command_processor.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
@@ -122,7 +123,7 @@ bool resolveForeignFileName(ForeignFileOptions& options) {
       return false;
     }
     ui::FileDialogRequest request;
-    request.kind = options.isWrite != 0 ? 816 : 815;
+    request.kind = options.isWrite != 0 ? kSheetFilesToWrite : kSheetFilesToRead;
     request.open = options.isWrite == 0;
     const ui::FileDialogAnswer answer = ui::runFileDialog(request);
     if (answer.path.empty()) return false;

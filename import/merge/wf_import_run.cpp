@@ -353,8 +353,7 @@ int32_t WFImportMatch::run(std::vector<series*>& list, const std::string& rename
     bool yes = false;
     if (!sampleShort && interactive && canGrow) {
       const std::string text = resizeQuestion(unmatchedObs, static_cast<int32_t>(sourceObs.size()), toAdd);
-      yes = ui::messageBoxFor(nullptr, "MSG_QUESTION_YN", text, ui::defaultAnswerOf("MSG_QUESTION_YN")) ==
-            ui::kAnswerYes;
+      yes = ui::askYesNo(text);
     }
     flags |= yes ? mergeflag::kResize : mergeflag::kNoResize;
   }

@@ -35,7 +35,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kCircularReference = 1055;
 constexpr int32_t kNotFoundNoExpression = 1747;
 // The members a DATA group makes room for at first.
 constexpr int32_t kDataGroupCapacity = 30;
@@ -246,7 +245,7 @@ void CommandProcessor::formulaCommand() {
   // stands as the error; any other failure may be a formula of text, which
   // an alpha series takes.
   dropSeries(*page, seriesName);
-  if (currentThreadErrorCode() == kCircularReference) return;
+  if (currentThreadErrorCode() == errorcode::kCircularReference) return;
   const int32_t firstCode = currentThreadErrorCode();
   const vstring firstSubject(threadErrorRecord().subject);
   const vstring firstDetail(threadErrorRecord().detail);

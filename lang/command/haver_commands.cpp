@@ -37,7 +37,6 @@ constexpr size_t kEditLength = 512;
 constexpr int32_t kMaxDatabases = 10;
 constexpr int32_t kMaxConvertedSeries = 100000;
 constexpr int32_t kMaxConvertFailures = 100;
-constexpr int32_t kNoObjectSpecified = 91;
 
 // The databases the options name (their case kept), else the lines of
 // "HAVERDIR.ini" in the settings folder.
@@ -95,7 +94,8 @@ void haverWord(CommandProcessor& p, bool fetch) {
     if (run.programRunning || run.noPrompt || !ui::canAskUser()) {
       // Nobody can be asked for what is missing: the command fails rather
       // than end as though it had fetched.
-      threadErrorSet(databases.empty() || databases.front().empty() ? kNoDatabaseSpecifiedError : kNoObjectSpecified);
+      threadErrorSet(databases.empty() || databases.front().empty() ? kNoDatabaseSpecifiedError
+                                                                    : errorcode::kNoObjectSpecified);
       return;
     }
     ui::DialogRequest request;

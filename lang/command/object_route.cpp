@@ -41,7 +41,6 @@ bool buildingViewForOutput = false;
 int32_t printOrientationOverride = 0;
 
 namespace {
-constexpr int32_t kNotASeries = 805;
 constexpr int32_t kSearchDatabaseFailure = 182;
 constexpr int32_t kSearchDatabaseLink = 477;
 constexpr int32_t kNoObjectForMethod = 189;
@@ -266,7 +265,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::ve
   const int32_t code = currentThreadErrorCode();
   // A pattern that names no series may still name objects of another kind.
   const bool patternOfOthers = wildcards && code == errorcode::kNotDefined;
-  if (code != errorcode::kWrongType && code != kNotASeries && !patternOfOthers) return nullptr;
+  if (code != errorcode::kWrongType && code != errorcode::kNotASeries && !patternOfOthers) return nullptr;
   threadErrorClear();
   // A list of objects that are no series: all of one kind, the first serves
   // (and PRINT prints the others after it).

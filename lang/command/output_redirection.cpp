@@ -94,7 +94,7 @@ bool clearExistingFile(const std::string& path, bool inProgram) {
   if (!inProgram) {
     const std::string question =
         "The file\n" + path + " already exists.\nWould you like to remove it's current contents?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return true;
+    if (!ui::askYesNo(question)) return true;
   }
   vstring file;
   file.assignView(path);

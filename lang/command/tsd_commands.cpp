@@ -17,6 +17,7 @@
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
 #include "runtime/text/io_specification.h"
@@ -29,7 +30,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTsdFileFilter = 817;
 constexpr size_t kLongFileName = 24;
 // The store question: its label, its file-name edit and the answers.
 constexpr int32_t kStoreLabel = 1700;
@@ -67,7 +67,7 @@ vstring fileArgument(const CommandProcessor& p, bool open) {
     return vstring();
   }
   ui::FileDialogRequest request;
-  request.kind = kTsdFileFilter;
+  request.kind = kTsdFiles;
   request.open = open;
   const ui::FileDialogAnswer answer = ui::runFileDialog(request);
   if (answer.path.empty()) return vstring();

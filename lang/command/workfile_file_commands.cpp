@@ -36,6 +36,7 @@
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/program_state.h"
@@ -56,7 +57,6 @@ namespace {
 // The longest current folder the process reports back.
 constexpr size_t kMaxFolderLength = 24576;
 // The file dialogs' filter lists: everything, programs, text.
-constexpr int32_t kAllFilesFilter = 800;
 // The members READ and WRITE make room for at first.
 constexpr int32_t kTransferGroupCapacity = 30;
 
@@ -546,7 +546,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   vstring name;
   int32_t type = filetype::kNone;
   bool resolve = true;
-  if (!detectFileType(name, type, resolve, vstring(), kWorkfileOpenDialog, nullptr, commandText, options)) {
+  if (!detectFileType(name, type, resolve, vstring(), kDataFilesToOpen, nullptr, commandText, options)) {
     if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
     return;
   }
@@ -635,9 +635,9 @@ void openCommand(CommandProcessor& p) {
   std::array<vstring, kCommandOptionSlots> options = p.options;
   const int32_t wanted = fileTypeOf(vstring(), false, options);
   if (threadErrorPending()) return;
-  const int32_t dialogKind = wanted == filetype::kText      ? kTextFileDialog
-                             : wanted == filetype::kProgram ? kProgramFileDialog
-                                                            : kAllFilesFilter;
+  const int32_t dialogKind = wanted == filetype::kText      ? kTextFilesToOpen
+                             : wanted == filetype::kProgram ? kProgramFiles
+                                                            : kOpenableFiles;
   vstring name;
   vstring commandText(p.rawArguments);
   int32_t type = filetype::kNone;

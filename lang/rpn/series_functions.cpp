@@ -39,29 +39,29 @@ using rpntext::splitTopLevel;
 
 namespace {
 
-// Opcodes of the families.
+// Opcodes of the families; those the opcode table names are its own.
 constexpr int32_t kObs = 25370;
 constexpr int32_t kFirst = 25375;
 constexpr int32_t kLast = 25376;
 constexpr int32_t kCov = 25390;
 constexpr int32_t kCovS = 25392;
 constexpr int32_t kCor = 25393;
-constexpr int32_t kCross = 25394;
-constexpr int32_t kInner = 25395;
+using rpn::op::kCross;
+using rpn::op::kInner;
 constexpr int32_t kRmse = 25396;
 constexpr int32_t kTheil = 25399;
 constexpr int32_t kQuantile = 25400;
 constexpr int32_t kElem = 25401;
-constexpr int32_t kHMean = 25402;
+using rpn::op::kHMean;
 constexpr int32_t kObsBy = 25403;
 constexpr int32_t kQuantileBy = 25416;
 constexpr int32_t kGroupId = 25420;
 constexpr int32_t kCumMean = 25421;
 constexpr int32_t kCumLastForward = 25434;
 constexpr int32_t kCumLastBackward = 25448;
-constexpr int32_t kMap = 25449;
+using rpn::op::kMap;
 constexpr int32_t kUnmap = 25450;
-constexpr int32_t kUnmapTxt = 25451;
+using rpn::op::kUnmapTxt;
 constexpr int32_t kRanks = 25452;
 
 // Any NaN or infinity.

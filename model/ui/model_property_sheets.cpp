@@ -518,7 +518,7 @@ class ExogenousPage final : public ModelPage {
       if (newOverride_ != 0 && !pageHoldsSeries(overrideSeriesOf(model_, name_))) {
         const std::string question = "The override series " + asciiUpperCopy(overrideSeriesOf(model_, name_)) +
                                      " does not exit.\r\nCreate it?";
-        if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) setOverrideToActual();
+        if (ui::askYesNo(question)) setOverrideToActual();
       }
     }
     // Blanks and control characters go; "NA" is none.
@@ -601,7 +601,7 @@ int32_t runSheet(Model& model, std::unique_ptr<gui::TabSheet> sheet) {
 void offerToCreateSeries(const std::string& name, const char* what) {
   if (name.empty() || pageHoldsSeries(name)) return;
   const std::string question = "The " + std::string(what) + " series " + name + " does not exist.\r\nCreate it?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  if (!ui::askYesNo(question)) return;
   if (series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr) showThreadError(nullptr);
 }
 

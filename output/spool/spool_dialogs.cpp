@@ -30,10 +30,8 @@ std::string limited(const std::string& text, int32_t capacity) {
   return text.substr(0, static_cast<size_t>(std::max(capacity - 1, 0)));
 }
 
-std::string formatted(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
-
 // Tenths of an inch shown in inches.
-std::string inchesText(double tenths) { return formatted(tenths / 10.0); }
+std::string inchesText(double tenths) { return g12Text(tenths / 10.0); }
 
 // A number typed in a box; false when the text is not one.
 bool readNumber(const std::string& text, double& value) {
@@ -239,7 +237,7 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   const double vppi = spoolVerticalFactor() * 10.0;
   const double heightInches = std::trunc(owner.memberHeight(index, -1) * paneZoom / vppi * 100.0) / 100.0;
   const double widthInches = std::trunc(owner.memberWidth(index, -1) / hppi * 100.0) / 100.0;
-  const std::string widthShown = twoDecimals(formatted(widthInches));
+  const std::string widthShown = twoDecimals(g12Text(widthInches));
   const double ratio = heightInches > 0 ? widthInches / heightInches : 1.0;
   const int32_t type = m->typeCode();
   const bool fixedWidth = (type == kGraph || type == kTable) && owner.displayModeOf(type) == 3;
@@ -247,9 +245,9 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   ui::DialogRequest request;
   request.templateName = spooldlg::kObjectAttrTemplate;
   request.values.setText(spooldlg::kWidthBox, widthShown);
-  request.values.setText(spooldlg::kHeightText, twoDecimals(formatted(heightInches)));
-  request.values.setText(spooldlg::kRatioText, formatted(ratio).substr(0, 6));
-  request.values.setText(spooldlg::kRatioValue, formatted(ratio));
+  request.values.setText(spooldlg::kHeightText, twoDecimals(g12Text(heightInches)));
+  request.values.setText(spooldlg::kRatioText, g12Text(ratio).substr(0, 6));
+  request.values.setText(spooldlg::kRatioValue, g12Text(ratio));
   request.values.setText(spooldlg::kHorizontalIndent, inchesText(e->horizontalIndent));
   request.values.setText(spooldlg::kVerticalIndent, inchesText(e->verticalIndent));
   request.values.setNumber(spooldlg::kFixedWidthFlag, fixedWidth ? 1 : 0);

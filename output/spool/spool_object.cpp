@@ -477,8 +477,7 @@ bool SpoolViewObject::confirmRemove(int32_t index) const {
   const nobject* m = member(index);
   if (m == nullptr) return false;
   if (commandProcessorState().programRunning) return true;
-  return ui::messageBox("MSG_QUESTION_YN", "Are you sure you want to remove " + nameOf(m) + "?") ==
-         ui::kAnswerYes;
+  return ui::askYesNo("Are you sure you want to remove " + nameOf(m) + "?");
 }
 
 bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t to, SpoolViewObject* destination) {
@@ -501,8 +500,7 @@ bool SpoolViewObject::moveMember(int32_t from, SpoolViewObject* source, int32_t 
     ~EndMove() { moving = false; }
   } endMove{moving_};
   if (asking &&
-      ui::messageBox("MSG_QUESTION_YN", "Are you sure you would like to move item " +
-                                            source->memberLabel(from, false) + "?") != ui::kAnswerYes) {
+      !ui::askYesNo("Are you sure you would like to move item " + source->memberLabel(from, false) + "?")) {
     return false;
   }
   if (source != destination && !destination->isMemberNameFree(nameOf(m), -1)) {
@@ -533,7 +531,7 @@ void SpoolViewObject::flatten(int32_t index) {
     const std::string question =
         index == -1 ? std::string("Are you sure you want to flatten this spool object?")
                     : "Are you sure you want to flatten the spool labeled " + memberLabel(index, true) + "?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+    if (!ui::askYesNo(question)) return;
   }
   (void)flattenInto(index, this, std::max(index, 0));
 }

@@ -40,7 +40,7 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
   if (threadErrorPending()) return false;
   bool switchEditModeOn = false;
   if (table.settings().editMode == 0) {
-    if (ui::messageBox("MSG_QUESTION_YN", kEditModeQuestion) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(kEditModeQuestion)) return false;
     switchEditModeOn = true;
   }
   const bool selected = selection.firstColumn >= 0 && selection.firstRow >= 0;

@@ -35,8 +35,6 @@ constexpr const char* kRepeatQuestion =
     "Paste area is larger than the copy area; the data will be repeated. This cannot be undone, would you "
     "like to continue?";
 
-bool askYes(const std::string& text) { return ui::messageBox("MSG_QUESTION_YN", text) == ui::kAnswerYes; }
-
 void showStatus(std::string_view text) {
   ui::setStatusText(text, true);
   ui::beep();
@@ -135,10 +133,10 @@ ClearOutcome clearSelectedCells(TableSection& cells, bool ask) {
   if (s.isEmpty()) return outcome;
   Table& table = cells.table();
   if (table.settings().editMode == 0) {
-    if (!askYes(std::string(kEditModeQuestion) + "clear the contents of the highlighted cells?"))
+    if (!ui::askYesNo(std::string(kEditModeQuestion) + "clear the contents of the highlighted cells?"))
       return outcome;
     outcome.switchEditModeOn = true;
-  } else if (ask && !askYes("Are you sure you want to clear the contents of the highlighted cells?")) {
+  } else if (ask && !ui::askYesNo("Are you sure you want to clear the contents of the highlighted cells?")) {
     return outcome;
   }
   const bool groupSheet = table.layoutKind() == tablekind::kGroupSheet;
@@ -170,7 +168,7 @@ ClearOutcome mergeSelection(TableSection& cells) {
   if (s.isEmpty()) return outcome;
   Table& table = cells.table();
   if (table.settings().editMode == 0) {
-    if (!askYes(std::string(kEditModeQuestion) + "merge the highlighted cells?")) return outcome;
+    if (!ui::askYesNo(std::string(kEditModeQuestion) + "merge the highlighted cells?")) return outcome;
     outcome.switchEditModeOn = true;
   }
   const uint32_t f = cells.cellFlags(s.left, s.top);
@@ -332,7 +330,7 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
     downRepeats = selRows / blockRows;
     acrossRepeats = selColumns / blockColumns;
   }
-  if ((downRepeats > 1 || acrossRepeats > 1) && !askYes(kRepeatQuestion)) {
+  if ((downRepeats > 1 || acrossRepeats > 1) && !ui::askYesNo(kRepeatQuestion)) {
     ui::popBusyCursor();
     return false;
   }

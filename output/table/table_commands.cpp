@@ -717,7 +717,7 @@ void openCellFormat(Table& t) {
     return;
   }
   const bool switchOn = t.settings().editMode == 0;
-  if (switchOn && ui::messageBox("MSG_QUESTION_YN", kCellFormatQuestion) != ui::kAnswerYes) return;
+  if (switchOn && !ui::askYesNo(kCellFormatQuestion)) return;
   CellBlock block{s[0], s[1], s[0], s[1]};
   if (s[2] >= 0 && s[3] >= 0 && s[4] >= s[2] && s[5] >= s[3]) block = CellBlock{s[2], s[3], s[4], s[5]};
   const CellFormatDialog dialog = cellFormatDialog();

@@ -11,6 +11,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/io_specification.h"
@@ -131,7 +132,7 @@ void TextObject::saveAs(bool withDialog, std::span<const vstring> options, const
   vstring target;
   if (withDialog) {
     ui::FileDialogRequest request;
-    request.kind = kTextFileDialog;
+    request.kind = kTextFilesToOpen;
     request.variant = 1;
     request.initialName.assign(vstring(nameTempString()).appendChars(".txt").view());
     const ui::FileDialogAnswer answer = ui::runFileDialog(request);

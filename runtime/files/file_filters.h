@@ -26,6 +26,27 @@ inline constexpr int32_t kDatabasesAndLinks = 818;
 inline constexpr int32_t kAllDatabases = 825;
 inline constexpr int32_t kDataFilesToSave = 827;
 inline constexpr int32_t kDataFilesToExport = 837;
+// Fixed filter kinds the program asks for by name (their texts are the
+// resources' rows).
+inline constexpr int32_t kOpenableFiles = 800;  // workfiles, databases, programs and text
+inline constexpr int32_t kSeriesBankFiles = 802;
+inline constexpr int32_t kMatrixBankFiles = 803;
+inline constexpr int32_t kGraphBankFiles = 804;
+inline constexpr int32_t kEquationBankFiles = 805;
+inline constexpr int32_t kSystemBankFiles = 806;
+inline constexpr int32_t kModelBankFiles = 807;
+inline constexpr int32_t kTextFiles = 809;  // saving a text window, inserting a text file
+inline constexpr int32_t kTableBankFiles = 811;
+inline constexpr int32_t kGroupBankFiles = 812;
+inline constexpr int32_t kVarBankFiles = 813;
+inline constexpr int32_t kSheetFilesToRead = 815;
+inline constexpr int32_t kSheetFilesToWrite = 816;
+inline constexpr int32_t kTsdFiles = 817;
+inline constexpr int32_t kStateSpaceBankFiles = 819;
+inline constexpr int32_t kProgramFiles = 821;
+inline constexpr int32_t kTextFilesToOpen = 822;  // the open command's text files
+inline constexpr int32_t kDatabaseFiles = 824;
+inline constexpr int32_t kAnyFiles = 839;
 
 // Codes of the entries of a data-file filter.
 namespace datafilecode {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -114,7 +115,7 @@ int32_t typeFromLetterOptions(std::span<const vstring> options, bool forWorkfile
 }
 
 bool isSecondVariant(int32_t dialogKind) {
-  return dialogKind == kWorkfileOpenDialogSecond || dialogKind == kWorkfileOpenDialogThird;
+  return dialogKind == kDataFilesToSave || dialogKind == kDataFilesToExport;
 }
 
 // The default extension of a dataset format: its own, when it is a file
@@ -131,7 +132,7 @@ std::string datasetDefaultExtension(int32_t datasetFormat, int32_t dialogKind, b
 }  // namespace
 
 bool isWorkfileDialogKind(int32_t dialogKind) {
-  return dialogKind == kWorkfileOpenDialog || isSecondVariant(dialogKind);
+  return dialogKind == kDataFilesToOpen || isSecondVariant(dialogKind);
 }
 
 int32_t mapTypeKeywordCode(int32_t keywordCode) {
@@ -263,10 +264,10 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
       type = filetype::kDataset;
     } else if (answer.filterCode == ui::kFilterMacintoshWorkfile) {
       type = filetype::kMacintoshWorkfile;
-    } else if (dialogKind == kProgramFileDialog) {
+    } else if (dialogKind == kProgramFiles) {
       type = filetype::kProgram;
       name.assign(applyDefaultExtension(name, ".prg"));
-    } else if (dialogKind == kTextFileDialog) {
+    } else if (dialogKind == kTextFilesToOpen) {
       type = filetype::kText;
     } else {
       type = fileTypeOf(name, forWorkfile, {});

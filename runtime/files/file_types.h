@@ -31,13 +31,6 @@ inline constexpr int32_t kDataset = 16;            // a format of the dataset li
 inline constexpr int32_t kDatasetFromDialog = 17;  // a dataset without a file, chosen in the dialog
 }  // namespace filetype
 
-// File-dialog kinds that detectFileType treats apart.
-inline constexpr int32_t kWorkfileOpenDialog = 801;
-inline constexpr int32_t kWorkfileOpenDialogSecond = 827;  // the second variant
-inline constexpr int32_t kWorkfileOpenDialogThird = 837;   // the second variant
-inline constexpr int32_t kProgramFileDialog = 821;
-inline constexpr int32_t kTextFileDialog = 822;
-
 bool isWorkfileDialogKind(int32_t dialogKind);
 
 // The file type of a code of the file-type keyword table.

@@ -195,6 +195,42 @@ TEST(FileFilterKinds, FixedTextsComeFromTheResourceTable) {
   EXPECT_EQ(filterPatternAt("A|a|B|", 2), "") << "a field without its partner is no entry";
 }
 
+TEST(FileFilterKinds, EachNamedKindListsTheFilesItsNameSays) {
+  struct Case {
+    int32_t kind;
+    int32_t entry;
+    const char* patterns;
+  };
+  const Case cases[] = {
+      {kOpenableFiles, 3, "*.prg"},
+      {kSeriesBankFiles, 1, "*.db"},
+      {kMatrixBankFiles, 1, "*.dbm"},
+      {kGraphBankFiles, 1, "*.dbg"},
+      {kEquationBankFiles, 1, "*.dbe"},
+      {kSystemBankFiles, 1, "*.dbs"},
+      {kModelBankFiles, 1, "*.dbl"},
+      {kTextFiles, 1, "*.*"},
+      {kTableBankFiles, 1, "*.dbt"},
+      {kGroupBankFiles, 1, "*.dbr"},
+      {kVarBankFiles, 1, "*.dbv"},
+      {kSheetFilesToRead, 2, "*.wk?"},
+      {kSheetFilesToWrite, 2, "*.wk1"},
+      {kTsdFiles, 1, "*.tsd"},
+      {kStateSpaceBankFiles, 1, "*.dbp"},
+      {kProgramFiles, 1, "*.prg"},
+      {kTextFilesToOpen, 1, "*.*"},
+      {kDatabaseFiles, 2, "*.tdb"},
+      {kAnyFiles, 1, "*.*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::optional<std::string> text = filterTextForKind(c.kind, true);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(filterPatternAt(*text, c.entry), c.patterns);
+  }
+  EXPECT_EQ(splitFilterText(*filterTextForKind(kTextFiles, true)).size(), 1u) << "text files alone";
+}
+
 TEST(FileFilterNames, TypeChangeReplacesOrAppendsTheExtension) {
   const struct {
     const char* name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/testing/test_support.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -221,7 +222,7 @@ Detection detect(const char* commandText, int32_t dialogKind) {
 }
 
 TEST_F(FileTypes, DetectsTheFileOfACommand) {
-  Detection bare = detect("gdp page=one", kWorkfileOpenDialog);
+  Detection bare = detect("gdp page=one", kDataFilesToOpen);
   ASSERT_TRUE(bare.ok);
   EXPECT_EQ(str(bare.name), "/data/work/gdp.wf1");
   EXPECT_EQ(bare.type, 4);
@@ -253,7 +254,7 @@ TEST_F(FileTypes, DetectsTheFileOfACommand) {
 TEST_F(FileTypes, WorkfileOpensRefuseProgramsAndDatabases) {
   for (const char* name : {"run.prg", "base.tdb"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(detect(name, kWorkfileOpenDialog).ok);
+    EXPECT_FALSE(detect(name, kDataFilesToOpen).ok);
     EXPECT_THAT(0, HasPendingError(1711));
     threadErrorClear();
   }
@@ -270,14 +271,14 @@ TEST_F(FileTypes, DatasetsAndRegistryAliases) {
   EXPECT_FALSE(alias.resolve);
   EXPECT_EQ(str(alias.name), "fred");
 
-  Detection csv = detect("sales.csv", kWorkfileOpenDialog);
+  Detection csv = detect("sales.csv", kDataFilesToOpen);
   EXPECT_EQ(csv.type, 16);
   EXPECT_TRUE(csv.resolve);
   EXPECT_EQ(str(csv.name), "/data/work/sales.csv");
 
   EXPECT_EQ(str(detect("table", 0).name), "/data/work/table.csv") << "the format's one extension";
-  EXPECT_EQ(str(detect("sheet", kWorkfileOpenDialog).name), "/data/work/sheet.xls");
-  EXPECT_EQ(str(detect("sheet", kWorkfileOpenDialogSecond).name), "/data/work/sheet")
+  EXPECT_EQ(str(detect("sheet", kDataFilesToOpen).name), "/data/work/sheet.xls");
+  EXPECT_EQ(str(detect("sheet", kDataFilesToSave).name), "/data/work/sheet")
       << "the second variant offers no default for a format marked so";
   EXPECT_EQ(str(detect("multi", 0).name), "/data/work/multi") << "a filter of several patterns gives none";
   Detection connection = detect("conn", 0);
@@ -290,7 +291,7 @@ TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   testing::ScopedScriptedUi ui;
   ui->expectFileDialog(dialogAnswer("/home/ann/Chosen File.wf1"));
   std::vector<vstring> options = optionsOf({"type=xls", "page=2", "t=x"});
-  Detection chosen = detect("@keep rest", kWorkfileOpenDialog, options);
+  Detection chosen = detect("@keep rest", kDataFilesToOpen, options);
   ASSERT_TRUE(chosen.ok);
   EXPECT_EQ(chosen.type, 4);
   EXPECT_EQ(str(chosen.commandText), "\"/home/ann/Chosen File.wf1\" @keep rest");
@@ -301,30 +302,30 @@ TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   EXPECT_EQ(str(options[1]), "");
 
   ui->expectFileDialog(dialogAnswer("/p/tool"));
-  Detection program = detect("", kProgramFileDialog);
+  Detection program = detect("", kProgramFiles);
   EXPECT_EQ(program.type, 6);
   EXPECT_EQ(str(program.name), "/p/tool.prg");
 
   ui->expectFileDialog(dialogAnswer("", ui::kFilterDatasetWithoutFile, 140));
-  Detection dataset = detect("", kWorkfileOpenDialog);
+  Detection dataset = detect("", kDataFilesToOpen);
   EXPECT_TRUE(dataset.ok);
   EXPECT_EQ(dataset.type, 16);
   EXPECT_EQ(dataset.dialogFormat, 140);
 
   ui->expectFileDialog({});
-  EXPECT_FALSE(detect("", kWorkfileOpenDialog).ok);
+  EXPECT_FALSE(detect("", kDataFilesToOpen).ok);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "a cancelled dialog is no error";
 }
 
 TEST_F(FileTypes, ProgramsGetNoDialogUnlessTheyAskForOne) {
   testing::ScopedScriptedUi ui;
   commandProcessorState().programRunning = true;
-  EXPECT_FALSE(detect("", kWorkfileOpenDialog).ok);
+  EXPECT_FALSE(detect("", kDataFilesToOpen).ok);
   EXPECT_THAT(0, HasPendingError(465));
   threadErrorClear();
   ui->expectFileDialog(dialogAnswer("/x/picked.wf1"));
   std::vector<vstring> prompt = optionsOf({"prompt"});
-  EXPECT_TRUE(detect("ignored.wf1", kWorkfileOpenDialog, prompt).ok);
+  EXPECT_TRUE(detect("ignored.wf1", kDataFilesToOpen, prompt).ok);
   commandProcessorState().programRunning = false;
   EXPECT_EQ(ui->fileDialogs().size(), 1u);
 }

@@ -110,6 +110,12 @@ TEST(NumberText, FormattingNumbers) {
   EXPECT_STREQ(formatWithDisplayFormat(3.14159, nullptr).text(), "3.14159");
   EXPECT_STREQ(formatWithDisplayFormat(1e30, "f<5.2").text(), "#####");
   EXPECT_STREQ(formatWithDisplayFormat(NA, "f8.2").text(), "NA");
+  // Twelve significant digits, rounded, with no padding: the form option
+  // texts and records write numbers in.
+  EXPECT_EQ(g12Text(2.0 / 3.0), "0.666666666667");
+  EXPECT_EQ(g12Text(0.95), "0.95");
+  EXPECT_EQ(g12Text(-1250), "-1250");
+  EXPECT_EQ(g12Text(NA), "NA");
   EXPECT_THAT(nullptr, HasPendingError(0));
   EXPECT_STREQ(formatWithDisplayFormat(1, "xyz").text(), "");
   EXPECT_THAT(nullptr, HasPendingError(errorcode::kBadNumberFormat));

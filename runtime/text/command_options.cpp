@@ -123,4 +123,10 @@ std::span<const vstring> commandOptionSlots(std::span<const vstring> options) {
   return options.first(std::min(options.size(), static_cast<size_t>(kCommandOptionSlots)));
 }
 
+std::vector<vstring> paddedOptionSlots(std::span<const vstring> options) {
+  std::vector<vstring> out(options.begin(), options.end());
+  out.resize(std::max<size_t>(out.size(), kCommandOptionSlots));
+  return out;
+}
+
 }  // namespace tamrix

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace tamrix {
 
@@ -16,6 +17,9 @@ inline constexpr int32_t kCommandOptionSlots = 20;
 
 // The first kCommandOptionSlots of the options, or all of them when fewer.
 std::span<const vstring> commandOptionSlots(std::span<const vstring> options);
+// A copy of the options with empty ones added up to kCommandOptionSlots, for
+// the readers that look at that many; more options stay whole.
+std::vector<vstring> paddedOptionSlots(std::span<const vstring> options);
 
 // One of the first n options is non-empty and equals the word, letters
 // compared without case. False for a null array.

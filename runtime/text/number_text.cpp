@@ -252,6 +252,8 @@ vstring& formatWithDisplayFormatLong(double value, const char* format) {
   return temp(std::string_view(scratch, static_cast<size_t>(length)));
 }
 
+std::string g12Text(double value) { return std::string(formatWithDisplayFormat(value, "g.12").view()); }
+
 double readWithDisplayFormat(const char* text, const char* format) {
   NumberSpec spec;
   spec.fromText(format == nullptr ? "" : format);

@@ -4,6 +4,7 @@
 // temporary of the calling thread.
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/dates/date_pair.h"
 
@@ -33,6 +34,10 @@ vstring& formatFixed(double value, int32_t decimals);
 vstring& formatWithDisplayFormat(double value, const char* format);
 // The same through the thread's scratch buffer, for formats of long texts.
 vstring& formatWithDisplayFormatLong(double value, const char* format);
+// The value in the display format "g.12" (twelve significant digits, "NA" for
+// NA) as a string of its own: the form option texts, records and output
+// lines write numbers in.
+std::string g12Text(double value);
 // The number a text holds when read by a display format text (thousands
 // separators, decimal comma, parentheses, "$" and "%" as the format allows;
 // blanks around). NA when the text holds no such number; error 1082 and NA

@@ -527,7 +527,7 @@ void GroupSpreadSheet::replaceMemberFromText(int32_t member, const std::string& 
   if (o == nullptr || !o->hasName() || group_->memberLag(member) != 0) return;
   const std::string old(o->nameTempString().view());
   const std::string question = "Rename " + shortened(old) + " as " + shortened(upper) + "?";
-  if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return;
+  if (!ui::askYesNo(question)) return;
   if (!o->rename(vstring(upper.c_str()), true, true)) return;
   group_->setMemberText(member, vstring(upper.c_str()));
   group_->touch();
@@ -561,7 +561,7 @@ bool GroupSpreadSheet::confirmPaste(int32_t firstSlot, int32_t lastSlot) {
   if (created < groupsheet::kPasteQuestionFrom) return true;
   const std::string question = "The Paste operation you have requested will create " +
                                std::to_string(created) + " new series.\r\n\r\nContinue with Paste?";
-  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+  return ui::askYesNo(question);
 }
 
 void GroupSpreadSheet::moveBlock(int32_t first, int32_t count, int32_t target) {
@@ -631,7 +631,7 @@ bool GroupSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sele
                                      "Must be in edit mode to modify table.\n\nWould you like to switch to "
                                      "edit mode and ") +
                                  (remove ? "delete" : "insert") + " observations?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) != ui::kAnswerYes) return false;
+    if (!ui::askYesNo(question)) return false;
   }
   int32_t keys[3] = {0, 0, 0};
   uint8_t reversed = 0;

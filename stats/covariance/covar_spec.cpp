@@ -19,7 +19,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalSample = 41;
-constexpr int32_t kIncompleteSpecification = 849;
 
 bool present(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
@@ -163,7 +162,8 @@ bool CovarBaseSpecTran::refuse(bool commandMode, int32_t code, const std::string
 bool CovarBaseSpecTran::validate(bool commandMode) {
   if (weightMethod != 0 && weightText.empty()) {
     const std::string detail = "Weighting series/vector must be specified";
-    return refuse(commandMode, kIncompleteSpecification, detail, "Incomplete specification. " + detail + ".");
+    return refuse(commandMode, errorcode::kIncompleteSpecification, detail,
+                  "Incomplete specification. " + detail + ".");
   }
   if (trimmedText(sample, BlankSet::kCSpace).empty()) {
     return refuse(commandMode, kIllegalSample, "", "Please enter a sample specification");
@@ -390,7 +390,8 @@ bool CovarMultiSpecTran::validate(bool commandMode) {
   if (!CovarBaseSpecTran::validate(commandMode)) return false;
   if (statCount() == 0) {
     const std::string detail = "No statistics specified";
-    return refuse(commandMode, kIncompleteSpecification, detail, "Incomplete specification. " + detail + ".");
+    return refuse(commandMode, errorcode::kIncompleteSpecification, detail,
+                  "Incomplete specification. " + detail + ".");
   }
   if (sawOrdinary + sawRank + sawKendall + sawUncentered > 1) {
     const std::string detail = "for list of statistics (keywords from different methods are not allowed)";

@@ -24,6 +24,7 @@
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
@@ -293,7 +294,7 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
   int32_t datasetFormat = -1;
   if (ui::canAskUser()) {
     ui::FileDialogRequest request;
-    request.kind = kWorkfileOpenDialog;
+    request.kind = kDataFilesToOpen;
     request.open = false;
     // The first save of a page that has no file yet.
     request.variant = path().isEmpty() || path().equalsIgnoreCase("UNTITLED") ? 1 : 0;

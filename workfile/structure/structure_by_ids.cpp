@@ -58,8 +58,7 @@ bool mayAsk() { return questionsOn && !batchMode(); }
 // Yes goes on; anything else is the silent 999.
 bool askToContinue(const std::string& text) {
   if (!mayAsk()) return true;
-  const std::string_view style = "MSG_QUESTION_YN";
-  if (ui::messageBoxFor(nullptr, style, text, ui::defaultAnswerOf(style)) == ui::kAnswerYes) return true;
+  if (ui::askYesNo(text)) return true;
   ui::clearStatusText();
   threadErrorSet(errorcode::kSilentStop);
   return false;

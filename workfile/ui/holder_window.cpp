@@ -19,7 +19,9 @@ namespace {
 
 bool isSeriesOrGroup(int32_t type) {
   switch (type) {
-    case 15: case 30: case 34: case 38: case 44: case 45: case 208: case 209: return true;
+    case typecode::kAlpha: case typecode::kGroupWithData: case typecode::kGroupVariant: case typecode::kGroup:
+    case typecode::kSeries: case typecode::kLink: case 208: case 209:
+      return true;
     default: return false;
   }
 }

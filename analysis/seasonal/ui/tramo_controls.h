@@ -120,11 +120,9 @@ inline std::vector<std::string> numbersFrom(int32_t first, int32_t last) {
 // "&Remove": asks "Remove <entry><ending>" first; Yes deletes the selected
 // entry. True when the list changed.
 inline bool removeAfterAsking(std::vector<std::string>& list, int32_t& selected, std::string_view ending) {
-  constexpr std::string_view kQuestionStyle = "MSG_QUESTION_YN";
   if (!hasRow(list, selected)) return false;
   const std::string question = "Remove " + list[static_cast<size_t>(selected)] + std::string(ending);
-  if (ui::messageBoxFor(nullptr, kQuestionStyle, question, ui::defaultAnswerOf(kQuestionStyle)) !=
-      ui::kAnswerYes) {
+  if (!ui::askYesNo(question)) {
     return false;
   }
   return tramoListRemove(list, selected);

@@ -12,6 +12,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/native_window.h"
 #include "platform/ui/file_dialog.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -26,7 +27,6 @@ using namespace tramoui;
 namespace ctl = x12ctl;
 
 // The file dialog's "Text-ASCII (*.*)" list.
-constexpr int32_t kTextFileFilter = 809;
 
 constexpr ControlTemplate kX11Controls[] = {
     {-1, ControlKind::GroupBox, "Adjustment Method", {7, 7, 110, 62}},
@@ -302,7 +302,7 @@ bool X12regARIMAOptPage::exchangeData(bool save) {
 
 void X12regARIMAOptPage::browse() {
   ui::FileDialogRequest request;
-  request.kind = kTextFileFilter;
+  request.kind = kTextFiles;
   request.initialName = data_.modelFileText;
   const ui::FileDialogAnswer answer = ui::runFileDialog(request);
   if (answer.path.empty()) return;

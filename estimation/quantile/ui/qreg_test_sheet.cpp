@@ -176,7 +176,7 @@ bool QregSymmetryPage::exchangeData(bool save) {
   if (!save && !initialised_) {
     initialised_ = true;
     if (auto* own = qobject_cast<QRadioButton*>(item(id::kOwnChoice)))
-      own->setText(ui::qt::toQString("&Equation quantile only (" + std::string(formatWithDisplayFormat(tau_, "g.12").text()) + ")"));
+      own->setText(ui::qt::toQString("&Equation quantile only (" + g12Text(tau_) + ")"));
     enable(*this, id::kOwnChoice, tau_ != 0.5);
   }
   (void)QregTestEqualityPage::exchangeData(save);

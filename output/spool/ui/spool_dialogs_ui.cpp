@@ -226,7 +226,7 @@ class ViewObjectDialog final : public gui::RequestDialog {
     const std::string text = itemText(kWidthBox);
     if (ratio <= 0 || !isNumericText(text.c_str())) return;
     const double height = scanCNumber(text.c_str()) / ratio;
-    setItemText(kHeightText, cutAfterTwoDecimals(std::string(formatWithDisplayFormat(height, "g.12").view())));
+    setItemText(kHeightText, cutAfterTwoDecimals(g12Text(height)));
   }
 };
 

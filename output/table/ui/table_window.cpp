@@ -979,7 +979,7 @@ void TTableSubWindow::finishBlockMove(const BlockMove& move) {
     const char* question = table_.layoutKind() == tablekind::kGroupSheet
                                ? "Are you sure you want to move the selected series?"
                                : "Are you sure you want to move the selected data?";
-    if (ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes) {
+    if (ui::askYesNo(question)) {
       // No window refreshes while the cells move.
       const RefreshSuppressionScope quiet;
       ui::pushBusyCursor();
@@ -1094,7 +1094,7 @@ bool TTableSubWindow::askForEditMode(const char* action, bool& switchOn) {
   const std::string question =
       std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") +
       action + "?";
-  return ui::messageBox("MSG_QUESTION_YN", question) == ui::kAnswerYes;
+  return ui::askYesNo(question);
 }
 
 namespace {
@@ -1125,9 +1125,7 @@ void TTableSubWindow::removeGroupMembers() {
   if (sheet == nullptr) return;
   bool switchOn = false;
   if (!askForEditMode("remove the highlighted series", switchOn)) return;
-  if (ui::messageBox("MSG_QUESTION_YN",
-                     "Are you sure you want to remove the selected series from the group?") != ui::kAnswerYes)
-    return;
+  if (!ui::askYesNo("Are you sure you want to remove the selected series from the group?")) return;
   sheet->deleteMembers(first, last);
   TableSection& s = cells_->state();
   CellRange kept = s.selection();

@@ -13,17 +13,18 @@
 #include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
 #include "lang/program/ui/program_window.h"
-#include "output/text/ui/command_window.h"
-#include "platform/draw/font_metrics.h"
 #include "output/text/message_log.h"
 #include "output/text/text_object.h"
-#include "runtime/text/text_helpers.h"
+#include "output/text/ui/command_window.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/text_file_save_dialog.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/text_window.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
@@ -371,7 +372,7 @@ class TTextObjectWindow final : public gui::TNOBWindow {
   void loadTextFromFile() override {
     if (dynamic_cast<TTextSubWindow*>(pane()) == nullptr) return;
     ui::FileDialogRequest request;
-    request.kind = gui::kTextFileDialogKind;
+    request.kind = kTextFiles;
     request.open = true;
     const ui::FileDialogAnswer answer = ui::runFileDialog(request, this);
     if (!answer.path.empty()) {
