@@ -202,7 +202,10 @@ void TDBWindow::forgetDatabase() {
   closeBrowserRecord();
   selection_.truncate(0);
   if (TDatabaseSub* list = listPane()) list->forgetDatabase();
-  if (TSubWindow* shown = pane()) shown->clearShownView();
+  // The database outlives no pane; a view the pane owns (the statistics)
+  // goes with it.
+  if (TSubWindow* shown = pane(); shown != nullptr && (shown->view() == nullptr || !shown->view()->ownedByPane()))
+    shown->clearShownView();
   letGoOfObject();
   database_ = nullptr;
 }

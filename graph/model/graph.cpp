@@ -179,9 +179,11 @@ std::unique_ptr<Graph> Graph::cloneForExport() const {
 
 nobject* Graph::frozenCopy() {
   if (threadErrorPending()) return nullptr;
+  // Untitled, as every frozen copy: the caller names it (a spool takes the
+  // source's name, a window keeps it as its own). A copy with a name would be
+  // taken for a page's object and never freed by its window.
   std::unique_ptr<Graph> copy(static_cast<Graph*>(cloneInto(nullptr)));
   if (threadErrorPending()) return nullptr;
-  if (hasName()) copy->copyNameIntoHeader(name());
   return copy.release();
 }
 

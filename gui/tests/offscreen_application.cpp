@@ -11,12 +11,12 @@
 
 #include "platform/ui/qt/ui_app.h"
 
-// Qt and Fontconfig keep caches for the life of the process that they never
-// give back; only leaks through them are ignored.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6Core\nleak:libQt6Gui\nleak:libQt6Widgets\nleak:libfontconfig\nleak:libglib\n"
-         "leak:libdbus\nleak:libxkbcommon\n";
-}
+// No leak suppressions: the leak check's suppressions match a library
+// anywhere in an allocation's stack, and every allocation of ours made from a
+// window's event runs under the toolkit's event loop, so a suppression of the
+// toolkit's libraries hides our own leaks. Offscreen, the toolkit, Fontconfig
+// and GLib leave nothing unreachable at exit; a leak of theirs that ever shows
+// is suppressed by the library function that allocates it, with the reason.
 
 namespace tamrix::testing {
 namespace {

@@ -1760,6 +1760,32 @@ TEST_F(TypedSessionTest, TheWorkfileWindowShowsItsStatisticsAndComesBackToTheLis
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
+// A graph frozen from its window's bar opens untitled in a window of its
+// own and goes with that window; the leak check at the end of the run sees
+// a copy its window let go of without freeing it.
+TEST_F(TypedSessionTest, AFrozenGraphIsUntitledAndGoesWithItsWindow) {
+  type("wfcreate(wf=frozen) a 1990 2020");
+  type("series x = nrnd");
+  type("freeze(gr) x.line");
+  type("show gr");
+  gui::TBaseWindow* live = windowOf("GR");
+  ASSERT_NE(live, nullptr);
+  const size_t before = gui::openWindows().size();
+  gui::ScriptedDialogs dialogs;
+  ASSERT_TRUE(live->runWindowCommand(gui::windowcommand::kFreeze));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.unexpected().empty());
+  ASSERT_EQ(gui::openWindows().size(), before + 1);
+  gui::TBaseWindow* frozen = gui::openWindows().back();
+  ASSERT_NE(frozen->namedObject(), nullptr);
+  EXPECT_NE(frozen->namedObject(), live->namedObject());
+  EXPECT_FALSE(frozen->namedObject()->hasName()) << frozen->namedObject()->name();
+  EXPECT_TRUE(frozen->isUntitled());
+  frozen->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(gui::openWindows().size(), before);
+}
+
 // The spool window follows its spool: a member a command appends shows at
 // once, without a click in the window.
 TEST_F(TypedSessionTest, TheSpoolWindowShowsAnAppendedMemberAtOnce) {

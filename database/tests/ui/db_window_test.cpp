@@ -163,6 +163,21 @@ TEST_F(DatabaseWindowTest, ObjectDisplayBringsTheListBackAfterATextView) {
   EXPECT_FALSE(threadErrorPending());
 }
 
+// The statistics view is the pane's own: the window closed over it frees it
+// once (the leak check at the end of the run sees it kept, the address
+// check a second free).
+TEST_F(DatabaseWindowTest, TheWindowClosedOverItsStatisticsFreesThem) {
+  TDBWindow* window = show(make("Closed.tdb", 1, {"gdp", "cpi"}));
+  ASSERT_NE(window, nullptr);
+  TSubWindow* text = window->showViewByCode(25, 0);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(text->view(), nullptr);
+  EXPECT_TRUE(text->view()->ownedByPane());
+  window->closeWindow();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(threadErrorPending());
+}
+
 TEST_F(DatabaseWindowTest, TheHeaderDoubleClickOpensTheQueryTheListCameFrom) {
   TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi"}));
   ASSERT_NE(window, nullptr);
