@@ -154,7 +154,9 @@ class LauncherRun : public ::testing::Test {
 };
 
 TEST_F(LauncherRun, AnInstallerThatRemovesTheTriggerAndKeepsRunningCompletesTheUpdate) {
-  const std::string update = installer("rm -f \"$trigger\"\nsleep 5\n");
+  // It keeps running without the test's output, which would otherwise stay
+  // open until it ends and keep the test's runner waiting.
+  const std::string update = installer("rm -f \"$trigger\"\nexec sleep 5 > /dev/null 2>&1\n");
   const auto began = std::chrono::steady_clock::now();
   const Outcome outcome = run({quoted(update), quoted(programPath()), "-d"}, "/tmp");
   EXPECT_EQ(outcome.code, exitcode::kStarted) << outcome.errors;
