@@ -477,9 +477,10 @@ TEST_F(ComPeer, AConnectionThatNeverGreetsIsDropped) {
     if (e.displayName == "!" + quick) socketPath = e.socketPath;
   }
   ASSERT_FALSE(socketPath.empty());
+  // Taken before the server can have accepted the connection.
+  const auto connected = std::chrono::steady_clock::now();
   const int fd = net::connectOwnSocket(socketPath);
   ASSERT_GE(fd, 0);
-  const auto connected = std::chrono::steady_clock::now();
   // The server's greeting, then silence from the client.
   char greeting[9];
   size_t got = 0;
