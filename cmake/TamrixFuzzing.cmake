@@ -1,8 +1,15 @@
 # Fuzz targets of the readers of outside bytes. Each target is one source
 # that defines LLVMFuzzerTestOneInput, with a corpus folder beside it.
 #
-# In the test build (the dev preset) a replay driver runs the target over
-# its checked-in corpus as a CTest test, under the sanitizers of that build.
+# In the test build (the dev preset) the targets of one fuzz/ folder are
+# compiled into one replay program, each with its entry point renamed to
+# tamrix_fuzz_entry_<target>, and one CTest test runs every target of the
+# folder over its checked-in corpus in turn, under the sanitizers of that
+# build: one process start and one leak check for the folder, not one for
+# each target. The targets of a folder thus share a process and run in the
+# order they are declared; a target that changes the process (its
+# environment, the active workfile) puts it back before it returns, and two
+# targets of a folder do not define the same external name.
 # Under TAMRIX_FUZZ (the fuzz preset: clang with libFuzzer) the target is a
 # libFuzzer program, and its CTest test searches from the corpus for
 # TAMRIX_FUZZ_SECONDS, keeping what it finds in the build tree.
@@ -28,9 +35,9 @@ endif()
 function(tamrix_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "TEST;SOURCE;CORPUS" "" ${ARGN})
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
-  add_executable(${name} ${ARG_SOURCE})
-  set_property(GLOBAL APPEND PROPERTY TAMRIX_FUZZ_TARGETS ${name})
   if(TAMRIX_FUZZ)
+    add_executable(${name} ${ARG_SOURCE})
+    set_property(GLOBAL APPEND PROPERTY TAMRIX_FUZZ_TARGETS ${name})
     target_link_libraries(${name} PRIVATE tamrix_fuzz_support)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     set(found ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
@@ -41,10 +48,69 @@ function(tamrix_add_fuzz_target name)
     math(EXPR limit "${TAMRIX_FUZZ_SECONDS} + 120")
     set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${limit})
   else()
-    target_link_libraries(${name} PRIVATE tamrix_fuzz_replay)
-    add_test(NAME ${ARG_TEST} COMMAND ${name} ${corpus})
-    set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT 120)
+    # The TEST name is the fuzz build's; here the folder's test names the
+    # target of a failing input.
+    add_library(${name} OBJECT ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE tamrix_fuzz_support)
+    target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=tamrix_fuzz_entry_${name})
+    set_property(DIRECTORY APPEND PROPERTY TAMRIX_FUZZ_REPLAY_TARGETS ${name})
+    set_property(DIRECTORY APPEND PROPERTY TAMRIX_FUZZ_REPLAY_CORPORA ${corpus})
+    get_property(deferred DIRECTORY PROPERTY TAMRIX_FUZZ_REPLAY_DEFERRED)
+    if(NOT deferred)
+      set_property(DIRECTORY PROPERTY TAMRIX_FUZZ_REPLAY_DEFERRED ON)
+      cmake_language(DEFER CALL _tamrix_fuzz_replay_folder)
+    endif()
   endif()
+endfunction()
+
+# The replay program and test of the fuzz/ folder being read, called once
+# the folder's CMakeLists.txt has been read, when its targets have all
+# their sources, definitions and libraries.
+function(_tamrix_fuzz_replay_folder)
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  get_filename_component(folder ${parent} NAME)
+  get_property(targets DIRECTORY PROPERTY TAMRIX_FUZZ_REPLAY_TARGETS)
+  get_property(corpora DIRECTORY PROPERTY TAMRIX_FUZZ_REPLAY_CORPORA)
+  set(declarations "")
+  set(rows "")
+  set(arguments "")
+  set(libraries "")
+  foreach(target corpus IN ZIP_LISTS targets corpora)
+    string(APPEND declarations "extern \"C\" int tamrix_fuzz_entry_${target}(const uint8_t*, size_t);\n")
+    string(APPEND rows "    {\"${target}\", &tamrix_fuzz_entry_${target}},\n")
+    list(APPEND arguments ${target}=${corpus})
+    # An object library's own libraries reach the program only when it
+    # links them itself (object files do not pass on through objects).
+    get_target_property(linked ${target} LINK_LIBRARIES)
+    if(linked)
+      list(APPEND libraries ${linked})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES libraries)
+  set(table ${CMAKE_CURRENT_BINARY_DIR}/fuzz_replay_targets.cpp)
+  file(CONFIGURE OUTPUT ${table} @ONLY CONTENT
+"// Written by cmake/TamrixFuzzing.cmake: the fuzz targets of this folder.
+#include \"platform/testing/fuzz_replay.h\"
+
+@declarations@
+namespace tamrix::fuzzing {
+
+std::span<const ReplayTarget> replayTargets() {
+  static const ReplayTarget targets[] = {
+@rows@  };
+  return targets;
+}
+
+}  // namespace tamrix::fuzzing
+")
+  set(program ${folder}_fuzz_replay)
+  add_executable(${program} ${table})
+  target_link_libraries(${program} PRIVATE tamrix_fuzz_replay ${targets} ${libraries})
+  set_property(GLOBAL APPEND PROPERTY TAMRIX_FUZZ_TARGETS ${program})
+  add_test(NAME FuzzCorpus.${folder} COMMAND ${program} ${arguments})
+  list(LENGTH targets count)
+  math(EXPR limit "120 + 30 * ${count}")
+  set_tests_properties(FuzzCorpus.${folder} PROPERTIES TIMEOUT ${limit})
 endfunction()
 
 # tamrix_fuzz_targets_all(): the target fuzz_targets builds every fuzz target

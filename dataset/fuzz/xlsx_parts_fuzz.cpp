@@ -90,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The package folder is made under the temporary folder: this one.
   const std::filesystem::path temp = root / "tmp";
   std::filesystem::create_directories(temp);
+  // The temporary folder is put back on the way out: other readers share
+  // the process.
+  const char* const before = std::getenv("TMPDIR");
+  const std::string previous = before != nullptr ? before : "";
+  struct RestoreTemp {
+    const std::string& previous;
+    ~RestoreTemp() { setenv("TMPDIR", previous.c_str(), 1); }
+  } restore{previous};
   setenv("TMPDIR", temp.c_str(), 1);
   const size_t replaced = data[0] % kPartCount;
   const std::string_view given(reinterpret_cast<const char*>(data + 1), size - 1);

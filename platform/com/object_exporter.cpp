@@ -30,6 +30,7 @@ constexpr int32_t kStopPollMs = 100;
 // How long a connecting client waits for the server's greeting, and how
 // long the server waits for the client's before it drops the connection.
 constexpr int32_t kHelloTimeoutMs = 5000;
+std::atomic<int32_t> helloTimeout{kHelloTimeoutMs};
 // The most bytes of unfinished frames the server holds for all its
 // connections together (one connection holds at most one frame's worth):
 // a connection whose bytes would pass it is dropped.
@@ -191,7 +192,7 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     bool greeted = false;
     // A client that does not greet in time is dropped: a connection that
     // never speaks would hold its thread for ever.
-    const auto helloDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHelloTimeoutMs);
+    const auto helloDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(helloTimeoutMs());
     if (link.send(helloFrame())) {
       while (!stopping) {
         Kind kind = Kind::kHello;
@@ -524,6 +525,10 @@ std::unique_ptr<ObjectExporter>& processExporterSlot() {
 
 }  // namespace
 
+int32_t helloTimeoutMs() { return helloTimeout.load(); }
+
+void setHelloTimeoutForTest(int32_t ms) { helloTimeout.store(ms); }
+
 ObjectExporter* processExporter() {
   std::lock_guard<std::mutex> lock(processExporterMutex());
   return processExporterSlot().get();
@@ -557,7 +562,7 @@ class ClientLink : public std::enable_shared_from_this<ClientLink> {
     if (!link_.send(helloFrame())) return false;
     Kind kind = Kind::kHello;
     std::string body;
-    if (link_.receive(kind, body, kHelloTimeoutMs) != Received::kFrame || !isHello(kind, body)) return false;
+    if (link_.receive(kind, body, helloTimeoutMs()) != Received::kFrame || !isHello(kind, body)) return false;
     return true;
   }
 

@@ -91,6 +91,13 @@ ObjectExporter* startProcessExporter(CallPoster poster);
 // Ends it (on the objects' thread), before the process ends.
 void stopProcessExporter();
 
+// How long a server waits for a connecting client's greeting before it
+// drops the connection, and a client for the server's: 5 s.
+int32_t helloTimeoutMs();
+// A test seam, not for the product: a shorter wait for this process, so
+// that a test sees a silent connection dropped without waiting 5 s.
+void setHelloTimeoutForTest(int32_t ms);
+
 // A proxy of the object `id` served at `socketPath`, asked for `iid`
 // (kIidDispatch or kIidUnknown): kComDisconnected when nothing of the same
 // user answers there, the server's result when it refuses the object.

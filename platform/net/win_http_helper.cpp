@@ -606,7 +606,7 @@ void WinHttpHelper::run(std::shared_ptr<Request> req) {
         std::vector<char> decoded;
         GzipMemoryDecoder decoder;
         try {
-          if (decoder.decode(bytes, decoded, kMaxResponseBytes) == GzipMemoryDecoder::Outcome::kTooLarge)
+          if (decoder.decode(bytes, decoded, bodyLimit_) == GzipMemoryDecoder::Outcome::kTooLarge)
             tooLarge = true;
           else
             body_ = std::move(decoded);
@@ -717,14 +717,14 @@ bool WinHttpHelper::bodyBytes(Transfer& t, const char* data, size_t n) {
   const char* failure = nullptr;
   {
     std::lock_guard lock(mutex_);
-    if (body_.size() + n > kMaxResponseBytes) {
+    if (body_.size() + n > bodyLimit_) {
       failure = "Could not allocate enough memory to store response.";
     } else {
       if (body_.size() + n > body_.capacity()) {
         // Grows by at least a step and at least doubles, so that a long body
         // is not copied once for every step it passes.
         const size_t capacity =
-            std::min(kMaxResponseBytes,
+            std::min(bodyLimit_,
                      std::max(body_.size() + n, body_.capacity() + std::max(kGrowthStep, body_.capacity())));
         try {
           body_.reserve(capacity);
@@ -837,6 +837,16 @@ void WinHttpHelper::detectProxy(const char* url, std::string& proxy, std::string
   }
   bypass = environmentValue("no_proxy");
   if (bypass.empty()) bypass = environmentValue("NO_PROXY");
+}
+
+size_t WinHttpHelper::bodyLimit() const {
+  std::lock_guard lock(mutex_);
+  return bodyLimit_;
+}
+
+void WinHttpHelper::setBodyLimitForTest(size_t bytes) {
+  std::lock_guard lock(mutex_);
+  bodyLimit_ = bytes;
 }
 
 int32_t WinHttpHelper::errorKind() const {

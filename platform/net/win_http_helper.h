@@ -141,6 +141,13 @@ class WinHttpHelper {
   // none is named.
   static void detectProxy(const char* url, std::string& proxy, std::string& bypass);
 
+  // The largest body this helper keeps, encoded or decoded: kMaxResponseBytes.
+  size_t bodyLimit() const;
+  // A test seam, not for the product: a lower limit for this helper's
+  // requests, so that a test sees a body refused at the limit without a
+  // gigabyte sent or decoded.
+  void setBodyLimitForTest(size_t bytes);
+
   // The kind of the last failure (httpfailure), reset by every request.
   int32_t errorKind() const;
   // The last status text (at most 1000 characters): the failure text, or
@@ -189,6 +196,7 @@ class WinHttpHelper {
   ResponseHeaders headers_;
   std::vector<char> body_;
   size_t readPosition_ = 0;
+  size_t bodyLimit_ = kMaxResponseBytes;
 
   WinHttpHelperCallback* callback_ = nullptr;
   std::string proxyName_;

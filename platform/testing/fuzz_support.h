@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the fuzz targets: each target defines LLVMFuzzerTestOneInput,
-// which the replay driver runs over the target's corpus in the test build
-// and libFuzzer drives in the fuzz build.
+// which libFuzzer drives in the fuzz build; in the test build the name is
+// renamed for each target, and the replay program of the target's folder
+// runs it over the target's corpus.
 
 #include <cstddef>
 #include <cstdint>

@@ -460,10 +460,26 @@ TEST_F(ComPeer, AMalformedFrameClosesItsConnectionOnly) {
 }
 
 TEST_F(ComPeer, AConnectionThatNeverGreetsIsDropped) {
-  const std::vector<RunningObjectEntry> entries = enumerateRunningObjects();
-  const RunningObjectEntry* mine = entry(entries);
-  ASSERT_NE(mine, nullptr);
-  const int fd = net::connectOwnSocket(mine->socketPath);
+  EXPECT_EQ(helloTimeoutMs(), 5000);
+  // A second server that waits 300 ms for a greeting.
+  const std::string quick = item_ + "-quick";
+  std::unique_ptr<ChildProcess> peer = ChildProcess::start({peerProgram(), "serve", quick, "300"});
+  ASSERT_NE(peer, nullptr);
+  ObjectPtr<Dispatch> object;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!object && std::chrono::steady_clock::now() < deadline) {
+    if (comFailed(rotGetObject("!" + quick, kIidDispatch, object.putVoid())))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(object) << "the peer did not register its object";
+  std::string socketPath;
+  for (const RunningObjectEntry& e : enumerateRunningObjects()) {
+    if (e.displayName == "!" + quick) socketPath = e.socketPath;
+  }
+  ASSERT_FALSE(socketPath.empty());
+  // Taken before the server can have accepted the connection.
+  const auto connected = std::chrono::steady_clock::now();
+  const int fd = net::connectOwnSocket(socketPath);
   ASSERT_GE(fd, 0);
   // The server's greeting, then silence from the client.
   char greeting[9];
@@ -477,8 +493,14 @@ TEST_F(ComPeer, AConnectionThatNeverGreetsIsDropped) {
   char byte;
   EXPECT_TRUE(net::waitReadable(fd, 9000) == net::Wait::kReady && net::receiveSome(fd, &byte, 1) == 0)
       << "a silent connection stays";
+  EXPECT_GE(std::chrono::steady_clock::now() - connected, std::chrono::milliseconds(300))
+      << "dropped before its time";
   close(fd);
-  EXPECT_EQ(aliveIn(object_.get()), 1);
+  EXPECT_EQ(aliveIn(object.get()), 1) << "the server goes on serving";
+  OwnedVariant ignored;
+  (void)call(object.get(), kPeerQuit, {}, ignored);
+  object.reset();
+  EXPECT_EQ(peer->wait(5000), ChildProcess::Wait::kExited);
 }
 
 TEST_F(ComPeer, UnfinishedFramesAreCappedForAllConnectionsTogether) {

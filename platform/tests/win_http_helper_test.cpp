@@ -368,28 +368,47 @@ class StreamingServer {
   std::thread thread_;
 };
 
-TEST_F(HttpClient, ABodyPastOneGibibyteFailsAsItArrivesOrAsItIsDecoded) {
+TEST_F(HttpClient, ABodyPastTheLimitFailsAsItArrivesOrAsItIsDecoded) {
+  // The limit is 1 GiB; the refusals are shown under a lower one.
+  EXPECT_EQ(WinHttpHelper().bodyLimit(), size_t{1} << 30);
   const std::string tooLarge = "Could not allocate enough memory to store response.";
-  {
-    StreamingServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kMaxResponseBytes + 1) +
+  // Past the growth steps of the body's buffer, which the limit caps.
+  constexpr size_t kLimit = 1'500'001;
+  for (const size_t length : {kLimit, kLimit + 1}) {
+    SCOPED_TRACE(length);
+    StreamingServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(length) +
                                "\r\nConnection: close\r\n\r\n",
-                           kMaxResponseBytes + 1);
+                           length);
     WinHttpHelper helper;
+    helper.setBodyLimitForTest(kLimit);
     Recorder callback;
-    EXPECT_FALSE(get(helper, server.url(), &callback, 30));
-    EXPECT_EQ(helper.statusText(), tooLarge);
-    EXPECT_NE(std::find(callback.errors.begin(), callback.errors.end(), tooLarge), callback.errors.end());
-    EXPECT_EQ(helper.responseSize(), 0u);
-    EXPECT_EQ(callback.completions, 0);
+    const bool kept = length <= kLimit;
+    EXPECT_EQ(get(helper, server.url(), &callback, 30), kept);
+    EXPECT_EQ(helper.responseSize(), kept ? length : 0u);
+    EXPECT_EQ(callback.completions, kept ? 1 : 0);
+    EXPECT_EQ(std::find(callback.errors.begin(), callback.errors.end(), tooLarge) != callback.errors.end(), !kept);
+    if (!kept) EXPECT_EQ(helper.statusText(), tooLarge);
   }
-  // 1 GiB and one byte of zeros, packed by an independent encoder.
-  const std::string packed = fixture("past_limit.gz");
-  ASSERT_GT(packed.size(), 1000u);
-  ScriptedHttpServer server({ScriptedHttpServer::answer(200, "OK", packed)});
-  WinHttpHelper helper;
-  EXPECT_FALSE(get(helper, server.url("/packed"), nullptr, 30));
-  EXPECT_EQ(helper.statusText(), tooLarge);
-  EXPECT_EQ(helper.responseSize(), 0u);
+  // 38 packed bytes that an independent encoder made of 520: kept at a limit
+  // of 520, refused at 519, though the packed body is far below both.
+  const std::string packed = fixture("one_member.gz");
+  ASSERT_EQ(packed.size(), 38u);
+  for (const size_t limit : {size_t{520}, size_t{519}}) {
+    SCOPED_TRACE(limit);
+    ScriptedHttpServer server({ScriptedHttpServer::answer(200, "OK", packed)});
+    WinHttpHelper helper;
+    helper.setBodyLimitForTest(limit);
+    const bool kept = limit == 520;
+    EXPECT_EQ(get(helper, server.url("/packed"), nullptr, 30), kept);
+    EXPECT_EQ(helper.responseSize(), kept ? 520u : 0u);
+    if (kept) {
+      std::string expected;
+      for (int i = 0; i < 40; ++i) expected += "hello, world\n";
+      EXPECT_EQ(body(helper), expected);
+    } else {
+      EXPECT_EQ(helper.statusText(), tooLarge);
+    }
+  }
 }
 
 TEST(HttpHeaders, TheStatusLineAndTheFirstContentLengthAreRead) {

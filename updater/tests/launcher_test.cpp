@@ -1,4 +1,6 @@
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,7 @@ class LauncherRun : public ::testing::Test {
                                          key_.publicLine()));
     writeScript(program_ / "tamrix", "echo started > '" + (root_ / "started").string() + "'\n", true);
   }
+  void TearDown() override { closeHeld(); }
 
   // Scripts are written without execute rights: the launcher gives them to
   // the installer it starts, and the new program is installed runnable.
@@ -100,7 +103,13 @@ class LauncherRun : public ::testing::Test {
     if (temp != nullptr) setenv("TMPDIR", temp, 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    // The launcher, and whatever it starts, inherit the pipe's writing end.
+    int held[2];
+    if (pipe(held) != 0) return {-1, ""};
+    closeHeld();
+    held_ = held[0];
     auto child = platform::ChildProcess::start(line);
+    close(held[1]);
     setenv("TMPDIR", saved.c_str(), 1);
     if (child == nullptr) return {-1, ""};
     if (child->wait(30000) != platform::ChildProcess::Wait::kExited) child->kill();
@@ -117,8 +126,27 @@ class LauncherRun : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fs::exists(root_ / "started");
   }
+  // Whether the last run started no program: once every process of the run
+  // has ended (the pipe's end of file), a program it started has written
+  // its file.
+  bool startedNone() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    char bytes[256];
+    for (;;) {
+      pollfd p{held_, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      if (::read(held_, bytes, sizeof bytes) <= 0) break;
+    }
+    return !fs::exists(root_ / "started");
+  }
+  void closeHeld() {
+    if (held_ >= 0) close(held_);
+    held_ = -1;
+  }
 
   static inline int counter_ = 0;
+  int held_ = -1;
   testing::SigningKey key_;
   fs::path root_;
   fs::path updates_;
@@ -126,7 +154,9 @@ class LauncherRun : public ::testing::Test {
 };
 
 TEST_F(LauncherRun, AnInstallerThatRemovesTheTriggerAndKeepsRunningCompletesTheUpdate) {
-  const std::string update = installer("rm -f \"$trigger\"\nsleep 5\n");
+  // It keeps running without the test's output, which would otherwise stay
+  // open until it ends and keep the test's runner waiting.
+  const std::string update = installer("rm -f \"$trigger\"\nexec sleep 5 > /dev/null 2>&1\n");
   const auto began = std::chrono::steady_clock::now();
   const Outcome outcome = run({quoted(update), quoted(programPath()), "-d"}, "/tmp");
   EXPECT_EQ(outcome.code, exitcode::kStarted) << outcome.errors;
@@ -188,7 +218,7 @@ TEST_F(LauncherRun, FailuresEndWithTheirCodes) {
   EXPECT_FALSE(fs::exists(updates_ / kTriggerName)) << "the trigger is deleted";
   EXPECT_NE(read(updates_ / kLauncherLogName).find("Trigger file still existed.  Tamrix launch aborted."),
             std::string::npos);
-  EXPECT_FALSE(started());
+  EXPECT_TRUE(startedNone());
 
   // A new program that is not signed is not started.
   installer("rm -f \"$trigger\"\n");
@@ -199,7 +229,7 @@ TEST_F(LauncherRun, FailuresEndWithTheirCodes) {
   EXPECT_NE(outcome.errors.find("Tamrix was updated but we could not verify the new digital signature.  Tamrix will "
                                 "not be launched."),
             std::string::npos);
-  EXPECT_FALSE(started());
+  EXPECT_TRUE(startedNone());
   EXPECT_TRUE(fs::exists(update)) << "nothing is removed after a failure";
 }
 

@@ -215,6 +215,11 @@ int stranger(const std::string& socketPath, uid_t uid) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "serve" && argc == 3) return serve(argv[2]);
+  // The server with a shorter wait for a client's greeting (milliseconds).
+  if (mode == "serve" && argc == 4) {
+    tamrix::platform::setHelloTimeoutForTest(std::stoi(argv[3]));
+    return serve(argv[2]);
+  }
   if (mode == "-Embedding" && argc == 2) return embedded();
   if (mode == "leak" && argc == 3) return leak(argv[2]);
   if (mode == "stranger" && argc == 4) return stranger(argv[2], static_cast<uid_t>(std::stoul(argv[3])));

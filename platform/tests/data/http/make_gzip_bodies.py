@@ -24,8 +24,3 @@ good = gzip.compress(b"kept", mtime=0)
 bad = bytearray(gzip.compress(b"damaged", mtime=0))
 bad[-8] ^= 0xFF
 write("second_member_bad_crc.gz", good + bytes(bad))
-# One byte more zeros than the client keeps (1 GiB): a small body whose
-# decoding must stop at the limit.
-zeros = b"\0" * (1 << 20)
-packed = gzip.compress(zeros * 1024 + b"\0", compresslevel=9, mtime=0)
-write("past_limit.gz", packed)
