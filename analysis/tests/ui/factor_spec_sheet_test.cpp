@@ -22,7 +22,6 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = factspec;
 
 ui::DialogRequest request(std::initializer_list<const char*> words, int32_t method) {
   std::vector<vstring> options;
@@ -55,24 +54,26 @@ TEST(FactorSpecDialogWindow, ControlsFollowMethodRuleAndCommunalities) {
   bool replicationsAndQuantile = false;
   std::string ruleLabel, priorLabel, keptText;
   auto look = [](gui::ModalWindow& d) {
-    return Seen{shown(d, ctl::kTolerance),    shown(d, ctl::kOptionsGroup), shown(d, ctl::kHeywood),
-                shown(d, ctl::kRescale),      enabled(d, ctl::kTolerance),  enabled(d, ctl::kHeywood),
-                enabled(d, ctl::kRescale),    enabled(d, ctl::kPrior)};
+    return Seen{shown(d, factspec::kTolerance),   shown(d, factspec::kOptionsGroup),
+                shown(d, factspec::kHeywood),     shown(d, factspec::kRescale),
+                enabled(d, factspec::kTolerance), enabled(d, factspec::kHeywood),
+                enabled(d, factspec::kRescale),   enabled(d, factspec::kPrior)};
   };
   script.expect({"FACT_SPEC", {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   methods = combo(d, ctl::kMethod)->count();
+                   methods = combo(d, factspec::kMethod)->count();
                    pfMap = look(d);
-                   d.fillItem(ctl::kTolerance, "1e-9");
-                   combo(d, ctl::kRule)->setCurrentIndex(6);
+                   d.fillItem(factspec::kTolerance, "1e-9");
+                   combo(d, factspec::kRule)->setCurrentIndex(6);
                    pfParallel = look(d);
-                   replicationsAndQuantile = shown(d, ctl::kReplications) && shown(d, ctl::kQuantile);
-                   ruleLabel = labelText(d, ctl::kRuleLabel);
-                   combo(d, ctl::kMethod)->setCurrentIndex(5);
+                   replicationsAndQuantile =
+                       shown(d, factspec::kReplications) && shown(d, factspec::kQuantile);
+                   ruleLabel = labelText(d, factspec::kRuleLabel);
+                   combo(d, factspec::kMethod)->setCurrentIndex(5);
                    pace = look(d);
-                   combo(d, ctl::kPrior)->setCurrentIndex(3);
-                   priorLabel = labelText(d, ctl::kPriorLabel);
-                   keptText = d.itemText(ctl::kTolerance);
-                   d.fillItem(ctl::kSeed, "1234567890123");
+                   combo(d, factspec::kPrior)->setCurrentIndex(3);
+                   priorLabel = labelText(d, factspec::kPriorLabel);
+                   keptText = d.itemText(factspec::kTolerance);
+                   d.fillItem(factspec::kSeed, "1234567890123");
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request({"n=map"}, 3), nullptr);
   EXPECT_TRUE(script.unexpected().empty());

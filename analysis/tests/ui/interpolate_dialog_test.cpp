@@ -12,6 +12,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -28,7 +29,7 @@ using interpolation::kOutputEdit;
 using interpolation::kTensionEdit;
 using interpolation::kTensionHint;
 
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::shown;
 
 ui::DialogRequest request(int32_t method) {
   ui::DialogRequest r;
