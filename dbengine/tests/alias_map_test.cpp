@@ -102,9 +102,9 @@ TEST(AliasMap, NamesThatNoLineCouldCarryAreRefused) {
       {"", "x"},   {"x", ""},   {"a b", "x"}, {"x", "a\tb"}, {"a=b", "x"}, {"x", "a\r\n[other]"},
       {";x", "y"}, {"'x", "y"}, {"[x", "y"},
   };
-  for (const auto& [left, right] : cases) {
-    SCOPED_TRACE(std::string(left) + "|" + right);
-    EXPECT_EQ(raised([&] { alias_map_insert(map, left, right); }).first, kErrorIllegalObjectName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "|" + c.second);
+    EXPECT_EQ(raised([&] { alias_map_insert(map, c.first, c.second); }).first, kErrorIllegalObjectName);
   }
   // On the right a leading ";" is only a character.
   alias_map_insert(map, "x", ";y");

@@ -33,10 +33,7 @@ using gui::ModalWindow;
 using gui::ScriptedDialogs;
 
 using testing::enabled;
-bool ticked(const ModalWindow& d, int32_t id) {
-  const auto* box = qobject_cast<const QAbstractButton*>(d.item(id));
-  return box != nullptr && box->isChecked();
-}
+using testing::ticked;
 // Whether the control lies inside the dialog's client area.
 bool inView(const ModalWindow& d, int32_t id) {
   const QWidget* w = d.item(id);

@@ -11,6 +11,7 @@
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/rotation_options.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
+#include "analysis/tests/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -31,7 +32,7 @@ ui::DialogRequest request(std::initializer_list<const char*> words, bool previou
   return r;
 }
 
-QComboBox* combo(gui::ModalWindow& d, int32_t id) { return qobject_cast<QComboBox*>(d.item(id)); }
+using testing::combo;
 
 TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   installFactRotateDialog();

@@ -18,6 +18,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -76,7 +77,7 @@ ui::DialogRequest scoreRequest(const char* name, int32_t factors, int32_t flags,
   return r;
 }
 
-bool shown(gui::ModalWindow& w, int32_t id) { return w.item(id)->isVisibleTo(&w); }
+using testing::shown;
 
 // A one-factor model offers the table and the spreadsheet only; a line
 // graph asks for one index and hides the pairing; coarse structure hides

@@ -12,9 +12,11 @@
 
 #include "analysis/factor/factor_specification.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
+#include "analysis/tests/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/vstring.h"
@@ -34,9 +36,9 @@ ui::DialogRequest request(std::initializer_list<const char*> words, int32_t meth
   return r;
 }
 
-QComboBox* combo(gui::ModalWindow& d, int32_t id) { return qobject_cast<QComboBox*>(d.item(id)); }
-bool shown(gui::ModalWindow& d, int32_t id) { return d.item(id)->isVisibleTo(&d); }
-bool enabled(gui::ModalWindow& d, int32_t id) { return d.item(id)->isEnabled(); }
+using testing::combo;
+using testing::enabled;
+using testing::shown;
 std::string labelText(gui::ModalWindow& d, int32_t id) {
   auto* label = qobject_cast<QLabel*>(d.item(id));
   return label != nullptr ? ui::qt::fromQString(label->text()) : std::string("?");

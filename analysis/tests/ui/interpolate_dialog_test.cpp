@@ -31,7 +31,7 @@ using interpolation::kTensionHint;
 
 using testing::shown;
 
-ui::DialogRequest request(int32_t method) {
+ui::DialogRequest interpolationRequest(int32_t method) {
   ui::DialogRequest r;
   r.templateName = "INTERPOLATE";
   r.values.setText(kMethodList, "Linear\nLog-Linear\nCatmull\x96Rom Spline\nCardinal Spline");
@@ -53,14 +53,14 @@ TEST(InterpolateDialog, TensionShowsForTheCardinalSplineOnly) {
                      tension = shown(d, kTensionEdit);
                      hint = shown(d, kTensionHint);
                    }});
-    (void)gui::runRequestDialog(request(method), nullptr);
+    (void)gui::runRequestDialog(interpolationRequest(method), nullptr);
     EXPECT_TRUE(script.unexpected().empty());
     EXPECT_EQ(tension, method == kCardinal);
     EXPECT_EQ(hint, method == kCardinal);
   }
   ScriptedDialogs script;
   script.expect({"INTERPOLATE", {{kMethodList, "Cardinal Spline"}, {kTensionEdit, "0.5"}, {kInsertSourceCheck, "0"}}, 1, {}});
-  const ui::DialogAnswer answer = gui::runRequestDialog(request(kLinear), nullptr);
+  const ui::DialogAnswer answer = gui::runRequestDialog(interpolationRequest(kLinear), nullptr);
   EXPECT_EQ(answer.button, ui::kAnswerOk);
   EXPECT_EQ(answer.values.number(kMethodList), kCardinal);
   EXPECT_EQ(answer.values.text(kTensionEdit), "0.5");

@@ -42,7 +42,7 @@ using testing::selectRow;
 using testing::ticked;
 using testing::notHidden;
 
-constexpr const char* kSheet = "X12 Options";
+constexpr const char* kX12Sheet = "X12 Options";
 constexpr const char* kDateDialog = "X12_OutlierDate";
 
 class X12SheetWindow : public testing::TramoPageTest {
@@ -74,7 +74,7 @@ class X12SheetWindow : public testing::TramoPageTest {
   testing::CommandOutcome typed(const std::string& line, int32_t button,
                                 std::function<void(ModalWindow&)> inspect,
                                 std::vector<std::pair<int32_t, std::string>> fields = {}) {
-    script_.expect({kSheet, std::move(fields), button, std::move(inspect)});
+    script_.expect({kX12Sheet, std::move(fields), button, std::move(inspect)});
     return testing::runTramoLine(line, false);
   }
 
@@ -315,7 +315,7 @@ TEST_F(X12SheetWindow, OptionsSkipTheSheetUnlessPromptIsGiven) {
   const testing::CommandOutcome o =
       typed("x.x12(mode=a, prompt) x", 2, [](ModalWindow& d) { EXPECT_TRUE(ticked(d, x12ctl::kAdditive)); });
   EXPECT_EQ(o.error, 0) << o.message;
-  EXPECT_EQ(script_.seen(), std::vector<std::string>{kSheet});
+  EXPECT_EQ(script_.seen(), std::vector<std::string>{kX12Sheet});
 }
 
 }  // namespace
