@@ -11,7 +11,7 @@
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/rotation_options.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
-#include "analysis/tests/dialog_combo.h"
+#include "analysis/tests/ui/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"

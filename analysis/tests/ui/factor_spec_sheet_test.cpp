@@ -12,7 +12,7 @@
 
 #include "analysis/factor/factor_specification.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
-#include "analysis/tests/dialog_combo.h"
+#include "analysis/tests/ui/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"

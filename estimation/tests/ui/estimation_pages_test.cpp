@@ -21,7 +21,7 @@
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
 #include "estimation/tests/ls_small_fixture.h"
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 

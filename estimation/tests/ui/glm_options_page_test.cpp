@@ -12,7 +12,7 @@
 
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/glm/glm_options.h"
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

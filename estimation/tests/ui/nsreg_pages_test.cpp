@@ -2,7 +2,6 @@
 // estimator and covariance choice shows (the DOLS controls, the HAC button
 // for the HAC covariance only, the largest lag for a criterion), and the
 // page's values written back as option words that read back the same.
-#include "estimation/tests/page_probes.h"
 #include "estimation/ui/nsreg_pages.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 
 #include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/weighting_vocabulary.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {

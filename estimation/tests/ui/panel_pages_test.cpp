@@ -13,7 +13,7 @@
 #include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"

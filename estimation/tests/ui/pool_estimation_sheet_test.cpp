@@ -10,7 +10,7 @@
 
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/ui/pool_estimation_sheet.h"
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "runtime/thread_error.h"
 

@@ -22,7 +22,7 @@
 #include "estimation/system/sys_estimation_dialog.h"
 #include "estimation/system/system.h"
 #include "estimation/system/ui/sys_estimation_sheet.h"
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"

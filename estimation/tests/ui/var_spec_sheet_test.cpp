@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "estimation/tests/page_probes.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_spec_dialog.h"
