@@ -9,6 +9,7 @@
 
 #include "analysis/classify/classify_options.h"
 #include "analysis/classify/classify_procedure.h"
+#include "analysis/tests/option_words.h"
 #include "data/series/series.h"
 #include "runtime/missing_value.h"
 #include "workfile/active_page.h"
@@ -19,11 +20,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<vstring> words(std::initializer_list<const char*> list) {
-  std::vector<vstring> out;
-  for (const char* w : list) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 ClassifyOptTrans parsed(const std::vector<vstring>& options, const std::string& arguments) {
   ClassifyOptTrans o("X");
@@ -56,21 +53,21 @@ TEST(ClassifyOptions, WordsNamesAndDefaults) {
   EXPECT_EQ(plain.valMapName, "X_MP");
   EXPECT_TRUE(plain.valueMapWanted());
 
-  const ClassifyOptTrans limits = parsed(words({"METHOD=LIMITS", "KEEPNA"}), "1 2 3 @ out map");
+  const ClassifyOptTrans limits = parsed(wordsOf({"METHOD=LIMITS", "KEEPNA"}), "1 2 3 @ out map");
   EXPECT_EQ(limits.limitsText, "1 2 3");
   EXPECT_EQ(limits.outputName, "out");
   EXPECT_EQ(limits.valMapName, "map");
   EXPECT_TRUE(limits.effectiveKeepNA());
 
   // NAs are a category only with the index; the edges want no value map.
-  const ClassifyOptTrans edges = parsed(words({"ENCODE=MID", "KEEPNA", "RANGEERROR"}), "1 @ out");
+  const ClassifyOptTrans edges = parsed(wordsOf({"ENCODE=MID", "KEEPNA", "RANGEERROR"}), "1 @ out");
   EXPECT_EQ(edges.encodingUsed(), 3);
   EXPECT_FALSE(edges.effectiveKeepNA());
   EXPECT_TRUE(edges.effectiveRangeError());
   EXPECT_FALSE(edges.valueMapWanted()) << "no map name after the output name";
 
   // Quantiles never raise the range error and always code by index.
-  const ClassifyOptTrans quants = parsed(words({"METHOD=QUANT", "RANGEERROR", "ENCODE=LEFT", "Q=B"}), "4");
+  const ClassifyOptTrans quants = parsed(wordsOf({"METHOD=QUANT", "RANGEERROR", "ENCODE=LEFT", "Q=B"}), "4");
   EXPECT_EQ(quants.method, binmethod::kQuantiles);
   EXPECT_EQ(quants.quantileMethod, 3);
   EXPECT_FALSE(quants.effectiveRangeError());
@@ -80,11 +77,11 @@ TEST(ClassifyOptions, WordsNamesAndDefaults) {
 TEST(ClassifyOptions, TextsReadBackIntoTheSameSettings) {
   testing::CreatedWorkfile wf("u 8");
   const ClassifyOptTrans cases[] = {
-      parsed(words({"RANGEERROR"}), "2 0 10 @ out"),
-      parsed(words({"RANGEERROR", "ENCODE=RIGHT", "RIGHTCLOSED"}), "2.5 1 @ out"),
-      parsed(words({"METHOD=BINS", "RANGEERROR", "KEEPNA"}), "4 0 100 @ out map"),
-      parsed(words({"METHOD=QUANTS", "Q=T", "KEEPNA"}), "5 @ out map"),
-      parsed(words({"METHOD=LIMITS", "ENCODE=MID"}), "10 20 30 @ out"),
+      parsed(wordsOf({"RANGEERROR"}), "2 0 10 @ out"),
+      parsed(wordsOf({"RANGEERROR", "ENCODE=RIGHT", "RIGHTCLOSED"}), "2.5 1 @ out"),
+      parsed(wordsOf({"METHOD=BINS", "RANGEERROR", "KEEPNA"}), "4 0 100 @ out map"),
+      parsed(wordsOf({"METHOD=QUANTS", "Q=T", "KEEPNA"}), "5 @ out map"),
+      parsed(wordsOf({"METHOD=LIMITS", "ENCODE=MID"}), "10 20 30 @ out"),
   };
   for (const ClassifyOptTrans& o : cases) {
     SCOPED_TRACE(o.optionText() + " | " + o.argumentText());
@@ -111,12 +108,12 @@ TEST(ClassifyOptions, ValidationNamesTheFailedCheck) {
     std::string detail;
     std::string sentence;
   } cases[] = {
-      {words({"METHOD=LIMITS"}), "", "for bin limits.", "Please enter a specification for the bin limits."},
+      {wordsOf({"METHOD=LIMITS"}), "", "for bin limits.", "Please enter a specification for the bin limits."},
       {{}, "0", "for grid stepsize.",
        "Invalid argument for grid stepsize. Please enter a value greater than zero."},
-      {words({"METHOD=BINS"}), "0", "for number of categories.",
+      {wordsOf({"METHOD=BINS"}), "0", "for number of categories.",
        "Insufficient number of categories. Please enter a number of bins greater than zero."},
-      {words({"METHOD=QUANTS"}), "1", "for number of quantiles.",
+      {wordsOf({"METHOD=QUANTS"}), "1", "for number of quantiles.",
        "Illegal specification for grid. Please enter a number of quantiles greater than one."},
       {{}, "1 zz", "for grid start value.",
        "Invalid argument for grid start. Please enter a valid value or leave blank."},

@@ -30,15 +30,16 @@
 namespace tamrix {
 namespace {
 
-namespace d = covardlg;
 using testing::Board;
 
 Board analysisWindow() {
-  return Board{d::kMethod,      d::kSscp,           d::kCovariance, d::kCorrelation,  d::kStatistic,
-               d::kConcDisc,    d::kProbability,    d::kCases,      d::kObservations, d::kWeights,
-               d::kLayout,      d::kSample,         d::kBalanced,   d::kCondition,    d::kWeighting,
-               d::kWeightLabel, d::kWeight,         d::kDfCorrect,  d::kAdjustmentLabel, d::kAdjustment,
-               d::kOutBase};
+  return Board{covardlg::kMethod,          covardlg::kSscp,       covardlg::kCovariance,
+               covardlg::kCorrelation,     covardlg::kStatistic,  covardlg::kConcDisc,
+               covardlg::kProbability,     covardlg::kCases,      covardlg::kObservations,
+               covardlg::kWeights,         covardlg::kLayout,     covardlg::kSample,
+               covardlg::kBalanced,        covardlg::kCondition,  covardlg::kWeighting,
+               covardlg::kWeightLabel,     covardlg::kWeight,     covardlg::kDfCorrect,
+               covardlg::kAdjustmentLabel, covardlg::kAdjustment, covardlg::kOutBase};
 }
 
 CovarMultiSpecTran multiSpec(const std::string& arguments, std::vector<const char*> words = {}) {
@@ -61,107 +62,108 @@ TEST(CovarMultiSpecDialogRules, WhatTheDialogOffersAsTheUserWorksIt) {
   const Session sessions[] = {
       {"no statistics ticks the covariance", "", {}, [](Board&, CovarMultiSpecDialog&) {},
        [](const Board& b, const CovarMultiSpecTran& s) {
-         EXPECT_TRUE(b.controls.at(d::kCovariance).checked);
+         EXPECT_TRUE(b.controls.at(covardlg::kCovariance).checked);
          EXPECT_TRUE(s.wantCov);
-         EXPECT_EQ(b.picked(d::kMethod), "Ordinary");
+         EXPECT_EQ(b.picked(covardlg::kMethod), "Ordinary");
          // Kendall's tau-a and tau-b alone are not offered here.
-         EXPECT_EQ(b.controls.at(d::kMethod).entries.size(), 4u);
-         EXPECT_EQ(b.controls.at(d::kLayout).entries.size(), 4u);
-         EXPECT_EQ(b.picked(d::kLayout), "Spreadsheet");
-         EXPECT_EQ(b.controls.at(d::kWeighting).entries.size(), 6u);
-         EXPECT_FALSE(b.controls.at(d::kWeight).enabled);
-         EXPECT_FALSE(b.controls.at(d::kAdjustment).enabled);
-         EXPECT_TRUE(b.controls.at(d::kSscp).shown);
-         EXPECT_FALSE(b.controls.at(d::kConcDisc).shown);
-         EXPECT_EQ(b.controls.at(d::kCovariance).caption, "Co&variance");
+         EXPECT_EQ(b.controls.at(covardlg::kMethod).entries.size(), 4u);
+         EXPECT_EQ(b.controls.at(covardlg::kLayout).entries.size(), 4u);
+         EXPECT_EQ(b.picked(covardlg::kLayout), "Spreadsheet");
+         EXPECT_EQ(b.controls.at(covardlg::kWeighting).entries.size(), 6u);
+         EXPECT_FALSE(b.controls.at(covardlg::kWeight).enabled);
+         EXPECT_FALSE(b.controls.at(covardlg::kAdjustment).enabled);
+         EXPECT_TRUE(b.controls.at(covardlg::kSscp).shown);
+         EXPECT_FALSE(b.controls.at(covardlg::kConcDisc).shown);
+         EXPECT_EQ(b.controls.at(covardlg::kCovariance).caption, "Co&variance");
        }},
       {"Kendall relabels, hides SSCP and limits the weighting",
        "cov corr",
        {"wgt=w", "wgtmethod=var", "df"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         ASSERT_TRUE(b.pick(d::kMethod, "Kendall's tau"));
-         dlg.selectionChanged(d::kMethod);
+         ASSERT_TRUE(b.pick(covardlg::kMethod, "Kendall's tau"));
+         dlg.selectionChanged(covardlg::kMethod);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.method, 3);
          EXPECT_TRUE(s.sawKendall);
          EXPECT_FALSE(s.sawOrdinary);
-         EXPECT_EQ(b.controls.at(d::kCovariance).caption, "Kendall's tau-&b");
-         EXPECT_EQ(b.controls.at(d::kCorrelation).caption, "Kendall's tau-&a");
-         EXPECT_EQ(b.controls.at(d::kStatistic).caption, "Kendall's &Score S");
-         EXPECT_EQ(b.controls.at(d::kProbability).caption, "&Probability | S | = 0");
-         EXPECT_FALSE(b.controls.at(d::kSscp).shown);
-         EXPECT_TRUE(b.controls.at(d::kConcDisc).shown);
-         EXPECT_FALSE(b.controls.at(d::kDfCorrect).enabled);
-         EXPECT_EQ(b.controls.at(d::kWeighting).entries, (std::vector<std::string>{"None", "Frequency"}));
+         EXPECT_EQ(b.controls.at(covardlg::kCovariance).caption, "Kendall's tau-&b");
+         EXPECT_EQ(b.controls.at(covardlg::kCorrelation).caption, "Kendall's tau-&a");
+         EXPECT_EQ(b.controls.at(covardlg::kStatistic).caption, "Kendall's &Score S");
+         EXPECT_EQ(b.controls.at(covardlg::kProbability).caption, "&Probability | S | = 0");
+         EXPECT_FALSE(b.controls.at(covardlg::kSscp).shown);
+         EXPECT_TRUE(b.controls.at(covardlg::kConcDisc).shown);
+         EXPECT_FALSE(b.controls.at(covardlg::kDfCorrect).enabled);
+         EXPECT_EQ(b.controls.at(covardlg::kWeighting).entries,
+                   (std::vector<std::string>{"None", "Frequency"}));
          EXPECT_EQ(s.weightMethod, 0);  // the variance weighting has no rank form
-         EXPECT_EQ(b.picked(d::kWeighting), "None");
-         EXPECT_FALSE(b.controls.at(d::kWeight).enabled);
+         EXPECT_EQ(b.picked(covardlg::kWeighting), "None");
+         EXPECT_FALSE(b.controls.at(covardlg::kWeight).enabled);
        }},
       {"back from Kendall restores the texts", "taub", {"wgt=w"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         ASSERT_TRUE(b.pick(d::kMethod, "Ordinary"));
-         dlg.selectionChanged(d::kMethod);
+         ASSERT_TRUE(b.pick(covardlg::kMethod, "Ordinary"));
+         dlg.selectionChanged(covardlg::kMethod);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.weightMethod, 1);  // frequency weights carry over
-         EXPECT_EQ(b.controls.at(d::kWeighting).entries.size(), 6u);
-         EXPECT_TRUE(b.controls.at(d::kWeight).enabled);
-         EXPECT_EQ(b.controls.at(d::kStatistic).caption, "&t-statistic");
-         EXPECT_EQ(b.controls.at(d::kProbability).caption, "&Probability | t | = 0");
-         EXPECT_TRUE(b.controls.at(d::kSscp).shown);
-         EXPECT_TRUE(b.controls.at(d::kDfCorrect).enabled);
+         EXPECT_EQ(b.controls.at(covardlg::kWeighting).entries.size(), 6u);
+         EXPECT_TRUE(b.controls.at(covardlg::kWeight).enabled);
+         EXPECT_EQ(b.controls.at(covardlg::kStatistic).caption, "&t-statistic");
+         EXPECT_EQ(b.controls.at(covardlg::kProbability).caption, "&Probability | t | = 0");
+         EXPECT_TRUE(b.controls.at(covardlg::kSscp).shown);
+         EXPECT_TRUE(b.controls.at(covardlg::kDfCorrect).enabled);
        }},
       {"a second statistic removes the spreadsheet", "corr", {"outfmt=sheet"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         b.controls.at(d::kCovariance).checked = true;
-         dlg.clicked(d::kCovariance);
+         b.controls.at(covardlg::kCovariance).checked = true;
+         dlg.clicked(covardlg::kCovariance);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.layout, 0);
-         EXPECT_EQ(b.controls.at(d::kLayout).entries,
+         EXPECT_EQ(b.controls.at(covardlg::kLayout).entries,
                    (std::vector<std::string>{"Single table", "Multiple tables", "List"}));
-         EXPECT_EQ(b.picked(d::kLayout), "Single table");
+         EXPECT_EQ(b.picked(covardlg::kLayout), "Single table");
        }},
       {"back to one statistic brings the spreadsheet back", "cov corr", {"outfmt=list"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         b.controls.at(d::kCovariance).checked = false;
-         dlg.clicked(d::kCovariance);
+         b.controls.at(covardlg::kCovariance).checked = false;
+         dlg.clicked(covardlg::kCovariance);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.layout, 3);
-         EXPECT_EQ(b.controls.at(d::kLayout).entries.size(), 4u);
-         EXPECT_EQ(b.picked(d::kLayout), "Spreadsheet");
+         EXPECT_EQ(b.controls.at(covardlg::kLayout).entries.size(), 4u);
+         EXPECT_EQ(b.picked(covardlg::kLayout), "Spreadsheet");
        }},
       {"Kendall's D and C count twice", "taub", {},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         b.controls.at(d::kConcDisc).checked = true;
-         dlg.clicked(d::kConcDisc);
+         b.controls.at(covardlg::kConcDisc).checked = true;
+         dlg.clicked(covardlg::kConcDisc);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.statCount(), 3);
-         EXPECT_EQ(b.controls.at(d::kLayout).entries.size(), 3u);
+         EXPECT_EQ(b.controls.at(covardlg::kLayout).entries.size(), 3u);
        }},
       {"the adjustments follow the probability box", "corr prob", {"multi=bonferroni"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         EXPECT_TRUE(b.controls.at(d::kAdjustment).enabled);
-         EXPECT_TRUE(b.controls.at(d::kAdjustmentLabel).enabled);
-         EXPECT_EQ(b.picked(d::kAdjustment), "Bonferroni");
-         ASSERT_TRUE(b.pick(d::kAdjustment, "Dunn-Sidak"));
-         dlg.selectionChanged(d::kAdjustment);
-         b.controls.at(d::kProbability).checked = false;
-         dlg.clicked(d::kProbability);
+         EXPECT_TRUE(b.controls.at(covardlg::kAdjustment).enabled);
+         EXPECT_TRUE(b.controls.at(covardlg::kAdjustmentLabel).enabled);
+         EXPECT_EQ(b.picked(covardlg::kAdjustment), "Bonferroni");
+         ASSERT_TRUE(b.pick(covardlg::kAdjustment, "Dunn-Sidak"));
+         dlg.selectionChanged(covardlg::kAdjustment);
+         b.controls.at(covardlg::kProbability).checked = false;
+         dlg.clicked(covardlg::kProbability);
        },
        [](const Board& b, const CovarMultiSpecTran& s) {
          EXPECT_EQ(s.adjustment, 2);
          EXPECT_FALSE(s.wantProb);
-         EXPECT_FALSE(b.controls.at(d::kAdjustment).enabled);
-         EXPECT_FALSE(b.controls.at(d::kAdjustmentLabel).enabled);
+         EXPECT_FALSE(b.controls.at(covardlg::kAdjustment).enabled);
+         EXPECT_FALSE(b.controls.at(covardlg::kAdjustmentLabel).enabled);
        }},
       {"a conditioning list makes the sample balanced", "cov", {"pairwise"},
        [](Board& b, CovarMultiSpecDialog& dlg) {
-         EXPECT_FALSE(b.controls.at(d::kBalanced).checked);
-         b.controls.at(d::kCondition).text = " z1 z2 ";
+         EXPECT_FALSE(b.controls.at(covardlg::kBalanced).checked);
+         b.controls.at(covardlg::kCondition).text = " z1 z2 ";
          dlg.exchange(true);
        },
        [](const Board&, const CovarMultiSpecTran& s) {
@@ -169,8 +171,8 @@ TEST(CovarMultiSpecDialogRules, WhatTheDialogOffersAsTheUserWorksIt) {
          EXPECT_EQ(s.condList, "z1 z2");
        }},
       {"the edits keep their limits", "cov", {}, [](Board& b, CovarMultiSpecDialog& dlg) {
-         b.controls.at(d::kOutBase).text = std::string(30, 'r');
-         b.controls.at(d::kWeight).text = std::string(2000, 'w');
+         b.controls.at(covardlg::kOutBase).text = std::string(30, 'r');
+         b.controls.at(covardlg::kWeight).text = std::string(2000, 'w');
          dlg.exchange(true);
        },
        [](const Board&, const CovarMultiSpecTran& s) {
@@ -191,47 +193,51 @@ TEST(CovarMultiSpecDialogRules, WhatTheDialogOffersAsTheUserWorksIt) {
 
 TEST(CovarCompPageRules, TheTypeAndTheMethodDecideWhatThePageShows) {
   CovarSpecTran spec("", {}, 1, "cov", true, "@all");
-  Board board{d::kType,  d::kMethod,     d::kSample,       d::kSampleLabel, d::kBalanced, d::kCondition,
-              d::kWeighting, d::kWeight, d::kWeightLabel,  d::kDfCorrect,   d::kUserMatrix, d::kObservations,
-              d::kUserDfAdjust, d::kUserNames, 6733};
+  Board board{covardlg::kType,         covardlg::kMethod,     covardlg::kSample,
+              covardlg::kSampleLabel,  covardlg::kBalanced,   covardlg::kCondition,
+              covardlg::kWeighting,    covardlg::kWeight,     covardlg::kWeightLabel,
+              covardlg::kDfCorrect,    covardlg::kUserMatrix, covardlg::kObservations,
+              covardlg::kUserDfAdjust, covardlg::kUserNames,  6733};
   CovarCompPage page(board, spec);
   page.exchange(false);
   page.onSetActive();
-  EXPECT_EQ(board.controls.at(d::kType).entries,
+  EXPECT_EQ(board.controls.at(covardlg::kType).entries,
             (std::vector<std::string>{"Correlation", "Covariance", "User-matrix"}));
   // A one-statistic specification offers tau-a and tau-b but not both.
-  EXPECT_EQ(board.controls.at(d::kMethod).entries.size(), 5u);
-  EXPECT_TRUE(board.controls.at(d::kMethod).shown);
-  EXPECT_FALSE(board.controls.at(d::kUserMatrix).shown);
+  EXPECT_EQ(board.controls.at(covardlg::kMethod).entries.size(), 5u);
+  EXPECT_TRUE(board.controls.at(covardlg::kMethod).shown);
+  EXPECT_FALSE(board.controls.at(covardlg::kUserMatrix).shown);
 
-  ASSERT_TRUE(board.pick(d::kType, "User-matrix"));
+  ASSERT_TRUE(board.pick(covardlg::kType, "User-matrix"));
   page.typeSelected();
   EXPECT_EQ(spec.type, 2);
-  for (const int32_t id : {d::kUserMatrix, d::kObservations, d::kUserDfAdjust, d::kUserNames, 6733})
+  for (const int32_t id :
+       {covardlg::kUserMatrix, covardlg::kObservations, covardlg::kUserDfAdjust, covardlg::kUserNames, 6733})
     EXPECT_TRUE(board.controls.at(id).shown) << id;
-  for (const int32_t id : {d::kMethod, d::kSample, d::kSampleLabel, d::kCondition, d::kWeighting, d::kDfCorrect})
+  for (const int32_t id : {covardlg::kMethod, covardlg::kSample, covardlg::kSampleLabel, covardlg::kCondition,
+                           covardlg::kWeighting, covardlg::kDfCorrect})
     EXPECT_FALSE(board.controls.at(id).shown) << id;
 
-  board.controls.at(d::kUserMatrix).text = "S";
-  board.controls.at(d::kObservations).text = std::string(40, '9');
-  board.controls.at(d::kUserNames).text = "  a b c ";
-  ASSERT_TRUE(board.pick(d::kType, "Correlation"));
+  board.controls.at(covardlg::kUserMatrix).text = "S";
+  board.controls.at(covardlg::kObservations).text = std::string(40, '9');
+  board.controls.at(covardlg::kUserNames).text = "  a b c ";
+  ASSERT_TRUE(board.pick(covardlg::kType, "Correlation"));
   page.typeSelected();
   EXPECT_EQ(spec.userMatrix, "S");
   EXPECT_EQ(spec.userObs.size(), 23u);
   EXPECT_EQ(spec.userNames, "a b c");
-  EXPECT_TRUE(board.controls.at(d::kMethod).shown);
+  EXPECT_TRUE(board.controls.at(covardlg::kMethod).shown);
 
-  ASSERT_TRUE(board.pick(d::kMethod, "Kendall's tau-b"));
+  ASSERT_TRUE(board.pick(covardlg::kMethod, "Kendall's tau-b"));
   page.methodSelected();
   EXPECT_EQ(spec.method, 5);
-  EXPECT_FALSE(board.controls.at(d::kType).enabled);
-  EXPECT_FALSE(board.controls.at(d::kDfCorrect).enabled);
-  ASSERT_TRUE(board.pick(d::kWeighting, "Frequency"));
+  EXPECT_FALSE(board.controls.at(covardlg::kType).enabled);
+  EXPECT_FALSE(board.controls.at(covardlg::kDfCorrect).enabled);
+  ASSERT_TRUE(board.pick(covardlg::kWeighting, "Frequency"));
   page.weightingSelected();
   EXPECT_EQ(spec.weightMethod, 1);
-  EXPECT_TRUE(board.controls.at(d::kWeight).enabled);
-  EXPECT_TRUE(board.controls.at(d::kWeightLabel).enabled);
+  EXPECT_TRUE(board.controls.at(covardlg::kWeight).enabled);
+  EXPECT_TRUE(board.controls.at(covardlg::kWeightLabel).enabled);
 }
 
 TEST(CovarMultiDialogValues, TheSpecificationTravelsWhole) {
@@ -258,7 +264,7 @@ TEST(CovarMultiDialogValues, TheSpecificationTravelsWhole) {
   EXPECT_EQ(back.adjustmentFlags(), spec.adjustmentFlags());
 
   // A method the dialog does not offer leaves the field alone.
-  values.setNumber(d::kMethod, 4);
+  values.setNumber(covardlg::kMethod, 4);
   readCovarMultiDialogValues(back, values);
   EXPECT_EQ(back.method, 2);
 }
@@ -286,14 +292,14 @@ TEST_F(CovarianceViewDialog, AMatrixAsksUntilTheAnswerIsUsable) {
   Matrix& m = namedColumns();
   testing::ScopedScriptedUi user;
   ui::DialogValues weightless;
-  weightless.setNumber(d::kWeighting, 2);
-  user->expectDialog(d::kMatrixTemplate, ui::kAnswerOk, weightless);
+  weightless.setNumber(covardlg::kWeighting, 2);
+  user->expectDialog(covardlg::kMatrixTemplate, ui::kAnswerOk, weightless);
   ui::DialogValues corr;
-  corr.setNumber(d::kWeighting, 0);
-  corr.setNumber(d::kCovariance, 0);
-  corr.setNumber(d::kCorrelation, 1);
-  corr.setText(d::kOutBase, "r");
-  user->expectDialog(d::kMatrixTemplate, ui::kAnswerOk, corr);
+  corr.setNumber(covardlg::kWeighting, 0);
+  corr.setNumber(covardlg::kCovariance, 0);
+  corr.setNumber(covardlg::kCorrelation, 1);
+  corr.setText(covardlg::kOutBase, "r");
+  user->expectDialog(covardlg::kMatrixTemplate, ui::kAnswerOk, corr);
 
   std::unique_ptr<viewObject> view(covarianceAnalysis(m, vstring(), {}));
   ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -304,7 +310,7 @@ TEST_F(CovarianceViewDialog, AMatrixAsksUntilTheAnswerIsUsable) {
   // with the answer as the user left it.
   ASSERT_FALSE(user->statusTexts().empty());
   EXPECT_EQ(user->statusTexts().back(), "Incomplete specification. Weighting series/vector must be specified.");
-  EXPECT_EQ(requests[1].values.number(d::kWeighting), 2);
+  EXPECT_EQ(requests[1].values.number(covardlg::kWeighting), 2);
 
   auto* saved = dynamic_cast<TriangularMatrix*>(
       activePage()->findObject(vstring("RCORR"), typecode::kSymmetricMatrix, false));
@@ -318,7 +324,7 @@ TEST_F(CovarianceViewDialog, AMatrixAsksUntilTheAnswerIsUsable) {
 TEST_F(CovarianceViewDialog, CancelEndsWithNothingAndGivenWordsStandInAProgram) {
   Matrix& m = namedColumns();
   testing::ScopedScriptedUi user;
-  user->expectDialog(d::kMatrixTemplate, ui::kAnswerCancel);
+  user->expectDialog(covardlg::kMatrixTemplate, ui::kAnswerCancel);
   EXPECT_EQ(covarianceAnalysis(m, vstring(), {}), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   // With words and options the dialog is not asked for.
@@ -338,14 +344,14 @@ TEST(CovarianceGroupDialog, AFailedCheckIsShownAndTheDialogAsksAgain) {
   testing::ScopedScriptedUi user;
   user->setMainFrameVisible(true);
   ui::DialogValues weightless;
-  weightless.setNumber(d::kWeighting, 1);
-  user->expectDialog(d::kGroupTemplate, ui::kAnswerOk, weightless);
+  weightless.setNumber(covardlg::kWeighting, 1);
+  user->expectDialog(covardlg::kGroupTemplate, ui::kAnswerOk, weightless);
   user->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ui::DialogValues corr;
-  corr.setNumber(d::kWeighting, 0);
-  corr.setNumber(d::kCorrelation, 1);
-  corr.setText(d::kOutBase, "g");
-  user->expectDialog(d::kGroupTemplate, ui::kAnswerOk, corr);
+  corr.setNumber(covardlg::kWeighting, 0);
+  corr.setNumber(covardlg::kCorrelation, 1);
+  corr.setText(covardlg::kOutBase, "g");
+  user->expectDialog(covardlg::kGroupTemplate, ui::kAnswerOk, corr);
 
   std::unique_ptr<viewObject> view(covarianceAnalysis(*g, vstring(), {}));
   ASSERT_EQ(currentThreadErrorCode(), 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/option_words.h"
 #include "runtime/error_codes.h"
 #include "analysis/equality/equality_options.h"
 #include "lang/command/command_processor.h"
@@ -22,16 +23,11 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = equalityctl;
 constexpr const char* kBetween = "STAT_BETWEENTEST";
 constexpr const char* kByGroup = "STAT_ByGroupTest";
 constexpr const char* kHypothesis = "STAT_TestStatistics";
 
-std::vector<vstring> words(std::initializer_list<const char*> list) {
-  std::vector<vstring> out;
-  for (const char* w : list) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 // Prompts are allowed as while a typed command runs; `batch` keeps them off.
 class EqualityOptionsTest : public ::testing::Test {
@@ -68,20 +64,20 @@ TEST_F(EqualityOptionsTest, NoWordsOpenTheDialogWithTheDefaults) {
   ASSERT_TRUE(o.parseByClassification("g3", {}));
   ASSERT_EQ(ui_->dialogRequests().size(), 1u);
   const ui::DialogValues& v = shown(0);
-  EXPECT_EQ(v.number(ctl::kMean), 1);
-  EXPECT_EQ(v.number(ctl::kMedian), 0);
-  EXPECT_EQ(v.number(ctl::kDistinctCheck), 1);
-  EXPECT_EQ(v.number(ctl::kAvgCheck), 1);
-  EXPECT_EQ(v.text(ctl::kClassifiers), "g3");
-  EXPECT_EQ(v.text(ctl::kMaxDistinct), "100");
-  EXPECT_EQ(v.text(ctl::kMinAverage), "2");
-  EXPECT_EQ(v.text(ctl::kBinCount), "5");
+  EXPECT_EQ(v.number(equalityctl::kMean), 1);
+  EXPECT_EQ(v.number(equalityctl::kMedian), 0);
+  EXPECT_EQ(v.number(equalityctl::kDistinctCheck), 1);
+  EXPECT_EQ(v.number(equalityctl::kAvgCheck), 1);
+  EXPECT_EQ(v.text(equalityctl::kClassifiers), "g3");
+  EXPECT_EQ(v.text(equalityctl::kMaxDistinct), "100");
+  EXPECT_EQ(v.text(equalityctl::kMinAverage), "2");
+  EXPECT_EQ(v.text(equalityctl::kBinCount), "5");
 
   ui_->expectDialog(kBetween, ui::kAnswerOk);
   EqualityTestOptions b;
   ASSERT_TRUE(b.parseBetween({}));
-  EXPECT_EQ(shown(1).number(ctl::kMean), 1);
-  EXPECT_EQ(shown(1).number(ctl::kCommonSample), 0);
+  EXPECT_EQ(shown(1).number(equalityctl::kMean), 1);
+  EXPECT_EQ(shown(1).number(equalityctl::kCommonSample), 0);
   EXPECT_EQ(b.testMeans, 1);
 }
 
@@ -91,15 +87,15 @@ TEST_F(EqualityOptionsTest, WordsWithoutDialog) {
     int32_t means, medians, variances, distinct, average, keepNA;
     const char* maxDistinct;
   } cases[] = {
-      {words({"VAR"}), 0, 0, 1, 1, 1, 0, "100"},
+      {wordsOf({"VAR"}), 0, 0, 1, 1, 1, 0, "100"},
       // the last statistic word wins
-      {words({"MEAN", "MEDIAN"}), 0, 1, 0, 1, 1, 0, "100"},
+      {wordsOf({"MEAN", "MEDIAN"}), 0, 1, 0, 1, 1, 0, "100"},
       // a limit that is not above 0 is not taken, and its check stays on
-      {words({"V=0", "MED"}), 0, 1, 0, 1, 1, 0, "100"},
-      {words({"V=7", "K"}), 1, 0, 0, 1, 1, 1, "7"},
-      {words({"NOV", "NOA", "KEEPNA", "D"}), 1, 0, 0, 0, 0, 0, "100"},
+      {wordsOf({"V=0", "MED"}), 0, 1, 0, 1, 1, 0, "100"},
+      {wordsOf({"V=7", "K"}), 1, 0, 0, 1, 1, 1, "7"},
+      {wordsOf({"NOV", "NOA", "KEEPNA", "D"}), 1, 0, 0, 0, 0, 0, "100"},
       // a value longer than the dialog's edit is kept as typed
-      {words({"VAL=3+3+3+3+3+3+3+3+3"}), 1, 0, 0, 1, 1, 0, "3+3+3+3+3+3+3+3+3"},
+      {wordsOf({"VAL=3+3+3+3+3+3+3+3+3"}), 1, 0, 0, 1, 1, 0, "3+3+3+3+3+3+3+3+3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.options.front().view()));
@@ -116,7 +112,7 @@ TEST_F(EqualityOptionsTest, WordsWithoutDialog) {
   EXPECT_EQ(ui_->dialogRequests().size(), 0u);
 
   EqualityTestOptions b;
-  ASSERT_TRUE(b.parseBetween(words({"VAR", "C"})));
+  ASSERT_TRUE(b.parseBetween(wordsOf({"VAR", "C"})));
   EXPECT_EQ(b.testVariances, 1);
   EXPECT_EQ(b.testMeans, 0);
   EXPECT_EQ(b.commonSample, 1);
@@ -125,13 +121,13 @@ TEST_F(EqualityOptionsTest, WordsWithoutDialog) {
 
 TEST_F(EqualityOptionsTest, PromptOpensTheDialogFilledFromTheWords) {
   ui::DialogValues answer;
-  answer.setNumber(ctl::kMedian, 0);
-  answer.setNumber(ctl::kVariance, 1);
+  answer.setNumber(equalityctl::kMedian, 0);
+  answer.setNumber(equalityctl::kVariance, 1);
   ui_->expectDialog(kBetween, ui::kAnswerOk, answer);
   EqualityTestOptions o;
-  ASSERT_TRUE(o.parseBetween(words({"MED", "C", "PROMPT"})));
-  EXPECT_EQ(shown(0).number(ctl::kMedian), 1);
-  EXPECT_EQ(shown(0).number(ctl::kCommonSample), 1);
+  ASSERT_TRUE(o.parseBetween(wordsOf({"MED", "C", "PROMPT"})));
+  EXPECT_EQ(shown(0).number(equalityctl::kMedian), 1);
+  EXPECT_EQ(shown(0).number(equalityctl::kCommonSample), 1);
   // what the dialog handed back
   EXPECT_EQ(o.testVariances, 1);
   EXPECT_EQ(o.testMedians, 0);
@@ -140,17 +136,17 @@ TEST_F(EqualityOptionsTest, PromptOpensTheDialogFilledFromTheWords) {
 
 TEST_F(EqualityOptionsTest, RefusedLimitsAreRepairedAndTheDialogOpensAgain) {
   ui::DialogValues bad;
-  bad.setText(ctl::kMaxDistinct, "0");
-  bad.setText(ctl::kMinAverage, "-1");
-  bad.setText(ctl::kBinCount, "none");
+  bad.setText(equalityctl::kMaxDistinct, "0");
+  bad.setText(equalityctl::kMinAverage, "-1");
+  bad.setText(equalityctl::kBinCount, "none");
   ui_->expectDialog(kByGroup, ui::kAnswerOk, bad);
   ui_->expectDialog(kByGroup, ui::kAnswerOk);
   EqualityTestOptions o;
-  ASSERT_TRUE(o.parseByClassification("g3", words({"PROMPT"})));
+  ASSERT_TRUE(o.parseByClassification("g3", wordsOf({"PROMPT"})));
   ASSERT_EQ(ui_->dialogRequests().size(), 2u);
-  EXPECT_EQ(shown(1).text(ctl::kMaxDistinct), "100");
-  EXPECT_EQ(shown(1).text(ctl::kMinAverage), "2");
-  EXPECT_EQ(shown(1).text(ctl::kBinCount), "5");
+  EXPECT_EQ(shown(1).text(equalityctl::kMaxDistinct), "100");
+  EXPECT_EQ(shown(1).text(equalityctl::kMinAverage), "2");
+  EXPECT_EQ(shown(1).text(equalityctl::kBinCount), "5");
   EXPECT_TRUE(statusShown("Maximum number of distinct values must be positive integer"));
   EXPECT_TRUE(statusShown("Minimum average category count must be positive number"));
   EXPECT_TRUE(statusShown("Bin count must be a positive integer"));
@@ -160,7 +156,7 @@ TEST_F(EqualityOptionsTest, RefusedLimitsAreRepairedAndTheDialogOpensAgain) {
 
 TEST_F(EqualityOptionsTest, TheDialogCutsWhatItsEditsCannotHold) {
   ui::DialogValues typed;
-  typed.setText(ctl::kMaxDistinct, "1+1+1+1+1+1+1+1+1+1");  // 19 characters: 15 are kept, 8
+  typed.setText(equalityctl::kMaxDistinct, "1+1+1+1+1+1+1+1+1+1");  // 19 characters: 15 are kept, 8
   ui_->expectDialog(kByGroup, ui::kAnswerOk, typed);
   EqualityTestOptions o;
   ASSERT_TRUE(o.parseByClassification("g3", {}));
@@ -189,18 +185,18 @@ TEST_F(EqualityOptionsTest, CancelIsSilentAndWithoutDialogsAnEmptyClassifierIs80
 
   // the dialog would ask for the classifier; in a program it cannot
   batch();
-  EXPECT_FALSE(o.parseByClassification("", words({"MEAN"})));
+  EXPECT_FALSE(o.parseByClassification("", wordsOf({"MEAN"})));
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kIncompleteInBatch);
   threadErrorClear();
   // invalid limits alone never end the command: the defaults serve
-  ASSERT_TRUE(o.parseByClassification("g3", words({"V=-4", "A=x"})));
+  ASSERT_TRUE(o.parseByClassification("g3", wordsOf({"V=-4", "A=x"})));
   EXPECT_EQ(o.maxDistinctText, "100");
   EXPECT_EQ(o.minAverageText, "2");
 }
 
 TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
   HypothesisTestOptions h;
-  ASSERT_TRUE(h.parse(words({"MEAN=2", "STD=1.5", "VAR=4", "MED=3"})));
+  ASSERT_TRUE(h.parse(wordsOf({"MEAN=2", "STD=1.5", "VAR=4", "MED=3"})));
   EXPECT_EQ(h.meanValue(), 2);
   EXPECT_EQ(h.stdDevValue(), 1.5);
   EXPECT_EQ(h.varianceValue(), 4);
@@ -215,7 +211,7 @@ TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
   ui::DialogValues good;
   good.setText(hypothesisctl::kMean, "1+1");
   ui_->expectDialog(kHypothesis, ui::kAnswerOk, good);
-  ASSERT_TRUE(h.parse(words({"STD=-1"})));
+  ASSERT_TRUE(h.parse(wordsOf({"STD=-1"})));
   ASSERT_EQ(ui_->dialogRequests().size(), 2u);
   EXPECT_EQ(shown(0).text(hypothesisctl::kStdDev), "") << "a standard deviation not above 0 is not taken";
   EXPECT_EQ(shown(1).text(hypothesisctl::kMean), "");
@@ -230,7 +226,7 @@ TEST_F(EqualityOptionsTest, HypothesisWordsDialogAndErrors) {
   threadErrorClear();
 
   batch();
-  EXPECT_FALSE(h.parse(words({"MEAN=abc"})));
+  EXPECT_FALSE(h.parse(wordsOf({"MEAN=abc"})));
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kIncompleteInBatch);
   EXPECT_NE(
       std::string(formatThreadErrorMessage(false).view()).find("Hypothesis test options may be invalid."),

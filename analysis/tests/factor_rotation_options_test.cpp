@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/option_words.h"
 #include "data/matrix/matrix.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -19,15 +20,11 @@
 namespace tamrix {
 namespace {
 
-std::vector<vstring> list(std::initializer_list<const char*> words) {
-  std::vector<vstring> out;
-  for (const char* w : words) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 // Two factors, six variables, no previous rotation unless asked.
 RotationOptions spec(std::initializer_list<const char*> words, bool previous = false, int32_t m = 2, int32_t p = 6) {
-  const std::vector<vstring> options = list(words);
+  const std::vector<vstring> options = wordsOf(words);
   return RotationOptions(m, p, previous, options);
 }
 

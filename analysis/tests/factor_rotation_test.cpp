@@ -14,6 +14,7 @@
 #include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/pca/pca_dialogs.h"
+#include "analysis/tests/option_words.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "output/table/dense_table.h"
@@ -29,11 +30,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<vstring> words(std::initializer_list<const char*> list) {
-  std::vector<vstring> out;
-  for (const char* w : list) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 class FactorRotateProcedure : public testing::ThreadErrorFixture {
  protected:
@@ -52,12 +49,12 @@ class FactorRotateProcedure : public testing::ThreadErrorFixture {
     ASSERT_TRUE(s->rename(vstring("S"), true, true));
     (void)s.release();
     object_ = std::make_unique<FactorAnalysis>();
-    object_->estimationProc(0, "S 100", words({"n=2", "conv=1e-10"}));
+    object_->estimationProc(0, "S 100", wordsOf({"n=2", "conv=1e-10"}));
     ASSERT_EQ(currentThreadErrorCode(), 0);
   }
 
   void rotate(std::initializer_list<const char*> options) {
-    const std::vector<vstring> o = words(options);
+    const std::vector<vstring> o = wordsOf(options);
     object_->rotate(o);
   }
 
@@ -218,31 +215,31 @@ TEST_F(FactorRotateProcedure, BlockWritersPlaceLabelsAndValues) {
 // The loadings graph hands the plot the chosen factors' columns of the
 // rotated (or, when asked, unrotated) loadings, the factors' labels and
 // the pairing; the dialog's answer takes the place of the words.
-ComponentPlotRequest lastPlot;
-viewObject* recordPlot(const ComponentPlotRequest& request) {
-  lastPlot = request;
+ComponentPlotRequest lastRotationPlot;
+viewObject* recordRotationPlot(const ComponentPlotRequest& request) {
+  lastRotationPlot = request;
   return nullptr;
 }
 
 TEST_F(FactorRotateProcedure, TheLoadingsGraphDrawsTheChosenSolution) {
-  const ComponentPlotBuilder saved = installComponentPlotBuilder(recordPlot);
+  const ComponentPlotBuilder saved = installComponentPlotBuilder(recordRotationPlot);
   rotate({"type=oblique", "method=oblimin", "param=0"});
   ASSERT_EQ(currentThreadErrorCode(), 0);
   object_->results.setFactorNames("size");
-  const std::vector<vstring> mult = words({"graph", "mult=lt"});
+  const std::vector<vstring> mult = wordsOf({"graph", "mult=lt"});
   (void)object_->loadingsProc(vstring("2 1"), mult);
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  ASSERT_NE(lastPlot.source, nullptr);
+  ASSERT_NE(lastRotationPlot.source, nullptr);
   const std::vector<double> rotated = object_->results.loadingsMatrix(true);
-  const LoadingsPlotData& l = lastPlot.source->loadings;
+  const LoadingsPlotData& l = lastRotationPlot.source->loadings;
   ASSERT_EQ(l.columns, 2);
   for (int32_t i = 0; i < 6; ++i) {
     EXPECT_DOUBLE_EQ(l.at(i, 0), rotated[static_cast<size_t>(6 + i)]);
     EXPECT_DOUBLE_EQ(l.at(i, 1), rotated[static_cast<size_t>(i)]);
   }
-  EXPECT_EQ(lastPlot.axisLabels, (std::vector<std::string>{"Factor 2", "SIZE"}));
-  EXPECT_EQ(lastPlot.mode, 9);
-  EXPECT_TRUE(lastPlot.title.empty());
+  EXPECT_EQ(lastRotationPlot.axisLabels, (std::vector<std::string>{"Factor 2", "SIZE"}));
+  EXPECT_EQ(lastRotationPlot.mode, 9);
+  EXPECT_TRUE(lastRotationPlot.title.empty());
   EXPECT_EQ(l.names.front(), "V1");
 
   {
@@ -251,20 +248,20 @@ TEST_F(FactorRotateProcedure, TheLoadingsGraphDrawsTheChosenSolution) {
     answer.setText(prcompdlg::kComponents, "1 2");
     answer.setNumber(factscore::kUnrotated, 1);
     ui->expectDialog(factscore::kLoadingsTemplate, ui::kAnswerOk, answer);
-    (void)object_->loadingsProc(vstring(), words({"graph", "PROMPT"}));
+    (void)object_->loadingsProc(vstring(), wordsOf({"graph", "PROMPT"}));
     ASSERT_EQ(currentThreadErrorCode(), 0);
     ASSERT_EQ(ui->dialogRequests().size(), 1u);
     EXPECT_EQ(ui->dialogRequests()[0].values.text(prcompdlg::kComponents), "1 2");
   }
   const std::vector<double> unrotated = object_->results.loadingsMatrix(false);
-  EXPECT_DOUBLE_EQ(lastPlot.source->loadings.at(3, 1), unrotated[static_cast<size_t>(6 + 3)]);
+  EXPECT_DOUBLE_EQ(lastRotationPlot.source->loadings.at(3, 1), unrotated[static_cast<size_t>(6 + 3)]);
 
   struct Case {
     const char* list;
     int32_t code;
   } cases[] = {{"1 3", 1319}, {"2", 1312}, {"1 x", 1312}};
   for (const Case& c : cases) {
-    EXPECT_EQ(object_->loadingsProc(vstring(c.list), words({"graph"})), nullptr);
+    EXPECT_EQ(object_->loadingsProc(vstring(c.list), wordsOf({"graph"})), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), c.code) << c.list;
     threadErrorClear();
   }
@@ -280,7 +277,7 @@ TEST_F(FactorRotateProcedure, ScoreAndNamesDialogsAnswerTheViews) {
   answer.setNumber(factscore::kType, 2);
   answer.setText(factscore::kCutoff, ".4");
   ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerOk, answer);
-  std::unique_ptr<Table> table(dynamic_cast<Table*>(factorScoresView(*object_, "", words({"PROMPT"}))));
+  std::unique_ptr<Table> table(dynamic_cast<Table*>(factorScoresView(*object_, "", wordsOf({"PROMPT"}))));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
@@ -297,13 +294,13 @@ TEST_F(FactorRotateProcedure, ScoreAndNamesDialogsAnswerTheViews) {
     EXPECT_EQ(text.find("Sample"), std::string::npos) << r;
   }
   ui->expectDialog(factscore::kScoreTemplate, ui::kAnswerCancel);
-  EXPECT_EQ(factorScoresView(*object_, "", words({"PROMPT"})), nullptr);
+  EXPECT_EQ(factorScoresView(*object_, "", wordsOf({"PROMPT"})), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 
   ui::DialogValues names;
   names.setText(kFactorNamesControl, "size shape");
   ui->expectDialog(kFactNamesTemplate, ui::kAnswerOk, names);
-  ASSERT_TRUE(object_->nameFactors("", words({"PROMPT"})));
+  ASSERT_TRUE(object_->nameFactors("", wordsOf({"PROMPT"})));
   EXPECT_EQ(ui->dialogRequests().back().values.text(kFactorNamesControl), "F1 F2");
   EXPECT_EQ(object_->results.factorNamesList("F"), "SIZE SHAPE");
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/option_words.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -17,11 +18,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<vstring> list(std::initializer_list<const char*> words) {
-  std::vector<vstring> out;
-  for (const char* w : words) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 std::vector<std::string> written(const FactAnalysisTransfer& t) {
   FactorOptionList slots{};
@@ -30,7 +27,7 @@ std::vector<std::string> written(const FactAnalysisTransfer& t) {
 }
 
 FactAnalysisTransfer transfer(std::initializer_list<const char*> words) {
-  return FactAnalysisTransfer("X1 X2 X3", list(words), "1 100");
+  return FactAnalysisTransfer("X1 X2 X3", wordsOf(words), "1 100");
 }
 
 class FactorSpecification : public testing::ThreadErrorFixture {};
@@ -92,23 +89,23 @@ TEST_F(FactorSpecification, OptionsAreWrittenBackWithoutTheirDefaults) {
 TEST_F(FactorSpecification, RuleKeywordsAndNumbers) {
   FactorCountRule r;
   r.setDefaults();
-  r.parse(list({"n=parallel"}));
+  r.parse(wordsOf({"n=parallel"}));
   EXPECT_EQ(r.rule, 5);
-  r.parse(list({"n=parallel", "pquant=.9"}));
+  r.parse(wordsOf({"n=parallel", "pquant=.9"}));
   EXPECT_EQ(r.rule, 6);
-  r.parse(list({"n=parallel"}));
+  r.parse(wordsOf({"n=parallel"}));
   EXPECT_EQ(r.rule, 5) << "a stored quantile rule read without pquant is the mean rule";
-  r.parse(list({"n=abc"}));
+  r.parse(wordsOf({"n=abc"}));
   EXPECT_EQ(r.rule, 5);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  r.parse(list({"n=3"}));
+  r.parse(wordsOf({"n=3"}));
   EXPECT_EQ(r.rule, 8);
   EXPECT_EQ(r.userCountText, "3");
   EXPECT_EQ(r.value(), 3);
   EXPECT_EQ(r.describe(), "User-specified");
-  r.parse(list({"n=varfrac", "varlimit=.7"}));
+  r.parse(wordsOf({"n=varfrac", "varlimit=.7"}));
   EXPECT_EQ(r.describe(), "Fraction of total variance = .7");
-  r.parse(list({"n=parallel", "pquant=.9", "pseed=5", "porig"}));
+  r.parse(wordsOf({"n=parallel", "pquant=.9", "pseed=5", "porig"}));
   EXPECT_EQ(r.describe(), "Parallel analysis (nreps=100, original, rng=kn, quant=.9, seed=5)");
 }
 
@@ -161,17 +158,17 @@ TEST_F(FactorSpecification, ChecksReportTheirDetails) {
   }
   threadErrorClear();
   IterationOptions it;
-  it.init(list({"conv=5"}));
+  it.init(wordsOf({"conv=5"}));
   EXPECT_EQ(it.tolerance(), 0.2);
-  it.init(list({"conv=abc"}));
+  it.init(wordsOf({"conv=abc"}));
   EXPECT_EQ(it.tolerance(), 1e-24);
 }
 
 TEST_F(FactorSpecification, MethodWords) {
   FactAnalysisTransfer t = transfer({});
-  EXPECT_FALSE(t.readMethodOption(list({"method=pc"})));
+  EXPECT_FALSE(t.readMethodOption(wordsOf({"method=pc"})));
   EXPECT_EQ(t.method, 0);
-  EXPECT_TRUE(t.readMethodOption(list({"method=IPF"})));
+  EXPECT_TRUE(t.readMethodOption(wordsOf({"method=IPF"})));
   EXPECT_EQ(t.method, 4);
   EXPECT_TRUE(t.setMethodByKeyword("Pace"));
   EXPECT_EQ(t.method, 5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/longrun/longrun_views.h"
+#include "analysis/tests/option_words.h"
 #include "data/series/series.h"
 #include "platform/testing/test_support.h"
 #include "runtime/type_codes.h"
@@ -16,11 +17,7 @@
 namespace tamrix::testing {
 namespace {
 
-std::vector<vstring> wordsOf(const std::vector<const char*>& words) {
-  std::vector<vstring> out;
-  for (const char* w : words) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 TEST(LongRunVarOptions, WordsIntoTheRecord) {
   threadErrorClear();

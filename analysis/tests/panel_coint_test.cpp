@@ -12,6 +12,7 @@
 #include "analysis/filters/filter_support.h"
 #include "analysis/panelcoint/panel_coint_dialog.h"
 #include "analysis/panelcoint/panel_coint_test.h"
+#include "analysis/tests/option_words.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -22,11 +23,7 @@
 namespace tamrix::testing {
 namespace {
 
-std::vector<vstring> wordsOf(const std::vector<const char*>& words) {
-  std::vector<vstring> out;
-  for (const char* w : words) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 TEST(PanelCointOptions, WordsIntoTheRecord) {
   threadErrorClear();

@@ -28,7 +28,6 @@
 namespace tamrix::testing {
 namespace {
 
-namespace d = purootdialog;
 
 TEST(PanelUrootDialog, TheTestDecidesWhatTakesPart) {
   struct Case {
@@ -111,9 +110,9 @@ TEST(PanelUrootDialog, ValuesRoundTripAndCodesOutsideTheListsTakeTheFirst) {
   s.objectName = "y?";
   ui::DialogValues v;
   writePanelUrootDialogValues(s, v);
-  EXPECT_EQ(v.number(d::kTest), 5);
-  EXPECT_EQ(v.number(d::kKernel), 2);
-  EXPECT_EQ(v.number(d::kBandwidthMethod), 1);
+  EXPECT_EQ(v.number(purootdialog::kTest), 5);
+  EXPECT_EQ(v.number(purootdialog::kKernel), 2);
+  EXPECT_EQ(v.number(purootdialog::kBandwidthMethod), 1);
   PanelUrootSpec back;
   readPanelUrootDialogValues(back, v);
   EXPECT_EQ(back.testType, kPanelFisherPP);
@@ -127,8 +126,8 @@ TEST(PanelUrootDialog, ValuesRoundTripAndCodesOutsideTheListsTakeTheFirst) {
   s.testType = kPanelHT;
   s.kernel = 9;
   writePanelUrootDialogValues(s, v);
-  EXPECT_EQ(v.number(d::kTest), 0);
-  EXPECT_EQ(v.number(d::kKernel), 0);
+  EXPECT_EQ(v.number(purootdialog::kTest), 0);
+  EXPECT_EQ(v.number(purootdialog::kKernel), 0);
 }
 
 std::vector<vstring> promptWords(std::vector<const char*> words) {
@@ -151,20 +150,20 @@ TEST(PanelUrootDialog, GroupAndPanelEntriesAsk) {
     auto* g = dynamic_cast<series_list*>(activePage()->findObject(vstring("G"), typecode::kAny, false));
     ASSERT_NE(g, nullptr);
     ui::DialogValues answer;
-    answer.setNumber(d::kTest, 1);  // Levin, Lin, Chu
-    answer.setNumber(d::kAutomaticLags, 1);
-    answer.setText(d::kUserLagText, "0");
-    ui->expectDialog(d::kGroupTemplate, ui::kAnswerOk, answer);
+    answer.setNumber(purootdialog::kTest, 1);  // Levin, Lin, Chu
+    answer.setNumber(purootdialog::kAutomaticLags, 1);
+    answer.setText(purootdialog::kUserLagText, "0");
+    ui->expectDialog(purootdialog::kGroupTemplate, ui::kAnswerOk, answer);
     std::unique_ptr<Table> t(groupUnitRootView(*g, promptWords({"PROMPT"})));
     ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
     EXPECT_EQ(panelUrootSpec(PanelUrootKind::kGroup).testType, kPanelLLC);
     EXPECT_EQ(panelUrootSpec(PanelUrootKind::kGroup).userLagText, "0");
     // Cancel: nothing and no error; the record keeps the last accepted run.
-    ui->expectDialog(d::kGroupTemplate, ui::kAnswerCancel);
+    ui->expectDialog(purootdialog::kGroupTemplate, ui::kAnswerCancel);
     EXPECT_EQ(groupUnitRootView(*g, promptWords({"PROMPT"})), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 0);
     ASSERT_EQ(ui->dialogRequests().size(), 2u);
-    EXPECT_EQ(ui->dialogRequests()[1].values.number(d::kTest), 1);
+    EXPECT_EQ(ui->dialogRequests()[1].values.number(purootdialog::kTest), 1);
   }
   {
     // A panel series asked the first time outside a program starts from user
@@ -174,11 +173,11 @@ TEST(PanelUrootDialog, GroupAndPanelEntriesAsk) {
     ASSERT_EQ(runCommandLine("smpl 1911 1940"), 0);
     auto* x = dynamic_cast<series*>(activePage()->findObject(vstring("X"), typecode::kAny, false));
     ASSERT_NE(x, nullptr);
-    ui->expectDialog(d::kPanelTemplate, ui::kAnswerCancel);
+    ui->expectDialog(purootdialog::kPanelTemplate, ui::kAnswerCancel);
     EXPECT_EQ(panelUnitRootView(*x, promptWords({"PROMPT"})), nullptr);
     ASSERT_EQ(ui->dialogRequests().size(), 3u);
-    EXPECT_EQ(ui->dialogRequests()[2].values.number(d::kAutomaticLags), 1);
-    EXPECT_EQ(ui->dialogRequests()[2].values.text(d::kUserLagText), "1");
+    EXPECT_EQ(ui->dialogRequests()[2].values.number(purootdialog::kAutomaticLags), 1);
+    EXPECT_EQ(ui->dialogRequests()[2].values.text(purootdialog::kUserLagText), "1");
   }
   EXPECT_EQ(ui->pendingAnswers(), 0u);
 }
@@ -206,17 +205,17 @@ TEST(PanelUrootDialog, PoolAsksAgainUntilTheNameExpands) {
     nobject* pool = activePage()->findObject(vstring("Y_A"), typecode::kAny, false);
     ASSERT_NE(pool, nullptr);
     ui::DialogValues wrong;
-    wrong.setText(d::kPoolSeries, "y");
+    wrong.setText(purootdialog::kPoolSeries, "y");
     ui::DialogValues right;
-    right.setText(d::kPoolSeries, "y?");
-    right.setNumber(d::kTest, 6);  // Hadri
-    ui->expectDialog(d::kPoolTemplate, ui::kAnswerOk, wrong);
-    ui->expectDialog(d::kPoolTemplate, ui::kAnswerOk, right);
+    right.setText(purootdialog::kPoolSeries, "y?");
+    right.setNumber(purootdialog::kTest, 6);  // Hadri
+    ui->expectDialog(purootdialog::kPoolTemplate, ui::kAnswerOk, wrong);
+    ui->expectDialog(purootdialog::kPoolTemplate, ui::kAnswerOk, right);
     std::unique_ptr<Table> t(poolUnitRootView(*pool, vstring(""), promptWords({"PROMPT"})));
     ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
     ASSERT_EQ(ui->dialogRequests().size(), 2u);
     // The second showing keeps what the user typed.
-    EXPECT_EQ(ui->dialogRequests()[1].values.text(d::kPoolSeries), "Y");
+    EXPECT_EQ(ui->dialogRequests()[1].values.text(purootdialog::kPoolSeries), "Y");
     bool told = false;
     for (const std::string& s : ui->statusTexts())
       if (s.find("Please specify the name of a valid pool series") != std::string::npos) told = true;

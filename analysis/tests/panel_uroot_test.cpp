@@ -8,6 +8,7 @@
 
 #include "analysis/panelroot/panel_uroot.h"
 #include "analysis/panelroot/pool_unit_root.h"
+#include "analysis/tests/option_words.h"
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "output/table/table.h"
@@ -25,11 +26,7 @@
 namespace tamrix::testing {
 namespace {
 
-std::vector<vstring> wordsOf(const std::vector<const char*>& words) {
-  std::vector<vstring> out;
-  for (const char* w : words) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 TEST(PanelUrootOptions, WordsIntoTheRecord) {
   threadErrorClear();

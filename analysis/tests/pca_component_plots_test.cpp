@@ -26,9 +26,9 @@
 namespace tamrix {
 namespace {
 
-ComponentPlotRequest lastPlot;
-viewObject* recordPlot(const ComponentPlotRequest& request) {
-  lastPlot = request;
+ComponentPlotRequest lastComponentPlot;
+viewObject* recordComponentPlot(const ComponentPlotRequest& request) {
+  lastComponentPlot = request;
   return nullptr;
 }
 
@@ -37,7 +37,7 @@ class PcaComponentPlots : public testing::ThreadErrorFixture {
   void SetUp() override {
     ThreadErrorFixture::SetUp();
     registerPrincipalComponentsEntries();
-    saved_ = installComponentPlotBuilder(recordPlot);
+    saved_ = installComponentPlotBuilder(recordComponentPlot);
     auto m = std::make_unique<Matrix>(2, 4, true);
     for (int32_t i = 0; i < 4; ++i) {
       *m->elementAddress(0, i) = x_[i];
@@ -93,49 +93,49 @@ class PcaComponentPlots : public testing::ThreadErrorFixture {
 TEST_F(PcaComponentPlots, BiplotOfNormalisedLoadings) {
   view({"out=biplot"}, "2 1");
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  ASSERT_NE(lastPlot.source, nullptr);
+  ASSERT_NE(lastComponentPlot.source, nullptr);
   const double r = correlation();
   const double lambda[2] = {1 + r, 1 - r};
-  EXPECT_EQ(lastPlot.title, "Orthonormal Loadings Biplot");
-  EXPECT_EQ(lastPlot.mode, 6);
-  ASSERT_EQ(lastPlot.axisLabels.size(), 2u);
-  EXPECT_EQ(lastPlot.axisLabels[0].rfind("Component 2 (", 0), 0u);
-  const LoadingsPlotData& l = lastPlot.source->loadings;
+  EXPECT_EQ(lastComponentPlot.title, "Orthonormal Loadings Biplot");
+  EXPECT_EQ(lastComponentPlot.mode, 6);
+  ASSERT_EQ(lastComponentPlot.axisLabels.size(), 2u);
+  EXPECT_EQ(lastComponentPlot.axisLabels[0].rfind("Component 2 (", 0), 0u);
+  const LoadingsPlotData& l = lastComponentPlot.source->loadings;
   ASSERT_EQ(l.columns, 2);
   // Listed in the order given: component 2 first; unit eigenvectors.
   EXPECT_NEAR(std::fabs(l.at(0, 0)), std::sqrt(0.5), 1e-12);
   EXPECT_NEAR(l.at(0, 0) * l.at(1, 0), -0.5, 1e-12);
   EXPECT_NEAR(l.at(0, 1) * l.at(1, 1), 0.5, 1e-12);
-  const ScoresPlotData& s = lastPlot.source->scores;
+  const ScoresPlotData& s = lastComponentPlot.source->scores;
   ASSERT_EQ(s.columnCount(), 2);
   EXPECT_EQ(s.plotted().size(), 4u);
   EXPECT_NEAR(meanSquare(s.columns[0]), lambda[1], 1e-12);
   EXPECT_NEAR(meanSquare(s.columns[1]), lambda[0], 1e-12);
   EXPECT_NEAR(s.weights[0], 1 / lambda[1], 1e-12);
-  EXPECT_TRUE(lastPlot.source->centre);
+  EXPECT_TRUE(lastComponentPlot.source->centre);
 }
 
 TEST_F(PcaComponentPlots, ScoresAndLoadingsByScaling) {
   const double r = correlation();
   view({"out=scores", "scale=normscores", "nocenter", "labels=all"}, "1 2");
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(lastPlot.title, "Normalized Scores");
-  EXPECT_TRUE(lastPlot.source->loadings.empty());
-  EXPECT_NEAR(meanSquare(lastPlot.source->scores.columns[0]), 1, 1e-12);
-  EXPECT_EQ(lastPlot.source->scores.labelMode, 1);
-  EXPECT_FALSE(lastPlot.source->centre);
+  EXPECT_EQ(lastComponentPlot.title, "Normalized Scores");
+  EXPECT_TRUE(lastComponentPlot.source->loadings.empty());
+  EXPECT_NEAR(meanSquare(lastComponentPlot.source->scores.columns[0]), 1, 1e-12);
+  EXPECT_EQ(lastComponentPlot.source->scores.labelMode, 1);
+  EXPECT_FALSE(lastComponentPlot.source->centre);
   // Without percentages once the loadings carry a weight.
-  EXPECT_EQ(lastPlot.axisLabels[0], "Component 1");
+  EXPECT_EQ(lastComponentPlot.axisLabels[0], "Component 1");
 
   view({"out=loadings", "scale=normscores"}, "1 2");
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(lastPlot.title, "Loadings (Normalized Scores)");
-  const LoadingsPlotData& l = lastPlot.source->loadings;
+  EXPECT_EQ(lastComponentPlot.title, "Loadings (Normalized Scores)");
+  const LoadingsPlotData& l = lastComponentPlot.source->loadings;
   EXPECT_NEAR(l.at(0, 0) * l.at(0, 0) + l.at(1, 0) * l.at(1, 0), 1 + r, 1e-12);
-  EXPECT_EQ(lastPlot.source->scores.columnCount(), 0);
+  EXPECT_EQ(lastComponentPlot.source->scores.columnCount(), 0);
 
   view({"out=biplot", "scale=0.25"}, "1 2");
-  EXPECT_EQ(lastPlot.title, "Biplot (Loading Weight=0.25)");
+  EXPECT_EQ(lastComponentPlot.title, "Biplot (Loading Weight=0.25)");
 }
 
 }  // namespace

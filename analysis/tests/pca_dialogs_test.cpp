@@ -27,17 +27,44 @@
 namespace tamrix {
 namespace {
 
-namespace d = prcompdlg;
 using testing::Board;
 
 Board mainPage() {
-  return Board{d::kDisplay,       d::kDescription, d::kScree,         d::kDifference,     d::kCumulative,
-               d::kGraphsLabel,   d::kMaxComponents, d::kMinEigenvalue, d::kTargetProportion, d::kSelectionGroup,
-               7012,              7013,            7014,              7015,               d::kEigenvalues,
-               d::kEigenvectors,  d::kComponents,  d::kComponentsLabel, d::kComponentsGroup, d::kMultiple,
-               d::kMultipleLabel, d::kCentre,      d::kScaling,       d::kUserWeight,     d::kScalingLabel,
-               d::kAdjustSample,  d::kLabels,      d::kLabelsLabel,   d::kOutlierProb,    d::kOutlierLabel,
-               d::kGraphGroup,    d::kAxisScale,   d::kAxisScaleText, d::kAxisLabel,      d::kAxisSign};
+  return Board{prcompdlg::kDisplay,
+               prcompdlg::kDescription,
+               prcompdlg::kScree,
+               prcompdlg::kDifference,
+               prcompdlg::kCumulative,
+               prcompdlg::kGraphsLabel,
+               prcompdlg::kMaxComponents,
+               prcompdlg::kMinEigenvalue,
+               prcompdlg::kTargetProportion,
+               prcompdlg::kSelectionGroup,
+               7012,
+               7013,
+               7014,
+               7015,
+               prcompdlg::kEigenvalues,
+               prcompdlg::kEigenvectors,
+               prcompdlg::kComponents,
+               prcompdlg::kComponentsLabel,
+               prcompdlg::kComponentsGroup,
+               prcompdlg::kMultiple,
+               prcompdlg::kMultipleLabel,
+               prcompdlg::kCentre,
+               prcompdlg::kScaling,
+               prcompdlg::kUserWeight,
+               prcompdlg::kScalingLabel,
+               prcompdlg::kAdjustSample,
+               prcompdlg::kLabels,
+               prcompdlg::kLabelsLabel,
+               prcompdlg::kOutlierProb,
+               prcompdlg::kOutlierLabel,
+               prcompdlg::kGraphGroup,
+               prcompdlg::kAxisScale,
+               prcompdlg::kAxisScaleText,
+               prcompdlg::kAxisLabel,
+               prcompdlg::kAxisSign};
 }
 
 TEST(PrCompDisplayRules, WhatEachDisplayAndPlotOptionShows) {
@@ -47,21 +74,52 @@ TEST(PrCompDisplayRules, WhatEachDisplayAndPlotOptionShows) {
     std::set<int32_t> shown;  // of the probed controls below
     const char* axisSign;
   };
-  const std::vector<int32_t> probed{d::kDescription, d::kScree,       d::kMaxComponents, d::kComponents, d::kUserWeight,
-                                    d::kAdjustSample, d::kLabels,     d::kOutlierProb,   d::kAxisScale};
+  const std::vector<int32_t> probed{
+      prcompdlg::kDescription, prcompdlg::kScree,       prcompdlg::kMaxComponents,
+      prcompdlg::kComponents,  prcompdlg::kUserWeight,  prcompdlg::kAdjustSample,
+      prcompdlg::kLabels,      prcompdlg::kOutlierProb, prcompdlg::kAxisScale};
   const Case cases[] = {
-      {"table", 0, 0, 3, 0, {d::kDescription, d::kMaxComponents}, ""},
-      {"eigenvalue graphs", 1, 0, 0, 0, {d::kScree, d::kMaxComponents}, ""},
-      {"loadings: no outlier test", 2, 0, 3, 0, {d::kDescription, d::kComponents, d::kUserWeight, d::kAdjustSample},
+      {"table", 0, 0, 3, 0, {prcompdlg::kDescription, prcompdlg::kMaxComponents}, ""},
+      {"eigenvalue graphs", 1, 0, 0, 0, {prcompdlg::kScree, prcompdlg::kMaxComponents}, ""},
+      {"loadings: no outlier test",
+       2,
+       0,
+       3,
+       0,
+       {prcompdlg::kDescription, prcompdlg::kComponents, prcompdlg::kUserWeight, prcompdlg::kAdjustSample},
        ""},
-      {"loadings, normalized", 2, 0, 0, 0, {d::kDescription, d::kComponents}, ""},
-      {"scores labelling outliers", 3, 0, 1, 0,
-       {d::kDescription, d::kComponents, d::kAdjustSample, d::kLabels, d::kOutlierProb}, ""},
-      {"scores labelling all", 3, 1, 1, 0, {d::kDescription, d::kComponents, d::kAdjustSample, d::kLabels}, ""},
-      {"biplot, automatic scale", 4, 0, 2, 0,
-       {d::kDescription, d::kComponents, d::kAdjustSample, d::kLabels, d::kOutlierProb, d::kAxisScale}, "x"},
-      {"biplot, user scale", 4, 2, 2, 1,
-       {d::kDescription, d::kComponents, d::kAdjustSample, d::kLabels, d::kAxisScale}, "="},
+      {"loadings, normalized", 2, 0, 0, 0, {prcompdlg::kDescription, prcompdlg::kComponents}, ""},
+      {"scores labelling outliers",
+       3,
+       0,
+       1,
+       0,
+       {prcompdlg::kDescription, prcompdlg::kComponents, prcompdlg::kAdjustSample, prcompdlg::kLabels,
+        prcompdlg::kOutlierProb},
+       ""},
+      {"scores labelling all",
+       3,
+       1,
+       1,
+       0,
+       {prcompdlg::kDescription, prcompdlg::kComponents, prcompdlg::kAdjustSample, prcompdlg::kLabels},
+       ""},
+      {"biplot, automatic scale",
+       4,
+       0,
+       2,
+       0,
+       {prcompdlg::kDescription, prcompdlg::kComponents, prcompdlg::kAdjustSample, prcompdlg::kLabels,
+        prcompdlg::kOutlierProb, prcompdlg::kAxisScale},
+       "x"},
+      {"biplot, user scale",
+       4,
+       2,
+       2,
+       1,
+       {prcompdlg::kDescription, prcompdlg::kComponents, prcompdlg::kAdjustSample, prcompdlg::kLabels,
+        prcompdlg::kAxisScale},
+       "="},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -78,7 +136,7 @@ TEST(PrCompDisplayRules, WhatEachDisplayAndPlotOptionShows) {
     controls.fillDisplayList();
     controls.displayChanged();
     for (const int32_t id : probed) EXPECT_EQ(board.controls.at(id).shown, c.shown.contains(id)) << id;
-    if (c.display == 4) EXPECT_EQ(board.controls.at(d::kAxisSign).caption, c.axisSign);
+    if (c.display == 4) EXPECT_EQ(board.controls.at(prcompdlg::kAxisSign).caption, c.axisSign);
   }
 }
 
@@ -91,13 +149,14 @@ TEST(PrCompDisplayRules, ListsCombosAndTheDisplayAMethodAllows) {
   PrCompDisplayControls controls(board, spec);
   controls.fillDisplayList();
   EXPECT_EQ(spec.display, 0);
-  EXPECT_EQ(board.controls.at(d::kDisplay).entries,
+  EXPECT_EQ(board.controls.at(prcompdlg::kDisplay).entries,
             (std::vector<std::string>{"Table", "Eigenvalues plots", "Variable loadings plots"}));
-  EXPECT_EQ(board.controls.at(d::kMultiple).entries,
+  EXPECT_EQ(board.controls.at(prcompdlg::kMultiple).entries,
             (std::vector<std::string>{"First vs. All", "XY pairs", "Lower triangular matrix"}));
-  EXPECT_EQ(board.controls.at(d::kScaling).entries.size(), 4u);
-  EXPECT_EQ(board.picked(d::kScaling), "Normalize loadings");
-  EXPECT_EQ(board.controls.at(d::kAxisScale).entries, (std::vector<std::string>{"Automatic", "User-specified"}));
+  EXPECT_EQ(board.controls.at(prcompdlg::kScaling).entries.size(), 4u);
+  EXPECT_EQ(board.picked(prcompdlg::kScaling), "Normalize loadings");
+  EXPECT_EQ(board.controls.at(prcompdlg::kAxisScale).entries,
+            (std::vector<std::string>{"Automatic", "User-specified"}));
 
   // The user's scaling through the dialog's handler.
   PrCompTran eigen(3, 4, "", {}, "@all");
@@ -105,19 +164,19 @@ TEST(PrCompDisplayRules, ListsCombosAndTheDisplayAMethodAllows) {
   Board window = mainPage();
   EigenDecompDlg dialog(window, eigen);
   dialog.initialise();
-  EXPECT_EQ(window.controls.at(d::kDisplay).entries.size(), 3u);
-  EXPECT_FALSE(window.controls.at(d::kUserWeight).shown);
-  ASSERT_TRUE(window.pick(d::kScaling, "User loading weight"));
-  window.controls.at(d::kUserWeight).text = "0.25";
-  dialog.selectionChanged(d::kScaling);
+  EXPECT_EQ(window.controls.at(prcompdlg::kDisplay).entries.size(), 3u);
+  EXPECT_FALSE(window.controls.at(prcompdlg::kUserWeight).shown);
+  ASSERT_TRUE(window.pick(prcompdlg::kScaling, "User loading weight"));
+  window.controls.at(prcompdlg::kUserWeight).text = "0.25";
+  dialog.selectionChanged(prcompdlg::kScaling);
   EXPECT_EQ(eigen.plotOptions.scalingMode, 3);
   EXPECT_EQ(eigen.plotOptions.userWeightText, "0.25");
-  EXPECT_TRUE(window.controls.at(d::kUserWeight).shown);
-  EXPECT_TRUE(window.controls.at(d::kAdjustSample).shown);
-  ASSERT_TRUE(window.pick(d::kScaling, "Normalize loadings"));
-  dialog.selectionChanged(d::kScaling);
-  EXPECT_FALSE(window.controls.at(d::kUserWeight).shown);
-  EXPECT_FALSE(window.controls.at(d::kAdjustSample).shown);
+  EXPECT_TRUE(window.controls.at(prcompdlg::kUserWeight).shown);
+  EXPECT_TRUE(window.controls.at(prcompdlg::kAdjustSample).shown);
+  ASSERT_TRUE(window.pick(prcompdlg::kScaling, "Normalize loadings"));
+  dialog.selectionChanged(prcompdlg::kScaling);
+  EXPECT_FALSE(window.controls.at(prcompdlg::kUserWeight).shown);
+  EXPECT_FALSE(window.controls.at(prcompdlg::kAdjustSample).shown);
 }
 
 TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
@@ -146,20 +205,21 @@ TEST(PrCompSheetRules, TheCovarianceAndOutputPagesOfAMatrix) {
   groupCov.onSetActive();
   EXPECT_TRUE(groupPage.controls.at(covardlg::kSample).shown);
 
-  Board output{d::kScaling, d::kUserWeight, d::kAdjustSample, d::kEigenvalues, d::kEigenvectors,
-               d::kOutputNames, d::kScoresName, d::kLoadingsName};
+  Board output{prcompdlg::kScaling,     prcompdlg::kUserWeight,   prcompdlg::kAdjustSample,
+               prcompdlg::kEigenvalues, prcompdlg::kEigenvectors, prcompdlg::kOutputNames,
+               prcompdlg::kScoresName,  prcompdlg::kLoadingsName};
   spec.plotOptions.scalingMode = 3;
   PrCompOutputControls out(output, spec);
   out.exchange(false);
   out.initialise();
-  EXPECT_TRUE(output.controls.at(d::kUserWeight).shown);
-  EXPECT_TRUE(output.controls.at(d::kAdjustSample).shown);
-  ASSERT_TRUE(output.pick(d::kScaling, "Normalize loadings"));
-  output.controls.at(d::kScoresName).text = "sc";
-  output.controls.at(d::kOutputNames).text = "2";
-  out.selectionChanged(d::kScaling);
-  EXPECT_FALSE(output.controls.at(d::kUserWeight).shown);
-  EXPECT_FALSE(output.controls.at(d::kAdjustSample).shown);
+  EXPECT_TRUE(output.controls.at(prcompdlg::kUserWeight).shown);
+  EXPECT_TRUE(output.controls.at(prcompdlg::kAdjustSample).shown);
+  ASSERT_TRUE(output.pick(prcompdlg::kScaling, "Normalize loadings"));
+  output.controls.at(prcompdlg::kScoresName).text = "sc";
+  output.controls.at(prcompdlg::kOutputNames).text = "2";
+  out.selectionChanged(prcompdlg::kScaling);
+  EXPECT_FALSE(output.controls.at(prcompdlg::kUserWeight).shown);
+  EXPECT_FALSE(output.controls.at(prcompdlg::kAdjustSample).shown);
   EXPECT_EQ(spec.scoresName, "sc");
   EXPECT_EQ(spec.outputNames, "2");
 }
@@ -199,16 +259,16 @@ TEST_F(EigenViewDialog, PromptAsksAndTheAnswerIsUsed) {
   TriangularMatrix& s = twoByTwo();
   testing::ScopedScriptedUi user;
   ui::DialogValues answer;
-  answer.setText(d::kEigenvalues, "ev");
-  user->expectDialog(d::kEigenTemplate, ui::kAnswerOk, answer);
-  user->expectDialog(d::kEigenTemplate, ui::kAnswerCancel);
+  answer.setText(prcompdlg::kEigenvalues, "ev");
+  user->expectDialog(prcompdlg::kEigenTemplate, ui::kAnswerOk, answer);
+  user->expectDialog(prcompdlg::kEigenTemplate, ui::kAnswerCancel);
 
   std::unique_ptr<viewObject> view(eigen(s, {vstring("prompt"), vstring("out=graph")}));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_NE(view, nullptr);
   ASSERT_EQ(user->dialogRequests().size(), 1u);
   // The dialog opens on the command's own options.
-  EXPECT_EQ(user->dialogRequests()[0].values.number(d::kDisplay), 1);
+  EXPECT_EQ(user->dialogRequests()[0].values.number(prcompdlg::kDisplay), 1);
   auto* values = dynamic_cast<Vector*>(activePage()->findObject(vstring("EV"), typecode::kVector, false));
   ASSERT_NE(values, nullptr);
   EXPECT_NEAR(*values->elementAddress(0, 0), 3.0, 1e-12);

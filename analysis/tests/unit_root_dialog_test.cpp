@@ -24,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = urootdialog;
 
 class UnitRootDialogTest : public testing::ThreadErrorFixture {
  protected:
@@ -198,25 +197,25 @@ TEST_F(UnitRootDialogTest, TheViewAsksTheUser) {
   testing::ScopedScriptedUi ui;
   const std::array<vstring, 1> prompt{vstring("PROMPT")};
   ui::DialogValues answer;
-  answer.setNumber(d::kTest, 2);  // Phillips-Perron
-  answer.setNumber(d::kSpectralAutomatic, 1);
-  answer.setText(d::kUserBandwidthText, "3");
-  ui->expectDialog(d::kTemplate, ui::kAnswerOk, answer);
+  answer.setNumber(urootdialog::kTest, 2);  // Phillips-Perron
+  answer.setNumber(urootdialog::kSpectralAutomatic, 1);
+  answer.setText(urootdialog::kUserBandwidthText, "3");
+  ui->expectDialog(urootdialog::kTemplate, ui::kAnswerOk, answer);
   std::unique_ptr<Table> table(unitRootTestView(*x_, prompt, vstring()));
   ASSERT_NE(table, nullptr) << currentThreadErrorCode() << " " << threadErrorRecord().subject.view();
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   const ui::DialogValues& shown = ui->dialogRequests()[0].values;
-  EXPECT_EQ(shown.text(d::kUserLagText), "2");
-  EXPECT_EQ(shown.text(d::kMaxLagText), "11");
-  EXPECT_EQ(shown.number(d::kTest), 0);
+  EXPECT_EQ(shown.text(urootdialog::kUserLagText), "2");
+  EXPECT_EQ(shown.text(urootdialog::kMaxLagText), "11");
+  EXPECT_EQ(shown.number(urootdialog::kTest), 0);
   EXPECT_EQ(tableoutput::cellText(*table, 0, 0, false, "NA").find("Null Hypothesis: X has a unit root"), 0u);
   EXPECT_EQ(rememberedUnitRootDialogState().testIndex, 2);
 
-  ui->expectDialog(d::kTemplate, ui::kAnswerCancel);
+  ui->expectDialog(urootdialog::kTemplate, ui::kAnswerCancel);
   EXPECT_EQ(unitRootTestView(*x_, prompt, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
-  EXPECT_EQ(ui->dialogRequests()[1].values.number(d::kTest), 2);
+  EXPECT_EQ(ui->dialogRequests()[1].values.number(urootdialog::kTest), 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "analysis/independence/vratio_options.h"
 #include "analysis/independence/vratio_tables.h"
 #include "analysis/independence/vratio_view.h"
+#include "analysis/tests/option_words.h"
 #include "data/series/series.h"
 #include "objects/view_object.h"
 #include "output/table/cells.h"
@@ -33,11 +34,7 @@
 namespace tamrix::testing {
 namespace {
 
-std::vector<vstring> words(std::initializer_list<const char*> list) {
-  std::vector<vstring> out;
-  for (const char* w : list) out.emplace_back(w);
-  return out;
-}
+using testing::wordsOf;
 
 struct Parsed {
   VratioOptions options;
@@ -47,7 +44,7 @@ struct Parsed {
 
 Parsed parse(std::initializer_list<const char*> options, const char* arguments, bool panel = false) {
   Parsed p;
-  const std::vector<vstring> o = words(options);
+  const std::vector<vstring> o = wordsOf(options);
   p.options.init(o, vstring(arguments), panel);
   p.valid = p.options.validate(true);
   if (!p.valid) {
@@ -282,7 +279,7 @@ TEST(VratioView, DialogComesBackUntilTheOptionsAreUsable) {
   bad.setText(vratiodialog::kListEdit, "2 2.5");
   ui->expectDialog(vratiodialog::kTemplate, ui::kAnswerOk, bad);
   ui->expectDialog(vratiodialog::kTemplate, ui::kAnswerCancel);
-  const std::vector<vstring> options = words({"PROMPT"});
+  const std::vector<vstring> options = wordsOf({"PROMPT"});
   std::unique_ptr<viewObject> none(runVarianceRatioView(*s, options, vstring("2 4")));
   EXPECT_EQ(none, nullptr);
   EXPECT_FALSE(threadErrorPending());

@@ -29,37 +29,37 @@ namespace {
 namespace fs = std::filesystem;
 using testing::runTramoLine;
 
-std::string fixture(const std::string& name) {
+std::string x12Fixture(const std::string& name) {
   return testing::readFileBytes(std::string(TAMRIX_TEST_DATA_DIR) + "/x12/" + name);
 }
 
 TEST(X12Readers, TablesAndSpectra) {
   std::vector<double> values;
-  ASSERT_EQ(readX12Table(fixture("table_d11.txt"), 72, 0, values), X12ReadStatus::ok);
+  ASSERT_EQ(readX12Table(x12Fixture("table_d11.txt"), 72, 0, values), X12ReadStatus::ok);
   ASSERT_EQ(values.size(), 72u);
   EXPECT_DOUBLE_EQ(values[0], 50);
   EXPECT_DOUBLE_EQ(values[71], 50 + 71 / 2.0);
   // Forecasts are read only while the file has them.
-  ASSERT_EQ(readX12Table(fixture("table_d11.txt"), 70, 12, values), X12ReadStatus::ok);
+  ASSERT_EQ(readX12Table(x12Fixture("table_d11.txt"), 70, 12, values), X12ReadStatus::ok);
   EXPECT_EQ(values.size(), 72u);
-  EXPECT_EQ(readX12Table(fixture("table_d11_short.txt"), 72, 0, values), X12ReadStatus::endOfFile);
+  EXPECT_EQ(readX12Table(x12Fixture("table_d11_short.txt"), 72, 0, values), X12ReadStatus::endOfFile);
   EXPECT_EQ(readX12Table("h\nh\n199001 x\n", 1, 0, values), X12ReadStatus::endOfFile);
 
   std::vector<double> first, second;
-  ASSERT_EQ(readX12Spectrum(fixture("spectrum_61.txt"), first, second), X12ReadStatus::ok);
+  ASSERT_EQ(readX12Spectrum(x12Fixture("spectrum_61.txt"), first, second), X12ReadStatus::ok);
   EXPECT_DOUBLE_EQ(first[60], 0.5);
   EXPECT_DOUBLE_EQ(second[60], -60);
-  EXPECT_EQ(readX12Spectrum(fixture("spectrum_60.txt"), first, second), X12ReadStatus::endOfFile);
+  EXPECT_EQ(readX12Spectrum(x12Fixture("spectrum_60.txt"), first, second), X12ReadStatus::endOfFile);
 }
 
 TEST(X12Readers, ErrorFiles) {
-  const X12ErrorReport warning = readX12ErrorFile(fixture("errors_warning_only.err"));
+  const X12ErrorReport warning = readX12ErrorFile(x12Fixture("errors_warning_only.err"));
   EXPECT_FALSE(warning.failed);
   EXPECT_EQ(warning.listingText, " WARNING: a short series\n\n");
-  const X12ErrorReport error = readX12ErrorFile(fixture("errors_with_error.err"));
+  const X12ErrorReport error = readX12ErrorFile(x12Fixture("errors_with_error.err"));
   EXPECT_TRUE(error.failed);
   EXPECT_EQ(error.listingText, " WARNING: a short series\nERROR: no convergence\n\n");
-  const X12ErrorReport header = readX12ErrorFile(fixture("errors_header_only.err"));
+  const X12ErrorReport header = readX12ErrorFile(x12Fixture("errors_header_only.err"));
   EXPECT_FALSE(header.failed);
   EXPECT_EQ(header.listingText, "\n");
   EXPECT_EQ(readX12ErrorFile("").listingText, "");
@@ -135,8 +135,8 @@ TEST_F(X12Run, DefaultSpecAndDataFilesAndTheMissingProgram) {
   const testing::CommandOutcome o = runTramoLine("x.x12 x");
   EXPECT_EQ(o.error, 9);
   EXPECT_NE(o.message.find((program_ / "X12A.EXE").string()), std::string::npos) << o.message;
-  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("default_monthly.spc"));
-  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.DAT"), fixture("default_monthly.dat"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), x12Fixture("default_monthly.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.DAT"), x12Fixture("default_monthly.dat"));
   // The output this run made is gone again.
   EXPECT_EQ(named("x_sa"), nullptr);
 }
@@ -150,7 +150,7 @@ TEST_F(X12Run, OptionedQuarterlySpec) {
       "arima=\"(0 1 1)(0 1 1)\", es, o, c, ss, f, final=ao, force=round, type=summary, ea, save=\"D10 D11\") "
       "q");
   EXPECT_EQ(o.error, 9) << o.message;
-  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("optioned_quarterly.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), x12Fixture("optioned_quarterly.spc"));
 }
 
 TEST_F(X12Run, UserSpecFileFollowsTheSeriesSpec) {
@@ -161,7 +161,7 @@ TEST_F(X12Run, UserSpecFileFollowsTheSeriesSpec) {
   const testing::CommandOutcome o = runTramoLine("x.x12(sfile=\"" + user + "\") x");
   EXPECT_EQ(o.error, 9) << o.message;
   EXPECT_NE(o.message.find("X12A.EXE"), std::string::npos) << o.message;
-  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), fixture("user_spec.spc"));
+  EXPECT_EQ(testing::readFileBytes(run() / "TXX12TMP.SPC"), x12Fixture("user_spec.spc"));
 }
 
 TEST_F(X12Run, StandInRunFillsTablesSpectraAndHistory) {

@@ -102,9 +102,9 @@ TEST(AliasMap, NamesThatNoLineCouldCarryAreRefused) {
       {"", "x"},   {"x", ""},   {"a b", "x"}, {"x", "a\tb"}, {"a=b", "x"}, {"x", "a\r\n[other]"},
       {";x", "y"}, {"'x", "y"}, {"[x", "y"},
   };
-  for (const auto& [left, right] : cases) {
-    SCOPED_TRACE(std::string(left) + "|" + right);
-    EXPECT_EQ(raised([&] { alias_map_insert(map, left, right); }).first, kErrorIllegalObjectName);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + "|" + c.second);
+    EXPECT_EQ(raised([&] { alias_map_insert(map, c.first, c.second); }).first, kErrorIllegalObjectName);
   }
   // On the right a leading ";" is only a character.
   alias_map_insert(map, "x", ";y");
@@ -216,11 +216,11 @@ TEST(AliasMap, PairLinesAreReadWithTheirRules) {
       {"a;b c", "invalid line in alias file 'a;b c'"},
       {std::string("nul\0=x", 6), std::string("invalid line in alias file 'nul") + '\0' + "=x'"},
   };
-  for (const auto& [line, message] : bad) {
-    SCOPED_TRACE(message);
-    const auto error = raised([&] { alias_map_read_text(map, "good=pair\n" + line + "\nlater=pair\n"); });
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.second);
+    const auto error = raised([&] { alias_map_read_text(map, "good=pair\n" + c.first + "\nlater=pair\n"); });
     EXPECT_EQ(error.first, kErrorAliasLine);
-    EXPECT_EQ(error.second, message);
+    EXPECT_EQ(error.second, c.second);
     // Pairs read before the bad line stay.
     EXPECT_EQ(rightOf(map, "good"), "pair");
     EXPECT_EQ(rightOf(map, "later"), "(none)");

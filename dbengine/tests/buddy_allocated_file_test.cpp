@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix {
@@ -39,14 +40,7 @@ void patchWord(const fs::path& path, int64_t offset, uint32_t word) {
   file.write(bytes, 4);
 }
 
-int32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 // The subclass knows its allocated blocks' sizes, as the index list file does.
 class TestBuddyFile : public buddy_allocated_file {

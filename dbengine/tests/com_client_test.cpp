@@ -15,6 +15,7 @@
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/foreign_server.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/class_registry.h"
 #include "platform/sys/shared_library.h"
 #include "platform/testing/test_support.h"
@@ -30,7 +31,7 @@ constexpr const char* kProgId = "Tamrix.ProbeExtension";
 constexpr const char* kProbeAttributes =
     "NAME=Probe,DESCRIPTION=Probe Database,EXT=PRB,LOGIN=user|pass,DBIDS";
 
-counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 const std::string& probeLibrary() {
   static const std::string path = [] {

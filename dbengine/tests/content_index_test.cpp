@@ -37,7 +37,7 @@ class ContentIndex : public testing::IndexFolderTest {
   }
 };
 
-counted_string text(const char* t) { return counted_string(t); }
+using testing::cs;
 
 // The words of the table in key order, blanks trimmed.
 std::vector<std::string> wordsOf(content_index& index) {
@@ -62,7 +62,7 @@ int32_t positionOf(content_index& index, const char* word) {
 
 TEST_F(ContentIndex, EachWordOfATextGetsAListOfItsOwn) {
   content_index index(name, kCreateNew, true, 0);
-  content_index_add(index, text("The GDP of the US"), 7);
+  content_index_add(index, cs("The GDP of the US"), 7);
   EXPECT_EQ(wordsOf(index), (std::vector<std::string>{"gdp", "us"}));
   for (const char* word : {"gdp", "us"}) {
     const int32_t position = positionOf(index, word);
@@ -78,7 +78,7 @@ TEST_F(ContentIndex, AListMovesToABlockTwiceItsSizeWhenFullAndBackWhenHalfEmpty)
   std::vector<int32_t> positions;
   std::vector<int64_t> blocks;
   for (int32_t id = 1; id <= 4; ++id) {
-    content_index_add(index, text("gdp"), id);
+    content_index_add(index, cs("gdp"), id);
     positions.push_back(positionOf(index, "gdp"));
     blocks.push_back(index.lists().allocated_block_size(positions.back()));
   }
@@ -86,24 +86,24 @@ TEST_F(ContentIndex, AListMovesToABlockTwiceItsSizeWhenFullAndBackWhenHalfEmpty)
   // The third id fits beside the second (the all-records list moves
   // around it, so other positions may be reused).
   EXPECT_EQ(positions[2], positions[1]);
-  content_index_remove(index, text("gdp"), 2);
+  content_index_remove(index, cs("gdp"), 2);
   EXPECT_EQ(index.lists().allocated_block_size(positionOf(index, "gdp")), 16);
-  EXPECT_EQ(idsOf(content_index_word(index, text("gdp"))), (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(idsOf(content_index_word(index, cs("gdp"))), (std::vector<int32_t>{1, 3, 4}));
   EXPECT_TRUE(content_index_check(index));
 }
 
 TEST_F(ContentIndex, RemovingTheLastRecordOfAWordTakesTheWordAndItsBlockAway) {
   content_index index(name, kCreateNew, true, 0);
-  content_index_add(index, text("inflation gdp"), 1);
-  content_index_add(index, text("gdp"), 2);
+  content_index_add(index, cs("inflation gdp"), 1);
+  content_index_add(index, cs("gdp"), 2);
   // Blocks: the all-records list, "inflation" and "gdp".
   ASSERT_EQ(index.lists().lists().blocks, 3u);
-  content_index_remove(index, text("inflation gdp"), 1);
+  content_index_remove(index, cs("inflation gdp"), 1);
   EXPECT_EQ(wordsOf(index), std::vector<std::string>{"gdp"});
   EXPECT_EQ(index.lists().lists().blocks, 2u);
   EXPECT_EQ(idsOf(content_index_all(index)), std::vector<int32_t>{2});
   EXPECT_TRUE(content_index_check(index));
-  content_index_remove(index, text("gdp"), 2);
+  content_index_remove(index, cs("gdp"), 2);
   EXPECT_EQ(wordsOf(index), std::vector<std::string>{});
   EXPECT_EQ(content_index_record_count(index), 0);
   EXPECT_EQ(index.lists().all_records_position(), -1);
@@ -111,51 +111,51 @@ TEST_F(ContentIndex, RemovingTheLastRecordOfAWordTakesTheWordAndItsBlockAway) {
 
 TEST_F(ContentIndex, WordsAgreeingInTheirFirstSixteenLettersShareOneList) {
   content_index index(name, kCreateNew, true, 0);
-  content_index_add(index, text("abcdefghijklmnopqrst"), 1);
-  content_index_add(index, text("abcdefghijklmnopXY and ABCDEFGHIJKLMNOPzz"), 2);
+  content_index_add(index, cs("abcdefghijklmnopqrst"), 1);
+  content_index_add(index, cs("abcdefghijklmnopXY and ABCDEFGHIJKLMNOPzz"), 2);
   EXPECT_EQ(wordsOf(index), std::vector<std::string>{"abcdefghijklmnop"});
-  EXPECT_EQ(idsOf(content_index_word(index, text("abcdefghijklmnopqq"))), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(idsOf(content_index_word(index, cs("abcdefghijklmnopqq"))), (std::vector<int32_t>{1, 2}));
   // The record is in the shared list once, so it can be taken out again.
   EXPECT_TRUE(content_index_check(index));
-  content_index_remove(index, text("abcdefghijklmnopXY and ABCDEFGHIJKLMNOPzz"), 2);
-  EXPECT_EQ(idsOf(content_index_word(index, text("abcdefghijklmnop"))), std::vector<int32_t>{1});
+  content_index_remove(index, cs("abcdefghijklmnopXY and ABCDEFGHIJKLMNOPzz"), 2);
+  EXPECT_EQ(idsOf(content_index_word(index, cs("abcdefghijklmnop"))), std::vector<int32_t>{1});
 }
 
 TEST_F(ContentIndex, ARepeatedWordAddsTheRecordOnce) {
   content_index index(name, kCreateNew, true, 0);
-  content_index_add(index, text("gdp, GDP and gdp again"), 4);
+  content_index_add(index, cs("gdp, GDP and gdp again"), 4);
   EXPECT_EQ(index.lists().list_read(positionOf(index, "gdp")), std::vector<int32_t>{4});
 }
 
 TEST_F(ContentIndex, PatternsUniteTheListsOfTheWordsTheyMatch) {
   content_index index(name, kCreateNew, true, 0);
-  content_index_add(index, text("gdp growth"), 5);
-  content_index_add(index, text("gdpq"), 3);
-  content_index_add(index, text("cpi"), 9);
-  content_index_add(index, text("the of"), 1);
-  EXPECT_EQ(idsOf(content_index_pattern(index, text("gd*"))), (std::vector<int32_t>{3, 5}));
-  EXPECT_EQ(idsOf(content_index_pattern(index, text("*"))), (std::vector<int32_t>{1, 3, 5, 9}));
-  EXPECT_EQ(idsOf(content_index_pattern(index, text("?pi"))), std::vector<int32_t>{9});
-  EXPECT_EQ(idsOf(content_index_word(index, text("growth"))), std::vector<int32_t>{5});
-  EXPECT_EQ(idsOf(content_index_word(index, text("absent"))), std::vector<int32_t>{});
+  content_index_add(index, cs("gdp growth"), 5);
+  content_index_add(index, cs("gdpq"), 3);
+  content_index_add(index, cs("cpi"), 9);
+  content_index_add(index, cs("the of"), 1);
+  EXPECT_EQ(idsOf(content_index_pattern(index, cs("gd*"))), (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(idsOf(content_index_pattern(index, cs("*"))), (std::vector<int32_t>{1, 3, 5, 9}));
+  EXPECT_EQ(idsOf(content_index_pattern(index, cs("?pi"))), std::vector<int32_t>{9});
+  EXPECT_EQ(idsOf(content_index_word(index, cs("growth"))), std::vector<int32_t>{5});
+  EXPECT_EQ(idsOf(content_index_word(index, cs("absent"))), std::vector<int32_t>{});
 }
 
 TEST(ContentIndexWords, KeywordsAndPatternsOfQueries) {
-  EXPECT_TRUE(content_index_valid_keyword(text("inflation")));
-  EXPECT_TRUE(content_index_valid_keyword(text("o'neil_$2")));
-  EXPECT_FALSE(content_index_valid_keyword(text("the")));
-  EXPECT_FALSE(content_index_valid_keyword(text("gd*")));
-  EXPECT_FALSE(content_index_valid_keyword(text("")));
-  EXPECT_TRUE(content_index_valid_pattern(text("gd*")));
-  EXPECT_TRUE(content_index_valid_pattern(text("?dp")));
-  EXPECT_FALSE(content_index_valid_pattern(text("gd-*")));
+  EXPECT_TRUE(content_index_valid_keyword(cs("inflation")));
+  EXPECT_TRUE(content_index_valid_keyword(cs("o'neil_$2")));
+  EXPECT_FALSE(content_index_valid_keyword(cs("the")));
+  EXPECT_FALSE(content_index_valid_keyword(cs("gd*")));
+  EXPECT_FALSE(content_index_valid_keyword(cs("")));
+  EXPECT_TRUE(content_index_valid_pattern(cs("gd*")));
+  EXPECT_TRUE(content_index_valid_pattern(cs("?dp")));
+  EXPECT_FALSE(content_index_valid_pattern(cs("gd-*")));
 }
 
 TEST_F(ContentIndex, ReadsFilesWrittenFromTheLayout) {
   content_index index(fixture("content_sound.e1"), kOpenExisting, false, 0);
   EXPECT_EQ(content_index_record_count(index), 2);
-  EXPECT_EQ(idsOf(content_index_word(index, text("gdp"))), (std::vector<int32_t>{3, 5}));
-  EXPECT_EQ(idsOf(content_index_word(index, text("cpi"))), std::vector<int32_t>{5});
+  EXPECT_EQ(idsOf(content_index_word(index, cs("gdp"))), (std::vector<int32_t>{3, 5}));
+  EXPECT_EQ(idsOf(content_index_word(index, cs("cpi"))), std::vector<int32_t>{5});
   EXPECT_EQ(idsOf(content_index_all(index)), (std::vector<int32_t>{3, 5}));
   EXPECT_TRUE(content_index_check(index));
 }
@@ -168,10 +168,10 @@ TEST_F(ContentIndex, DamagedFilesAreRefused) {
     const counted_string damaged = fixture(stem);
     content_index index(damaged, kOpenExisting, true, 0);
     EXPECT_FALSE(content_index_check(index));
-    EXPECT_EQ(codeOf([&] { (void)content_index_word(index, text("gdp")); }), kErrorIndexCorrupted);
-    EXPECT_EQ(testing::argumentOf([&] { (void)content_index_pattern(index, text("g*")); }),
+    EXPECT_EQ(codeOf([&] { (void)content_index_word(index, cs("gdp")); }), kErrorIndexCorrupted);
+    EXPECT_EQ(testing::argumentOf([&] { (void)content_index_pattern(index, cs("g*")); }),
               std::string(damaged.view()) + "b");
-    EXPECT_EQ(codeOf([&] { content_index_add(index, text("gdp"), 8); }), kErrorIndexCorrupted);
+    EXPECT_EQ(codeOf([&] { content_index_add(index, cs("gdp"), 8); }), kErrorIndexCorrupted);
   }
 }
 
@@ -233,16 +233,16 @@ TEST_F(ContentIndex, ListsAgreeWithAScanOfTheTexts) {
   }
   for (const char* pattern : {"g*", "*e*", "r?t*", "m?", "$*", "*'*"}) {
     SCOPED_TRACE(pattern);
-    EXPECT_EQ(idsOf(content_index_pattern(index, text(pattern))), scan(pattern));
+    EXPECT_EQ(idsOf(content_index_pattern(index, cs(pattern))), scan(pattern));
   }
 }
 
 TEST_F(ContentIndex, ReviseRenumbersEveryListOrChangesNothing) {
   {
     content_index index(name, kCreateNew, true, 0);
-    content_index_add(index, text("gdp cpi"), 0);
-    content_index_add(index, text("gdp"), 1);
-    content_index_add(index, text("debt"), 2);
+    content_index_add(index, cs("gdp cpi"), 0);
+    content_index_add(index, cs("gdp"), 1);
+    content_index_add(index, cs("debt"), 2);
   }
   content_index index(name, kOpenExisting, true, 0);
   EXPECT_EQ(codeOf([&] { content_index_revise(index, testing::listOf({10, 11})); }), kErrorIndexCorrupted);
@@ -253,8 +253,8 @@ TEST_F(ContentIndex, ReviseRenumbersEveryListOrChangesNothing) {
   EXPECT_EQ(idsOf(content_index_all(index)), (std::vector<int32_t>{0, 1, 2}));
   content_index_revise(index, testing::listOf({10, 11, 12}));
   EXPECT_EQ(idsOf(content_index_all(index)), (std::vector<int32_t>{10, 11, 12}));
-  EXPECT_EQ(idsOf(content_index_word(index, text("gdp"))), (std::vector<int32_t>{10, 11}));
-  EXPECT_EQ(idsOf(content_index_word(index, text("debt"))), std::vector<int32_t>{12});
+  EXPECT_EQ(idsOf(content_index_word(index, cs("gdp"))), (std::vector<int32_t>{10, 11}));
+  EXPECT_EQ(idsOf(content_index_word(index, cs("debt"))), std::vector<int32_t>{12});
   EXPECT_TRUE(content_index_check(index));
 }
 

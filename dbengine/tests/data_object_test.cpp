@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
@@ -18,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 shared_buffer doubles(const std::vector<double>& v) {
   return shared_buffer_create_from(8, static_cast<int32_t>(v.size()), v.data());
@@ -37,7 +38,7 @@ std::string bytesOf(const data_record& r) {
 }
 
 Bytes write(data_record& r) {
-  ram_file file(text("object"), 64);
+  ram_file file(cs("object"), 64);
   data_record_write_data_object(r, file);
   return Bytes(reinterpret_cast<const uint8_t*>(file.data()),
                reinterpret_cast<const uint8_t*>(file.data()) + file.length());
@@ -47,7 +48,7 @@ Bytes written(data_record r) { return write(r); }
 
 // A memory stream holding `prefix` bytes of something else, then the object.
 struct Stream {
-  explicit Stream(const Bytes& bytes, int32_t prefix = 0) : file(text("object"), 64) {
+  explicit Stream(const Bytes& bytes, int32_t prefix = 0) : file(cs("object"), 64) {
     const std::string filler(static_cast<size_t>(prefix), 'x');
     file.write(filler.data(), prefix);
     file.write(bytes.data(), static_cast<int32_t>(bytes.size()));
@@ -83,14 +84,7 @@ uint64_t bitsAt(const Bytes& b, size_t at) {
 
 void setInt32(Bytes& b, size_t at, int32_t v) { std::memcpy(b.data() + at, &v, 4); }
 
-int32_t codeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 Bytes hexFixture(const std::string& name) {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/" + name);
@@ -103,7 +97,7 @@ Bytes hexFixture(const std::string& name) {
 
 data_record quarterlySeries(const std::vector<double>& values) {
   data_record r;
-  r.name = text("gdp");
+  r.name = cs("gdp");
   r.type = 44;
   r.frequency = 40;
   r.start = db_date{1990091, 40};
@@ -123,7 +117,7 @@ data_record quarterlySeries(const std::vector<double>& values) {
 
 data_record textRecord(int32_t type, const std::string& bytes, int32_t width) {
   data_record r;
-  r.name = text("s");
+  r.name = cs("s");
   r.type = type;
   r.value_kind = valuekind::kTexts;
   r.element_width = width;
@@ -190,7 +184,7 @@ TEST(DataObject, RecordsComeBackBitForBit) {
     int64_t size;
   };
   data_record withText = quarterlySeries({1.5, kDbMissing, -0.0});
-  withText.attribute_text.text = text("[Units] bn");  // 10 characters
+  withText.attribute_text.text = cs("[Units] bn");  // 10 characters
   data_record weekly = quarterlySeries({1, 2, 3, 4});
   weekly.frequency = 60;
   weekly.start = db_date{2001003, 60};  // a Wednesday
@@ -290,7 +284,7 @@ TEST(DataObject, AStringIsItsTextRecordThenTheTextAndANul) {
 TEST(DataObject, TypesWithoutAnObjectFormAreRefused) {
   data_record table;
   table.type = 5;
-  table.name = text("tab1");
+  table.name = cs("tab1");
   try {
     (void)write(table);
     FAIL();
@@ -359,7 +353,7 @@ TEST(DataObject, HandMadeHeadersOfEachWidthReadToTheirFields) {
 
 TEST(DataObject, TheStoredHeaderReaderTakesFieldsAndAttributeText) {
   data_record r = quarterlySeries({1, 2});
-  r.attribute_text.text = text("[Description] output\t");
+  r.attribute_text.text = cs("[Description] output\t");
   const Bytes b = write(r);
   Stream s(b, 3);
   record_header h;
@@ -376,7 +370,7 @@ TEST(DataObject, TheStoredHeaderReaderTakesFieldsAndAttributeText) {
 TEST(DataObject, ObjectsThatDoNotAddUpAreBadHeaders) {
   const Bytes good = written(quarterlySeries({1, 2, 3}));
   data_record withText = quarterlySeries({1});
-  withText.attribute_text.text = text("[Units] bn");
+  withText.attribute_text.text = cs("[Units] bn");
   const Bytes textual = write(withText);
   struct Case {
     const char* what;

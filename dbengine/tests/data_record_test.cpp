@@ -10,26 +10,20 @@
 
 #include "dbengine/model/data_record_compare.h"
 #include "dbengine/model/data_record_format.h"
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 
 namespace tamrix {
 namespace {
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 shared_buffer doubles(const std::vector<double>& v) {
   return shared_buffer_create_from(8, static_cast<int32_t>(v.size()), v.data());
 }
 
-int32_t codeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 // Day numbers (days from 0001-01-01; Python: date(...).toordinal() - 1).
 constexpr double kJan1st2000 = 730119;
@@ -123,7 +117,7 @@ TEST(DataRecord, TheValueRepresentationFollowsTheFirstFormatWord) {
 
 TEST(DataRecord, StoredSizesAddUpTheForm) {
   data_record withText = series(40, db_date{1990001, 40}, {1, 2, 3});
-  withText.attribute_text.text = text("0123456789");
+  withText.attribute_text.text = cs("0123456789");
   EXPECT_EQ(data_record_stored_size(withText, valuekind::kDoubles), 180 + 11 + 94 + 24);
   EXPECT_EQ(data_record_stored_size(withText, valuekind::kFloats), 180 + 11 + 94 + 12);
   data_record string;
@@ -201,7 +195,7 @@ TEST(DataRecord, DatesChooseThePictureTheirValuesNeed) {
 
 TEST(DataRecord, ARecordIsBuiltFromADescription) {
   data_record r;
-  data_record_from_description(r, 44, 7, text("[Units] bn\t"), text("Q\t1990Q1"), valuekind::kDoubles,
+  data_record_from_description(r, 44, 7, cs("[Units] bn\t"), cs("Q\t1990Q1"), valuekind::kDoubles,
                                doubles({1, 2, 3, 4}));
   EXPECT_EQ(r.frequency, 40);
   EXPECT_EQ(r.end, (db_date{1990274, 40}));
@@ -210,25 +204,25 @@ TEST(DataRecord, ARecordIsBuiltFromADescription) {
   EXPECT_EQ(r.columns, 1);
   EXPECT_EQ(r.last_update, 7);
   EXPECT_EQ(r.attribute_text.position, (text_position{0, 11}));
-  data_record_from_description(r, 44, 0, text(""), text("M\t1990M11\t1991M2"), valuekind::kDoubles,
+  data_record_from_description(r, 44, 0, cs(""), cs("M\t1990M11\t1991M2"), valuekind::kDoubles,
                                doubles({1, 2, 3, 4}));
   EXPECT_EQ(r.end, (db_date{1991032, 50}));
-  data_record_from_description(r, 44, 0, text(""), text(""), valuekind::kDoubles, doubles({1, 2, 3}));
+  data_record_from_description(r, 44, 0, cs(""), cs(""), valuekind::kDoubles, doubles({1, 2, 3}));
   EXPECT_EQ(r.frequency, 0);
   EXPECT_EQ(r.observations, 3);
 
   EXPECT_EQ(codeOf([&] {
-              data_record_from_description(r, 44, 0, text(""), text("Q\t1990Q1\t1990Q3"), valuekind::kDoubles,
+              data_record_from_description(r, 44, 0, cs(""), cs("Q\t1990Q1\t1990Q3"), valuekind::kDoubles,
                                            doubles({1, 2, 3, 4}));
             }),
             1513);
   EXPECT_EQ(codeOf([&] {
-              data_record_from_description(r, 44, 0, text(""), text("sometimes\t1990"), valuekind::kDoubles,
+              data_record_from_description(r, 44, 0, cs(""), cs("sometimes\t1990"), valuekind::kDoubles,
                                            doubles({1}));
             }),
             900);
   EXPECT_EQ(codeOf([&] {
-              data_record_from_description(r, 44, 0, text(""), text("Q\t1990Q7"), valuekind::kDoubles,
+              data_record_from_description(r, 44, 0, cs(""), cs("Q\t1990Q7"), valuekind::kDoubles,
                                            doubles({1}));
             }),
             1512);
@@ -237,7 +231,7 @@ TEST(DataRecord, ARecordIsBuiltFromADescription) {
 TEST(DataRecordCompare, ASeriesAgreesWithItself) {
   const data_record a = series(40, db_date{1990001, 40}, {kDbMissing, 1, 2, 3, kDbMissing});
   data_record_comparison c;
-  EXPECT_EQ(data_record_compare(a, a, 1e-9, text(""), kDbMissing, c), 0);
+  EXPECT_EQ(data_record_compare(a, a, 1e-9, cs(""), kDbMissing, c), 0);
   EXPECT_EQ(c.differences, 0);
   EXPECT_EQ(c.overlap_length, 3);
   EXPECT_EQ(c.first_offset, 0);
@@ -252,21 +246,21 @@ TEST(DataRecordCompare, RecordsThatCannotBeComparedSaySo) {
   const data_record quarterly = series(40, db_date{1990001, 40}, {1, 2});
   data_record matrix = quarterly;
   matrix.type = 41;
-  EXPECT_EQ(data_record_compare(quarterly, matrix, 0, text(""), kDbMissing, c), 4);
+  EXPECT_EQ(data_record_compare(quarterly, matrix, 0, cs(""), kDbMissing, c), 4);
   EXPECT_EQ(
-      data_record_compare(quarterly, series(50, db_date{1990001, 50}, {1, 2}), 0, text(""), kDbMissing, c),
+      data_record_compare(quarterly, series(50, db_date{1990001, 50}, {1, 2}), 0, cs(""), kDbMissing, c),
       5);
   data_record alpha = texts({"a", "b"}, 1);
   alpha.frequency = 40;
   alpha.start = quarterly.start;
-  EXPECT_EQ(data_record_compare(quarterly, alpha, 0, text(""), kDbMissing, c), 6);
+  EXPECT_EQ(data_record_compare(quarterly, alpha, 0, cs(""), kDbMissing, c), 6);
 }
 
 TEST(DataRecordCompare, DatesAlignTheValuesAndDifferencesAreCounted) {
   const data_record a = series(40, db_date{1990001, 40}, {1, 2, 3, 4});
   const data_record b = series(40, db_date{1990182, 40}, {3, 4.0001, 5});
   data_record_comparison c;
-  EXPECT_EQ(data_record_compare(a, b, 1e-6, text(""), kDbMissing, c), 0);
+  EXPECT_EQ(data_record_compare(a, b, 1e-6, cs(""), kDbMissing, c), 0);
   EXPECT_EQ(c.first_offset, 2);
   EXPECT_EQ(c.last_offset, 1);
   EXPECT_EQ(c.overlap_length, 2);
@@ -276,13 +270,13 @@ TEST(DataRecordCompare, DatesAlignTheValuesAndDifferencesAreCounted) {
   EXPECT_EQ(c.last_difference, 3);
   EXPECT_EQ(c.smallest_relative, 0);
   EXPECT_NEAR(c.largest_relative, 2.4999687503906204e-05, 1e-15);
-  EXPECT_EQ(data_record_compare(a, b, 1e-4, text(""), kDbMissing, c), 0);
+  EXPECT_EQ(data_record_compare(a, b, 1e-4, cs(""), kDbMissing, c), 0);
   EXPECT_EQ(c.differences, 0);
 
   // A missing value against a present one differs; two missing agree.
   const data_record m = series(40, db_date{1990001, 40}, {1, kDbMissing, kDbMissing, 4});
   const data_record n = series(40, db_date{1990001, 40}, {1, 2, kDbMissing, 4});
-  EXPECT_EQ(data_record_compare(m, n, 0, text(""), kDbMissing, c), 0);
+  EXPECT_EQ(data_record_compare(m, n, 0, cs(""), kDbMissing, c), 0);
   EXPECT_EQ(c.differences, 1);
   EXPECT_EQ(c.first_difference, 1);
 }
@@ -292,7 +286,7 @@ TEST(DataRecordCompare, CalendarsOfOneFrequencyAlignByPosition) {
   const data_record a = series(60, db_date{2001001, 60}, {1, 2, 3});
   const data_record b = series(60, db_date{2001003, 60}, {1, 2, 3});
   data_record_comparison c;
-  EXPECT_EQ(data_record_compare(a, b, 0, text(""), kDbMissing, c), 0);
+  EXPECT_EQ(data_record_compare(a, b, 0, cs(""), kDbMissing, c), 0);
   EXPECT_EQ(c.first_offset, 0);
   EXPECT_EQ(c.overlap_length, 3);
   EXPECT_EQ(c.differences, 0);
@@ -318,10 +312,10 @@ TEST(DataRecordCompare, TextsCompareAlikeWhicheverRecordIsFirst) {
     const data_record a = texts({"X", t.a, "Y"}, t.widthA);
     const data_record b = texts({"X", t.b, "Y"}, t.widthB);
     data_record_comparison c;
-    EXPECT_EQ(data_record_compare(a, b, 0, text(""), kDbMissing, c), 0);
+    EXPECT_EQ(data_record_compare(a, b, 0, cs(""), kDbMissing, c), 0);
     EXPECT_EQ(c.differences, t.differences);
     EXPECT_TRUE(std::isnan(c.largest_relative));
-    EXPECT_EQ(data_record_compare(b, a, 0, text(""), kDbMissing, c), 0);
+    EXPECT_EQ(data_record_compare(b, a, 0, cs(""), kDbMissing, c), 0);
     EXPECT_EQ(c.differences, t.differences);
   }
 }
@@ -329,15 +323,15 @@ TEST(DataRecordCompare, TextsCompareAlikeWhicheverRecordIsFirst) {
 TEST(DataRecordCompare, AttributesAreCountedByWhereTheyAreSet) {
   data_record a = series(40, db_date{1990001, 40}, {1});
   data_record b = a;
-  a.description.text = text("output");
-  b.description.text = text("OUTPUT");
-  b.units.text = text("bn");
-  a.source.text = text("office");
-  a.remarks.text = text("r1");
-  b.remarks.text = text("r2");
+  a.description.text = cs("output");
+  b.description.text = cs("OUTPUT");
+  b.units.text = cs("bn");
+  a.source.text = cs("office");
+  a.remarks.text = cs("r1");
+  b.remarks.text = cs("r2");
   data_record_comparison c;
   EXPECT_EQ(
-      data_record_compare(a, b, 0, text("description, units, source, remarks, start, type"), kDbMissing, c),
+      data_record_compare(a, b, 0, cs("description, units, source, remarks, start, type"), kDbMissing, c),
       0);
   EXPECT_EQ(c.attributes_different, 1);
   EXPECT_EQ(c.only_in_second, 1);

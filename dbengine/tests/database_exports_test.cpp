@@ -14,6 +14,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/server/object_server.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/variant.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
@@ -24,19 +25,19 @@ namespace {
 
 using platform::Variant;
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 // Records what the loops and the statistics ask of a server.
 class PlantedServer : public ObjectServer {
  public:
   explicit PlantedServer(std::vector<std::string>* log)
-      : ObjectServer(text("planted"), text(""), text(""), text(""), 1), log(log) {}
+      : ObjectServer(cs("planted"), cs(""), cs(""), cs(""), 1), log(log) {}
   int32_t get_format_id() override { return 99; }
-  counted_string get_format_name() override { return text("Planted"); }
+  counted_string get_format_name() override { return cs("Planted"); }
   void check_format() override {}
   void get_attribute_list(counted_string& list, const counted_string&, int32_t,
                           const counted_string&) override {
-    list = text("name");
+    list = cs("name");
   }
   void set_memcache_mode(int32_t mask, int32_t value) override {
     log->push_back("mode " + std::to_string(mask) + " " + std::to_string(value));

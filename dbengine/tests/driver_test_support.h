@@ -24,7 +24,7 @@ namespace tamrix::drivertest {
 using testing::argumentOf;
 using testing::codeOf;
 
-inline counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 inline std::string fixture(const std::string& leaf) { return std::string(TAMRIX_TEST_DATA_DIR) + "/" + leaf; }
 

@@ -14,6 +14,7 @@
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
@@ -69,7 +70,7 @@ constexpr Guid kClsidTitle = platform::guidOf("{7C35E0B1-6A2D-4E9B-8F11-3A5D20C4
 // What the fakes were asked, in order.
 std::vector<std::string> calls;
 
-counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 std::string text(Bstr b) { return platform::bstrToText(b); }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/sys/shared_library.h"
@@ -21,7 +22,7 @@ constexpr platform::Guid kClsidProbe = platform::guidOf("{6E2B7C1A-8F34-4D5E-9A6
 constexpr platform::Guid kClsidElsewhere = platform::guidOf("{0B1D5E3C-77A2-4F19-8C4B-2D6E9F0A1B37}");
 constexpr const char* kProgId = "Tamrix.ProbeExtension";
 
-counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
 

@@ -15,6 +15,7 @@
 #include "dbengine/api/library_state.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
@@ -48,7 +49,7 @@ using platform::Variant;
 
 constexpr Guid kClsidApi = platform::guidOf("{4D2B7E10-93A1-4C6F-B0E2-8C5A61F7D301}");
 
-counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 // An array variant of variants.
 Variant arrayOf(const std::vector<Variant>& items) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "dbengine/tests/index_test_support.h"
 #include "platform/settings/proxy_settings.h"
 #include "platform/settings/registry.h"
 #include "platform/testing/test_support.h"
@@ -34,14 +35,7 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-int32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 counted_string nameOf(const fs::path& path) { return counted_string(path.string()); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/settings/registry.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
@@ -16,7 +17,7 @@
 namespace tamrix {
 namespace {
 
-counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 std::vector<int32_t> listed() {
   std::vector<int32_t> ids;

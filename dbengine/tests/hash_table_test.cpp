@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/tracked_alloc.h"
 
 namespace tamrix {
 namespace {
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 // Every entry the traversal visits, in its order.
 template <class Entry>
@@ -38,7 +39,7 @@ TEST(EngineHashTable, InitRoundsToAPowerOfTwoFrom8To65536) {
 
 TEST(EngineHashTable, KeyHashesAreTheByteHashAndTheMixingStep) {
   // From the definitions, computed independently with Python integers mod 2^32.
-  EXPECT_EQ(string_key_hash(text("abc")), 3493582718u);  // over "abc" and its NUL
+  EXPECT_EQ(string_key_hash(cs("abc")), 3493582718u);  // over "abc" and its NUL
   EXPECT_EQ(string_key_hash(counted_string()), 1780605574u);
   const std::pair<int32_t, uint32_t> ints[] = {
       {0, 0u}, {1, 3416480077u}, {-1, 1338206175u}, {8, 1562036840u}, {1021, 3377423294u}};
@@ -48,7 +49,7 @@ TEST(EngineHashTable, KeyHashesAreTheByteHashAndTheMixingStep) {
 TEST(EngineHashTable, TextKeysShareTheKeysBodyAndMatchWholeTexts) {
   string_hash_table table;
   hash_table_init(table, 8);
-  const counted_string key = text("Name");
+  const counted_string key = cs("Name");
   bool inserted = false;
   string_hash_entry* e = string_hash_table_insert(table, key, 0, inserted);
   ASSERT_TRUE(inserted);
@@ -57,16 +58,16 @@ TEST(EngineHashTable, TextKeysShareTheKeysBodyAndMatchWholeTexts) {
   e->value = 41;
 
   // Another body with the same text finds the entry; case and length count.
-  string_hash_entry* again = string_hash_table_insert(table, text("Name"), 0, inserted);
+  string_hash_entry* again = string_hash_table_insert(table, cs("Name"), 0, inserted);
   EXPECT_FALSE(inserted);
   EXPECT_EQ(again, e);
   EXPECT_EQ(table.entry_count, 1);
-  EXPECT_EQ(string_hash_table_value_slot(table, text("name")), nullptr);
-  EXPECT_EQ(string_hash_table_value_slot(table, text("Nam")), nullptr);
-  ASSERT_NE(string_hash_table_value_slot(table, text("Name")), nullptr);
-  EXPECT_EQ(*string_hash_table_value_slot(table, text("Name"), string_key_hash(key)), 41);
-  *string_hash_table_value_slot_insert(table, text("Other")) = 7;
-  EXPECT_EQ(*string_hash_table_value_slot(table, text("Other")), 7);
+  EXPECT_EQ(string_hash_table_value_slot(table, cs("name")), nullptr);
+  EXPECT_EQ(string_hash_table_value_slot(table, cs("Nam")), nullptr);
+  ASSERT_NE(string_hash_table_value_slot(table, cs("Name")), nullptr);
+  EXPECT_EQ(*string_hash_table_value_slot(table, cs("Name"), string_key_hash(key)), 41);
+  *string_hash_table_value_slot_insert(table, cs("Other")) = 7;
+  EXPECT_EQ(*string_hash_table_value_slot(table, cs("Other")), 7);
 }
 
 TEST(EngineHashTable, IntegerKeysGetAnEmptyTextValue) {
@@ -76,8 +77,8 @@ TEST(EngineHashTable, IntegerKeysGetAnEmptyTextValue) {
   int_hash_entry* e = int_hash_table_insert(table, 0, 0, inserted);
   ASSERT_TRUE(inserted);
   EXPECT_FALSE(e->value.is_set());
-  *int_hash_table_value_slot_insert(table, 0) = text("zero");
-  *int_hash_table_value_slot_insert(table, -5) = text("minus five");
+  *int_hash_table_value_slot_insert(table, 0) = cs("zero");
+  *int_hash_table_value_slot_insert(table, -5) = cs("minus five");
   EXPECT_EQ(table.entry_count, 2);
   EXPECT_EQ(int_hash_table_value_slot(table, 0)->view(), "zero");
   EXPECT_EQ(int_hash_table_value_slot(table, -5)->view(), "minus five");
@@ -113,8 +114,8 @@ TEST(EngineHashTable, AtTheLargestBucketCountChainsLengthen) {
   }
   EXPECT_EQ(table.bucket_count, kHashTableMaxBuckets);
   EXPECT_EQ(table.entry_count, kHashTableMaxBuckets + 1);
-  EXPECT_NE(string_hash_table_value_slot(table, text("0")), nullptr);
-  EXPECT_NE(string_hash_table_value_slot(table, text(std::to_string(kHashTableMaxBuckets))), nullptr);
+  EXPECT_NE(string_hash_table_value_slot(table, cs("0")), nullptr);
+  EXPECT_NE(string_hash_table_value_slot(table, cs(std::to_string(kHashTableMaxBuckets))), nullptr);
   EXPECT_EQ(walk(table).size(), static_cast<size_t>(kHashTableMaxBuckets + 1));
 }
 
@@ -181,7 +182,7 @@ TEST(EngineHashTable, ClearLeavesEightEmptyBucketsAndFreesEverything) {
   {
     int_hash_table table;
     hash_table_init(table, 32);
-    for (int32_t k = 0; k < 20; ++k) *int_hash_table_value_slot_insert(table, k) = text("value");
+    for (int32_t k = 0; k < 20; ++k) *int_hash_table_value_slot_insert(table, k) = cs("value");
     int_hash_table_clear(table);
     EXPECT_EQ(table.bucket_count, 8);
     EXPECT_EQ(table.entry_count, 0);

@@ -9,15 +9,16 @@
 #include "dbengine/model/field_names.h"
 #include "dbengine/model/header_assignments.h"
 #include "dbengine/model/record_header_fields.h"
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix {
 namespace {
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 std::string fieldText(const record_header& h, const std::string& name, bool iso = false) {
-  return std::string(record_header_field_text_by_name(h, text(name), true, iso).view());
+  return std::string(record_header_field_text_by_name(h, cs(name), true, iso).view());
 }
 
 // The error a call raises: its code and argument text.
@@ -32,13 +33,13 @@ std::pair<int32_t, std::string> errorOf(const std::function<void()>& f) {
 
 record_header quarterlyHeader() {
   record_header h;
-  h.name = text("GDP");
+  h.name = cs("GDP");
   h.frequency = 40;
   h.start = db_date{1990091, 40};
   h.end = db_date{1992183, 40};
   h.observations = 10;
-  h.description.text = text("real output, quarterly");
-  h.units.text = text("bn");
+  h.description.text = cs("real output, quarterly");
+  h.units.text = cs("bn");
   h.last_update = 0;
   return h;
 }
@@ -47,7 +48,7 @@ TEST(HeaderText, FieldsReadAsTheirTexts) {
   record_header h = quarterlyHeader();
   h.low_to_high = 5 * 256;
   h.high_to_low = 1 | 128;
-  h.remarks.text = text("see [1]");
+  h.remarks.text = cs("see [1]");
   h.dependency_type = 4;
   struct Case {
     const char* name;
@@ -91,7 +92,7 @@ TEST(HeaderText, DependencyTypesAreSetFromTheirWordsInAnyCase) {
       {"DBLINK", 5}, {"formula", 2}, {"PageLink", 4}, {"link", 0}, {"", 0}};
   for (const auto& [word, type] : cases) {
     h.dependency_type = 9;
-    record_header_set_field_by_name(h, text("deptype"), false, text(word));
+    record_header_set_field_by_name(h, cs("deptype"), false, cs(word));
     EXPECT_EQ(h.dependency_type, type) << word;
   }
 }
@@ -127,7 +128,7 @@ TEST(HeaderText, ComparisonsFollowEachFieldsKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.value);
-    EXPECT_EQ(record_header_compare_field_by_name(h, text(c.field), false, c.op, text(c.value)), c.expected);
+    EXPECT_EQ(record_header_compare_field_by_name(h, cs(c.field), false, c.op, cs(c.value)), c.expected);
   }
 }
 
@@ -153,25 +154,25 @@ TEST(HeaderText, FieldsRefuseWhatTheyCannotCompare) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     const auto [code, message] = errorOf(
-        [&] { (void)record_header_compare_field_by_name(h, text(c.field), false, c.op, text(c.value)); });
+        [&] { (void)record_header_compare_field_by_name(h, cs(c.field), false, c.op, cs(c.value)); });
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(message, c.message);
   }
 }
 
 TEST(HeaderText, FieldListsAreNamesSeparatedByCommas) {
-  check_header_field_list(text(""), false);
-  check_header_field_list(text("name, type ,obs"), false);
-  EXPECT_EQ(errorOf([] { check_header_field_list(text("name type"), false); }),
+  check_header_field_list(cs(""), false);
+  check_header_field_list(cs("name, type ,obs"), false);
+  EXPECT_EQ(errorOf([] { check_header_field_list(cs("name type"), false); }),
             std::make_pair(900, std::string("expected ',' in field list")));
-  EXPECT_EQ(errorOf([] { check_header_field_list(text("name, release"), false); }),
+  EXPECT_EQ(errorOf([] { check_header_field_list(cs("name, release"), false); }),
             std::make_pair(900, std::string("'release' is not a valid field name")));
-  check_header_field_list(text("name, release"), true);
+  check_header_field_list(cs("name, release"), true);
 }
 
 TEST(HeaderText, SelectedValuesAreWrittenIntoOneLine) {
   record_header h = quarterlyHeader();
-  h.source.text = text("say \"hi\", twice");
+  h.source.text = cs("say \"hi\", twice");
   struct Case {
     const char* list;
     const char* separator;
@@ -190,7 +191,7 @@ TEST(HeaderText, SelectedValuesAreWrittenIntoOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list);
-    EXPECT_EQ(format_attribute_values(h, text(c.list), text(c.separator), c.names, c.skipEmpty).view(),
+    EXPECT_EQ(format_attribute_values(h, cs(c.list), cs(c.separator), c.names, c.skipEmpty).view(),
               c.expected);
   }
   EXPECT_EQ(record_header_freqex_start_end(h).view(), "Q\t1990Q2\t1992Q3");
@@ -198,24 +199,24 @@ TEST(HeaderText, SelectedValuesAreWrittenIntoOneLine) {
 
 TEST(HeaderAssignments, TheRangeFollowsFromFrequencyStartEndAndCount) {
   record_header h;
-  record_header_from_assignment_text(h, text("freq=Q, start=1990Q1, obs=10"), text(","), -1, false);
+  record_header_from_assignment_text(h, cs("freq=Q, start=1990Q1, obs=10"), cs(","), -1, false);
   EXPECT_EQ(h.type, 44);
   EXPECT_EQ(h.frequency, 40);
   EXPECT_EQ(h.start, (db_date{1990001, 40}));
   EXPECT_EQ(h.end, (db_date{1992092, 40}));  // nine quarters on: 1992-04-01, day 92 of a leap year
   EXPECT_EQ(h.observations, 10);
 
-  record_header_from_assignment_text(h, text("freq=M, start=1995M11, end=1996M2"), text(","), -1, false);
+  record_header_from_assignment_text(h, cs("freq=M, start=1995M11, end=1996M2"), cs(","), -1, false);
   EXPECT_EQ(h.observations, 4);
   EXPECT_EQ(h.end, (db_date{1996032, 50}));
 
-  record_header_from_assignment_text(h, text("freq=A, start=1990"), text(","), 3, false);
+  record_header_from_assignment_text(h, cs("freq=A, start=1990"), cs(","), 3, false);
   EXPECT_EQ(h.observations, 3);
   EXPECT_EQ(h.end, (db_date{1992001, 20}));
 
   // Hours 9 to 17 of weekdays: eight from Tuesday 10:00, then Wednesday 9:00 and 10:00.
   record_header_from_assignment_text(
-      h, text("freq=\"H(Mon-Fri,9:00-17:00)\", start=2001-01-02 10:00, obs=10"), text(","), -1, false);
+      h, cs("freq=\"H(Mon-Fri,9:00-17:00)\", start=2001-01-02 10:00, obs=10"), cs(","), -1, false);
   EXPECT_EQ(h.frequency, 87);
   EXPECT_EQ(h.intraday, (intraday_window{1, 5, 9 * 3600000, 18 * 3600000 - 1}));
   EXPECT_EQ(h.start, (db_date{2001002, 36000 * 100 + 87}));
@@ -242,7 +243,7 @@ TEST(HeaderAssignments, RulesThatTheyBreakAreSyntaxErrors) {
     SCOPED_TRACE(c.text);
     record_header h;
     const auto [code, message] = errorOf(
-        [&] { record_header_from_assignment_text(h, text(c.text), text(","), c.observations, false); });
+        [&] { record_header_from_assignment_text(h, cs(c.text), cs(","), c.observations, false); });
     EXPECT_EQ(code, 900);
     EXPECT_EQ(message, c.message);
   }
@@ -250,28 +251,28 @@ TEST(HeaderAssignments, RulesThatTheyBreakAreSyntaxErrors) {
 
 TEST(HeaderAssignments, UnknownNamesBecomeCustomAttributesOnlyWhenAllowed) {
   record_header h;
-  record_header_from_assignment_text(h, text("units=bn, first_release=May"), text(","), -1, false);
+  record_header_from_assignment_text(h, cs("units=bn, first_release=May"), cs(","), -1, false);
   EXPECT_EQ(h.units.text.view(), "bn");
   EXPECT_EQ(h.custom_attributes.entry_count, 0);
   EXPECT_EQ(h.attribute_text.text.view(), "[Units] bn\t");
-  record_header_from_assignment_text(h, text("units=bn, first_release=May"), text(","), -1, true);
+  record_header_from_assignment_text(h, cs("units=bn, first_release=May"), cs(","), -1, true);
   EXPECT_EQ(fieldText(h, "first_release"), "May");
   EXPECT_EQ(h.attribute_text.text.view(), "[Units] bn\t[First_release] May\t");
 }
 
 TEST(HeaderAssignments, AHeaderWrittenAsPairsReadsBackToItself) {
   record_header h = quarterlyHeader();
-  h.remarks.text = text("line one\tline two");
-  h.page = text("p1");
+  h.remarks.text = cs("line one\tline two");
+  h.page = cs("p1");
   h.dependency_type = 2;
-  h.dependency_spec = text("a + b");
-  record_header_set_field_by_name(h, text("source_code"), true, text("x=1, y=2"));
+  h.dependency_spec = cs("a + b");
+  record_header_set_field_by_name(h, cs("source_code"), true, cs("x=1, y=2"));
   const counted_string pairs = record_header_to_assignment_text(h, false, true);
   EXPECT_NE(pairs.view().find("freq=Q, start=1990Q2, end=1992Q3, obs=10"), std::string_view::npos);
   EXPECT_NE(pairs.view().find("remarks=\"line one\nline two\""), std::string_view::npos);
 
   record_header back;
-  record_header_from_assignment_text(back, pairs, text(","), -1, true);
+  record_header_from_assignment_text(back, pairs, cs(","), -1, true);
   for (const char* name : {"name", "type", "freq", "start", "end", "obs", "description", "units", "remarks",
                            "page", "deptype", "depspec", "source_code"}) {
     EXPECT_EQ(fieldText(back, name), fieldText(h, name)) << name;

@@ -21,6 +21,8 @@
 
 namespace tamrix::testing {
 
+inline counted_string cs(std::string_view text) { return counted_string(text); }
+
 // A folder of its own for each test, emptied first.
 class IndexFolderTest : public ::testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
 
@@ -45,14 +46,7 @@ void patchWord(const fs::path& path, int64_t offset, uint32_t word) {
   file.write(bytes, 4);
 }
 
-int32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 // Status texts are not printed, and a test may ask to stop at the first.
 int quietStatus(const char*) { return 0; }

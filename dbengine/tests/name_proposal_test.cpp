@@ -9,11 +9,12 @@
 #include "dbengine/drivers/tolven_names.h"
 #include "dbengine/native/legal_names.h"
 #include "dbengine/server/database_operations.h"
+#include "dbengine/tests/index_test_support.h"
 
 namespace tamrix {
 namespace {
 
-counted_string cs(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 struct Proposal {
   std::string in;

@@ -24,7 +24,7 @@
 
 namespace tamrix::nativetest {
 
-inline counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 using testing::argumentOf;
 using testing::codeOf;

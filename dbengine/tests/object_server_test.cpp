@@ -9,24 +9,25 @@
 #include <vector>
 
 #include "dbengine/model/data_object.h"
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 
 namespace tamrix {
 namespace {
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 // A server that implements only what every server must.
 class BareServer : public ObjectServer {
  public:
-  BareServer() : ObjectServer(text("db"), text(""), text("me"), text("secret"), 1) {}
+  BareServer() : ObjectServer(cs("db"), cs(""), cs("me"), cs("secret"), 1) {}
   int32_t get_format_id() override { return 99; }
-  counted_string get_format_name() override { return text("Test Store"); }
+  counted_string get_format_name() override { return cs("Test Store"); }
   void check_format() override {}
   void get_attribute_list(counted_string& list, const counted_string&, int32_t,
                           const counted_string&) override {
-    list = text("name");
+    list = cs("name");
   }
 };
 
@@ -71,7 +72,7 @@ TEST(ObjectServer, UnsupportedOperationsRefuseWithTheirWordsAndTheFormat) {
   int32_t i = 0, j = 0;
   int64_t l = 0;
   char buffer[8];
-  const counted_string x = text("x");
+  const counted_string x = cs("x");
   void* pointer = nullptr;
   const std::vector<std::pair<const char*, std::function<void()>>> table = {
       {"get custom user interface for;", [&] { s.get_custom_gui(&pointer, 0); }},
@@ -151,7 +152,7 @@ TEST(ObjectServer, UnsupportedOperationsRefuseWithTheirWordsAndTheFormat) {
 TEST(ObjectServer, ARefusalReadsAsAMessageNamingTheOperationAndTheFormat) {
   BareServer s;
   try {
-    s.set_passwords(text("a"), text("a"));
+    s.set_passwords(cs("a"), cs("a"));
     FAIL();
   } catch (const db_exception& e) {
     EXPECT_EQ(db_exception_message(e).view(), "cannot set passwords for Test Store format databases");
@@ -165,20 +166,20 @@ TEST(ObjectServer, DefaultsThatWork) {
   BareServer s;
   EXPECT_FALSE(s.on_idle(3));
   EXPECT_FALSE(s.get_name_substitutes().is_set());
-  counted_string name = text("a b");
+  counted_string name = cs("a b");
   EXPECT_EQ(s.make_legal_name(name), 0);
   EXPECT_EQ(name.view(), "a b");
   EXPECT_EQ(s.get_page_count(), 1);
   counted_string pages;
   int32_t index = 7;
-  s.get_page_list(pages, text(","), &index);
+  s.get_page_list(pages, cs(","), &index);
   EXPECT_EQ(pages.view(), "<default>");
   EXPECT_EQ(index, 7);
-  s.get_page_list(pages, text(","), nullptr);
-  s.set_active_page(text("<DEFAULT>"));
+  s.get_page_list(pages, cs(","), nullptr);
+  s.set_active_page(cs("<DEFAULT>"));
   for (const char* page : {"", "Q1", "<default>x"}) {
     try {
-      s.set_active_page(text(page));
+      s.set_active_page(cs(page));
       ADD_FAILURE() << page;
     } catch (const db_exception& e) {
       EXPECT_EQ(e.code, 1611);
@@ -205,27 +206,27 @@ TEST(ObjectServer, ObjectsAreStoredAndFetchedThroughTheRecordOperations) {
   r.value_kind = valuekind::kDoubles;
   const double v[] = {1, 2, kDbMissing};
   r.values = shared_buffer_create_from(8, 3, v);
-  s.store_data_object(text("gdp"), r, 0);
+  s.store_data_object(cs("gdp"), r, 0);
   EXPECT_EQ(s.requested, 298);
   EXPECT_EQ(s.records["gdp"].size(), 298u);
   EXPECT_EQ(s.closed, 1);
   try {
-    s.store_data_object(text("gdp"), r, 0);
+    s.store_data_object(cs("gdp"), r, 0);
     FAIL();
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, 502);  // the record operation's failure passes through
   }
-  s.store_data_object(text("gdp"), r, 1);
+  s.store_data_object(cs("gdp"), r, 1);
 
   data_record back;
-  s.fetch_data_object(text("gdp"), back, nullptr);
+  s.fetch_data_object(cs("gdp"), back, nullptr);
   EXPECT_EQ(back.name.view(), "gdp");
   EXPECT_EQ(back.end, r.end);
   EXPECT_EQ(back.values.count(), 3);
   EXPECT_EQ(*static_cast<const double*>(shared_buffer_element(back.values, 2)), kDbMissing);
   EXPECT_EQ(s.closed, 3);
   try {
-    s.fetch_data_object(text("cpi"), back, nullptr);
+    s.fetch_data_object(cs("cpi"), back, nullptr);
     FAIL();
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, 501);
@@ -233,7 +234,7 @@ TEST(ObjectServer, ObjectsAreStoredAndFetchedThroughTheRecordOperations) {
   // A damaged record fails in the object form's reader.
   s.records["bad"] = std::string(50, 'x');
   try {
-    s.fetch_data_object(text("bad"), back, nullptr);
+    s.fetch_data_object(cs("bad"), back, nullptr);
     FAIL();
   } catch (const db_exception& e) {
     EXPECT_EQ(e.code, 510);

@@ -13,6 +13,7 @@
 
 #include "dbengine/native/record_file.h"
 #include "dbengine/query/record_view.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix::recordtest {
@@ -29,7 +30,7 @@ inline std::string freshPath(std::string_view leaf) {
   return path.string();
 }
 
-inline counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 inline int64_t fileSize(const std::string& path) {
   return static_cast<int64_t>(std::filesystem::file_size(path));

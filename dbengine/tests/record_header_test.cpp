@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dbengine/model/field_names.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_own_folder.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -13,7 +14,7 @@
 namespace tamrix {
 namespace {
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 std::string view(const counted_string& s) { return std::string(s.view()); }
 
@@ -43,11 +44,11 @@ TEST(RecordHeader, InitAndClearLeaveTheirValues) {
   EXPECT_EQ(header.display_format.words[2] & 0xFFFF, 0x8032);
   EXPECT_EQ(header.attribute_text.position, text_position{});
 
-  header.name = text("gdp");
+  header.name = cs("gdp");
   header.intraday = intraday_window{1, 5, 32400000, 61200000};
   header.start = db_date{1990001, 40};
-  header.description.text = text("output");
-  record_header_set_custom_attribute(header, 22, text("x"));
+  header.description.text = cs("output");
+  record_header_set_custom_attribute(header, 22, cs("x"));
   record_header_clear(header);
   EXPECT_EQ(header.type, 199);
   EXPECT_EQ(header.observations, -1);
@@ -84,11 +85,11 @@ TEST(RecordHeader, IntradayWindowsKnowWhenTheyCutTheDayOrWeek) {
 
 TEST(RecordHeader, CopiesShareTextsAndOwnTheirCustomAttributes) {
   record_header header;
-  header.name = text("gdp");
-  record_header_set_custom_attribute(header, 22, text("one"));
+  header.name = cs("gdp");
+  record_header_set_custom_attribute(header, 22, cs("one"));
   record_header copy(header);
   EXPECT_EQ(&copy.name.body(), &header.name.body());
-  record_header_set_custom_attribute(copy, 22, text("two"));
+  record_header_set_custom_attribute(copy, 22, cs("two"));
   EXPECT_EQ(view(*record_header_custom_attribute(header, 22)), "one");
   record_header assigned;
   assigned = copy;
@@ -98,11 +99,11 @@ TEST(RecordHeader, CopiesShareTextsAndOwnTheirCustomAttributes) {
 }
 
 TEST(FieldNameRegistry, BuiltInNamesAndCustomNamesInOrderOfFirstUse) {
-  EXPECT_EQ(field_number_from_name(text("Obs"), false), 6);
-  EXPECT_EQ(field_number_from_name(text("LINKID"), false), 21);
-  EXPECT_THROW((void)field_number_from_name(text("no such field"), false), db_exception);
+  EXPECT_EQ(field_number_from_name(cs("Obs"), false), 6);
+  EXPECT_EQ(field_number_from_name(cs("LINKID"), false), 21);
+  EXPECT_THROW((void)field_number_from_name(cs("no such field"), false), db_exception);
   try {
-    (void)field_number_from_name(text("Weird Name"), false);
+    (void)field_number_from_name(cs("Weird Name"), false);
   } catch (const db_exception& error) {
     EXPECT_EQ(error.code, 900);
     EXPECT_EQ(view(error.arguments), "'Weird Name' is not a valid field name");
@@ -112,18 +113,18 @@ TEST(FieldNameRegistry, BuiltInNamesAndCustomNamesInOrderOfFirstUse) {
   std::string round;
   for (const char digit : std::to_string(testing::testStartCount())) round += static_cast<char>('a' + digit - '0');
   const int32_t before = field_name_count();
-  const int32_t first = field_number_from_name(text("Registry First " + round), true);
-  const int32_t second = field_number_from_name(text("registry second " + round), true);
+  const int32_t first = field_number_from_name(cs("Registry First " + round), true);
+  const int32_t second = field_number_from_name(cs("registry second " + round), true);
   EXPECT_EQ(first, before);
   EXPECT_EQ(second, before + 1);
-  EXPECT_EQ(field_number_from_name(text("REGISTRY FIRST " + round), true), first);
+  EXPECT_EQ(field_number_from_name(cs("REGISTRY FIRST " + round), true), first);
   EXPECT_EQ(field_name_count(), before + 2);
   EXPECT_EQ(view(field_name_from_number(first)), "registry first " + round);
   EXPECT_EQ(view(field_name_from_number(3)), "freq");
   // A registered custom name is still refused where custom names are not allowed.
-  EXPECT_FALSE(is_valid_field_name(text("registry first " + round), false));
-  EXPECT_TRUE(is_valid_field_name(text("registry first " + round), true));
-  const std::string list = view(field_name_list(text(",")));
+  EXPECT_FALSE(is_valid_field_name(cs("registry first " + round), false));
+  EXPECT_TRUE(is_valid_field_name(cs("registry first " + round), true));
+  const std::string list = view(field_name_list(cs(",")));
   EXPECT_EQ(list.rfind("name,type,last_update,freq,start,end,obs,convert_lohi,convert_hilo,display_name,"
                        "description,source,units,remarks,history,deptype,depspec,",
                        0),
@@ -134,20 +135,20 @@ TEST(FieldNameRegistry, BuiltInNamesAndCustomNamesInOrderOfFirstUse) {
 
 TEST(AttributeText, BuildsPartsInTheirOrderEachEndingInATab) {
   record_header header;
-  header.description.text = text("Gross domestic product");
-  header.units.text = text("billions");
+  header.description.text = cs("Gross domestic product");
+  header.units.text = cs("billions");
   record_header_build_attribute_text(header, false);
   EXPECT_EQ(view(header.attribute_text.text), "[Description] Gross domestic product\t[Units] billions\t");
   EXPECT_EQ(header.attribute_text.position, (text_position{0, 54}));
 
   // Custom attributes by field number, title-cased, between units and remarks.
-  const int32_t release = field_number_from_name(text("release date"), true);
-  const int32_t vintage = field_number_from_name(text("VINTAGE"), true);
-  record_header_set_custom_attribute(header, vintage, text("v2"));
-  record_header_set_custom_attribute(header, release, text("2024-05-01"));
-  header.remarks.text = text("see [3] below");
-  header.link_id.text = text("L7");
-  header.display_name.text = text("GDP");
+  const int32_t release = field_number_from_name(cs("release date"), true);
+  const int32_t vintage = field_number_from_name(cs("VINTAGE"), true);
+  record_header_set_custom_attribute(header, vintage, cs("v2"));
+  record_header_set_custom_attribute(header, release, cs("2024-05-01"));
+  header.remarks.text = cs("see [3] below");
+  header.link_id.text = cs("L7");
+  header.display_name.text = cs("GDP");
   record_header_build_attribute_text(header, false);
   const std::string built = view(header.attribute_text.text);
   EXPECT_EQ(built,
@@ -155,7 +156,7 @@ TEST(AttributeText, BuildsPartsInTheirOrderEachEndingInATab) {
             "[Release Date] 2024-05-01\t[Vintage] v2\t[Remarks] see [3] below\t");
   record_header_build_attribute_text(header, true);
   EXPECT_EQ(view(header.attribute_text.text), built + "[LinkId] L7\t");
-  EXPECT_EQ(view(record_header_custom_names(header, text(";"))), "release date;vintage");
+  EXPECT_EQ(view(record_header_custom_names(header, cs(";"))), "release date;vintage");
 
   // Parsing gives the same fields back, and building again the same text.
   record_header parsed;
@@ -189,16 +190,16 @@ TEST(AttributeText, ParsingKeepsBracketsInValuesAndDropsOneFinalTab) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     record_header header;
-    header.attribute_text.text = text(c.text);
+    header.attribute_text.text = cs(c.text);
     header.attribute_text.position = text_position{7, static_cast<int32_t>(std::strlen(c.text))};
-    header.source.text = text("stale");
+    header.source.text = cs("stale");
     record_header_parse_attribute_text(header);
     EXPECT_EQ(view(header.remarks.text), c.remarks);
     EXPECT_EQ(view(header.units.text), c.units);
     EXPECT_EQ(header.source.text.length(), 0);
   }
   record_header whole;
-  whole.attribute_text.text = text("no labels here");
+  whole.attribute_text.text = cs("no labels here");
   whole.attribute_text.position = text_position{40, 14};
   record_header_parse_attribute_text(whole);
   EXPECT_EQ(whole.remarks.position, (text_position{40, 14}));
@@ -206,7 +207,7 @@ TEST(AttributeText, ParsingKeepsBracketsInValuesAndDropsOneFinalTab) {
 
 TEST(AttributeText, LabelsOfBuiltInFieldsSetThoseFields) {
   record_header header;
-  header.attribute_text.text = text("[Type] matrix\t[Obs] 12\t[Convert_HiLo] max_na\t[Deptype] DBLINK\t");
+  header.attribute_text.text = cs("[Type] matrix\t[Obs] 12\t[Convert_HiLo] max_na\t[Deptype] DBLINK\t");
   record_header_parse_attribute_text(header);
   EXPECT_EQ(header.type, 41);
   EXPECT_EQ(header.observations, 12);
@@ -214,7 +215,7 @@ TEST(AttributeText, LabelsOfBuiltInFieldsSetThoseFields) {
   EXPECT_EQ(header.dependency_type, 5);
 
   record_header bad;
-  bad.attribute_text.text = text("[Type] nonsense\t");
+  bad.attribute_text.text = cs("[Type] nonsense\t");
   try {
     record_header_parse_attribute_text(bad);
     FAIL() << "no error";

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix {
@@ -29,14 +30,7 @@ std::vector<int32_t> idsOf(const shared_buffer& list) {
   return ids;
 }
 
-int32_t codeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 TEST(RecordIdLists, TheSmallExample) {
   const shared_buffer a = listOf({1, 3, 5, 7});

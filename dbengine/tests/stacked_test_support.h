@@ -15,6 +15,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/foreign_client.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
 
@@ -22,7 +23,7 @@ namespace tamrix::stackedtest {
 
 namespace fs = std::filesystem;
 
-inline counted_string cs(std::string_view text) { return counted_string(text); }
+using testing::cs;
 
 inline std::string fixture(const std::string& leaf) { return std::string(TAMRIX_TEST_DATA_DIR) + "/" + leaf; }
 

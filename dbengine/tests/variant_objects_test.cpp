@@ -13,6 +13,7 @@
 #include "dbengine/model/field_names.h"
 #include "dbengine/model/header_text.h"
 #include "dbengine/model/record_header_fields.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/safe_array.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/variant_conversion.h"
@@ -51,7 +52,7 @@ constexpr double kOct2020 = 44105;
 // The same days as engine day numbers (days from 0001-01-01).
 constexpr double kJan2020Day = 737424;
 
-counted_string text(const std::string& s) { return counted_string(s); }
+using testing::cs;
 
 std::pair<int32_t, std::string> errorOf(const std::function<void()>& f) {
   try {
@@ -111,7 +112,7 @@ std::vector<double> valuesOf(const data_record& r) {
 
 data_record monthlySeries(const std::vector<double>& values) {
   data_record r;
-  r.name = text("GDP");
+  r.name = cs("GDP");
   r.type = 44;
   r.frequency = 50;
   r.start = db_date{2020001, 50};
@@ -125,20 +126,20 @@ data_record monthlySeries(const std::vector<double>& values) {
 }
 
 std::string fieldText(const record_header& h, const std::string& name) {
-  return std::string(record_header_field_text_by_name(h, text(name), true, true).view());
+  return std::string(record_header_field_text_by_name(h, cs(name), true, true).view());
 }
 
 TEST(ObjectVariants, ObjectsWithFortyAttributesRoundTripThroughEachForm) {
   data_record r = monthlySeries({1.5, 2.5, 3.5});
-  r.description.text = text("output, \"real\"");
-  r.units.text = text("bn");
-  r.source.text = text("office");
-  r.remarks.text = text("first line\tsecond line");
+  r.description.text = cs("output, \"real\"");
+  r.units.text = cs("bn");
+  r.source.text = cs("office");
+  r.remarks.text = cs("first line\tsecond line");
   std::vector<std::string> names = {"name", "type",        "freq",  "start",  "end",
                                     "obs",  "description", "units", "source", "remarks"};
   for (int32_t i = 1; names.size() < 40; ++i) {
     const std::string custom = "extra_" + std::to_string(i);
-    record_header_set_field_by_name(r, text(custom), true, text("v" + std::to_string(i) + ", with comma"));
+    record_header_set_field_by_name(r, cs(custom), true, cs("v" + std::to_string(i) + ", with comma"));
     names.push_back(custom);
   }
 
@@ -153,7 +154,7 @@ TEST(ObjectVariants, ObjectsWithFortyAttributesRoundTripThroughEachForm) {
       EXPECT_EQ(out.attr.array->bounds[1].count, 2u);
     }
     data_record back;
-    variants_to_object(back, text("ignored"), out.attr, out.vals, out.ids);
+    variants_to_object(back, cs("ignored"), out.attr, out.vals, out.ids);
     for (const std::string& name : names) EXPECT_EQ(fieldText(back, name), fieldText(r, name)) << name;
     EXPECT_EQ(valuesOf(back), valuesOf(r));
   }
@@ -177,7 +178,7 @@ TEST(ObjectVariants, MissingValuesGoOutAsNaNAndComeBackAsTheEngineMissingValue) 
       doubleArray({std::numeric_limits<double>::quiet_NaN(), 2, std::numeric_limits<double>::infinity(),
                    -std::numeric_limits<double>::infinity()});
   data_record back;
-  variants_to_object(back, text("GDP"), out.attr, incoming, out.ids);
+  variants_to_object(back, cs("GDP"), out.attr, incoming, out.ids);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{kDbMissing, 2, kDbMissing, kDbMissing}));
   EXPECT_EQ(back.start, (db_date{2020001, 50}));
   EXPECT_EQ(back.end, (db_date{2020092, 50}));
@@ -190,7 +191,7 @@ TEST(ObjectVariants, IdentifiersPlaceTheValuesInTheFrequencyOfTheAttributes) {
   Variant vals = doubleArray({1, 2, 4});
   Variant ids = dateArray({kJan2020, kFeb2020, kApr2020});
   data_record r;
-  variants_to_object(r, text("X"), attr, vals, ids);
+  variants_to_object(r, cs("X"), attr, vals, ids);
   EXPECT_EQ(r.name.view(), "X");
   EXPECT_EQ(r.frequency, 50);
   EXPECT_EQ(r.start, (db_date{2020001, 50}));
@@ -203,7 +204,7 @@ TEST(ObjectVariants, IdentifiersPlaceTheValuesInTheFrequencyOfTheAttributes) {
   // Descending identifiers give ascending dates with the values reversed.
   vals = doubleArray({4, 3, 2, 1});
   ids = dateArray({kApr2020, kMar2020, kFeb2020, kJan2020});
-  variants_to_object(r, text("X"), attr, vals, ids);
+  variants_to_object(r, cs("X"), attr, vals, ids);
   EXPECT_EQ(r.start, (db_date{2020001, 50}));
   EXPECT_EQ(valuesOf(r), (std::vector<double>{1, 2, 3, 4}));
   variantClear(vals);
@@ -214,7 +215,7 @@ TEST(ObjectVariants, IdentifiersPlaceTheValuesInTheFrequencyOfTheAttributes) {
   Variant none;
   vals = doubleArray({1, 2, 3, 4});
   ids = dateArray({kJan2020, kApr2020, kJul2020, kOct2020});
-  variants_to_object(r, text("Q"), none, vals, ids);
+  variants_to_object(r, cs("Q"), none, vals, ids);
   EXPECT_EQ(r.frequency, 40);
   EXPECT_EQ(r.start, (db_date{2020001, 40}));
   EXPECT_EQ(r.observations, 4);
@@ -243,7 +244,7 @@ TEST(ObjectVariants, IdentifiersThatCannotPlaceTheValuesAreRefused) {
     Variant vals = doubleArray({1, 2, 3});
     Variant ids = dateArray(c.ids);
     data_record r;
-    EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), attr, vals, ids); }),
+    EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, ids); }),
               (std::pair<int32_t, std::string>{c.code, "X"}));
     variantClear(attr);
     variantClear(vals);
@@ -262,7 +263,7 @@ TEST(ObjectVariants, AnObjectWithoutValuesGoesOutAndComesBackWithItsAttributes) 
     ASSERT_EQ(out.ids.type, kVtArray | kVtDate);
     EXPECT_EQ(safeArrayElementCount(out.ids.array), 0u);
     data_record back;
-    variants_to_object(back, text("GDP"), out.attr, out.vals, out.ids);
+    variants_to_object(back, cs("GDP"), out.attr, out.vals, out.ids);
     EXPECT_EQ(data_record_value_count(back), 0);
     EXPECT_EQ(back.frequency, 50);
     EXPECT_EQ(back.start, r.start);
@@ -274,7 +275,7 @@ TEST(ObjectVariants, WithoutIdentifiersTheAttributesDecideTheRange) {
   Variant none;
   Variant attr = variantOfText("freq=M, start=2020M01");
   data_record r;
-  variants_to_object(r, text("X"), attr, vals, none);
+  variants_to_object(r, cs("X"), attr, vals, none);
   EXPECT_EQ(r.end, (db_date{2020336, 50})) << "eleven months after the start";
   EXPECT_EQ(r.observations, 12);
   variantClear(attr);
@@ -290,7 +291,7 @@ TEST(ObjectVariants, WithoutIdentifiersTheAttributesDecideTheRange) {
        {Case{"", &vals, 1509}, Case{"type=alpha", &texts, 1509}, Case{"type=vector", &vals, 0}}) {
     SCOPED_TRACE(c.attr);
     attr = variantOfText(c.attr);
-    EXPECT_EQ(errorOf([&] { variants_to_object(r, text("Y"), attr, *c.vals, none); }).first, c.code);
+    EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("Y"), attr, *c.vals, none); }).first, c.code);
     variantClear(attr);
   }
   variantClear(texts);
@@ -305,30 +306,30 @@ TEST(ObjectVariants, ValuesAndAttributesOfTheWrongShapeAreRefused) {
   Variant none;
   Variant oneDimension = safe_array_view::create_bstr_array(2).detach();
   data_record r;
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), oneDimension, vals, none); }),
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), oneDimension, vals, none); }),
             (std::pair<int32_t, std::string>{1519, "object attributes;X"}));
   Variant oneColumn = stringTable(2, 1, {"freq", "start"});
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), oneColumn, vals, none); }).second,
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), oneColumn, vals, none); }).second,
             "object attributes;X");
   Variant number = variantOfInt(3);
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), number, vals, none); }).first, 1519);
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), number, vals, none); }).first, 1519);
 
   Variant hollow;
   hollow.type = kVtArray | kVtR8;
   Variant vector = variantOfText("type=vector");
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), vector, hollow, none); }),
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), vector, hollow, none); }),
             (std::pair<int32_t, std::string>{1519, "data values;X"}));
   Variant textValues = stringTable(2, -1, {"1", "two"});
   data_record numbers;
-  variants_to_object(numbers, text("X"), vector, textValues, none);
+  variants_to_object(numbers, cs("X"), vector, textValues, none);
   EXPECT_EQ(valuesOf(numbers), (std::vector<double>{1, kDbMissing}));
 
   Variant attr = variantOfText("freq=M");
   Variant matrixIds = safe_array_view::create_date_matrix(1, 2).detach();
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), attr, vals, matrixIds); }).first, 1520);
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, matrixIds); }).first, 1520);
   Variant hollowIds;
   hollowIds.type = kVtArray | kVtDate;
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, text("X"), attr, vals, hollowIds); }).first, 1520);
+  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, hollowIds); }).first, 1520);
   for (Variant* v : {&vals, &oneDimension, &oneColumn, &vector, &textValues, &attr, &matrixIds})
     variantClear(*v);
 }
@@ -345,7 +346,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   EXPECT_EQ(sent[1], kJan2020 + 0.5);
   EXPECT_TRUE(std::isnan(sent[2]));
   data_record back;
-  variants_to_object(back, text("D"), out.attr, out.vals, out.ids);
+  variants_to_object(back, cs("D"), out.attr, out.vals, out.ids);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{kJan2020Day, kJan2020Day + 0.5, kDbMissing}));
   EXPECT_EQ(data_record_value_representation(back), 3);
 
@@ -361,7 +362,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   object_to_variants(alpha, attrform::kVariantArray, texts.name, texts.attr, texts.vals, texts.ids);
   ASSERT_EQ(texts.vals.type, kVtArray | kVtBstr);
   data_record alphaBack;
-  variants_to_object(alphaBack, text("A"), texts.attr, texts.vals, texts.ids);
+  variants_to_object(alphaBack, cs("A"), texts.attr, texts.vals, texts.ids);
   EXPECT_EQ(alphaBack.value_kind, valuekind::kTexts);
   EXPECT_EQ(alphaBack.element_width, 4);
   EXPECT_EQ(std::string(static_cast<const char*>(shared_buffer_element(alphaBack.bytes, 0)), 8),
@@ -369,7 +370,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
 
   // A matrix keeps its two dimensions and has no identifiers.
   data_record matrix;
-  matrix.name = text("M");
+  matrix.name = cs("M");
   matrix.type = dbtype::kMatrix;
   matrix.value_kind = valuekind::kDoubles;
   const std::vector<double> cells = {1, 2, 3, 4, 5, 6};
@@ -382,7 +383,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   EXPECT_EQ(m.vals.array->bounds[0].count, 2u);
   EXPECT_EQ(m.ids.type, kVtEmpty);
   data_record matrixBack;
-  variants_to_object(matrixBack, text("M"), m.attr, m.vals, m.ids);
+  variants_to_object(matrixBack, cs("M"), m.attr, m.vals, m.ids);
   EXPECT_EQ(matrixBack.type, dbtype::kMatrix);
   EXPECT_EQ(matrixBack.rows, 2);
   EXPECT_EQ(matrixBack.columns, 3);
@@ -396,12 +397,12 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   ASSERT_EQ(safeArrayDimensions(d.ids.array), 1u);
   EXPECT_EQ(elementsOf(d.ids), (std::vector<double>{kJan2020, kFeb2020, kMar2020}));
   data_record datedBack;
-  variants_to_object(datedBack, text("M"), d.attr, d.vals, d.ids);
+  variants_to_object(datedBack, cs("M"), d.attr, d.vals, d.ids);
   EXPECT_EQ(valuesOf(datedBack), (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(datedBack.start, dated.start);
   EXPECT_EQ(datedBack.end, dated.end);
   Variant twoIds = dateArray({kJan2020, kFeb2020});
-  EXPECT_EQ(errorOf([&] { variants_to_object(datedBack, text("M"), d.attr, d.vals, twoIds); }).first, 1520);
+  EXPECT_EQ(errorOf([&] { variants_to_object(datedBack, cs("M"), d.attr, d.vals, twoIds); }).first, 1520);
   variantClear(twoIds);
 
   matrix.columns = 4;
@@ -424,7 +425,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
             (std::vector<int32_t>{5, 6, 7}));
   ASSERT_EQ(safeArrayUnlock(n.ids.array), kComOk);
   data_record numberedBack;
-  variants_to_object(numberedBack, text("N"), n.attr, n.vals, n.ids);
+  variants_to_object(numberedBack, cs("N"), n.attr, n.vals, n.ids);
   EXPECT_EQ(numberedBack.start, (db_date{5, 10}));
   EXPECT_EQ(numberedBack.end, (db_date{7, 10}));
 }
@@ -434,12 +435,12 @@ TEST(ObjectVariants, AttributeTablesAndTextTables) {
   text_hash_table table;
   ASSERT_TRUE(variant_to_attribute_table(table, pairs, true));
   EXPECT_EQ(table.entry_count, 2);
-  EXPECT_EQ(text_hash_table_value_slot(table, text("UNITS"))->view(), "mn") << "the later pair wins";
-  EXPECT_EQ(text_hash_table_value_slot(table, text("FREQ"))->view(), "M");
+  EXPECT_EQ(text_hash_table_value_slot(table, cs("UNITS"))->view(), "mn") << "the later pair wins";
+  EXPECT_EQ(text_hash_table_value_slot(table, cs("FREQ"))->view(), "M");
   Variant attrText = variantOfText("a=1, b=\"x, y\"");
   ASSERT_TRUE(variant_to_attribute_table(table, attrText, false));
-  EXPECT_EQ(text_hash_table_value_slot(table, text("b"))->view(), "x, y");
-  EXPECT_EQ(text_hash_table_value_slot(table, text("units")), nullptr) << "emptied first";
+  EXPECT_EQ(text_hash_table_value_slot(table, cs("b"))->view(), "x, y");
+  EXPECT_EQ(text_hash_table_value_slot(table, cs("units")), nullptr) << "emptied first";
   Variant number = variantOfDouble(1);
   EXPECT_FALSE(variant_to_attribute_table(table, number, false));
   variantClear(attrText);

@@ -18,6 +18,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -43,8 +44,8 @@ using bootstrapdlg::kWithoutReplacement;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::enabled;
+using testing::shown;
 
 ui::DialogRequest request(int32_t panel) {
   ui::DialogRequest r;

@@ -14,11 +14,11 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
 
-using classifydlg::kCount;
 using classifydlg::kCountLabel;
 using classifydlg::kEncoding;
 using classifydlg::kEnd;
@@ -30,20 +30,19 @@ using classifydlg::kQuantileMethod;
 using classifydlg::kRightClosed;
 using classifydlg::kSample;
 using classifydlg::kStart;
-using classifydlg::kTemplate;
 using classifydlg::kValMap;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::enabled;
+using testing::shown;
 
 ui::DialogRequest request(int32_t method, int32_t encoding) {
   ui::DialogRequest r;
-  r.templateName = kTemplate;
+  r.templateName = classifydlg::kTemplate;
   r.values.setNumber(kMethod, method);
   r.values.setNumber(kEncoding, encoding);
-  r.values.setText(kCount, "4");
+  r.values.setText(classifydlg::kCount, "4");
   r.values.setText(kSample, "1 8");
   r.values.setText(kOutput, "X_CT");
   r.values.setText(kValMap, "X_MP");
@@ -62,7 +61,7 @@ TEST(ClassifyDialog, FieldsFollowTheMethodAndTheEncoding) {
   };
   const auto look = [](Seen& s) {
     return [&s](ModalWindow& d) {
-      s.count = shown(d, kCount);
+      s.count = shown(d, classifydlg::kCount);
       s.ends = shown(d, kStart) && shown(d, kEnd);
       // The grid's labels have no id: they are found by their text.
       for (const QLabel* label : d.findChildren<QLabel*>())
@@ -76,10 +75,11 @@ TEST(ClassifyDialog, FieldsFollowTheMethodAndTheEncoding) {
   };
   Seen bins, quants, limits, edges;
   ScriptedDialogs script;
-  script.expect({kTemplate, {}, gui::kPressEscape, look(bins)});
-  script.expect({kTemplate, {}, gui::kPressEscape, look(quants)});
-  script.expect({kTemplate, {}, gui::kPressEscape, look(limits)});
-  script.expect({kTemplate, {{kLimits, "1 2 3"}, {kRightClosed, "1"}}, ui::kAnswerOk, look(edges)});
+  script.expect({classifydlg::kTemplate, {}, gui::kPressEscape, look(bins)});
+  script.expect({classifydlg::kTemplate, {}, gui::kPressEscape, look(quants)});
+  script.expect({classifydlg::kTemplate, {}, gui::kPressEscape, look(limits)});
+  script.expect(
+      {classifydlg::kTemplate, {{kLimits, "1 2 3"}, {kRightClosed, "1"}}, ui::kAnswerOk, look(edges)});
   (void)gui::runRequestDialog(request(1, 0), nullptr);
   (void)gui::runRequestDialog(request(2, 1), nullptr);
   (void)gui::runRequestDialog(request(3, 0), nullptr);

@@ -20,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = covardlg;
 
 int32_t entries(const QWidget* w) { return qobject_cast<const QComboBox*>(w)->count(); }
 std::string text(const QWidget* w) { return ui::qt::fromQString(w->property("text").toString()); }
@@ -29,25 +28,26 @@ TEST(CovarianceDialogWindow, KendallWithTwoStatisticsAnswersATable) {
   installCovarianceDialogs();
   CovarMultiSpecTran spec("", {}, "1 12");
   ui::DialogRequest request;
-  request.templateName = d::kGroupTemplate;
+  request.templateName = covardlg::kGroupTemplate;
   writeCovarMultiDialogValues(spec, request.values);
 
   gui::ScriptedDialogs script;
   bool sscpShown = true, concDiscShown = false, dfEnabled = true;
   int32_t weightings = 0, layouts = 0;
   std::string tauB, probability;
-  script.expect({d::kGroupTemplate,
-                 {{d::kMethod, "Kendall's tau"}, {d::kCorrelation, "1"}, {d::kOutBase, "kt"}},
-                 ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) {
-                   sscpShown = w.item(d::kSscp)->isVisibleTo(&w);
-                   concDiscShown = w.item(d::kConcDisc)->isVisibleTo(&w);
-                   dfEnabled = w.item(d::kDfCorrect)->isEnabled();
-                   weightings = entries(w.item(d::kWeighting));
-                   layouts = entries(w.item(d::kLayout));
-                   tauB = text(w.item(d::kCovariance));
-                   probability = text(w.item(d::kProbability));
-                 }});
+  script.expect(
+      {covardlg::kGroupTemplate,
+       {{covardlg::kMethod, "Kendall's tau"}, {covardlg::kCorrelation, "1"}, {covardlg::kOutBase, "kt"}},
+       ui::kAnswerOk,
+       [&](gui::ModalWindow& w) {
+         sscpShown = w.item(covardlg::kSscp)->isVisibleTo(&w);
+         concDiscShown = w.item(covardlg::kConcDisc)->isVisibleTo(&w);
+         dfEnabled = w.item(covardlg::kDfCorrect)->isEnabled();
+         weightings = entries(w.item(covardlg::kWeighting));
+         layouts = entries(w.item(covardlg::kLayout));
+         tauB = text(w.item(covardlg::kCovariance));
+         probability = text(w.item(covardlg::kProbability));
+       }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   ASSERT_EQ(answer.button, ui::kAnswerOk);
@@ -77,16 +77,16 @@ TEST(CovarianceDialogWindow, TheDataPageShowsTheUserMatrixControlsForItsType) {
   spec.type = 2;
   CovarCompPageWindow page("STAT_PRCOMP_COVAR", spec);
   page.show();
-  EXPECT_TRUE(page.item(d::kUserMatrix)->isVisibleTo(&page));
-  EXPECT_FALSE(page.item(d::kMethod)->isVisibleTo(&page));
-  auto* type = qobject_cast<QComboBox*>(page.item(d::kType));
+  EXPECT_TRUE(page.item(covardlg::kUserMatrix)->isVisibleTo(&page));
+  EXPECT_FALSE(page.item(covardlg::kMethod)->isVisibleTo(&page));
+  auto* type = qobject_cast<QComboBox*>(page.item(covardlg::kType));
   ASSERT_EQ(type->count(), 3);
   EXPECT_EQ(type->currentIndex(), 2);
   type->setCurrentIndex(0);
   Q_EMIT type->activated(0);
   EXPECT_EQ(spec.type, 0);
-  EXPECT_TRUE(page.item(d::kMethod)->isVisibleTo(&page));
-  EXPECT_FALSE(page.item(d::kUserMatrix)->isVisibleTo(&page));
+  EXPECT_TRUE(page.item(covardlg::kMethod)->isVisibleTo(&page));
+  EXPECT_FALSE(page.item(covardlg::kUserMatrix)->isVisibleTo(&page));
 }
 
 TEST(CovarianceDialogWindow, TheFactorDataPageAnswersWithTheUserMatrix) {
@@ -97,10 +97,11 @@ TEST(CovarianceDialogWindow, TheFactorDataPageAnswersWithTheUserMatrix) {
   writeCovarSpecDialogValues(spec, request.values);
   gui::ScriptedDialogs script;
   bool methodShown = true;
-  script.expect({"FACT_DATA",
-                 {{d::kType, "User-matrix"}, {d::kUserMatrix, "S"}, {d::kObservations, "50"}},
-                 ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) { methodShown = w.item(d::kMethod)->isVisibleTo(&w); }});
+  script.expect(
+      {"FACT_DATA",
+       {{covardlg::kType, "User-matrix"}, {covardlg::kUserMatrix, "S"}, {covardlg::kObservations, "50"}},
+       ui::kAnswerOk,
+       [&](gui::ModalWindow& w) { methodShown = w.item(covardlg::kMethod)->isVisibleTo(&w); }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_FALSE(methodShown);

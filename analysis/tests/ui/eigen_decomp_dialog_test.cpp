@@ -16,26 +16,27 @@
 namespace tamrix {
 namespace {
 
-namespace d = prcompdlg;
 
 TEST(EigenDecompDialogWindow, LoadingsWithAUserWeight) {
   installEigenDecompDialog();
   PrCompTran spec(3, 4, "", {}, "@all");
   ui::DialogRequest request;
-  request.templateName = d::kEigenTemplate;
+  request.templateName = prcompdlg::kEigenTemplate;
   writePrCompDialogValues(spec, request.values);
 
   gui::ScriptedDialogs script;
   int32_t displays = 0;
   bool weightShown = false, screeShown = true, selectionShown = true;
-  script.expect({d::kEigenTemplate,
-                 {{d::kDisplay, "Variable loadings plots"}, {d::kScaling, "User loading weight"}, {d::kUserWeight, "0.3"}},
+  script.expect({prcompdlg::kEigenTemplate,
+                 {{prcompdlg::kDisplay, "Variable loadings plots"},
+                  {prcompdlg::kScaling, "User loading weight"},
+                  {prcompdlg::kUserWeight, "0.3"}},
                  ui::kAnswerOk,
                  [&](gui::ModalWindow& w) {
-                   displays = qobject_cast<QListWidget*>(w.item(d::kDisplay))->count();
-                   weightShown = w.item(d::kUserWeight)->isVisibleTo(&w);
-                   screeShown = w.item(d::kScree)->isVisibleTo(&w);
-                   selectionShown = w.item(d::kMaxComponents)->isVisibleTo(&w);
+                   displays = qobject_cast<QListWidget*>(w.item(prcompdlg::kDisplay))->count();
+                   weightShown = w.item(prcompdlg::kUserWeight)->isVisibleTo(&w);
+                   screeShown = w.item(prcompdlg::kScree)->isVisibleTo(&w);
+                   selectionShown = w.item(prcompdlg::kMaxComponents)->isVisibleTo(&w);
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());

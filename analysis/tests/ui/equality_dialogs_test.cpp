@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/testing/dialog_probes.h"
 #include "runtime/error_codes.h"
 #include "analysis/equality/equality_options.h"
 #include "analysis/equality/ui/equality_dialogs.h"
@@ -28,15 +29,11 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = equalityctl;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool ticked(const ModalWindow& d, int32_t id) {
-  const auto* box = qobject_cast<const QAbstractButton*>(d.item(id));
-  return box != nullptr && box->isChecked();
-}
+using testing::enabled;
+using testing::ticked;
 // Whether the control lies inside the dialog's client area.
 bool inView(const ModalWindow& d, int32_t id) {
   const QWidget* w = d.item(id);
@@ -46,17 +43,17 @@ bool inView(const ModalWindow& d, int32_t id) {
 ui::DialogRequest byGroupRequest() {
   ui::DialogRequest r;
   r.templateName = "STAT_ByGroupTest";
-  r.values.setNumber(ctl::kMean, 1);
-  r.values.setNumber(ctl::kMedian, 0);
-  r.values.setNumber(ctl::kVariance, 0);
-  r.values.setNumber(ctl::kCommonSample, 0);
-  r.values.setNumber(ctl::kKeepNA, 0);
-  r.values.setNumber(ctl::kDistinctCheck, 1);
-  r.values.setNumber(ctl::kAvgCheck, 1);
-  r.values.setText(ctl::kClassifiers, "g3");
-  r.values.setText(ctl::kMaxDistinct, "100");
-  r.values.setText(ctl::kMinAverage, "2");
-  r.values.setText(ctl::kBinCount, "5");
+  r.values.setNumber(equalityctl::kMean, 1);
+  r.values.setNumber(equalityctl::kMedian, 0);
+  r.values.setNumber(equalityctl::kVariance, 0);
+  r.values.setNumber(equalityctl::kCommonSample, 0);
+  r.values.setNumber(equalityctl::kKeepNA, 0);
+  r.values.setNumber(equalityctl::kDistinctCheck, 1);
+  r.values.setNumber(equalityctl::kAvgCheck, 1);
+  r.values.setText(equalityctl::kClassifiers, "g3");
+  r.values.setText(equalityctl::kMaxDistinct, "100");
+  r.values.setText(equalityctl::kMinAverage, "2");
+  r.values.setText(equalityctl::kBinCount, "5");
   return r;
 }
 
@@ -71,13 +68,13 @@ class EqualityDialogs : public ::testing::Test {
 };
 
 TEST_F(EqualityDialogs, ChecksEnableTheirLimitEditsAndTheChoiceComesBack) {
-  script_.expect({"STAT_ByGroupTest", {{ctl::kVariance, "1"}}, ui::kAnswerOk, [](ModalWindow& d) {
+  script_.expect({"STAT_ByGroupTest", {{equalityctl::kVariance, "1"}}, ui::kAnswerOk, [](ModalWindow& d) {
                     EXPECT_EQ(d.windowTitle().toStdString(), "Tests By Classification");
-                    EXPECT_FALSE(ticked(d, ctl::kMean)) << "the script chose Variance";
-                    EXPECT_TRUE(ticked(d, ctl::kVariance));
-                    EXPECT_FALSE(enabled(d, ctl::kCommonSample));
-                    EXPECT_FALSE(inView(d, ctl::kCommonSample));
-                    EXPECT_TRUE(inView(d, ctl::kClassifiers));
+                    EXPECT_FALSE(ticked(d, equalityctl::kMean)) << "the script chose Variance";
+                    EXPECT_TRUE(ticked(d, equalityctl::kVariance));
+                    EXPECT_FALSE(enabled(d, equalityctl::kCommonSample));
+                    EXPECT_FALSE(inView(d, equalityctl::kCommonSample));
+                    EXPECT_TRUE(inView(d, equalityctl::kClassifiers));
                     struct Case {
                       const char* distinct;
                       const char* average;
@@ -90,72 +87,75 @@ TEST_F(EqualityDialogs, ChecksEnableTheirLimitEditsAndTheChoiceComesBack) {
                     };
                     for (const Case& c : cases) {
                       SCOPED_TRACE(std::string(c.distinct) + c.average);
-                      ASSERT_TRUE(d.fillItem(ctl::kDistinctCheck, c.distinct));
-                      ASSERT_TRUE(d.fillItem(ctl::kAvgCheck, c.average));
-                      EXPECT_EQ(enabled(d, ctl::kMaxDistinct), c.maxDistinct);
-                      EXPECT_EQ(enabled(d, ctl::kMinAverage), c.minAverage);
-                      EXPECT_EQ(enabled(d, ctl::kBinCount), c.bins);
+                      ASSERT_TRUE(d.fillItem(equalityctl::kDistinctCheck, c.distinct));
+                      ASSERT_TRUE(d.fillItem(equalityctl::kAvgCheck, c.average));
+                      EXPECT_EQ(enabled(d, equalityctl::kMaxDistinct), c.maxDistinct);
+                      EXPECT_EQ(enabled(d, equalityctl::kMinAverage), c.minAverage);
+                      EXPECT_EQ(enabled(d, equalityctl::kBinCount), c.bins);
                     }
-                    ASSERT_TRUE(d.fillItem(ctl::kAvgCheck, "1"));
+                    ASSERT_TRUE(d.fillItem(equalityctl::kAvgCheck, "1"));
                   }});
   const ui::DialogAnswer answer = gui::runRequestDialog(byGroupRequest(), nullptr);
   ASSERT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(ctl::kMean, -1), 0);
-  EXPECT_EQ(answer.values.number(ctl::kMedian, -1), 0);
-  EXPECT_EQ(answer.values.number(ctl::kVariance, -1), 1);
-  EXPECT_EQ(answer.values.number(ctl::kDistinctCheck, -1), 0);
-  EXPECT_EQ(answer.values.number(ctl::kAvgCheck, -1), 1);
-  EXPECT_EQ(answer.values.text(ctl::kClassifiers), "g3");
+  EXPECT_EQ(answer.values.number(equalityctl::kMean, -1), 0);
+  EXPECT_EQ(answer.values.number(equalityctl::kMedian, -1), 0);
+  EXPECT_EQ(answer.values.number(equalityctl::kVariance, -1), 1);
+  EXPECT_EQ(answer.values.number(equalityctl::kDistinctCheck, -1), 0);
+  EXPECT_EQ(answer.values.number(equalityctl::kAvgCheck, -1), 1);
+  EXPECT_EQ(answer.values.text(equalityctl::kClassifiers), "g3");
 }
 
 TEST_F(EqualityDialogs, OpeningStateFollowsTheRecord) {
   ui::DialogRequest between;
   between.templateName = "STAT_BETWEENTEST";
   between.values = byGroupRequest().values;
-  between.values.setNumber(ctl::kMean, 0);
-  between.values.setNumber(ctl::kMedian, 1);
-  between.values.setNumber(ctl::kCommonSample, 1);
+  between.values.setNumber(equalityctl::kMean, 0);
+  between.values.setNumber(equalityctl::kMedian, 1);
+  between.values.setNumber(equalityctl::kCommonSample, 1);
   // as the parse between series leaves them
-  between.values.setNumber(ctl::kDistinctCheck, 0);
-  between.values.setNumber(ctl::kAvgCheck, 0);
+  between.values.setNumber(equalityctl::kDistinctCheck, 0);
+  between.values.setNumber(equalityctl::kAvgCheck, 0);
   script_.expect({"STAT_BETWEENTEST", {}, ui::kAnswerOk, [](ModalWindow& d) {
                     EXPECT_EQ(d.windowTitle().toStdString(), "Test Between Series");
-                    EXPECT_FALSE(ticked(d, ctl::kMean));
-                    EXPECT_TRUE(ticked(d, ctl::kMedian));
-                    EXPECT_TRUE(ticked(d, ctl::kCommonSample));
-                    for (int32_t id : {ctl::kClassifiers, ctl::kKeepNA, ctl::kDistinctCheck,
-                                       ctl::kMaxDistinct, ctl::kAvgCheck, ctl::kMinAverage, ctl::kBinCount}) {
+                    EXPECT_FALSE(ticked(d, equalityctl::kMean));
+                    EXPECT_TRUE(ticked(d, equalityctl::kMedian));
+                    EXPECT_TRUE(ticked(d, equalityctl::kCommonSample));
+                    for (int32_t id :
+                         {equalityctl::kClassifiers, equalityctl::kKeepNA, equalityctl::kDistinctCheck,
+                          equalityctl::kMaxDistinct, equalityctl::kAvgCheck, equalityctl::kMinAverage,
+                          equalityctl::kBinCount}) {
                       EXPECT_FALSE(enabled(d, id)) << id;
                       EXPECT_FALSE(inView(d, id)) << id;
                     }
-                    EXPECT_TRUE(inView(d, ctl::kCommonSample));
+                    EXPECT_TRUE(inView(d, equalityctl::kCommonSample));
                   }});
   const ui::DialogAnswer answer = gui::runRequestDialog(between, nullptr);
-  EXPECT_EQ(answer.values.number(ctl::kMedian, -1), 1);
-  EXPECT_EQ(answer.values.number(ctl::kMean, -1), 0);
-  EXPECT_EQ(answer.values.number(ctl::kCommonSample, -1), 1);
+  EXPECT_EQ(answer.values.number(equalityctl::kMedian, -1), 1);
+  EXPECT_EQ(answer.values.number(equalityctl::kMean, -1), 0);
+  EXPECT_EQ(answer.values.number(equalityctl::kCommonSample, -1), 1);
 
   ui::DialogRequest noDistinct = byGroupRequest();
-  noDistinct.values.setNumber(ctl::kDistinctCheck, 0);
-  noDistinct.values.setNumber(ctl::kKeepNA, 1);
+  noDistinct.values.setNumber(equalityctl::kDistinctCheck, 0);
+  noDistinct.values.setNumber(equalityctl::kKeepNA, 1);
   script_.expect({"STAT_ByGroupTest", {}, ui::kAnswerOk, [](ModalWindow& d) {
-                    EXPECT_TRUE(ticked(d, ctl::kMean));
-                    EXPECT_TRUE(ticked(d, ctl::kKeepNA));
-                    EXPECT_FALSE(enabled(d, ctl::kMaxDistinct));
-                    EXPECT_TRUE(enabled(d, ctl::kMinAverage));
-                    EXPECT_TRUE(enabled(d, ctl::kBinCount));
+                    EXPECT_TRUE(ticked(d, equalityctl::kMean));
+                    EXPECT_TRUE(ticked(d, equalityctl::kKeepNA));
+                    EXPECT_FALSE(enabled(d, equalityctl::kMaxDistinct));
+                    EXPECT_TRUE(enabled(d, equalityctl::kMinAverage));
+                    EXPECT_TRUE(enabled(d, equalityctl::kBinCount));
                   }});
-  EXPECT_EQ(gui::runRequestDialog(noDistinct, nullptr).values.number(ctl::kKeepNA, -1), 1);
+  EXPECT_EQ(gui::runRequestDialog(noDistinct, nullptr).values.number(equalityctl::kKeepNA, -1), 1);
 }
 
 TEST_F(EqualityDialogs, EditsHoldTheRecordsWidthsAndCancelKeepsTheValues) {
   const std::string long300(300, '7');
   script_.expect({"STAT_ByGroupTest",
-                  {{ctl::kMaxDistinct, "12345678901234567890"}, {ctl::kClassifiers, std::string(2100, 'g')}},
+                  {{equalityctl::kMaxDistinct, "12345678901234567890"},
+                   {equalityctl::kClassifiers, std::string(2100, 'g')}},
                   ui::kAnswerOk});
   const ui::DialogAnswer group = gui::runRequestDialog(byGroupRequest(), nullptr);
-  EXPECT_EQ(group.values.text(ctl::kMaxDistinct), "123456789012345");
-  EXPECT_EQ(group.values.text(ctl::kClassifiers).size(), 2047u);
+  EXPECT_EQ(group.values.text(equalityctl::kMaxDistinct), "123456789012345");
+  EXPECT_EQ(group.values.text(equalityctl::kClassifiers).size(), 2047u);
 
   ui::DialogRequest h;
   h.templateName = "STAT_TestStatistics";
@@ -187,7 +187,7 @@ TEST_F(EqualityDialogs, TypedCommandRunsTheChosenTest) {
     ASSERT_EQ(testing::runCommandLine("series a = @trend"), 0);
     ASSERT_EQ(testing::runCommandLine("series b = @trend ^ 2"), 0);
     ASSERT_EQ(testing::runCommandLine("group g a b"), 0);
-    script_.expect({"STAT_BETWEENTEST", {{ctl::kVariance, "1"}}, ui::kAnswerOk});
+    script_.expect({"STAT_BETWEENTEST", {{equalityctl::kVariance, "1"}}, ui::kAnswerOk});
     ASSERT_EQ(testing::runCommandLine("freeze(t) g.testbtw"), 0);
     auto* t = dynamic_cast<Table*>(book->findObject(vstring("T"), 0, false));
     ASSERT_NE(t, nullptr);

@@ -11,6 +11,7 @@
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/rotation_options.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
+#include "analysis/tests/ui/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -20,7 +21,6 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = factrotate;
 
 ui::DialogRequest request(std::initializer_list<const char*> words, bool previous = false) {
   std::vector<vstring> options;
@@ -32,7 +32,7 @@ ui::DialogRequest request(std::initializer_list<const char*> words, bool previou
   return r;
 }
 
-QComboBox* combo(gui::ModalWindow& d, int32_t id) { return qobject_cast<QComboBox*>(d.item(id)); }
+using testing::combo;
 
 TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   installFactRotateDialog();
@@ -42,20 +42,20 @@ TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   std::string promaxParameter, promaxPre;
   bool targetShown = false, preHiddenForTarget = false;
   script.expect({kFactRotateTemplate, {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   obliqueCount = combo(d, ctl::kMethod)->count();
+                   obliqueCount = combo(d, factrotate::kMethod)->count();
                    // Oblique to orthogonal with geomin selected: varimax.
-                   combo(d, ctl::kType)->setCurrentIndex(0);
-                   orthogonalCount = combo(d, ctl::kMethod)->count();
-                   afterSwitch = combo(d, ctl::kMethod)->currentText();
+                   combo(d, factrotate::kType)->setCurrentIndex(0);
+                   orthogonalCount = combo(d, factrotate::kMethod)->count();
+                   afterSwitch = combo(d, factrotate::kMethod)->currentText();
                    // Back to oblique, then promax and its two defaults.
-                   combo(d, ctl::kType)->setCurrentIndex(1);
-                   combo(d, ctl::kMethod)->setCurrentText("Promax");
-                   promaxParameter = d.itemText(ctl::kParameter);
-                   promaxPre = d.itemText(ctl::kPreParameter);
-                   combo(d, ctl::kMethod)->setCurrentText("Target");
-                   targetShown = d.item(ctl::kTarget)->isVisibleTo(&d);
-                   preHiddenForTarget = !d.item(ctl::kPreParameter)->isVisibleTo(&d);
-                   d.fillItem(ctl::kTarget, "TARGETMATRIXNAME12345678901");
+                   combo(d, factrotate::kType)->setCurrentIndex(1);
+                   combo(d, factrotate::kMethod)->setCurrentText("Promax");
+                   promaxParameter = d.itemText(factrotate::kParameter);
+                   promaxPre = d.itemText(factrotate::kPreParameter);
+                   combo(d, factrotate::kMethod)->setCurrentText("Target");
+                   targetShown = d.item(factrotate::kTarget)->isVisibleTo(&d);
+                   preHiddenForTarget = !d.item(factrotate::kPreParameter)->isVisibleTo(&d);
+                   d.fillItem(factrotate::kTarget, "TARGETMATRIXNAME12345678901");
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request({"method=geomin"}), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
@@ -67,10 +67,10 @@ TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   EXPECT_TRUE(targetShown);
   EXPECT_TRUE(preHiddenForTarget);
   ASSERT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(ctl::kMethod), RotationOptions::kTarget);
-  EXPECT_EQ(answer.values.number(ctl::kType), 1);
+  EXPECT_EQ(answer.values.number(factrotate::kMethod), RotationOptions::kTarget);
+  EXPECT_EQ(answer.values.number(factrotate::kType), 1);
   // The target edit holds 23 characters.
-  EXPECT_EQ(answer.values.text(ctl::kTarget), "TARGETMATRIXNAME1234567");
+  EXPECT_EQ(answer.values.text(factrotate::kTarget), "TARGETMATRIXNAME1234567");
 }
 
 TEST(FactRotateDialogWindow, StartingValuesShowTheirControls) {
@@ -79,20 +79,21 @@ TEST(FactRotateDialogWindow, StartingValuesShowTheirControls) {
   int32_t startsOffered = 0, startsWithPrevious = 0;
   bool drawsShown = false, matrixShown = false, randomTypeEnabled = true, seedCleared = false;
   script.expect({kFactRotateTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
-                   startsOffered = combo(d, ctl::kStartKind)->count();
+                   startsOffered = combo(d, factrotate::kStartKind)->count();
                  }});
   script.expect({kFactRotateTemplate, {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   startsWithPrevious = combo(d, ctl::kStartKind)->count();
-                   combo(d, ctl::kStartKind)->setCurrentIndex(1);
-                   drawsShown = d.item(ctl::kStartCount)->isVisibleTo(&d);
-                   randomTypeEnabled = d.item(ctl::kRandomType)->isEnabled();
-                   d.fillItem(ctl::kStartCount, "40");
-                   d.fillItem(ctl::kSeed, "77");
-                   d.clickButton(ctl::kClear);
-                   seedCleared = d.itemText(ctl::kSeed).empty();
-                   combo(d, ctl::kStartKind)->setCurrentIndex(2);
-                   matrixShown = d.item(ctl::kStartMatrix)->isVisibleTo(&d) && !d.item(ctl::kStartCount)->isVisibleTo(&d);
-                   combo(d, ctl::kStartKind)->setCurrentIndex(1);
+                   startsWithPrevious = combo(d, factrotate::kStartKind)->count();
+                   combo(d, factrotate::kStartKind)->setCurrentIndex(1);
+                   drawsShown = d.item(factrotate::kStartCount)->isVisibleTo(&d);
+                   randomTypeEnabled = d.item(factrotate::kRandomType)->isEnabled();
+                   d.fillItem(factrotate::kStartCount, "40");
+                   d.fillItem(factrotate::kSeed, "77");
+                   d.clickButton(factrotate::kClear);
+                   seedCleared = d.itemText(factrotate::kSeed).empty();
+                   combo(d, factrotate::kStartKind)->setCurrentIndex(2);
+                   matrixShown = d.item(factrotate::kStartMatrix)->isVisibleTo(&d) &&
+                                 !d.item(factrotate::kStartCount)->isVisibleTo(&d);
+                   combo(d, factrotate::kStartKind)->setCurrentIndex(1);
                  }});
   (void)gui::runRequestDialog(request({}), nullptr);
   const ui::DialogAnswer answer = gui::runRequestDialog(request({}, true), nullptr);
@@ -104,9 +105,9 @@ TEST(FactRotateDialogWindow, StartingValuesShowTheirControls) {
   EXPECT_TRUE(seedCleared);
   EXPECT_TRUE(matrixShown);
   ASSERT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(ctl::kStartKind), 1);
-  EXPECT_EQ(answer.values.text(ctl::kStartCount), "40");
-  EXPECT_EQ(answer.values.text(ctl::kSeed), "");
+  EXPECT_EQ(answer.values.number(factrotate::kStartKind), 1);
+  EXPECT_EQ(answer.values.text(factrotate::kStartCount), "40");
+  EXPECT_EQ(answer.values.text(factrotate::kSeed), "");
 }
 
 }  // namespace

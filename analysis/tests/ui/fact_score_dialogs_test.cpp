@@ -18,11 +18,11 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
 
-namespace d = prcompdlg;
 
 ui::DialogRequest loadingsRequest(int32_t flags) {
   const ScoreOptions options(3, flags, "", "X1 X2 X3 X4", "@all", {}, 3);
@@ -39,13 +39,13 @@ TEST(FactScoreDialogWindows, LoadingsGraphDialog) {
   int32_t pairings = 0;
   QString list;
   script.expect({factscore::kLoadingsTemplate,
-                 {{d::kMultiple, "Lower triangular matrix"}},
+                 {{prcompdlg::kMultiple, "Lower triangular matrix"}},
                  ui::kAnswerOk,
                  [&](gui::ModalWindow& w) {
                    unrotatedShown = w.item(factscore::kUnrotated)->isVisibleTo(&w);
-                   pairings = qobject_cast<QComboBox*>(w.item(d::kMultiple))->count();
-                   list = QString::fromStdString(w.itemText(d::kComponents));
-                   w.fillItem(d::kComponents, "3 1");
+                   pairings = qobject_cast<QComboBox*>(w.item(prcompdlg::kMultiple))->count();
+                   list = QString::fromStdString(w.itemText(prcompdlg::kComponents));
+                   w.fillItem(prcompdlg::kComponents, "3 1");
                  }});
   const ui::DialogAnswer plain = gui::runRequestDialog(loadingsRequest(0), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
@@ -77,7 +77,7 @@ ui::DialogRequest scoreRequest(const char* name, int32_t factors, int32_t flags,
   return r;
 }
 
-bool shown(gui::ModalWindow& w, int32_t id) { return w.item(id)->isVisibleTo(&w); }
+using testing::shown;
 
 // A one-factor model offers the table and the spreadsheet only; a line
 // graph asks for one index and hides the pairing; coarse structure hides
@@ -96,17 +96,17 @@ TEST(FactScoreDialogWindows, ScoreDialogFollowsOutputAndType) {
   QString prompt, description;
   bool pairingShown = true, unrotatedShown = true, methodEnabled = true, labelsShown = false;
   script.expect({c::kScoreTemplate,
-                 {{c::kOutput, "Line graph"}, {d::kComponents, "2"}},
+                 {{c::kOutput, "Line graph"}, {prcompdlg::kComponents, "2"}},
                  ui::kAnswerOk,
                  [&](gui::ModalWindow& w) {
-                   prompt = w.item(d::kComponentsLabel)->property("text").toString();
+                   prompt = w.item(prcompdlg::kComponentsLabel)->property("text").toString();
                    description = w.item(c::kDescription)->property("text").toString();
-                   pairingShown = shown(w, d::kMultiple) || shown(w, d::kCentre);
+                   pairingShown = shown(w, prcompdlg::kMultiple) || shown(w, prcompdlg::kCentre);
                    qobject_cast<QComboBox*>(w.item(c::kType))->setCurrentIndex(3);
                    unrotatedShown = shown(w, c::kUnrotated);
                    methodEnabled = w.item(c::kMethod)->isEnabled();
                    qobject_cast<QListWidget*>(w.item(c::kOutput))->setCurrentRow(4);
-                   labelsShown = shown(w, d::kLabels) && shown(w, d::kAxisScale);
+                   labelsShown = shown(w, prcompdlg::kLabels) && shown(w, prcompdlg::kAxisScale);
                    qobject_cast<QListWidget*>(w.item(c::kOutput))->setCurrentRow(2);
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(scoreRequest(c::kScoreTemplate, 3, 3, 0), nullptr);

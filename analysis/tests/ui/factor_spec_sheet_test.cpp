@@ -12,9 +12,11 @@
 
 #include "analysis/factor/factor_specification.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
+#include "analysis/tests/ui/dialog_combo.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/vstring.h"
@@ -22,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = factspec;
 
 ui::DialogRequest request(std::initializer_list<const char*> words, int32_t method) {
   std::vector<vstring> options;
@@ -35,9 +36,9 @@ ui::DialogRequest request(std::initializer_list<const char*> words, int32_t meth
   return r;
 }
 
-QComboBox* combo(gui::ModalWindow& d, int32_t id) { return qobject_cast<QComboBox*>(d.item(id)); }
-bool shown(gui::ModalWindow& d, int32_t id) { return d.item(id)->isVisibleTo(&d); }
-bool enabled(gui::ModalWindow& d, int32_t id) { return d.item(id)->isEnabled(); }
+using testing::combo;
+using testing::enabled;
+using testing::shown;
 std::string labelText(gui::ModalWindow& d, int32_t id) {
   auto* label = qobject_cast<QLabel*>(d.item(id));
   return label != nullptr ? ui::qt::fromQString(label->text()) : std::string("?");
@@ -55,24 +56,26 @@ TEST(FactorSpecDialogWindow, ControlsFollowMethodRuleAndCommunalities) {
   bool replicationsAndQuantile = false;
   std::string ruleLabel, priorLabel, keptText;
   auto look = [](gui::ModalWindow& d) {
-    return Seen{shown(d, ctl::kTolerance),    shown(d, ctl::kOptionsGroup), shown(d, ctl::kHeywood),
-                shown(d, ctl::kRescale),      enabled(d, ctl::kTolerance),  enabled(d, ctl::kHeywood),
-                enabled(d, ctl::kRescale),    enabled(d, ctl::kPrior)};
+    return Seen{shown(d, factspec::kTolerance),   shown(d, factspec::kOptionsGroup),
+                shown(d, factspec::kHeywood),     shown(d, factspec::kRescale),
+                enabled(d, factspec::kTolerance), enabled(d, factspec::kHeywood),
+                enabled(d, factspec::kRescale),   enabled(d, factspec::kPrior)};
   };
   script.expect({"FACT_SPEC", {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   methods = combo(d, ctl::kMethod)->count();
+                   methods = combo(d, factspec::kMethod)->count();
                    pfMap = look(d);
-                   d.fillItem(ctl::kTolerance, "1e-9");
-                   combo(d, ctl::kRule)->setCurrentIndex(6);
+                   d.fillItem(factspec::kTolerance, "1e-9");
+                   combo(d, factspec::kRule)->setCurrentIndex(6);
                    pfParallel = look(d);
-                   replicationsAndQuantile = shown(d, ctl::kReplications) && shown(d, ctl::kQuantile);
-                   ruleLabel = labelText(d, ctl::kRuleLabel);
-                   combo(d, ctl::kMethod)->setCurrentIndex(5);
+                   replicationsAndQuantile =
+                       shown(d, factspec::kReplications) && shown(d, factspec::kQuantile);
+                   ruleLabel = labelText(d, factspec::kRuleLabel);
+                   combo(d, factspec::kMethod)->setCurrentIndex(5);
                    pace = look(d);
-                   combo(d, ctl::kPrior)->setCurrentIndex(3);
-                   priorLabel = labelText(d, ctl::kPriorLabel);
-                   keptText = d.itemText(ctl::kTolerance);
-                   d.fillItem(ctl::kSeed, "1234567890123");
+                   combo(d, factspec::kPrior)->setCurrentIndex(3);
+                   priorLabel = labelText(d, factspec::kPriorLabel);
+                   keptText = d.itemText(factspec::kTolerance);
+                   d.fillItem(factspec::kSeed, "1234567890123");
                  }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request({"n=map"}, 3), nullptr);
   EXPECT_TRUE(script.unexpected().empty());

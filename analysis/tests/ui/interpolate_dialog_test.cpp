@@ -12,6 +12,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -28,9 +29,9 @@ using interpolation::kOutputEdit;
 using interpolation::kTensionEdit;
 using interpolation::kTensionHint;
 
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::shown;
 
-ui::DialogRequest request(int32_t method) {
+ui::DialogRequest interpolationRequest(int32_t method) {
   ui::DialogRequest r;
   r.templateName = "INTERPOLATE";
   r.values.setText(kMethodList, "Linear\nLog-Linear\nCatmull\x96Rom Spline\nCardinal Spline");
@@ -52,14 +53,14 @@ TEST(InterpolateDialog, TensionShowsForTheCardinalSplineOnly) {
                      tension = shown(d, kTensionEdit);
                      hint = shown(d, kTensionHint);
                    }});
-    (void)gui::runRequestDialog(request(method), nullptr);
+    (void)gui::runRequestDialog(interpolationRequest(method), nullptr);
     EXPECT_TRUE(script.unexpected().empty());
     EXPECT_EQ(tension, method == kCardinal);
     EXPECT_EQ(hint, method == kCardinal);
   }
   ScriptedDialogs script;
   script.expect({"INTERPOLATE", {{kMethodList, "Cardinal Spline"}, {kTensionEdit, "0.5"}, {kInsertSourceCheck, "0"}}, 1, {}});
-  const ui::DialogAnswer answer = gui::runRequestDialog(request(kLinear), nullptr);
+  const ui::DialogAnswer answer = gui::runRequestDialog(interpolationRequest(kLinear), nullptr);
   EXPECT_EQ(answer.button, ui::kAnswerOk);
   EXPECT_EQ(answer.values.number(kMethodList), kCardinal);
   EXPECT_EQ(answer.values.text(kTensionEdit), "0.5");

@@ -18,6 +18,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
+#include "gui/testing/dialog_probes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/longrun/hac_kernels.h"
@@ -27,10 +28,8 @@
 namespace tamrix {
 namespace {
 
-namespace h = hacpanel;
-namespace d = lrdialog;
 
-bool shown(gui::ModalWindow& w, int32_t id) { return w.item(id) != nullptr && w.item(id)->isVisibleTo(&w); }
+using testing::shown;
 
 TEST(LongRunDialogWindows, KernelPanelRules) {
   installLongRunDialogs();
@@ -56,18 +55,21 @@ TEST(LongRunDialogWindows, KernelPanelRules) {
       HacSettings hac({}, vstring(), kHacModeUserKernel);
       gui::ScriptedDialogs script;
       Case got{};
-      std::vector<std::pair<int32_t, std::string>> fills{{h::kKernel, c.kernel}};
-      if (*c.method != '\0') fills.emplace_back(h::kMethod, c.method);
-      script.expect({d::kHacTemplate, fills, ui::kAnswerOk, [&](gui::ModalWindow& w) {
-                       got.methods = static_cast<size_t>(qobject_cast<QComboBox*>(w.item(h::kMethod))->count());
-                       got.value = shown(w, h::kBandwidth) && shown(w, h::kBandwidthLabel);
-                       got.neweyWest = shown(w, h::kNeweyWestLag) && shown(w, h::kNeweyWestHint);
-                       got.methodShown = shown(w, h::kMethod);
-                       got.user = shown(w, h::kUserKernel);
-                       if (!got.neweyWest && (shown(w, h::kNeweyWestLabel) || shown(w, h::kNeweyWestHint)))
+      std::vector<std::pair<int32_t, std::string>> fills{{hacpanel::kKernel, c.kernel}};
+      if (*c.method != '\0') fills.emplace_back(hacpanel::kMethod, c.method);
+      script.expect({lrdialog::kHacTemplate, fills, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+                       got.methods =
+                           static_cast<size_t>(qobject_cast<QComboBox*>(w.item(hacpanel::kMethod))->count());
+                       got.value = shown(w, hacpanel::kBandwidth) && shown(w, hacpanel::kBandwidthLabel);
+                       got.neweyWest =
+                           shown(w, hacpanel::kNeweyWestLag) && shown(w, hacpanel::kNeweyWestHint);
+                       got.methodShown = shown(w, hacpanel::kMethod);
+                       got.user = shown(w, hacpanel::kUserKernel);
+                       if (!got.neweyWest &&
+                           (shown(w, hacpanel::kNeweyWestLabel) || shown(w, hacpanel::kNeweyWestHint)))
                          got.neweyWest = true;
                      }});
-      ASSERT_TRUE(runHacOptionsDialog(lrcov, hac, "HAC Options", d::kHacTemplate));
+      ASSERT_TRUE(runHacOptionsDialog(lrcov, hac, "HAC Options", lrdialog::kHacTemplate));
       EXPECT_EQ(got.methods, c.methods);
       EXPECT_EQ(got.value, c.value);
       EXPECT_EQ(got.neweyWest, c.neweyWest);
@@ -83,16 +85,17 @@ TEST(LongRunDialogWindows, KernelPanelRules) {
     hac.bandwidthMethod = kHacBandwidthUser;
     gui::ScriptedDialogs script;
     size_t count = 0;
-    script.expect({d::kHacTemplate, {{h::kKernel, "Bartlett"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
-                     count = static_cast<size_t>(qobject_cast<QComboBox*>(w.item(h::kMethod))->count());
-                   }});
-    ASSERT_TRUE(runHacOptionsDialog(lrcov, hac, "", d::kHacTemplate));
+    script.expect(
+        {lrdialog::kHacTemplate, {{hacpanel::kKernel, "Bartlett"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
+           count = static_cast<size_t>(qobject_cast<QComboBox*>(w.item(hacpanel::kMethod))->count());
+         }});
+    ASSERT_TRUE(runHacOptionsDialog(lrcov, hac, "", lrdialog::kHacTemplate));
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(hac.kernel, kHacKernelBartlett);
     EXPECT_EQ(hac.bandwidthMethod, kHacBandwidthUser);
     // Cancel leaves both records.
-    script.expect({d::kHacTemplate, {{h::kKernel, "Parzen"}}, gui::kPressEscape, nullptr});
-    EXPECT_FALSE(runHacOptionsDialog(lrcov, hac, "", d::kHacTemplate));
+    script.expect({lrdialog::kHacTemplate, {{hacpanel::kKernel, "Parzen"}}, gui::kPressEscape, nullptr});
+    EXPECT_FALSE(runHacOptionsDialog(lrcov, hac, "", lrdialog::kHacTemplate));
     EXPECT_EQ(hac.kernel, kHacKernelBartlett);
   }
   (void)ui::installUiBackend(std::move(previous));
@@ -109,12 +112,15 @@ TEST(LongRunDialogWindows, LagPanelModesAndTheTwoProcedureDialogs) {
     gui::ScriptedDialogs script;
     std::string first;
     bool maxShown = true, maxEnabled = true, lagEnabled = false;
-    script.expect({d::kWhitenTemplate, {{h::kLagText, "3"}, {d::kCoefMatrix, "cw"}}, ui::kAnswerOk,
+    script.expect({lrdialog::kWhitenTemplate,
+                   {{hacpanel::kLagText, "3"}, {lrdialog::kCoefMatrix, "cw"}},
+                   ui::kAnswerOk,
                    [&](gui::ModalWindow& win) {
-                     first = qobject_cast<QComboBox*>(win.item(h::kLagMethod))->itemText(0).toStdString();
-                     maxShown = shown(win, h::kMaxLagText);
-                     maxEnabled = win.item(h::kMaxLagText)->isEnabled();
-                     lagEnabled = win.item(h::kLagText)->isEnabled();
+                     first =
+                         qobject_cast<QComboBox*>(win.item(hacpanel::kLagMethod))->itemText(0).toStdString();
+                     maxShown = shown(win, hacpanel::kMaxLagText);
+                     maxEnabled = win.item(hacpanel::kMaxLagText)->isEnabled();
+                     lagEnabled = win.item(hacpanel::kLagText)->isEnabled();
                    }});
     ASSERT_TRUE(runWhitenDialog(w, true));
     EXPECT_EQ(first, "Fixed");
@@ -131,14 +137,17 @@ TEST(LongRunDialogWindows, LagPanelModesAndTheTwoProcedureDialogs) {
     bool lagShown = true, hint = false, dfShown = false;
     maxShown = false;
     std::string label;
-    script.expect({d::kLongRunTemplate,
-                   {{h::kLagMethod, "Auto - Schwarz"}, {d::kWindow, "Strict Lower (lags)"}, {d::kOutputMatrix, "lv"}},
-                   ui::kAnswerOk, [&](gui::ModalWindow& win) {
-                     lagShown = shown(win, h::kLagText);
-                     maxShown = shown(win, h::kMaxLagText);
-                     hint = shown(win, h::kLagHint);
-                     label = win.itemText(h::kLagLabel);
-                     dfShown = shown(win, d::kDfAdjust);
+    script.expect({lrdialog::kLongRunTemplate,
+                   {{hacpanel::kLagMethod, "Auto - Schwarz"},
+                    {lrdialog::kWindow, "Strict Lower (lags)"},
+                    {lrdialog::kOutputMatrix, "lv"}},
+                   ui::kAnswerOk,
+                   [&](gui::ModalWindow& win) {
+                     lagShown = shown(win, hacpanel::kLagText);
+                     maxShown = shown(win, hacpanel::kMaxLagText);
+                     hint = shown(win, hacpanel::kLagHint);
+                     label = win.itemText(hacpanel::kLagLabel);
+                     dfShown = shown(win, lrdialog::kDfAdjust);
                    }});
     ASSERT_TRUE(runLongRunVarDialog(o, true));
     EXPECT_FALSE(lagShown);
@@ -148,14 +157,18 @@ TEST(LongRunDialogWindows, LagPanelModesAndTheTwoProcedureDialogs) {
     EXPECT_EQ(o.window, 2);
     EXPECT_EQ(o.outName, "lv");
     bool userShown = false, methodShown = true;
-    script.expect({d::kLongRunTemplate, {{h::kKernel, "User-specified"}}, ui::kAnswerOk, [&](gui::ModalWindow& win) {
-                     userShown = shown(win, h::kUserKernel) && shown(win, h::kUserKernelLabel);
-                     methodShown = shown(win, h::kMethod) || shown(win, h::kNeweyWestLabel);
+    script.expect({lrdialog::kLongRunTemplate,
+                   {{hacpanel::kKernel, "User-specified"}},
+                   ui::kAnswerOk,
+                   [&](gui::ModalWindow& win) {
+                     userShown = shown(win, hacpanel::kUserKernel) && shown(win, hacpanel::kUserKernelLabel);
+                     methodShown = shown(win, hacpanel::kMethod) || shown(win, hacpanel::kNeweyWestLabel);
                    }});
     ASSERT_TRUE(runLongRunVarDialog(o, true));
     EXPECT_TRUE(userShown);
     EXPECT_FALSE(methodShown);
-    script.expect({d::kLongRunTemplate, {{d::kWindow, "Upper (leads)"}}, gui::kPressEscape, nullptr});
+    script.expect(
+        {lrdialog::kLongRunTemplate, {{lrdialog::kWindow, "Upper (leads)"}}, gui::kPressEscape, nullptr});
     EXPECT_FALSE(runLongRunVarDialog(o, true));
     EXPECT_EQ(o.window, 2);
     EXPECT_EQ(script.pending(), 0u);

@@ -27,7 +27,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = pcointdialog;
 
 TEST(PanelCointDialogWindow, KaoAndFisherLayoutsAndCancel) {
   installPanelCointDialog();
@@ -45,16 +44,18 @@ TEST(PanelCointDialogWindow, KaoAndFisherLayoutsAndCancel) {
 
     gui::ScriptedDialogs script;
     bool noneOn = true, trendOn = true, dfShown = true, johansenShown = true, pShown = true;
-    script.expect({d::kPanelTemplate,
-                   {{d::kTest, "Kao (Engle-Granger based)"}, {d::kUserLagText, "0"}, {d::kUserBandwidth, "1"},
-                    {d::kUserBandwidthText, "2"}},
+    script.expect({pcointdialog::kPanelTemplate,
+                   {{pcointdialog::kTest, "Kao (Engle-Granger based)"},
+                    {pcointdialog::kUserLagText, "0"},
+                    {pcointdialog::kUserBandwidth, "1"},
+                    {pcointdialog::kUserBandwidthText, "2"}},
                    ui::kAnswerOk,
                    [&](gui::ModalWindow& w) {
-                     noneOn = w.item(d::kNone)->isEnabled();
-                     trendOn = w.item(d::kTrend)->isEnabled();
-                     dfShown = w.item(d::kDfCorrected)->isVisibleTo(&w);
-                     johansenShown = w.item(d::kJohansenLags)->isVisibleTo(&w);
-                     pShown = w.item(d::kLagPValueText)->isVisibleTo(&w);
+                     noneOn = w.item(pcointdialog::kNone)->isEnabled();
+                     trendOn = w.item(pcointdialog::kTrend)->isEnabled();
+                     dfShown = w.item(pcointdialog::kDfCorrected)->isVisibleTo(&w);
+                     johansenShown = w.item(pcointdialog::kJohansenLags)->isVisibleTo(&w);
+                     pShown = w.item(pcointdialog::kLagPValueText)->isVisibleTo(&w);
                    }});
     std::unique_ptr<Table> t(groupPanelCointView(*g, "", prompt));
     ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
@@ -66,10 +67,12 @@ TEST(PanelCointDialogWindow, KaoAndFisherLayoutsAndCancel) {
     // Fisher shows the Johansen controls; Cancel leaves the group's
     // settings as the last run left them.
     bool egShown = true, casesShown = false;
-    script.expect({d::kPanelTemplate, {{d::kTest, "Fisher (combined Johansen)"}}, gui::kPressEscape,
+    script.expect({pcointdialog::kPanelTemplate,
+                   {{pcointdialog::kTest, "Fisher (combined Johansen)"}},
+                   gui::kPressEscape,
                    [&](gui::ModalWindow& w) {
-                     egShown = w.item(d::kKernel)->isVisibleTo(&w);
-                     casesShown = w.item(d::kCaseA)->isVisibleTo(&w);
+                     egShown = w.item(pcointdialog::kKernel)->isVisibleTo(&w);
+                     casesShown = w.item(pcointdialog::kCaseA)->isVisibleTo(&w);
                    }});
     EXPECT_EQ(groupPanelCointView(*g, "", prompt), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -91,8 +94,9 @@ TEST(PanelCointDialogWindow, KaoAndFisherLayoutsAndCancel) {
     record.seriesText = "Y? X?";
     gui::ScriptedDialogs script;
     bool seriesShown = false;
-    script.expect({d::kPoolTemplate, {}, gui::kPressEscape,
-                   [&](gui::ModalWindow& w) { seriesShown = w.item(d::kSeriesText)->isVisibleTo(&w); }});
+    script.expect({pcointdialog::kPoolTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) {
+                     seriesShown = w.item(pcointdialog::kSeriesText)->isVisibleTo(&w);
+                   }});
     const std::vector<vstring> prompt{vstring("PROMPT")};
     EXPECT_EQ(poolPanelCointView(*pool, "", prompt), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 0);

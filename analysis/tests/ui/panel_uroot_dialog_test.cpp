@@ -28,7 +28,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = purootdialog;
 
 bool checked(gui::ModalWindow& w, int32_t id) {
   auto* b = qobject_cast<QAbstractButton*>(w.item(id));
@@ -52,16 +51,16 @@ TEST(PanelUrootDialogWindow, TheTestDecidesWhatTakesPartAndUserLagsAreProposed) 
     gui::ScriptedDialogs script;
     bool noneOn = true, interceptOn = true, trend = false, lagGroupOn = false, spectralOn = true;
     std::string proposed;
-    script.expect({d::kGroupTemplate,
-                   {{d::kTest, "Common root - Breitung"}, {d::kUserLags, "1"}},
+    script.expect({purootdialog::kGroupTemplate,
+                   {{purootdialog::kTest, "Common root - Breitung"}, {purootdialog::kUserLags, "1"}},
                    ui::kAnswerOk,
                    [&](gui::ModalWindow& w) {
-                     noneOn = w.item(d::kNone)->isEnabled();
-                     interceptOn = w.item(d::kIntercept)->isEnabled();
-                     trend = checked(w, d::kInterceptTrend);
-                     lagGroupOn = w.item(d::kUserLagText)->isEnabled();
-                     spectralOn = w.item(d::kKernel)->isEnabled();
-                     proposed = w.itemText(d::kUserLagText);
+                     noneOn = w.item(purootdialog::kNone)->isEnabled();
+                     interceptOn = w.item(purootdialog::kIntercept)->isEnabled();
+                     trend = checked(w, purootdialog::kInterceptTrend);
+                     lagGroupOn = w.item(purootdialog::kUserLagText)->isEnabled();
+                     spectralOn = w.item(purootdialog::kKernel)->isEnabled();
+                     proposed = w.itemText(purootdialog::kUserLagText);
                    }});
     std::unique_ptr<Table> t(groupUnitRootView(*g, prompt));
     ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());
@@ -79,9 +78,12 @@ TEST(PanelUrootDialogWindow, TheTestDecidesWhatTakesPartAndUserLagsAreProposed) 
     EXPECT_EQ(s.userLagText, "2");
 
     bool hadriLags = true, hadriSpectral = false;
-    script.expect({d::kGroupTemplate, {{d::kTest, "Hadri"}}, gui::kPressEscape, [&](gui::ModalWindow& w) {
-                     hadriLags = w.item(d::kUserLags)->isEnabled();
-                     hadriSpectral = w.item(d::kKernel)->isEnabled();
+    script.expect({purootdialog::kGroupTemplate,
+                   {{purootdialog::kTest, "Hadri"}},
+                   gui::kPressEscape,
+                   [&](gui::ModalWindow& w) {
+                     hadriLags = w.item(purootdialog::kUserLags)->isEnabled();
+                     hadriSpectral = w.item(purootdialog::kKernel)->isEnabled();
                    }});
     EXPECT_EQ(groupUnitRootView(*g, prompt), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -119,22 +121,22 @@ TEST(PanelUrootDialogWindow, PoolProposalsFollowTheTypedName) {
     const std::vector<vstring> prompt{vstring("PROMPT")};
     gui::ScriptedDialogs script;
     std::string lagBefore, lagAfter, bandAfter;
-    script.expect({d::kPoolTemplate,
-                   {{d::kPoolSeries, "z"}, {d::kUserLags, "1"}},
+    script.expect({purootdialog::kPoolTemplate,
+                   {{purootdialog::kPoolSeries, "z"}, {purootdialog::kUserLags, "1"}},
                    gui::kPressEscape,
-                   [&](gui::ModalWindow& w) { lagBefore = w.itemText(d::kUserLagText); }});
+                   [&](gui::ModalWindow& w) { lagBefore = w.itemText(purootdialog::kUserLagText); }});
     EXPECT_EQ(poolUnitRootView(*pool, vstring("z"), prompt), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), 0);
     // 50 observations in each member: lag 1, bandwidth floor(4 * 0.5^(2/9)) = 3.
-    script.expect({d::kPoolTemplate,
-                   {{d::kTest, "Common root - Levin, Lin, Chu"},
-                    {d::kPoolSeries, "y?"},
-                    {d::kUserLags, "1"},
-                    {d::kUserBandwidth, "1"}},
+    script.expect({purootdialog::kPoolTemplate,
+                   {{purootdialog::kTest, "Common root - Levin, Lin, Chu"},
+                    {purootdialog::kPoolSeries, "y?"},
+                    {purootdialog::kUserLags, "1"},
+                    {purootdialog::kUserBandwidth, "1"}},
                    ui::kAnswerOk,
                    [&](gui::ModalWindow& w) {
-                     lagAfter = w.itemText(d::kUserLagText);
-                     bandAfter = w.itemText(d::kUserBandwidthText);
+                     lagAfter = w.itemText(purootdialog::kUserLagText);
+                     bandAfter = w.itemText(purootdialog::kUserBandwidthText);
                    }});
     std::unique_ptr<Table> t(poolUnitRootView(*pool, vstring(""), prompt));
     ASSERT_NE(t, nullptr) << std::string(formatThreadErrorMessage(false).view());

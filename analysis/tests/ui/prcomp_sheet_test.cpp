@@ -32,8 +32,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = prcompdlg;
-namespace cv = covardlg;
 
 class PrCompSheetWindow : public testing::ThreadErrorFixture {
  protected:
@@ -73,12 +71,16 @@ TEST_F(PrCompSheetWindow, AMatrixViewWithPromptRunsOnTheSheetsAnswer) {
   bool sampleShown = true, screeShown = false;
   std::string weightLabel;
   script.expect({"Principal Components",
-                 {{d::kDisplay, "Eigenvalues plots"}, {cv::kType, "Covariance"}, {d::kEigenvalues, "ev"}},
+                 {{prcompdlg::kDisplay, "Eigenvalues plots"},
+                  {covardlg::kType, "Covariance"},
+                  {prcompdlg::kEigenvalues, "ev"}},
                  ui::kAnswerOk,
                  [&](gui::ModalWindow& w) {
-                   sampleShown = w.item(cv::kSample)->isVisibleTo(w.item(cv::kSample)->parentWidget());
-                   screeShown = w.item(d::kScree)->isVisibleTo(w.item(d::kScree)->parentWidget());
-                   weightLabel = w.item(cv::kWeightLabel)->property("text").toString().toStdString();
+                   sampleShown =
+                       w.item(covardlg::kSample)->isVisibleTo(w.item(covardlg::kSample)->parentWidget());
+                   screeShown =
+                       w.item(prcompdlg::kScree)->isVisibleTo(w.item(prcompdlg::kScree)->parentWidget());
+                   weightLabel = w.item(covardlg::kWeightLabel)->property("text").toString().toStdString();
                  }});
   const std::vector<vstring> options{vstring("prompt")};
   const vstring arguments;
@@ -121,12 +123,12 @@ TEST_F(PrCompSheetWindow, KendallOnTheCovariancePageLeavesThreeDisplays) {
   spec.display = 4;
   auto sheet = std::make_unique<PRCompSheet>(nullptr, spec);
   sheet->show();
-  auto* list = qobject_cast<QListWidget*>(sheet->item(d::kDisplay));
+  auto* list = qobject_cast<QListWidget*>(sheet->item(prcompdlg::kDisplay));
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count(), 5);
   EXPECT_FALSE(sheet->item(gui::kApplyButtonId)->isVisible());
   sheet->setCurrentPage(1);
-  auto* method = qobject_cast<QComboBox*>(sheet->item(cv::kMethod));
+  auto* method = qobject_cast<QComboBox*>(sheet->item(covardlg::kMethod));
   const int tauA = method->findText("Kendall's tau-a");
   ASSERT_GE(tauA, 0);
   method->setCurrentIndex(tauA);

@@ -18,6 +18,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/qt_backend.h"
+#include "gui/testing/dialog_probes.h"
 #include "objects/view_object.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
@@ -49,7 +50,7 @@ using seasdlg::kX11Additive;
 using seasdlg::kX11Multiplicative;
 using seasdlg::kX11Template;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 // Inside the dialog's client area, where a user can see it.
 bool inSight(const ModalWindow& d, int32_t id) {
   const QWidget* w = d.item(id);

@@ -33,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = tramoctl;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 using testing::choices;
@@ -51,7 +50,7 @@ constexpr const char* kOutlierDialog = "TRAMO_OUTLIERCHILD";
 // order AR, MA, D, SAR, SMA, SD.
 std::vector<bool> orderEdits(const ModalWindow& d) {
   std::vector<bool> on;
-  for (int32_t i = 0; i < 6; ++i) on.push_back(enabled(d, ctl::kAr + i));
+  for (int32_t i = 0; i < 6; ++i) on.push_back(enabled(d, tramoctl::kAr + i));
   return on;
 }
 
@@ -101,38 +100,40 @@ TEST_F(TramoSheetWindow, PagesAndWhatEachChoiceEnables) {
     EXPECT_EQ(sheet.page(2)->caption(), "Outliers");
     EXPECT_EQ(d.windowTitle().toStdString(), kSheet);
     EXPECT_FALSE(shown(d, gui::kApplyButtonId)) << "the sheet has no Apply";
-    EXPECT_EQ(choices(d, ctl::kArimaSearch),
+    EXPECT_EQ(choices(d, tramoctl::kArimaSearch),
               (std::vector<std::string>{"Fix order", "Fix only difference orders", "Search all",
                                         "Search all and unit complex roots"}));
 
-    EXPECT_TRUE(ticked(d, ctl::kRunSeats)) << "SEATS alone shows as TRAMO then SEATS";
-    EXPECT_EQ(d.itemText(ctl::kArimaSearch), "Search all");
+    EXPECT_TRUE(ticked(d, tramoctl::kRunSeats)) << "SEATS alone shows as TRAMO then SEATS";
+    EXPECT_EQ(d.itemText(tramoctl::kArimaSearch), "Search all");
     EXPECT_EQ(orderEdits(d), std::vector<bool>(6, false));
-    ASSERT_TRUE(d.fillItem(ctl::kArimaSearch, "Fix only difference orders"));
+    ASSERT_TRUE(d.fillItem(tramoctl::kArimaSearch, "Fix only difference orders"));
     EXPECT_EQ(orderEdits(d), (std::vector<bool>{false, false, true, false, false, true}));
-    ASSERT_TRUE(d.fillItem(ctl::kArimaSearch, "Fix order"));
+    ASSERT_TRUE(d.fillItem(tramoctl::kArimaSearch, "Fix order"));
     EXPECT_EQ(orderEdits(d), std::vector<bool>(6, true));
 
-    for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(enabled(d, ctl::kFirstOutput + i)) << i;
-    ASSERT_TRUE(d.fillItem(ctl::kRunSeats, "0"));
-    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(enabled(d, ctl::kFirstOutput + i), i < 3) << i;
+    for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(enabled(d, tramoctl::kFirstOutput + i)) << i;
+    ASSERT_TRUE(d.fillItem(tramoctl::kRunSeats, "0"));
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(enabled(d, tramoctl::kFirstOutput + i), i < 3) << i;
 
     // Trading day "None" holds the test and the holiday series back.
-    EXPECT_FALSE(enabled(d, ctl::kTradingDayTest) || enabled(d, ctl::kHolidayFlag) ||
-                 enabled(d, ctl::kHolidaySeries));
-    ASSERT_TRUE(d.fillItem(ctl::kTradingDay, "5 day effect"));
-    EXPECT_TRUE(enabled(d, ctl::kTradingDayTest) && enabled(d, ctl::kHolidayFlag));
-    EXPECT_FALSE(enabled(d, ctl::kHolidaySeries));
-    ASSERT_TRUE(d.fillItem(ctl::kHolidayFlag, "1"));
-    EXPECT_TRUE(enabled(d, ctl::kHolidaySeries));
-    ASSERT_TRUE(d.fillItem(ctl::kTradingDay, "None"));
-    EXPECT_FALSE(enabled(d, ctl::kHolidaySeries));
+    EXPECT_FALSE(enabled(d, tramoctl::kTradingDayTest) || enabled(d, tramoctl::kHolidayFlag) ||
+                 enabled(d, tramoctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(tramoctl::kTradingDay, "5 day effect"));
+    EXPECT_TRUE(enabled(d, tramoctl::kTradingDayTest) && enabled(d, tramoctl::kHolidayFlag));
+    EXPECT_FALSE(enabled(d, tramoctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(tramoctl::kHolidayFlag, "1"));
+    EXPECT_TRUE(enabled(d, tramoctl::kHolidaySeries));
+    ASSERT_TRUE(d.fillItem(tramoctl::kTradingDay, "None"));
+    EXPECT_FALSE(enabled(d, tramoctl::kHolidaySeries));
 
     // User outliers only without automatic detection.
-    EXPECT_EQ(d.itemText(ctl::kOutlierDetection), "Auto detect all types");
-    for (int32_t id : {ctl::kOutlierGroup, ctl::kOutlierList, ctl::kOutlierAdd}) EXPECT_FALSE(enabled(d, id));
-    ASSERT_TRUE(d.fillItem(ctl::kOutlierDetection, "None"));
-    for (int32_t id : {ctl::kOutlierGroup, ctl::kOutlierList, ctl::kOutlierAdd}) EXPECT_TRUE(enabled(d, id));
+    EXPECT_EQ(d.itemText(tramoctl::kOutlierDetection), "Auto detect all types");
+    for (int32_t id : {tramoctl::kOutlierGroup, tramoctl::kOutlierList, tramoctl::kOutlierAdd})
+      EXPECT_FALSE(enabled(d, id));
+    ASSERT_TRUE(d.fillItem(tramoctl::kOutlierDetection, "None"));
+    for (int32_t id : {tramoctl::kOutlierGroup, tramoctl::kOutlierList, tramoctl::kOutlierAdd})
+      EXPECT_TRUE(enabled(d, id));
   });
   EXPECT_FALSE(ok) << "Cancel";
   EXPECT_EQ(options.runType, 1) << "Cancel takes nothing back";
@@ -142,25 +143,25 @@ TEST_F(TramoSheetWindow, PagesAndWhatEachChoiceEnables) {
 TEST_F(TramoSheetWindow, OkTakesTheValuesAndARefusedHolidaySeriesReopensTheSheet) {
   txTramoSeatsOptions options;
   script_.expect({kSheet,
-                  {{ctl::kBaseName, "adj"},
-                   {ctl::kHorizon, "12"},
-                   {ctl::kRunSeats, "0"},
-                   {ctl::kArimaSearch, "Fix order"},
-                   {ctl::kAr, "2"},
-                   {ctl::kTransformation, "Log"},
-                   {ctl::kTradingDay, "Weekday/weekend"},
-                   {ctl::kHolidayFlag, "1"},
-                   {ctl::kHolidaySeries, "nohol"},
-                   {ctl::kEaster, "Only if significant"},
-                   {ctl::kOutlierDetection, "Additive (AO) and Level Shift (LS)"}},
+                  {{tramoctl::kBaseName, "adj"},
+                   {tramoctl::kHorizon, "12"},
+                   {tramoctl::kRunSeats, "0"},
+                   {tramoctl::kArimaSearch, "Fix order"},
+                   {tramoctl::kAr, "2"},
+                   {tramoctl::kTransformation, "Log"},
+                   {tramoctl::kTradingDay, "Weekday/weekend"},
+                   {tramoctl::kHolidayFlag, "1"},
+                   {tramoctl::kHolidaySeries, "nohol"},
+                   {tramoctl::kEaster, "Only if significant"},
+                   {tramoctl::kOutlierDetection, "Additive (AO) and Level Shift (LS)"}},
                   1});
   // Shown again with what was entered.
   script_.expect({kSheet, {}, 1, [](ModalWindow& d) {
-                    EXPECT_EQ(d.itemText(ctl::kBaseName), "ADJ");
-                    EXPECT_EQ(d.itemText(ctl::kHolidaySeries), "NOHOL");
-                    EXPECT_FALSE(ticked(d, ctl::kRunSeats));
-                    EXPECT_EQ(d.itemText(ctl::kAr), "2");
-                    ASSERT_TRUE(d.fillItem(ctl::kHolidaySeries, "x"));
+                    EXPECT_EQ(d.itemText(tramoctl::kBaseName), "ADJ");
+                    EXPECT_EQ(d.itemText(tramoctl::kHolidaySeries), "NOHOL");
+                    EXPECT_FALSE(ticked(d, tramoctl::kRunSeats));
+                    EXPECT_EQ(d.itemText(tramoctl::kAr), "2");
+                    ASSERT_TRUE(d.fillItem(tramoctl::kHolidaySeries, "x"));
                   }});
   options.commandMode = 1;
   ASSERT_TRUE(options.runSheet(*x_));
@@ -191,45 +192,45 @@ TEST_F(TramoSheetWindow, RegressorDialogRefusesUnknownNamesAndTheListKeepsOneOfE
   const auto add = [this](ModalWindow& d, std::vector<std::pair<int32_t, std::string>> fields,
                           std::function<void(ModalWindow&)> inspect = {}) {
     script_.expect({kExogDialog, std::move(fields), 1, std::move(inspect)});
-    EXPECT_TRUE(d.clickButton(ctl::kExogAdd));
+    EXPECT_TRUE(d.clickButton(tramoctl::kExogAdd));
   };
   const bool ok = runSheet(options, 2, [&](ModalWindow& d) {
     // Not a series or group: refused, told, and asked again with the name kept.
-    script_.expect({kExogDialog, {{ctl::kExogName, "nosuch"}}, 1, [](ModalWindow& child) {
+    script_.expect({kExogDialog, {{tramoctl::kExogName, "nosuch"}}, 1, [](ModalWindow& child) {
                       EXPECT_EQ(child.windowTitle().toStdString(), "User Exogenous Series/Group");
-                      EXPECT_FALSE(enabled(child, ctl::kExogEffect)) << "SEATS does not run";
-                      EXPECT_FALSE(enabled(child, ctl::kExogEffectLabel));
-                      EXPECT_FALSE(enabled(child, ctl::kExogHoliday)) << "no trading day adjustment";
+                      EXPECT_FALSE(enabled(child, tramoctl::kExogEffect)) << "SEATS does not run";
+                      EXPECT_FALSE(enabled(child, tramoctl::kExogEffectLabel));
+                      EXPECT_FALSE(enabled(child, tramoctl::kExogHoliday)) << "no trading day adjustment";
                     }});
     add(d, {}, [](ModalWindow& child) {
-      EXPECT_EQ(child.itemText(ctl::kExogName), "nosuch");
-      ASSERT_TRUE(child.fillItem(ctl::kExogName, "g"));
+      EXPECT_EQ(child.itemText(tramoctl::kExogName), "nosuch");
+      ASSERT_TRUE(child.fillItem(tramoctl::kExogName, "g"));
     });
-    EXPECT_EQ(rows(d, ctl::kExogList), std::vector<std::string>{"G(regeff=add)"});
+    EXPECT_EQ(rows(d, tramoctl::kExogList), std::vector<std::string>{"G(regeff=add)"});
 
-    ASSERT_TRUE(d.fillItem(ctl::kRunSeats, "1"));
-    add(d, {{ctl::kExogName, "x"}, {ctl::kExogEffect, "Trend"}},
-        [](ModalWindow& child) { EXPECT_TRUE(enabled(child, ctl::kExogEffect)); });
-    add(d, {{ctl::kExogName, "X"}, {ctl::kExogEffect, "Trend"}});
-    EXPECT_EQ(rows(d, ctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=trd)"}))
+    ASSERT_TRUE(d.fillItem(tramoctl::kRunSeats, "1"));
+    add(d, {{tramoctl::kExogName, "x"}, {tramoctl::kExogEffect, "Trend"}},
+        [](ModalWindow& child) { EXPECT_TRUE(enabled(child, tramoctl::kExogEffect)); });
+    add(d, {{tramoctl::kExogName, "X"}, {tramoctl::kExogEffect, "Trend"}});
+    EXPECT_EQ(rows(d, tramoctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=trd)"}))
         << "the same entry twice is kept once";
 
-    selectRow(d, ctl::kExogList, 1);
+    selectRow(d, tramoctl::kExogList, 1);
     script_.expect({kExogDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_EQ(child.itemText(ctl::kExogName), "X");
-                      EXPECT_EQ(child.itemText(ctl::kExogEffect), "Trend");
-                      ASSERT_TRUE(child.fillItem(ctl::kExogEffect, "Cycle"));
+                      EXPECT_EQ(child.itemText(tramoctl::kExogName), "X");
+                      EXPECT_EQ(child.itemText(tramoctl::kExogEffect), "Trend");
+                      ASSERT_TRUE(child.fillItem(tramoctl::kExogEffect, "Cycle"));
                     }});
-    EXPECT_TRUE(d.clickButton(ctl::kExogEdit));
-    EXPECT_EQ(rows(d, ctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=cyc)"}));
+    EXPECT_TRUE(d.clickButton(tramoctl::kExogEdit));
+    EXPECT_EQ(rows(d, tramoctl::kExogList), (std::vector<std::string>{"G(regeff=add)", "X(regeff=cyc)"}));
 
-    selectRow(d, ctl::kExogList, 0);
+    selectRow(d, tramoctl::kExogList, 0);
     ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-    EXPECT_TRUE(d.clickButton(ctl::kExogRemove));
-    EXPECT_EQ(rows(d, ctl::kExogList).size(), 2u) << "No keeps the entry";
+    EXPECT_TRUE(d.clickButton(tramoctl::kExogRemove));
+    EXPECT_EQ(rows(d, tramoctl::kExogList).size(), 2u) << "No keeps the entry";
     ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-    EXPECT_TRUE(d.clickButton(ctl::kExogRemove));
-    EXPECT_EQ(rows(d, ctl::kExogList), std::vector<std::string>{"X(regeff=cyc)"});
+    EXPECT_TRUE(d.clickButton(tramoctl::kExogRemove));
+    EXPECT_EQ(rows(d, tramoctl::kExogList), std::vector<std::string>{"X(regeff=cyc)"});
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(options.sheetRegressors, std::vector<std::string>{"X(regeff=cyc)"})
@@ -252,38 +253,39 @@ TEST_F(TramoSheetWindow, OutlierDialogWorksOnTheSampleAndRefusesDatesOutsideIt) 
   options.sheetPage = activePage();
   options.sheetOutliers = {"ao=1990.10, regeff=sa", "xx=1991.01, regeff=add"};
   const bool ok = runSheet(options, 2, [&](ModalWindow& d) {
-    ASSERT_EQ(rows(d, ctl::kOutlierList).size(), 2u);
+    ASSERT_EQ(rows(d, tramoctl::kOutlierList).size(), 2u);
     // October reads back as October.
     script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
                       EXPECT_EQ(child.windowTitle().toStdString(), "Outlier Dates");
-                      EXPECT_EQ(choices(child, ctl::kOutlierYear),
+                      EXPECT_EQ(choices(child, tramoctl::kOutlierYear),
                                 (std::vector<std::string>{"1990", "1991", "1992", "1993", "1994", "1995"}));
-                      EXPECT_EQ(choices(child, ctl::kOutlierPeriod).size(), 12u);
-                      EXPECT_EQ(child.itemText(ctl::kOutlierYear), "1990");
-                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "10");
-                      EXPECT_TRUE(ticked(child, ctl::kOutlierAo));
-                      EXPECT_EQ(child.itemText(ctl::kOutlierEffect), "Seasonally adjusted series");
-                      ASSERT_TRUE(child.fillItem(ctl::kOutlierLs, "1"));
+                      EXPECT_EQ(choices(child, tramoctl::kOutlierPeriod).size(), 12u);
+                      EXPECT_EQ(child.itemText(tramoctl::kOutlierYear), "1990");
+                      EXPECT_EQ(child.itemText(tramoctl::kOutlierPeriod), "10");
+                      EXPECT_TRUE(ticked(child, tramoctl::kOutlierAo));
+                      EXPECT_EQ(child.itemText(tramoctl::kOutlierEffect), "Seasonally adjusted series");
+                      ASSERT_TRUE(child.fillItem(tramoctl::kOutlierLs, "1"));
                     }});
-    selectRow(d, ctl::kOutlierList, 0);
-    EXPECT_TRUE(d.clickButton(ctl::kOutlierEdit));
+    selectRow(d, tramoctl::kOutlierList, 0);
+    EXPECT_TRUE(d.clickButton(tramoctl::kOutlierEdit));
 
     // An entry of no known type is refused before any dialog.
-    selectRow(d, ctl::kOutlierList, 1);
-    EXPECT_TRUE(d.clickButton(ctl::kOutlierEdit));
+    selectRow(d, tramoctl::kOutlierList, 1);
+    EXPECT_TRUE(d.clickButton(tramoctl::kOutlierEdit));
 
     // One period before the sample starts: refused, told, asked again.
     script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "2") << "starts at the sample's start";
-                      EXPECT_TRUE(ticked(child, ctl::kOutlierAo));
-                      ASSERT_TRUE(child.fillItem(ctl::kOutlierPeriod, "1"));
+                      EXPECT_EQ(child.itemText(tramoctl::kOutlierPeriod), "2")
+                          << "starts at the sample's start";
+                      EXPECT_TRUE(ticked(child, tramoctl::kOutlierAo));
+                      ASSERT_TRUE(child.fillItem(tramoctl::kOutlierPeriod, "1"));
                     }});
     script_.expect({kOutlierDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_EQ(child.itemText(ctl::kOutlierPeriod), "1");
-                      ASSERT_TRUE(child.fillItem(ctl::kOutlierPeriod, "2"));
-                      ASSERT_TRUE(child.fillItem(ctl::kOutlierTc, "1"));
+                      EXPECT_EQ(child.itemText(tramoctl::kOutlierPeriod), "1");
+                      ASSERT_TRUE(child.fillItem(tramoctl::kOutlierPeriod, "2"));
+                      ASSERT_TRUE(child.fillItem(tramoctl::kOutlierTc, "1"));
                     }});
-    EXPECT_TRUE(d.clickButton(ctl::kOutlierAdd));
+    EXPECT_TRUE(d.clickButton(tramoctl::kOutlierAdd));
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(options.sheetOutliers,
@@ -314,12 +316,12 @@ TEST_F(TramoSheetWindow, PeriodsFollowTheFrequencyAndEffectsTheSeatsBox) {
     TramoOutlierEntry entry;
     TramoOutlierDialog dialog(nullptr, entry, TramoSheetState{c.runSeats, 0}, c.span);
     dialog.initialise();
-    EXPECT_EQ(choices(dialog, ctl::kOutlierYear).size(), c.years);
-    EXPECT_EQ(choices(dialog, ctl::kOutlierPeriod).size(), c.periods);
-    EXPECT_EQ(shown(dialog, ctl::kOutlierPeriod), c.periodShown);
-    EXPECT_EQ(shown(dialog, ctl::kOutlierPeriodLabel), c.periodShown);
-    EXPECT_EQ(enabled(dialog, ctl::kOutlierEffect), c.runSeats);
-    EXPECT_EQ(enabled(dialog, ctl::kOutlierEffectLabel), c.runSeats);
+    EXPECT_EQ(choices(dialog, tramoctl::kOutlierYear).size(), c.years);
+    EXPECT_EQ(choices(dialog, tramoctl::kOutlierPeriod).size(), c.periods);
+    EXPECT_EQ(shown(dialog, tramoctl::kOutlierPeriod), c.periodShown);
+    EXPECT_EQ(shown(dialog, tramoctl::kOutlierPeriodLabel), c.periodShown);
+    EXPECT_EQ(enabled(dialog, tramoctl::kOutlierEffect), c.runSeats);
+    EXPECT_EQ(enabled(dialog, tramoctl::kOutlierEffectLabel), c.runSeats);
   }
 }
 
@@ -328,7 +330,7 @@ TEST_F(TramoSheetWindow, ATypedCommandWithoutOptionsAsksTheSheet) {
   script_.expect({kSheet, {}, 2});
   EXPECT_EQ(testing::runTramoLine("x.tramoseats xb", false).error, 0);
   // OK runs with the sheet's values, up to the missing engines.
-  script_.expect({kSheet, {{ctl::kBaseName, "adj"}}, 1});
+  script_.expect({kSheet, {{tramoctl::kBaseName, "adj"}}, 1});
   const testing::CommandOutcome outcome = testing::runTramoLine("x.tramoseats xb", false);
   EXPECT_EQ(outcome.error, 9) << outcome.message;
   EXPECT_EQ(tramoSeatsOptions().baseName, "ADJ");

@@ -17,19 +17,18 @@
 namespace tamrix {
 namespace {
 
-namespace d = urootdialog;
 
 ui::DialogRequest noneChecked() {
   UnitRootDialogState s;
   s.none = 1;
   s.intercept = 0;
   ui::DialogRequest request;
-  request.templateName = d::kTemplate;
+  request.templateName = urootdialog::kTemplate;
   writeUnitRootDialogValues(s, request.values);
   return request;
 }
 
-struct Seen {
+struct RootDialogState {
   bool lagGroup = false;
   bool truncationGroup = false;
   bool noneEnabled = false;
@@ -38,30 +37,33 @@ struct Seen {
   bool spectralMaxLag = false;
 };
 
-Seen look(gui::ModalWindow& w) {
-  Seen s;
-  s.lagGroup = w.item(d::kLagGroup)->isVisibleTo(&w);
-  s.truncationGroup = w.item(d::kTruncationGroup)->isVisibleTo(&w);
-  s.noneEnabled = w.item(d::kNone)->isEnabled();
-  s.caption = qobject_cast<QGroupBox*>(w.item(d::kTruncationGroup))->title().toStdString();
-  s.choices = qobject_cast<QComboBox*>(w.item(d::kSpectralChoice))->count();
-  s.spectralMaxLag = w.item(d::kSpectralMaxLagText)->isVisibleTo(&w);
+RootDialogState rootDialogState(gui::ModalWindow& w) {
+  RootDialogState s;
+  s.lagGroup = w.item(urootdialog::kLagGroup)->isVisibleTo(&w);
+  s.truncationGroup = w.item(urootdialog::kTruncationGroup)->isVisibleTo(&w);
+  s.noneEnabled = w.item(urootdialog::kNone)->isEnabled();
+  s.caption = qobject_cast<QGroupBox*>(w.item(urootdialog::kTruncationGroup))->title().toStdString();
+  s.choices = qobject_cast<QComboBox*>(w.item(urootdialog::kSpectralChoice))->count();
+  s.spectralMaxLag = w.item(urootdialog::kSpectralMaxLagText)->isVisibleTo(&w);
   return s;
 }
 
 TEST(UnitRootDialogWindow, TheTestDecidesWhatTakesPart) {
   installUnitRootDialog();
   gui::ScriptedDialogs script;
-  Seen adf, kpss, ers;
-  script.expect({d::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) { adf = look(w); }});
-  script.expect({d::kTemplate,
-                 {{d::kTest, "Kwiatkowski-Phillips-Schmidt-Shin"}, {d::kSpectralChoice, "Andrews Bandwidth"}},
+  RootDialogState adf, kpss, ers;
+  script.expect({urootdialog::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) {
+                   adf = rootDialogState(w);
+                 }});
+  script.expect({urootdialog::kTemplate,
+                 {{urootdialog::kTest, "Kwiatkowski-Phillips-Schmidt-Shin"},
+                  {urootdialog::kSpectralChoice, "Andrews Bandwidth"}},
                  ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) { kpss = look(w); }});
-  script.expect({d::kTemplate,
-                 {{d::kTest, "Elliott-Rothenberg-Stock Point-Optimal"}},
+                 [&](gui::ModalWindow& w) { kpss = rootDialogState(w); }});
+  script.expect({urootdialog::kTemplate,
+                 {{urootdialog::kTest, "Elliott-Rothenberg-Stock Point-Optimal"}},
                  ui::kAnswerOk,
-                 [&](gui::ModalWindow& w) { ers = look(w); }});
+                 [&](gui::ModalWindow& w) { ers = rootDialogState(w); }});
   (void)gui::runRequestDialog(noneChecked(), nullptr);
   const ui::DialogAnswer toKpss = gui::runRequestDialog(noneChecked(), nullptr);
   const ui::DialogAnswer toErs = gui::runRequestDialog(noneChecked(), nullptr);
@@ -97,10 +99,12 @@ TEST(UnitRootDialogWindow, TheTestDecidesWhatTakesPart) {
 TEST(UnitRootDialogWindow, UserSpecifiedChoicesComeBack) {
   installUnitRootDialog();
   gui::ScriptedDialogs script;
-  script.expect({d::kTemplate, {{d::kUserLag, "1"}}, ui::kAnswerOk});
+  script.expect({urootdialog::kTemplate, {{urootdialog::kUserLag, "1"}}, ui::kAnswerOk});
   const ui::DialogAnswer lag = gui::runRequestDialog(noneChecked(), nullptr);
-  script.expect({d::kTemplate,
-                 {{d::kTest, "Phillips-Perron"}, {d::kSpectralUser, "1"}, {d::kUserBandwidthText, "5"}},
+  script.expect({urootdialog::kTemplate,
+                 {{urootdialog::kTest, "Phillips-Perron"},
+                  {urootdialog::kSpectralUser, "1"},
+                  {urootdialog::kUserBandwidthText, "5"}},
                  ui::kAnswerOk});
   const ui::DialogAnswer band = gui::runRequestDialog(noneChecked(), nullptr);
   EXPECT_TRUE(script.unexpected().empty());

@@ -17,17 +17,16 @@
 namespace tamrix {
 namespace {
 
-namespace d = vratiodialog;
 
 ui::DialogRequest defaultRequest() {
   VratioOptions o;
   ui::DialogRequest request;
-  request.templateName = d::kTemplate;
+  request.templateName = vratiodialog::kTemplate;
   writeVratioDialogValues(o, request.values);
   return request;
 }
 
-struct Seen {
+struct RatioDialogState {
   bool checksShown = false;
   bool ties = false;
   bool distribution = false;
@@ -36,30 +35,32 @@ struct Seen {
   bool grid = false;
 };
 
-Seen look(gui::ModalWindow& w) {
-  Seen s;
-  s.checksShown = w.item(d::kRobust)->isVisibleTo(&w);
-  s.ties = w.item(d::kTies)->isEnabled();
-  s.distribution = w.item(d::kDistribution)->isEnabled();
-  s.replications = w.item(d::kReplications)->isEnabled();
-  s.list = w.item(d::kListEdit)->isEnabled();
-  s.grid = w.item(d::kGridMin)->isEnabled();
+RatioDialogState ratioDialogState(gui::ModalWindow& w) {
+  RatioDialogState s;
+  s.checksShown = w.item(vratiodialog::kRobust)->isVisibleTo(&w);
+  s.ties = w.item(vratiodialog::kTies)->isEnabled();
+  s.distribution = w.item(vratiodialog::kDistribution)->isEnabled();
+  s.replications = w.item(vratiodialog::kReplications)->isEnabled();
+  s.list = w.item(vratiodialog::kListEdit)->isEnabled();
+  s.grid = w.item(vratiodialog::kGridMin)->isEnabled();
   return s;
 }
 
 TEST(VratioDialogWindow, MethodAndProbabilitiesDecideWhatTakesPart) {
   installVratioDialog();
   gui::ScriptedDialogs script;
-  Seen atStart, ranks, wild;
-  script.expect({d::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) { atStart = look(w); }});
-  script.expect(
-      {d::kTemplate, {{d::kMethod, "Ranks"}, {d::kGrid, "1"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
-         ranks = look(w);
-       }});
-  script.expect(
-      {d::kTemplate, {{d::kProbabilities, "Wild bootstrap"}}, ui::kAnswerOk, [&](gui::ModalWindow& w) {
-         wild = look(w);
-       }});
+  RatioDialogState atStart, ranks, wild;
+  script.expect({vratiodialog::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& w) {
+                   atStart = ratioDialogState(w);
+                 }});
+  script.expect({vratiodialog::kTemplate,
+                 {{vratiodialog::kMethod, "Ranks"}, {vratiodialog::kGrid, "1"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) { ranks = ratioDialogState(w); }});
+  script.expect({vratiodialog::kTemplate,
+                 {{vratiodialog::kProbabilities, "Wild bootstrap"}},
+                 ui::kAnswerOk,
+                 [&](gui::ModalWindow& w) { wild = ratioDialogState(w); }});
   (void)gui::runRequestDialog(defaultRequest(), nullptr);
   const ui::DialogAnswer toRanks = gui::runRequestDialog(defaultRequest(), nullptr);
   const ui::DialogAnswer toWild = gui::runRequestDialog(defaultRequest(), nullptr);

@@ -33,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-namespace ctl = x12ctl;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 using testing::choices;
@@ -41,9 +40,9 @@ using testing::enabled;
 using testing::rows;
 using testing::selectRow;
 using testing::ticked;
-const auto shown = testing::notHidden;
+using testing::notHidden;
 
-constexpr const char* kSheet = "X12 Options";
+constexpr const char* kX12Sheet = "X12 Options";
 constexpr const char* kDateDialog = "X12_OutlierDate";
 
 class X12SheetWindow : public testing::TramoPageTest {
@@ -75,7 +74,7 @@ class X12SheetWindow : public testing::TramoPageTest {
   testing::CommandOutcome typed(const std::string& line, int32_t button,
                                 std::function<void(ModalWindow&)> inspect,
                                 std::vector<std::pair<int32_t, std::string>> fields = {}) {
-    script_.expect({kSheet, std::move(fields), button, std::move(inspect)});
+    script_.expect({kX12Sheet, std::move(fields), button, std::move(inspect)});
     return testing::runTramoLine(line, false);
   }
 
@@ -98,70 +97,71 @@ TEST_F(X12SheetWindow, PagesAndWhatEachChoiceEnablesAndCancelEndsQuietly) {
     const char* captions[] = {"Seasonal Adjustment", "ARIMA Options", "Trading Day/Holiday", "Outliers",
                               "Diagnostics"};
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(sheet.page(i)->caption(), captions[i]);
-    EXPECT_FALSE(shown(d, gui::kApplyButtonId)) << "the sheet has no Apply";
+    EXPECT_FALSE(notHidden(d, gui::kApplyButtonId)) << "the sheet has no Apply";
 
     // Seasonal adjustment: the defaults, and the trend length follows its button.
-    EXPECT_TRUE(ticked(d, ctl::kMultiplicative));
-    EXPECT_EQ(d.itemText(ctl::kBaseName), "X");
-    EXPECT_TRUE(ticked(d, ctl::kSaveD11));
-    EXPECT_EQ(choices(d, ctl::kSeasonalFilter),
+    EXPECT_TRUE(ticked(d, x12ctl::kMultiplicative));
+    EXPECT_EQ(d.itemText(x12ctl::kBaseName), "X");
+    EXPECT_TRUE(ticked(d, x12ctl::kSaveD11));
+    EXPECT_EQ(choices(d, x12ctl::kSeasonalFilter),
               (std::vector<std::string>{"Auto (X12 default)", "S3 X 1", "S3 X 3", "S3 X 5", "S3 X 9",
                                         "S3 X 15", "Stable", "X11 default"}));
-    EXPECT_TRUE(ticked(d, ctl::kTrendAuto));
-    EXPECT_EQ(d.itemText(ctl::kTrendLength), "13") << "monthly data";
-    EXPECT_FALSE(enabled(d, ctl::kTrendLength));
-    ASSERT_TRUE(d.clickButton(ctl::kTrendFixed));
-    EXPECT_TRUE(enabled(d, ctl::kTrendLength));
+    EXPECT_TRUE(ticked(d, x12ctl::kTrendAuto));
+    EXPECT_EQ(d.itemText(x12ctl::kTrendLength), "13") << "monthly data";
+    EXPECT_FALSE(enabled(d, x12ctl::kTrendLength));
+    ASSERT_TRUE(d.clickButton(x12ctl::kTrendFixed));
+    EXPECT_TRUE(enabled(d, x12ctl::kTrendLength));
 
     // ARIMA: the model's source shows its own controls.
-    EXPECT_TRUE(ticked(d, ctl::kArimaNone));
-    for (int32_t id : {ctl::kInlineModel, ctl::kModelFile, ctl::kBrowse, ctl::kSelectBest})
-      EXPECT_FALSE(shown(d, id));
-    ASSERT_TRUE(d.clickButton(ctl::kArimaInline));
-    EXPECT_TRUE(shown(d, ctl::kInlineModel) && shown(d, ctl::kInlineGroup));
-    EXPECT_FALSE(shown(d, ctl::kModelFile));
-    EXPECT_EQ(d.itemText(ctl::kInlineModel), "(0 1 1)(0 1 1)");
-    ASSERT_TRUE(d.clickButton(ctl::kArimaFile));
-    EXPECT_FALSE(shown(d, ctl::kInlineModel));
-    for (int32_t id : {ctl::kModelFile, ctl::kFileLabel, ctl::kBrowse, ctl::kSelectBest, ctl::kOutOfSample}) {
-      EXPECT_TRUE(shown(d, id)) << id;
+    EXPECT_TRUE(ticked(d, x12ctl::kArimaNone));
+    for (int32_t id : {x12ctl::kInlineModel, x12ctl::kModelFile, x12ctl::kBrowse, x12ctl::kSelectBest})
+      EXPECT_FALSE(notHidden(d, id));
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaInline));
+    EXPECT_TRUE(notHidden(d, x12ctl::kInlineModel) && notHidden(d, x12ctl::kInlineGroup));
+    EXPECT_FALSE(notHidden(d, x12ctl::kModelFile));
+    EXPECT_EQ(d.itemText(x12ctl::kInlineModel), "(0 1 1)(0 1 1)");
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaFile));
+    EXPECT_FALSE(notHidden(d, x12ctl::kInlineModel));
+    for (int32_t id : {x12ctl::kModelFile, x12ctl::kFileLabel, x12ctl::kBrowse, x12ctl::kSelectBest,
+                       x12ctl::kOutOfSample}) {
+      EXPECT_TRUE(notHidden(d, id)) << id;
     }
-    EXPECT_FALSE(enabled(d, ctl::kPower));
-    ASSERT_TRUE(d.clickButton(ctl::kTransformPower));
-    EXPECT_TRUE(enabled(d, ctl::kPower));
-    ASSERT_TRUE(d.clickButton(ctl::kTransformLogit));
-    EXPECT_FALSE(enabled(d, ctl::kPower));
+    EXPECT_FALSE(enabled(d, x12ctl::kPower));
+    ASSERT_TRUE(d.clickButton(x12ctl::kTransformPower));
+    EXPECT_TRUE(enabled(d, x12ctl::kPower));
+    ASSERT_TRUE(d.clickButton(x12ctl::kTransformLogit));
+    EXPECT_FALSE(enabled(d, x12ctl::kPower));
 
     // Trading day and holidays: nothing without an adjustment step; the
     // stock-day list stays off until its button is marked.
-    EXPECT_TRUE(ticked(d, ctl::kCalendarNone));
-    for (int32_t id :
-         {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kEasterWindow}) {
+    EXPECT_TRUE(ticked(d, x12ctl::kCalendarNone));
+    for (int32_t id : {x12ctl::kAicTest, x12ctl::kTradingFlow, x12ctl::kTradingStock, x12ctl::kEaster,
+                       x12ctl::kEasterWindow}) {
       EXPECT_FALSE(enabled(d, id)) << id;
     }
-    ASSERT_TRUE(d.clickButton(ctl::kCalendarX11));
-    for (int32_t id :
-         {ctl::kAicTest, ctl::kTradingFlow, ctl::kTradingStock, ctl::kEaster, ctl::kLabor, ctl::kThanks}) {
+    ASSERT_TRUE(d.clickButton(x12ctl::kCalendarX11));
+    for (int32_t id : {x12ctl::kAicTest, x12ctl::kTradingFlow, x12ctl::kTradingStock, x12ctl::kEaster,
+                       x12ctl::kLabor, x12ctl::kThanks}) {
       EXPECT_TRUE(enabled(d, id)) << id;
     }
-    EXPECT_FALSE(enabled(d, ctl::kStockDay));
-    EXPECT_FALSE(enabled(d, ctl::kEasterWindow)) << "Easter is not chosen";
-    ASSERT_TRUE(d.clickButton(ctl::kTradingStock));
-    EXPECT_TRUE(enabled(d, ctl::kStockDay));
-    ASSERT_TRUE(d.clickButton(ctl::kTradingFlow));
-    EXPECT_FALSE(enabled(d, ctl::kStockDay));
-    ASSERT_TRUE(d.clickButton(ctl::kEaster));
-    EXPECT_TRUE(enabled(d, ctl::kEasterWindow));
-    ASSERT_TRUE(d.clickButton(ctl::kEaster));
-    EXPECT_FALSE(enabled(d, ctl::kEasterWindow));
-    EXPECT_EQ(choices(d, ctl::kStockDay).size(), 31u);
-    const std::vector<std::string> thanks = choices(d, ctl::kThanksWindow);
+    EXPECT_FALSE(enabled(d, x12ctl::kStockDay));
+    EXPECT_FALSE(enabled(d, x12ctl::kEasterWindow)) << "Easter is not chosen";
+    ASSERT_TRUE(d.clickButton(x12ctl::kTradingStock));
+    EXPECT_TRUE(enabled(d, x12ctl::kStockDay));
+    ASSERT_TRUE(d.clickButton(x12ctl::kTradingFlow));
+    EXPECT_FALSE(enabled(d, x12ctl::kStockDay));
+    ASSERT_TRUE(d.clickButton(x12ctl::kEaster));
+    EXPECT_TRUE(enabled(d, x12ctl::kEasterWindow));
+    ASSERT_TRUE(d.clickButton(x12ctl::kEaster));
+    EXPECT_FALSE(enabled(d, x12ctl::kEasterWindow));
+    EXPECT_EQ(choices(d, x12ctl::kStockDay).size(), 31u);
+    const std::vector<std::string> thanks = choices(d, x12ctl::kThanksWindow);
     ASSERT_EQ(thanks.size(), 26u);
     EXPECT_EQ(thanks.front(), "-8");
     EXPECT_EQ(thanks.back(), "17");
-    EXPECT_EQ(choices(d, ctl::kStatCanEasterWindow).size(), 24u);
-    ASSERT_TRUE(d.clickButton(ctl::kCalendarNone));
-    EXPECT_FALSE(enabled(d, ctl::kTradingFlow));
+    EXPECT_EQ(choices(d, x12ctl::kStatCanEasterWindow).size(), 24u);
+    ASSERT_TRUE(d.clickButton(x12ctl::kCalendarNone));
+    EXPECT_FALSE(enabled(d, x12ctl::kTradingFlow));
   });
   EXPECT_EQ(o.error, 0) << "a cancelled sheet is no error: " << o.message;
   EXPECT_FALSE(std::filesystem::exists(runFolder() / "TXX12TMP.SPC")) << "and no run";
@@ -177,18 +177,18 @@ TEST_F(X12SheetWindow, OkRunsWithTheSheetsValues) {
   const testing::CommandOutcome o =
       typed("x.x12", 1,
             [](ModalWindow& d) {
-              ASSERT_TRUE(d.clickButton(ctl::kAdditive));
-              ASSERT_TRUE(d.clickButton(ctl::kTrendFixed));
-              ASSERT_TRUE(d.fillItem(ctl::kTrendLength, "9"));
-              ASSERT_TRUE(d.fillItem(ctl::kSeasonalFilter, "S3 X 5"));
-              ASSERT_TRUE(d.clickButton(ctl::kSaveD10));
-              ASSERT_TRUE(d.clickButton(ctl::kCalendarArima));
-              ASSERT_TRUE(d.clickButton(ctl::kTradingFlow));
-              ASSERT_TRUE(d.clickButton(ctl::kEaster));
-              ASSERT_TRUE(d.fillItem(ctl::kEasterWindow, "8"));
-              EXPECT_EQ(rows(d, ctl::kArimaOutliers), std::vector<std::string>{"ls1992.05"});
+              ASSERT_TRUE(d.clickButton(x12ctl::kAdditive));
+              ASSERT_TRUE(d.clickButton(x12ctl::kTrendFixed));
+              ASSERT_TRUE(d.fillItem(x12ctl::kTrendLength, "9"));
+              ASSERT_TRUE(d.fillItem(x12ctl::kSeasonalFilter, "S3 X 5"));
+              ASSERT_TRUE(d.clickButton(x12ctl::kSaveD10));
+              ASSERT_TRUE(d.clickButton(x12ctl::kCalendarArima));
+              ASSERT_TRUE(d.clickButton(x12ctl::kTradingFlow));
+              ASSERT_TRUE(d.clickButton(x12ctl::kEaster));
+              ASSERT_TRUE(d.fillItem(x12ctl::kEasterWindow, "8"));
+              EXPECT_EQ(rows(d, x12ctl::kArimaOutliers), std::vector<std::string>{"ls1992.05"});
             },
-            {{ctl::kBaseName, "adj"}});
+            {{x12ctl::kBaseName, "adj"}});
   EXPECT_EQ(o.error, 9) << "the outside program is missing: " << o.message;
   const X12Options& x = x12Options();
   EXPECT_EQ(x.baseName, "ADJ");
@@ -209,15 +209,15 @@ TEST_F(X12SheetWindow, QuarterlyDataKeepsTheMonthlyOnlyChoicesOff) {
   book_ = std::make_unique<testing::CreatedWorkfile>("q 1990q1 1999q4");
   ASSERT_EQ(testing::runCommandLine("series q = 10 + @trend"), 0);
   const testing::CommandOutcome o = typed("q.x12", 2, [](ModalWindow& d) {
-    EXPECT_EQ(d.itemText(ctl::kTrendLength), "5") << "quarterly data";
-    for (int32_t calendar : {ctl::kCalendarNone, ctl::kCalendarX11, ctl::kCalendarArima}) {
+    EXPECT_EQ(d.itemText(x12ctl::kTrendLength), "5") << "quarterly data";
+    for (int32_t calendar : {x12ctl::kCalendarNone, x12ctl::kCalendarX11, x12ctl::kCalendarArima}) {
       ASSERT_TRUE(d.clickButton(calendar));
-      for (int32_t id : {ctl::kTradingStock, ctl::kStockDay, ctl::kLabor, ctl::kLaborWindow, ctl::kThanks,
-                         ctl::kThanksWindow}) {
+      for (int32_t id : {x12ctl::kTradingStock, x12ctl::kStockDay, x12ctl::kLabor, x12ctl::kLaborWindow,
+                         x12ctl::kThanks, x12ctl::kThanksWindow}) {
         EXPECT_FALSE(enabled(d, id)) << calendar << " " << id;
       }
     }
-    EXPECT_TRUE(enabled(d, ctl::kEaster));
+    EXPECT_TRUE(enabled(d, x12ctl::kEaster));
   });
   EXPECT_EQ(o.error, 0) << o.message;
 }
@@ -228,68 +228,68 @@ TEST_F(X12SheetWindow, OutlierListsAndTheirDateDialog) {
     // X11 step: additive only, one date, starting at the sample's month.
     const auto additive = [](ModalWindow& child) {
       EXPECT_EQ(child.windowTitle().toStdString(), "Outlier Dates");
-      EXPECT_TRUE(ticked(child, ctl::kTypeAdditive));
-      EXPECT_FALSE(enabled(child, ctl::kTypeLevelShift) || enabled(child, ctl::kTypeRamp));
-      EXPECT_FALSE(shown(child, ctl::kSecondYear));
-      EXPECT_EQ(child.itemText(ctl::kFirstYearLabel), "Year");
-      EXPECT_EQ(child.itemText(ctl::kFirstPeriodLabel), "Month");
-      EXPECT_EQ(choices(child, ctl::kFirstYear).size(), 6u);
-      EXPECT_EQ(choices(child, ctl::kFirstPeriod).size(), 12u);
-      EXPECT_EQ(child.itemText(ctl::kFirstPeriod), "3");
+      EXPECT_TRUE(ticked(child, x12ctl::kTypeAdditive));
+      EXPECT_FALSE(enabled(child, x12ctl::kTypeLevelShift) || enabled(child, x12ctl::kTypeRamp));
+      EXPECT_FALSE(notHidden(child, x12ctl::kSecondYear));
+      EXPECT_EQ(child.itemText(x12ctl::kFirstYearLabel), "Year");
+      EXPECT_EQ(child.itemText(x12ctl::kFirstPeriodLabel), "Month");
+      EXPECT_EQ(choices(child, x12ctl::kFirstYear).size(), 6u);
+      EXPECT_EQ(choices(child, x12ctl::kFirstPeriod).size(), 12u);
+      EXPECT_EQ(child.itemText(x12ctl::kFirstPeriod), "3");
     };
     script_.expect({kDateDialog, {}, 1, additive});
-    ASSERT_TRUE(d.clickButton(ctl::kX11Add));
+    ASSERT_TRUE(d.clickButton(x12ctl::kX11Add));
     script_.expect({kDateDialog, {}, 1, additive});
-    ASSERT_TRUE(d.clickButton(ctl::kX11Add));
-    EXPECT_EQ(rows(d, ctl::kX11Outliers), std::vector<std::string>{"ao1990.03"}) << "one entry of each";
+    ASSERT_TRUE(d.clickButton(x12ctl::kX11Add));
+    EXPECT_EQ(rows(d, x12ctl::kX11Outliers), std::vector<std::string>{"ao1990.03"}) << "one entry of each";
 
     // ARIMA step: a level shift at the first observation is refused and
     // the dialog comes back as it was left.
     script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_TRUE(enabled(child, ctl::kTypeLevelShift));
-                      ASSERT_TRUE(child.clickButton(ctl::kTypeLevelShift));
+                      EXPECT_TRUE(enabled(child, x12ctl::kTypeLevelShift));
+                      ASSERT_TRUE(child.clickButton(x12ctl::kTypeLevelShift));
                     }});
     script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_TRUE(ticked(child, ctl::kTypeLevelShift));
-                      ASSERT_TRUE(child.fillItem(ctl::kFirstPeriod, "4"));
+                      EXPECT_TRUE(ticked(child, x12ctl::kTypeLevelShift));
+                      ASSERT_TRUE(child.fillItem(x12ctl::kFirstPeriod, "4"));
                     }});
-    ASSERT_TRUE(d.clickButton(ctl::kArimaAdd));
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaAdd));
     // A ramp: two dates, refused while it ends before it starts.
     script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
-                      ASSERT_TRUE(child.clickButton(ctl::kTypeRamp));
-                      EXPECT_TRUE(shown(child, ctl::kSecondYear));
-                      EXPECT_EQ(child.itemText(ctl::kFirstYearLabel), "Begin Year");
-                      EXPECT_EQ(child.itemText(ctl::kSecondYearLabel), "End Year");
-                      ASSERT_TRUE(child.fillItem(ctl::kFirstYear, "1991"));
-                      ASSERT_TRUE(child.fillItem(ctl::kFirstPeriod, "6"));
-                      ASSERT_TRUE(child.fillItem(ctl::kSecondYear, "1991"));
-                      ASSERT_TRUE(child.fillItem(ctl::kSecondPeriod, "5"));
+                      ASSERT_TRUE(child.clickButton(x12ctl::kTypeRamp));
+                      EXPECT_TRUE(notHidden(child, x12ctl::kSecondYear));
+                      EXPECT_EQ(child.itemText(x12ctl::kFirstYearLabel), "Begin Year");
+                      EXPECT_EQ(child.itemText(x12ctl::kSecondYearLabel), "End Year");
+                      ASSERT_TRUE(child.fillItem(x12ctl::kFirstYear, "1991"));
+                      ASSERT_TRUE(child.fillItem(x12ctl::kFirstPeriod, "6"));
+                      ASSERT_TRUE(child.fillItem(x12ctl::kSecondYear, "1991"));
+                      ASSERT_TRUE(child.fillItem(x12ctl::kSecondPeriod, "5"));
                     }});
     script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
-                      ASSERT_TRUE(child.fillItem(ctl::kSecondPeriod, "6"));
+                      ASSERT_TRUE(child.fillItem(x12ctl::kSecondPeriod, "6"));
                     }});
-    ASSERT_TRUE(d.clickButton(ctl::kArimaAdd));
-    EXPECT_EQ(rows(d, ctl::kArimaOutliers), (std::vector<std::string>{"ls1990.04", "rp1991.06-1991.06"}));
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaAdd));
+    EXPECT_EQ(rows(d, x12ctl::kArimaOutliers), (std::vector<std::string>{"ls1990.04", "rp1991.06-1991.06"}));
 
     // Edit reads the ramp back into its dialog.
-    selectRow(d, ctl::kArimaOutliers, 1);
+    selectRow(d, x12ctl::kArimaOutliers, 1);
     script_.expect({kDateDialog, {}, 1, [](ModalWindow& child) {
-                      EXPECT_TRUE(ticked(child, ctl::kTypeRamp));
-                      EXPECT_EQ(child.itemText(ctl::kFirstYear), "1991");
-                      EXPECT_EQ(child.itemText(ctl::kSecondPeriod), "6");
-                      ASSERT_TRUE(child.fillItem(ctl::kSecondYear, "1992"));
+                      EXPECT_TRUE(ticked(child, x12ctl::kTypeRamp));
+                      EXPECT_EQ(child.itemText(x12ctl::kFirstYear), "1991");
+                      EXPECT_EQ(child.itemText(x12ctl::kSecondPeriod), "6");
+                      ASSERT_TRUE(child.fillItem(x12ctl::kSecondYear, "1992"));
                     }});
-    ASSERT_TRUE(d.clickButton(ctl::kArimaEdit));
-    EXPECT_EQ(rows(d, ctl::kArimaOutliers), (std::vector<std::string>{"ls1990.04", "rp1991.06-1992.06"}));
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaEdit));
+    EXPECT_EQ(rows(d, x12ctl::kArimaOutliers), (std::vector<std::string>{"ls1990.04", "rp1991.06-1992.06"}));
 
     // Remove asks first; only Yes removes.
-    selectRow(d, ctl::kArimaOutliers, 0);
+    selectRow(d, x12ctl::kArimaOutliers, 0);
     ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-    ASSERT_TRUE(d.clickButton(ctl::kArimaRemove));
-    EXPECT_EQ(rows(d, ctl::kArimaOutliers).size(), 2u);
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaRemove));
+    EXPECT_EQ(rows(d, x12ctl::kArimaOutliers).size(), 2u);
     ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-    ASSERT_TRUE(d.clickButton(ctl::kArimaRemove));
-    EXPECT_EQ(rows(d, ctl::kArimaOutliers), std::vector<std::string>{"rp1991.06-1992.06"});
+    ASSERT_TRUE(d.clickButton(x12ctl::kArimaRemove));
+    EXPECT_EQ(rows(d, x12ctl::kArimaOutliers), std::vector<std::string>{"rp1991.06-1992.06"});
   });
   // The last message shown stays the program's last error; no run followed.
   EXPECT_EQ(o.error, 1118) << o.message;
@@ -313,9 +313,9 @@ TEST_F(X12SheetWindow, OptionsSkipTheSheetUnlessPromptIsGiven) {
   EXPECT_TRUE(script_.seen().empty());
   // PROMPT asks, with the options already in the sheet.
   const testing::CommandOutcome o =
-      typed("x.x12(mode=a, prompt) x", 2, [](ModalWindow& d) { EXPECT_TRUE(ticked(d, ctl::kAdditive)); });
+      typed("x.x12(mode=a, prompt) x", 2, [](ModalWindow& d) { EXPECT_TRUE(ticked(d, x12ctl::kAdditive)); });
   EXPECT_EQ(o.error, 0) << o.message;
-  EXPECT_EQ(script_.seen(), std::vector<std::string>{kSheet});
+  EXPECT_EQ(script_.seen(), std::vector<std::string>{kX12Sheet});
 }
 
 }  // namespace

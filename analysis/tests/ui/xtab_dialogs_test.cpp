@@ -22,6 +22,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "graph/statlayers/ui/layer_customize.h"
 #include "gui/qt_backend.h"
+#include "gui/testing/dialog_probes.h"
 #include "output/table/table.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
@@ -50,8 +51,8 @@ using xtabdlg::kTableLayout;
 using xtabdlg::kTableMargins;
 using xtabdlg::kTests;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::enabled;
+using testing::shown;
 
 ui::DialogRequest crossRequest() {
   ui::DialogRequest r;

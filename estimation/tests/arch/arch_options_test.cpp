@@ -7,17 +7,13 @@
 
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
+#include "estimation/tests/option_slots.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-EquationOptions optionsOf(std::initializer_list<const char*> texts) {
-  EquationOptions o;
-  size_t i = 0;
-  for (const char* t : texts) o[i++] = t;
-  return o;
-}
+using testing::optionsOf;
 
 TEST(ArchOptions, VariantAndOrders) {
   struct Case {
@@ -216,9 +212,9 @@ TEST(ArchOptions, LettersKeepTheOrdersTheWordsLeave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(*(c.words.end() - 1));
-    EquationOptions o = optionsOf(c.words);
+    EquationOptions o = optionsOf({c.words.begin(), c.words.end()});
     archOptionsToLetters(o);
-    EXPECT_EQ(o, optionsOf(c.letters));
+    EXPECT_EQ(o, optionsOf({c.letters.begin(), c.letters.end()}));
   }
 }
 

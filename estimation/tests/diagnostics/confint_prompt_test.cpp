@@ -9,6 +9,7 @@
 
 #include "estimation/diagnostics/coefficient_diagnostics.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -23,12 +24,8 @@
 namespace tamrix {
 namespace {
 
-namespace dlg = confintdlg;
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 class ConfidenceIntervalPrompt : public ::testing::Test {
  protected:
@@ -54,33 +51,33 @@ class ConfidenceIntervalPrompt : public ::testing::Test {
 TEST_F(ConfidenceIntervalPrompt, TheAcceptedListAndLayoutAreRemembered) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues answer;
-  answer.setText(dlg::kLevels, ".8 .5");
-  answer.setNumber(dlg::kPairs, 0);
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  answer.setText(confintdlg::kLevels, ".8 .5");
+  answer.setNumber(confintdlg::kPairs, 0);
+  ui->expectDialog(confintdlg::kTemplate, ui::kAnswerOk, answer);
   const std::unique_ptr<Table> table = view("", {});
   ASSERT_NE(table, nullptr) << formatThreadErrorMessage(false).view();
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
-  EXPECT_EQ(ui->dialogRequests()[0].values.text(dlg::kLevels), ".90 .95 .99");
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kPairs), 1);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(confintdlg::kLevels), ".90 .95 .99");
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(confintdlg::kPairs), 1);
   EXPECT_EQ(confidenceIntervalSettings().confidenceLevelText, ".8 .5");
   EXPECT_EQ(confidenceIntervalSettings().arrangeIntervalsInPairs, 0);
   // Nested: two levels on each side of the coefficient.
   EXPECT_EQ(table->columns(), 2 * 2 + 2);
 
   // A list given with PROMPT is what the dialog offers next.
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerCancel, ui::DialogValues());
+  ui->expectDialog(confintdlg::kTemplate, ui::kAnswerCancel, ui::DialogValues());
   EXPECT_EQ(view(".7", {"PROMPT"}), nullptr);
   EXPECT_FALSE(threadErrorPending()) << "Cancel is no error";
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
-  EXPECT_EQ(ui->dialogRequests()[1].values.text(dlg::kLevels), ".7");
+  EXPECT_EQ(ui->dialogRequests()[1].values.text(confintdlg::kLevels), ".7");
 }
 
 TEST_F(ConfidenceIntervalPrompt, AListThatDoesNotParseIsRefusedWithItsContext) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues answer;
-  answer.setText(dlg::kLevels, ".9 nosuch");
-  answer.setNumber(dlg::kPairs, 1);
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  answer.setText(confintdlg::kLevels, ".9 nosuch");
+  answer.setNumber(confintdlg::kPairs, 1);
+  ui->expectDialog(confintdlg::kTemplate, ui::kAnswerOk, answer);
   EXPECT_EQ(view("", {}), nullptr);
   ASSERT_TRUE(threadErrorPending());
   EXPECT_EQ(currentThreadErrorCode(), 713);
@@ -96,14 +93,14 @@ TEST_F(ConfidenceIntervalPrompt, TheMenuKeepsTheLayoutOfTheLastCommand) {
   EXPECT_EQ(confidenceIntervalSettings().arrangeIntervalsInPairs, 0);
   testing::ScopedScriptedUi ui;
   ui::DialogValues answer;
-  answer.setText(dlg::kLevels, ".9 .95");
-  answer.setNumber(dlg::kPairs, 0);
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  answer.setText(confintdlg::kLevels, ".9 .95");
+  answer.setNumber(confintdlg::kPairs, 0);
+  ui->expectDialog(confintdlg::kTemplate, ui::kAnswerOk, answer);
   // The menu's form: no arguments and no option list.
   const std::unique_ptr<Table> menu(confidenceIntervalView(*equation, "", nullptr));
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kPairs), 0);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(confintdlg::kPairs), 0);
   EXPECT_EQ(menu->columns(), 2 * 2 + 2);
   // A typed list without NOPAIR switches back to pairs.
   const std::unique_ptr<Table> typed = view(".9 .95", {});

@@ -26,7 +26,6 @@
 namespace tamrix {
 namespace {
 
-namespace dlg = leveragedlg;
 
 class InfluenceView : public ::testing::Test {
  protected:
@@ -53,18 +52,18 @@ class InfluenceView : public ::testing::Test {
 TEST_F(InfluenceView, TheDialogStartsFromTheRememberedSettingsAndStoresThemBack) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues answer;
-  answer.setNumber(dlg::kGraph, 0);
-  answer.setNumber(dlg::kTable, 1);
-  answer.setNumber(dlg::kRstudent, 1);
-  answer.setNumber(dlg::kHat, 1);
-  answer.setNumber(dlg::kDffits, 0);
-  answer.setNumber(dlg::kCovratio, 0);
-  answer.setNumber(dlg::kSortBy, 5);
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  answer.setNumber(leveragedlg::kGraph, 0);
+  answer.setNumber(leveragedlg::kTable, 1);
+  answer.setNumber(leveragedlg::kRstudent, 1);
+  answer.setNumber(leveragedlg::kHat, 1);
+  answer.setNumber(leveragedlg::kDffits, 0);
+  answer.setNumber(leveragedlg::kCovratio, 0);
+  answer.setNumber(leveragedlg::kSortBy, 5);
+  ui->expectDialog(leveragedlg::kTemplate, ui::kAnswerOk, answer);
   run("freeze(tinf) eq1.infstats");
   ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kObsOrder), 1) << "remembered from the start";
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(leveragedlg::kObsOrder), 1) << "remembered from the start";
   const InfluenceOptions& kept = rememberedInfluenceOptions();
   EXPECT_EQ(kept.table, 1);
   EXPECT_EQ(kept.hat, 1);
@@ -89,16 +88,17 @@ TEST_F(InfluenceView, TheDialogStartsFromTheRememberedSettingsAndStoresThemBack)
 TEST_F(InfluenceView, NoOutputIsRefusedAndCancelIsSilent) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues answer;
-  for (int32_t id : {dlg::kGraph, dlg::kRstudent, dlg::kHat, dlg::kDffits, dlg::kCovratio, dlg::kDfbetas})
+  for (int32_t id : {leveragedlg::kGraph, leveragedlg::kRstudent, leveragedlg::kHat, leveragedlg::kDffits,
+                     leveragedlg::kCovratio, leveragedlg::kDfbetas})
     answer.setNumber(id, 0);
-  answer.setNumber(dlg::kDropped, 1);
-  answer.setNumber(dlg::kTable, 1);
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, answer);
+  answer.setNumber(leveragedlg::kDropped, 1);
+  answer.setNumber(leveragedlg::kTable, 1);
+  ui->expectDialog(leveragedlg::kTemplate, ui::kAnswerOk, answer);
   run("DO_ eq1.infstats");
   EXPECT_EQ(currentThreadErrorCode(), 1926);
   threadErrorClear();
 
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerCancel, ui::DialogValues());
+  ui->expectDialog(leveragedlg::kTemplate, ui::kAnswerCancel, ui::DialogValues());
   run("DO_ eq1.infstats(prompt) rstudent");
   EXPECT_FALSE(threadErrorPending());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "estimation/equation/equation.h"
+#include "estimation/tests/option_slots.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -28,15 +29,9 @@ class ControlOptions : public testing::ThreadErrorFixture {
   }
 };
 
-EquationOptions optionsOf(std::vector<std::string> words) {
-  EquationOptions options;
-  for (size_t i = 0; i < words.size(); ++i) options[i] = words[i];
-  return options;
-}
+using testing::optionsOf;
 
-std::vector<std::string> written(const EquationOptions& options, int32_t next) {
-  return {options.begin(), options.begin() + next};
-}
+using testing::written;
 
 TEST_F(ControlOptions, ControlOptionsRoundTrip) {
   struct Case {

@@ -12,6 +12,7 @@
 #include "estimation/dialogs/bootstrap_options.h"
 #include "estimation/dialogs/random_seed_option.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/option_slots.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
@@ -23,15 +24,9 @@
 namespace tamrix {
 namespace {
 
-EquationOptions optionsOf(const std::vector<std::string>& words) {
-  EquationOptions options;
-  for (size_t i = 0; i < words.size(); ++i) options[i] = words[i];
-  return options;
-}
+using testing::optionsOf;
 
-std::vector<std::string> written(const EquationOptions& options, int32_t next) {
-  return {options.begin(), options.begin() + next};
-}
+using testing::written;
 
 std::string errorMessage() { return std::string(formatThreadErrorMessage(false).view()); }
 

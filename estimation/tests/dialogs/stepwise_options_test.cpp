@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimation/equation/equation.h"
+#include "estimation/tests/option_slots.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/missing_value.h"
@@ -20,15 +21,9 @@ namespace {
 
 using Stepwise = testing::ThreadErrorFixture;
 
-EquationOptions optionsOf(const std::vector<std::string>& words) {
-  EquationOptions options;
-  for (size_t i = 0; i < words.size(); ++i) options[i] = words[i];
-  return options;
-}
+using testing::optionsOf;
 
-std::vector<std::string> written(const EquationOptions& options, int32_t next) {
-  return {options.begin(), options.begin() + next};
-}
+using testing::written;
 
 TEST_F(Stepwise, SpecificationsSplitAtTheFirstAtSign) {
   struct Case {

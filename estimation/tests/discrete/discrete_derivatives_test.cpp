@@ -26,14 +26,14 @@ namespace {
 
 class DiscreteDerivatives : public testing::ThreadErrorFixture {};
 
-void run(const std::string& text) {
+void runCleanly(const std::string& text) {
   vstring line(text.c_str());
   theCommandProcessor().dispatch(line, nullptr, false);
   ASSERT_FALSE(threadErrorPending()) << text << ": " << currentThreadErrorCode();
 }
 
 Equation* estimated(const std::string& command) {
-  run("equation e." + command);
+  runCleanly("equation e." + command);
   return dynamic_cast<Equation*>(activePage()->findObject(vstring("E"), 0, false));
 }
 
@@ -43,14 +43,14 @@ double packedAt(const std::vector<double>& s, int32_t k, int32_t i, int32_t j) {
 }
 
 void makeData() {
-  run("series x1 = @sin(1.3 * @trend)");
-  run("series x2 = @cos(0.7 * @trend)");
-  run("series u = @sin(5.1 * @trend + 2)");
-  run("series yb = (0.4 + x1 - 0.8 * x2 + u) > 0");
-  run("series yo = 1 + ((0.5 * x1 + u) > -0.3) + 2 * ((0.5 * x1 + u) > 0.5)");
-  run("series yc = @recode(0.3 + x1 + 0.6 * u > 0, 0.3 + x1 + 0.6 * u, 0)");
-  run("series yn = @floor(3 * (1.2 + x1 + u) ^ 2 / 4)");
-  run("series v = 0.5 + x2 ^ 2");
+  runCleanly("series x1 = @sin(1.3 * @trend)");
+  runCleanly("series x2 = @cos(0.7 * @trend)");
+  runCleanly("series u = @sin(5.1 * @trend + 2)");
+  runCleanly("series yb = (0.4 + x1 - 0.8 * x2 + u) > 0");
+  runCleanly("series yo = 1 + ((0.5 * x1 + u) > -0.3) + 2 * ((0.5 * x1 + u) > 0.5)");
+  runCleanly("series yc = @recode(0.3 + x1 + 0.6 * u > 0, 0.3 + x1 + 0.6 * u, 0)");
+  runCleanly("series yn = @floor(3 * (1.2 + x1 + u) ^ 2 / 4)");
+  runCleanly("series v = 0.5 + x2 ^ 2");
 }
 
 TEST_F(DiscreteDerivatives, LogitScoresAreTheClosedForm) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "estimation/eqtests/specification_tests.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -31,10 +32,7 @@ namespace {
 constexpr double kCoefficientX2 = -1.44968733868995;
 constexpr double kStandardErrorX2 = 0.108750817029750;
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 class VariableTestPrompt : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "estimation/eqtests/wald_test.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -28,12 +29,9 @@
 namespace tamrix {
 namespace {
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
-std::map<std::string, double> readReference() {
+std::map<std::string, double> readWaldReference() {
   std::map<std::string, double> values;
   std::ifstream in(std::string(tamrixTestSourceRoot()) + "/estimation/tests/data/wald_reference.csv");
   std::string line;
@@ -74,7 +72,7 @@ class WaldOnFixture : public ::testing::Test {
     names = eq->coefficientNames();
   }
   testing::CreatedWorkfile page{"u 25"};
-  std::map<std::string, double> ref = readReference();
+  std::map<std::string, double> ref = readWaldReference();
   Equation* eq = nullptr;
   std::vector<double> cov;
   std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
 #include "estimation/equation/stepwise_selection.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -26,12 +27,9 @@
 namespace tamrix {
 namespace {
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
-std::string cellText(Table& table, int32_t c, int32_t r) {
+std::string textCellAt(Table& table, int32_t c, int32_t r) {
   const vstring* text = table.textCellText(c, r, false);
   return text == nullptr ? std::string() : std::string(text->view());
 }
@@ -42,7 +40,7 @@ std::string rowText(Table& table, int32_t r) {
   int32_t last = -1;
   std::vector<std::string> cells;
   for (int32_t c = 0; c < table.columns(); ++c) {
-    cells.push_back(cellText(table, c, r));
+    cells.push_back(textCellAt(table, c, r));
     if (!cells.back().empty()) last = c;
   }
   for (int32_t c = 0; c <= last; ++c) out += (c == 0 ? "" : "|") + cells[static_cast<size_t>(c)];
@@ -52,7 +50,7 @@ std::string rowText(Table& table, int32_t r) {
 // The first row from `from` on whose column-0 text is `label`; -1 if none.
 int32_t rowOf(Table& table, const std::string& label, int32_t from = 0) {
   for (int32_t r = from; r < table.rows(); ++r) {
-    if (cellText(table, 0, r) == label) return r;
+    if (textCellAt(table, 0, r) == label) return r;
   }
   return -1;
 }
@@ -95,17 +93,17 @@ TEST(EquationOutput, LeastSquaresFixtureCellByCell) {
       {17, "F-statistic|103.2311|    Durbin-Watson stat||2.031299"},
   };
   for (const auto& [r, text] : expected) EXPECT_EQ(rowText(*table, r), text) << "row " << r;
-  EXPECT_EQ(cellText(*table, 0, 2).rfind("Date: ", 0), 0u);
+  EXPECT_EQ(textCellAt(*table, 0, 2).rfind("Date: ", 0), 0u);
   for (const int32_t r : {5, 7, 11}) EXPECT_EQ(table->rowFlags(r) & 4, 4) << "separator at row " << r;
   // The probability of the constant: 2 P(T > 2.5477) with 22 df is 0.01835.
-  EXPECT_EQ(cellText(*table, 4, 8), "0.0183");
+  EXPECT_EQ(textCellAt(*table, 4, 8), "0.0183");
 }
 
 // An estimated least-squares equation as the handler leaves one, with the
 // given labels, values and variances.
-struct Fixture {
+struct ReportedEstimates {
   Equation eq;
-  Fixture(const std::string& labels, const std::vector<double>& values,
+  ReportedEstimates(const std::string& labels, const std::vector<double>& values,
           const std::vector<double>& variances) {
     const auto k = static_cast<int32_t>(values.size());
     auto est = std::make_unique<EqEstimates>(&eq, k, k);
@@ -122,21 +120,21 @@ struct Fixture {
 };
 
 TEST(EquationOutput, ImplicitEquationHeaderByMethod) {
-  Fixture f("C(1)", {1.0}, {0.25});
+  ReportedEstimates f("C(1)", {1.0}, {0.25});
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(cellText(*table, 0, 0), "Dependent Variable: Implicit Equation Estimated by GMM");
+  EXPECT_EQ(textCellAt(*table, 0, 0), "Dependent Variable: Implicit Equation Estimated by GMM");
   // Without regressor labels the name column has no heading.
   EXPECT_EQ(rowText(*table, rowOf(*table, "C(1)") - 2), "|Coefficient|Std. Error|t-Statistic|Prob.  ");
 
   f.eq.setMethodCode(6);
   auto gmm = outputOf(f.eq);
   ASSERT_NE(gmm, nullptr);
-  EXPECT_EQ(cellText(*gmm, 0, 0), "Dependent Variable: Implicit Equation");
+  EXPECT_EQ(textCellAt(*gmm, 0, 0), "Dependent Variable: Implicit Equation");
 }
 
 TEST(EquationOutput, MissingNegativeAndZeroVariances) {
-  Fixture f("C(1) C(2) C(3) C(4) C(5)", {1.0, 1.0, 1.0, 0.0, 3.0}, {NA, -1.0, 0.0, 0.0, 4.0});
+  ReportedEstimates f("C(1) C(2) C(3) C(4) C(5)", {1.0, 1.0, 1.0, 0.0, 3.0}, {NA, -1.0, 0.0, 0.0, 4.0});
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
   struct Case {
@@ -160,26 +158,26 @@ TEST(EquationOutput, MissingNegativeAndZeroVariances) {
 }
 
 TEST(EquationOutput, NormalStatisticForBinaryMethods) {
-  Fixture f("C(1)", {3.0}, {4.0});
+  ReportedEstimates f("C(1)", {3.0}, {4.0});
   f.eq.setMethodCode(3);  // a binary variant: main code 15
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
   const int32_t r = rowOf(*table, "C(1)");
-  EXPECT_EQ(cellText(*table, 3, r - 2), "z-Statistic");
+  EXPECT_EQ(textCellAt(*table, 3, r - 2), "z-Statistic");
   // 2 (1 - Phi(1.5)) = 0.13361.
-  EXPECT_EQ(cellText(*table, 4, r), "0.1336");
+  EXPECT_EQ(textCellAt(*table, 4, r), "0.1336");
 }
 
 TEST(EquationOutput, LongNamesWidenTheFirstColumnUpToItsLimit) {
   const std::string name14 = "ABCDEFGHIJKLMN";
   const std::string name40(40, 'W');
   {
-    Fixture f(name14, {1.0}, {1.0});
+    ReportedEstimates f(name14, {1.0}, {1.0});
     auto table = outputOf(f.eq);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->columnWidth(0), 190);
   }
-  Fixture f(name14 + " " + name40, {1.0, 2.0}, {1.0, 1.0});
+  ReportedEstimates f(name14 + " " + name40, {1.0, 2.0}, {1.0, 1.0});
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->columnWidth(0), 350);
@@ -187,7 +185,7 @@ TEST(EquationOutput, LongNamesWidenTheFirstColumnUpToItsLimit) {
 }
 
 TEST(EquationOutput, WeightedAndUnweightedStatisticBlocks) {
-  Fixture f("C(1)", {1.0}, {1.0});
+  ReportedEstimates f("C(1)", {1.0}, {1.0});
   f.eq.estimates()->makeUnweightedStatistics().add(0.25, 0, kSameCatalogueKey, 0);
   auto table = outputOf(f.eq);
   ASSERT_NE(table, nullptr);
@@ -195,9 +193,9 @@ TEST(EquationOutput, WeightedAndUnweightedStatisticBlocks) {
   const int32_t unweighted = rowOf(*table, "R-squared", weighted + 1);
   ASSERT_GE(weighted, 0);
   ASSERT_GT(unweighted, weighted);
-  EXPECT_EQ(cellText(*table, 1, weighted - 2), "Weighted Statistics");
-  EXPECT_EQ(cellText(*table, 1, unweighted - 2), "Unweighted Statistics");
-  EXPECT_EQ(cellText(*table, 1, unweighted), "0.250000");
+  EXPECT_EQ(textCellAt(*table, 1, weighted - 2), "Weighted Statistics");
+  EXPECT_EQ(textCellAt(*table, 1, unweighted - 2), "Unweighted Statistics");
+  EXPECT_EQ(textCellAt(*table, 1, unweighted), "0.250000");
 }
 
 TEST(EquationOutput, InvertedRootTexts) {
@@ -216,7 +214,7 @@ TEST(EquationOutput, InvertedRootTexts) {
 }
 
 TEST(EquationOutput, RootBlocksAndTheirWarnings) {
-  Fixture f("C(1)", {1.0}, {1.0});
+  ReportedEstimates f("C(1)", {1.0}, {1.0});
   // AR: five roots (two rows), the largest modulus exactly 1; MA: one root
   // outside the unit circle; a real part of 0 ends each list.
   EqEstimates::ExtraMatrix m;
@@ -247,7 +245,7 @@ TEST(EquationOutput, RowsPastTheCapacityAreKept) {
   // rows follow the names.
   std::string labels;
   for (int32_t i = 0; i < 60; ++i) labels += "N" + std::to_string(i) + " ";
-  Fixture f(labels, {1.0}, {1.0});
+  ReportedEstimates f(labels, {1.0}, {1.0});
   auto capacity = ExtendedRegTable::constructForEquation(f.eq, 0);
   ASSERT_NE(capacity, nullptr);
   auto table = outputOf(f.eq);
@@ -260,7 +258,7 @@ TEST(EquationOutput, RowsPastTheCapacityAreKept) {
 }
 
 TEST(EquationOutput, VarianceEquationWithTargetAndIgarchRows) {
-  Fixture f("C(1)", {1.0, 0.2}, {1.0, 0.04});
+  ReportedEstimates f("C(1)", {1.0, 0.2}, {1.0, 0.04});
   f.eq.setMethodCode(38);  // ARCH with normal errors: main code 5
   f.eq.options()[0] = "VT";
   f.eq.setTrailingLabels("C(2) IGARCH(1)");
@@ -269,11 +267,11 @@ TEST(EquationOutput, VarianceEquationWithTargetAndIgarchRows) {
   ASSERT_NE(table, nullptr);
   const int32_t c1 = rowOf(*table, "C(1)");
   ASSERT_GE(c1, 0);
-  EXPECT_EQ(cellText(*table, 3, c1 - 2), "z-Statistic");
+  EXPECT_EQ(textCellAt(*table, 3, c1 - 2), "z-Statistic");
   // 2 (1 - Phi(1)) = 0.31731.
   EXPECT_EQ(rowText(*table, c1), "C(1)|1.000000|1.000000|1.000000|0.3173");
   EXPECT_EQ(table->rowFlags(c1 + 1) & 4, 4);
-  EXPECT_EQ(cellText(*table, 1, c1 + 2), "Variance Equation");
+  EXPECT_EQ(textCellAt(*table, 1, c1 + 2), "Variance Equation");
   EXPECT_EQ(rowText(*table, c1 + 4), "C|0.300000|    --|    --|    --");
   EXPECT_EQ(rowText(*table, c1 + 5), "C(2)|0.200000|0.200000|1.000000|0.3173");
   // 0.3 / 0.05 = 6: 2 (1 - Phi(6)) = 2.0e-9.
@@ -281,7 +279,7 @@ TEST(EquationOutput, VarianceEquationWithTargetAndIgarchRows) {
 }
 
 TEST(EquationOutput, IndexLineOfBinaryMethods) {
-  Fixture f("C(1) C(2)", {1.0, 2.0}, {1.0, 1.0});
+  ReportedEstimates f("C(1) C(2)", {1.0, 2.0}, {1.0, 1.0});
   f.eq.setMethodCode(3);
   f.eq.setRepresentation(false, "Y = C(1) + C(2)*X",
                          std::string("I_Y = c(1) + c(2)*x\r\nY = 1-@CNORM(-I_Y)"));
@@ -307,7 +305,7 @@ TEST(EquationOutput, LagDistributionOfAPdlVariable) {
   const Case cases[] = {{{-0.1, 0.5, 0.3}, 46, 10}, {{0.4, 0.4, 0.4}, 255, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.zero));
-    Fixture f("C PDL01 PDL02", {1.0, 0.5, 0.2}, {1.0, 1.0, 1.0});
+    ReportedEstimates f("C PDL01 PDL02", {1.0, 0.5, 0.2}, {1.0, 1.0, 1.0});
     for (const double b : c.lags) f.eq.estimates()->values().push_back(b);
     f.eq.estimates()->extraArray = std::vector<double>{0.1, 0.1, 0.1, 1.1, 0.2};
     f.eq.setPdlLabels(std::string("X(0) X(-1) X(-2) @"));
@@ -317,17 +315,17 @@ TEST(EquationOutput, LagDistributionOfAPdlVariable) {
     const int32_t header = rowOf(*table, "      Lag Distribution of X(0)");
     ASSERT_GE(header, 0);
     EXPECT_EQ(rowText(*table, header).substr(30), "||i|Coefficient|Std. Error|t-Statistic");
-    EXPECT_EQ(cellText(*table, 2, header + 2), " 0");
-    EXPECT_EQ(cellText(*table, 2, header + 4), " 2");
+    EXPECT_EQ(textCellAt(*table, 2, header + 2), " 0");
+    EXPECT_EQ(textCellAt(*table, 2, header + 4), " 2");
     auto* chart = dynamic_cast<graphCell*>(table->cellAt(0, header + 2));
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->position(graphCell::kMajor1), c.zero);
     EXPECT_EQ(chart->position(graphCell::kMajor2), 245);
     EXPECT_EQ(chart->position(graphCell::kPoint), c.firstPoint);
     EXPECT_EQ(chart->position(graphCell::kPrevious), 255);
-    EXPECT_EQ(cellText(*table, 1, header + 6), "Sum of Lags");
+    EXPECT_EQ(textCellAt(*table, 1, header + 6), "Sum of Lags");
     // 1.1 / 0.2
-    EXPECT_EQ(cellText(*table, 5, header + 6), "5.50000");
+    EXPECT_EQ(textCellAt(*table, 5, header + 6), "5.50000");
   }
 }
 
@@ -341,7 +339,7 @@ std::unique_ptr<StepwiseSelection> selectionOf(const char* names, std::vector<ui
 }
 
 TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
-  Fixture f("C X1 X2 X3", {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0});
+  ReportedEstimates f("C X1 X2 X3", {1.0, 1.0, 1.0, 1.0}, {1.0, 1.0, 1.0, 1.0});
   f.eq.setMethodCode(17);
   f.eq.setStepwiseList(std::string("Y C X1 @ X2 X3 X4"));
   f.eq.setStepwiseSelection(selectionOf("X2 X3 X4", {1, 1}, {0, 1}));
@@ -349,14 +347,14 @@ TEST(EquationOutput, StepwiseSelectionSummaryAndNote) {
   ASSERT_NE(table, nullptr);
   const int32_t x1 = rowOf(*table, "X1");
   ASSERT_GE(x1, 0);
-  EXPECT_EQ(cellText(*table, 4, x1 - 3), "Prob.*  ");
+  EXPECT_EQ(textCellAt(*table, 4, x1 - 3), "Prob.*  ");
   // The rule under the last regressor the search always includes.
   EXPECT_EQ(table->cellFormatWord(0, x1) & 0x10, 0x10u);
   EXPECT_EQ(table->cellFormatWord(0, x1 + 1) & 0x10, 0u);
   const int32_t summary = rowOf(*table, "Added X2");
   ASSERT_GE(summary, 0);
-  EXPECT_EQ(cellText(*table, 1, summary - 2), "Selection Summary");
-  EXPECT_EQ(cellText(*table, 0, summary + 1), "Added X3");
+  EXPECT_EQ(textCellAt(*table, 1, summary - 2), "Selection Summary");
+  EXPECT_EQ(textCellAt(*table, 0, summary + 1), "Added X3");
   EXPECT_GE(rowOf(*table, "*Note: p-values and subsequent tests do not account for stepwise selection."), 0);
 
   f.eq.setStepwiseSelection(selectionOf("X2 X3 X4", {}, {}));
@@ -371,7 +369,7 @@ TEST(EquationOutput, NoEstimatesIsError53AndPendingErrorsWriteNothing) {
   EXPECT_EQ(buildEquationOutput(eq, counter, nullptr), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 53);
   threadErrorClear();
-  Fixture f("C(1)", {1.0}, {1.0});
+  ReportedEstimates f("C(1)", {1.0}, {1.0});
   DenseTable given;
   given.constructSized(5, 2, 110, false);
   threadErrorSet(14);

@@ -19,6 +19,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_records.h"
+#include "estimation/tests/data_columns.h"
 #include "lang/command/command_processor.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_support.h"
@@ -34,19 +35,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<std::vector<double>> readColumns(const std::string& path, size_t columns) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::vector<double>> data(columns);
-  while (std::getline(in, line)) {
-    std::stringstream fields(line);
-    std::string cell;
-    for (size_t j = 0; j < columns && std::getline(fields, cell, ','); ++j)
-      data[j].push_back(std::stod(cell));
-  }
-  return data;
-}
+using testing::readColumns;
 
 // Values equal bit for bit, NA with NA.
 bool same(double a, double b) { return (isNA(a) && isNA(b)) || std::memcmp(&a, &b, sizeof a) == 0; }

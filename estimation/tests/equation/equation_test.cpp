@@ -17,6 +17,7 @@
 #include "estimation/equation/work_vector.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "estimation/tests/data_columns.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -154,19 +155,7 @@ std::vector<Reference> readReference(const std::string& path) {
   return rows;
 }
 
-std::vector<std::vector<double>> readColumns(const std::string& path, size_t columns) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  std::vector<std::vector<double>> data(columns);
-  while (std::getline(in, line)) {
-    std::stringstream fields(line);
-    std::string cell;
-    for (size_t j = 0; j < columns && std::getline(fields, cell, ','); ++j)
-      data[j].push_back(std::stod(cell));
-  }
-  return data;
-}
+using testing::readColumns;
 
 class LeastSquaresCommand : public testing::ThreadErrorFixture {
  protected:

@@ -16,6 +16,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "platform/testing/certified_regression.h"
@@ -49,10 +50,7 @@ Certified readDataset(const std::string& name) {
                                           ".dat");
 }
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 TEST(LsReferenceData, CertifiedValuesThroughTheCommand) {
   for (const Dataset& set : kDatasets) {

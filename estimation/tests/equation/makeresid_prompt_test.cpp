@@ -7,6 +7,7 @@
 
 #include "data/series/series.h"
 #include "estimation/equation/makeresid_dialog.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -19,13 +20,9 @@
 namespace tamrix {
 namespace {
 
-namespace dlg = makeresiddlg;
 
 // A line as the program runner hands it over: object commands go as DO_.
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 series* seriesNamed(const char* name) {
   nobject* found = activePage()->findObject(vstring(name), 0, false);
@@ -51,14 +48,14 @@ class MakeResidPrompt : public ::testing::Test {
 TEST_F(MakeResidPrompt, TheDialogOffersTheMethodsKindsAndNamesTheSeries) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues named;
-  named.setText(dlg::kName, "mine");
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, named);
+  named.setText(makeresiddlg::kName, "mine");
+  ui->expectDialog(makeresiddlg::kTemplate, ui::kAnswerOk, named);
   run("DO_ eq1.makeresid(s)");
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   const ui::DialogValues& asked = ui->dialogRequests()[0].values;
-  EXPECT_EQ(asked.number(dlg::kDisableMask), 6) << "unweighted LS makes only ordinary residuals";
-  EXPECT_EQ(asked.number(dlg::kKindGroup), 0) << "S on unweighted LS becomes ordinary";
-  EXPECT_EQ(asked.text(dlg::kName).rfind("RESID", 0), 0u);
+  EXPECT_EQ(asked.number(makeresiddlg::kDisableMask), 6) << "unweighted LS makes only ordinary residuals";
+  EXPECT_EQ(asked.number(makeresiddlg::kKindGroup), 0) << "S on unweighted LS becomes ordinary";
+  EXPECT_EQ(asked.text(makeresiddlg::kName).rfind("RESID", 0), 0u);
 
   const series* mine = seriesNamed("MINE");
   const series* plain = seriesNamed("PLAIN");
@@ -69,13 +66,13 @@ TEST_F(MakeResidPrompt, TheDialogOffersTheMethodsKindsAndNamesTheSeries) {
 
   // Weighted LS offers standardized residuals too; the choice comes back.
   ui::DialogValues standardized;
-  standardized.setNumber(dlg::kKindGroup, 1);
-  standardized.setText(dlg::kName, "wchosen");
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerOk, standardized);
+  standardized.setNumber(makeresiddlg::kKindGroup, 1);
+  standardized.setText(makeresiddlg::kName, "wchosen");
+  ui->expectDialog(makeresiddlg::kTemplate, ui::kAnswerOk, standardized);
   run("DO_ eqw.makeresid(prompt) wtyped");
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
-  EXPECT_EQ(ui->dialogRequests()[1].values.number(dlg::kDisableMask), 4);
-  EXPECT_EQ(ui->dialogRequests()[1].values.text(dlg::kName), "WTYPED");
+  EXPECT_EQ(ui->dialogRequests()[1].values.number(makeresiddlg::kDisableMask), 4);
+  EXPECT_EQ(ui->dialogRequests()[1].values.text(makeresiddlg::kName), "WTYPED");
   const series* chosen = seriesNamed("WCHOSEN");
   const series* wstd = seriesNamed("WSTD");
   ASSERT_NE(chosen, nullptr);
@@ -88,7 +85,7 @@ TEST_F(MakeResidPrompt, TheDialogOffersTheMethodsKindsAndNamesTheSeries) {
 
 TEST_F(MakeResidPrompt, CancelNamedCommandsAndProgramsGoWithoutIt) {
   testing::ScopedScriptedUi ui;
-  ui->expectDialog(dlg::kTemplate, ui::kAnswerCancel);
+  ui->expectDialog(makeresiddlg::kTemplate, ui::kAnswerCancel);
   run("DO_ eq1.makeresid(prompt) r1");
   EXPECT_EQ(seriesNamed("R1"), nullptr) << "Cancel makes nothing";
   EXPECT_FALSE(threadErrorPending());

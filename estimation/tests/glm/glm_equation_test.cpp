@@ -24,7 +24,7 @@ namespace tamrix {
 namespace {
 
 constexpr double kX[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-constexpr double kY[] = {2, 1, 4, 2, 7, 3, 9, 6, 15, 10};
+constexpr double kCounts[] = {2, 1, 4, 2, 7, 3, 9, 6, 15, 10};
 // R: glm(y ~ x, family = poisson).
 constexpr double kCoefficient[2] = {3.868712943794e-01, 2.180477639354e-01};
 constexpr double kStdError[2] = {3.862249607371e-01, 5.071788716002e-02};
@@ -34,7 +34,7 @@ class GlmEquation : public testing::ThreadErrorFixture {
   void SetUp() override {
     testing::ThreadErrorFixture::SetUp();
     installGlmEstimation();
-    for (const auto& [name, values] : {std::pair{"X", kX}, std::pair{"Y", kY}}) {
+    for (const auto& [name, values] : {std::pair{"X", kX}, std::pair{"Y", kCounts}}) {
       series* s = series::constructNamed(vstring(name), true, true, serieskind::kNumeric);
       for (int32_t i = 0; i < 10; ++i) s->elements()[i] = values[i];
     }
@@ -68,7 +68,7 @@ TEST_F(GlmEquation, EstimatesAndDerivativesMatchTheReference) {
   const double b1 = results.values()[1];
   for (int32_t i = 0; i < 10; ++i) {
     // The log link is canonical: the score is y - mu.
-    EXPECT_NEAR(scores.at(i, 0), kY[i] - std::exp(b0 + b1 * kX[i]), 1e-9);
+    EXPECT_NEAR(scores.at(i, 0), kCounts[i] - std::exp(b0 + b1 * kX[i]), 1e-9);
     EXPECT_EQ(scores.at(i, 1), 1.0);
     EXPECT_EQ(scores.at(i, 2), kX[i]);
   }
@@ -111,7 +111,7 @@ TEST_F(GlmEquation, ExplicitIndexInTrendKeepsItsFunctionList) {
 }
 
 TEST_F(GlmEquation, EstimatorKeepsAtMostFifteenMessages) {
-  const std::vector<double> y(kY, kY + 10);
+  const std::vector<double> y(kCounts, kCounts + 10);
   const std::vector<double> ones(10, 1.0);
   GlmWork::Setup setup;
   setup.y = y.data();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "estimation/glm/glm_helpers.h"
+#include "estimation/tests/option_slots.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -18,11 +19,7 @@ class GlmOptionsTest : public ::testing::Test {
   void TearDown() override { threadErrorClear(); }
 };
 
-EquationOptions optionsOf(const std::vector<std::string>& words) {
-  EquationOptions o{};
-  for (size_t i = 0; i < words.size(); ++i) o[i] = words[i];
-  return o;
-}
+using testing::optionsOf;
 
 std::vector<std::string> written(const GlmOptions& options) {
   EquationOptions o{};

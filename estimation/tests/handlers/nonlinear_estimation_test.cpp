@@ -13,6 +13,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "workfile/active_page.h"
@@ -72,10 +73,7 @@ Fixture readFixture(const std::string& name) {
   return f;
 }
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 std::string messages(const EqEstimates& r) {
   std::string lines;

@@ -16,6 +16,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/simulation_coef.h"
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "platform/testing/test_data_dir.h"
@@ -26,7 +27,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<std::vector<double>> readColumns(const std::string& path, int32_t count) {
+std::vector<std::vector<double>> readPdlColumns(const std::string& path, int32_t count) {
   std::vector<std::vector<double>> columns(static_cast<size_t>(count));
   std::ifstream in(path);
   std::string line;
@@ -41,7 +42,7 @@ std::vector<std::vector<double>> readColumns(const std::string& path, int32_t co
 }
 
 // constraint -> key -> value
-std::map<int32_t, std::map<std::string, double>> readReference() {
+std::map<int32_t, std::map<std::string, double>> readPdlReference() {
   std::map<int32_t, std::map<std::string, double>> out;
   std::ifstream in(std::string(tamrixTestDataDirectory()) + "/pdl_reference.csv");
   std::string line;
@@ -57,10 +58,7 @@ std::map<int32_t, std::map<std::string, double>> readReference() {
   return out;
 }
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 class PdlReference : public testing::ThreadErrorFixture {
  protected:
@@ -71,8 +69,8 @@ class PdlReference : public testing::ThreadErrorFixture {
 };
 
 TEST_F(PdlReference, LagDistributionForEveryEndPointConstraint) {
-  const auto columns = readColumns(std::string(tamrixTestDataDirectory()) + "/pdl.csv", 3);
-  const auto reference = readReference();
+  const auto columns = readPdlColumns(std::string(tamrixTestDataDirectory()) + "/pdl.csv", 3);
+  const auto reference = readPdlReference();
   ASSERT_EQ(columns[0].size(), 60u);
   ASSERT_EQ(reference.size(), 4u);
   testing::CreatedWorkfile page("u 60");

@@ -9,6 +9,7 @@
 
 #include "data/series/series.h"
 #include "estimation/handlers/weight_series_builder.h"
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -19,10 +20,7 @@
 namespace tamrix {
 namespace {
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 class WeightBuilder : public ::testing::Test {
  protected:

@@ -174,7 +174,7 @@ class LoglRecord : public testing::ThreadErrorFixture {
 
 // Offsets in the fixed part: the coefficient count after eight int16
 // bytes, three int32 and three references; the layout at 0.
-constexpr int32_t kCountOffset = 8 + 12 + 3 * ObjRef::kBytes;
+constexpr int32_t kLoglCountOffset = 8 + 12 + 3 * ObjRef::kBytes;
 
 TEST_F(LoglRecord, EstimatesAndSettingsComeBack) {
   std::unique_ptr<MLEobject> owned = estimatedObject();
@@ -217,12 +217,12 @@ TEST_F(LoglRecord, DamagedFieldsAreFormatErrors) {
     int32_t value;
   };
   // The statistics count follows the 2 + 2 + 3 doubles of two coefficients.
-  const int32_t statistics = kCountOffset + 4 + 7 * 8;
+  const int32_t statistics = kLoglCountOffset + 4 + 7 * 8;
   const Case cases[] = {
       {"another layout", 0, 2},
-      {"a count the names disagree with", kCountOffset, 3},
-      {"a count past the record", kCountOffset, 1 << 28},
-      {"a negative count", kCountOffset, -1},
+      {"a count the names disagree with", kLoglCountOffset, 3},
+      {"a count past the record", kLoglCountOffset, 1 << 28},
+      {"a negative count", kLoglCountOffset, -1},
       {"statistics past the record", statistics, 1 << 24},
       {"a text longer than the record", 16, 1 << 20},
       {"a negative text length", 16, -3},

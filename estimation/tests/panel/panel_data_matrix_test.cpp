@@ -36,7 +36,7 @@ namespace {
 using Values = std::vector<double>;
 using Ints = std::vector<int32_t>;
 
-std::map<std::string, Values> readReference() {
+std::map<std::string, Values> readAlgebraReference() {
   std::ifstream in(TAMRIX_TEST_DATA_DIR "/panel_algebra.txt");
   EXPECT_TRUE(in.good());
   std::map<std::string, Values> ref;
@@ -73,7 +73,7 @@ class PanelAlgebra : public testing::ThreadErrorFixture {
  protected:
   void SetUp() override {
     ThreadErrorFixture::SetUp();
-    ref_ = readReference();
+    ref_ = readAlgebraReference();
     page_ = std::make_unique<testing::PanelPage>(ref_["cs"], ref_["per"], "@all");
     index_ = std::make_unique<PanelIndex>(page_->index());
     ASSERT_EQ(index_->groupCount(1), 4);

@@ -19,6 +19,8 @@
 #include "estimation/handlers/pdl_list.h"
 #include "estimation/panel/panel_data_matrix.h"
 #include "estimation/dialogs/panel_eq_tran.h"
+#include "estimation/tests/command_lines.h"
+#include "estimation/tests/option_slots.h"
 #include "estimation/tscx/panel_index.h"
 #include "estimation/tests/panel/panel_page.h"
 #include "estimation/equation/tscx_eq_estimates.h"
@@ -38,17 +40,9 @@ namespace {
 using Ints = std::vector<int32_t>;
 using Strings = std::vector<std::string>;
 
-std::string pendingMessage() {
-  std::string text(formatThreadErrorMessage(false).view());
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
+using testing::pendingMessage;
 
-EquationOptions optionsOf(const Strings& items) {
-  EquationOptions options;
-  for (size_t i = 0; i < items.size(); ++i) options[i] = items[i];
-  return options;
-}
+using testing::optionsOf;
 
 // N cross-sections of T periods each, cross-section by cross-section.
 struct PanelShape {

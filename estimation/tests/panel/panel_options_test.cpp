@@ -10,6 +10,7 @@
 
 #include "data/matrix/vector.h"
 #include "estimation/dialogs/panel_eq_tran.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tscx/tscx_eq_settings.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "objects/page.h"
@@ -39,11 +40,7 @@ Strings used(const EquationOptions& options) {
 }
 
 // The pending error's message without the full stop the formatter ends it with.
-std::string pendingMessage() {
-  std::string text(formatThreadErrorMessage(false).view());
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
+using testing::pendingMessage;
 
 // The dialog's option set, so that starting values count where a case says.
 class DialogTran : public PanelEqTran {

@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "estimation/pool/pool.h"
 #include "estimation/pool/pool_dialogs.h"
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "objects/page.h"
@@ -25,12 +26,8 @@
 namespace tamrix {
 namespace {
 
-namespace dlg = pooldlg;
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 bool exists(const char* name) {
   nobject* found = activePage()->findObject(vstring(name), 0, false);
@@ -58,22 +55,22 @@ class PoolPrompt : public ::testing::Test {
 TEST_F(PoolPrompt, DescribeAsksForListOrganisationAndSample) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues chosen;
-  chosen.setText(dlg::kList, "y?");
-  chosen.setNumber(dlg::kOrganisationGroup, 2);
-  chosen.setNumber(dlg::kSampleGroup, 0);
-  ui->expectDialog(dlg::kStatsTemplate, ui::kAnswerOk, chosen);
+  chosen.setText(pooldlg::kList, "y?");
+  chosen.setNumber(pooldlg::kOrganisationGroup, 2);
+  chosen.setNumber(pooldlg::kSampleGroup, 0);
+  ui->expectDialog(pooldlg::kStatsTemplate, ui::kAnswerOk, chosen);
   auto* pool = dynamic_cast<Pool*>(activePage()->findObject(vstring("P"), 0, false));
   ASSERT_NE(pool, nullptr);
   run("DO_ p.describe");
   EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   // The list the pool used last is offered, with stacked data and the common sample.
-  EXPECT_EQ(ui->dialogRequests()[0].values.text(dlg::kList), "X? Y?");
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kOrganisationGroup), 0);
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kSampleGroup), 1);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(pooldlg::kList), "X? Y?");
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(pooldlg::kOrganisationGroup), 0);
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(pooldlg::kSampleGroup), 1);
   EXPECT_EQ(pool->seriesListText(), "Y?");
 
-  ui->expectDialog(dlg::kStatsTemplate, ui::kAnswerCancel);
+  ui->expectDialog(pooldlg::kStatsTemplate, ui::kAnswerCancel);
   run("DO_ p.describe");
   EXPECT_EQ(ui->dialogRequests().size(), 2u);
   EXPECT_EQ(pool->seriesListText(), "Y?");
@@ -82,26 +79,26 @@ TEST_F(PoolPrompt, DescribeAsksForListOrganisationAndSample) {
 TEST_F(PoolPrompt, MakeStatsAndMakeGroupAsk) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues chosen;
-  chosen.setText(dlg::kList, "x?");
-  chosen.setNumber(dlg::kSampleGroup, 1);
-  chosen.setNumber(dlg::kFirstStatistic + 9, 1);  // MAX
-  ui->expectDialog(dlg::kMakeStatsTemplate, ui::kAnswerOk, chosen);
+  chosen.setText(pooldlg::kList, "x?");
+  chosen.setNumber(pooldlg::kSampleGroup, 1);
+  chosen.setNumber(pooldlg::kFirstStatistic + 9, 1);  // MAX
+  ui->expectDialog(pooldlg::kMakeStatsTemplate, ui::kAnswerOk, chosen);
   run("DO_ p.makestats(prompt) y? @ mean");
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
-  EXPECT_EQ(ui->dialogRequests()[0].values.number(dlg::kFirstStatistic + 1), 1);
-  EXPECT_EQ(ui->dialogRequests()[0].values.text(dlg::kList), "Y?");
+  EXPECT_EQ(ui->dialogRequests()[0].values.number(pooldlg::kFirstStatistic + 1), 1);
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(pooldlg::kList), "Y?");
   EXPECT_TRUE(exists("XMAX"));
   EXPECT_FALSE(exists("YMEAN"));
 
   ui::DialogValues list;
-  list.setText(dlg::kList, "y?");
-  ui->expectDialog(dlg::kListTemplate, ui::kAnswerOk, list);
+  list.setText(pooldlg::kList, "y?");
+  ui->expectDialog(pooldlg::kListTemplate, ui::kAnswerOk, list);
   run("DO_ p.makegroup(g1)");
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
   auto* g1 = dynamic_cast<var_list*>(activePage()->findObject(vstring("G1"), 0, false));
   ASSERT_NE(g1, nullptr);
   EXPECT_EQ(g1->count(), 2);
-  ui->expectDialog(dlg::kListTemplate, ui::kAnswerCancel);
+  ui->expectDialog(pooldlg::kListTemplate, ui::kAnswerCancel);
   run("DO_ p.makegroup(g2)");
   EXPECT_FALSE(exists("G2"));
 }
@@ -131,21 +128,21 @@ TEST_F(PoolPrompt, MakeSystemAsksUntilTheSpecificationIsComplete) {
   testing::ScopedScriptedUi ui;
   // No dependent variable: the dialog comes back; then a complete one.
   ui::DialogValues incomplete;
-  incomplete.setText(dlg::kSysDependent, "");
-  incomplete.setText(dlg::kSysCommon, "c x?");
-  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerOk, incomplete);
+  incomplete.setText(pooldlg::kSysDependent, "");
+  incomplete.setText(pooldlg::kSysCommon, "c x?");
+  ui->expectDialog(pooldlg::kToSystemTemplate, ui::kAnswerOk, incomplete);
   ui::DialogValues complete;
-  complete.setText(dlg::kSysDependent, "y?");
-  complete.setText(dlg::kSysCommon, "c x?");
-  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerOk, complete);
+  complete.setText(pooldlg::kSysDependent, "y?");
+  complete.setText(pooldlg::kSysCommon, "c x?");
+  ui->expectDialog(pooldlg::kToSystemTemplate, ui::kAnswerOk, complete);
   run("DO_ p.makesystem(name=sys1)");
   EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   ASSERT_EQ(ui->dialogRequests().size(), 2u);
   // The pool's own specification is offered first.
-  EXPECT_EQ(ui->dialogRequests()[0].values.text(dlg::kSysDependent), "Y?");
+  EXPECT_EQ(ui->dialogRequests()[0].values.text(pooldlg::kSysDependent), "Y?");
   EXPECT_TRUE(exists("SYS1"));
 
-  ui->expectDialog(dlg::kToSystemTemplate, ui::kAnswerCancel);
+  ui->expectDialog(pooldlg::kToSystemTemplate, ui::kAnswerCancel);
   run("DO_ p.makesystem(name=sys2)");
   EXPECT_EQ(currentThreadErrorCode(), 999);
   threadErrorClear();
@@ -157,14 +154,14 @@ TEST_F(PoolPrompt, OmittedVariablesTestAsksForTheAddedParts) {
   ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   testing::ScopedScriptedUi ui;
   ui::DialogValues added;
-  added.setText(dlg::kOmitCommon, "x?");
-  ui->expectDialog(dlg::kTestOmitTemplate, ui::kAnswerOk, added);
+  added.setText(pooldlg::kOmitCommon, "x?");
+  ui->expectDialog(pooldlg::kTestOmitTemplate, ui::kAnswerOk, added);
   run("freeze(t1) p.testadd");
   EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   EXPECT_TRUE(exists("T1"));
 
-  ui->expectDialog(dlg::kTestOmitTemplate, ui::kAnswerCancel);
+  ui->expectDialog(pooldlg::kTestOmitTemplate, ui::kAnswerCancel);
   run("freeze(t2) p.testadd");
   EXPECT_EQ(currentThreadErrorCode(), 999);
   threadErrorClear();

@@ -73,7 +73,7 @@ TEST_F(L1Simplex, ReachesTheVertexMinimumOnRandomProblems) {
   std::uniform_real_distribution<double> spread(-3.0, 3.0);
   for (const double tau : {0.1, 0.25, 0.5, 0.75, 0.9}) {
     for (int32_t round = 0; round < 20; ++round) {
-      SCOPED_TRACE(testing::Message() << "tau " << tau << " round " << round);
+      SCOPED_TRACE(::testing::Message() << "tau " << tau << " round " << round);
       const size_t n = 8 + static_cast<size_t>(round);
       std::vector<double> x(2 * n, 1.0);
       std::vector<double> y(n);

@@ -63,7 +63,7 @@ TEST_F(QuantileTestSettings, ValidationOfCountsListsAndSizes) {
       {"", "", "size=1.5", true, 1},  // the tests read no size
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.list << " " << c.count << " " << c.size);
+    SCOPED_TRACE(::testing::Message() << c.list << " " << c.count << " " << c.size);
     std::vector<std::string> words;
     if (*c.count != 0) words.emplace_back(c.count);
     if (*c.size != 0) words.emplace_back(c.size);

@@ -450,7 +450,7 @@ class SspaceRecord : public testing::ThreadErrorFixture {
 // Offsets in the fixed part of layout 1: four int16, five int32 (the text
 // length last, at 24), four references, then the coefficient count.
 constexpr int32_t kTextLengthOffset = 8 + 16;
-constexpr int32_t kCountOffset = 8 + 20 + 4 * ObjRef::kBytes;
+constexpr int32_t kSspaceCountOffset = 8 + 20 + 4 * ObjRef::kBytes;
 
 TEST_F(SspaceRecord, EstimatesSettingsAndLabelsComeBack) {
   std::unique_ptr<StateSpace> owned = estimatedObject();
@@ -536,14 +536,14 @@ TEST_F(SspaceRecord, DamagedFieldsAreFormatErrors) {
     int32_t offset;
     int32_t value;
   };
-  const int32_t statistics = kCountOffset + 4 + 7 * 8;
+  const int32_t statistics = kSspaceCountOffset + 4 + 7 * 8;
   const Case cases[] = {
       {"another layout", 0, 2},
       {"a method past BHHH", 4, 5},
       {"valid observations past the included ones", 16, 101},
-      {"a count the names disagree with", kCountOffset, 3},
-      {"a count past the record", kCountOffset, 1 << 28},
-      {"a negative count", kCountOffset, -1},
+      {"a count the names disagree with", kSspaceCountOffset, 3},
+      {"a count past the record", kSspaceCountOffset, 1 << 28},
+      {"a negative count", kSspaceCountOffset, -1},
       {"statistics past the record", statistics, 1 << 24},
       {"a text longer than the record", kTextLengthOffset, 1 << 20},
       {"a negative text length", kTextLengthOffset, -3},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
@@ -18,10 +19,7 @@
 namespace tamrix {
 namespace {
 
-void run(const std::string& text) {
-  vstring line(text.c_str());
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 TEST(StepwiseGuard, TheQuestionBeforeAHugeSearch) {
   testing::CreatedWorkfile page{"u 25"};

@@ -38,7 +38,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<double> numbers(const std::string& text) {
+std::vector<double> cellNumbers(const std::string& text) {
   std::vector<double> out;
   std::stringstream cells(text);
   std::string cell;
@@ -80,12 +80,12 @@ References readReferences() {
     if (f[0] == "delta") continue;
     if (f[0] == "path") {
       r.pathObservation = std::stoi(f[2]);
-      r.path = numbers(f[3]);
+      r.path = cellNumbers(f[3]);
       continue;
     }
     if (f[0] == "robust") {
       r.robustCase = f[1];
-      r.robust = numbers(f[2]);
+      r.robust = cellNumbers(f[2]);
       continue;
     }
     ReferenceCase c;
@@ -93,10 +93,10 @@ References readReferences() {
     c.text = f[1];
     c.options = f[2];
     c.n = std::stoi(f[3]);
-    c.coefficients = numbers(f[4]);
+    c.coefficients = cellNumbers(f[4]);
     c.loglik = std::stod(f[5]);
-    c.gradient = numbers(f[6]);
-    c.firstScores = numbers(f[7]);
+    c.gradient = cellNumbers(f[6]);
+    c.firstScores = cellNumbers(f[7]);
     r.cases.push_back(c);
   }
   return r;
@@ -117,7 +117,7 @@ class SysArchTest : public testing::ThreadErrorFixture {
     for (const char* name : {"Y1", "Y2", "Y3"})
       ys.push_back(series::constructNamed(vstring(name), true, true, serieskind::kNumeric));
     for (int32_t t = 0; std::getline(in, line) && t < 150; ++t) {
-      const auto v = numbers(line);
+      const auto v = cellNumbers(line);
       for (size_t i = 0; i < 3; ++i) ys[i]->elements()[t] = v[i];
     }
     ASSERT_EQ(currentThreadErrorCode(), 0);

@@ -18,17 +18,16 @@
 namespace tamrix {
 namespace {
 
-namespace id = armadialog;
 
 ui::DialogRequest armaRequest(int32_t type) {
   ui::DialogRequest request;
-  request.templateName = id::kTemplate;
-  request.values.setText(id::kViewList, id::kEntries);
-  request.values.setNumber(id::kViewList, type);
-  request.values.setText(id::kHorizonEdit, "24");
-  request.values.setNumber(id::kGraph, 0);
-  request.values.setText(id::kImpulseEdit, "1.0");
-  request.values.setNumber(id::kOneStandardDeviation, 0);
+  request.templateName = armadialog::kTemplate;
+  request.values.setText(armadialog::kViewList, armadialog::kEntries);
+  request.values.setNumber(armadialog::kViewList, type);
+  request.values.setText(armadialog::kHorizonEdit, "24");
+  request.values.setNumber(armadialog::kGraph, 0);
+  request.values.setText(armadialog::kImpulseEdit, "1.0");
+  request.values.setNumber(armadialog::kOneStandardDeviation, 0);
   return request;
 }
 
@@ -40,11 +39,19 @@ TEST(ArmaStructDialogWindow, EachEntryShowsItsControls) {
     std::vector<int32_t> hidden;
   };
   const Case cases[] = {
-      {0, {id::kRootsLabel, id::kDisplayGroup, id::kGraph, id::kTable}, {id::kHorizonEdit, id::kImpulseGroup}},
-      {1, {id::kCorrelogramGroup, id::kLagsLabel, id::kHorizonEdit, id::kTable}, {id::kImpulseEdit, id::kRootsLabel}},
-      {2, {id::kResponseGroup, id::kPeriodsLabel, id::kHorizonEdit, id::kImpulseGroup, id::kUserSpecified},
-       {id::kLagsLabel, id::kRootsLabel}},
-      {3, {id::kDisplayGroup, id::kGraph}, {id::kHorizonEdit, id::kImpulseGroup, id::kRootsLabel}},
+      {0,
+       {armadialog::kRootsLabel, armadialog::kDisplayGroup, armadialog::kGraph, armadialog::kTable},
+       {armadialog::kHorizonEdit, armadialog::kImpulseGroup}},
+      {1,
+       {armadialog::kCorrelogramGroup, armadialog::kLagsLabel, armadialog::kHorizonEdit, armadialog::kTable},
+       {armadialog::kImpulseEdit, armadialog::kRootsLabel}},
+      {2,
+       {armadialog::kResponseGroup, armadialog::kPeriodsLabel, armadialog::kHorizonEdit,
+        armadialog::kImpulseGroup, armadialog::kUserSpecified},
+       {armadialog::kLagsLabel, armadialog::kRootsLabel}},
+      {3,
+       {armadialog::kDisplayGroup, armadialog::kGraph},
+       {armadialog::kHorizonEdit, armadialog::kImpulseGroup, armadialog::kRootsLabel}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -52,10 +59,10 @@ TEST(ArmaStructDialogWindow, EachEntryShowsItsControls) {
     std::vector<bool> shown;
     std::vector<bool> hidden;
     bool impulseEnabled = true;
-    script.expect({id::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
+    script.expect({armadialog::kTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
                      for (const int32_t control : c.shown) shown.push_back(!d.item(control)->isHidden());
                      for (const int32_t control : c.hidden) hidden.push_back(d.item(control)->isHidden());
-                     impulseEnabled = d.item(id::kImpulseEdit)->isEnabled();
+                     impulseEnabled = d.item(armadialog::kImpulseEdit)->isEnabled();
                    }});
     EXPECT_EQ(gui::runRequestDialog(armaRequest(c.type), nullptr).button, ui::kAnswerCancel);
     EXPECT_TRUE(script.unexpected().empty());
@@ -69,20 +76,24 @@ TEST(ArmaStructDialogWindow, AnswersComeBackInTheRecord) {
   installArmaStructDialog();
   gui::ScriptedDialogs script;
   bool impulseEnabled = false;
-  script.expect({id::kTemplate,
-                 {{id::kViewList, "Impulse Response"}, {id::kUserSpecified, "1"}, {id::kImpulseEdit, "2.5"},
-                  {id::kHorizonEdit, "12"}, {id::kTable, "1"}},
-                 ui::kAnswerOk,
-                 [&](gui::ModalWindow& d) { impulseEnabled = d.item(id::kImpulseEdit)->isEnabled(); }});
+  script.expect(
+      {armadialog::kTemplate,
+       {{armadialog::kViewList, "Impulse Response"},
+        {armadialog::kUserSpecified, "1"},
+        {armadialog::kImpulseEdit, "2.5"},
+        {armadialog::kHorizonEdit, "12"},
+        {armadialog::kTable, "1"}},
+       ui::kAnswerOk,
+       [&](gui::ModalWindow& d) { impulseEnabled = d.item(armadialog::kImpulseEdit)->isEnabled(); }});
   const ui::DialogAnswer answer = gui::runRequestDialog(armaRequest(0), nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_TRUE(impulseEnabled);
   ASSERT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(id::kViewList), 2);
-  EXPECT_EQ(answer.values.number(id::kOneStandardDeviation), 1);
-  EXPECT_EQ(answer.values.number(id::kGraph), 1);
-  EXPECT_EQ(answer.values.text(id::kImpulseEdit), "2.5");
-  EXPECT_EQ(answer.values.text(id::kHorizonEdit), "12");
+  EXPECT_EQ(answer.values.number(armadialog::kViewList), 2);
+  EXPECT_EQ(answer.values.number(armadialog::kOneStandardDeviation), 1);
+  EXPECT_EQ(answer.values.number(armadialog::kGraph), 1);
+  EXPECT_EQ(answer.values.text(armadialog::kImpulseEdit), "2.5");
+  EXPECT_EQ(answer.values.text(armadialog::kHorizonEdit), "12");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -29,7 +30,7 @@ using breakdlg::kWaldName;
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(BreakpointDialogs, QuandtAndrewsChoicesAndEnabling) {
   installBreakpointDialogs();

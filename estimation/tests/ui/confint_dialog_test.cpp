@@ -17,19 +17,18 @@ namespace {
 
 using confintdlg::kLevels;
 using confintdlg::kPairs;
-using confintdlg::kTemplate;
 using gui::ScriptedDialogs;
 
 TEST(ConfidenceIntervalDialog, TheListAndThePairsCheckComeBack) {
   installConfidenceIntervalDialog();
   ui::DialogRequest request;
-  request.templateName = kTemplate;
+  request.templateName = confintdlg::kTemplate;
   request.values.setText(kLevels, ".90 .95 .99");
   request.values.setNumber(kPairs, 1);
   std::string longList;
   while (longList.size() < 5000) longList += ".5 ";
   ScriptedDialogs script;
-  script.expect({kTemplate, {{kPairs, "0"}, {kLevels, longList}}, ui::kAnswerOk, nullptr});
+  script.expect({confintdlg::kTemplate, {{kPairs, "0"}, {kLevels, longList}}, ui::kAnswerOk, nullptr});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(answer.button, ui::kAnswerOk);

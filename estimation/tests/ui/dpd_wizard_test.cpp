@@ -33,7 +33,6 @@ using dpdwizard::kDependent;
 using dpdwizard::kDependentMessage;
 using dpdwizard::kIterations;
 using dpdwizard::kKeepPeriodDummies;
-using dpdwizard::kLags;
 using gui::ModalWindow;
 using gui::ScriptedDialog;
 using gui::ScriptedDialogs;
@@ -45,7 +44,7 @@ std::string squeezed(const std::string& text) {
   return out;
 }
 
-std::string editText(const gui::PropertyPage& page, int32_t id) {
+std::string wizardEditText(const gui::PropertyPage& page, int32_t id) {
   const auto* edit = qobject_cast<const QLineEdit*>(page.item(id));
   return edit == nullptr ? "<none>" : edit->text().toStdString();
 }
@@ -91,7 +90,7 @@ TEST_F(DpdWizard, FinishWritesTheModelIntoTheSheet) {
   script.expect(ScriptedDialog(kCaption, {}, gui::kWizardFinishId, [&](ModalWindow& wizard) {
     next(wizard);
     loaded = wizard.itemText(kDependent);
-    ASSERT_TRUE(wizard.fillItem(kLags, "2"));
+    ASSERT_TRUE(wizard.fillItem(dpdwizard::kLags, "2"));
     next(wizard, 5);
     ASSERT_TRUE(wizard.fillItem(kIterations, "1-step (for i.i.d. innovations)"));
     next(wizard);
@@ -99,8 +98,8 @@ TEST_F(DpdWizard, FinishWritesTheModelIntoTheSheet) {
   EXPECT_EQ(page_->runWizard(), DpdWizardState::kFinished);
   EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
   EXPECT_EQ(loaded, "Y") << "the sheet cased the text when it loaded it";
-  EXPECT_EQ(squeezed(editText(*page_, eqsheet::kSpecification)), "YY(-1)Y(-2)CX");
-  EXPECT_EQ(squeezed(editText(*sheet_->page(2), panelpage::kInstruments)), "@DYN(Y,-2)Z@LEV(W)");
+  EXPECT_EQ(squeezed(wizardEditText(*page_, eqsheet::kSpecification)), "YY(-1)Y(-2)CX");
+  EXPECT_EQ(squeezed(wizardEditText(*sheet_->page(2), panelpage::kInstruments)), "@DYN(Y,-2)Z@LEV(W)");
   const PanelEstTran& panel = *records_->panel;
   EXPECT_EQ(panel.crossSectionEffects, tscx::kFirstDifferences);
   EXPECT_EQ(panel.gmmWeighting, 8) << "1-step with differences: Difference (AB 1-step)";

@@ -21,31 +21,24 @@
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
 #include "estimation/tests/ls_small_fixture.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-namespace opt = eqoptions;
-namespace id = eqsheet;
 
-bool enabled(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isEnabled();
-}
+using testing::pageEnabled;
 
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageShown;
 
 bool checked(const gui::PropertyPage& page, int32_t control) {
   const auto* box = qobject_cast<const QAbstractButton*>(page.item(control));
   return box != nullptr && box->isChecked();
 }
 
-void choose(const gui::PropertyPage& page, int32_t control, int index) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
-}
+using testing::pageChoose;
 
 int count(const gui::PropertyPage& page, int32_t control) {
   const auto* combo = qobject_cast<const QComboBox*>(page.item(control));
@@ -69,23 +62,24 @@ TEST_F(EstimationPages, ArchRobustCovarianceOnlyWithNormalErrors) {
     SCOPED_TRACE(nonNormal);
     control.robustCovariance = 1;
     state.nonNormal = nonNormal;
-    EqOptionsPage page(opt::kArchTemplate, control, state);
+    EqOptionsPage page(eqoptions::kArchTemplate, control, state);
     ASSERT_TRUE(page.exchangeData(false));
-    EXPECT_EQ(enabled(page, opt::kRobust), nonNormal == 0);
-    EXPECT_EQ(checked(page, opt::kRobust), nonNormal == 0);
-    EXPECT_EQ(count(page, opt::kPresample), 10);
+    EXPECT_EQ(pageEnabled(page, eqoptions::kRobust), nonNormal == 0);
+    EXPECT_EQ(checked(page, eqoptions::kRobust), nonNormal == 0);
+    EXPECT_EQ(count(page, eqoptions::kPresample), 10);
     ASSERT_TRUE(page.exchangeData(true));
     EXPECT_EQ(control.robustCovariance, nonNormal == 0 ? 1 : 0) << "Student's t leaves it unchecked";
   }
   EqOptionsPage binary("EQ_OPT_Binary_P", control, state);
   ASSERT_TRUE(binary.exchangeData(false));
   for (const bool robust : {false, true}) {
-    if (auto* box = qobject_cast<QAbstractButton*>(binary.item(opt::kRobust))) box->setChecked(robust);
-    for (const int32_t radio : {opt::kWhite, opt::kNeweyWest, opt::kGlmCovariance})
-      EXPECT_EQ(enabled(binary, radio), robust) << radio;
+    if (auto* box = qobject_cast<QAbstractButton*>(binary.item(eqoptions::kRobust))) box->setChecked(robust);
+    for (const int32_t radio : {eqoptions::kWhite, eqoptions::kNeweyWest, eqoptions::kGlmCovariance})
+      EXPECT_EQ(pageEnabled(binary, radio), robust) << radio;
   }
-  EXPECT_EQ(count(binary, opt::kPresample), -1) << "only the ARCH page has the presample list";
-  EXPECT_EQ(qobject_cast<QComboBox*>(binary.item(opt::kStartValues))->itemText(0).toStdString(), "Tamrix Supplied");
+  EXPECT_EQ(count(binary, eqoptions::kPresample), -1) << "only the ARCH page has the presample list";
+  EXPECT_EQ(qobject_cast<QComboBox*>(binary.item(eqoptions::kStartValues))->itemText(0).toStdString(),
+            "Tamrix Supplied");
 }
 
 TEST_F(EstimationPages, LeastSquaresControlsFollowTheSpecification) {
@@ -101,16 +95,17 @@ TEST_F(EstimationPages, LeastSquaresControlsFollowTheSpecification) {
     EstimationControlOptions control;
     LsTransfer transfer(3, 14, 0, 2);
     transfer.weights.type = 1;
-    LsOptionsPage page(opt::kLsTemplate, control, transfer);
+    LsOptionsPage page(eqoptions::kLsTemplate, control, transfer);
     ASSERT_TRUE(page.exchangeData(false));
     page.activate(c.specification);
-    for (const int32_t control_id : {opt::kStartValues, opt::kBackcast, opt::kArmaLabel})
-      EXPECT_EQ(enabled(page, control_id), c.arma) << control_id;
-    for (const int32_t control_id : {opt::kMaxIterations, opt::kConvergence, opt::kMarquardt, opt::kSpeed,
-                                     opt::kNumericOnly, opt::kDisplaySettings})
-      EXPECT_EQ(enabled(page, control_id), c.iterations) << control_id;
-    EXPECT_EQ(enabled(page, opt::kWeightType), c.weights);
-    EXPECT_EQ(enabled(page, opt::kWeightSeries), c.weights) << "a weight type is chosen";
+    for (const int32_t control_id : {eqoptions::kStartValues, eqoptions::kBackcast, eqoptions::kArmaLabel})
+      EXPECT_EQ(pageEnabled(page, control_id), c.arma) << control_id;
+    for (const int32_t control_id :
+         {eqoptions::kMaxIterations, eqoptions::kConvergence, eqoptions::kMarquardt, eqoptions::kSpeed,
+          eqoptions::kNumericOnly, eqoptions::kDisplaySettings})
+      EXPECT_EQ(pageEnabled(page, control_id), c.iterations) << control_id;
+    EXPECT_EQ(pageEnabled(page, eqoptions::kWeightType), c.weights);
+    EXPECT_EQ(pageEnabled(page, eqoptions::kWeightSeries), c.weights) << "a weight type is chosen";
   }
 }
 
@@ -119,8 +114,8 @@ TEST_F(EstimationPages, QuantileBootstrapAndSparsityControls) {
   QuantileRegOptions options;
   QregOptionsPage page(options, control);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_FALSE(enabled(page, opt::kReplications)) << "the sandwich covariance has no bootstrap";
-  EXPECT_EQ(count(page, opt::kSparsity), 2) << "and no Siddiqui residual estimate";
+  EXPECT_FALSE(pageEnabled(page, eqoptions::kReplications)) << "the sandwich covariance has no bootstrap";
+  EXPECT_EQ(count(page, eqoptions::kSparsity), 2) << "and no Siddiqui residual estimate";
   struct Case {
     int covariance;
     int bootMethod;
@@ -129,17 +124,17 @@ TEST_F(EstimationPages, QuantileBootstrapAndSparsityControls) {
   };
   for (const Case& c : {Case{2, 1, true, true}, Case{2, 0, true, false}, Case{0, 1, false, false}}) {
     SCOPED_TRACE(::testing::Message() << c.covariance << "/" << c.bootMethod);
-    choose(page, opt::kQregCovariance, c.covariance);
-    choose(page, opt::kBootMethod, c.bootMethod);
-    EXPECT_EQ(enabled(page, opt::kReplications), c.boot);
-    EXPECT_EQ(enabled(page, opt::kBootObservations), c.observations);
+    pageChoose(page, eqoptions::kQregCovariance, c.covariance);
+    pageChoose(page, eqoptions::kBootMethod, c.bootMethod);
+    EXPECT_EQ(pageEnabled(page, eqoptions::kReplications), c.boot);
+    EXPECT_EQ(pageEnabled(page, eqoptions::kBootObservations), c.observations);
   }
-  EXPECT_EQ(count(page, opt::kSparsity), 3);
-  choose(page, opt::kBandwidth, QuantileRegOptions::kUserBandwidth);
-  EXPECT_TRUE(shown(page, opt::kBandwidthText));
-  EXPECT_FALSE(shown(page, opt::kSizeText));
-  choose(page, opt::kBandwidth, QuantileRegOptions::kBofinger);
-  EXPECT_FALSE(shown(page, opt::kBandwidthLabel));
+  EXPECT_EQ(count(page, eqoptions::kSparsity), 3);
+  pageChoose(page, eqoptions::kBandwidth, QuantileRegOptions::kUserBandwidth);
+  EXPECT_TRUE(pageShown(page, eqoptions::kBandwidthText));
+  EXPECT_FALSE(pageShown(page, eqoptions::kSizeText));
+  pageChoose(page, eqoptions::kBandwidth, QuantileRegOptions::kBofinger);
+  EXPECT_FALSE(pageShown(page, eqoptions::kBandwidthLabel));
 }
 
 // A sheet of the records for an equation of the code, initialised.
@@ -166,20 +161,20 @@ TEST_F(EstimationPages, CountParameterOpensForTheQmlEstimatorsOnly) {
     SCOPED_TRACE(code);
     BuiltSheet built(code);
     const gui::PropertyPage& page = built.specPage();
-    EXPECT_EQ(enabled(page, id::kCountParameter), code == 36 || code == 37);
-    if (auto* radio = qobject_cast<QAbstractButton*>(page.item(id::kNormalNls))) radio->setChecked(true);
-    EXPECT_TRUE(enabled(page, id::kCountParameter)) << "choosing Normal/NLS opens it";
+    EXPECT_EQ(pageEnabled(page, eqsheet::kCountParameter), code == 36 || code == 37);
+    if (auto* radio = qobject_cast<QAbstractButton*>(page.item(eqsheet::kNormalNls))) radio->setChecked(true);
+    EXPECT_TRUE(pageEnabled(page, eqsheet::kCountParameter)) << "choosing Normal/NLS opens it";
   }
 }
 
 TEST_F(EstimationPages, CensoredPageOpensCensoringAtZero) {
   methodOptionState().readOptions(Equation());
   BuiltSheet built(27);
-  const auto* left = qobject_cast<const QLineEdit*>(built.specPage().item(id::kLeftPoint));
+  const auto* left = qobject_cast<const QLineEdit*>(built.specPage().item(eqsheet::kLeftPoint));
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->text().toStdString(), "0");
-  EXPECT_TRUE(checked(built.specPage(), id::kSecondChoice)) << "code 27 is the normal distribution";
-  EXPECT_TRUE(checked(built.specPage(), id::kActualValue));
+  EXPECT_TRUE(checked(built.specPage(), eqsheet::kSecondChoice)) << "code 27 is the normal distribution";
+  EXPECT_TRUE(checked(built.specPage(), eqsheet::kActualValue));
   EXPECT_EQ(built.sheet->page(1)->caption(), "Options");
 }
 
@@ -197,23 +192,24 @@ TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
   {
     BuiltSheet built(38);
     const gui::PropertyPage& page = built.specPage();
-    setText(page, id::kArchOrder, "0");
-    setText(page, id::kThresholdOrder, "2");
-    choose(page, id::kRestriction, 1);
-    EXPECT_EQ(textOf(page, id::kArchOrder), "1") << "IGARCH needs an ARCH term";
-    EXPECT_EQ(textOf(page, id::kThresholdOrder), "0");
-    EXPECT_FALSE(enabled(page, id::kThresholdOrder));
+    setText(page, eqsheet::kArchOrder, "0");
+    setText(page, eqsheet::kThresholdOrder, "2");
+    pageChoose(page, eqsheet::kRestriction, 1);
+    EXPECT_EQ(textOf(page, eqsheet::kArchOrder), "1") << "IGARCH needs an ARCH term";
+    EXPECT_EQ(textOf(page, eqsheet::kThresholdOrder), "0");
+    EXPECT_FALSE(pageEnabled(page, eqsheet::kThresholdOrder));
 
-    setText(page, id::kVariance, "z1 z2");
-    choose(page, id::kArchModel, 3);
-    EXPECT_TRUE(shown(page, id::kComponentVariance));
-    EXPECT_FALSE(shown(page, id::kVariance));
-    EXPECT_EQ(textOf(page, id::kComponentVariance), "z1 z2") << "the regressors follow the component model";
-    choose(page, id::kArchModel, 0);
-    choose(page, id::kDistribution, 3);
-    EXPECT_TRUE(enabled(page, id::kTDegrees));
-    EXPECT_FALSE(shown(page, id::kGedParameter));
-    setText(page, id::kTDegrees, "5");
+    setText(page, eqsheet::kVariance, "z1 z2");
+    pageChoose(page, eqsheet::kArchModel, 3);
+    EXPECT_TRUE(pageShown(page, eqsheet::kComponentVariance));
+    EXPECT_FALSE(pageShown(page, eqsheet::kVariance));
+    EXPECT_EQ(textOf(page, eqsheet::kComponentVariance), "z1 z2")
+        << "the regressors follow the component model";
+    pageChoose(page, eqsheet::kArchModel, 0);
+    pageChoose(page, eqsheet::kDistribution, 3);
+    EXPECT_TRUE(pageEnabled(page, eqsheet::kTDegrees));
+    EXPECT_FALSE(pageShown(page, eqsheet::kGedParameter));
+    setText(page, eqsheet::kTDegrees, "5");
     ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));
     built.sheet.reset();
     EXPECT_EQ(built.equation.method(), 39);
@@ -228,9 +224,9 @@ TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
     // A t equation without TDIST= opens on Student's t; the options page
     // then refuses the robust covariance.
     BuiltSheet built(39);
-    EXPECT_EQ(qobject_cast<QComboBox*>(built.specPage().item(id::kDistribution))->currentIndex(), 1);
+    EXPECT_EQ(qobject_cast<QComboBox*>(built.specPage().item(eqsheet::kDistribution))->currentIndex(), 1);
     EXPECT_EQ(state.nonNormal, 1);
-    EXPECT_FALSE(enabled(*built.sheet->page(1), opt::kRobust));
+    EXPECT_FALSE(pageEnabled(*built.sheet->page(1), eqoptions::kRobust));
   }
   state.readOptions(Equation());
 }
@@ -244,31 +240,32 @@ TEST_F(EstimationPages, StepwiseMethodsShowTheirControls) {
     bool r2Radios;
     bool tolerances;
   };
-  for (const Case& c : {Case{2, opt::kSwapCount, true, false}, Case{3, opt::kCombCount, false, false},
-                        Case{1, opt::kCount, false, true}, Case{0, opt::kCount, false, true}}) {
+  for (const Case& c :
+       {Case{2, eqoptions::kSwapCount, true, false}, Case{3, eqoptions::kCombCount, false, false},
+        Case{1, eqoptions::kCount, false, true}, Case{0, eqoptions::kCount, false, true}}) {
     SCOPED_TRACE(c.method);
-    choose(page, opt::kStepMethod, c.method);
+    pageChoose(page, eqoptions::kStepMethod, c.method);
     EXPECT_EQ(options.method, c.method);
-    for (const int32_t edit : {opt::kSwapCount, opt::kCombCount, opt::kCount})
-      EXPECT_EQ(shown(page, edit), edit == c.countEdit) << edit;
+    for (const int32_t edit : {eqoptions::kSwapCount, eqoptions::kCombCount, eqoptions::kCount})
+      EXPECT_EQ(pageShown(page, edit), edit == c.countEdit) << edit;
     EXPECT_EQ(textOf(page, c.countEdit), "1") << "the count text follows the method into its edit";
-    EXPECT_EQ(shown(page, opt::kMaxR2), c.r2Radios);
-    EXPECT_EQ(shown(page, opt::kForwardTol), c.tolerances);
+    EXPECT_EQ(pageShown(page, eqoptions::kMaxR2), c.r2Radios);
+    EXPECT_EQ(pageShown(page, eqoptions::kForwardTol), c.tolerances);
   }
   // Uni-directional backwards: the forward limits go out of use.
-  if (auto* back = qobject_cast<QAbstractButton*>(page.item(opt::kBackwards))) back->setChecked(true);
+  if (auto* back = qobject_cast<QAbstractButton*>(page.item(eqoptions::kBackwards))) back->setChecked(true);
   EXPECT_EQ(options.backwards, 1);
-  EXPECT_FALSE(enabled(page, opt::kForwardTol));
-  EXPECT_TRUE(enabled(page, opt::kBackwardTol));
-  EXPECT_FALSE(enabled(page, opt::kCount)) << "without the use-number check";
+  EXPECT_FALSE(pageEnabled(page, eqoptions::kForwardTol));
+  EXPECT_TRUE(pageEnabled(page, eqoptions::kBackwardTol));
+  EXPECT_FALSE(pageEnabled(page, eqoptions::kCount)) << "without the use-number check";
 }
 
 TEST_F(EstimationPages, GlmFamilyOffersItsParameterAndLinks) {
   BuiltSheet built(method::kGlm);
   const gui::PropertyPage& page = built.specPage();
-  EXPECT_FALSE(shown(page, id::kFamilyParameter)) << "the normal family has no parameter";
-  choose(page, id::kFamily, 8);
-  EXPECT_TRUE(shown(page, id::kFamilyParameter)) << "power mean (p)";
+  EXPECT_FALSE(pageShown(page, eqsheet::kFamilyParameter)) << "the normal family has no parameter";
+  pageChoose(page, eqsheet::kFamily, 8);
+  EXPECT_TRUE(pageShown(page, eqsheet::kFamilyParameter)) << "power mean (p)";
   EXPECT_EQ(built.records->glm.family, 8);
   EXPECT_EQ(built.records->glm.link, built.records->glm.pair.family()->defaultLink());
   ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));

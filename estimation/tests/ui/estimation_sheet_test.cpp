@@ -21,6 +21,7 @@
 #include "estimation/dialogs/ui/estimation_options_pages.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "estimation/ui/nsreg_pages.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -38,16 +39,11 @@ namespace {
 using gui::ModalWindow;
 using gui::ScriptedDialog;
 using gui::ScriptedDialogs;
-namespace id = eqsheet;
-namespace opt = eqoptions;
 
 constexpr const char* kLsRow = "LS  -  Least Squares (NLS and ARMA)";
 constexpr const char* kQregRow = "QREG  -  Quantile Regression (including LAD)";
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 std::string comboText(const ModalWindow& sheet, int32_t control) {
   const auto* combo = qobject_cast<const QComboBox*>(sheet.item(control));
@@ -86,7 +82,7 @@ class EstimationSheet : public ::testing::Test {
     auto equation = std::make_unique<Equation>();
     equation->setMethodCode(code);
     ScriptedDialogs script;
-    script.expect(ScriptedDialog(id::kCaption, std::move(fields)));
+    script.expect(ScriptedDialog(eqsheet::kCaption, std::move(fields)));
     const int32_t result = equation->runEstimationDialogLoop();
     EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
     EXPECT_EQ(result, 0) << formatThreadErrorMessage(false).view();
@@ -115,7 +111,8 @@ class EstimationSheet : public ::testing::Test {
 };
 
 TEST_F(EstimationSheet, LeastSquaresFromTheSheetIsTheTypedEstimation) {
-  std::unique_ptr<Equation> eq = throughSheet(method::kLeastSquares, {{id::kSpecification, "Y C X1 X2"}});
+  std::unique_ptr<Equation> eq =
+      throughSheet(method::kLeastSquares, {{eqsheet::kSpecification, "Y C X1 X2"}});
   ASSERT_NE(eq, nullptr);
   const std::vector<double> reference = referenceCoefficients();
   ASSERT_EQ(reference.size(), 3u);
@@ -125,7 +122,7 @@ TEST_F(EstimationSheet, LeastSquaresFromTheSheetIsTheTypedEstimation) {
 
 TEST_F(EstimationSheet, TslsWithInstrumentsMatchesTheClosedForm) {
   std::unique_ptr<Equation> eq =
-      throughSheet(method::kTsls, {{id::kSpecification, "Y C X1"}, {id::kInstruments, "c x2"}});
+      throughSheet(method::kTsls, {{eqsheet::kSpecification, "Y C X1"}, {eqsheet::kInstruments, "c x2"}});
   ASSERT_NE(eq, nullptr);
   ASSERT_TRUE(eq->instrumentSpec().has_value());
   EXPECT_EQ(*eq->instrumentSpec(), "C X2");
@@ -149,7 +146,7 @@ TEST_F(EstimationSheet, TslsWithInstrumentsMatchesTheClosedForm) {
   for (const int32_t code : {method::kGmm, method::kLiml}) {
     SCOPED_TRACE(code);
     std::unique_ptr<Equation> iv =
-        throughSheet(code, {{id::kSpecification, "Y C X1"}, {id::kInstruments, "c x2"}});
+        throughSheet(code, {{eqsheet::kSpecification, "Y C X1"}, {eqsheet::kInstruments, "c x2"}});
     ASSERT_NE(iv, nullptr);
     EXPECT_EQ(iv->mainMethod(), code);
     EXPECT_NEAR(iv->estimates()->values()[1], slope, 1e-8);
@@ -158,13 +155,14 @@ TEST_F(EstimationSheet, TslsWithInstrumentsMatchesTheClosedForm) {
 }
 
 TEST_F(EstimationSheet, CensoredAndQuantileEquationsMatchTheirCommands) {
-  std::unique_ptr<Equation> tobit = throughSheet(method::kCensored, {{id::kSpecification, "Y C X1 X2"}});
+  std::unique_ptr<Equation> tobit = throughSheet(method::kCensored, {{eqsheet::kSpecification, "Y C X1 X2"}});
   ASSERT_NE(tobit, nullptr);
   for (const std::string& o : tobit->options())
     EXPECT_TRUE(o.rfind("L=", 0) != 0 && o.rfind("R=", 0) != 0) << "censoring at zero writes no point: " << o;
   expectSameEstimation(*tobit, "equation eqcens.censored(deriv=aa) y c x1 x2", "EQCENS");
 
-  std::unique_ptr<Equation> median = throughSheet(method::kQreg, {{id::kSpecification, "Y C X1 X2"}, {id::kQuantile, "0.5"}});
+  std::unique_ptr<Equation> median =
+      throughSheet(method::kQreg, {{eqsheet::kSpecification, "Y C X1 X2"}, {eqsheet::kQuantile, "0.5"}});
   ASSERT_NE(median, nullptr);
   expectSameEstimation(*median, "equation eqq.qreg(k=e,ngrid=100,q=r,deriv=aa) y c x1 x2", "EQQ");
 }
@@ -178,10 +176,11 @@ TEST_F(EstimationSheet, BinaryChoiceRadiosGiveTheEstimator) {
     const char* name;
     int32_t variant;
   };
-  for (const Case& c : {Case{id::kFirstChoice, "equation eqlogit.logit b c x1", "EQLOGIT", 3},
-                        Case{id::kThirdChoice, "equation eqext.binary(d=x) b c x1", "EQEXT", 26}}) {
+  for (const Case& c : {Case{eqsheet::kFirstChoice, "equation eqlogit.logit b c x1", "EQLOGIT", 3},
+                        Case{eqsheet::kThirdChoice, "equation eqext.binary(d=x) b c x1", "EQEXT", 26}}) {
     SCOPED_TRACE(c.typed);
-    std::unique_ptr<Equation> eq = throughSheet(method::kBinary, {{id::kSpecification, "B C X1"}, {c.radio, "1"}});
+    std::unique_ptr<Equation> eq =
+        throughSheet(method::kBinary, {{eqsheet::kSpecification, "B C X1"}, {c.radio, "1"}});
     ASSERT_NE(eq, nullptr);
     EXPECT_EQ(eq->method(), c.variant);
     run(c.typed);
@@ -202,7 +201,7 @@ TEST_F(EstimationSheet, BinaryChoiceRadiosGiveTheEstimator) {
   ASSERT_NE(weighted, nullptr);
   const std::vector<double> before = weighted->estimates()->values();
   ScriptedDialogs script;
-  script.expect(ScriptedDialog(id::kCaption, {}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {}));
   EXPECT_EQ(weighted->runEstimationDialogLoop(), 0) << formatThreadErrorMessage(false).view();
   bool hasWeight = false;
   for (const std::string& o : weighted->options()) hasWeight = hasWeight || o == "W=V";
@@ -220,10 +219,12 @@ TEST_F(EstimationSheet, CountEstimatorsAndTheirParameterFromTheSheet) {
     int32_t variant;
   };
   for (const Case& c : {Case{{}, "equation eqpois.count n c x1", "EQPOIS", 33},
-                        Case{{{id::kNormalNls, "1"}, {id::kCountParameter, "2"}}, "equation eqnls.count(d=n,v=2) n c x1",
-                             "EQNLS", 36}}) {
+                        Case{{{eqsheet::kNormalNls, "1"}, {eqsheet::kCountParameter, "2"}},
+                             "equation eqnls.count(d=n,v=2) n c x1",
+                             "EQNLS",
+                             36}}) {
     SCOPED_TRACE(c.typed);
-    std::vector<std::pair<int32_t, std::string>> fields = {{id::kSpecification, "N C X1"}};
+    std::vector<std::pair<int32_t, std::string>> fields = {{eqsheet::kSpecification, "N C X1"}};
     fields.insert(fields.end(), c.fields.begin(), c.fields.end());
     std::unique_ptr<Equation> eq = throughSheet(method::kCount, fields);
     ASSERT_NE(eq, nullptr);
@@ -242,7 +243,7 @@ TEST_F(EstimationSheet, CountEstimatorsAndTheirParameterFromTheSheet) {
 
 TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
   std::unique_ptr<Equation> step =
-      throughSheet(method::kStepls, {{id::kSpecification, "Y C"}, {id::kSearchList, "X1 X2"}});
+      throughSheet(method::kStepls, {{eqsheet::kSpecification, "Y C"}, {eqsheet::kSearchList, "X1 X2"}});
   ASSERT_NE(step, nullptr);
   ASSERT_TRUE(step->stepwiseList().has_value());
   run("equation eqstep.stepls y c @ x1 x2");
@@ -256,7 +257,7 @@ TEST_F(EstimationSheet, StepwiseAndGlmEquationsFromTheSheet) {
                 1e-10);
 
   // A normal GLM with the identity link is least squares.
-  std::unique_ptr<Equation> glm = throughSheet(method::kGlm, {{id::kSpecification, "Y C X1 X2"}});
+  std::unique_ptr<Equation> glm = throughSheet(method::kGlm, {{eqsheet::kSpecification, "Y C X1 X2"}});
   ASSERT_NE(glm, nullptr);
   const std::vector<double> reference = referenceCoefficients();
   ASSERT_EQ(reference.size(), 3u);
@@ -268,7 +269,7 @@ TEST_F(EstimationSheet, CointegratingRegressionsFromTheSheetAreTheTypedOnes) {
   // CCR with a linear trend and a further deterministic term on the
   // specification page.
   std::unique_ptr<Equation> ccr =
-      throughSheet(method::kCointreg, {{id::kSpecification, "y x1 x2"},
+      throughSheet(method::kCointreg, {{eqsheet::kSpecification, "y x1 x2"},
                                        {ns::kTrend, "Linear Trend"},
                                        {ns::kDeterministic, "@trend^2"},
                                        {ns::kEstimator, "Canonical Cointegrating Regression (CCR)"}});
@@ -277,7 +278,7 @@ TEST_F(EstimationSheet, CointegratingRegressionsFromTheSheetAreTheTypedOnes) {
   EXPECT_EQ(ccr->trendSpec().value_or(""), "@TREND^2");
   // DOLS with one lag and two leads and the ordinary covariance.
   std::unique_ptr<Equation> dols =
-      throughSheet(method::kCointreg, {{id::kSpecification, "y x1 x2"},
+      throughSheet(method::kCointreg, {{eqsheet::kSpecification, "y x1 x2"},
                                        {ns::kEstimator, "Dynamic OLS (DOLS)"},
                                        {ns::kLagMethod, "Fixed (User-specified)"},
                                        {ns::kLags, "1"},
@@ -316,10 +317,10 @@ TEST_F(EstimationSheet, AFailedEstimateOpensTheSheetAgainAndCancelKeepsTheOldEst
   const double slope = eq->estimates()->values()[1];
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ScriptedDialogs script;
-  script.expect(ScriptedDialog(id::kCaption, {{id::kSpecification, "Y C NOSUCH"}}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {{eqsheet::kSpecification, "Y C NOSUCH"}}));
   std::string reopened;
-  script.expect(ScriptedDialog(id::kCaption, {}, 2, [&](ModalWindow& sheet) {
-    reopened = sheet.itemText(id::kSpecification);
+  script.expect(ScriptedDialog(eqsheet::kCaption, {}, 2, [&](ModalWindow& sheet) {
+    reopened = sheet.itemText(eqsheet::kSpecification);
   }));
   EXPECT_NE(eq->runEstimationDialogLoop(), 0);
   EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
@@ -340,8 +341,8 @@ TEST_F(EstimationSheet, PromptOpensTheSheetAndCancelKeepsTheFormerEstimation) {
   {
     ScriptedDialogs script;
     std::string shown;
-    script.expect(ScriptedDialog(id::kCaption, {}, 2, [&](ModalWindow& sheet) {
-      shown = sheet.itemText(id::kSpecification);
+    script.expect(ScriptedDialog(eqsheet::kCaption, {}, 2, [&](ModalWindow& sheet) {
+      shown = sheet.itemText(eqsheet::kSpecification);
     }));
     run("equation eqp.ls(prompt) y c x2");
     EXPECT_EQ(shown, "Y C X2") << "the sheet opens on the typed text";
@@ -351,7 +352,7 @@ TEST_F(EstimationSheet, PromptOpensTheSheetAndCancelKeepsTheFormerEstimation) {
     EXPECT_EQ(eq->estimates()->values()[1], slope);
   }
   ScriptedDialogs script;
-  script.expect(ScriptedDialog(id::kCaption, {}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {}));
   run("equation eqp.ls(prompt) y c x1 x2");
   ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
   EXPECT_EQ(eq->specification(), "Y C X1 X2");
@@ -374,12 +375,13 @@ TEST_F(EstimationSheet, MethodChangeKeepsTextsAndTheStartingValueChoice) {
   sheetRunner = installEstimationSheetRunner(recordingRunner);
   ScriptedDialogs script;
   std::map<std::string, std::string> shown;
-  script.expect(ScriptedDialog(id::kCaption, {{id::kSpecification, "y c x1"}, {id::kSample, "1 20"},
-                                              {id::kMethod, kQregRow}}));
-  script.expect(ScriptedDialog(id::kCaption, {{id::kMethod, kLsRow}}));
-  script.expect(ScriptedDialog(id::kCaption, {}, 2, [&](ModalWindow& sheet) {
-    shown["start"] = comboText(sheet, opt::kStartValues);
-    shown["spec"] = sheet.itemText(id::kSpecification);
+  script.expect(ScriptedDialog(
+      eqsheet::kCaption,
+      {{eqsheet::kSpecification, "y c x1"}, {eqsheet::kSample, "1 20"}, {eqsheet::kMethod, kQregRow}}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {{eqsheet::kMethod, kLsRow}}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {}, 2, [&](ModalWindow& sheet) {
+    shown["start"] = comboText(sheet, eqoptions::kStartValues);
+    shown["spec"] = sheet.itemText(eqsheet::kSpecification);
   }));
   EXPECT_EQ(eq.estimationDialog(), 0);
   (void)installEstimationSheetRunner(sheetRunner);
@@ -407,7 +409,7 @@ TEST_F(EstimationSheet, SpecificationLengthLimit) {
     text.back() = 'X';
     eq.setSpecificationText(text);
     ScriptedDialogs script;
-    if (length == 32767) script.expect(ScriptedDialog(id::kCaption, {}, 2));
+    if (length == 32767) script.expect(ScriptedDialog(eqsheet::kCaption, {}, 2));
     EXPECT_EQ(eq.estimationDialog(), 0);
     EXPECT_EQ(script.pending(), 0u);
     EXPECT_TRUE(script.unexpected().empty());
@@ -423,7 +425,8 @@ TEST_F(EstimationSheet, TextOverflowingItsFieldIsRefusedWithTheSheetOpen) {
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ScriptedDialogs script;
   // OK is refused, so the script's sheet stays open and answers Cancel.
-  script.expect(ScriptedDialog(id::kCaption, {{id::kSpecification, "y c x1"}, {id::kLeftPoint, std::string(128, '1')}}));
+  script.expect(ScriptedDialog(eqsheet::kCaption, {{eqsheet::kSpecification, "y c x1"},
+                                                   {eqsheet::kLeftPoint, std::string(128, '1')}}));
   EXPECT_EQ(eq.estimationDialog(), 0);
   ASSERT_EQ(script.unexpected().size(), 1u);
   EXPECT_NE(script.unexpected()[0].find("stayed open"), std::string::npos);

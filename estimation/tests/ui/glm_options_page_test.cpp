@@ -12,12 +12,12 @@
 
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/glm/glm_options.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-namespace id = glmpage;
 
 std::vector<std::string> choices(const gui::PropertyPage& page, int32_t control) {
   std::vector<std::string> texts;
@@ -27,18 +27,14 @@ std::vector<std::string> choices(const gui::PropertyPage& page, int32_t control)
   return texts;
 }
 
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageShown;
 
 std::string label(const gui::PropertyPage& page, int32_t control) {
   const auto* l = qobject_cast<const QLabel*>(page.item(control));
   return l == nullptr ? "" : l->text().toStdString();
 }
 
-void choose(const gui::PropertyPage& page, int32_t control, int index) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
-}
+using testing::pageChoose;
 
 GlmOptions optionsOf(const std::vector<std::string>& words) {
   EquationOptions o{};
@@ -60,29 +56,29 @@ TEST_F(GlmPage, ChoicesShowTheirControls) {
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
   EXPECT_EQ(page.caption(), "Options");
-  EXPECT_EQ(choices(page, id::kDispersionMethod),
+  EXPECT_EQ(choices(page, glmpage::kDispersionMethod),
             (std::vector<std::string>{"Default", "Pearson Chi-Sq.", "Deviance", "Fixed at 1", "User-Specified"}));
-  EXPECT_FALSE(shown(page, id::kDispersionValue));
-  EXPECT_TRUE(shown(page, id::kDispersionHint));
-  EXPECT_EQ(label(page, id::kDispersionHint), "( Pearson Chi-Sq. )");
-  choose(page, id::kDispersionMethod, 4);
+  EXPECT_FALSE(pageShown(page, glmpage::kDispersionValue));
+  EXPECT_TRUE(pageShown(page, glmpage::kDispersionHint));
+  EXPECT_EQ(label(page, glmpage::kDispersionHint), "( Pearson Chi-Sq. )");
+  pageChoose(page, glmpage::kDispersionMethod, 4);
   EXPECT_EQ(options.dispersionMethod, 4);
-  EXPECT_TRUE(shown(page, id::kDispersionValue));
-  EXPECT_TRUE(shown(page, id::kDispersionValueLabel));
-  EXPECT_FALSE(shown(page, id::kDispersionHint));
+  EXPECT_TRUE(pageShown(page, glmpage::kDispersionValue));
+  EXPECT_TRUE(pageShown(page, glmpage::kDispersionValueLabel));
+  EXPECT_FALSE(pageShown(page, glmpage::kDispersionHint));
 
-  EXPECT_EQ(label(page, id::kInformationHint), "( Hessian - observed )");
-  EXPECT_TRUE(shown(page, id::kIrlsIterations));
-  choose(page, id::kAlgorithm, 2);
-  EXPECT_FALSE(shown(page, id::kIrlsIterations));
-  EXPECT_FALSE(shown(page, id::kIrlsLabel));
-  EXPECT_EQ(label(page, id::kInformationHint), "( Hessian - expected )");
+  EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - observed )");
+  EXPECT_TRUE(pageShown(page, glmpage::kIrlsIterations));
+  pageChoose(page, glmpage::kAlgorithm, 2);
+  EXPECT_FALSE(pageShown(page, glmpage::kIrlsIterations));
+  EXPECT_FALSE(pageShown(page, glmpage::kIrlsLabel));
+  EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - expected )");
 
   // The quasi-likelihood families offer no deviance dispersion.
   GlmOptions quasi = optionsOf({"FAMILY=BINSQ"});
   GlmOptionsPage quasiPage(quasi, control_);
   ASSERT_TRUE(quasiPage.exchangeData(false));
-  EXPECT_EQ(choices(quasiPage, id::kDispersionMethod),
+  EXPECT_EQ(choices(quasiPage, glmpage::kDispersionMethod),
             (std::vector<std::string>{"Default", "Pearson Chi-Sq.", "Fixed at 1", "User-Specified"}));
 }
 
@@ -90,23 +86,23 @@ TEST_F(GlmPage, CovarianceAndInformationLists) {
   GlmOptions options = optionsOf({"COVINFO=BHHH"});
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_EQ(choices(page, id::kInformationMatrix),
+  EXPECT_EQ(choices(page, glmpage::kInformationMatrix),
             (std::vector<std::string>{"Default", "Hessian - expected", "Hessian - observed", "OPG - BHHH"}));
   EXPECT_EQ(options.information, 3);
-  EXPECT_FALSE(shown(page, id::kInformationHint));
+  EXPECT_FALSE(pageShown(page, glmpage::kInformationHint));
   // Huber/White has no outer-product choice: the stored one falls back.
-  choose(page, id::kCovarianceMethod, 1);
+  pageChoose(page, glmpage::kCovarianceMethod, 1);
   EXPECT_EQ(options.covariance, 1);
-  EXPECT_EQ(choices(page, id::kInformationMatrix),
+  EXPECT_EQ(choices(page, glmpage::kInformationMatrix),
             (std::vector<std::string>{"Default", "Hessian - expected", "Hessian - observed"}));
   EXPECT_EQ(options.information, 0);
-  EXPECT_EQ(label(page, id::kInformationHint), "( Hessian - observed )");
+  EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - observed )");
   // A new algorithm takes the default covariance again.
-  choose(page, id::kAlgorithm, 3);
+  pageChoose(page, glmpage::kAlgorithm, 3);
   EXPECT_EQ(options.method, 3);
   EXPECT_EQ(options.covariance, 0);
-  EXPECT_EQ(choices(page, id::kInformationMatrix).size(), 4u);
-  EXPECT_EQ(label(page, id::kInformationHint), "( OPG - BHHH )");
+  EXPECT_EQ(choices(page, glmpage::kInformationMatrix).size(), 4u);
+  EXPECT_EQ(label(page, glmpage::kInformationHint), "( OPG - BHHH )");
 }
 
 TEST_F(GlmPage, ValuesComeBackIntoTheRecords) {
@@ -114,9 +110,9 @@ TEST_F(GlmPage, ValuesComeBackIntoTheRecords) {
   control_.startChoice = 2;
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_EQ(choices(page, id::kStartingValues).front(), "Tamrix Supplied");
-  choose(page, id::kStartingValues, 4);
-  choose(page, id::kCovarianceMethod, 1);
+  EXPECT_EQ(choices(page, glmpage::kStartingValues).front(), "Tamrix Supplied");
+  pageChoose(page, glmpage::kStartingValues, 4);
+  pageChoose(page, glmpage::kCovarianceMethod, 1);
   ASSERT_TRUE(page.exchangeData(true));
   EXPECT_EQ(options.offsetText, "log(e)");
   EXPECT_EQ(options.irlsText, "2");

@@ -13,6 +13,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -25,23 +26,21 @@ using leveragedlg::kObsOrder;
 using leveragedlg::kRows;
 using leveragedlg::kRstudentName;
 using leveragedlg::kSortBy;
-using leveragedlg::kTable;
-using leveragedlg::kTemplate;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(LeverageDialog, EditsFollowTheirBoxesAndTheChoicesComeBack) {
   installLeverageDialog();
   InfluenceOptions settings;
   settings.reset();
   ui::DialogRequest request;
-  request.templateName = kTemplate;
+  request.templateName = leveragedlg::kTemplate;
   influenceOptionsToDialog(settings, request.values);
   bool rstudentName = false, hatName = true, sortBy = true, sortItems = false;
   bool hatNameAfter = false, sortAfter = false;
   ScriptedDialogs script;
   // As opened: the defaults decide what is enabled.
-  script.expect({kTemplate, {}, ui::kAnswerCancel, [&](ModalWindow& d) {
+  script.expect({leveragedlg::kTemplate, {}, ui::kAnswerCancel, [&](ModalWindow& d) {
                    rstudentName = enabled(d, kRstudentName);
                    hatName = enabled(d, kHatName);
                    sortBy = enabled(d, kSortBy);
@@ -50,13 +49,14 @@ TEST(LeverageDialog, EditsFollowTheirBoxesAndTheChoicesComeBack) {
                        combo != nullptr && combo->count() == 6 && combo->itemText(3) == "Dropped Resid.";
                  }});
   (void)gui::runRequestDialog(request, nullptr);
-  script.expect({kTemplate,
-                 {{kHat, "1"}, {kTable, "1"}, {kHatName, "lev"}, {kSortBy, "Hat Matrix"}, {kRows, "50"}},
-                 ui::kAnswerOk,
-                 [&](ModalWindow& d) {
-                   hatNameAfter = enabled(d, kHatName);
-                   sortAfter = enabled(d, kSortBy) && enabled(d, kRows) && enabled(d, kObsOrder);
-                 }});
+  script.expect(
+      {leveragedlg::kTemplate,
+       {{kHat, "1"}, {leveragedlg::kTable, "1"}, {kHatName, "lev"}, {kSortBy, "Hat Matrix"}, {kRows, "50"}},
+       ui::kAnswerOk,
+       [&](ModalWindow& d) {
+         hatNameAfter = enabled(d, kHatName);
+         sortAfter = enabled(d, kSortBy) && enabled(d, kRows) && enabled(d, kObsOrder);
+       }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_TRUE(rstudentName) << "RStudent is set by default";

@@ -10,6 +10,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -19,25 +20,27 @@ using gui::ScriptedDialogs;
 using leverageplotdlg::kPartialOut;
 using leverageplotdlg::kSuffix;
 using leverageplotdlg::kSuffixLabel;
-using leverageplotdlg::kTemplate;
 using leverageplotdlg::kVariables;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(LeveragePlotDialog, TheSuffixFollowsThePartialOutBox) {
   installLeveragePlotDialog();
   LeveragePlotOptions settings;
   settings.variables = "X1 X2";
   ui::DialogRequest request;
-  request.templateName = kTemplate;
+  request.templateName = leverageplotdlg::kTemplate;
   leveragePlotOptionsToDialog(settings, request.values);
   bool before = false, after = true;
   ScriptedDialogs script;
-  script.expect({kTemplate, {}, ui::kAnswerCancel, [&](ModalWindow& d) { before = enabled(d, kSuffix); }});
-  (void)gui::runRequestDialog(request, nullptr);
-  script.expect({kTemplate, {{kPartialOut, "0"}, {kVariables, "x3"}}, ui::kAnswerOk, [&](ModalWindow& d) {
-                   after = enabled(d, kSuffix) || enabled(d, kSuffixLabel);
+  script.expect({leverageplotdlg::kTemplate, {}, ui::kAnswerCancel, [&](ModalWindow& d) {
+                   before = enabled(d, kSuffix);
                  }});
+  (void)gui::runRequestDialog(request, nullptr);
+  script.expect({leverageplotdlg::kTemplate,
+                 {{kPartialOut, "0"}, {kVariables, "x3"}},
+                 ui::kAnswerOk,
+                 [&](ModalWindow& d) { after = enabled(d, kSuffix) || enabled(d, kSuffixLabel); }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_TRUE(before);

@@ -32,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = logldialog;
 
 class LoglWindowTest : public ::testing::Test {
  protected:
@@ -77,16 +76,16 @@ TEST_F(LoglWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
   TLogLWindow* window = open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->pane()->view(), object_);
-  ui_->expectDialog(id::kTemplate, ui::kAnswerCancel);
+  ui_->expectDialog(logldialog::kTemplate, ui::kAnswerCancel);
   EXPECT_EQ(window->estimateFromBar(), 0);
   EXPECT_FALSE(object_->isEstimated());
   ui::DialogValues answers;
-  answers.setText(id::kSample, "1991 2015");
-  answers.setNumber(id::kMarquardt, loglmethod::kNewton);
-  answers.setNumber(id::kCentral, 0);
-  answers.setText(id::kMaxIterations, "50");
-  answers.setText(id::kConvergence, "1e-7");
-  ui_->expectDialog(id::kTemplate, ui::kAnswerOk, answers);
+  answers.setText(logldialog::kSample, "1991 2015");
+  answers.setNumber(logldialog::kMarquardt, loglmethod::kNewton);
+  answers.setNumber(logldialog::kCentral, 0);
+  answers.setText(logldialog::kMaxIterations, "50");
+  answers.setText(logldialog::kConvergence, "1e-7");
+  ui_->expectDialog(logldialog::kTemplate, ui::kAnswerOk, answers);
   EXPECT_EQ(window->estimateFromBar(), 1);
   ASSERT_TRUE(object_->isEstimated());
   EXPECT_EQ(object_->method, loglmethod::kNewton);
@@ -99,7 +98,7 @@ TEST_F(LoglWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
   const LoglEstimateChoices kept = object_->choicesOfOptions();
   EXPECT_EQ(kept.method, loglmethod::kNewton);
   EXPECT_EQ(kept.maxIterationsText, "50");
-  ui_->expectDialog(id::kTemplate, ui::kAnswerCancel);
+  ui_->expectDialog(logldialog::kTemplate, ui::kAnswerCancel);
   EXPECT_EQ(window->estimateFromBar(), 0);
   EXPECT_TRUE(object_->isEstimated());
 }
@@ -110,10 +109,12 @@ TEST_F(LoglWindowTest, TheDialogReturnsItsControls) {
   LoglEstimateChoices start;
   start.sampleText = "1990 2019";
   ui::DialogRequest request;
-  request.templateName = id::kTemplate;
+  request.templateName = logldialog::kTemplate;
   loglChoicesToDialog(start, request.values);
   gui::ScriptedDialogs script;
-  script.expect({id::kTemplate, {{id::kBHHH, "1"}, {id::kForward, "1"}, {id::kConvergence, "1e-6"}}, ui::kAnswerOk,
+  script.expect({logldialog::kTemplate,
+                 {{logldialog::kBHHH, "1"}, {logldialog::kForward, "1"}, {logldialog::kConvergence, "1e-6"}},
+                 ui::kAnswerOk,
                  nullptr});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
@@ -147,7 +148,7 @@ TEST_F(LoglWindowTest, AFailedEstimationStaysOnTheSpecification) {
   object_->appendLine(vstring("@unknown"), true, false);
   TLogLWindow* window = open();
   ASSERT_NE(window, nullptr);
-  ui_->expectDialog(id::kTemplate, ui::kAnswerOk);
+  ui_->expectDialog(logldialog::kTemplate, ui::kAnswerOk);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   EXPECT_EQ(window->estimateFromBar(), 1);
   EXPECT_FALSE(object_->isEstimated());

@@ -11,6 +11,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -20,23 +21,22 @@ using gui::ScriptedDialogs;
 using makegarchdlg::kComponentFlag;
 using makegarchdlg::kPermanentLabel;
 using makegarchdlg::kPermanentName;
-using makegarchdlg::kTemplate;
 using makegarchdlg::kVarianceName;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(MakeGarchDialog, PermanentNameOnlyForTheComponentModel) {
   installMakeGarchDialog();
   for (const int32_t component : {0, 1}) {
     ui::DialogRequest request;
-    request.templateName = kTemplate;
+    request.templateName = makegarchdlg::kTemplate;
     request.values.setText(kVarianceName, "GARCH01");
     request.values.setText(kPermanentName, "");
     request.values.setNumber(kComponentFlag, component);
     bool edit = !component;
     bool label = !component;
     ScriptedDialogs script;
-    script.expect({kTemplate,
+    script.expect({makegarchdlg::kTemplate,
                    {{kVarianceName, "a_variance_name_longer_than_25"}, {kPermanentName, "PERM"}},
                    ui::kAnswerOk,
                    [&](ModalWindow& d) {

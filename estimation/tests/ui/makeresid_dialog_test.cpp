@@ -12,6 +12,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
@@ -20,24 +21,22 @@ using gui::ModalWindow;
 using gui::ScriptedDialogs;
 using makeresiddlg::kDisableMask;
 using makeresiddlg::kGeneralized;
-using makeresiddlg::kKindGroup;
 using makeresiddlg::kName;
 using makeresiddlg::kOrdinary;
 using makeresiddlg::kStandardized;
-using makeresiddlg::kTemplate;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(MakeResidDialog, TheMaskDisablesKindsAndTheChoiceComesBack) {
   installMakeResidDialog();
   ui::DialogRequest request;
-  request.templateName = kTemplate;
-  request.values.setNumber(kKindGroup, 0);
+  request.templateName = makeresiddlg::kTemplate;
+  request.values.setNumber(makeresiddlg::kKindGroup, 0);
   request.values.setText(kName, "RESID01");
   request.values.setNumber(kDisableMask, 4);
   bool ordinary = false, standardized = false, generalized = true;
   ScriptedDialogs script;
-  script.expect({kTemplate,
+  script.expect({makeresiddlg::kTemplate,
                  {{kStandardized, "1"}, {kName, "a_name_longer_than_twenty_five_chars"}},
                  ui::kAnswerOk,
                  [&](ModalWindow& d) {
@@ -50,7 +49,7 @@ TEST(MakeResidDialog, TheMaskDisablesKindsAndTheChoiceComesBack) {
   EXPECT_TRUE(ordinary && standardized);
   EXPECT_FALSE(generalized) << "bit 2 disables Generalized";
   EXPECT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(kKindGroup), 1);
+  EXPECT_EQ(answer.values.number(makeresiddlg::kKindGroup), 1);
   EXPECT_EQ(answer.values.text(kName), "a_name_longer_than_twenty");
 }
 

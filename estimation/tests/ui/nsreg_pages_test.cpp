@@ -13,22 +13,18 @@
 
 #include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/weighting_vocabulary.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-namespace id = nsregpage;
 
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageShown;
 
-void choose(const gui::PropertyPage& page, int32_t control, int index) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
-}
+using testing::pageChoose;
 
-void type(const gui::PropertyPage& page, int32_t control, const char* text) {
+void enterText(const gui::PropertyPage& page, int32_t control, const char* text) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(control))) edit->setText(text);
 }
 
@@ -42,26 +38,26 @@ TEST_F(NsregPage, ChoicesShowTheirControls) {
   NsregTransfer t;
   NsregOptionsPage page(t);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_FALSE(shown(page, id::kDolsGroup)) << "FMOLS has no leads and lags";
-  EXPECT_FALSE(shown(page, id::kCovariance));
-  EXPECT_FALSE(shown(page, id::kHacOptions));
-  EXPECT_TRUE(shown(page, id::kLongRunOptions));
-  choose(page, id::kEstimator, kCointDols);
+  EXPECT_FALSE(pageShown(page, nsregpage::kDolsGroup)) << "FMOLS has no leads and lags";
+  EXPECT_FALSE(pageShown(page, nsregpage::kCovariance));
+  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions));
+  EXPECT_TRUE(pageShown(page, nsregpage::kLongRunOptions));
+  pageChoose(page, nsregpage::kEstimator, kCointDols);
   EXPECT_EQ(t.estimator, kCointDols);
-  EXPECT_TRUE(shown(page, id::kDolsGroup));
-  EXPECT_TRUE(shown(page, id::kMaxLag)) << "the default lags are chosen by a criterion";
-  EXPECT_FALSE(shown(page, id::kLeads)) << "a criterion takes leads equal to lags";
-  EXPECT_FALSE(shown(page, id::kHacOptions)) << "the rescaled covariance has no HAC button";
-  choose(page, id::kCovariance, 1);
+  EXPECT_TRUE(pageShown(page, nsregpage::kDolsGroup));
+  EXPECT_TRUE(pageShown(page, nsregpage::kMaxLag)) << "the default lags are chosen by a criterion";
+  EXPECT_FALSE(pageShown(page, nsregpage::kLeads)) << "a criterion takes leads equal to lags";
+  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions)) << "the rescaled covariance has no HAC button";
+  pageChoose(page, nsregpage::kCovariance, 1);
   EXPECT_EQ(t.covariance, kWeightingHac);
-  EXPECT_TRUE(shown(page, id::kHacOptions));
-  EXPECT_FALSE(shown(page, id::kLongRunOptions));
-  choose(page, id::kCovariance, 2);
+  EXPECT_TRUE(pageShown(page, nsregpage::kHacOptions));
+  EXPECT_FALSE(pageShown(page, nsregpage::kLongRunOptions));
+  pageChoose(page, nsregpage::kCovariance, 2);
   EXPECT_EQ(t.covariance, kWeightingOls);
-  EXPECT_FALSE(shown(page, id::kHacOptions));
-  choose(page, id::kLagMethod, 0);
-  EXPECT_TRUE(shown(page, id::kLeads));
-  EXPECT_FALSE(shown(page, id::kMaxLag));
+  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions));
+  pageChoose(page, nsregpage::kLagMethod, 0);
+  EXPECT_TRUE(pageShown(page, nsregpage::kLeads));
+  EXPECT_FALSE(pageShown(page, nsregpage::kMaxLag));
 }
 
 TEST_F(NsregPage, ValuesBecomeOptionWords) {
@@ -81,12 +77,12 @@ TEST_F(NsregPage, ValuesBecomeOptionWords) {
     NsregTransfer t;
     NsregOptionsPage page(t);
     ASSERT_TRUE(page.exchangeData(false));
-    choose(page, id::kEstimator, c.estimator);
-    choose(page, id::kLagMethod, c.lagMethod);
-    choose(page, id::kCovariance, c.covariance);
-    type(page, id::kLags, c.lags);
-    type(page, id::kLeads, c.leads);
-    type(page, id::kMaxLag, c.maxLag);
+    pageChoose(page, nsregpage::kEstimator, c.estimator);
+    pageChoose(page, nsregpage::kLagMethod, c.lagMethod);
+    pageChoose(page, nsregpage::kCovariance, c.covariance);
+    enterText(page, nsregpage::kLags, c.lags);
+    enterText(page, nsregpage::kLeads, c.leads);
+    enterText(page, nsregpage::kMaxLag, c.maxLag);
     ASSERT_TRUE(page.exchangeData(true));
     std::vector<std::string> slots(20);
     slots.resize(static_cast<size_t>(t.writeOptions(slots, 0)));
@@ -97,7 +93,7 @@ TEST_F(NsregPage, ValuesBecomeOptionWords) {
     NsregOptionsPage again(back);
     ASSERT_TRUE(again.exchangeData(false));
     EXPECT_EQ(back.estimator, c.estimator);
-    EXPECT_EQ(shown(again, id::kHacOptions), c.estimator == kCointDols && c.covariance == 1);
+    EXPECT_EQ(pageShown(again, nsregpage::kHacOptions), c.estimator == kCointDols && c.covariance == 1);
   }
 }
 

@@ -20,7 +20,6 @@ using gui::ModalWindow;
 using gui::ScriptedDialogs;
 using pooldlg::kBalanced;
 using pooldlg::kFirstStatistic;
-using pooldlg::kList;
 using pooldlg::kListChars;
 using pooldlg::kMakeStatsTemplate;
 using pooldlg::kOmitCommon;
@@ -43,25 +42,27 @@ TEST(PoolDialogs, StatsDialogGivesBackListOrganisationAndSample) {
   installPoolDialogs();
   ui::DialogRequest request;
   request.templateName = kStatsTemplate;
-  request.values.setText(kList, "x?");
+  request.values.setText(pooldlg::kList, "x?");
   request.values.setNumber(kOrganisationGroup, 0);
   request.values.setNumber(kSampleGroup, 1);
   ScriptedDialogs script;
-  script.expect({kStatsTemplate, {{kPeriod, "1"}, {kBalanced, "1"}, {kList, std::string(1100, 'y')}}, ui::kAnswerOk,
+  script.expect({kStatsTemplate,
+                 {{kPeriod, "1"}, {kBalanced, "1"}, {pooldlg::kList, std::string(1100, 'y')}},
+                 ui::kAnswerOk,
                  [](ModalWindow&) {}});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(answer.button, ui::kAnswerOk);
   EXPECT_EQ(answer.values.number(kOrganisationGroup), 3);
   EXPECT_EQ(answer.values.number(kSampleGroup), 2);
-  EXPECT_EQ(answer.values.text(kList).size(), static_cast<size_t>(kListChars));
+  EXPECT_EQ(answer.values.text(pooldlg::kList).size(), static_cast<size_t>(kListChars));
 }
 
 TEST(PoolDialogs, MakeStatsDialogGivesBackTheStatistics) {
   installPoolDialogs();
   ui::DialogRequest request;
   request.templateName = kMakeStatsTemplate;
-  request.values.setText(kList, "x?");
+  request.values.setText(pooldlg::kList, "x?");
   request.values.setNumber(kSampleGroup, 1);
   for (int32_t k = 0; k < 10; ++k) request.values.setNumber(kFirstStatistic + k, k == 1 ? 1 : 0);
   ScriptedDialogs script;
@@ -71,7 +72,7 @@ TEST(PoolDialogs, MakeStatsDialogGivesBackTheStatistics) {
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(answer.values.number(kFirstStatistic + 8), 1);
   EXPECT_EQ(answer.values.number(kFirstStatistic + 1), 0);
-  EXPECT_EQ(answer.values.text(kList), "x?");
+  EXPECT_EQ(answer.values.text(pooldlg::kList), "x?");
 }
 
 TEST(PoolDialogs, MakeSystemShowsTheControlsOfItsMode) {

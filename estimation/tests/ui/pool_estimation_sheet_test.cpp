@@ -10,25 +10,19 @@
 
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/ui/pool_estimation_sheet.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-namespace id = poolsheet;
 
-void choose(const gui::PropertyPage& page, int32_t control, int index) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
-}
+using testing::pageChoose;
 
-bool enabled(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isEnabled();
-}
+using testing::pageEnabled;
 
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageShown;
 
 PoolEqTran optionsFor(const std::string& common) {
   PoolEqTran options;
@@ -46,21 +40,21 @@ TEST(PoolEstimationSheet, SpecificationChoicesAndTheMethodChange) {
   auto* page = dynamic_cast<PoolEqSpecifyPage*>(sheet->page(0));
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->exchangeData(false));
-  EXPECT_TRUE(enabled(*page, id::kWeights));
-  choose(*page, id::kCrossEffects, 2);
+  EXPECT_TRUE(pageEnabled(*page, poolsheet::kWeights));
+  pageChoose(*page, poolsheet::kCrossEffects, 2);
   EXPECT_EQ(options.crossSectionEffects, 2);
-  EXPECT_FALSE(enabled(*page, id::kWeights)) << "random effects exclude weights";
-  choose(*page, id::kCrossEffects, 1);
-  EXPECT_TRUE(enabled(*page, id::kWeights));
-  EXPECT_FALSE(shown(*page, id::kUnbalancedSur));
-  choose(*page, id::kWeights, 2);
-  EXPECT_TRUE(shown(*page, id::kUnbalancedSur)) << "cross-section SUR";
-  choose(*page, id::kWeights, 1);
-  EXPECT_FALSE(shown(*page, id::kUnbalancedSur));
+  EXPECT_FALSE(pageEnabled(*page, poolsheet::kWeights)) << "random effects exclude weights";
+  pageChoose(*page, poolsheet::kCrossEffects, 1);
+  EXPECT_TRUE(pageEnabled(*page, poolsheet::kWeights));
+  EXPECT_FALSE(pageShown(*page, poolsheet::kUnbalancedSur));
+  pageChoose(*page, poolsheet::kWeights, 2);
+  EXPECT_TRUE(pageShown(*page, poolsheet::kUnbalancedSur)) << "cross-section SUR";
+  pageChoose(*page, poolsheet::kWeights, 1);
+  EXPECT_FALSE(pageShown(*page, poolsheet::kUnbalancedSur));
 
-  choose(*page, id::kMethod, 1);
+  pageChoose(*page, poolsheet::kMethod, 1);
   EXPECT_EQ(options.methodKind, 1);
-  EXPECT_EQ(sheet->result(), id::kMethodChanged);
+  EXPECT_EQ(sheet->result(), poolsheet::kMethodChanged);
   std::unique_ptr<gui::TabSheet> again = makePoolEstimationSheet(options, nullptr);
   ASSERT_EQ(again->pageCount(), 3);
   EXPECT_EQ(again->page(1)->caption(), "Instruments");
@@ -74,20 +68,20 @@ TEST(PoolOptionsPage, IterationControlsAndUserStartingValues) {
   ASSERT_TRUE(plain.exchangeData(false));
   for (const int32_t control : {tscxpage::kMaxIterations, tscxpage::kConvergence, tscxpage::kStartValues,
                                 tscxpage::kSimultaneous, tscxpage::kIterateCoefs, tscxpage::kComponentMethod})
-    EXPECT_FALSE(enabled(plain, control)) << control;
-  EXPECT_FALSE(enabled(plain, tscxpage::kSpeed)) << "the pool page keeps its derivatives out of use";
-  choose(plain, tscxpage::kCovariance, 0);
-  EXPECT_FALSE(enabled(plain, tscxpage::kNoDfCorrection));
-  choose(plain, tscxpage::kCovariance, 1);
-  EXPECT_TRUE(enabled(plain, tscxpage::kNoDfCorrection));
+    EXPECT_FALSE(pageEnabled(plain, control)) << control;
+  EXPECT_FALSE(pageEnabled(plain, tscxpage::kSpeed)) << "the pool page keeps its derivatives out of use";
+  pageChoose(plain, tscxpage::kCovariance, 0);
+  EXPECT_FALSE(pageEnabled(plain, tscxpage::kNoDfCorrection));
+  pageChoose(plain, tscxpage::kCovariance, 1);
+  EXPECT_TRUE(pageEnabled(plain, tscxpage::kNoDfCorrection));
   EXPECT_EQ(linear.coefCovariance, 1);
 
   PoolEqTran ar = optionsFor("C X? AR(1)");
   TsCxEqOptionsPage page(tscxpage::kPoolTemplate, ar);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_TRUE(enabled(page, tscxpage::kStartValues));
-  EXPECT_TRUE(enabled(page, tscxpage::kMaxIterations));
-  choose(page, tscxpage::kStartValues, 5);
+  EXPECT_TRUE(pageEnabled(page, tscxpage::kStartValues));
+  EXPECT_TRUE(pageEnabled(page, tscxpage::kMaxIterations));
+  pageChoose(page, tscxpage::kStartValues, 5);
   ASSERT_TRUE(page.exchangeData(true));
   EXPECT_EQ(ar.startFraction, -1.0);
   EquationOptions written{};

@@ -17,7 +17,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = poolsheet;
 
 class PoolEstimationDialog : public ::testing::Test {
  protected:
@@ -31,9 +30,11 @@ TEST_F(PoolEstimationDialog, OkWritesThePoolAndAMethodChangeReopens) {
   pool.setSpecificationText("Y? C X?");
   gui::ScriptedDialogs script;
   size_t pages = 0;
-  script.expect({id::kCaption, {{id::kMethod, "TSLS  -  Two-Stage Least Squares (and AR)"}}, gui::kPressEscape});
-  script.expect({id::kCaption,
-                 {{id::kCommon, "C X? Z?"}, {id::kCrossEffects, "Fixed"}},
+  script.expect({poolsheet::kCaption,
+                 {{poolsheet::kMethod, "TSLS  -  Two-Stage Least Squares (and AR)"}},
+                 gui::kPressEscape});
+  script.expect({poolsheet::kCaption,
+                 {{poolsheet::kCommon, "C X? Z?"}, {poolsheet::kCrossEffects, "Fixed"}},
                  1,
                  [&](gui::ModalWindow& d) { pages = static_cast<size_t>(dynamic_cast<gui::TabSheet&>(d).pageCount()); }});
   EXPECT_EQ(runPoolEstimationDialog(pool, nullptr), 1);
@@ -45,7 +46,7 @@ TEST_F(PoolEstimationDialog, OkWritesThePoolAndAMethodChangeReopens) {
   EXPECT_EQ(pool.method(), 2);
   EXPECT_EQ(pool.options()[0], "CX=F");
 
-  script.expect({id::kCaption, {{id::kCommon, "W"}}, gui::kPressEscape});
+  script.expect({poolsheet::kCaption, {{poolsheet::kCommon, "W"}}, gui::kPressEscape});
   EXPECT_EQ(runPoolEstimationDialog(pool, nullptr), 0);
   EXPECT_EQ(pool.specification(), "Y? C X? Z?");
 }

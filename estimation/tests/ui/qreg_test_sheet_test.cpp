@@ -14,18 +14,16 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-namespace id = qregsheet;
 
-bool enabled(gui::ModalWindow& w, int32_t control) { return w.item(control) != nullptr && w.item(control)->isEnabled(); }
-bool shown(gui::ModalWindow& w, int32_t control) {
-  return w.item(control) != nullptr && !w.item(control)->isHidden();
-}
+using testing::enabled;
+using testing::notHidden;
 
 class QregSheet : public ::testing::Test {
  protected:
@@ -42,15 +40,16 @@ TEST_F(QregSheet, SlopePageTakesTheListAndTheNames) {
   QuantileTestOptions options = defaults(true);
   gui::ScriptedDialogs script;
   bool looked = false;
-  script.expect({"Quantile Slope Equality Test",
-                 {{id::kListChoice, "1"}, {id::kList, "0.1 0.9"}, {id::kCoefficientsName, "cm"}},
-                 ui::kAnswerOk,
-                 [&looked](gui::ModalWindow& w) {
-                   looked = true;
-                   EXPECT_TRUE(enabled(w, id::kList));
-                   EXPECT_FALSE(enabled(w, id::kCount));
-                   EXPECT_FALSE(shown(w, gui::kApplyButtonId));
-                 }});
+  script.expect(
+      {"Quantile Slope Equality Test",
+       {{qregsheet::kListChoice, "1"}, {qregsheet::kList, "0.1 0.9"}, {qregsheet::kCoefficientsName, "cm"}},
+       ui::kAnswerOk,
+       [&looked](gui::ModalWindow& w) {
+         looked = true;
+         EXPECT_TRUE(enabled(w, qregsheet::kList));
+         EXPECT_FALSE(enabled(w, qregsheet::kCount));
+         EXPECT_FALSE(notHidden(w, gui::kApplyButtonId));
+       }});
   EXPECT_EQ(gui::runModalDialog(makeQregTestSheet(options, kQrSlopeView, 0.5)), ui::kAnswerOk);
   EXPECT_TRUE(looked);
   EXPECT_EQ(options.quantileMode, QuantileTestOptions::kListMode);
@@ -64,9 +63,9 @@ TEST_F(QregSheet, SymmetryPageOffersTheEquationQuantileOnlyAwayFromTheMedian) {
     SCOPED_TRACE(tau);
     QuantileTestOptions options = defaults(true);
     gui::ScriptedDialogs script;
-    script.expect({"Symmetric Quantiles Test", {{id::kInterceptOnly, "1"}}, ui::kAnswerOk,
+    script.expect({"Symmetric Quantiles Test", {{qregsheet::kInterceptOnly, "1"}}, ui::kAnswerOk,
                    [tau](gui::ModalWindow& w) {
-                     const auto* own = qobject_cast<const QRadioButton*>(w.item(id::kOwnChoice));
+                     const auto* own = qobject_cast<const QRadioButton*>(w.item(qregsheet::kOwnChoice));
                      ASSERT_NE(own, nullptr);
                      EXPECT_EQ(own->text().toStdString(),
                                tau == 0.5 ? "&Equation quantile only (0.5)" : "&Equation quantile only (0.25)");
@@ -81,16 +80,18 @@ TEST_F(QregSheet, SymmetryPageOffersTheEquationQuantileOnlyAwayFromTheMedian) {
 TEST_F(QregSheet, ProcessPageShowsTheIntervalForTheGraph) {
   QuantileTestOptions options = defaults(false);
   gui::ScriptedDialogs script;
-  script.expect({"Quantile Process Estimates", {{id::kGraph, "1"}, {id::kSize, "0.9"}}, ui::kAnswerOk,
+  script.expect({"Quantile Process Estimates",
+                 {{qregsheet::kGraph, "1"}, {qregsheet::kSize, "0.9"}},
+                 ui::kAnswerOk,
                  [](gui::ModalWindow& w) {
-                   EXPECT_TRUE(shown(w, id::kSize));
-                   EXPECT_TRUE(shown(w, id::kSizeLabel));
+                   EXPECT_TRUE(notHidden(w, qregsheet::kSize));
+                   EXPECT_TRUE(notHidden(w, qregsheet::kSizeLabel));
                  }});
   EXPECT_EQ(gui::runModalDialog(makeQregTestSheet(options, kQrProcessView, 0.5)), ui::kAnswerOk);
   EXPECT_EQ(options.asGraph, 1);
   EXPECT_DOUBLE_EQ(options.intervalSize(), 0.9);
-  script.expect({"Quantile Process Estimates", {{id::kTable, "1"}}, ui::kAnswerCancel,
-                 [](gui::ModalWindow& w) { EXPECT_FALSE(shown(w, id::kSize)); }});
+  script.expect({"Quantile Process Estimates", {{qregsheet::kTable, "1"}}, ui::kAnswerCancel,
+                 [](gui::ModalWindow& w) { EXPECT_FALSE(notHidden(w, qregsheet::kSize)); }});
   EXPECT_EQ(gui::runModalDialog(makeQregTestSheet(options, kQrProcessView, 0.5)), ui::kAnswerCancel);
   EXPECT_EQ(options.asGraph, 1) << "Cancel takes nothing back";
   EXPECT_TRUE(script.unexpected().empty());
@@ -103,8 +104,8 @@ TEST_F(QregSheet, ThePromptAsksAgainUntilTheValuesHold) {
   ASSERT_NE(prompt, nullptr);
   QuantileTestOptions options = defaults(true);
   gui::ScriptedDialogs script;
-  script.expect({"Quantile Slope Equality Test", {{id::kCount, "1"}}, ui::kAnswerOk});
-  script.expect({"Quantile Slope Equality Test", {{id::kCount, "3"}}, ui::kAnswerOk});
+  script.expect({"Quantile Slope Equality Test", {{qregsheet::kCount, "1"}}, ui::kAnswerOk});
+  script.expect({"Quantile Slope Equality Test", {{qregsheet::kCount, "3"}}, ui::kAnswerOk});
   EXPECT_TRUE(prompt(options, kQrSlopeView, 0.5));
   EXPECT_EQ(options.quantileCount(), 3);
   script.expect({"Quantile Slope Equality Test", {}, ui::kAnswerCancel});

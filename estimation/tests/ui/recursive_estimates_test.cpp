@@ -37,7 +37,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = rlsdlg;
 
 constexpr int32_t kRecursiveEstimatesItem = 1017;
 
@@ -98,14 +97,14 @@ TEST_F(RecursiveEstimates, TheDialogChoosesTheViewTheWindowDraws) {
   viewObject* before = w->pane() != nullptr ? w->pane()->view() : nullptr;
   {
     gui::ScriptedDialogs script;
-    script.expect({id::kTemplate, {}, 2, [](gui::ModalWindow& d) {
+    script.expect({rlsdlg::kTemplate, {}, 2, [](gui::ModalWindow& d) {
                      EXPECT_EQ(d.windowTitle().toStdString(), "Recursive Estimation");
-                     EXPECT_EQ(d.itemText(id::kCoefficients), "C(1) C(2)")
+                     EXPECT_EQ(d.itemText(rlsdlg::kCoefficients), "C(1) C(2)")
                          << "every coefficient to start with";
-                     EXPECT_FALSE(d.item(id::kCoefficients)->isEnabled())
+                     EXPECT_FALSE(d.item(rlsdlg::kCoefficients)->isEnabled())
                          << "the list serves the coefficients only";
-                     ASSERT_TRUE(d.fillItem(id::kOutput + id::kCoefficientsChoice, "1"));
-                     EXPECT_TRUE(d.item(id::kCoefficients)->isEnabled());
+                     ASSERT_TRUE(d.fillItem(rlsdlg::kOutput + rlsdlg::kCoefficientsChoice, "1"));
+                     EXPECT_TRUE(d.item(rlsdlg::kCoefficients)->isEnabled());
                    }});
     w->onCommand(kRecursiveEstimatesItem);
     EXPECT_EQ(script.pending(), 0u) << "the menu item opens the dialog";
@@ -130,9 +129,10 @@ TEST_F(RecursiveEstimates, TheDialogChoosesTheViewTheWindowDraws) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
     gui::ScriptedDialogs script;
-    script.expect({id::kTemplate,
-                   {{id::kOutput + c.choice, "1"}, {id::kSave, c.save}, {id::kCoefficients, c.list}},
-                   1});
+    script.expect(
+        {rlsdlg::kTemplate,
+         {{rlsdlg::kOutput + c.choice, "1"}, {rlsdlg::kSave, c.save}, {rlsdlg::kCoefficients, c.list}},
+         1});
     w->onCommand(kRecursiveEstimatesItem);
     EXPECT_EQ(script.pending(), 0u);
     ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();

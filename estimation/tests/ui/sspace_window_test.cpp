@@ -53,7 +53,6 @@ extern const char kViewMenusText[];
 }
 namespace {
 
-namespace id = sspacedialog;
 
 class SspaceWindowTest : public ::testing::Test {
  protected:
@@ -110,16 +109,16 @@ TEST_F(SspaceWindowTest, EstimateRunsTheDialogAndShowsTheOutput) {
   TStateSpaceWindow* window = open();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->pane()->view(), object_);
-  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerCancel);
+  ui_->expectDialog(sspacedialog::kEstimateTemplate, ui::kAnswerCancel);
   EXPECT_EQ(window->estimateFromBar(), 0);
   EXPECT_FALSE(object_->isEstimated());
   ui::DialogValues answers;
-  answers.setText(id::kSample, "1991 2015");
-  answers.setNumber(id::kMarquardt, sspacemethod::kBHHH);
-  answers.setText(id::kMaxIterations, "50");
-  answers.setText(id::kConvergence, "1e-7");
-  answers.setNumber(id::kStartFromVectors, 0);
-  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk, answers);
+  answers.setText(sspacedialog::kSample, "1991 2015");
+  answers.setNumber(sspacedialog::kMarquardt, sspacemethod::kBHHH);
+  answers.setText(sspacedialog::kMaxIterations, "50");
+  answers.setText(sspacedialog::kConvergence, "1e-7");
+  answers.setNumber(sspacedialog::kStartFromVectors, 0);
+  ui_->expectDialog(sspacedialog::kEstimateTemplate, ui::kAnswerOk, answers);
   EXPECT_EQ(window->estimateFromBar(), 1);
   ASSERT_TRUE(object_->isEstimated());
   EXPECT_EQ(object_->method, sspacemethod::kBHHH);
@@ -158,12 +157,12 @@ TEST_F(SspaceWindowTest, TheSpecificationTakesTypingAndEstimatesIt) {
   press(Qt::Key_Return, QStringLiteral("\r"));
   type("@state level = level(-1) + [var = exp(c(2))]");
   ui::DialogValues answers;
-  answers.setText(id::kSample, "1990 2019");
-  answers.setNumber(id::kMarquardt, sspacemethod::kMarquardt);
-  answers.setText(id::kMaxIterations, "500");
-  answers.setText(id::kConvergence, "1e-6");
-  answers.setNumber(id::kStartFromVectors, 0);
-  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk, answers);
+  answers.setText(sspacedialog::kSample, "1990 2019");
+  answers.setNumber(sspacedialog::kMarquardt, sspacemethod::kMarquardt);
+  answers.setText(sspacedialog::kMaxIterations, "500");
+  answers.setText(sspacedialog::kConvergence, "1e-6");
+  answers.setNumber(sspacedialog::kStartFromVectors, 0);
+  ui_->expectDialog(sspacedialog::kEstimateTemplate, ui::kAnswerOk, answers);
   EXPECT_EQ(window->estimateFromBar(), 1);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   const std::string text(object_->text());
@@ -180,11 +179,11 @@ TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
   TStateSpaceWindow* window = open();
   ASSERT_NE(window, nullptr);
   ui::DialogValues answers;
-  answers.setNumber(id::kNStep, 1);
-  answers.setText(id::kForecastSample, "2010 2019");
-  answers.setText(id::kNames, "yf1");
-  answers.setNumber(id::kStandardErrors, 1);
-  ui_->expectDialog(id::kForecastTemplate, ui::kAnswerOk, answers);
+  answers.setNumber(sspacedialog::kNStep, 1);
+  answers.setText(sspacedialog::kForecastSample, "2010 2019");
+  answers.setText(sspacedialog::kNames, "yf1");
+  answers.setNumber(sspacedialog::kStandardErrors, 1);
+  ui_->expectDialog(sspacedialog::kForecastTemplate, ui::kAnswerOk, answers);
   EXPECT_EQ(window->forecastFromBar(), 1);
   series* f = seriesNamed("YF1");
   series* se = seriesNamed("YF1_SE");
@@ -199,13 +198,13 @@ TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
   // name of their own (SE=): the series the FORECAST command makes with
   // those options.
   answers = ui::DialogValues();
-  answers.setNumber(id::kNStep, 0);
-  answers.setNumber(id::kInitialFiltered, 1);
-  answers.setText(id::kForecastSample, "2010 2019");
-  answers.setText(id::kNames, "yf2");
-  answers.setNumber(id::kStandardErrors, 1);
-  answers.setText(id::kErrorNames, "yse2");
-  ui_->expectDialog(id::kForecastTemplate, ui::kAnswerOk, answers);
+  answers.setNumber(sspacedialog::kNStep, 0);
+  answers.setNumber(sspacedialog::kInitialFiltered, 1);
+  answers.setText(sspacedialog::kForecastSample, "2010 2019");
+  answers.setText(sspacedialog::kNames, "yf2");
+  answers.setNumber(sspacedialog::kStandardErrors, 1);
+  answers.setText(sspacedialog::kErrorNames, "yse2");
+  ui_->expectDialog(sspacedialog::kForecastTemplate, ui::kAnswerOk, answers);
   EXPECT_EQ(window->forecastFromBar(), 1);
   const std::vector<vstring> typed = {vstring("M=N"), vstring("I=S"), vstring("SE=YSE3")};
   object_->forecast("2010 2019 @ yf3", typed);
@@ -232,20 +231,20 @@ TEST_F(SspaceWindowTest, ForecastMakesTheNamedSeries) {
 
 TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
   ui::DialogRequest request;
-  request.templateName = id::kForecastTemplate;
-  request.values.setNumber(id::kNStep, 0);
-  request.values.setText(id::kForecastSample, "1990 2019");
-  request.values.setText(id::kNames, "*F");
-  request.values.setNumber(id::kStandardErrors, 0);
+  request.templateName = sspacedialog::kForecastTemplate;
+  request.values.setNumber(sspacedialog::kNStep, 0);
+  request.values.setText(sspacedialog::kForecastSample, "1990 2019");
+  request.values.setText(sspacedialog::kNames, "*F");
+  request.values.setNumber(sspacedialog::kStandardErrors, 0);
   gui::ScriptedDialogs script;
-  request.values.setNumber(id::kInitialFiltered, 0);
-  request.values.setText(id::kErrorNames, "");
-  script.expect({id::kForecastTemplate,
-                 {{id::kSmoothed, "1"},
-                  {id::kStandardErrors, "1"},
-                  {id::kNames, "a b"},
-                  {id::kInitialSmoothed, "1"},
-                  {id::kErrorNames, "sa sb"}},
+  request.values.setNumber(sspacedialog::kInitialFiltered, 0);
+  request.values.setText(sspacedialog::kErrorNames, "");
+  script.expect({sspacedialog::kForecastTemplate,
+                 {{sspacedialog::kSmoothed, "1"},
+                  {sspacedialog::kStandardErrors, "1"},
+                  {sspacedialog::kNames, "a b"},
+                  {sspacedialog::kInitialSmoothed, "1"},
+                  {sspacedialog::kErrorNames, "sa sb"}},
                  ui::kAnswerOk, [](gui::ModalWindow& d) {
                    const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
                    std::filesystem::create_directories(folder);
@@ -254,19 +253,19 @@ TEST_F(SspaceWindowTest, TheDialogsReturnTheirControls) {
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   ASSERT_EQ(answer.button, ui::kAnswerOk);
-  EXPECT_EQ(answer.values.number(id::kNStep, -1), 2);
-  EXPECT_EQ(answer.values.number(id::kStandardErrors, -1), 1);
-  EXPECT_EQ(answer.values.text(id::kNames), "a b");
-  EXPECT_EQ(answer.values.number(id::kInitialFiltered, -1), 1);
-  EXPECT_EQ(answer.values.text(id::kErrorNames), "sa sb");
-  EXPECT_EQ(answer.values.text(id::kForecastSample), "1990 2019");
+  EXPECT_EQ(answer.values.number(sspacedialog::kNStep, -1), 2);
+  EXPECT_EQ(answer.values.number(sspacedialog::kStandardErrors, -1), 1);
+  EXPECT_EQ(answer.values.text(sspacedialog::kNames), "a b");
+  EXPECT_EQ(answer.values.number(sspacedialog::kInitialFiltered, -1), 1);
+  EXPECT_EQ(answer.values.text(sspacedialog::kErrorNames), "sa sb");
+  EXPECT_EQ(answer.values.text(sspacedialog::kForecastSample), "1990 2019");
 }
 
 TEST_F(SspaceWindowTest, AFailedEstimationStaysOnTheSpecification) {
   object_->appendLine(vstring("@unknown"), true, false);
   TStateSpaceWindow* window = open();
   ASSERT_NE(window, nullptr);
-  ui_->expectDialog(id::kEstimateTemplate, ui::kAnswerOk);
+  ui_->expectDialog(sspacedialog::kEstimateTemplate, ui::kAnswerOk);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   EXPECT_EQ(window->estimateFromBar(), 1);
   EXPECT_FALSE(object_->isEstimated());
@@ -340,7 +339,7 @@ TEST_F(SspaceWindowTest, TheMenusWaldTestAsksForItsRestrictions) {
   EXPECT_TRUE(window->runWindowCommand(1007));
   ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
   ASSERT_EQ(ui_->textPrompts().size(), 1U);
-  EXPECT_EQ(ui_->textPrompts()[0].templateName, id::kWaldTemplate);
+  EXPECT_EQ(ui_->textPrompts()[0].templateName, sspacedialog::kWaldTemplate);
   // The shown table tests both restrictions: it has the rows of the test
   // typed with both, one more than with one.
   auto* table = dynamic_cast<Table*>(window->pane() != nullptr ? window->pane()->view() : nullptr);

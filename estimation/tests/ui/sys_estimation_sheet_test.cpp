@@ -22,6 +22,7 @@
 #include "estimation/system/sys_estimation_dialog.h"
 #include "estimation/system/system.h"
 #include "estimation/system/ui/sys_estimation_sheet.h"
+#include "estimation/tests/ui/page_probes.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"
@@ -34,7 +35,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = systab;
 using archterm::kCcc;
 using archterm::kDiag;
 using archterm::kDiagBekk;
@@ -42,13 +42,9 @@ using archterm::kIndefinite;
 using archterm::kNone;
 using archterm::kRankMatrix;
 
-bool enabled(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isEnabled();
-}
+using testing::pageEnabled;
 
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageShown;
 // Whether a label the template names by no id shows on the page.
 bool labelShown(const gui::PropertyPage& page, const QString& text) {
   for (const QLabel* label : page.findChildren<QLabel*>())
@@ -56,9 +52,7 @@ bool labelShown(const gui::PropertyPage& page, const QString& text) {
   return false;
 }
 
-void choose(const gui::PropertyPage& page, int32_t control, int index) {
-  if (auto* combo = qobject_cast<QComboBox*>(page.item(control))) combo->setCurrentIndex(index);
-}
+using testing::pageChoose;
 
 void type(const gui::PropertyPage& page, int32_t control, const char* text) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(control))) edit->setText(QString::fromLatin1(text));
@@ -71,7 +65,7 @@ std::string editText(const gui::PropertyPage& page, int32_t control) {
 
 std::vector<std::string> listRows(const gui::PropertyPage& page) {
   std::vector<std::string> rows;
-  if (auto* list = qobject_cast<QListWidget*>(page.item(id::kCoefficients)))
+  if (auto* list = qobject_cast<QListWidget*>(page.item(systab::kCoefficients)))
     for (int i = 0; i < list->count(); ++i) rows.push_back(ui::qt::fromQString(list->item(i)->text()));
   return rows;
 }
@@ -118,10 +112,10 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   SysEstimationDialogData r;
   open(r);
   EXPECT_EQ(sheet_->scriptName(), "System Estimation");
-  EXPECT_FALSE(shown(*sheet_->page(0), id::kArchGroup) &&
+  EXPECT_FALSE(pageShown(*sheet_->page(0), systab::kArchGroup) &&
                sheet_->item(gui::kApplyButtonId)->isVisibleTo(sheet_.get()));
-  EXPECT_EQ(comboItems(*est_, id::kMethod).size(), 10U);
-  EXPECT_EQ(comboItems(*est_, id::kMethod)[9], "ARCH - Conditional Heteroskedasticity");
+  EXPECT_EQ(comboItems(*est_, systab::kMethod).size(), 10U);
+  EXPECT_EQ(comboItems(*est_, systab::kMethod)[9], "ARCH - Conditional Heteroskedasticity");
   struct Case {
     int method;
     bool lagged, identity, hac, iteration, optimiser;
@@ -133,44 +127,44 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    choose(*est_, id::kMethod, c.method);
+    pageChoose(*est_, systab::kMethod, c.method);
     EXPECT_EQ(r.methodChoice, c.method);
-    EXPECT_TRUE(shown(*est_, id::kHacGroup));
-    EXPECT_FALSE(shown(*est_, id::kArchGroup));
-    EXPECT_EQ(enabled(*est_, id::kLaggedInstruments), c.lagged);
-    EXPECT_EQ(enabled(*est_, id::kIdentityWeighting), c.identity);
-    EXPECT_EQ(enabled(*est_, id::kPrewhiten), c.hac);
-    EXPECT_EQ(enabled(*est_, id::kAndrews), c.hac);
-    EXPECT_EQ(enabled(*itr_, id::kSimultaneous), c.iteration);
-    EXPECT_EQ(enabled(*itr_, id::kBhhh), c.optimiser);
-    EXPECT_TRUE(shown(*itr_, id::kIterationGroup));
-    EXPECT_FALSE(shown(*itr_, id::kArchOptionsGroup));
+    EXPECT_TRUE(pageShown(*est_, systab::kHacGroup));
+    EXPECT_FALSE(pageShown(*est_, systab::kArchGroup));
+    EXPECT_EQ(pageEnabled(*est_, systab::kLaggedInstruments), c.lagged);
+    EXPECT_EQ(pageEnabled(*est_, systab::kIdentityWeighting), c.identity);
+    EXPECT_EQ(pageEnabled(*est_, systab::kPrewhiten), c.hac);
+    EXPECT_EQ(pageEnabled(*est_, systab::kAndrews), c.hac);
+    EXPECT_EQ(pageEnabled(*itr_, systab::kSimultaneous), c.iteration);
+    EXPECT_EQ(pageEnabled(*itr_, systab::kBhhh), c.optimiser);
+    EXPECT_TRUE(pageShown(*itr_, systab::kIterationGroup));
+    EXPECT_FALSE(pageShown(*itr_, systab::kArchOptionsGroup));
     EXPECT_FALSE(labelShown(*itr_, "&Coefficient name:")) << "the ARCH options' labels go with them";
   }
   // The fixed bandwidth's edit works only while Fixed is chosen.
-  EXPECT_TRUE(enabled(*est_, id::kBandwidth));
-  qobject_cast<QAbstractButton*>(est_->item(id::kAndrews))->click();
-  EXPECT_FALSE(enabled(*est_, id::kBandwidth));
+  EXPECT_TRUE(pageEnabled(*est_, systab::kBandwidth));
+  qobject_cast<QAbstractButton*>(est_->item(systab::kAndrews))->click();
+  EXPECT_FALSE(pageEnabled(*est_, systab::kBandwidth));
   // Identity weighting takes GMM out of iteration control.
-  qobject_cast<QAbstractButton*>(est_->item(id::kIdentityWeighting))->click();
-  EXPECT_FALSE(enabled(*itr_, id::kSimultaneous));
+  qobject_cast<QAbstractButton*>(est_->item(systab::kIdentityWeighting))->click();
+  EXPECT_FALSE(pageEnabled(*itr_, systab::kSimultaneous));
 
-  choose(*est_, id::kMethod, 9);
-  EXPECT_TRUE(shown(*est_, id::kArchGroup));
-  EXPECT_FALSE(shown(*est_, id::kHacGroup));
-  EXPECT_FALSE(shown(*est_, id::kIdentityWeighting));
-  EXPECT_TRUE(shown(*itr_, id::kArchOptionsGroup));
-  EXPECT_FALSE(shown(*itr_, id::kIterationGroup));
+  pageChoose(*est_, systab::kMethod, 9);
+  EXPECT_TRUE(pageShown(*est_, systab::kArchGroup));
+  EXPECT_FALSE(pageShown(*est_, systab::kHacGroup));
+  EXPECT_FALSE(pageShown(*est_, systab::kIdentityWeighting));
+  EXPECT_TRUE(pageShown(*itr_, systab::kArchOptionsGroup));
+  EXPECT_FALSE(pageShown(*itr_, systab::kIterationGroup));
   EXPECT_TRUE(labelShown(*itr_, "&Coefficient name:"));
   EXPECT_TRUE(labelShown(*itr_, "S&tarting coefficient value:"));
-  EXPECT_TRUE(enabled(*itr_, id::kMarquardt));
-  EXPECT_EQ(comboItems(*itr_, id::kPresample).size(), 10U);
-  EXPECT_EQ(comboItems(*itr_, id::kPresample)[1], "Backcast parameter = 0.9");
+  EXPECT_TRUE(pageEnabled(*itr_, systab::kMarquardt));
+  EXPECT_EQ(comboItems(*itr_, systab::kPresample).size(), 10U);
+  EXPECT_EQ(comboItems(*itr_, systab::kPresample)[1], "Backcast parameter = 0.9");
   // Student's t takes away the robust standard errors.
-  EXPECT_TRUE(enabled(*itr_, id::kRobustSE));
-  choose(*est_, id::kDistribution, 1);
+  EXPECT_TRUE(pageEnabled(*itr_, systab::kRobustSE));
+  pageChoose(*est_, systab::kDistribution, 1);
   itr_->refreshForMethod();
-  EXPECT_FALSE(enabled(*itr_, id::kRobustSE));
+  EXPECT_FALSE(pageEnabled(*itr_, systab::kRobustSE));
 }
 
 TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
@@ -180,29 +174,29 @@ TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
   open(r);
   EXPECT_TRUE(est_->editTimerActive());
   EXPECT_EQ(listRows(*est_), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "GARCH(1)", "GARCH(2)"}));
-  type(*est_, id::kArchOrder, "12");
+  type(*est_, systab::kArchOrder, "12");
   est_->applyOrderEdits();
-  EXPECT_EQ(editText(*est_, id::kArchOrder), "9");
+  EXPECT_EQ(editText(*est_, systab::kArchOrder), "9");
   EXPECT_EQ(r.archTerms.archOrder, 1) << "the grid waits for the next tick";
   est_->applyOrderEdits();
   EXPECT_EQ(r.archTerms.archOrder, 9);
-  type(*est_, id::kArchOrder, "3");
-  type(*est_, id::kGarchOrder, "1");
+  type(*est_, systab::kArchOrder, "3");
+  type(*est_, systab::kGarchOrder, "1");
   // Leaving an order edit applies the edits at once and stops the timer.
   QFocusEvent leave(QEvent::FocusOut);
-  QCoreApplication::sendEvent(est_->item(id::kGarchOrder), &leave);
+  QCoreApplication::sendEvent(est_->item(systab::kGarchOrder), &leave);
   EXPECT_FALSE(est_->editTimerActive());
   EXPECT_EQ(listRows(*est_),
             (std::vector<std::string>{"CONSTANT", "ARCH(1)", "ARCH(2)", "ARCH(3)", "GARCH(1)"}));
   EXPECT_EQ(r.archTerms.typeCodes[3], kIndefinite) << "new lags take the model's word";
   // The garch(1) row was NONE: selecting it makes it indefinite.
   EXPECT_EQ(r.archTerms.typeCodes[4], kNone);
-  qobject_cast<QListWidget*>(est_->item(id::kCoefficients))->setCurrentRow(4);
+  qobject_cast<QListWidget*>(est_->item(systab::kCoefficients))->setCurrentRow(4);
   EXPECT_EQ(r.archTerms.typeCodes[4], kIndefinite);
-  EXPECT_EQ(comboItems(*est_, id::kRestriction),
+  EXPECT_EQ(comboItems(*est_, systab::kRestriction),
             (std::vector<std::string>{"Scalar", "Diagonal", "Rank 1 Matrix", "Full Rank Matrix",
                                       "Indefinite Matrix"}));
-  auto* restriction = qobject_cast<QComboBox*>(est_->item(id::kRestriction));
+  auto* restriction = qobject_cast<QComboBox*>(est_->item(systab::kRestriction));
   EXPECT_EQ(restriction->currentIndex(), 4);
   restriction->setCurrentIndex(1);
   est_->onRestrictionSelected();
@@ -220,14 +214,14 @@ TEST_F(SysEstimationSheetTest, TheEditTimerAppliesTheOrdersOnItsTicks) {
   system_->method = sysmethod::kARCH;
   SysEstimationDialogData r;
   open(r);
-  type(*est_, id::kArchOrder, "12");
+  type(*est_, systab::kArchOrder, "12");
   auto waitTick = [] {
     QEventLoop loop;
-    QTimer::singleShot(id::kEditTimerMs + 150, &loop, &QEventLoop::quit);
+    QTimer::singleShot(systab::kEditTimerMs + 150, &loop, &QEventLoop::quit);
     loop.exec();
   };
   waitTick();
-  EXPECT_EQ(editText(*est_, id::kArchOrder), "9");
+  EXPECT_EQ(editText(*est_, systab::kArchOrder), "9");
   EXPECT_EQ(r.archTerms.archOrder, 1);
   waitTick();
   EXPECT_EQ(r.archTerms.archOrder, 9);
@@ -239,20 +233,20 @@ TEST_F(SysEstimationSheetTest, ModelChangesRetypeTheExogenousRows) {
   system_->archSpecText = "@DIAGVECH C(INDEF) ARCH(1,INDEF) GARCH(1,INDEF)";
   SysEstimationDialogData r;
   open(r);
-  type(*est_, id::kRegressors, "z1 z2");
+  type(*est_, systab::kRegressors, "z1 z2");
   est_->applyOrderEdits();
   EXPECT_EQ(listRows(*est_), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "GARCH(1)", "Z1", "Z2"}));
-  choose(*est_, id::kModel, kCcc);
+  pageChoose(*est_, systab::kModel, kCcc);
   EXPECT_EQ(r.archModel, kCcc);
   EXPECT_EQ(r.archTerms.typeCodes[3], kDiag);
   EXPECT_EQ(r.archTerms.typeCodes[4], kDiag);
   // CCC lag rows have no restriction to choose; its exogenous rows do.
-  qobject_cast<QListWidget*>(est_->item(id::kCoefficients))->setCurrentRow(1);
-  EXPECT_FALSE(enabled(*est_, id::kRestriction));
-  qobject_cast<QListWidget*>(est_->item(id::kCoefficients))->setCurrentRow(3);
-  EXPECT_TRUE(enabled(*est_, id::kRestriction));
-  EXPECT_EQ(comboItems(*est_, id::kRestriction), (std::vector<std::string>{"Common", "Individual"}));
-  choose(*est_, id::kModel, kDiagBekk);
+  qobject_cast<QListWidget*>(est_->item(systab::kCoefficients))->setCurrentRow(1);
+  EXPECT_FALSE(pageEnabled(*est_, systab::kRestriction));
+  qobject_cast<QListWidget*>(est_->item(systab::kCoefficients))->setCurrentRow(3);
+  EXPECT_TRUE(pageEnabled(*est_, systab::kRestriction));
+  EXPECT_EQ(comboItems(*est_, systab::kRestriction), (std::vector<std::string>{"Common", "Individual"}));
+  pageChoose(*est_, systab::kModel, kDiagBekk);
   EXPECT_EQ(r.archTerms.typeCodes[3], kRankMatrix);
   EXPECT_EQ(r.archTerms.typeCodes[4], kRankMatrix);
 }
@@ -264,7 +258,7 @@ TEST_F(SysEstimationSheetTest, OkWritesTheSystemAndCancelLeavesIt) {
   system_->iterationMode = 4;
   {
     gui::ScriptedDialogs script;
-    script.expect({"System Estimation", {{id::kMethod, "Full Information Maximum Likelihood"}}, 2});
+    script.expect({"System Estimation", {{systab::kMethod, "Full Information Maximum Likelihood"}}, 2});
     EXPECT_EQ(system_->estimationDialog(), 0);
     EXPECT_TRUE(script.unexpected().empty());
   }
@@ -272,10 +266,11 @@ TEST_F(SysEstimationSheetTest, OkWritesTheSystemAndCancelLeavesIt) {
   EXPECT_EQ(system_->iterationMode, 4);
   {
     gui::ScriptedDialogs script;
-    script.expect(
-        {"System Estimation",
-         {{id::kMethod, "Full Information Maximum Likelihood"}, {id::kBhhh, "1"}, {id::kMaxIterations, "77"}},
-         1});
+    script.expect({"System Estimation",
+                   {{systab::kMethod, "Full Information Maximum Likelihood"},
+                    {systab::kBhhh, "1"},
+                    {systab::kMaxIterations, "77"}},
+                   1});
     EXPECT_EQ(system_->estimationDialog(), 1);
     EXPECT_TRUE(script.unexpected().empty());
   }

@@ -14,6 +14,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/thread_error.h"
 
@@ -22,20 +23,17 @@ namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using sysgarchdlg::kBaseName;
 using sysgarchdlg::kBaseNameLabel;
 using sysgarchdlg::kDate;
 using sysgarchdlg::kDateText;
 using sysgarchdlg::kDisplay;
 using sysgarchdlg::kFormGroup;
 using sysgarchdlg::kIncludePresampleOff;
-using sysgarchdlg::kList;
 using sysgarchdlg::kMatrices;
 using sysgarchdlg::kSample;
-using sysgarchdlg::kTemplate;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
-bool shown(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isVisibleTo(&d); }
+using testing::enabled;
+using testing::shown;
 int comboCount(const ModalWindow& d, int32_t id) {
   const auto* c = qobject_cast<QComboBox*>(d.item(id));
   return c == nullptr ? -1 : c->count();
@@ -46,22 +44,23 @@ TEST(SystemGarchDialog, TheMakeFormNamesItsOutputByTheForm) {
   MakeGarchOptions o;
   o.generate = 1;
   ui::DialogRequest request;
-  request.templateName = kTemplate;
+  request.templateName = sysgarchdlg::kTemplate;
   writeGarchDialogValues(o, request.values);
   int displays = 0;
   bool listShown = true, baseShown = false, dateWithGroup = true, dateWithMatrix = false;
   std::string groupLabel, matrixLabel;
   ScriptedDialogs script;
-  script.expect({kTemplate, {{kBaseName, "cv_"}}, ui::kAnswerOk, [&](ModalWindow& d) {
-                   displays = comboCount(d, kDisplay);
-                   listShown = shown(d, kList);
-                   baseShown = shown(d, kBaseName);
-                   dateWithGroup = enabled(d, kDate);
-                   groupLabel = d.itemText(kBaseNameLabel);
-                   (void)d.fillItem(kMatrices, "1");
-                   dateWithMatrix = enabled(d, kDateText);
-                   matrixLabel = d.itemText(kBaseNameLabel);
-                 }});
+  script.expect(
+      {sysgarchdlg::kTemplate, {{sysgarchdlg::kBaseName, "cv_"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+         displays = comboCount(d, kDisplay);
+         listShown = shown(d, sysgarchdlg::kList);
+         baseShown = shown(d, sysgarchdlg::kBaseName);
+         dateWithGroup = enabled(d, kDate);
+         groupLabel = d.itemText(kBaseNameLabel);
+         (void)d.fillItem(kMatrices, "1");
+         dateWithMatrix = enabled(d, kDateText);
+         matrixLabel = d.itemText(kBaseNameLabel);
+       }});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(displays, 3);
@@ -82,12 +81,12 @@ TEST(SystemGarchDialog, AVarianceDisplayHasNoMatrixChoice) {
   o.matrixForm = 1;
   o.graphForm = 0;
   ui::DialogRequest request;
-  request.templateName = kTemplate;
+  request.templateName = sysgarchdlg::kTemplate;
   writeGarchDialogValues(o, request.values);
   int displays = 0;
   bool presampleBox = false, matricesAfter = true;
   ScriptedDialogs script;
-  script.expect({kTemplate, {{kDisplay, "Variance only"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+  script.expect({sysgarchdlg::kTemplate, {{kDisplay, "Variance only"}}, ui::kAnswerOk, [&](ModalWindow& d) {
                    displays = comboCount(d, kDisplay);
                    presampleBox = shown(d, kIncludePresampleOff);
                    matricesAfter = enabled(d, kMatrices);

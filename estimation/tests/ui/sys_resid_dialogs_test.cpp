@@ -13,35 +13,35 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/testing/dialog_probes.h"
 
 namespace tamrix {
 namespace {
 
 using gui::ModalWindow;
 using gui::ScriptedDialogs;
-using sysresiddlg::kBaseName;
 using sysresiddlg::kCholesky;
-using sysresiddlg::kKindGroup;
-using sysresiddlg::kLags;
 using sysresiddlg::kLagTemplate;
 using sysresiddlg::kMakeTemplate;
-using sysresiddlg::kSqrtCovariance;
 using sysresiddlg::kStandardizedAllowed;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+using testing::enabled;
 
 TEST(SystemResidualDialogs, MakeResidualsGivesTheKindAndName) {
   installSystemResidualDialogs();
   ui::DialogRequest request;
   request.templateName = kMakeTemplate;
-  request.values.setNumber(kKindGroup, 0);
-  request.values.setText(kBaseName, "RESID");
+  request.values.setNumber(sysresiddlg::kKindGroup, 0);
+  request.values.setText(sysresiddlg::kBaseName, "RESID");
   ScriptedDialogs script;
-  script.expect({kMakeTemplate, {{kSqrtCovariance, "1"}, {kBaseName, "u_"}}, ui::kAnswerOk, nullptr});
+  script.expect({kMakeTemplate,
+                 {{sysresiddlg::kSqrtCovariance, "1"}, {sysresiddlg::kBaseName, "u_"}},
+                 ui::kAnswerOk,
+                 nullptr});
   const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
   EXPECT_TRUE(script.unexpected().empty());
-  EXPECT_EQ(answer.values.number(kKindGroup), 3);
-  EXPECT_EQ(answer.values.text(kBaseName), "u_");
+  EXPECT_EQ(answer.values.number(sysresiddlg::kKindGroup), 3);
+  EXPECT_EQ(answer.values.text(sysresiddlg::kBaseName), "u_");
 }
 
 TEST(SystemResidualDialogs, TheLagDialogOffersStandardisedResidualsOnlyWhenAllowed) {
@@ -50,19 +50,19 @@ TEST(SystemResidualDialogs, TheLagDialogOffersStandardisedResidualsOnlyWhenAllow
     SCOPED_TRACE(allowed);
     ui::DialogRequest request;
     request.templateName = kLagTemplate;
-    request.values.setNumber(kKindGroup, 1);
+    request.values.setNumber(sysresiddlg::kKindGroup, 1);
     request.values.setNumber(kStandardizedAllowed, allowed);
-    request.values.setText(kLags, "12");
+    request.values.setText(sysresiddlg::kLags, "12");
     bool cholesky = !allowed;
     ScriptedDialogs script;
-    script.expect({kLagTemplate, {{kLags, "4"}}, ui::kAnswerOk, [&](ModalWindow& d) {
+    script.expect({kLagTemplate, {{sysresiddlg::kLags, "4"}}, ui::kAnswerOk, [&](ModalWindow& d) {
                      cholesky = enabled(d, kCholesky);
                    }});
     const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
     EXPECT_TRUE(script.unexpected().empty());
     EXPECT_EQ(cholesky, allowed != 0);
-    EXPECT_EQ(answer.values.number(kKindGroup), allowed != 0 ? 1 : 0);
-    EXPECT_EQ(answer.values.text(kLags), "4");
+    EXPECT_EQ(answer.values.number(sysresiddlg::kKindGroup), allowed != 0 ? 1 : 0);
+    EXPECT_EQ(answer.values.text(sysresiddlg::kLags), "4");
   }
 }
 

@@ -43,7 +43,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = systab;
 
 class SystemWindowTest : public ::testing::Test {
  protected:
@@ -90,17 +89,17 @@ TEST_F(SystemWindowTest, EstimateRunsTheSheetAndShowsTheOutput) {
   TSystemWindow* window = open();
   ASSERT_NE(window, nullptr);
   gui::ScriptedDialogs script;
-  script.expect({id::kCaption, {{id::kMethod, "Seemingly Unrelated Regression"}}, gui::kPressEscape});
+  script.expect({systab::kCaption, {{systab::kMethod, "Seemingly Unrelated Regression"}}, gui::kPressEscape});
   EXPECT_EQ(window->estimateFromBar(), 0);
   EXPECT_FALSE(system_->isEstimated());
   EXPECT_EQ(system_->method, sysmethod::kLS);
-  script.expect({id::kCaption, {{id::kMethod, "Seemingly Unrelated Regression"}}, 1});
+  script.expect({systab::kCaption, {{systab::kMethod, "Seemingly Unrelated Regression"}}, 1});
   EXPECT_EQ(window->estimateFromBar(), 1);
   EXPECT_TRUE(system_->isEstimated());
   EXPECT_EQ(system_->method, sysmethod::kSUR);
   EXPECT_EQ(viewCode(), 1);
   // Cancel keeps the estimates and the view.
-  script.expect({id::kCaption, {{id::kMethod, "Three-Stage Least Squares"}}, gui::kPressEscape});
+  script.expect({systab::kCaption, {{systab::kMethod, "Three-Stage Least Squares"}}, gui::kPressEscape});
   EXPECT_EQ(window->estimateFromBar(), 0);
   EXPECT_TRUE(system_->isEstimated());
   EXPECT_EQ(viewCode(), 1);
@@ -112,7 +111,7 @@ TEST_F(SystemWindowTest, AFailedEstimationStaysOnTheSpecification) {
   ASSERT_NE(window, nullptr);
   gui::ScriptedDialogs script;
   // Three-stage least squares without instruments cannot run.
-  script.expect({id::kCaption, {{id::kMethod, "Three-Stage Least Squares"}}, 1});
+  script.expect({systab::kCaption, {{systab::kMethod, "Three-Stage Least Squares"}}, 1});
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   EXPECT_EQ(window->estimateFromBar(), 1);
   EXPECT_FALSE(system_->isEstimated());
@@ -140,7 +139,7 @@ TEST_F(SystemWindowTest, TheSpecificationTakesTypingAndEstimatesIt) {
     QApplication::sendEvent(&editor, &down);
   }
   gui::ScriptedDialogs script;
-  script.expect({id::kCaption, {{id::kMethod, "Ordinary Least Squares"}}, 1});
+  script.expect({systab::kCaption, {{systab::kMethod, "Ordinary Least Squares"}}, 1});
   EXPECT_EQ(window->estimateFromBar(), 1);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(std::string(system_->text()).find("w = "), std::string::npos) << system_->text();

@@ -57,14 +57,13 @@ using varirf::kSMatrix;
 using varirf::kSShortRun;
 using varirf::kSText;
 using varirf::kStructural;
-using varirf::kTable;
 
 template <class W>
-bool enabled(const W& w, int32_t id) {
+bool controlEnabled(const W& w, int32_t id) {
   return w.item(id) != nullptr && w.item(id)->isEnabled();
 }
 template <class W>
-bool shown(const W& w, int32_t id) {
+bool controlShown(const W& w, int32_t id) {
   return w.item(id) != nullptr && w.item(id)->isVisibleTo(&w);
 }
 template <class W>
@@ -77,7 +76,7 @@ bool isChecked(const W& w, int32_t id) {
   return b != nullptr && b->isChecked();
 }
 template <class W>
-std::string lineText(const W& w, int32_t id) {
+std::string controlText(const W& w, int32_t id) {
   auto* e = qobject_cast<QLineEdit*>(w.item(id));
   return e == nullptr ? std::string() : ui::qt::fromQString(e->text());
 }
@@ -171,15 +170,15 @@ TEST_F(VarAnalysisSheetTest, StructuralImpulsesTurnNamesIntoNumbersAndBack) {
   auto* impulse = dynamic_cast<ImpRspImpulsePage*>(sheet->page(1));
   ASSERT_TRUE(display != nullptr && impulse != nullptr);
   EXPECT_EQ(sheet->page(1)->caption(), "Impulse Definition");
-  EXPECT_TRUE(enabled(*impulse, kStructural));
-  EXPECT_TRUE(enabled(*impulse, kCholeskyOrder));
+  EXPECT_TRUE(controlEnabled(*impulse, kStructural));
+  EXPECT_TRUE(controlEnabled(*impulse, kCholeskyOrder));
   click(*impulse, kStructural);
-  EXPECT_FALSE(enabled(*impulse, kCholeskyOrder));
+  EXPECT_FALSE(controlEnabled(*impulse, kCholeskyOrder));
   display->refresh();
-  EXPECT_EQ(lineText(*display, kImpulses), "3 1 Gpd ");
+  EXPECT_EQ(controlText(*display, kImpulses), "3 1 Gpd ");
   click(*impulse, kCholeskyDof);
   display->refresh();
-  EXPECT_EQ(lineText(*display, kImpulses), "INV GDP Gpd ");
+  EXPECT_EQ(controlText(*display, kImpulses), "INV GDP Gpd ");
 }
 
 TEST_F(VarAnalysisSheetTest, ImpulsePagesFollowTheResultsTheDisplayAndTheKind) {
@@ -191,22 +190,22 @@ TEST_F(VarAnalysisSheetTest, ImpulsePagesFollowTheResultsTheDisplayAndTheKind) {
   auto* display = dynamic_cast<ImpRspDisplayPage*>(sheet->page(0));
   auto* impulse = dynamic_cast<ImpRspImpulsePage*>(sheet->page(1));
   ASSERT_TRUE(display != nullptr && impulse != nullptr);
-  EXPECT_FALSE(enabled(*impulse, kStructural)) << "no structural results";
-  EXPECT_FALSE(enabled(*display, kRepetitions));
+  EXPECT_FALSE(controlEnabled(*impulse, kStructural)) << "no structural results";
+  EXPECT_FALSE(controlEnabled(*display, kRepetitions));
   click(*display, kSeMonteCarlo);
-  EXPECT_TRUE(enabled(*display, kRepetitions));
+  EXPECT_TRUE(controlEnabled(*display, kRepetitions));
   click(*display, kCombined);
   EXPECT_TRUE(isChecked(*display, kSeNone));
-  EXPECT_FALSE(enabled(*display, kSeAnalytic));
-  EXPECT_FALSE(enabled(*display, kRepetitions));
-  click(*display, kTable);
-  EXPECT_TRUE(enabled(*display, kSeAnalytic));
+  EXPECT_FALSE(controlEnabled(*display, kSeAnalytic));
+  EXPECT_FALSE(controlEnabled(*display, kRepetitions));
+  click(*display, varirf::kTable);
+  EXPECT_TRUE(controlEnabled(*display, kSeAnalytic));
 
   var_.kind = 1;
   std::unique_ptr<gui::TabSheet> vec = makeImpulseResponseSheet(r, var_, engine_, nullptr);
   vec->initialise();
-  EXPECT_FALSE(shown(*vec->page(0), kSeGroup));
-  EXPECT_TRUE(shown(*vec->page(0), kNote));
+  EXPECT_FALSE(controlShown(*vec->page(0), kSeGroup));
+  EXPECT_TRUE(controlShown(*vec->page(0), kNote));
   EXPECT_EQ(qobject_cast<QLabel*>(vec->page(0)->item(kNote))->text().toStdString(),
             "Impulse response standard errors are not available for VECs");
 }
@@ -217,12 +216,12 @@ TEST_F(VarAnalysisSheetTest, TheDecompositionDialogsRules) {
   gui::ScriptedDialogs script;
   bool structural = true, analyticShown = true, seAfterCombined = true, repetitionsAfterMc = false;
   script.expect({kDecompTemplate, {}, 1, [&](gui::ModalWindow& d) {
-                   structural = enabled(d, kDStructural);
+                   structural = controlEnabled(d, kDStructural);
                    analyticShown = d.item(kDSeAnalytic)->isVisibleTo(&d);
                    click(d, kDSeMonteCarlo);
-                   repetitionsAfterMc = enabled(d, kDRepetitions);
+                   repetitionsAfterMc = controlEnabled(d, kDRepetitions);
                    click(d, kDCombined);
-                   seAfterCombined = enabled(d, kDSeNone);
+                   seAfterCombined = controlEnabled(d, kDSeNone);
                    (void)d.fillItem(kDPeriods, "7");
                  }});
   const int32_t result = gui::runModalDialog(std::make_unique<VDecompDialog>(nullptr, r, false));
@@ -258,14 +257,14 @@ TEST_F(VarAnalysisSheetTest, TheSvarSheetOpensAsTheLastEstimationWasSpecified) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(isChecked(*page, kSMatrix));
   EXPECT_TRUE(isChecked(*page, kSLongRun));
-  EXPECT_TRUE(enabled(*page, kSLrName));
-  EXPECT_FALSE(enabled(*page, kSAName));
+  EXPECT_TRUE(controlEnabled(*page, kSLrName));
+  EXPECT_FALSE(controlEnabled(*page, kSAName));
   click(*page, kSShortRun);
   EXPECT_EQ(page->keptType(), 1);
-  EXPECT_TRUE(enabled(*page, kSAName));
+  EXPECT_TRUE(controlEnabled(*page, kSAName));
   click(*page, kSText);
   EXPECT_EQ(page->keptType(), 3);
-  EXPECT_FALSE(shown(*page, kSLrName));
+  EXPECT_FALSE(controlShown(*page, kSLrName));
   ASSERT_TRUE(sheet->applyPages());
   handler.readDialogRecord(r);
   EXPECT_EQ(var_.svarResults->restrictionType, 3);
@@ -283,14 +282,14 @@ TEST_F(VarAnalysisSheetTest, TheJohansenSheetGivesTheTestsOptions) {
   sheet->initialise();
   ASSERT_EQ(sheet->pageCount(), 2);
   const gui::PropertyPage& exog = *sheet->page(0);
-  EXPECT_TRUE(enabled(exog, kCSize));
+  EXPECT_TRUE(controlEnabled(exog, kCSize));
   click(exog, kCOsterwald);
-  EXPECT_FALSE(enabled(exog, kCSize));
+  EXPECT_FALSE(controlEnabled(exog, kCSize));
   click(exog, kCSummarize);
   const gui::PropertyPage& restrict = *sheet->page(1);
-  EXPECT_FALSE(enabled(restrict, varsheet::kRestrictions));
+  EXPECT_FALSE(controlEnabled(restrict, varsheet::kRestrictions));
   click(restrict, varsheet::kImpose);
-  EXPECT_TRUE(enabled(restrict, varsheet::kRestrictions));
+  EXPECT_TRUE(controlEnabled(restrict, varsheet::kRestrictions));
   ASSERT_TRUE(sheet->applyPages());
   EXPECT_EQ(johansenTestOptions(r), (std::vector<std::string>{"S", "O"}));
   EXPECT_EQ(r.imposeRestrictions, 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/matrix/vector.h"
+#include "estimation/tests/command_lines.h"
 #include "estimation/var/svar.h"
 #include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_spec_sheet.h"
@@ -26,10 +27,7 @@
 namespace tamrix {
 namespace {
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 class VarPromptPaths : public ::testing::Test {
  protected:

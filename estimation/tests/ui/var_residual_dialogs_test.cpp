@@ -19,11 +19,9 @@ using mresdlg::kByVariable;
 using mresdlg::kCorrelogramTemplate;
 using mresdlg::kFactorCovariance;
 using mresdlg::kKindValue;
-using mresdlg::kLags;
 using mresdlg::kLagsValue;
 using mresdlg::kLayoutValue;
 using mresdlg::kNormalityTemplate;
-using mresdlg::kSqrtCovariance;
 using mresdlg::kSystemCorrelogramTemplate;
 
 TEST(MultivariateResidualDialogs, CorrelogramsAnswerLagsLayoutAndKind) {
@@ -37,10 +35,10 @@ TEST(MultivariateResidualDialogs, CorrelogramsAnswerLagsLayoutAndKind) {
     if (system) request.values.setNumber(kKindValue, 4);
     std::string lagsShown;
     gui::ScriptedDialogs script;
-    std::vector<std::pair<int32_t, std::string>> fields = {{kLags, "6"}, {kByVariable, "1"}};
-    if (system) fields.emplace_back(kSqrtCovariance, "1");
+    std::vector<std::pair<int32_t, std::string>> fields = {{mresdlg::kLags, "6"}, {kByVariable, "1"}};
+    if (system) fields.emplace_back(mresdlg::kSqrtCovariance, "1");
     script.expect({request.templateName, fields, ui::kAnswerOk,
-                   [&](gui::ModalWindow& d) { lagsShown = d.itemText(kLags); }});
+                   [&](gui::ModalWindow& d) { lagsShown = d.itemText(mresdlg::kLags); }});
     const ui::DialogAnswer answer = gui::runRequestDialog(request, nullptr);
     EXPECT_TRUE(script.unexpected().empty());
     EXPECT_TRUE(answer.confirmed());

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "estimation/tests/ui/page_probes.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_spec_dialog.h"
@@ -25,14 +26,9 @@
 namespace tamrix {
 namespace {
 
-namespace id = varsheet;
 
-bool enabled(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isEnabled();
-}
-bool shown(const gui::PropertyPage& page, int32_t control) {
-  return page.item(control) != nullptr && page.item(control)->isVisibleTo(&page);
-}
+using testing::pageEnabled;
+using testing::pageShown;
 std::string lineText(const gui::PropertyPage& page, int32_t control) {
   auto* e = qobject_cast<QLineEdit*>(page.item(control));
   return e == nullptr ? std::string() : ui::qt::fromQString(e->text());
@@ -122,29 +118,29 @@ TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {
   ASSERT_TRUE(basics != nullptr && coint != nullptr&& restrict != nullptr);
   EXPECT_EQ(sheet->page(0)->caption(), "Basics");
   EXPECT_EQ(sheet->page(2)->caption(), "VEC Restrictions");
-  EXPECT_EQ(lineText(*basics, id::kExogenous), "W");
-  EXPECT_TRUE(shown(*coint, id::kRank));
-  EXPECT_TRUE(enabled(*restrict, id::kImpose));
-  EXPECT_FALSE(enabled(*restrict, id::kRestrictions)) << "not imposed";
-  EXPECT_NE(boxText(*restrict, id::kGuide).find("Impose Restrictions"), std::string::npos);
+  EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "W");
+  EXPECT_TRUE(pageShown(*coint, varsheet::kRank));
+  EXPECT_TRUE(pageEnabled(*restrict, varsheet::kImpose));
+  EXPECT_FALSE(pageEnabled(*restrict, varsheet::kRestrictions)) << "not imposed";
+  EXPECT_NE(boxText(*restrict, varsheet::kGuide).find("Impose Restrictions"), std::string::npos);
 
-  qobject_cast<QAbstractButton*>(basics->item(id::kVar))->click();
+  qobject_cast<QAbstractButton*>(basics->item(varsheet::kVar))->click();
   EXPECT_EQ(basics->kind(), 0);
-  EXPECT_EQ(lineText(*basics, id::kExogenous), "C W");
+  EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "C W");
   coint->refresh();
   restrict->refresh();
-  EXPECT_FALSE(shown(*coint, id::kRank));
-  EXPECT_FALSE(enabled(*coint, id::kTrend1));
-  EXPECT_EQ(qobject_cast<QLabel*>(coint->item(id::kDoesNotApply))->text().toStdString(),
+  EXPECT_FALSE(pageShown(*coint, varsheet::kRank));
+  EXPECT_FALSE(pageEnabled(*coint, varsheet::kTrend1));
+  EXPECT_EQ(qobject_cast<QLabel*>(coint->item(varsheet::kDoesNotApply))->text().toStdString(),
             "Options do not apply to Unrestricted VAR");
-  EXPECT_FALSE(enabled(*restrict, id::kImpose));
-  EXPECT_EQ(boxText(*restrict, id::kGuide), "\n      Options do not apply to Unrestricted VARs");
+  EXPECT_FALSE(pageEnabled(*restrict, varsheet::kImpose));
+  EXPECT_EQ(boxText(*restrict, varsheet::kGuide), "\n      Options do not apply to Unrestricted VARs");
 
-  qobject_cast<QAbstractButton*>(basics->item(id::kVec))->click();
-  EXPECT_EQ(lineText(*basics, id::kExogenous), "W");
+  qobject_cast<QAbstractButton*>(basics->item(varsheet::kVec))->click();
+  EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "W");
   restrict->refresh();
-  qobject_cast<QAbstractButton*>(restrict->item(id::kImpose))->click();
-  EXPECT_TRUE(enabled(*restrict, id::kRestrictions));
+  qobject_cast<QAbstractButton*>(restrict->item(varsheet::kImpose))->click();
+  EXPECT_TRUE(pageEnabled(*restrict, varsheet::kRestrictions));
   EXPECT_EQ(r.imposeRestrictions, 1);
 }
 
@@ -155,10 +151,10 @@ TEST_F(VarSpecSheetTest, FailedChecksReopenTheSheetWithTheEntries) {
   var.setSpecification(1, "X Y Z", "1 2", "", "", 0, 1);
   gui::ScriptedDialogs script;
   std::string rankSeen;
-  script.expect({id::kCaption, {{id::kRank, "3"}}, 1});
-  script.expect({id::kCaption, {}, 1, [&](gui::ModalWindow& d) {
-                   rankSeen = ui::qt::fromQString(qobject_cast<QLineEdit*>(d.item(id::kRank))->text());
-                   (void)d.fillItem(id::kRank, "2");
+  script.expect({varsheet::kCaption, {{varsheet::kRank, "3"}}, 1});
+  script.expect({varsheet::kCaption, {}, 1, [&](gui::ModalWindow& d) {
+                   rankSeen = ui::qt::fromQString(qobject_cast<QLineEdit*>(d.item(varsheet::kRank))->text());
+                   (void)d.fillItem(varsheet::kRank, "2");
                  }});
   user->expectMessage("MSG_ERROR", ui::kAnswerOk);
   EXPECT_EQ(var.specificationDialog(), 1);
@@ -169,7 +165,7 @@ TEST_F(VarSpecSheetTest, FailedChecksReopenTheSheetWithTheEntries) {
   ASSERT_EQ(user->shownMessages().size(), 1U);
   EXPECT_NE(user->shownMessages()[0].text.find("cointegrating"), std::string::npos);
 
-  script.expect({id::kCaption, {{id::kRank, "1"}}, gui::kPressEscape});
+  script.expect({varsheet::kCaption, {{varsheet::kRank, "1"}}, gui::kPressEscape});
   EXPECT_EQ(var.specificationDialog(), 0);
   EXPECT_EQ(var.rank, 2);
   EXPECT_FALSE(threadErrorPending());

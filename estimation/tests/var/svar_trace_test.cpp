@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/tests/command_lines.h"
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/text_window.h"
@@ -18,10 +19,7 @@
 namespace tamrix {
 namespace {
 
-void run(const char* text) {
-  vstring line(text);
-  theCommandProcessor().dispatch(line, nullptr, false);
-}
+using testing::run;
 
 std::vector<ui::TextWindowRequest>& opened() {
   static std::vector<ui::TextWindowRequest> requests;
