@@ -18,10 +18,12 @@ demo: setup
 	@echo "== Summary"; cat out/demo/demo_log.txt; echo
 	@echo "== Files written"; ls -1 out/demo/*
 
+# The tests run one more at a time than there are processors: a test that
+# waits on a window server or a peer leaves its processor to another.
 test: setup
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -j $(JOBS)
+	ctest --preset dev -j $$(( $(JOBS) + 1 ))
 
 bench: setup
 	cmake --preset release
