@@ -36,7 +36,6 @@ namespace {
 using namespace diagtable;
 
 constexpr int32_t kLeastSquaresMethod = 1;
-constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 constexpr size_t kTitleChars = 50;
 
 std::vector<std::string> words(const std::string& text) {
@@ -278,7 +277,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   for (int32_t e = 0; e < j; ++e)
     for (int32_t t : observations)
       if (isNA(extraAt(e, t)) || !std::isfinite(extraAt(e, t))) {
-        threadErrorSet(kDifferentSamplesError);
+        threadErrorSet(errorcode::kDifferentSamples);
         return nullptr;
       }
   // Each value is scaled by the root of its observation's weight, so that

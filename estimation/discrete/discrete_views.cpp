@@ -47,10 +47,8 @@ namespace {
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
-constexpr int32_t kProbabilityError = errorcode::kNotProbability;
 constexpr int32_t kNotASeriesError = 231;
 constexpr int32_t kTooManyCellsError = 621;
-constexpr int32_t kTooFewCategoriesError = errorcode::kFewCategories;
 constexpr int32_t kMeansView = 24;
 constexpr int32_t kFrequencyView = 28;
 constexpr int32_t kPredictView = 29;
@@ -357,7 +355,7 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
     return false;
   }
   if (isNA(cutoff) || !(cutoff > 0.0 && cutoff < 1.0)) {
-    threadErrorSet(kProbabilityError);
+    threadErrorSet(errorcode::kNotProbability);
     return false;
   }
   return true;
@@ -642,7 +640,7 @@ viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> optio
       group.push_back(static_cast<int32_t>(std::lower_bound(distinct.begin(), distinct.end(), v) - distinct.begin()));
   }
   if (groups <= 1) {
-    threadErrorSetWithTexts(kTooFewCategoriesError, vstring(), vstring(std::to_string(groups).c_str()));
+    threadErrorSetWithTexts(errorcode::kFewCategories, vstring(), vstring(std::to_string(groups).c_str()));
     return nullptr;
   }
   const auto g0 = static_cast<size_t>(groups);

@@ -12,7 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 constexpr int32_t kSsrKey = 6;
 constexpr int32_t kLogLikelihoodKey = 8;
 constexpr int32_t kCoefficientsKey = 15;
@@ -50,7 +49,7 @@ bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& res
   }
   const double n = statisticOf(unrestricted, kObservationsKey);
   if (n != statisticOf(restricted, kObservationsKey)) {
-    threadErrorSet(kDifferentSamplesError);
+    threadErrorSet(errorcode::kDifferentSamples);
     return false;
   }
   const double ku = statisticOf(unrestricted, kCoefficientsKey);

@@ -21,12 +21,6 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kFormulaEquationError = errorcode::kFormulaEquation;
-
-}  // namespace
-
 viewObject* resetTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   const int32_t terms = call.count < 0 ? 1 : call.count;
@@ -34,7 +28,7 @@ viewObject* resetTest(const SpecificationTestCall& call) {
   if (!isPositiveCount(terms)) return nullptr;
   // The powers join a list of regressors.
   if (isFormulaSpecification(equation.specification())) {
-    threadErrorSet(kFormulaEquationError);
+    threadErrorSet(errorcode::kFormulaEquation);
     return nullptr;
   }
   TestRows rows;

@@ -26,7 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDifferentSamplesError = errorcode::kDifferentSamples;
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;
 constexpr double kNineCharacters = -9.0;
@@ -42,7 +41,7 @@ constexpr int32_t kLabelCharWidth = 10;
 // the rows, with their names.
 bool takeColumns(const DblMatrix& m, int32_t first, const std::vector<std::string>& labels, TestRows& rows) {
   if (m.rows != rows.count()) {
-    threadErrorSet(kDifferentSamplesError);
+    threadErrorSet(errorcode::kDifferentSamples);
     return false;
   }
   for (int32_t j = first; j < m.cols; ++j) {

@@ -13,12 +13,6 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-constexpr int32_t kFormulaEquationError = errorcode::kFormulaEquation;
-
-}  // namespace
-
 std::string Equation::promptTestVariables(const std::string& text, const char* dialogName, bool /*flag*/,
                                           const std::string& optionText) {
   if (threadErrorPending()) return {};
@@ -28,7 +22,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
   }
   // Variables can be added to or dropped from a list only.
   if (isFormulaSpecification(specification_)) {
-    threadErrorSet(kFormulaEquationError);
+    threadErrorSet(errorcode::kFormulaEquation);
     return {};
   }
   std::string list = trimmedText(text, BlankSet::kSpaceTabLine);

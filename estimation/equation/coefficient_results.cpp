@@ -21,7 +21,6 @@ constexpr int32_t kCoefsMember = 201;
 constexpr int32_t kCoefCovMember = 202;
 constexpr int32_t kStderrsMember = 204;
 constexpr int32_t kTstatsMember = 205;
-constexpr int32_t kDivisionByZeroError = errorcode::kDivisionByZero;
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
@@ -123,7 +122,7 @@ bool evaluateCoefficientMember(MemberValue& result, int32_t code, const vstring&
     }
     result.setNumber(valueAt(i - 1));
   }
-  if (zeroDivisor) threadErrorSet(kDivisionByZeroError);
+  if (zeroDivisor) threadErrorSet(errorcode::kDivisionByZero);
   return true;
 }
 

@@ -56,7 +56,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kRefBytes = ObjRef::kBytes;
 
 // Version gates of the readers.
@@ -137,7 +136,7 @@ std::optional<std::string> readTextObject(diskBuffer& record) {
   if (threadErrorPending()) return std::nullopt;
   auto* text = dynamic_cast<TextObject*>(built.get());
   if (text == nullptr) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return std::nullopt;
   }
   return std::string(text->view());
@@ -159,7 +158,7 @@ std::unique_ptr<T> readTyped(diskBuffer& record) {
   if (threadErrorPending() || built == nullptr) return nullptr;
   auto* typed = dynamic_cast<T*>(built.get());
   if (typed == nullptr) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return nullptr;
   }
   (void)built.release();
@@ -521,7 +520,7 @@ EqEstimates::EqEstimates(diskBuffer& record) : owner_(nullptr), time_(0), k_(0) 
     const auto m =
         static_cast<int32_t>(std::lround((std::sqrt(8.0 * static_cast<double>(packed.size()) + 1) - 1) / 2));
     if (static_cast<size_t>(m) * (m + 1) / 2 != packed.size()) {
-      fail(kFormatError);
+      fail(errorcode::kNotAWorkfile);
       return;
     }
     weightingOrder = m;
@@ -655,7 +654,7 @@ void Equation::readFields(diskBuffer& record, int32_t kind) {
   std::unique_ptr<object> results(record.readNestedObjectTyped(resultsType));
   if (threadErrorPending()) return;
   auto* holder = dynamic_cast<EstimatesRecord*>(results.get());
-  if (results != nullptr && holder == nullptr) return (void)fail(kFormatError);
+  if (results != nullptr && holder == nullptr) return (void)fail(errorcode::kNotAWorkfile);
   std::unique_ptr<EqEstimates> estimates = holder != nullptr ? std::move(holder->estimates) : nullptr;
   std::unique_ptr<TsCxEqEstimates> panel;
   if (estimates != nullptr) {

@@ -33,7 +33,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kEffectError = 1737;
 constexpr int32_t kKeyColumnBytes = 6;
 constexpr int32_t kLeft = 0;
@@ -207,7 +206,7 @@ std::unique_ptr<ANVector> ANVector::readRecord(diskBuffer& record) {
   // before anything is taken for it.
   if ((alpha != 0 && alpha != 1) || width < 1 || (alpha == 0 && width != 8) || length < 0 ||
       length % width != 0 || !file.holds(ref.trailingPosition(), length)) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return nullptr;
   }
   std::unique_ptr<ANVector> out(new ANVector());
@@ -440,7 +439,7 @@ std::unique_ptr<FixedEffectSpec> FixedEffectSpec::readRecord(diskBuffer& record)
   if (threadErrorPending()) return nullptr;
   if (keyCount < 1 || keyCount > tscxrecord::kMaxKeys || rowCount < 0 ||
       record.declaredSize() != 26 + 36 * keyCount) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return nullptr;
   }
   out->keyCount_ = keyCount;
@@ -452,7 +451,7 @@ std::unique_ptr<FixedEffectSpec> FixedEffectSpec::readRecord(diskBuffer& record)
     auto* typed = dynamic_cast<ANVector*>(column.get());
     // Every column holds exactly the table's rows.
     if (typed == nullptr || typed->rowCount() != rowCount) {
-      fail(kFormatError);
+      fail(errorcode::kNotAWorkfile);
       return nullptr;
     }
     (void)column.release();

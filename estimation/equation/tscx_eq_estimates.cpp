@@ -26,7 +26,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 constexpr int32_t kTablesFromVersion = 800479;
 constexpr int32_t kRef = ObjRef::kBytes;
 // Counts and texts before the weights; the weights' own part; what follows.
@@ -66,7 +65,7 @@ bool readOptional(diskBuffer& record, std::unique_ptr<T>& out) {
   if (threadErrorPending()) return false;
   if (built == nullptr) return true;
   auto* typed = dynamic_cast<T*>(built.get());
-  if (typed == nullptr) return fail(kFormatError);
+  if (typed == nullptr) return fail(errorcode::kNotAWorkfile);
   (void)built.release();
   out.reset(typed);
   return true;
@@ -216,7 +215,7 @@ bool PanelGlsWeights::readFields(diskBuffer& record) {
   const int16_t s = record.readInt16();
   const int16_t d = record.readInt16();
   if (threadErrorPending()) return false;
-  if (s < glsstate::kFilled || s > glsstate::kEmpty || d < 0 || d > 2) return fail(kFormatError);
+  if (s < glsstate::kFilled || s > glsstate::kEmpty || d < 0 || d > 2) return fail(errorcode::kNotAWorkfile);
   state = s;
   dimension = d;
   if (!readOptional(record, components) || !readOptional(record, thetas)) return false;
@@ -303,7 +302,7 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
   const int64_t trailing = record.reference().trailingSize;
   if (declared < kHeadBytes + kWeightsHeadBytes || trailing < 0 || trailing % 8 != 0 ||
       !record.file().holds(record.reference().trailingPosition(), trailing)) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return nullptr;
   }
   auto out = std::make_unique<TsCxEqEstimates>(nullptr, 0);
@@ -317,7 +316,7 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
   const int32_t expected = kHeadBytes + kWeightsHeadBytes +
                            (state == glsstate::kFilled ? kGroupBlockBytes : 0) + kRef * (tables ? 3 : 1);
   if (declared != expected || out->crossSectionCount < 0 || out->periodCount < 0) {
-    fail(kFormatError);
+    fail(errorcode::kNotAWorkfile);
     return nullptr;
   }
   if (!out->glsWeights.readFields(record)) return nullptr;

@@ -14,8 +14,6 @@ namespace tamrix {
 namespace {
 
 constexpr double kHalfLogTwoPi = 0.9189385332046728;
-constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kProbabilityRangeError = errorcode::kNotFraction;
 
 bool positive(double x) { return checkArgPositive(x) == 0; }
 bool nonNegative(double x) { return checkArgNonNegative(x, 0) == 0; }
@@ -27,7 +25,7 @@ bool isWhole(double x) { return std::floor(x) == x; }
 bool rangeChecked(double x, const char* name) {
   if (isNA(x)) return false;
   if (x >= 0.0 && x <= 1.0) return true;
-  if (!threadErrorPending()) threadErrorSetWithTexts(kProbabilityRangeError, vstring(name), vstring());
+  if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kNotFraction, vstring(name), vstring());
   return false;
 }
 
@@ -43,7 +41,7 @@ int32_t scanDependent(std::span<const double> y, const std::vector<int32_t>* row
     const size_t at = rows != nullptr ? static_cast<size_t>((*rows)[i]) : i;
     const double v = at < y.size() ? y[at] : NA;
     if (!isNA(v) && admitted(v)) continue;
-    threadErrorSetWithTexts(kNotAllowedError, vstring(first), vstring(second));
+    threadErrorSetWithTexts(errorcode::kNotAllowed, vstring(first), vstring(second));
     return 0;
   }
   return 1;

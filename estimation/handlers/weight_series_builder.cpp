@@ -15,8 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-
 size_t pageSize(const sample& s) { return static_cast<size_t>(s.lastObservation() + 1); }
 
 // The text's values over the sample; the sample first loses the
@@ -118,7 +116,8 @@ bool WeightSeriesBuilder::applyFrequencyWeights(sample& s, bool narrow) {
     const double f = frequency_[static_cast<size_t>(t)];
     if (isNA(f)) continue;
     if (narrow && f != std::floor(f)) {
-      threadErrorSetWithTexts(kNotAllowedError, vstring("Non-integer frequency weight values are"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotAllowed, vstring("Non-integer frequency weight values are"),
+                              vstring());
       return false;
     }
     sum += f;

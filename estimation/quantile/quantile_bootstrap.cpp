@@ -30,7 +30,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kDifferentTypeError = errorcode::kDifferentType;
 constexpr double kPivotTolerance = 1e-12;
 
 void fillNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
@@ -367,7 +366,7 @@ bool checkReplicationName(const std::string& name) {
   nobject* existing = page->findObject(vstring(upper.c_str()), 0, false);
   threadErrorClear();
   if (existing == nullptr || existing->typeCode() == typecode::kMatrix) return true;
-  threadErrorSetWithTexts(kDifferentTypeError, vstring(upper.c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kDifferentType, vstring(upper.c_str()), vstring());
   return false;
 }
 

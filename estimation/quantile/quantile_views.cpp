@@ -45,7 +45,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
-constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kMaxProcessCoefficients = 1000;
 constexpr int32_t kGradientsView = 37;
@@ -247,7 +246,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
                             std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   if (!equation.isEstimated() || equation.estimates() == nullptr) {
-    threadErrorSet(kNoEstimatesError);
+    threadErrorSet(errorcode::kNoEstimates);
     return nullptr;
   }
   if (equation.mainMethod() != kQuantileMethodCode) {

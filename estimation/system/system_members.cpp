@@ -23,7 +23,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 constexpr int32_t kNoIndexError = 638;
 constexpr int32_t kNotValidMemberError = 1438;
 constexpr int32_t kCoefficientKey = 1401;
@@ -74,7 +73,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
         }
       }
     }
-    threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+    threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
     return;
   }
   const bool hasResults = estimated != 0 && equationStats != nullptr;

@@ -32,7 +32,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMessageError = errorcode::kMessageText;
 constexpr int32_t kExpansionCapacity = 30;
 constexpr std::string_view kInvalidRecord = "Invalid system equation specification";
 
@@ -137,7 +136,8 @@ bool runMakeSystemDialog(PoolEqTran& record) {
   for (;;) {
     if (!ui::canAskUser()) {
       if (validForSystem(record)) return true;
-      threadErrorSetWithTexts(kMessageError, vstring(std::string(kInvalidRecord).c_str()), vstring());
+      threadErrorSetWithTexts(errorcode::kMessageText, vstring(std::string(kInvalidRecord).c_str()),
+                              vstring());
       return false;
     }
     ui::DialogRequest request;
@@ -345,7 +345,7 @@ void System::rebuildTextFromLists(const std::string* arguments, std::span<const 
   // Lists without a dependent variable or a regressor would replace the
   // equations by none: refused, and the text stays.
   if (!threadErrorPending() && !validForSystem(record)) {
-    threadErrorSetWithTexts(kMessageError, vstring(std::string(kInvalidRecord).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText, vstring(std::string(kInvalidRecord).c_str()), vstring());
     return;
   }
   ui::clearStatusText();

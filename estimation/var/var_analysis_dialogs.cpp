@@ -32,8 +32,6 @@ namespace {
 using varanalysis::kCountChars, varanalysis::kJohansenListChars, varanalysis::kJohansenRestrictionChars,
     varanalysis::kListChars, varanalysis::kNameChars, varanalysis::kSvarTextChars;
 
-constexpr int32_t kCountError = errorcode::kMessageText;
-
 VarAnalysisRunners theRunners;
 
 std::string cut(std::string text, int32_t capacity) {
@@ -60,8 +58,9 @@ bool readCount(const std::string& text, const char* what, int32_t& out) {
   char* end = nullptr;
   const long v = std::strtol(t.c_str(), &end, 10);
   if (t.empty() || *end != '\0' || v < 1 || v > 1000000) {
-    threadErrorSetWithTexts(
-        kCountError, vstring((std::string("Invalid number of ") + what + ": " + t).c_str()), vstring());
+    threadErrorSetWithTexts(errorcode::kMessageText,
+                            vstring((std::string("Invalid number of ") + what + ": " + t).c_str()),
+                            vstring());
     return false;
   }
   out = static_cast<int32_t>(v);

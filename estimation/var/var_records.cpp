@@ -36,7 +36,6 @@ namespace {
 constexpr int16_t kVarRecord = 36;
 constexpr int32_t kLayoutVersion = 4;
 constexpr int32_t kFixedBytes = 10;
-constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
 // Far above what the estimation accepts: a count beyond it is damage.
 constexpr int32_t kMostRegressors = 1 << 20;
 constexpr int32_t kMostSampleLines = 5;
@@ -218,7 +217,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
     sound = n >= 1 && n <= kVarMaxEndogenous && k >= 1 && k <= kMostRegressors && T > k;
   if (sound && estimated == 0) sound = k == 0 && n >= 0 && n <= kVarMaxEndogenous && T == 0;
   if (!sound) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   VAR read;
@@ -311,7 +310,7 @@ bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
   const bool textsSound = (hasCoint == 1 || cointText.empty()) && (hasSvar == 1 || svarText.empty());
   if (!r.ok() || !r.atEnd() || !lagsAgree || !cointSound || !specSound || !settingsSound || !textsSound ||
       (hasCoint != 0 && hasCoint != 1) || (hasSvar != 0 && hasSvar != 1) || (restrict != 0 && restrict != 1)) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return false;
   }
   var.clearEstimates();
@@ -357,7 +356,7 @@ object* VAR::constructFromRecord(diskBuffer& buffer, int32_t /*variant*/) {
   if (threadErrorPending()) return nullptr;
   const ObjRef& ref = buffer.reference();
   if (version < 1 || version > kLayoutVersion || length < 0 || length > ref.trailingSize) {
-    threadErrorSet(kFormatError);
+    threadErrorSet(errorcode::kNotAWorkfile);
     return nullptr;
   }
   if (!buffer.file().holds(ref.trailingPosition(), length)) {

@@ -20,8 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kMessageError = errorcode::kMessageText;
-
 std::string firstOption(std::span<const vstring> options) {
   return options.empty() ? std::string() : std::string(options[0].view());
 }
@@ -59,7 +57,8 @@ viewObject* VAR::appendText(const std::string& text, std::span<const vstring> op
   std::unique_ptr<TextObject>* target = type == "SVAR" ? &svarText : type == "COINT" ? &cointText : nullptr;
   if (target == nullptr) {
     threadErrorSetWithTexts(
-        kMessageError, vstring("Text type to append (SVAR or COINT) not specified correctly in required option argument."),
+        errorcode::kMessageText,
+        vstring("Text type to append (SVAR or COINT) not specified correctly in required option argument."),
         vstring());
     return nullptr;
   }
@@ -79,7 +78,8 @@ viewObject* VAR::clearText(std::span<const vstring> options) {
     restrictCoint = false;
   } else {
     threadErrorSetWithTexts(
-        kMessageError, vstring("Text type to clear (SVAR or COINT) not specified correctly in required option argument."),
+        errorcode::kMessageText,
+        vstring("Text type to clear (SVAR or COINT) not specified correctly in required option argument."),
         vstring());
     return nullptr;
   }

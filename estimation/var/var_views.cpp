@@ -42,7 +42,6 @@ namespace {
 constexpr int32_t kCentre = 4;
 constexpr int32_t kLeft = 0;
 constexpr double kLn2Pi = 1.8378770664093453;
-constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 
 // Summary keys of the equation statistics.
 constexpr int32_t kR2 = 0, kMeanDep = 1, kRBar2 = 2, kSdDep = 3, kSe = 4, kEqAic = 5, kSsr = 6, kEqSc = 7,
@@ -871,7 +870,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     }
     default: break;
   }
-  threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
 }
 
 }  // namespace tamrix
