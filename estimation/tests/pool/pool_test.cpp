@@ -259,13 +259,17 @@ TEST_F(PoolIds, MembersAndTheirErrors) {
     MemberValue result;
     pool.evaluateDataMember(result, vstring(c.word), vstring(c.argument), c.code);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
-    if (c.error == 635) EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "Pool");
+    if (c.error == 635) {
+      EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "Pool");
+    }
     if (c.error == 0 && *c.text != 0) {
       const std::string got = result.text ? std::string(result.text->view())
                                            : std::to_string(static_cast<int>(result.number.value_or(-1)));
       EXPECT_EQ(got, c.text);
     }
-    if (c.error == 0 && *c.text == 0) EXPECT_FALSE(result.valid) << "no value and no error";
+    if (c.error == 0 && *c.text == 0) {
+      EXPECT_FALSE(result.valid) << "no value and no error";
+    }
     threadErrorClear();
   }
   // Estimated with cross-section fixed effects: two coefficients, three effects.

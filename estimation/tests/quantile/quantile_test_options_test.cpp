@@ -95,7 +95,9 @@ TEST_F(QuantileTestSettings, QuantileListsLoseNearDuplicates) {
     threadErrorClear();
     const std::vector<double> got = validQuantileList(c.in);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
-    if (c.error == 0) EXPECT_EQ(got, c.out);
+    if (c.error == 0) {
+      EXPECT_EQ(got, c.out);
+    }
   }
 }
 
