@@ -28,9 +28,6 @@ else()
     cmake_host_system_information(RESULT tamrix_processors QUERY NUMBER_OF_LOGICAL_CORES)
   endif()
   math(EXPR tamrix_test_shards "(${tamrix_processors} + 3) / 4")
-  if(tamrix_test_shards LESS 1)
-    set(tamrix_test_shards 1)
-  endif()
 endif()
 # The test binaries' own files compile without optimisation in the dev and
 # debug builds: they are most of a cold build, and optimising them under the
