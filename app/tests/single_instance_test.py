@@ -36,7 +36,9 @@ def run_case(tamrix, client, home, single):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env.update(QT_QPA_PLATFORM="offscreen", HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_RUNTIME_DIR=os.path.join(home, "run"), XDG_DATA_HOME=os.path.join(home, "share"),
-               TMPDIR=os.path.join(home, "tmp"))
+               TMPDIR=os.path.join(home, "tmp"),
+               LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "data",
+                                                          "lsan_display.supp"))
     subprocess.run([tamrix, "-b", "make.prg"], cwd=home, env=env, check=True, timeout=120)
     os.environ.update(env)
     first = subprocess.Popen([tamrix], cwd=home, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -452,7 +452,9 @@ std::unique_ptr<ObjectExporter> ObjectExporter::start(CallPoster poster, const s
   if (folder.empty() || !poster) return nullptr;
   auto state = std::make_shared<State>();
   state->poster = std::move(poster);
-  state->path = folder + "/exporter-" + (name.empty() ? std::to_string(getpid()) : name) + ".sock";
+  state->path =
+      net::ownSocketPath("tamrix-com", "exporter-" + (name.empty() ? std::to_string(getpid()) : name) + ".sock");
+  if (state->path.empty()) return nullptr;
   state->listener = net::listenOwnSocket(state->path);
   if (state->listener < 0) return nullptr;
   state->pathSlot = listForRemovalOnSignal(state->path);

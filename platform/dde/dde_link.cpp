@@ -1,7 +1,6 @@
 #include "platform/dde/dde_link.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,28 +54,23 @@ uint32_t getWord(const char* bytes) {
 
 }  // namespace
 
-std::string socketFolder() { return utf8ToCp1252(net::ownSocketFolder("tamrix-dde")); }
-
 std::string socketPath(std::string_view service) {
   if (service.empty()) return {};
-  const std::string folder = socketFolder();
-  if (folder.empty()) return {};
   static const char* const kHex = "0123456789ABCDEF";
-  std::string path = folder + "/";
+  std::string file;
   for (const char c : service) {
     const auto byte = static_cast<unsigned char>(c);
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        (c == '.' && path.back() != '/')) {
-      path += c;
+        (c == '.' && !file.empty())) {
+      file += c;
     } else {
-      path += '%';
-      path += kHex[byte >> 4];
-      path += kHex[byte & 0xF];
+      file += '%';
+      file += kHex[byte >> 4];
+      file += kHex[byte & 0xF];
     }
   }
-  path += ".sock";
-  if (cp1252ToUtf8(path).size() >= sizeof(sockaddr_un{}.sun_path)) return {};
-  return path;
+  file += ".sock";
+  return utf8ToCp1252(net::ownSocketPath("tamrix-dde", file));
 }
 
 uint32_t formatNumber(std::string_view name) {

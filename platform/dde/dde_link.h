@@ -40,13 +40,10 @@ struct Message {
   std::vector<std::string> fields;
 };
 
-// The folder of the services' sockets: $XDG_RUNTIME_DIR/tamrix-dde, or a
-// folder of the user's own under the temporary folder; made with access for
-// the user alone. Empty when it cannot be made.
-std::string socketFolder();
-// The socket of a service; characters other than letters, digits, "-", "_"
-// and "." are written as "%XX", so that no name leaves the folder. Empty
-// when the path would be too long for a socket.
+// The socket of a service in the user's own folder "tamrix-dde" (see
+// net::ownSocketPath); characters other than letters, digits, "-", "_" and
+// "." are written as "%XX", so that no name leaves the folder. Empty when
+// no folder can hold it.
 std::string socketPath(std::string_view service);
 
 // Data formats: "TEXT" (in any case) is 1; any other name gets a number

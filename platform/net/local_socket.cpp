@@ -22,8 +22,10 @@ bool makePrivateFolder(const std::string& folder) {
   return true;
 }
 
+bool fitsSocketName(const std::string& path) { return !path.empty() && path.size() < sizeof(sockaddr_un{}.sun_path); }
+
 bool socketAddress(const std::string& path, sockaddr_un& address) {
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  if (!fitsSocketName(path)) return false;
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -54,6 +56,18 @@ std::string ownSocketFolder(std::string_view name) {
   }
   if (!makePrivateFolder(folder)) return {};
   return folder;
+}
+
+std::string ownSocketPath(std::string_view name, std::string_view file) {
+  const std::string folder = ownSocketFolder(name);
+  if (!folder.empty()) {
+    std::string path = folder + "/" + std::string(file);
+    if (fitsSocketName(path)) return path;
+  }
+  const std::string shortFolder = "/tmp/" + std::string(name) + "-" + std::to_string(geteuid());
+  std::string path = shortFolder + "/" + std::string(file);
+  if (!fitsSocketName(path) || !makePrivateFolder(shortFolder)) return {};
+  return path;
 }
 
 bool peerIsSameUser(int fd) {

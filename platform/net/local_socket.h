@@ -17,6 +17,11 @@ namespace tamrix::platform::net {
 // access for the user alone (a folder that another user owns or that is a
 // link is refused). Empty when it cannot be made.
 std::string ownSocketFolder(std::string_view name);
+// The path of the socket `file` in ownSocketFolder(name). When that path is
+// too long for a socket's name (a deep runtime or temporary folder: the
+// system allows 107 bytes), the socket goes in /tmp/<name>-<uid>, made as
+// ownSocketFolder makes its folder. Empty when neither can hold it.
+std::string ownSocketPath(std::string_view name, std::string_view file);
 
 // True when the connected peer runs as this process's effective user.
 bool peerIsSameUser(int fd);

@@ -250,7 +250,6 @@ TEST(ComWire, ErrorInformationCrosses) {
 
 std::string peerProgram() { return std::string(TAMRIX_PROBE_LIBRARY_DIR) + "/com_peer_server"; }
 
-Dispatch* rawDispatch(void* p) { return static_cast<Dispatch*>(p); }
 
 ComResult call(Dispatch* object, int32_t dispid, std::vector<Variant> arguments, OwnedVariant& result) {
   DispatchArguments list{arguments.data(), static_cast<uint32_t>(arguments.size())};
