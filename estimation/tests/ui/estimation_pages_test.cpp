@@ -21,7 +21,7 @@
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
 #include "estimation/tests/ls_small_fixture.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
 
@@ -29,16 +29,16 @@ namespace tamrix {
 namespace {
 
 
-using testing::pageEnabled;
+using testing::enabled;
 
-using testing::pageShown;
+using testing::shown;
 
 bool checked(const gui::PropertyPage& page, int32_t control) {
   const auto* box = qobject_cast<const QAbstractButton*>(page.item(control));
   return box != nullptr && box->isChecked();
 }
 
-using testing::pageChoose;
+using testing::choose;
 
 int count(const gui::PropertyPage& page, int32_t control) {
   const auto* combo = qobject_cast<const QComboBox*>(page.item(control));
@@ -64,7 +64,7 @@ TEST_F(EstimationPages, ArchRobustCovarianceOnlyWithNormalErrors) {
     state.nonNormal = nonNormal;
     EqOptionsPage page(eqoptions::kArchTemplate, control, state);
     ASSERT_TRUE(page.exchangeData(false));
-    EXPECT_EQ(pageEnabled(page, eqoptions::kRobust), nonNormal == 0);
+    EXPECT_EQ(enabled(page, eqoptions::kRobust), nonNormal == 0);
     EXPECT_EQ(checked(page, eqoptions::kRobust), nonNormal == 0);
     EXPECT_EQ(count(page, eqoptions::kPresample), 10);
     ASSERT_TRUE(page.exchangeData(true));
@@ -75,7 +75,7 @@ TEST_F(EstimationPages, ArchRobustCovarianceOnlyWithNormalErrors) {
   for (const bool robust : {false, true}) {
     if (auto* box = qobject_cast<QAbstractButton*>(binary.item(eqoptions::kRobust))) box->setChecked(robust);
     for (const int32_t radio : {eqoptions::kWhite, eqoptions::kNeweyWest, eqoptions::kGlmCovariance})
-      EXPECT_EQ(pageEnabled(binary, radio), robust) << radio;
+      EXPECT_EQ(enabled(binary, radio), robust) << radio;
   }
   EXPECT_EQ(count(binary, eqoptions::kPresample), -1) << "only the ARCH page has the presample list";
   EXPECT_EQ(qobject_cast<QComboBox*>(binary.item(eqoptions::kStartValues))->itemText(0).toStdString(),
@@ -99,13 +99,13 @@ TEST_F(EstimationPages, LeastSquaresControlsFollowTheSpecification) {
     ASSERT_TRUE(page.exchangeData(false));
     page.activate(c.specification);
     for (const int32_t control_id : {eqoptions::kStartValues, eqoptions::kBackcast, eqoptions::kArmaLabel})
-      EXPECT_EQ(pageEnabled(page, control_id), c.arma) << control_id;
+      EXPECT_EQ(enabled(page, control_id), c.arma) << control_id;
     for (const int32_t control_id :
          {eqoptions::kMaxIterations, eqoptions::kConvergence, eqoptions::kMarquardt, eqoptions::kSpeed,
           eqoptions::kNumericOnly, eqoptions::kDisplaySettings})
-      EXPECT_EQ(pageEnabled(page, control_id), c.iterations) << control_id;
-    EXPECT_EQ(pageEnabled(page, eqoptions::kWeightType), c.weights);
-    EXPECT_EQ(pageEnabled(page, eqoptions::kWeightSeries), c.weights) << "a weight type is chosen";
+      EXPECT_EQ(enabled(page, control_id), c.iterations) << control_id;
+    EXPECT_EQ(enabled(page, eqoptions::kWeightType), c.weights);
+    EXPECT_EQ(enabled(page, eqoptions::kWeightSeries), c.weights) << "a weight type is chosen";
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(EstimationPages, QuantileBootstrapAndSparsityControls) {
   QuantileRegOptions options;
   QregOptionsPage page(options, control);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_FALSE(pageEnabled(page, eqoptions::kReplications)) << "the sandwich covariance has no bootstrap";
+  EXPECT_FALSE(enabled(page, eqoptions::kReplications)) << "the sandwich covariance has no bootstrap";
   EXPECT_EQ(count(page, eqoptions::kSparsity), 2) << "and no Siddiqui residual estimate";
   struct Case {
     int covariance;
@@ -124,17 +124,17 @@ TEST_F(EstimationPages, QuantileBootstrapAndSparsityControls) {
   };
   for (const Case& c : {Case{2, 1, true, true}, Case{2, 0, true, false}, Case{0, 1, false, false}}) {
     SCOPED_TRACE(::testing::Message() << c.covariance << "/" << c.bootMethod);
-    pageChoose(page, eqoptions::kQregCovariance, c.covariance);
-    pageChoose(page, eqoptions::kBootMethod, c.bootMethod);
-    EXPECT_EQ(pageEnabled(page, eqoptions::kReplications), c.boot);
-    EXPECT_EQ(pageEnabled(page, eqoptions::kBootObservations), c.observations);
+    choose(page, eqoptions::kQregCovariance, c.covariance);
+    choose(page, eqoptions::kBootMethod, c.bootMethod);
+    EXPECT_EQ(enabled(page, eqoptions::kReplications), c.boot);
+    EXPECT_EQ(enabled(page, eqoptions::kBootObservations), c.observations);
   }
   EXPECT_EQ(count(page, eqoptions::kSparsity), 3);
-  pageChoose(page, eqoptions::kBandwidth, QuantileRegOptions::kUserBandwidth);
-  EXPECT_TRUE(pageShown(page, eqoptions::kBandwidthText));
-  EXPECT_FALSE(pageShown(page, eqoptions::kSizeText));
-  pageChoose(page, eqoptions::kBandwidth, QuantileRegOptions::kBofinger);
-  EXPECT_FALSE(pageShown(page, eqoptions::kBandwidthLabel));
+  choose(page, eqoptions::kBandwidth, QuantileRegOptions::kUserBandwidth);
+  EXPECT_TRUE(shown(page, eqoptions::kBandwidthText));
+  EXPECT_FALSE(shown(page, eqoptions::kSizeText));
+  choose(page, eqoptions::kBandwidth, QuantileRegOptions::kBofinger);
+  EXPECT_FALSE(shown(page, eqoptions::kBandwidthLabel));
 }
 
 // A sheet of the records for an equation of the code, initialised.
@@ -161,9 +161,9 @@ TEST_F(EstimationPages, CountParameterOpensForTheQmlEstimatorsOnly) {
     SCOPED_TRACE(code);
     BuiltSheet built(code);
     const gui::PropertyPage& page = built.specPage();
-    EXPECT_EQ(pageEnabled(page, eqsheet::kCountParameter), code == 36 || code == 37);
+    EXPECT_EQ(enabled(page, eqsheet::kCountParameter), code == 36 || code == 37);
     if (auto* radio = qobject_cast<QAbstractButton*>(page.item(eqsheet::kNormalNls))) radio->setChecked(true);
-    EXPECT_TRUE(pageEnabled(page, eqsheet::kCountParameter)) << "choosing Normal/NLS opens it";
+    EXPECT_TRUE(enabled(page, eqsheet::kCountParameter)) << "choosing Normal/NLS opens it";
   }
 }
 
@@ -194,21 +194,21 @@ TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
     const gui::PropertyPage& page = built.specPage();
     setText(page, eqsheet::kArchOrder, "0");
     setText(page, eqsheet::kThresholdOrder, "2");
-    pageChoose(page, eqsheet::kRestriction, 1);
+    choose(page, eqsheet::kRestriction, 1);
     EXPECT_EQ(textOf(page, eqsheet::kArchOrder), "1") << "IGARCH needs an ARCH term";
     EXPECT_EQ(textOf(page, eqsheet::kThresholdOrder), "0");
-    EXPECT_FALSE(pageEnabled(page, eqsheet::kThresholdOrder));
+    EXPECT_FALSE(enabled(page, eqsheet::kThresholdOrder));
 
     setText(page, eqsheet::kVariance, "z1 z2");
-    pageChoose(page, eqsheet::kArchModel, 3);
-    EXPECT_TRUE(pageShown(page, eqsheet::kComponentVariance));
-    EXPECT_FALSE(pageShown(page, eqsheet::kVariance));
+    choose(page, eqsheet::kArchModel, 3);
+    EXPECT_TRUE(shown(page, eqsheet::kComponentVariance));
+    EXPECT_FALSE(shown(page, eqsheet::kVariance));
     EXPECT_EQ(textOf(page, eqsheet::kComponentVariance), "z1 z2")
         << "the regressors follow the component model";
-    pageChoose(page, eqsheet::kArchModel, 0);
-    pageChoose(page, eqsheet::kDistribution, 3);
-    EXPECT_TRUE(pageEnabled(page, eqsheet::kTDegrees));
-    EXPECT_FALSE(pageShown(page, eqsheet::kGedParameter));
+    choose(page, eqsheet::kArchModel, 0);
+    choose(page, eqsheet::kDistribution, 3);
+    EXPECT_TRUE(enabled(page, eqsheet::kTDegrees));
+    EXPECT_FALSE(shown(page, eqsheet::kGedParameter));
     setText(page, eqsheet::kTDegrees, "5");
     ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));
     built.sheet.reset();
@@ -226,7 +226,7 @@ TEST_F(EstimationPages, ArchRestrictionModelAndDistribution) {
     BuiltSheet built(39);
     EXPECT_EQ(qobject_cast<QComboBox*>(built.specPage().item(eqsheet::kDistribution))->currentIndex(), 1);
     EXPECT_EQ(state.nonNormal, 1);
-    EXPECT_FALSE(pageEnabled(*built.sheet->page(1), eqoptions::kRobust));
+    EXPECT_FALSE(enabled(*built.sheet->page(1), eqoptions::kRobust));
   }
   state.readOptions(Equation());
 }
@@ -244,28 +244,28 @@ TEST_F(EstimationPages, StepwiseMethodsShowTheirControls) {
        {Case{2, eqoptions::kSwapCount, true, false}, Case{3, eqoptions::kCombCount, false, false},
         Case{1, eqoptions::kCount, false, true}, Case{0, eqoptions::kCount, false, true}}) {
     SCOPED_TRACE(c.method);
-    pageChoose(page, eqoptions::kStepMethod, c.method);
+    choose(page, eqoptions::kStepMethod, c.method);
     EXPECT_EQ(options.method, c.method);
     for (const int32_t edit : {eqoptions::kSwapCount, eqoptions::kCombCount, eqoptions::kCount})
-      EXPECT_EQ(pageShown(page, edit), edit == c.countEdit) << edit;
+      EXPECT_EQ(shown(page, edit), edit == c.countEdit) << edit;
     EXPECT_EQ(textOf(page, c.countEdit), "1") << "the count text follows the method into its edit";
-    EXPECT_EQ(pageShown(page, eqoptions::kMaxR2), c.r2Radios);
-    EXPECT_EQ(pageShown(page, eqoptions::kForwardTol), c.tolerances);
+    EXPECT_EQ(shown(page, eqoptions::kMaxR2), c.r2Radios);
+    EXPECT_EQ(shown(page, eqoptions::kForwardTol), c.tolerances);
   }
   // Uni-directional backwards: the forward limits go out of use.
   if (auto* back = qobject_cast<QAbstractButton*>(page.item(eqoptions::kBackwards))) back->setChecked(true);
   EXPECT_EQ(options.backwards, 1);
-  EXPECT_FALSE(pageEnabled(page, eqoptions::kForwardTol));
-  EXPECT_TRUE(pageEnabled(page, eqoptions::kBackwardTol));
-  EXPECT_FALSE(pageEnabled(page, eqoptions::kCount)) << "without the use-number check";
+  EXPECT_FALSE(enabled(page, eqoptions::kForwardTol));
+  EXPECT_TRUE(enabled(page, eqoptions::kBackwardTol));
+  EXPECT_FALSE(enabled(page, eqoptions::kCount)) << "without the use-number check";
 }
 
 TEST_F(EstimationPages, GlmFamilyOffersItsParameterAndLinks) {
   BuiltSheet built(method::kGlm);
   const gui::PropertyPage& page = built.specPage();
-  EXPECT_FALSE(pageShown(page, eqsheet::kFamilyParameter)) << "the normal family has no parameter";
-  pageChoose(page, eqsheet::kFamily, 8);
-  EXPECT_TRUE(pageShown(page, eqsheet::kFamilyParameter)) << "power mean (p)";
+  EXPECT_FALSE(shown(page, eqsheet::kFamilyParameter)) << "the normal family has no parameter";
+  choose(page, eqsheet::kFamily, 8);
+  EXPECT_TRUE(shown(page, eqsheet::kFamilyParameter)) << "power mean (p)";
   EXPECT_EQ(built.records->glm.family, 8);
   EXPECT_EQ(built.records->glm.link, built.records->glm.pair.family()->defaultLink());
   ASSERT_TRUE(built.sheet->page(0)->exchangeData(true));

@@ -12,7 +12,7 @@
 
 #include "estimation/dialogs/estimation_control_options.h"
 #include "estimation/glm/glm_options.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -27,14 +27,14 @@ std::vector<std::string> choices(const gui::PropertyPage& page, int32_t control)
   return texts;
 }
 
-using testing::pageShown;
+using testing::shown;
 
 std::string label(const gui::PropertyPage& page, int32_t control) {
   const auto* l = qobject_cast<const QLabel*>(page.item(control));
   return l == nullptr ? "" : l->text().toStdString();
 }
 
-using testing::pageChoose;
+using testing::choose;
 
 GlmOptions optionsOf(const std::vector<std::string>& words) {
   EquationOptions o{};
@@ -58,20 +58,20 @@ TEST_F(GlmPage, ChoicesShowTheirControls) {
   EXPECT_EQ(page.caption(), "Options");
   EXPECT_EQ(choices(page, glmpage::kDispersionMethod),
             (std::vector<std::string>{"Default", "Pearson Chi-Sq.", "Deviance", "Fixed at 1", "User-Specified"}));
-  EXPECT_FALSE(pageShown(page, glmpage::kDispersionValue));
-  EXPECT_TRUE(pageShown(page, glmpage::kDispersionHint));
+  EXPECT_FALSE(shown(page, glmpage::kDispersionValue));
+  EXPECT_TRUE(shown(page, glmpage::kDispersionHint));
   EXPECT_EQ(label(page, glmpage::kDispersionHint), "( Pearson Chi-Sq. )");
-  pageChoose(page, glmpage::kDispersionMethod, 4);
+  choose(page, glmpage::kDispersionMethod, 4);
   EXPECT_EQ(options.dispersionMethod, 4);
-  EXPECT_TRUE(pageShown(page, glmpage::kDispersionValue));
-  EXPECT_TRUE(pageShown(page, glmpage::kDispersionValueLabel));
-  EXPECT_FALSE(pageShown(page, glmpage::kDispersionHint));
+  EXPECT_TRUE(shown(page, glmpage::kDispersionValue));
+  EXPECT_TRUE(shown(page, glmpage::kDispersionValueLabel));
+  EXPECT_FALSE(shown(page, glmpage::kDispersionHint));
 
   EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - observed )");
-  EXPECT_TRUE(pageShown(page, glmpage::kIrlsIterations));
-  pageChoose(page, glmpage::kAlgorithm, 2);
-  EXPECT_FALSE(pageShown(page, glmpage::kIrlsIterations));
-  EXPECT_FALSE(pageShown(page, glmpage::kIrlsLabel));
+  EXPECT_TRUE(shown(page, glmpage::kIrlsIterations));
+  choose(page, glmpage::kAlgorithm, 2);
+  EXPECT_FALSE(shown(page, glmpage::kIrlsIterations));
+  EXPECT_FALSE(shown(page, glmpage::kIrlsLabel));
   EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - expected )");
 
   // The quasi-likelihood families offer no deviance dispersion.
@@ -89,16 +89,16 @@ TEST_F(GlmPage, CovarianceAndInformationLists) {
   EXPECT_EQ(choices(page, glmpage::kInformationMatrix),
             (std::vector<std::string>{"Default", "Hessian - expected", "Hessian - observed", "OPG - BHHH"}));
   EXPECT_EQ(options.information, 3);
-  EXPECT_FALSE(pageShown(page, glmpage::kInformationHint));
+  EXPECT_FALSE(shown(page, glmpage::kInformationHint));
   // Huber/White has no outer-product choice: the stored one falls back.
-  pageChoose(page, glmpage::kCovarianceMethod, 1);
+  choose(page, glmpage::kCovarianceMethod, 1);
   EXPECT_EQ(options.covariance, 1);
   EXPECT_EQ(choices(page, glmpage::kInformationMatrix),
             (std::vector<std::string>{"Default", "Hessian - expected", "Hessian - observed"}));
   EXPECT_EQ(options.information, 0);
   EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - observed )");
   // A new algorithm takes the default covariance again.
-  pageChoose(page, glmpage::kAlgorithm, 3);
+  choose(page, glmpage::kAlgorithm, 3);
   EXPECT_EQ(options.method, 3);
   EXPECT_EQ(options.covariance, 0);
   EXPECT_EQ(choices(page, glmpage::kInformationMatrix).size(), 4u);
@@ -111,8 +111,8 @@ TEST_F(GlmPage, ValuesComeBackIntoTheRecords) {
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
   EXPECT_EQ(choices(page, glmpage::kStartingValues).front(), "Tamrix Supplied");
-  pageChoose(page, glmpage::kStartingValues, 4);
-  pageChoose(page, glmpage::kCovarianceMethod, 1);
+  choose(page, glmpage::kStartingValues, 4);
+  choose(page, glmpage::kCovarianceMethod, 1);
   ASSERT_TRUE(page.exchangeData(true));
   EXPECT_EQ(options.offsetText, "log(e)");
   EXPECT_EQ(options.irlsText, "2");

@@ -13,16 +13,16 @@
 
 #include "estimation/equation/nsreg_transfer.h"
 #include "estimation/equation/weighting_vocabulary.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
 
-using testing::pageShown;
+using testing::shown;
 
-using testing::pageChoose;
+using testing::choose;
 
 void enterText(const gui::PropertyPage& page, int32_t control, const char* text) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(control))) edit->setText(text);
@@ -38,26 +38,26 @@ TEST_F(NsregPage, ChoicesShowTheirControls) {
   NsregTransfer t;
   NsregOptionsPage page(t);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_FALSE(pageShown(page, nsregpage::kDolsGroup)) << "FMOLS has no leads and lags";
-  EXPECT_FALSE(pageShown(page, nsregpage::kCovariance));
-  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions));
-  EXPECT_TRUE(pageShown(page, nsregpage::kLongRunOptions));
-  pageChoose(page, nsregpage::kEstimator, kCointDols);
+  EXPECT_FALSE(shown(page, nsregpage::kDolsGroup)) << "FMOLS has no leads and lags";
+  EXPECT_FALSE(shown(page, nsregpage::kCovariance));
+  EXPECT_FALSE(shown(page, nsregpage::kHacOptions));
+  EXPECT_TRUE(shown(page, nsregpage::kLongRunOptions));
+  choose(page, nsregpage::kEstimator, kCointDols);
   EXPECT_EQ(t.estimator, kCointDols);
-  EXPECT_TRUE(pageShown(page, nsregpage::kDolsGroup));
-  EXPECT_TRUE(pageShown(page, nsregpage::kMaxLag)) << "the default lags are chosen by a criterion";
-  EXPECT_FALSE(pageShown(page, nsregpage::kLeads)) << "a criterion takes leads equal to lags";
-  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions)) << "the rescaled covariance has no HAC button";
-  pageChoose(page, nsregpage::kCovariance, 1);
+  EXPECT_TRUE(shown(page, nsregpage::kDolsGroup));
+  EXPECT_TRUE(shown(page, nsregpage::kMaxLag)) << "the default lags are chosen by a criterion";
+  EXPECT_FALSE(shown(page, nsregpage::kLeads)) << "a criterion takes leads equal to lags";
+  EXPECT_FALSE(shown(page, nsregpage::kHacOptions)) << "the rescaled covariance has no HAC button";
+  choose(page, nsregpage::kCovariance, 1);
   EXPECT_EQ(t.covariance, kWeightingHac);
-  EXPECT_TRUE(pageShown(page, nsregpage::kHacOptions));
-  EXPECT_FALSE(pageShown(page, nsregpage::kLongRunOptions));
-  pageChoose(page, nsregpage::kCovariance, 2);
+  EXPECT_TRUE(shown(page, nsregpage::kHacOptions));
+  EXPECT_FALSE(shown(page, nsregpage::kLongRunOptions));
+  choose(page, nsregpage::kCovariance, 2);
   EXPECT_EQ(t.covariance, kWeightingOls);
-  EXPECT_FALSE(pageShown(page, nsregpage::kHacOptions));
-  pageChoose(page, nsregpage::kLagMethod, 0);
-  EXPECT_TRUE(pageShown(page, nsregpage::kLeads));
-  EXPECT_FALSE(pageShown(page, nsregpage::kMaxLag));
+  EXPECT_FALSE(shown(page, nsregpage::kHacOptions));
+  choose(page, nsregpage::kLagMethod, 0);
+  EXPECT_TRUE(shown(page, nsregpage::kLeads));
+  EXPECT_FALSE(shown(page, nsregpage::kMaxLag));
 }
 
 TEST_F(NsregPage, ValuesBecomeOptionWords) {
@@ -77,9 +77,9 @@ TEST_F(NsregPage, ValuesBecomeOptionWords) {
     NsregTransfer t;
     NsregOptionsPage page(t);
     ASSERT_TRUE(page.exchangeData(false));
-    pageChoose(page, nsregpage::kEstimator, c.estimator);
-    pageChoose(page, nsregpage::kLagMethod, c.lagMethod);
-    pageChoose(page, nsregpage::kCovariance, c.covariance);
+    choose(page, nsregpage::kEstimator, c.estimator);
+    choose(page, nsregpage::kLagMethod, c.lagMethod);
+    choose(page, nsregpage::kCovariance, c.covariance);
     enterText(page, nsregpage::kLags, c.lags);
     enterText(page, nsregpage::kLeads, c.leads);
     enterText(page, nsregpage::kMaxLag, c.maxLag);
@@ -93,7 +93,7 @@ TEST_F(NsregPage, ValuesBecomeOptionWords) {
     NsregOptionsPage again(back);
     ASSERT_TRUE(again.exchangeData(false));
     EXPECT_EQ(back.estimator, c.estimator);
-    EXPECT_EQ(pageShown(again, nsregpage::kHacOptions), c.estimator == kCointDols && c.covariance == 1);
+    EXPECT_EQ(shown(again, nsregpage::kHacOptions), c.estimator == kCointDols && c.covariance == 1);
   }
 }
 

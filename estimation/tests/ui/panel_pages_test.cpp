@@ -13,7 +13,7 @@
 #include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
@@ -59,7 +59,7 @@ void choose(const gui::PropertyPage& page, int32_t control, const char* text) {
   combo->setCurrentIndex(index);
 }
 
-using testing::pageEnabled;
+using testing::enabled;
 
 class PanelPages : public ::testing::Test {
  protected:
@@ -79,7 +79,7 @@ TEST_F(PanelPages, TslsNeverTransformsTheCrossSection) {
   PanelEqSpecifyPage page(kLsTemplate, t);
   EXPECT_EQ(entries(page, kCrossEffects), (std::vector<std::string>{"None", "Fixed", "Random"}));
   EXPECT_EQ(current(page, kCrossEffects), "Fixed") << "a stored difference shows as fixed";
-  EXPECT_FALSE(pageEnabled(page, kGmmWeights));
+  EXPECT_FALSE(enabled(page, kGmmWeights));
 }
 
 TEST_F(PanelPages, TransformationsAndTheirGmmWeights) {
@@ -97,7 +97,7 @@ TEST_F(PanelPages, TransformationsAndTheirGmmWeights) {
   ASSERT_EQ(weights.size(), 7u);
   EXPECT_EQ(weights[2], "White period (AB n-step)");
   EXPECT_EQ(entries(page, kCovariance).size(), 6u);
-  EXPECT_FALSE(pageEnabled(page, kWeights)) << "no GLS weights with a transformation";
+  EXPECT_FALSE(enabled(page, kWeights)) << "no GLS weights with a transformation";
 
   choose(page, kCrossEffects, "Orthogonal deviation");
   const std::vector<std::string> orthogonal = entries(page, kGmmWeights);
@@ -107,10 +107,10 @@ TEST_F(PanelPages, TransformationsAndTheirGmmWeights) {
 
   choose(page, kCrossEffects, "Fixed");
   choose(page, kPeriodEffects, "Fixed");
-  EXPECT_TRUE(pageEnabled(page, kWeights));
+  EXPECT_TRUE(enabled(page, kWeights));
   choose(page, kPeriodEffects, "Random");
-  EXPECT_FALSE(pageEnabled(page, kWeights)) << "random effects exclude GLS weights";
-  EXPECT_FALSE(pageEnabled(page, kWeightsGroup));
+  EXPECT_FALSE(enabled(page, kWeights)) << "random effects exclude GLS weights";
+  EXPECT_FALSE(enabled(page, kWeightsGroup));
 }
 
 TEST_F(PanelPages, PanelSheetPagesAndAnEstimationFromIt) {
@@ -183,12 +183,12 @@ TEST_F(PanelPages, PanelOptionsFollowTheSpecificationTyped) {
   const int32_t options = sheet->pageCount() - 1;
   ASSERT_EQ(sheet->page(options)->caption(), "Options");
   sheet->setCurrentPage(options);
-  EXPECT_FALSE(pageEnabled(*sheet->page(options), tscxpage::kMaxIterations))
+  EXPECT_FALSE(enabled(*sheet->page(options), tscxpage::kMaxIterations))
       << "a linear list needs no iterations";
   sheet->setCurrentPage(0);
   ASSERT_TRUE(sheet->fillItem(eqsheet::kSpecification, "Y = C(1) + C(2)*X^C(3)"));
   sheet->setCurrentPage(options);
-  EXPECT_TRUE(pageEnabled(*sheet->page(options), tscxpage::kMaxIterations))
+  EXPECT_TRUE(enabled(*sheet->page(options), tscxpage::kMaxIterations))
       << "the nonlinear text typed needs them";
 }
 

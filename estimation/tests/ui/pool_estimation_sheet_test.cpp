@@ -10,7 +10,7 @@
 
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/ui/pool_estimation_sheet.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
 #include "runtime/thread_error.h"
 
@@ -18,11 +18,11 @@ namespace tamrix {
 namespace {
 
 
-using testing::pageChoose;
+using testing::choose;
 
-using testing::pageEnabled;
+using testing::enabled;
 
-using testing::pageShown;
+using testing::shown;
 
 PoolEqTran optionsFor(const std::string& common) {
   PoolEqTran options;
@@ -40,19 +40,19 @@ TEST(PoolEstimationSheet, SpecificationChoicesAndTheMethodChange) {
   auto* page = dynamic_cast<PoolEqSpecifyPage*>(sheet->page(0));
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(page->exchangeData(false));
-  EXPECT_TRUE(pageEnabled(*page, poolsheet::kWeights));
-  pageChoose(*page, poolsheet::kCrossEffects, 2);
+  EXPECT_TRUE(enabled(*page, poolsheet::kWeights));
+  choose(*page, poolsheet::kCrossEffects, 2);
   EXPECT_EQ(options.crossSectionEffects, 2);
-  EXPECT_FALSE(pageEnabled(*page, poolsheet::kWeights)) << "random effects exclude weights";
-  pageChoose(*page, poolsheet::kCrossEffects, 1);
-  EXPECT_TRUE(pageEnabled(*page, poolsheet::kWeights));
-  EXPECT_FALSE(pageShown(*page, poolsheet::kUnbalancedSur));
-  pageChoose(*page, poolsheet::kWeights, 2);
-  EXPECT_TRUE(pageShown(*page, poolsheet::kUnbalancedSur)) << "cross-section SUR";
-  pageChoose(*page, poolsheet::kWeights, 1);
-  EXPECT_FALSE(pageShown(*page, poolsheet::kUnbalancedSur));
+  EXPECT_FALSE(enabled(*page, poolsheet::kWeights)) << "random effects exclude weights";
+  choose(*page, poolsheet::kCrossEffects, 1);
+  EXPECT_TRUE(enabled(*page, poolsheet::kWeights));
+  EXPECT_FALSE(shown(*page, poolsheet::kUnbalancedSur));
+  choose(*page, poolsheet::kWeights, 2);
+  EXPECT_TRUE(shown(*page, poolsheet::kUnbalancedSur)) << "cross-section SUR";
+  choose(*page, poolsheet::kWeights, 1);
+  EXPECT_FALSE(shown(*page, poolsheet::kUnbalancedSur));
 
-  pageChoose(*page, poolsheet::kMethod, 1);
+  choose(*page, poolsheet::kMethod, 1);
   EXPECT_EQ(options.methodKind, 1);
   EXPECT_EQ(sheet->result(), poolsheet::kMethodChanged);
   std::unique_ptr<gui::TabSheet> again = makePoolEstimationSheet(options, nullptr);
@@ -68,20 +68,20 @@ TEST(PoolOptionsPage, IterationControlsAndUserStartingValues) {
   ASSERT_TRUE(plain.exchangeData(false));
   for (const int32_t control : {tscxpage::kMaxIterations, tscxpage::kConvergence, tscxpage::kStartValues,
                                 tscxpage::kSimultaneous, tscxpage::kIterateCoefs, tscxpage::kComponentMethod})
-    EXPECT_FALSE(pageEnabled(plain, control)) << control;
-  EXPECT_FALSE(pageEnabled(plain, tscxpage::kSpeed)) << "the pool page keeps its derivatives out of use";
-  pageChoose(plain, tscxpage::kCovariance, 0);
-  EXPECT_FALSE(pageEnabled(plain, tscxpage::kNoDfCorrection));
-  pageChoose(plain, tscxpage::kCovariance, 1);
-  EXPECT_TRUE(pageEnabled(plain, tscxpage::kNoDfCorrection));
+    EXPECT_FALSE(enabled(plain, control)) << control;
+  EXPECT_FALSE(enabled(plain, tscxpage::kSpeed)) << "the pool page keeps its derivatives out of use";
+  choose(plain, tscxpage::kCovariance, 0);
+  EXPECT_FALSE(enabled(plain, tscxpage::kNoDfCorrection));
+  choose(plain, tscxpage::kCovariance, 1);
+  EXPECT_TRUE(enabled(plain, tscxpage::kNoDfCorrection));
   EXPECT_EQ(linear.coefCovariance, 1);
 
   PoolEqTran ar = optionsFor("C X? AR(1)");
   TsCxEqOptionsPage page(tscxpage::kPoolTemplate, ar);
   ASSERT_TRUE(page.exchangeData(false));
-  EXPECT_TRUE(pageEnabled(page, tscxpage::kStartValues));
-  EXPECT_TRUE(pageEnabled(page, tscxpage::kMaxIterations));
-  pageChoose(page, tscxpage::kStartValues, 5);
+  EXPECT_TRUE(enabled(page, tscxpage::kStartValues));
+  EXPECT_TRUE(enabled(page, tscxpage::kMaxIterations));
+  choose(page, tscxpage::kStartValues, 5);
   ASSERT_TRUE(page.exchangeData(true));
   EXPECT_EQ(ar.startFraction, -1.0);
   EquationOptions written{};

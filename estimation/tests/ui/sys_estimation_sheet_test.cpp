@@ -22,7 +22,7 @@
 #include "estimation/system/sys_estimation_dialog.h"
 #include "estimation/system/system.h"
 #include "estimation/system/ui/sys_estimation_sheet.h"
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "lang/command/command_processor.h"
@@ -42,9 +42,9 @@ using archterm::kIndefinite;
 using archterm::kNone;
 using archterm::kRankMatrix;
 
-using testing::pageEnabled;
+using testing::enabled;
 
-using testing::pageShown;
+using testing::shown;
 // Whether a label the template names by no id shows on the page.
 bool labelShown(const gui::PropertyPage& page, const QString& text) {
   for (const QLabel* label : page.findChildren<QLabel*>())
@@ -52,7 +52,7 @@ bool labelShown(const gui::PropertyPage& page, const QString& text) {
   return false;
 }
 
-using testing::pageChoose;
+using testing::choose;
 
 void type(const gui::PropertyPage& page, int32_t control, const char* text) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(control))) edit->setText(QString::fromLatin1(text));
@@ -112,7 +112,7 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   SysEstimationDialogData r;
   open(r);
   EXPECT_EQ(sheet_->scriptName(), "System Estimation");
-  EXPECT_FALSE(pageShown(*sheet_->page(0), systab::kArchGroup) &&
+  EXPECT_FALSE(shown(*sheet_->page(0), systab::kArchGroup) &&
                sheet_->item(gui::kApplyButtonId)->isVisibleTo(sheet_.get()));
   EXPECT_EQ(comboItems(*est_, systab::kMethod).size(), 10U);
   EXPECT_EQ(comboItems(*est_, systab::kMethod)[9], "ARCH - Conditional Heteroskedasticity");
@@ -127,44 +127,44 @@ TEST_F(SysEstimationSheetTest, TheMethodDecidesWhichSettingsShowAndWork) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
-    pageChoose(*est_, systab::kMethod, c.method);
+    choose(*est_, systab::kMethod, c.method);
     EXPECT_EQ(r.methodChoice, c.method);
-    EXPECT_TRUE(pageShown(*est_, systab::kHacGroup));
-    EXPECT_FALSE(pageShown(*est_, systab::kArchGroup));
-    EXPECT_EQ(pageEnabled(*est_, systab::kLaggedInstruments), c.lagged);
-    EXPECT_EQ(pageEnabled(*est_, systab::kIdentityWeighting), c.identity);
-    EXPECT_EQ(pageEnabled(*est_, systab::kPrewhiten), c.hac);
-    EXPECT_EQ(pageEnabled(*est_, systab::kAndrews), c.hac);
-    EXPECT_EQ(pageEnabled(*itr_, systab::kSimultaneous), c.iteration);
-    EXPECT_EQ(pageEnabled(*itr_, systab::kBhhh), c.optimiser);
-    EXPECT_TRUE(pageShown(*itr_, systab::kIterationGroup));
-    EXPECT_FALSE(pageShown(*itr_, systab::kArchOptionsGroup));
+    EXPECT_TRUE(shown(*est_, systab::kHacGroup));
+    EXPECT_FALSE(shown(*est_, systab::kArchGroup));
+    EXPECT_EQ(enabled(*est_, systab::kLaggedInstruments), c.lagged);
+    EXPECT_EQ(enabled(*est_, systab::kIdentityWeighting), c.identity);
+    EXPECT_EQ(enabled(*est_, systab::kPrewhiten), c.hac);
+    EXPECT_EQ(enabled(*est_, systab::kAndrews), c.hac);
+    EXPECT_EQ(enabled(*itr_, systab::kSimultaneous), c.iteration);
+    EXPECT_EQ(enabled(*itr_, systab::kBhhh), c.optimiser);
+    EXPECT_TRUE(shown(*itr_, systab::kIterationGroup));
+    EXPECT_FALSE(shown(*itr_, systab::kArchOptionsGroup));
     EXPECT_FALSE(labelShown(*itr_, "&Coefficient name:")) << "the ARCH options' labels go with them";
   }
   // The fixed bandwidth's edit works only while Fixed is chosen.
-  EXPECT_TRUE(pageEnabled(*est_, systab::kBandwidth));
+  EXPECT_TRUE(enabled(*est_, systab::kBandwidth));
   qobject_cast<QAbstractButton*>(est_->item(systab::kAndrews))->click();
-  EXPECT_FALSE(pageEnabled(*est_, systab::kBandwidth));
+  EXPECT_FALSE(enabled(*est_, systab::kBandwidth));
   // Identity weighting takes GMM out of iteration control.
   qobject_cast<QAbstractButton*>(est_->item(systab::kIdentityWeighting))->click();
-  EXPECT_FALSE(pageEnabled(*itr_, systab::kSimultaneous));
+  EXPECT_FALSE(enabled(*itr_, systab::kSimultaneous));
 
-  pageChoose(*est_, systab::kMethod, 9);
-  EXPECT_TRUE(pageShown(*est_, systab::kArchGroup));
-  EXPECT_FALSE(pageShown(*est_, systab::kHacGroup));
-  EXPECT_FALSE(pageShown(*est_, systab::kIdentityWeighting));
-  EXPECT_TRUE(pageShown(*itr_, systab::kArchOptionsGroup));
-  EXPECT_FALSE(pageShown(*itr_, systab::kIterationGroup));
+  choose(*est_, systab::kMethod, 9);
+  EXPECT_TRUE(shown(*est_, systab::kArchGroup));
+  EXPECT_FALSE(shown(*est_, systab::kHacGroup));
+  EXPECT_FALSE(shown(*est_, systab::kIdentityWeighting));
+  EXPECT_TRUE(shown(*itr_, systab::kArchOptionsGroup));
+  EXPECT_FALSE(shown(*itr_, systab::kIterationGroup));
   EXPECT_TRUE(labelShown(*itr_, "&Coefficient name:"));
   EXPECT_TRUE(labelShown(*itr_, "S&tarting coefficient value:"));
-  EXPECT_TRUE(pageEnabled(*itr_, systab::kMarquardt));
+  EXPECT_TRUE(enabled(*itr_, systab::kMarquardt));
   EXPECT_EQ(comboItems(*itr_, systab::kPresample).size(), 10U);
   EXPECT_EQ(comboItems(*itr_, systab::kPresample)[1], "Backcast parameter = 0.9");
   // Student's t takes away the robust standard errors.
-  EXPECT_TRUE(pageEnabled(*itr_, systab::kRobustSE));
-  pageChoose(*est_, systab::kDistribution, 1);
+  EXPECT_TRUE(enabled(*itr_, systab::kRobustSE));
+  choose(*est_, systab::kDistribution, 1);
   itr_->refreshForMethod();
-  EXPECT_FALSE(pageEnabled(*itr_, systab::kRobustSE));
+  EXPECT_FALSE(enabled(*itr_, systab::kRobustSE));
 }
 
 TEST_F(SysEstimationSheetTest, OrderEditsStopAtNineAndChangeTheGrid) {
@@ -236,17 +236,17 @@ TEST_F(SysEstimationSheetTest, ModelChangesRetypeTheExogenousRows) {
   type(*est_, systab::kRegressors, "z1 z2");
   est_->applyOrderEdits();
   EXPECT_EQ(listRows(*est_), (std::vector<std::string>{"CONSTANT", "ARCH(1)", "GARCH(1)", "Z1", "Z2"}));
-  pageChoose(*est_, systab::kModel, kCcc);
+  choose(*est_, systab::kModel, kCcc);
   EXPECT_EQ(r.archModel, kCcc);
   EXPECT_EQ(r.archTerms.typeCodes[3], kDiag);
   EXPECT_EQ(r.archTerms.typeCodes[4], kDiag);
   // CCC lag rows have no restriction to choose; its exogenous rows do.
   qobject_cast<QListWidget*>(est_->item(systab::kCoefficients))->setCurrentRow(1);
-  EXPECT_FALSE(pageEnabled(*est_, systab::kRestriction));
+  EXPECT_FALSE(enabled(*est_, systab::kRestriction));
   qobject_cast<QListWidget*>(est_->item(systab::kCoefficients))->setCurrentRow(3);
-  EXPECT_TRUE(pageEnabled(*est_, systab::kRestriction));
+  EXPECT_TRUE(enabled(*est_, systab::kRestriction));
   EXPECT_EQ(comboItems(*est_, systab::kRestriction), (std::vector<std::string>{"Common", "Individual"}));
-  pageChoose(*est_, systab::kModel, kDiagBekk);
+  choose(*est_, systab::kModel, kDiagBekk);
   EXPECT_EQ(r.archTerms.typeCodes[3], kRankMatrix);
   EXPECT_EQ(r.archTerms.typeCodes[4], kRankMatrix);
 }

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "estimation/tests/ui/page_probes.h"
+#include "gui/testing/dialog_probes.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_spec_dialog.h"
@@ -27,8 +27,8 @@ namespace tamrix {
 namespace {
 
 
-using testing::pageEnabled;
-using testing::pageShown;
+using testing::enabled;
+using testing::shown;
 std::string lineText(const gui::PropertyPage& page, int32_t control) {
   auto* e = qobject_cast<QLineEdit*>(page.item(control));
   return e == nullptr ? std::string() : ui::qt::fromQString(e->text());
@@ -119,9 +119,9 @@ TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {
   EXPECT_EQ(sheet->page(0)->caption(), "Basics");
   EXPECT_EQ(sheet->page(2)->caption(), "VEC Restrictions");
   EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "W");
-  EXPECT_TRUE(pageShown(*coint, varsheet::kRank));
-  EXPECT_TRUE(pageEnabled(*restrict, varsheet::kImpose));
-  EXPECT_FALSE(pageEnabled(*restrict, varsheet::kRestrictions)) << "not imposed";
+  EXPECT_TRUE(shown(*coint, varsheet::kRank));
+  EXPECT_TRUE(enabled(*restrict, varsheet::kImpose));
+  EXPECT_FALSE(enabled(*restrict, varsheet::kRestrictions)) << "not imposed";
   EXPECT_NE(boxText(*restrict, varsheet::kGuide).find("Impose Restrictions"), std::string::npos);
 
   qobject_cast<QAbstractButton*>(basics->item(varsheet::kVar))->click();
@@ -129,18 +129,18 @@ TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {
   EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "C W");
   coint->refresh();
   restrict->refresh();
-  EXPECT_FALSE(pageShown(*coint, varsheet::kRank));
-  EXPECT_FALSE(pageEnabled(*coint, varsheet::kTrend1));
+  EXPECT_FALSE(shown(*coint, varsheet::kRank));
+  EXPECT_FALSE(enabled(*coint, varsheet::kTrend1));
   EXPECT_EQ(qobject_cast<QLabel*>(coint->item(varsheet::kDoesNotApply))->text().toStdString(),
             "Options do not apply to Unrestricted VAR");
-  EXPECT_FALSE(pageEnabled(*restrict, varsheet::kImpose));
+  EXPECT_FALSE(enabled(*restrict, varsheet::kImpose));
   EXPECT_EQ(boxText(*restrict, varsheet::kGuide), "\n      Options do not apply to Unrestricted VARs");
 
   qobject_cast<QAbstractButton*>(basics->item(varsheet::kVec))->click();
   EXPECT_EQ(lineText(*basics, varsheet::kExogenous), "W");
   restrict->refresh();
   qobject_cast<QAbstractButton*>(restrict->item(varsheet::kImpose))->click();
-  EXPECT_TRUE(pageEnabled(*restrict, varsheet::kRestrictions));
+  EXPECT_TRUE(enabled(*restrict, varsheet::kRestrictions));
   EXPECT_EQ(r.imposeRestrictions, 1);
 }
 
