@@ -52,7 +52,9 @@ TEST_F(FactorScoreOptions, GraphOptionsOfTheRequest) {
     EXPECT_EQ(o.output, c.output) << c.arguments;
     EXPECT_EQ(o.graphOptions.multipleGraphMode(), c.mode) << c.arguments;
     EXPECT_EQ(o.validate(true), c.valid) << c.arguments;
-    if (!c.valid) EXPECT_EQ(currentThreadErrorCode(), 713);
+    if (!c.valid) {
+      EXPECT_EQ(currentThreadErrorCode(), 713);
+    }
     threadErrorClear();
   }
 }

@@ -153,7 +153,9 @@ TEST_F(FactorSpecification, ChecksReportTheirDetails) {
     EXPECT_EQ(t.validate(true), c.valid);
     if (!c.valid) {
       EXPECT_EQ(currentThreadErrorCode(), errorcode::kIllegalSpecification);
-      if (*c.detail != '\0') EXPECT_EQ(std::string(threadErrorRecord().detail.view()), c.detail);
+      if (*c.detail != '\0') {
+        EXPECT_EQ(std::string(threadErrorRecord().detail.view()), c.detail);
+      }
     }
   }
   threadErrorClear();

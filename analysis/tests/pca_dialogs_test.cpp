@@ -136,7 +136,9 @@ TEST(PrCompDisplayRules, WhatEachDisplayAndPlotOptionShows) {
     controls.fillDisplayList();
     controls.displayChanged();
     for (const int32_t id : probed) EXPECT_EQ(board.controls.at(id).shown, c.shown.contains(id)) << id;
-    if (c.display == 4) EXPECT_EQ(board.controls.at(prcompdlg::kAxisSign).caption, c.axisSign);
+    if (c.display == 4) {
+      EXPECT_EQ(board.controls.at(prcompdlg::kAxisSign).caption, c.axisSign);
+    }
   }
 }
 

@@ -574,7 +574,9 @@ TEST(OctaveAnswers, TheEndTokenEndsAnAnswerOnlyOnALineOfItsOwn) {
   for (const Case& c : cases) {
     std::string answer;
     EXPECT_EQ(completeOctaveAnswer(c.received, token, answer), c.complete) << c.received;
-    if (c.complete) EXPECT_EQ(answer, c.answer) << c.received;
+    if (c.complete) {
+      EXPECT_EQ(answer, c.answer) << c.received;
+    }
   }
 }
 

@@ -758,7 +758,9 @@ TEST_F(LargeMatrixRecords, ABatchReportsTheFirstFailedRecordAsAReadInOrder) {
       const std::span<double> values(v->elements(), static_cast<size_t>(v->elementCount()));
       EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](double x) { return x == 0.0; }));
     }
-    if (pending != 1) EXPECT_EQ(wrongValues(readable), 0);
+    if (pending != 1) {
+      EXPECT_EQ(wrongValues(readable), 0);
+    }
   }
 }
 

@@ -233,8 +233,11 @@ TEST(SpreadsheetDataset, ReadsRowsWithMissingValuesAndDates) {
       const double want = c == 1 ? e.price : c == 2 ? e.when : e.year;
       double got = 0;
       std::memcpy(&got, set->columnStorage(c), sizeof got);
-      if (isNA(want)) EXPECT_NE(set->columnElement(c).state, DsStateValid) << c;
-      else EXPECT_EQ(got, want) << c;
+      if (isNA(want)) {
+        EXPECT_NE(set->columnElement(c).state, DsStateValid) << c;
+      } else {
+        EXPECT_EQ(got, want) << c;
+      }
     }
   }
   EXPECT_FALSE(set->readRow());

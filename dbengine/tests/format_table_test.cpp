@@ -111,7 +111,9 @@ TEST_F(FormatTable, WebServiceServersAreSettingsWithTheVendorsAddressesAsDefault
               std::string_view::npos);
     // The table's own walk sees the same row.
     for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) {
-      if (row->id == c.id) EXPECT_STREQ(row->server, "https://127.0.0.1:9/x");
+      if (row->id == c.id) {
+        EXPECT_STREQ(row->server, "https://127.0.0.1:9/x");
+      }
     }
     ASSERT_TRUE(platform::writeRegistryValue(platform::kProductKeyPath, c.setting, ""));
     EXPECT_STREQ(find_format(c.id)->server, c.fallback);

@@ -53,7 +53,9 @@ TEST_F(EllipseSpec, OptionsAndLevelsAreCheckedAsATable) {
     const auto slots = spectext::splitOptions(c.options);
     EXPECT_EQ(spec.parseOptions(slots), c.result);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
-    if (c.result == 1) EXPECT_EQ(spec.levels, c.levels);
+    if (c.result == 1) {
+      EXPECT_EQ(spec.levels, c.levels);
+    }
   }
 }
 

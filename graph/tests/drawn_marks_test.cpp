@@ -336,7 +336,9 @@ TEST_F(BarBase, BarsRiseFromZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* line : c.commands)
-      if (*line != 0) ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+      if (*line != 0) {
+        ASSERT_EQ(testing::runCommandLine(line), 0) << line;
+      }
     const std::vector<Mark> marks = marksOf({}, c.name);
     vstring upper(c.name);
     upper.upperCaseAll();

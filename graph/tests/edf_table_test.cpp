@@ -55,7 +55,9 @@ TEST_F(EdfTable, RangesAndMissingProbabilities) {
   for (int32_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(rows[i].label);
     EXPECT_EQ(text(table, 0, 2 + i), rows[i].label);
-    if (rows[i].probability != nullptr) EXPECT_EQ(text(table, 3, 2 + i), rows[i].probability);
+    if (rows[i].probability != nullptr) {
+      EXPECT_EQ(text(table, 3, 2 + i), rows[i].probability);
+    }
   }
   EXPECT_TRUE(table.cellIsEmpty(0, 6, false));
   EXPECT_EQ(next, 7);

@@ -213,7 +213,9 @@ TEST_F(FitLayers, TheScatterOfOnePairGetsDrawCodeOne) {
     ASSERT_NE(line.addToGraph(graph, lineCounter, fillCounter, group, nullptr, 0, -1, 0xC000, nullptr), nullptr);
     EXPECT_EQ(scatter->elementLineStyle(0)->legendFlags, c.wanted != 0 ? c.wanted : before0);
     EXPECT_EQ(scatter->elementLineStyle(1)->legendFlags, c.wanted != 0 ? c.wanted : before1);
-    if (c.wanted != 0) EXPECT_NE(before1, 1) << "the flag must come from the fit";
+    if (c.wanted != 0) {
+      EXPECT_NE(before1, 1) << "the flag must come from the fit";
+    }
   }
 }
 

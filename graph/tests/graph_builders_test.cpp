@@ -101,7 +101,9 @@ TEST_F(GraphBuilders, MultipleGraphMembers) {
       EXPECT_EQ(member->attributes()->legendFlags & 1, 0);
       EXPECT_EQ(objectsOf<GrTextObject>(*member).size(), 1u);
     }
-    if (c.members == 2) EXPECT_EQ(objectsOf<GrTextObject>(*m[1]).front()->text, "C3");
+    if (c.members == 2) {
+      EXPECT_EQ(objectsOf<GrTextObject>(*m[1]).front()->text, "C3");
+    }
   }
 }
 

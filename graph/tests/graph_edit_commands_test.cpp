@@ -120,9 +120,13 @@ TEST_F(GraphEditCommands, IndexTableOverGraphStates) {
     EXPECT_EQ(ui->pendingAnswers(), 0u);
     EXPECT_TRUE(ui->unexpectedMessages().empty());
     ASSERT_EQ(ui->shownMessages().size(), c.message != nullptr ? 1u : 0u);
-    if (c.message != nullptr) EXPECT_EQ(ui->shownMessages()[0].text, c.message);
+    if (c.message != nullptr) {
+      EXPECT_EQ(ui->shownMessages()[0].text, c.message);
+    }
     ASSERT_EQ(ui->dialogRequests().size(), c.dialog != nullptr ? 1u : 0u);
-    if (c.dialog != nullptr) EXPECT_EQ(ui->dialogRequests()[0].templateName, c.dialog);
+    if (c.dialog != nullptr) {
+      EXPECT_EQ(ui->dialogRequests()[0].templateName, c.dialog);
+    }
     EXPECT_EQ(sheetModes, c.sheetMode < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.sheetMode});
     EXPECT_FALSE(threadErrorPending());
   }

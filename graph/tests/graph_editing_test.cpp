@@ -80,7 +80,6 @@ TEST(GraphEditing, OptionCodesOverAGraphAndItsMembers) {
   struct Case {
     int32_t code;
     int32_t value;
-    bool accepted;
   };
   const Case refused[] = {{48, 4}, {48, -1}, {0, -1}, {13, -1}, {12, 1}, {99, 0}};
   Graph single(0x10, 0, nullptr, nullptr);

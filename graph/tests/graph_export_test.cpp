@@ -225,7 +225,9 @@ TEST_F(GraphExport, BitmapsHaveTheirPixelSizeResolutionAndPixels) {
     ASSERT_EQ(std::sscanf(reading.c_str(), "%u %u %u %x %x", &w, &h, &dpi, &a, &z), 5) << reading;
     EXPECT_EQ(w, 200u);
     EXPECT_EQ(h, 100u);
-    if (c.format != GraphExportFileType::Gif) EXPECT_EQ(dpi, 100u);
+    if (c.format != GraphExportFileType::Gif) {
+      EXPECT_EQ(dpi, 100u);
+    }
     EXPECT_TRUE(nearColour(a, 0xFF0000, c.tolerance)) << std::hex << a;
     EXPECT_TRUE(nearColour(z, 0xC0C0C0, c.tolerance)) << std::hex << z;
   }

@@ -472,7 +472,9 @@ TEST_F(GraphLayoutTest, PieLabelsSitUnderTheirPiesCutToTheirCell) {
     ASSERT_GE(right, 0) << "no label";
     EXPECT_LE(right - left, cell);
     EXPECT_NEAR((left + right) / 2.0, cx, 3);
-    if (obs == 1) EXPECT_GT(right - left, cell * 3 / 4) << "the long name fills its cell";
+    if (obs == 1) {
+      EXPECT_GT(right - left, cell * 3 / 4) << "the long name fills its cell";
+    }
   }
 }
 

@@ -45,7 +45,9 @@ class GraphViews : public testing::ThreadErrorFixture {
     for (const std::string& o : opts) options.emplace_back(o.c_str());
     int32_t viewCode = code;
     std::unique_ptr<Graph> g(runObjectGraphView(object(name), viewCode, options, vstring()));
-    if (g) EXPECT_EQ(viewCode, 52);
+    if (g) {
+      EXPECT_EQ(viewCode, 52);
+    }
     return g;
   }
 

@@ -195,7 +195,9 @@ TEST_F(LabelSeries, RefreshRemakesSeriesLabelsOnlyForItsCases) {
     ASSERT_EQ(g.obsLabels != nullptr, c.remade) << c.a << " " << c.fixedFlag << " " << c.kind;
     EXPECT_EQ(g.labelSeries, nullptr) << "nothing holds the series after the call";
     // The graph's sample starts in 1994.
-    if (c.remade) EXPECT_EQ(g.obsLabels->textAt(0), "y1994");
+    if (c.remade) {
+      EXPECT_EQ(g.obsLabels->textAt(0), "y1994");
+    }
   }
 }
 

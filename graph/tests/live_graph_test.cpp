@@ -111,7 +111,9 @@ TEST_F(LiveGraphs, ModesFromTheDialogChoices) {
     EXPECT_EQ(live.modeWord(), c.mode);
     const AutoUpdateChoice back = AutoUpdateChoice::fromLiveGraph(live, true);
     EXPECT_EQ(back.updating, c.updating);
-    if (c.updating != 0) EXPECT_EQ(back.condition, c.condition);
+    if (c.updating != 0) {
+      EXPECT_EQ(back.condition, c.condition);
+    }
   }
 }
 

@@ -153,7 +153,9 @@ TEST(PointQuery, ObservationAxisLayersByType) {
     ObsQuery q(c.type, ranges ? range : values);
     EXPECT_EQ(q.ask(c.x, c.y, c.radius), c.expected);
     EXPECT_EQ(std::string(q.tip.text()), c.tip);
-    if (c.expected >= 0) EXPECT_EQ(q.observation, c.expected);
+    if (c.expected >= 0) {
+      EXPECT_EQ(q.observation, c.expected);
+    }
   }
 }
 

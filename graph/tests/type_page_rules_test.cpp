@@ -187,7 +187,9 @@ TEST(TypePageRules, PanelOptionsAndThePanelWord) {
         Case{15, 2, nullptr}, Case{16, 3, nullptr}, Case{17, 1, nullptr}}) {
     const std::vector<const char*> texts = panelModeTexts(k.type);
     ASSERT_EQ(texts.size(), k.modes) << k.type;
-    if (k.fourth != nullptr) EXPECT_STREQ(texts[3], k.fourth);
+    if (k.fourth != nullptr) {
+      EXPECT_STREQ(texts[3], k.fourth);
+    }
   }
   EXPECT_EQ(panelModeOfEntry(17, 0), 1) << "a seasonal graph's entry is the individual cross-sections";
   EXPECT_EQ(panelModeOfEntry(16, 2), 2);

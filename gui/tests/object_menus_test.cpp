@@ -70,7 +70,9 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
       const int32_t code = askedCode(ids[k]);
       if (code < 0) continue;
       EXPECT_TRUE(classHasCode(type, code)) << "type " << type << " item " << ids[k];
-      if (k < views) EXPECT_LT(code, 200) << "a procedure on the View popup: type " << type << " item " << ids[k];
+      if (k < views) {
+        EXPECT_LT(code, 200) << "a procedure on the View popup: type " << type << " item " << ids[k];
+      }
     }
   }
   // The popups of an equation not estimated yet.
@@ -80,7 +82,9 @@ TEST(ObjectMenus, EveryItemAsksForAViewOrProcedureOfItsClass) {
     std::vector<int32_t> ids;
     collectCommands(*popup, ids);
     for (const int32_t id : ids)
-      if (askedCode(id) >= 0) EXPECT_TRUE(classHasCode(kEquation, askedCode(id))) << number << " item " << id;
+      if (askedCode(id) >= 0) {
+        EXPECT_TRUE(classHasCode(kEquation, askedCode(id))) << number << " item " << id;
+      }
   }
   // Classes of their own sit in two collections; the views menu's popups by
   // the numbers the classes are known by.

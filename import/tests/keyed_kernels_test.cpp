@@ -92,7 +92,9 @@ TEST(CountKeyRuns, ContiguousRunsAndRecurrences) {
     const int32_t runs = countKeyRuns(key.entries, c.withTies ? &ties : nullptr, &lengths, 0);
     EXPECT_EQ(runs, c.runs);
     EXPECT_EQ(ties, c.ties);
-    if (runs > 0) EXPECT_EQ(lengths, c.lengths);
+    if (runs > 0) {
+      EXPECT_EQ(lengths, c.lengths);
+    }
   }
   // Numbers through an observation list: 7 7 9 read as 9 7 7; the limit stops counting.
   const std::vector<double> values{7, 7, 9};

@@ -165,7 +165,9 @@ TEST_F(ArmaTerms, InvertedRootsInDecreasingRealPart) {
   for (int32_t c = 0; c < 13; ++c) {
     const double re = roots->at(0, c);
     const double im = roots->at(1, c);
-    if (c > 0) EXPECT_GE(roots->at(0, c - 1), re - 1e-12);
+    if (c > 0) {
+      EXPECT_GE(roots->at(0, c - 1), re - 1e-12);
+    }
     const double modulus = std::hypot(re, im);
     if (std::fabs(re - 0.5) < 1e-9 && std::fabs(im) < 1e-9) {
       ++halves;

@@ -122,7 +122,9 @@ TEST_F(KleinModel, EverySolverGivesTheExactSolutionYearByYear) {
     const bool parsed = std::find(model.log().begin(), model.log().end(), "Parsing Analytic Jacobian:") !=
                         model.log().end();
     EXPECT_EQ(parsed, c.type != 0 && c.analytic != 0);
-    if (parsed) EXPECT_NE(model.log()[1].find(" derivatives kept, 0 derivatives discarded"), std::string::npos);
+    if (parsed) {
+      EXPECT_NE(model.log()[1].find(" derivatives kept, 0 derivatives discarded"), std::string::npos);
+    }
     for (int32_t v = 0; v < 6; ++v) {
       series* s = dynamic_cast<series*>(list.dependentList()[static_cast<size_t>(v)].object);
       ASSERT_EQ(std::string(s->name()), names[v]);
@@ -331,7 +333,9 @@ TEST_F(SolverCases, StartingValuesAndTheIterationLimit) {
     // one from it.
     const int32_t feedback = model.blockAnalysis().ordering[1];
     EXPECT_EQ((feedback == 0 ? a : b)->elements()[1], c.start);
-    if (c.type != 2) EXPECT_EQ((feedback == 0 ? b : a)->elements()[1], c.start);
+    if (c.type != 2) {
+      EXPECT_EQ((feedback == 0 ? b : a)->elements()[1], c.start);
+    }
   }
 }
 

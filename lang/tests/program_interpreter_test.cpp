@@ -491,7 +491,9 @@ TEST_F(ProgramInterpreterTest, TheRunProgramDialogStartsWithTheFrontProgramWindo
     EXPECT_EQ(ui_->dialogRequests().back().values.text(860), c.shown);
     EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
     threadErrorClear();
-    if (c.ran != nullptr) EXPECT_EQ(text("RAN"), c.ran);
+    if (c.ran != nullptr) {
+      EXPECT_EQ(text("RAN"), c.ran);
+    }
   }
   (void)installActiveProgramSource(previous);
   std::filesystem::remove(file);

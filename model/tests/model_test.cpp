@@ -140,7 +140,9 @@ TEST_F(Models, UnsavedWindowEditsAreAskedAboutBeforeACopy) {
     SCOPED_TRACE(c.what);
     Model m;
     m.appendLine(vstring("y = x"), true, false);
-    if (c.parsed) ASSERT_TRUE(m.ensureParsed());
+    if (c.parsed) {
+      ASSERT_TRUE(m.ensureParsed());
+    }
     EditedWindow window;
     window.edited = "y = x\r\nx = 2\r\n";
     m.setPane(&window);
@@ -160,7 +162,9 @@ TEST_F(Models, UnsavedWindowEditsAreAskedAboutBeforeACopy) {
     }
     EXPECT_EQ(window.discarded, c.answer == ui::kAnswerNo ? 1 : 0);
     EXPECT_EQ(copied != nullptr, c.copied);
-    if (copied != nullptr) EXPECT_EQ(dynamic_cast<Model*>(copied.get())->view(), c.copyText);
+    if (copied != nullptr) {
+      EXPECT_EQ(dynamic_cast<Model*>(copied.get())->view(), c.copyText);
+    }
     EXPECT_EQ(m.textParsed() ? m.equations().count() : -1, c.equations);
   }
 }

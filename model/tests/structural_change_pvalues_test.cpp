@@ -54,7 +54,9 @@ TEST_F(HansenPValues, ProbabilitiesFallWithTheStatisticAndWithWiderTrimming) {
   for (int32_t s = 0; s < 3; ++s) {
     for (const int32_t p : {1, 2, 3, 10, 40}) {
       // A statistic of 0 gives a polynomial at or below 0 for Sup: 1.
-      if (s == 0) EXPECT_DOUBLE_EQ(kAll[s](0.0, p, 0.15), 1.0);
+      if (s == 0) {
+        EXPECT_DOUBLE_EQ(kAll[s](0.0, p, 0.15), 1.0);
+      }
       double last = 1.0;
       for (double x = 0.5 * p; x < 4.0 * p + 30; x += 0.25 * p + 1) {
         const double v = kAll[s](x, p, 0.15);

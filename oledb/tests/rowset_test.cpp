@@ -277,7 +277,9 @@ TEST_F(Commands, MatricesGiveOneColumnEachAndTheSymmetricUpperCellsAreNull) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
       const Cell got = cell(*symmetric.get(), r, c);
       EXPECT_EQ(got.isNull, r < c);
-      if (r >= c) EXPECT_EQ(got.number, expected[c][r]);
+      if (r >= c) {
+        EXPECT_EQ(got.number, expected[c][r]);
+      }
     }
   }
 }
@@ -454,7 +456,9 @@ TEST(ColumnSources, SymmetricColumnsHoldTheirRowsFromTheDiagonal) {
     for (int64_t r = 0; r < 3; ++r) {
       const double* v = column.valueAt(r);
       EXPECT_EQ(v == nullptr, r < c) << r;
-      if (v != nullptr) EXPECT_EQ(*v, (*values)[static_cast<size_t>(starts[c] + r - c)]);
+      if (v != nullptr) {
+        EXPECT_EQ(*v, (*values)[static_cast<size_t>(starts[c] + r - c)]);
+      }
     }
     EXPECT_EQ(column.isMissing(2), c == 1) << "1e-37 is the engine's missing value";
   }

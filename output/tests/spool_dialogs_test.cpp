@@ -546,7 +546,9 @@ TEST_F(TypedSpoolCommands, AskWhereAProgramWouldFail) {
     // Each case on a spool as the fixture made it.
     // Set up as a program would: nobody is asked.
     commandProcessorState().programRunning = true;
-    if (!names("S").empty()) ASSERT_EQ(testing::runCommandLine("delete s sub"), 0);
+    if (!names("S").empty()) {
+      ASSERT_EQ(testing::runCommandLine("delete s sub"), 0);
+    }
     for (const char* line :
          {"spool s", "do s.append ta tb", "spool sub", "do sub.append ta", "do s.append sub"}) {
       ASSERT_EQ(testing::runCommandLine(line), 0) << line;

@@ -152,7 +152,9 @@ RawRecord rawOf(workIOFile& file, const ObjRef& ref) {
   raw.fixed.resize(static_cast<size_t>(ref.size - ref.trailingSize));
   raw.trailing.resize(static_cast<size_t>(ref.trailingSize));
   EXPECT_TRUE(file.readAt(ref.position, static_cast<int32_t>(raw.fixed.size()), raw.fixed.data()));
-  if (ref.trailingSize > 0) EXPECT_TRUE(file.readAt(ref.trailingPosition(), ref.trailingSize, raw.trailing.data()));
+  if (ref.trailingSize > 0) {
+    EXPECT_TRUE(file.readAt(ref.trailingPosition(), ref.trailingSize, raw.trailing.data()));
+  }
   return raw;
 }
 

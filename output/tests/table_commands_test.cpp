@@ -189,7 +189,9 @@ TEST_F(TableCommands, FormattingCommandsSetTheirCellsOrRefuseWithTheirError) {
     if (k.lines.back().find("setformat(b2) f.3") != std::string::npos) t.putNumber(1, 1, 1.5);
     for (size_t i = 0; i + 1 < k.lines.size(); ++i) ASSERT_EQ(run(onTable(k.lines[i], name)), 0);
     EXPECT_EQ(run(onTable(k.lines.back(), name)), k.error);
-    if (k.holds) EXPECT_TRUE(k.holds(t));
+    if (k.holds) {
+      EXPECT_TRUE(k.holds(t));
+    }
   }
 }
 

@@ -387,7 +387,9 @@ TEST_F(HttpClient, ABodyPastTheLimitFailsAsItArrivesOrAsItIsDecoded) {
     EXPECT_EQ(helper.responseSize(), kept ? length : 0u);
     EXPECT_EQ(callback.completions, kept ? 1 : 0);
     EXPECT_EQ(std::find(callback.errors.begin(), callback.errors.end(), tooLarge) != callback.errors.end(), !kept);
-    if (!kept) EXPECT_EQ(helper.statusText(), tooLarge);
+    if (!kept) {
+      EXPECT_EQ(helper.statusText(), tooLarge);
+    }
   }
   // 38 packed bytes that an independent encoder made of 520: kept at a limit
   // of 520, refused at 519, though the packed body is far below both.

@@ -108,7 +108,9 @@ TEST(ErrorCodes, EachLibraryCodeHasOneNameAndSelectsTheTemplateItsLineQuotes) {
     SCOPED_TRACE(c.name);
     const char* text = error_template(c.code);
     ASSERT_NE(text, nullptr) << c.code << " has no template";
-    if (!c.quoted.empty()) EXPECT_TRUE(quotes(text, c.quoted)) << c.code << " selects \"" << text << "\"";
+    if (!c.quoted.empty()) {
+      EXPECT_TRUE(quotes(text, c.quoted)) << c.code << " selects \"" << text << "\"";
+    }
   }
 }
 

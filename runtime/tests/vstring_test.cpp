@@ -102,7 +102,9 @@ TEST(VString, BlockLayoutCapacityAndSlackRule) {
       // only what the new block must do is certain: it serves n, and a block
       // that was too small has grown.
       EXPECT_GE(t.recordedSize(), c.n + 13);
-      if (slack < 0) EXPECT_GT(t.recordedSize(), sizeBefore);
+      if (slack < 0) {
+        EXPECT_GT(t.recordedSize(), sizeBefore);
+      }
     }
     EXPECT_EQ(t.length(), c.n);
   }

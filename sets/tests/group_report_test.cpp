@@ -128,7 +128,9 @@ TEST_F(QuarterlyReport, LevelCellsAtTheDataFrequencyTakeTypedNumbers) {
   EXPECT_DOUBLE_EQ(x->elements()[1], 42);
   report.setTextChars(6, 2, "7");
   for (int32_t t = 0; t < 12; ++t) {
-    if (t != 1) EXPECT_DOUBLE_EQ(x->elements()[t], 1) << t;
+    if (t != 1) {
+      EXPECT_DOUBLE_EQ(x->elements()[t], 1) << t;
+    }
   }
 }
 

@@ -224,7 +224,9 @@ TEST_F(GlobalOptionsTest, AlphaTruncationTakesOneToAThousand) {
               c.closes);
     EXPECT_EQ(stored(settingskey::kAlphaTruncate), c.written);
     EXPECT_EQ(ui_->shownMessages().size() > before, !c.closes);
-    if (!c.closes) EXPECT_TRUE(messageShown("Invalid alpha truncation length"));
+    if (!c.closes) {
+      EXPECT_TRUE(messageShown("Invalid alpha truncation length"));
+    }
     // The other pages were applied all the same.
     EXPECT_EQ(stored(settingskey::kFrequencyConversion), "257");
   }

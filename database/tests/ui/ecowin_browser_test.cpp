@@ -197,7 +197,9 @@ TEST_F(EcowinBrowserTest, PastedCodesBecomeEntriesWithTheirFieldsAndRepeatsAreSk
                                          BlankSet::kSpaceTabLine);
   ASSERT_FALSE(fields.empty());
   for (dbEntry* e : database_->entries()) {
-    if (std::string(e->name()) == "GDP") EXPECT_EQ(e->attributes(), ecowinAttributeText(fields));
+    if (std::string(e->name()) == "GDP") {
+      EXPECT_EQ(e->attributes(), ecowinAttributeText(fields));
+    }
   }
   EXPECT_EQ(ecowinAttributeText(fields).substr(0, 3), "Q\x01\x04");
 

@@ -86,7 +86,9 @@ TEST_F(ArchSpecText, TextsToModelsCountsAndErrors) {
     ASSERT_NE(spec, nullptr);
     auto* vech = dynamic_cast<MVArchVarSpecDiagVech2*>(spec.get());
     EXPECT_EQ(c.model == 'C', vech == nullptr);
-    if (vech != nullptr) EXPECT_EQ(vech->isBekk, c.model == 'B' ? 1 : 0);
+    if (vech != nullptr) {
+      EXPECT_EQ(vech->isBekk, c.model == 'B' ? 1 : 0);
+    }
     spec->countCoefficients();
     spec->validateSpecification();
     EXPECT_EQ(currentThreadErrorCode(), c.error);

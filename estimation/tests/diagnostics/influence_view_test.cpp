@@ -80,7 +80,9 @@ TEST_F(InfluenceView, TheDialogStartsFromTheRememberedSettingsAndStoresThemBack)
     const double v = std::atof(std::string(text->view()).c_str());
     const bool beyond = std::fabs(v) > 2.0;
     if (beyond) ++marked;
-    if (r > 5) EXPECT_EQ(table->cellTextColour(2, r) == 203u, beyond) << "row " << r;
+    if (r > 5) {
+      EXPECT_EQ(table->cellTextColour(2, r) == 203u, beyond) << "row " << r;
+    }
   }
   EXPECT_GT(marked, 0) << "the fixture has an RStudent beyond 2";
 }

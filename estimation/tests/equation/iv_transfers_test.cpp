@@ -112,7 +112,9 @@ TEST_F(IvTransferOptions, LimlKValueAndCovarianceChoice) {
     LimlTransfer t(3, 14, 0, 2);
     ASSERT_TRUE(t.readOptions(c.options, 100));
     EXPECT_EQ(isNA(t.kValue()), c.liml);
-    if (!c.liml) EXPECT_EQ(t.kValue(), c.k);
+    if (!c.liml) {
+      EXPECT_EQ(t.kValue(), c.k);
+    }
     EXPECT_EQ(t.limlCovariance, c.covariance);
     const std::vector<std::string> out = written([&](std::vector<std::string>& s) { return t.writeOptions(s, 0); });
     EXPECT_EQ(out, c.written);

@@ -84,8 +84,12 @@ TEST_F(StepwiseRecord, EachMethodRoundTripsWithItsArrays) {
     EXPECT_FALSE(back->enteredAt(2));
     EXPECT_EQ(back->indexAt(0), 2);
     EXPECT_EQ(back->hasTStatistics(), c.tStatistics);
-    if (c.tStatistics) EXPECT_DOUBLE_EQ(back->tStatisticAt(1), 2.25);
-    if (c.gains) EXPECT_DOUBLE_EQ(back->fitFractionAt(2), 0.79);
+    if (c.tStatistics) {
+      EXPECT_DOUBLE_EQ(back->tStatisticAt(1), 2.25);
+    }
+    if (c.gains) {
+      EXPECT_DOUBLE_EQ(back->fitFractionAt(2), 0.79);
+    }
     ObjRef again;
     back->write(file_, again);
     EXPECT_EQ(fixedBytes(again)[0], bytes[0]);

@@ -216,7 +216,9 @@ TEST_F(SystemTest, OptionWordsAndLimits) {
       continue;
     }
     EXPECT_EQ(h->iterationMode, c.mode);
-    if (!isNA(c.tolerance)) EXPECT_DOUBLE_EQ(h->convergence, c.tolerance);
+    if (!isNA(c.tolerance)) {
+      EXPECT_DOUBLE_EQ(h->convergence, c.tolerance);
+    }
     s.destroyHandler();
   }
 }

@@ -45,7 +45,9 @@ TEST(MultivariateResidualDialogs, CorrelogramsAnswerLagsLayoutAndKind) {
     EXPECT_EQ(lagsShown, "6");
     EXPECT_EQ(answer.values.text(kLagsValue), "6");
     EXPECT_EQ(answer.values.number(kLayoutValue), 1);
-    if (system) EXPECT_EQ(answer.values.number(kKindValue), 1);
+    if (system) {
+      EXPECT_EQ(answer.values.number(kKindValue), 1);
+    }
   }
 }
 

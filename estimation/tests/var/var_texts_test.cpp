@@ -45,7 +45,9 @@ TEST_F(VarTexts, LagPairsExpandOrAreIllegal) {
     EXPECT_EQ(parseLagPairs(c.text, lags), c.ok);
     EXPECT_EQ(lags, c.lags);
     EXPECT_EQ(currentThreadErrorCode(), c.ok ? 0 : kVarLagError);
-    if (c.description != nullptr) EXPECT_EQ(describeLagPairs(c.text), c.description);
+    if (c.description != nullptr) {
+      EXPECT_EQ(describeLagPairs(c.text), c.description);
+    }
   }
 }
 

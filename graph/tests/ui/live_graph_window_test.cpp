@@ -259,7 +259,9 @@ TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
         return s != nullptr ? std::string(s->legendText.view()) : std::string("?");
       };
       const std::string legendBefore = legend(*live->graph());
-      if (density) EXPECT_EQ(legendBefore.rfind("Kernel (", 0), 0u) << legendBefore;
+      if (density) {
+        EXPECT_EQ(legendBefore.rfind("Kernel (", 0), 0u) << legendBefore;
+      }
       TLGraphWindow* window = open(*live);
       ASSERT_NE(window, nullptr);
       gui::ScriptedDialogs script;
@@ -311,7 +313,9 @@ TEST_F(LiveGraphWindow, TheOptionsSheetsEditsStayWithTheLiveGraph) {
         auto* rebuilt = dynamic_cast<Graph*>(shown(*window));
         ASSERT_NE(rebuilt, nullptr);
         expectEdited(*rebuilt, "rebuilt from new data");
-        if (density) EXPECT_NE(legend(*rebuilt), legendBefore) << "the legend tells the new bandwidth";
+        if (density) {
+          EXPECT_NE(legend(*rebuilt), legendBefore) << "the legend tells the new bandwidth";
+        }
       }
       window->closeWindow();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -141,7 +141,9 @@ TEST(TextPosition, InchesStrictlyInsideFiftyBecomeUnits) {
   for (const auto& c : cases) {
     int32_t units = 0;
     EXPECT_EQ(positionFromText(c.text, units), c.taken) << c.text;
-    if (c.taken) EXPECT_EQ(units, c.units) << c.text;
+    if (c.taken) {
+      EXPECT_EQ(units, c.units) << c.text;
+    }
   }
 }
 

@@ -282,7 +282,9 @@ TEST_F(EditClient, KeysOfAnOpenList) {
     QTest::keyClick(client.get(), c.opener, Qt::ControlModifier);
     ASSERT_NE(client->completionPopup(), nullptr) << c.typed;
     for (Qt::Key k : c.keys) QTest::keyClick(client.get(), k);
-    if (c.text) EXPECT_EQ(client->text(), *c.text) << "command mode " << c.commandMode << ", keys " << c.keys.size();
+    if (c.text) {
+      EXPECT_EQ(client->text(), *c.text) << "command mode " << c.commandMode << ", keys " << c.keys.size();
+    }
     EXPECT_EQ(ran, c.ran) << c.typed;
     EXPECT_EQ(client->completionPopup(), nullptr) << c.typed;
     client->setCompletionProvider(nullptr);

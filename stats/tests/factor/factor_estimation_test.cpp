@@ -351,9 +351,15 @@ TEST(FactorMethods, HeywoodCasesAreHandledByTheChosenRule) {
     SCOPED_TRACE(c.heywood);
     const FitRun r = estimateWith(s, 3, 1, factormethod::kIPF, 0, 1e-10, 200, c.heywood);
     EXPECT_EQ(r.code, c.code);
-    if (c.heywood == 0) EXPECT_LT(r.psi[0], 0.0);
-    if (c.heywood == 1) EXPECT_GE(r.psi[0], 0.0);
-    if (c.heywood == 2) EXPECT_NEAR(r.psi[0], 0.0, 1e-6);
+    if (c.heywood == 0) {
+      EXPECT_LT(r.psi[0], 0.0);
+    }
+    if (c.heywood == 1) {
+      EXPECT_GE(r.psi[0], 0.0);
+    }
+    if (c.heywood == 2) {
+      EXPECT_NEAR(r.psi[0], 0.0, 1e-6);
+    }
   }
   // ML drives the uniqueness to its floor: exactly 0, the variance fitted.
   const FitRun ml = estimateWith(s, 3, 1, factormethod::kML);

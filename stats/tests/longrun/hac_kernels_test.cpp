@@ -304,7 +304,9 @@ TEST(LRCovOptions, ValidationRefusesWithTheirTexts) {
     o.initFromOptions(c.options, vstring(), 0, 40);
     EXPECT_EQ(o.validate(true), c.code == 0 ? 1 : 0);
     EXPECT_EQ(currentThreadErrorCode(), c.code);
-    if (c.code != 0) EXPECT_STREQ(threadErrorRecord().detail.text(), c.detail);
+    if (c.code != 0) {
+      EXPECT_STREQ(threadErrorRecord().detail.text(), c.detail);
+    }
     threadErrorClear();
   }
   LRCovOptions bad;

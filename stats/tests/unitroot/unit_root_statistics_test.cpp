@@ -108,7 +108,9 @@ TEST(UnitRootStatistics, GlsDetrendingIsTheQuasiDifferencedFit) {
     EXPECT_NEAR(ssr, sum, 1e-9 * sum);
     // Least squares: the residuals are orthogonal to the regressors.
     EXPECT_NEAR(orthConstant, 0.0, 1e-9);
-    if (k == 2) EXPECT_NEAR(orthTrend, 0.0, 1e-7);
+    if (k == 2) {
+      EXPECT_NEAR(orthTrend, 0.0, 1e-7);
+    }
   }
   // An exact line leaves nothing under the trend case.
   std::vector<double> line(30);

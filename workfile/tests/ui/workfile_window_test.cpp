@@ -125,7 +125,9 @@ class WorkfileWindowTest : public ::testing::Test {
   TWFWindow* open() {
     TWFWindow* window = openWorkfileWindow(*wf_.book());
     EXPECT_NE(window, nullptr);
-    if (window != nullptr) EXPECT_NE(window->listPane(), nullptr);
+    if (window != nullptr) {
+      EXPECT_NE(window->listPane(), nullptr);
+    }
     return window;
   }
   void select(TWFWindow& window, std::initializer_list<const char*> names) {
@@ -765,7 +767,9 @@ TEST_F(WorkfileWindowTest, MenuCommandsReachTheList) {
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->hasName());
     EXPECT_EQ(shown->typeCode(), m.type);
-    if (auto* group = dynamic_cast<series_list*>(shown)) EXPECT_EQ(group->count(), 2);
+    if (auto* group = dynamic_cast<series_list*>(shown)) {
+      EXPECT_EQ(group->count(), 2);
+    }
   }
   select(*window, {});
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
