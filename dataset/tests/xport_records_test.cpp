@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -15,11 +14,14 @@
 #include "dataset/base/dataset_file.h"
 #include "dataset/core/float_formats.h"
 #include "dataset/sas/xport_record_layer.h"
+#include "dataset/tests/sheet_test_support.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix::dataset {
 namespace {
+
+using sheettest::errorCodeOf;
 
 std::span<const uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -194,15 +196,6 @@ TEST(XportStamps, StampsReadBackToTheSameText) {
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int32_t errorCodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
 }
 
 TEST(XportRecordLayer, ValuesRunAcrossRecordsAndTheLastIsPaddedWithBlanks) {

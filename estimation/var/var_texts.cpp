@@ -24,16 +24,6 @@ std::string firstOption(std::span<const vstring> options) {
   return options.empty() ? std::string() : std::string(options[0].view());
 }
 
-void appendLines(TextObject& text, const std::string& lines) {
-  size_t start = 0;
-  while (start < lines.size()) {
-    size_t end = lines.find('\n', start);
-    if (end == std::string::npos) end = lines.size();
-    text.appendLine(std::string_view(lines).substr(start, end - start));
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
 std::string parenthesizeIfCompound(const std::string& name) {

@@ -122,7 +122,7 @@ GraphLayer* HistogramOptions::computeLayer(Graph& graph, int32_t& lineCounter, i
     layer->setElementLegendFlag4(element);
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
-    styleElement(graph, *layer, element, chosenStyle(bits, style, local), filled);
+    styleElement(*layer, element, chosenStyle(bits, style, local), filled);
   }
   ++counter;
   return layer;
@@ -164,9 +164,9 @@ GraphLayer* KernelDistOptions::computeLayer(Graph& graph, int32_t& lineCounter, 
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
     const LayerStyle& first = chosenStyle(bits, style, local);
-    styleElement(graph, *layer, 1, first, filled);
+    styleElement(*layer, 1, first, filled);
     for (int32_t i = 1; i < b && !filled; ++i)
-      styleElement(graph, *layer, i + 1, bits.sharedStyle ? first : defaultLayerStyle(lineCounter + i), false);
+      styleElement(*layer, i + 1, bits.sharedStyle ? first : defaultLayerStyle(lineCounter + i), false);
   }
   counter += bits.sharedStyle ? 1 : b;
   return layer;
@@ -207,7 +207,7 @@ GraphLayer* TheoryDistOptions::computeLayer(Graph& graph, int32_t& lineCounter, 
     layer->setElementLegendFlag4(1);
     markLayerType(graph, *layer, 0x20000, 0, 0);
     layer->layerWord = filled ? 3 : 7;
-    styleElement(graph, *layer, 1, chosenStyle(bits, style, local), filled);
+    styleElement(*layer, 1, chosenStyle(bits, style, local), filled);
   }
   ++counter;
   return layer;
@@ -245,7 +245,7 @@ GraphLayer* EmpiricalDistOptions::computeLayer(Graph& graph, int32_t& lineCounte
   }
   markLayerType(graph, *layer, 0x20000, 0, 0x4000);
   const LayerStyle& curveStyle = chosenStyle(bits, style, local);
-  styleElement(graph, *layer, 1, curveStyle, false);
+  styleElement(*layer, 1, curveStyle, false);
   if (bits.named()) {
     std::string legend = layerLegend(bits, kBases[kind], label);
     if (bits.details) legend += longCI;
@@ -262,8 +262,8 @@ GraphLayer* EmpiricalDistOptions::computeLayer(Graph& graph, int32_t& lineCounte
       LayerStyle thin = bandStyle;
       if (thin.width != LayerStyle::kUnsetByte && thin.width <= 23 + 2)
         thin.width = static_cast<uint8_t>(std::max(thin.width - 2, 0));
-      styleElement(graph, *bandLayer, 1, thin, false);
-      styleElement(graph, *bandLayer, 2, thin, false);
+      styleElement(*bandLayer, 1, thin, false);
+      styleElement(*bandLayer, 2, thin, false);
       if (bits.details && !bits.titleAlways && !shortCI.empty())
         bandLayer->setElementText(1, vstring(shortCI.c_str()));
     }

@@ -60,7 +60,7 @@ void markLayerType(Graph& graph, const GraphLayer& layer, uint32_t subKindBits, 
   graph.setGraphType((words.type | typeSet) & ~typeClear, words.subKind | subKindBits, layer.layerNumber);
 }
 
-void styleElement(Graph& graph, GraphLayer& layer, int32_t i, const LayerStyle& style, bool filled) {
+void styleElement(GraphLayer& layer, int32_t i, const LayerStyle& style, bool filled) {
   // The element's own style, which its drawer and its legend key both take
   // (a layer's fill index counts fills only and would name another
   // layer's element in a graph of several layers).

@@ -72,7 +72,7 @@ void markLayerType(Graph& graph, const GraphLayer& layer, uint32_t subKindBits, 
 
 // The line part of the style to element i of the layer, or, for a filled
 // layer, the fill part to the style of the layer's first fill index.
-void styleElement(Graph& graph, GraphLayer& layer, int32_t i, const LayerStyle& style, bool filled);
+void styleElement(GraphLayer& layer, int32_t i, const LayerStyle& style, bool filled);
 
 // Column c of the list as values over its row field; empty without it.
 std::span<const double> columnValues(const ColumnList& columns, int32_t c);

@@ -61,7 +61,7 @@ void addReferenceLine(Graph& graph, GraphLayer& curve, const std::array<double, 
   auto made = std::make_unique<XYLineLayer>(&graph, line[0], line[1], 0, 0, 1, 1);
   GraphLayer* layer = graph.insertLayer(std::move(made), 15, 0, 32000);
   threadErrorClear();
-  if (layer != nullptr) styleElement(graph, *layer, 0, style, false);
+  if (layer != nullptr) styleElement(*layer, 0, style, false);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ GraphLayer* QuantileTheoryOptions::computeLayer(Graph& graph, int32_t& lineCount
   GraphLayer* layer = addCurveLayer(graph, 0x20001u, points);
   if (layer != nullptr) {
     markLayerType(graph, *layer, 0x30000, 0, 0);
-    styleElement(graph, *layer, 1, chosenStyle(bits, style, local), false);
+    styleElement(*layer, 1, chosenStyle(bits, style, local), false);
     if (q.pairLabel) {
       if (bits.axisTitle) {
         addAxisTitle(graph, q.alone && !details ? "Quantiles of " + text : "Theoretical Quantiles", 'L');
@@ -172,7 +172,7 @@ GraphLayer* QuantileSymmetryOptions::computeLayer(Graph& graph, int32_t& lineCou
       nameElement(*layer, 1, bits.prefix && !label.empty() ? label : std::string());
     layer->setElementLegendFlag4(1);
     markLayerType(graph, *layer, 0x30000, 0, 0);
-    styleElement(graph, *layer, 1, chosenStyle(bits, style, local), false);
+    styleElement(*layer, 1, chosenStyle(bits, style, local), false);
     if (referenceLine != 0) addReferenceLine(graph, *layer, line, shared, lineCounter);
   }
   lineCounter += referenceLine != 0 && !shared ? 2 : 1;
@@ -222,7 +222,7 @@ GraphLayer* QuantileEmpiricalOptions::computeLayer(Graph& graph, int32_t& lineCo
   GraphLayer* layer = addCurveLayer(graph, pairsMode ? 0x20020001u : 0x20001u, points);
   if (layer != nullptr) {
     markLayerType(graph, *layer, 0x30000, 0, 0);
-    styleElement(graph, *layer, 1, chosenStyle(bits, style, local), false);
+    styleElement(*layer, 1, chosenStyle(bits, style, local), false);
     if (!q.pairLabel) {
       if (bits.axisTitle) {
         titleElement(*layer, 0, xq);

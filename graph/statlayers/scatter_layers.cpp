@@ -67,7 +67,7 @@ void failedKernel(const StatGraphLayerOptions& options) {
 void finishScatterLayer(Graph& graph, GraphLayer& layer, int32_t firstCurve, const LayerStyle& style) {
   layer.layerWord = 7;
   markLayerType(graph, layer, 0x10000, 0, 0);
-  styleElement(graph, layer, firstCurve, style, false);
+  styleElement(layer, firstCurve, style, false);
 }
 
 GraphLayer* insertPrebuilt(Graph& graph, std::unique_ptr<GraphLayer> layer) {
@@ -87,7 +87,7 @@ void nameFitCurves(GraphLayer& layer, const std::vector<std::string>& texts, boo
 void styleFitCurves(Graph& graph, GraphLayer& layer, int32_t curves, const LayerStyle& first, bool shared,
                     int32_t lineCounter) {
   for (int32_t i = 1; i < curves; ++i)
-    styleElement(graph, layer, i + 1, shared ? first : scatterDefaultStyle(graph, lineCounter + i), false);
+    styleElement(layer, i + 1, shared ? first : scatterDefaultStyle(graph, lineCounter + i), false);
 }
 
 }  // namespace

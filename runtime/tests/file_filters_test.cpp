@@ -71,11 +71,11 @@ class FileFilters : public ::testing::Test {
   }
 
   TableOfDatasets datasets_{{
-      {10, kDatasetFormatIsFile, "txt", "*.txt;*.csv", "Text file"},
-      {11, kDatasetFormatIsFile, "xls", "*.xls", "Excel workbook"},
-      {12, kDatasetFormatIsFile | kDatasetFormatReadOnly, "arc", "*.arc", "archive reader"},
-      {13, kDatasetFormatIsFile | kDatasetFormatNotInDialogs, "zh", "*.zh", "Zeta hidden"},
-      {14, 0, "", "", "Connection"},
+      {10, kDatasetFormatIsFile, "txt", "*.txt;*.csv", "Text file", ""},
+      {11, kDatasetFormatIsFile, "xls", "*.xls", "Excel workbook", ""},
+      {12, kDatasetFormatIsFile | kDatasetFormatReadOnly, "arc", "*.arc", "archive reader", ""},
+      {13, kDatasetFormatIsFile | kDatasetFormatNotInDialogs, "zh", "*.zh", "Zeta hidden", ""},
+      {14, 0, "", "", "Connection", ""},
   }};
   TableOfDatabases databases_{
       {

@@ -56,12 +56,12 @@ class KnownDatasets final : public DatasetFormatTable {
   }
   std::optional<DatasetFormatRow> formatRow(int32_t id) const override {
     switch (id) {
-      case 130: return DatasetFormatRow{130, kDatasetFormatIsFile, "csv", "*.csv", ""};
+      case 130: return DatasetFormatRow{130, kDatasetFormatIsFile, "csv", "*.csv", "", ""};
       case 115:
         return DatasetFormatRow{115, kDatasetFormatIsFile | kDatasetFormatNoSecondVariantDefault, "xls",
-                                "*.xls", ""};
-      case 116: return DatasetFormatRow{116, kDatasetFormatIsFile, "xlsx", "*.xls;*.xlsx", ""};
-      case 140: return DatasetFormatRow{140, 0, "", "", ""};
+                                "*.xls", "", ""};
+      case 116: return DatasetFormatRow{116, kDatasetFormatIsFile, "xlsx", "*.xls;*.xlsx", "", ""};
+      case 140: return DatasetFormatRow{140, 0, "", "", "", ""};
       default: return std::nullopt;
     }
   }

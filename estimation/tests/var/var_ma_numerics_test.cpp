@@ -236,8 +236,9 @@ TEST(MaNumerics, SvarScoreMatchesCentralDifferencesAndInformationTheHessian) {
         EXPECT_NEAR(info(p, q), -hessian, 1e-4) << p << ", " << q;
       }
     }
-    if (t == &optimum)
+    if (t == &optimum) {
       for (const double g : score) EXPECT_NEAR(g, 0.0, 1e-12);
+    }
   }
   Dense a, b, info;
   model.ab({0.1, 0.0, 1.0}, a, b);
