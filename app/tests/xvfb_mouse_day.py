@@ -31,10 +31,15 @@ import subprocess
 import sys
 import time
 
+from x_round_trip import RoundTripError, XRoundTrip
 from xvfb_server import start_xvfb
 from xwd_pictures import PictureError, read_png_rgb, read_xwd, write_png
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "automation"))
+import tamrix_client  # noqa: E402
+
 SKIPPED = 77
+BUSY = "Tamrix is currently busy."
 
 
 class Failure(Exception):
@@ -42,11 +47,20 @@ class Failure(Exception):
 
 
 class Session:
+    """The program under a fresh X server, and three ways of knowing what it
+    has done, none of them a pause: a ping through the X server (it has
+    read every key and click sent before), the server's notices of windows
+    mapped and unmapped, and its Application, which refuses calls as busy
+    while a command works or a dialog it opened waits."""
+
     def __init__(self, tamrix, program, work, artifacts):
         self.work = work
         self.artifacts = artifacts
         self.server = None
         self.child = None
+        self.link = None
+        self.app = None
+        self.main = None
         self.shots = 0
         self.tamrix = tamrix
         self.program = program
@@ -55,38 +69,64 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
         os.makedirs(os.path.join(self.work, "config"))
         os.makedirs(os.path.join(self.work, "tmp"))
+        os.makedirs(os.path.join(self.work, "run"), mode=0o700)
         os.makedirs(self.artifacts, exist_ok=True)
         shutil.copy(self.program, self.work)
         for name in ("windowed_day_check.prg", "windowed_day_sspace.prg"):
             shutil.copy(os.path.join(os.path.dirname(self.program), name), self.work)
         self.server, self.display = start_xvfb("1024x768x24")
+        # Connected before the program, so that no window of it goes unheard.
+        self.link = XRoundTrip(self.display)
         env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp")
         env["ASAN_OPTIONS"] = "detect_leaks=0"
         env.update(DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
-                   XDG_DATA_HOME=os.path.join(self.work, "share"), TMPDIR=os.path.join(self.work, "tmp"))
+                   XDG_DATA_HOME=os.path.join(self.work, "share"), TMPDIR=os.path.join(self.work, "tmp"),
+                   XDG_RUNTIME_DIR=os.path.join(self.work, "run"))
         self.env = env
         self.log = open(os.path.join(self.work, "program_output.txt"), "wb")
         self.child = subprocess.Popen([self.tamrix, os.path.basename(self.program), self.work], cwd=self.work,
                                       env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window_titled("Tamrix", 90)
-        self.wait_idle(90)
+        self.main = self.main_frame(90)
+        # The client finds the program's socket where the program put it.
+        os.environ.update(XDG_RUNTIME_DIR=env["XDG_RUNTIME_DIR"], TMPDIR=env["TMPDIR"])
+        try:
+            self.app = tamrix_client.attach(self.child.pid, wait_seconds=90)
+        except LookupError as missing:
+            self.alive()
+            raise Failure(str(missing))
+        self.ready(90)
         self.command_window_ready()
+
+    def main_frame(self, timeout):
+        """The main window: titled as the splash over it, which is not a
+        window to ping (it goes)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = self.link.changes
+            for window in self.xdotool("search", "--onlyvisible", "--name", "^Tamrix$", check=False).split():
+                kind = subprocess.run(["xprop", "-display", self.display, "-id", window, "_NET_WM_WINDOW_TYPE"],
+                                      capture_output=True, text=True, timeout=30).stdout
+                if "_NET_WM_WINDOW_TYPE_SPLASH" not in kind:
+                    return int(window)
+            self.alive()
+            if not self.link.wait_change(heard, deadline - time.monotonic()):
+                self.screenshot("missing_main_window")
+                raise Failure("the main window did not come up")
 
     def command_window_ready(self):
         """Types into the command window a line whose work shows outside the
         program, until one arrives whole: the day's first keys must not go
-        to a frame still laying itself out, which on a loaded machine may
-        look idle and yet give the keyboard to the command window only
-        later. The day goes on from the empty line after it."""
+        to a frame still laying itself out, which may be idle and yet give
+        the keyboard to the command window only later. The day goes on from
+        the empty line after it."""
         mark = os.path.join(self.work, "tmp", "command_window_ready")
         for _ in range(4):
             self.click(500, 33)
-            self.xdotool("key", "ctrl+End")
+            self.key("ctrl+End")
+            # SHELL waits for what it starts: once the program is idle the
+            # file is there, or the line did not arrive whole.
             self.type_line(f'shell touch "{mark}"')
-            deadline = time.time() + 15
-            while time.time() < deadline and not os.path.exists(mark):
-                time.sleep(0.2)
             if os.path.exists(mark):
                 os.remove(mark)
                 return
@@ -95,46 +135,67 @@ class Session:
             self.key("Escape")
         raise Failure("no whole line reached the command window")
 
-    def cpu_ticks(self):
-        with open(f"/proc/{self.child.pid}/stat") as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return int(fields[11]) + int(fields[12])
-
-    def runnable(self):
-        """Whether a thread of the program is running, waiting for a
-        processor or waiting for the disk: on a loaded machine a program that
-        has not yet done what a key asked (or, starting, has not yet loaded
-        what its window needs) uses little processor time only because it
-        waits for one of them, and must not count as idle."""
-        for task in os.listdir(f"/proc/{self.child.pid}/task"):
-            try:
-                with open(f"/proc/{self.child.pid}/task/{task}/stat") as f:
-                    if f.read().rsplit(")", 1)[1].split()[0] in ("R", "D"):
-                        return True
-            except OSError:
-                continue
-        return False
-
-    def wait_idle(self, timeout, interval=0.5):
-        """Waits until the program has used almost no processor time and had
-        no thread running or waiting to run for three intervals in a row, so
-        that keys typed next reach a program that has finished what it was
-        doing (a loaded machine can take many seconds)."""
-        deadline = time.time() + timeout
-        last = self.cpu_ticks()
-        quiet = 0
-        while time.time() < deadline and quiet < 3:
-            time.sleep(interval)
+    def sync(self, timeout=60):
+        """Returns once the program has read every key, click and move sent
+        before, and the server has carried out what it drew, mapped and
+        unmapped meanwhile."""
+        self.alive()
+        try:
+            self.link.trip(self.main, timeout)
+        except RoundTripError as error:
             self.alive()
-            now = self.cpu_ticks()
-            quiet = quiet + 1 if now - last <= 2 and not self.runnable() else 0
-            last = now
-        time.sleep(interval)
+            raise Failure(str(error))
+
+    def ready(self, timeout=120):
+        """Returns once the program has handled what was sent and is at no
+        work: no command runs and no dialog of its waits. Its Application
+        answers a call only then and refuses it as busy otherwise (Show does
+        nothing to a window already shown). Two answers in a row: what the
+        work queued for its end (the focus given back to the command
+        window) was queued before the second call came."""
+        deadline = time.monotonic() + timeout
+        self.sync(timeout)
+        pause, answers = 0.005, 0
+        while answers < 2:
+            # A command that never ends holds the answer back: the call's
+            # wait ends with the deadline too.
+            self.app.link.sock.settimeout(max(deadline - time.monotonic(), 0.001))
+            try:
+                self.app.show()
+                answers += 1
+                continue
+            except tamrix_client.CallFailed as refused:
+                if refused.description != BUSY:
+                    raise Failure(f"the program's Application refused Show: {refused}")
+            except TimeoutError:
+                self.alive()
+                self.screenshot("still_busy")
+                raise Failure(f"the program did not come back to its events in {timeout} s")
+            except (OSError, ConnectionError) as error:
+                self.alive()
+                raise Failure(f"the program's Application is gone: {error}")
+            answers = 0
+            self.alive()
+            if time.monotonic() > deadline:
+                self.screenshot("still_busy")
+                raise Failure(f"the program stayed busy for {timeout} s")
+            # A refusal comes at once: the next call waits a little longer
+            # each time, so that a long command is not flooded with calls.
+            time.sleep(pause)
+            pause = min(2 * pause, 0.1)
+        self.sync()
 
     def stop(self):
+        if self.app is not None:
+            try:
+                self.app.close()
+            except OSError:
+                pass
         if self.child is not None and self.child.poll() is None:
             self.child.kill()
             self.child.wait(timeout=30)
+        if self.link is not None:
+            self.link.close()
         if self.server is not None:
             self.server.terminate()
             self.server.wait(timeout=10)
@@ -149,17 +210,18 @@ class Session:
         if self.child.poll() is not None:
             raise Failure(f"the program ended with {self.child.returncode}")
 
-    def settle(self):
-        """After a click or a key: until the program has done what it made
-        it do (a menu or dialog opened), rather than a fixed pause that a
-        loaded machine outlasts and a quiet one waits out for nothing."""
-        self.wait_idle(30, interval=0.1)
-
     def click(self, x, y, button=1, repeat=1):
         self.alive()
         self.xdotool("mousemove", str(x), str(y))
-        self.xdotool("click", "--repeat", str(repeat), str(button))
-        self.settle()
+        # xdotool waits 100 ms after each click unless told otherwise.
+        self.xdotool("click", "--delay", "1", "--repeat", str(repeat), str(button))
+        self.sync()
+
+    def command_window(self):
+        """A click into the command window, once the program is at no work
+        (a click while it works is dropped)."""
+        self.ready()
+        self.click(500, 33)
 
     def position(self, window):
         out = self.xdotool("getwindowgeometry", window)
@@ -170,51 +232,65 @@ class Session:
         raise Failure(f"no position of window {window}")
 
     def key(self, *keys):
+        """Each key in turn, the next once the program has read the one
+        before (a menu it opened takes the next)."""
+        for key in keys:
+            self.alive()
+            self.xdotool("key", key)
+            self.sync()
+
+    def type(self, text):
         self.alive()
-        self.xdotool("key", "--delay", "120", *keys)
-        self.settle()
+        self.xdotool("type", "--delay", "0", text)
 
     def type_line(self, text):
-        self.alive()
-        self.xdotool("type", "--delay", "25", text)
+        """A line typed into the command window and run: returns once the
+        command is done and the focus back where it leaves it."""
+        self.type(text)
         self.xdotool("key", "Return")
-        # The command runs and may open windows before the focus comes back
-        # to the command window; on a loaded machine that takes longer than
-        # any fixed pause, so wait until the program is idle again.
-        time.sleep(0.4)
-        self.wait_idle(60, interval=0.2)
+        self.ready()
+
+    def visible(self, title):
+        found = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check=False)
+        return found.split()[0] if found else None
 
     def window_titled(self, title, timeout=20):
         """The X window of a dialog with this title (dialogs are top-level
-        windows); fails when none comes up."""
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            found = self.xdotool("search", "--onlyvisible", "--name", f"^{title}$", check=False)
+        windows); fails when none comes up. Looks once the program has read
+        what was sent, and again each time a window is mapped. The program
+        gives a dialog the keyboard when it hears it mapped, which may be
+        after the round trip before the look: one more follows."""
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = self.link.changes
+            self.sync()
+            found = self.visible(title)
             if found:
-                return found.split()[0]
-            time.sleep(0.3)
-        self.screenshot(f"missing_{title.replace(' ', '_')}")
-        raise Failure(f"no window titled {title!r} came up")
+                self.sync()
+                return found
+            self.alive()
+            if not self.link.wait_change(heard, deadline - time.monotonic()):
+                self.screenshot(f"missing_{title.replace(' ', '_')}")
+                raise Failure(f"no window titled {title!r} came up")
 
     def wait_gone(self, window, timeout=20):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = self.link.changes
+            self.sync()
             if self.xdotool("search", "--onlyvisible", "--name", ".", check=False).split().count(window) == 0:
                 return
-            time.sleep(0.3)
-        raise Failure(f"window {window} stayed up")
+            if not self.link.wait_change(heard, deadline - time.monotonic()):
+                raise Failure(f"window {window} stayed up")
 
-    def wait_for_file(self, name, timeout=30):
+    def written(self, name):
+        """The file a command wrote: once the program is at no work, that
+        command has written and closed it."""
+        self.ready()
         path = os.path.join(self.work, name)
-        deadline = time.time() + timeout
-        while not os.path.exists(path):
-            if self.child.poll() is not None:
-                raise Failure(f"the program ended with {self.child.returncode} before {name} was written")
-            if time.time() > deadline:
-                self.screenshot(f"missing_{name}")
-                raise Failure(f"{name} was not written")
-            time.sleep(0.3)
-        time.sleep(0.3)
+        if not os.path.exists(path):
+            self.screenshot(f"missing_{name}")
+            raise Failure(f"{name} was not written")
         return path
 
     def top_windows(self):
@@ -238,8 +314,16 @@ class Session:
     def screenshot(self, name):
         """The screen as PNG: the root window, with each top-level window
         taken on its own and laid over it (without a compositing manager
-        the root picture leaves dialogs and menus black)."""
+        the root picture leaves dialogs and menus black). Taken once the
+        program has drawn what it was last asked to: a second ping follows
+        the paint the first one's turn left queued."""
         self.shots += 1
+        if self.main is not None and self.child.poll() is None:
+            try:
+                self.link.trip(self.main, timeout=5)
+                self.link.trip(self.main, timeout=5)
+            except RoundTripError:
+                pass
         xwd = os.path.join(self.work, "shot.xwd")
         subprocess.run(["xwd", "-root", "-silent", "-display", self.display, "-out", xwd], check=True, timeout=30)
         width, height, rows = read_xwd(xwd)
@@ -317,10 +401,10 @@ def day(s):
     s.key("alt+q")
     s.key("g")
     genr = s.window_titled("Generate Series by Equation")
-    s.xdotool("type", "--delay", "20", "w = x*3")
+    s.type("w = x*3")
     s.key("ctrl+Return")
     s.wait_gone(genr)
-    s.click(500, 33)
+    s.command_window()
     # A series edited in its own spreadsheet: Edit+/- on its strip, a
     # click on 1962's cell, the new value typed.
     s.type_line("series z = 0")
@@ -328,17 +412,18 @@ def day(s):
     s.screenshot("series_sheet")
     s.click(531, 120)  # Edit+/-
     s.click(150, 183)  # 1962
-    s.xdotool("type", "99")
+    s.type("99")
     s.key("Return")
+    s.ready()
     s.screenshot("series_edited")
-    s.click(500, 33)
+    s.command_window()
     s.type_line("notes.append after series")
     s.type_line("y.line")
     s.type_line("notes.append after a graph")
     s.type_line("freeze(gl) y.line")
     s.type_line("notes.append after freeze")
     s.type_line("notes.save focus_kept.txt")
-    check_text(s.wait_for_file("focus_kept.txt"), ["after series", "after a graph", "after freeze"])
+    check_text(s.written("focus_kept.txt"), ["after series", "after a graph", "after freeze"])
     s.screenshot("graphs_by_command")
 
     # The frozen graph brought up: F5 gives it the keys, its Proc menu opens
@@ -355,8 +440,8 @@ def day(s):
     chooser = s.window_titled("Select Color")
     cx, cy = s.position(chooser)
     s.click(cx + 419, cy + 346, repeat=3)  # its HTML field
-    s.xdotool("key", "ctrl+a")
-    s.xdotool("type", "#00a000")
+    s.key("ctrl+a")
+    s.type("#00a000")
     s.key("Tab")
     s.click(cx + 391, cy + 381)  # its OK
     s.wait_gone(chooser)
@@ -365,6 +450,7 @@ def day(s):
     s.screenshot("graph_options_sheet")
     s.click(left + 601, top + 375)  # OK
     s.wait_gone(sheet)
+    s.ready()
     s.screenshot("graph_edited")
 
     # The right button offers the Proc menu; its last item saves the graph
@@ -379,12 +465,12 @@ def day(s):
     s.screenshot("graph_save_dialog")
     s.key("Return")
     s.wait_gone(save)
-    saved = s.wait_for_file("GL.png")
+    saved = s.written("GL.png")
     if green_pixels(saved) < 200:
         raise Failure(f"{saved} does not draw the green line the sheet chose")
 
     # An equation: its Proc > Forecast... opens the dialog and forecasts.
-    s.click(500, 33)
+    s.command_window()
     s.type_line("equation eq1.ls y c x")
     s.type_line("show eq1")
     s.key("F5")
@@ -394,21 +480,23 @@ def day(s):
     s.screenshot("forecast_dialog")
     s.key("Return")
     s.wait_gone(forecast)
+    s.ready()
     s.screenshot("forecast_evaluation")
     # View > Stability Diagnostics > Chow Breakpoint Test... asks its date.
     s.click(300, 450)
     s.key("alt+v", "s", "c")
     chow = s.window_titled("Chow Tests")
-    s.xdotool("type", "--delay", "20", "1980")
+    s.type("1980")
     s.screenshot("chow_dialog")
     s.key("Return")
     s.wait_gone(chow)
+    s.ready()
     s.screenshot("chow_result")
 
     # What the dialogs made, against a least squares fit of our own.
-    s.click(500, 33)
+    s.command_window()
     s.type_line("run windowed_day_check.prg")
-    with open(s.wait_for_file("day_done.txt"), encoding="latin-1") as f:
+    with open(s.written("day_done.txt"), encoding="latin-1") as f:
         words = f.read().split()
     if words[:2] != ["forecast", "40"] or words[2] != "rmse" or words[4:8] != ["z1962", "99", "w1962", "6"]:
         raise Failure(f"day_done.txt holds {words}")
@@ -420,7 +508,7 @@ def day(s):
     # Options > General Options... opens on its Appearance page, whose labels
     # show one "&" each (the picture is kept for people to look at); Esc
     # closes the sheet.
-    s.click(500, 33)
+    s.command_window()
     s.key("alt+t", "o")
     options = s.window_titled("General Options")
     s.screenshot("general_options_appearance")
@@ -431,7 +519,7 @@ def day(s):
     # keyboard when a dialog closes: its keys then reach the command window
     # as typed letters, and a menu's Alt key is no shortcut. A click gives
     # it back, as at every other Alt key of the day.
-    s.click(500, 33)
+    s.command_window()
     before = {window for window, _, _ in s.top_windows()}
     s.key("alt+w")
     s.screenshot("window_menu")
@@ -444,43 +532,45 @@ def day(s):
     s.screenshot("ctrl_tab")
     # The command window's edge dragged down: the windows under it move
     # below it; dragged back up, the line being typed stays in view.
-    s.click(500, 33)
+    s.command_window()
     edge = 50  # under the 30 pixels of the command window's first start
     for drag in ((edge, edge + 200), (edge + 200, edge + 30)):
         s.xdotool("mousemove", "500", str(drag[0]))
         s.xdotool("mousedown", "1")
+        s.sync()
         for step in range(1, 11):
             s.xdotool("mousemove", "500", str(drag[0] + (drag[1] - drag[0]) * step // 10))
-            time.sleep(0.05)
+            s.sync()
         s.xdotool("mouseup", "1")
-        time.sleep(0.8)
+        s.ready()
         s.screenshot("command_taller" if drag[1] > drag[0] else "command_lower")
 
     # New Object > SSpace, named SS1: its window opens on the specification
     # with the keys in it; the typed signal is estimated.
-    s.click(500, 33)
+    s.command_window()
     s.key("alt+o")
     s.key("n")
     new = s.window_titled("New Object")
-    s.xdotool("type", "--delay", "20", "ss")
+    s.type("ss")
     s.key("Tab")
     s.key("ctrl+a")
-    s.xdotool("type", "--delay", "20", "ss1")
+    s.type("ss1")
     s.screenshot("new_object_sspace")
     s.key("Return")
     s.wait_gone(new)
+    s.ready()
     # A constant level as the state: with it diffuse, the slope is that of
     # least squares.
-    s.xdotool("type", "--delay", "25", "@signal y = sv1 + c(2)*x + [var = exp(c(3))]")
+    s.type("@signal y = sv1 + c(2)*x + [var = exp(c(3))]")
     s.key("Return")
-    s.xdotool("type", "--delay", "25", "@state sv1 = sv1(-1)")
+    s.type("@state sv1 = sv1(-1)")
     s.screenshot("sspace_specification")
-    s.click(500, 33)
+    s.command_window()
     s.key("ctrl+End")  # the prompt, under the lines the taller window shows
     s.type_line("ss1.ml")
     s.screenshot("sspace_estimated")
     s.type_line("run windowed_day_sspace.prg")
-    with open(s.wait_for_file("sspace_done.txt"), encoding="latin-1") as f:
+    with open(s.written("sspace_done.txt"), encoding="latin-1") as f:
         words = f.read().split()
     slope = least_squares()[1]
     if words[:1] != ["sspace"] or abs(float(words[1]) - slope) > 1e-6 * abs(slope):
@@ -498,7 +588,7 @@ def main():
         day(s)
         print(f"{s.shots} screenshots in {artifacts}")
         return 0
-    except (Failure, PictureError) as failure:
+    except (Failure, PictureError, RoundTripError) as failure:
         print(failure)
         try:
             s.screenshot("failure")
