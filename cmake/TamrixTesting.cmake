@@ -12,6 +12,10 @@ find_package(GTest REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Test)
 set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 
+# The BLAS kernels every test runs with (cmake/BlasKernelForTests.cmake).
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${PROJECT_SOURCE_DIR}/cmake/BlasKernelForTests.cmake)
+
 # The shards of each binary: a quarter of the processors this configuration
 # may use (so the CPU affinity of `taskset` counts), rounded up. More shards
 # spread one binary's tests over more processors; each costs a start, and
