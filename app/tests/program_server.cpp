@@ -21,9 +21,15 @@
 //   differs from the server's; the folder or a file cannot be opened), and
 //   the runner starts one.
 //
+// A child leaves as a returning `main` does, through `exit`, and the leak
+// check at its end runs as at a fresh start's, after the static objects and
+// the libraries have let go of what they hold. Only the address checker's
+// undoing of its marks around each global variable is left out (below).
+//
 // --plant NAME makes the server wrong in one way, for the runner's self-test
 // to show that its comparison of served and fresh runs catches it.
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -31,6 +37,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +52,32 @@ extern "C" char** environ;
 
 namespace {
 
-enum class Plant { None, LoseStandardError, KeepServerFolder, UnflushedOutput, ThreadBeforeFork };
+using UnregisterGlobals = void (*)(void*, uintptr_t);
+
+// The address checker's own, which this program's stands in front of.
+const UnregisterGlobals checkerUnregisterGlobals =
+    reinterpret_cast<UnregisterGlobals>(::dlsym(RTLD_NEXT, "__asan_unregister_globals"));
+
+// Set in a child once its program has returned and the child exits.
+bool childEnding = false;
+
+}  // namespace
+
+// Called by each module's destructor, at the exit and when a library is
+// unloaded, to clear the address checker's marks around the module's global
+// variables. At a child's exit the marks can stay (an access past a global's
+// end in a later destructor is then still an error), and clearing them
+// writes to every page of marks the child shares with the server, so that
+// the system copies each first: a cost every program of the suite paid. The
+// leak check does not read them. Elsewhere the checker's own runs.
+extern "C" void __asan_unregister_globals(void* globals, uintptr_t count) {
+  if (childEnding || checkerUnregisterGlobals == nullptr) return;
+  checkerUnregisterGlobals(globals, count);
+}
+
+namespace {
+
+enum class Plant { None, LoseStandardError, KeepServerFolder, UnflushedOutput, ThreadBeforeFork, LeakInChild };
 
 [[nodiscard]] bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -157,6 +189,13 @@ int threadCount() {
 // a start's are on its first stack.
 char** volatile childArguments = nullptr;
 
+// A block that no pointer holds once this returns, for the leak check to find.
+void* volatile plantedBlock = nullptr;
+[[gnu::noinline]] void leakBlock() {
+  plantedBlock = std::malloc(64);
+  plantedBlock = nullptr;
+}
+
 // In the child: the request's folder, files and environment, then the
 // program's entry and the exit a returning `main` takes. A set-up that fails
 // writes its reason on `report` and ends the child without running anything.
@@ -190,7 +229,10 @@ char** volatile childArguments = nullptr;
   program_invocation_short_name = slash != nullptr ? const_cast<char*>(slash + 1) : arguments[0];
   // Every descriptor but the three standard ones goes, as for a fresh start.
   ::close_range(3, ~0u, 0);
-  std::exit(tamrix::runProgram(static_cast<int>(argc), arguments));
+  if (plant == Plant::LeakInChild) leakBlock();
+  const int status = tamrix::runProgram(static_cast<int>(argc), arguments);
+  childEnding = true;
+  std::exit(status);
 }
 
 void* sleepForever(void*) {
@@ -281,6 +323,8 @@ int main(int argc, char** argv) {
         plant = Plant::UnflushedOutput;
       else if (name == "thread-before-fork")
         plant = Plant::ThreadBeforeFork;
+      else if (name == "leak-in-child")
+        plant = Plant::LeakInChild;
       else
         return 2;
     } else if (argc != 2) {
