@@ -8,6 +8,7 @@
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
@@ -28,12 +29,11 @@ constexpr ControlTemplate kRegComponentsControls[] = {
 constexpr DialogTemplate kRegComponentsTemplate{
     "REG_COMPONENTS", "Register Components", {314, 170}, "MS Shell Dlg", 8, kRegComponentsControls};
 
-constexpr int32_t kYesToAll = 160;
 constexpr ControlTemplate kNewTdxControls[] = {
     {368, ControlKind::Static, "", {7, 7, 250, 40}},
-    {6, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
-    {kYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
-    {7, ControlKind::Button, "&No", {172, 54, 60, 14}},
+    {ui::kAnswerYes, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
+    {ui::kAnswerYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
+    {ui::kAnswerNo, ControlKind::Button, "&No", {172, 54, 60, 14}},
 };
 constexpr DialogTemplate kNewTdxTemplate{"NEW_TDX", "New Database Extension", {264, 76}, "MS Shell Dlg", 8,
                                          kNewTdxControls};
@@ -95,7 +95,7 @@ class NewTdxDialog final : public StaticTextsDialog {
 
  protected:
   void onCommand(int32_t id) override {
-    if (id == 6 || id == kYesToAll || id == 7) {
+    if (id == ui::kAnswerYes || id == ui::kAnswerYesToAll || id == ui::kAnswerNo) {
       endWithValues(id);
       return;
     }
