@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "lang/eval/evaluator.h"
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
@@ -20,12 +21,6 @@
 
 namespace tamrix::evalfn {
 namespace {
-
-constexpr int32_t kElementReference = 259;
-constexpr int32_t kName = 261;
-constexpr int32_t kNot = 277;
-constexpr int32_t kIsNA = 1204;
-constexpr int32_t kNotNA = 1704;
 
 // What a subtree reads: nothing over the observations, a series, or a whole
 // matrix-family object (which keeps the matrix meaning of the operators).
@@ -58,13 +53,13 @@ int32_t nameKind(ParseNode& n) {
 }
 
 Reads readsOf(ParseNode& n) {
-  if (n.nodeKind == kName) {
+  if (n.nodeKind == kNameNode) {
     const int32_t k = nameKind(n);
     if (isSeriesKind(k)) return Reads::kSeries;
     return isWholeMatrixKind(k) ? Reads::kMatrix : Reads::kNothing;
   }
-  if (n.nodeKind == kElementReference && n.childCount() >= 1 && n.child(0) != nullptr &&
-      n.child(0)->nodeKind == kName) {
+  if (n.nodeKind == kIndexedNode && n.childCount() >= 1 && n.child(0) != nullptr &&
+      n.child(0)->nodeKind == kNameNode) {
     // x(k) of a series is the series at a lag, g(i) a group's member; an
     // element of a matrix is a number.
     const int32_t k = nameKind(*n.child(0));
@@ -160,8 +155,8 @@ bool writeNode(ParseNode& n, std::string& out) {
   if (threadErrorPending()) return false;
   if (readsOf(n) != Reads::kSeries) return writeValue(n, out);
   const int32_t code = n.nodeKind;
-  if (code == kName) return writeValue(n, out);
-  if (code == kElementReference) {
+  if (code == kNameNode) return writeValue(n, out);
+  if (code == kIndexedNode) {
     NodeValue object = n.argument(0, true);
     if (threadErrorPending()) return false;
     return isSeriesKind(object.kind()) ? writeLagged(n, out) : writeValue(n, out);
@@ -175,12 +170,12 @@ bool writeNode(ParseNode& n, std::string& out) {
     out += ")";
     return true;
   }
-  if (code == kNegateNode || code == kNot || code == kIsNA || code == kNotNA) {
+  if (code == kNegateNode || code == kNotNode || code == evalcode::kIsNA || code == evalcode::kNotNA) {
     if (n.childCount() != 1) return false;
-    out += code == kNegateNode ? "(-(" : code == kIsNA ? "(@ISNA(" : "(NOT (";
-    if (code == kNotNA) out += "@ISNA(";
+    out += code == kNegateNode ? "(-(" : code == evalcode::kIsNA ? "(@ISNA(" : "(NOT (";
+    if (code == evalcode::kNotNA) out += "@ISNA(";
     if (!writeChild(n, 0, out)) return false;
-    out += code == kNotNA ? ")))" : "))";
+    out += code == evalcode::kNotNA ? ")))" : "))";
     return true;
   }
   // A function series expressions lack (a matrix function) keeps the
@@ -200,10 +195,10 @@ bool writeNode(ParseNode& n, std::string& out) {
 }  // namespace
 
 bool isSeriesExpression(ParseNode& node) {
-  if (node.nodeKind == kName) return false;
+  if (node.nodeKind == kNameNode) return false;
   // x(k) and g(i) are read as they stand: a series at a lag, a group's member.
-  if (node.nodeKind == kElementReference && node.childCount() >= 1 && node.child(0) != nullptr &&
-      node.child(0)->nodeKind == kName)
+  if (node.nodeKind == kIndexedNode && node.childCount() >= 1 && node.child(0) != nullptr &&
+      node.child(0)->nodeKind == kNameNode)
     return false;
   return readsOf(node) == Reads::kSeries;
 }
