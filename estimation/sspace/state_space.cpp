@@ -27,6 +27,7 @@
 #include "lang/command/declared_object.h"
 #include "objects/date_base.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -76,7 +77,6 @@ constexpr int32_t kMakeModelProc = 210;
 // Member codes.
 constexpr int32_t kFilterMember = 232;
 constexpr int32_t kSignalCountMember = sysmember::kEquationCount;
-constexpr int32_t kTextMembersFrom = 100001;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
@@ -233,7 +233,7 @@ std::string StateSpace::estimationCommand() const { return mlCommandText(options
 
 void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (threadErrorPending()) return;
-  if (code >= kTextMembersFrom) {
+  if (code >= textmember::kLineCount) {
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }

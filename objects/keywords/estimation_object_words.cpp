@@ -5,8 +5,9 @@
 // stored under the same key; 201-205 are the coefficients, their covariance,
 // the residual covariance, standard errors and t-statistics; 235-241 the
 // estimation's command, sample, options, method, specification, substituted
-// specification and degrees of freedom; 100001-100004 the members of the
-// specification text, shared with text objects. Factor objects number their
+// specification and degrees of freedom (estmember, with the system
+// statistics in sysmember); 100001-100004 the members of the specification
+// text, shared with text objects (textmember). Factor objects number their
 // own statistics (0, 201-279).
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/object_word_parts.h"
+#include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "runtime/type_codes.h"
 
@@ -320,11 +322,11 @@ constexpr KeywordRecord kSystemMembers[] = {
     {"@METHOD", kScalarMember, estmember::kMethod},
     {"@OPTIONS", kScalarMember, estmember::kOptions},
     {"@SPEC", kScalarMember, estmember::kSpecification},
-    {"@LINECOUNT", kScalarMember, 100001},
-    {"@COUNT", kScalarMember, 100001},
-    {"@LINE", kScalarMember, 100002},
-    {"@SVECTOR", kMatrixMember, 100003},
-    {"@SVECTORNB", kMatrixMember, 100004},
+    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
+    {"@COUNT", kScalarMember, textmember::kLineCount},
+    {"@LINE", kScalarMember, textmember::kLine},
+    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
+    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
     kKeywordTableEnd,
 };
 
@@ -516,11 +518,11 @@ constexpr KeywordRecord kStateSpaceMembers[] = {
     {"@SM_STATEERRSE", kScalarMember, 232},
     {"@SM_STATEERRSTD", kScalarMember, 232},
     {"@SM_CROSSERRCOV", kScalarMember, 232},
-    {"@LINECOUNT", kScalarMember, 100001},
-    {"@COUNT", kScalarMember, 100001},
-    {"@LINE", kScalarMember, 100002},
-    {"@SVECTOR", kMatrixMember, 100003},
-    {"@SVECTORNB", kMatrixMember, 100004},
+    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
+    {"@COUNT", kScalarMember, textmember::kLineCount},
+    {"@LINE", kScalarMember, textmember::kLine},
+    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
+    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
     kKeywordTableEnd,
 };
 
@@ -556,11 +558,11 @@ constexpr KeywordRecord kLikelihoodMembers[] = {
     {"@SMPL", kScalarMember, estmember::kSample},
     {"@METHOD", kScalarMember, estmember::kMethod},
     {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@LINECOUNT", kScalarMember, 100001},
-    {"@COUNT", kScalarMember, 100001},
-    {"@LINE", kScalarMember, 100002},
-    {"@SVECTOR", kMatrixMember, 100003},
-    {"@SVECTORNB", kMatrixMember, 100004},
+    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
+    {"@COUNT", kScalarMember, textmember::kLineCount},
+    {"@LINE", kScalarMember, textmember::kLine},
+    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
+    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
     kKeywordTableEnd,
 };
 
