@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/component_registration.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/message_styles.h"
@@ -19,10 +20,16 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 
 constexpr ControlTemplate kRegComponentsControls[] = {
-    {367, ControlKind::Static, "Some Tamrix components require registration/installation.", {7, 7, 300, 10}},
-    {369, ControlKind::ListBox, "", {7, 20, 300, 90}},
-    {364, ControlKind::CheckBox, "&Stop daily check of component registration", {7, 116, 220, 10}},
-    {368, ControlKind::Static, "Register components?", {7, 132, 300, 10}},
+    {regcomponents::kIntroText,
+     ControlKind::Static,
+     "Some Tamrix components require registration/installation.",
+     {7, 7, 300, 10}},
+    {regcomponents::kComponentList, ControlKind::ListBox, "", {7, 20, 300, 90}},
+    {regcomponents::kStopDailyCheck,
+     ControlKind::CheckBox,
+     "&Stop daily check of component registration",
+     {7, 116, 220, 10}},
+    {regcomponents::kQuestionText, ControlKind::Static, "Register components?", {7, 132, 300, 10}},
     {1, ControlKind::DefaultButton, "&Yes", {196, 148, 50, 14}},
     {2, ControlKind::Button, "&No", {254, 148, 50, 14}},
 };
@@ -63,7 +70,7 @@ class RegComponentsDialog final : public StaticTextsDialog {
  protected:
   void onInitialise() override {
     StaticTextsDialog::onInitialise();
-    auto* lines = qobject_cast<QListWidget*>(item(kComponentListId));
+    auto* lines = qobject_cast<QListWidget*>(item(regcomponents::kComponentList));
     if (lines == nullptr) return;
     auto* table = new QTreeWidget(lines->parentWidget());
     table->setObjectName("componentTable");
@@ -74,7 +81,8 @@ class RegComponentsDialog final : public StaticTextsDialog {
     table->setColumnWidth(0, 190);
     table->setColumnWidth(1, 170);
     table->header()->setStretchLastSection(true);
-    for (const QString& line : ui::qt::toQString(record().text(kComponentListId)).split('\n', Qt::SkipEmptyParts)) {
+    const QString text = ui::qt::toQString(record().text(regcomponents::kComponentList));
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
       const qsizetype tab = line.indexOf('\t');
       auto* row = new QTreeWidgetItem(table);
       row->setText(0, (tab < 0 ? line : line.left(tab)).left(255));
@@ -83,9 +91,6 @@ class RegComponentsDialog final : public StaticTextsDialog {
     lines->hide();
     table->show();
   }
-
- private:
-  static constexpr int32_t kComponentListId = 369;
 };
 
 // Its three buttons end it with their own answers.
