@@ -33,9 +33,11 @@
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
 #include "lang/keywords/expression_keywords.h"
+#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -358,16 +360,16 @@ double compareNumbers(int32_t code, double a, double b) {
   switch (code) {
     case evalcode::kEqual: return na || nb ? NA : (a == b ? 1 : 0);
     case evalcode::kNotEqual: return na || nb ? NA : (a != b ? 1 : 0);
-    case 269: return na || nb ? NA : (a >= b ? 1 : 0);
-    case 270: return na || nb ? NA : (a <= b ? 1 : 0);
-    case 273: return na || nb ? NA : (a > b ? 1 : 0);
-    case 274: return na || nb ? NA : (a < b ? 1 : 0);
-    case 276: return na || nb ? NA : (a == 0 || b == 0 ? 0 : 1);
-    case 275:
+    case scan_token::kGreaterEqual: return na || nb ? NA : (a >= b ? 1 : 0);
+    case scan_token::kLessEqual: return na || nb ? NA : (a <= b ? 1 : 0);
+    case scan_token::kGreater: return na || nb ? NA : (a > b ? 1 : 0);
+    case scan_token::kLess: return na || nb ? NA : (a < b ? 1 : 0);
+    case keyword_token::kAnd: return na || nb ? NA : (a == 0 || b == 0 ? 0 : 1);
+    case keyword_token::kOr:
       if (na) return !nb && b != 0 ? 1 : NA;
       if (nb) return a != 0 ? 1 : NA;
       return a != 0 || b != 0 ? 1 : 0;
-    case 277: return na ? NA : (a == 0 ? 1 : 0);
+    case kNotNode: return na ? NA : (a == 0 ? 1 : 0);
     case evalcode::kIsNA: return na ? 1 : 0;
     case evalcode::kNotNA: return na ? 0 : 1;
     case evalcode::kEqualNA: return na ? (nb ? 1 : 0) : (nb ? 0 : (a == b ? 1 : 0));
@@ -408,17 +410,17 @@ double compareTexts(int32_t code, std::string a, std::string b) {
   switch (code) {
     case evalcode::kEqual: return ea || eb ? NA : (a == b ? 1 : 0);
     case evalcode::kNotEqual: return ea || eb ? NA : (a != b ? 1 : 0);
-    case 275: return !ea || !eb ? 1 : 0;
-    case 276: return !ea && !eb ? 1 : 0;
+    case keyword_token::kOr: return !ea || !eb ? 1 : 0;
+    case keyword_token::kAnd: return !ea && !eb ? 1 : 0;
     default: break;
   }
   if (ea || eb) return 0;
   const int c = collate(a, b);
   switch (code) {
-    case 269: return c >= 0 ? 1 : 0;
-    case 270: return c <= 0 ? 1 : 0;
-    case 273: return c > 0 ? 1 : 0;
-    case 274: return c < 0 ? 1 : 0;
+    case scan_token::kGreaterEqual: return c >= 0 ? 1 : 0;
+    case scan_token::kLessEqual: return c <= 0 ? 1 : 0;
+    case scan_token::kGreater: return c > 0 ? 1 : 0;
+    case scan_token::kLess: return c < 0 ? 1 : 0;
     case evalcode::kEqualNA: return c == 0 ? 1 : 0;
     default: return c != 0 ? 1 : 0;  // @NEQNA
   }
@@ -428,9 +430,9 @@ bool relationHolds(int32_t code, double a, double b) {
   switch (code) {
     case evalcode::kEqual: return a == b;
     case evalcode::kNotEqual: return a != b;
-    case 269: return a >= b;
-    case 270: return a <= b;
-    case 273: return a > b;
+    case scan_token::kGreaterEqual: return a >= b;
+    case scan_token::kLessEqual: return a <= b;
+    case scan_token::kGreater: return a > b;
     default: return a < b;
   }
 }
@@ -459,7 +461,7 @@ double compareMatrices(int32_t code, const BaseMatrix& m, const BaseMatrix* othe
 }
 
 bool isOneOperandTest(int32_t code) {
-  return code == 277 || code == evalcode::kIsNA || code == evalcode::kNotNA || code == evalcode::kIsEmpty;
+  return code == kNotNode || code == evalcode::kIsNA || code == evalcode::kNotNA || code == evalcode::kIsEmpty;
 }
 
 NodeValue evaluateComparison(ParseNode& n) {
@@ -498,7 +500,7 @@ NodeValue evaluateComparison(ParseNode& n) {
     return NodeValue::number(compareTexts(code, a, right.asText()));
   }
   if (auto* m = isMatrixKind(lk) ? dynamic_cast<BaseMatrix*>(left.obj) : nullptr) {
-    if (one || code == 275 || code == 276) {
+    if (one || code == keyword_token::kOr || code == keyword_token::kAnd) {
       fail(130);
       return {};
     }

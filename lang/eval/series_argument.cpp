@@ -7,8 +7,10 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
+#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/rpn/opcodes.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -115,16 +117,16 @@ const char* operatorText(int32_t code) {
     case '*': return "*";
     case '/': return "/";
     case '^': return "^";
-    case 269: return ">=";
-    case 270: return "<=";
-    case 271:
+    case scan_token::kGreaterEqual: return ">=";
+    case scan_token::kLessEqual: return "<=";
+    case scan_token::kEqualEqual:
     case 296: return "=";
-    case 272:
+    case scan_token::kNotEqual:
     case 297: return "<>";
-    case 273: return ">";
-    case 274: return "<";
-    case 275: return " OR ";
-    case 276: return " AND ";
+    case scan_token::kGreater: return ">";
+    case scan_token::kLess: return "<";
+    case keyword_token::kOr: return " OR ";
+    case keyword_token::kAnd: return " AND ";
     default: return nullptr;
   }
 }
