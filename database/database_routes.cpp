@@ -230,9 +230,9 @@ bool DatabaseRoutes::deleteEntries(const vstring& database, const vstring& names
   int32_t deleted = 0;
   for (const std::string& name : list) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
-    if (!commandProcessorState().programRunning && answer != transfer::kYesToAll)
+    if (!commandProcessorState().programRunning && answer != ui::kAnswerYesToAll)
       answer = ui::messageBox("MSG_QUESTION_YANC", "Delete " + name + " from " + shownDatabase + "?");
-    if (answer != ui::kAnswerYes && answer != transfer::kYesToAll) continue;
+    if (answer != ui::kAnswerYes && answer != ui::kAnswerYesToAll) continue;
     if (open != nullptr) {
       ++deleted;
       (void)open->deleteEntries(name, deleted % kDeletesPerFlush == 0);

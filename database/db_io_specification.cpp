@@ -10,6 +10,8 @@
 #include "dbengine/api/tx_dbase.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -23,15 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kEngineNotFound = 104;
-constexpr int32_t kEngineExists = 106;
-constexpr int32_t kEnginePasswordRequired = 202;
-constexpr int32_t kEngineLoginInvalid = 304;
-constexpr int32_t kEngineIllegalName = 500;
-constexpr int32_t kEngineNoObject = 501;
-constexpr int32_t kEngineObjectExists = 502;
-constexpr int32_t kEngineUpToDate = 512;
-constexpr int32_t kEngineAborted = 902;
 constexpr int32_t kEngineCacheFull = 1400;
 constexpr int32_t kEngineRefreshList = 1528;
 constexpr int32_t kEngineLibraryInit = 1603;
@@ -170,10 +163,10 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     if (result == 0) break;
     handle = -1;
     const int32_t code = get_errno();
-    if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
+    if (code == kErrorPasswordRequired || code == kErrorLoginInvalid) {
       (void)clear_error();
-      if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, code == kEnginePasswordRequired, false,
-                               true)) {
+      if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, code == kErrorPasswordRequired,
+                               false, true)) {
         threadErrorSet(errorcode::kSilentStop);
         return -1;
       }
@@ -254,21 +247,23 @@ int32_t DBIOSpecification::translateCode(int32_t code, std::string engineMessage
   const std::string& text = lastEngineText_;
   const std::string quoted = quotedNameOf(text);
   switch (code) {
-    case kEngineNotFound: {
+    case kErrorFileMissing: {
       const std::string detail = text.starts_with("file '") ? " The DB " + text : text;
       setEngineFailure(errorcode::kDatabaseNotFound, detail);
       break;
     }
-    case kEngineExists: threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(asciiUpperCopy(quoted).c_str()), vstring()); break;
-    case kEngineIllegalName:
+    case kErrorFileExists:
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(asciiUpperCopy(quoted).c_str()), vstring());
+      break;
+    case kErrorIllegalObjectName:
       threadErrorSetWithTexts(kIllegalDatabaseName, vstring(quoted.c_str()), vstring());
       break;
-    case kEngineNoObject:
+    case kErrorObjectMissing:
       threadErrorSetWithTexts(errorcode::kNotFound,
                               vstring(asciiUpperCopy(entry_.alias + "::" + quoted).c_str()), vstring());
       break;
-    case kEngineObjectExists: setEngineFailure(errorcode::kObjectExists, "in " + entry_.name); break;
-    case kEngineUpToDate: setEngineFailure(kUpToDateError, asciiUpperCopy(quoted)); break;
+    case kErrorObjectNameInUse: setEngineFailure(errorcode::kObjectExists, "in " + entry_.name); break;
+    case kErrorAlreadyUpToDate: setEngineFailure(kUpToDateError, asciiUpperCopy(quoted)); break;
     case kEngineCacheFull:
       prunePending = true;
       return 1;
@@ -328,15 +323,15 @@ std::optional<std::string> formatTextWithLogin(std::string_view databaseName, st
       return std::string(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(length)));
     }
     const int32_t code = get_errno();
-    if (code == kEnginePasswordRequired || code == kEngineLoginInvalid) {
+    if (code == kErrorPasswordRequired || code == kErrorLoginInvalid) {
       (void)clear_error();
-      if (!promptDatabaseLogin(user, password, databaseName, code == kEnginePasswordRequired, false, true)) {
+      if (!promptDatabaseLogin(user, password, databaseName, code == kErrorPasswordRequired, false, true)) {
         threadErrorSet(errorcode::kSilentStop);
         return std::nullopt;
       }
       continue;
     }
-    if (code == kEngineAborted) {
+    if (code == kErrorUserAbort) {
       (void)clear_error();
       threadErrorSet(errorcode::kSilentStop);
       return std::nullopt;

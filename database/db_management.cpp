@@ -17,6 +17,7 @@
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/common/db_exception.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -362,8 +363,6 @@ bool DBIOSpecification::listObjects(std::string& target, std::string_view query,
 namespace tamrix {
 namespace {
 
-constexpr int32_t kEngineObjectExists = 502;
-constexpr int32_t kYesToAll = 160;
 constexpr int32_t kSkipExisting = 161;
 constexpr int32_t kProtectExisting = 164;
 constexpr int32_t kProposalEdit = 1810;
@@ -424,7 +423,7 @@ int32_t DBIOSpecification::copyObject(DBIOSpecification* source, std::string_vie
     DatabaseBusyScope busy;
     if (source == nullptr || sameDatabase(source->entry(), entry_)) {
       if (copy_record_by_name(handle_, std::string(name).c_str(), target.c_str(), overwrite ? 1 : 0) != 0) {
-        const bool exists = get_errno() == kEngineObjectExists;
+        const bool exists = get_errno() == kErrorObjectNameInUse;
         (void)translateEngineError();
         inUse = exists ? 1 : 0;
       }
@@ -437,7 +436,7 @@ int32_t DBIOSpecification::copyObject(DBIOSpecification* source, std::string_vie
                                                  target.c_str(), overwrite ? 1 : 0);
       const int32_t engineCode = failed != 0 ? get_errno() : 0;
       (void)source->close();
-      if (engineCode == kEngineObjectExists) {
+      if (engineCode == kErrorObjectNameInUse) {
         (void)clear_error();
         inUse = 1;
       } else if (engineCode != 0) {
@@ -457,7 +456,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
                                        std::string_view destinationName, int32_t& answer, int32_t& nameAnswer,
                                        txDatabase* destination) {
   std::string target = withoutTrailingGroup(asciiUpperCopy(destinationName));
-  int32_t inUse = copyObject(&source, name, answer == kYesToAll, target);
+  int32_t inUse = copyObject(&source, name, answer == ui::kAnswerYesToAll, target);
   for (int32_t attempt = 1; currentThreadErrorCode() == kIllegalDatabaseName; ++attempt) {
     threadErrorClear();
     char buffer[301] = {};
@@ -469,7 +468,8 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       return;
     }
     target = asciiUpperCopy(std::string_view(buffer, strnlen(buffer, 300)));
-    if (!commandProcessorState().programRunning && nameAnswer != kYesToAll && (changed != 0 || attempt > 1)) {
+    if (!commandProcessorState().programRunning && nameAnswer != ui::kAnswerYesToAll &&
+        (changed != 0 || attempt > 1)) {
       ui::DialogRequest request;
       request.templateName = "DB_BadObjName2";
       request.caption = "Invalid Object Name";
@@ -483,14 +483,14 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
       target = asciiUpperCopy(reply.values.text(kProposalEdit));
     }
     if (asciiLowerCopy(target) != asciiLowerCopy(destinationName))
-      inUse = copyObject(&source, name, answer == kYesToAll, target);
-    if (commandProcessorState().programRunning || nameAnswer == kYesToAll) break;
+      inUse = copyObject(&source, name, answer == ui::kAnswerYesToAll, target);
+    if (commandProcessorState().programRunning || nameAnswer == ui::kAnswerYesToAll) break;
   }
   bool copied = inUse == 0;
   if (inUse == 1) {
     threadErrorClear();
     if (answer == kProtectExisting) return;
-    if (answer != kYesToAll && answer != kSkipExisting) {
+    if (answer != ui::kAnswerYesToAll && answer != kSkipExisting) {
       if (commandProcessorState().programRunning) {
         answer = ui::kAnswerYes;
       } else {
@@ -499,7 +499,8 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
         answer = ui::messageBox("MSG_QUESTION_YANC", question);
       }
     }
-    if (answer == ui::kAnswerYes || answer == kYesToAll) copied = copyObject(&source, name, true, target) == 0;
+    if (answer == ui::kAnswerYes || answer == ui::kAnswerYesToAll)
+      copied = copyObject(&source, name, true, target) == 0;
   }
   if (!threadErrorPending() && destination != nullptr && copied) destination->replaceEntry(target);
 }

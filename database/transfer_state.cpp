@@ -206,7 +206,7 @@ bool TransferState::prepareNames(const nobject& object, bool ask) {
   pattern = asciiLowerCopy(pattern);
   expandedName = replaceStars(pattern, sourceName);
   currentAnswer = lastAnswer;
-  if (currentAnswer != transfer::kNoDialog && currentAnswer != transfer::kYesToAll && ask &&
+  if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll && ask &&
       !commandProcessorState().programRunning) {
     // The rename dialog belongs to the paste-special dialogs, which take
     // their defaults until they exist: "OK" with the pattern unchanged.
@@ -238,7 +238,7 @@ bool TransferState::confirmReplace(const nobject& existing, const vstring& name,
   const bool overwriteOnly = !mergeAllowed || makesLink;
   const int32_t answer = ui::messageBox(overwriteOnly ? "DB_OverwriteAll" : "DB_OverwriteMergeAll", text);
   mode = answer;
-  return answer == transfer::kYes || answer == transfer::kYesToAll || answer == transfer::kMerge ||
+  return answer == transfer::kYes || answer == ui::kAnswerYesToAll || answer == transfer::kMerge ||
          answer == transfer::kMergeAnswer;
 }
 
@@ -277,7 +277,7 @@ bool TransferState::chooseSeriesTransfer(const series& s, const workfile& source
     ui::setStatusText("No default paste available - Calling Paste Special");
     currentAnswer = transfer::kYes;
   }
-  if (currentAnswer != transfer::kNoDialog && currentAnswer != transfer::kYesToAll) {
+  if (currentAnswer != transfer::kNoDialog && currentAnswer != ui::kAnswerYesToAll) {
     // The paste-special dialog takes its defaults until it exists: the
     // settings worked out above, as in a program.
     currentAnswer = transfer::kYes;

@@ -34,7 +34,6 @@ inline constexpr int32_t kCancelled = 2;
 inline constexpr int32_t kYes = 6;
 inline constexpr int32_t kSkip = 7;
 inline constexpr int32_t kCancelAll = 2;
-inline constexpr int32_t kYesToAll = 160;
 inline constexpr int32_t kMergeAnswer = 165;
 inline constexpr int32_t kNoDialog = 163;
 }  // namespace transfer

@@ -186,7 +186,7 @@ ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int3
 int32_t ProgramRunContext::classifyName(std::string_view name) {
   vstring text;
   text.assignView(name);
-  if (text.isNumericText()) return symbol_kind::kNumber;
+  if (text.isNumericText()) return scan_token::kNumber;
   if (const Page* page = currentPage(); page != nullptr) {
     vstring upper(text);
     upper.upperCaseAll();

@@ -25,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kUnableToLoad = 2026;
 constexpr int32_t kIncompatible = 2027;
 
@@ -80,7 +79,7 @@ class LoadedEngines {
 bool fitsField(const std::string& path) {
   if (static_cast<int32_t>(path.size()) <= tramo::kPathFieldLength) return true;
   threadErrorSetWithTexts(
-      kWholeMessage,
+      errorcode::kMessageText,
       vstring(("The path " + path + " is longer than the " + std::to_string(tramo::kPathFieldLength) +
                " characters TRAMO/SEATS accepts. Set a shorter temporary folder.")
                   .c_str()),

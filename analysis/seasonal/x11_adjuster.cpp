@@ -39,7 +39,6 @@ constexpr int32_t kHolidayNeedsMultiplicative = 237;
 constexpr int32_t kSpansTooShort = 238;
 constexpr int32_t kInternalX11Error = 245;
 constexpr int32_t kMonthlyOnly = 291;
-constexpr int32_t kWholeMessage = 998;
 constexpr int32_t kCannotExecute = 1111;
 constexpr int32_t kBadlyScaled = 1116;
 
@@ -155,8 +154,8 @@ bool X11Adjuster::setOptions(bool additive, int32_t tradingDay, int32_t holiday,
   }
   if (holiday_ != 0 && yearOf(sample_->lastObservation()) >= 2100) {
     threadErrorSetWithTexts(
-        kWholeMessage, vstring("Holiday adjustments for samples beyond year 2100 are not available in X11."),
-        vstring());
+        errorcode::kMessageText,
+        vstring("Holiday adjustments for samples beyond year 2100 are not available in X11."), vstring());
     return false;
   }
   ready_ = checkData();
@@ -291,7 +290,7 @@ bool X11Adjuster::checkProgram() {
   oldProgram_ = *modified < kOldProgramBefore;
   if (*modified < kNoHolidaysPast2000 && holiday_ != 0 && yearOf(sample_->lastObservation()) >= 2000) {
     threadErrorSetWithTexts(
-        kWholeMessage,
+        errorcode::kMessageText,
         vstring("This version of X11 will not perform holiday adjustments beyond year 2000. "
                 "Newer X11 modules are available from the U.S. Census Bureau."),
         vstring());

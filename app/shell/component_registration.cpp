@@ -29,11 +29,6 @@ constexpr std::string_view kEngineLibrary = "libtx_dbase.so";
 constexpr std::string_view kProviderLibrary = "libTamrixOleDbProvider.so";
 constexpr std::string_view kProviderProgId = "TamrixOleDbProvider.TamrixProv";
 constexpr int32_t kEngineTypeLibraryResource = 1;
-// The dialog's controls.
-constexpr int32_t kIntroText = 367;
-constexpr int32_t kQuestionText = 368;
-constexpr int32_t kComponentList = 369;
-constexpr int32_t kStopDailyCheck = 364;
 
 using RegisterExport = int (*)();
 
@@ -260,19 +255,21 @@ void registerComponentsCommand(bool forced) {
   request.templateName = "REG_COMPONENTS";
   const bool offerMissing = mainFlagClear || status.needsComponentRegistration() ||
                             (status.excelAddinShipped && status.excelAddinMissing);
-  request.values.setText(kIntroText, offerMissing ? "Some Tamrix components require registration/installation."
-                                                  : "These Tamrix components have already been registered/installed.");
+  request.values.setText(regcomponents::kIntroText,
+                         offerMissing ? "Some Tamrix components require registration/installation."
+                                      : "These Tamrix components have already been registered/installed.");
   std::string question = offerMissing ? "Register components?" : "Re-register all components?";
   // Registration writes the user's own class registry only: it never needs
   // administrator rights, so the question does not say it does.
-  request.values.setText(kQuestionText, question);
+  request.values.setText(regcomponents::kQuestionText, question);
   std::string list;
   for (const auto& [name, text] : componentRows(status)) list += (list.empty() ? "" : "\n") + name + "\t" + text;
-  request.values.setText(kComponentList, list);
-  request.values.setNumber(kStopDailyCheck, status.stopDailyCheck ? 1 : 0);
+  request.values.setText(regcomponents::kComponentList, list);
+  request.values.setNumber(regcomponents::kStopDailyCheck, status.stopDailyCheck ? 1 : 0);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   // The check box counts whatever the answer.
-  status.stopDailyCheck = answer.values.number(kStopDailyCheck, status.stopDailyCheck ? 1 : 0) != 0;
+  status.stopDailyCheck =
+      answer.values.number(regcomponents::kStopDailyCheck, status.stopDailyCheck ? 1 : 0) != 0;
   settings.componentCheck = status.stopDailyCheck ? 0 : 1;
   (void)SettingsStore(settings).writeInt(settingssection::kOptions, settingskey::kComponentCheck, settings.componentCheck);
   if (answer.button != ui::kAnswerOk) return;

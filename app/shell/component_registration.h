@@ -8,11 +8,21 @@
 // something is missing. The .NET probes answer that no .NET framework is
 // present: there is none on this system.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tamrix {
+
+// The controls of the REG_COMPONENTS dialog: the texts and the list the
+// registration writes into it, and the box it reads back.
+namespace regcomponents {
+inline constexpr int32_t kIntroText = 367;
+inline constexpr int32_t kQuestionText = 368;
+inline constexpr int32_t kComponentList = 369;
+inline constexpr int32_t kStopDailyCheck = 364;
+}  // namespace regcomponents
 
 struct ExtensionComponentState {
   bool registered = false;

@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/shell/component_registration.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
@@ -18,22 +20,27 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 
 constexpr ControlTemplate kRegComponentsControls[] = {
-    {367, ControlKind::Static, "Some Tamrix components require registration/installation.", {7, 7, 300, 10}},
-    {369, ControlKind::ListBox, "", {7, 20, 300, 90}},
-    {364, ControlKind::CheckBox, "&Stop daily check of component registration", {7, 116, 220, 10}},
-    {368, ControlKind::Static, "Register components?", {7, 132, 300, 10}},
+    {regcomponents::kIntroText,
+     ControlKind::Static,
+     "Some Tamrix components require registration/installation.",
+     {7, 7, 300, 10}},
+    {regcomponents::kComponentList, ControlKind::ListBox, "", {7, 20, 300, 90}},
+    {regcomponents::kStopDailyCheck,
+     ControlKind::CheckBox,
+     "&Stop daily check of component registration",
+     {7, 116, 220, 10}},
+    {regcomponents::kQuestionText, ControlKind::Static, "Register components?", {7, 132, 300, 10}},
     {1, ControlKind::DefaultButton, "&Yes", {196, 148, 50, 14}},
     {2, ControlKind::Button, "&No", {254, 148, 50, 14}},
 };
 constexpr DialogTemplate kRegComponentsTemplate{
     "REG_COMPONENTS", "Register Components", {314, 170}, "MS Shell Dlg", 8, kRegComponentsControls};
 
-constexpr int32_t kYesToAll = 160;
 constexpr ControlTemplate kNewTdxControls[] = {
     {368, ControlKind::Static, "", {7, 7, 250, 40}},
-    {6, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
-    {kYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
-    {7, ControlKind::Button, "&No", {172, 54, 60, 14}},
+    {ui::kAnswerYes, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
+    {ui::kAnswerYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
+    {ui::kAnswerNo, ControlKind::Button, "&No", {172, 54, 60, 14}},
 };
 constexpr DialogTemplate kNewTdxTemplate{"NEW_TDX", "New Database Extension", {264, 76}, "MS Shell Dlg", 8,
                                          kNewTdxControls};
@@ -63,7 +70,7 @@ class RegComponentsDialog final : public StaticTextsDialog {
  protected:
   void onInitialise() override {
     StaticTextsDialog::onInitialise();
-    auto* lines = qobject_cast<QListWidget*>(item(kComponentListId));
+    auto* lines = qobject_cast<QListWidget*>(item(regcomponents::kComponentList));
     if (lines == nullptr) return;
     auto* table = new QTreeWidget(lines->parentWidget());
     table->setObjectName("componentTable");
@@ -74,7 +81,8 @@ class RegComponentsDialog final : public StaticTextsDialog {
     table->setColumnWidth(0, 190);
     table->setColumnWidth(1, 170);
     table->header()->setStretchLastSection(true);
-    for (const QString& line : ui::qt::toQString(record().text(kComponentListId)).split('\n', Qt::SkipEmptyParts)) {
+    const QString text = ui::qt::toQString(record().text(regcomponents::kComponentList));
+    for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
       const qsizetype tab = line.indexOf('\t');
       auto* row = new QTreeWidgetItem(table);
       row->setText(0, (tab < 0 ? line : line.left(tab)).left(255));
@@ -83,9 +91,6 @@ class RegComponentsDialog final : public StaticTextsDialog {
     lines->hide();
     table->show();
   }
-
- private:
-  static constexpr int32_t kComponentListId = 369;
 };
 
 // Its three buttons end it with their own answers.
@@ -95,7 +100,7 @@ class NewTdxDialog final : public StaticTextsDialog {
 
  protected:
   void onCommand(int32_t id) override {
-    if (id == 6 || id == kYesToAll || id == 7) {
+    if (id == ui::kAnswerYes || id == ui::kAnswerYesToAll || id == ui::kAnswerNo) {
       endWithValues(id);
       return;
     }

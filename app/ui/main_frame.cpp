@@ -576,8 +576,8 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case 794:
       state.enabled = activeWorkbook() != nullptr;
       return state;
-    case framecommand::kCopySelected: case 275: case gui::windowcommand::kFreeze: case gui::windowcommand::kName:
-    case gui::windowcommand::kDelete:
+    case gui::windowcommand::kCopySelected: case 275: case gui::windowcommand::kFreeze:
+    case gui::windowcommand::kName: case gui::windowcommand::kDelete:
       state.enabled = window == nullptr || window->objectMenuNumber() != kObjectTypeMenu || pageHoldsObjects();
       return state;
     case 202: case 207: case 208: case 215: case 220: case 221: case 222: case 223: case 224:

@@ -54,7 +54,6 @@ inline constexpr int32_t kManageAddins = 24010;
 inline constexpr int32_t kDownloadAddins = 1926;
 inline constexpr int32_t kNoAddins = 241;
 inline constexpr int32_t kExit = 24310;
-inline constexpr int32_t kCopySelected = 273;
 // The drop menu's items.
 inline constexpr int32_t kExecuteDrop = 24330;
 inline constexpr int32_t kCancelDrop = 24346;

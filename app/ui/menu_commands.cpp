@@ -413,7 +413,7 @@ void copySelected() {
   gui::TBaseWindow* window = gui::currentObjectWindow();
   nobject* shown = window != nullptr ? window->shownObject() : nullptr;
   if (shown != nullptr && shown->typeCode() == typecode::kWorkfile) {
-    window->onCommand(framecommand::kCopySelected);
+    window->onCommand(gui::windowcommand::kCopySelected);
     return;
   }
   if (shown != nullptr && shown->typeCode() != typecode::kDatabase) {
@@ -612,7 +612,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     case framecommand::kNoAddins:
       return true;
-    case framecommand::kCopySelected: copySelected(); return true;
+    case gui::windowcommand::kCopySelected: copySelected(); return true;
     case 234:
       runGlobalOptions(nullptr);
       return true;

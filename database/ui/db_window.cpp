@@ -16,6 +16,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
@@ -555,7 +556,7 @@ void TDBWindow::onCommand(int32_t id) {
       return;
     case d::kDeleteSelected: deleteObject(); return;
     case d::kRenameSelected: renameObject(); return;
-    case d::kCopySelected: copyInto(database_, selectedEntries()); return;
+    case gui::windowcommand::kCopySelected: copyInto(database_, selectedEntries()); return;
     case d::kExportSelected: exportSelected(); return;
     case d::kOpenSelected: describeSelected(); return;
     default: TOHWindow::onCommand(id); return;

@@ -27,7 +27,6 @@ namespace dbwindow {
 inline constexpr int32_t kDeleteDatabase = 789;
 inline constexpr int32_t kDeleteSelected = 788;
 inline constexpr int32_t kRenameSelected = 472;
-inline constexpr int32_t kCopySelected = 273;
 inline constexpr int32_t kExportSelected = 1020;
 inline constexpr int32_t kOpenSelected = 1022;
 inline constexpr int32_t kSelectAll = 1008;

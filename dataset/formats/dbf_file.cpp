@@ -5,6 +5,7 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/dataset_file.h"
+#include "dataset/base/format_table.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
@@ -12,7 +13,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kDbaseFormat = 120;
 // dBASE level 7 (the low three bits of the version are 4): a 68-byte header
 // with the language driver's name, and 48-byte field descriptors whose
 // names run to 32 characters.
@@ -176,7 +176,7 @@ void DbfFile::readHeader() {
   }
 }
 
-int32_t DbfFile::getFormatId() const { return kDbaseFormat; }
+int32_t DbfFile::getFormatId() const { return formatid::kDbase; }
 
 bool DbfFile::getTableInfo(counted_string& name, counted_string& description, int32_t& kind, int32_t index) {
   if (index != 0) return false;

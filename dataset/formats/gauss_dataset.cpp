@@ -15,7 +15,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kGaussFormat = 104;
 constexpr int32_t kHeaderBytes = 128;
 constexpr int32_t kNameBytes = 32;
 constexpr uint8_t kSignature[20] = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,    0,    0xFF, 0xFF,
@@ -212,7 +211,7 @@ void gauss96_set::bindColumns() {
   }
 }
 
-int32_t gauss96_set::getFormatId() const { return kGaussFormat; }
+int32_t gauss96_set::getFormatId() const { return formatid::kGauss; }
 
 bool gauss96_set::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
                                int32_t index) {
@@ -252,7 +251,7 @@ void gauss96_set::setVarCount(int32_t count) {
 void gauss96_set::setVar(const DsVariable& variable, int32_t index) {
   if (headerExists_) throw db_exception(kErrorColumnCountSet);
   const std::string_view name = variable.name.view();
-  const char* format = formatDescription(kGaussFormat);
+  const char* format = formatDescription(formatid::kGauss);
   if (!isLegalName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   uint32_t type = 0;
   uint8_t typeByte = 1;

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "dataset/base/format_table.h"
 #include "dataset/odbc/sql_identifiers.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
@@ -203,13 +204,13 @@ OdbcConnectInfo buildOdbcConnectInfo(int32_t formatId, std::string_view name, in
   OdbcConnectInfo info;
   std::string text;
   switch (formatId) {
-    case kFormatAccess: text = accessConnection(name, disposition, write, user, password); break;
-    case kFormatSasOdbc: text = sasConnection(name, disposition, write, user, password); break;
-    case kFormatFileDsn: text = fileDsnConnection(name, disposition, user, password); break;
-    case kFormatOdbcQuery: readQueryFile(name, disposition, write, info); return info;
-    case kFormatDataSource: text = std::string(name); break;
-    case kFormatSqlServer: text = sqlServerConnection(name, disposition, server, user, password); break;
-    case kFormatOracle:
+    case formatid::kAccess: text = accessConnection(name, disposition, write, user, password); break;
+    case formatid::kSasOdbc: text = sasConnection(name, disposition, write, user, password); break;
+    case formatid::kOdbcDsn: text = fileDsnConnection(name, disposition, user, password); break;
+    case formatid::kOdbcQuery: readQueryFile(name, disposition, write, info); return info;
+    case formatid::kOdbcSource: text = std::string(name); break;
+    case formatid::kSqlServer: text = sqlServerConnection(name, disposition, server, user, password); break;
+    case formatid::kOracle:
       requireDriver(kOracleDriver);
       text = driverPart(kOracleDriver) + (write ? "; DBA=W" : "; DBA=R");
       add(text, "; DBQ=", server);
@@ -220,7 +221,7 @@ OdbcConnectInfo buildOdbcConnectInfo(int32_t formatId, std::string_view name, in
       if (!name.empty())
         info.startStatement = counted_string("ALTER SESSION SET CURRENT_SCHEMA = " + serverName(name));
       break;
-    case kFormatDb2:
+    case formatid::kDb2:
       requireDriver(kDb2Driver);
       text = driverPart(kDb2Driver);
       add(text, "; DSN=", server);

@@ -15,15 +15,6 @@
 
 namespace tamrix::dataset {
 
-inline constexpr int32_t kFormatAccess = 105;
-inline constexpr int32_t kFormatSasOdbc = 106;
-inline constexpr int32_t kFormatFileDsn = 107;
-inline constexpr int32_t kFormatOdbcQuery = 108;
-inline constexpr int32_t kFormatDataSource = 109;
-inline constexpr int32_t kFormatSqlServer = 110;
-inline constexpr int32_t kFormatOracle = 111;
-inline constexpr int32_t kFormatDb2 = 112;
-
 struct OdbcConnectInfo {
   counted_string connectionString;
   // Nonzero: the driver may complete what the string lacks.

@@ -10,6 +10,7 @@
 
 #include "dataset/api/dataset_exports.h"
 #include "dataset/base/data_object.h"
+#include "dataset/base/format_table.h"
 #include "dataset/raw/layout_compiler.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "platform/sys/file_access.h"
@@ -21,9 +22,6 @@
 
 namespace tamrix::dataset {
 namespace {
-
-constexpr int32_t kFormatBinary = 114;
-constexpr int32_t kBufferWish = 65536;
 
 bool endsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
@@ -215,7 +213,7 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
     // A reader opens an existing file whatever the disposition: it never
     // makes or empties one.
     auto reader = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
-                                                    kBufferWish);
+                                                    kReaderBufferWish);
     reader_ = reader.get();
     own_stream = std::move(reader);
     if (!binary) settleTextEncoding(name);
@@ -281,7 +279,8 @@ formatted_file::~formatted_file() {
 
 int32_t formatted_file::getFormatId() const {
   // Until a layout is compiled the dataset is of the kind it was opened as.
-  if (normalized_options.empty()) return default_binary != 0 ? kFormatBinary : rawfile_engine::getFormatId();
+  if (normalized_options.empty())
+    return default_binary != 0 ? formatid::kBinary : rawfile_engine::getFormatId();
   return rawfile_engine::getFormatId();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dataset/api/dataset_exports.h"
+#include "dataset/base/format_table.h"
 #include "dataset/raw/file_options.h"
 #include "dataset/raw/html_tokenizer.h"
 #include "dataset/raw/layout_compiler.h"
@@ -16,9 +17,6 @@
 
 namespace tamrix::dataset {
 namespace {
-
-constexpr int32_t kFormatHtml = 117;
-constexpr int32_t kBufferWish = 65536;
 
 bool isHtmlOptionWord(std::string_view word) {
   return std::any_of(html_option_words.begin(), html_option_words.end(),
@@ -102,14 +100,14 @@ void splitTableOptions(std::string_view optionText, std::string& tableName, int3
 html_file::html_file(const std::string& name, int32_t /*disposition*/, int32_t /*access*/)
     : source_name_(name) {
   // The page is only read, whatever the dispatcher was asked for.
-  html_stream =
-      std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0, kBufferWish);
+  html_stream = std::make_unique<unbuffered_file>(counted_string(std::string_view(name)), 0, false, 0,
+                                                  kReaderBufferWish);
   tokenizer = std::make_unique<html_tokenizer>(*html_stream, name);
 }
 
 html_file::~html_file() = default;
 
-int32_t html_file::getFormatId() const { return kFormatHtml; }
+int32_t html_file::getFormatId() const { return formatid::kHtml; }
 
 int32_t html_file::getTableCount() { return tokenizer->table_count(); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dataset/base/format_table.h"
 #include "dataset/raw/quoted_fields.h"
 #include "dataset/raw/record_program.h"
 #include "dataset/raw/unbuffered_file.h"
@@ -16,8 +17,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kFormatText = 113;
-constexpr int32_t kFormatBinary = 114;
 constexpr char kCtrlZ = 26;
 // The first look for a line end reads this much; longer lines read more.
 constexpr int32_t kFirstLineChunk = 256;
@@ -60,7 +59,9 @@ rawfile_engine::rawfile_engine() {
 
 rawfile_engine::~rawfile_engine() = default;
 
-int32_t rawfile_engine::getFormatId() const { return layout_.binary_file != 0 ? kFormatBinary : kFormatText; }
+int32_t rawfile_engine::getFormatId() const {
+  return layout_.binary_file != 0 ? formatid::kBinary : formatid::kText;
+}
 
 bool rawfile_engine::getTableInfo(counted_string& name, counted_string& description, int32_t& kind,
                                   int32_t index) {

@@ -26,6 +26,8 @@ namespace tamrix::dataset {
 // Sector and cluster sizes where the file system tells none.
 inline constexpr int32_t kDefaultSectorSize = 512;
 inline constexpr int32_t kDefaultClusterSize = 4096;
+// The buffer the dataset readers wish for.
+inline constexpr int32_t kReaderBufferWish = 65536;
 
 // The block-buffered file stream of text and binary datasets.
 class unbuffered_file final : public resizeable_stream {

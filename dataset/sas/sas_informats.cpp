@@ -20,8 +20,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kWords = 4;
-constexpr int32_t kDaysToSasOrigin = 715509;
-constexpr double kSecondsToSasOrigin = 61819977600.0;
 constexpr uint64_t kNaBits = 0xFFF8000000000000ull;
 
 void storeDouble(uint8_t* destination, double value) { std::memcpy(destination, &value, sizeof value); }

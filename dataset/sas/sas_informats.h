@@ -8,6 +8,10 @@
 
 namespace tamrix::dataset {
 
+// SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
+inline constexpr int32_t kDaysToSasOrigin = 715509;
+inline constexpr double kSecondsToSasOrigin = kDaysToSasOrigin * 86400.0;
+
 // Converts a field of n bytes by an informat (its code in the name table,
 // width w, decimals d) into the destination: character values fill its
 // `width` bytes; numbers are one IEEE double, dates SAS values (days from

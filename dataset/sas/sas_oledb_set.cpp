@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "dataset/base/format_table.h"
 #include "dataset/sas/sas_data_source.h"
+#include "dataset/sas/sas_informats.h"
 #include "dataset/sas/xport_records.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
@@ -16,11 +18,6 @@
 
 namespace tamrix::dataset {
 namespace {
-
-constexpr int32_t kSasFormat = 122;
-// SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
-constexpr double kDaysToSasOrigin = 715509.0;
-constexpr double kSecondsToSasOrigin = 61819977600.0;
 
 // The name of a format without its width and decimals ("DATE9." is DATE).
 std::string formatName(const std::string& format) {
@@ -90,7 +87,7 @@ SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_
 
 SASOleDbSet::~SASOleDbSet() = default;
 
-int32_t SASOleDbSet::getFormatId() const { return kSasFormat; }
+int32_t SASOleDbSet::getFormatId() const { return formatid::kSasOleDb; }
 
 int32_t SASOleDbSet::getTableCount() { return 1; }
 

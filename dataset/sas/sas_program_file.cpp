@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dataset/base/format_table.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "dataset/sas/sas_informats.h"
 #include "dataset/sas/sas_lexer.h"
@@ -11,17 +12,11 @@
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
-namespace {
-
-constexpr int32_t kSasProgramFormat = 116;
-constexpr int32_t kBufferWish = 65536;
-
-}  // namespace
 
 sas_program_file::sas_program_file(const std::string& name, int32_t disposition, int32_t access) {
   if (disposition != 0 || access != 0) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS program file");
   (void)install_informat_reader(readInformatIntoColumn);
-  unbuffered_file program(counted_string(std::string_view(name)), 0, false, 0, kBufferWish);
+  unbuffered_file program(counted_string(std::string_view(name)), 0, false, 0, kReaderBufferWish);
   program_path = std::string(program.stream_name().view());
   SasFileLexer lexer(program);
   auto state = std::make_unique<SasProgramState>(lexer);
@@ -34,7 +29,7 @@ sas_program_file::~sas_program_file() {
   data_stream.reset();
 }
 
-int32_t sas_program_file::getFormatId() const { return kSasProgramFormat; }
+int32_t sas_program_file::getFormatId() const { return formatid::kSasProgram; }
 
 int32_t sas_program_file::getTableCount() {
   return (program_state->hasDataStep() ? 1 : 0) + static_cast<int32_t>(program_state->labelSets().size());
@@ -67,7 +62,7 @@ void sas_program_file::openTable(const counted_string& rawName, int32_t /*mode*/
       if (slash != std::string::npos) dataPath = program_path.substr(0, slash + 1) + dataPath;
     }
     data_stream = std::make_unique<unbuffered_file>(counted_string(std::string_view(dataPath)), 0, false, 0,
-                                                    kBufferWish);
+                                                    kReaderBufferWish);
     attachStream(counted_string(std::string_view(dataPath)), data_stream.get());
     openLayout(option != 0);
     return;

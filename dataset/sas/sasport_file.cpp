@@ -8,7 +8,9 @@
 #include <ctime>
 
 #include "dataset/base/dataset_file.h"
+#include "dataset/base/format_table.h"
 #include "dataset/core/float_formats.h"
+#include "dataset/sas/sas_informats.h"
 #include "dataset/sas/xport_record_layer.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -19,11 +21,7 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kXportFormat = 103;
 constexpr const char* kXportDescription = "SAS Transport (XPORT) file";
-// SAS counts days and seconds from 1960-01-01; the row values from 0001-01-01.
-constexpr int32_t kDaysToSasOrigin = 715509;
-constexpr double kSecondsToSasOrigin = 61819977600.0;
 constexpr int64_t kMoveChunk = 65536;
 
 bool matches(std::span<const uint8_t> record, std::string_view header, size_t count) {
@@ -149,7 +147,7 @@ void sasport_file::writeLibraryHeader() {
   records_->putBytes(libraryHeader_);
 }
 
-int32_t sasport_file::getFormatId() const { return kXportFormat; }
+int32_t sasport_file::getFormatId() const { return formatid::kSasTransport; }
 
 void sasport_file::reportProgress(int64_t records) {
   if (records % 10 != 0) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dataset/base/format_table.h"
 #include "dataset/sheet/spreadsheet_file.h"
 
 namespace tamrix::dataset {
@@ -34,7 +35,7 @@ class LotusWk1File final : public LotusFile {
   // Writing: the closing records, then the new file moved over the target.
   void finish() override;
 
-  [[nodiscard]] int32_t getFormatId() const override { return kLotusFormatId; }
+  [[nodiscard]] int32_t getFormatId() const override { return formatid::kLotus; }
   [[nodiscard]] bool isSheetEmpty(int32_t) override { return false; }
   [[nodiscard]] bool selectSheet(int32_t sheet) override;
   [[nodiscard]] bool readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,
@@ -57,7 +58,7 @@ class LotusWk3File final : public LotusFile {
   // Reading only: a request to create one raises 1500 and touches nothing.
   LotusWk3File(const counted_string& name, int32_t openMode, bool create);
 
-  [[nodiscard]] int32_t getFormatId() const override { return kLotusFormatId; }
+  [[nodiscard]] int32_t getFormatId() const override { return formatid::kLotus; }
   [[nodiscard]] bool isSheetEmpty(int32_t) override { return false; }
   [[nodiscard]] bool selectSheet(int32_t sheet) override;
   [[nodiscard]] bool readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,

@@ -44,11 +44,6 @@ inline constexpr int32_t kErrorCellBase = 2000;
 inline constexpr int32_t kErrorCellNotAvailable = 2042;
 inline constexpr int32_t kErrorCellValue = 2015;
 
-// The dataset format ids of the spreadsheet files.
-inline constexpr int32_t kExcelFormatId = 115;
-inline constexpr int32_t kLotusFormatId = 118;
-inline constexpr int32_t kExcelXmlFormatId = 121;
-
 inline constexpr int32_t kMaxRecordBody = 8224;
 inline constexpr uint16_t kNoRecord = 0xFFFF;
 inline constexpr int32_t kCellTextCapacity = 2048;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "dataset/base/format_table.h"
 #include "dataset/sheet/number_formats.h"
 #include "dataset/sheet/spreadsheet_file.h"
 
@@ -32,7 +33,7 @@ class XLFile final : public SpreadsheetFile {
   // Raises what the file system refuses; the destructor does it quietly.
   void finish() override;
 
-  [[nodiscard]] int32_t getFormatId() const override { return kExcelFormatId; }
+  [[nodiscard]] int32_t getFormatId() const override { return formatid::kExcel; }
   [[nodiscard]] bool isFromDataObject() const override { return fromDataObject; }
   [[nodiscard]] bool isSheetEmpty(int32_t sheet) override;
   [[nodiscard]] bool selectSheet(int32_t sheet) override;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dataset/api/dataset_exports.h"
+#include "dataset/base/format_table.h"
 #include "dataset/raw/file_options.h"
 #include "dataset/sheet/spreadsheet_file.h"
 #include "dataset/sheet/spreadsheet_file_wrapper.h"
@@ -477,7 +478,7 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
                                            : narrowText(static_cast<const char16_t*>(value), length);
       // A workbook's texts come trimmed by its reader, which keeps the
       // blanks a writer preserved.
-      if (wrapper_->getFormatId() != kExcelXmlFormatId) text = trimmedText(text, BlankSet::kCSpace);
+      if (wrapper_->getFormatId() != formatid::kExcelXml) text = trimmedText(text, BlankSet::kCSpace);
       if (text == naText_) return 0;
       if (static_cast<int32_t>(text.size()) > capacity - 1) {
         if (kind == kCellWideText) return static_cast<int32_t>(text.size());

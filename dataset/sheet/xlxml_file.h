@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/base/format_table.h"
 #include "dataset/sheet/spreadsheet_file.h"
 
 namespace tamrix::dataset {
@@ -34,7 +35,7 @@ class XLXMLFile final : public SpreadsheetFile {
   XLXMLFile(const counted_string& name, int32_t openMode, bool create);
   ~XLXMLFile() override;
 
-  [[nodiscard]] int32_t getFormatId() const override { return kExcelXmlFormatId; }
+  [[nodiscard]] int32_t getFormatId() const override { return formatid::kExcelXml; }
   [[nodiscard]] bool isSheetEmpty(int32_t sheet) override;
   [[nodiscard]] bool selectSheet(int32_t sheet) override;
   [[nodiscard]] bool readCell(int32_t& kind, const void*& value, int32_t& length, int32_t& column,

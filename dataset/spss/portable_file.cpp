@@ -20,7 +20,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kPortableFormat = 102;
 constexpr int32_t kLineLength = 80;
 constexpr int32_t kMostIntegerChars = 8;
 constexpr int32_t kMostNumberChars = 39;
@@ -451,7 +450,7 @@ void spssport_file::readHeader() {
   currentRow_ = 0;
 }
 
-int32_t spssport_file::getFormatId() const { return kPortableFormat; }
+int32_t spssport_file::getFormatId() const { return formatid::kSpssPortable; }
 
 counted_string spssport_file::getDatasetLabel() { return counted_string(std::string_view(subproduct_)); }
 
@@ -574,7 +573,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   if (openTable_ != 0) return;
   if (headerPresent_) throw db_exception(kErrorColumnCountSet);
   const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
-  const char* format = formatDescription(kPortableFormat);
+  const char* format = formatDescription(formatid::kSpssPortable);
   if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;
   v.name = name;

@@ -20,8 +20,6 @@ namespace {
 
 using namespace spssio;
 
-constexpr int32_t kSpssFormat = 101;
-
 int32_t dateKindOfFormat(int32_t type) {
   if (type == 21) return 2;
   if (type == 22 || type == 25) return 3;
@@ -166,7 +164,7 @@ void SpssFile::groupValueLabels() {
   tableCount_ = static_cast<int32_t>(signatures.size());
 }
 
-int32_t SpssFile::getFormatId() const { return kSpssFormat; }
+int32_t SpssFile::getFormatId() const { return formatid::kSpss; }
 
 counted_string SpssFile::getDatasetLabel() { return counted_string(std::string_view(header_.idString)); }
 
@@ -291,7 +289,7 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   if (openTable_ != 0) return;
   if (committed_) throw db_exception(kErrorColumnCountSet);
   const std::string name(variable.name.view());
-  const char* format = formatDescription(kSpssFormat);
+  const char* format = formatDescription(formatid::kSpss);
   if (name.size() > 64 || !isLegalSpssName(name))
     throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   SpssVariable v;

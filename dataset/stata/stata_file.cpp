@@ -21,7 +21,6 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr int32_t kStataFormat = 100;
 constexpr uint8_t kByte = 251;
 constexpr uint8_t kInt = 252;
 constexpr uint8_t kLong = 253;
@@ -295,7 +294,7 @@ int32_t stata_file::recordLength() const {
   return length;
 }
 
-int32_t stata_file::getFormatId() const { return kStataFormat; }
+int32_t stata_file::getFormatId() const { return formatid::kStata; }
 
 counted_string stata_file::getDatasetLabel() { return counted_string(dataLabel_); }
 
@@ -537,7 +536,7 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
   if (openTable_ != 0) return;
   if (headerWritten_) throw db_exception(kErrorColumnCountSet);
   const std::string_view name = variable.name.view();
-  const char* format = formatDescription(kStataFormat);
+  const char* format = formatDescription(formatid::kStata);
   if (!isLegalName(name, version_))
     throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dataset/base/data_object.h"
+#include "dataset/base/format_table.h"
 #include "dataset/sheet/lotus_files.h"
 #include "dataset/sheet/spreadsheet_file_wrapper.h"
 #include "dataset/sheet/xl_file.h"
@@ -192,7 +193,7 @@ TEST(DataRanges, PastedDataIsTheUsedRange) {
 
 TEST(SheetWrapper, ListsSheetsNamesAndTheActiveSheet) {
   SpreadsheetFileWrapper wrapper(fixtureName("biff8_three_sheets_and_chart.xls"), 0, false);
-  EXPECT_EQ(wrapper.getFormatId(), kExcelFormatId);
+  EXPECT_EQ(wrapper.getFormatId(), formatid::kExcel);
   counted_string text;
   int32_t count = -1;
   EXPECT_EQ(wrapper.listSheets(text, &count, false, "\t").view(), "Data\tSecond Sheet\tEmpty");

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "dataset/base/data_object.h"
+#include "dataset/base/format_table.h"
 #include "dataset/core/comstream_handle.h"
 #include "dataset/sheet/xl_file.h"
 #include "platform/com/compound_file.h"
@@ -474,7 +475,7 @@ TEST(SpreadsheetFiles, ClassByExtension) {
   auto file = SpreadsheetFile::openFile(
       counted_string(std::string_view(sheetFixture("lotus_range_and_cells.wk1"))), 0, false);
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(file->getFormatId(), kLotusFormatId);
+  EXPECT_EQ(file->getFormatId(), formatid::kLotus);
   EXPECT_EQ(file->baseName.view(), "lotus_range_and_cells");
 }
 

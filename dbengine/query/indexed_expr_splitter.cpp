@@ -31,7 +31,6 @@ using Part = std::shared_ptr<const split_text>;
 using Pair = base_indexed_expr_splitter::Pair;
 
 constexpr const char* kTooComplex = "expression too complex (stack depth exceeded)";
-constexpr int32_t kInvalidFieldName = 400;
 
 bool isEmpty(const Part& p) { return p == nullptr; }
 
@@ -236,7 +235,7 @@ bool indexed_expr_splitter::is_indexed_field(const counted_string& name) {
   try {
     return index_registry_is_indexed(registry_, name);
   } catch (const db_exception& error) {
-    if (error.code != kInvalidFieldName || !acceptAnyName_) throw;
+    if (error.code != kErrorInvalidFieldName || !acceptAnyName_) throw;
     return false;
   }
 }

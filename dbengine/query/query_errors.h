@@ -10,7 +10,6 @@
 
 namespace tamrix::queryerror {
 
-inline constexpr int32_t kInvalidFieldName = 400;
 inline constexpr int32_t kMissingField = 401;
 inline constexpr int32_t kFieldAccessDenied = 402;
 

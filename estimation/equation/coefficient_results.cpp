@@ -7,6 +7,7 @@
 #include "data/matrix/vector.h"
 #include "estimation/equation/estimate_blocks.h"
 #include "lang/keywords/summary_stats.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -16,11 +17,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kCoefsMember = 201;
-constexpr int32_t kCoefCovMember = 202;
-constexpr int32_t kStderrsMember = 204;
-constexpr int32_t kTstatsMember = 205;
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
@@ -85,7 +81,7 @@ void CoefficientResults::clear() {
 bool evaluateCoefficientMember(MemberValue& result, int32_t code, const vstring& word, const vstring& arguments,
                                const vstring& ownerName, int32_t k, const std::function<double(int32_t)>& value,
                                const std::function<double(int32_t, int32_t)>& covariance) {
-  if (code == kCoefCovMember) {
+  if (code == estmember::kCoefficientCovariance) {
     auto matrix = std::make_unique<TriangularMatrix>(k);
     for (int32_t j = 0; j < k; ++j) {
       for (int32_t i = j; i < k; ++i) *matrix->elementAddress(j, i) = covariance(i, j);
@@ -93,14 +89,16 @@ bool evaluateCoefficientMember(MemberValue& result, int32_t code, const vstring&
     setObject(result, std::move(matrix));
     return true;
   }
-  if (code != kCoefsMember && code != kStderrsMember && code != kTstatsMember) return false;
+  if (code != estmember::kCoefficients && code != estmember::kStandardErrors &&
+      code != estmember::kTStatistics)
+    return false;
   bool zeroDivisor = false;
   auto valueAt = [&](int32_t i) {
     const double b = value(i);
     const double variance = covariance(i, i);
     const double se = isNA(variance) ? NA : std::sqrt(variance);
-    if (code == kCoefsMember) return b;
-    if (code == kStderrsMember) return se;
+    if (code == estmember::kCoefficients) return b;
+    if (code == estmember::kStandardErrors) return se;
     if (isNA(se)) return NA;
     if (!(se > 0.0)) {
       zeroDivisor = true;

@@ -12,6 +12,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -22,18 +23,10 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kR2Member = 0;
-inline constexpr int32_t kCoefsMember = 201;
 inline constexpr int32_t kCrossSectionsMember = 206;
 inline constexpr int32_t kPeriodsMember = 208;
 inline constexpr int32_t kEffectsMember = 219;
 inline constexpr int32_t kInstrumentWeightsMember = 251;
-inline constexpr int32_t kCommandMember = 235;
-inline constexpr int32_t kSampleMember = 236;
-inline constexpr int32_t kOptionsMember = 237;
-inline constexpr int32_t kMethodMember = 238;
-inline constexpr int32_t kSpecMember = 239;
-inline constexpr int32_t kSubstitutedMember = 240;
-inline constexpr int32_t kDegreesOfFreedomMember = 241;
 inline constexpr int32_t kCoefficientMember = 1401;
 inline constexpr int32_t kVariablesMember = 1351;
 inline constexpr int32_t kInstrumentsMember = 1352;
@@ -114,12 +107,14 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     return;
   }
   switch (code) {
-    case kCommandMember: result.setText(vstring(estimationCommandText().c_str())); return;
-    case kSampleMember: result.setText(vstring(sampleText_.c_str())); return;
-    case kOptionsMember: result.setText(vstring(optionText().c_str())); return;
-    case kMethodMember: result.setText(vstring(methodKeyword().c_str())); return;
-    case kSpecMember: result.setText(vstring(specificationText().c_str())); return;
-    case kSubstitutedMember: result.setText(vstring(substitutedModelText().c_str())); return;
+    case estmember::kCommand: result.setText(vstring(estimationCommandText().c_str())); return;
+    case estmember::kSample: result.setText(vstring(sampleText_.c_str())); return;
+    case estmember::kOptions: result.setText(vstring(optionText().c_str())); return;
+    case estmember::kMethod: result.setText(vstring(methodKeyword().c_str())); return;
+    case estmember::kSpecification: result.setText(vstring(specificationText().c_str())); return;
+    case estmember::kSubstitutedSpecification:
+      result.setText(vstring(substitutedModelText().c_str()));
+      return;
     case kVariablesMember: {
       if (vstring(specification_.c_str()).topLevelEqualsPosition() <= 0) {
         result.setText(vstring(variableListText().c_str()));
@@ -149,8 +144,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     default: break;
   }
   const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
-                         code == kR2Member || code == kDegreesOfFreedomMember;
-  const bool resultsMember = code >= kCoefsMember && code <= kInstrumentWeightsMember;
+                         code == kR2Member || code == estmember::kDegreesOfFreedom;
+  const bool resultsMember = code >= estmember::kCoefficients && code <= kInstrumentWeightsMember;
   if (!statistic && !resultsMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
@@ -160,7 +155,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     return;
   }
   const SummaryStatList& stats = estimates_->statistics();
-  if (code == kDegreesOfFreedomMember) {
+  if (code == estmember::kDegreesOfFreedom) {
     result.setNumber(stats.getValue(16) - stats.getValue(15));
     return;
   }

@@ -234,9 +234,9 @@ bool EqHandler::retryAsImplicit() {
   RPNequation probe;
   if (!compileExpression(probe, vstring(evaluationText_.c_str()),
                          rpncompile::kNeedsCoefficients | rpncompile::kNamesMustExist)) {
-    constexpr int32_t kNotAFunction = 452;
     const int32_t second = currentThreadErrorCode();
-    if (code == errorcode::kSyntax || second == errorcode::kSyntax || second == kNotAFunction) {
+    if (code == errorcode::kSyntax || second == errorcode::kSyntax ||
+        second == errorcode::kNotASeriesFunction) {
       threadErrorClear();
       threadErrorSetWithTexts(code, subject, detail);
     }

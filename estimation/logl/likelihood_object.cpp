@@ -22,6 +22,7 @@
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
+#include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -55,7 +56,6 @@ constexpr int32_t kMakeGradsProc = 203;
 constexpr int32_t kMakeModelProc = 204;
 
 // Member codes.
-constexpr int32_t kTextMembersFrom = 100001;
 
 void declareLogl(CommandProcessor&, const DeclarationRequest& request) {
   (void)declareNamedObject<MLEobject>(request, [] { return new MLEobject(); });
@@ -205,7 +205,7 @@ std::vector<CoefficientReference> MLEobject::substitutionReferences() const {
 void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                                    int32_t code) {
   if (threadErrorPending()) return;
-  if (code >= kTextMembersFrom) {
+  if (code >= textmember::kLineCount) {
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }

@@ -11,6 +11,7 @@
 #include "estimation/equation/estimated_specification.h"
 #include "estimation/equation/method_codes.h"
 #include "estimation/optimizer/ml_option_words.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -54,10 +55,10 @@ void closeEstimate(EstimatedSpecification& object, sample& estimationSample,
 
 bool evaluateEstimationText(const EstimatedSpecification& object, MemberValue& result, int32_t code) {
   switch (code) {
-    case mlmember::kCommand: result.setText(vstring(mlCommandText(object.options).c_str())); return true;
-    case mlmember::kSample: result.setText(vstring(object.sampleText.c_str())); return true;
-    case mlmember::kMethod: result.setText(vstring("ml")); return true;
-    case mlmember::kOptions: result.setText(vstring(optionWordsText(object.options).c_str())); return true;
+    case estmember::kCommand: result.setText(vstring(mlCommandText(object.options).c_str())); return true;
+    case estmember::kSample: result.setText(vstring(object.sampleText.c_str())); return true;
+    case estmember::kMethod: result.setText(vstring("ml")); return true;
+    case estmember::kOptions: result.setText(vstring(optionWordsText(object.options).c_str())); return true;
     default: return false;
   }
 }

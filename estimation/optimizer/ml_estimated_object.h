@@ -19,14 +19,6 @@ class sample;
 class viewObject;
 class vstring;
 
-// The members that name the last estimation.
-namespace mlmember {
-inline constexpr int32_t kCommand = 235;  // "ml" or "ml(b, m=100)"
-inline constexpr int32_t kSample = 236;
-inline constexpr int32_t kOptions = 237;  // "b, m=100"
-inline constexpr int32_t kMethod = 238;   // "ml"
-}  // namespace mlmember
-
 // The object's name in upper case, else "Untitled".
 [[nodiscard]] std::string estimatedObjectTitle(const EstimatedSpecification& object);
 
@@ -42,7 +34,8 @@ bool startEstimate(EstimatedSpecification& object, const std::string& sample,
 void closeEstimate(EstimatedSpecification& object, sample& estimationSample,
                    std::vector<std::string> messages, bool showStart, int32_t outputView);
 
-// The text of an mlmember code into `result`; false for another code.
+// The text of a member that names the last estimation (estmember::kCommand,
+// kSample, kOptions, kMethod) into `result`; false for another code.
 bool evaluateEstimationText(const EstimatedSpecification& object, MemberValue& result, int32_t code);
 
 // PROMPT among a procedure's option words (any case).

@@ -34,8 +34,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSyntaxError = 14;
-constexpr int32_t kNotAFunction = 452;
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
 constexpr int32_t kArmaLimit = 24;
 constexpr int32_t kPdlLimit = 10;
@@ -122,7 +120,7 @@ void PanelHandler::parseLinearOrExpression() {
     threadErrorClear();
     parseExpressionSpec();
     const int32_t second = currentThreadErrorCode();
-    if (second == kSyntaxError || second == kNotAFunction) {
+    if (second == errorcode::kSyntax || second == errorcode::kNotASeriesFunction) {
       threadErrorClear();
       threadErrorSetWithTexts(code, subject, detail);
     }

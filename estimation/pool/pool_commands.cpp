@@ -9,26 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "estimation/equation/option_list_texts.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "estimation/equation/eq_estimates.h"
-#include "estimation/pool/pool_sheet.h"
-#include "estimation/pool/pool.h"
-#include "estimation/pool/pool_handler.h"
-#include "estimation/equation/tscx_eq_estimates.h"
-#include "estimation/pool/pool_eq_tran.h"
-#include "estimation/pool/pool_dialogs.h"
 #include "data/views/view_entries.h"
+#include "estimation/equation/eq_estimates.h"
+#include "estimation/equation/option_list_texts.h"
+#include "estimation/equation/tscx_eq_estimates.h"
+#include "estimation/pool/pool.h"
+#include "estimation/pool/pool_dialogs.h"
+#include "estimation/pool/pool_eq_tran.h"
+#include "estimation/pool/pool_handler.h"
+#include "estimation/pool/pool_sheet.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "lang/command/object_route.h"
-#include "runtime/error_codes.h"
-#include "runtime/program_state.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -36,9 +35,11 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -270,9 +271,11 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
   const std::vector<std::string> ids = identifiers();
   const std::vector<std::string> estIds = poolTokens(estimatedIds_);
   const bool needsEstimates = code == 207 || code == 208 || code == 217 || code == 218 || code == 234 ||
-                              code == 235 || code == 236 || code == 239 || code == 203 || code == 1352 ||
-                              code == 219;
-  const bool own = needsEstimates || code == 206 || code == 233 || code == 238 || code == 237 || code == 1351;
+                              code == estmember::kCommand || code == estmember::kSample ||
+                              code == estmember::kSpecification || code == estmember::kResidualCovariance ||
+                              code == 1352 || code == 219;
+  const bool own = needsEstimates || code == 206 || code == 233 || code == estmember::kMethod ||
+                   code == estmember::kOptions || code == 1351;
   if (!own) {
     Equation::evaluateDataMember(result, word, arguments, code);
     return;
@@ -294,18 +297,18 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       text(list[static_cast<size_t>(index)]);
       return;
     }
-    case 235: text(estimationCommandText()); return;
-    case 236: text(sampleText()); return;
-    case 239: text(specification()); return;
-    case 238:
+    case estmember::kCommand: text(estimationCommandText()); return;
+    case estmember::kSample: text(sampleText()); return;
+    case estmember::kSpecification: text(specification()); return;
+    case estmember::kMethod:
       if (estimated()) text(methodKeyword());
       return;
-    case 237:
+    case estmember::kOptions:
       if (estimated()) text(optionText());
       return;
     case 1351: text(crossSectionIds_); return;
     case 1352: text(estimatedIds_); return;
-    case 203: {
+    case estmember::kResidualCovariance: {
       // The residual covariance across the estimated members.
       std::unique_ptr<TriangularMatrix> s = residualMatrix(0);
       if (s == nullptr || threadErrorPending()) return;

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/status_message.h"
+#include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/ui_port.h"
@@ -37,7 +38,6 @@ namespace {
 constexpr double kPivotTolerance = 1e-12;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
-constexpr uint32_t kTopBorder = 8192;
 
 std::string numberText(double value, const char* format) {
   return std::string(formatWithDisplayFormat(value, format).text());
@@ -424,7 +424,7 @@ DenseTable* quantileProcessTable(const QuantileProcessResult& process, const Equ
   const double df = results != nullptr ? results->statistics().getValue(16) - results->statistics().getValue(15) : NA;
   const int32_t n = k * q;
   for (int32_t c = 0; c < k; ++c) {
-    if (c > 0) (void)table->setRangeBorders(0, counter, 5, counter, kTopBorder, 0, false);
+    if (c > 0) (void)table->setRangeBorders(0, counter, 5, counter, cellformat::kTopBorder, 0, false);
     put(*table, 0, counter, static_cast<size_t>(c) < names.size() ? names[static_cast<size_t>(c)] : std::string());
     for (int32_t t = 0; t < q; ++t, ++counter) {
       const double b = process.coefficients[static_cast<size_t>(t * k + c)];

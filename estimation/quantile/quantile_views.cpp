@@ -26,6 +26,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
 #include "platform/ui/modal_dialog.h"
@@ -50,7 +51,6 @@ constexpr int32_t kMaxProcessCoefficients = 1000;
 constexpr int32_t kGradientsView = 37;
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
-constexpr uint32_t kTopBorder = 8192;
 
 QuantileTestPrompt& installedPrompt() {
   static QuantileTestPrompt prompt = nullptr;
@@ -220,7 +220,8 @@ DenseTable* testTable(int32_t view, const Equation& equation, EqHandler& handler
     const int32_t block = i / r;
     const int32_t item = i % r;
     if (item == 0) {
-      if (r > 1 && block > 0) (void)table->setRangeBorders(0, counter, 4, counter, kTopBorder, 0, false);
+      if (r > 1 && block > 0)
+        (void)table->setRangeBorders(0, counter, 4, counter, cellformat::kTopBorder, 0, false);
       const double low = process.quantiles[static_cast<size_t>(block)];
       const double high = slope ? (block + 1 < m ? process.quantiles[static_cast<size_t>(block + 1)] : NA) : 1.0 - low;
       put(*table, 0, counter, shortNumber(low) + ", " + shortNumber(high));

@@ -26,6 +26,8 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "objects/date_base.h"
+#include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
@@ -74,9 +76,7 @@ constexpr int32_t kMakeModelProc = 210;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
-constexpr int32_t kSignalCountMember = 206;
-constexpr int32_t kResidualCovarianceMember = 203;
-constexpr int32_t kTextMembersFrom = 100001;
+constexpr int32_t kSignalCountMember = sysmember::kEquationCount;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
@@ -233,7 +233,7 @@ std::string StateSpace::estimationCommand() const { return mlCommandText(options
 
 void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (threadErrorPending()) return;
-  if (code >= kTextMembersFrom) {
+  if (code >= textmember::kLineCount) {
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }
@@ -317,7 +317,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     }
     return;
   }
-  if (code == kResidualCovarianceMember) {
+  if (code == estmember::kResidualCovariance) {
     std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kFilter);
     if (h == nullptr) return;
     const std::vector<double> cov = standardisedErrorCovariance(*h);
@@ -336,9 +336,10 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   // matrices; the coefficient and estimation members want estimates.
   CoefficientResults fixedResults;
   const CoefficientResults* answered = &results;
-  if (!estimated && code < 200 + 100 && code != mlmember::kCommand && code != mlmember::kSample &&
-      code != mlmember::kMethod && code != mlmember::kOptions && code != 201 && code != 202 && code != 204 &&
-      code != 205) {
+  if (!estimated && code < 200 + 100 && code != estmember::kCommand && code != estmember::kSample &&
+      code != estmember::kMethod && code != estmember::kOptions && code != estmember::kCoefficients &&
+      code != estmember::kCoefficientCovariance && code != estmember::kStandardErrors &&
+      code != estmember::kTStatistics) {
     std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kLikelihood);
     if (h == nullptr) return;
     setFilterStatistics(fixedResults.statistics, *h);
@@ -354,13 +355,13 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   }
   // The statistics the table numbers apart from the catalogue's keys.
   switch (code) {
-    case 212: result.setNumber(statistics.getValue(5)); return;
-    case 213: result.setNumber(statistics.getValue(7)); return;
-    case 214: result.setNumber(statistics.getValue(8)); return;
-    case 216: result.setNumber(statistics.getValue(9)); return;
-    case 210: result.setNumber(statistics.getValue(15)); return;
-    case 217:
-    case 218: result.setNumber(statistics.getValue(16)); return;
+    case sysmember::kAic: result.setNumber(statistics.getValue(5)); return;
+    case sysmember::kSchwarz: result.setNumber(statistics.getValue(7)); return;
+    case sysmember::kLogLikelihood: result.setNumber(statistics.getValue(8)); return;
+    case sysmember::kHannanQuinn: result.setNumber(statistics.getValue(9)); return;
+    case sysmember::kCoefficientCount: result.setNumber(statistics.getValue(15)); return;
+    case sysmember::kRegressionObservations:
+    case sysmember::kTotalObservations: result.setNumber(statistics.getValue(16)); return;
     default: break;
   }
   if (!evaluateResultsMember(result, *answered, code, word, arguments, nameTempString()))

@@ -43,6 +43,9 @@ struct ArchWork;
 struct MakeResidOptions;
 class viewObject;
 
+// The loops over observations look for a user's break once in this many.
+inline constexpr int32_t kBreakEvery = 102;
+
 // The engines of the methods, installed by the estimators: family 0 the
 // least-squares methods and GMM, 1 FIML, 2 ARCH. Each runs the iterations
 // on a prepared handler; false with the error pending. Without one the

@@ -36,7 +36,6 @@ constexpr int32_t kStackedCountError = 877;
 constexpr int32_t kStackedSpecError = 878;
 constexpr int32_t kListCapacity = 30;
 constexpr double kInstrumentTolerance = 1e-9;
-constexpr int32_t kBreakEvery = 102;
 
 // The first word of a statement line; parentheses keep blanks inside the
 // word. False when they do not match.

@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kPivotTolerance = 1e-11;
 constexpr int32_t kMinPartObservations = 500;
-constexpr int32_t kBreakEvery = 102;
 
 // X'W X and X'W e of a range of observations, per observation on M x n
 // blocks so that the stacked weighting matrix is never formed. The first part adds

@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
-#include "data/matrix/matrix.h"
 #include "estimation/system/system.h"
-#include "matrix/views/dbl_matrix.h"
 #include "lang/eval/node_assembly.h"
+#include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -34,8 +35,10 @@ bool isEquationKey(int32_t key) {
 }
 
 bool isSystemScalarKey(int32_t key) {
-  return key == 13 || key == 206 || key == 209 || key == 210 || key == 212 || key == 213 || key == 214 ||
-         key == 216 || key == 217 || key == 218;
+  return key == 13 || key == sysmember::kEquationCount || key == sysmember::kDeterminantResidual ||
+         key == sysmember::kCoefficientCount || key == sysmember::kAic || key == sysmember::kSchwarz ||
+         key == sysmember::kLogLikelihood || key == sysmember::kHannanQuinn ||
+         key == sysmember::kRegressionObservations || key == sysmember::kTotalObservations;
 }
 
 void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
@@ -109,47 +112,52 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     double value = NA;
     switch (code) {
       case 13: value = jStat; break;
-      case 206: value = equationCount; break;
-      case 209:
+      case sysmember::kEquationCount: value = equationCount; break;
+      case sysmember::kDeterminantResidual:
         if (residCovariance == nullptr) {
           notEstimated();
           return;
         }
         value = residCovariance->determinant();
         break;
-      case 210: value = k; break;
-      case 212: value = criteria ? (2 * k - 2 * L) / T : NA; break;
-      case 213: value = criteria ? (k * std::log(T) - 2 * L) / T : NA; break;
-      case 214: value = L; break;
-      case 216: value = criteria ? (2 * k * std::log(std::log(T)) - 2 * L) / T : NA; break;
-      case 217: value = sampleObs >= 0 ? sampleObs : NA; break;
+      case sysmember::kCoefficientCount: value = k; break;
+      case sysmember::kAic: value = criteria ? (2 * k - 2 * L) / T : NA; break;
+      case sysmember::kSchwarz: value = criteria ? (k * std::log(T) - 2 * L) / T : NA; break;
+      case sysmember::kLogLikelihood: value = L; break;
+      case sysmember::kHannanQuinn:
+        value = criteria ? (2 * k * std::log(std::log(T)) - 2 * L) / T : NA;
+        break;
+      case sysmember::kRegressionObservations: value = sampleObs >= 0 ? sampleObs : NA; break;
       default: value = totalObs; break;
     }
     if (threadErrorPending()) return;
     result.setNumber(value);
     return;
   }
-  if (code >= 201 && code <= 205) {
-    const bool needsValues = code == 201 || code == 205;
-    const bool needsCovariance = code == 202 || code == 204 || code == 205;
-    if (estimated == 0 || (needsValues && coefValues == nullptr) || (needsCovariance && coefCovariance == nullptr) ||
-        (code == 203 && residCovariance == nullptr)) {
+  if (code >= estmember::kCoefficients && code <= estmember::kTStatistics) {
+    const bool needsValues = code == estmember::kCoefficients || code == estmember::kTStatistics;
+    const bool needsCovariance = code == estmember::kCoefficientCovariance ||
+                                 code == estmember::kStandardErrors || code == estmember::kTStatistics;
+    if (estimated == 0 || (needsValues && coefValues == nullptr) ||
+        (needsCovariance && coefCovariance == nullptr) ||
+        (code == estmember::kResidualCovariance && residCovariance == nullptr)) {
       notEstimated();
       return;
     }
-    if (code == 202 || code == 203) {
-      setObject(result, (code == 202 ? coefCovariance : residCovariance)->duplicate());
+    if (code == estmember::kCoefficientCovariance || code == estmember::kResidualCovariance) {
+      setObject(result,
+                (code == estmember::kCoefficientCovariance ? coefCovariance : residCovariance)->duplicate());
       return;
     }
     auto out = std::make_unique<Vector>(coefCount, true, true);
     for (int32_t j = 0; j < coefCount; ++j) {
       double x = NA;
-      if (code == 201) {
+      if (code == estmember::kCoefficients) {
         x = j < coefValues->rows() ? *coefValues->elementAddress(0, j) : NA;
       } else {
         const double var = j < coefCovariance->order() ? *coefCovariance->elementAddress(j, j) : NA;
         const double root = isNA(var) || var < 0 ? NA : std::sqrt(var);
-        if (code == 204) {
+        if (code == estmember::kStandardErrors) {
           x = root;
         } else if (!isNA(root) && root > 0 && j < coefValues->rows()) {
           x = *coefValues->elementAddress(0, j) / root;
@@ -160,17 +168,17 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     setObject(result, std::move(out));
     return;
   }
-  if (code >= 235 && code <= 239) {
+  if (code >= estmember::kCommand && code <= estmember::kSpecification) {
     if (estimated == 0) {
       notEstimated();
       return;
     }
     std::string text;
     switch (code) {
-      case 235: text = estimationCommand(); break;
-      case 236: text = sampleText; break;
-      case 237: (void)representationText(&text, nullptr, nullptr); break;
-      case 238: (void)representationText(nullptr, nullptr, &text); break;
+      case estmember::kCommand: text = estimationCommand(); break;
+      case estmember::kSample: text = sampleText; break;
+      case estmember::kOptions: (void)representationText(&text, nullptr, nullptr); break;
+      case estmember::kMethod: (void)representationText(nullptr, nullptr, &text); break;
       default: (void)representationText(nullptr, &text, nullptr); break;
     }
     if (threadErrorPending()) return;

@@ -11,6 +11,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -78,7 +79,7 @@ void estimateVar(CommandProcessor& p, const vstring& name, std::string word, boo
     if (made) delete var;
     return;
   }
-  if (var->header() != nullptr) var->header()->lastViewCode = 1;
+  if (var->header() != nullptr) var->header()->lastViewCode = varcommand::kOutput;
   if (name.isEmpty()) {
     // An untitled VAR lives in its window only.
     if (!objectViewServices().showInNewWindow(*var)) delete var;

@@ -12,6 +12,7 @@
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/var_codes.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
@@ -122,7 +123,7 @@ viewObject* VAR::residualTestView(int32_t test, std::span<const vstring> options
     threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VAR"), vstring());
     return nullptr;
   }
-  const bool portmanteau = test == 18;
+  const bool portmanteau = test == varcommand::kQStatistics;
   const LagOptions read = portmanteau ? readLagOptions(options, qstatsLags, std::max(qstatsLags, maxLag + 1))
                                       : readLagOptions(options, lmLags, std::max(lmLags, lagCount + 1));
   if (read.cancelled || threadErrorPending()) return nullptr;

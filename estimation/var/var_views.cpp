@@ -11,23 +11,25 @@
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
 #include "estimation/var/johansen_test.h"
+#include "estimation/var/svar.h"
 #include "estimation/var/var_analysis_dialogs.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
-#include "estimation/var/svar.h"
 #include "lang/solve/system_views.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/keyword_record.h"
+#include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
-#include "runtime/number_scan.h"
-#include "stats/distributions/sampling_distributions.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
@@ -35,6 +37,7 @@
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "stats/distributions/sampling_distributions.h"
 
 namespace tamrix {
 namespace {
@@ -46,15 +49,6 @@ constexpr double kLn2Pi = 1.8378770664093453;
 // Summary keys of the equation statistics.
 constexpr int32_t kR2 = 0, kMeanDep = 1, kRBar2 = 2, kSdDep = 3, kSe = 4, kEqAic = 5, kSsr = 6, kEqSc = 7,
                   kEqLogL = 8, kEqHq = 9, kF = 10, kEqNCoef = 15, kEqRegObs = 16;
-// Keys of the system members.
-constexpr int32_t kResidCovMember = 203, kCoefSeMember = 204, kNEqnMember = 206, kDetResidMember = 209,
-                  kNCoefMember = 210, kCoefElementMember = 211, kAicMember = 212, kScMember = 213,
-                  kLogLMember = 214, kHqMember = 216, kRegObsMember = 217, kTotalObsMember = 218,
-                  kCoefMatMember = 220, kCointVecMember = 229, kCointSeMember = 230, kCommandMember = 235,
-                  kSampleMember = 236, kOptionsMember = 237, kMethodMember = 238, kSpecMember = 239,
-                  kLagsMember = 242, kRankMember = 243, kLrRspMember = 221, kLrRspSeMember = 222,
-                  kImpFactMember = 223, kSvarAMember = 224, kSvarBMember = 225, kSvarRCovMember = 226,
-                  kSvarCovABMember = 227, kSvarOverIdMember = 228, kSvarCvgTypeMember = 231;
 
 using vartest::put;
 using vartest::putNumber;
@@ -643,34 +637,34 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
   if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
   if (threadErrorPending()) return nullptr;
   switch (code) {
-    case 0: return representationsView();
-    case 1: return estimationTable();
-    case 2: return residualCovarianceTable(false);
-    case 3: return residualGraph();
-    case 9: return residualCovarianceTable(true);
-    case 17: return arRootsView({}, false);
-    case 27: return arRootsView({}, true);
-    case 15: return laglenView({});
-    case 19: return normalityView({});
-    case 20: return correlView({});
-    case 24: return whiteView({}, false);
-    case 26: return whiteView({}, true);
-    case 25: return svarOutputTable(*this);
-    case 4: return impulseView({}, std::string(), 0);
-    case 6: return impulseView({}, std::string(), 1);
-    case 29: return waldTestView(true, {});
-    case 40: return waldTestView(false, {});
-    case 18:
-    case 21: return residualTestView(code, {});
-    case 5: return endogenousSheet();
-    case 8: return endogenousGraph();
-    case 11: return makeVarModel({}, vstring());
-    case 12: return makeEndogenousGroup(vstring());
-    case 13: return makeSystem({}, false);
-    case 14: return makeSystem({}, true);
-    case 16: return makeCoint({});
-    case 7: return JohansenTest::run(*this, {});
-    case 28:
+    case varcommand::kRepresentations: return representationsView();
+    case varcommand::kOutput: return estimationTable();
+    case varcommand::kResidualCovariance: return residualCovarianceTable(false);
+    case varcommand::kResidualGraph: return residualGraph();
+    case varcommand::kResidualCorrelation: return residualCovarianceTable(true);
+    case varcommand::kArRoots: return arRootsView({}, false);
+    case varcommand::kArRootsGraph: return arRootsView({}, true);
+    case varcommand::kLagLength: return laglenView({});
+    case varcommand::kNormality: return normalityView({});
+    case varcommand::kCorrelogram: return correlView({});
+    case varcommand::kWhite: return whiteView({}, false);
+    case varcommand::kWhiteCrossTerms: return whiteView({}, true);
+    case varcommand::kSvarOutput: return svarOutputTable(*this);
+    case varcommand::kImpulse: return impulseView({}, std::string(), 0);
+    case varcommand::kDecomposition: return impulseView({}, std::string(), 1);
+    case varcommand::kExogeneityTest: return waldTestView(true, {});
+    case varcommand::kLagExclusionTest: return waldTestView(false, {});
+    case varcommand::kQStatistics:
+    case varcommand::kLmTest: return residualTestView(code, {});
+    case varcommand::kEndogenous: return endogenousSheet();
+    case varcommand::kEndogenousGraph: return endogenousGraph();
+    case varcommand::kMakeModelView: return makeVarModel({}, vstring());
+    case varcommand::kMakeGroupView: return makeEndogenousGroup(vstring());
+    case varcommand::kMakeSystemView: return makeSystem({}, false);
+    case varcommand::kMakeSystemByLag: return makeSystem({}, true);
+    case varcommand::kMakeCointView: return makeCoint({});
+    case varcommand::kCointegrationTest: return JohansenTest::run(*this, {});
+    case varcommand::kCointegrationGraph:
       // The graph of the relations draws through the graph objects; what it
       // refuses does not wait for them.
       if (!isEstimated) {
@@ -679,7 +673,9 @@ viewObject* VAR::runView(int32_t code, int32_t /*flags*/) {
       }
       if (kind != 1 || cointRows == 0) {
         threadErrorSetWithTexts(
-            998, vstring("This view is available only if you tested for cointegration or estimated a VEC."), vstring());
+            errorcode::kMessageText,
+            vstring("This view is available only if you tested for cointegration or estimated a VEC."),
+            vstring());
         return nullptr;
       }
       break;
@@ -695,49 +691,52 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
   if (threadErrorPending()) return nullptr;
   const std::string args(arguments.view());
   switch (code) {
-    case 200:
-    case 201:
-      if (!estimate(code == 201 ? 1 : 0, args, options)) return nullptr;
-      if (header() != nullptr) header()->lastViewCode = 1;
-      return runView(1, 1);
-    case 19: return normalityView(options);
-    case 20: return correlView(options);
-    case 24: return whiteView(options, false);
-    case 26: return whiteView(options, true);
-    case 223:
+    case varcommand::kEstimate:
+    case varcommand::kEstimateVec:
+      if (!estimate(code == varcommand::kEstimateVec ? 1 : 0, args, options)) return nullptr;
+      if (header() != nullptr) header()->lastViewCode = varcommand::kOutput;
+      return runView(varcommand::kOutput, 1);
+    case varcommand::kNormality: return normalityView(options);
+    case varcommand::kCorrelogram: return correlView(options);
+    case varcommand::kWhite: return whiteView(options, false);
+    case varcommand::kWhiteCrossTerms: return whiteView(options, true);
+    case varcommand::kSvar:
       if (!runSvarProcedure(*this, options)) return nullptr;
       return svarResults != nullptr && svarResults->status != 4 ? svarOutputTable(*this) : nullptr;
-    case 25: return svarOutputTable(*this);
-    case 4: return impulseView(options, args, 0);
-    case 6: return impulseView(options, args, 1);
-    case 5: {
+    case varcommand::kSvarOutput: return svarOutputTable(*this);
+    case varcommand::kImpulse: return impulseView(options, args, 0);
+    case varcommand::kDecomposition: return impulseView(options, args, 1);
+    case varcommand::kEndogenous: {
       // ENDOG(G...) shows the graph and records it; otherwise the sheet.
       const bool graph = !options.empty() && !options[0].isEmpty() &&
                          std::toupper(static_cast<unsigned char>(options[0].view()[0])) == 'G';
-      if (header() != nullptr) header()->lastViewCode = graph ? 8 : 5;
-      return runView(graph ? 8 : 5, 1);
+      if (header() != nullptr)
+        header()->lastViewCode = graph ? varcommand::kEndogenousGraph : varcommand::kEndogenous;
+      return runView(graph ? varcommand::kEndogenousGraph : varcommand::kEndogenous, 1);
     }
-    case 210: return makeResiduals(args, options);
-    case 211: return makeVarModel(options, arguments);
-    case 212: return makeEndogenousGroup(arguments);
-    case 216: return makeCoint(options);
-    case 7:
+    case varcommand::kMakeResiduals: return makeResiduals(args, options);
+    case varcommand::kMakeModel: return makeVarModel(options, arguments);
+    case varcommand::kMakeEndogenous: return makeEndogenousGroup(arguments);
+    case varcommand::kMakeCoint: return makeCoint(options);
+    case varcommand::kCointegrationTest:
       for (const vstring& o : options)
         if (asciiUpperCopy(o.view()) == "PROMPT") return johansenTestFromSheet(*this);
       return JohansenTest::run(*this, options);
-    case 17: return arRootsView(options, false);
-    case 15: return laglenView(options);
-    case 29: return waldTestView(true, options);
-    case 40: return waldTestView(false, options);
-    case 18:
-    case 21: return residualTestView(code, options);
-    case 213: return makeSystem(options, false);
-    case 230: return clearText(options);
-    case 231: return appendText(std::string(typedFormOfArguments(arguments).view()), options);
+    case varcommand::kArRoots: return arRootsView(options, false);
+    case varcommand::kLagLength: return laglenView(options);
+    case varcommand::kExogeneityTest: return waldTestView(true, options);
+    case varcommand::kLagExclusionTest: return waldTestView(false, options);
+    case varcommand::kQStatistics:
+    case varcommand::kLmTest: return residualTestView(code, options);
+    case varcommand::kMakeSystem: return makeSystem(options, false);
+    case varcommand::kClearText: return clearText(options);
+    case varcommand::kAppend: return appendText(std::string(typedFormOfArguments(arguments).view()), options);
     default: break;
   }
-  if (code >= 0 && code < 200) {
-    if (header() != nullptr && (code == 0 || code == 1 || code == 2 || code == 9))
+  if (code >= 0 && code < kFirstProcedureCode) {
+    if (header() != nullptr &&
+        (code == varcommand::kRepresentations || code == varcommand::kOutput ||
+         code == varcommand::kResidualCovariance || code == varcommand::kResidualCorrelation))
       header()->lastViewCode = static_cast<uint8_t>(code);
     return runView(code, 1);
   }
@@ -751,13 +750,13 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
   result.reset();
   if (threadErrorPending()) return;
   switch (code) {
-    case kCommandMember: result.setText(vstring(commandLine().c_str())); return;
-    case kSampleMember: result.setText(vstring(sampleText.c_str())); return;
-    case kOptionsMember: result.setText(vstring(commandOptions().c_str())); return;
-    case kMethodMember: result.setText(vstring(commandWord().c_str())); return;
-    case kSpecMember: result.setText(vstring(commandArguments().c_str())); return;
-    case kLagsMember: result.setText(vstring(lagText.c_str())); return;
-    case kRankMember: result.setNumber(kind == 1 ? rank : 0); return;
+    case estmember::kCommand: result.setText(vstring(commandLine().c_str())); return;
+    case estmember::kSample: result.setText(vstring(sampleText.c_str())); return;
+    case estmember::kOptions: result.setText(vstring(commandOptions().c_str())); return;
+    case estmember::kMethod: result.setText(vstring(commandWord().c_str())); return;
+    case estmember::kSpecification: result.setText(vstring(commandArguments().c_str())); return;
+    case varmember::kLags: result.setText(vstring(lagText.c_str())); return;
+    case varmember::kRank: result.setNumber(kind == 1 ? rank : 0); return;
     default: break;
   }
   const bool equationStat =
@@ -783,32 +782,34 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     return;
   }
   switch (code) {
-    case kNEqnMember: result.setNumber(eqCount); return;
-    case kNCoefMember: result.setNumber(static_cast<double>(eqCount) * coefsPerEq); return;
-    case kRegObsMember: result.setNumber(obsCount); return;
-    case kTotalObsMember: result.setNumber(static_cast<double>(obsCount) * eqCount); return;
-    case kDetResidMember: result.setNumber(systemStatistic(0)); return;
-    case kLogLMember: result.setNumber(systemStatistic(2)); return;
-    case kAicMember: result.setNumber(systemStatistic(3)); return;
-    case kScMember: result.setNumber(systemStatistic(4)); return;
-    case kHqMember: result.setNumber(systemStatistic(5)); return;
-    case kResidCovMember: setObject(result, matrixOf(residCov, eqCount, eqCount)); return;
-    case kCoefMatMember: setObject(result, matrixOf(coefs, coefsPerEq, eqCount)); return;
-    case kCoefSeMember: setObject(result, matrixOf(stdErrors, coefsPerEq, eqCount)); return;
-    case kLrRspMember:
-    case kLrRspSeMember:
-    case kImpFactMember: {
+    case sysmember::kEquationCount: result.setNumber(eqCount); return;
+    case sysmember::kCoefficientCount: result.setNumber(static_cast<double>(eqCount) * coefsPerEq); return;
+    case sysmember::kRegressionObservations: result.setNumber(obsCount); return;
+    case sysmember::kTotalObservations: result.setNumber(static_cast<double>(obsCount) * eqCount); return;
+    case sysmember::kDeterminantResidual: result.setNumber(systemStatistic(0)); return;
+    case sysmember::kLogLikelihood: result.setNumber(systemStatistic(2)); return;
+    case sysmember::kAic: result.setNumber(systemStatistic(3)); return;
+    case sysmember::kSchwarz: result.setNumber(systemStatistic(4)); return;
+    case sysmember::kHannanQuinn: result.setNumber(systemStatistic(5)); return;
+    case estmember::kResidualCovariance: setObject(result, matrixOf(residCov, eqCount, eqCount)); return;
+    case varmember::kCoefficientMatrix: setObject(result, matrixOf(coefs, coefsPerEq, eqCount)); return;
+    case estmember::kStandardErrors: setObject(result, matrixOf(stdErrors, coefsPerEq, eqCount)); return;
+    case varmember::kLongRunResponses:
+    case varmember::kLongRunResponseErrors:
+    case varmember::kImpulseFactor: {
       std::vector<double> values;
-      const bool ok2 = code == kImpFactMember ? impulseFactor(values) : longRunResponses(code == kLrRspSeMember, values);
+      const bool ok2 = code == varmember::kImpulseFactor
+                           ? impulseFactor(values)
+                           : longRunResponses(code == varmember::kLongRunResponseErrors, values);
       if (ok2) setObject(result, matrixOf(values, eqCount, eqCount));
       return;
     }
-    case kSvarAMember:
-    case kSvarBMember:
-    case kSvarRCovMember:
-    case kSvarCovABMember:
-    case kSvarOverIdMember:
-    case kSvarCvgTypeMember: {
+    case varmember::kSvarA:
+    case varmember::kSvarB:
+    case varmember::kSvarResidualCovariance:
+    case varmember::kSvarCovarianceAB:
+    case varmember::kSvarOverIdentification:
+    case varmember::kSvarConvergence: {
       const SVARresults* r = svarResults.get();
       if (r == nullptr || r->estimatedA.empty()) {
         threadErrorSetWithTexts(kVarNotEstimatedError, vstring("Structural VAR"), vstring());
@@ -817,24 +818,29 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
       const int32_t k = r->k;
       const auto n = static_cast<int32_t>(r->parameterValues.size());
       switch (code) {
-        case kSvarAMember: setObject(result, matrixOf(r->estimatedA, k, k)); return;
-        case kSvarBMember: setObject(result, matrixOf(r->estimatedB, k, k)); return;
-        case kSvarRCovMember: setObject(result, matrixOf(r->parameterCovariance, n, n)); return;
-        case kSvarCovABMember: setObject(result, matrixOf(r->abCovariance, 2 * k * k, 2 * k * k)); return;
-        case kSvarOverIdMember: result.setNumber(r->overidLR); return;
+        case varmember::kSvarA: setObject(result, matrixOf(r->estimatedA, k, k)); return;
+        case varmember::kSvarB: setObject(result, matrixOf(r->estimatedB, k, k)); return;
+        case varmember::kSvarResidualCovariance:
+          setObject(result, matrixOf(r->parameterCovariance, n, n));
+          return;
+        case varmember::kSvarCovarianceAB:
+          setObject(result, matrixOf(r->abCovariance, 2 * k * k, 2 * k * k));
+          return;
+        case varmember::kSvarOverIdentification: result.setNumber(r->overidLR); return;
         default: result.setNumber(r->status); return;
       }
     }
-    case kCointVecMember:
-    case kCointSeMember:
+    case varmember::kCointegratingVectors:
+    case varmember::kCointegratingErrors:
       // A VAR has no cointegrating relations; a VEC's come with its estimation.
       if (kind != 1 || cointRows == 0) {
         threadErrorSetWithTexts(kVarNotEstimatedError, vstring("VEC"), vstring());
         return;
       }
-      setObject(result, matrixOf(code == kCointVecMember ? cointVectors : cointStdErrors, cointRows, rank));
+      setObject(result, matrixOf(code == varmember::kCointegratingVectors ? cointVectors : cointStdErrors,
+                                 cointRows, rank));
       return;
-    case kCoefElementMember: {
+    case varmember::kCoefficientElement: {
       const std::string letter = asciiUpperCopy(word.view());
       if (!ok || index.size() != 2) {
         threadErrorSetWithTexts(errorcode::kIndexOutOfRange, word, nameTempString());

@@ -14,8 +14,6 @@ using rules::isPlainApplication;
 using rules::replaceInContext;
 using rules::rewrap;
 
-constexpr uint32_t kEveryClass = 63;
-
 // The part of a sum or product left on the left side: its other operands,
 // which the engine simplifies again.
 ExprNode* takeRest(ExprNode* side, ExprNode* kept) {
@@ -174,7 +172,7 @@ int32_t NormalizeVariableRule::apply(RewriteContext& context) {
   ExprNode* n = context.node;
   if (!isPlainApplication(n) || n->childCount != 1) return 0;
   const SymbolNode* variable = findSymbolOfClass(n->firstChild, SymSeries);
-  if (variable == nullptr) variable = findSymbolOfClass(n->firstChild, kEveryClass);
+  if (variable == nullptr) variable = findSymbolOfClass(n->firstChild, kSymbolClassMask);
   if (variable == nullptr) return 0;
   appendChild(n, variable->shallowCopy());
   return 1;

@@ -20,8 +20,6 @@ using rules::isPlain;
 using rules::isPlainApplication;
 using rules::replaceInContext;
 
-constexpr int32_t kEveryClass = 63;
-
 // The question node with exactly `count` operands, else null.
 ExprNode* questionWith(RewriteContext& context, int32_t count) {
   ExprNode* n = context.node;
@@ -337,12 +335,11 @@ int32_t LinCoefsRule::apply(RewriteContext& context) {
 int32_t SymListRule::apply(RewriteContext& context) {
   ExprNode* n = context.node;
   if (!isPlainApplication(n) || n->childCount < 1 || n->childCount > 2) return 0;
-  int32_t mask = kEveryClass;
+  uint32_t classMask = kSymbolClassMask;
   if (n->childCount == 2) {
     if (!isIntegerNode(n->lastChild)) return 0;
-    mask = rules::integerValue(n->lastChild);
+    classMask = static_cast<uint32_t>(rules::integerValue(n->lastChild)) & kSymbolClassMask;
   }
-  const auto classMask = static_cast<uint32_t>(mask) & kSymbolClassMask;
   ExprNode* list = applicationOf(entries_.list, {});
   walkSubtree(static_cast<const ExprNode*>(n->firstChild), [&](const ExprNode* m) {
     const SymbolNode* s = asSymbol(m);

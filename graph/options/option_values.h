@@ -14,7 +14,6 @@ struct GrFontRef;
 
 // Errors of graph options.
 namespace grerror {
-inline constexpr int32_t kTooManyArguments = 216;
 inline constexpr int32_t kInvalidOption = 831;
 inline constexpr int32_t kBadElementParameter = 832;
 inline constexpr int32_t kBadColour = 833;

@@ -10,11 +10,6 @@
 
 namespace tamrix::obspage {
 
-namespace {
-// The frequency of a date base that has none.
-constexpr int32_t kNoFrequency = 150;
-}  // namespace
-
 bool isDatedSample(const vsample* sample) {
   return sample != nullptr && sample->frequency() != kUndatedCode && sample->frequency() != kNoFrequency;
 }

@@ -27,7 +27,6 @@ using graphfont::writeFontSetting;
 
 constexpr int32_t kAxisBytes = 99;
 constexpr int32_t kStyleBytes = 39;
-constexpr int32_t kNewFormAfter = 800549;
 constexpr int32_t kDateRuleGroupsFrom = 800602;
 constexpr int32_t kTrailingDateRuleFrom = 800606;
 constexpr int32_t kGridOptionUpTo = 800600;

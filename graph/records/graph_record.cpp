@@ -35,9 +35,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int16_t kGraphRecord = 79;
 constexpr int32_t kGraphFieldBytes = 152;
-constexpr int32_t kNewFormAfter = 800549;
 constexpr int32_t kTextAfter = 800606;
 constexpr int32_t kMaxLayers = 1000;
 

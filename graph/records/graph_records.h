@@ -14,6 +14,12 @@ struct LogFont;
 
 inline constexpr int32_t kFontRecordBytes = 50;
 
+// The type code of a graph's record.
+inline constexpr int16_t kGraphRecord = 79;
+// The last workfile version that wrote the graph and attribute records in
+// their older form.
+inline constexpr int32_t kNewFormAfter = 800549;
+
 // The graph's own form of the font record (tables keep another).
 namespace graphfont {
 

@@ -51,7 +51,6 @@ constexpr int16_t kTextRecord = 20;
 constexpr int16_t kUserScaleRecord = 27;
 constexpr int16_t kLineRecord = 28;
 constexpr int16_t kFillRecord = 68;
-constexpr int16_t kGraphRecord = 79;
 constexpr int16_t kTextScaleRecord = 72;
 
 }  // namespace

@@ -170,17 +170,17 @@ std::string_view objectTypeIcon(int32_t typeCode) {
     case typecode::kCoefficientVector: return "PARAM_BM";
     case typecode::kSeries: return "SERIES_BM";
     case typecode::kLink: return "SERIESLINK_BM";
-    case 200: return "ENDOG_BM";
-    case 201: return "EXOG_BM";
-    case 202: return "ADDFACTOR_BM";
-    case 205: return "";
+    case typecode::kModelEndogenous: return "ENDOG_BM";
+    case typecode::kModelExogenous: return "EXOG_BM";
+    case typecode::kModelAdd: return "ADDFACTOR_BM";
+    case typecode::kModelError: return "";
     case 206: return "ERROR_BM";
-    case 208: return "SERIESALPHALINK_BM";
-    case 209: return "SERIESUNDEFLINK_BM";
-    case 210: return "SERAUTO_BM";
-    case 211: return "SERIESALPHAAUTO_BM";
-    case 212: return "SERDB_BM";
-    case 213: return "SERIESALPHADB_BM";
+    case typecode::kModelLink: return "SERIESALPHALINK_BM";
+    case typecode::kModelLinkAlternate: return "SERIESUNDEFLINK_BM";
+    case typecode::kModelFormula: return "SERAUTO_BM";
+    case typecode::kModelFormulaAlternate: return "SERIESALPHAAUTO_BM";
+    case typecode::kModelSeries: return "SERDB_BM";
+    case typecode::kModelAlpha: return "SERIESALPHADB_BM";
     default: return "UNDEF_BM";
   }
 }

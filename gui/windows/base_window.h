@@ -65,6 +65,7 @@ inline constexpr int32_t kName = 472;
 inline constexpr int32_t kDelete = 788;
 inline constexpr int32_t kFreeze = 418;
 inline constexpr int32_t kClose = 470;
+inline constexpr int32_t kCopySelected = 273;  // the frame's Copy of the selected objects
 inline constexpr int32_t kFirstView = 1000;
 }  // namespace windowcommand
 

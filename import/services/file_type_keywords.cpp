@@ -10,7 +10,6 @@ namespace {
 
 // The database engine's own workfile format reads as an old workfile.
 constexpr int32_t kEngineWorkfileFormat = 18;
-constexpr int32_t kOldWorkfile = 203;
 
 bool sameWord(std::string_view word, const char* name) {
   return name != nullptr && *name != 0 && asciiEqualsNoCase(word, name);
@@ -40,7 +39,11 @@ int32_t formatIdOfTypeWord(std::string_view word) {
   static constexpr struct {
     const char* word;
     int32_t id;
-  } kNativeWords[] = {{"prg", 206}, {"dos", kOldWorkfile}, {"brenlock", kOldWorkfile}, {"mac", 205}, {"txdb", 1}};
+  } kNativeWords[] = {{"prg", transferformat::kProgram},
+                      {"dos", transferformat::kOldWorkfile},
+                      {"brenlock", transferformat::kOldWorkfile},
+                      {"mac", transferformat::kMacWorkfile},
+                      {"txdb", transferformat::kNativeDatabase}};
   for (const auto& row : kNativeWords)
     if (sameWord(word, row.word)) return row.id;
   for (int32_t i = 0;; ++i) {
@@ -49,7 +52,7 @@ int32_t formatIdOfTypeWord(std::string_view word) {
     const tx_format_entry* row = get_format_attributes(id);
     if (row == nullptr) continue;
     if (sameWord(word, row->shorttype) || sameWord(word, row->type))
-      return id == kEngineWorkfileFormat ? kOldWorkfile : id;
+      return id == kEngineWorkfileFormat ? transferformat::kOldWorkfile : id;
   }
   return datasetFormatFromShortName(word);
 }

@@ -2,8 +2,7 @@
 // The file-type words of "type=" options: the short names of the dataset
 // library's formats ("stata", "excel"), the database engine's type names and
 // one-letter codes, and the native words ("prg", "mac"). Each word names a
-// format id of the transfer (0 to 99 databases, 100 to 200 datasets, 201
-// and up native files); the file-type rules read the same table.
+// format id of the transfer; the file-type rules read the same table.
 
 #include <cstdint>
 #include <string_view>
@@ -11,6 +10,24 @@
 namespace tamrix {
 
 class FileTypeKeywordTable;
+
+// The format ids of an import or export, in one number space: 0 to 99 the
+// database engine's formats, 100 to 200 the dataset library's (its own ids,
+// dataset::formatid), 201 and up native files (the id minus 200 is the file
+// type), -1 not known.
+namespace transferformat {
+inline constexpr int32_t kUnknown = -1;
+inline constexpr int32_t kNativeDatabase = 1;
+inline constexpr int32_t kFirstDataset = 100;
+inline constexpr int32_t kLastDataset = 200;
+inline constexpr int32_t kOdbc = 109;  // the dataset library's ODBC source, as its interface numbers it
+inline constexpr int32_t kText = 113;  // the interface's DS_FORMAT_TEXT
+inline constexpr int32_t kOldWorkfile = 203;
+inline constexpr int32_t kWorkfile = 204;
+inline constexpr int32_t kMacWorkfile = 205;
+inline constexpr int32_t kProgram = 206;
+inline constexpr int32_t kWorkfile2 = 215;
+}  // namespace transferformat
 
 const FileTypeKeywordTable& importFileTypeKeywords();
 

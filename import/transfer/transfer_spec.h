@@ -2,35 +2,19 @@
 // The parsed text and options of one import or export of foreign data:
 // which source or target (format, name, table, connection), what to take
 // (series and value-map patterns, a row filter, a sample) and how to place
-// it (identifier, frequency, append, rename and generate clauses).
-//
-// Format ids share one number space: 0 to 99 the database engine's
-// formats, 100 to 200 the dataset library's, 201 and up native files (the
-// id minus 200 is the file type), -1 not known.
+// it (identifier, frequency, append, rename and generate clauses). Its
+// format id is one of transferformat's (import/services/file_type_keywords.h).
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "import/services/file_type_keywords.h"
+
 namespace tamrix {
 
 class vstring;
-
-namespace transferformat {
-inline constexpr int32_t kUnknown = -1;
-inline constexpr int32_t kNativeDatabase = 1;
-inline constexpr int32_t kFirstDataset = 100;
-inline constexpr int32_t kLastDataset = 200;
-inline constexpr int32_t kStata = 100;
-inline constexpr int32_t kOdbc = 109;
-inline constexpr int32_t kText = 113;
-inline constexpr int32_t kOldWorkfile = 203;
-inline constexpr int32_t kWorkfile = 204;
-inline constexpr int32_t kMacWorkfile = 205;
-inline constexpr int32_t kProgram = 206;
-inline constexpr int32_t kWorkfile2 = 215;
-}  // namespace transferformat
 
 // Clause codes of the @-words; -1 for any other word.
 namespace clause {

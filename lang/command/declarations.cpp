@@ -17,6 +17,7 @@
 #include "lang/command/object_route.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/nobject.h"
+#include "objects/nv_matrix.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -46,7 +47,6 @@ const std::array<const char*, kDeclarationTypeCount> declarationTypeWords = {
 int32_t newObjectTypeIndex = 0;
 
 namespace {
-constexpr int32_t kNonPositiveDimension = 113;
 constexpr int32_t kGroupRoom = 30;
 constexpr int32_t kDialogNameLength = 24;
 constexpr int32_t kDialogOfferedTypes = 22;  // "Workfile" and "Program" are not offered

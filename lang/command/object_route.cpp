@@ -48,15 +48,13 @@ constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 // Object add-ins pass on the first ten options.
 constexpr int32_t kAddinOptionSlots = 10;
-
-constexpr int32_t kFirstProcedure = 200;
 constexpr int32_t kGroupRoom = 30;
 // A group's FACTOR, numbered among its views, makes a factor object of the
 // members: for the route it is a procedure of the group, not a view of it.
 constexpr int32_t kGroupFactorCode = 55;
 
 bool ranAsProcedure(const nobject* object, int32_t number) {
-  if (number >= kFirstProcedure) return true;
+  if (number >= kFirstProcedureCode) return true;
   return object != nullptr && number == kGroupFactorCode && object->typeCode() == typecode::kGroup;
 }
 
@@ -414,7 +412,7 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   }
   const std::string word = commandWordOf(p, *r.object, r.number);
   // A procedure that the class's table lists and the class does not carry out.
-  if (!handled && !threadErrorPending() && r.number >= kFirstProcedure) refuseNotYetImplemented(word);
+  if (!handled && !threadErrorPending() && r.number >= kFirstProcedureCode) refuseNotYetImplemented(word);
   const bool procedure = ranAsProcedure(r.object, r.number);
   if (!threadErrorPending() && !procedure && r.object->header() != nullptr) {
     r.object->header()->lastViewCode = static_cast<uint8_t>(r.number);

@@ -33,9 +33,11 @@
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
 #include "lang/keywords/expression_keywords.h"
+#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -187,8 +189,8 @@ using evalfn::isControlVariableName;
 
 bool isNumericTree(const ParseNode& n, int32_t depth) {
   switch (n.nodeKind) {
-    case 257: return true;
-    case 261: return isControlVariableName(n);
+    case kNumberNode: return true;
+    case kNameNode: return isControlVariableName(n);
     case '*':
     case '+':
     case '-':
@@ -235,11 +237,11 @@ inline bool numberArithmetic(int32_t op, double a, double b, double& out) {
 // The number of a tree isNumericTree accepts, evaluated while no error is
 // pending; false once an error is set.
 bool numericTreeValue(const ParseNode& n, double& out) {
-  if (n.nodeKind == 257) {
+  if (n.nodeKind == kNumberNode) {
     out = n.number;
     return true;
   }
-  if (n.nodeKind == 261) {
+  if (n.nodeKind == kNameNode) {
     const Scalar* s = controlVariableScalar(n);
     if (s == nullptr) return false;
     out = s->value();
@@ -329,16 +331,16 @@ NodeValue evaluateArithmetic(ParseNode& n) {
 
 bool isNALiteral(const ParseNode* c) {
   if (c == nullptr) return false;
-  if (c->nodeKind == 257) return isNA(c->number);
-  if (c->nodeKind == 261 && c->symbol != nullptr) return c->symbol->name == "NA";
-  return c->nodeKind == 260 && c->symbol != nullptr && c->symbol->name.size() == 10;
+  if (c->nodeKind == kNumberNode) return isNA(c->number);
+  if (c->nodeKind == kNameNode && c->symbol != nullptr) return c->symbol->name == "NA";
+  return c->nodeKind == kStringNode && c->symbol != nullptr && c->symbol->name.size() == 10;
 }
 
 // "=" and "<>" with NA or the empty literal on one side become the NA tests
 // of the other operand; otherwise the plain comparisons. The node keeps the
 // rewrite.
 void rewriteEquality(ParseNode& n) {
-  const bool equal = n.nodeKind == evalcode::kEqualAsParsed;
+  const bool equal = n.nodeKind == kEqualNode;
   // Both sides NA (or empty) is a plain comparison: NA = NA is NA.
   if (n.childCount() == 2 && isNALiteral(n.child(0)) != isNALiteral(n.child(1))) {
     for (int32_t drop = 0; drop < 2; ++drop) {
@@ -358,16 +360,16 @@ double compareNumbers(int32_t code, double a, double b) {
   switch (code) {
     case evalcode::kEqual: return na || nb ? NA : (a == b ? 1 : 0);
     case evalcode::kNotEqual: return na || nb ? NA : (a != b ? 1 : 0);
-    case 269: return na || nb ? NA : (a >= b ? 1 : 0);
-    case 270: return na || nb ? NA : (a <= b ? 1 : 0);
-    case 273: return na || nb ? NA : (a > b ? 1 : 0);
-    case 274: return na || nb ? NA : (a < b ? 1 : 0);
-    case 276: return na || nb ? NA : (a == 0 || b == 0 ? 0 : 1);
-    case 275:
+    case scan_token::kGreaterEqual: return na || nb ? NA : (a >= b ? 1 : 0);
+    case scan_token::kLessEqual: return na || nb ? NA : (a <= b ? 1 : 0);
+    case scan_token::kGreater: return na || nb ? NA : (a > b ? 1 : 0);
+    case scan_token::kLess: return na || nb ? NA : (a < b ? 1 : 0);
+    case keyword_token::kAnd: return na || nb ? NA : (a == 0 || b == 0 ? 0 : 1);
+    case keyword_token::kOr:
       if (na) return !nb && b != 0 ? 1 : NA;
       if (nb) return a != 0 ? 1 : NA;
       return a != 0 || b != 0 ? 1 : 0;
-    case 277: return na ? NA : (a == 0 ? 1 : 0);
+    case kNotNode: return na ? NA : (a == 0 ? 1 : 0);
     case evalcode::kIsNA: return na ? 1 : 0;
     case evalcode::kNotNA: return na ? 0 : 1;
     case evalcode::kEqualNA: return na ? (nb ? 1 : 0) : (nb ? 0 : (a == b ? 1 : 0));
@@ -408,17 +410,17 @@ double compareTexts(int32_t code, std::string a, std::string b) {
   switch (code) {
     case evalcode::kEqual: return ea || eb ? NA : (a == b ? 1 : 0);
     case evalcode::kNotEqual: return ea || eb ? NA : (a != b ? 1 : 0);
-    case 275: return !ea || !eb ? 1 : 0;
-    case 276: return !ea && !eb ? 1 : 0;
+    case keyword_token::kOr: return !ea || !eb ? 1 : 0;
+    case keyword_token::kAnd: return !ea && !eb ? 1 : 0;
     default: break;
   }
   if (ea || eb) return 0;
   const int c = collate(a, b);
   switch (code) {
-    case 269: return c >= 0 ? 1 : 0;
-    case 270: return c <= 0 ? 1 : 0;
-    case 273: return c > 0 ? 1 : 0;
-    case 274: return c < 0 ? 1 : 0;
+    case scan_token::kGreaterEqual: return c >= 0 ? 1 : 0;
+    case scan_token::kLessEqual: return c <= 0 ? 1 : 0;
+    case scan_token::kGreater: return c > 0 ? 1 : 0;
+    case scan_token::kLess: return c < 0 ? 1 : 0;
     case evalcode::kEqualNA: return c == 0 ? 1 : 0;
     default: return c != 0 ? 1 : 0;  // @NEQNA
   }
@@ -428,9 +430,9 @@ bool relationHolds(int32_t code, double a, double b) {
   switch (code) {
     case evalcode::kEqual: return a == b;
     case evalcode::kNotEqual: return a != b;
-    case 269: return a >= b;
-    case 270: return a <= b;
-    case 273: return a > b;
+    case scan_token::kGreaterEqual: return a >= b;
+    case scan_token::kLessEqual: return a <= b;
+    case scan_token::kGreater: return a > b;
     default: return a < b;
   }
 }
@@ -459,11 +461,11 @@ double compareMatrices(int32_t code, const BaseMatrix& m, const BaseMatrix* othe
 }
 
 bool isOneOperandTest(int32_t code) {
-  return code == 277 || code == evalcode::kIsNA || code == evalcode::kNotNA || code == evalcode::kIsEmpty;
+  return code == kNotNode || code == evalcode::kIsNA || code == evalcode::kNotNA || code == evalcode::kIsEmpty;
 }
 
 NodeValue evaluateComparison(ParseNode& n) {
-  if (n.nodeKind == evalcode::kEqualAsParsed || n.nodeKind == evalcode::kNotEqualAsParsed) rewriteEquality(n);
+  if (n.nodeKind == kEqualNode || n.nodeKind == kNotEqualNode) rewriteEquality(n);
   const int32_t code = n.nodeKind;
   const bool one = isOneOperandTest(code);
   if (!checkCount(n, one ? 1 : 2, one ? 1 : 2)) return {};
@@ -498,7 +500,7 @@ NodeValue evaluateComparison(ParseNode& n) {
     return NodeValue::number(compareTexts(code, a, right.asText()));
   }
   if (auto* m = isMatrixKind(lk) ? dynamic_cast<BaseMatrix*>(left.obj) : nullptr) {
-    if (one || code == 275 || code == 276) {
+    if (one || code == keyword_token::kOr || code == keyword_token::kAnd) {
       fail(130);
       return {};
     }
@@ -919,7 +921,7 @@ void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double
   Scalar* target = controlVariableScalar(targetNode);
   if (target == nullptr) return;
   // "!x = !x" leaves the variable alone, as for any object given itself.
-  if (valueNode.nodeKind == 261 && valueNode.symbol->scalarValue == target) return;
+  if (valueNode.nodeKind == kNameNode && valueNode.symbol->scalarValue == target) return;
   const std::string& name = targetNode.symbol->name;
   if (!target->isChangeable()) {
     fail(errorcode::kCannotModify, name);
@@ -954,7 +956,7 @@ NodeValue assignWhole(ParseNode& n) {
     return {};
   }
   NodeValue target =
-      targetNode->nodeKind == evalcode::kSizing ? evaluateSizing(*targetNode) : targetNode->evaluate();
+      targetNode->nodeKind == kDimensionedNode ? evaluateSizing(*targetNode) : targetNode->evaluate();
   if (pending()) return {};
   if (target.obj == nullptr) {
     fail(errorcode::kInternalFault);
@@ -1037,7 +1039,7 @@ NodeValue evaluateConversion(ParseNode& n) {
   NodeValue source;
   LagSpecification lag;
   ParseNode* first = n.child(0);
-  if (first != nullptr && first->nodeKind == 259 && first->childCount() == 2) {
+  if (first != nullptr && first->nodeKind == kIndexedNode && first->childCount() == 2) {
     source = first->argument(0, true);
     if (pending()) return {};
     if (source.kind() == 44 || source.kind() == 45) {
@@ -1116,9 +1118,9 @@ bool NumberAssignment::compile(ParseNode& tree) {
   // Operands in the order the evaluation visits them: the right one first.
   // A name node's symbol and marking are set when it is parsed.
   const auto emit = [this](const ParseNode& n, const auto& self) -> void {
-    if (n.nodeKind == 257 || n.nodeKind == 261) {
-      steps_.push_back({n.nodeKind, n.nodeKind == 261 && n.intValue != 0, n.number,
-                        n.nodeKind == 261 ? n.symbol : nullptr});
+    if (n.nodeKind == kNumberNode || n.nodeKind == kNameNode) {
+      steps_.push_back({n.nodeKind, n.nodeKind == kNameNode && n.intValue != 0, n.number,
+                        n.nodeKind == kNameNode ? n.symbol : nullptr});
       return;
     }
     self(*n.children->at(1), self);
@@ -1167,7 +1169,7 @@ void NumberAssignment::run() const {
     double stack[kDeepestNumericTree + 2];
     int32_t top = 0;
     for (const Step& step : steps_) {
-      if (step.op == 257 || step.op == 261) {
+      if (step.op == kNumberNode || step.op == kNameNode) {
         if (!operandValue(step, stack[top++])) return;
       } else {
         // The left operand on top, the right one below it.
@@ -1189,15 +1191,15 @@ NodeValue ParseNode::evaluate() {
     case '/':
     case '^': return evaluateArithmetic(*this);
     case '=': return evaluateAssignment(*this);
-    case 257: return NodeValue::number(number);
-    case 259: return evaluateElement(*this);
-    case 260: {
+    case kNumberNode: return NodeValue::number(number);
+    case kIndexedNode: return evaluateElement(*this);
+    case kStringNode: {
       const std::string& s = symbol != nullptr ? symbol->name : std::string();
       return NodeValue::text(s.size() >= 10 ? std::string_view(s).substr(9, s.size() - 10)
                                             : std::string_view());
     }
-    case 261: return evaluateName();
-    case 290: return {};
+    case kNameNode: return evaluateName();
+    case kEmptyStatementNode: return {};
     default: return evaluateFunction();
   }
 }
@@ -1208,7 +1210,7 @@ NodeValue ParseNode::evaluateFunction() {
   if (EvaluatorFamily* own = functionSlot(code); own != nullptr && *own != nullptr) return (*own)(*this);
   if (code == mismatchop::kKronecker) return evaluateArithmetic(*this);
   if (code == evalcode::kDisplay) return evaluateDisplay(*this);
-  if (code == evalcode::kSizing) return evaluateSizing(*this);
+  if (code == kDimensionedNode) return evaluateSizing(*this);
   if (code == evalcode::kChoice) return evaluateChoice(*this);
   if ((code >= tableproc::kSetCell && code <= tableproc::kSetColumnWidth) || code == tableproc::kTabPlace) {
     return evaluateTableProcedure(*this);

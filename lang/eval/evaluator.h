@@ -18,9 +18,6 @@ struct ParseNode;
 
 namespace evalcode {
 inline constexpr int32_t kDisplay = 267;
-inline constexpr int32_t kEqualAsParsed = 271;
-inline constexpr int32_t kNotEqualAsParsed = 272;
-inline constexpr int32_t kSizing = 279;
 inline constexpr int32_t kEqual = 296;
 inline constexpr int32_t kNotEqual = 297;
 inline constexpr int32_t kIsNA = 1204;
@@ -59,7 +56,7 @@ class NumberAssignment {
 
  private:
   struct Step {
-    int32_t op = 0;  // 257 a number, 261 a control variable, else the operator
+    int32_t op = 0;  // kNumberNode a number, kNameNode a control variable, else the operator
     // A variable's name node that marks the variable defined when read.
     bool marksDefined = false;
     double number = 0.0;
@@ -78,7 +75,7 @@ class NumberAssignment {
 namespace evalfn {
 // Whether the node is a plain name of a control variable.
 inline bool isControlVariableName(const ParseNode& n) {
-  return n.nodeKind == 261 && (n.valueType == 261 || n.valueType == 0) && n.symbol != nullptr &&
+  return n.nodeKind == kNameNode && (n.valueType == kNameNode || n.valueType == 0) && n.symbol != nullptr &&
          n.symbol->kind == symbol_kind::kControlVariable;
 }
 }  // namespace evalfn
@@ -101,7 +98,8 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener);
 // Whether an object fits a declared value type (1401 coefficient vector,
 // 1402 vector, 1406 matrix, 1413 row vector, 1414 scalar, 1418 symmetric
 // matrix, 1420 table, 1428 string, 1429 string vector; others fit anything).
-// A mismatch is error 72; no object with 261 is error 6.
+// A mismatch is error 72; no object with kNameNode (no declared type) is
+// error 6.
 bool valueFitsDeclaredType(int32_t declared, const object* o);
 
 }  // namespace tamrix

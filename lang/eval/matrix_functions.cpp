@@ -769,7 +769,7 @@ NodeValue applyRanks(ParseNode& n) {
 // An argument that names no object of the page is error 2103.
 bool namesDeclaredObject(ParseNode& n, int32_t index) {
   const ParseNode* c = n.child(index);
-  if (c == nullptr || c->nodeKind != 261 || c->symbol == nullptr) return true;
+  if (c == nullptr || c->nodeKind != kNameNode || c->symbol == nullptr) return true;
   const ProgramSymbol& s = *c->symbol;
   if (s.kind == symbol_kind::kControlVariable || s.kind == symbol_kind::kStringVariable) return true;
   Page* page = currentPage();

@@ -206,7 +206,7 @@ bool isScalarRingSlot(const object* o) {
 
 bool valueFitsDeclaredType(int32_t declared, const object* o) {
   if (o == nullptr) {
-    if (declared == 261) {
+    if (declared == kNameNode) {
       fail(errorcode::kNotDefined);
       return false;
     }
@@ -259,7 +259,7 @@ NodeValue ParseNode::evaluateName() {
     fail(errorcode::kInternalFault);
     return {};
   }
-  const bool plain = valueType == 261 || valueType == 0;
+  const bool plain = valueType == kNameNode || valueType == 0;
   if (s->kind == symbol_kind::kControlVariable || s->kind == symbol_kind::kStringVariable) {
     if (plain && s->kind == symbol_kind::kControlVariable) {
       if (intValue != 0) s->symbolFlags |= kSymbolDefined;
@@ -320,7 +320,7 @@ NodeValue ParseNode::createDeclaredObject() {
   }
   nobject* made = nullptr;
   switch (valueType) {
-    case 261: fail(errorcode::kNotDefinedOrIllegal, name); return {};
+    case kNameNode: fail(errorcode::kNotDefinedOrIllegal, name); return {};
     case 1401: made = new coefficient(1); break;
     case 1402: made = new Vector(1, true, true); break;
     case 1406: made = new Matrix(1, 1, true); break;

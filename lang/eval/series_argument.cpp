@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "lang/eval/evaluator.h"
 #include "lang/eval/function_support.h"
 #include "lang/eval/node_value.h"
+#include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/rpn/opcodes.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/nobject.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -20,12 +23,6 @@
 
 namespace tamrix::evalfn {
 namespace {
-
-constexpr int32_t kElementReference = 259;
-constexpr int32_t kName = 261;
-constexpr int32_t kNot = 277;
-constexpr int32_t kIsNA = 1204;
-constexpr int32_t kNotNA = 1704;
 
 // What a subtree reads: nothing over the observations, a series, or a whole
 // matrix-family object (which keeps the matrix meaning of the operators).
@@ -58,13 +55,13 @@ int32_t nameKind(ParseNode& n) {
 }
 
 Reads readsOf(ParseNode& n) {
-  if (n.nodeKind == kName) {
+  if (n.nodeKind == kNameNode) {
     const int32_t k = nameKind(n);
     if (isSeriesKind(k)) return Reads::kSeries;
     return isWholeMatrixKind(k) ? Reads::kMatrix : Reads::kNothing;
   }
-  if (n.nodeKind == kElementReference && n.childCount() >= 1 && n.child(0) != nullptr &&
-      n.child(0)->nodeKind == kName) {
+  if (n.nodeKind == kIndexedNode && n.childCount() >= 1 && n.child(0) != nullptr &&
+      n.child(0)->nodeKind == kNameNode) {
     // x(k) of a series is the series at a lag, g(i) a group's member; an
     // element of a matrix is a number.
     const int32_t k = nameKind(*n.child(0));
@@ -120,16 +117,16 @@ const char* operatorText(int32_t code) {
     case '*': return "*";
     case '/': return "/";
     case '^': return "^";
-    case 269: return ">=";
-    case 270: return "<=";
-    case 271:
+    case scan_token::kGreaterEqual: return ">=";
+    case scan_token::kLessEqual: return "<=";
+    case scan_token::kEqualEqual:
     case 296: return "=";
-    case 272:
+    case scan_token::kNotEqual:
     case 297: return "<>";
-    case 273: return ">";
-    case 274: return "<";
-    case 275: return " OR ";
-    case 276: return " AND ";
+    case scan_token::kGreater: return ">";
+    case scan_token::kLess: return "<";
+    case keyword_token::kOr: return " OR ";
+    case keyword_token::kAnd: return " AND ";
     default: return nullptr;
   }
 }
@@ -160,8 +157,8 @@ bool writeNode(ParseNode& n, std::string& out) {
   if (threadErrorPending()) return false;
   if (readsOf(n) != Reads::kSeries) return writeValue(n, out);
   const int32_t code = n.nodeKind;
-  if (code == kName) return writeValue(n, out);
-  if (code == kElementReference) {
+  if (code == kNameNode) return writeValue(n, out);
+  if (code == kIndexedNode) {
     NodeValue object = n.argument(0, true);
     if (threadErrorPending()) return false;
     return isSeriesKind(object.kind()) ? writeLagged(n, out) : writeValue(n, out);
@@ -175,12 +172,12 @@ bool writeNode(ParseNode& n, std::string& out) {
     out += ")";
     return true;
   }
-  if (code == kNegateNode || code == kNot || code == kIsNA || code == kNotNA) {
+  if (code == kNegateNode || code == kNotNode || code == evalcode::kIsNA || code == evalcode::kNotNA) {
     if (n.childCount() != 1) return false;
-    out += code == kNegateNode ? "(-(" : code == kIsNA ? "(@ISNA(" : "(NOT (";
-    if (code == kNotNA) out += "@ISNA(";
+    out += code == kNegateNode ? "(-(" : code == evalcode::kIsNA ? "(@ISNA(" : "(NOT (";
+    if (code == evalcode::kNotNA) out += "@ISNA(";
     if (!writeChild(n, 0, out)) return false;
-    out += code == kNotNA ? ")))" : "))";
+    out += code == evalcode::kNotNA ? ")))" : "))";
     return true;
   }
   // A function series expressions lack (a matrix function) keeps the
@@ -200,10 +197,10 @@ bool writeNode(ParseNode& n, std::string& out) {
 }  // namespace
 
 bool isSeriesExpression(ParseNode& node) {
-  if (node.nodeKind == kName) return false;
+  if (node.nodeKind == kNameNode) return false;
   // x(k) and g(i) are read as they stand: a series at a lag, a group's member.
-  if (node.nodeKind == kElementReference && node.childCount() >= 1 && node.child(0) != nullptr &&
-      node.child(0)->nodeKind == kName)
+  if (node.nodeKind == kIndexedNode && node.childCount() >= 1 && node.child(0) != nullptr &&
+      node.child(0)->nodeKind == kNameNode)
     return false;
   return readsOf(node) == Reads::kSeries;
 }

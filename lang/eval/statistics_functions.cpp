@@ -46,13 +46,10 @@ namespace tamrix {
 
 namespace evalfn {
 
-// The element reference x(i) of the parser.
-constexpr int32_t kElementReference = 259;
-
 LaggedArgument laggedArgument(ParseNode& n, int32_t index) {
   LaggedArgument out;
   ParseNode* c = index < n.childCount() ? n.child(index) : nullptr;
-  if (c != nullptr && c->nodeKind == kElementReference && c->childCount() == 2) {
+  if (c != nullptr && c->nodeKind == kIndexedNode && c->childCount() == 2) {
     NodeValue object = c->argument(0, true);
     if (pending()) return out;
     if (object.kind() == typecode::kSeries || object.kind() == typecode::kLink) {

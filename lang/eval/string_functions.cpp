@@ -13,6 +13,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
+#include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_text_functions.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -35,21 +36,9 @@ namespace {
 using evalfn::fail;
 using evalfn::pending;
 
-// Codes of the compiled text functions whose rules these share.
-namespace rpncode {
-inline constexpr int32_t kAsc = 25111;
-inline constexpr int32_t kChr = 25112;
-inline constexpr int32_t kVal = 25115;
-inline constexpr int32_t kStr = 25116;
-inline constexpr int32_t kStrWithFormat = 25244;
-inline constexpr int32_t kValWithFormat = 25246;
-}  // namespace rpncode
-
 inline constexpr int32_t kWrongArgumentCount = 2111;
 inline constexpr int32_t kBadWexpandArgument = 2114;
 inline constexpr int32_t kDefaultReplaceCount = 999999;
-// The parse node of a name with an index or lag in parentheses.
-inline constexpr int32_t kIndexedNode = 259;
 
 // The argument count lies within least..most; otherwise the error given for
 // too few or too many.
@@ -413,7 +402,7 @@ TextCallResult compiledTextCall(int32_t opcode, const vstring* t0, const vstring
 NodeValue evaluateAsc(ParseNode& n) {
   vstring s;
   if (!measuredText(n, s)) return {};
-  return numberResult(compiledTextCall(rpncode::kAsc, &s, nullptr, NA).number);
+  return numberResult(compiledTextCall(rpn::op::kAsc, &s, nullptr, NA).number);
 }
 
 // ---- numbers and text --------------------------------------------------------
@@ -425,9 +414,9 @@ NodeValue evaluateStr(ParseNode& n) {
   if (pending()) return {};
   if (format.isEmpty()) {
     if (isNA(x)) return textResult(vstring("NA"));
-    return textResult(compiledTextCall(rpncode::kStr, nullptr, nullptr, x).text);
+    return textResult(compiledTextCall(rpn::op::kStr, nullptr, nullptr, x).text);
   }
-  return textResult(compiledTextCall(rpncode::kStrWithFormat, nullptr, &format, x).text);
+  return textResult(compiledTextCall(rpn::op::kStr2, nullptr, &format, x).text);
 }
 
 NodeValue evaluateChr(ParseNode& n) {
@@ -435,7 +424,7 @@ NodeValue evaluateChr(ParseNode& n) {
   const double code = n.numberArgument(0, NA, true);
   if (pending()) return {};
   const double whole = isNA(code) ? NA : std::trunc(code);
-  return textResult(compiledTextCall(rpncode::kChr, nullptr, nullptr, whole).text);
+  return textResult(compiledTextCall(rpn::op::kChr, nullptr, nullptr, whole).text);
 }
 
 NodeValue evaluateVal(ParseNode& n) {
@@ -443,11 +432,11 @@ NodeValue evaluateVal(ParseNode& n) {
   const vstring s = textArg(n, 0);
   if (n.childCount() < 2 || n.child(1) == nullptr) {
     if (pending()) return {};
-    return numberResult(compiledTextCall(rpncode::kVal, &s, nullptr, NA).number);
+    return numberResult(compiledTextCall(rpn::op::kVal, &s, nullptr, NA).number);
   }
   const vstring format = textArg(n, 1);
   if (pending()) return {};
-  return numberResult(compiledTextCall(rpncode::kValWithFormat, &s, &format, NA).number);
+  return numberResult(compiledTextCall(rpn::op::kVal2, &s, &format, NA).number);
 }
 
 // ---- replacement -------------------------------------------------------------
@@ -546,7 +535,7 @@ NodeValue evaluateWordExpand(ParseNode& n) {
 
 bool isStringReplaceCall(ParseNode& n) {
   if (pending() || n.childCount() == 0 || n.child(0) == nullptr) return false;
-  if (n.child(0)->nodeKind == 260) return true;
+  if (n.child(0)->nodeKind == kStringNode) return true;
   NodeValue first = n.argument(0, false);
   return !pending() && first.isText();
 }

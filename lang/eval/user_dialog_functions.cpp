@@ -83,7 +83,7 @@ bool readVariable(ParseNode& n, int32_t index, DialogVariable& out, NodeValue& v
     fail(errorcode::kMissing, "Required argument " + std::to_string(index + 1));
     return false;
   }
-  if (c->nodeKind == 261 && c->symbol != nullptr) {
+  if (c->nodeKind == kNameNode && c->symbol != nullptr) {
     ProgramSymbol* s = c->symbol;
     out.name = s->name;
     if (s->kind == symbol_kind::kStringVariable) {
@@ -464,9 +464,9 @@ NodeValue evaluateDialog(ParseNode& n) {
     UserDialogArgument& a = arguments[static_cast<size_t>(i)];
     DialogVariable& var = variables[static_cast<size_t>(i)];
     ParseNode* c = n.child(i);
-    const bool isProgramVariable = c != nullptr && c->nodeKind == 261 && c->symbol != nullptr &&
-                                   (c->symbol->kind == symbol_kind::kStringVariable ||
-                                    c->symbol->kind == symbol_kind::kControlVariable);
+    const bool isProgramVariable =
+        c != nullptr && c->nodeKind == kNameNode && c->symbol != nullptr &&
+        (c->symbol->kind == symbol_kind::kStringVariable || c->symbol->kind == symbol_kind::kControlVariable);
     if (isProgramVariable) {
       if (!readVariable(n, i, var, held[static_cast<size_t>(i)])) return {};
     } else {

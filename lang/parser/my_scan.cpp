@@ -323,7 +323,7 @@ MyScan::ActionResult MyScan::runAction(int action, std::string_view text, int& t
     case 6: setStartCondition(2); return kDiscard;
     case 7:
       setStartCondition(4);
-      token = scan_token::kFor;
+      token = keyword_token::kFor;
       tokenValue_ = TokenValue::ofInteger(token);
       return kToken;
     case 8:

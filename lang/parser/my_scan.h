@@ -30,7 +30,6 @@ inline constexpr int kNotEqual = 272;
 inline constexpr int kGreater = 273;
 inline constexpr int kLess = 274;
 inline constexpr int kError = 280;
-inline constexpr int kFor = 282;
 }  // namespace scan_token
 
 // The longest statement text the scanner takes, and its buffer size.

@@ -37,6 +37,21 @@ inline constexpr int32_t kScalarValueType = 1414;
 // The code of the unary-minus node, which the scalar evaluation also takes
 // as the function number of the negation.
 inline constexpr int32_t kNegateNode = 1568;
+// The codes of the nodes the grammar's rules build besides operator
+// characters, keyword ids and the comparisons' tokens.
+inline constexpr int32_t kNumberNode = 257;
+inline constexpr int32_t kIndexedNode = 259;  // a name with an index or a lag in parentheses
+inline constexpr int32_t kStringNode = 260;
+inline constexpr int32_t kNameNode = 261;
+inline constexpr int32_t kMemberArgNode = 263;
+inline constexpr int32_t kMemberNode = 264;
+inline constexpr int32_t kMemberTwoNode = 265;
+inline constexpr int32_t kEqualNode = 271;     // "=" as parsed, an assignment or an equality
+inline constexpr int32_t kNotEqualNode = 272;  // "<>" as parsed
+inline constexpr int32_t kNotNode = 277;
+inline constexpr int32_t kDimensionedNode = 279;  // a declaration's sizing, "matrix(2,3) m"
+inline constexpr int32_t kEmptyStatementNode = 290;
+inline constexpr int32_t kArgumentPairNode = 291;
 
 class NodeArray;
 

@@ -21,20 +21,6 @@ constexpr int32_t kErrorToken = 256;
 bool failNextAllocation = false;
 std::span<const unsigned char> testTables;
 
-// Node codes the grammar's rules build besides token values.
-constexpr int32_t kIndexedNode = 259;
-constexpr int32_t kStringNode = 260;
-constexpr int32_t kNameNode = 261;
-constexpr int32_t kMemberArgNode = 263;
-constexpr int32_t kMemberNode = 264;
-constexpr int32_t kMemberTwoNode = 265;
-constexpr int32_t kEqualNode = 271;
-constexpr int32_t kNotNode = 277;
-constexpr int32_t kDimensionedNode = 279;
-constexpr int32_t kEmptyStatementNode = 290;
-constexpr int32_t kArgumentPairNode = 291;
-constexpr int32_t kNumberNode = 257;
-
 using NodePtr = std::unique_ptr<ParseNode>;
 
 // Hands the node a value owns to the caller and leaves the value empty.

@@ -19,9 +19,9 @@ class workfile;
 using workfile = workfile;
 class Scalar;
 
+// The kinds of the symbols that are no token of the scanner: a number's and
+// a literal's kind is its token (scan_token::kNumber, kStringLiteral).
 namespace symbol_kind {
-inline constexpr int32_t kNumber = 257;
-inline constexpr int32_t kStringLiteral = 260;
 inline constexpr int32_t kControlVariable = 1400;
 inline constexpr int32_t kUndefinedName = 1408;
 inline constexpr int32_t kReplacementName = 1412;

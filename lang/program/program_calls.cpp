@@ -11,6 +11,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
+#include "lang/parser/parse_node.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -37,7 +38,6 @@ constexpr int32_t kMostParameters = 20;
 constexpr int32_t kStringVariableType = 1417;
 constexpr int32_t kStringType = 1428;
 constexpr int32_t kScalarType = 1414;
-constexpr int32_t kNameNode = 261;
 
 // Comma-separated items outside quotes and nested parentheses. An item
 // left open at the end (an unclosed quote or parenthesis) is dropped.

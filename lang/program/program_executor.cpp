@@ -472,7 +472,7 @@ inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) 
 
 void ProgramRunContext::runExpressionLine(int32_t index) {
   ParseNode* tree = lineRecord(index).tree.get();
-  if (tree->nodeKind == 261 && tree->valueType == 261) {
+  if (tree->nodeKind == kNameNode && tree->valueType == kNameNode) {
     vstring name;
     if (tree->symbol != nullptr) name.assignView(tree->symbol->name);
     threadErrorSetWithTexts(errorcode::kNotDefinedOrIllegal, name, vstring());

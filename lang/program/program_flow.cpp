@@ -32,7 +32,6 @@ constexpr int64_t kPumpIntervalMs = 40;
 // counted.
 constexpr int64_t kClockReadMs = 2;
 constexpr int32_t kLongestClockStride = 1 << 14;
-constexpr int32_t kStringNode = 260;
 
 ProgramBreakCheck breakCheck = &pumpBetweenProgramLines;
 CommandEcho commandEcho = nullptr;

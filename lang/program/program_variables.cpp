@@ -3,6 +3,7 @@
 
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
+#include "lang/parser/my_scan.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -65,7 +66,7 @@ int32_t ProgramRunContext::classifyWord(std::string_view word, bool atStatementS
     threadErrorClear();
     if (o != nullptr) return parameterTypeOf(o);
   }
-  if (!upper.empty() && text.isNumericText()) return symbol_kind::kNumber;
+  if (!upper.empty() && text.isNumericText()) return scan_token::kNumber;
   if (!upper.empty()) {
     const bool sigil = upper[0] == '!' || upper[0] == '%';
     const bool valid = sigil ? validateVariableName(upper, upper[0] == '!' ? 1 : 2, true)

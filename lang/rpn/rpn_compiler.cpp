@@ -550,7 +550,7 @@ bool RPNCompiler::compileAtName(const std::string& name) {
   if (name == "SEAS") return compileSeas();
   const int32_t code = functionOpcodeOfName(name);
   if (code != 0) return compileFunctionCode(code);
-  threadErrorSetWithTexts(452, vstring(("@" + name).c_str()), vstring());
+  threadErrorSetWithTexts(errorcode::kNotASeriesFunction, vstring(("@" + name).c_str()), vstring());
   return false;
 }
 
@@ -569,7 +569,7 @@ bool RPNCompiler::compileTrend(int32_t code) {
     if (code == op::kTrendC) {
       // The calendar's period count of a date is not available to the
       // compiler yet: the dated form is refused rather than miscounted.
-      threadErrorSetWithTexts(452, vstring("@TRENDC(date)"), vstring());
+      threadErrorSetWithTexts(errorcode::kNotASeriesFunction, vstring("@TRENDC(date)"), vstring());
       return false;
     }
     const int32_t obs =

@@ -15,9 +15,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSingular = 1606;
-constexpr int32_t kResidualsFailed = 1607;
-constexpr int32_t kJacobianNA = 1608;
 constexpr int32_t kHybridOptions = 0x202;
 
 }  // namespace
@@ -89,9 +86,10 @@ int32_t BroydenRPNSolver::startBlock() {
   if (!hybrid_->start(x0.data(), kHybridOptions) && !threadErrorPending()) {
     if (!missing_) {
       const int32_t status = hybrid_->status();
-      const int32_t code = status == HybridSolver::kZeroJacobian || status == HybridSolver::kSingular ? kSingular
-                           : status == HybridSolver::kJacobianFailed                                     ? kJacobianNA
-                                                                                                          : kResidualsFailed;
+      const int32_t code = status == HybridSolver::kZeroJacobian || status == HybridSolver::kSingular
+                               ? errorcode::kSingularJacobian
+                           : status == HybridSolver::kJacobianFailed ? errorcode::kJacobianUnavailable
+                                                                     : errorcode::kResidualsUnavailable;
       threadErrorSetWithTexts(code, vstring(), vstring("at starting values"));
     } else if (options_.stopOnMissingData != 0) {
       threadErrorSet(errorcode::kMissingData);

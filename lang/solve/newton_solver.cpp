@@ -16,8 +16,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSingular = 1606;
-constexpr int32_t kJacobianNA = 1608;
 constexpr int32_t kSolveAttempts = 4;
 constexpr double kLargest = 1.7976931348623157e308;
 
@@ -121,7 +119,7 @@ int32_t NewtonRPNSolver::iterate() {
   }
   const CsrMatrix j = extractActiveJacobian(*jacobian_, active_);
   if (j.hasNA() || threadErrorPending()) {
-    threadErrorSet(kJacobianNA);
+    threadErrorSet(errorcode::kJacobianUnavailable);
     return 0;
   }
 
@@ -150,7 +148,7 @@ int32_t NewtonRPNSolver::iterate() {
   }
   if (result != 0) {
     threadErrorClear();
-    threadErrorSet(kSingular);
+    threadErrorSet(errorcode::kSingularJacobian);
     return 0;
   }
 

@@ -37,6 +37,9 @@ inline constexpr KeywordRecord kKeywordTableEnd{nullptr, 0, 0};
 // The end of the view and procedure tables of an object class: a lookup that
 // reaches it answers -1, a word the class does not have.
 inline constexpr KeywordRecord kClassTableEnd{nullptr, -1, -1};
+// The first procedure number of a class's view and procedure table: the
+// numbers below it are views.
+inline constexpr int32_t kFirstProcedureCode = 200;
 
 // Tokens of the parser and answers of the lookups that the tables carry.
 namespace keyword_token {

@@ -6,6 +6,7 @@
 
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/object_word_parts.h"
+#include "objects/keywords/text_member_codes.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::object_words {
@@ -139,9 +140,12 @@ constexpr KeywordRecord kTextWords[] = {
 };
 
 constexpr KeywordRecord kTextMembers[] = {
-    {"@LINECOUNT", kScalarMember, 100001}, {"@COUNT", kScalarMember, 100001},
-    {"@LINE", kScalarMember, 100002},      {"@SVECTOR", kMatrixMember, 100003},
-    {"@SVECTORNB", kMatrixMember, 100004}, kKeywordTableEnd,
+    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
+    {"@COUNT", kScalarMember, textmember::kLineCount},
+    {"@LINE", kScalarMember, textmember::kLine},
+    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
+    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
+    kKeywordTableEnd,
 };
 
 // Shared by the bindings of every kind of database.

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "objects/button_bar_binding.h"
+#include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/object_word_tables.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
@@ -177,6 +179,64 @@ TEST(ObjectWordTables, EveryTableEndsAndHoldsEachWordOnce) {
     if (t.isCommandTable) ++commandTables;
   }
   EXPECT_EQ(commandTables, 22) << "eight data, eight estimation and six presentation classes";
+}
+
+// The member numbers the estimation objects share reach one dispatcher for
+// each: in every class's table a shared number carries the words of its
+// member and no other, and those words carry no other number. The factor
+// object numbers its own; the system statistics are those of the
+// multi-equation objects only (an equation's 206 is @NCROSS).
+TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
+  const std::map<int32_t, std::set<std::string>> shared = {
+      {estmember::kCoefficients, {"@COEF", "@COEFS"}},
+      {estmember::kCoefficientCovariance, {"@COEFCOV", "@COEFCOVA", "@COV", "@COVARIANCE"}},
+      {estmember::kResidualCovariance, {"@RESIDCOV", "@RESIDCOVA"}},
+      {estmember::kStandardErrors, {"@STDERR", "@STDERRS", "@COEFSE"}},
+      {estmember::kTStatistics, {"@TSTAT", "@TSTATS"}},
+      {estmember::kCommand, {"@COMMAND"}},
+      {estmember::kSample, {"@SMPL"}},
+      {estmember::kOptions, {"@OPTIONS"}},
+      {estmember::kMethod, {"@METHOD"}},
+      {estmember::kSpecification, {"@SPEC"}},
+      {estmember::kSubstitutedSpecification, {"@SUBST"}},
+      {estmember::kDegreesOfFreedom, {"@DF"}},
+  };
+  const std::map<int32_t, std::set<std::string>> system = {
+      {sysmember::kEquationCount, {"@NEQN", "@NEQNS"}},
+      {sysmember::kDeterminantResidual, {"@DETRESID"}},
+      {sysmember::kCoefficientCount, {"@NCOEF", "@NCOEFS"}},
+      {sysmember::kAic, {"@AIC"}},
+      {sysmember::kSchwarz, {"@SC", "@SCHWARZ"}},
+      {sysmember::kLogLikelihood, {"@LOGL"}},
+      {sysmember::kHannanQuinn, {"@HQ"}},
+      {sysmember::kRegressionObservations, {"@REGOBS"}},
+      {sysmember::kTotalObservations, {"@TOTALOBS"}},
+  };
+  const std::set<std::string> estimationTables = {
+      "equation statistics", "coefficient statistics",   "pool members", "system members", "VAR members",
+      "state space members", "likelihood object members"};
+  const std::set<std::string> systemTables = {"system members", "VAR members", "state space members"};
+  int32_t checked = 0;
+  for (const NamedWordTable& t : allObjectWordTables()) {
+    if (estimationTables.count(std::string(t.name)) == 0) continue;
+    SCOPED_TRACE(std::string(t.name));
+    std::map<int32_t, std::set<std::string>> codes = shared;
+    if (systemTables.count(std::string(t.name)) != 0) codes.insert(system.begin(), system.end());
+    for (const KeywordRecord* r = t.table; r->text != nullptr; ++r) {
+      const std::string word = r->text;
+      const auto own = codes.find(r->id);
+      if (own != codes.end()) {
+        EXPECT_EQ(own->second.count(word), 1u) << word << " carries another member's number " << r->id;
+      }
+      for (const auto& [code, words] : codes) {
+        if (words.count(word) != 0) {
+          EXPECT_EQ(r->id, code) << word;
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GE(checked, 100) << "the shared words were found in the tables";
 }
 
 // A class that lands later finds its table through its type code, on the

@@ -90,7 +90,6 @@ inline constexpr int32_t kBrowse = 6456;
 inline constexpr int32_t kFileType = 6457;
 inline constexpr int32_t kIncludeTitles = 6664;
 inline constexpr int32_t kIncludeComments = 6665;
-inline constexpr int32_t kBrowseList = 828;
 }  // namespace spooldlg
 
 // Error codes the dialogs and the window report.

@@ -78,8 +78,6 @@ inline constexpr int32_t kType = 6457;
 inline constexpr int32_t kImageSize = 6460;
 inline constexpr int32_t kImageLabel = 6461;
 inline constexpr int32_t kImagePercent = 6462;
-// The file-dialog list of table files: CSV, text, RTF, HTML.
-inline constexpr int32_t kBrowseList = 828;
 inline constexpr int32_t kNaTextCapacity = 98;
 }  // namespace tabfilesave
 

@@ -47,7 +47,8 @@ inline constexpr int32_t kRtf = 2;
 inline constexpr int32_t kHtml = 3;
 }  // namespace textfiletype
 
-// Procedure codes and member numbers of the text object's words.
+// Procedure codes of the text object's words; its members are textmember's
+// (objects/keywords/text_member_codes.h).
 namespace textword {
 inline constexpr int32_t kShowText = 0;
 inline constexpr int32_t kSave = 1;
@@ -55,10 +56,6 @@ inline constexpr int32_t kStringVectorView = 2;
 inline constexpr int32_t kAppend = 201;
 inline constexpr int32_t kClear = 202;
 inline constexpr int32_t kStringVector = 203;
-inline constexpr int32_t kLineCountMember = 100001;
-inline constexpr int32_t kLineMember = 100002;
-inline constexpr int32_t kStringVectorMember = 100003;
-inline constexpr int32_t kStringVectorNoBlanksMember = 100004;
 }  // namespace textword
 
 // Makes a named-object string vector holding the lines: the data objects

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/keywords/text_member_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/spool/output_filter.h"
@@ -94,11 +95,11 @@ void TextObject::evaluateDataMember(MemberValue& result, const vstring& word, co
   result.reset();
   if (threadErrorPending()) return;
   switch (code) {
-    case textword::kLineCountMember:
+    case textmember::kLineCount:
       syncFromWindow();
       result.setNumber(countLines(true, false));
       return;
-    case textword::kLineMember: {
+    case textmember::kLine: {
       if (arguments.isEmpty()) {
         result.setText(vstring());
         return;
@@ -111,9 +112,9 @@ void TextObject::evaluateDataMember(MemberValue& result, const vstring& word, co
       result.setText(line);
       return;
     }
-    case textword::kStringVectorMember:
-    case textword::kStringVectorNoBlanksMember: {
-      nobject* lines = linesAsStringVector(code == textword::kStringVectorMember ? 1 : 0);
+    case textmember::kStringVector:
+    case textmember::kStringVectorNoBlanks: {
+      nobject* lines = linesAsStringVector(code == textmember::kStringVector ? 1 : 0);
       if (lines == nullptr) return;
       result.value.reset(lines);
       result.valid = true;

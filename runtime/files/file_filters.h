@@ -46,6 +46,7 @@ inline constexpr int32_t kStateSpaceBankFiles = 819;
 inline constexpr int32_t kProgramFiles = 821;
 inline constexpr int32_t kTextFilesToOpen = 822;  // the open command's text files
 inline constexpr int32_t kDatabaseFiles = 824;
+inline constexpr int32_t kTableFiles = 828;  // CSV, text, RTF, HTML: a table's, a text's or a spool's save
 inline constexpr int32_t kAnyFiles = 839;
 
 // Codes of the entries of a data-file filter.

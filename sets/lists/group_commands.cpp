@@ -13,6 +13,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/views/view_entries.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -313,7 +314,6 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
   if (code < 0) code = lastViewCode();
   constexpr int32_t kAppend = 201;
   constexpr int32_t kDrop = 202;
-  constexpr int32_t kFirstProcedure = 200;
   constexpr int32_t kLastGroupProcedure = 232;
   const std::vector<std::string> words = optionWords(options);
   const bool numericFirst = !words.empty() && allDigits(words[0]);
@@ -357,7 +357,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     }
     default: break;
   }
-  if (code < kFirstProcedure && count_ == 0 && code != 2) return runView(0, 1);
+  if (code < kFirstProcedureCode && count_ == 0 && code != 2) return runView(0, 1);
   switch (code) {
     case 5: {
       int32_t order = 0;
@@ -418,7 +418,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       if (served) return view;
     }
   }
-  if (code > kFirstProcedure && code <= kLastGroupProcedure) {
+  if (code > kFirstProcedureCode && code <= kLastGroupProcedure) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }

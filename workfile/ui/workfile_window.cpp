@@ -351,7 +351,7 @@ void TWFWindow::onCommand(int32_t id) {
     if (TWFWindowSub* list = listPane()) list->rebuild();
     return;
   }
-  if (id != w::kCopySelectedCommand) {
+  if (id != gui::windowcommand::kCopySelected) {
     TOHWindow::onCommand(id);
     return;
   }

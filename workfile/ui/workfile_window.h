@@ -35,7 +35,6 @@ inline constexpr int32_t kFirstListCommand = 1210;
 // "Export to file..." (1227), the last of them.
 inline constexpr int32_t kExportCommandNumber = 17;
 inline constexpr int32_t kFileTypeWorkfile = 4;
-inline constexpr int32_t kCopySelectedCommand = 273;
 // "Manage Links & Formulae..." of the list's context menus.
 inline constexpr int32_t kManageLinksCommand = 1250;
 // The drag-and-drop set of the workfile list: objects, windows and page

@@ -833,7 +833,7 @@ TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
   ASSERT_NE(y, nullptr);
   gui::setCurrentObjectWindow(gui::findWindowOfObject(*y));
   const std::vector<gui::TBaseWindow*> before(gui::openWindows().begin(), gui::openWindows().end());
-  frame_->onCommand(framecommand::kCopySelected);
+  frame_->onCommand(gui::windowcommand::kCopySelected);
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
   gui::TBaseWindow* opened = nullptr;
   for (gui::TBaseWindow* w : gui::openWindows()) {
@@ -854,14 +854,14 @@ TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
   (void)selection->append(y);
   gui::setCurrentObjectWindow(list);
   const int32_t objects = activePage()->objects().count();
-  frame_->onCommand(framecommand::kCopySelected);
+  frame_->onCommand(gui::windowcommand::kCopySelected);
   EXPECT_EQ(activePage()->objects().count(), objects + 1) << "a copy of Y under a free name";
   (void)selection->truncate(0);
   // Without an object window the item is the COPY command.
   gui::setCurrentObjectWindow(nullptr);
   issuedLines().clear();
   const CommandHandler previous = registerCommandHandler("COPY", recordLine);
-  frame_->onCommand(framecommand::kCopySelected);
+  frame_->onCommand(gui::windowcommand::kCopySelected);
   (void)registerCommandHandler("COPY", previous);
   EXPECT_EQ(issuedLines(), (std::vector<std::string>{"COPY"}));
 }

@@ -33,6 +33,7 @@
 #include "gui/look/shared_resources.h"
 #include "import/services/ole_data_object.h"
 #include "gui/menus/menu_table.h"
+#include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"
@@ -204,7 +205,7 @@ TEST_F(DatabaseWindowTest, CopyWithinTheDatabaseProposesTheNextFreeName) {
   ui::DialogValues renamed;
   renamed.setText(d::kCopyDestinationEdit, "prices");
   ui_->expectDialog(d::kCopyTemplate, ui::kAnswerOk, renamed);
-  window->onCommand(d::kCopySelected);
+  window->onCommand(gui::windowcommand::kCopySelected);
   ASSERT_EQ(ui_->dialogRequests().size(), 2u);
   EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopySourceEdit), "GDP");
   EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopyDestinationEdit), "GDP02");
@@ -214,7 +215,7 @@ TEST_F(DatabaseWindowTest, CopyWithinTheDatabaseProposesTheNextFreeName) {
   // "Cancel All" ends the run; nothing more is copied.
   select(*window, {"GDP", "CPI"});
   ui_->expectDialog(d::kCopyTemplate, d::kCopyCancelAll);
-  window->onCommand(d::kCopySelected);
+  window->onCommand(gui::windowcommand::kCopySelected);
   EXPECT_EQ(listed(*window).size(), 5u);
 }
 

@@ -14,6 +14,7 @@
 #include "output/spool/spool_dialogs.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
@@ -358,7 +359,7 @@ class SpoolFileSaveDialog final : public gui::RequestDialog {
   void browse() {
     (void)exchangeData(true);
     ui::FileDialogRequest request;
-    request.kind = kBrowseList;
+    request.kind = kTableFiles;
     request.open = false;
     request.initialName = record().text(kFileName);
     // Filters 1 to 3 are the list's entries in the same order.

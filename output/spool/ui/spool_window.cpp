@@ -807,7 +807,7 @@ void SpoolSubWin::paneCommand(int32_t code) {
     runSpoolCommand(code - spoolcmd::kFirst);
     return;
   }
-  if (code == spoolcmd::kPaste) {
+  if (code == editcmd::kPaste) {
     paste();
     return;
   }

@@ -12,6 +12,7 @@
 #include "output/table/table_save.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -119,7 +120,7 @@ class TabFileOptDialog final : public gui::RequestDialog {
   void browse() {
     exchange(true);
     ui::FileDialogRequest request;
-    request.kind = kBrowseList;
+    request.kind = kTableFiles;
     request.open = false;
     request.initialName = record().text(kPath);
     request.initialIndex = record().number(kType) + 1;

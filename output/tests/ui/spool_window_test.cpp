@@ -38,6 +38,7 @@
 #include "output/spool/spool_paste.h"
 #include "output/spool/ui/spool_tree.h"
 #include "output/spool/ui/spool_window.h"
+#include "output/text/ui/edit_client.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table_options.h"
 #include "output/table/ui/table_options_sheet.h"
@@ -771,7 +772,7 @@ TEST_F(SpoolWindows, APasteStopsAtAnEntryDeletedMeanwhileAndRestoresThePage) {
   workfile* other = wf_.addPage("u 5", "OTHER");
   wf_.book()->activatePage(other);
   ASSERT_NE(other, first);
-  pane->paneCommand(spoolcmd::kPaste);
+  pane->paneCommand(editcmd::kPaste);
   EXPECT_EQ(memberNames(*sp), (std::vector<std::string>{"TA"}));
   EXPECT_EQ(activePage(), page) << "the active page comes back";
   EXPECT_EQ(wf_.book()->pageOf(), other);

@@ -28,6 +28,7 @@
 #include "gui/windows/object_window_services.h"
 #include "gui/windows/window_collection.h"
 #include "lang/program/program.h"
+#include "objects/keywords/text_member_codes.h"
 #include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"
 #include "output/text/message_log.h"
@@ -164,7 +165,7 @@ TEST_F(TextWindows, EditsReachTheObjectWithoutClosingTheWindow) {
   QTest::keyClicks(&pane->editor(), "fourth");
   // @LINECOUNT, as the evaluator asks for it.
   MemberValue lines;
-  notes->evaluateDataMember(lines, vstring("@LINECOUNT"), vstring(), textword::kLineCountMember);
+  notes->evaluateDataMember(lines, vstring("@LINECOUNT"), vstring(), textmember::kLineCount);
   ASSERT_TRUE(lines.number.has_value());
   EXPECT_EQ(*lines.number, 4);
   EXPECT_EQ(std::string(notes->view()), "first\r\nsecond\r\nthird\r\nfourth\r\n");

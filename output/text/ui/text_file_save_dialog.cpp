@@ -8,6 +8,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -88,7 +89,7 @@ class TextFileSaveDialog final : public gui::RequestDialog {
     (void)exchangeData(true);
     const int32_t type = record().number(kType) + 1;
     ui::FileDialogRequest request;
-    request.kind = kBrowseList;
+    request.kind = kTableFiles;
     request.open = false;
     request.initialName = record().text(kName);
     request.initialIndex = type >= 1 && type <= 3 ? type : 0;

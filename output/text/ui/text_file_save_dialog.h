@@ -15,8 +15,6 @@ inline constexpr const char* kTemplate = "TEXT_FILESAVE";
 inline constexpr int32_t kName = 6455;
 inline constexpr int32_t kBrowse = 6456;
 inline constexpr int32_t kType = 6457;
-// The file-dialog list Browse opens.
-inline constexpr int32_t kBrowseList = 828;
 }  // namespace textfilesave
 
 // The name with the extension of the type (1 ".txt", 2 ".rtf", 3 ".htm"):

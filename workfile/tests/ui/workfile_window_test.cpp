@@ -1013,7 +1013,7 @@ TEST_F(WorkfileWindowTest, CopySelectedCopiesWithinThePage) {
   ASSERT_NE(window, nullptr);
   const std::vector<std::string> before = listedNames(*window);
   select(*window, {"Y"});
-  window->onCommand(w::kCopySelectedCommand);
+  window->onCommand(gui::windowcommand::kCopySelected);
   std::vector<std::string> added;
   for (const std::string& name : listedNames(*window))
     if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);
