@@ -28,6 +28,10 @@ if(TAMRIX_BUILD_TESTS OR TAMRIX_FUZZ)
   if(NOT TAMRIX_FUZZ)
     add_library(tamrix_fuzz_replay OBJECT ${TAMRIX_FUZZ_SUPPORT_DIR}/fuzz_replay_main.cpp)
     target_link_libraries(tamrix_fuzz_replay PUBLIC tamrix_fuzz_support)
+    # The targets, one file each and well over a hundred of them, spent most
+    # of their compilation reading the standard headers; they compile with
+    # the support library's flags and share its precompiled ones.
+    tamrix_precompile_headers(tamrix_fuzz_support ${TAMRIX_PCH_STANDARD_HEADERS})
   endif()
 endif()
 
@@ -53,6 +57,7 @@ function(tamrix_add_fuzz_target name)
     add_library(${name} OBJECT ${ARG_SOURCE})
     target_link_libraries(${name} PRIVATE tamrix_fuzz_support)
     target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=tamrix_fuzz_entry_${name})
+    tamrix_reuse_precompiled_headers(${name} tamrix_fuzz_support)
     set_property(DIRECTORY APPEND PROPERTY TAMRIX_FUZZ_REPLAY_TARGETS ${name})
     set_property(DIRECTORY APPEND PROPERTY TAMRIX_FUZZ_REPLAY_CORPORA ${corpus})
     get_property(deferred DIRECTORY PROPERTY TAMRIX_FUZZ_REPLAY_DEFERRED)

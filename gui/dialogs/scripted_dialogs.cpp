@@ -7,6 +7,17 @@
 
 namespace tamrix::gui {
 
+ScriptedDialog::ScriptedDialog(std::string name, std::vector<std::pair<int32_t, std::string>> fields,
+                               int32_t button, std::function<void(ModalWindow&)> inspect)
+    : name(std::move(name)), fields(std::move(fields)), button(button), inspect(std::move(inspect)) {}
+ScriptedDialog::ScriptedDialog(const ScriptedDialog& other) = default;
+ScriptedDialog::ScriptedDialog(ScriptedDialog&& other) noexcept = default;
+ScriptedDialog& ScriptedDialog::operator=(const ScriptedDialog& other) = default;
+ScriptedDialog& ScriptedDialog::operator=(ScriptedDialog&& other) noexcept = default;
+ScriptedDialog::~ScriptedDialog() = default;
+
+void ScriptedDialogs::expect(ScriptedDialog dialog) { script_.push_back(std::move(dialog)); }
+
 ScriptedDialogs::ScriptedDialogs()
     : previous_(installModalRunner([this](ModalWindow& dialog) { return run(dialog); })) {}
 

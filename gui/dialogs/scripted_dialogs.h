@@ -23,10 +23,17 @@ class ModalWindow;
 // The button that stands for the Esc key.
 inline constexpr int32_t kPressEscape = -1;
 
+// Its members are defined in the .cpp, like ScriptedDialogs::expect: the
+// window tests script dialogs in nearly every file, which otherwise compiled
+// the queue's and the fields' code each time.
 struct ScriptedDialog {
   ScriptedDialog(std::string name, std::vector<std::pair<int32_t, std::string>> fields = {},
-                 int32_t button = 1, std::function<void(ModalWindow&)> inspect = {})
-      : name(std::move(name)), fields(std::move(fields)), button(button), inspect(std::move(inspect)) {}
+                 int32_t button = 1, std::function<void(ModalWindow&)> inspect = {});
+  ScriptedDialog(const ScriptedDialog& other);
+  ScriptedDialog(ScriptedDialog&& other) noexcept;
+  ScriptedDialog& operator=(const ScriptedDialog& other);
+  ScriptedDialog& operator=(ScriptedDialog&& other) noexcept;
+  ~ScriptedDialog();
 
   std::string name;
   // Control id and text: an edit's text, a combo entry, "1" or "0" for a
@@ -46,7 +53,7 @@ class ScriptedDialogs {
   ScriptedDialogs(const ScriptedDialogs&) = delete;
   ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-  void expect(ScriptedDialog dialog) { script_.push_back(std::move(dialog)); }
+  void expect(ScriptedDialog dialog);
 
   // "title | text" of each dialog that came unexpected or stayed open.
   const std::vector<std::string>& unexpected() const { return unexpected_; }

@@ -1,6 +1,23 @@
 #include "platform/ui/modal_dialog.h"
 
+#include <utility>
+
 namespace tamrix::ui {
+
+DialogValues::DialogValues() = default;
+DialogValues::DialogValues(const DialogValues& other) = default;
+DialogValues::DialogValues(DialogValues&& other) noexcept = default;
+DialogValues& DialogValues::operator=(const DialogValues& other) = default;
+DialogValues& DialogValues::operator=(DialogValues&& other) noexcept = default;
+DialogValues::~DialogValues() = default;
+
+void DialogValues::setText(int32_t id, std::string text) { texts_[id] = std::move(text); }
+
+void DialogValues::setNumber(int32_t id, int32_t value) { numbers_[id] = value; }
+
+bool DialogValues::hasText(int32_t id) const { return texts_.contains(id); }
+
+bool DialogValues::hasNumber(int32_t id) const { return numbers_.contains(id); }
 
 std::string DialogValues::text(int32_t id) const {
   auto found = texts_.find(id);

@@ -21,17 +21,26 @@ namespace tamrix::ui {
 
 struct UserDialogForm;
 
-// The values of a dialog's controls, by control id.
+// The values of a dialog's controls, by control id. Its members are defined
+// in the .cpp, so that the maps' code is compiled once, not again in each of
+// the many files that fill in or read a dialog.
 class DialogValues {
  public:
-  void setText(int32_t id, std::string text) { texts_[id] = std::move(text); }
-  void setNumber(int32_t id, int32_t value) { numbers_[id] = value; }
+  DialogValues();
+  DialogValues(const DialogValues& other);
+  DialogValues(DialogValues&& other) noexcept;
+  DialogValues& operator=(const DialogValues& other);
+  DialogValues& operator=(DialogValues&& other) noexcept;
+  ~DialogValues();
+
+  void setText(int32_t id, std::string text);
+  void setNumber(int32_t id, int32_t value);
   // The control's text, or empty when it has none.
   std::string text(int32_t id) const;
   // The control's number, or `missing` when it has none.
   int32_t number(int32_t id, int32_t missing = 0) const;
-  bool hasText(int32_t id) const { return texts_.contains(id); }
-  bool hasNumber(int32_t id) const { return numbers_.contains(id); }
+  bool hasText(int32_t id) const;
+  bool hasNumber(int32_t id) const;
   const std::map<int32_t, std::string>& texts() const { return texts_; }
   const std::map<int32_t, int32_t>& numbers() const { return numbers_; }
 

@@ -4,6 +4,9 @@
 
 namespace tamrix::ui {
 
+ScriptedUiBackend::ScriptedUiBackend() = default;
+ScriptedUiBackend::~ScriptedUiBackend() = default;
+
 void ScriptedUiBackend::expectMessage(std::string style, int32_t answer) {
   script_.push_back({std::move(style), answer});
 }

@@ -26,6 +26,12 @@ struct ShownMessage {
 
 class ScriptedUiBackend final : public UiBackend {
  public:
+  // Made and destroyed in the .cpp: the queues and records are many
+  // containers, whose construction and destruction would otherwise be
+  // compiled again in every test file that makes a backend.
+  ScriptedUiBackend();
+  ~ScriptedUiBackend() override;
+
   // Queues the answer to the next message box of `style`.
   void expectMessage(std::string style, int32_t answer);
   void setMainFrameVisible(bool visible) { mainFrameVisible_ = visible; }

@@ -2,6 +2,11 @@
 
 namespace tamrix {
 
+Settings::Settings() = default;
+Settings::Settings(const Settings& other) = default;
+Settings& Settings::operator=(const Settings& other) = default;
+Settings::~Settings() = default;
+
 Settings& globalSettings() {
   static Settings settings;
   return settings;

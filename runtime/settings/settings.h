@@ -41,6 +41,14 @@ struct FontDescription {
 inline constexpr int32_t kRecentFileSlots = 10;
 
 struct Settings {
+  // Made, copied and destroyed in the .cpp: the record has some fifty
+  // fields, a good many of them texts, and its implicit members were compiled
+  // again in every file that copies it (each SettingsScope does).
+  Settings();
+  Settings(const Settings& other);
+  Settings& operator=(const Settings& other);
+  ~Settings();
+
   // Untitled windows, by UntitledWindowKind.
   std::array<UntitledWindowRule, kUntitledWindowKinds> untitledWindows = {
       {{1, 1}, {1, 0}, {1, 1}, {1, 0}, {1, 1}, {1, 1}}};
