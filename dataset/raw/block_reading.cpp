@@ -30,6 +30,7 @@ namespace {
 // Less data than this is read one row at a time: the blocks would not pay
 // for their set-up.
 constexpr int64_t kLeastBlockData = 1 << 20;
+std::atomic<int64_t> leastBlockBytes{kLeastBlockData};
 // More than this stays on the one-thread path, which holds one line at a
 // time, instead of being read into memory whole.
 constexpr int64_t kMostBlockData = int64_t{1} << 31;
@@ -54,7 +55,7 @@ class block_data {
     const part_runner* runner = installed_part_runner();
     const int32_t parts = runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr
                               ? static_cast<int32_t>(std::min<int64_t>(runner->partCount(runner->context),
-                                                                       size_ / kLeastBlockData))
+                                                                       size_ / leastBlockData()))
                               : 1;
     if (parts >= 2) {
       struct Work {
@@ -190,6 +191,12 @@ const part_runner* install_part_runner(const part_runner* runner) {
 }
 
 const part_runner* installed_part_runner() { return installedRunner; }
+
+int64_t leastBlockData() { return leastBlockBytes.load(std::memory_order_relaxed); }
+
+void setLeastBlockDataForTest(int64_t bytes) {
+  leastBlockBytes.store(bytes > 0 ? bytes : kLeastBlockData, std::memory_order_relaxed);
+}
 
 // The engine of one block: the main engine's layout over the block's bytes.
 class block_engine final : public rawfile_engine {
@@ -581,7 +588,7 @@ bool rawfile_engine::readBlocks() {
   stream->seek_from(0, kSeekFromEnd);
   const int64_t size = stream->tell() - position;
   stream->seek(position);
-  if (size < kLeastBlockData || size > kMostBlockData) return false;
+  if (size < leastBlockData() || size > kMostBlockData) return false;
 
   auto set = std::make_unique<block_set>();
   set->stream_begin = position;
@@ -622,7 +629,7 @@ bool rawfile_engine::readBlocks() {
   // Block starts are guessed at the first line end after an even share of
   // the bytes; each is checked against where the block before it ended.
   const int32_t count = std::max<int32_t>(1, static_cast<int32_t>(
-                                                 std::min<int64_t>(parts * kBlocksPerPart, size / kLeastBlockData)));
+                                                 std::min<int64_t>(parts * kBlocksPerPart, size / leastBlockData())));
   std::vector<int64_t> starts(static_cast<size_t>(count) + 1, size);
   starts[0] = 0;
   for (int32_t b = 1; b < count; ++b) {

@@ -38,6 +38,14 @@ struct part_runner {
 const part_runner* install_part_runner(const part_runner* runner);
 const part_runner* installed_part_runner();
 
+// The least data, after the first rows, that is read in blocks (1 MB); less
+// is read one row at a time.
+int64_t leastBlockData();
+// A test seam, not for the product: another least block for this process
+// (0 or less: the 1 MB again), so that a test can set records over every
+// block start of a file of a few blocks without writing megabytes.
+void setLeastBlockDataForTest(int64_t bytes);
+
 // An allocator whose resize leaves new elements unset: the rows' storage is
 // sized for the rows expected and written row by row. Storage of many
 // megabytes is mapped on its own, on large pages where the system has them,

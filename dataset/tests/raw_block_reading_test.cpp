@@ -138,11 +138,12 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
     wanted[0].type = DsTypeDouble;
     wanted[1].type = DsTypeDouble;
     constexpr double kMissing = -7.25e300;
-    // Steps that end inside blocks and span several.
-    constexpr int32_t kStep = 70001;
-    std::vector<double> first(kStep), second(kStep);
+    // Steps that end inside blocks and span several: an odd number of rows
+    // a little short of two blocks' worth.
+    const int32_t step = static_cast<int32_t>(leastBlockData() / 15) | 1;
+    std::vector<double> first(step), second(step);
     double* const targets[] = {first.data(), second.data()};
-    std::vector<std::string> elements(kStep);
+    std::vector<std::string> elements(step);
     struct Visit {
       formatted_file* file;
       std::vector<std::string>* elements;
@@ -158,9 +159,9 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
       for (;;) {
         int32_t got = 0;
         if (runner != nullptr) {
-          got = f.readColumnRows(2, columns, wanted, targets, kMissing, kStep, &visitor);
+          got = f.readColumnRows(2, columns, wanted, targets, kMissing, step, &visitor);
         } else {
-          for (; got < kStep && f.readRow(); ++got) {
+          for (; got < step && f.readRow(); ++got) {
             std::string& element = elements[static_cast<size_t>(got)];
             element.clear();
             appendRow(element, f);
@@ -181,7 +182,7 @@ std::string readNumbers(const std::filesystem::path& path, const char* options, 
           out += elements[static_cast<size_t>(r)];
           out += '\n';
         }
-        if (got < kStep) break;
+        if (got < step) break;
       }
     } catch (const db_exception& e) {
       out += "error " + std::to_string(e.code) + "\n";
@@ -204,16 +205,18 @@ std::string fillerRow(int32_t i) {
 
 // A heading, filler rows and `awkward` set over every point where a block
 // start is guessed: the guess lands inside it, at its first quarter or so.
-// Between them a few more copies of it stand among the filler rows.
+// Between them a few more copies of it stand among the filler rows. The data
+// after the first rows is three and a half least blocks.
 std::string fileAcrossBlockStarts(const std::string& awkward, const std::string& tail = "") {
   const std::string heading = "id,x,name\n";
-  const int32_t fillerRows = 110000;
+  const int64_t block = leastBlockData();
+  const auto fillerRows = static_cast<int32_t>(kSerialRows + 7 * block / 2 / kFillerLength);
   const auto a = static_cast<int64_t>(awkward.size());
   const int32_t blocks = 3;
   const int32_t extra = 5;
   const int64_t data = int64_t{fillerRows - kSerialRows} * kFillerLength + (blocks - 1 + extra) * a;
-  EXPECT_GE(data, blocks << 20);
-  EXPECT_LT(data, (blocks + 1) << 20) << "four 1 MB blocks at most, the guesses where they are meant";
+  EXPECT_GE(data, blocks * block);
+  EXPECT_LT(data, (blocks + 1) * block) << "four blocks at most, the guesses where they are meant";
   // Filler rows of the data before each copy: the extra ones first, then
   // one a quarter of its length before each guess, counting the copies
   // before it.
@@ -290,8 +293,13 @@ std::vector<AwkwardRecords> awkwardRecords() {
 // value, with the same count, the same error and the same words when the
 // table closes, however the awkward records fall on the guessed block starts.
 // Each kind of record is a case of its own, so that the binary's shards share
-// them.
-class BlockReading : public ::testing::TestWithParam<AwkwardRecords> {};
+// them. The blocks are 64 kB, not 1 MB: where the guesses fall, and what is
+// read again, depend on the records around them, not on the block's size.
+class BlockReading : public ::testing::TestWithParam<AwkwardRecords> {
+ protected:
+  void SetUp() override { setLeastBlockDataForTest(int64_t{1} << 16); }
+  void TearDown() override { setLeastBlockDataForTest(0); }
+};
 
 TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
   const AwkwardRecords& c = GetParam();
@@ -323,6 +331,25 @@ TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
 
 INSTANTIATE_TEST_SUITE_P(AwkwardRecords, BlockReading, ::testing::ValuesIn(awkwardRecords()),
                          [](const ::testing::TestParamInfo<AwkwardRecords>& info) { return info.param.id; });
+
+
+// The product's least block: data after the first rows of less than 1 MB is
+// read row by row, of 1 MB or more in blocks.
+TEST(BlockReadingSize, DataOfAMegabyteOrMoreIsReadInBlocks) {
+  ASSERT_EQ(leastBlockData(), int64_t{1} << 20);
+  for (const int64_t data : {(int64_t{1} << 20) - kFillerLength, (int64_t{1} << 20) + kFillerLength}) {
+    SCOPED_TRACE(data);
+    std::string bytes = "id,x,name\n";
+    const auto rows = static_cast<int32_t>(kSerialRows + data / kFillerLength);
+    for (int32_t i = 0; i < rows; ++i) bytes += fillerRow(i);
+    const std::filesystem::path path = testing::freshTestPath("megabyte.csv");
+    testing::writeFileBytes(path, bytes);
+    const int runs = blockRuns.load();
+    const Reading read = readTable(path, "", &kThreads, false);
+    EXPECT_EQ(std::count(read.rows.begin(), read.rows.end(), '\n'), rows);
+    EXPECT_EQ(blockRuns.load() > runs, data >= int64_t{1} << 20);
+  }
+}
 
 }  // namespace
 }  // namespace tamrix::dataset
