@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -92,15 +92,13 @@ constexpr gui::DialogTemplate kConfirmTemplate{
     "UPDATE_CONFIRM_DLG", "Tamrix Update", {244, 67}, "MS Shell Dlg", 8, kConfirmControls};
 
 // The count-down of the installation question; at 0 it answers "Install Later".
+// It counts from when the dialog is shown and ends only from its timer, in the
+// dialog's own loop: an answer given while the dialog is being shown would be
+// lost, and the dialog would wait, hidden, for good.
 class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
  public:
   TamrixUpdateConfirmationDlg(const ui::DialogRequest& request, QWidget* owner)
-      : gui::RequestDialog(request, owner), seconds_(request.values.number(kConfirmSeconds)) {
-    if (seconds_ > 0) {
-      start_ = std::time(nullptr);
-      end_ = start_ + seconds_;
-    }
-  }
+      : gui::RequestDialog(request, owner), seconds_(request.values.number(kConfirmSeconds)) {}
 
  protected:
   void onInitialise() override {
@@ -109,7 +107,8 @@ class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
       return;
     }
     if (timer_ == nullptr) {
-      tick();
+      end_ = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+      setItemText(kConfirmCountdownText, countdownText(seconds_));
       timer_ = new QTimer(this);
       QObject::connect(timer_, &QTimer::timeout, this, [this] { tick(); });
       timer_->start(1000);
@@ -132,7 +131,8 @@ class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
 
  private:
   void tick() {
-    const std::time_t remaining = end_ - std::time(nullptr);
+    const auto remaining =
+        std::chrono::round<std::chrono::seconds>(end_ - std::chrono::steady_clock::now()).count();
     if (remaining <= 0) {
       onCommand(kConfirmInstallLater);
       return;
@@ -145,8 +145,7 @@ class TamrixUpdateConfirmationDlg final : public gui::RequestDialog {
   }
 
   int32_t seconds_;
-  std::time_t start_ = 0;
-  std::time_t end_ = 0;
+  std::chrono::steady_clock::time_point end_;
   QTimer* timer_ = nullptr;
 };
 

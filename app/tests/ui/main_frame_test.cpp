@@ -57,6 +57,7 @@
 #include "data/series/series.h"
 #include "estimation/pool/pool_sheet.h"
 #include "graph/ui/graph_options_sheet.h"
+#include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -1074,6 +1075,30 @@ TEST_F(MainFrameTest, TheInstallationQuestionCountsDownAndAsksBeforeDeleting) {
   EXPECT_TRUE(hiddenAfterNo) << "No leaves the dialog open, its count-down stopped";
   EXPECT_TRUE(firstText == countdownText(60) || firstText == countdownText(59)) << firstText;
   EXPECT_EQ(ui_->shownMessages().back().text, "Delete the downloaded update?");
+}
+
+// Shown later than its seconds after it was made (a busy start), the
+// count-down still answers "Install Later" from its own loop: an answer given
+// while the dialog was being shown was lost, and the dialog waited, hidden.
+TEST_F(MainFrameTest, TheInstallationQuestionShownLateStillAnswersLater) {
+  installUpdateDialog();
+  constexpr int32_t kLost = -7;
+  const gui::ModalRunner before = gui::installModalRunner([](gui::ModalWindow& dialog) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Ends a dialog that would otherwise wait for good.
+    QTimer::singleShot(5000, &dialog, [&dialog] {
+      dialog.show();
+      dialog.done(kLost);
+    });
+    return dialog.exec();
+  });
+  ui::DialogRequest request;
+  request.templateName = "UPDATE_CONFIRM_DLG";
+  request.values.setNumber(kConfirmSeconds, 1);
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(gui::runRequestDialog(request, nullptr).button, kConfirmAnswerLater);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4));
+  (void)gui::installModalRunner(before);
 }
 
 // At start-up a recorded update is checked before it is offered; the
