@@ -15,7 +15,7 @@
 
 namespace tamrix {
 
-class ChangeStamp;
+struct ChangeStamp;
 class FrequencyCalendar;
 class IPanelStructure;
 class vsample;

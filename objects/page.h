@@ -19,7 +19,7 @@
 
 namespace tamrix {
 
-class ChangeStamp;
+struct ChangeStamp;
 class nobject;
 class object;
 class objectList;

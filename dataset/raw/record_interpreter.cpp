@@ -23,7 +23,6 @@ constexpr int32_t kErrorEndOfLine = 1916;
 constexpr int32_t kErrorBadField = 1917;
 constexpr int32_t kErrorFoundInstead = 1918;
 constexpr int32_t kErrorFewLines = 1919;
-constexpr int32_t kWideScan = 999;
 
 informat_reader installedInformatReader = nullptr;
 

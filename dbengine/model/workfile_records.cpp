@@ -14,7 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kDisplayFormatSize = 16;
 constexpr int32_t kPieceBytes = 1 << 16;
 constexpr char kObjectMagic[16] = "Tamrix File";
 

@@ -14,7 +14,7 @@ namespace tamrix {
 
 class EstimatedSpecification;
 class EstimationControlOptions;
-class MemberValue;
+struct MemberValue;
 class sample;
 class viewObject;
 class vstring;

@@ -43,7 +43,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCentre = 4;
-constexpr int32_t kLeft = 0;
 constexpr double kLn2Pi = 1.8378770664093453;
 
 // Summary keys of the equation statistics.

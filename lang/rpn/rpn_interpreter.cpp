@@ -57,7 +57,6 @@ inline int64_t referencePair(int32_t slot, int32_t lag, bool group) {
          (static_cast<uint32_t>(slot) | (group ? kGroupMark : 0));
 }
 inline int32_t pairSlot(int64_t pair) { return static_cast<int32_t>(pair & 0x3FFFFFFF); }
-inline int32_t pairLag(int64_t pair) { return static_cast<int32_t>(pair >> 32); }
 
 inline double constantAt(const int32_t* ip) {
   uint64_t bits = static_cast<uint32_t>(ip[0]) | (static_cast<uint64_t>(static_cast<uint32_t>(ip[1])) << 32);
