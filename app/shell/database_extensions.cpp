@@ -31,8 +31,6 @@ constexpr size_t kMaxAnnouncedProgId = 39;
 constexpr size_t kSlotTextLength = 512;
 // The kind of extension the engine takes: a database manager class.
 constexpr int kExtensionKindManager = 0;
-// The text of the NEW_TDX dialog.
-constexpr int32_t kNewTdxText = 368;
 
 constexpr ShippedExtension kShippedExtensions[] = {
     {"TdxVantor.DatabaseManager",
@@ -342,8 +340,8 @@ void scanForDatabaseExtensions(bool rescan, bool silent) {
     if (!register_) {
       ui::DialogRequest request;
       request.templateName = "NEW_TDX";
-      request.values.setText(kNewTdxText, "A new database extension was detected: " + displayName +
-                                              "\n\nRegister this extension with Tamrix?");
+      request.values.setText(newtdx::kQuestionText, "A new database extension was detected: " + displayName +
+                                                        "\n\nRegister this extension with Tamrix?");
       const int32_t answer = ui::runModalDialog(request).button;
       yesToAll = answer == ui::kAnswerYesToAll;
       register_ = yesToAll || answer == ui::kAnswerYes;

@@ -47,6 +47,12 @@ bool addDatabaseExtension(std::string_view text, std::string_view preferences, b
 void dropDatabaseExtension(std::string_view progId, bool all, bool fromCommandLine, bool silent);
 void scanForDatabaseExtensions(bool rescan, bool silent);
 
+// The control of the NEW_TDX dialog that asks whether to register an
+// announced extension: the text the scan writes into it.
+namespace newtdx {
+inline constexpr int32_t kQuestionText = 368;
+}  // namespace newtdx
+
 // The folder of the announcements.
 std::filesystem::path extensionAnnouncementFolder();
 // An announcement's ProgID and display name from its file name; false for

@@ -4,9 +4,11 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "app/shell/component_registration.h"
+#include "app/shell/database_extensions.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/message_styles.h"
@@ -37,7 +39,7 @@ constexpr DialogTemplate kRegComponentsTemplate{
     "REG_COMPONENTS", "Register Components", {314, 170}, "MS Shell Dlg", 8, kRegComponentsControls};
 
 constexpr ControlTemplate kNewTdxControls[] = {
-    {368, ControlKind::Static, "", {7, 7, 250, 40}},
+    {newtdx::kQuestionText, ControlKind::Static, "", {7, 7, 250, 40}},
     {ui::kAnswerYes, ControlKind::DefaultButton, "&Yes", {40, 54, 60, 14}},
     {ui::kAnswerYesToAll, ControlKind::Button, "Yes to &All", {106, 54, 60, 14}},
     {ui::kAnswerNo, ControlKind::Button, "&No", {172, 54, 60, 14}},
@@ -45,27 +47,35 @@ constexpr ControlTemplate kNewTdxControls[] = {
 constexpr DialogTemplate kNewTdxTemplate{"NEW_TDX", "New Database Extension", {264, 76}, "MS Shell Dlg", 8,
                                          kNewTdxControls};
 
+constexpr int32_t kRegComponentsTexts[] = {regcomponents::kIntroText, regcomponents::kQuestionText};
+constexpr int32_t kNewTdxTexts[] = {newtdx::kQuestionText};
+
 // A dialog whose static texts the engine writes: they show the request's
 // texts of their ids.
 class StaticTextsDialog : public gui::RequestDialog {
  public:
-  using RequestDialog::RequestDialog;
+  StaticTextsDialog(const ui::DialogRequest& request, QWidget* owner, std::span<const int32_t> texts)
+      : RequestDialog(request, owner), texts_(texts) {}
 
  protected:
   void onInitialise() override {
     RequestDialog::onInitialise();
-    for (const int32_t id : {367, 368}) {
+    for (const int32_t id : texts_) {
       const std::string text = record().text(id);
       if (!text.empty()) setItemText(id, text);
     }
   }
+
+ private:
+  std::span<const int32_t> texts_;
 };
 
 // The component list is a list of two columns, "Name" and "Registered",
 // one row a line of the request's list ("name<TAB>status").
 class RegComponentsDialog final : public StaticTextsDialog {
  public:
-  using StaticTextsDialog::StaticTextsDialog;
+  RegComponentsDialog(const ui::DialogRequest& request, QWidget* owner)
+      : StaticTextsDialog(request, owner, kRegComponentsTexts) {}
 
  protected:
   void onInitialise() override {
@@ -96,7 +106,7 @@ class RegComponentsDialog final : public StaticTextsDialog {
 // Its three buttons end it with their own answers.
 class NewTdxDialog final : public StaticTextsDialog {
  public:
-  using StaticTextsDialog::StaticTextsDialog;
+  NewTdxDialog(const ui::DialogRequest& request, QWidget* owner) : StaticTextsDialog(request, owner, kNewTdxTexts) {}
 
  protected:
   void onCommand(int32_t id) override {

@@ -29,6 +29,7 @@
 #include "gui/look/color_theme.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/frame_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
@@ -67,6 +68,7 @@ namespace tamrix {
 namespace {
 
 using gui::MenuItem;
+namespace cmd = gui::framecommand;
 
 constexpr std::string_view kProfileKey = "HKCU\\Software\\Kelmora\\Tamrix\\Settings";
 constexpr std::string_view kLookEntry = "ApplicationLook";
@@ -182,8 +184,9 @@ std::vector<MenuItem> recentFileItems(std::span<const std::string> recent, std::
       path.remove_prefix(currentFolder.size() + 1);
     }
     if (items.empty()) items.push_back(separatorItem());
-    items.push_back(commandItem(framecommand::kFirstRecentFile + index,
-                                "&" + std::to_string(index) + " " + (compact ? compact(path) : std::string(path))));
+    items.push_back(
+        commandItem(cmd::kFirstRecentFile + index,
+                    "&" + std::to_string(index) + " " + (compact ? compact(path) : std::string(path))));
     ++index;
   }
   return items;
@@ -272,11 +275,11 @@ bool TTamrixFrame::create() {
   });
 
   auto* docking = new QShortcut(QKeySequence(Qt::Key_F4), this);
-  QObject::connect(docking, &QShortcut::activated, this, [this] { onCommand(194); });
+  QObject::connect(docking, &QShortcut::activated, this, [this] { onCommand(cmd::kToggleCommandDocking); });
   auto* swap = new QShortcut(QKeySequence(Qt::Key_F5), this);
-  QObject::connect(swap, &QShortcut::activated, this, [this] { onCommand(199); });
+  QObject::connect(swap, &QShortcut::activated, this, [this] { onCommand(cmd::kSwapCommandFocus); });
   auto* next = new QShortcut(QKeySequence(Qt::Key_F6), this);
-  QObject::connect(next, &QShortcut::activated, this, [this] { onCommand(198); });
+  QObject::connect(next, &QShortcut::activated, this, [this] { onCommand(cmd::kActivateNext); });
   // Ctrl+Tab and Ctrl+F6 step through the object windows, with Shift back.
   for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Tab, Qt::CTRL | Qt::Key_F6, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab,
                                      Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_F6}) {
@@ -434,7 +437,7 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
     case kFilePopup: {
       for (QAction* action : menu->actions()) {
         const int32_t id = action->data().toInt();
-        if (id >= framecommand::kFirstRecentFile && id <= framecommand::kLastRecentFile) {
+        if (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) {
           menu->removeAction(action);
           delete action;
         }
@@ -482,19 +485,19 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
     }
     case kAddinsPopup: {
       menu->clear();
-      std::vector<MenuItem> items = gui::addinMenuItems(progRegistry(), 0, framecommand::kFirstGlobalAddin,
-                                                   framecommand::kMoreGlobalAddins);
+      std::vector<MenuItem> items =
+          gui::addinMenuItems(progRegistry(), 0, cmd::kFirstGlobalAddin, cmd::kMoreGlobalAddins);
       if (!items.empty()) items.push_back(separatorItem());
       if (nobject* shown = window != nullptr ? window->namedObject() : nullptr) {
         std::vector<MenuItem> typed = gui::addinMenuItems(progRegistry(), shown->typeCode(),
-                                                     framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
+                                                          cmd::kFirstObjectAddin, cmd::kMoreObjectAddins);
         if (!typed.empty()) {
           items.insert(items.end(), typed.begin(), typed.end());
           items.push_back(separatorItem());
         }
       }
-      items.push_back(commandItem(framecommand::kManageAddins, "&Manage Add-ins..."));
-      items.push_back(commandItem(framecommand::kDownloadAddins, "&Download Add-ins"));
+      items.push_back(commandItem(cmd::kManageAddins, "&Manage Add-ins..."));
+      items.push_back(commandItem(cmd::kDownloadAddins, "&Download Add-ins"));
       appendItems(menu, items, this);
       return;
     }
@@ -512,7 +515,7 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
         std::string title = ui::qt::fromQString(sub->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&")));
         // The first nine carry their number as the letter.
         if (i < kNumberedWindows) title = "&" + std::to_string(i + 1) + " " + title;
-        items.push_back(commandItem(framecommand::kFirstListedWindow + static_cast<int32_t>(i), title));
+        items.push_back(commandItem(cmd::kFirstListedWindow + static_cast<int32_t>(i), title));
       }
       const qsizetype before = menu->actions().size();
       appendItems(menu, items, this);
@@ -530,11 +533,11 @@ namespace {
 // The command ranges whose state the frame decides; others are the active
 // window's.
 bool frameDecides(int32_t id) {
-  return (id >= 195 && id <= 309) || id == 418 || (id >= 469 && id <= 488) || (id >= 786 && id <= 795) ||
-         (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 || (id >= 1210 && id <= 1240) ||
-         id == 1251 || (id >= 1400 && id <= 1409) || (id >= 1899 && id <= 1929) || id == 6659 ||
-         (id >= 24309 && id <= 24367) || id == 57654 ||
-         (id >= framecommand::kFirstListedWindow && id <= framecommand::kLastListedWindow);
+  return (id >= 195 && id <= 309) || id == gui::windowcommand::kFreeze || (id >= 469 && id <= 488) ||
+         (id >= 786 && id <= 795) || (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 ||
+         (id >= 1210 && id <= 1240) || id == 1251 || (id >= 1400 && id <= 1409) ||
+         (id >= 1899 && id <= 1929) || id == 6659 || (id >= 24309 && id <= 24367) || id == cmd::kCloseAll ||
+         (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow);
 }
 
 // The active page holds objects; asked without reporting, so that an error
@@ -554,57 +557,90 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
-  if (id >= framecommand::kFirstListedWindow) {
+  if (id >= cmd::kFirstListedWindow) {
     const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
-    const auto index = static_cast<size_t>(id - framecommand::kFirstListedWindow);
+    const auto index = static_cast<size_t>(id - cmd::kFirstListedWindow);
     state.checked = index < listed.size() && listed[index] == activeListedWindow();
     return state;
   }
   switch (id) {
-    case 198: {
+    case cmd::kActivateNext: {
       gui::WindowCollection windows;
       windows.collect(nullptr, gui::selection::kEveryWindow);
       state.enabled = windows.count() > 1;
       return state;
     }
     // Undo, find and replace, cut and the text items: text panes only.
-    case gui::windowcommand::kInsertTextFile: case 24321: case 24322: case 24325: case 24326: case 24351:
-    case 24352: case 24353:
+    case gui::windowcommand::kInsertTextFile:
+    case editcmd::kUndo:
+    case editcmd::kCut:
+    case editcmd::kClear:
+    case 24326:
+    case editcmd::kFind:
+    case editcmd::kReplace:
+    case editcmd::kFindNext:
       state.enabled = window == nullptr || paneKindOf(*window) == gui::PaneKind::Text;
       return state;
-    case 226: case gui::windowcommand::kStore: case 279: case 280: case 281: case 790: case 791: case 792:
-    case 794:
+    case cmd::kFetchFromDatabase:
+    case gui::windowcommand::kStore:
+    case cmd::kConferenceBoardFetch:
+    case cmd::kTsdImport:
+    case cmd::kTsdExport:
+    case cmd::kRead:
+    case cmd::kKvbFetch:
+    case cmd::kWrite:
+    case cmd::kImportFromFile:
       state.enabled = activeWorkbook() != nullptr;
       return state;
-    case gui::windowcommand::kCopySelected: case 275: case gui::windowcommand::kFreeze:
-    case gui::windowcommand::kName: case gui::windowcommand::kDelete:
+    case gui::windowcommand::kCopySelected:
+    case cmd::kNewObject:
+    case gui::windowcommand::kFreeze:
+    case gui::windowcommand::kName:
+    case gui::windowcommand::kDelete:
       state.enabled = window == nullptr || window->objectMenuNumber() != kObjectTypeMenu || pageHoldsObjects();
       return state;
-    case 202: case 207: case 208: case 215: case 220: case 221: case 222: case 223: case 224:
-    case 240: case 242: case 258: case 259: case 260: case 261: case 262: case 267: case 272:
-    case 287: case 793:
+    case cmd::kSample:
+    case cmd::kCorrelogram:
+    case cmd::kUnitRootTest:
+    case cmd::kEmptyGroup:
+    case cmd::kCovariances:
+    case cmd::kEstimateVar:
+    case cmd::kHistogramAndStats:
+    case cmd::kHodrickPrescottFilter:
+    case cmd::kGrangerCausalityTest:
+    case cmd::kEstimateEquation:
+    case cmd::kGenerateSeries:
+    case cmd::kExponentialSmoothing:
+    case cmd::kCrossCorrelogram:
+    case cmd::kCommonSampleStatistics:
+    case cmd::kCorrelations:
+    case cmd::kJohansenCointegrationTest:
+    case cmd::kIndividualSampleStatistics:
+    case cmd::kShow:
+    case cmd::kQuickGraph:
+    case cmd::kVarianceRatioTest:
       state.enabled = pageHoldsObjects();
       return state;
-    case 304:
+    case cmd::kCheckUpdatesNow:
       // A recorded download waits for the next start to install or drop it.
       state.enabled = !isCheckRunning() && !isDownloadRunning() && globalSettings().lastUpdatePath.empty();
       return state;
-    case 305:
+    case cmd::kCheckUpdatesAtStartup:
       state.checked = globalSettings().updateDays != 0;
       return state;
-    case 306:
+    case cmd::kNoUpdateChecksAtStartup:
       state.checked = globalSettings().updateDays == 0;
       return state;
-    case 24323: {
+    case editcmd::kCopy: {
       const gui::PaneKind kind = window != nullptr ? paneKindOf(*window) : gui::PaneKind::Plain;
       state.enabled = window == nullptr || (kind >= gui::PaneKind::Graph && kind <= gui::PaneKind::ObjectList);
       return state;
     }
-    case 24324:
-    case 24329:
-      state.enabled = window == nullptr || window->canPaste(id == 24329 ? 1 : 0);
+    case editcmd::kPaste:
+    case cmd::kPasteSpecial:
+      state.enabled = window == nullptr || window->canPaste(id == cmd::kPasteSpecial ? 1 : 0);
       return state;
-    case 1227:
+    case cmd::kExportToFile:
       // "Export to file..." follows the window's selection.
       return window != nullptr ? window->commandState(id).value_or(state) : state;
     default:
@@ -613,8 +649,8 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
 }
 
 void TTamrixFrame::onCommand(int32_t id) {
-  if (id == framecommand::kExecuteDrop || id == framecommand::kCancelDrop) {
-    if (id == framecommand::kExecuteDrop) {
+  if (id == cmd::kExecuteDrop || id == cmd::kCancelDrop) {
+    if (id == cmd::kExecuteDrop) {
       executeDrop();
     } else {
       dropFrom_ = nullptr;
@@ -622,9 +658,9 @@ void TTamrixFrame::onCommand(int32_t id) {
     }
     return;
   }
-  if (id >= framecommand::kFirstListedWindow && id <= framecommand::kLastListedWindow) {
+  if (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow) {
     const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
-    const auto index = static_cast<size_t>(id - framecommand::kFirstListedWindow);
+    const auto index = static_cast<size_t>(id - cmd::kFirstListedWindow);
     if (index < listed.size()) raiseObjectWindow(*listed[index]);
     return;
   }
@@ -743,7 +779,7 @@ bool TTamrixFrame::event(QEvent* event) {
 void TTamrixFrame::closeEvent(QCloseEvent* event) {
   // The close box asks for the exit; the next idle turn carries it out.
   event->ignore();
-  onCommand(framecommand::kExit);
+  onCommand(cmd::kExit);
 }
 
 void TTamrixFrame::timerEvent(QTimerEvent* event) {
@@ -790,8 +826,8 @@ const MenuItem& dropMenuItems() {
   static const MenuItem menu = [] {
     MenuItem popup;
     popup.kind = MenuItem::Kind::Popup;
-    popup.items = {commandItem(framecommand::kExecuteDrop, "Copy to &new workfile"),
-                   commandItem(framecommand::kCancelDrop, "&Cancel")};
+    popup.items = {commandItem(cmd::kExecuteDrop, "Copy to &new workfile"),
+                   commandItem(cmd::kCancelDrop, "&Cancel")};
     return popup;
   }();
   return menu;

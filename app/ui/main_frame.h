@@ -42,26 +42,6 @@ inline constexpr int32_t kMinimumDockedCommandHeight = 30;
 inline constexpr int32_t kCommandEdgeHeight = 4;
 inline constexpr int32_t kToggleDockingTimer = 121212;
 
-// Menu commands the frame itself knows by number.
-namespace framecommand {
-inline constexpr int32_t kFirstRecentFile = 1400;
-inline constexpr int32_t kLastRecentFile = 1409;
-inline constexpr int32_t kFirstGlobalAddin = 24000;
-inline constexpr int32_t kFirstObjectAddin = 24012;
-inline constexpr int32_t kMoreGlobalAddins = 24023;
-inline constexpr int32_t kMoreObjectAddins = 24024;
-inline constexpr int32_t kManageAddins = 24010;
-inline constexpr int32_t kDownloadAddins = 1926;
-inline constexpr int32_t kNoAddins = 241;
-inline constexpr int32_t kExit = 24310;
-// The drop menu's items.
-inline constexpr int32_t kExecuteDrop = 24330;
-inline constexpr int32_t kCancelDrop = 24346;
-// The Window menu's list of open windows, one number a window.
-inline constexpr int32_t kFirstListedWindow = 0xFF00;
-inline constexpr int32_t kLastListedWindow = 0xFFFE;
-}  // namespace framecommand
-
 // The numbered recent-file items: "&<index> <path>", index 0 the most
 // recent, the current folder and its separator left off the front of a path
 // inside it (case kept), each shortened by `compact`; none for empty slots.

@@ -29,6 +29,7 @@
 #include "database/ui/holder_clipboard.h"
 #include "graph/model/options_sheet.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/frame_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -59,11 +60,11 @@
 namespace tamrix {
 namespace {
 
+namespace cmd = gui::framecommand;
+
 constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
 constexpr std::string_view kDisabledByAdministrator = "This feature has been disabled by your administrator.";
-
-constexpr int32_t kNewObjectItem = 275;
 
 struct CommandLineItem {
   int32_t id;
@@ -73,22 +74,52 @@ struct CommandLineItem {
 
 // Items that issue the command line the user could type.
 constexpr CommandLineItem kCommandLines[] = {
-    {277, "CREATE", false},      {283, "DBCREATE", false},       {24331, "EDIT", false},
-    {276, "PROGRAM", false},     {24332, "LOAD", false},         {24345, "LOAD(FOREIGN)", false},
-    {24342, "DBOPEN", false},    {24343, "OPEN(P)", false},      {24347, "OPEN(A)", false},
-    {24344, "OPEN(T)", false},   {294, "PAGELOAD", false},       {295, "PAGESAVE", false},
-    {279, "CBOC", false},        {280, "TSDFETCH", false},       {281, "TSDSTORE", false},
-    {790, "READ", false},        {794, "IMPORT(FOREIGN)", false}, {792, "WRITE", false},
-    {791, "CFETCH", false},      {228, "RUN", false},            {275, "NEW", false},
-    {226, "FETCH", false},       {202, "SMPL", true},            {287, "QUICKGRAPH", false},
-    {203, "PAGESTRUCT", false},  {240, "LS", false},             {215, "DATA", false},
-    {205, "SYS", false},         {207, "IDENT", false},          {208, "UROOT", false},
-    {793, "VRATIO", false},      {222, "HIST", false},           {258, "SMOOTH", false},
-    {219, "SEAS", false},        {223, "HPF", false},            {262, "COINT", false},
-    {259, "CROSS", false},       {261, "COR", false},            {220, "COV", false},
-    {260, "STATS(C)", false},    {267, "STATS(I)", false},       {224, "CAUSE", false},
-    {221, "VAR", false},         {242, "GENR", false},           {272, "SHOW", false},
-    {218, "GENR", true},
+    {cmd::kNewWorkfile, "CREATE", false},
+    {cmd::kNewDatabase, "DBCREATE", false},
+    {cmd::kNewTextFile, "EDIT", false},
+    {cmd::kNewProgram, "PROGRAM", false},
+    {cmd::kOpenWorkfile, "LOAD", false},
+    {cmd::kOpenForeignData, "LOAD(FOREIGN)", false},
+    {cmd::kOpenDatabase, "DBOPEN", false},
+    {cmd::kOpenPrograms, "OPEN(P)", false},
+    {cmd::kOpenAddinPrograms, "OPEN(A)", false},
+    {cmd::kOpenTextFile, "OPEN(T)", false},
+    {cmd::kLoadWorkfilePage, "PAGELOAD", false},
+    {cmd::kSaveWorkfilePage, "PAGESAVE", false},
+    {cmd::kConferenceBoardFetch, "CBOC", false},
+    {cmd::kTsdImport, "TSDFETCH", false},
+    {cmd::kTsdExport, "TSDSTORE", false},
+    {cmd::kRead, "READ", false},
+    {cmd::kImportFromFile, "IMPORT(FOREIGN)", false},
+    {cmd::kWrite, "WRITE", false},
+    {cmd::kKvbFetch, "CFETCH", false},
+    {cmd::kRun, "RUN", false},
+    {cmd::kNewObject, "NEW", false},
+    {cmd::kFetchFromDatabase, "FETCH", false},
+    {cmd::kSample, "SMPL", true},
+    {cmd::kQuickGraph, "QUICKGRAPH", false},
+    {cmd::kStructurePage, "PAGESTRUCT", false},
+    {cmd::kEstimateEquation, "LS", false},
+    {cmd::kEmptyGroup, "DATA", false},
+    {cmd::kEstimateSystem, "SYS", false},
+    {cmd::kCorrelogram, "IDENT", false},
+    {cmd::kUnitRootTest, "UROOT", false},
+    {cmd::kVarianceRatioTest, "VRATIO", false},
+    {cmd::kHistogramAndStats, "HIST", false},
+    {cmd::kExponentialSmoothing, "SMOOTH", false},
+    {cmd::kSeasonalAdjustment, "SEAS", false},
+    {cmd::kHodrickPrescottFilter, "HPF", false},
+    {cmd::kJohansenCointegrationTest, "COINT", false},
+    {cmd::kCrossCorrelogram, "CROSS", false},
+    {cmd::kCorrelations, "COR", false},
+    {cmd::kCovariances, "COV", false},
+    {cmd::kCommonSampleStatistics, "STATS(C)", false},
+    {cmd::kIndividualSampleStatistics, "STATS(I)", false},
+    {cmd::kGrangerCausalityTest, "CAUSE", false},
+    {cmd::kEstimateVar, "VAR", false},
+    {cmd::kGenerateSeries, "GENR", false},
+    {cmd::kShow, "SHOW", false},
+    {cmd::kGenerateForWindow, "GENR", true},
 };
 
 struct DocumentItem {
@@ -97,9 +128,12 @@ struct DocumentItem {
 };
 
 constexpr DocumentItem kDocuments[] = {
-    {1912, "Tamrix 7 Users Guide I.pdf"}, {1916, "Tamrix 7 Users Guide II.pdf"},
-    {1914, "Tamrix 7 Command Ref.pdf"},   {1925, "Tamrix 7 Object Ref.pdf"},
-    {1927, "Tamrix 71 Supplement.pdf"},   {1930, "Tamrix 72 Supplement.pdf"},
+    {cmd::kUsersGuideOne, "Tamrix 7 Users Guide I.pdf"},
+    {cmd::kUsersGuideTwo, "Tamrix 7 Users Guide II.pdf"},
+    {cmd::kCommandReferenceDocument, "Tamrix 7 Command Ref.pdf"},
+    {cmd::kObjectReferenceDocument, "Tamrix 7 Object Ref.pdf"},
+    {cmd::kSupplement71, "Tamrix 71 Supplement.pdf"},
+    {cmd::kSupplement72, "Tamrix 72 Supplement.pdf"},
 };
 
 struct WebItem {
@@ -109,9 +143,9 @@ struct WebItem {
 
 // The maker's pages; the addresses are this build's settings.
 constexpr WebItem kWebItems[] = {
-    {1911, "https://www.tamrix.org/"},
-    {1926, "https://www.tamrix.org/addins/"},
-    {1923, "https://forum.tamrix.org/"},
+    {cmd::kHomePage, "https://www.tamrix.org/"},
+    {cmd::kDownloadAddins, "https://www.tamrix.org/addins/"},
+    {cmd::kUserForum, "https://forum.tamrix.org/"},
 };
 
 struct HelpItem {
@@ -119,8 +153,10 @@ struct HelpItem {
   int32_t context;  // 0: the contents
 };
 
-constexpr HelpItem kHelpTopics[] = {{1906, 0},     {1900, 20001}, {1902, 30000}, {1903, 40000},
-                                    {1904, 40001}, {1913, 10001}, {1928, 10002}, {1907, 20000}};
+constexpr HelpItem kHelpTopics[] = {
+    {cmd::kHelpTopics, 0},          {cmd::kObjectReference, 20001},      {cmd::kFunctionReference, 30000},
+    {cmd::kMatrixReference, 40000}, {cmd::kProgrammingReference, 40001}, {cmd::kWhatsNew7, 10001},
+    {cmd::kWhatsNew71, 10002},      {cmd::kBasicCommandReference, 20000}};
 
 // The administrator's switches, read once from the machine's policy key: a
 // value is on when it reads "1", "yes" or "y" in any case.
@@ -362,8 +398,11 @@ gui::TSubWindow* activePane() {
   return pane != nullptr ? pane : window->pane();
 }
 
-constexpr int32_t kPaneItems[] = {229, 24322, 24323, 24324, 24329, 230, 286, 231,
-                                  284, 266,   254,   255,   253,   252, 297};
+constexpr int32_t kPaneItems[] = {
+    cmd::kPrint,           editcmd::kCut,       editcmd::kCopy,           editcmd::kPaste,
+    cmd::kPasteSpecial,    cmd::kToggleSample,  cmd::kToggleObsIds,       cmd::kToggleLabel,
+    cmd::kToggleTranspose, cmd::kClearContents, cmd::kInsertObservations, cmd::kDeleteObservations,
+    cmd::kOpenSelected,    cmd::kRemoveSeries,  cmd::kInsertSeries};
 
 bool isPaneItem(int32_t id) {
   return std::find(std::begin(kPaneItems), std::end(kPaneItems), id) != std::end(kPaneItems);
@@ -379,26 +418,26 @@ bool runPaneItem(int32_t id) {
   window->refreshIfPending();
   ui::pushBusyCursor();
   switch (id) {
-    case 229: {
+    case cmd::kPrint: {
       // Printed from its window, a view asks for its print options first.
       const PrintFromWindowScope fromWindow;
       pane->print();
       break;
     }
-    case 24322: pane->cut(); break;
-    case 24323: pane->copy(); break;
-    case 24324: pane->paste(); break;
-    case 24329: pane->pasteSpecial(); break;
-    case 230: pane->toggleSample(); break;
-    case 286: pane->toggleObsIds(); break;
-    case 231: pane->toggleDetails(); break;
-    case 284: pane->toggleTranspose(); break;
-    case 266: pane->clearContents(0); break;
-    case 254: pane->insertOrDeleteObservations(false); break;
-    case 255: pane->insertOrDeleteObservations(true); break;
-    case 253: pane->openSelected(); break;
-    case 252: pane->removeSeries(); break;
-    case 297: pane->insertSeries(); break;
+    case editcmd::kCut: pane->cut(); break;
+    case editcmd::kCopy: pane->copy(); break;
+    case editcmd::kPaste: pane->paste(); break;
+    case cmd::kPasteSpecial: pane->pasteSpecial(); break;
+    case cmd::kToggleSample: pane->toggleSample(); break;
+    case cmd::kToggleObsIds: pane->toggleObsIds(); break;
+    case cmd::kToggleLabel: pane->toggleDetails(); break;
+    case cmd::kToggleTranspose: pane->toggleTranspose(); break;
+    case cmd::kClearContents: pane->clearContents(0); break;
+    case cmd::kInsertObservations: pane->insertOrDeleteObservations(false); break;
+    case cmd::kDeleteObservations: pane->insertOrDeleteObservations(true); break;
+    case cmd::kOpenSelected: pane->openSelected(); break;
+    case cmd::kRemoveSeries: pane->removeSeries(); break;
+    case cmd::kInsertSeries: pane->insertSeries(); break;
     default: break;
   }
   ui::popBusyCursor();
@@ -484,11 +523,11 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     // The window New Object opened takes the keys, for its object to be
     // filled in (a state space's or System's specification typed).
-    if (id == kNewObjectItem) {
+    if (id == cmd::kNewObject) {
       for (gui::TBaseWindow* w : listedObjectWindows())
         if (std::find(before.begin(), before.end(), w) == before.end()) raiseObjectWindow(*w);
     }
-    if (id == 228 && threadErrorPending()) showThreadError();
+    if (id == cmd::kRun && threadErrorPending()) showThreadError();
     return true;
   }
   for (const DocumentItem& item : kDocuments) {
@@ -511,16 +550,16 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     showHelpContext(item.context);
     return true;
   }
-  if (id >= framecommand::kFirstRecentFile && id <= framecommand::kLastRecentFile) {
-    runRecentFile(id - framecommand::kFirstRecentFile);
+  if (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) {
+    runRecentFile(id - cmd::kFirstRecentFile);
     return true;
   }
-  if (id >= framecommand::kFirstGlobalAddin && id < framecommand::kFirstGlobalAddin + 10) {
-    if (const AddinEntry* e = addinAt(0, id - framecommand::kFirstGlobalAddin)) runAddin(*e);
+  if (id >= cmd::kFirstGlobalAddin && id < cmd::kFirstGlobalAddin + 10) {
+    if (const AddinEntry* e = addinAt(0, id - cmd::kFirstGlobalAddin)) runAddin(*e);
     return true;
   }
-  if (id >= framecommand::kFirstObjectAddin && id < framecommand::kFirstObjectAddin + 10) {
-    if (const AddinEntry* e = addinAt(activeObjectType(), id - framecommand::kFirstObjectAddin)) runAddin(*e);
+  if (id >= cmd::kFirstObjectAddin && id < cmd::kFirstObjectAddin + 10) {
+    if (const AddinEntry* e = addinAt(activeObjectType(), id - cmd::kFirstObjectAddin)) runAddin(*e);
     return true;
   }
   if (runPaneItem(id)) return true;
@@ -529,29 +568,29 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     return true;
   }
   switch (id) {
-    case framecommand::kExit:
+    case cmd::kExit:
       (void)exitRequestHook(0);
       return true;
-    case framecommand::kMoreGlobalAddins:
-    case framecommand::kMoreObjectAddins: {
-      const bool objectMode = id == framecommand::kMoreObjectAddins;
+    case cmd::kMoreGlobalAddins:
+    case cmd::kMoreObjectAddins: {
+      const bool objectMode = id == cmd::kMoreObjectAddins;
       if (std::optional<std::string> path = chooseAddinProgram(objectMode, objectMode ? activeObjectType() : 0)) {
         const std::string text = "EXEC " + quotedCommandPath(*path);
         executeCommandText(text.c_str(), true);
       }
       return true;
     }
-    case framecommand::kManageAddins:
+    case cmd::kManageAddins:
       runAddinManager();
       return true;
-    case 236:
+    case cmd::kPrintSetup:
       // Without a printer there is nothing to set up.
       if (runPrintOptionsDialog("PRINTOPT", false, false) == -1) {
         threadErrorSet(errorcode::kPrinterDriver);
         showThreadError();
       }
       return true;
-    case 304:
+    case cmd::kCheckUpdatesNow:
       if (updatePolicy().disabled) {
         showDisabledByAdministrator(updatePolicy());
         return true;
@@ -564,66 +603,66 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       }
       if (threadErrorPending()) showThreadError();
       return true;
-    case 196:
+    case cmd::kDeferredWindowItem:
       notImplemented();
       return true;
-    case 23368:  // Paste as new Workfile
+    case cmd::kPasteAsNewWorkfile:
       gui::pasteIntoWorkfile(nullptr);
       return true;
-    case 1908:
+    case cmd::kReadMe:
       if (documentationPolicy().disabled) {
         showDisabledByAdministrator(documentationPolicy());
       } else {
         openReadme();
       }
       return true;
-    case 1909: {
+    case cmd::kSamplePrograms: {
       const std::string page =
           (std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html").string();
       openDocument(page);
       return true;
     }
-    case 248:
+    case cmd::kAbout:
       runAboutBox();
       return true;
-    case 245:
+    case cmd::kGraphicsDefaults:
       // "Graphics Defaults...": the options sheet over the global defaults;
       // its OK keeps them in the settings and the defaults file.
       if (const OptionsSheetRunner run = optionsSheetRunner()) (void)run(nullptr, false, grsheet::kDefaults);
       if (threadErrorPending()) showThreadError();
       return true;
-    case 476:
-    case 57654:
+    case cmd::kCloseAllObjects:
+    case cmd::kCloseAll:
       (void)frame.closeAllWindows();
       return true;
-    case 199:
+    case cmd::kSwapCommandFocus:
       swapCommandFocus();
       return true;
-    case 194:
+    case cmd::kToggleCommandDocking:
       frame.startDockingToggle();
       return true;
-    case 198:
+    case cmd::kActivateNext:
       activateListedWindow(1);
       return true;
-    case gui::kCascadeCommand: {
+    case cmd::kCascade: {
       gui::WindowCollection windows;
       windows.cascade();
       return true;
     }
-    case framecommand::kNoAddins:
+    case cmd::kNoAddins:
       return true;
     case gui::windowcommand::kCopySelected: copySelected(); return true;
-    case 234:
+    case cmd::kGeneralOptions:
       runGlobalOptions(nullptr);
       return true;
-    case 285:
+    case cmd::kDatabaseRegistry:
       (void)databaseRegistry().runRegistryDialog();
       if (threadErrorPending()) showThreadError();
       return true;
-    case 305:
+    case cmd::kCheckUpdatesAtStartup:
       turnOnUpdateChecks();
       return true;
-    case 306:
+    case cmd::kNoUpdateChecksAtStartup:
       setUpdateChecks(false);
       return true;
     case kResetStatusCommand:

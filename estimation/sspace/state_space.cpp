@@ -76,7 +76,6 @@ constexpr int32_t kMakeModelProc = 210;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
-constexpr int32_t kSignalCountMember = sysmember::kEquationCount;
 
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
@@ -136,7 +135,8 @@ void setFilterStatistics(SummaryStatList& s, const SspaceHandler& handler) {
   s.setValue(akaikeCriterion(logL, k, n), 5);
   s.setValue(schwarzCriterion(logL, k, n), 7);
   s.setValue(hannanQuinnCriterion(logL, k, n), 9);
-  s.setValue(static_cast<double>(handler.signalNames().size()), kSignalCountMember);
+  // Its signals are the equations a multi-equation object counts (@NEQN).
+  s.setValue(static_cast<double>(handler.signalNames().size()), sysmember::kEquationCount);
 }
 
 StateSpace::StateSpace() = default;
@@ -349,8 +349,8 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   }
   const SummaryStatList& statistics = answered->statistics;
   if (evaluateEstimationText(*this, result, code)) return;
-  if (code == kSignalCountMember) {
-    result.setNumber(statistics.getValue(kSignalCountMember));
+  if (code == sysmember::kEquationCount) {
+    result.setNumber(statistics.getValue(sysmember::kEquationCount));
     return;
   }
   // The statistics the table numbers apart from the catalogue's keys.

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/menus/frame_command_ids.h"
 #include "runtime/prog_registry.h"
 #include "runtime/type_codes.h"
 
@@ -46,9 +47,11 @@ MenuItem objectAddinSubmenu(const ProgRegistry& registry, int32_t typeCode) {
   MenuItem popup;
   popup.kind = MenuItem::Kind::Popup;
   popup.text = "&Add-ins";
-  popup.items = addinMenuItems(registry, typeCode, kFirstObjectAddinCommand, kMoreObjectAddinsCommand);
+  popup.items =
+      addinMenuItems(registry, typeCode, framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
   // The one item has no handler: choosing it runs nothing.
-  if (popup.items.empty()) popup.items.push_back(commandItem(kNoAddinsCommand, "No Add-ins exist for this object"));
+  if (popup.items.empty())
+    popup.items.push_back(commandItem(framecommand::kNoAddins, "No Add-ins exist for this object"));
   return popup;
 }
 

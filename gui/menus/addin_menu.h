@@ -15,10 +15,6 @@ class ProgRegistry;
 
 namespace tamrix::gui {
 
-inline constexpr int32_t kFirstObjectAddinCommand = 24012;
-inline constexpr int32_t kMoreObjectAddinsCommand = 24024;
-inline constexpr int32_t kNoAddinsCommand = 241;
-
 // Whether a registry entry belongs in the add-in menu of a type (0: the
 // global menu): a menu entry, global, or serving objects of that type.
 bool addinServes(const AddinEntry& entry, int32_t typeCode);

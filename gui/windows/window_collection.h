@@ -28,9 +28,6 @@ inline constexpr int32_t kTextWindows = 3;
 inline constexpr int32_t kEveryWindow = 9;
 }  // namespace selection
 
-// The Window menu's "Cascade".
-inline constexpr int32_t kCascadeCommand = 193;
-
 class WindowCollection {
  public:
   // Appends the window; the count before the call.

@@ -242,8 +242,7 @@ bool confirmOverwrite(const vstring& path) {
   std::string text = "File '";
   text.append(path.view());
   text.append("' already exists.\r\n\r\nOverwrite?");
-  const int32_t answer = ui::messageBox("MSG_QUESTION_YN", text);
-  return answer != ui::kAnswerNo && answer != ui::kAnswerCancel;
+  return ui::askYesNo(text);
 }
 
 // Backups.

@@ -26,9 +26,12 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <typeinfo>
@@ -63,6 +66,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/frame_command_ids.h"
 #include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
@@ -71,6 +75,7 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/open_workfile_windows.h"
+#include "gui/windows/window_collection.h"
 #include "lang/brace_replacement.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
@@ -105,6 +110,10 @@
 #include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
+namespace resources {
+extern const char kMainMenuText[];
+}  // namespace resources
+
 namespace testing {
 void afterOffscreenApplicationStarts() {
   // As the windowed start does; the test main started the engine.
@@ -115,6 +124,8 @@ void afterOffscreenApplicationStarts() {
 }  // namespace testing
 
 namespace {
+
+namespace cmd = gui::framecommand;
 
 // The status line.
 
@@ -336,6 +347,188 @@ class MainFrameTest : public ::testing::Test {
   std::unique_ptr<TTamrixFrame> frame_;
 };
 
+// What is wrong with the names of a menu resource's command numbers: a
+// number two names give, and a command of the menus that no name gives.
+struct CommandName {
+  const char* name;
+  int32_t id;
+};
+
+void listUnnamedCommands(const gui::MenuItem& item, const std::map<int32_t, std::vector<std::string>>& named,
+                         std::vector<std::string>& faults) {
+  if (item.kind == gui::MenuItem::Kind::Command && named.count(item.command) == 0)
+    faults.push_back(std::to_string(item.command) + " " + item.text + " has no name");
+  for (const gui::MenuItem& inner : item.items) listUnnamedCommands(inner, named, faults);
+}
+
+std::vector<std::string> commandNameFaults(std::string_view resource, std::span<const CommandName> names) {
+  std::map<int32_t, std::vector<std::string>> named;
+  for (const CommandName& n : names) named[n.id].push_back(n.name);
+  std::vector<std::string> faults;
+  for (const auto& [id, given] : named) {
+    if (given.size() < 2) continue;
+    std::string fault = std::to_string(id) + " is named";
+    for (const std::string& name : given) fault += " " + name;
+    faults.push_back(fault);
+  }
+  const gui::MenuResource menus = gui::parseMenuResource(resource);
+  if (!menus.error.empty()) faults.push_back(menus.error);
+  for (const gui::MenuBar& bar : menus.bars)
+    for (const gui::MenuItem& popup : bar.popups) listUnnamedCommands(popup, named, faults);
+  return faults;
+}
+
+// Every command of the main menu has one name among the tables of command
+// numbers (the frame's, the windows' and the text editor's), and no number
+// has two, so that a dispatcher's case and the menu item it answers
+// cannot drift apart. A name added to a table joins this list.
+TEST(FrameCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
+  const CommandName planted[] = {{"kFirst", 1}, {"kAlsoFirst", 1}, {"kSecond", 2}};
+  EXPECT_EQ(commandNameFaults("MENU\tPlanted\n"
+                              "\tPOPUP\t&File\n"
+                              "\t\tITEM\t1\t&One\n"
+                              "\t\tPOPUP\t&More\n"
+                              "\t\t\tITEM\t2\t&Two\n"
+                              "\t\t\tITEM\t3\tT&hree\n",
+                              planted),
+            (std::vector<std::string>{"1 is named kFirst kAlsoFirst", "3 T&hree has no name"}));
+
+  const CommandName names[] = {
+      {"kNewWorkfile", cmd::kNewWorkfile},
+      {"kNewDatabase", cmd::kNewDatabase},
+      {"kNewProgram", cmd::kNewProgram},
+      {"kNewTextFile", cmd::kNewTextFile},
+      {"kOpenWorkfile", cmd::kOpenWorkfile},
+      {"kOpenForeignData", cmd::kOpenForeignData},
+      {"kOpenDatabase", cmd::kOpenDatabase},
+      {"kOpenPrograms", cmd::kOpenPrograms},
+      {"kOpenAddinPrograms", cmd::kOpenAddinPrograms},
+      {"kOpenTextFile", cmd::kOpenTextFile},
+      {"kLoadWorkfilePage", cmd::kLoadWorkfilePage},
+      {"kSaveWorkfilePage", cmd::kSaveWorkfilePage},
+      {"kRead", cmd::kRead},
+      {"kImportFromFile", cmd::kImportFromFile},
+      {"kTsdImport", cmd::kTsdImport},
+      {"kKvbFetch", cmd::kKvbFetch},
+      {"kConferenceBoardFetch", cmd::kConferenceBoardFetch},
+      {"kFetchFromDatabase", cmd::kFetchFromDatabase},
+      {"kWrite", cmd::kWrite},
+      {"kTsdExport", cmd::kTsdExport},
+      {"kPrint", cmd::kPrint},
+      {"kPrintSetup", cmd::kPrintSetup},
+      {"kRun", cmd::kRun},
+      {"kExit", cmd::kExit},
+      {"kPasteSpecial", cmd::kPasteSpecial},
+      {"kPasteAsNewWorkfile", cmd::kPasteAsNewWorkfile},
+      {"kNewObject", cmd::kNewObject},
+      {"kSample", cmd::kSample},
+      {"kGenerateSeries", cmd::kGenerateSeries},
+      {"kShow", cmd::kShow},
+      {"kQuickGraph", cmd::kQuickGraph},
+      {"kEmptyGroup", cmd::kEmptyGroup},
+      {"kHistogramAndStats", cmd::kHistogramAndStats},
+      {"kCorrelogram", cmd::kCorrelogram},
+      {"kUnitRootTest", cmd::kUnitRootTest},
+      {"kVarianceRatioTest", cmd::kVarianceRatioTest},
+      {"kExponentialSmoothing", cmd::kExponentialSmoothing},
+      {"kHodrickPrescottFilter", cmd::kHodrickPrescottFilter},
+      {"kSeasonalAdjustment", cmd::kSeasonalAdjustment},
+      {"kCommonSampleStatistics", cmd::kCommonSampleStatistics},
+      {"kIndividualSampleStatistics", cmd::kIndividualSampleStatistics},
+      {"kCovariances", cmd::kCovariances},
+      {"kCorrelations", cmd::kCorrelations},
+      {"kCrossCorrelogram", cmd::kCrossCorrelogram},
+      {"kGrangerCausalityTest", cmd::kGrangerCausalityTest},
+      {"kJohansenCointegrationTest", cmd::kJohansenCointegrationTest},
+      {"kEstimateEquation", cmd::kEstimateEquation},
+      {"kEstimateVar", cmd::kEstimateVar},
+      {"kEstimateSystem", cmd::kEstimateSystem},
+      {"kStructurePage", cmd::kStructurePage},
+      {"kGeneralOptions", cmd::kGeneralOptions},
+      {"kGraphicsDefaults", cmd::kGraphicsDefaults},
+      {"kDatabaseRegistry", cmd::kDatabaseRegistry},
+      {"kCheckUpdatesAtStartup", cmd::kCheckUpdatesAtStartup},
+      {"kNoUpdateChecksAtStartup", cmd::kNoUpdateChecksAtStartup},
+      {"kCheckUpdatesNow", cmd::kCheckUpdatesNow},
+      {"kManageAddins", cmd::kManageAddins},
+      {"kDownloadAddins", cmd::kDownloadAddins},
+      {"kFirstGlobalAddin", cmd::kFirstGlobalAddin},
+      {"kMoreGlobalAddins", cmd::kMoreGlobalAddins},
+      {"kFirstObjectAddin", cmd::kFirstObjectAddin},
+      {"kMoreObjectAddins", cmd::kMoreObjectAddins},
+      {"kNoAddins", cmd::kNoAddins},
+      {"kCascade", cmd::kCascade},
+      {"kToggleCommandDocking", cmd::kToggleCommandDocking},
+      {"kActivateNext", cmd::kActivateNext},
+      {"kSwapCommandFocus", cmd::kSwapCommandFocus},
+      {"kCloseAllObjects", cmd::kCloseAllObjects},
+      {"kCloseAll", cmd::kCloseAll},
+      {"kFirstListedWindow", cmd::kFirstListedWindow},
+      {"kLastListedWindow", cmd::kLastListedWindow},
+      {"kHelpTopics", cmd::kHelpTopics},
+      {"kBasicCommandReference", cmd::kBasicCommandReference},
+      {"kObjectReference", cmd::kObjectReference},
+      {"kFunctionReference", cmd::kFunctionReference},
+      {"kMatrixReference", cmd::kMatrixReference},
+      {"kProgrammingReference", cmd::kProgrammingReference},
+      {"kUsersGuideOne", cmd::kUsersGuideOne},
+      {"kUsersGuideTwo", cmd::kUsersGuideTwo},
+      {"kCommandReferenceDocument", cmd::kCommandReferenceDocument},
+      {"kObjectReferenceDocument", cmd::kObjectReferenceDocument},
+      {"kSupplement71", cmd::kSupplement71},
+      {"kSupplement72", cmd::kSupplement72},
+      {"kWhatsNew7", cmd::kWhatsNew7},
+      {"kWhatsNew71", cmd::kWhatsNew71},
+      {"kReadMe", cmd::kReadMe},
+      {"kSamplePrograms", cmd::kSamplePrograms},
+      {"kHomePage", cmd::kHomePage},
+      {"kUserForum", cmd::kUserForum},
+      {"kAbout", cmd::kAbout},
+      {"kFirstRecentFile", cmd::kFirstRecentFile},
+      {"kLastRecentFile", cmd::kLastRecentFile},
+      {"kExecuteDrop", cmd::kExecuteDrop},
+      {"kCancelDrop", cmd::kCancelDrop},
+      {"kToggleSample", cmd::kToggleSample},
+      {"kToggleLabel", cmd::kToggleLabel},
+      {"kToggleObsIds", cmd::kToggleObsIds},
+      {"kToggleTranspose", cmd::kToggleTranspose},
+      {"kClearContents", cmd::kClearContents},
+      {"kInsertObservations", cmd::kInsertObservations},
+      {"kDeleteObservations", cmd::kDeleteObservations},
+      {"kOpenSelected", cmd::kOpenSelected},
+      {"kRemoveSeries", cmd::kRemoveSeries},
+      {"kInsertSeries", cmd::kInsertSeries},
+      {"kGenerateForWindow", cmd::kGenerateForWindow},
+      {"kExportToFile", cmd::kExportToFile},
+      {"kDeferredWindowItem", cmd::kDeferredWindowItem},
+      {"windowcommand::kSave", gui::windowcommand::kSave},
+      {"windowcommand::kSaveAs", gui::windowcommand::kSaveAs},
+      {"windowcommand::kStore", gui::windowcommand::kStore},
+      {"windowcommand::kUpdate", gui::windowcommand::kUpdate},
+      {"windowcommand::kEstimate", gui::windowcommand::kEstimate},
+      {"windowcommand::kForecast", gui::windowcommand::kForecast},
+      {"windowcommand::kInsertTextFile", gui::windowcommand::kInsertTextFile},
+      {"windowcommand::kName", gui::windowcommand::kName},
+      {"windowcommand::kDelete", gui::windowcommand::kDelete},
+      {"windowcommand::kFreeze", gui::windowcommand::kFreeze},
+      {"windowcommand::kClose", gui::windowcommand::kClose},
+      {"windowcommand::kCopySelected", gui::windowcommand::kCopySelected},
+      {"windowcommand::kFirstView", gui::windowcommand::kFirstView},
+      {"editcmd::kUndo", editcmd::kUndo},
+      {"editcmd::kCut", editcmd::kCut},
+      {"editcmd::kCopy", editcmd::kCopy},
+      {"editcmd::kPaste", editcmd::kPaste},
+      {"editcmd::kClear", editcmd::kClear},
+      {"editcmd::kFind", editcmd::kFind},
+      {"editcmd::kReplace", editcmd::kReplace},
+      {"editcmd::kFindNext", editcmd::kFindNext}
+  };
+  const std::vector<std::string> faults = commandNameFaults(resources::kMainMenuText, names);
+  std::string all;
+  for (const std::string& fault : faults) all += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << all;
+}
+
 // The command lines the menu items issue, caught by handlers that record them.
 std::vector<std::string>& issuedLines() {
   static std::vector<std::string> lines;
@@ -350,16 +543,16 @@ TEST_F(MainFrameTest, MenuItemsIssueTheCommandLinesTheUserCouldType) {
     const char* line;
   };
   const Case cases[] = {
-      {277, "CREATE", "CREATE"},
-      {24331, "EDIT", "EDIT"},
-      {24345, "LOAD", "LOAD(FOREIGN)"},
-      {24343, "OPEN", "OPEN(P)"},
-      {794, "IMPORT", "IMPORT(FOREIGN)"},
-      {260, "STATS", "STATS(C)"},
-      {267, "STATS", "STATS(I)"},
-      {242, "GENR", "GENR"},
-      {221, "VAR", "VAR"},
-      {203, "PAGESTRUCT", "PAGESTRUCT"},
+      {cmd::kNewWorkfile, "CREATE", "CREATE"},
+      {cmd::kNewTextFile, "EDIT", "EDIT"},
+      {cmd::kOpenForeignData, "LOAD", "LOAD(FOREIGN)"},
+      {cmd::kOpenPrograms, "OPEN", "OPEN(P)"},
+      {cmd::kImportFromFile, "IMPORT", "IMPORT(FOREIGN)"},
+      {cmd::kCommonSampleStatistics, "STATS", "STATS(C)"},
+      {cmd::kIndividualSampleStatistics, "STATS", "STATS(I)"},
+      {cmd::kGenerateSeries, "GENR", "GENR"},
+      {cmd::kEstimateVar, "VAR", "VAR"},
+      {cmd::kStructurePage, "PAGESTRUCT", "PAGESTRUCT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -378,9 +571,9 @@ TEST_F(MainFrameTest, RecentFilesOpenQuotedAndEmptySlotsDoNothing) {
   globalSettings().recentFiles[2] = "\"/data/q.wf1\"";
   issuedLines().clear();
   const CommandHandler previous = registerCommandHandler("OPEN", recordLine);
-  frame_->onCommand(1400);
-  frame_->onCommand(1401);
-  frame_->onCommand(1402);
+  frame_->onCommand(cmd::kFirstRecentFile);
+  frame_->onCommand(cmd::kFirstRecentFile + 1);
+  frame_->onCommand(cmd::kFirstRecentFile + 2);
   (void)registerCommandHandler("OPEN", previous);
   EXPECT_EQ(issuedLines(),
             (std::vector<std::string>{"OPEN(HISTORY) \"/data/my work.wf1\"", "OPEN(HISTORY) \"/data/q.wf1\""}));
@@ -397,10 +590,10 @@ TEST(RecentFileItems, NumberedFromTheMostRecentWithTheFolderLeftOff) {
   ASSERT_EQ(items.size(), 4u);
   EXPECT_EQ(items[0].kind, gui::MenuItem::Kind::Separator);
   EXPECT_EQ(items[1].text, "&0 a.wf1");
-  EXPECT_EQ(items[1].command, 1400);
+  EXPECT_EQ(items[1].command, cmd::kFirstRecentFile);
   EXPECT_EQ(items[2].text, "&1 /W/Data/b.wf1");
   EXPECT_EQ(items[3].text, "&3 /w/c.prg");
-  EXPECT_EQ(items[3].command, 1403);
+  EXPECT_EQ(items[3].command, cmd::kFirstRecentFile + 3);
 }
 
 TEST_F(MainFrameTest, TheFileMenuListsRecentFilesEachTimeItOpens) {
@@ -413,7 +606,7 @@ TEST_F(MainFrameTest, TheFileMenuListsRecentFilesEachTimeItOpens) {
   frame_->fillPopup(0, file);
   frame_->fillPopup(0, file);
   ASSERT_EQ(file->actions().size(), plain + 2) << "one separator and one item, not doubled";
-  EXPECT_EQ(file->actions().back()->data().toInt(), 1400);
+  EXPECT_EQ(file->actions().back()->data().toInt(), cmd::kFirstRecentFile);
 }
 
 // Twelve add-ins of one type, eleven global ones and one kept out of menus.
@@ -433,23 +626,25 @@ void registerAddins() {
 
 TEST_F(MainFrameTest, TwelveAddinsOfATypeGiveTenItemsAndMore) {
   registerAddins();
-  const std::vector<gui::MenuItem> typed = gui::addinMenuItems(progRegistry(), typecode::kSeries,
-                                                          framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
+  const std::vector<gui::MenuItem> typed =
+      gui::addinMenuItems(progRegistry(), typecode::kSeries, cmd::kFirstObjectAddin, cmd::kMoreObjectAddins);
   ASSERT_EQ(typed.size(), 11u);
-  EXPECT_EQ(typed[9].command, 24021);
+  EXPECT_EQ(typed[9].command, cmd::kFirstObjectAddin + 9);
   EXPECT_EQ(typed[9].text, "Series tool 9");
-  EXPECT_EQ(typed[10].command, 24024);
+  EXPECT_EQ(typed[10].command, cmd::kMoreObjectAddins);
   EXPECT_EQ(typed[10].text, "More...");
-  EXPECT_TRUE(gui::addinMenuItems(progRegistry(), typecode::kMatrix, 24012, 24024).empty());
+  EXPECT_TRUE(
+      gui::addinMenuItems(progRegistry(), typecode::kMatrix, cmd::kFirstObjectAddin, cmd::kMoreObjectAddins)
+          .empty());
   // The Proc popup of an object window ends with the same list as "&Add-ins",
   // or one item that runs nothing when no add-in serves the type.
   const gui::MenuItem ofSeries = gui::objectAddinSubmenu(progRegistry(), typecode::kSeries);
   EXPECT_EQ(ofSeries.text, "&Add-ins");
   ASSERT_EQ(ofSeries.items.size(), 11u);
-  EXPECT_EQ(ofSeries.items[10].command, 24024);
+  EXPECT_EQ(ofSeries.items[10].command, cmd::kMoreObjectAddins);
   const gui::MenuItem ofMatrix = gui::objectAddinSubmenu(progRegistry(), typecode::kMatrix);
   ASSERT_EQ(ofMatrix.items.size(), 1u);
-  EXPECT_EQ(ofMatrix.items[0].command, 241);
+  EXPECT_EQ(ofMatrix.items[0].command, cmd::kNoAddins);
   EXPECT_EQ(ofMatrix.items[0].text, "No Add-ins exist for this object");
 
   // The Add-ins menu without an object window: ten global items, "More...",
@@ -459,20 +654,20 @@ TEST_F(MainFrameTest, TwelveAddinsOfATypeGiveTenItemsAndMore) {
   std::vector<int32_t> ids;
   for (QAction* a : addins->actions()) ids.push_back(a->isSeparator() ? -1 : a->data().toInt());
   std::vector<int32_t> expected;
-  for (int32_t i = 0; i < 10; ++i) expected.push_back(24000 + i);
-  expected.insert(expected.end(), {24023, -1, 24010, 1926});
+  for (int32_t i = 0; i < 10; ++i) expected.push_back(cmd::kFirstGlobalAddin + i);
+  expected.insert(expected.end(), {cmd::kMoreGlobalAddins, -1, cmd::kManageAddins, cmd::kDownloadAddins});
   EXPECT_EQ(ids, expected);
 
   // An add-in runs through EXEC with its path quoted; "More..." lists the
   // global ones and runs the chosen one.
   issuedLines().clear();
   const CommandHandler previous = registerCommandHandler("EXEC", recordLine);
-  frame_->onCommand(24001);
+  frame_->onCommand(cmd::kFirstGlobalAddin + 1);
   gui::ScriptedDialogs dialogs;
   dialogs.expect({"PROGLISTDIR", {{kAddinList, "Global 10"}}, 1});
-  frame_->onCommand(framecommand::kMoreGlobalAddins);
+  frame_->onCommand(cmd::kMoreGlobalAddins);
   dialogs.expect({"PROGLISTDIR", {}, 2});
-  frame_->onCommand(framecommand::kMoreGlobalAddins);
+  frame_->onCommand(cmd::kMoreGlobalAddins);
   (void)registerCommandHandler("EXEC", previous);
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(dialogs.pending(), 0u);
@@ -716,7 +911,7 @@ TEST_F(MainFrameTest, APoolSheetsBarButtonsActOnIt) {
     pane->cellArea()->state().setCurrentCell(1, 1);
     (void)pane->cellArea()->state().extendSelectionTo(1, 2);
     dialogs.expect({tabledialog::kCopyFormat, {}, 1});
-    frame_->onCommand(24323);
+    frame_->onCommand(editcmd::kCopy);
     EXPECT_EQ(dialogs.pending(), 0u);
     std::string plain;
     ASSERT_TRUE(ui::clipboard().data(ui::kPlainTextFormat, plain));
@@ -774,24 +969,24 @@ TEST_F(MainFrameTest, TheTablePanesQuestionsOpenInTheWindows) {
 }
 
 TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
-  EXPECT_FALSE(frame_->commandState(242)->enabled) << "Generate Series needs a workfile";
-  EXPECT_FALSE(frame_->commandState(790)->enabled);
-  EXPECT_TRUE(frame_->commandState(277)->enabled);
+  EXPECT_FALSE(frame_->commandState(cmd::kGenerateSeries)->enabled) << "Generate Series needs a workfile";
+  EXPECT_FALSE(frame_->commandState(cmd::kRead)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kNewWorkfile)->enabled);
   executeCommandText("wfcreate(wf=m) a 2000 2005", true);
-  EXPECT_TRUE(frame_->commandState(242)->enabled);
-  EXPECT_TRUE(frame_->commandState(790)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kGenerateSeries)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kRead)->enabled);
   globalSettings().updateDays = 0;
-  EXPECT_TRUE(frame_->commandState(306)->checked);
-  EXPECT_FALSE(frame_->commandState(305)->checked);
+  EXPECT_TRUE(frame_->commandState(cmd::kNoUpdateChecksAtStartup)->checked);
+  EXPECT_FALSE(frame_->commandState(cmd::kCheckUpdatesAtStartup)->checked);
 }
 
 // The frame's own command ranges follow the pane of the active window and
 // the active page; other numbers are the active window's to answer.
 TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
   gui::setCurrentObjectWindow(nullptr);
-  EXPECT_TRUE(frame_->commandState(24321)->enabled) << "no window: undo is offered";
-  EXPECT_TRUE(frame_->commandState(24323)->enabled);
-  EXPECT_FALSE(frame_->commandState(202)->enabled) << "no page";
+  EXPECT_TRUE(frame_->commandState(editcmd::kUndo)->enabled) << "no window: undo is offered";
+  EXPECT_TRUE(frame_->commandState(editcmd::kCopy)->enabled);
+  EXPECT_FALSE(frame_->commandState(cmd::kSample)->enabled) << "no page";
   executeCommandText("wfcreate(wf=states) a 2000 2005", true);
   executeCommandText("series y = @trend", true);
   executeCommandText("text notes", true);
@@ -810,10 +1005,19 @@ TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
     bool enabled;
   };
   const Case cases[] = {
-      {text, 24321, true},  {text, 24322, true},   {text, 24351, true},  {text, 24323, true},
-      {sheet, 24321, false}, {sheet, 24322, false}, {sheet, 225, false}, {sheet, 24323, true},
-      {list, 24353, false}, {list, 24323, true},   {list, 202, true},    {list, 242, true},
-      {list, 226, true},
+      {text, editcmd::kUndo, true},
+      {text, editcmd::kCut, true},
+      {text, editcmd::kFind, true},
+      {text, editcmd::kCopy, true},
+      {sheet, editcmd::kUndo, false},
+      {sheet, editcmd::kCut, false},
+      {sheet, gui::windowcommand::kInsertTextFile, false},
+      {sheet, editcmd::kCopy, true},
+      {list, editcmd::kFindNext, false},
+      {list, editcmd::kCopy, true},
+      {list, cmd::kSample, true},
+      {list, cmd::kGenerateSeries, true},
+      {list, cmd::kFetchFromDatabase, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -900,13 +1104,13 @@ TEST_F(MainFrameTest, ObjectsDroppedOnTheFrameCopyIntoANewWorkfile) {
   EXPECT_EQ(items, (std::vector<std::string>{"Copy to &new workfile", "&Cancel"}));
   frame_->dropMenu()->close();
   const size_t books = openWorkbooks().size();
-  frame_->onCommand(framecommand::kCancelDrop);
+  frame_->onCommand(cmd::kCancelDrop);
   EXPECT_EQ(frame_->pendingDropNames(), "");
   EXPECT_EQ(openWorkbooks().size(), books) << "Cancel copies nothing";
 
   frame_->dropObjects(list, &dragged, 10, 10, &effect, false);
   frame_->dropMenu()->close();
-  frame_->onCommand(framecommand::kExecuteDrop);
+  frame_->onCommand(cmd::kExecuteDrop);
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
   ASSERT_EQ(openWorkbooks().size(), books + 1);
   workbook* made = openWorkbooks().back();
@@ -1039,11 +1243,11 @@ TEST_F(MainFrameTest, TheUpdateQuestionWarnsOfAnotherNameAndCanStopTheChecks) {
   EXPECT_NE(ui_->shownMessages().back().text.find("Options->Tamrix Auto-Update from Web"), std::string::npos);
   EXPECT_EQ(dialogs.pending(), 0u);
   // The Options items switch the checks at start-up on and off.
-  frame_->onCommand(305);
-  EXPECT_TRUE(frame_->commandState(305)->checked);
+  frame_->onCommand(cmd::kCheckUpdatesAtStartup);
+  EXPECT_TRUE(frame_->commandState(cmd::kCheckUpdatesAtStartup)->checked);
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1), 1);
-  frame_->onCommand(306);
-  EXPECT_TRUE(frame_->commandState(306)->checked);
+  frame_->onCommand(cmd::kNoUpdateChecksAtStartup);
+  EXPECT_TRUE(frame_->commandState(cmd::kNoUpdateChecksAtStartup)->checked);
 }
 
 // The installation question counts down to "Install Later"; "Install
@@ -1417,14 +1621,15 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
   std::vector<CommandHandler> previous;
   for (const char* word : words) previous.push_back(registerCommandHandler(word, recordLine));
   issuedLines().clear();
-  for (const int32_t id : {272, 226, 242, 202}) click(id);
+  for (const int32_t id : {cmd::kShow, cmd::kFetchFromDatabase, cmd::kGenerateSeries, cmd::kSample})
+    click(id);
   for (size_t i = 0; i < std::size(words); ++i) (void)registerCommandHandler(words[i], previous[i]);
   EXPECT_EQ(issuedLines(), (std::vector<std::string>{"SHOW", "FETCH", "GENR", "SMPL"}));
 
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
-  click(227);
-  click(788);
+  click(gui::windowcommand::kStore);
+  click(gui::windowcommand::kDelete);
   ASSERT_EQ(ui_->shownMessages().size(), 2u);
   EXPECT_EQ(ui_->shownMessages()[0].text, "No object is selected ");
   EXPECT_EQ(ui_->shownMessages()[1].text, "No object is selected ");
@@ -1440,8 +1645,8 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
   objectList& selected = workfile.listPane()->selection();
   selected.truncate(0);
   (void)selected.append(activePage()->findObject(vstring("X"), 0, false));
-  click(229);
-  frame_->onCommand(229);
+  click(cmd::kPrint);
+  frame_->onCommand(cmd::kPrint);
   printSettings() = keptSettings;
   (void)installViewPrinter(kept);
   EXPECT_EQ(printer.titles, (std::vector<std::string>{"X", "X"}));
@@ -2182,7 +2387,7 @@ TEST_F(TypedSessionTest, NewObjectOpensASpecificationForTyping) {
     answers.setNumber(332, c.index);
     answers.setText(333, c.name);
     ui_->expectDialog("OBJ_NEW", ui::kAnswerOk, answers);
-    frame_->onCommand(275);
+    frame_->onCommand(cmd::kNewObject);
     QCoreApplication::processEvents();
     EXPECT_EQ(ui_->pendingAnswers(), 0u) << c.type;
     gui::TBaseWindow* window = windowOf(c.name);
@@ -2485,16 +2690,16 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
     return accept;
   });
   globalSettings().helpFolder = "/opt/tamrix/docs";
-  frame_->onCommand(1912);
-  frame_->onCommand(1911);
+  frame_->onCommand(cmd::kUsersGuideOne);
+  frame_->onCommand(cmd::kHomePage);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[0], "/opt/tamrix/docs/Tamrix 7 Users Guide I.pdf");
   EXPECT_TRUE(opened[1].starts_with("https://"));
   accept = false;
   ui_->expectMessage("MSG_ERROR", 1);
   ui_->expectMessage("MSG_ERROR", 1);
-  frame_->onCommand(1914);
-  frame_->onCommand(1923);
+  frame_->onCommand(cmd::kCommandReferenceDocument);
+  frame_->onCommand(cmd::kUserForum);
   accept = true;
   (void)installDesktopOpenerForTest(previous);
   ASSERT_EQ(ui_->shownMessages().size(), 2u);
@@ -2505,19 +2710,20 @@ TEST_F(MainFrameTest, DocumentsAndWebPagesOpenThroughTheDesktop) {
 
 TEST_F(MainFrameTest, CheckNowIsOffWhileAnUpdateWaitsAndChecksTheSite) {
   globalSettings().lastUpdatePath = "/somewhere/setup.bin";
-  EXPECT_FALSE(frame_->commandState(304)->enabled) << "a recorded update waits for the next start";
+  EXPECT_FALSE(frame_->commandState(cmd::kCheckUpdatesNow)->enabled)
+      << "a recorded update waits for the next start";
   globalSettings().lastUpdatePath.clear();
-  EXPECT_TRUE(frame_->commandState(304)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kCheckUpdatesNow)->enabled);
   // A site nobody answers at: the manual check ends with "Unable to connect".
   ASSERT_TRUE(platform::regWriteString(platform::kProductKeyPath, kUpdateSiteSetting, "http://127.0.0.1:1/"));
   endUpdateClient();
   if (!isOnlyRunningInstance()) {
     ui_->expectMessage("MSG_ERROR", 1);
-    frame_->onCommand(304);
+    frame_->onCommand(cmd::kCheckUpdatesNow);
     EXPECT_NE(ui_->shownMessages().back().text.find("Other instances of Tamrix are running"), std::string::npos);
   } else {
     installUpdateDialog();
-    frame_->onCommand(304);
+    frame_->onCommand(cmd::kCheckUpdatesNow);
     for (int i = 0; i < 500 && isCheckRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The idle turn hands the outcome to the frame, which says so.
     ui_->expectMessage("MSG_EXCLAMATION", 1);
@@ -2582,9 +2788,9 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
   std::ofstream(folder / "Tamrix7Help" / "index.html") << "<html></html>\n";
   std::ofstream(folder / "Tamrix7Help" / "20001.html") << "<html></html>\n";
   globalSettings().helpFolder = folder.string();
-  frame_->onCommand(1900);  // Object Reference, context 20001
-  frame_->onCommand(1902);  // Function Reference: no page of its own
-  frame_->onCommand(1906);  // Help Topics: the contents
+  frame_->onCommand(cmd::kObjectReference);    // context 20001
+  frame_->onCommand(cmd::kFunctionReference);  // no page of its own
+  frame_->onCommand(cmd::kHelpTopics);         // the contents
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[0], (folder / "Tamrix7Help" / "20001.html").string());
   EXPECT_EQ(opened[1], (folder / "Tamrix7Help" / "index.html").string());
@@ -2595,7 +2801,7 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
   globalSettings().helpFolder = (folder / "missing").string();
   ui_->expectMessage("MSG_ERROR", 1);
   const size_t before = ui_->shownMessages().size();
-  frame_->onCommand(1907);
+  frame_->onCommand(cmd::kBasicCommandReference);
   (void)installDesktopOpenerForTest(previous);
   EXPECT_EQ(opened.size(), 3u);
   ASSERT_EQ(ui_->shownMessages().size(), before + 1);
@@ -2604,7 +2810,7 @@ TEST_F(MainFrameTest, HelpTopicsOpenTheHelpFolderPages) {
 }
 
 TEST_F(MainFrameTest, DeferredItemsSayTheyAreNotImplemented) {
-  for (int32_t id : {196}) {
+  for (int32_t id : {cmd::kDeferredWindowItem}) {
     SCOPED_TRACE(id);
     ui_->expectMessage("MSG_ERROR", 1);
     const size_t before = ui_->shownMessages().size();
@@ -2626,7 +2832,7 @@ TEST_F(MainFrameTest, GraphicsDefaultsOpensTheDefaultsSheet) {
                     EXPECT_FALSE(sheet.item(611) != nullptr && sheet.item(611)->isVisibleTo(&sheet))
                         << "the defaults sheet has no Apply";
                   }});
-  frame_->onCommand(245);
+  frame_->onCommand(cmd::kGraphicsDefaults);
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(dialogs.pending(), 0u);
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -2641,7 +2847,7 @@ TEST_F(MainFrameTest, GeneralOptionsOpensTheOptionsSheet) {
   dialogs.expect({"GLOBAL_SHEET", {}, 2, [](gui::ModalWindow& sheet) {
                     EXPECT_EQ(sheet.windowTitle().toStdString(), "General Options");
                   }});
-  frame_->onCommand(234);
+  frame_->onCommand(cmd::kGeneralOptions);
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(dialogs.pending(), 0u);
   EXPECT_FALSE(std::filesystem::exists(folder / "Tamrix32.ini"));
@@ -2667,7 +2873,7 @@ TEST_F(MainFrameTest, ButtonBarsOffInTheOptionsSheetLeaveTheOpenWindows) {
   lastGlobalOptionsPosition().clear();  // opens on "Appearance"
   gui::ScriptedDialogs dialogs;
   dialogs.expect({"GLOBAL_SHEET", {{globalopt::kButtonBars, "0"}}, 1});
-  frame_->onCommand(234);
+  frame_->onCommand(cmd::kGeneralOptions);
   EXPECT_TRUE(dialogs.unexpected().empty());
   EXPECT_EQ(window->strip(), nullptr);
   EXPECT_EQ(SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kButtonBar, -1), 0);
@@ -2686,18 +2892,18 @@ TEST_F(MainFrameTest, CheckingAtStartUpAsksWhenTheProgramFolderCannotBeWritten) 
     return SettingsStore(globalSettings()).readInt(settingssection::kOptions, settingskey::kUpdateDays, -1);
   };
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-  frame_->onCommand(305);
+  frame_->onCommand(cmd::kCheckUpdatesAtStartup);
   ASSERT_FALSE(ui_->shownMessages().empty());
   EXPECT_NE(ui_->shownMessages().back().text.find("Proceed with turning on Check updates?"), std::string::npos);
   EXPECT_EQ(updateDays(), -1);
-  EXPECT_FALSE(frame_->commandState(305)->checked);
+  EXPECT_FALSE(frame_->commandState(cmd::kCheckUpdatesAtStartup)->checked);
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  frame_->onCommand(305);
+  frame_->onCommand(cmd::kCheckUpdatesAtStartup);
   EXPECT_EQ(updateDays(), 1);
   const size_t shown = ui_->shownMessages().size();
-  frame_->onCommand(305);
+  frame_->onCommand(cmd::kCheckUpdatesAtStartup);
   EXPECT_EQ(ui_->shownMessages().size(), shown);
-  frame_->onCommand(306);
+  frame_->onCommand(cmd::kNoUpdateChecksAtStartup);
   EXPECT_EQ(updateDays(), 0);
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
@@ -2721,7 +2927,7 @@ TEST_F(MainFrameTest, TheAboutBoxSwapsVersionAndCreditsAndFollowsTheScreen) {
                     ASSERT_TRUE(about.clickButton(kCreditsButton));
                     EXPECT_TRUE(about.item(kVersionText)->isVisibleTo(&about));
                   }});
-  frame_->onCommand(248);
+  frame_->onCommand(cmd::kAbout);
   EXPECT_EQ(dialogs.seen(), (std::vector<std::string>{"ABOUTBOX"}));
   EXPECT_TRUE(dialogs.unexpected().empty());
 }

@@ -1,0 +1,151 @@
+#pragma once
+// The command numbers of the main frame's menus: the items of the main menu
+// (resources/main_menu.txt gives each its text), the items the frame adds as
+// its menus open (recent files, add-ins, the open windows, the drop menu),
+// and the items of the object windows' menus and bars that the frame carries
+// out for the window in front. The main menu's items that a window carries
+// out itself are named in gui::windowcommand (gui/windows/base_window.h), and
+// those of the text editor in editcmd (output/text/ui/edit_client.h): a
+// number has one name among the three tables. A number is the command's
+// identity in the menu resources and the bars, so the values never change.
+
+#include <cstdint>
+
+namespace tamrix::gui::framecommand {
+
+// File.
+inline constexpr int32_t kNewWorkfile = 277;
+inline constexpr int32_t kNewDatabase = 283;
+inline constexpr int32_t kNewProgram = 276;
+inline constexpr int32_t kNewTextFile = 24331;
+inline constexpr int32_t kOpenWorkfile = 24332;
+inline constexpr int32_t kOpenForeignData = 24345;
+inline constexpr int32_t kOpenDatabase = 24342;
+inline constexpr int32_t kOpenPrograms = 24343;
+inline constexpr int32_t kOpenAddinPrograms = 24347;
+inline constexpr int32_t kOpenTextFile = 24344;
+inline constexpr int32_t kLoadWorkfilePage = 294;
+inline constexpr int32_t kSaveWorkfilePage = 295;
+inline constexpr int32_t kRead = 790;
+inline constexpr int32_t kImportFromFile = 794;
+inline constexpr int32_t kTsdImport = 280;
+inline constexpr int32_t kKvbFetch = 791;
+inline constexpr int32_t kConferenceBoardFetch = 279;
+inline constexpr int32_t kFetchFromDatabase = 226;
+inline constexpr int32_t kWrite = 792;
+inline constexpr int32_t kTsdExport = 281;
+inline constexpr int32_t kPrint = 229;
+inline constexpr int32_t kPrintSetup = 236;
+inline constexpr int32_t kRun = 228;
+inline constexpr int32_t kExit = 24310;
+
+// Edit.
+inline constexpr int32_t kPasteSpecial = 24329;
+inline constexpr int32_t kPasteAsNewWorkfile = 23368;
+
+// Object.
+inline constexpr int32_t kNewObject = 275;
+
+// Quick.
+inline constexpr int32_t kSample = 202;
+inline constexpr int32_t kGenerateSeries = 242;
+inline constexpr int32_t kShow = 272;
+inline constexpr int32_t kQuickGraph = 287;
+inline constexpr int32_t kEmptyGroup = 215;
+inline constexpr int32_t kHistogramAndStats = 222;
+inline constexpr int32_t kCorrelogram = 207;
+inline constexpr int32_t kUnitRootTest = 208;
+inline constexpr int32_t kVarianceRatioTest = 793;
+inline constexpr int32_t kExponentialSmoothing = 258;
+inline constexpr int32_t kHodrickPrescottFilter = 223;
+inline constexpr int32_t kSeasonalAdjustment = 219;
+inline constexpr int32_t kCommonSampleStatistics = 260;
+inline constexpr int32_t kIndividualSampleStatistics = 267;
+inline constexpr int32_t kCovariances = 220;
+inline constexpr int32_t kCorrelations = 261;
+inline constexpr int32_t kCrossCorrelogram = 259;
+inline constexpr int32_t kGrangerCausalityTest = 224;
+inline constexpr int32_t kJohansenCointegrationTest = 262;
+inline constexpr int32_t kEstimateEquation = 240;
+inline constexpr int32_t kEstimateVar = 221;
+inline constexpr int32_t kEstimateSystem = 205;
+inline constexpr int32_t kStructurePage = 203;
+
+// Options.
+inline constexpr int32_t kGeneralOptions = 234;
+inline constexpr int32_t kGraphicsDefaults = 245;
+inline constexpr int32_t kDatabaseRegistry = 285;
+inline constexpr int32_t kCheckUpdatesAtStartup = 305;
+inline constexpr int32_t kNoUpdateChecksAtStartup = 306;
+inline constexpr int32_t kCheckUpdatesNow = 304;
+
+// Add-ins: the menu's entries, numbered from the first, and "More..." after
+// the tenth; an object window's Proc menu numbers its own the same way.
+inline constexpr int32_t kManageAddins = 24010;
+inline constexpr int32_t kDownloadAddins = 1926;
+inline constexpr int32_t kFirstGlobalAddin = 24000;
+inline constexpr int32_t kMoreGlobalAddins = 24023;
+inline constexpr int32_t kFirstObjectAddin = 24012;
+inline constexpr int32_t kMoreObjectAddins = 24024;
+inline constexpr int32_t kNoAddins = 241;
+
+// Window.
+inline constexpr int32_t kCascade = 193;
+inline constexpr int32_t kToggleCommandDocking = 194;
+inline constexpr int32_t kActivateNext = 198;
+inline constexpr int32_t kSwapCommandFocus = 199;
+inline constexpr int32_t kCloseAllObjects = 476;
+inline constexpr int32_t kCloseAll = 57654;
+// The list of open windows, one number a window.
+inline constexpr int32_t kFirstListedWindow = 0xFF00;
+inline constexpr int32_t kLastListedWindow = 0xFFFE;
+
+// Help.
+inline constexpr int32_t kHelpTopics = 1906;
+inline constexpr int32_t kBasicCommandReference = 1907;
+inline constexpr int32_t kObjectReference = 1900;
+inline constexpr int32_t kFunctionReference = 1902;
+inline constexpr int32_t kMatrixReference = 1903;
+inline constexpr int32_t kProgrammingReference = 1904;
+inline constexpr int32_t kUsersGuideOne = 1912;
+inline constexpr int32_t kUsersGuideTwo = 1916;
+inline constexpr int32_t kCommandReferenceDocument = 1914;
+inline constexpr int32_t kObjectReferenceDocument = 1925;
+inline constexpr int32_t kSupplement71 = 1927;
+inline constexpr int32_t kSupplement72 = 1930;
+inline constexpr int32_t kWhatsNew7 = 1913;
+inline constexpr int32_t kWhatsNew71 = 1928;
+inline constexpr int32_t kReadMe = 1908;
+inline constexpr int32_t kSamplePrograms = 1909;
+inline constexpr int32_t kHomePage = 1911;
+inline constexpr int32_t kUserForum = 1923;
+inline constexpr int32_t kAbout = 248;
+
+// File: the recent files, one number a slot.
+inline constexpr int32_t kFirstRecentFile = 1400;
+inline constexpr int32_t kLastRecentFile = 1409;
+
+// The menu shown when objects are dropped on a window.
+inline constexpr int32_t kExecuteDrop = 24330;
+inline constexpr int32_t kCancelDrop = 24346;
+
+// Items of the object windows' menus and bars that the frame carries out for
+// the window in front: its spreadsheet's switches and edits, Genr for the
+// window's object, and the workfile window's "Export to file...".
+inline constexpr int32_t kToggleSample = 230;
+inline constexpr int32_t kToggleLabel = 231;
+inline constexpr int32_t kToggleObsIds = 286;
+inline constexpr int32_t kToggleTranspose = 284;
+inline constexpr int32_t kClearContents = 266;
+inline constexpr int32_t kInsertObservations = 254;
+inline constexpr int32_t kDeleteObservations = 255;
+inline constexpr int32_t kOpenSelected = 253;
+inline constexpr int32_t kRemoveSeries = 252;
+inline constexpr int32_t kInsertSeries = 297;
+inline constexpr int32_t kGenerateForWindow = 218;
+inline constexpr int32_t kExportToFile = 1227;
+// An item of the Window menu's range that no menu of this version carries;
+// it answers that it is not yet implemented.
+inline constexpr int32_t kDeferredWindowItem = 196;
+
+}  // namespace tamrix::gui::framecommand
