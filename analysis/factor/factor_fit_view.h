@@ -25,8 +25,10 @@ inline constexpr int32_t kFactorMacView = 12, kFactorSmcView = 13, kFactorMsaVie
 
 // The fit statistics over the stored results.
 FactorFitStatistics fitStatisticsOf(const FactorEstResults& results);
-// 238 to 241, 256 to 259 and 274; NA while an error is pending or when N
-// is NA, error 500 for another id.
+// The information criteria and the ECVI (factormember's kAkaike to
+// kCrossValidation, the independence model's of the same and the saturated
+// model's ECVI); NA while an error is pending or when N is NA, error 500 for
+// another id.
 double informationCriterion(const FactorFitStatistics& fit, int32_t id);
 // Any fit statistic by id (the model's GFI with the stored method); false
 // for an id that is none.

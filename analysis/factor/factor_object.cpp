@@ -31,9 +31,12 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
+
+namespace fm = factormember;
 
 constexpr int32_t kRecordBytes = 59;
 // The edit control of the names dialog.
@@ -51,10 +54,31 @@ FactorMatrixKindBuilder& matrixKinds() {
   return builder;
 }
 
+// The independence model's member of the model's statistic, -1 for a member
+// that has none.
 int32_t independenceId(int32_t id) {
-  if (id >= 237 && id <= 254) return id + 18;
-  if (id == 0) return 1;
+  if (id >= fm::kParameters && id <= fm::kRmsea) return id + fm::kIndependenceShift;
+  if (id == fm::kDiscrepancy) return fm::kIndependenceDiscrepancy;
   return -1;
+}
+
+// The kind of the stored matrix (FactorEstResults::matrixOfKind) that a
+// member answers, -1 for a member that answers none.
+int32_t matrixKindOfMember(int32_t id) {
+  switch (id) {
+    case fm::kCovariance: return 0;
+    case fm::kScaledCovariance: return 1;
+    case fm::kObservedMatrix: return 12;
+    case fm::kCommon: return 3;
+    case fm::kFitted: return 2;
+    case fm::kPartialCorrelation: return 11;
+    case fm::kAntiImageCovariance: return 9;
+    case fm::kResidual: return 4;
+    case fm::kResidualCommon: return 5;
+    case fm::kReduced: return 7;
+    case fm::kInitialReduced: return 6;
+    default: return -1;
+  }
 }
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
@@ -307,7 +331,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
                                         int32_t code) {
   result.reset();
   if (threadErrorPending()) return;
-  const bool ownMember = code == 0 || (code >= 201 && code <= 279);
+  const bool ownMember = code == fm::kDiscrepancy || (code >= fm::kValid && code <= fm::kMethod);
   if (!ownMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
@@ -315,7 +339,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
   if (estimated == 0) {
     // @VALID answers 0 so that a program can test it; every other member
     // needs estimates.
-    if (code == 201) {
+    if (code == fm::kValid) {
       result.setNumber(0);
     } else {
       threadErrorSet(kFactorMemberInvalidError);
@@ -335,27 +359,26 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     const int32_t mapped = independenceId(code);
     if (mapped != -1) id = mapped;
   }
-  const bool scalar = id <= 212 || id >= 237;
-  if (scalar && hasIndex && index != 0 && code < 275) {
+  const bool scalar = id < fm::kCovariance || id > fm::kVariableNames;
+  if (scalar && hasIndex && index != 0 && code < fm::kSample) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
   }
   const int32_t p = results.variableCount();
   const int32_t m = results.factorCount();
   switch (id) {
-    case 0:
-    case 1: result.setNumber(results.discrepancies[static_cast<size_t>(id)]); return;
-    case 201: result.setNumber(1); return;
-    case 202: result.setNumber(p); return;
-    case 203: result.setNumber(m); return;
-    case 204: result.setNumber(results.observationCount()); return;
-    case 205: result.setNumber(std::isnan(results.obsCount) ? 0 : 1); return;
-    case 206: result.setNumber(results.conditionCount); return;
+    case fm::kDiscrepancy: result.setNumber(results.discrepancies[0]); return;
+    case fm::kIndependenceDiscrepancy: result.setNumber(results.discrepancies[1]); return;
+    case fm::kValid: result.setNumber(1); return;
+    case fm::kVariableCount: result.setNumber(p); return;
+    case fm::kFactorCount: result.setNumber(m); return;
+    case fm::kObservations: result.setNumber(results.observationCount()); return;
+    case fm::kBalanced: result.setNumber(std::isnan(results.obsCount) ? 0 : 1); return;
+    case fm::kConditionCount: result.setNumber(results.conditionCount); return;
     default: break;
   }
-  static constexpr int32_t kMatrixKindOfMember[15] = {0, 1, 12, -1, -1, -1, -1, 3, 2, 11, 9, 4, 5, 7, 6};
-  if ((id >= 213 && id <= 215) || (id >= 220 && id <= 227)) {
-    const int32_t kind = kMatrixKindOfMember[id - 213];
+  const int32_t kind = matrixKindOfMember(id);
+  if (kind >= 0) {
     std::vector<double> out;
     bool built = results.matrixOfKind(kind, out);
     if (!built && matrixKinds() != nullptr) built = matrixKinds()(results, kind, out);
@@ -368,16 +391,16 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     return;
   }
   switch (id) {
-    case 216: setObject(result, vectorOf(results.initialUniqueness)); return;
-    case 217: setObject(result, vectorOf(results.uniqueness)); return;
-    case 218: {
+    case fm::kInitialUniqueness: setObject(result, vectorOf(results.initialUniqueness)); return;
+    case fm::kUniqueness: setObject(result, vectorOf(results.uniqueness)); return;
+    case fm::kInitialCommunality: {
       std::vector<double> h(static_cast<size_t>(p));
       for (int32_t i = 0; i < p; ++i)
         h[static_cast<size_t>(i)] = results.observed[static_cast<size_t>(i) * p + i] - results.initialUniqueness[static_cast<size_t>(i)];
       setObject(result, vectorOf(h));
       return;
     }
-    case 219: {
+    case fm::kCommunality: {
       std::vector<double> h(static_cast<size_t>(p), 0.0);
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = 0; i < p; ++i) {
@@ -387,24 +410,26 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
       setObject(result, vectorOf(h));
       return;
     }
-    case 228: setObject(result, vectorOf(results.rowAdjust)); return;
+    case fm::kRowAdjustment: setObject(result, vectorOf(results.rowAdjust)); return;
     default: break;
   }
-  if (id >= 229 && id <= 235 && requireEstimates(1, true)) return;
+  if (id >= fm::kLoadings && id <= fm::kFactorNames && requireEstimates(1, true)) return;
   switch (id) {
-    case 229: setObject(result, matrixOf(results.loadingsMatrix(false), p, m)); return;
-    case 230: setObject(result, matrixOf(results.loadingsMatrix(true), p, m)); return;
-    case 234: setObject(result, matrixOf(results.structureMatrix(true), p, m)); return;
-    case 231: setObject(result, matrixOf(results.rotation.transform, m, m)); return;
-    case 232: setObject(result, matrixOf(results.rotation.loadingTransform(), m, m)); return;
-    case 233: setObject(result, symmetricOf(results.factorCorrelation(), m)); return;
-    case 235: result.setText(vstring(results.factorNamesList("F").c_str())); return;
-    case 236: result.setText(vstring(results.variableNamesList("V").c_str())); return;
-    case 275: result.setText(vstring(sampleText.c_str())); return;
-    case 276: result.setText(vstring(commandText().c_str())); return;
-    case 277: result.setText(vstring(specificationText().c_str())); return;
-    case 278: result.setText(vstring(optionsText().c_str())); return;
-    case 279: result.setText(vstring(methodKeyword().c_str())); return;
+    case fm::kLoadings: setObject(result, matrixOf(results.loadingsMatrix(false), p, m)); return;
+    case fm::kRotatedLoadings: setObject(result, matrixOf(results.loadingsMatrix(true), p, m)); return;
+    case fm::kFactorStructure: setObject(result, matrixOf(results.structureMatrix(true), p, m)); return;
+    case fm::kRotationMatrix: setObject(result, matrixOf(results.rotation.transform, m, m)); return;
+    case fm::kRotationMatrixInverse:
+      setObject(result, matrixOf(results.rotation.loadingTransform(), m, m));
+      return;
+    case fm::kFactorCorrelation: setObject(result, symmetricOf(results.factorCorrelation(), m)); return;
+    case fm::kFactorNames: result.setText(vstring(results.factorNamesList("F").c_str())); return;
+    case fm::kVariableNames: result.setText(vstring(results.variableNamesList("V").c_str())); return;
+    case fm::kSample: result.setText(vstring(sampleText.c_str())); return;
+    case fm::kCommand: result.setText(vstring(commandText().c_str())); return;
+    case fm::kSpecification: result.setText(vstring(specificationText().c_str())); return;
+    case fm::kOptions: result.setText(vstring(optionsText().c_str())); return;
+    case fm::kMethod: result.setText(vstring(methodKeyword().c_str())); return;
     default: break;
   }
   // The fit statistics come with the fit-summary work.

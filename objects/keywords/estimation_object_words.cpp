@@ -8,7 +8,7 @@
 // specification and degrees of freedom (estmember, with the system
 // statistics in sysmember); 100001-100004 the members of the specification
 // text, shared with text objects (textmember). Factor objects number their
-// own statistics (0, 201-279).
+// own members (0, 201-279, factormember).
 
 #include <array>
 
@@ -18,6 +18,7 @@
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "runtime/type_codes.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix::object_words {
 namespace {
@@ -579,39 +580,72 @@ constexpr KeywordRecord kFactorWords[] = {
 };
 
 constexpr KeywordRecord kFactorMembers[] = {
-    {"@PARAMS", kScalarMember, 237},       {"@NCOEF", kScalarMember, 237},
-    {"@NCOEFS", kScalarMember, 237},       {"@OBJECTIVE", kScalarMember, 0},
-    {"@DISCREP", kScalarMember, 0},        {"@AIC", kScalarMember, 238},
-    {"@SCHWARZ", kScalarMember, 239},      {"@SC", kScalarMember, 239},
-    {"@HQ", kScalarMember, 240},           {"@ECVI", kScalarMember, 241},
-    {"@CHISQ", kScalarMember, 242},        {"@CHISQDF", kScalarMember, 243},
-    {"@CHISQPROB", kScalarMember, 244},    {"@BARTLETT", kScalarMember, 245},
-    {"@BARTLETTPROB", kScalarMember, 246}, {"@RMSR", kScalarMember, 247},
-    {"@SRMSR", kScalarMember, 248},        {"@GFI", kScalarMember, 249},
-    {"@AGFI", kScalarMember, 250},         {"@NONCENT", kScalarMember, 251},
-    {"@GAMMAHAT", kScalarMember, 252},     {"@MDNONCENT", kScalarMember, 253},
-    {"@RMSEA", kScalarMember, 254},        {"@VALID", kScalarMember, 201},
-    {"@NVARS", kScalarMember, 202},        {"@NFACTORS", kScalarMember, 203},
-    {"@OBS", kScalarMember, 204},          {"@BALANCED", kScalarMember, 205},
-    {"@NCONDITION", kScalarMember, 206},   {"@PRATIO", kScalarMember, 207},
-    {"@NNFI", kScalarMember, 208},         {"@RFI", kScalarMember, 209},
-    {"@NFI", kScalarMember, 210},          {"@IFI", kScalarMember, 211},
-    {"@CFI", kScalarMember, 212},          {"@OBSMAT", kMatrixMember, 215},
-    {"@COV", kMatrixMember, 213},          {"@SCALED", kMatrixMember, 214},
-    {"@FITTED", kMatrixMember, 221},       {"@COMMON", kMatrixMember, 220},
-    {"@REPRODUCED", kMatrixMember, 220},   {"@RESID", kMatrixMember, 224},
-    {"@RESIDCOMMON", kMatrixMember, 225},  {"@REDUCED", kMatrixMember, 226},
-    {"@IREDUCED", kMatrixMember, 227},     {"@ANTICOV", kMatrixMember, 223},
-    {"@PARTCOR", kMatrixMember, 222},      {"@IUNIQUE", kMatrixMember, 216},
-    {"@UNIQUE", kMatrixMember, 217},       {"@COMMUNAL", kMatrixMember, 219},
-    {"@ICOMMUNAL", kMatrixMember, 218},    {"@ROWADJUST", kMatrixMember, 228},
-    {"@LOADINGS", kMatrixMember, 229},     {"@RLOADINGS", kMatrixMember, 230},
-    {"@ROTMAT", kMatrixMember, 231},       {"@ROTMATINV", kMatrixMember, 232},
-    {"@FACTCOR", kMatrixMember, 233},      {"@FACTSTRUCT", kMatrixMember, 234},
-    {"@FACTNAMES", kMatrixMember, 235},    {"@VARNAMES", kMatrixMember, 236},
-    {"@COMMAND", kScalarMember, 276},      {"@SMPL", kScalarMember, 275},
-    {"@METHOD", kScalarMember, 279},       {"@OPTIONS", kScalarMember, 278},
-    {"@SPEC", kScalarMember, 277},         kKeywordTableEnd,
+    {"@PARAMS", kScalarMember, factormember::kParameters},
+    {"@NCOEF", kScalarMember, factormember::kParameters},
+    {"@NCOEFS", kScalarMember, factormember::kParameters},
+    {"@OBJECTIVE", kScalarMember, factormember::kDiscrepancy},
+    {"@DISCREP", kScalarMember, factormember::kDiscrepancy},
+    {"@AIC", kScalarMember, factormember::kAkaike},
+    {"@SCHWARZ", kScalarMember, factormember::kSchwarz},
+    {"@SC", kScalarMember, factormember::kSchwarz},
+    {"@HQ", kScalarMember, factormember::kHannanQuinn},
+    {"@ECVI", kScalarMember, factormember::kCrossValidation},
+    {"@CHISQ", kScalarMember, factormember::kChiSquare},
+    {"@CHISQDF", kScalarMember, factormember::kChiSquareDf},
+    {"@CHISQPROB", kScalarMember, factormember::kChiSquareProbability},
+    {"@BARTLETT", kScalarMember, factormember::kBartlett},
+    {"@BARTLETTPROB", kScalarMember, factormember::kBartlettProbability},
+    {"@RMSR", kScalarMember, factormember::kRmsr},
+    {"@SRMSR", kScalarMember, factormember::kStandardizedRmsr},
+    {"@GFI", kScalarMember, factormember::kGfi},
+    {"@AGFI", kScalarMember, factormember::kAdjustedGfi},
+    {"@NONCENT", kScalarMember, factormember::kNoncentrality},
+    {"@GAMMAHAT", kScalarMember, factormember::kGammaHat},
+    {"@MDNONCENT", kScalarMember, factormember::kMcDonaldNoncentrality},
+    {"@RMSEA", kScalarMember, factormember::kRmsea},
+    {"@VALID", kScalarMember, factormember::kValid},
+    {"@NVARS", kScalarMember, factormember::kVariableCount},
+    {"@NFACTORS", kScalarMember, factormember::kFactorCount},
+    {"@OBS", kScalarMember, factormember::kObservations},
+    {"@BALANCED", kScalarMember, factormember::kBalanced},
+    {"@NCONDITION", kScalarMember, factormember::kConditionCount},
+    {"@PRATIO", kScalarMember, factormember::kParsimonyRatio},
+    {"@NNFI", kScalarMember, factormember::kTuckerLewis},
+    {"@RFI", kScalarMember, factormember::kRelativeFit},
+    {"@NFI", kScalarMember, factormember::kNormedFit},
+    {"@IFI", kScalarMember, factormember::kIncrementalFit},
+    {"@CFI", kScalarMember, factormember::kComparativeFit},
+    {"@OBSMAT", kMatrixMember, factormember::kObservedMatrix},
+    {"@COV", kMatrixMember, factormember::kCovariance},
+    {"@SCALED", kMatrixMember, factormember::kScaledCovariance},
+    {"@FITTED", kMatrixMember, factormember::kFitted},
+    {"@COMMON", kMatrixMember, factormember::kCommon},
+    {"@REPRODUCED", kMatrixMember, factormember::kCommon},
+    {"@RESID", kMatrixMember, factormember::kResidual},
+    {"@RESIDCOMMON", kMatrixMember, factormember::kResidualCommon},
+    {"@REDUCED", kMatrixMember, factormember::kReduced},
+    {"@IREDUCED", kMatrixMember, factormember::kInitialReduced},
+    {"@ANTICOV", kMatrixMember, factormember::kAntiImageCovariance},
+    {"@PARTCOR", kMatrixMember, factormember::kPartialCorrelation},
+    {"@IUNIQUE", kMatrixMember, factormember::kInitialUniqueness},
+    {"@UNIQUE", kMatrixMember, factormember::kUniqueness},
+    {"@COMMUNAL", kMatrixMember, factormember::kCommunality},
+    {"@ICOMMUNAL", kMatrixMember, factormember::kInitialCommunality},
+    {"@ROWADJUST", kMatrixMember, factormember::kRowAdjustment},
+    {"@LOADINGS", kMatrixMember, factormember::kLoadings},
+    {"@RLOADINGS", kMatrixMember, factormember::kRotatedLoadings},
+    {"@ROTMAT", kMatrixMember, factormember::kRotationMatrix},
+    {"@ROTMATINV", kMatrixMember, factormember::kRotationMatrixInverse},
+    {"@FACTCOR", kMatrixMember, factormember::kFactorCorrelation},
+    {"@FACTSTRUCT", kMatrixMember, factormember::kFactorStructure},
+    {"@FACTNAMES", kMatrixMember, factormember::kFactorNames},
+    {"@VARNAMES", kMatrixMember, factormember::kVariableNames},
+    {"@COMMAND", kScalarMember, factormember::kCommand},
+    {"@SMPL", kScalarMember, factormember::kSample},
+    {"@METHOD", kScalarMember, factormember::kMethod},
+    {"@OPTIONS", kScalarMember, factormember::kOptions},
+    {"@SPEC", kScalarMember, factormember::kSpecification},
+    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kModelWords[] = {
