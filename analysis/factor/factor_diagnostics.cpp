@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -44,8 +45,8 @@ double element(const std::vector<double>& a, int32_t p, int32_t i, int32_t j) {
 viewObject* diagnosticEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> /*options*/,
                             const vstring& /*arguments*/) {
   switch (code) {
-    case kFactorMsaView: return factorMsaView(object);
-    case kFactorSmcView: return factorSmcView(object);
+    case factorcommand::kSamplingAdequacy: return factorMsaView(object);
+    case factorcommand::kSquaredMultipleCorrelations: return factorSmcView(object);
     default: return factorMacView(object);
   }
 }
@@ -159,7 +160,8 @@ viewObject* factorMacView(const FactorAnalysis& object) {
 }
 
 void installFactorDiagnosticViews() {
-  for (const int32_t code : {kFactorMacView, kFactorSmcView, kFactorMsaView})
+  for (const int32_t code : {factorcommand::kMaximumCorrelations, factorcommand::kSquaredMultipleCorrelations,
+                             factorcommand::kSamplingAdequacy})
     (void)installFactorViewBuilder(code, diagnosticEntry);
 }
 

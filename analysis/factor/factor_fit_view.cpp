@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "estimation/handlers/information_criteria.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "runtime/display_format.h"
@@ -94,7 +95,7 @@ bool statisticMember(FactorAnalysis& object, int32_t id, MemberValue& result) {
 
 viewObject* fitEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> /*options*/,
                      const vstring& /*arguments*/) {
-  return code == kFactorOutputView ? estimationOutputView(object) : goodnessOfFitView(object);
+  return code == factorcommand::kOutput ? estimationOutputView(object) : goodnessOfFitView(object);
 }
 
 }  // namespace
@@ -289,8 +290,8 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object) {
 }
 
 void installFactorFitViews() {
-  (void)installFactorViewBuilder(kFactorOutputView, fitEntry);
-  (void)installFactorViewBuilder(kFactorFitStatsView, fitEntry);
+  (void)installFactorViewBuilder(factorcommand::kOutput, fitEntry);
+  (void)installFactorViewBuilder(factorcommand::kFitStatistics, fitEntry);
   (void)installFactorStatisticMembers(statisticMember);
 }
 

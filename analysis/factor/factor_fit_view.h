@@ -18,11 +18,6 @@ class MemberValue;
 class viewObject;
 class vstring;
 
-inline constexpr int32_t kFactorOutputView = 1;
-inline constexpr int32_t kFactorFitStatsView = 10;
-inline constexpr int32_t kFactorEigenView = 11;
-inline constexpr int32_t kFactorMacView = 12, kFactorSmcView = 13, kFactorMsaView = 14;
-
 // The fit statistics over the stored results.
 FactorFitStatistics fitStatisticsOf(const FactorEstResults& results);
 // The information criteria and the ECVI (factormember's kAkaike to

@@ -9,6 +9,7 @@
 #include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/matrix_tables.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -33,17 +34,17 @@ bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<d
 // The matrix kind each view code shows.
 int32_t kindOfView(int32_t code) {
   switch (code) {
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 6: return 4;
-    case 7: return 5;
-    case 8: return 6;
-    case 9: return 7;
-    case 21: return 12;
-    case 22: return 9;
-    case 23: return 11;
+    case factorcommand::kObservedCovariance: return 0;
+    case factorcommand::kScaledCovariance: return 1;
+    case factorcommand::kFittedCovariance: return 2;
+    case factorcommand::kCommonCovariance: return 3;
+    case factorcommand::kResidualCovariance: return 4;
+    case factorcommand::kCommonResidual: return 5;
+    case factorcommand::kInitialReduced: return 6;
+    case factorcommand::kReduced: return 7;
+    case factorcommand::kObservationCounts: return 12;
+    case factorcommand::kAntiImageCovariance: return 9;
+    case factorcommand::kPartialCorrelation: return 11;
     default: return -1;
   }
 }
@@ -77,7 +78,13 @@ viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind) {
 }
 
 void installFactorMatrixViews() {
-  for (const int32_t code : {2, 3, 4, 5, 6, 7, 8, 9, 21, 22, 23}) (void)installFactorViewBuilder(code, matrixEntry);
+  for (const int32_t code :
+       {factorcommand::kObservedCovariance, factorcommand::kScaledCovariance,
+        factorcommand::kFittedCovariance, factorcommand::kCommonCovariance,
+        factorcommand::kResidualCovariance, factorcommand::kCommonResidual, factorcommand::kInitialReduced,
+        factorcommand::kReduced, factorcommand::kObservationCounts, factorcommand::kAntiImageCovariance,
+        factorcommand::kPartialCorrelation})
+    (void)installFactorViewBuilder(code, matrixEntry);
   (void)installFactorMatrixKinds(antiImageKinds);
 }
 

@@ -13,6 +13,8 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "lang/command/command_processor.h"
@@ -31,12 +33,22 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
 
+namespace fc = factorcommand;
 namespace fm = factormember;
+
+// An estimation procedure is the method of its number less the first.
+static_assert(fc::kEstimateGls - fc::kEstimateMl == factormethod::kGLS &&
+              fc::kEstimateUls - fc::kEstimateMl == factormethod::kULS &&
+              fc::kEstimatePf - fc::kEstimateMl == factormethod::kPF &&
+              fc::kEstimateIpf - fc::kEstimateMl == factormethod::kIPF &&
+              fc::kEstimatePace - fc::kEstimateMl == factormethod::kPACE &&
+              fc::kEstimatePcomp - fc::kEstimateMl == factormethod::kPC && factormethod::kML == 0);
 
 constexpr int32_t kRecordBytes = 59;
 // The edit control of the names dialog.
@@ -128,7 +140,7 @@ FactorMatrixKindBuilder installFactorMatrixKinds(FactorMatrixKindBuilder builder
 FactorAnalysis::FactorAnalysis() {
   reset();
   specText.clear();
-  if (header() != nullptr) header()->lastViewCode = 0;
+  if (header() != nullptr) header()->lastViewCode = fc::kSpecification;
 }
 
 FactorAnalysis::~FactorAnalysis() { reset(); }
@@ -268,15 +280,15 @@ TextObject* FactorAnalysis::specificationView() const {
 }
 
 viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
-  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : fc::kSpecification;
   if (threadErrorPending()) return nullptr;
-  if (code == 0) return specificationView();
-  if (code == 34) {
+  if (code == fc::kSpecification) return specificationView();
+  if (code == fc::kClearRotationView) {
     if (requireEstimates(0, true)) return nullptr;
     results.rotation.clear(results.factorCount());
     return nullptr;
   }
-  if (code == 33) {
+  if (code == fc::kNameFactorsView) {
     (void)nameFactors(std::string(), {});
     return nullptr;
   }
@@ -288,31 +300,34 @@ viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
 
 viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : fc::kSpecification;
   // The matrix views that options redirect.
-  if (code == 2 && optionIs(opts, "obs")) code = 21;
-  if (code == 2 && optionIs(opts, "scaled")) code = 3;
-  if (code == 4 && (optionIs(opts, "common") || optionIs(opts, "reproduced"))) code = 5;
-  if (code == 6 && optionIs(opts, "common")) code = 7;
-  if (code == 9 && optionIs(opts, "initial")) code = 8;
+  if (code == fc::kObservedCovariance && optionIs(opts, "obs")) code = fc::kObservationCounts;
+  if (code == fc::kObservedCovariance && optionIs(opts, "scaled")) code = fc::kScaledCovariance;
+  if (code == fc::kFittedCovariance && (optionIs(opts, "common") || optionIs(opts, "reproduced")))
+    code = fc::kCommonCovariance;
+  if (code == fc::kResidualCovariance && optionIs(opts, "common")) code = fc::kCommonResidual;
+  if (code == fc::kReduced && optionIs(opts, "initial")) code = fc::kInitialReduced;
   const std::string args(arguments.view());
-  if (code >= 200 && code <= 206) {
-    estimationProc(code - 200, args, opts);
+  if (code >= fc::kEstimateMl && code <= fc::kEstimatePcomp) {
+    estimationProc(code - fc::kEstimateMl, args, opts);
     if (threadErrorPending()) return nullptr;
-    if (header() != nullptr) header()->lastViewCode = 1;
+    if (header() != nullptr) header()->lastViewCode = fc::kOutput;
     return nullptr;
   }
-  if (code == 252) {
+  if (code == fc::kNameFactors) {
     // The renamed factors are seen in the estimation output.
-    if (nameFactors(trimmedText(args, BlankSet::kCSpace), opts) && header() != nullptr) header()->lastViewCode = 1;
+    if (nameFactors(trimmedText(args, BlankSet::kCSpace), opts) && header() != nullptr)
+      header()->lastViewCode = fc::kOutput;
     return nullptr;
   }
-  if (code == 253) {
+  if (code == fc::kClearRotation) {
     // ROTATECLEAR clears the rotation as the view code of the menu does.
-    return runView(34, 1);
+    return runView(fc::kClearRotationView, 1);
   }
-  if (code >= 0 && code < 200) {
-    if (code == 0 || code == 33 || code == 34) return runView(code, 1);
+  if (code >= 0 && code < kFirstProcedureCode) {
+    if (code == fc::kSpecification || code == fc::kNameFactorsView || code == fc::kClearRotationView)
+      return runView(code, 1);
     const auto it = viewBuilders().find(code);
     if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
     threadErrorSet(errorcode::kNotYetImplemented);
@@ -320,7 +335,7 @@ viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts,
   }
   const auto it = viewBuilders().find(code);
   if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
-  if (code == 250 || code == 251) {
+  if (code == fc::kRotate || code == fc::kMakeScores) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }

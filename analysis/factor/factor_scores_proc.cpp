@@ -22,6 +22,7 @@
 #include "data/matrix/number_list.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -627,7 +628,7 @@ namespace {
 
 viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
                         const vstring& arguments) {
-  if (code == 19) return factorScoresView(object, std::string(arguments.view()), options);
+  if (code == factorcommand::kScores) return factorScoresView(object, std::string(arguments.view()), options);
   (void)makeFactorScores(object, std::string(arguments.view()), options);
   return nullptr;
 }
@@ -635,7 +636,9 @@ viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vs
 }  // namespace
 
 void installFactorScoreProcedures() {
-  for (const int32_t code : {19, 32, 251}) (void)installFactorViewBuilder(code, scoresEntry);
+  for (const int32_t code :
+       {factorcommand::kScores, factorcommand::kMakeScoresView, factorcommand::kMakeScores})
+    (void)installFactorViewBuilder(code, scoresEntry);
 }
 
 }  // namespace tamrix

@@ -14,6 +14,7 @@
 
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
@@ -568,15 +569,41 @@ constexpr KeywordRecord kLikelihoodMembers[] = {
 };
 
 constexpr KeywordRecord kFactorWords[] = {
-    {"SPEC", 0},        {"REPRESENTATIONS", 0}, {"RESULTS", 1},   {"OUTPUT", 1},
-    {"DEFAULT", 1},     {"OBSERVED", 2},        {"COV", 2},       {"FITTED", 4},
-    {"RESID", 6},       {"RESIDS", 6},          {"REDUCED", 9},   {"FITSTATS", 10},
-    {"EIGEN", 11},      {"MAXCOR", 12},         {"MAXCORR", 12},  {"SMC", 13},
-    {"MSA", 14},        {"ROTATEOUT", 15},      {"LOADINGS", 16}, {"SCORES", 19},
-    {"STRUCTURE", 20},  {"ANTICOV", 22},        {"PARTCOR", 23},  {"ML", 200},
-    {"GLS", 201},       {"ULS", 202},           {"PCOMP", 206},   {"PF", 203},
-    {"IPF", 204},       {"PACE", 205},          {"ROTATE", 250},  {"MAKESCORES", 251},
-    {"FACTNAMES", 252}, {"ROTATECLEAR", 253},   kClassTableEnd,
+    {"SPEC", factorcommand::kSpecification},
+    {"REPRESENTATIONS", factorcommand::kSpecification},
+    {"RESULTS", factorcommand::kOutput},
+    {"OUTPUT", factorcommand::kOutput},
+    {"DEFAULT", factorcommand::kOutput},
+    {"OBSERVED", factorcommand::kObservedCovariance},
+    {"COV", factorcommand::kObservedCovariance},
+    {"FITTED", factorcommand::kFittedCovariance},
+    {"RESID", factorcommand::kResidualCovariance},
+    {"RESIDS", factorcommand::kResidualCovariance},
+    {"REDUCED", factorcommand::kReduced},
+    {"FITSTATS", factorcommand::kFitStatistics},
+    {"EIGEN", factorcommand::kEigenvalues},
+    {"MAXCOR", factorcommand::kMaximumCorrelations},
+    {"MAXCORR", factorcommand::kMaximumCorrelations},
+    {"SMC", factorcommand::kSquaredMultipleCorrelations},
+    {"MSA", factorcommand::kSamplingAdequacy},
+    {"ROTATEOUT", factorcommand::kRotationOutput},
+    {"LOADINGS", factorcommand::kLoadings},
+    {"SCORES", factorcommand::kScores},
+    {"STRUCTURE", factorcommand::kStructure},
+    {"ANTICOV", factorcommand::kAntiImageCovariance},
+    {"PARTCOR", factorcommand::kPartialCorrelation},
+    {"ML", factorcommand::kEstimateMl},
+    {"GLS", factorcommand::kEstimateGls},
+    {"ULS", factorcommand::kEstimateUls},
+    {"PCOMP", factorcommand::kEstimatePcomp},
+    {"PF", factorcommand::kEstimatePf},
+    {"IPF", factorcommand::kEstimateIpf},
+    {"PACE", factorcommand::kEstimatePace},
+    {"ROTATE", factorcommand::kRotate},
+    {"MAKESCORES", factorcommand::kMakeScores},
+    {"FACTNAMES", factorcommand::kNameFactors},
+    {"ROTATECLEAR", factorcommand::kClearRotation},
+    kClassTableEnd,
 };
 
 constexpr KeywordRecord kFactorMembers[] = {
