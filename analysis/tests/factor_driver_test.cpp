@@ -1,7 +1,8 @@
 // The factor estimation driver over user matrices of the page: the notes it
 // stores word for word, the observation counts, the errors of the observed
 // matrix as one table, a failed re-estimation that keeps the estimates, and
-// the members of the estimates that every word of the member table reaches.
+// the members and commands of the estimates that every word of the member
+// and command tables reaches.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,13 @@
 #include "analysis/factor/factor_object.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/object_word_tables.h"
+#include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -280,6 +284,40 @@ TEST_F(FactorDriver, EveryMemberWordReachesAMemberOfTheEstimates) {
   EXPECT_NE(currentThreadErrorCode(), 0);
   EXPECT_FALSE(none.valid);
   threadErrorClear();
+}
+
+// Every view and procedure word of the factor's command table, and every
+// view that a word's options or no word reach, ends in a view, a result or
+// an error of its own over ML estimates; none in the answer to a number the
+// factor object has no command for, which a number past its views shows.
+TEST_F(FactorDriver, EveryCommandWordAndViewReachesACommand) {
+  namedSym("S", 4, oneFactor());
+  FactorAnalysis& f = estimate("S 100", {"n=1"}, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto errorOf = [&f](int32_t code) {
+    std::unique_ptr<viewObject> view(f.runProc(code, {}, vstring()));
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    return error;
+  };
+  int32_t words = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kFactor).commands; r->text != nullptr; ++r) {
+    SCOPED_TRACE(r->text);
+    const int32_t code = f.commandCode(vstring(r->text));
+    EXPECT_EQ(code, r->id);
+    EXPECT_NE(errorOf(code), errorcode::kNotYetImplemented);
+    ++words;
+  }
+  EXPECT_EQ(words, 34);
+  namespace fc = factorcommand;
+  for (const int32_t code :
+       {fc::kScaledCovariance, fc::kCommonCovariance, fc::kCommonResidual, fc::kInitialReduced,
+        fc::kUnrotatedLoadings, fc::kLoadingsGraph, fc::kObservationCounts, fc::kRotateView,
+        fc::kMakeScoresView, fc::kNameFactorsView, fc::kClearRotationView}) {
+    SCOPED_TRACE(code);
+    EXPECT_NE(errorOf(code), errorcode::kNotYetImplemented);
+  }
+  EXPECT_EQ(errorOf(fc::kPartialCorrelation + 1), errorcode::kNotYetImplemented);
 }
 
 }  // namespace
