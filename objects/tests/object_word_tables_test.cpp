@@ -187,7 +187,8 @@ TEST(ObjectWordTables, EveryTableEndsAndHoldsEachWordOnce) {
 // each: in every class's table a shared number carries the words of its
 // member and no other, and those words carry no other number. The factor
 // object numbers its own; the system statistics are those of the
-// multi-equation objects only (an equation's 206 is @NCROSS).
+// multi-equation objects only (an equation's 206 is @NCROSS), and the panel
+// members those of an equation's coefficient statistics and a pool.
 TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
   const std::map<int32_t, std::set<std::string>> shared = {
       {estmember::kCoefficients, {"@COEF", "@COEFS"}},
@@ -214,16 +215,23 @@ TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
       {sysmember::kRegressionObservations, {"@REGOBS"}},
       {sysmember::kTotalObservations, {"@TOTALOBS"}},
   };
+  const std::map<int32_t, std::set<std::string>> panel = {
+      {panelmember::kCrossSectionCount, {"@NCROSS"}},
+      {panelmember::kPeriodCount, {"@NPERS"}},
+      {panelmember::kEffects, {"@EFFECTS"}},
+  };
   const std::set<std::string> estimationTables = {
       "equation statistics", "coefficient statistics",   "pool members", "system members", "VAR members",
       "state space members", "likelihood object members"};
   const std::set<std::string> systemTables = {"system members", "VAR members", "state space members"};
+  const std::set<std::string> panelTables = {"coefficient statistics", "pool members"};
   int32_t checked = 0;
   for (const NamedWordTable& t : allObjectWordTables()) {
     if (estimationTables.count(std::string(t.name)) == 0) continue;
     SCOPED_TRACE(std::string(t.name));
     std::map<int32_t, std::set<std::string>> codes = shared;
     if (systemTables.count(std::string(t.name)) != 0) codes.insert(system.begin(), system.end());
+    if (panelTables.count(std::string(t.name)) != 0) codes.insert(panel.begin(), panel.end());
     for (const KeywordRecord* r = t.table; r->text != nullptr; ++r) {
       const std::string word = r->text;
       const auto own = codes.find(r->id);
