@@ -108,8 +108,9 @@ viewObject* factorMsaView(const FactorAnalysis& object) {
   const int32_t p = r.variableCount();
   std::vector<double> inverse, partial, correlation;
   bool generalized = false;
-  if (!r.matrixOfKind(8, inverse, &generalized) || !factorMatrixOfKind(r, 11, partial) ||
-      !factorMatrixOfKind(r, 1, correlation))
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, inverse, &generalized) ||
+      !factorMatrixOfKind(r, factormatrix::kPartialCorrelation, partial) ||
+      !factorMatrixOfKind(r, factormatrix::kScaledObserved, correlation))
     return nullptr;
   std::vector<double> each;
   const double overall = kaiserMSA(correlation, partial, p, &each);
@@ -126,7 +127,9 @@ viewObject* factorSmcView(const FactorAnalysis& object) {
   const int32_t p = r.variableCount();
   std::vector<double> inverse, antiImage;
   bool generalized = false;
-  if (!r.matrixOfKind(8, inverse, &generalized) || !factorMatrixOfKind(r, 9, antiImage)) return nullptr;
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, inverse, &generalized) ||
+      !factorMatrixOfKind(r, factormatrix::kAntiImageCovariance, antiImage))
+    return nullptr;
   std::vector<double> smc(static_cast<size_t>(p));
   double total = 0;
   for (int32_t i = 0; i < p; ++i) {

@@ -24,6 +24,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
+#include "stats/factor/factor_matrices.h"
 #include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
@@ -117,8 +118,8 @@ FactorFitStatistics fitStatisticsOf(const FactorEstResults& results) {
   in.f0 = results.discrepancies.size() > 1 ? results.discrepancies[1] : NA;
   in.method = results.method;
   in.observed = results.observed;
-  (void)results.matrixOfKind(2, in.fitted);
-  (void)results.matrixOfKind(4, in.residual);
+  (void)results.matrixOfKind(factormatrix::kFittedTotal, in.fitted);
+  (void)results.matrixOfKind(factormatrix::kResidualTotal, in.residual);
   in.independenceVariances = results.independenceVariances;
   if (in.independenceVariances.size() != static_cast<size_t>(in.p)) in.independenceVariances.assign(static_cast<size_t>(in.p), NA);
   return FactorFitStatistics(std::move(in));

@@ -33,11 +33,11 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object);
 
 // The number word of a format text such as "f.4".
 uint16_t factorCellFormatWord(const char* text);
-// The estimation output (view 1); null with the error pending.
+// The estimation output (the OUTPUT view); null with the error pending.
 viewObject* estimationOutputView(const FactorAnalysis& object);
 
-// A matrix of kind 0 to 12 (full p x p); false with the error pending,
-// 500 for another kind.
+// A matrix of a factormatrix kind (full p x p); false with the error
+// pending, 500 for another kind.
 bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vector<double>& out);
 // The labelled view of a matrix kind; null with the error pending.
 viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind);

@@ -21,12 +21,12 @@ namespace {
 
 bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
   if (threadErrorPending()) return false;
-  if (kind < 9 || kind > 11) {
+  if (kind < factormatrix::kAntiImageCovariance || kind > factormatrix::kPartialCorrelation) {
     threadErrorSet(errorcode::kInternal);
     return false;
   }
   std::vector<double> inverse;
-  if (!results.matrixOfKind(8, inverse) || threadErrorPending()) return false;
+  if (!results.matrixOfKind(factormatrix::kInverseObserved, inverse) || threadErrorPending()) return false;
   out = antiImageOfInverse(inverse, results.variableCount(), kind);
   return !threadErrorPending();
 }
@@ -34,17 +34,17 @@ bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<d
 // The matrix kind each view code shows.
 int32_t kindOfView(int32_t code) {
   switch (code) {
-    case factorcommand::kObservedCovariance: return 0;
-    case factorcommand::kScaledCovariance: return 1;
-    case factorcommand::kFittedCovariance: return 2;
-    case factorcommand::kCommonCovariance: return 3;
-    case factorcommand::kResidualCovariance: return 4;
-    case factorcommand::kCommonResidual: return 5;
-    case factorcommand::kInitialReduced: return 6;
-    case factorcommand::kReduced: return 7;
-    case factorcommand::kObservationCounts: return 12;
-    case factorcommand::kAntiImageCovariance: return 9;
-    case factorcommand::kPartialCorrelation: return 11;
+    case factorcommand::kObservedCovariance: return factormatrix::kObserved;
+    case factorcommand::kScaledCovariance: return factormatrix::kScaledObserved;
+    case factorcommand::kFittedCovariance: return factormatrix::kFittedTotal;
+    case factorcommand::kCommonCovariance: return factormatrix::kFittedCommon;
+    case factorcommand::kResidualCovariance: return factormatrix::kResidualTotal;
+    case factorcommand::kCommonResidual: return factormatrix::kResidualCommon;
+    case factorcommand::kInitialReduced: return factormatrix::kReducedInitial;
+    case factorcommand::kReduced: return factormatrix::kReducedFinal;
+    case factorcommand::kObservationCounts: return factormatrix::kObservationCounts;
+    case factorcommand::kAntiImageCovariance: return factormatrix::kAntiImageCovariance;
+    case factorcommand::kPartialCorrelation: return factormatrix::kPartialCorrelation;
     default: return -1;
   }
 }
@@ -58,7 +58,8 @@ viewObject* matrixEntry(FactorAnalysis& object, int32_t code, std::span<const vs
 
 bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
   if (threadErrorPending()) return false;
-  if (kind >= 9 && kind <= 11) return antiImageKinds(results, kind, out);
+  if (kind >= factormatrix::kAntiImageCovariance && kind <= factormatrix::kPartialCorrelation)
+    return antiImageKinds(results, kind, out);
   if (kind < 0 || kind >= kFactorMatrixKinds || !results.matrixOfKind(kind, out)) {
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return false;

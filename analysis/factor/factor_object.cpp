@@ -34,6 +34,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/factor/factor_estimation.h"
+#include "stats/factor/factor_matrices.h"
 #include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
@@ -78,17 +79,17 @@ int32_t independenceId(int32_t id) {
 // member answers, -1 for a member that answers none.
 int32_t matrixKindOfMember(int32_t id) {
   switch (id) {
-    case fm::kCovariance: return 0;
-    case fm::kScaledCovariance: return 1;
-    case fm::kObservedMatrix: return 12;
-    case fm::kCommon: return 3;
-    case fm::kFitted: return 2;
-    case fm::kPartialCorrelation: return 11;
-    case fm::kAntiImageCovariance: return 9;
-    case fm::kResidual: return 4;
-    case fm::kResidualCommon: return 5;
-    case fm::kReduced: return 7;
-    case fm::kInitialReduced: return 6;
+    case fm::kCovariance: return factormatrix::kObserved;
+    case fm::kScaledCovariance: return factormatrix::kScaledObserved;
+    case fm::kObservedMatrix: return factormatrix::kObservationCounts;
+    case fm::kCommon: return factormatrix::kFittedCommon;
+    case fm::kFitted: return factormatrix::kFittedTotal;
+    case fm::kPartialCorrelation: return factormatrix::kPartialCorrelation;
+    case fm::kAntiImageCovariance: return factormatrix::kAntiImageCovariance;
+    case fm::kResidual: return factormatrix::kResidualTotal;
+    case fm::kResidualCommon: return factormatrix::kResidualCommon;
+    case fm::kReduced: return factormatrix::kReducedFinal;
+    case fm::kInitialReduced: return factormatrix::kReducedInitial;
     default: return -1;
   }
 }

@@ -40,6 +40,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "stats/factor/factor_matrices.h"
 #include "stats/factor/factor_scores.h"
 #include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
@@ -88,7 +89,8 @@ namespace {
 bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, ScoreInputs& in, bool* generalized) {
   in.p = r.variableCount();
   in.m = r.factorCount();
-  if (!r.matrixOfKind(8, in.inverse, generalized) || threadErrorPending()) return false;
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, in.inverse, generalized) || threadErrorPending())
+    return false;
   const bool rotated = options.usesRotated();
   in.loadings = r.loadingsMatrix(rotated);
   in.phi = rotated ? r.factorCorrelation() : identity(in.m);
