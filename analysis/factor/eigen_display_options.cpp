@@ -9,6 +9,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/factor/factor_matrices.h"
 
 namespace tamrix {
 
@@ -47,7 +48,8 @@ EigenDisplayOptions::EigenDisplayOptions(std::span<const vstring> options) {
 }
 
 int32_t EigenDisplayOptions::matrixCode() const {
-  static constexpr int32_t kCodes[] = {0, 1, 6, 7};
+  static constexpr int32_t kCodes[] = {factormatrix::kObserved, factormatrix::kScaledObserved,
+                                       factormatrix::kReducedInitial, factormatrix::kReducedFinal};
   if (source < 0 || source > 3) {
     threadErrorSet(errorcode::kInternal);
     return 0;

@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -44,8 +45,8 @@ double element(const std::vector<double>& a, int32_t p, int32_t i, int32_t j) {
 viewObject* diagnosticEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> /*options*/,
                             const vstring& /*arguments*/) {
   switch (code) {
-    case kFactorMsaView: return factorMsaView(object);
-    case kFactorSmcView: return factorSmcView(object);
+    case factorcommand::kSamplingAdequacy: return factorMsaView(object);
+    case factorcommand::kSquaredMultipleCorrelations: return factorSmcView(object);
     default: return factorMacView(object);
   }
 }
@@ -107,8 +108,9 @@ viewObject* factorMsaView(const FactorAnalysis& object) {
   const int32_t p = r.variableCount();
   std::vector<double> inverse, partial, correlation;
   bool generalized = false;
-  if (!r.matrixOfKind(8, inverse, &generalized) || !factorMatrixOfKind(r, 11, partial) ||
-      !factorMatrixOfKind(r, 1, correlation))
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, inverse, &generalized) ||
+      !factorMatrixOfKind(r, factormatrix::kPartialCorrelation, partial) ||
+      !factorMatrixOfKind(r, factormatrix::kScaledObserved, correlation))
     return nullptr;
   std::vector<double> each;
   const double overall = kaiserMSA(correlation, partial, p, &each);
@@ -125,7 +127,9 @@ viewObject* factorSmcView(const FactorAnalysis& object) {
   const int32_t p = r.variableCount();
   std::vector<double> inverse, antiImage;
   bool generalized = false;
-  if (!r.matrixOfKind(8, inverse, &generalized) || !factorMatrixOfKind(r, 9, antiImage)) return nullptr;
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, inverse, &generalized) ||
+      !factorMatrixOfKind(r, factormatrix::kAntiImageCovariance, antiImage))
+    return nullptr;
   std::vector<double> smc(static_cast<size_t>(p));
   double total = 0;
   for (int32_t i = 0; i < p; ++i) {
@@ -159,7 +163,8 @@ viewObject* factorMacView(const FactorAnalysis& object) {
 }
 
 void installFactorDiagnosticViews() {
-  for (const int32_t code : {kFactorMacView, kFactorSmcView, kFactorMsaView})
+  for (const int32_t code : {factorcommand::kMaximumCorrelations, factorcommand::kSquaredMultipleCorrelations,
+                             factorcommand::kSamplingAdequacy})
     (void)installFactorViewBuilder(code, diagnosticEntry);
 }
 

@@ -16,6 +16,7 @@
 #include "analysis/pca/pca_views.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
@@ -150,6 +151,6 @@ viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const v
   }
 }
 
-void installFactorEigenView() { (void)installFactorViewBuilder(kFactorEigenView, eigenEntry); }
+void installFactorEigenView() { (void)installFactorViewBuilder(factorcommand::kEigenvalues, eigenEntry); }
 
 }  // namespace tamrix

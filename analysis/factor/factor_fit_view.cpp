@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "estimation/handlers/information_criteria.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "runtime/display_format.h"
@@ -23,9 +24,13 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
+#include "stats/factor/factor_matrices.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
+
+namespace fm = factormember;
 
 constexpr uint32_t kRuleUnder = 0x4000;
 constexpr int32_t kColumns = 4;
@@ -91,7 +96,7 @@ bool statisticMember(FactorAnalysis& object, int32_t id, MemberValue& result) {
 
 viewObject* fitEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> /*options*/,
                      const vstring& /*arguments*/) {
-  return code == kFactorOutputView ? estimationOutputView(object) : goodnessOfFitView(object);
+  return code == factorcommand::kOutput ? estimationOutputView(object) : goodnessOfFitView(object);
 }
 
 }  // namespace
@@ -113,8 +118,8 @@ FactorFitStatistics fitStatisticsOf(const FactorEstResults& results) {
   in.f0 = results.discrepancies.size() > 1 ? results.discrepancies[1] : NA;
   in.method = results.method;
   in.observed = results.observed;
-  (void)results.matrixOfKind(2, in.fitted);
-  (void)results.matrixOfKind(4, in.residual);
+  (void)results.matrixOfKind(factormatrix::kFittedTotal, in.fitted);
+  (void)results.matrixOfKind(factormatrix::kResidualTotal, in.residual);
   in.independenceVariances = results.independenceVariances;
   if (in.independenceVariances.size() != static_cast<size_t>(in.p)) in.independenceVariances.assign(static_cast<size_t>(in.p), NA);
   return FactorFitStatistics(std::move(in));
@@ -124,26 +129,28 @@ double informationCriterion(const FactorFitStatistics& fit, int32_t id) {
   if (threadErrorPending()) return NA;
   const FactorFitInputs& in = fit.inputs();
   const double n = in.n, s = fit.distinctElements();
-  const bool independence = id >= 256 && id <= 259;
-  if (id != 274 && !independence && (id < 238 || id > 241)) {
+  const bool independence = id >= fm::kIndependenceAkaike && id <= fm::kIndependenceCrossValidation;
+  if (id != fm::kSaturatedCrossValidation && !independence &&
+      (id < fm::kAkaike || id > fm::kCrossValidation)) {
     threadErrorSet(errorcode::kInternal);
     return NA;
   }
   if (isNA(n)) return NA;
-  const double k = independence ? in.p : fit.fitParameterCount(237);
+  const double k = independence ? in.p : fit.fitParameterCount(fm::kParameters);
   const double logL = fit.pseudoLogLikelihood(independence);
   const double nEff = fit.effectiveSize();
   auto difference = [](double a, double b) { return isNA(a) || isNA(b) ? NA : a - b; };
-  switch (independence ? id - 18 : id) {
-    case 238: return difference(akaikeCriterion(logL, k, n), akaikeCriterion(0, s, n));
-    case 239: return difference(schwarzCriterion(logL, k, n), schwarzCriterion(0, s, n));
-    case 240: return difference(hannanQuinnCriterion(logL, k, n), hannanQuinnCriterion(0, s, n));
-    case 241: {
-      const double chi = fit.chiSquareStatistic(independence ? 260 : 242);
+  switch (independence ? id - fm::kIndependenceShift : id) {
+    case fm::kAkaike: return difference(akaikeCriterion(logL, k, n), akaikeCriterion(0, s, n));
+    case fm::kSchwarz: return difference(schwarzCriterion(logL, k, n), schwarzCriterion(0, s, n));
+    case fm::kHannanQuinn: return difference(hannanQuinnCriterion(logL, k, n), hannanQuinnCriterion(0, s, n));
+    case fm::kCrossValidation: {
+      const double chi = fit.chiSquareStatistic(independence ? fm::kIndependenceChiSquare : fm::kChiSquare);
       const double x = (chi + 2 * k) / nEff;
       return isNA(chi) || isNA(x) ? NA : x;
     }
     default: {
+      // The saturated model's.
       const double x = 2 * s / nEff;
       return isNA(x) ? NA : x;
     }
@@ -152,21 +159,25 @@ double informationCriterion(const FactorFitStatistics& fit, int32_t id) {
 
 bool fitStatisticById(const FactorFitStatistics& fit, int32_t id, double& value) {
   const int32_t method = fit.inputs().method;
-  if (id == 237 || id == 255 || id == 273) {
+  // An independence model's statistic is told by the model's of the same statistic.
+  const bool independence = id >= fm::kIndependenceParameters && id <= fm::kIndependenceRmsea;
+  const int32_t base = independence ? id - fm::kIndependenceShift : id;
+  const auto among = [base](int32_t first, int32_t last) { return base >= first && base <= last; };
+  if (id == fm::kParameters || id == fm::kIndependenceParameters || id == fm::kSaturatedParameters) {
     value = fit.fitParameterCount(id);
-  } else if (id == 207 || (id >= 242 && id <= 246) || (id >= 260 && id <= 264)) {
+  } else if (id == fm::kParsimonyRatio || among(fm::kChiSquare, fm::kBartlettProbability)) {
     value = fit.chiSquareStatistic(id);
-  } else if ((id >= 238 && id <= 241) || (id >= 256 && id <= 259) || id == 274) {
+  } else if (among(fm::kAkaike, fm::kCrossValidation) || id == fm::kSaturatedCrossValidation) {
     value = informationCriterion(fit, id);
-  } else if (id == 247 || id == 248 || id == 265 || id == 266) {
+  } else if (among(fm::kRmsr, fm::kStandardizedRmsr)) {
     value = fit.residualRoot(id);
-  } else if (id == 249 || id == 267) {
+  } else if (base == fm::kGfi) {
     value = fit.gfi(id, method);
-  } else if (id == 250 || id == 268) {
-    value = fit.adjustedGfi(fit.gfi(id == 250 ? 249 : 267, method));
-  } else if ((id >= 251 && id <= 254) || (id >= 269 && id <= 272)) {
+  } else if (base == fm::kAdjustedGfi) {
+    value = fit.adjustedGfi(fit.gfi(id == fm::kAdjustedGfi ? fm::kGfi : fm::kIndependenceGfi, method));
+  } else if (among(fm::kNoncentrality, fm::kRmsea)) {
     value = fit.noncentralityStatistic(id);
-  } else if (id >= 208 && id <= 212) {
+  } else if (id >= fm::kTuckerLewis && id <= fm::kComparativeFit) {
     value = fit.incrementalIndex(id);
   } else {
     value = NA;
@@ -207,9 +218,10 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object) {
   t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
   const int32_t firstBody = w.row();
   w.headings(3);
-  w.values("Parameters", {stat(237), stat(255), stat(273)}, "f.0");
-  w.values("Degrees-of-freedom", {stat(243), stat(261)}, "f.0", true);
-  if (haveObservations) w.values("Parsimony ratio", {stat(207), 1.0}, nullptr, true);
+  w.values("Parameters",
+           {stat(fm::kParameters), stat(fm::kIndependenceParameters), stat(fm::kSaturatedParameters)}, "f.0");
+  w.values("Degrees-of-freedom", {stat(fm::kChiSquareDf), stat(fm::kIndependenceChiSquareDf)}, "f.0", true);
+  if (haveObservations) w.values("Parsimony ratio", {stat(fm::kParsimonyRatio), 1.0}, nullptr, true);
   w.rule();
   w.label("Absolute Fit Indices");
   ++w.row();
@@ -217,38 +229,48 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object) {
   if (showDiscrepancy) {
     w.values("Discrepancy", {fit.inputs().f, fit.inputs().f0, 0.0});
     if (showChiSquare) {
-      w.values("Chi-square statistic", {stat(242), stat(260)}, nullptr, true);
-      w.values("Chi-square probability", {stat(244), stat(262)}, "f.4", true);
-      w.values("Bartlett chi-square statistic", {stat(245), stat(263)}, nullptr, true);
-      w.values("Bartlett probability", {stat(246), stat(264)}, "f.4", true);
+      w.values("Chi-square statistic", {stat(fm::kChiSquare), stat(fm::kIndependenceChiSquare)}, nullptr,
+               true);
+      w.values("Chi-square probability",
+               {stat(fm::kChiSquareProbability), stat(fm::kIndependenceChiSquareProbability)}, "f.4", true);
+      w.values("Bartlett chi-square statistic", {stat(fm::kBartlett), stat(fm::kIndependenceBartlett)},
+               nullptr, true);
+      w.values("Bartlett probability",
+               {stat(fm::kBartlettProbability), stat(fm::kIndependenceBartlettProbability)}, "f.4", true);
     }
   }
-  w.values("Root mean sq. resid. (RMSR)", {stat(247), stat(265), 0.0});
-  if (!isCorrelation(r)) w.values("Standardized RMSR", {stat(248), stat(266), 0.0});
+  w.values("Root mean sq. resid. (RMSR)", {stat(fm::kRmsr), stat(fm::kIndependenceRmsr), 0.0});
+  if (!isCorrelation(r))
+    w.values("Standardized RMSR",
+             {stat(fm::kStandardizedRmsr), stat(fm::kIndependenceStandardizedRmsr), 0.0});
   if (showChiSquare) {
-    w.values("Akaike criterion", {stat(238), stat(256), 0.0});
-    w.values("Schwarz criterion", {stat(239), stat(257), 0.0});
-    w.values("Hannan-Quinn criterion", {stat(240), stat(258), 0.0});
-    w.values("Expected cross-validation (ECVI)", {stat(241), stat(259), stat(274)});
-    const double g = fit.gfi(249, method), g0 = fit.gfi(267, method);
+    w.values("Akaike criterion", {stat(fm::kAkaike), stat(fm::kIndependenceAkaike), 0.0});
+    w.values("Schwarz criterion", {stat(fm::kSchwarz), stat(fm::kIndependenceSchwarz), 0.0});
+    w.values("Hannan-Quinn criterion", {stat(fm::kHannanQuinn), stat(fm::kIndependenceHannanQuinn), 0.0});
+    w.values("Expected cross-validation (ECVI)",
+             {stat(fm::kCrossValidation), stat(fm::kIndependenceCrossValidation),
+              stat(fm::kSaturatedCrossValidation)});
+    const double g = fit.gfi(fm::kGfi, method), g0 = fit.gfi(fm::kIndependenceGfi, method);
     w.values("Generalized fit index (GFI)", {g, g0, 1.0});
     w.values("Adjusted GFI", {fit.adjustedGfi(g), fit.adjustedGfi(g0)}, nullptr, true);
-    w.values("Non-centrality parameter", {stat(251), stat(269)}, nullptr, true);
-    w.values("Gamma Hat", {stat(252), stat(270)}, nullptr, true);
-    w.values("McDonald Noncentralilty", {stat(253), stat(271)}, nullptr, true);
-    w.values("Root MSE approximation", {stat(254), stat(272)}, nullptr, true);
+    w.values("Non-centrality parameter", {stat(fm::kNoncentrality), stat(fm::kIndependenceNoncentrality)},
+             nullptr, true);
+    w.values("Gamma Hat", {stat(fm::kGammaHat), stat(fm::kIndependenceGammaHat)}, nullptr, true);
+    w.values("McDonald Noncentralilty",
+             {stat(fm::kMcDonaldNoncentrality), stat(fm::kIndependenceMcDonaldNoncentrality)}, nullptr, true);
+    w.values("Root MSE approximation", {stat(fm::kRmsea), stat(fm::kIndependenceRmsea)}, nullptr, true);
   }
   w.rule();
   if (showIncremental) {
     w.label("Incremental Fit Indices");
     ++w.row();
     w.headings(1);
-    w.values("Bollen Relative (RFI)", {stat(209)});
-    w.values("Bentler-Bonnet Normed (NFI)", {stat(210)});
+    w.values("Bollen Relative (RFI)", {stat(fm::kRelativeFit)});
+    w.values("Bentler-Bonnet Normed (NFI)", {stat(fm::kNormedFit)});
     if (showChiSquare) {
-      w.values("Tucker-Lewis Non-Normed (NNFI)", {stat(208)});
-      w.values("Bollen Incremental (IFI)", {stat(211)});
-      w.values("Bentler Comparative (CFI)", {stat(212)});
+      w.values("Tucker-Lewis Non-Normed (NNFI)", {stat(fm::kTuckerLewis)});
+      w.values("Bollen Incremental (IFI)", {stat(fm::kIncrementalFit)});
+      w.values("Bentler Comparative (CFI)", {stat(fm::kComparativeFit)});
     }
   }
   w.rule();
@@ -269,8 +291,8 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object) {
 }
 
 void installFactorFitViews() {
-  (void)installFactorViewBuilder(kFactorOutputView, fitEntry);
-  (void)installFactorViewBuilder(kFactorFitStatsView, fitEntry);
+  (void)installFactorViewBuilder(factorcommand::kOutput, fitEntry);
+  (void)installFactorViewBuilder(factorcommand::kFitStatistics, fitEntry);
   (void)installFactorStatisticMembers(statisticMember);
 }
 

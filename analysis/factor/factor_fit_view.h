@@ -18,15 +18,12 @@ class MemberValue;
 class viewObject;
 class vstring;
 
-inline constexpr int32_t kFactorOutputView = 1;
-inline constexpr int32_t kFactorFitStatsView = 10;
-inline constexpr int32_t kFactorEigenView = 11;
-inline constexpr int32_t kFactorMacView = 12, kFactorSmcView = 13, kFactorMsaView = 14;
-
 // The fit statistics over the stored results.
 FactorFitStatistics fitStatisticsOf(const FactorEstResults& results);
-// 238 to 241, 256 to 259 and 274; NA while an error is pending or when N
-// is NA, error 500 for another id.
+// The information criteria and the ECVI (factormember's kAkaike to
+// kCrossValidation, the independence model's of the same and the saturated
+// model's ECVI); NA while an error is pending or when N is NA, error 500 for
+// another id.
 double informationCriterion(const FactorFitStatistics& fit, int32_t id);
 // Any fit statistic by id (the model's GFI with the stored method); false
 // for an id that is none.
@@ -36,11 +33,11 @@ viewObject* goodnessOfFitView(const FactorAnalysis& object);
 
 // The number word of a format text such as "f.4".
 uint16_t factorCellFormatWord(const char* text);
-// The estimation output (view 1); null with the error pending.
+// The estimation output (the OUTPUT view); null with the error pending.
 viewObject* estimationOutputView(const FactorAnalysis& object);
 
-// A matrix of kind 0 to 12 (full p x p); false with the error pending,
-// 500 for another kind.
+// A matrix of a factormatrix kind (full p x p); false with the error
+// pending, 500 for another kind.
 bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vector<double>& out);
 // The labelled view of a matrix kind; null with the error pending.
 viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind);

@@ -9,6 +9,7 @@
 #include "analysis/factor/factor_fit_view.h"
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "output/table/matrix_tables.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -20,12 +21,12 @@ namespace {
 
 bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
   if (threadErrorPending()) return false;
-  if (kind < 9 || kind > 11) {
+  if (kind < factormatrix::kAntiImageCovariance || kind > factormatrix::kPartialCorrelation) {
     threadErrorSet(errorcode::kInternal);
     return false;
   }
   std::vector<double> inverse;
-  if (!results.matrixOfKind(8, inverse) || threadErrorPending()) return false;
+  if (!results.matrixOfKind(factormatrix::kInverseObserved, inverse) || threadErrorPending()) return false;
   out = antiImageOfInverse(inverse, results.variableCount(), kind);
   return !threadErrorPending();
 }
@@ -33,17 +34,17 @@ bool antiImageKinds(const FactorEstResults& results, int32_t kind, std::vector<d
 // The matrix kind each view code shows.
 int32_t kindOfView(int32_t code) {
   switch (code) {
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 3;
-    case 6: return 4;
-    case 7: return 5;
-    case 8: return 6;
-    case 9: return 7;
-    case 21: return 12;
-    case 22: return 9;
-    case 23: return 11;
+    case factorcommand::kObservedCovariance: return factormatrix::kObserved;
+    case factorcommand::kScaledCovariance: return factormatrix::kScaledObserved;
+    case factorcommand::kFittedCovariance: return factormatrix::kFittedTotal;
+    case factorcommand::kCommonCovariance: return factormatrix::kFittedCommon;
+    case factorcommand::kResidualCovariance: return factormatrix::kResidualTotal;
+    case factorcommand::kCommonResidual: return factormatrix::kResidualCommon;
+    case factorcommand::kInitialReduced: return factormatrix::kReducedInitial;
+    case factorcommand::kReduced: return factormatrix::kReducedFinal;
+    case factorcommand::kObservationCounts: return factormatrix::kObservationCounts;
+    case factorcommand::kAntiImageCovariance: return factormatrix::kAntiImageCovariance;
+    case factorcommand::kPartialCorrelation: return factormatrix::kPartialCorrelation;
     default: return -1;
   }
 }
@@ -57,7 +58,8 @@ viewObject* matrixEntry(FactorAnalysis& object, int32_t code, std::span<const vs
 
 bool factorMatrixOfKind(const FactorEstResults& results, int32_t kind, std::vector<double>& out) {
   if (threadErrorPending()) return false;
-  if (kind >= 9 && kind <= 11) return antiImageKinds(results, kind, out);
+  if (kind >= factormatrix::kAntiImageCovariance && kind <= factormatrix::kPartialCorrelation)
+    return antiImageKinds(results, kind, out);
   if (kind < 0 || kind >= kFactorMatrixKinds || !results.matrixOfKind(kind, out)) {
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return false;
@@ -77,7 +79,13 @@ viewObject* factorMatrixView(const FactorAnalysis& object, int32_t kind) {
 }
 
 void installFactorMatrixViews() {
-  for (const int32_t code : {2, 3, 4, 5, 6, 7, 8, 9, 21, 22, 23}) (void)installFactorViewBuilder(code, matrixEntry);
+  for (const int32_t code :
+       {factorcommand::kObservedCovariance, factorcommand::kScaledCovariance,
+        factorcommand::kFittedCovariance, factorcommand::kCommonCovariance,
+        factorcommand::kResidualCovariance, factorcommand::kCommonResidual, factorcommand::kInitialReduced,
+        factorcommand::kReduced, factorcommand::kObservationCounts, factorcommand::kAntiImageCovariance,
+        factorcommand::kPartialCorrelation})
+    (void)installFactorViewBuilder(code, matrixEntry);
   (void)installFactorMatrixKinds(antiImageKinds);
 }
 

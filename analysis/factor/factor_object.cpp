@@ -13,6 +13,8 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
+#include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/keyword_record.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "lang/command/command_processor.h"
@@ -31,9 +33,23 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "stats/factor/factor_estimation.h"
+#include "stats/factor/factor_matrices.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
+
+namespace fc = factorcommand;
+namespace fm = factormember;
+
+// An estimation procedure is the method of its number less the first.
+static_assert(fc::kEstimateGls - fc::kEstimateMl == factormethod::kGLS &&
+              fc::kEstimateUls - fc::kEstimateMl == factormethod::kULS &&
+              fc::kEstimatePf - fc::kEstimateMl == factormethod::kPF &&
+              fc::kEstimateIpf - fc::kEstimateMl == factormethod::kIPF &&
+              fc::kEstimatePace - fc::kEstimateMl == factormethod::kPACE &&
+              fc::kEstimatePcomp - fc::kEstimateMl == factormethod::kPC && factormethod::kML == 0);
 
 constexpr int32_t kRecordBytes = 59;
 // The edit control of the names dialog.
@@ -51,10 +67,31 @@ FactorMatrixKindBuilder& matrixKinds() {
   return builder;
 }
 
+// The independence model's member of the model's statistic, -1 for a member
+// that has none.
 int32_t independenceId(int32_t id) {
-  if (id >= 237 && id <= 254) return id + 18;
-  if (id == 0) return 1;
+  if (id >= fm::kParameters && id <= fm::kRmsea) return id + fm::kIndependenceShift;
+  if (id == fm::kDiscrepancy) return fm::kIndependenceDiscrepancy;
   return -1;
+}
+
+// The kind of the stored matrix (FactorEstResults::matrixOfKind) that a
+// member answers, -1 for a member that answers none.
+int32_t matrixKindOfMember(int32_t id) {
+  switch (id) {
+    case fm::kCovariance: return factormatrix::kObserved;
+    case fm::kScaledCovariance: return factormatrix::kScaledObserved;
+    case fm::kObservedMatrix: return factormatrix::kObservationCounts;
+    case fm::kCommon: return factormatrix::kFittedCommon;
+    case fm::kFitted: return factormatrix::kFittedTotal;
+    case fm::kPartialCorrelation: return factormatrix::kPartialCorrelation;
+    case fm::kAntiImageCovariance: return factormatrix::kAntiImageCovariance;
+    case fm::kResidual: return factormatrix::kResidualTotal;
+    case fm::kResidualCommon: return factormatrix::kResidualCommon;
+    case fm::kReduced: return factormatrix::kReducedFinal;
+    case fm::kInitialReduced: return factormatrix::kReducedInitial;
+    default: return -1;
+  }
 }
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
@@ -104,7 +141,7 @@ FactorMatrixKindBuilder installFactorMatrixKinds(FactorMatrixKindBuilder builder
 FactorAnalysis::FactorAnalysis() {
   reset();
   specText.clear();
-  if (header() != nullptr) header()->lastViewCode = 0;
+  if (header() != nullptr) header()->lastViewCode = fc::kSpecification;
 }
 
 FactorAnalysis::~FactorAnalysis() { reset(); }
@@ -244,15 +281,15 @@ TextObject* FactorAnalysis::specificationView() const {
 }
 
 viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
-  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : fc::kSpecification;
   if (threadErrorPending()) return nullptr;
-  if (code == 0) return specificationView();
-  if (code == 34) {
+  if (code == fc::kSpecification) return specificationView();
+  if (code == fc::kClearRotationView) {
     if (requireEstimates(0, true)) return nullptr;
     results.rotation.clear(results.factorCount());
     return nullptr;
   }
-  if (code == 33) {
+  if (code == fc::kNameFactorsView) {
     (void)nameFactors(std::string(), {});
     return nullptr;
   }
@@ -264,31 +301,34 @@ viewObject* FactorAnalysis::runView(int32_t code, int32_t /*flags*/) {
 
 viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code < 0) code = header() != nullptr ? header()->lastViewCode : 0;
+  if (code < 0) code = header() != nullptr ? header()->lastViewCode : fc::kSpecification;
   // The matrix views that options redirect.
-  if (code == 2 && optionIs(opts, "obs")) code = 21;
-  if (code == 2 && optionIs(opts, "scaled")) code = 3;
-  if (code == 4 && (optionIs(opts, "common") || optionIs(opts, "reproduced"))) code = 5;
-  if (code == 6 && optionIs(opts, "common")) code = 7;
-  if (code == 9 && optionIs(opts, "initial")) code = 8;
+  if (code == fc::kObservedCovariance && optionIs(opts, "obs")) code = fc::kObservationCounts;
+  if (code == fc::kObservedCovariance && optionIs(opts, "scaled")) code = fc::kScaledCovariance;
+  if (code == fc::kFittedCovariance && (optionIs(opts, "common") || optionIs(opts, "reproduced")))
+    code = fc::kCommonCovariance;
+  if (code == fc::kResidualCovariance && optionIs(opts, "common")) code = fc::kCommonResidual;
+  if (code == fc::kReduced && optionIs(opts, "initial")) code = fc::kInitialReduced;
   const std::string args(arguments.view());
-  if (code >= 200 && code <= 206) {
-    estimationProc(code - 200, args, opts);
+  if (code >= fc::kEstimateMl && code <= fc::kEstimatePcomp) {
+    estimationProc(code - fc::kEstimateMl, args, opts);
     if (threadErrorPending()) return nullptr;
-    if (header() != nullptr) header()->lastViewCode = 1;
+    if (header() != nullptr) header()->lastViewCode = fc::kOutput;
     return nullptr;
   }
-  if (code == 252) {
+  if (code == fc::kNameFactors) {
     // The renamed factors are seen in the estimation output.
-    if (nameFactors(trimmedText(args, BlankSet::kCSpace), opts) && header() != nullptr) header()->lastViewCode = 1;
+    if (nameFactors(trimmedText(args, BlankSet::kCSpace), opts) && header() != nullptr)
+      header()->lastViewCode = fc::kOutput;
     return nullptr;
   }
-  if (code == 253) {
+  if (code == fc::kClearRotation) {
     // ROTATECLEAR clears the rotation as the view code of the menu does.
-    return runView(34, 1);
+    return runView(fc::kClearRotationView, 1);
   }
-  if (code >= 0 && code < 200) {
-    if (code == 0 || code == 33 || code == 34) return runView(code, 1);
+  if (code >= 0 && code < kFirstProcedureCode) {
+    if (code == fc::kSpecification || code == fc::kNameFactorsView || code == fc::kClearRotationView)
+      return runView(code, 1);
     const auto it = viewBuilders().find(code);
     if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
     threadErrorSet(errorcode::kNotYetImplemented);
@@ -296,7 +336,7 @@ viewObject* FactorAnalysis::runProc(int32_t code, std::span<const vstring> opts,
   }
   const auto it = viewBuilders().find(code);
   if (it != viewBuilders().end() && it->second != nullptr) return it->second(*this, code, opts, arguments);
-  if (code == 250 || code == 251) {
+  if (code == fc::kRotate || code == fc::kMakeScores) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
@@ -307,7 +347,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
                                         int32_t code) {
   result.reset();
   if (threadErrorPending()) return;
-  const bool ownMember = code == 0 || (code >= 201 && code <= 279);
+  const bool ownMember = code == fm::kDiscrepancy || (code >= fm::kValid && code <= fm::kMethod);
   if (!ownMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
@@ -315,7 +355,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
   if (estimated == 0) {
     // @VALID answers 0 so that a program can test it; every other member
     // needs estimates.
-    if (code == 201) {
+    if (code == fm::kValid) {
       result.setNumber(0);
     } else {
       threadErrorSet(kFactorMemberInvalidError);
@@ -335,27 +375,26 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     const int32_t mapped = independenceId(code);
     if (mapped != -1) id = mapped;
   }
-  const bool scalar = id <= 212 || id >= 237;
-  if (scalar && hasIndex && index != 0 && code < 275) {
+  const bool scalar = id < fm::kCovariance || id > fm::kVariableNames;
+  if (scalar && hasIndex && index != 0 && code < fm::kSample) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
   }
   const int32_t p = results.variableCount();
   const int32_t m = results.factorCount();
   switch (id) {
-    case 0:
-    case 1: result.setNumber(results.discrepancies[static_cast<size_t>(id)]); return;
-    case 201: result.setNumber(1); return;
-    case 202: result.setNumber(p); return;
-    case 203: result.setNumber(m); return;
-    case 204: result.setNumber(results.observationCount()); return;
-    case 205: result.setNumber(std::isnan(results.obsCount) ? 0 : 1); return;
-    case 206: result.setNumber(results.conditionCount); return;
+    case fm::kDiscrepancy: result.setNumber(results.discrepancies[0]); return;
+    case fm::kIndependenceDiscrepancy: result.setNumber(results.discrepancies[1]); return;
+    case fm::kValid: result.setNumber(1); return;
+    case fm::kVariableCount: result.setNumber(p); return;
+    case fm::kFactorCount: result.setNumber(m); return;
+    case fm::kObservations: result.setNumber(results.observationCount()); return;
+    case fm::kBalanced: result.setNumber(std::isnan(results.obsCount) ? 0 : 1); return;
+    case fm::kConditionCount: result.setNumber(results.conditionCount); return;
     default: break;
   }
-  static constexpr int32_t kMatrixKindOfMember[15] = {0, 1, 12, -1, -1, -1, -1, 3, 2, 11, 9, 4, 5, 7, 6};
-  if ((id >= 213 && id <= 215) || (id >= 220 && id <= 227)) {
-    const int32_t kind = kMatrixKindOfMember[id - 213];
+  const int32_t kind = matrixKindOfMember(id);
+  if (kind >= 0) {
     std::vector<double> out;
     bool built = results.matrixOfKind(kind, out);
     if (!built && matrixKinds() != nullptr) built = matrixKinds()(results, kind, out);
@@ -368,16 +407,16 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
     return;
   }
   switch (id) {
-    case 216: setObject(result, vectorOf(results.initialUniqueness)); return;
-    case 217: setObject(result, vectorOf(results.uniqueness)); return;
-    case 218: {
+    case fm::kInitialUniqueness: setObject(result, vectorOf(results.initialUniqueness)); return;
+    case fm::kUniqueness: setObject(result, vectorOf(results.uniqueness)); return;
+    case fm::kInitialCommunality: {
       std::vector<double> h(static_cast<size_t>(p));
       for (int32_t i = 0; i < p; ++i)
         h[static_cast<size_t>(i)] = results.observed[static_cast<size_t>(i) * p + i] - results.initialUniqueness[static_cast<size_t>(i)];
       setObject(result, vectorOf(h));
       return;
     }
-    case 219: {
+    case fm::kCommunality: {
       std::vector<double> h(static_cast<size_t>(p), 0.0);
       for (int32_t j = 0; j < m; ++j)
         for (int32_t i = 0; i < p; ++i) {
@@ -387,24 +426,26 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
       setObject(result, vectorOf(h));
       return;
     }
-    case 228: setObject(result, vectorOf(results.rowAdjust)); return;
+    case fm::kRowAdjustment: setObject(result, vectorOf(results.rowAdjust)); return;
     default: break;
   }
-  if (id >= 229 && id <= 235 && requireEstimates(1, true)) return;
+  if (id >= fm::kLoadings && id <= fm::kFactorNames && requireEstimates(1, true)) return;
   switch (id) {
-    case 229: setObject(result, matrixOf(results.loadingsMatrix(false), p, m)); return;
-    case 230: setObject(result, matrixOf(results.loadingsMatrix(true), p, m)); return;
-    case 234: setObject(result, matrixOf(results.structureMatrix(true), p, m)); return;
-    case 231: setObject(result, matrixOf(results.rotation.transform, m, m)); return;
-    case 232: setObject(result, matrixOf(results.rotation.loadingTransform(), m, m)); return;
-    case 233: setObject(result, symmetricOf(results.factorCorrelation(), m)); return;
-    case 235: result.setText(vstring(results.factorNamesList("F").c_str())); return;
-    case 236: result.setText(vstring(results.variableNamesList("V").c_str())); return;
-    case 275: result.setText(vstring(sampleText.c_str())); return;
-    case 276: result.setText(vstring(commandText().c_str())); return;
-    case 277: result.setText(vstring(specificationText().c_str())); return;
-    case 278: result.setText(vstring(optionsText().c_str())); return;
-    case 279: result.setText(vstring(methodKeyword().c_str())); return;
+    case fm::kLoadings: setObject(result, matrixOf(results.loadingsMatrix(false), p, m)); return;
+    case fm::kRotatedLoadings: setObject(result, matrixOf(results.loadingsMatrix(true), p, m)); return;
+    case fm::kFactorStructure: setObject(result, matrixOf(results.structureMatrix(true), p, m)); return;
+    case fm::kRotationMatrix: setObject(result, matrixOf(results.rotation.transform, m, m)); return;
+    case fm::kRotationMatrixInverse:
+      setObject(result, matrixOf(results.rotation.loadingTransform(), m, m));
+      return;
+    case fm::kFactorCorrelation: setObject(result, symmetricOf(results.factorCorrelation(), m)); return;
+    case fm::kFactorNames: result.setText(vstring(results.factorNamesList("F").c_str())); return;
+    case fm::kVariableNames: result.setText(vstring(results.variableNamesList("V").c_str())); return;
+    case fm::kSample: result.setText(vstring(sampleText.c_str())); return;
+    case fm::kCommand: result.setText(vstring(commandText().c_str())); return;
+    case fm::kSpecification: result.setText(vstring(specificationText().c_str())); return;
+    case fm::kOptions: result.setText(vstring(optionsText().c_str())); return;
+    case fm::kMethod: result.setText(vstring(methodKeyword().c_str())); return;
     default: break;
   }
   // The fit statistics come with the fit-summary work.

@@ -38,7 +38,7 @@ inline constexpr char kFactNamesTemplate[] = "FACT_NAMES";
 inline constexpr int32_t kFactorNamesControl = 8045;
 
 // The builders that later work installs: views and procedures by code, the
-// fit statistics and the anti-image matrix kinds (9 to 11) by member id.
+// fit statistics by member id and the anti-image matrix kinds.
 // Each answers null (or false) with the error pending when it fails.
 using FactorViewBuilder = viewObject* (*)(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
                                          const vstring& arguments);

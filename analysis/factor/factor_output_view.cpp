@@ -21,6 +21,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/factor/factor_estimation.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
@@ -170,13 +171,14 @@ viewObject* estimationOutputView(const FactorAnalysis& object) {
         int32_t id;
         const char* format;
       };
-      const Line lines[] = {{"Chi-square statistic", 242, nullptr},
-                            {"Chi-square prob.", 244, "f.4"},
-                            {"Bartlett chi-square", 245, nullptr},
-                            {"Bartlett probability", 246, "f.4"}};
+      const Line lines[] = {{"Chi-square statistic", factormember::kChiSquare, nullptr},
+                            {"Chi-square prob.", factormember::kChiSquareProbability, "f.4"},
+                            {"Bartlett chi-square", factormember::kBartlett, nullptr},
+                            {"Bartlett probability", factormember::kBartlettProbability, "f.4"}};
       for (const Line& line : lines) {
         text(*t, 0, row, line.label);
-        const double model = fit.chiSquareStatistic(line.id), independence = fit.chiSquareStatistic(line.id + 18);
+        const double model = fit.chiSquareStatistic(line.id),
+                     independence = fit.chiSquareStatistic(line.id + factormember::kIndependenceShift);
         if (line.format != nullptr) {
           formatted(*t, 1, row, model, line.format);
           formatted(*t, 2, row, independence, line.format);
@@ -190,13 +192,13 @@ viewObject* estimationOutputView(const FactorAnalysis& object) {
     }
   }
   text(*t, 0, row, "Parameters");
-  formatted(*t, 1, row, fit.fitParameterCount(237), "f.0");
-  formatted(*t, 2, row, fit.fitParameterCount(255), "f.0");
-  formatted(*t, 3, row, fit.fitParameterCount(273), "f.0");
+  formatted(*t, 1, row, fit.fitParameterCount(factormember::kParameters), "f.0");
+  formatted(*t, 2, row, fit.fitParameterCount(factormember::kIndependenceParameters), "f.0");
+  formatted(*t, 3, row, fit.fitParameterCount(factormember::kSaturatedParameters), "f.0");
   ++row;
   text(*t, 0, row, "Degrees-of-freedom");
-  formatted(*t, 1, row, fit.chiSquareStatistic(243), "f.0");
-  formatted(*t, 2, row, fit.chiSquareStatistic(261), "f.0");
+  formatted(*t, 1, row, fit.chiSquareStatistic(factormember::kChiSquareDf), "f.0");
+  formatted(*t, 2, row, fit.chiSquareStatistic(factormember::kIndependenceChiSquareDf), "f.0");
   text(*t, 3, row, "---");
   t->setRangeBorders(0, modelRow, 3, modelRow, kRuleUnder, 0, false);
   t->setRangeBorders(0, modelRow, 0, row, kRuleRight, 0, false);

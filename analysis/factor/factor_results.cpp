@@ -26,6 +26,7 @@
 #include "runtime/type_codes.h"
 #include "stats/factor/factor_estimation.h"
 #include "stats/factor/factor_linear.h"
+#include "stats/factor/factor_matrices.h"
 
 namespace tamrix {
 namespace {
@@ -451,28 +452,37 @@ bool FactorEstResults::matrixOfKind(int32_t kind, std::vector<double>& out, bool
     for (int32_t i = 0; i < p; ++i) a[static_cast<size_t>(i) * p + i] += sign * d[static_cast<size_t>(i)];
   };
   switch (kind) {
-    case 0: out = observed; return true;
-    case 1: out = factorlinear::toCorrelation(observed, p); return true;
-    case 2: out = common(); addDiagonal(out, uniqueness, 1.0); return true;
-    case 3: out = common(); return true;
-    case 4:
-    case 5: {
+    case factormatrix::kObserved: out = observed; return true;
+    case factormatrix::kScaledObserved: out = factorlinear::toCorrelation(observed, p); return true;
+    case factormatrix::kFittedTotal:
+      out = common();
+      addDiagonal(out, uniqueness, 1.0);
+      return true;
+    case factormatrix::kFittedCommon: out = common(); return true;
+    case factormatrix::kResidualTotal:
+    case factormatrix::kResidualCommon: {
       const std::vector<double> c = common();
       out = observed;
       for (size_t e = 0; e < cells; ++e) out[e] -= c[e];
-      if (kind == 4) addDiagonal(out, uniqueness, -1.0);
+      if (kind == factormatrix::kResidualTotal) addDiagonal(out, uniqueness, -1.0);
       return true;
     }
-    case 6: out = observed; addDiagonal(out, initialUniqueness, -1.0); return true;
-    case 7: out = observed; addDiagonal(out, uniqueness, -1.0); return true;
-    case 8: {
+    case factormatrix::kReducedInitial:
+      out = observed;
+      addDiagonal(out, initialUniqueness, -1.0);
+      return true;
+    case factormatrix::kReducedFinal:
+      out = observed;
+      addDiagonal(out, uniqueness, -1.0);
+      return true;
+    case factormatrix::kInverseObserved: {
       FactorEstimationWork work(observed, p, NA, {});
       work.computeInverse();
       out = work.inverse();
       if (usedGeneralized != nullptr) *usedGeneralized = work.generalizedInverse();
       return !threadErrorPending();
     }
-    case 12:
+    case factormatrix::kObservationCounts:
       if (!std::isnan(obsCount)) {
         out.assign(cells, obsCount);
       } else if (pairOrder_ == p) {

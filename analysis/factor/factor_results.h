@@ -98,9 +98,10 @@ class FactorEstResults {
   [[nodiscard]] std::vector<std::string> factorGraphLabels(std::span<const int32_t> list) const;
   void setFactorNames(const std::string& text);
 
-  // Derived p x p matrices (full): kinds 0 to 8 and 12 of the matrix table;
-  // false for a kind built elsewhere. usedGeneralized tells, for kind 8,
-  // whether S was too near singular for an ordinary inverse.
+  // Derived p x p matrices (full) of a factormatrix kind, but for the
+  // anti-image kinds; false for a kind built elsewhere. usedGeneralized
+  // tells, for the inverse, whether S was too near singular for an ordinary
+  // inverse.
   [[nodiscard]] bool matrixOfKind(int32_t kind, std::vector<double>& out, bool* usedGeneralized = nullptr) const;
   [[nodiscard]] std::vector<double> loadingsMatrix(bool rotated) const;
   [[nodiscard]] std::vector<double> structureMatrix(bool rotated) const;

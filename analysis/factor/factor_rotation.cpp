@@ -17,6 +17,7 @@
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
 #include "matrix/products/dense_products.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
@@ -464,13 +465,13 @@ namespace {
 viewObject* rotationEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
                           const vstring& arguments) {
   switch (code) {
-    case 15: return object.rotationView();
-    case 16: return object.loadingsProc(arguments, options);
-    case 17: return object.loadingsView(true);
-    case 18: return object.loadingsGraph(vstring(), {});
-    case 20: return object.structureView();
-    case 31: return object.rotateProc({});
-    case 250: return object.rotateProc(options);
+    case factorcommand::kRotationOutput: return object.rotationView();
+    case factorcommand::kLoadings: return object.loadingsProc(arguments, options);
+    case factorcommand::kUnrotatedLoadings: return object.loadingsView(true);
+    case factorcommand::kLoadingsGraph: return object.loadingsGraph(vstring(), {});
+    case factorcommand::kStructure: return object.structureView();
+    case factorcommand::kRotateView: return object.rotateProc({});
+    case factorcommand::kRotate: return object.rotateProc(options);
     default: return nullptr;
   }
 }
@@ -478,7 +479,10 @@ viewObject* rotationEntry(FactorAnalysis& object, int32_t code, std::span<const 
 }  // namespace
 
 void installFactorRotationViews() {
-  for (const int32_t code : {15, 16, 17, 18, 20, 31, 250}) (void)installFactorViewBuilder(code, rotationEntry);
+  for (const int32_t code : {factorcommand::kRotationOutput, factorcommand::kLoadings,
+                             factorcommand::kUnrotatedLoadings, factorcommand::kLoadingsGraph,
+                             factorcommand::kStructure, factorcommand::kRotateView, factorcommand::kRotate})
+    (void)installFactorViewBuilder(code, rotationEntry);
 }
 
 }  // namespace tamrix

@@ -22,6 +22,7 @@
 #include "data/matrix/number_list.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -39,6 +40,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
+#include "stats/factor/factor_matrices.h"
 #include "stats/factor/factor_scores.h"
 #include "stats/pca/component_plot.h"
 #include "stats/pca/eigen_analysis.h"
@@ -87,7 +89,8 @@ namespace {
 bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, ScoreInputs& in, bool* generalized) {
   in.p = r.variableCount();
   in.m = r.factorCount();
-  if (!r.matrixOfKind(8, in.inverse, generalized) || threadErrorPending()) return false;
+  if (!r.matrixOfKind(factormatrix::kInverseObserved, in.inverse, generalized) || threadErrorPending())
+    return false;
   const bool rotated = options.usesRotated();
   in.loadings = r.loadingsMatrix(rotated);
   in.phi = rotated ? r.factorCorrelation() : identity(in.m);
@@ -627,7 +630,7 @@ namespace {
 
 viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vstring> options,
                         const vstring& arguments) {
-  if (code == 19) return factorScoresView(object, std::string(arguments.view()), options);
+  if (code == factorcommand::kScores) return factorScoresView(object, std::string(arguments.view()), options);
   (void)makeFactorScores(object, std::string(arguments.view()), options);
   return nullptr;
 }
@@ -635,7 +638,9 @@ viewObject* scoresEntry(FactorAnalysis& object, int32_t code, std::span<const vs
 }  // namespace
 
 void installFactorScoreProcedures() {
-  for (const int32_t code : {19, 32, 251}) (void)installFactorViewBuilder(code, scoresEntry);
+  for (const int32_t code :
+       {factorcommand::kScores, factorcommand::kMakeScoresView, factorcommand::kMakeScores})
+    (void)installFactorViewBuilder(code, scoresEntry);
 }
 
 }  // namespace tamrix

@@ -1,6 +1,8 @@
 // The factor estimation driver over user matrices of the page: the notes it
 // stores word for word, the observation counts, the errors of the observed
-// matrix as one table, and a failed re-estimation that keeps the estimates.
+// matrix as one table, a failed re-estimation that keeps the estimates, and
+// the members and commands of the estimates that every word of the member
+// and command tables reaches.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +14,19 @@
 #include "analysis/factor/factor_object.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
+#include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/object_word_tables.h"
+#include "objects/view_object.h"
 #include "output/text/text_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
+#include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
@@ -227,6 +236,88 @@ TEST_F(FactorDriver, SpecificationViewLines) {
   EXPECT_NE(named.find("ROTATE(varimax)"), std::string::npos);
   EXPECT_NE(named.find("Factor Names:"), std::string::npos);
   EXPECT_NE(named.find("SIZE"), std::string::npos);
+}
+
+// Every word of the factor's member table reaches a member that answers
+// over ML estimates (with observations, so that every fit statistic has a
+// value), and each statistic of the model asked with the index 0 answers
+// the independence model's; a number that no member has answers an error,
+// so a word whose number the dispatcher lacks would fail here. The counts
+// are the closed forms of one factor of four variables: p(m + 1) - m(m - 1)/2
+// parameters and p(p + 1)/2 less those degrees of freedom, p parameters and
+// p(p - 1)/2 degrees of freedom for the independence model.
+TEST_F(FactorDriver, EveryMemberWordReachesAMemberOfTheEstimates) {
+  namedSym("S", 4, oneFactor());
+  FactorAnalysis& f = estimate("S 100", {"n=1"}, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto member = [&f](const char* word, const char* arguments) {
+    MemberValue result;
+    int32_t id = -1;
+    EXPECT_NE(f.lookupMember(vstring(word), &id), 1401) << word;
+    f.evaluateDataMember(result, vstring(word), vstring(arguments), id);
+    EXPECT_EQ(currentThreadErrorCode(), 0) << word << "(" << arguments << ")";
+    EXPECT_TRUE(result.valid) << word << "(" << arguments << ")";
+    threadErrorClear();
+    return result.number.value_or(NA);
+  };
+  int32_t words = 0, independence = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kFactor).ownMembers; r->text != nullptr; ++r) {
+    (void)member(r->text, "");
+    ++words;
+    if (r->id == factormember::kDiscrepancy ||
+        (r->id >= factormember::kParameters && r->id <= factormember::kRmsea)) {
+      (void)member(r->text, "0");
+      ++independence;
+    }
+  }
+  EXPECT_EQ(words, 65);
+  EXPECT_EQ(independence, 23);
+
+  EXPECT_EQ(member("@PARAMS", ""), 8);
+  EXPECT_EQ(member("@CHISQDF", ""), 2);
+  EXPECT_EQ(member("@PARAMS", "0"), 4);
+  EXPECT_EQ(member("@CHISQDF", "0"), 6);
+  EXPECT_EQ(member("@OBJECTIVE", "0"), f.results.discrepancies[1]);
+
+  MemberValue none;
+  f.evaluateDataMember(none, vstring("@NONE"), vstring(), factormember::kMethod + 1);
+  EXPECT_NE(currentThreadErrorCode(), 0);
+  EXPECT_FALSE(none.valid);
+  threadErrorClear();
+}
+
+// Every view and procedure word of the factor's command table, and every
+// view that a word's options or no word reach, ends in a view, a result or
+// an error of its own over ML estimates; none in the answer to a number the
+// factor object has no command for, which a number past its views shows.
+TEST_F(FactorDriver, EveryCommandWordAndViewReachesACommand) {
+  namedSym("S", 4, oneFactor());
+  FactorAnalysis& f = estimate("S 100", {"n=1"}, 0);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  auto errorOf = [&f](int32_t code) {
+    std::unique_ptr<viewObject> view(f.runProc(code, {}, vstring()));
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    return error;
+  };
+  int32_t words = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kFactor).commands; r->text != nullptr; ++r) {
+    SCOPED_TRACE(r->text);
+    const int32_t code = f.commandCode(vstring(r->text));
+    EXPECT_EQ(code, r->id);
+    EXPECT_NE(errorOf(code), errorcode::kNotYetImplemented);
+    ++words;
+  }
+  EXPECT_EQ(words, 34);
+  namespace fc = factorcommand;
+  for (const int32_t code :
+       {fc::kScaledCovariance, fc::kCommonCovariance, fc::kCommonResidual, fc::kInitialReduced,
+        fc::kUnrotatedLoadings, fc::kLoadingsGraph, fc::kObservationCounts, fc::kRotateView,
+        fc::kMakeScoresView, fc::kNameFactorsView, fc::kClearRotationView}) {
+    SCOPED_TRACE(code);
+    EXPECT_NE(errorOf(code), errorcode::kNotYetImplemented);
+  }
+  EXPECT_EQ(errorOf(fc::kPartialCorrelation + 1), errorcode::kNotYetImplemented);
 }
 
 }  // namespace

@@ -23,9 +23,6 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kR2Member = 0;
-inline constexpr int32_t kCrossSectionsMember = 206;
-inline constexpr int32_t kPeriodsMember = 208;
-inline constexpr int32_t kEffectsMember = 219;
 inline constexpr int32_t kInstrumentWeightsMember = 251;
 inline constexpr int32_t kCoefficientMember = 1401;
 inline constexpr int32_t kVariablesMember = 1351;
@@ -167,13 +164,13 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   switch (code) {
     // A panel estimation counts its cross-sections and periods; any other
     // is one cross-section over its observations.
-    case kCrossSectionsMember:
+    case panelmember::kCrossSectionCount:
       result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->crossSectionCount : 1.0);
       return;
-    case kPeriodsMember:
+    case panelmember::kPeriodCount:
       result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->periodCount : stats.getValue(16));
       return;
-    case kEffectsMember:
+    case panelmember::kEffects:
       threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Equation"), vstring());
       return;
     case kInstrumentWeightsMember:

@@ -28,6 +28,8 @@
 #include "lang/command/object_route.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/keyword_record.h"
+#include "objects/keywords/pool_codes.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -54,6 +56,8 @@ namespace tamrix {
 void registerPoolRecordReader();
 
 namespace {
+
+namespace pc = poolcommand;
 
 constexpr int32_t kGroupRoom = 30;
 
@@ -117,10 +121,10 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
   syncIdView();
   const std::string args = argText(arguments);
   switch (code) {
-    case 5: return describe(args, options);
-    case 11:
-    case 13: {
-      const PoolViewBuilder builder = code == 11 ? unitRootBuilder() : cointegrationBuilder();
+    case pc::kDescribe: return describe(args, options);
+    case pc::kUnitRoot:
+    case pc::kCointegration: {
+      const PoolViewBuilder builder = code == pc::kUnitRoot ? unitRootBuilder() : cointegrationBuilder();
       if (builder == nullptr) return nullptr;  // refused by the command layer
       if (identifiers().empty()) {
         threadErrorSet(errorcode::kNoIdentifiers);
@@ -128,16 +132,16 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       }
       return builder(*this, args, options);
     }
-    case 10:
+    case pc::kWald:
       if (!requireEstimates("Pool")) return nullptr;
       return waldTest(args);
-    case 26: return omittedVariablesTest(args);
-    case 27: {
+    case pc::kOmittedTest: return omittedVariablesTest(args);
+    case pc::kRedundantTest: {
       std::string optionText;
       for (const vstring& o : options) optionText += std::string(o.view()) + " ";
       return redundantVariablesTest(args, optionText);
     }
-    case 12:
+    case pc::kEllipse:
       // Typed on an unestimated pool this says why, as the window's menu does.
       if (!requireEstimates("Pool")) return nullptr;
       {
@@ -150,18 +154,18 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
         call.arguments = &text;
         return runViewEntry(ViewEntry::kEquationEllipse, call);
       }
-    case 20: return makePoolSpreadSheet(*this, args, options);
-    case 201:
-    case 202: estimateSpec(code == 201 ? 1 : 2, args, options); return nullptr;
-    case 210: genr(args, options); return nullptr;
-    case 211:
+    case pc::kSpreadsheet: return makePoolSpreadSheet(*this, args, options);
+    case pc::kEstimateLs:
+    case pc::kEstimateTsls: estimateSpec(code == pc::kEstimateLs ? 1 : 2, args, options); return nullptr;
+    case pc::kGenr: genr(args, options); return nullptr;
+    case pc::kDefine:
       if (!args.empty()) setCrossSectionIds(args);
       return nullptr;
-    case 212:
+    case pc::kMakeSystem:
       if (!requireEstimates("Pool")) return nullptr;
       makeSystem(args, options);
       return nullptr;
-    case 213: {
+    case pc::kMakeModel: {
       if (!requireEstimates("Pool")) return nullptr;
       // MAKEMODEL(NAME), or the name as the first word of the arguments.
       const vstring name = !options.empty() && !options[0].isEmpty()
@@ -172,29 +176,29 @@ viewObject* Pool::runProc(int32_t code, std::span<const vstring> options, const 
       if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
       return nullptr;
     }
-    case 222:
+    case pc::kMakeResiduals:
       if (!requireEstimates("Pool")) return nullptr;
       makeResids(args, options);
       return nullptr;
-    case 214: storeSeries(args, options, false); return nullptr;
-    case 215: deleteSeries(args, options); return nullptr;
-    case 216: makeGroup(args, options); return nullptr;
-    case 217: storeSeries(args, options, true); return nullptr;
-    case 218:
-    case 219:
-      (void)runViewEntry(code == 218 ? ViewEntry::kReadForeign : ViewEntry::kWriteForeign,
+    case pc::kStore: storeSeries(args, options, false); return nullptr;
+    case pc::kDelete: deleteSeries(args, options); return nullptr;
+    case pc::kMakeGroup: makeGroup(args, options); return nullptr;
+    case pc::kFetch: storeSeries(args, options, true); return nullptr;
+    case pc::kRead:
+    case pc::kWrite:
+      (void)runViewEntry(code == pc::kRead ? ViewEntry::kReadForeign : ViewEntry::kWriteForeign,
                          {this, code, options, &arguments, 0});
       return nullptr;
-    case 220:
+    case pc::kAddIds:
       addIds(args);
       syncIdView();
       return nullptr;
-    case 221: dropIds(args); return nullptr;
-    case 223: makeStats(args, options); return nullptr;
-    case 224: addGroupText(args); return nullptr;
+    case pc::kDropIds: dropIds(args); return nullptr;
+    case pc::kMakeStats: makeStats(args, options); return nullptr;
+    case pc::kAddGroup: addGroupText(args); return nullptr;
     default: break;
   }
-  if (code < 200) return nullptr;  // views: built by runView
+  if (code < kFirstProcedureCode) return nullptr;  // views: built by runView
   return runDefaultProc(code, options, arguments);
 }
 
@@ -204,56 +208,61 @@ viewObject* Pool::runView(int32_t code, int32_t flags) {
   // A view the window asked for that cannot be built: its error is shown
   // at once and the identifier view takes its place. A view built to be
   // printed or frozen leaves its error to the command.
-  if (threadErrorPending() && code != 0 && !buildingViewForOutput)
+  if (threadErrorPending() && code != pc::kIdentifiers && !buildingViewForOutput)
     return attachView(code, view, nullptr, flags != 0);
   return view;
 }
 
 viewObject* Pool::buildView(int32_t code) {
   syncIdView();
-  if (code != 0 && identifiers().empty()) {
+  if (code != pc::kIdentifiers && identifiers().empty()) {
     threadErrorSet(errorcode::kNoIdentifiers);
     return nullptr;
   }
-  if (!estimated() && (code == 4 || code == 10 || code == 19 || code == 33)) {
+  if (!estimated() && (code == pc::kCoefficientCovariance || code == pc::kWald ||
+                       code == pc::kMakeModelView || code == pc::kUpdateCoefficients)) {
     threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
     return nullptr;
   }
   switch (code) {
-    case 0: return makeIdView();
-    case 5: return describe(std::string(), {});
-    case 1:
+    case pc::kIdentifiers: return makeIdView();
+    case pc::kDescribe: return describe(std::string(), {});
+    case pc::kOutput:
       if (!requireEstimates("Pool")) return nullptr;
       return outputTable(nullptr);
-    case 2:
+    case pc::kResiduals:
       if (!requireEstimates("Pool")) return nullptr;
       return residualTableView();
-    case 6:
-    case 7:
+    case pc::kResidualCovariance:
+    case pc::kResidualCorrelation:
       if (!requireEstimates("Pool")) return nullptr;
-      return residualCovarianceView(code == 6 ? 0 : 1);
-    case 9:
+      return residualCovarianceView(code == pc::kResidualCovariance ? 0 : 1);
+    case pc::kRepresentations:
       if (!requireEstimates("Pool")) return nullptr;
       return representationsText();
-    case 3:
+    case pc::kResidualGraph:
       if (!requireEstimates("Pool")) return nullptr;
       return residualGraph();
-    case 28:
+    case pc::kFixedEffectsTest:
       if (!requireEstimates("Pool")) return nullptr;
       return fixedEffectsTest();
-    case 29:
+    case pc::kRandomEffectsTest:
       if (!requireEstimates("Pool")) return nullptr;
       return randomEffectsTest();
-    case 26: return omittedVariablesTest(std::string());
-    case 27: return redundantVariablesTest(std::string(), std::string());
-    case 20: return runProc(20, {}, vstring());
+    case pc::kOmittedTest: return omittedVariablesTest(std::string());
+    case pc::kRedundantTest: return redundantVariablesTest(std::string(), std::string());
+    case pc::kSpreadsheet: return runProc(pc::kSpreadsheet, {}, vstring());
     default: break;
   }
   // The window's procedures: run without arguments, they ask through their
   // dialogs, and build no view.
   static constexpr std::pair<int32_t, int32_t> kMenuProcedures[] = {
-      {14, 216}, {15, 214}, {16, 215}, {17, 212}, {18, 210}, {19, 213},
-      {21, 217}, {22, 218}, {23, 219}, {24, 222}, {25, 223}};
+      {pc::kMakeGroupView, pc::kMakeGroup}, {pc::kStoreView, pc::kStore},
+      {pc::kDeleteView, pc::kDelete},       {pc::kMakeSystemView, pc::kMakeSystem},
+      {pc::kGenrView, pc::kGenr},           {pc::kMakeModelView, pc::kMakeModel},
+      {pc::kFetchView, pc::kFetch},         {pc::kReadView, pc::kRead},
+      {pc::kWriteView, pc::kWrite},         {pc::kMakeResidualsView, pc::kMakeResiduals},
+      {pc::kMakeStatsView, pc::kMakeStats}};
   for (const auto& [view, procedure] : kMenuProcedures)
     if (view == code) (void)runProc(procedure, {}, vstring());
   return nullptr;
@@ -270,12 +279,15 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
   }
   const std::vector<std::string> ids = identifiers();
   const std::vector<std::string> estIds = poolTokens(estimatedIds_);
-  const bool needsEstimates = code == 207 || code == 208 || code == 217 || code == 218 || code == 234 ||
-                              code == estmember::kCommand || code == estmember::kSample ||
-                              code == estmember::kSpecification || code == estmember::kResidualCovariance ||
-                              code == 1352 || code == 219;
-  const bool own = needsEstimates || code == 206 || code == 233 || code == estmember::kMethod ||
-                   code == estmember::kOptions || code == 1351;
+  const bool needsEstimates =
+      code == poolmember::kEstimatedCrossSectionCount || code == panelmember::kPeriodCount ||
+      code == sysmember::kRegressionObservations || code == sysmember::kTotalObservations ||
+      code == poolmember::kEstimatedIdentifier || code == estmember::kCommand || code == estmember::kSample ||
+      code == estmember::kSpecification || code == estmember::kResidualCovariance ||
+      code == poolmember::kEstimatedCrossSectionIds || code == panelmember::kEffects;
+  const bool own = needsEstimates || code == panelmember::kCrossSectionCount ||
+                   code == poolmember::kIdentifier || code == estmember::kMethod ||
+                   code == estmember::kOptions || code == poolmember::kCrossSectionIds;
   if (!own) {
     Equation::evaluateDataMember(result, word, arguments, code);
     return;
@@ -283,13 +295,17 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
   if (needsEstimates && !requireEstimates("Pool")) return;
   auto text = [&](const std::string& t) { result.setText(vstring(t.c_str())); };
   switch (code) {
-    case 206: result.setNumber(static_cast<double>(ids.size())); return;
-    case 207: result.setNumber(static_cast<double>(estIds.size())); return;
-    case 217: result.setNumber(periodsIncluded_ == -1 ? std::nan("") : periodsIncluded_); return;
-    case 218: result.setNumber(static_cast<double>(observationCount())); return;
-    case 233:
-    case 234: {
-      const std::vector<std::string>& list = code == 233 ? ids : estIds;
+    case panelmember::kCrossSectionCount: result.setNumber(static_cast<double>(ids.size())); return;
+    case poolmember::kEstimatedCrossSectionCount:
+      result.setNumber(static_cast<double>(estIds.size()));
+      return;
+    case sysmember::kRegressionObservations:
+      result.setNumber(periodsIncluded_ == -1 ? std::nan("") : periodsIncluded_);
+      return;
+    case sysmember::kTotalObservations: result.setNumber(static_cast<double>(observationCount())); return;
+    case poolmember::kIdentifier:
+    case poolmember::kEstimatedIdentifier: {
+      const std::vector<std::string>& list = code == poolmember::kIdentifier ? ids : estIds;
       if (index < 0 || index >= static_cast<int32_t>(list.size())) {
         threadErrorSet(errorcode::kArgumentOutOfRange);
         return;
@@ -306,8 +322,8 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
     case estmember::kOptions:
       if (estimated()) text(optionText());
       return;
-    case 1351: text(crossSectionIds_); return;
-    case 1352: text(estimatedIds_); return;
+    case poolmember::kCrossSectionIds: text(crossSectionIds_); return;
+    case poolmember::kEstimatedCrossSectionIds: text(estimatedIds_); return;
     case estmember::kResidualCovariance: {
       // The residual covariance across the estimated members.
       std::unique_ptr<TriangularMatrix> s = residualMatrix(0);
@@ -321,14 +337,14 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       result.valid = true;
       return;
     }
-    case 208:
+    case panelmember::kPeriodCount:
       if (panelEstimates() == nullptr) {
         threadErrorSetWithTexts(kInvalidEstimatesError, vstring("Pool"), vstring());
         return;
       }
       result.setNumber(static_cast<double>(panelEstimates()->periodCount));
       return;
-    case 219: {
+    case panelmember::kEffects: {
       if (effectsKind_ == 0) {
         threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Pool"), vstring());
         return;

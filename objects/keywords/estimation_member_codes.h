@@ -27,7 +27,8 @@ inline constexpr int32_t kDegreesOfFreedom = 241;          // @DF
 
 // The statistics of the whole of a multi-equation object (a system, a VAR, a
 // state space), which the three number alike. An equation's and a pool's
-// tables give some of these numbers to members of their own (206 @NCROSS).
+// tables give some of these numbers to members of their own (panelmember's
+// 206 @NCROSS).
 namespace tamrix::sysmember {
 
 inline constexpr int32_t kEquationCount = 206;           // @NEQN
@@ -41,3 +42,13 @@ inline constexpr int32_t kRegressionObservations = 217;  // @REGOBS
 inline constexpr int32_t kTotalObservations = 218;       // @TOTALOBS
 
 }  // namespace tamrix::sysmember
+
+// The members of an estimation over cross-sections and periods, which an
+// equation estimated on a panel and a pool number alike.
+namespace tamrix::panelmember {
+
+inline constexpr int32_t kCrossSectionCount = 206;  // @NCROSS
+inline constexpr int32_t kPeriodCount = 208;        // @NPERS
+inline constexpr int32_t kEffects = 219;            // @EFFECTS
+
+}  // namespace tamrix::panelmember

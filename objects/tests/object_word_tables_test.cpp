@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/estimation_member_codes.h"
@@ -13,6 +14,7 @@
 #include "runtime/prog_registry.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
@@ -185,7 +187,8 @@ TEST(ObjectWordTables, EveryTableEndsAndHoldsEachWordOnce) {
 // each: in every class's table a shared number carries the words of its
 // member and no other, and those words carry no other number. The factor
 // object numbers its own; the system statistics are those of the
-// multi-equation objects only (an equation's 206 is @NCROSS).
+// multi-equation objects only (an equation's 206 is @NCROSS), and the panel
+// members those of an equation's coefficient statistics and a pool.
 TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
   const std::map<int32_t, std::set<std::string>> shared = {
       {estmember::kCoefficients, {"@COEF", "@COEFS"}},
@@ -212,16 +215,23 @@ TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
       {sysmember::kRegressionObservations, {"@REGOBS"}},
       {sysmember::kTotalObservations, {"@TOTALOBS"}},
   };
+  const std::map<int32_t, std::set<std::string>> panel = {
+      {panelmember::kCrossSectionCount, {"@NCROSS"}},
+      {panelmember::kPeriodCount, {"@NPERS"}},
+      {panelmember::kEffects, {"@EFFECTS"}},
+  };
   const std::set<std::string> estimationTables = {
       "equation statistics", "coefficient statistics",   "pool members", "system members", "VAR members",
       "state space members", "likelihood object members"};
   const std::set<std::string> systemTables = {"system members", "VAR members", "state space members"};
+  const std::set<std::string> panelTables = {"coefficient statistics", "pool members"};
   int32_t checked = 0;
   for (const NamedWordTable& t : allObjectWordTables()) {
     if (estimationTables.count(std::string(t.name)) == 0) continue;
     SCOPED_TRACE(std::string(t.name));
     std::map<int32_t, std::set<std::string>> codes = shared;
     if (systemTables.count(std::string(t.name)) != 0) codes.insert(system.begin(), system.end());
+    if (panelTables.count(std::string(t.name)) != 0) codes.insert(panel.begin(), panel.end());
     for (const KeywordRecord* r = t.table; r->text != nullptr; ++r) {
       const std::string word = r->text;
       const auto own = codes.find(r->id);
@@ -237,6 +247,165 @@ TEST(ObjectWordTables, SharedMemberNumbersMeanOneMemberInEveryClass) {
     }
   }
   EXPECT_GE(checked, 100) << "the shared words were found in the tables";
+}
+
+// The factor object's members by meaning: each member's number and its
+// words (synonyms together), with the members that no word names (the
+// independence and saturated models' statistics, reached through an index).
+struct FactorMember {
+  int32_t code;
+  std::set<std::string> words;
+};
+namespace fm = factormember;
+const std::vector<FactorMember> kFactorMemberMeanings = {
+    {fm::kDiscrepancy, {"@OBJECTIVE", "@DISCREP"}},
+    {fm::kIndependenceDiscrepancy, {}},
+    {fm::kValid, {"@VALID"}},
+    {fm::kVariableCount, {"@NVARS"}},
+    {fm::kFactorCount, {"@NFACTORS"}},
+    {fm::kObservations, {"@OBS"}},
+    {fm::kBalanced, {"@BALANCED"}},
+    {fm::kConditionCount, {"@NCONDITION"}},
+    {fm::kParsimonyRatio, {"@PRATIO"}},
+    {fm::kTuckerLewis, {"@NNFI"}},
+    {fm::kRelativeFit, {"@RFI"}},
+    {fm::kNormedFit, {"@NFI"}},
+    {fm::kIncrementalFit, {"@IFI"}},
+    {fm::kComparativeFit, {"@CFI"}},
+    {fm::kCovariance, {"@COV"}},
+    {fm::kScaledCovariance, {"@SCALED"}},
+    {fm::kObservedMatrix, {"@OBSMAT"}},
+    {fm::kInitialUniqueness, {"@IUNIQUE"}},
+    {fm::kUniqueness, {"@UNIQUE"}},
+    {fm::kInitialCommunality, {"@ICOMMUNAL"}},
+    {fm::kCommunality, {"@COMMUNAL"}},
+    {fm::kCommon, {"@COMMON", "@REPRODUCED"}},
+    {fm::kFitted, {"@FITTED"}},
+    {fm::kPartialCorrelation, {"@PARTCOR"}},
+    {fm::kAntiImageCovariance, {"@ANTICOV"}},
+    {fm::kResidual, {"@RESID"}},
+    {fm::kResidualCommon, {"@RESIDCOMMON"}},
+    {fm::kReduced, {"@REDUCED"}},
+    {fm::kInitialReduced, {"@IREDUCED"}},
+    {fm::kRowAdjustment, {"@ROWADJUST"}},
+    {fm::kLoadings, {"@LOADINGS"}},
+    {fm::kRotatedLoadings, {"@RLOADINGS"}},
+    {fm::kRotationMatrix, {"@ROTMAT"}},
+    {fm::kRotationMatrixInverse, {"@ROTMATINV"}},
+    {fm::kFactorCorrelation, {"@FACTCOR"}},
+    {fm::kFactorStructure, {"@FACTSTRUCT"}},
+    {fm::kFactorNames, {"@FACTNAMES"}},
+    {fm::kVariableNames, {"@VARNAMES"}},
+    {fm::kParameters, {"@PARAMS", "@NCOEF", "@NCOEFS"}},
+    {fm::kAkaike, {"@AIC"}},
+    {fm::kSchwarz, {"@SCHWARZ", "@SC"}},
+    {fm::kHannanQuinn, {"@HQ"}},
+    {fm::kCrossValidation, {"@ECVI"}},
+    {fm::kChiSquare, {"@CHISQ"}},
+    {fm::kChiSquareDf, {"@CHISQDF"}},
+    {fm::kChiSquareProbability, {"@CHISQPROB"}},
+    {fm::kBartlett, {"@BARTLETT"}},
+    {fm::kBartlettProbability, {"@BARTLETTPROB"}},
+    {fm::kRmsr, {"@RMSR"}},
+    {fm::kStandardizedRmsr, {"@SRMSR"}},
+    {fm::kGfi, {"@GFI"}},
+    {fm::kAdjustedGfi, {"@AGFI"}},
+    {fm::kNoncentrality, {"@NONCENT"}},
+    {fm::kGammaHat, {"@GAMMAHAT"}},
+    {fm::kMcDonaldNoncentrality, {"@MDNONCENT"}},
+    {fm::kRmsea, {"@RMSEA"}},
+    {fm::kIndependenceParameters, {}},
+    {fm::kIndependenceAkaike, {}},
+    {fm::kIndependenceSchwarz, {}},
+    {fm::kIndependenceHannanQuinn, {}},
+    {fm::kIndependenceCrossValidation, {}},
+    {fm::kIndependenceChiSquare, {}},
+    {fm::kIndependenceChiSquareDf, {}},
+    {fm::kIndependenceChiSquareProbability, {}},
+    {fm::kIndependenceBartlett, {}},
+    {fm::kIndependenceBartlettProbability, {}},
+    {fm::kIndependenceRmsr, {}},
+    {fm::kIndependenceStandardizedRmsr, {}},
+    {fm::kIndependenceGfi, {}},
+    {fm::kIndependenceAdjustedGfi, {}},
+    {fm::kIndependenceNoncentrality, {}},
+    {fm::kIndependenceGammaHat, {}},
+    {fm::kIndependenceMcDonaldNoncentrality, {}},
+    {fm::kIndependenceRmsea, {}},
+    {fm::kSaturatedParameters, {}},
+    {fm::kSaturatedCrossValidation, {}},
+    {fm::kSample, {"@SMPL"}},
+    {fm::kCommand, {"@COMMAND"}},
+    {fm::kSpecification, {"@SPEC"}},
+    {fm::kOptions, {"@OPTIONS"}},
+    {fm::kMethod, {"@METHOD"}},
+};
+
+// What breaks the factor's member table against the meanings above: a word
+// on a number that is not its member's (two members on one number, or one
+// member on two), a word of no member or a member's word missing, and a
+// word whose token disagrees with the dispatcher's kinds (kCovariance to
+// kVariableNames are its matrix members) or whose number the dispatcher
+// does not take for the factor's own (the discrepancy, kValid to kMethod).
+std::vector<std::string> factorMemberTableFaults(const KeywordRecord* table) {
+  std::vector<std::string> faults;
+  std::map<std::string, int32_t> codeOfWord;
+  for (const FactorMember& member : kFactorMemberMeanings)
+    for (const std::string& word : member.words) codeOfWord[word] = member.code;
+  std::set<std::string> seen;
+  for (const KeywordRecord* r = table; r->text != nullptr; ++r) {
+    const std::string word = r->text;
+    const std::string at = word + " on " + std::to_string(r->id);
+    seen.insert(word);
+    const auto own = codeOfWord.find(word);
+    if (own == codeOfWord.end()) {
+      faults.push_back(at + ": no member's word");
+    } else if (own->second != r->id) {
+      faults.push_back(at + ": its member's number is " + std::to_string(own->second));
+    }
+    const bool matrix = r->id >= fm::kCovariance && r->id <= fm::kVariableNames;
+    if (r->token != (matrix ? keyword_token::kMatrixMember : keyword_token::kScalarMember))
+      faults.push_back(at + ": token " + std::to_string(r->token));
+    if (r->id != fm::kDiscrepancy && (r->id < fm::kValid || r->id > fm::kMethod))
+      faults.push_back(at + ": outside the factor's own numbers");
+  }
+  for (const auto& [word, code] : codeOfWord)
+    if (seen.count(word) == 0) faults.push_back(word + " missing");
+  return faults;
+}
+
+// Each number of the factor object's member table means one member: its
+// words carry that number and no other word does, synonyms only as listed,
+// every member number differs from every other, and the table's tokens and
+// numbers are those the factor's dispatcher tells members by. The check is
+// run on a copy of the table with planted faults, to show that it finds them.
+TEST(ObjectWordTables, FactorMemberNumbersMeanOneMemberEach) {
+  std::map<int32_t, int32_t> members;
+  for (const FactorMember& member : kFactorMemberMeanings) ++members[member.code];
+  for (const auto& [code, count] : members) EXPECT_EQ(count, 1) << "members on number " << code;
+  EXPECT_EQ(members.size(), 81u);
+
+  const KeywordRecord* table = objectWordTables(tc::kFactor).ownMembers;
+  ASSERT_NE(table, nullptr);
+  EXPECT_THAT(factorMemberTableFaults(table), ::testing::IsEmpty());
+
+  std::vector<KeywordRecord> planted;
+  for (const KeywordRecord* r = table; r->text != nullptr; ++r) {
+    const std::string word = r->text;
+    if (word == "@SMPL") continue;
+    KeywordRecord copy = *r;
+    if (word == "@AGFI") copy.id = fm::kGfi;
+    if (word == "@SC") copy.id = fm::kHannanQuinn;
+    if (word == "@COV") copy.token = keyword_token::kScalarMember;
+    planted.push_back(copy);
+  }
+  planted.push_back({"@EXTRA", keyword_token::kScalarMember, fm::kMethod + 1});
+  planted.push_back(kKeywordTableEnd);
+  EXPECT_THAT(factorMemberTableFaults(planted.data()),
+              ::testing::UnorderedElementsAre("@AGFI on 249: its member's number is 250",
+                                              "@SC on 240: its member's number is 239", "@COV on 213: token 263",
+                                              "@EXTRA on 280: no member's word",
+                                              "@EXTRA on 280: outside the factor's own numbers", "@SMPL missing"));
 }
 
 // A class that lands later finds its table through its type code, on the

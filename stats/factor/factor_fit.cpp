@@ -12,9 +12,12 @@
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/factor/factor_linear.h"
 #include "stats/factor/factor_matrices.h"
+#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix {
 namespace {
+
+namespace fm = factormember;
 
 // Infinities and NaNs that come out of unguarded divisions count as NA.
 double checked(double x) { return isNA(x) ? NA : x; }
@@ -54,9 +57,9 @@ double FactorFitStatistics::fitParameterCount(int32_t id) const {
   if (threadErrorPending()) return -1;
   const double p = in_.p, m = in_.m;
   switch (id) {
-    case 237: return p * (m + 1) - m * (m - 1) / 2;
-    case 255: return p;
-    case 273: return distinctElements();
+    case fm::kParameters: return p * (m + 1) - m * (m - 1) / 2;
+    case fm::kIndependenceParameters: return p;
+    case fm::kSaturatedParameters: return distinctElements();
     default: threadErrorSet(errorcode::kInternal); return -1;
   }
 }
@@ -64,14 +67,14 @@ double FactorFitStatistics::fitParameterCount(int32_t id) const {
 double FactorFitStatistics::chiSquareStatistic(int32_t id) const {
   if (threadErrorPending()) return NA;
   const double s = distinctElements(), p = in_.p;
-  const double dfModel = s - fitParameterCount(237), dfIndependence = s - p;
-  if (id == 207) {
+  const double dfModel = s - fitParameterCount(fm::kParameters), dfIndependence = s - p;
+  if (id == fm::kParsimonyRatio) {
     if (isNA(dfModel) || dfModel < 0 || isNA(dfIndependence) || dfIndependence <= 0) return NA;
     return dfModel / dfIndependence;
   }
-  const bool independence = id >= 260 && id <= 264;
-  if (!independence && (id < 242 || id > 246)) return fail();
-  const int32_t base = independence ? id - 18 : id;
+  const bool independence = id >= fm::kIndependenceChiSquare && id <= fm::kIndependenceBartlettProbability;
+  if (!independence && (id < fm::kChiSquare || id > fm::kBartlettProbability)) return fail();
+  const int32_t base = independence ? id - fm::kIndependenceShift : id;
   const double f = independence ? in_.f0 : in_.f;
   const double m = independence ? 0.0 : in_.m;
   const double df = independence ? dfIndependence : dfModel;
@@ -79,27 +82,29 @@ double FactorFitStatistics::chiSquareStatistic(int32_t id) const {
   const auto chiSquare = [&] { return isNA(f) || isNA(n) ? NA : n * f; };
   const auto bartlett = [&] { return isNA(f) || isNA(n) ? NA : bartlettMultiplier(in_.n, in_.c, in_.p, static_cast<int32_t>(m)) * f; };
   switch (base) {
-    case 242: return chiSquare();
-    case 243: return df;
-    case 244: return upperTail(chiSquare(), df);
-    case 245: return bartlett();
-    case 246: return upperTail(bartlett(), df);
+    case fm::kChiSquare: return chiSquare();
+    case fm::kChiSquareDf: return df;
+    case fm::kChiSquareProbability: return upperTail(chiSquare(), df);
+    case fm::kBartlett: return bartlett();
+    case fm::kBartlettProbability: return upperTail(bartlett(), df);
     default: return fail();
   }
 }
 
 double FactorFitStatistics::residualRoot(int32_t id) const {
   if (threadErrorPending()) return NA;
-  if (id != 247 && id != 248 && id != 265 && id != 266) return fail();
+  const bool model = id == fm::kRmsr || id == fm::kStandardizedRmsr;
+  const bool standardized = id == fm::kStandardizedRmsr || id == fm::kIndependenceStandardizedRmsr;
+  if (!model && id != fm::kIndependenceRmsr && id != fm::kIndependenceStandardizedRmsr) return fail();
   const int32_t p = in_.p;
   std::vector<double> r;
-  if (id == 247 || id == 248) {
+  if (model) {
     r = in_.residual;
   } else {
     r = in_.observed;
     for (int32_t i = 0; i < p; ++i) r[static_cast<size_t>(i) * p + i] -= in_.independenceVariances[static_cast<size_t>(i)];
   }
-  if (id == 248 || id == 266) {
+  if (standardized) {
     for (int32_t j = 0; j < p; ++j)
       for (int32_t i = 0; i < p; ++i)
         r[static_cast<size_t>(j) * p + i] /= std::sqrt(in_.observed[static_cast<size_t>(i) * p + i] *
@@ -110,10 +115,11 @@ double FactorFitStatistics::residualRoot(int32_t id) const {
 
 double FactorFitStatistics::gfi(int32_t id, int32_t method) const {
   if (threadErrorPending()) return NA;
-  if (id != 249 && id != 267 && id != 268) return fail();
+  if (id != fm::kGfi && id != fm::kIndependenceGfi && id != fm::kIndependenceAdjustedGfi) return fail();
   const int32_t p = in_.p;
   if (p <= 0) return NA;
-  const std::vector<double> fitted = id == 249 ? in_.fitted : diagonalMatrix(in_.independenceVariances, p);
+  const std::vector<double> fitted =
+      id == fm::kGfi ? in_.fitted : diagonalMatrix(in_.independenceVariances, p);
   std::vector<double> w;
   switch (method) {
     case 0: w = factorlinear::symmetricInverse(fitted, p); break;
@@ -128,25 +134,25 @@ double FactorFitStatistics::gfi(int32_t id, int32_t method) const {
 double FactorFitStatistics::adjustedGfi(double g) const {
   if (threadErrorPending() || isNA(g)) return NA;
   const double s = distinctElements();
-  const double df = chiSquareStatistic(243);
+  const double df = chiSquareStatistic(fm::kChiSquareDf);
   if (s <= 0 || isNA(df) || df <= 0) return NA;
   return checked(1.0 - (s / df) * (1.0 - g));
 }
 
 double FactorFitStatistics::noncentralityStatistic(int32_t id) const {
   if (threadErrorPending()) return NA;
-  const bool independence = id >= 269 && id <= 272;
-  if (!independence && (id < 251 || id > 254)) return fail();
-  const double chi = chiSquareStatistic(independence ? 260 : 242);
-  const double df = chiSquareStatistic(independence ? 261 : 243);
+  const bool independence = id >= fm::kIndependenceNoncentrality && id <= fm::kIndependenceRmsea;
+  if (!independence && (id < fm::kNoncentrality || id > fm::kRmsea)) return fail();
+  const double chi = chiSquareStatistic(independence ? fm::kIndependenceChiSquare : fm::kChiSquare);
+  const double df = chiSquareStatistic(independence ? fm::kIndependenceChiSquareDf : fm::kChiSquareDf);
   const double d = isNA(chi) || isNA(df) ? NA : chi - df;
   const double r = isNA(d) ? NA : checked(d / effectiveSize());
-  switch (independence ? id - 18 : id) {
-    case 251: return d;
+  switch (independence ? id - fm::kIndependenceShift : id) {
+    case fm::kNoncentrality: return d;
     // Gamma Hat weighs the non-centrality by the number of variables.
-    case 252: return isNA(r) ? NA : checked(in_.p / (in_.p + 2 * r));
-    case 253: return isNA(r) ? NA : checked(std::exp(-r / 2));
-    case 254: {
+    case fm::kGammaHat: return isNA(r) ? NA : checked(in_.p / (in_.p + 2 * r));
+    case fm::kMcDonaldNoncentrality: return isNA(r) ? NA : checked(std::exp(-r / 2));
+    case fm::kRmsea: {
       if (isNA(df) || df <= 0) return NA;
       return checked(std::sqrt(std::max(isNA(r) ? 0.0 : r, 0.0) / df));
     }
@@ -156,11 +162,13 @@ double FactorFitStatistics::noncentralityStatistic(int32_t id) const {
 
 double FactorFitStatistics::incrementalIndex(int32_t id) const {
   if (threadErrorPending()) return NA;
-  if (id < 208 || id > 212) return fail();
-  const double c = chiSquareStatistic(242), d = chiSquareStatistic(243);
-  const double c0 = chiSquareStatistic(260), d0 = chiSquareStatistic(261);
-  if (id == 212) {
-    const double dm = noncentralityStatistic(251), di = noncentralityStatistic(269);
+  if (id < fm::kTuckerLewis || id > fm::kComparativeFit) return fail();
+  const double c = chiSquareStatistic(fm::kChiSquare), d = chiSquareStatistic(fm::kChiSquareDf);
+  const double c0 = chiSquareStatistic(fm::kIndependenceChiSquare);
+  const double d0 = chiSquareStatistic(fm::kIndependenceChiSquareDf);
+  if (id == fm::kComparativeFit) {
+    const double dm = noncentralityStatistic(fm::kNoncentrality);
+    const double di = noncentralityStatistic(fm::kIndependenceNoncentrality);
     const double g = std::max(isNA(dm) ? 0.0 : dm, 0.0), h = std::max(isNA(di) ? 0.0 : di, 0.0);
     if (g < h) return checked(1.0 - g / h);
     return checked(1.0 - g / g);
@@ -168,10 +176,11 @@ double FactorFitStatistics::incrementalIndex(int32_t id) const {
   if (isNA(c) || isNA(d) || isNA(c0) || isNA(d0)) return NA;
   const double f = c / d, f0 = c0 / d0;
   switch (id) {
-    case 208: return checked((f0 - f) / (f0 - 1));
-    case 209: return checked(1 - f / f0);
-    case 210: return checked(1 - c / c0);
-    default: return checked((c0 - c) / (c0 - d));
+    case fm::kTuckerLewis: return checked((f0 - f) / (f0 - 1));
+    case fm::kRelativeFit: return checked(1 - f / f0);
+    case fm::kNormedFit: return checked(1 - c / c0);
+    case fm::kIncrementalFit: return checked((c0 - c) / (c0 - d));
+    default: return fail();
   }
 }
 

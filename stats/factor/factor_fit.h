@@ -1,6 +1,6 @@
 #pragma once
-// The fit measures of an estimated factor model, each by its statistic id,
-// for the model, the independence model (the id plus 18, whose fitted
+// The fit measures of an estimated factor model, each by its member number
+// (factormember), for the model, the independence model (whose fitted
 // matrix is the diagonal of the independence variances) and, where it
 // exists, the saturated model. Every measure is NA (a count -1) while an
 // error is pending or when an input it needs is NA; an id a function does

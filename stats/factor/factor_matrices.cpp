@@ -70,13 +70,13 @@ void antiImageToPartial(std::vector<double>& a, int32_t p) {
 std::vector<double> antiImageOfInverse(const std::vector<double>& inverse, int32_t p, int32_t kind) {
   std::vector<double> q = inverse;
   scaleByDiagonalPower(q, p);
-  if (kind == 9) return q;
+  if (kind == factormatrix::kAntiImageCovariance) return q;
   // Q at unit diagonal is (S^-1)_ij / sqrt((S^-1)_ii (S^-1)_jj).
   std::vector<double> r = inverse;
   for (int32_t j = 0; j < p; ++j)
     for (int32_t i = 0; i < p; ++i)
       at(r, p, i, j) = at(inverse, p, i, j) / std::sqrt(at(inverse, p, i, i) * at(inverse, p, j, j));
-  if (kind == 11) antiImageToPartial(r, p);
+  if (kind == factormatrix::kPartialCorrelation) antiImageToPartial(r, p);
   return r;
 }
 

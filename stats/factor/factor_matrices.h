@@ -10,18 +10,36 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kFactorMatrixKinds = 13;
+// The kinds of the p x p matrices, as the matrix views, the eigenvalue view
+// and the matrix members ask for them.
+namespace factormatrix {
+inline constexpr int32_t kObserved = 0;
+inline constexpr int32_t kScaledObserved = 1;  // the observed as correlations
+inline constexpr int32_t kFittedTotal = 2;     // L L' + U
+inline constexpr int32_t kFittedCommon = 3;    // L L'
+inline constexpr int32_t kResidualTotal = 4;   // S - L L' - U
+inline constexpr int32_t kResidualCommon = 5;  // S - L L'
+inline constexpr int32_t kReducedInitial = 6;  // S less the initial uniqueness
+inline constexpr int32_t kReducedFinal = 7;    // S less the final uniqueness
+inline constexpr int32_t kInverseObserved = 8;
+inline constexpr int32_t kAntiImageCovariance = 9;
+inline constexpr int32_t kAntiImageCorrelation = 10;
+inline constexpr int32_t kPartialCorrelation = 11;
+inline constexpr int32_t kObservationCounts = 12;
+}  // namespace factormatrix
 
-// The title of a matrix kind 0 to 12; error 500 and an empty text for
-// another kind.
+inline constexpr int32_t kFactorMatrixKinds = factormatrix::kObservationCounts + 1;
+
+// The title of a matrix kind; error 500 and an empty text for another
+// kind.
 std::string factorMatrixTitle(int32_t kind);
 
 // B_ij / (B_ii B_jj): the anti-image covariance from the inverse.
 void scaleByDiagonalPower(std::vector<double>& b, int32_t p);
 // The anti-image correlation negated off the diagonal, 1 on it.
 void antiImageToPartial(std::vector<double>& a, int32_t p);
-// Kinds 9 to 11 from S^-1: the anti-image covariance, the anti-image
-// correlation and the partial correlations.
+// The anti-image covariance, the anti-image correlation or the partial
+// correlations (kAntiImageCovariance to kPartialCorrelation) from S^-1.
 std::vector<double> antiImageOfInverse(const std::vector<double>& inverse, int32_t p, int32_t kind);
 
 // sqrt(2 sum_{i>=j} A_ij^2 / (p (p - 1))) over the lower triangle with the

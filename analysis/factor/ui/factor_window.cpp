@@ -6,6 +6,7 @@
 #include "analysis/factor/ui/fact_score_dialogs.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
 #include "gui/windows/object_menus.h"
+#include "objects/keywords/factor_command_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/thread_error.h"
@@ -39,11 +40,11 @@ void TFactAnalysisWindow::estimate() {
   factor_.estimateWithDialog();
   if (currentThreadErrorCode() == kFactorCancelError) threadErrorClear();
   if (!threadErrorPending() && factor_.isEstimated()) {
-    (void)showViewByCode(1, 0);
+    (void)showViewByCode(factorcommand::kOutput, 0);
     // Until the estimation output is built, the specification stands in.
     if (currentThreadErrorCode() == errorcode::kNotYetImplemented) {
       threadErrorClear();
-      (void)showViewByCode(0, 0);
+      (void)showViewByCode(factorcommand::kSpecification, 0);
     }
   }
   refreshActiveWindow(false);
