@@ -29,7 +29,7 @@
 #include "gui/look/color_theme.h"
 #include "gui/look/shared_resources.h"
 #include "gui/menus/addin_menu.h"
-#include "gui/menus/frame_command_ids.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
@@ -68,7 +68,7 @@ namespace tamrix {
 namespace {
 
 using gui::MenuItem;
-namespace cmd = gui::framecommand;
+namespace cmd = gui::menucommand;
 
 constexpr std::string_view kProfileKey = "HKCU\\Software\\Kelmora\\Tamrix\\Settings";
 constexpr std::string_view kLookEntry = "ApplicationLook";
@@ -533,7 +533,7 @@ namespace {
 // The command ranges whose state the frame decides; others are the active
 // window's.
 bool frameDecides(int32_t id) {
-  return (id >= 195 && id <= 309) || id == gui::windowcommand::kFreeze || (id >= 469 && id <= 488) ||
+  return (id >= 195 && id <= 309) || id == cmd::kFreeze || (id >= 469 && id <= 488) ||
          (id >= 786 && id <= 795) || (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 ||
          (id >= 1210 && id <= 1240) || id == 1251 || (id >= 1400 && id <= 1409) ||
          (id >= 1899 && id <= 1929) || id == 6659 || (id >= 24309 && id <= 24367) || id == cmd::kCloseAll ||
@@ -571,18 +571,19 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
       return state;
     }
     // Undo, find and replace, cut and the text items: text panes only.
-    case gui::windowcommand::kInsertTextFile:
-    case editcmd::kUndo:
-    case editcmd::kCut:
-    case editcmd::kClear:
+    case cmd::kInsertTextFile:
+    case cmd::kUndo:
+    case cmd::kCut:
+    case cmd::kClear:
+    // No menu, bar or handler of this version carries 24326.
     case 24326:
-    case editcmd::kFind:
-    case editcmd::kReplace:
-    case editcmd::kFindNext:
+    case cmd::kFind:
+    case cmd::kReplace:
+    case cmd::kFindNext:
       state.enabled = window == nullptr || paneKindOf(*window) == gui::PaneKind::Text;
       return state;
     case cmd::kFetchFromDatabase:
-    case gui::windowcommand::kStore:
+    case cmd::kStore:
     case cmd::kConferenceBoardFetch:
     case cmd::kTsdImport:
     case cmd::kTsdExport:
@@ -592,11 +593,11 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case cmd::kImportFromFile:
       state.enabled = activeWorkbook() != nullptr;
       return state;
-    case gui::windowcommand::kCopySelected:
+    case cmd::kCopySelected:
     case cmd::kNewObject:
-    case gui::windowcommand::kFreeze:
-    case gui::windowcommand::kName:
-    case gui::windowcommand::kDelete:
+    case cmd::kFreeze:
+    case cmd::kName:
+    case cmd::kDelete:
       state.enabled = window == nullptr || window->objectMenuNumber() != kObjectTypeMenu || pageHoldsObjects();
       return state;
     case cmd::kSample:
@@ -631,12 +632,12 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case cmd::kNoUpdateChecksAtStartup:
       state.checked = globalSettings().updateDays == 0;
       return state;
-    case editcmd::kCopy: {
+    case cmd::kCopy: {
       const gui::PaneKind kind = window != nullptr ? paneKindOf(*window) : gui::PaneKind::Plain;
       state.enabled = window == nullptr || (kind >= gui::PaneKind::Graph && kind <= gui::PaneKind::ObjectList);
       return state;
     }
-    case editcmd::kPaste:
+    case cmd::kPaste:
     case cmd::kPasteSpecial:
       state.enabled = window == nullptr || window->canPaste(id == cmd::kPasteSpecial ? 1 : 0);
       return state;

@@ -29,7 +29,7 @@
 #include "database/ui/holder_clipboard.h"
 #include "graph/model/options_sheet.h"
 #include "gui/menus/addin_menu.h"
-#include "gui/menus/frame_command_ids.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -60,7 +60,7 @@
 namespace tamrix {
 namespace {
 
-namespace cmd = gui::framecommand;
+namespace cmd = gui::menucommand;
 
 constexpr int32_t kUnableToOpenHomePage = 1034;
 constexpr std::string_view kPolicyKey = "HKLM\\Software\\Kelmora\\Tamrix\\7.00.000";
@@ -398,11 +398,21 @@ gui::TSubWindow* activePane() {
   return pane != nullptr ? pane : window->pane();
 }
 
-constexpr int32_t kPaneItems[] = {
-    cmd::kPrint,           editcmd::kCut,       editcmd::kCopy,           editcmd::kPaste,
-    cmd::kPasteSpecial,    cmd::kToggleSample,  cmd::kToggleObsIds,       cmd::kToggleLabel,
-    cmd::kToggleTranspose, cmd::kClearContents, cmd::kInsertObservations, cmd::kDeleteObservations,
-    cmd::kOpenSelected,    cmd::kRemoveSeries,  cmd::kInsertSeries};
+constexpr int32_t kPaneItems[] = {cmd::kPrint,
+                                  cmd::kCut,
+                                  cmd::kCopy,
+                                  cmd::kPaste,
+                                  cmd::kPasteSpecial,
+                                  cmd::kToggleSample,
+                                  cmd::kToggleObsIds,
+                                  cmd::kToggleLabel,
+                                  cmd::kToggleTranspose,
+                                  cmd::kClearContents,
+                                  cmd::kInsertObservations,
+                                  cmd::kDeleteObservations,
+                                  cmd::kOpenSelected,
+                                  cmd::kRemoveSeries,
+                                  cmd::kInsertSeries};
 
 bool isPaneItem(int32_t id) {
   return std::find(std::begin(kPaneItems), std::end(kPaneItems), id) != std::end(kPaneItems);
@@ -424,9 +434,9 @@ bool runPaneItem(int32_t id) {
       pane->print();
       break;
     }
-    case editcmd::kCut: pane->cut(); break;
-    case editcmd::kCopy: pane->copy(); break;
-    case editcmd::kPaste: pane->paste(); break;
+    case cmd::kCut: pane->cut(); break;
+    case cmd::kCopy: pane->copy(); break;
+    case cmd::kPaste: pane->paste(); break;
     case cmd::kPasteSpecial: pane->pasteSpecial(); break;
     case cmd::kToggleSample: pane->toggleSample(); break;
     case cmd::kToggleObsIds: pane->toggleObsIds(); break;
@@ -452,7 +462,7 @@ void copySelected() {
   gui::TBaseWindow* window = gui::currentObjectWindow();
   nobject* shown = window != nullptr ? window->shownObject() : nullptr;
   if (shown != nullptr && shown->typeCode() == typecode::kWorkfile) {
-    window->onCommand(gui::windowcommand::kCopySelected);
+    window->onCommand(cmd::kCopySelected);
     return;
   }
   if (shown != nullptr && shown->typeCode() != typecode::kDatabase) {
@@ -651,7 +661,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     }
     case cmd::kNoAddins:
       return true;
-    case gui::windowcommand::kCopySelected: copySelected(); return true;
+    case cmd::kCopySelected: copySelected(); return true;
     case cmd::kGeneralOptions:
       runGlobalOptions(nullptr);
       return true;

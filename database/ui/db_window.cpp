@@ -16,6 +16,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -554,9 +555,9 @@ void TDBWindow::onCommand(int32_t id) {
         if (!database->deleteDatabase(true)) showPending(this);
       }
       return;
-    case d::kDeleteSelected: deleteObject(); return;
-    case d::kRenameSelected: renameObject(); return;
-    case gui::windowcommand::kCopySelected: copyInto(database_, selectedEntries()); return;
+    case gui::menucommand::kDelete: deleteObject(); return;
+    case gui::menucommand::kName: renameObject(); return;
+    case gui::menucommand::kCopySelected: copyInto(database_, selectedEntries()); return;
     case d::kExportSelected: exportSelected(); return;
     case d::kOpenSelected: describeSelected(); return;
     default: TOHWindow::onCommand(id); return;

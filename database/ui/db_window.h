@@ -23,10 +23,9 @@ class txDatabase;
 namespace tamrix::gui {
 
 namespace dbwindow {
-// Menu commands of the window.
+// Menu commands of the window; it carries out the Object menu's Name,
+// Delete and Copy selected too (gui/menus/menu_command_ids.h).
 inline constexpr int32_t kDeleteDatabase = 789;
-inline constexpr int32_t kDeleteSelected = 788;
-inline constexpr int32_t kRenameSelected = 472;
 inline constexpr int32_t kExportSelected = 1020;
 inline constexpr int32_t kOpenSelected = 1022;
 inline constexpr int32_t kSelectAll = 1008;

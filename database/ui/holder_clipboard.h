@@ -31,11 +31,10 @@ class workfile;
 namespace tamrix::gui {
 
 inline constexpr int32_t kNoClipboardDataError = 1634;
-// The drop menus and their commands.
+// The drop menus (their commands are menucommand::kExecuteDrop and
+// kCancelDrop).
 inline constexpr int32_t kDropToNewWorkfileMenu = 147;
 inline constexpr int32_t kDropToNewPageMenu = 148;
-inline constexpr int32_t kExecuteDropCommand = 24330;
-inline constexpr int32_t kCancelDropCommand = 24346;
 // The dialogs of Paste Special and of a group pasted from another workfile.
 inline constexpr const char* kPasteFormatTemplate = "PASTE_FMT_SELECTION";
 inline constexpr int32_t kPasteFormatList = 6501;  // one label a line; the number is the choice (-1: none)

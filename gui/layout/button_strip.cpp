@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gui/menus/menu_command_ids.h"
+
 namespace tamrix::gui {
 
 namespace {
@@ -17,7 +19,7 @@ std::string_view nextToken(std::string_view text, size_t& pos) {
 }  // namespace
 
 bool isComboPlace(int32_t id) { return id >= kFirstComboPlace && id <= kLastComboPlace; }
-bool isViewCommand(int32_t id) { return id >= kFirstViewCommand && id <= kLastViewCommand; }
+bool isViewCommand(int32_t id) { return id >= menucommand::kFirstView && id <= menucommand::kLastView; }
 
 std::string captionOfToken(std::string_view token) {
   std::string caption(token);

@@ -25,13 +25,12 @@ inline constexpr int32_t kFirstComboPlace = 9000;
 inline constexpr int32_t kLastComboPlace = 9010;
 inline constexpr int32_t kTransformChooser = 9000;
 inline constexpr int32_t kZoomChooser = 9001;
-// Ids of the View, Proc and Object popups; ids from 1000 to 1080 ask the
-// window's object for the view of that code less 1000.
+// Ids of the View, Proc and Object popups; the ids of the views
+// (menucommand::kFirstView to kLastView) ask the window's object for the view
+// of that code less the first.
 inline constexpr int32_t kViewPopupCommand = 471;
 inline constexpr int32_t kProcPopupCommand = 787;
 inline constexpr int32_t kObjectPopupCommand = 274;
-inline constexpr int32_t kFirstViewCommand = 1000;
-inline constexpr int32_t kLastViewCommand = 1080;
 
 bool isComboPlace(int32_t id);
 bool isViewCommand(int32_t id);

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "gui/menus/frame_command_ids.h"
+#include "gui/menus/menu_command_ids.h"
 #include "runtime/prog_registry.h"
 #include "runtime/type_codes.h"
 
@@ -48,10 +48,10 @@ MenuItem objectAddinSubmenu(const ProgRegistry& registry, int32_t typeCode) {
   popup.kind = MenuItem::Kind::Popup;
   popup.text = "&Add-ins";
   popup.items =
-      addinMenuItems(registry, typeCode, framecommand::kFirstObjectAddin, framecommand::kMoreObjectAddins);
+      addinMenuItems(registry, typeCode, menucommand::kFirstObjectAddin, menucommand::kMoreObjectAddins);
   // The one item has no handler: choosing it runs nothing.
   if (popup.items.empty())
-    popup.items.push_back(commandItem(framecommand::kNoAddins, "No Add-ins exist for this object"));
+    popup.items.push_back(commandItem(menucommand::kNoAddins, "No Add-ins exist for this object"));
   return popup;
 }
 

@@ -9,6 +9,7 @@
 
 #include "gui/layout/window_placement.h"
 #include "gui/look/shared_resources.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/button_bar_wnd.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -531,7 +532,7 @@ void TBaseWindow::closeWindow() {
 // Commands.
 
 bool TBaseWindow::runWindowCommand(int32_t id) {
-  using namespace windowcommand;
+  using namespace menucommand;
   switch (id) {
     case kSave: (void)save(); return true;
     case kSaveAs: (void)saveAs(); return true;
@@ -561,7 +562,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
       return true;
     default: break;
   }
-  if ((id >= kFirstView && id <= 1050) || (id >= 1052 && id <= 1080)) {
+  if ((id >= kFirstView && id <= 1050) || (id >= 1052 && id <= kLastView)) {
     if (!isCommandWindow()) (void)showViewByCode(id - kFirstView, 0);
     return true;
   }

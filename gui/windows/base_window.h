@@ -52,23 +52,6 @@ inline constexpr int32_t kTooManyWindowsError = 401;
 // Icon of plain windows.
 inline constexpr int32_t kPlainWindowIcon = 106;
 
-// Menu commands a window carries out itself.
-namespace windowcommand {
-inline constexpr int32_t kSave = 24333;
-inline constexpr int32_t kSaveAs = 24334;
-inline constexpr int32_t kStore = 227;
-inline constexpr int32_t kUpdate = 238;
-inline constexpr int32_t kEstimate = 204;
-inline constexpr int32_t kForecast = 212;
-inline constexpr int32_t kInsertTextFile = 225;
-inline constexpr int32_t kName = 472;
-inline constexpr int32_t kDelete = 788;
-inline constexpr int32_t kFreeze = 418;
-inline constexpr int32_t kClose = 470;
-inline constexpr int32_t kCopySelected = 273;  // the frame's Copy of the selected objects
-inline constexpr int32_t kFirstView = 1000;
-}  // namespace windowcommand
-
 // The base of every object window: an MDI child with one pane.
 class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget {
  public:

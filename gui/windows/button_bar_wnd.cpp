@@ -8,6 +8,7 @@
 
 #include "gui/look/shared_resources.h"
 #include "gui/menus/addin_menu.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/popup_menu.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/base_window.h"
@@ -49,7 +50,7 @@ void sendStripCommand(TBaseWindow& owner, int32_t id) {
     // menu: it may ask what it needs, and its errors show at once.
     const int32_t wasActive = commandActive;
     commandActive = 1;
-    (void)owner.showViewByCode(id - kFirstViewCommand, 0);
+    (void)owner.showViewByCode(id - menucommand::kFirstView, 0);
     commandActive = wasActive;
     if (threadErrorPending()) showThreadError(&owner);
     return;

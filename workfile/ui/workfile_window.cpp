@@ -19,6 +19,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
@@ -141,11 +142,11 @@ TOHWindow::~TOHWindow() { releaseClipboardOwner(this); }
 bool TOHWindow::canPaste(int32_t flag) const { return pane() != nullptr && holderPasteEnabled(flag != 0); }
 
 void TOHWindow::onCommand(int32_t id) {
-  if (id == kExecuteDropCommand) {
+  if (id == gui::menucommand::kExecuteDrop) {
     executeDrop();
     return;
   }
-  if (id == kCancelDropCommand) {
+  if (id == gui::menucommand::kCancelDrop) {
     cancelDrop();
     return;
   }
@@ -351,7 +352,7 @@ void TWFWindow::onCommand(int32_t id) {
     if (TWFWindowSub* list = listPane()) list->rebuild();
     return;
   }
-  if (id != gui::windowcommand::kCopySelected) {
+  if (id != gui::menucommand::kCopySelected) {
     TOHWindow::onCommand(id);
     return;
   }

@@ -66,7 +66,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/color_theme.h"
 #include "gui/menus/addin_menu.h"
-#include "gui/menus/frame_command_ids.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/menu_table.h"
 #include "gui/qt_backend.h"
 #include "gui/windows/base_window.h"
@@ -125,7 +125,7 @@ void afterOffscreenApplicationStarts() {
 
 namespace {
 
-namespace cmd = gui::framecommand;
+namespace cmd = gui::menucommand;
 
 // The status line.
 
@@ -378,11 +378,11 @@ std::vector<std::string> commandNameFaults(std::string_view resource, std::span<
   return faults;
 }
 
-// Every command of the main menu has one name among the tables of command
-// numbers (the frame's, the windows' and the text editor's), and no number
-// has two, so that a dispatcher's case and the menu item it answers
-// cannot drift apart. A name added to a table joins this list.
-TEST(FrameCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
+// Every command of the main menu has a name in the table of menu command
+// numbers, and no number has two, so that a dispatcher's case and the menu
+// item it answers cannot drift apart. A name added to the table joins this
+// list.
+TEST(MenuCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
   const CommandName planted[] = {{"kFirst", 1}, {"kAlsoFirst", 1}, {"kSecond", 2}};
   EXPECT_EQ(commandNameFaults("MENU\tPlanted\n"
                               "\tPOPUP\t&File\n"
@@ -501,27 +501,35 @@ TEST(FrameCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
       {"kGenerateForWindow", cmd::kGenerateForWindow},
       {"kExportToFile", cmd::kExportToFile},
       {"kDeferredWindowItem", cmd::kDeferredWindowItem},
-      {"windowcommand::kSave", gui::windowcommand::kSave},
-      {"windowcommand::kSaveAs", gui::windowcommand::kSaveAs},
-      {"windowcommand::kStore", gui::windowcommand::kStore},
-      {"windowcommand::kUpdate", gui::windowcommand::kUpdate},
-      {"windowcommand::kEstimate", gui::windowcommand::kEstimate},
-      {"windowcommand::kForecast", gui::windowcommand::kForecast},
-      {"windowcommand::kInsertTextFile", gui::windowcommand::kInsertTextFile},
-      {"windowcommand::kName", gui::windowcommand::kName},
-      {"windowcommand::kDelete", gui::windowcommand::kDelete},
-      {"windowcommand::kFreeze", gui::windowcommand::kFreeze},
-      {"windowcommand::kClose", gui::windowcommand::kClose},
-      {"windowcommand::kCopySelected", gui::windowcommand::kCopySelected},
-      {"windowcommand::kFirstView", gui::windowcommand::kFirstView},
-      {"editcmd::kUndo", editcmd::kUndo},
-      {"editcmd::kCut", editcmd::kCut},
-      {"editcmd::kCopy", editcmd::kCopy},
-      {"editcmd::kPaste", editcmd::kPaste},
-      {"editcmd::kClear", editcmd::kClear},
-      {"editcmd::kFind", editcmd::kFind},
-      {"editcmd::kReplace", editcmd::kReplace},
-      {"editcmd::kFindNext", editcmd::kFindNext}
+      {"kSave", cmd::kSave},
+      {"kSaveAs", cmd::kSaveAs},
+      {"kStore", cmd::kStore},
+      {"kUpdate", cmd::kUpdate},
+      {"kEstimate", cmd::kEstimate},
+      {"kForecast", cmd::kForecast},
+      {"kInsertTextFile", cmd::kInsertTextFile},
+      {"kName", cmd::kName},
+      {"kDelete", cmd::kDelete},
+      {"kFreeze", cmd::kFreeze},
+      {"kClose", cmd::kClose},
+      {"kCopySelected", cmd::kCopySelected},
+      {"kFirstView", cmd::kFirstView},
+      {"kLastView", cmd::kLastView},
+      {"kUndo", cmd::kUndo},
+      {"kCut", cmd::kCut},
+      {"kCopy", cmd::kCopy},
+      {"kPaste", cmd::kPaste},
+      {"kClear", cmd::kClear},
+      {"kFind", cmd::kFind},
+      {"kReplace", cmd::kReplace},
+      {"kFindNext", cmd::kFindNext},
+      {"kToggleEditMode", cmd::kToggleEditMode},
+      {"kTitle", cmd::kTitle},
+      {"kSort", cmd::kSort},
+      {"kSortAscending", cmd::kSortAscending},
+      {"kSortDescending", cmd::kSortDescending},
+      {"kFont", cmd::kFont},
+      {"kSelectAll", cmd::kSelectAll}
   };
   const std::vector<std::string> faults = commandNameFaults(resources::kMainMenuText, names);
   std::string all;
@@ -911,7 +919,7 @@ TEST_F(MainFrameTest, APoolSheetsBarButtonsActOnIt) {
     pane->cellArea()->state().setCurrentCell(1, 1);
     (void)pane->cellArea()->state().extendSelectionTo(1, 2);
     dialogs.expect({tabledialog::kCopyFormat, {}, 1});
-    frame_->onCommand(editcmd::kCopy);
+    frame_->onCommand(cmd::kCopy);
     EXPECT_EQ(dialogs.pending(), 0u);
     std::string plain;
     ASSERT_TRUE(ui::clipboard().data(ui::kPlainTextFormat, plain));
@@ -984,8 +992,8 @@ TEST_F(MainFrameTest, DisabledItemsFollowTheActiveWorkfile) {
 // the active page; other numbers are the active window's to answer.
 TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
   gui::setCurrentObjectWindow(nullptr);
-  EXPECT_TRUE(frame_->commandState(editcmd::kUndo)->enabled) << "no window: undo is offered";
-  EXPECT_TRUE(frame_->commandState(editcmd::kCopy)->enabled);
+  EXPECT_TRUE(frame_->commandState(cmd::kUndo)->enabled) << "no window: undo is offered";
+  EXPECT_TRUE(frame_->commandState(cmd::kCopy)->enabled);
   EXPECT_FALSE(frame_->commandState(cmd::kSample)->enabled) << "no page";
   executeCommandText("wfcreate(wf=states) a 2000 2005", true);
   executeCommandText("series y = @trend", true);
@@ -1005,16 +1013,16 @@ TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
     bool enabled;
   };
   const Case cases[] = {
-      {text, editcmd::kUndo, true},
-      {text, editcmd::kCut, true},
-      {text, editcmd::kFind, true},
-      {text, editcmd::kCopy, true},
-      {sheet, editcmd::kUndo, false},
-      {sheet, editcmd::kCut, false},
-      {sheet, gui::windowcommand::kInsertTextFile, false},
-      {sheet, editcmd::kCopy, true},
-      {list, editcmd::kFindNext, false},
-      {list, editcmd::kCopy, true},
+      {text, cmd::kUndo, true},
+      {text, cmd::kCut, true},
+      {text, cmd::kFind, true},
+      {text, cmd::kCopy, true},
+      {sheet, cmd::kUndo, false},
+      {sheet, cmd::kCut, false},
+      {sheet, cmd::kInsertTextFile, false},
+      {sheet, cmd::kCopy, true},
+      {list, cmd::kFindNext, false},
+      {list, cmd::kCopy, true},
       {list, cmd::kSample, true},
       {list, cmd::kGenerateSeries, true},
       {list, cmd::kFetchFromDatabase, true},
@@ -1038,7 +1046,7 @@ TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
   ASSERT_NE(y, nullptr);
   gui::setCurrentObjectWindow(gui::findWindowOfObject(*y));
   const std::vector<gui::TBaseWindow*> before(gui::openWindows().begin(), gui::openWindows().end());
-  frame_->onCommand(gui::windowcommand::kCopySelected);
+  frame_->onCommand(cmd::kCopySelected);
   EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages()[0].text;
   gui::TBaseWindow* opened = nullptr;
   for (gui::TBaseWindow* w : gui::openWindows()) {
@@ -1059,14 +1067,14 @@ TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {
   (void)selection->append(y);
   gui::setCurrentObjectWindow(list);
   const int32_t objects = activePage()->objects().count();
-  frame_->onCommand(gui::windowcommand::kCopySelected);
+  frame_->onCommand(cmd::kCopySelected);
   EXPECT_EQ(activePage()->objects().count(), objects + 1) << "a copy of Y under a free name";
   (void)selection->truncate(0);
   // Without an object window the item is the COPY command.
   gui::setCurrentObjectWindow(nullptr);
   issuedLines().clear();
   const CommandHandler previous = registerCommandHandler("COPY", recordLine);
-  frame_->onCommand(gui::windowcommand::kCopySelected);
+  frame_->onCommand(cmd::kCopySelected);
   (void)registerCommandHandler("COPY", previous);
   EXPECT_EQ(issuedLines(), (std::vector<std::string>{"COPY"}));
 }
@@ -1628,8 +1636,8 @@ TEST_F(TypedSessionTest, TheWorkfileWindowsBarButtonsRun) {
 
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
-  click(gui::windowcommand::kStore);
-  click(gui::windowcommand::kDelete);
+  click(cmd::kStore);
+  click(cmd::kDelete);
   ASSERT_EQ(ui_->shownMessages().size(), 2u);
   EXPECT_EQ(ui_->shownMessages()[0].text, "No object is selected ");
   EXPECT_EQ(ui_->shownMessages()[1].text, "No object is selected ");
@@ -2002,7 +2010,7 @@ TEST_F(TypedSessionTest, AFrozenGraphIsUntitledAndGoesWithItsWindow) {
   ASSERT_NE(live, nullptr);
   const size_t before = gui::openWindows().size();
   gui::ScriptedDialogs dialogs;
-  ASSERT_TRUE(live->runWindowCommand(gui::windowcommand::kFreeze));
+  ASSERT_TRUE(live->runWindowCommand(cmd::kFreeze));
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialogs.unexpected().empty());
   ASSERT_EQ(gui::openWindows().size(), before + 1);

@@ -31,6 +31,7 @@
 #include "database/tests/ui/db_window_fixture.h"
 #include "database/ui/holder_clipboard.h"
 #include "gui/look/shared_resources.h"
+#include "gui/menus/menu_command_ids.h"
 #include "import/services/ole_data_object.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/base_window.h"
@@ -64,9 +65,7 @@ using gui::clipboardNamesText;
 using gui::clipboardOwner;
 using gui::CommandBar;
 using gui::dropPending;
-using gui::kCancelDropCommand;
 using gui::kDropNone;
-using gui::kExecuteDropCommand;
 using gui::kGroupPasteChoice;
 using gui::kGroupPasteLabel;
 using gui::kGroupPasteTemplate;
@@ -205,7 +204,7 @@ TEST_F(DatabaseWindowTest, CopyWithinTheDatabaseProposesTheNextFreeName) {
   ui::DialogValues renamed;
   renamed.setText(d::kCopyDestinationEdit, "prices");
   ui_->expectDialog(d::kCopyTemplate, ui::kAnswerOk, renamed);
-  window->onCommand(gui::windowcommand::kCopySelected);
+  window->onCommand(gui::menucommand::kCopySelected);
   ASSERT_EQ(ui_->dialogRequests().size(), 2u);
   EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopySourceEdit), "GDP");
   EXPECT_EQ(ui_->dialogRequests()[0].values.text(d::kCopyDestinationEdit), "GDP02");
@@ -215,7 +214,7 @@ TEST_F(DatabaseWindowTest, CopyWithinTheDatabaseProposesTheNextFreeName) {
   // "Cancel All" ends the run; nothing more is copied.
   select(*window, {"GDP", "CPI"});
   ui_->expectDialog(d::kCopyTemplate, d::kCopyCancelAll);
-  window->onCommand(gui::windowcommand::kCopySelected);
+  window->onCommand(gui::menucommand::kCopySelected);
   EXPECT_EQ(listed(*window).size(), 5u);
 }
 
@@ -223,7 +222,7 @@ TEST_F(DatabaseWindowTest, RenameAndDeleteActOnTheSelectionAndNeedOne) {
   TDBWindow* window = show(make("Macro.tdb", 1, {"gdp", "cpi", "m1"}));
   ASSERT_NE(window, nullptr);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
-  window->onCommand(d::kDeleteSelected);
+  window->onCommand(gui::menucommand::kDelete);
   ASSERT_FALSE(ui_->shownMessages().empty());
   EXPECT_NE(ui_->shownMessages().back().text.find("No object is selected"), std::string::npos);
 
@@ -231,13 +230,13 @@ TEST_F(DatabaseWindowTest, RenameAndDeleteActOnTheSelectionAndNeedOne) {
   ui::DialogValues name;
   name.setText(1810, "output");
   ui_->expectDialog(d::kRenameTemplate, ui::kAnswerOk, name);
-  window->onCommand(d::kRenameSelected);
+  window->onCommand(gui::menucommand::kName);
   EXPECT_EQ(ui_->dialogRequests().back().values.text(1810), "GDP");
   EXPECT_EQ(listed(*window), (std::vector<std::string>{"CPI", "M1", "OUTPUT"}));
 
   select(*window, {"CPI", "M1"});
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
-  window->onCommand(d::kDeleteSelected);
+  window->onCommand(gui::menucommand::kDelete);
   EXPECT_EQ(listed(*window), (std::vector<std::string>{"OUTPUT"}));
   EXPECT_EQ(window->selectedObjects(0)->count(), 0);
 }
@@ -542,13 +541,13 @@ TEST_F(HolderPasteTest, DroppingDatabaseEntriesOnAWorkfileOffersANewPageAndCance
   for (QAction* a : menu->actions()) items.push_back(a->text().toStdString());
   EXPECT_EQ(items, (std::vector<std::string>{"Copy to &new page", "&Cancel"}));
   menu->close();
-  page->onCommand(kCancelDropCommand);
+  page->onCommand(gui::menucommand::kCancelDrop);
   EXPECT_FALSE(dropPending());
   EXPECT_EQ(wf.book()->pageCount(), 1);
 
   // Copy to a new page: a quarterly page holds the entry.
   page->listPane()->dropObjects(db->listPane(), &dropped, 40, 60, &effect, false);
-  page->onCommand(kExecuteDropCommand);
+  page->onCommand(gui::menucommand::kExecuteDrop);
   EXPECT_FALSE(dropPending());
   EXPECT_EQ(wf.book()->pageCount(), 2);
   ASSERT_NE(activePage(), nullptr);

@@ -18,6 +18,7 @@
 #include "gui/layout/window_placement.h"
 #include "gui/look/program_fonts.h"
 #include "gui/look/shared_resources.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
@@ -807,15 +808,15 @@ void SpoolSubWin::paneCommand(int32_t code) {
     runSpoolCommand(code - spoolcmd::kFirst);
     return;
   }
-  if (code == editcmd::kPaste) {
+  if (code == gui::menucommand::kPaste) {
     paste();
     return;
   }
-  if (code == 229) {
+  if (code == gui::menucommand::kPrint) {
     print();
     return;
   }
-  if (code == spoolcmd::kFont) {
+  if (code == gui::menucommand::kFont) {
     chooseFont();
     return;
   }
@@ -1124,13 +1125,13 @@ void SpoolWindow::onCommand(int32_t id) {
     nobject* edited = pane->editedObject();
     gui::TSubWindow* view = pane->editedPane();
     if (edited != nullptr && view != pane && barCarries(gui::bindingOf(*edited).bar(), id) &&
-        !barCarries(gui::bindingOf(spool_).bar(), id) && id != spoolcmd::kFont) {
+        !barCarries(gui::bindingOf(spool_).bar(), id) && id != gui::menucommand::kFont) {
       view->paneCommand(id);
       return;
     }
   }
   // The font of what the user works on: an edited member's own, else the names font.
-  if (pane != nullptr && id == spoolcmd::kFont) {
+  if (pane != nullptr && id == gui::menucommand::kFont) {
     pane->editedPane()->chooseFont();
     return;
   }

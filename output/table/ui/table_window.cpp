@@ -10,6 +10,7 @@
 
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/pane_factory.h"
 #include "objects/dependency_spec.h"
@@ -43,6 +44,7 @@ namespace tamrix::gui {
 
 namespace {
 
+namespace cmd = menucommand;
 using tablegeom::Metrics;
 using tablegeom::PaneShape;
 
@@ -635,27 +637,27 @@ void TTableSubWindow::menuCommand(int32_t n) {
 
 void TTableSubWindow::paneCommand(int32_t code) {
   switch (code) {
-    case 481: toggleEditMode(); return;
-    case 482: editTitle(); return;
-    case 483:
-    case 484:
-    case 485: sortCommand(code); return;
-    case 231: toggleDetails(); return;
-    case 286: toggleObsIds(); return;
-    case 230: toggleSample(); return;
-    case 284: toggleTranspose(); return;
-    case 266: clearContents(1); return;
-    case 24322: cut(); return;
-    case 24323: copy(); return;
-    case 24324: paste(); return;
-    case 24329: pasteSpecial(); return;
-    case 249: selectAll(); return;
-    case 232: chooseFont(); return;
-    case 253: openSelected(); return;
-    case 252: removeSeries(); return;
-    case 297: insertSeries(); return;
-    case 254: insertOrDeleteObservations(false); return;
-    case 255: insertOrDeleteObservations(true); return;
+    case cmd::kToggleEditMode: toggleEditMode(); return;
+    case cmd::kTitle: editTitle(); return;
+    case cmd::kSort:
+    case cmd::kSortAscending:
+    case cmd::kSortDescending: sortCommand(code); return;
+    case cmd::kToggleLabel: toggleDetails(); return;
+    case cmd::kToggleObsIds: toggleObsIds(); return;
+    case cmd::kToggleSample: toggleSample(); return;
+    case cmd::kToggleTranspose: toggleTranspose(); return;
+    case cmd::kClearContents: clearContents(1); return;
+    case cmd::kCut: cut(); return;
+    case cmd::kCopy: copy(); return;
+    case cmd::kPaste: paste(); return;
+    case cmd::kPasteSpecial: pasteSpecial(); return;
+    case cmd::kSelectAll: selectAll(); return;
+    case cmd::kFont: chooseFont(); return;
+    case cmd::kOpenSelected: openSelected(); return;
+    case cmd::kRemoveSeries: removeSeries(); return;
+    case cmd::kInsertSeries: insertSeries(); return;
+    case cmd::kInsertObservations: insertOrDeleteObservations(false); return;
+    case cmd::kDeleteObservations: insertOrDeleteObservations(true); return;
     default:
       if (code >= 1210 && code <= 1219) menuCommand(code - 1210);
       return;
@@ -1176,7 +1178,7 @@ void TTableSubWindow::sortCommand(int32_t code) {
   // Tables that are no spreadsheet have nothing to sort.
   if (cells_ == nullptr || (view == nullptr && sheet == nullptr)) return;
   commitEdit();
-  if (code == 483) {
+  if (code == cmd::kSort) {
     const bool sorted = view != nullptr ? view->sortDialog() : sheet->sortDialog();
     if (!sorted && threadErrorPending()) showThreadError();
   } else {
@@ -1188,9 +1190,9 @@ void TTableSubWindow::sortCommand(int32_t code) {
         sheet != nullptr && sheet->isTransposed() ? s.tableRow(s.currentRow()) : s.currentColumn();
     const int32_t key = whole ? 0 : std::max(slot, 0);
     if (view != nullptr) {
-      view->setSortOrder(key, code == 485);
+      view->setSortOrder(key, code == cmd::kSortDescending);
     } else {
-      sheet->setSortOrder(key, code == 485);
+      sheet->setSortOrder(key, code == cmd::kSortDescending);
     }
   }
   rebuild();

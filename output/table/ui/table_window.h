@@ -221,9 +221,9 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   // Repaints; a view of one object that reads its object again
   // (sheet_view_commands.h) first does, and the pane is built again.
   void invalidateContents() override;
-  // Commands of the pane's menus: edit mode (481), clear (266), the clipboard
-  // (24322 to 24329), select all (249), font (232), insert and delete (254,
-  // 255), the group's members (253, 252, 297) and 1210 to 1219.
+  // Commands of the pane's menus: edit mode, title and sort, the switches,
+  // clear, the clipboard, select all, font, inserting and deleting
+  // observations, the group's members, and the view's own from 1210 to 1219.
   void paneCommand(int32_t code) override;
   // 0 merge, 1 cell comment, 3 mark, 4 the cell-format dialog, 5 select
   // all, 6 save to disk; others are the edit commands of a view that takes

@@ -18,6 +18,7 @@
 
 #include "gui/controls/completion_list.h"
 #include "gui/controls/completion_popup.h"
+#include "gui/menus/menu_command_ids.h"
 #include "output/text/program_colorizer.h"
 #include "output/text/ui/edit_client.h"
 #include "output/text/ui/find_dialog.h"
@@ -107,7 +108,7 @@ TEST_F(EditClient, CommentedLinesComeBackWithOneUndo) {
   editor->commentBlock();
   EXPECT_EQ(editor->text(), "'a = 1\n'b = 2\n'c = 3\n'd = 4\n'e = 5");
   EXPECT_EQ(colourAt(*editor, 3, 2), QColor(0, 150, 0));
-  editor->onCommand(editcmd::kUndo);
+  editor->onCommand(gui::menucommand::kUndo);
   EXPECT_EQ(editor->text(), five);
 
   editor->setText("x = 1 'note\ny\n'z");

@@ -25,6 +25,7 @@
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/look/program_fonts.h"
 #include "gui/look/shared_resources.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
@@ -364,8 +365,8 @@ TEST_F(SpoolWindows, TheNamesFontComesFromTheFontDialog) {
   const gui::MenuItem* popup = gui::mainSubMenu(spoolcmd::kEmptyPopup);
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(std::any_of(popup->items.begin(), popup->items.end(),
-                          [](const gui::MenuItem& i) { return i.command == spoolcmd::kFont; }));
-  pane->menuCommandTarget(spoolcmd::kEmptyPopup)->onCommand(spoolcmd::kFont);
+                          [](const gui::MenuItem& i) { return i.command == gui::menucommand::kFont; }));
+  pane->menuCommandTarget(spoolcmd::kEmptyPopup)->onCommand(gui::menucommand::kFont);
   EXPECT_TRUE(script.unexpected().empty());
   EXPECT_EQ(script.pending(), 0u);
   EXPECT_EQ(s.namesFont().height, 20);
@@ -392,7 +393,7 @@ TEST_F(SpoolWindows, TheFontCommandOfAnEditedTableIsTheTables) {
     font.height = 22;
     return true;
   });
-  pane->owner()->onCommand(spoolcmd::kFont);
+  pane->owner()->onCommand(gui::menucommand::kFont);
   (void)installFontDialog(previous);
   EXPECT_EQ(member->cellFont(1, 2).height, 22);
   EXPECT_EQ(sp->namesFont().height, namesHeight);
@@ -431,7 +432,7 @@ TEST_F(SpoolWindows, NameNamesTheSelectedMember) {
   ui_->expectDialog(spooldlg::kNameTemplate, ui::kAnswerOk, answer);
   auto* window = dynamic_cast<SpoolWindow*>(sp->window());
   ASSERT_NE(window, nullptr);
-  window->onCommand(gui::windowcommand::kName);
+  window->onCommand(gui::menucommand::kName);
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
   EXPECT_EQ(std::string(sp->member(1)->name()), "RENAMED");
   EXPECT_EQ(std::string(sp->name()), "S") << "the spool keeps its name";
@@ -772,7 +773,7 @@ TEST_F(SpoolWindows, APasteStopsAtAnEntryDeletedMeanwhileAndRestoresThePage) {
   workfile* other = wf_.addPage("u 5", "OTHER");
   wf_.book()->activatePage(other);
   ASSERT_NE(other, first);
-  pane->paneCommand(editcmd::kPaste);
+  pane->paneCommand(gui::menucommand::kPaste);
   EXPECT_EQ(memberNames(*sp), (std::vector<std::string>{"TA"}));
   EXPECT_EQ(activePage(), page) << "the active page comes back";
   EXPECT_EQ(wf_.book()->pageOf(), other);
@@ -1089,7 +1090,7 @@ TEST_F(SpoolWindows, ATableMemberPaneTakesThePagesSettings) {
       gui::TBaseWindow* frame = pane->owner();
       ASSERT_NE(gui::bindingOf(*member).bar(), nullptr);
       EXPECT_EQ(frame->currentButtonBar(), gui::bindingOf(*member).bar());
-      frame->onCommand(481);
+      frame->onCommand(gui::menucommand::kToggleEditMode);
       EXPECT_EQ(member->settings().editMode, 0) << "Edit+/- of the table";
       member->settings().editMode = 1;
       pane->closeEditLevel();

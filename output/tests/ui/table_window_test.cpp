@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/startup/engine_services.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -261,12 +262,12 @@ TEST_F(TablePane, EditModeOffRebuildsThePaneWithoutEditFieldsAndKeepsTheSelectio
   open();
   cells().setCurrentCell(2, 3);
   (void)cells().extendSelectionTo(4, 5);
-  pane->paneCommand(481);
+  pane->paneCommand(gui::menucommand::kToggleEditMode);
   EXPECT_EQ(sheet->settings().editMode, 0);
   EXPECT_EQ(pane->editLine(), nullptr);
   EXPECT_EQ(cells().selection(), (CellRange{2, 3, 4, 5}));
   EXPECT_EQ(cells().currentColumn(), 2);
-  pane->paneCommand(481);
+  pane->paneCommand(gui::menucommand::kToggleEditMode);
   ASSERT_NE(pane->editLine(), nullptr);
   EXPECT_TRUE(pane->editLine()->isVisible());
 }
@@ -280,7 +281,7 @@ TEST_F(TablePane, TheTitleDialogSetsTheTitleAndTheStripFollows) {
     v.setText(340, "Results");
     return v;
   }());
-  pane->paneCommand(482);
+  pane->paneCommand(gui::menucommand::kTitle);
   EXPECT_EQ(std::string(sheet->title().view()), "Results");
   EXPECT_GT(pane->topHeader()->y(), 0) << "the strip now holds the title";
 }
@@ -322,7 +323,7 @@ TEST_F(TablePane, TheFontCommandGivesTheWholeTableTheChosenFont) {
     return true;
   });
   const int16_t before = sheet->cellFont(0, 0).height;
-  pane->paneCommand(232);
+  pane->paneCommand(gui::menucommand::kFont);
   (void)installFontDialog(previous);
   EXPECT_EQ(offered.height, before);
   EXPECT_EQ(sheet->cellFont(6, 9).height, 20);
@@ -376,7 +377,7 @@ TEST_F(TablePane, InsertAndDeleteGoThroughTheDialogOverTheSelection) {
   v.setText(insdel::kCellEdit, "C4");
   v.setText(insdel::kSecondEdit, "2");
   ui->expectDialog("TAB_DenseInsDel", ui::kAnswerOk, v);
-  pane->paneCommand(254);
+  pane->paneCommand(gui::menucommand::kInsertObservations);
   ASSERT_EQ(ui->dialogRequests().size(), 1u);
   EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kCellEdit), "C4");
   EXPECT_EQ(ui->dialogRequests()[0].values.text(insdel::kBottomRightText), "D5");
@@ -548,11 +549,11 @@ TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
 
   cells.setCurrentCell(2, 1);
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-  pane.paneCommand(252);
+  pane.paneCommand(gui::menucommand::kRemoveSeries);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "Z"})) << "No to edit mode changes nothing";
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  pane.paneCommand(252);
+  pane.paneCommand(gui::menucommand::kRemoveSeries);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Z"}));
   EXPECT_EQ(sheet->settings().editMode, 1);
   ASSERT_NE(pane.editLine(), nullptr) << "edit mode built the pane again";
@@ -561,11 +562,11 @@ TEST_F(TableWindows, GroupSheetMembersLeaveComeInAndOpenFromThePane) {
   ui::DialogValues typed;
   typed.setText(insdel::kSeriesEdit, "y x");
   ui_->expectDialog("GROUP_INSERTSERIES", ui::kAnswerOk, typed);
-  pane.paneCommand(297);
+  pane.paneCommand(gui::menucommand::kInsertSeries);
   EXPECT_EQ(memberNames(), (std::vector<std::string>{"X", "Y", "X", "Z"}));
 
   pane.cellArea()->state().setCurrentCell(4, 1);
-  pane.paneCommand(253);
+  pane.paneCommand(gui::menucommand::kOpenSelected);
   EXPECT_NE(gui::findWindowOfObject(*activePage()->findObject(vstring("Z"), 0, false)), nullptr);
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
 }
@@ -596,13 +597,13 @@ TEST_F(TableWindows, TransposeAndSampleSwitchesOfAGroupSheet) {
 
   // Descending by the current member (Y, column 2), then ascending by X.
   pane.cellArea()->state().setCurrentCell(2, 1);
-  pane.paneCommand(485);
+  pane.paneCommand(gui::menucommand::kSortDescending);
   int32_t keys[3] = {0, 0, 0};
   uint8_t option = 0;
   group->sortKeys(keys, option);
   EXPECT_EQ(keys[0], -2);
   pane.cellArea()->state().setCurrentCell(1, 1);
-  pane.paneCommand(484);
+  pane.paneCommand(gui::menucommand::kSortAscending);
   group->sortKeys(keys, option);
   EXPECT_EQ(keys[0], 1);
 }

@@ -23,6 +23,7 @@
 #include "database/db_engine_host.h"
 #include "output/text/ui/command_window.h"
 #include "runtime/program_state.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/object_window_services.h"
@@ -272,7 +273,7 @@ TEST_F(TextWindows, InsertTextFilePutsTheFileAtTheCaret) {
   ui::FileDialogAnswer answer;
   answer.path = path;
   ui_->expectFileDialog(answer);
-  window->onCommand(gui::windowcommand::kInsertTextFile);
+  window->onCommand(gui::menucommand::kInsertTextFile);
   ASSERT_EQ(ui_->fileDialogs().size(), 1u);
   EXPECT_EQ(ui_->fileDialogs().back().kind, 809);
   (void)pane->commitEdits(false);
@@ -281,7 +282,7 @@ TEST_F(TextWindows, InsertTextFilePutsTheFileAtTheCaret) {
   answer.path = testing::freshTestPath("missing.txt").string();
   ui_->expectFileDialog(answer);
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
-  window->onCommand(gui::windowcommand::kInsertTextFile);
+  window->onCommand(gui::menucommand::kInsertTextFile);
   EXPECT_EQ(ui_->shownMessages().size(), 1u);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "the error is shown, not left pending";
   EXPECT_EQ(std::string(notes->view()), "first\r\none\r\ntwo\r\nlast\r\n");

@@ -14,6 +14,7 @@
 
 #include "gui/controls/completion_popup.h"
 #include "gui/look/program_fonts.h"
+#include "gui/menus/menu_command_ids.h"
 #include "objects/object_list.h"
 #include "output/text/block_editing.h"
 #include "output/text/program_colorizer.h"
@@ -26,6 +27,8 @@
 
 namespace tamrix {
 namespace {
+
+namespace cmd = gui::menucommand;
 
 QColor colourOf(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -416,21 +419,21 @@ int32_t TEditClient::replaceAll(std::string_view what, std::string_view with, bo
 
 bool TEditClient::onCommand(int32_t id) {
   switch (id) {
-    case editcmd::kUndo: undo(); return true;
-    case editcmd::kFindNext: (void)findNext(); return true;
-    case editcmd::kCut: cut(); return true;
-    case editcmd::kCopy: copy(); return true;
-    case editcmd::kPaste: paste(); return true;
-    case editcmd::kClear: textCursor().removeSelectedText(); return true;
-    case editcmd::kFind:
-    case editcmd::kReplace: {
+    case cmd::kUndo: undo(); return true;
+    case cmd::kFindNext: (void)findNext(); return true;
+    case cmd::kCut: cut(); return true;
+    case cmd::kCopy: copy(); return true;
+    case cmd::kPaste: paste(); return true;
+    case cmd::kClear: textCursor().removeSelectedText(); return true;
+    case cmd::kFind:
+    case cmd::kReplace: {
       // The selection's first line, at most 239 characters, starts the search.
       QString seed = textCursor().selectedText().section(QChar::ParagraphSeparator, 0, 0).left(239);
       if (!seed.isEmpty()) lastFind_ = ui::qt::fromQString(seed);
       lastDown_ = true;
       // One dialog at a time, of the kind asked for; the user goes on
       // editing while it shows.
-      const bool replace = id == editcmd::kReplace;
+      const bool replace = id == cmd::kReplace;
       if (findDialog_ != nullptr && findDialog_->isReplace() != replace) {
         delete findDialog_;
         findDialog_ = nullptr;
@@ -614,14 +617,14 @@ void TEditClient::keyPressEvent(QKeyEvent* event) {
     }
     case Qt::Key_F:
       if (ctrl) {
-        (void)onCommand(editcmd::kFind);
+        (void)onCommand(cmd::kFind);
         return;
       }
       break;
     case Qt::Key_H:
     case Qt::Key_R:
       if (ctrl) {
-        (void)onCommand(editcmd::kReplace);
+        (void)onCommand(cmd::kReplace);
         return;
       }
       break;

@@ -27,17 +27,6 @@ namespace tamrix {
 
 class FindReplaceDialog;
 
-namespace editcmd {
-inline constexpr int32_t kUndo = 24321;
-inline constexpr int32_t kCut = 24322;
-inline constexpr int32_t kCopy = 24323;
-inline constexpr int32_t kPaste = 24324;
-inline constexpr int32_t kClear = 24325;
-inline constexpr int32_t kFind = 24351;
-inline constexpr int32_t kReplace = 24352;
-inline constexpr int32_t kFindNext = 24353;
-}  // namespace editcmd
-
 inline constexpr int32_t kEditTextLimit = 1000000;
 
 // The edit control of every text pane.

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <algorithm>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/pane_factory.h"
@@ -102,7 +103,8 @@ void TTextSubWindow::paneCommand(int32_t code) {
     editor_->recallHistory(code == 7);
     return;
   }
-  if (!protectedText_ || code == editcmd::kFind || code == editcmd::kFindNext) (void)editor_->onCommand(code);
+  if (!protectedText_ || code == gui::menucommand::kFind || code == gui::menucommand::kFindNext)
+    (void)editor_->onCommand(code);
 }
 
 void TTextSubWindow::detachText() {

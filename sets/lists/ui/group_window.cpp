@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/bar_combos.h"
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
@@ -115,7 +116,9 @@ bool TGroupWindow::runGroupCommand(int32_t id) {
   if (group == nullptr || view == nullptr) return false;
   // The sheet's Sort, Transpose and Smpl+/- are its pane's, as for every
   // list's sheet.
-  if (id == kUpdateGroupCommand) {
+  // The definition editor's "UpdateGroup" is the spreadsheet's "Transpose"
+  // button.
+  if (id == gui::menucommand::kToggleTranspose) {
     auto* definition = dynamic_cast<GroupDefScreen*>(view);
     if (definition == nullptr) return false;
     (void)definition->apply();

@@ -18,12 +18,7 @@ inline constexpr int32_t kWidthChars = 65;
 inline constexpr int32_t kGraphView = 52;
 inline constexpr int32_t kFirstGraphKind = 30;
 inline constexpr int32_t kLastGraphKind = 44;
-// Commands of the group's button bars: "UpdateGroup" of the definition
-// editor (the spreadsheet's "Transpose" on the same button), "Sort" and
-// "Smpl+/-" of the spreadsheet, "TabOptions" and "RowOptions" of the report.
-inline constexpr int32_t kUpdateGroupCommand = 284;
-inline constexpr int32_t kSortCommand = 483;
-inline constexpr int32_t kSampleToggleCommand = 230;
+// Commands of the report's button bar, "TabOptions" and "RowOptions".
 inline constexpr int32_t kReportTableCommand = 2900;
 inline constexpr int32_t kReportRowCommand = 2910;
 // The strips of the spreadsheet, the definition editor and the report.

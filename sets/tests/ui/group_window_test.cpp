@@ -19,6 +19,7 @@
 #include "gui/testing/window_test_frame.h"
 #include "gui/tests/offscreen_application.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/menu_table.h"
 #include "gui/menus/popup_menu.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -364,25 +365,25 @@ TEST_F(GroupWindow, TheSheetBarTransposesAndSorts) {
   ASSERT_NE(window, nullptr);
   auto* sheet = dynamic_cast<GroupSpreadSheet*>(window->pane()->view());
   ASSERT_NE(sheet, nullptr);
-  window->onCommand(groupwindow::kUpdateGroupCommand);
+  window->onCommand(gui::menucommand::kToggleTranspose);
   EXPECT_TRUE(sheet->isTransposed());
   EXPECT_EQ(sheet->rows(), 4) << "labels, X, Y and the new-series row";
-  window->onCommand(groupwindow::kUpdateGroupCommand);
+  window->onCommand(gui::menucommand::kToggleTranspose);
   EXPECT_FALSE(sheet->isTransposed());
   ui::DialogValues keys;
   keys.setNumber(sortdlg::kPrimaryKey, 1);
   keys.setNumber(sortdlg::kPrimaryDirection, sortdlg::kDescending);
   ui_->expectDialog("GROUP_SORT", ui::kAnswerOk, keys);
-  window->onCommand(groupwindow::kSortCommand);
+  window->onCommand(gui::menucommand::kSort);
   EXPECT_EQ(sheet->observationAt(1), 4) << "X descending";
   // Smpl+/- between the sample's observations and all of them.
   ASSERT_EQ(testing::runCommandLine("smpl 2 3"), 0);
   sheet->rebuild();
   EXPECT_EQ(sheet->positionCount(), 2);
-  window->onCommand(groupwindow::kSampleToggleCommand);
+  window->onCommand(gui::menucommand::kToggleSample);
   EXPECT_FALSE(sheet->isSampleOnly());
   EXPECT_EQ(sheet->positionCount(), 5);
-  window->onCommand(groupwindow::kSampleToggleCommand);
+  window->onCommand(gui::menucommand::kToggleSample);
   EXPECT_EQ(sheet->positionCount(), 2);
   // The pane's ObsID +/- reaches the sheet.
   auto* pane = dynamic_cast<gui::TTableSubWindow*>(window->pane());
@@ -431,7 +432,7 @@ TEST_F(GroupWindow, UpdateGroupAppliesTheEditedDefinition) {
   ASSERT_NE(pane, nullptr);
   pane->setPaneText(std::string(GroupDefScreen::kHeading) + "\r\ny\r\nx(-1)\r\n");
   (void)pane->commitEdits(true);
-  window->onCommand(groupwindow::kUpdateGroupCommand);
+  window->onCommand(gui::menucommand::kToggleTranspose);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   ASSERT_EQ(group_->count(), 2);
   EXPECT_EQ(str(group_->memberText(0)), "Y");

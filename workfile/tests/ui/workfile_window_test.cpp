@@ -26,6 +26,7 @@
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/frame_state.h"
@@ -59,7 +60,7 @@
 namespace tamrix {
 namespace {
 
-namespace windowcommand = gui::windowcommand;
+namespace cmd = gui::menucommand;
 using gui::activeWorkfileWindow;
 using gui::CommandState;
 using gui::findOrShowWindow;
@@ -260,7 +261,7 @@ TEST_F(WorkfileWindowTest, AnObjectWindowSavesTheActiveWorkfile) {
   answer.chosenIndex = 1;
   ui_->expectFileDialog(answer);
   ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // single precision?
-  series->onCommand(windowcommand::kSave);
+  series->onCommand(cmd::kSave);
   ASSERT_TRUE(platform::isFile(path));
   EXPECT_FALSE(window->isUntitled());
   EXPECT_FALSE(series->needsSaving());
@@ -270,7 +271,7 @@ TEST_F(WorkfileWindowTest, AnObjectWindowSavesTheActiveWorkfile) {
   answer.path = other;
   ui_->expectFileDialog(answer);
   ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);
-  series->onCommand(windowcommand::kSaveAs);
+  series->onCommand(cmd::kSaveAs);
   EXPECT_EQ(ui_->fileDialogs().size(), 2u);
   EXPECT_TRUE(platform::isFile(other));
   EXPECT_EQ(window->lastTitle(), "Workfile: FROM_SERIES_AS - (" + other + ")");
@@ -1013,7 +1014,7 @@ TEST_F(WorkfileWindowTest, CopySelectedCopiesWithinThePage) {
   ASSERT_NE(window, nullptr);
   const std::vector<std::string> before = listedNames(*window);
   select(*window, {"Y"});
-  window->onCommand(gui::windowcommand::kCopySelected);
+  window->onCommand(cmd::kCopySelected);
   std::vector<std::string> added;
   for (const std::string& name : listedNames(*window))
     if (std::find(before.begin(), before.end(), name) == before.end()) added.push_back(name);

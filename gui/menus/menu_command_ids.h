@@ -1,17 +1,18 @@
 #pragma once
-// The command numbers of the main frame's menus: the items of the main menu
+// The command numbers of the menus and the bars: the items of the main menu
 // (resources/main_menu.txt gives each its text), the items the frame adds as
 // its menus open (recent files, add-ins, the open windows, the drop menu),
-// and the items of the object windows' menus and bars that the frame carries
-// out for the window in front. The main menu's items that a window carries
-// out itself are named in gui::windowcommand (gui/windows/base_window.h), and
-// those of the text editor in editcmd (output/text/ui/edit_client.h): a
-// number has one name among the three tables. A number is the command's
-// identity in the menu resources and the bars, so the values never change.
+// the items of the object windows' menus and bars that the frame carries out
+// for the window in front, the items a window carries out itself, those of
+// the text editor and those of a pane's menus. A number has one name here; it
+// is the command's identity in the menu resources and the bars, so the values
+// never change. The numbers from 1210 on that the spool's and the table
+// views' own menus give mean one thing per window, and the window that reads
+// them names them.
 
 #include <cstdint>
 
-namespace tamrix::gui::framecommand {
+namespace tamrix::gui::menucommand {
 
 // File.
 inline constexpr int32_t kNewWorkfile = 277;
@@ -39,7 +40,16 @@ inline constexpr int32_t kPrintSetup = 236;
 inline constexpr int32_t kRun = 228;
 inline constexpr int32_t kExit = 24310;
 
-// Edit.
+// Edit: the text editor carries out Undo to Clear and the find items, and
+// the table panes Cut, Copy and Paste as well.
+inline constexpr int32_t kUndo = 24321;
+inline constexpr int32_t kCut = 24322;
+inline constexpr int32_t kCopy = 24323;
+inline constexpr int32_t kPaste = 24324;
+inline constexpr int32_t kClear = 24325;
+inline constexpr int32_t kFind = 24351;
+inline constexpr int32_t kReplace = 24352;
+inline constexpr int32_t kFindNext = 24353;
 inline constexpr int32_t kPasteSpecial = 24329;
 inline constexpr int32_t kPasteAsNewWorkfile = 23368;
 
@@ -148,4 +158,36 @@ inline constexpr int32_t kExportToFile = 1227;
 // it answers that it is not yet implemented.
 inline constexpr int32_t kDeferredWindowItem = 196;
 
-}  // namespace tamrix::gui::framecommand
+// Items a window carries out itself: saving and storing its object, its
+// object's estimation and forecast, reading a text file into it, naming,
+// deleting and freezing what it shows, closing it, and the views, one number
+// a view code from kFirstView to kLastView.
+inline constexpr int32_t kSave = 24333;
+inline constexpr int32_t kSaveAs = 24334;
+inline constexpr int32_t kStore = 227;
+inline constexpr int32_t kUpdate = 238;
+inline constexpr int32_t kEstimate = 204;
+inline constexpr int32_t kForecast = 212;
+inline constexpr int32_t kInsertTextFile = 225;
+inline constexpr int32_t kName = 472;
+inline constexpr int32_t kDelete = 788;
+inline constexpr int32_t kFreeze = 418;
+inline constexpr int32_t kClose = 470;
+// The frame's Copy of the selected objects, which a window of objects
+// carries out.
+inline constexpr int32_t kCopySelected = 273;
+inline constexpr int32_t kFirstView = 1000;
+inline constexpr int32_t kLastView = 1080;
+
+// Items of a pane's menus and bars that the pane carries out: a table's edit
+// mode, title, sort and font (the spool's names font too), and the pane's
+// select all, which no menu of this version carries.
+inline constexpr int32_t kToggleEditMode = 481;
+inline constexpr int32_t kTitle = 482;
+inline constexpr int32_t kSort = 483;
+inline constexpr int32_t kSortAscending = 484;
+inline constexpr int32_t kSortDescending = 485;
+inline constexpr int32_t kFont = 232;
+inline constexpr int32_t kSelectAll = 249;
+
+}  // namespace tamrix::gui::menucommand
