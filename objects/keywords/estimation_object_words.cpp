@@ -6,12 +6,14 @@
 // the residual covariance, standard errors and t-statistics; 235-241 the
 // estimation's command, sample, options, method, specification, substituted
 // specification and degrees of freedom (estmember, with the system
-// statistics in sysmember); 100001-100004 the members of the specification
-// text, shared with text objects (textmember). Factor objects number their
-// own members (0, 201-279, factormember).
+// statistics in sysmember); 251 and 1351-1356 the equation's instrument
+// weights and its lists (eqmember); 100001-100004 the members of the
+// specification text, shared with text objects (textmember). Factor objects
+// number their own members (0, 201-279, factormember).
 
 #include <array>
 
+#include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
@@ -202,11 +204,11 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
     {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
     {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@VARS", kMatrixMember, 1351},
-    {"@VARLIST", kMatrixMember, 1351},
-    {"@INSTLIST", kMatrixMember, 1352},
-    {"@INST", kMatrixMember, 1352},
-    {"@COEFLIST", kMatrixMember, 1353},
+    {"@VARS", kMatrixMember, eqmember::kVariables},
+    {"@VARLIST", kMatrixMember, eqmember::kVariables},
+    {"@INSTLIST", kMatrixMember, eqmember::kInstruments},
+    {"@INST", kMatrixMember, eqmember::kInstruments},
+    {"@COEFLIST", kMatrixMember, eqmember::kCoefficientLabels},
     {"@STDERR", kMatrixMember, estmember::kStandardErrors},
     {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
     {"@TSTAT", kMatrixMember, estmember::kTStatistics},
@@ -214,10 +216,10 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@NCROSS", kScalarMember, panelmember::kCrossSectionCount},
     {"@NPERS", kScalarMember, panelmember::kPeriodCount},
     {"@EFFECTS", kMatrixMember, panelmember::kEffects},
-    {"@INSTWGT", kMatrixMember, 251},
-    {"@BYLIST", kMatrixMember, 1354},
-    {"@EXTRALIST", kMatrixMember, 1355},
-    {"@ARMASPEC", kMatrixMember, 1356},
+    {"@INSTWGT", kMatrixMember, eqmember::kInstrumentWeights},
+    {"@BYLIST", kMatrixMember, eqmember::kByList},
+    {"@EXTRALIST", kMatrixMember, eqmember::kTrailingLabels},
+    {"@ARMASPEC", kMatrixMember, eqmember::kArmaTerms},
     {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
     kKeywordTableEnd,
 };
