@@ -19,6 +19,7 @@
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
+#include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "runtime/type_codes.h"
@@ -482,15 +483,49 @@ constexpr KeywordRecord kVarMembers[] = {
 };
 
 constexpr KeywordRecord kStateSpaceWords[] = {
-    {"SPEC", 0},         {"TEXT", 0},          {"STATS", 1},        {"RESULTS", 1},       {"OUTPUT", 1},
-    {"DEFAULT", 1},      {"STRUCTURE", 2},     {"COEFCOV", 6},      {"WALD", 7},          {"GRAD", 8},
-    {"GRADS", 8},        {"RESIDS", 10},       {"RESIDCOR", 11},    {"RESIDCOV", 12},     {"ENDOG", 13},
-    {"SIGNALGRAPH", 15}, {"SIGNALGRAPHS", 15}, {"STATEFINAL", 16},  {"STATEINIT", 17},    {"STATEGRAPH", 18},
-    {"STATEGRAPHS", 18}, {"UPDATECOEF", 33},   {"UPDATECOEFS", 33}, {"ELLIPSE", 39},      {"CELLIPSE", 39},
-    {"ML", 201},         {"MLE", 201},         {"MAKESIGNAL", 202}, {"MAKESIGNALS", 202}, {"MAKESTATE", 203},
-    {"MAKESTATES", 203}, {"MAKERESIDS", 204},  {"MAKERESID", 204},  {"MAKEENDOG", 205},   {"MAKEFILTER", 206},
-    {"APPEND", 207},     {"ADD", 207},         {"FORECAST", 208},   {"FORC", 208},        {"MAKEGRADS", 209},
-    {"MAKEGRAD", 209},   {"MAKEMODEL", 210},   kClassTableEnd,
+    {"SPEC", sspacecommand::kSpecification},
+    {"TEXT", sspacecommand::kSpecification},
+    {"STATS", sspacecommand::kOutput},
+    {"RESULTS", sspacecommand::kOutput},
+    {"OUTPUT", sspacecommand::kOutput},
+    {"DEFAULT", sspacecommand::kOutput},
+    {"STRUCTURE", sspacecommand::kStructure},
+    {"COEFCOV", sspacecommand::kCoefficientCovariance},
+    {"WALD", sspacecommand::kWald},
+    {"GRAD", sspacecommand::kGradients},
+    {"GRADS", sspacecommand::kGradients},
+    {"RESIDS", sspacecommand::kResidualGraph},
+    {"RESIDCOR", sspacecommand::kResidualCorrelation},
+    {"RESIDCOV", sspacecommand::kResidualCovariance},
+    {"ENDOG", sspacecommand::kEndogenous},
+    {"SIGNALGRAPH", sspacecommand::kSignalGraph},
+    {"SIGNALGRAPHS", sspacecommand::kSignalGraph},
+    {"STATEFINAL", sspacecommand::kFinalState},
+    {"STATEINIT", sspacecommand::kInitialState},
+    {"STATEGRAPH", sspacecommand::kStateGraph},
+    {"STATEGRAPHS", sspacecommand::kStateGraph},
+    {"UPDATECOEF", sspacecommand::kUpdateCoefficients},
+    {"UPDATECOEFS", sspacecommand::kUpdateCoefficients},
+    {"ELLIPSE", sspacecommand::kEllipse},
+    {"CELLIPSE", sspacecommand::kEllipse},
+    {"ML", sspacecommand::kEstimate},
+    {"MLE", sspacecommand::kEstimate},
+    {"MAKESIGNAL", sspacecommand::kMakeSignals},
+    {"MAKESIGNALS", sspacecommand::kMakeSignals},
+    {"MAKESTATE", sspacecommand::kMakeStates},
+    {"MAKESTATES", sspacecommand::kMakeStates},
+    {"MAKERESIDS", sspacecommand::kMakeResiduals},
+    {"MAKERESID", sspacecommand::kMakeResiduals},
+    {"MAKEENDOG", sspacecommand::kMakeEndogenous},
+    {"MAKEFILTER", sspacecommand::kMakeFilter},
+    {"APPEND", sspacecommand::kAppend},
+    {"ADD", sspacecommand::kAppend},
+    {"FORECAST", sspacecommand::kForecast},
+    {"FORC", sspacecommand::kForecast},
+    {"MAKEGRADS", sspacecommand::kMakeGradients},
+    {"MAKEGRAD", sspacecommand::kMakeGradients},
+    {"MAKEMODEL", sspacecommand::kMakeModel},
+    kClassTableEnd,
 };
 
 // The filter and smoother members share 232; the member evaluator tells them
