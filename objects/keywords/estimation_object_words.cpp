@@ -20,6 +20,7 @@
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
 #include "objects/keywords/sspace_codes.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "runtime/type_codes.h"
@@ -311,19 +312,57 @@ constexpr KeywordRecord kPoolMembers[] = {
 };
 
 constexpr KeywordRecord kSystemWords[] = {
-    {"SPEC", 0},          {"TEXT", 0},         {"STATS", 1},       {"RESULTS", 1},
-    {"OUTPUT", 1},        {"DEFAULT", 1},      {"RESIDCOV", 2},    {"RESIDCOVARIANCE", 2},
-    {"RESIDGRAPH", 3},    {"RESIDS", 3},       {"COEFCOV", 4},     {"COEFCOVARIANCE", 4},
-    {"COV", 4},           {"ENDOG", 5},        {"WALD", 6},        {"RESIDCOR", 9},
-    {"GRAD", 13},         {"GRADS", 13},       {"DERIV", 14},      {"DERIVS", 14},
-    {"JACOBIAN", 15},     {"ELLIPSE", 17},     {"CELLIPSE", 17},   {"QSTATS", 24},
-    {"JBERA", 25},        {"CORREL", 26},      {"UPDATECOEF", 33}, {"UPDATECOEFS", 33},
-    {"LS", 200},          {"TSLS", 203},       {"WLS", 201},       {"WTSLS", 204},
-    {"SUR", 202},         {"3SLS", 205},       {"FIML", 207},      {"GMM", 206},
-    {"ARCH", 208},        {"MAKERESIDS", 210}, {"MAKERESID", 210}, {"MODEL", 211},
-    {"MAKEMODEL", 211},   {"APPEND", 212},     {"ADD", 212},       {"MAKEENDOG", 213},
-    {"LOGLIKE", 31},      {"MAKEGARCH", 232},  {"GARCH", 19},      {"REPRESENTATIONS", 21},
-    {"MAKELOGLIKE", 235}, {"MAKESYSTEM", 237}, kClassTableEnd,
+    {"SPEC", syscommand::kSpecification},
+    {"TEXT", syscommand::kSpecification},
+    {"STATS", syscommand::kOutput},
+    {"RESULTS", syscommand::kOutput},
+    {"OUTPUT", syscommand::kOutput},
+    {"DEFAULT", syscommand::kOutput},
+    {"RESIDCOV", syscommand::kResidualCovariance},
+    {"RESIDCOVARIANCE", syscommand::kResidualCovariance},
+    {"RESIDGRAPH", syscommand::kResidualGraph},
+    {"RESIDS", syscommand::kResidualGraph},
+    {"COEFCOV", syscommand::kCoefficientCovariance},
+    {"COEFCOVARIANCE", syscommand::kCoefficientCovariance},
+    {"COV", syscommand::kCoefficientCovariance},
+    {"ENDOG", syscommand::kEndogenous},
+    {"WALD", syscommand::kWald},
+    {"RESIDCOR", syscommand::kResidualCorrelation},
+    {"GRAD", syscommand::kGradients},
+    {"GRADS", syscommand::kGradients},
+    {"DERIV", syscommand::kDerivatives},
+    {"DERIVS", syscommand::kDerivatives},
+    {"JACOBIAN", syscommand::kJacobian},
+    {"ELLIPSE", syscommand::kEllipse},
+    {"CELLIPSE", syscommand::kEllipse},
+    {"QSTATS", syscommand::kQStatistics},
+    {"JBERA", syscommand::kNormality},
+    {"CORREL", syscommand::kCorrelogram},
+    {"UPDATECOEF", syscommand::kUpdateCoefficients},
+    {"UPDATECOEFS", syscommand::kUpdateCoefficients},
+    {"LS", syscommand::kEstimateLs},
+    {"TSLS", syscommand::kEstimateTsls},
+    {"WLS", syscommand::kEstimateWls},
+    {"WTSLS", syscommand::kEstimateWtsls},
+    {"SUR", syscommand::kEstimateSur},
+    {"3SLS", syscommand::kEstimate3sls},
+    {"FIML", syscommand::kEstimateFiml},
+    {"GMM", syscommand::kEstimateGmm},
+    {"ARCH", syscommand::kEstimateArch},
+    {"MAKERESIDS", syscommand::kMakeResiduals},
+    {"MAKERESID", syscommand::kMakeResiduals},
+    {"MODEL", syscommand::kMakeModel},
+    {"MAKEMODEL", syscommand::kMakeModel},
+    {"APPEND", syscommand::kAppend},
+    {"ADD", syscommand::kAppend},
+    {"MAKEENDOG", syscommand::kMakeEndogenous},
+    {"LOGLIKE", syscommand::kLogLikelihoodGraph},
+    {"MAKEGARCH", syscommand::kMakeGarch},
+    {"GARCH", syscommand::kConditionalCovariance},
+    {"REPRESENTATIONS", syscommand::kRepresentations},
+    {"MAKELOGLIKE", syscommand::kMakeLogLikelihood},
+    {"MAKESYSTEM", syscommand::kMakeSystem},
+    kClassTableEnd,
 };
 
 constexpr KeywordRecord kSystemMembers[] = {
