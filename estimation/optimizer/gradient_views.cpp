@@ -154,7 +154,7 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
   if (threadErrorPending()) return;
   nobject* placed =
       group.release()->placeResultObject(vstring(groupName.c_str()), true, false, vstring(), true);
-  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
 }
 
 

@@ -395,7 +395,7 @@ void StateSpace::makeStateSpaceModel(const vstring& name) {
   nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
   if (model == nullptr || threadErrorPending()) return;
   nobject* placed = model->placeResultObject(name, true, true, vstring(), true);
-  if (placed != nullptr && !objectViewServices().showInNewWindow(*placed) && !placed->hasName()) delete placed;
+  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
 }
 
 }  // namespace tamrix
