@@ -12,6 +12,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
+#include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
@@ -23,14 +24,7 @@ namespace tamrix {
 namespace {
 
 inline constexpr int32_t kR2Member = 0;
-inline constexpr int32_t kInstrumentWeightsMember = 251;
 inline constexpr int32_t kCoefficientMember = 1401;
-inline constexpr int32_t kVariablesMember = 1351;
-inline constexpr int32_t kInstrumentsMember = 1352;
-inline constexpr int32_t kCoefficientLabelsMember = 1353;
-inline constexpr int32_t kByListMember = 1354;
-inline constexpr int32_t kTrailingLabelsMember = 1355;
-inline constexpr int32_t kArmaTermsMember = 1356;
 
 inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
@@ -112,7 +106,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case estmember::kSubstitutedSpecification:
       result.setText(vstring(substitutedModelText().c_str()));
       return;
-    case kVariablesMember: {
+    case eqmember::kVariables: {
       if (vstring(specification_.c_str()).topLevelEqualsPosition() <= 0) {
         result.setText(vstring(variableListText().c_str()));
         return;
@@ -126,12 +120,14 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
       if (ready && !threadErrorPending()) result.setText(vstring(text.c_str()));
       return;
     }
-    case kInstrumentsMember: result.setText(vstring(instrumentSpec_.value_or("").c_str())); return;
-    case kCoefficientLabelsMember: result.setText(vstring(coefficientLabels_.value_or("").c_str())); return;
-    case kTrailingLabelsMember: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
+    case eqmember::kInstruments: result.setText(vstring(instrumentSpec_.value_or("").c_str())); return;
+    case eqmember::kCoefficientLabels:
+      result.setText(vstring(coefficientLabels_.value_or("").c_str()));
+      return;
+    case eqmember::kTrailingLabels: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
     // The estimators of this version fit no ARMA terms, so none are listed.
-    case kArmaTermsMember: result.setText(vstring()); return;
-    case kByListMember: {
+    case eqmember::kArmaTerms: result.setText(vstring()); return;
+    case eqmember::kByList: {
       BaseHandler* handler = handlerOfSpecification();
       const int32_t count = handler != nullptr ? handler->byListCount() : 0;
       discardEstimationState();
@@ -142,7 +138,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
                          code == kR2Member || code == estmember::kDegreesOfFreedom;
-  const bool resultsMember = code >= estmember::kCoefficients && code <= kInstrumentWeightsMember;
+  const bool resultsMember = code >= estmember::kCoefficients && code <= eqmember::kInstrumentWeights;
   if (!statistic && !resultsMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
     return;
@@ -173,7 +169,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case panelmember::kEffects:
       threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Equation"), vstring());
       return;
-    case kInstrumentWeightsMember:
+    case eqmember::kInstrumentWeights:
       if (estimateVersion_ >= kWeightingMatrixVersion && estimates_->weightingOrder > 0) {
         setVector(result, estimates_->makeWeightingMatrix());
       } else if (estimateVersion_ < kWeightingMatrixVersion) {

@@ -394,7 +394,8 @@ void StateSpace::makeStateSpaceModel(const vstring& name) {
   text->terminateText();
   nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
   if (model == nullptr || threadErrorPending()) return;
-  (void)model->placeResultObject(name, true, true, vstring(), true);
+  nobject* placed = model->placeResultObject(name, true, true, vstring(), true);
+  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
 }
 
 }  // namespace tamrix

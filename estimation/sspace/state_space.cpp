@@ -27,6 +27,7 @@
 #include "lang/command/declared_object.h"
 #include "objects/date_base.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -46,33 +47,7 @@
 namespace tamrix {
 namespace {
 
-// Command codes of the word table.
-constexpr int32_t kSpecView = 0;
-constexpr int32_t kOutputView = 1;
-constexpr int32_t kCovarianceView = 6;
-constexpr int32_t kWaldView = 7;
-constexpr int32_t kUpdateCoefs = 33;
-constexpr int32_t kEllipseView = 39;
-constexpr int32_t kEstimateProc = 201;
-constexpr int32_t kAppendProc = 207;
-constexpr int32_t kStateFinalView = 16;
-constexpr int32_t kStateInitView = 17;
-constexpr int32_t kMakeSignalsProc = 202;
-constexpr int32_t kMakeStatesProc = 203;
-constexpr int32_t kForecastProc = 208;
-constexpr int32_t kResidCorView = 11;
-constexpr int32_t kGradientView = 8;
-constexpr int32_t kStructureView = 2;
-constexpr int32_t kResidGraphView = 10;
-constexpr int32_t kSignalGraphView = 15;
-constexpr int32_t kStateGraphView = 18;
-constexpr int32_t kEndogView = 13;
-constexpr int32_t kMakeGradsProc = 209;
-constexpr int32_t kResidCovView = 12;
-constexpr int32_t kMakeResidsProc = 204;
-constexpr int32_t kMakeEndogProc = 205;
-constexpr int32_t kMakeFilterProc = 206;
-constexpr int32_t kMakeModelProc = 210;
+namespace ssc = sspacecommand;
 
 // Member codes.
 constexpr int32_t kFilterMember = 232;
@@ -162,7 +137,7 @@ nobject* StateSpace::copy(const vstring& name) const {
   copySharedTo(*target);
   target->validObservations = validObservations;
   target->diffusePriors = diffusePriors;
-  if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
+  if (estimated && target->header() != nullptr) target->header()->lastViewCode = ssc::kOutput;
   if (threadErrorPending()) return nullptr;
   return storeNamedCopy(*this, target.release(), name);
 }
@@ -204,7 +179,7 @@ void StateSpace::estimate(std::span<const vstring> optionWords, const std::strin
   validObservations = handler.validObservations();
   diffusePriors = handler.filter().diffuseStates;
   closeEstimate(*this, *handler.estimationSample(), k > 0 ? handler.messages : std::vector<std::string>{},
-                control.displaySettings != 0 && k > 0, kOutputView);
+                control.displaySettings != 0 && k > 0, ssc::kOutput);
 }
 
 std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
@@ -370,23 +345,24 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
 
 viewObject* StateSpace::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
-  if (code == kSpecView || (code == kOutputView && !estimated)) return RPNModel::runView(kSpecView, flags);
+  if (code == ssc::kSpecification || (code == ssc::kOutput && !estimated))
+    return RPNModel::runView(ssc::kSpecification, flags);
   viewObject* view = nullptr;
   switch (code) {
-    case kOutputView: view = estimationOutputTable().release(); break;
-    case kCovarianceView: view = covarianceView(); break;
-    case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
-    case kWaldView: view = waldTestFromMenu(); break;
-    case kStateFinalView: view = stateVectorView(true); break;
-    case kStateInitView: view = stateVectorView(false); break;
-    case kResidCovView: view = residualMatrixView(false); break;
-    case kGradientView: view = gradientView({}); break;
-    case kStructureView: view = structureView({}, vstring()); break;
-    case kResidGraphView:
-    case kSignalGraphView:
-    case kStateGraphView: view = graphView(code, {}); break;
-    case kEndogView: view = endogenousView(); break;
-    case kResidCorView: view = residualMatrixView(true); break;
+    case ssc::kOutput: view = estimationOutputTable().release(); break;
+    case ssc::kCoefficientCovariance: view = covarianceView(); break;
+    case ssc::kEllipse: view = confidenceEllipse(vstring(), {}); break;
+    case ssc::kWald: view = waldTestFromMenu(); break;
+    case ssc::kFinalState: view = stateVectorView(true); break;
+    case ssc::kInitialState: view = stateVectorView(false); break;
+    case ssc::kResidualCovariance: view = residualMatrixView(false); break;
+    case ssc::kGradients: view = gradientView({}); break;
+    case ssc::kStructure: view = structureView({}, vstring()); break;
+    case ssc::kResidualGraph:
+    case ssc::kSignalGraph:
+    case ssc::kStateGraph: view = graphView(code, {}); break;
+    case ssc::kEndogenous: view = endogenousView(); break;
+    case ssc::kResidualCorrelation: view = residualMatrixView(true); break;
     default: return RPNModel::runView(code, flags);
   }
   if (view != nullptr) view->setViewCode(code);
@@ -399,40 +375,42 @@ viewObject* StateSpace::runProc(int32_t code, std::span<const vstring> procOptio
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
   };
   switch (code) {
-    case kEstimateProc:
+    case ssc::kEstimate:
       if (asksForPrompt(procOptions)) {
         (void)estimationDialog();
         return nullptr;
       }
       estimate(procOptions);
       return nullptr;
-    case kAppendProc:
+    case ssc::kAppend:
       appendSpecificationLine(*this, arguments);
       clearEstimates();
       return nullptr;
-    case kUpdateCoefs: updateCoefficientVectors(); return nullptr;
-    case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
-    case kEllipseView: return confidenceEllipse(arguments, procOptions);
-    case kOutputView: remember(code); return estimationOutputTable().release();
-    case kCovarianceView: remember(code); return covarianceView();
-    case kStateFinalView: remember(code); return stateVectorView(true);
-    case kStateInitView: remember(code); return stateVectorView(false);
-    case kMakeSignalsProc: makeFilterSeries(false, std::string(arguments.view()), procOptions); return nullptr;
-    case kMakeStatesProc: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
-    case kForecastProc: forecast(std::string(arguments.view()), procOptions); return nullptr;
-    case kResidCovView: remember(code); return residualMatrixView(false);
-    case kGradientView: remember(code); return gradientView(procOptions);
-    case kStructureView: remember(code); return structureView(procOptions, arguments);
-    case kResidGraphView:
-    case kSignalGraphView:
-    case kStateGraphView: remember(code); return graphView(code, procOptions);
-    case kEndogView: remember(code); return endogenousView();
-    case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
-    case kResidCorView: remember(code); return residualMatrixView(true);
-    case kMakeResidsProc: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;
-    case kMakeEndogProc: makeEndogenousGroup(procOptions); return nullptr;
-    case kMakeFilterProc: makeFilterObject(arguments); return nullptr;
-    case kMakeModelProc:
+    case ssc::kUpdateCoefficients: updateCoefficientVectors(); return nullptr;
+    case ssc::kWald: remember(ssc::kOutput); return waldTest(std::string(arguments.view()));
+    case ssc::kEllipse: return confidenceEllipse(arguments, procOptions);
+    case ssc::kOutput: remember(code); return estimationOutputTable().release();
+    case ssc::kCoefficientCovariance: remember(code); return covarianceView();
+    case ssc::kFinalState: remember(code); return stateVectorView(true);
+    case ssc::kInitialState: remember(code); return stateVectorView(false);
+    case ssc::kMakeSignals:
+      makeFilterSeries(false, std::string(arguments.view()), procOptions);
+      return nullptr;
+    case ssc::kMakeStates: makeFilterSeries(true, std::string(arguments.view()), procOptions); return nullptr;
+    case ssc::kForecast: forecast(std::string(arguments.view()), procOptions); return nullptr;
+    case ssc::kResidualCovariance: remember(code); return residualMatrixView(false);
+    case ssc::kGradients: remember(code); return gradientView(procOptions);
+    case ssc::kStructure: remember(code); return structureView(procOptions, arguments);
+    case ssc::kResidualGraph:
+    case ssc::kSignalGraph:
+    case ssc::kStateGraph: remember(code); return graphView(code, procOptions);
+    case ssc::kEndogenous: remember(code); return endogenousView();
+    case ssc::kMakeGradients: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
+    case ssc::kResidualCorrelation: remember(code); return residualMatrixView(true);
+    case ssc::kMakeResiduals: makeResidualGroup(std::string(arguments.view()), procOptions); return nullptr;
+    case ssc::kMakeEndogenous: makeEndogenousGroup(procOptions); return nullptr;
+    case ssc::kMakeFilter: makeFilterObject(arguments); return nullptr;
+    case ssc::kMakeModel:
       // The name comes in parentheses (an option word) or as the argument.
       makeStateSpaceModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
       return nullptr;

@@ -14,6 +14,7 @@
 #include "estimation/system/sys_handler.h"
 #include "lang/command/copy_command.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_window.h"
 #include "output/text/text_pane_link.h"
@@ -204,7 +205,7 @@ nobject* System::copy(const vstring& name) const {
   target->coefCovariance = duplicateOf(coefCovariance);
   target->residCovariance = duplicateOf(residCovariance);
   target->equationStats = duplicateOf(equationStats);
-  if (estimated != 0 && target->header() != nullptr) target->header()->lastViewCode = 1;
+  if (estimated != 0 && target->header() != nullptr) target->header()->lastViewCode = syscommand::kOutput;
   if (threadErrorPending()) return nullptr;
   return storeNamedCopy(*this, target.release(), name);
 }

@@ -13,6 +13,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "lang/command/object_route.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -32,28 +33,13 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFirstEstimateCode = 200;
-constexpr int32_t kLastEstimateCode = 208;
-constexpr int32_t kAppendCode = 212;
-constexpr int32_t kWaldCode = 6;
-constexpr int32_t kJacobianCode = 15;
-constexpr int32_t kMakeResidsCode = 210;
-constexpr int32_t kQStatsCode = 24;
-constexpr int32_t kJBeraCode = 25;
-constexpr int32_t kCorrelCode = 26;
-constexpr int32_t kModelCode = 211;
-constexpr int32_t kMakeEndogCode = 213;
-constexpr int32_t kMakeGarchCode = 232;
+namespace sc = syscommand;
 
 // A made object opens in its window; an untitled one that no window takes
 // (a run without windows) is not kept.
 void keepInWindowOrDelete(nobject* made) {
   if (made != nullptr && !made->hasName() && !objectViewServices().showInNewWindow(*made)) delete made;
 }
-constexpr int32_t kMakeLoglikeCode = 235;
-constexpr int32_t kLoglikeGraphCode = 233;
-constexpr int32_t kGarchViewCode = 19;
-constexpr int32_t kMakeSystemCode = 237;
 
 void declareSystem(CommandProcessor&, const DeclarationRequest& request) {
   (void)declareNamedObject<System>(request, [] { return new System(); });
@@ -65,11 +51,11 @@ object* readSystem(diskBuffer& buffer, int32_t variant) { return System::constru
 
 viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code >= kFirstEstimateCode && code <= kLastEstimateCode) {
+  if (code >= sc::kEstimateLs && code <= sc::kEstimateArch) {
     const int32_t oldMethod = method, oldCross = gmmCrossSection, oldPrewhiten = prewhiten, oldKernel = kernel,
                   oldBandwidthMethod = bandwidthMethod, oldBandwidth = fixedBandwidth;
     const std::string oldSample = sampleText;
-    method = code - kFirstEstimateCode;
+    method = code - sc::kEstimateLs;
     // Each estimation runs over the page's current sample.
     if (Page* page = currentPage()) sampleText = std::string(page->currentSampleText().view());
     if (method == sysmethod::kGMM) {
@@ -111,10 +97,10 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     } else {
       estimate(std::string(arguments.view()), words);
     }
-    if (estimated != 0 && header() != nullptr) header()->lastViewCode = 1;
+    if (estimated != 0 && header() != nullptr) header()->lastViewCode = sc::kOutput;
     return nullptr;
   }
-  if (code == kAppendCode) {
+  if (code == sc::kAppend) {
     appendLine(arguments, true, false);
     markChanged();
     if (confirmTextChanges() == 0) {
@@ -124,17 +110,17 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     clearEstimates();
     return nullptr;
   }
-  if (code == kWaldCode) {
-    if (header() != nullptr) header()->lastViewCode = 1;
+  if (code == sc::kWald) {
+    if (header() != nullptr) header()->lastViewCode = sc::kOutput;
     return waldTest(std::string(arguments.view()));
   }
-  if (code == kJacobianCode) {
+  if (code == sc::kJacobian) {
     const bool values = std::any_of(procOptions.begin(), procOptions.end(),
                                     [](const vstring& o) { return asciiUpperCopy(std::string(o.view())) == "V"; });
-    if (header() != nullptr) header()->lastViewCode = values ? 16 : 15;
+    if (header() != nullptr) header()->lastViewCode = values ? sc::kJacobianValues : sc::kJacobian;
     return jacobianView(values, std::string(arguments.view()));
   }
-  if (code == kModelCode) {
+  if (code == sc::kMakeModel) {
     if (estimated == 0) {
       threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
       return nullptr;
@@ -142,48 +128,49 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
     keepInWindowOrDelete(makeModel(arguments, true));
     return nullptr;
   }
-  if (code == kMakeLoglikeCode && method != sysmethod::kARCH) {
+  if (code == sc::kMakeLogLikelihood && method != sysmethod::kARCH) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if (code == kMakeEndogCode) {
+  if (code == sc::kMakeEndogenous) {
     keepInWindowOrDelete(placeDependentGroup(arguments, false));
     return nullptr;
   }
-  if (code == kMakeResidsCode) {
+  if (code == sc::kMakeResiduals) {
     makeResiduals(std::string(arguments.view()), procOptions);
     return nullptr;
   }
-  if (code == kQStatsCode || code == kJBeraCode || code == kCorrelCode) {
-    if (header() != nullptr) header()->lastViewCode = 0;
-    if (code == kQStatsCode) return portmanteauTest(procOptions);
-    if (code == kJBeraCode) return normalityTest(procOptions);
+  if (code == sc::kQStatistics || code == sc::kNormality || code == sc::kCorrelogram) {
+    if (header() != nullptr) header()->lastViewCode = sc::kSpecification;
+    if (code == sc::kQStatistics) return portmanteauTest(procOptions);
+    if (code == sc::kNormality) return normalityTest(procOptions);
     return residualCorrelogram(procOptions);
   }
-  if (code == kMakeSystemCode) {
+  if (code == sc::kMakeSystem) {
     const std::string text(arguments.view());
     rebuildTextFromLists(&text, procOptions);
-    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+    if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = sc::kSpecification;
     return nullptr;
   }
-  if (code == kMakeGarchCode) return conditionalCovariance(std::string(arguments.view()), procOptions, true);
-  if (code == kMakeLoglikeCode) return likelihoodContributions(std::string(arguments.view()), 0);
-  if (code == kLoglikeGraphCode) return likelihoodContributions(std::string(arguments.view()), 1);
-  if (code == kGarchViewCode) {
-    if (header() != nullptr) header()->lastViewCode = 0;
+  if (code == sc::kMakeGarch) return conditionalCovariance(std::string(arguments.view()), procOptions, true);
+  if (code == sc::kMakeLogLikelihood) return likelihoodContributions(std::string(arguments.view()), 0);
+  if (code == sc::kLogLikelihoodGraphProc) return likelihoodContributions(std::string(arguments.view()), 1);
+  if (code == sc::kConditionalCovariance) {
+    if (header() != nullptr) header()->lastViewCode = sc::kSpecification;
     return conditionalCovariance(std::string(arguments.view()), procOptions, false);
   }
-  if (code == 17) return confidenceEllipse(arguments, procOptions);
-  if (code < kFirstEstimateCode && code != 0 && code != 13 && code != 14) return systemView(code);
+  if (code == sc::kEllipse) return confidenceEllipse(arguments, procOptions);
+  const bool derivatives = code == sc::kGradients || code == sc::kDerivatives;
+  if (code < sc::kEstimateLs && code != sc::kSpecification && !derivatives) return systemView(code);
   return RPNModel::runProc(code, procOptions, arguments);
 }
 
 viewObject* System::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   viewObject* view = nullptr;
-  if (code == 13 || code == 14) {
-    view = derivativeView(code == 13);
-  } else if (code != 0 && code < kFirstEstimateCode) {
+  if (code == sc::kGradients || code == sc::kDerivatives) {
+    view = derivativeView(code == sc::kGradients);
+  } else if (code != sc::kSpecification && code < sc::kEstimateLs) {
     // The view carries its code, so that the window records what it shows.
     view = systemView(code);
     if (view != nullptr) view->setViewCode(code);

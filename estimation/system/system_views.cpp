@@ -25,6 +25,7 @@
 #include "lang/solve/system_views.h"
 #include "matrix/ordering/bit_vector.h"
 #include "objects/date_structure.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -43,6 +44,8 @@
 
 namespace tamrix {
 namespace {
+
+namespace sc = syscommand;
 
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
@@ -384,10 +387,10 @@ viewObject* System::waldTest(const std::string& restrictions) {
 }
 
 viewObject* System::matrixView(int32_t code) {
-  if (code == 2 || code == 9) {
+  if (code == sc::kResidualCovariance || code == sc::kResidualCorrelation) {
     if (residCovariance == nullptr) return nullptr;
     const int32_t m = residCovariance->order();
-    if (code == 2)
+    if (code == sc::kResidualCovariance)
       return new LabeledMatrixTable(m, m, denseOf(*residCovariance), equationNames, equationNames,
                                     "Residual Covariance Matrix");
     const std::unique_ptr<TriangularMatrix> r = residCovariance->correlationMatrix();
@@ -509,7 +512,9 @@ viewObject* System::jacobianView(bool values, const std::string& observationText
 
 viewObject* System::systemView(int32_t code) {
   if (threadErrorPending()) return nullptr;
-  static constexpr int32_t kWithoutEstimates[] = {0, 5, 7, 12, 13, 14, 15, 37, 199};
+  static constexpr int32_t kWithoutEstimates[] = {
+      sc::kSpecification, sc::kEndogenous, sc::kEndogenousGraph, sc::kMakeEndogenousView, sc::kGradients,
+      sc::kDerivatives,    sc::kJacobian,   sc::kMakeSystemView,   kLabelViewCode};
   const bool free = std::find(std::begin(kWithoutEstimates), std::end(kWithoutEstimates), code) !=
                     std::end(kWithoutEstimates);
   if (estimated == 0 && !free) {
@@ -517,46 +522,46 @@ viewObject* System::systemView(int32_t code) {
     return nullptr;
   }
   switch (code) {
-    case 1: return estimationOutputTable().release();
-    case 2:
-    case 4:
-    case 9: return matrixView(code);
-    case 6: return waldTest(std::string());
-    case 33: updateCoefficientVectors(); return nullptr;
-    case 12: (void)placeDependentGroup(vstring(), true); return nullptr;
-    case 15: return jacobianView(false, std::string());
-    case 16: return jacobianView(true, std::string());
-    case 7: {
+    case sc::kOutput: return estimationOutputTable().release();
+    case sc::kResidualCovariance:
+    case sc::kCoefficientCovariance:
+    case sc::kResidualCorrelation: return matrixView(code);
+    case sc::kWald: return waldTest(std::string());
+    case sc::kUpdateCoefficients: updateCoefficientVectors(); return nullptr;
+    case sc::kMakeEndogenousView: (void)placeDependentGroup(vstring(), true); return nullptr;
+    case sc::kJacobian: return jacobianView(false, std::string());
+    case sc::kJacobianValues: return jacobianView(true, std::string());
+    case sc::kEndogenousGraph: {
       // The dependent variables over the page sample, as a multiple graph.
       const std::unique_ptr<series_list> group = dependentVariableGroup();
       return systemMultipleGraphFor(group.get());
     }
-    case 21: return representationText(nullptr, nullptr, nullptr);
-    case 3: return residualGraph();
-    case 10:
-    case 18: makeResiduals(std::string(), {}); return nullptr;
-    case 24: return portmanteauTest({});
-    case 25: return normalityTest({});
-    case 26: return residualCorrelogram({});
-    case 37:
+    case sc::kRepresentations: return representationText(nullptr, nullptr, nullptr);
+    case sc::kResidualGraph: return residualGraph();
+    case sc::kMakeResidualsView:
+    case sc::kResidualSeriesView: makeResiduals(std::string(), {}); return nullptr;
+    case sc::kQStatistics: return portmanteauTest({});
+    case sc::kNormality: return normalityTest({});
+    case sc::kCorrelogram: return residualCorrelogram({});
+    case sc::kMakeSystemView:
       rebuildTextFromLists(nullptr, {});
-      if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = 0;
+      if (!threadErrorPending() && header() != nullptr) header()->lastViewCode = sc::kSpecification;
       return nullptr;
     // Graphs, the group spreadsheet, the Jacobian, ellipses, residual
     // tests, makers and likelihood contributions come with their own
     // subsystems.
-    case 17: return confidenceEllipse(vstring(), {});
-    case 5: {
+    case sc::kEllipse: return confidenceEllipse(vstring(), {});
+    case sc::kEndogenous: {
       // ENDOG: the spreadsheet of the dependent variables' group.
       const std::unique_ptr<series_list> group = dependentVariableGroup();
       return group != nullptr ? systemGroupSheetFor(group.get()) : nullptr;
     }
-    case 34: threadErrorSet(errorcode::kNotYetImplemented); return nullptr;
-    case 19: return conditionalCovariance(std::string(), {}, false);
-    case 32: return conditionalCovariance(std::string(), {}, true);
-    case 31: return likelihoodContributions(std::string(), 1);
-    case 35: return likelihoodContributions(std::string(), 0);
-    case 36: return likelihoodContributions(std::string(), 2);
+    case sc::kUnbuiltView: threadErrorSet(errorcode::kNotYetImplemented); return nullptr;
+    case sc::kConditionalCovariance: return conditionalCovariance(std::string(), {}, false);
+    case sc::kMakeGarchView: return conditionalCovariance(std::string(), {}, true);
+    case sc::kLogLikelihoodGraph: return likelihoodContributions(std::string(), 1);
+    case sc::kMakeLogLikelihoodView: return likelihoodContributions(std::string(), 0);
+    case sc::kLogLikelihoodSheet: return likelihoodContributions(std::string(), 2);
     default: return nullptr;
   }
 }
@@ -569,7 +574,7 @@ viewObject* System::confidenceEllipse(const vstring& arguments, std::span<const 
   }
   ViewEntryCall call;
   call.object = this;
-  call.code = 17;
+  call.code = sc::kEllipse;
   call.options = options;
   call.arguments = &arguments;
   return runViewEntry(ViewEntry::kSystemEllipse, call);

@@ -14,6 +14,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/model/graph_layer.h"
+#include "objects/keywords/sspace_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
@@ -22,10 +23,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kResidualGraphs = 10;
-constexpr int32_t kSignalGraphs = 15;
-constexpr int32_t kStateGraphs = 18;
 
 // One component over the sample: its values and, with bounds, the values
 // plus and minus twice the standard errors.
@@ -94,8 +91,8 @@ viewObject* stateSpaceGraphEntry(const ViewEntryCall& call) {
   if (space == nullptr) return nullptr;
   std::unique_ptr<SspaceHandler> h = space->resultsHandler();
   if (h == nullptr) return nullptr;
-  const bool states = call.code == kStateGraphs;
-  const bool residuals = call.code == kResidualGraphs;
+  const bool states = call.code == sspacecommand::kStateGraph;
+  const bool residuals = call.code == sspacecommand::kResidualGraph;
   const std::string kind = residuals ? "STDRESID" : kindOf(call.options, states ? "SMOOTH" : "PRED");
   const std::string valueMember = seriesMemberOf(kind, states);
   const std::string errorMember = residuals ? std::string() : seriesMemberOf(kind + "SE", states);

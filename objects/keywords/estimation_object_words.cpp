@@ -6,17 +6,21 @@
 // the residual covariance, standard errors and t-statistics; 235-241 the
 // estimation's command, sample, options, method, specification, substituted
 // specification and degrees of freedom (estmember, with the system
-// statistics in sysmember); 100001-100004 the members of the specification
-// text, shared with text objects (textmember). Factor objects number their
-// own members (0, 201-279, factormember).
+// statistics in sysmember); 251 and 1351-1356 the equation's instrument
+// weights and its lists (eqmember); 100001-100004 the members of the
+// specification text, shared with text objects (textmember). Factor objects
+// number their own members (0, 201-279, factormember).
 
 #include <array>
 
+#include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
+#include "objects/keywords/sspace_codes.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "runtime/type_codes.h"
@@ -202,11 +206,11 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
     {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
     {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@VARS", kMatrixMember, 1351},
-    {"@VARLIST", kMatrixMember, 1351},
-    {"@INSTLIST", kMatrixMember, 1352},
-    {"@INST", kMatrixMember, 1352},
-    {"@COEFLIST", kMatrixMember, 1353},
+    {"@VARS", kMatrixMember, eqmember::kVariables},
+    {"@VARLIST", kMatrixMember, eqmember::kVariables},
+    {"@INSTLIST", kMatrixMember, eqmember::kInstruments},
+    {"@INST", kMatrixMember, eqmember::kInstruments},
+    {"@COEFLIST", kMatrixMember, eqmember::kCoefficientLabels},
     {"@STDERR", kMatrixMember, estmember::kStandardErrors},
     {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
     {"@TSTAT", kMatrixMember, estmember::kTStatistics},
@@ -214,10 +218,10 @@ constexpr KeywordRecord kCoefficientStatisticMembers[] = {
     {"@NCROSS", kScalarMember, panelmember::kCrossSectionCount},
     {"@NPERS", kScalarMember, panelmember::kPeriodCount},
     {"@EFFECTS", kMatrixMember, panelmember::kEffects},
-    {"@INSTWGT", kMatrixMember, 251},
-    {"@BYLIST", kMatrixMember, 1354},
-    {"@EXTRALIST", kMatrixMember, 1355},
-    {"@ARMASPEC", kMatrixMember, 1356},
+    {"@INSTWGT", kMatrixMember, eqmember::kInstrumentWeights},
+    {"@BYLIST", kMatrixMember, eqmember::kByList},
+    {"@EXTRALIST", kMatrixMember, eqmember::kTrailingLabels},
+    {"@ARMASPEC", kMatrixMember, eqmember::kArmaTerms},
     {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
     kKeywordTableEnd,
 };
@@ -308,19 +312,57 @@ constexpr KeywordRecord kPoolMembers[] = {
 };
 
 constexpr KeywordRecord kSystemWords[] = {
-    {"SPEC", 0},          {"TEXT", 0},         {"STATS", 1},       {"RESULTS", 1},
-    {"OUTPUT", 1},        {"DEFAULT", 1},      {"RESIDCOV", 2},    {"RESIDCOVARIANCE", 2},
-    {"RESIDGRAPH", 3},    {"RESIDS", 3},       {"COEFCOV", 4},     {"COEFCOVARIANCE", 4},
-    {"COV", 4},           {"ENDOG", 5},        {"WALD", 6},        {"RESIDCOR", 9},
-    {"GRAD", 13},         {"GRADS", 13},       {"DERIV", 14},      {"DERIVS", 14},
-    {"JACOBIAN", 15},     {"ELLIPSE", 17},     {"CELLIPSE", 17},   {"QSTATS", 24},
-    {"JBERA", 25},        {"CORREL", 26},      {"UPDATECOEF", 33}, {"UPDATECOEFS", 33},
-    {"LS", 200},          {"TSLS", 203},       {"WLS", 201},       {"WTSLS", 204},
-    {"SUR", 202},         {"3SLS", 205},       {"FIML", 207},      {"GMM", 206},
-    {"ARCH", 208},        {"MAKERESIDS", 210}, {"MAKERESID", 210}, {"MODEL", 211},
-    {"MAKEMODEL", 211},   {"APPEND", 212},     {"ADD", 212},       {"MAKEENDOG", 213},
-    {"LOGLIKE", 31},      {"MAKEGARCH", 232},  {"GARCH", 19},      {"REPRESENTATIONS", 21},
-    {"MAKELOGLIKE", 235}, {"MAKESYSTEM", 237}, kClassTableEnd,
+    {"SPEC", syscommand::kSpecification},
+    {"TEXT", syscommand::kSpecification},
+    {"STATS", syscommand::kOutput},
+    {"RESULTS", syscommand::kOutput},
+    {"OUTPUT", syscommand::kOutput},
+    {"DEFAULT", syscommand::kOutput},
+    {"RESIDCOV", syscommand::kResidualCovariance},
+    {"RESIDCOVARIANCE", syscommand::kResidualCovariance},
+    {"RESIDGRAPH", syscommand::kResidualGraph},
+    {"RESIDS", syscommand::kResidualGraph},
+    {"COEFCOV", syscommand::kCoefficientCovariance},
+    {"COEFCOVARIANCE", syscommand::kCoefficientCovariance},
+    {"COV", syscommand::kCoefficientCovariance},
+    {"ENDOG", syscommand::kEndogenous},
+    {"WALD", syscommand::kWald},
+    {"RESIDCOR", syscommand::kResidualCorrelation},
+    {"GRAD", syscommand::kGradients},
+    {"GRADS", syscommand::kGradients},
+    {"DERIV", syscommand::kDerivatives},
+    {"DERIVS", syscommand::kDerivatives},
+    {"JACOBIAN", syscommand::kJacobian},
+    {"ELLIPSE", syscommand::kEllipse},
+    {"CELLIPSE", syscommand::kEllipse},
+    {"QSTATS", syscommand::kQStatistics},
+    {"JBERA", syscommand::kNormality},
+    {"CORREL", syscommand::kCorrelogram},
+    {"UPDATECOEF", syscommand::kUpdateCoefficients},
+    {"UPDATECOEFS", syscommand::kUpdateCoefficients},
+    {"LS", syscommand::kEstimateLs},
+    {"TSLS", syscommand::kEstimateTsls},
+    {"WLS", syscommand::kEstimateWls},
+    {"WTSLS", syscommand::kEstimateWtsls},
+    {"SUR", syscommand::kEstimateSur},
+    {"3SLS", syscommand::kEstimate3sls},
+    {"FIML", syscommand::kEstimateFiml},
+    {"GMM", syscommand::kEstimateGmm},
+    {"ARCH", syscommand::kEstimateArch},
+    {"MAKERESIDS", syscommand::kMakeResiduals},
+    {"MAKERESID", syscommand::kMakeResiduals},
+    {"MODEL", syscommand::kMakeModel},
+    {"MAKEMODEL", syscommand::kMakeModel},
+    {"APPEND", syscommand::kAppend},
+    {"ADD", syscommand::kAppend},
+    {"MAKEENDOG", syscommand::kMakeEndogenous},
+    {"LOGLIKE", syscommand::kLogLikelihoodGraph},
+    {"MAKEGARCH", syscommand::kMakeGarch},
+    {"GARCH", syscommand::kConditionalCovariance},
+    {"REPRESENTATIONS", syscommand::kRepresentations},
+    {"MAKELOGLIKE", syscommand::kMakeLogLikelihood},
+    {"MAKESYSTEM", syscommand::kMakeSystem},
+    kClassTableEnd,
 };
 
 constexpr KeywordRecord kSystemMembers[] = {
@@ -480,15 +522,49 @@ constexpr KeywordRecord kVarMembers[] = {
 };
 
 constexpr KeywordRecord kStateSpaceWords[] = {
-    {"SPEC", 0},         {"TEXT", 0},          {"STATS", 1},        {"RESULTS", 1},       {"OUTPUT", 1},
-    {"DEFAULT", 1},      {"STRUCTURE", 2},     {"COEFCOV", 6},      {"WALD", 7},          {"GRAD", 8},
-    {"GRADS", 8},        {"RESIDS", 10},       {"RESIDCOR", 11},    {"RESIDCOV", 12},     {"ENDOG", 13},
-    {"SIGNALGRAPH", 15}, {"SIGNALGRAPHS", 15}, {"STATEFINAL", 16},  {"STATEINIT", 17},    {"STATEGRAPH", 18},
-    {"STATEGRAPHS", 18}, {"UPDATECOEF", 33},   {"UPDATECOEFS", 33}, {"ELLIPSE", 39},      {"CELLIPSE", 39},
-    {"ML", 201},         {"MLE", 201},         {"MAKESIGNAL", 202}, {"MAKESIGNALS", 202}, {"MAKESTATE", 203},
-    {"MAKESTATES", 203}, {"MAKERESIDS", 204},  {"MAKERESID", 204},  {"MAKEENDOG", 205},   {"MAKEFILTER", 206},
-    {"APPEND", 207},     {"ADD", 207},         {"FORECAST", 208},   {"FORC", 208},        {"MAKEGRADS", 209},
-    {"MAKEGRAD", 209},   {"MAKEMODEL", 210},   kClassTableEnd,
+    {"SPEC", sspacecommand::kSpecification},
+    {"TEXT", sspacecommand::kSpecification},
+    {"STATS", sspacecommand::kOutput},
+    {"RESULTS", sspacecommand::kOutput},
+    {"OUTPUT", sspacecommand::kOutput},
+    {"DEFAULT", sspacecommand::kOutput},
+    {"STRUCTURE", sspacecommand::kStructure},
+    {"COEFCOV", sspacecommand::kCoefficientCovariance},
+    {"WALD", sspacecommand::kWald},
+    {"GRAD", sspacecommand::kGradients},
+    {"GRADS", sspacecommand::kGradients},
+    {"RESIDS", sspacecommand::kResidualGraph},
+    {"RESIDCOR", sspacecommand::kResidualCorrelation},
+    {"RESIDCOV", sspacecommand::kResidualCovariance},
+    {"ENDOG", sspacecommand::kEndogenous},
+    {"SIGNALGRAPH", sspacecommand::kSignalGraph},
+    {"SIGNALGRAPHS", sspacecommand::kSignalGraph},
+    {"STATEFINAL", sspacecommand::kFinalState},
+    {"STATEINIT", sspacecommand::kInitialState},
+    {"STATEGRAPH", sspacecommand::kStateGraph},
+    {"STATEGRAPHS", sspacecommand::kStateGraph},
+    {"UPDATECOEF", sspacecommand::kUpdateCoefficients},
+    {"UPDATECOEFS", sspacecommand::kUpdateCoefficients},
+    {"ELLIPSE", sspacecommand::kEllipse},
+    {"CELLIPSE", sspacecommand::kEllipse},
+    {"ML", sspacecommand::kEstimate},
+    {"MLE", sspacecommand::kEstimate},
+    {"MAKESIGNAL", sspacecommand::kMakeSignals},
+    {"MAKESIGNALS", sspacecommand::kMakeSignals},
+    {"MAKESTATE", sspacecommand::kMakeStates},
+    {"MAKESTATES", sspacecommand::kMakeStates},
+    {"MAKERESIDS", sspacecommand::kMakeResiduals},
+    {"MAKERESID", sspacecommand::kMakeResiduals},
+    {"MAKEENDOG", sspacecommand::kMakeEndogenous},
+    {"MAKEFILTER", sspacecommand::kMakeFilter},
+    {"APPEND", sspacecommand::kAppend},
+    {"ADD", sspacecommand::kAppend},
+    {"FORECAST", sspacecommand::kForecast},
+    {"FORC", sspacecommand::kForecast},
+    {"MAKEGRADS", sspacecommand::kMakeGradients},
+    {"MAKEGRAD", sspacecommand::kMakeGradients},
+    {"MAKEMODEL", sspacecommand::kMakeModel},
+    kClassTableEnd,
 };
 
 // The filter and smoother members share 232; the member evaluator tells them

@@ -5,6 +5,7 @@
 #include "estimation/system/system.h"
 #include "estimation/ui/specification_window.h"
 #include "gui/windows/sub_window.h"
+#include "objects/keywords/system_codes.h"
 #include "objects/object_header.h"
 #include "output/text/text_object.h"
 #include "runtime/thread_error.h"
@@ -12,11 +13,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSpecificationView = 0;
-constexpr int32_t kOutputView = 1;
-// Views whose pane is rebuilt rather than redrawn.
-constexpr int32_t kRebuiltView = 7;
 
 std::unique_ptr<gui::TNOBWindow> makeSystemWindow(nobject& object, workbook* book) {
   auto* system = dynamic_cast<System*>(&object);
@@ -40,9 +36,9 @@ int32_t TSystemWindow::estimateFromBar() {
   system_.estimate(std::string(), {});
   if (threadErrorPending()) {
     showThreadError(nativeWindow());
-    showSystemView(kSpecificationView);
+    showSystemView(syscommand::kSpecification);
   } else {
-    showSystemView(kOutputView);
+    showSystemView(syscommand::kOutput);
   }
   refreshActiveWindow(false);
   return 1;
@@ -55,7 +51,7 @@ void TSystemWindow::loadTextFromFile() {
     system_.appendTextObject(loaded.get());
     if (system_.confirmTextChanges() != 0) {
       system_.clearEstimates();
-      showSystemView(kSpecificationView);
+      showSystemView(syscommand::kSpecification);
     }
   }
   refreshActiveWindow(false);
@@ -64,8 +60,10 @@ void TSystemWindow::loadTextFromFile() {
 
 void TSystemWindow::refreshFrame() {
   TNOBWindow::refreshFrame();
-  const int32_t code = system_.header() != nullptr ? system_.header()->lastViewCode : kSpecificationView;
-  if (pane() != nullptr && pane()->view() != nullptr && code != kRebuiltView)
+  const int32_t code =
+      system_.header() != nullptr ? system_.header()->lastViewCode : syscommand::kSpecification;
+  // The dependent variables' graph is rebuilt rather than redrawn.
+  if (pane() != nullptr && pane()->view() != nullptr && code != syscommand::kEndogenousGraph)
     pane()->redrawContent();
   else
     (void)showViewByCode(code, 0);

@@ -1,0 +1,112 @@
+// The state space's command table against its dispatchers: every view and
+// procedure word of the table reaches a command the state space carries
+// out, by the command line's way and by a window's, rather than the answer
+// of a number it does not know.
+#include <gtest/gtest.h>
+
+#include "app/startup/engine_services.h"
+#include "estimation/sspace/state_space.h"
+#include "estimation/tests/command_lines.h"
+#include "objects/keywords/object_word_tables.h"
+#include "objects/keywords/sspace_codes.h"
+#include "objects/page.h"
+#include "objects/view_object.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+using testing::run;
+
+class SspaceCommandTable : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    // The graphs, ellipses and groups the views build come from the
+    // product's services.
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    for (const char* line : {"series t = @trend", "series e = @sin(1.7 * t * t)", "series y = e", "smpl 2 80",
+                             "genr y = y(-1) + 0.5 * e", "smpl @all", "sspace ss1",
+                             "DO_ ss1.append @signal y = sv1 + [var = exp(c(1))]",
+                             "DO_ ss1.append @state sv1 = sv1(-1) + [var = exp(c(2))]", "DO_ ss1.ml"}) {
+      run(line);
+      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
+    }
+    space_ = dynamic_cast<StateSpace*>(currentPage()->findObject(vstring("SS1"), 0, false));
+    ASSERT_NE(space_, nullptr);
+  }
+  // The error a command leaves as the command line runs it (0 for none): a
+  // procedure the state space does not carry out, or a view word that
+  // neither a procedure nor a view serves, is refused as not implemented.
+  int32_t commandError(int32_t code) {
+    bool handled = true;
+    viewObject* view = space_->runCommand(code, {}, vstring(), &handled);
+    if (!handled && !threadErrorPending()) {
+      if (code >= 200) {
+        threadErrorSet(errorcode::kNotYetImplemented);
+      } else {
+        view = space_->makeView(code, 1);
+        if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+      }
+    }
+    discard(view);
+    return takeError();
+  }
+  // The error a window's view leaves, 0 for none; no view and no error is
+  // a number the view dispatch has nothing for.
+  int32_t windowError(int32_t code) {
+    viewObject* view = space_->makeView(code, 0);
+    if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+    discard(view);
+    return takeError();
+  }
+  // A view the command made: the specification's view is the object itself.
+  void discard(viewObject* view) {
+    if (view != nullptr && view != space_ && !view->hasName()) delete view;
+  }
+  int32_t takeError() {
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    // A command that leaves the state space unestimated leaves the next
+    // word nothing but that to say.
+    run("DO_ ss1.ml");
+    threadErrorClear();
+    return error;
+  }
+  testing::TestPage page_{"u 80"};
+  StateSpace* space_ = nullptr;
+};
+
+// Each word of the table ends in a view, a result or an error of its own,
+// over an estimated state space, and each view word in a view of a window;
+// none in the answer to a number the state space has no command for, which
+// a number between its views and one between its procedures show.
+TEST_F(SspaceCommandTable, EveryWordReachesACommandOfTheStateSpace) {
+  int32_t words = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kStateSpace).commands; r->text != nullptr; ++r) {
+    SCOPED_TRACE(r->text);
+    const int32_t code = space_->commandCode(vstring(r->text));
+    EXPECT_EQ(code, r->id);
+    EXPECT_NE(commandError(code), errorcode::kNotYetImplemented);
+    // UPDATECOEF is a view number that the procedure dispatch alone serves.
+    if (code < 200 && code != sspacecommand::kUpdateCoefficients)
+      EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
+    ++words;
+  }
+  EXPECT_EQ(words, 42);
+  EXPECT_EQ(commandError(sspacecommand::kStructure + 1), errorcode::kNotYetImplemented);
+  EXPECT_EQ(windowError(sspacecommand::kStructure + 1), errorcode::kNotYetImplemented);
+  EXPECT_EQ(commandError(sspacecommand::kMakeModel + 1), errorcode::kNotYetImplemented);
+}
+
+}  // namespace
+}  // namespace tamrix

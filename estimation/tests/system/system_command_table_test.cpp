@@ -1,0 +1,131 @@
+// The system's command table against its dispatchers: every view and
+// procedure word of the table, and every view that only a window reaches,
+// ends in a command the system carries out, by the command line's way and
+// by a window's, rather than the answer of a number it does not know.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/startup/engine_services.h"
+#include "estimation/system/system.h"
+#include "estimation/tests/command_lines.h"
+#include "objects/keywords/object_word_tables.h"
+#include "objects/keywords/system_codes.h"
+#include "objects/page.h"
+#include "objects/view_object.h"
+#include "platform/testing/test_objects.h"
+#include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
+
+namespace tamrix {
+namespace {
+
+using testing::run;
+
+class SystemCommandTable : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    ThreadErrorFixture::SetUp();
+    // The graphs, ellipses and groups the views build come from the
+    // product's services.
+    static const bool installed = [] {
+      installEngineServices();
+      return true;
+    }();
+    (void)installed;
+    for (const char* line :
+         {"series t = @trend", "series e1 = @sin(1.7 * t * t)", "series e2 = @cos(2.3 * t * t + 1)",
+          "series x = @cos(0.3 * t)", "series y1 = 1 + 0.5 * x + e1", "series y2 = 2 - x + 0.3 * e1 + e2"}) {
+      run(line);
+      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
+    }
+    makeSystem();
+    ASSERT_NE(system_, nullptr);
+  }
+  // A system of two equations and an instrument, estimated by least squares,
+  // new for each command: a word before may have changed its text or its
+  // method.
+  void makeSystem() {
+    const std::string name = "S" + std::to_string(++made_);
+    for (const std::string& line : {"system " + name, "DO_ " + name + ".append y1 = c(1) + c(2) * x",
+                                    "DO_ " + name + ".append y2 = c(3) + c(4) * x",
+                                    "DO_ " + name + ".append inst x", "DO_ " + name + ".ls"}) {
+      run(line);
+      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
+    }
+    system_ = dynamic_cast<System*>(currentPage()->findObject(vstring(name.c_str()), 0, false));
+  }
+  // The error a command leaves as the command line runs it (0 for none): a
+  // procedure the system does not carry out, or a view word that
+  // neither a procedure nor a view serves, is refused as not implemented.
+  int32_t commandError(int32_t code) {
+    bool handled = true;
+    viewObject* view = system_->runCommand(code, {}, vstring(), &handled);
+    if (!handled && !threadErrorPending()) {
+      if (code >= 200) {
+        threadErrorSet(errorcode::kNotYetImplemented);
+      } else {
+        view = system_->makeView(code, 1);
+        if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+      }
+    }
+    discard(view);
+    return takeError();
+  }
+  // The error a window's view leaves, 0 for none; no view and no error is
+  // a number the view dispatch has nothing for.
+  int32_t windowError(int32_t code) {
+    viewObject* view = system_->makeView(code, 0);
+    if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+    discard(view);
+    return takeError();
+  }
+  // A view the command made: the specification's view is the object itself.
+  void discard(viewObject* view) {
+    if (view != nullptr && view != system_ && !view->hasName()) delete view;
+  }
+  int32_t takeError() {
+    const int32_t error = currentThreadErrorCode();
+    threadErrorClear();
+    makeSystem();
+    return error;
+  }
+  testing::TestPage page_{"u 60"};
+  System* system_ = nullptr;
+  int32_t made_ = 0;
+};
+
+// Each word of the table ends in a view, a result or an error of its own,
+// over an estimated system, and each view word and each view only a window
+// reaches in a view of a window; none in the answer to a number the system
+// has no command for, which a number between its views (to a window: no
+// word reaches it) and one between its procedures show. The views that make objects rather than show one (the
+// residual series, the group of the dependent variables, the rebuilt text)
+// answer no view in either case, so only their words are held here.
+TEST_F(SystemCommandTable, EveryWordAndWindowViewReachesACommandOfTheSystem) {
+  int32_t words = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kSystem).commands; r->text != nullptr; ++r) {
+    SCOPED_TRACE(r->text);
+    const int32_t code = system_->commandCode(vstring(r->text));
+    EXPECT_EQ(code, r->id);
+    EXPECT_NE(commandError(code), errorcode::kNotYetImplemented);
+    // UPDATECOEF is a view number that makes no view.
+    if (code < 200 && code != syscommand::kUpdateCoefficients)
+      EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
+    ++words;
+  }
+  EXPECT_EQ(words, 50);
+  for (const int32_t code :
+       {syscommand::kEndogenousGraph, syscommand::kJacobianValues, syscommand::kLogLikelihoodSheet}) {
+    SCOPED_TRACE(code);
+    EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
+  }
+  EXPECT_EQ(windowError(syscommand::kEndogenousGraph + 1), errorcode::kNotYetImplemented);
+  EXPECT_EQ(commandError(syscommand::kMakeEndogenous + 1), errorcode::kNotYetImplemented);
+}
+
+}  // namespace
+}  // namespace tamrix
