@@ -98,8 +98,9 @@ TEST_F(SspaceCommandTable, EveryWordReachesACommandOfTheStateSpace) {
     EXPECT_EQ(code, r->id);
     EXPECT_NE(commandError(code), errorcode::kNotYetImplemented);
     // UPDATECOEF is a view number that the procedure dispatch alone serves.
-    if (code < 200 && code != sspacecommand::kUpdateCoefficients)
+    if (code < 200 && code != sspacecommand::kUpdateCoefficients) {
       EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
+    }
     ++words;
   }
   EXPECT_EQ(words, 42);

@@ -113,8 +113,9 @@ TEST_F(SystemCommandTable, EveryWordAndWindowViewReachesACommandOfTheSystem) {
     EXPECT_EQ(code, r->id);
     EXPECT_NE(commandError(code), errorcode::kNotYetImplemented);
     // UPDATECOEF is a view number that makes no view.
-    if (code < 200 && code != syscommand::kUpdateCoefficients)
+    if (code < 200 && code != syscommand::kUpdateCoefficients) {
       EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
+    }
     ++words;
   }
   EXPECT_EQ(words, 50);
