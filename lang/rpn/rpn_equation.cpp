@@ -234,6 +234,7 @@ void RPNequation::resetBindings() {
 void RPNequation::clear() {
   if (parent_ != nullptr) return;
   nativeCode_.reset();
+  nativeDeclined_.clear();
   if (codeBuffer() != nullptr) std::memset(codeBuffer(), 0, static_cast<size_t>(codeCapacityWords()) * 4);
   seriesList_.clear();
   if (scalarRefs_ != nullptr) scalarRefs_->clear();
@@ -481,12 +482,15 @@ void RPNequation::bindData(bool forceLagScan) {
     nativeCode_.reset();
   }
   if (parent_ == nullptr && nativeCode_ == nullptr && globalSettings().nativeCodeExpressions != 0 &&
-      !words.empty() && !threadErrorPending()) {
+      !words.empty() && !threadErrorPending() && !std::ranges::equal(words, nativeDeclined_)) {
     // A generation failure leaves the expression to the interpreter, which
     // reports the same fault when it runs.
     (void)generateNativeCode(words, (flags_ & kLooksAtNA) != 0, minLag_ != 0 || maxLead_ != 0,
                              kNativeCheckedArithmetic);
-    if (nativeCode_ == nullptr) threadErrorClear();
+    if (nativeCode_ == nullptr) {
+      threadErrorClear();
+      nativeDeclined_.assign(words.begin(), words.end());
+    }
   }
   setEvaluationMode(checkedMode_ != 0);
   evaluateSeriesFunctions();

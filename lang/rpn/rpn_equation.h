@@ -478,6 +478,10 @@ class RPNequation : public nobject, public CompiledExpression {
   std::vector<std::unique_ptr<RPNSeriesFunction>> seriesFunctions_;
   RPNNativeBindings nativeBindings_;
   std::unique_ptr<RPNNativeCode> nativeCode_;
+  // The code words the generator last declined (an operation it leaves to
+  // the interpreter): binding the same words again does not retry, since a
+  // solver binds its equations at every observation.
+  std::vector<int32_t> nativeDeclined_;
 };
 
 }  // namespace tamrix
