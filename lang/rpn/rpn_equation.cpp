@@ -130,14 +130,13 @@ int32_t RPNSeriesList::add(nobject* object, const vstring& name, int32_t lag, bo
   return static_cast<int32_t>(members_.size() - 1);
 }
 
-std::vector<double*> RPNSeriesList::dataPointers() const {
-  std::vector<double*> pointers;
+void RPNSeriesList::dataPointers(std::vector<double*>& pointers) const {
+  pointers.clear();
   pointers.reserve(members_.size());
   for (const RPNSeriesMember& m : members_) {
     auto* s = dynamic_cast<series*>(m.object);
     pointers.push_back(s == nullptr || m.alpha ? nullptr : s->elements() + m.lag);
   }
-  return pointers;
 }
 
 RPNequation::RPNequation() : nobject(kInitialCodeBytes) { initialise(); }
@@ -453,7 +452,7 @@ void RPNequation::bindData(bool forceLagScan) {
     nobject* member = activeSeriesList_->memberAt(slot).object;
     if (member != nullptr && member->typeCode() == typecode::kLink) (void)member->refreshFromDependency();
   }
-  seriesData_ = activeSeriesList_->dataPointers();
+  activeSeriesList_->dataPointers(seriesData_);
   if (scalarRefs_ != nullptr) {
     coefPointers_.clear();
     for (const RPNScalarRef& ref : *scalarRefs_) {

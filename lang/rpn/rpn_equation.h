@@ -71,8 +71,9 @@ class RPNSeriesList {
   void clear() { members_.clear(); }
   // One pointer per member: the member's values offset by its lag, so that
   // element t is the value at observation t + lag; null for members without
-  // numeric values.
-  std::vector<double*> dataPointers() const;
+  // numeric values. Written into `pointers`, whose storage a solver's
+  // binding at every observation reuses.
+  void dataPointers(std::vector<double*>& pointers) const;
 
  private:
   std::vector<RPNSeriesMember> members_;
