@@ -257,6 +257,10 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<ProgramLineRecord> lines_;
   std::vector<FlowEntry> flow_;
   std::vector<CallFrame> calls_;
+  // The first frame forgetObject looks at: while a call's own aliases and
+  // argument temporaries go as it returns, the frames below it, which took
+  // their arguments and aliases before the call began, cannot hold them.
+  size_t forgetFrom_ = 0;
   std::vector<RoutineEntry> routines_;
   std::vector<const Program*> included_;
   std::vector<std::unique_ptr<Program>> loadedPrograms_;

@@ -183,10 +183,12 @@ bool SysHandler::prepareArchEvaluation() {
   if (threadErrorPending() || varianceSpec == nullptr) return false;
   if (archWork == nullptr) allocateArchWork();
   ArchWork& w = *archWork;
-  computeResiduals(false, false);
-  if (threadErrorPending()) return false;
-  backcastCovariances(w.sampleCov, w.presampleCov, varspec::backcastParameter(*varianceSpec), nullptr);
-  if (threadErrorPending()) return false;
+  if (!w.residualsHeld) {
+    computeResiduals(false, false);
+    if (threadErrorPending()) return false;
+    backcastCovariances(w.sampleCov, w.presampleCov, varspec::backcastParameter(*varianceSpec), nullptr);
+    if (threadErrorPending()) return false;
+  }
   varspec::setCovariancePair(*varianceSpec, w.sampleCov, w.presampleCov);
   const int32_t first = parameterCount() - w.parameterCount;
   for (int32_t i = 0; i < w.parameterCount; ++i) w.parameters[i] = coefficientValue(first + i);
@@ -358,8 +360,19 @@ bool SysHandler::archScoreMatrix(bool fast, bool analytic) {
   std::vector<double> up;
   std::vector<double> down;
   std::vector<double> column(static_cast<size_t>(T));
+  // The variance columns move no mean coefficient: their steps share the
+  // residuals of the estimates, prepared once before the first of them.
+  struct HeldResiduals {
+    ArchWork& work;
+    ~HeldResiduals() { work.residualsHeld = false; }
+  } held{*archWork};
+  double* scores = rawRegressors->elementAddress(0, 0);
   for (int32_t i = 0; i < numericColumns; ++i) {
     if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return false;
+    if (i == mean) {
+      if (!prepareArchEvaluation()) return false;
+      held.work.residualsHeld = true;
+    }
     const double b = coefficientValue(i);
     const double h = b != 0.0 ? std::fabs(b) * h0 : h0;
     auto difference = [&](double step, std::vector<double>& d) {
@@ -380,8 +393,9 @@ bool SysHandler::archScoreMatrix(bool fast, bool analytic) {
       for (int32_t t = 0; t < T; ++t)
         column[static_cast<size_t>(t)] = 4.0 / 3.0 * half[static_cast<size_t>(t)] - column[static_cast<size_t>(t)] / 3.0;
     }
-    for (int32_t t = 0; t < T; ++t) *rawRegressors->elementAddress(i, t) = column[static_cast<size_t>(t)];
+    std::copy(column.begin(), column.end(), scores + static_cast<ptrdiff_t>(i) * T);
   }
+  held.work.residualsHeld = false;
   // The evaluations above leave the residuals of the last step.
   computeResiduals(false, false);
   return !threadErrorPending();
@@ -397,13 +411,17 @@ int32_t SysHandler::archGradientAndOpg(SymmMatrix& out) {
   const int32_t T = observationCount();
   if (out.order != K + 1) out.setOrder(K + 1);
   *out.elementAddress(0, 0) = T;
+  // Coefficient i's scores are column i of the matrix, T contiguous values.
+  const double* scores = rawRegressors->elementAddress(0, 0);
   for (int32_t i = 0; i < K; ++i) {
+    const double* si = scores + static_cast<ptrdiff_t>(i) * T;
     double g = 0.0;
-    for (int32_t t = 0; t < T; ++t) g += *rawRegressors->elementAddress(i, t);
+    for (int32_t t = 0; t < T; ++t) g += si[t];
     *out.elementAddress(i + 1, 0) = g;
     for (int32_t j = 0; j <= i; ++j) {
+      const double* sj = scores + static_cast<ptrdiff_t>(j) * T;
       double c = 0.0;
-      for (int32_t t = 0; t < T; ++t) c += *rawRegressors->elementAddress(i, t) * *rawRegressors->elementAddress(j, t);
+      for (int32_t t = 0; t < T; ++t) c += si[t] * sj[t];
       *out.elementAddress(i + 1, j + 1) = c;
     }
   }

@@ -26,6 +26,11 @@ struct ArchWork {
   SymmMatrix presampleCov;
   double densityConstant = 0.0;
   double degreesOfFreedom = 0.0;
+  // Set while only variance coefficients move (the numeric score columns
+  // of the variance parameters): the residuals and both covariances of the
+  // latest preparation still stand, since the mean equations never read
+  // those coefficients.
+  bool residualsHeld = false;
 };
 
 // What one pass of the ARCH likelihood writes besides its sum. With

@@ -425,6 +425,11 @@ void ProgramRunContext::popCallFrame() {
   // the list is taken over before the walk.
   const std::vector<objectAlias*> aliases = std::move(frame.aliases);
   frame.aliases.clear();
+  // A deep recursion's return would otherwise look through every frame
+  // below for each alias and argument of each call it leaves.
+  const size_t forgetFrom = forgetFrom_;
+  const size_t innermost = calls_.size() - 1;
+  forgetFrom_ = innermost;
   for (objectAlias* alias : aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);
@@ -437,6 +442,7 @@ void ProgramRunContext::popCallFrame() {
     }
     delete alias;
   }
+  forgetFrom_ = forgetFrom;
   if (frame.localObjects != nullptr) {
     // No page keeps the list in force (a page switched to during the call
     // got it too), and what the LOCAL subroutine made goes with it.
@@ -448,7 +454,9 @@ void ProgramRunContext::popCallFrame() {
     frame.localObjects->destroyAllClosingWindows();
   }
   if (frame.parameterTable != nullptr) frame.parameterTable->clear();
+  forgetFrom_ = innermost;
   calls_.pop_back();
+  forgetFrom_ = forgetFrom;
   setCallParameterList(calls_.empty() ? nullptr : calls_.back().parameterObjects.get());
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -96,7 +97,8 @@ void ProgramRunContext::forgetObject(const object* gone) {
     });
   };
   clearIn(globalSymbols_.get());
-  for (CallFrame& frame : calls_) {
+  for (size_t i = std::min(forgetFrom_, calls_.size()); i < calls_.size(); ++i) {
+    CallFrame& frame = calls_[i];
     clearIn(frame.localTable.get());
     clearIn(frame.parameterTable.get());
     for (NodeValue& argument : frame.arguments) {

@@ -130,14 +130,13 @@ int32_t RPNSeriesList::add(nobject* object, const vstring& name, int32_t lag, bo
   return static_cast<int32_t>(members_.size() - 1);
 }
 
-std::vector<double*> RPNSeriesList::dataPointers() const {
-  std::vector<double*> pointers;
+void RPNSeriesList::dataPointers(std::vector<double*>& pointers) const {
+  pointers.clear();
   pointers.reserve(members_.size());
   for (const RPNSeriesMember& m : members_) {
     auto* s = dynamic_cast<series*>(m.object);
     pointers.push_back(s == nullptr || m.alpha ? nullptr : s->elements() + m.lag);
   }
-  return pointers;
 }
 
 RPNequation::RPNequation() : nobject(kInitialCodeBytes) { initialise(); }
@@ -234,6 +233,7 @@ void RPNequation::resetBindings() {
 void RPNequation::clear() {
   if (parent_ != nullptr) return;
   nativeCode_.reset();
+  nativeDeclined_.clear();
   if (codeBuffer() != nullptr) std::memset(codeBuffer(), 0, static_cast<size_t>(codeCapacityWords()) * 4);
   seriesList_.clear();
   if (scalarRefs_ != nullptr) scalarRefs_->clear();
@@ -452,7 +452,7 @@ void RPNequation::bindData(bool forceLagScan) {
     nobject* member = activeSeriesList_->memberAt(slot).object;
     if (member != nullptr && member->typeCode() == typecode::kLink) (void)member->refreshFromDependency();
   }
-  seriesData_ = activeSeriesList_->dataPointers();
+  activeSeriesList_->dataPointers(seriesData_);
   if (scalarRefs_ != nullptr) {
     coefPointers_.clear();
     for (const RPNScalarRef& ref : *scalarRefs_) {
@@ -481,12 +481,15 @@ void RPNequation::bindData(bool forceLagScan) {
     nativeCode_.reset();
   }
   if (parent_ == nullptr && nativeCode_ == nullptr && globalSettings().nativeCodeExpressions != 0 &&
-      !words.empty() && !threadErrorPending()) {
+      !words.empty() && !threadErrorPending() && !std::ranges::equal(words, nativeDeclined_)) {
     // A generation failure leaves the expression to the interpreter, which
     // reports the same fault when it runs.
     (void)generateNativeCode(words, (flags_ & kLooksAtNA) != 0, minLag_ != 0 || maxLead_ != 0,
                              kNativeCheckedArithmetic);
-    if (nativeCode_ == nullptr) threadErrorClear();
+    if (nativeCode_ == nullptr) {
+      threadErrorClear();
+      nativeDeclined_.assign(words.begin(), words.end());
+    }
   }
   setEvaluationMode(checkedMode_ != 0);
   evaluateSeriesFunctions();

@@ -71,8 +71,9 @@ class RPNSeriesList {
   void clear() { members_.clear(); }
   // One pointer per member: the member's values offset by its lag, so that
   // element t is the value at observation t + lag; null for members without
-  // numeric values.
-  std::vector<double*> dataPointers() const;
+  // numeric values. Written into `pointers`, whose storage a solver's
+  // binding at every observation reuses.
+  void dataPointers(std::vector<double*>& pointers) const;
 
  private:
   std::vector<RPNSeriesMember> members_;
@@ -478,6 +479,10 @@ class RPNequation : public nobject, public CompiledExpression {
   std::vector<std::unique_ptr<RPNSeriesFunction>> seriesFunctions_;
   RPNNativeBindings nativeBindings_;
   std::unique_ptr<RPNNativeCode> nativeCode_;
+  // The code words the generator last declined (an operation it leaves to
+  // the interpreter): binding the same words again does not retry, since a
+  // solver binds its equations at every observation.
+  std::vector<int32_t> nativeDeclined_;
 };
 
 }  // namespace tamrix

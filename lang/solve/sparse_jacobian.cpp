@@ -191,9 +191,19 @@ CsrMatrix extractActiveJacobian(const CsrMatrix& jacobian, const std::vector<int
   const int32_t* starts = jacobian.rowStarts();
   const int32_t* cols = jacobian.columnIndices();
   const double* vals = jacobian.values();
-  std::vector<int32_t> outStarts{0};
+  // Sized once: a solver extracts at every Jacobian of every observation.
+  int32_t kept = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t r = active[static_cast<size_t>(i)];
+    kept += starts[r + 1] - starts[r];
+  }
+  std::vector<int32_t> outStarts;
+  outStarts.reserve(static_cast<size_t>(n) + 1);
+  outStarts.push_back(0);
   std::vector<int32_t> outCols;
+  outCols.reserve(static_cast<size_t>(kept));
   std::vector<double> outVals;
+  outVals.reserve(static_cast<size_t>(kept));
   std::vector<int32_t> order;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t r = active[static_cast<size_t>(i)];

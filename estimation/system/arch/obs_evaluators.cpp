@@ -278,6 +278,8 @@ double CccObsEvaluator::evaluate(const DblVector& e, const DblVector& coefficien
 VechObsEvaluator::VechObsEvaluator(int32_t n, int32_t p, int32_t q, bool studentT)
     : n_(n), m_(n * (n + 1) / 2), p_(p), q_(q), studentT_(studentT) {
   ring_.size(n + m_ * (p + q + 5), std::max(p, q));
+  lagged_.resize(static_cast<size_t>(std::max(p, q)) + 1);
+  coefficients_.resize(static_cast<size_t>(m_) * (1 + p + q));
   covariance_.allocate(n);
   residual_.allocate(n);
 }
@@ -315,34 +317,41 @@ double VechObsEvaluator::evaluate(const DblVector& e, const DblVector& coefficie
   const int32_t derivatives = n_ + 2 * m_;
   const int32_t meanA = derivatives + m_ * (p_ + q_ + 1);
   const int32_t meanB = meanA + m_;
-  double* now = ring_.column(0);
+  // The columns of the current observation and of its lags, and the
+  // coefficients as one array with every lag's m elements, taken once for
+  // the m elements and their derivatives below.
+  for (int32_t k = 0; k <= ring_.lags(); ++k) lagged_[static_cast<size_t>(k)] = ring_.column(k);
+  const double* const* lag = lagged_.data();
+  double* now = lagged_[0];
   for (int32_t i = 0; i < n_; ++i) now[i] = e[i];
-  auto a = [&](int32_t k, int32_t x) { return coefficients[m_ * k + x]; };
-  auto b = [&](int32_t k, int32_t x) { return coefficients[m_ * (p_ + k) + x]; };
+  for (int32_t k = 0; k < static_cast<int32_t>(coefficients_.size()); ++k)
+    coefficients_[static_cast<size_t>(k)] = coefficients[k];
+  const double* a = coefficients_.data();
+  const double* b = a + static_cast<ptrdiff_t>(m_) * p_;
   int32_t x = 0;
   for (int32_t col = 0; col < n_; ++col) {
     for (int32_t row = col; row < n_; ++row, ++x) {
       now[products + x] = e[row] * e[col];
-      double h = coefficients[x];
-      for (int32_t k = 1; k <= p_; ++k) h += a(k, x) * ring_.column(k)[products + x];
-      for (int32_t k = 1; k <= q_; ++k) h += b(k, x) * ring_.column(k)[variances + x];
+      double h = a[x];
+      for (int32_t k = 1; k <= p_; ++k) h += a[m_ * k + x] * lag[k][products + x];
+      for (int32_t k = 1; k <= q_; ++k) h += b[m_ * k + x] * lag[k][variances + x];
       now[variances + x] = h;
       for (int32_t j = 0; j <= p_ + q_; ++j) {
-        double d =
-            j == 0 ? 1.0 : (j <= p_ ? ring_.column(j)[products + x] : ring_.column(j - p_)[variances + x]);
-        for (int32_t k = 1; k <= q_; ++k) d += b(k, x) * ring_.column(k)[derivatives + m_ * j + x];
-        now[derivatives + m_ * j + x] = d;
+        double d = j == 0 ? 1.0 : (j <= p_ ? lag[j][products + x] : lag[j - p_][variances + x]);
+        const int32_t r = derivatives + m_ * j + x;
+        for (int32_t k = 1; k <= q_; ++k) d += b[m_ * k + x] * lag[k][r];
+        now[r] = d;
       }
       // d(e_row e_col)/d mu_row = -e_col and d/d mu_col = -e_row.
       double dA = 0.0;
       double dB = 0.0;
       for (int32_t k = 1; k <= p_; ++k) {
-        dA -= a(k, x) * ring_.column(k)[col];
-        dB -= a(k, x) * ring_.column(k)[row];
+        dA -= a[m_ * k + x] * lag[k][col];
+        dB -= a[m_ * k + x] * lag[k][row];
       }
       for (int32_t k = 1; k <= q_; ++k) {
-        dA += b(k, x) * ring_.column(k)[meanA + x];
-        dB += b(k, x) * ring_.column(k)[meanB + x];
+        dA += b[m_ * k + x] * lag[k][meanA + x];
+        dB += b[m_ * k + x] * lag[k][meanB + x];
       }
       now[meanA + x] = dA;
       now[meanB + x] = dB;

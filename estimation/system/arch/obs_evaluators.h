@@ -129,6 +129,10 @@ class VechObsEvaluator {
   ObservationRing ring_;
   SymmMatrix covariance_;
   DblVector residual_;
+  // Scratch of each evaluation: the ring's columns from the current one
+  // back, and the constant, ARCH and GARCH coefficients unstrided.
+  std::vector<double*> lagged_;
+  std::vector<double> coefficients_;
 };
 
 // A new matrix of a's shape holding c·a, column by column.
