@@ -48,6 +48,13 @@ endif()
 # the run; its last "[ RUN      ]" line names it.
 set(TAMRIX_TEST_SHARD_TIMEOUT 600 CACHE STRING "Seconds a shard of a test binary may run")
 
+# The test binaries' files compile in bigger unity groups than the engine's:
+# at -O0 most of a test file's time is reading and instantiating the headers
+# it shares with the others (GoogleTest's above all), which a group does
+# once, and little is left to spread over more processors.
+set(TAMRIX_TEST_UNITY_GROUP_SIZE 8 CACHE STRING
+    "Fewest files of a test binary's unity group on average; groups hold up to twice as many")
+
 # The declaration behind TAMRIX_TEST_DATA_DIR, seen by every test file: from
 # the precompiled header when there is one, otherwise included first.
 set(TAMRIX_TEST_DATA_DIR_HEADER platform/testing/test_data_dir.h)
@@ -90,7 +97,8 @@ const char* tamrixTestBuildRoot() { return \"${PROJECT_BINARY_DIR}\"; }
     target_compile_options(${name} PRIVATE -include ${TAMRIX_TEST_DATA_DIR_HEADER})
   endif()
   tamrix_add_test_shards(${name})
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL tamrix_unity_build [[${name}]])")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL tamrix_unity_build [[${name}]]
+                 GROUP_SIZE [[${TAMRIX_TEST_UNITY_GROUP_SIZE}]])")
 endfunction()
 
 # tamrix_add_test_shards(<test binary>)

@@ -71,7 +71,7 @@ TEST(ValueKindStatistics, JudgesTheKindAndTheMissingValueText) {
       {{"", "e", ""}, nullptr, 6, u"", 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.cells));
+    SCOPED_TRACE(::testing::PrintToString(c.cells));
     auto s = columnOf(c.cells);
     s.judge(0.9, c.missing);
     EXPECT_EQ(s.inferredKind(), c.kind);

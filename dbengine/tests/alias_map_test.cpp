@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_own_folder.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -18,15 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Work>
-std::pair<int32_t, std::string> raised(Work work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 std::string rightOf(const alias_map& map, std::string_view left) {
   const alias_entry* e = alias_map_find_by_lhs(map, left);
@@ -47,12 +40,7 @@ std::string textOf(const alias_map& map) {
   return text;
 }
 
-std::string fileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::fileBytes;
 
 void writeText(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -250,7 +238,7 @@ TEST_F(AliasFile, AMissingFileLoadsEmptyAndIsMadeBySaving) {
 
   alias_map_insert(map, "gdp", "GDP_Q");
   alias_map_save_section(map, file_, counted_string("Sales"), counted_string());
-  EXPECT_EQ(fileText(path()), "[Sales]\r\ngdp=GDP_Q\r\n\r\n");
+  EXPECT_EQ(fileBytes(path()), "[Sales]\r\ngdp=GDP_Q\r\n\r\n");
   alias_map reloaded;
   EXPECT_TRUE(alias_map_load_section(reloaded, file_, counted_string("SALES")));
   EXPECT_EQ(rightOf(reloaded, "gdp"), "GDP_Q");
@@ -276,20 +264,20 @@ TEST_F(AliasFile, SavingReplacesOneSectionAndKeepsTheOthers) {
   alias_map_save_section(map, file_, counted_string("sales"), counted_string());
   // The section's own header is kept, its old lines go, and a second header
   // of the same name goes with its lines; every line ends in CR LF.
-  EXPECT_EQ(fileText(path()),
+  EXPECT_EQ(fileBytes(path()),
             "; kept comment\r\n[first]\r\na=b\r\n\r\n[ SALES ]\r\nnew=N\r\n\r\n[last]\r\nc=d\r\n");
 
   alias_map_save_section(map, file_, counted_string("last"), counted_string("Final"));
-  EXPECT_EQ(fileText(path()),
+  EXPECT_EQ(fileBytes(path()),
             "; kept comment\r\n[first]\r\na=b\r\n\r\n[ SALES ]\r\nnew=N\r\n\r\n[Final]\r\nnew=N\r\n\r\n");
 
   // An empty map takes its section out.
   alias_map empty;
   alias_map_save_section(empty, file_, counted_string("SALES"), counted_string());
-  EXPECT_EQ(fileText(path()), "; kept comment\r\n[first]\r\na=b\r\n\r\n[Final]\r\nnew=N\r\n\r\n");
+  EXPECT_EQ(fileBytes(path()), "; kept comment\r\n[first]\r\na=b\r\n\r\n[Final]\r\nnew=N\r\n\r\n");
   // A map for a section not in the file is appended.
   alias_map_save_section(map, file_, counted_string("added"), counted_string());
-  EXPECT_EQ(fileText(path()),
+  EXPECT_EQ(fileBytes(path()),
             "; kept comment\r\n[first]\r\na=b\r\n\r\n[Final]\r\nnew=N\r\n\r\n[added]\r\nnew=N\r\n\r\n");
 }
 
@@ -301,8 +289,8 @@ TEST_F(AliasFile, TheNewTextReplacesTheFileInOneStep) {
   alias_map map;
   alias_map_insert(map, "new", "pair");
   alias_map_save_section(map, file_, counted_string("s"), counted_string());
-  EXPECT_EQ(fileText(folder_ / "old-copy.ini"), "[s]\nold=pair\n");
-  EXPECT_EQ(fileText(path()), "[s]\r\nnew=pair\r\n\r\n");
+  EXPECT_EQ(fileBytes(folder_ / "old-copy.ini"), "[s]\nold=pair\n");
+  EXPECT_EQ(fileBytes(path()), "[s]\r\nnew=pair\r\n\r\n");
   // No file is left beside it.
   int32_t files = 0;
   for (const auto& entry : fs::directory_iterator(folder_)) files += entry.is_regular_file() ? 1 : 0;
@@ -320,7 +308,7 @@ TEST_F(AliasFile, HeadersCannotBeGivenLinesOfTheirOwn) {
               alias_map_save_section(map, file_, counted_string("s"), counted_string("T\nx=z"));
             }).first,
             kErrorAliasLine);
-  EXPECT_EQ(fileText(path()), "[s]\na=b\n");
+  EXPECT_EQ(fileBytes(path()), "[s]\na=b\n");
 }
 
 }  // namespace

@@ -18,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::fileBytes;
 
 uint32_t wordAt(const std::string& bytes, size_t offset) {
   uint32_t word = 0;
@@ -32,13 +27,7 @@ uint32_t wordAt(const std::string& bytes, size_t offset) {
   return word;
 }
 
-void patchWord(const fs::path& path, int64_t offset, uint32_t word) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(offset);
-  const char bytes[4] = {static_cast<char>(word), static_cast<char>(word >> 8), static_cast<char>(word >> 16),
-                         static_cast<char>(word >> 24)};
-  file.write(bytes, 4);
-}
+using testing::patchWord;
 
 using testing::codeOf;
 
@@ -88,13 +77,13 @@ TEST_F(BuddyAllocatedFile, NewFilesAndWhatClosingAdds) {
   {
     TestBuddyFile file(path, kCreateNew);
     file.flush();
-    const std::string bytes = contents(path);
+    const std::string bytes = fileBytes(path);
     ASSERT_EQ(bytes.size(), 60u);
     EXPECT_EQ(bytes.substr(0, 32), std::string(32, '\0'));
     EXPECT_EQ(wordAt(bytes, 32), 0xAAAAAAAAu);
     EXPECT_EQ(bytes.substr(36), std::string(24, '\0'));
   }
-  const std::string bytes = contents(path);
+  const std::string bytes = fileBytes(path);
   ASSERT_EQ(bytes.size(), 64u + 8 + 40 * 8);
   EXPECT_EQ(wordAt(bytes, 60), 0u) << "the reserved word";
   EXPECT_EQ(wordAt(bytes, 64), 0xAAAAAAAAu);

@@ -57,16 +57,9 @@ void probeAttributes(const char* text) {
   reinterpret_cast<void (*)(const char*)>(probeSymbol("probe_set_attributes"))(text);
 }
 
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
-data_record quarterly(const char* name, std::vector<double> values) {
+data_record comQuarterly(const char* name, std::vector<double> values) {
   data_record r;
   r.name = cs(name);
   r.type = 44;
@@ -81,11 +74,7 @@ data_record quarterly(const char* name, std::vector<double> values) {
   return r;
 }
 
-std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(data_record_value_count(r)));
-  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
 class ComClient : public ::testing::Test {
  protected:
@@ -116,7 +105,7 @@ TEST_F(ComClient, ObjectsWrittenInOneBatchAreSearchedAndReadBack) {
   EXPECT_TRUE(client->open_for_writing());
   EXPECT_EQ(client->info_text().view(), "In memory batch.prb");
   for (const char* name : {"GDP", "GNP", "CPI"}) {
-    data_record r = quarterly(name, {1, 2.5, 4});
+    data_record r = comQuarterly(name, {1, 2.5, 4});
     client->write_object(r, 2);
   }
   EXPECT_EQ(client->last_written_name().view(), "CPI");
@@ -141,37 +130,37 @@ TEST_F(ComClient, ObjectsWrittenInOneBatchAreSearchedAndReadBack) {
   client->read_header(cs("CPI"), only, nullptr);
   EXPECT_EQ(only.observations, 3);
 
-  EXPECT_EQ(errorOf([&] {
-              data_record r = quarterly("GDP", {1});
+  EXPECT_EQ(codeOf([&] {
+              data_record r = comQuarterly("GDP", {1});
               client->write_object(r, 1);
             }),
             502);
-  EXPECT_EQ(errorOf([&] { client->read_object(cs("NONE"), back, nullptr); }), 501);
+  EXPECT_EQ(codeOf([&] { client->read_object(cs("NONE"), back, nullptr); }), 501);
   // The probe's SEARCH list lacks "all": a search for everything is refused
   // before the extension hears of it.
-  EXPECT_EQ(errorOf([&] { client->begin_scan(cs("*"), cs("name")); }), 1524);
-  EXPECT_EQ(errorOf([&] { client->begin_scan(cs("*|*"), cs("name")); }), 1524);
+  EXPECT_EQ(codeOf([&] { client->begin_scan(cs("*"), cs("name")); }), 1524);
+  EXPECT_EQ(codeOf([&] { client->begin_scan(cs("*|*"), cs("name")); }), 1524);
 }
 
 TEST_F(ComClient, AnOpenForWritingRefusedWith101IsRetriedReadOnly) {
   auto client = open("locked", 1);
   EXPECT_FALSE(client->open_for_writing());
-  data_record r = quarterly("GDP", {1});
-  EXPECT_EQ(errorOf([&] { client->write_object(r, 2); }), 1504);
-  EXPECT_EQ(errorOf([&] { client->delete_object(cs("GDP")); }), 1504);
+  data_record r = comQuarterly("GDP", {1});
+  EXPECT_EQ(codeOf([&] { client->write_object(r, 2); }), 1504);
+  EXPECT_EQ(codeOf([&] { client->delete_object(cs("GDP")); }), 1504);
   client.reset();
 
   // With short locking the refusal stands.
   release_all_extensions();
   probeAttributes("NAME=Probe,EXT=PRB,LOCKING=short");
   format = register_extension(cs(kProgId), 0);
-  EXPECT_EQ(errorOf([&] { (void)open("locked", 1); }), 101);
+  EXPECT_EQ(codeOf([&] { (void)open("locked", 1); }), 101);
   // A read-only format refuses writing itself; creating needs the format's leave.
   release_all_extensions();
   probeAttributes("NAME=Probe,EXT=PRB,READONLY,NOCREATE");
   format = register_extension(cs(kProgId), 0);
-  EXPECT_EQ(errorOf([&] { (void)open("batch", 1); }), 1504);
-  EXPECT_EQ(errorOf([&] {
+  EXPECT_EQ(codeOf([&] { (void)open("batch", 1); }), 1504);
+  EXPECT_EQ(codeOf([&] {
               com_client(format, cs("batch"), static_cast<int32_t>(OpenCreateMode::FileCreate), 0, cs(""),
                          cs(""), cs(""));
             }),
@@ -180,7 +169,7 @@ TEST_F(ComClient, AnOpenForWritingRefusedWith101IsRetriedReadOnly) {
 
 TEST_F(ComClient, MissingOperationsGoTheSimplerWay) {
   auto client = open("plain", 1);
-  data_record r = quarterly("GDP", {3, 4});
+  data_record r = comQuarterly("GDP", {3, 4});
   client->write_object(r, 2);
   const int32_t headerReads = probeCount("probe_header_reads");
 
@@ -189,12 +178,12 @@ TEST_F(ComClient, MissingOperationsGoTheSimplerWay) {
   data_record copy;
   client->read_object(cs("GDP2"), copy, nullptr);
   EXPECT_EQ(valuesOf(copy), (std::vector<double>{3, 4}));
-  EXPECT_EQ(errorOf([&] { client->copy_object(cs("GDP"), cs("GDP2"), 0); }), 502);
+  EXPECT_EQ(codeOf([&] { client->copy_object(cs("GDP"), cs("GDP2"), 0); }), 502);
   client->copy_object(cs("GDP"), cs("GDP2"), 1);
 
   // Rename by copying and deleting.
   client->rename_object(cs("GDP2"), cs("GDP3"));
-  EXPECT_EQ(errorOf([&] { client->read_object(cs("GDP2"), copy, nullptr); }), 501);
+  EXPECT_EQ(codeOf([&] { client->read_object(cs("GDP2"), copy, nullptr); }), 501);
   client->read_object(cs("GDP3"), copy, nullptr);
 
   // The header through the whole object.
@@ -238,7 +227,7 @@ TEST_F(ComClient, BlocksAreReadAndWrittenThroughTheListCalls) {
   format = register_extension(cs(kProgId), 0);
   auto client = open("blocks", 1);
   for (const char* name : {"A", "B", "BADC", "D"})
-    client->cache.store(cs(name), nullptr, quarterly(name, {1, 2}), cachestate::kWritten);
+    client->cache.store(cs(name), nullptr, comQuarterly(name, {1, 2}), cachestate::kWritten);
   const int32_t writes = probeCount("probe_block_writes");
   EXPECT_EQ(client->flush_objects(cachestate::kWritten, 2, -1, 1), 4);
   EXPECT_EQ(probeCount("probe_block_writes"), writes + 2) << "blocks of 3 and 1";
@@ -255,7 +244,7 @@ TEST_F(ComClient, BlocksAreReadAndWrittenThroughTheListCalls) {
   const data_record* d = client->cache.fetched_data(cs("D"), nullptr);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(valuesOf(*d), (std::vector<double>{1, 2}));
-  EXPECT_EQ(errorOf([&] { (void)client->cache.fetched_data(cs("MISSING"), nullptr); }), 501);
+  EXPECT_EQ(codeOf([&] { (void)client->cache.fetched_data(cs("MISSING"), nullptr); }), 501);
 
   // With "all" among the searches, everything may be asked for.
   client->begin_scan(cs("*"), cs("name"));
@@ -271,7 +260,7 @@ TEST_F(ComClient, AnErrorListOfTheWrongLengthIsRefused) {
   format = register_extension(cs(kProgId), 0);
   auto client = open("short", 1);
   for (const char* name : {"A", "B", "C"})
-    client->cache.store(cs(name), nullptr, quarterly(name, {1}), cachestate::kWritten);
+    client->cache.store(cs(name), nullptr, comQuarterly(name, {1}), cachestate::kWritten);
   try {
     (void)client->flush_objects(cachestate::kWritten, 2, -1, 1);
     ADD_FAILURE() << "no error";
@@ -284,12 +273,12 @@ TEST_F(ComClient, AnErrorListOfTheWrongLengthIsRefused) {
 TEST_F(ComClient, ServedThroughTheForeignServer) {
   foreign_server server(format, cs("served"), 0, 1, 0, cs(""), cs("user"), cs("secret"));
   EXPECT_EQ(server.get_format_id(), format);
-  data_record r = quarterly("GDP", {7, 8});
+  data_record r = comQuarterly("GDP", {7, 8});
   server.write_record(r, false);
   data_record back;
   server.fetch_object(cs("GDP"), back, nullptr);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{7, 8}));
-  EXPECT_EQ(errorOf([] { foreign_server(58, cs("x"), 0, 0, 0, cs(""), cs(""), cs("")); }), 1609);
+  EXPECT_EQ(codeOf([] { foreign_server(58, cs("x"), 0, 0, 0, cs(""), cs(""), cs("")); }), 1609);
 }
 
 }  // namespace

@@ -21,15 +21,9 @@ using Bytes = std::vector<uint8_t>;
 
 using testing::cs;
 
-shared_buffer doubles(const std::vector<double>& v) {
-  return shared_buffer_create_from(8, static_cast<int32_t>(v.size()), v.data());
-}
+using testing::doubleBuffer;
 
-std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(r.values.count()));
-  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
 std::string bytesOf(const data_record& r) {
   if (r.bytes.count() == 0) return {};
@@ -57,7 +51,7 @@ struct Stream {
   ram_file file;
 };
 
-data_record read(const Bytes& bytes, int32_t prefix = 0) {
+data_record readObject(const Bytes& bytes, int32_t prefix = 0) {
   Stream s(bytes, prefix);
   data_record r;
   data_record_read_data_object(r, s.file);
@@ -104,7 +98,7 @@ data_record quarterlySeries(const std::vector<double>& values) {
   r.end = db_date_add_periods(r.start, static_cast<int32_t>(values.size()) - 1);
   r.observations = static_cast<int32_t>(values.size());
   r.value_kind = valuekind::kDoubles;
-  r.values = doubles(values);
+  r.values = doubleBuffer(values);
   r.rows = r.observations;
   r.columns = 1;
   r.low_to_high = 5 * 256;
@@ -162,7 +156,7 @@ TEST(DataObject, SeriesWithoutAttributesHasThePartsSizesAndPointers) {
   EXPECT_EQ(int32At(b, 282), 54);
   EXPECT_EQ(int32At(b, 290), 226);
 
-  const data_record back = read(b);
+  const data_record back = readObject(b);
   EXPECT_EQ(back.type, 44);
   EXPECT_EQ(back.frequency, 40);
   EXPECT_EQ(back.start, (db_date{1990091, 40}));
@@ -195,14 +189,14 @@ TEST(DataObject, RecordsComeBackBitForBit) {
   data_record matrix;
   matrix.type = 41;
   matrix.value_kind = valuekind::kDoubles;
-  matrix.values = doubles({1, 2, 3, 4, 5, 6});
+  matrix.values = doubleBuffer({1, 2, 3, 4, 5, 6});
   matrix.rows = 2;
   matrix.columns = 3;
   matrix.observations = -1;
   data_record scalar;
   scalar.type = 35;
   scalar.value_kind = valuekind::kDoubles;
-  scalar.values = doubles({kDbMissing});
+  scalar.values = doubleBuffer({kDbMissing});
   scalar.observations = -1;
   const std::vector<Case> cases = {
       {"series with attribute text", withText, 309},
@@ -219,7 +213,7 @@ TEST(DataObject, RecordsComeBackBitForBit) {
     const Bytes first = write(c.record);
     EXPECT_EQ(static_cast<int64_t>(first.size()), c.size);
     EXPECT_EQ(data_record_stored_size(c.record, c.record.value_kind), c.size);
-    data_record back = read(first, 7);
+    data_record back = readObject(first, 7);
     EXPECT_EQ(back.type, c.record.type);
     EXPECT_EQ(back.frequency, c.record.frequency);
     EXPECT_EQ(back.intraday, c.record.intraday);
@@ -240,16 +234,16 @@ TEST(DataObject, ScalarsStoreTheirMissingValueAsNaNAndSeriesKeepIt) {
   data_record scalar;
   scalar.type = 35;
   scalar.value_kind = valuekind::kDoubles;
-  scalar.values = doubles({kDbMissing});
+  scalar.values = doubleBuffer({kDbMissing});
   const Bytes s = write(scalar);
   EXPECT_EQ(int16At(s, 48), 32);
   EXPECT_EQ(bitsAt(s, 180), 0xFFF8000000000000ull);
-  EXPECT_EQ(valuesOf(read(s)), (std::vector<double>{kDbMissing}));
+  EXPECT_EQ(valuesOf(readObject(s)), (std::vector<double>{kDbMissing}));
 
   data_record series = quarterlySeries({kDbMissing});
   const Bytes t = write(series);
   EXPECT_EQ(bitsAt(t, 180 + 22), 0x3841039D428A8B8Full);
-  EXPECT_EQ(valuesOf(read(t)), (std::vector<double>{kDbMissing}));
+  EXPECT_EQ(valuesOf(readObject(t)), (std::vector<double>{kDbMissing}));
 }
 
 TEST(DataObject, FloatSeriesWidenToTheirShortDecimals) {
@@ -258,7 +252,7 @@ TEST(DataObject, FloatSeriesWidenToTheirShortDecimals) {
   const Bytes b = write(r);
   EXPECT_EQ(b.size(), 298u - 12u);
   EXPECT_EQ(int16At(b, 48), 10);
-  const data_record back = read(b);
+  const data_record back = readObject(b);
   EXPECT_EQ(back.value_kind, valuekind::kFloats);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{0.1, 2.5, kDbMissing}));
 }
@@ -275,7 +269,7 @@ TEST(DataObject, AStringIsItsTextRecordThenTheTextAndANul) {
   EXPECT_EQ(int32At(b, 190), 198);
   EXPECT_EQ(int32At(b, 194), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 198), 4), std::string("abc\0", 4));
-  const data_record back = read(b);
+  const data_record back = readObject(b);
   EXPECT_EQ(back.observations, 1);
   EXPECT_EQ(back.element_width, 3);
   EXPECT_EQ(back.value_kind, valuekind::kTexts);
@@ -295,19 +289,19 @@ TEST(DataObject, TypesWithoutAnObjectFormAreRefused) {
   // An old group (34) is written but not read back; a group (38) is read
   // only when it is no page's own entry.
   Bytes old = written(textRecord(34, "a b", 3));
-  EXPECT_EQ(codeOf([&] { (void)read(old); }), 509);
+  EXPECT_EQ(codeOf([&] { (void)readObject(old); }), 509);
   data_record group = quarterlySeries({1});
   Bytes g = write(group);
   g[46] = 38;
-  EXPECT_EQ(codeOf([&] { (void)read(g); }), 0);
+  EXPECT_EQ(codeOf([&] { (void)readObject(g); }), 0);
   setInt32(g, 114, 2);
-  EXPECT_EQ(codeOf([&] { (void)read(g); }), 509);
+  EXPECT_EQ(codeOf([&] { (void)readObject(g); }), 509);
 }
 
 TEST(DataObject, HandMadeHeadersOfEachWidthReadToTheirFields) {
   EXPECT_EQ(hexFixture("object_144.hex").size(), 144u + 12u + 46u);
 
-  const data_record old = read(hexFixture("object_144.hex"));
+  const data_record old = readObject(hexFixture("object_144.hex"));
   EXPECT_EQ(old.name.view(), "GDP");
   EXPECT_EQ(old.frequency, 40);
   EXPECT_EQ(old.start, (db_date{1990091, 40}));
@@ -321,7 +315,7 @@ TEST(DataObject, HandMadeHeadersOfEachWidthReadToTheirFields) {
   EXPECT_EQ(valuesOf(old), (std::vector<double>{1.5, 2.5, kDbMissing}));
   EXPECT_EQ(old.display_format, display_format_builtin_default());  // no trailer before 8.0462
 
-  const data_record mid = read(hexFixture("object_148.hex"));
+  const data_record mid = readObject(hexFixture("object_148.hex"));
   EXPECT_EQ(mid.name.view(), "M1");
   EXPECT_EQ(mid.frequency, 50);
   EXPECT_EQ(mid.start, (db_date{1995305, 50}));
@@ -332,7 +326,7 @@ TEST(DataObject, HandMadeHeadersOfEachWidthReadToTheirFields) {
   EXPECT_EQ(mid.dependency_type, 0);  // the type byte is read only after 8.0512
   EXPECT_EQ(valuesOf(mid), (std::vector<double>{10, -2}));
 
-  const data_record full = read(hexFixture("object_180.hex"));
+  const data_record full = readObject(hexFixture("object_180.hex"));
   EXPECT_EQ(full.frequency, 40);
   EXPECT_EQ(full.start, (db_date{1990091, 40}));
   EXPECT_EQ(full.end, (db_date{1990274, 40}));
@@ -418,7 +412,7 @@ TEST(DataObject, ObjectsThatDoNotAddUpAreBadHeaders) {
   damaged("string vector count huge", vec, [](Bytes& b) { setInt32(b, 182, INT32_MAX); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(codeOf([&] { (void)read(c.bytes); }), c.code);
+    EXPECT_EQ(codeOf([&] { (void)readObject(c.bytes); }), c.code);
   }
   Bytes shortHeader = good;
   shortHeader.resize(150);

@@ -19,9 +19,7 @@ namespace {
 
 using testing::cs;
 
-shared_buffer doubles(const std::vector<double>& v) {
-  return shared_buffer_create_from(8, static_cast<int32_t>(v.size()), v.data());
-}
+using testing::doubleBuffer;
 
 using testing::codeOf;
 
@@ -59,7 +57,7 @@ data_record series(int32_t frequency, db_date start, const std::vector<double>& 
   r.end = db_date_add_periods(start, static_cast<int32_t>(values.size()) - 1);
   r.observations = static_cast<int32_t>(values.size());
   r.value_kind = valuekind::kDoubles;
-  r.values = doubles(values);
+  r.values = doubleBuffer(values);
   return r;
 }
 
@@ -196,7 +194,7 @@ TEST(DataRecord, DatesChooseThePictureTheirValuesNeed) {
 TEST(DataRecord, ARecordIsBuiltFromADescription) {
   data_record r;
   data_record_from_description(r, 44, 7, cs("[Units] bn\t"), cs("Q\t1990Q1"), valuekind::kDoubles,
-                               doubles({1, 2, 3, 4}));
+                               doubleBuffer({1, 2, 3, 4}));
   EXPECT_EQ(r.frequency, 40);
   EXPECT_EQ(r.end, (db_date{1990274, 40}));
   EXPECT_EQ(r.observations, 4);
@@ -205,25 +203,25 @@ TEST(DataRecord, ARecordIsBuiltFromADescription) {
   EXPECT_EQ(r.last_update, 7);
   EXPECT_EQ(r.attribute_text.position, (text_position{0, 11}));
   data_record_from_description(r, 44, 0, cs(""), cs("M\t1990M11\t1991M2"), valuekind::kDoubles,
-                               doubles({1, 2, 3, 4}));
+                               doubleBuffer({1, 2, 3, 4}));
   EXPECT_EQ(r.end, (db_date{1991032, 50}));
-  data_record_from_description(r, 44, 0, cs(""), cs(""), valuekind::kDoubles, doubles({1, 2, 3}));
+  data_record_from_description(r, 44, 0, cs(""), cs(""), valuekind::kDoubles, doubleBuffer({1, 2, 3}));
   EXPECT_EQ(r.frequency, 0);
   EXPECT_EQ(r.observations, 3);
 
   EXPECT_EQ(codeOf([&] {
               data_record_from_description(r, 44, 0, cs(""), cs("Q\t1990Q1\t1990Q3"), valuekind::kDoubles,
-                                           doubles({1, 2, 3, 4}));
+                                           doubleBuffer({1, 2, 3, 4}));
             }),
             1513);
   EXPECT_EQ(codeOf([&] {
               data_record_from_description(r, 44, 0, cs(""), cs("sometimes\t1990"), valuekind::kDoubles,
-                                           doubles({1}));
+                                           doubleBuffer({1}));
             }),
             900);
   EXPECT_EQ(codeOf([&] {
               data_record_from_description(r, 44, 0, cs(""), cs("Q\t1990Q7"), valuekind::kDoubles,
-                                           doubles({1}));
+                                           doubleBuffer({1}));
             }),
             1512);
 }

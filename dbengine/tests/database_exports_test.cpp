@@ -66,9 +66,9 @@ class PlantedServer : public ObjectServer {
   int32_t healthy = 1;
 };
 
-std::vector<std::string> statusTexts;
+std::vector<std::string> exportStatusTexts;
 int keepStatus(const char* text) {
-  statusTexts.emplace_back(text);
+  exportStatusTexts.emplace_back(text);
   return 0;
 }
 
@@ -78,7 +78,7 @@ class DatabaseExports : public ::testing::Test {
     (void)tx_dbase_cleanup();
     (void)tx_dbase_initialise_ex2(nullptr, nullptr);
     (void)clear_error();
-    statusTexts.clear();
+    exportStatusTexts.clear();
     (void)set_status_message_handler(keepStatus);
     handle_table().memcache_value = 0;
   }
@@ -158,7 +158,7 @@ TEST_F(DatabaseExports, AFailedOpenLeavesTheTableAsItWas) {
   EXPECT_EQ(open_database(path("absent").c_str(), 0, 0, "", ""), -1);
 }
 
-Variant doubles(const std::vector<double>& values) {
+Variant doubleMatrix(const std::vector<double>& values) {
   safe_array_view view = safe_array_view::create_double_matrix(static_cast<int32_t>(values.size()), -1);
   for (size_t i = 0; i < values.size(); ++i) view.elements<double>()[i] = values[i];
   return view.detach();
@@ -171,7 +171,7 @@ TEST_F(DatabaseExports, ObjectsTravelAsVariantsAndTheLibraryTakesTheCallersOnWri
   ASSERT_EQ(create_database(&handle, path("variants.tdb").c_str()), 0);
   const double nan = std::nan("");
   Variant attr = platform::variantOfText("freq=M, start=2020M01");
-  Variant vals = doubles({1.5, nan, 3.5});
+  Variant vals = doubleMatrix({1.5, nan, 3.5});
   Variant ids;
   ASSERT_EQ(write_data_object(handle, "x", c(attr), c(vals), c(ids), 0), 0);
   EXPECT_EQ(attr.type, platform::kVtEmpty);
@@ -179,7 +179,7 @@ TEST_F(DatabaseExports, ObjectsTravelAsVariantsAndTheLibraryTakesTheCallersOnWri
 
   // A store that fails (the name is taken) still leaves the caller's variants empty.
   attr = platform::variantOfText("freq=M, start=2020M01");
-  vals = doubles({9});
+  vals = doubleMatrix({9});
   EXPECT_EQ(write_data_object(handle, "x", c(attr), c(vals), c(ids), 0), 1);
   EXPECT_EQ(get_errno(), 502);
   EXPECT_EQ(attr.type, platform::kVtEmpty);
@@ -187,7 +187,7 @@ TEST_F(DatabaseExports, ObjectsTravelAsVariantsAndTheLibraryTakesTheCallersOnWri
 
   // A bad handle leaves them with the caller.
   attr = platform::variantOfText("freq=M, start=2020M01");
-  vals = doubles({9});
+  vals = doubleMatrix({9});
   EXPECT_EQ(write_data_object(11, "y", c(attr), c(vals), c(ids), 0), 1);
   EXPECT_EQ(get_errno(), 701);
   EXPECT_EQ(attr.type, platform::kVtBstr);
@@ -276,7 +276,7 @@ TEST_F(DatabaseExports, MemoryCacheLoopsVisitEveryOpenDatabaseUntilTheMaximum) {
   ASSERT_EQ(refresh_memcache(-1, 0, "", 0, 10, &total), 0);
   EXPECT_EQ(total, 10);
   EXPECT_EQ(log, (std::vector<std::string>{"refresh 10 0"})) << "the first reached the maximum";
-  EXPECT_EQ(statusTexts, (std::vector<std::string>{"Caching complete"}));
+  EXPECT_EQ(exportStatusTexts, (std::vector<std::string>{"Caching complete"}));
 
   log.clear();
   ASSERT_EQ(refresh_memcache(-1, 0, "", 0, -1, &total), 0);
@@ -339,7 +339,7 @@ TEST_F(DatabaseExports, StatisticsAndTheCheckOfAWholeDatabase) {
   EXPECT_EQ(get_errno(), 901);
   EXPECT_EQ(check_all(-3), 1);
   EXPECT_EQ(get_errno(), 701);
-  EXPECT_EQ(statusTexts, (std::vector<std::string>{"No errors found", "Errors found", "Errors found"}));
+  EXPECT_EQ(exportStatusTexts, (std::vector<std::string>{"No errors found", "Errors found", "Errors found"}));
   EXPECT_EQ(pack_record_file(-3), 0);
 }
 

@@ -21,7 +21,7 @@ using nativetest::series;
 using nativetest::storeObject;
 using nativetest::valuesOf;
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 // What the host was told during a test.
 struct HostLog {

@@ -10,6 +10,7 @@
 
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/net/win_http_helper.h"
 #include "platform/settings/registry.h"
 #include "platform/testing/scripted_http_server.h"
@@ -24,7 +25,7 @@ using testing::ScriptedHttpServer;
 
 constexpr const char* kNamespace = "urn:test:ds/";
 
-int quiet(const char*) { return 0; }
+using testing::quiet;
 
 // One RequestRecord answer: the status children, then what follows them.
 std::string result(const std::string& status, const std::string& inner = "") {
@@ -56,14 +57,7 @@ std::string valuesAnswer(const std::string& code, const std::vector<std::string>
                     code + "</Name><Type>x</Type><ArrayValue>" + values + "</ArrayValue></Field></Fields>");
 }
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 // The request body, after the head.
 std::string bodyOf(const std::string& request) { return request.substr(request.find("\r\n\r\n") + 4); }

@@ -9,6 +9,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/online/com_frequency.h"
 #include "dbengine/online/web_service.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/net/win_http_helper.h"
 #include "platform/testing/scripted_http_server.h"
 #include "runtime/common/db_exception.h"
@@ -20,7 +21,7 @@ namespace {
 
 using testing::ScriptedHttpServer;
 
-int quiet(const char*) { return 0; }
+using testing::quiet;
 
 std::string responses(const std::string& inner) {
   return ScriptedHttpServer::answer(
@@ -94,20 +95,9 @@ std::string documentOf(const std::string& request) {
   return request.substr(at, request.find("\r\n", at) - at);
 }
 
-std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(data_record_value_count(r)));
-  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 class DatastreamXml : public ::testing::Test {
  protected:

@@ -65,11 +65,7 @@ inline data_record series(const std::string& name, int32_t frequency, db_date st
   return r;
 }
 
-inline std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(r.values.count()));
-  if (!v.empty()) data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
 inline std::vector<std::string> scanNames(foreign_client& client, const std::string& pattern) {
   std::vector<std::string> names;

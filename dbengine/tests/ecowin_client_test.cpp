@@ -68,7 +68,7 @@ constexpr Guid kClsidList = platform::guidOf("{7C35E0B1-6A2D-4E9B-8F11-3A5D20C4E
 constexpr Guid kClsidTitle = platform::guidOf("{7C35E0B1-6A2D-4E9B-8F11-3A5D20C4E902}");
 
 // What the fakes were asked, in order.
-std::vector<std::string> calls;
+std::vector<std::string> ecowinCalls;
 
 using testing::cs;
 
@@ -84,7 +84,7 @@ struct Counted {
 // gives the pointer of each interface a fake answers for (its first one for
 // Unknown), null for the others.
 template <class... Faces>
-class Fake : public Faces..., public Counted {
+class EcowinFake : public Faces..., public Counted {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override {
     *object = faceOf(iid);
@@ -101,7 +101,7 @@ class Fake : public Faces..., public Counted {
 
 // A fake of a dual interface, which no caller here reaches late-bound.
 template <class Face>
-using DualFake = Fake<testing::EarlyBoundOnly<Face>>;
+using DualFake = EcowinFake<testing::EarlyBoundOnly<Face>>;
 
 // The face for `iid` among the pairs, the first for Unknown.
 void* pick(const Guid& iid, std::initializer_list<std::pair<Guid, void*>> faces) {
@@ -111,7 +111,7 @@ void* pick(const Guid& iid, std::initializer_list<std::pair<Guid, void*>> faces)
 }
 
 ComResult unused() {
-  calls.push_back("unexpected slot");
+  ecowinCalls.push_back("unexpected slot");
   return platform::kComNotImplemented;
 }
 
@@ -143,11 +143,11 @@ class FakeBrowser final : public DualFake<platform::Dispatch> {
   }
 };
 
-class FakeSeriesList final : public Fake<EcowinSeriesList> {
+class FakeSeriesList final : public EcowinFake<EcowinSeriesList> {
  public:
   void* faceOf(const Guid& iid) override { return pick(iid, {{kIidEcowinSeriesList, this}}); }
   ComResult entry(int32_t index, int32_t fields, Variant* texts) override {
-    calls.push_back("entry " + std::to_string(index) + " " + std::to_string(fields));
+    ecowinCalls.push_back("entry " + std::to_string(index) + " " + std::to_string(fields));
     *texts = textArray(entries.at(static_cast<size_t>(index)));
     return platform::kComOk;
   }
@@ -159,11 +159,11 @@ class FakeSeriesList final : public Fake<EcowinSeriesList> {
   std::vector<std::vector<std::string>> entries;
 };
 
-class FakeAttributes final : public Fake<EcowinAttributes> {
+class FakeAttributes final : public EcowinFake<EcowinAttributes> {
  public:
   void* faceOf(const Guid& iid) override { return pick(iid, {{kIidEcowinAttributes, this}}); }
   ComResult value(Bstr name, Variant* result) override {
-    calls.push_back("attribute " + text(name));
+    ecowinCalls.push_back("attribute " + text(name));
     if (offline) {
       platform::comSetErrorInfo("attribute store offline", "EcoWin", kIidEcowinAttributes);
       return platform::kComFailed;
@@ -183,7 +183,7 @@ struct Point {
 };
 
 // The series' data and its time axis in one object.
-class FakeData final : public Fake<EcowinData, EcowinTimeAxis> {
+class FakeData final : public EcowinFake<EcowinData, EcowinTimeAxis> {
  public:
   void* faceOf(const Guid& iid) override {
     return pick(iid, {{kIidEcowinData, static_cast<EcowinData*>(this)},
@@ -221,7 +221,7 @@ class FakeData final : public Fake<EcowinData, EcowinTimeAxis> {
     return platform::kComOk;
   }
   ComResult weekdayMask(int32_t* value) override {
-    calls.push_back("weekday mask");
+    ecowinCalls.push_back("weekday mask");
     *value = mask;
     return platform::kComOk;
   }
@@ -231,7 +231,7 @@ class FakeData final : public Fake<EcowinData, EcowinTimeAxis> {
   std::vector<Point> points;
 };
 
-class FakeSeries final : public Fake<EcowinSeries> {
+class FakeSeries final : public EcowinFake<EcowinSeries> {
  public:
   void* faceOf(const Guid& iid) override { return pick(iid, {{kIidEcowinSeries, this}}); }
   ComResult data(Unknown** object) override { return giveObject(static_cast<EcowinData*>(&values), object); }
@@ -242,7 +242,7 @@ class FakeSeries final : public Fake<EcowinSeries> {
 
 // The database: its own interface, the objects for the host and the
 // series finder.
-class FakeDatabase final : public Fake<EcowinDatabase, EcowinDatabaseObjects, EcowinSeriesFinder> {
+class FakeDatabase final : public EcowinFake<EcowinDatabase, EcowinDatabaseObjects, EcowinSeriesFinder> {
  public:
   void* faceOf(const Guid& iid) override {
     return pick(iid, {{kIidEcowinDatabase, static_cast<EcowinDatabase*>(this)},
@@ -250,33 +250,33 @@ class FakeDatabase final : public Fake<EcowinDatabase, EcowinDatabaseObjects, Ec
                       {kIidEcowinSeriesFinder, static_cast<EcowinSeriesFinder*>(this)}});
   }
   ComResult open() override {
-    calls.push_back("open");
+    ecowinCalls.push_back("open");
     opened = !refuseOpen;
     return refuseOpen ? platform::kComFailed : platform::kComOk;
   }
   ComResult close() override {
-    calls.push_back("close");
+    ecowinCalls.push_back("close");
     opened = false;
     return platform::kComOk;
   }
   ComResult isOpen(int16_t* open) override {
-    calls.push_back("isOpen");
+    ecowinCalls.push_back("isOpen");
     *open = opened ? platform::kVariantTrue : platform::kVariantFalse;
     return platform::kComOk;
   }
   ComResult slot4() override { return unused(); }
   ComResult seriesList(Unknown** list) override {
-    calls.push_back("seriesList");
+    ecowinCalls.push_back("seriesList");
     if (listFails) return platform::kComFailed;
     return giveObject(&seriesListObject, list);
   }
   ComResult slot6() override { return unused(); }
   ComResult deleteSeries(Bstr code, int32_t flag) override {
-    calls.push_back("delete '" + text(code) + "' " + std::to_string(flag));
+    ecowinCalls.push_back("delete '" + text(code) + "' " + std::to_string(flag));
     return refuseDelete ? platform::kComAccessDenied : platform::kComOk;
   }
   ComResult objects(int32_t kind, Variant* array) override {
-    calls.push_back("objects " + std::to_string(kind));
+    ecowinCalls.push_back("objects " + std::to_string(kind));
     platform::SafeArray* a =
         platform::safeArrayCreate(platform::kVtDispatch, {{static_cast<uint32_t>(hostObjects.size()), 0}});
     void* data = nullptr;
@@ -291,7 +291,7 @@ class FakeDatabase final : public Fake<EcowinDatabase, EcowinDatabaseObjects, Ec
     return platform::kComOk;
   }
   ComResult find(Bstr code, Unknown** series_out) override {
-    calls.push_back("find '" + text(code) + "'");
+    ecowinCalls.push_back("find '" + text(code) + "'");
     const auto it = series.find(text(code));
     if (it == series.end()) return platform::kComFailed;
     return giveObject(static_cast<EcowinSeries*>(it->second), series_out);
@@ -313,7 +313,7 @@ class FakeEntry final : public DualFake<EcowinListEntry> {
     return pick(iid, {{kIidEcowinListEntry, this}, {platform::kIidDispatch, this}});
   }
   ComResult name(Bstr* value) override {
-    calls.push_back("name");
+    ecowinCalls.push_back("name");
     *value = platform::bstrFromText(name_);
     return platform::kComOk;
   }
@@ -321,7 +321,7 @@ class FakeEntry final : public DualFake<EcowinListEntry> {
   ComResult slot3() override { return unused(); }
   ComResult slot4() override { return unused(); }
   ComResult database(Unknown** object) override {
-    calls.push_back("database");
+    ecowinCalls.push_back("database");
     return giveObject(static_cast<EcowinDatabase*>(database_), object);
   }
 
@@ -336,12 +336,12 @@ class FakeList final : public DualFake<EcowinDatabaseList> {
     return pick(iid, {{kIidEcowinDatabaseList, this}, {platform::kIidDispatch, this}});
   }
   ComResult count(int32_t* value) override {
-    calls.push_back("count");
+    ecowinCalls.push_back("count");
     *value = static_cast<int32_t>(entries.size());
     return platform::kComOk;
   }
   ComResult item(int32_t index, Variant* entry) override {
-    calls.push_back("item " + std::to_string(index));
+    ecowinCalls.push_back("item " + std::to_string(index));
     entry->type = platform::kVtDispatch;
     entry->object = static_cast<platform::Dispatch*>(entries.at(static_cast<size_t>(index - 1)));
     entry->object->addRef();
@@ -349,7 +349,7 @@ class FakeList final : public DualFake<EcowinDatabaseList> {
   }
   ComResult slot3() override { return unused(); }
   ComResult load(int32_t kind, Bstr key) override {
-    calls.push_back("load " + std::to_string(kind) + " " + text(key));
+    ecowinCalls.push_back("load " + std::to_string(kind) + " " + text(key));
     return refuseLoad ? platform::kComFailed : platform::kComOk;
   }
   bool refuseLoad = false;
@@ -364,12 +364,12 @@ class FakeTitle final : public DualFake<EcowinTitleConstructor> {
     return pick(iid, {{kIidEcowinTitleConstructor, this}, {platform::kIidDispatch, this}});
   }
   ComResult load(Bstr configuration, Bstr values) override {
-    calls.push_back("title load " + text(configuration) + " " + text(values));
+    ecowinCalls.push_back("title load " + text(configuration) + " " + text(values));
     return platform::kComOk;
   }
   ComResult slot2() override { return unused(); }
   ComResult title(Unknown* attributes, Bstr* value) override {
-    calls.push_back("title");
+    ecowinCalls.push_back("title");
     *value = attributes != nullptr ? platform::bstrFromText("Gross domestic product") : nullptr;
     return platform::kComOk;
   }
@@ -380,9 +380,9 @@ FakeTitle& sharedTitle() {
   return *title;
 }
 
-class Factory final : public platform::ClassFactory {
+class EcowinFactory final : public platform::ClassFactory {
  public:
-  explicit Factory(Unknown* object) : object_(object) {}
+  explicit EcowinFactory(Unknown* object) : object_(object) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
     *object = iid == platform::kIidClassFactory || iid == platform::kIidUnknown ? this : nullptr;
     return *object != nullptr ? platform::kComOk : platform::kComNoInterface;
@@ -397,19 +397,12 @@ class Factory final : public platform::ClassFactory {
   Unknown* object_;
 };
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 class EcowinDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    calls.clear();
+    ecowinCalls.clear();
     uses_ = com_use_count();
     titleMade_ = ecowin_title_constructor_uses() >= 0;
     previous_ = set_status_handler(&EcowinDatabaseTest::quiet);
@@ -428,7 +421,7 @@ class EcowinDatabaseTest : public ::testing::Test {
   }
   static int quiet(const char*) { return 0; }
 
-  void serve(const Guid& clsid, const char* progId, Factory& factory) {
+  void serve(const Guid& clsid, const char* progId, EcowinFactory& factory) {
     ASSERT_TRUE(platform::registerServerLibrary(clsid, progId, "/nonexistent/ecowin.so"));
     registered_.push_back(clsid);
     uint32_t cookie = 0;
@@ -450,8 +443,8 @@ class EcowinDatabaseTest : public ::testing::Test {
   FakeEntry lower{"macro", &database};
   FakeBrowser browser;
   FakeSeries gdp;
-  Factory listFactory{static_cast<EcowinDatabaseList*>(&list)};
-  Factory titleFactory{static_cast<EcowinTitleConstructor*>(&sharedTitle())};
+  EcowinFactory listFactory{static_cast<EcowinDatabaseList*>(&list)};
+  EcowinFactory titleFactory{static_cast<EcowinTitleConstructor*>(&sharedTitle())};
 
  private:
   message_handler previous_ = nullptr;
@@ -466,12 +459,13 @@ TEST_F(EcowinDatabaseTest, OpeningMatchesTheTrimmedLowerCaseNameExactlyAndClosin
   {
     std::unique_ptr<foreign_client> client = open("  Macro ");
     EXPECT_EQ(client->format_id(), 19);
-    EXPECT_EQ(calls, (std::vector<std::string>{"load 2 SOFTWARE\\Vinga System\\EcoWin\\DB", "count", "item 1",
-                                               "name", "item 2", "name", "database", "open"}));
+    EXPECT_EQ(ecowinCalls,
+              (std::vector<std::string>{"load 2 SOFTWARE\\Vinga System\\EcoWin\\DB", "count", "item 1",
+                                        "name", "item 2", "name", "database", "open"}));
     EXPECT_TRUE(database.opened);
-    calls.clear();
+    ecowinCalls.clear();
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"isOpen", "close"}));
+  EXPECT_EQ(ecowinCalls, (std::vector<std::string>{"isOpen", "close"}));
   EXPECT_FALSE(database.opened);
   EXPECT_FALSE(other.opened);
 }
@@ -549,7 +543,7 @@ TEST_F(EcowinDatabaseTest, TheSelectionListsEverySeriesWithItsFrequencyAndDates)
   }
   EXPECT_FALSE(client->next_record(h));
   EXPECT_FALSE(client->next_record(h));
-  EXPECT_EQ(calls.back(), "entry 8 255");
+  EXPECT_EQ(ecowinCalls.back(), "entry 8 255");
 }
 
 TEST_F(EcowinDatabaseTest, ASeriesListThatCannotBeHadGivesAnEmptySelection) {
@@ -590,9 +584,9 @@ TEST_F(EcowinDatabaseTest, TheBrowserObjectIsHandedToTheHostWithAReferenceOfItsO
 TEST_F(EcowinDatabaseTest, DeletePassesTheTrimmedNameUnchanged) {
   serveAll();
   std::unique_ptr<foreign_client> client = open();
-  calls.clear();
+  ecowinCalls.clear();
   client->delete_object(cs(" ew\\usa0001 "));
-  EXPECT_EQ(calls, (std::vector<std::string>{"delete 'ew\\usa0001' 1"}));
+  EXPECT_EQ(ecowinCalls, (std::vector<std::string>{"delete 'ew\\usa0001' 1"}));
   database.refuseDelete = true;
   EXPECT_EQ(raised([&] { client->delete_object(cs("x")); }),
             (std::pair<int32_t, std::string>{1506, "cannot delete EcoWin format databases"}));
@@ -624,7 +618,7 @@ TEST_F(EcowinReadTest, TheHeaderComesFromTheAttributesTitleAndTimeAxis) {
   else
     unsetenv("TZ");
   tzset();
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "find 'ew:usa0001'"), calls.end());
+  EXPECT_NE(std::find(ecowinCalls.begin(), ecowinCalls.end(), "find 'ew:usa0001'"), ecowinCalls.end());
   EXPECT_EQ(std::string(h.name.view()), " ew\\usa0001 ");
   EXPECT_EQ(std::string(h.description.text.view()), "Gross domestic product");
   EXPECT_EQ(std::string(h.source.text.view()), "Bureau");
@@ -692,10 +686,10 @@ TEST_F(EcowinReadTest, DailyWeekdayMasksAndUndatedSeries) {
     SCOPED_TRACE(c.mask);
     gdp.values.code = c.code;
     gdp.values.mask = c.mask;
-    calls.clear();
+    ecowinCalls.clear();
     client->read_header(cs("ew\\usa0001"), h, nullptr);
     EXPECT_EQ(h.frequency, c.freq);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "weekday mask"), c.code == 7 ? 1 : 0);
+    EXPECT_EQ(std::count(ecowinCalls.begin(), ecowinCalls.end(), "weekday mask"), c.code == 7 ? 1 : 0);
   }
   gdp.values.code = 0;
   gdp.values.points.assign(10, Point{0, 3});

@@ -18,16 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr platform::Guid kClsidProbe = platform::guidOf("{6E2B7C1A-8F34-4D5E-9A61-3C0F2B8D7E45}");
+constexpr platform::Guid kClsidRegistryProbe = platform::guidOf("{6E2B7C1A-8F34-4D5E-9A61-3C0F2B8D7E45}");
 constexpr platform::Guid kClsidElsewhere = platform::guidOf("{0B1D5E3C-77A2-4F19-8C4B-2D6E9F0A1B37}");
-constexpr const char* kProgId = "Tamrix.ProbeExtension";
+constexpr const char* kRegistryProgId = "Tamrix.ProbeExtension";
 
 using testing::cs;
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 // A copy of the probe library that only its owner can write.
-const std::string& probeLibrary() {
+const std::string& registryProbeLibrary() {
   static const std::string path = [] {
     const fs::path copy = testing::freshTestPath("extension_probe.so");
     fs::copy_file(fs::path(TAMRIX_DB_PROBE_DIR) / "libtxdbextprobe.so", copy);
@@ -38,18 +38,18 @@ const std::string& probeLibrary() {
   return path;
 }
 
-// The probe registered in the class registry file under kProgId, the file
+// The probe registered in the class registry file under kRegistryProgId, the file
 // writable by its owner only.
 std::string installProbe() {
-  const std::string& path = probeLibrary();
-  EXPECT_TRUE(platform::registerServerLibrary(kClsidProbe, kProgId, path));
+  const std::string& path = registryProbeLibrary();
+  EXPECT_TRUE(platform::registerServerLibrary(kClsidRegistryProbe, kRegistryProgId, path));
   fs::permissions(platform::classRegistryPath(), fs::perms::owner_read | fs::perms::owner_write |
                                                      fs::perms::group_read | fs::perms::others_read);
   return path;
 }
 
-int32_t probeCount(const char* function) {
-  void* library = platform::loadSharedLibrary(probeLibrary());
+int32_t registryProbeCount(const char* function) {
+  void* library = platform::loadSharedLibrary(registryProbeLibrary());
   auto f = reinterpret_cast<int32_t (*)()>(platform::sharedLibrarySymbol(library, function));
   return f != nullptr ? f() : -1;
 }
@@ -74,9 +74,9 @@ class ExtensionRegistry : public ::testing::Test {
 };
 
 TEST_F(ExtensionRegistry, RegistersFromTheProgIdAndOnceOnly) {
-  const int32_t calls = probeCount("probe_attribute_calls");
-  EXPECT_EQ(register_extension(cs(kProgId), 0), 50);
-  EXPECT_EQ(probeCount("probe_attribute_calls"), calls + 1);
+  const int32_t calls = registryProbeCount("probe_attribute_calls");
+  EXPECT_EQ(register_extension(cs(kRegistryProgId), 0), 50);
+  EXPECT_EQ(registryProbeCount("probe_attribute_calls"), calls + 1);
   const format_row* row = find_format(50);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(std::string(row->name), "Probe");
@@ -89,20 +89,20 @@ TEST_F(ExtensionRegistry, RegistersFromTheProgIdAndOnceOnly) {
             "login=user|pass");
 
   EXPECT_EQ(register_extension(cs("TAMRIX.probeextension"), 0), 50);
-  EXPECT_EQ(register_extension(cs(kProgId), 50), 50);
+  EXPECT_EQ(register_extension(cs(kRegistryProgId), 50), 50);
   EXPECT_EQ(registered_extension_count(), 1);
-  EXPECT_EQ(probeCount("probe_attribute_calls"), calls + 1) << "the extension is not asked again";
+  EXPECT_EQ(registryProbeCount("probe_attribute_calls"), calls + 1) << "the extension is not asked again";
 
   std::string message;
-  EXPECT_EQ(codeOfRegistering(kProgId, 1, &message), 1522);
+  EXPECT_EQ(codeOfRegistering(kRegistryProgId, 1, &message), 1522);
   EXPECT_EQ(message, "format 1 already in use");
   EXPECT_EQ(registered_extension_count(), 1);
 }
 
 TEST_F(ExtensionRegistry, AnAttributeTextStandsInUntilFirstUse) {
-  const int32_t live = probeCount("probe_live_managers");
-  EXPECT_EQ(register_extension(cs(std::string(kProgId) + " (NAME=Test,EXT=tst)"), 0), 50);
-  EXPECT_EQ(probeCount("probe_live_managers"), live) << "no object yet";
+  const int32_t live = registryProbeCount("probe_live_managers");
+  EXPECT_EQ(register_extension(cs(std::string(kRegistryProgId) + " (NAME=Test,EXT=tst)"), 0), 50);
+  EXPECT_EQ(registryProbeCount("probe_live_managers"), live) << "no object yet";
   const format_row* row = find_format(50);
   EXPECT_EQ(std::string(row->name), "Test");
   EXPECT_EQ(std::string(row->ext), "tst");
@@ -112,14 +112,14 @@ TEST_F(ExtensionRegistry, AnAttributeTextStandsInUntilFirstUse) {
   EXPECT_EQ(format_attribute_text(50, 0).view(), "") << "without a manager and not asked to start one";
 
   const counted_string text = format_attribute_text(50, 1);
-  EXPECT_EQ(probeCount("probe_live_managers"), live + 1);
+  EXPECT_EQ(registryProbeCount("probe_live_managers"), live + 1);
   EXPECT_EQ(std::string(find_format(50)->name), "Probe") << "the manager's own set replaces the text";
   EXPECT_NE(text.view().find("name=Probe"), std::string_view::npos);
 
-  const int32_t closes = probeCount("probe_close_calls");
+  const int32_t closes = registryProbeCount("probe_close_calls");
   release_all_extensions();
-  EXPECT_EQ(probeCount("probe_live_managers"), live);
-  EXPECT_EQ(probeCount("probe_close_calls"), closes + 1);
+  EXPECT_EQ(registryProbeCount("probe_live_managers"), live);
+  EXPECT_EQ(registryProbeCount("probe_close_calls"), closes + 1);
   EXPECT_EQ(find_format(50), nullptr);
   EXPECT_EQ(registered_extension_count(), 0);
 }
@@ -165,19 +165,19 @@ TEST_F(ExtensionRegistry, LoadsOnlyGuardedLibrariesNamedInTheRegistryFile) {
   ASSERT_TRUE(platform::registerServerLibrary(kClsidElsewhere, "Tamrix.Relative", "libtxdbextprobe.so"));
   EXPECT_EQ(codeOfRegistering("Tamrix.Relative"), 1603) << "a library not named by its full path";
 
-  const int32_t live = probeCount("probe_live_managers");
+  const int32_t live = registryProbeCount("probe_live_managers");
   const fs::path file = platform::classRegistryPath();
   fs::permissions(file, fs::perms::others_write, fs::perm_options::add);
-  EXPECT_EQ(codeOfRegistering(kProgId), 1603) << "a registry file others can write";
+  EXPECT_EQ(codeOfRegistering(kRegistryProgId), 1603) << "a registry file others can write";
   fs::permissions(file, fs::perms::others_write, fs::perm_options::remove);
 
-  const std::string& library = probeLibrary();
+  const std::string& library = registryProbeLibrary();
   fs::permissions(library, fs::perms::group_write, fs::perm_options::add);
-  EXPECT_EQ(codeOfRegistering(kProgId), 1603) << "a library others can write";
+  EXPECT_EQ(codeOfRegistering(kRegistryProgId), 1603) << "a library others can write";
   fs::permissions(library, fs::perms::group_write, fs::perm_options::remove);
-  EXPECT_EQ(probeCount("probe_live_managers"), live) << "nothing was made";
+  EXPECT_EQ(registryProbeCount("probe_live_managers"), live) << "nothing was made";
 
-  EXPECT_EQ(register_extension(cs(kProgId), 0), 50);
+  EXPECT_EQ(register_extension(cs(kRegistryProgId), 0), 50);
 }
 
 TEST_F(ExtensionRegistry, AMissingDotNetRuntimeIsNamedAtFirstUse) {
@@ -202,7 +202,7 @@ TEST_F(ExtensionRegistry, AMissingDotNetRuntimeIsNamedAtFirstUse) {
 }
 
 TEST_F(ExtensionRegistry, ManagerOperationsReachTheExtension) {
-  ASSERT_EQ(register_extension(cs(kProgId), 0), 50);
+  ASSERT_EQ(register_extension(cs(kRegistryProgId), 0), 50);
   EXPECT_EQ(extension_database_list(50, cs(""), cs(""), cs("")).view(),
             "first\tFirst one\nsecond\tSecond one");
   EXPECT_FALSE(delete_extension_database(50, cs("db"), cs(""), cs(""), cs("")));

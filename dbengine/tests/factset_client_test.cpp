@@ -190,9 +190,9 @@ class FakeApi final : public testing::EarlyBoundOnly<FactsetApi> {
   bool holdLookup = false;
 };
 
-class Factory final : public platform::ClassFactory {
+class FactsetFactory final : public platform::ClassFactory {
  public:
-  explicit Factory(FakeApi* api) : api_(api) {}
+  explicit FactsetFactory(FakeApi* api) : api_(api) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
     *object = iid == platform::kIidClassFactory || iid == platform::kIidUnknown ? this : nullptr;
     return *object != nullptr ? platform::kComOk : platform::kComNoInterface;
@@ -210,14 +210,7 @@ class Factory final : public platform::ClassFactory {
   FakeApi* api_;
 };
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 std::atomic<int> statusReports{0};
 std::atomic<bool> stopAsked{false};
@@ -269,7 +262,7 @@ class FactsetTest : public ::testing::Test {
   }
 
   FakeApi api;
-  Factory factory{&api};
+  FactsetFactory factory{&api};
 
  private:
   message_handler previous_ = nullptr;

@@ -42,21 +42,9 @@ using drivertest::series;
 using drivertest::valuesOf;
 namespace fs = std::filesystem;
 
-std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return std::string(db_exception_message(e).view());
-  }
-  return "";
-}
+using testing::messageRaised;
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::fileBytes;
 
 class FameDatabase : public DriverFolderTest {
  protected:
@@ -88,7 +76,8 @@ TEST_F(FameDatabase, OpensLocalAndServerDatabasesByTheirModes) {
   EXPECT_NE(log().find("cfmopdb \"" + path("sample") + "\";mode 4;"), std::string::npos) << log();
   EXPECT_EQ(open(0, 0)->format_id(), 2);
 
-  EXPECT_EQ(messageOf([&] { (void)open(0, 0, "missing"); }), "file '" + path("missing") + "' does not exist");
+  EXPECT_EQ(messageRaised([&] { (void)open(0, 0, "missing"); }),
+            "file '" + path("missing") + "' does not exist");
   fake_chli_reset();
   (void)open(2, 1, "fresh");
   EXPECT_NE(log().find("mode 4;cfmopdb \"" + path("fresh") + "\";mode 2;"), std::string::npos) << log();
@@ -108,11 +97,12 @@ TEST_F(FameDatabase, OpensLocalAndServerDatabasesByTheirModes) {
       << log();
   fake_chli_reset();
   for (const int32_t mode : {1, 3})
-    EXPECT_EQ(messageOf([&] { (void)server("hostA", mode, 1); }), "cannot create remote FAME format databases");
+    EXPECT_EQ(messageRaised([&] { (void)server("hostA", mode, 1); }),
+              "cannot create remote FAME format databases");
   EXPECT_EQ(log().find("cfmopcn"), std::string::npos) << "refused before any connection";
   EXPECT_EQ(codeOf([&] { (void)server("nohost"); }), 1605);
   std::ofstream(folder / "servers" / "hostA" / "login") << "ann secret\n";
-  EXPECT_EQ(messageOf([&] { (void)server("hostA"); }), "login invalid");
+  EXPECT_EQ(messageRaised([&] { (void)server("hostA"); }), "login invalid");
   EXPECT_EQ(fame_client(cs("macro"), 0, 0, cs("hostA"), cs("ann"), cs("secret")).format_id(), 11);
 }
 
@@ -124,9 +114,10 @@ TEST_F(FameDatabase, StatusTextsComeFromTheTableOrTheLibrary) {
   EXPECT_STREQ(fame::statusText(142), "Unknown status code: 142.");
   EXPECT_STREQ(fame::statusText(3), "FAME HLI status 3.");
   EXPECT_STREQ(fame::statusText(511), "HLI internal failure.");
-  EXPECT_EQ(messageOf([] { fame::checkStatus(21); }), "FAME library error: 'The file is already in use.'");
+  EXPECT_EQ(messageRaised([] { fame::checkStatus(21); }),
+            "FAME library error: 'The file is already in use.'");
   // Texts with semicolons reach the message whole.
-  const std::string lost = messageOf([] { fame::checkStatus(59); });
+  const std::string lost = messageRaised([] { fame::checkStatus(59); });
   EXPECT_NE(lost.find("Bad host name; bad service name; server not running"), std::string::npos) << lost;
   EXPECT_EQ(lost.substr(lost.size() - 17), "lost connection.'");
   EXPECT_NO_THROW(fame::checkStatus(0));
@@ -237,10 +228,10 @@ TEST_F(FameDatabase, WritesMapTypesFrequenciesAndMissingMarkers) {
   auto db = open();
   data_record q = series("NEWQ", 40, db_date_from_year_period(40, 2001, 2, 1), {kDbMissing, 2e-37, 3e-37, 5});
   db->write_object(q, 1);
-  EXPECT_NE(fileText(path("sample.db")).find("obj NEWQ|1|5|162|1|3|8005|4|"), std::string::npos);
-  EXPECT_NE(fileText(path("sample.db")).find("|NA NC ND 5\n"), std::string::npos);
+  EXPECT_NE(fileBytes(path("sample.db")).find("obj NEWQ|1|5|162|1|3|8005|4|"), std::string::npos);
+  EXPECT_NE(fileBytes(path("sample.db")).find("|NA NC ND 5\n"), std::string::npos);
   EXPECT_EQ(valuesOf(readBack(*db, "NEWQ")), (std::vector<double>{kDbMissing, kDbMissing, kDbMissing, 5}));
-  EXPECT_EQ(messageOf([&] { db->write_object(q, 1); }), "object name 'NEWQ' already in use");
+  EXPECT_EQ(messageRaised([&] { db->write_object(q, 1); }), "object name 'NEWQ' already in use");
 
   data_record floats = series("NUM", 50, db_date_from_year_period(50, 2001, 3, 1), {0.25, kDbMissing});
   floats.value_kind = valuekind::kFloats;
@@ -273,7 +264,7 @@ TEST_F(FameDatabase, WritesMapTypesFrequenciesAndMissingMarkers) {
 
   data_record undated = series("OBS", 10, db_date{5, 10}, {1, 2, 3, 4, 5});
   db->write_object(undated, 1);
-  EXPECT_NE(fileText(path("sample.db")).find("obj OBS|1|5|232|1|3|5|5|"), std::string::npos);
+  EXPECT_NE(fileBytes(path("sample.db")).find("obj OBS|1|5|232|1|3|5|5|"), std::string::npos);
   EXPECT_EQ(readBack(*db, "OBS").start, (db_date{5, 10}));
 
   data_record alpha = series("ALPHA", 20, db_date_from_year_period(20, 2000, 1, 1), {0, 0, 0});
@@ -283,8 +274,8 @@ TEST_F(FameDatabase, WritesMapTypesFrequenciesAndMissingMarkers) {
   alpha.bytes = shared_buffer_create_from(1, 12, "ab\0\0cdefgh\0\0");
   alpha.element_width = 4;
   db->write_object(alpha, 1);
-  EXPECT_NE(fileText(path("sample.db")).find("obj ALPHA|1|4|203|1|1|"), std::string::npos) << "observed 1";
-  EXPECT_NE(fileText(path("sample.db")).find("|ab;cdef;gh\n"), std::string::npos);
+  EXPECT_NE(fileBytes(path("sample.db")).find("obj ALPHA|1|4|203|1|1|"), std::string::npos) << "observed 1";
+  EXPECT_NE(fileBytes(path("sample.db")).find("|ab;cdef;gh\n"), std::string::npos);
 
   data_record group;
   group.name = cs("GRP");
@@ -292,7 +283,7 @@ TEST_F(FameDatabase, WritesMapTypesFrequenciesAndMissingMarkers) {
   group.value_kind = valuekind::kTexts;
   group.bytes = shared_buffer_create_from(1, 5, "A B  ");
   db->write_object(group, 1);
-  EXPECT_NE(fileText(path("sample.db")).find("|{A, B}\n"), std::string::npos);
+  EXPECT_NE(fileBytes(path("sample.db")).find("|{A, B}\n"), std::string::npos);
 
   data_record odd = series("ODD", 93, db_date{}, {1});
   EXPECT_EQ(codeOf([&] { db->write_object(odd, 1); }), 1510);
@@ -314,26 +305,31 @@ TEST_F(FameDatabase, AReplacedObjectStaysUntilItsSuccessorIsComplete) {
 
   // The library fails on the value 666: the old object stays, nothing else.
   data_record failing = series("GDP", 40, db_date_from_year_period(40, 2001, 1, 1), {666, 1});
-  EXPECT_EQ(messageOf([&] { db->write_object(failing, 2); }), "FAME library error: 'HLI internal failure.'");
+  EXPECT_EQ(messageRaised([&] { db->write_object(failing, 2); }),
+            "FAME library error: 'HLI internal failure.'");
   EXPECT_EQ(valuesOf(readBack(*db, "GDP")), (std::vector<double>{7, 8}));
   EXPECT_EQ(scanNames(*db, "TAMRIX*"), std::vector<std::string>{});
-  EXPECT_EQ(messageOf([&] { db->write_object(failing, 0); }), "FAME library error: 'HLI internal failure.'");
+  EXPECT_EQ(messageRaised([&] { db->write_object(failing, 0); }),
+            "FAME library error: 'HLI internal failure.'");
   data_record missing = series("NOPE", 40, db_date_from_year_period(40, 2001, 1, 1), {1});
   EXPECT_EQ(codeOf([&] { db->write_object(missing, 0); }), 501);
 }
 
 TEST_F(FameDatabase, DeletesRenamesAndCopiesObjects) {
   auto db = open();
-  EXPECT_EQ(messageOf([&] { db->rename_object(cs("GDP"), cs("1BAD")); }), "'1BAD' is not a legal object name");
-  EXPECT_EQ(messageOf([&] { db->rename_object(cs("NOPE"), cs("X")); }), "object 'NOPE' does not exist");
-  EXPECT_EQ(messageOf([&] { db->rename_object(cs("GDP"), cs("CPI")); }), "object name 'CPI' already in use");
+  EXPECT_EQ(messageRaised([&] { db->rename_object(cs("GDP"), cs("1BAD")); }),
+            "'1BAD' is not a legal object name");
+  EXPECT_EQ(messageRaised([&] { db->rename_object(cs("NOPE"), cs("X")); }), "object 'NOPE' does not exist");
+  EXPECT_EQ(messageRaised([&] { db->rename_object(cs("GDP"), cs("CPI")); }),
+            "object name 'CPI' already in use");
   db->rename_object(cs("GDP"), cs("GNP"));
   EXPECT_EQ(valuesOf(readBack(*db, "GNP")).size(), 4u);
-  EXPECT_EQ(messageOf([&] { db->copy_object(cs("GNP"), cs("CPI"), 0); }), "object name 'CPI' already in use");
+  EXPECT_EQ(messageRaised([&] { db->copy_object(cs("GNP"), cs("CPI"), 0); }),
+            "object name 'CPI' already in use");
   db->copy_object(cs("GNP"), cs("CPI"), 1);
   EXPECT_EQ(readBack(*db, "CPI").frequency, 40);
   db->delete_object(cs("CPI"));
-  EXPECT_EQ(messageOf([&] { db->delete_object(cs("CPI")); }), "object 'CPI' does not exist");
+  EXPECT_EQ(messageRaised([&] { db->delete_object(cs("CPI")); }), "object 'CPI' does not exist");
   auto reader = open(0, 0);
   EXPECT_EQ(codeOf([&] { reader->delete_object(cs("GNP")); }), 107);
 }
@@ -358,7 +354,7 @@ TEST_F(FameDatabase, WholeDatabasesAreFilesOrRefusedOnServers) {
            [&] { rename_database_by_format(11, cs(path("b")), cs(path("d")), cs("hostA"), cs(""), cs("")); }}) {
     EXPECT_EQ(codeOf(action), 1506);
   }
-  EXPECT_EQ(messageOf([&] { fame_client::deleteDatabase(cs("b"), cs(" hostA ")); }),
+  EXPECT_EQ(messageRaised([&] { fame_client::deleteDatabase(cs("b"), cs(" hostA ")); }),
             "cannot delete FAME Server format databases");
   EXPECT_TRUE(fs::exists(path("b.db")));
 
@@ -417,7 +413,7 @@ TEST_F(FameLibraryState, VersionsOutsideTheWindowAndFailedStartsAreTriedAgain) {
   }
   fame_client::unloadLibrary();
   fake_chli_fail_init(1);
-  EXPECT_EQ(messageOf([&] { (void)open(); }), "unable to initialise FAME library");
+  EXPECT_EQ(messageRaised([&] { (void)open(); }), "unable to initialise FAME library");
   fake_chli_fail_init(0);
   EXPECT_EQ(open()->format_id(), 2) << "the next open initialises";
 }

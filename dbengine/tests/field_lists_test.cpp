@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dbengine/tests/index_test_support.h"
 #include "dbengine/tests/query_records.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
@@ -15,20 +16,11 @@ using testing::setField;
 using testing::setLink;
 using testing::TableRecordFile;
 
-const field_layout& layout400() { return *field_layout_for_version(400); }
+using testing::layout400;
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
-// The message of what `action` raises; "" when it raises nothing.
-template <class Action>
-std::string raised(Action action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return messageOf(e);
-  }
-  return "";
-}
+using testing::messageRaised;
 
 class FieldLists : public ::testing::Test {
  protected:
@@ -119,14 +111,15 @@ TEST_F(FieldLists, ListErrors) {
   char buffer[64];
   int32_t length = 0;
   const auto formatOlder = [&](const char* list, int32_t flags) {
-    return raised([&] {
+    return messageRaised([&] {
       (void)format_field_list(older, counted_string(list), counted_string(","), flags, buffer, 64, context_,
                               length);
     });
   };
   EXPECT_EQ(formatOlder("name, idspec", 0), "this database does not contain field 'idspec'");
   EXPECT_EQ(formatOlder("name, idspec", 4), "");
-  EXPECT_EQ(raised([&] { (void)format("name type", ", ", 0); }), "syntax error: expected ',' in field list");
+  EXPECT_EQ(messageRaised([&] { (void)format("name type", ", ", 0); }),
+            "syntax error: expected ',' in field list");
 
   const struct {
     const char* list;
@@ -145,9 +138,9 @@ TEST_F(FieldLists, ListErrors) {
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.list);
-    EXPECT_EQ(
-        raised([&] { check_field_list(layout400(), counted_string(c.list), c.width, c.acceptUnknown); }),
-        c.message);
+    EXPECT_EQ(messageRaised(
+                  [&] { check_field_list(layout400(), counted_string(c.list), c.width, c.acceptUnknown); }),
+              c.message);
   }
 }
 
@@ -169,7 +162,7 @@ TEST_F(FieldLists, AssignmentsRespectWriteClasses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.assignment) + " at " + std::to_string(c.level));
     record_view view(layout400());
-    EXPECT_EQ(raised([&] { assign_fields(view, counted_string(c.assignment), c.level, context_); }),
+    EXPECT_EQ(messageRaised([&] { assign_fields(view, counted_string(c.assignment), c.level, context_); }),
               c.message);
     EXPECT_EQ(view.modified, 1);
   }
@@ -193,14 +186,16 @@ TEST_F(FieldLists, AssignmentErrorsLeaveEarlierItemsApplied) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.assignment);
-    EXPECT_EQ(raised([&] { assign_fields(view_, counted_string(c.assignment), 0, context_); }), c.message);
+    EXPECT_EQ(messageRaised([&] { assign_fields(view_, counted_string(c.assignment), 0, context_); }),
+              c.message);
   }
-  EXPECT_EQ(raised([&] { assign_fields(view_, counted_string("format = abc, obs = x"), 0, context_); }),
-            "syntax error: bad field constant 'x'");
+  EXPECT_EQ(
+      messageRaised([&] { assign_fields(view_, counted_string("format = abc, obs = x"), 0, context_); }),
+      "syntax error: bad field constant 'x'");
   EXPECT_EQ(format("format, obs", ",", 0).text, "abc,12");
 
   record_view older(*field_layout_for_version(300), 152);
-  EXPECT_EQ(raised([&] { assign_fields(older, counted_string("idspec = x"), 0, context_); }),
+  EXPECT_EQ(messageRaised([&] { assign_fields(older, counted_string("idspec = x"), 0, context_); }),
             "this database does not contain field 'idspec'");
   record_view untouched(layout400());
   assign_fields(untouched, counted_string("  "), 0, context_);
@@ -220,8 +215,9 @@ TEST_F(FieldLists, SecurityFieldsReadAndWriteTogether) {
 
   int32_t user = 9;
   const field_value value{fieldtype::kUserId, reinterpret_cast<uint8_t*>(&user)};
-  EXPECT_EQ(raised([&] { record_view_set(view_, layout400().find(counted_string("owner")), value, 2); }),
-            "access denied to field 'owner'");
+  EXPECT_EQ(
+      messageRaised([&] { record_view_set(view_, layout400().find(counted_string("owner")), value, 2); }),
+      "access denied to field 'owner'");
   EXPECT_EQ(record_view_security(view_).owner, 7);
 }
 

@@ -8,6 +8,7 @@
 
 #include "dbengine/query/record_view.h"
 #include "dbengine/query/text_pattern.h"
+#include "dbengine/tests/index_test_support.h"
 #include "dbengine/tests/query_records.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
@@ -20,21 +21,21 @@ using testing::setField;
 using testing::setLink;
 using testing::TableRecordFile;
 
-const field_layout& layout400() { return *field_layout_for_version(400); }
+using testing::layout400;
 
-struct Compiled {
+struct CompiledQuery {
   bool ok;
   std::string text;
   std::string error;
 };
 
-Compiled compile(const std::string& text, bool acceptAny, const field_layout& layout = layout400()) {
+CompiledQuery compile(const std::string& text, bool acceptAny, const field_layout& layout = layout400()) {
   field_query query;
   field_query_compile(query, layout, counted_string(text), acceptAny);
   return {query.failed == 0, std::string(query.compiled.view()), std::string(query.error.view())};
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 // A few records as a user would store them, with the answers a reader gives
 // each query by looking at them.
@@ -121,7 +122,7 @@ TEST(FieldQueryCompiler, OperandsKeepTheirTokensAsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
-    const Compiled r = compile(c.query, c.acceptAny);
+    const CompiledQuery r = compile(c.query, c.acceptAny);
     if (c.compiled != nullptr) {
       EXPECT_TRUE(r.ok) << r.error;
       EXPECT_EQ(r.text, c.compiled);

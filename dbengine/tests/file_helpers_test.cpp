@@ -24,12 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::fileBytes;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -115,12 +110,12 @@ TEST_F(FileHelpers, RenamingNeverReplacesAFile) {
   writeFile(a, "a");
   writeFile(b, "b");
   EXPECT_EQ(codeOf([&] { rename_file(nameOf(a), nameOf(b)); }), kErrorFileExists);
-  EXPECT_EQ(contents(a), "a");
-  EXPECT_EQ(contents(b), "b");
+  EXPECT_EQ(fileBytes(a), "a");
+  EXPECT_EQ(fileBytes(b), "b");
   EXPECT_EQ(codeOf([&] { rename_file(nameOf(folder / "none"), nameOf(folder / "x")); }), kErrorFileMissing);
   EXPECT_THROW(rename_file(nameOf(a), nameOf(folder / "no" / "x")), file_exception);
   rename_file(nameOf(a), nameOf(folder / "c.dat"));
-  EXPECT_EQ(contents(folder / "c.dat"), "a");
+  EXPECT_EQ(fileBytes(folder / "c.dat"), "a");
   EXPECT_FALSE(fs::exists(a));
 }
 
@@ -132,17 +127,17 @@ TEST_F(FileHelpers, CopyingFiles) {
   const fs::path existing = folder / "e.dat";
   writeFile(existing, "old");
   EXPECT_EQ(codeOf([&] { copy_file(nameOf(source), nameOf(existing), false); }), kErrorFileExists);
-  EXPECT_EQ(contents(existing), "old");
+  EXPECT_EQ(fileBytes(existing), "old");
   copy_file(nameOf(source), nameOf(existing), true);
-  EXPECT_EQ(contents(existing), bytes);
+  EXPECT_EQ(fileBytes(existing), bytes);
   fs::create_directories(folder / "into");
   copy_file(nameOf(source), nameOf(folder / "into"), false);
-  EXPECT_EQ(contents(folder / "into" / "s.dat"), bytes);
+  EXPECT_EQ(fileBytes(folder / "into" / "s.dat"), bytes);
   EXPECT_EQ(codeOf([&] { copy_file(nameOf(folder / "none"), nameOf(folder / "x"), false); }),
             kErrorFileMissing);
   writeFile(folder / "empty", "");
   copy_file(nameOf(folder / "empty"), nameOf(folder / "empty2"), false);
-  EXPECT_EQ(contents(folder / "empty2"), "");
+  EXPECT_EQ(fileBytes(folder / "empty2"), "");
 }
 
 // The progress interval of the copies below: a slow source pauses twice as
@@ -165,7 +160,7 @@ class SlowSource : public readable_stream {
 };
 
 std::string lastStatus;
-int recordStatus(const char* text) {
+int keepLastStatus(const char* text) {
   if (text != nullptr) lastStatus = text;
   return 0;
 }
@@ -190,7 +185,7 @@ TEST_F(FileHelpers, StreamCopies) {
   EXPECT_EQ(counted.length(), 20000);
   EXPECT_EQ(codeOf([&] { copy_stream_bytes(source, counted, 90000); }), kErrorFileIoFailed);
 
-  set_status_handler(recordStatus);
+  set_status_handler(keepLastStatus);
   SlowSource slow;
   ram_file sink(counted_string("sink"), 0);
   copy_stream_with_progress(slow, sink, 10, kShortInterval);

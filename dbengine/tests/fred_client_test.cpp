@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbengine/online/web_service.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/settings/registry.h"
 #include "platform/testing/scripted_http_server.h"
 #include "runtime/common/db_exception.h"
@@ -45,17 +46,9 @@ std::string searchPage(int count, int offset, int n) {
   return xmlAnswer(body + "</seriess>");
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
-template <class Work>
-std::pair<int32_t, std::string> raised(Work work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, messageOf(e)};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 class FredDriver : public ::testing::Test {
  protected:

@@ -21,15 +21,7 @@ std::string fieldText(const record_header& h, const std::string& name, bool iso 
   return std::string(record_header_field_text_by_name(h, cs(name), true, iso).view());
 }
 
-// The error a call raises: its code and argument text.
-std::pair<int32_t, std::string> errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(e.arguments.view())};
-  }
-  return {0, ""};
-}
+using testing::codeAndArgumentOf;
 
 record_header quarterlyHeader() {
   record_header h;
@@ -153,7 +145,7 @@ TEST(HeaderText, FieldsRefuseWhatTheyCannotCompare) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    const auto [code, message] = errorOf(
+    const auto [code, message] = codeAndArgumentOf(
         [&] { (void)record_header_compare_field_by_name(h, cs(c.field), false, c.op, cs(c.value)); });
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(message, c.message);
@@ -163,9 +155,9 @@ TEST(HeaderText, FieldsRefuseWhatTheyCannotCompare) {
 TEST(HeaderText, FieldListsAreNamesSeparatedByCommas) {
   check_header_field_list(cs(""), false);
   check_header_field_list(cs("name, type ,obs"), false);
-  EXPECT_EQ(errorOf([] { check_header_field_list(cs("name type"), false); }),
+  EXPECT_EQ(codeAndArgumentOf([] { check_header_field_list(cs("name type"), false); }),
             std::make_pair(900, std::string("expected ',' in field list")));
-  EXPECT_EQ(errorOf([] { check_header_field_list(cs("name, release"), false); }),
+  EXPECT_EQ(codeAndArgumentOf([] { check_header_field_list(cs("name, release"), false); }),
             std::make_pair(900, std::string("'release' is not a valid field name")));
   check_header_field_list(cs("name, release"), true);
 }
@@ -242,7 +234,7 @@ TEST(HeaderAssignments, RulesThatTheyBreakAreSyntaxErrors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     record_header h;
-    const auto [code, message] = errorOf(
+    const auto [code, message] = codeAndArgumentOf(
         [&] { record_header_from_assignment_text(h, cs(c.text), cs(","), c.observations, false); });
     EXPECT_EQ(code, 900);
     EXPECT_EQ(message, c.message);

@@ -14,6 +14,7 @@
 
 #include "dbengine/api/tx_dbase.h"
 #include "dbengine/store/tcpip_connection.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/net/socket.h"
 #include "platform/sys/child_process.h"
 #include "platform/testing/test_support.h"
@@ -27,34 +28,25 @@ namespace {
 namespace fs = std::filesystem;
 using platform::net::Socket;
 
-std::vector<std::string> statusTexts;
+std::vector<std::string> httpStatusTexts;
 
-int recordStatus(const char* text) {
-  statusTexts.emplace_back(text == nullptr ? "(null)" : text);
+int recordHttpStatus(const char* text) {
+  httpStatusTexts.emplace_back(text == nullptr ? "(null)" : text);
   return 0;
 }
 
 class QuietStatus : public ::testing::Test {
  protected:
   void SetUp() override {
-    statusTexts.clear();
-    set_status_handler(recordStatus);
+    httpStatusTexts.clear();
+    set_status_handler(recordHttpStatus);
   }
   void TearDown() override { set_status_handler(nullptr); }
 };
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
-// The code and message of what the work raises; code 0 when nothing.
-template <class Work>
-std::pair<int32_t, std::string> raised(Work work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, messageOf(e)};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 // One end of a local link whose other end has sent `bytes` and closed.
 std::unique_ptr<tcpip_connection> connectionReceiving(const std::string& bytes, bool close_peer = true,
@@ -256,8 +248,8 @@ TEST_F(HttpClient, SendsTheRequestExactlyAndReadsHeaderAndBody) {
   const std::string expected =
       std::string("GET /docs/a.txt HTTP/1.0\r\nAccept: */*\r\nUser-Agent: tamrix  Evil: yes\r\n\r\n") + '\0';
   EXPECT_EQ(server.request(), expected);
-  EXPECT_EQ(statusTexts, (std::vector<std::string>{"Connecting to 127.0.0.1...", "Sending GET request...",
-                                                   "Waiting for response from server..."}));
+  EXPECT_EQ(httpStatusTexts, (std::vector<std::string>{"Connecting to 127.0.0.1...", "Sending GET request...",
+                                                       "Waiting for response from server..."}));
 }
 
 TEST_F(HttpClient, BadAnswersEndInTheNetworkErrors) {

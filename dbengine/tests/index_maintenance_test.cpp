@@ -27,7 +27,7 @@ using testing::intKey;
 std::vector<std::string> reported;
 bool stopAtPoll = false;
 
-int recordStatus(const char* text) {
+int recordMaintenanceStatus(const char* text) {
   if (text == nullptr) return stopAtPoll ? 1 : 0;
   reported.emplace_back(text);
   return 0;
@@ -39,7 +39,7 @@ class IndexMaintenance : public testing::IndexFolderTest {
     IndexFolderTest::SetUp();
     reported.clear();
     stopAtPoll = false;
-    set_status_handler(recordStatus);
+    set_status_handler(recordMaintenanceStatus);
     index = pathOf("base.e0");
   }
   void TearDown() override {

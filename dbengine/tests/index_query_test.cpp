@@ -25,11 +25,11 @@ namespace {
 using testing::codeOf;
 using testing::idsOf;
 
-const field_layout& layout() { return *field_layout_for_version(400); }
+using testing::layout400;
 
-int32_t rowOf(const char* name) { return layout().find(counted_string(name)); }
+using testing::rowOf;
 
-int quiet(const char*) { return 0; }
+using testing::quiet;
 
 // Records kept in memory beside their index files: "name", "freq" and
 // "obs" have field indexes, "description" a content index; "units" has
@@ -40,15 +40,15 @@ class IndexedRecords : public testing::IndexFolderTest {
     IndexFolderTest::SetUp();
     set_status_handler(quiet);
     context.record_file = &texts;
-    index_registry_init(registry, layout(), pathOf("MyBase"));
+    index_registry_init(registry, layout400(), pathOf("MyBase"));
     for (const char* field : {"name", "freq", "obs", "description"}) {
       (void)index_registry_assign(registry, rowOf(field));
       const int32_t row = rowOf(field);
       const counted_string file = index_registry_file_name(registry, row);
-      if (layout().row(row).type == fieldtype::kTextLink) {
+      if (layout400().row(row).type == fieldtype::kTextLink) {
         content_index created(file, kCreateNew, true, 0);
       } else {
-        field_index_file created(layout().row(row).type, file, kCreateNew, true, 0);
+        field_index_file created(layout400().row(row).type, file, kCreateNew, true, 0);
       }
     }
   }
@@ -61,7 +61,7 @@ class IndexedRecords : public testing::IndexFolderTest {
   // Every record gets a description with at least one word that is not a
   // stop word, so that "*" means the same to the index and to a scan.
   void addRecord(int32_t id) {
-    auto view = std::make_unique<record_view>(layout());
+    auto view = std::make_unique<record_view>(layout400());
     testing::setField(*view, "name", pick({"gdp_", "gdpq", "cpi_", "x_gdp", "rate"}) + std::to_string(id));
     testing::setField(*view, "freq", pick({"q", "a", "m"}));
     testing::setField(*view, "obs", std::to_string(id % 23));
@@ -71,7 +71,7 @@ class IndexedRecords : public testing::IndexFolderTest {
       description += " " + pick({"the", "outlook", "dollar", "inflation", "gdp", "of"});
     testing::setLink(*view, texts, "description", description);
     for (const char* field : {"name", "freq", "obs"}) {
-      field_index_file file(layout().row(rowOf(field)).type, fileOf(field), kOpenExisting, true, 0);
+      field_index_file file(layout400().row(rowOf(field)).type, fileOf(field), kOpenExisting, true, 0);
       field_index_insert(file, record_view_field(*view, rowOf(field)), id);
     }
     content_index words(fileOf("description"), kOpenExisting, true, 0);
@@ -82,7 +82,7 @@ class IndexedRecords : public testing::IndexFolderTest {
   void removeRecord(int32_t id) {
     record_view& view = *records.at(id);
     for (const char* field : {"name", "freq", "obs"}) {
-      field_index_file file(layout().row(rowOf(field)).type, fileOf(field), kOpenExisting, true, 0);
+      field_index_file file(layout400().row(rowOf(field)).type, fileOf(field), kOpenExisting, true, 0);
       field_index_remove(file, record_view_field(view, rowOf(field)), id);
     }
     content_index words(fileOf("description"), kOpenExisting, true, 0);
@@ -121,7 +121,7 @@ class IndexedRecords : public testing::IndexFolderTest {
 
   std::vector<int32_t> scan(const std::string& query) {
     field_query compiled;
-    field_query_compile(compiled, layout(), counted_string(query), false);
+    field_query_compile(compiled, layout400(), counted_string(query), false);
     EXPECT_EQ(compiled.failed, 0) << query << ": " << compiled.error.view();
     std::vector<int32_t> ids;
     for (const auto& [id, view] : records) {
@@ -143,7 +143,7 @@ class IndexedRecords : public testing::IndexFolderTest {
       for (const auto& entry : records) candidates.push_back(entry.first);
     }
     field_query rest;
-    field_query_compile(rest, layout(), splitter.split_rest_part(), false);
+    field_query_compile(rest, layout400(), splitter.split_rest_part(), false);
     std::vector<int32_t> ids;
     for (const int32_t id : candidates) {
       if (field_query_evaluate(rest, *records.at(id), context)) ids.push_back(id);
@@ -211,7 +211,7 @@ TEST_F(IndexedRecords, IndexAnswersAgreeWithAScan) {
   }
   expectAnswersAgree("packed");
   for (const char* field : {"name", "freq", "obs"}) {
-    field_index_reorder_file(layout().row(rowOf(field)).type, fileOf(field));
+    field_index_reorder_file(layout400().row(rowOf(field)).type, fileOf(field));
   }
   expectAnswersAgree("reordered");
 }

@@ -12,9 +12,9 @@ namespace {
 
 using testing::codeOf;
 
-const field_layout& layout() { return *field_layout_for_version(400); }
+using testing::layout400;
 
-int32_t rowOf(const char* name) { return layout().find(counted_string(name)); }
+using testing::rowOf;
 
 std::vector<int32_t> storedForm(const index_registry& registry) {
   int32_t words[kIndexNumbers];
@@ -30,7 +30,7 @@ std::vector<int32_t> freeAfter(std::vector<int32_t> words, size_t from) {
 
 TEST(IndexRegistry, StoresTheRowThatOwnsEachNumber) {
   index_registry registry;
-  index_registry_init(registry, layout(), counted_string("Data/MyBase"));
+  index_registry_init(registry, layout400(), counted_string("Data/MyBase"));
   EXPECT_EQ(index_registry_assign(registry, rowOf("name")), 0);
   EXPECT_EQ(index_registry_assign(registry, rowOf("description")), 1);
   EXPECT_EQ(index_registry_assign(registry, rowOf("name")), 0);
@@ -44,7 +44,7 @@ TEST(IndexRegistry, StoresTheRowThatOwnsEachNumber) {
   index_registry_save(registry, stream);
   ASSERT_EQ(stream.length(), 64);
   index_registry loaded;
-  index_registry_init(loaded, layout(), counted_string("Data/MyBase"));
+  index_registry_init(loaded, layout400(), counted_string("Data/MyBase"));
   stream.seek(0);
   index_registry_load(loaded, stream);
   EXPECT_EQ(storedForm(loaded), storedForm(registry));
@@ -52,7 +52,7 @@ TEST(IndexRegistry, StoresTheRowThatOwnsEachNumber) {
 
 TEST(IndexRegistry, GivesTheLowestFreeNumberAndNoSeventeenth) {
   index_registry registry;
-  index_registry_init(registry, layout(), counted_string("base"));
+  index_registry_init(registry, layout400(), counted_string("base"));
   for (int32_t row = 0; row < kIndexNumbers; ++row) EXPECT_EQ(index_registry_assign(registry, row), row);
   const std::vector<int32_t> full = storedForm(registry);
   EXPECT_EQ(index_registry_assign(registry, 20), 16);
@@ -73,7 +73,7 @@ TEST(IndexRegistry, LoadTakesOnlyRowsOfTheLayout) {
   stream.write_longs(words, kIndexNumbers);
   stream.seek(0);
   index_registry registry;
-  index_registry_init(registry, layout(), counted_string("base"));
+  index_registry_init(registry, layout400(), counted_string("base"));
   (void)index_registry_assign(registry, rowOf("freq"));
   index_registry_load(registry, stream);
   EXPECT_EQ(index_registry_number(registry, rowOf("name")), 4);
@@ -85,7 +85,7 @@ TEST(IndexRegistry, LoadTakesOnlyRowsOfTheLayout) {
 
 TEST(IndexRegistry, TellsIndexedFieldsByName) {
   index_registry registry;
-  index_registry_init(registry, layout(), counted_string("base"));
+  index_registry_init(registry, layout400(), counted_string("base"));
   (void)index_registry_assign(registry, rowOf("freq"));
   EXPECT_TRUE(index_registry_is_indexed(registry, counted_string("FREQ")));
   EXPECT_FALSE(index_registry_is_indexed(registry, counted_string("units")));

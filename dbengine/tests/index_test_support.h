@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the index file tests: a fresh folder per test, record-id lists
-// as vectors, file bytes, and the error code an action raises.
+// Helpers of the index file tests and the other database tests: a fresh
+// folder per test, record-id lists as vectors, file bytes, a record's values,
+// and the error code and message an action raises.
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,28 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dbengine/model/data_record.h"
+#include "dbengine/query/field_layout.h"
 #include "dbengine/query/field_value.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/error_messages.h"
 #include "runtime/common/shared_buffer.h"
 
 namespace tamrix::testing {
 
 inline counted_string cs(std::string_view text) { return counted_string(text); }
+
+// A status handler that shows nothing and never stops the work.
+inline int quiet(const char*) { return 0; }
+
+// The field layout of version 400 databases, and the row of a field in it.
+inline const field_layout& layout400() { return *field_layout_for_version(400); }
+inline int32_t rowOf(const char* name) { return layout400().find(counted_string(name)); }
 
 // A folder of its own for each test, emptied first.
 class IndexFolderTest : public ::testing::Test {
@@ -42,6 +54,11 @@ inline std::vector<int32_t> idsOf(const shared_buffer& list) {
   return ids;
 }
 
+// A buffer of doubles holding `values`.
+inline shared_buffer doubleBuffer(const std::vector<double>& values) {
+  return shared_buffer_create_from(8, static_cast<int32_t>(values.size()), values.data());
+}
+
 inline shared_buffer listOf(const std::vector<int32_t>& ids) {
   if (ids.empty()) return shared_buffer(4, 0);
   return shared_buffer_create_from(4, static_cast<int32_t>(ids.size()), ids.data());
@@ -52,6 +69,15 @@ inline std::string fileBytes(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// Overwrites the 32-bit little-endian word at `offset` of a file.
+inline void patchWord(const std::filesystem::path& path, int64_t offset, uint32_t word) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(offset);
+  const char bytes[4] = {static_cast<char>(word), static_cast<char>(word >> 8), static_cast<char>(word >> 16),
+                         static_cast<char>(word >> 24)};
+  file.write(bytes, 4);
 }
 
 inline int32_t wordAt(const std::string& bytes, size_t offset) {
@@ -78,6 +104,43 @@ inline std::string argumentOf(const std::function<void()>& action) {
     return std::string(error.arguments.view());
   }
   return {};
+}
+
+// The message a db_exception carries.
+inline std::string messageOf(const db_exception& error) {
+  return std::string(db_exception_message(error).view());
+}
+
+// The code and message of the db_exception the action raises; code 0 and no
+// message when it raises none.
+inline std::pair<int32_t, std::string> raised(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const db_exception& error) {
+    return {error.code, messageOf(error)};
+  }
+  return {0, ""};
+}
+
+// The message of the db_exception the action raises; "" when it raises none.
+inline std::string messageRaised(const std::function<void()>& action) { return raised(action).second; }
+
+// The values of a record's observations.
+inline std::vector<double> valuesOf(const data_record& record) {
+  std::vector<double> values(static_cast<size_t>(data_record_value_count(record)));
+  if (!values.empty()) data_record_get_values(record, values.data(), static_cast<int32_t>(values.size()));
+  return values;
+}
+
+// The code and argument text of the db_exception the action raises; code 0
+// and no text when it raises none.
+inline std::pair<int32_t, std::string> codeAndArgumentOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const db_exception& error) {
+    return {error.code, std::string(error.arguments.view())};
+  }
+  return {0, ""};
 }
 
 // A key of any field type parsed from text, with room for the widest type.

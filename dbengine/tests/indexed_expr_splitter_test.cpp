@@ -10,19 +10,20 @@
 
 #include "dbengine/query/field_query.h"
 #include "dbengine/query/record_view.h"
+#include "dbengine/tests/index_test_support.h"
 #include "dbengine/tests/query_records.h"
 
 namespace tamrix {
 namespace {
 
-const field_layout& layout() { return *field_layout_for_version(400); }
+using testing::layout400;
 
 // "name" and "freq" indexed; "units" and every other field not.
 index_registry nameAndFreqIndexed() {
   index_registry registry;
-  index_registry_init(registry, layout(), counted_string("base"));
-  (void)index_registry_assign(registry, layout().find(counted_string("name")));
-  (void)index_registry_assign(registry, layout().find(counted_string("freq")));
+  index_registry_init(registry, layout400(), counted_string("base"));
+  (void)index_registry_assign(registry, layout400().find(counted_string("name")));
+  (void)index_registry_assign(registry, layout400().find(counted_string("freq")));
   return registry;
 }
 
@@ -164,7 +165,7 @@ TEST(IndexedExprSplitter, BothPartsTogetherHoldExactlyWhenTheQueryHolds) {
     return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
   };
   for (int i = 0; i < 40; ++i) {
-    auto view = std::make_unique<record_view>(layout());
+    auto view = std::make_unique<record_view>(layout400());
     testing::setField(*view, "name", pick({"gdp", "gdpq", "cpi", "x"}) + std::to_string(i % 3));
     testing::setField(*view, "freq", pick({"q", "a", "m"}));
     testing::setField(*view, "obs", std::to_string(i % 17));
@@ -190,7 +191,7 @@ TEST(IndexedExprSplitter, BothPartsTogetherHoldExactlyWhenTheQueryHolds) {
   const index_registry registry = nameAndFreqIndexed();
   const auto compiled = [](const std::string& text) {
     field_query query;
-    field_query_compile(query, layout(), counted_string(text), false);
+    field_query_compile(query, layout400(), counted_string(text), false);
     return query;
   };
   // A part can nest its operands one level deeper than the query did (an

@@ -9,25 +9,19 @@
 #include <string>
 
 #include "dbengine/server/key_records.h"
+#include "dbengine/tests/index_test_support.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/file_handle.h"
 
 namespace tamrix {
 namespace {
 
-std::string fixture(const char* leaf) { return std::string(TAMRIX_TEST_DATA_DIR) + "/keyrecords/" + leaf; }
+std::string keyFixture(const char* leaf) { return std::string(TAMRIX_TEST_DATA_DIR) + "/keyrecords/" + leaf; }
 
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 TEST(KeyRecords, RecordsArePositionedByNumberAndReadFieldByField) {
-  file_handle index(counted_string(fixture("plain.ind")), 0, false, 0, kLittleEndian);
+  file_handle index(counted_string(keyFixture("plain.ind")), 0, false, 0, kLittleEndian);
   const int64_t length = index.file_length();
   ASSERT_EQ(key_record_count(length), 3);
   marrowby_key_record record;
@@ -49,30 +43,30 @@ TEST(KeyRecords, RecordsArePositionedByNumberAndReadFieldByField) {
 }
 
 TEST(KeyRecords, BigEndianStreamsReverseTheBytes) {
-  file_handle index(counted_string(fixture("plain.ind")), 0, false, 0, kBigEndian);
+  file_handle index(counted_string(keyFixture("plain.ind")), 0, false, 0, kBigEndian);
   marrowby_key_record record;
   read_key_record(record, index);
   EXPECT_EQ(record.first_period, static_cast<int16_t>(0xE01E));
 }
 
 TEST(KeyRecords, NumbersOutsideTheFileAndCutRecordsGiveTheFileError) {
-  file_handle index(counted_string(fixture("cut.ind")), 0, false, 0, kLittleEndian);
+  file_handle index(counted_string(keyFixture("cut.ind")), 0, false, 0, kLittleEndian);
   const int64_t length = index.file_length();
   EXPECT_EQ(key_record_count(length), 2);
   marrowby_key_record record;
   read_key_record_number(record, index, length, 2);
   EXPECT_EQ(record.position, 61);
   for (const int32_t number : {0, -5, 3, 4, 1 << 30}) {
-    EXPECT_EQ(errorOf([&] { read_key_record_number(record, index, length, number); }), 103) << number;
+    EXPECT_EQ(codeOf([&] { read_key_record_number(record, index, length, number); }), 103) << number;
   }
   // Read in place, the cut record runs out in the stream itself.
   index.seek_from(2 * 84, kSeekFromStart);
-  EXPECT_EQ(errorOf([&] { read_key_record(record, index); }), 103);
+  EXPECT_EQ(codeOf([&] { read_key_record(record, index); }), 103);
 }
 
 TEST(KeyRecords, ValuePositionsInFourByteUnitsOrOldStyleSingles) {
-  file_handle plain(counted_string(fixture("plain.ind")), 0, false, 0, kLittleEndian);
-  file_handle mbf(counted_string(fixture("mbf.ind")), 0, false, 0, kLittleEndian);
+  file_handle plain(counted_string(keyFixture("plain.ind")), 0, false, 0, kLittleEndian);
+  file_handle mbf(counted_string(keyFixture("mbf.ind")), 0, false, 0, kLittleEndian);
   const int64_t expected[] = {1, 61, 123457};
   for (int32_t n = 1; n <= 3; ++n) {
     marrowby_key_record a;
@@ -90,17 +84,17 @@ TEST(KeyRecords, ValuePositionsInFourByteUnitsOrOldStyleSingles) {
   marrowby_key_record record;
   record.position = 61;
   EXPECT_EQ(key_record_data_offset(record, false, 1000, 48, data), 240);
-  EXPECT_EQ(errorOf([&] { (void)key_record_data_offset(record, false, 287, 48, data); }), 103);
+  EXPECT_EQ(codeOf([&] { (void)key_record_data_offset(record, false, 287, 48, data); }), 103);
   EXPECT_EQ(key_record_data_offset(record, false, 288, 48, data), 240);
   for (const int32_t bad : {0, -1, std::numeric_limits<int32_t>::min()}) {
     record.position = bad;
-    EXPECT_EQ(errorOf([&] { (void)key_record_data_offset(record, false, 1 << 20, 8, data); }), 103) << bad;
+    EXPECT_EQ(codeOf([&] { (void)key_record_data_offset(record, false, 1 << 20, 8, data); }), 103) << bad;
   }
   // An MBF exponent byte of 255 is far past any file.
   record.position = static_cast<int32_t>(0xFF000000u);
   int64_t position = 0;
   EXPECT_FALSE(key_record_position(record, true, position));
-  EXPECT_EQ(errorOf([&] { (void)key_record_data_offset(record, true, 1 << 20, 8, data); }), 103);
+  EXPECT_EQ(codeOf([&] { (void)key_record_data_offset(record, true, 1 << 20, 8, data); }), 103);
 }
 
 }  // namespace

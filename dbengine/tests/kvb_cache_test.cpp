@@ -23,14 +23,7 @@ namespace {
 using kvbtest::KvbServerDouble;
 using nativetest::cs;
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 std::vector<std::string> gets(const std::vector<std::string>& log) {
   std::vector<std::string> out;

@@ -38,14 +38,7 @@ using drivertest::scanNames;
 using drivertest::series;
 using drivertest::valuesOf;
 
-std::string messageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return std::string(db_exception_message(e).view());
-  }
-  return "";
-}
+using testing::messageRaised;
 
 class KvbbaseBank : public DriverFolderTest {
  protected:
@@ -147,8 +140,8 @@ TEST_F(KvbbaseBank, ANameWithoutFrequencyReadsItsHighest) {
 TEST_F(KvbbaseBank, FailedLibraryReadsAreRaisedWithTheLibrarysText) {
   auto bank = open("MACRO");
   const std::string damaged = "KVBBase library error: 'series damaged; cannot read'";
-  EXPECT_EQ(messageOf([&] { (void)readBack(*bank, "BROKEN"); }), damaged);
-  EXPECT_EQ(messageOf([&] { (void)headerOf(*bank, "BROKEN"); }), damaged);
+  EXPECT_EQ(messageRaised([&] { (void)readBack(*bank, "BROKEN"); }), damaged);
+  EXPECT_EQ(messageRaised([&] { (void)headerOf(*bank, "BROKEN"); }), damaged);
   EXPECT_EQ(codeOf([&] { (void)readBack(*bank, "NONE"); }), 501);
   EXPECT_EQ(argumentOf([&] { (void)headerOf(*bank, "NONE(Q)"); }), "NONE(Q)");
 }
@@ -238,7 +231,7 @@ TEST_F(KvbbaseBank, OpenModesAndLogins) {
   EXPECT_EQ(fake_tsrt_overrides(), 1);
 
   const auto login = [](const char* server, const char* user, const char* password) {
-    return messageOf([&] { kvbbase_client c(cs("SHARED"), 0, cs(server), cs(user), cs(password)); });
+    return messageRaised([&] { kvbbase_client c(cs("SHARED"), 0, cs(server), cs(user), cs(password)); });
   };
   EXPECT_EQ(login("NOWHERE", "", ""), "server 'NOWHERE' not found");
   EXPECT_EQ(login("GHOST", "", ""), "server '*' not found");

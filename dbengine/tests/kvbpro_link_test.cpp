@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dbengine/model/data_record.h"
+#include "dbengine/tests/index_test_support.h"
 #include "dbengine/tests/kvbpro_server_double.h"
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry_paths.h"
@@ -28,19 +29,12 @@ using kvbtest::KvbServerDouble;
 
 std::vector<std::string> statuses;
 bool interrupt = false;
-int keepStatus(const char* text) {
+int keepLinkStatus(const char* text) {
   if (text != nullptr) statuses.emplace_back(text);
   return interrupt ? 1 : 0;
 }
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 bool saw(const std::vector<std::string>& list, const std::string& entry) {
   return std::find(list.begin(), list.end(), entry) != list.end();
@@ -60,7 +54,7 @@ class KvbproLinkTest : public ::testing::Test {
     statuses.clear();
     interrupt = false;
     clear_interrupt();
-    previous_ = set_status_handler(&keepStatus);
+    previous_ = set_status_handler(&keepLinkStatus);
     forgetInstallation();
     installVersion("4.2");
   }

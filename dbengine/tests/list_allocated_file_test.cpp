@@ -30,21 +30,9 @@ fs::path freshFolder() {
   return folder;
 }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::fileBytes;
 
-// Overwrites 32-bit little-endian words of a closed file.
-void patchWord(const fs::path& path, int64_t offset, uint32_t word) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  file.seekp(offset);
-  const char bytes[4] = {static_cast<char>(word), static_cast<char>(word >> 8), static_cast<char>(word >> 16),
-                         static_cast<char>(word >> 24)};
-  file.write(bytes, 4);
-}
+using testing::patchWord;
 
 using testing::codeOf;
 
@@ -133,7 +121,7 @@ class ListAllocatedFile : public ::testing::Test {
 
 TEST_F(ListAllocatedFile, ANewFileHoldsTheEmptyHeaderBehindTheBase) {
   { TestFile file(path, kCreateNew, 1024); }
-  const std::string bytes = contents(path);
+  const std::string bytes = fileBytes(path);
   ASSERT_EQ(bytes.size(), 1044u);
   EXPECT_EQ(bytes.substr(0, 1024), std::string(1024, '\0'));
   EXPECT_EQ(bytes.substr(1024), std::string("\xFF\xFF\xFF\xFF") + std::string(16, '\0'));
@@ -258,10 +246,10 @@ TEST_F(ListAllocatedFile, UnitOneStopsShortOfTwoGigabytes) {
   file.put(8, "x");
   file.write_header();
   file.flush();
-  const std::string before = contents(path);
+  const std::string before = fileBytes(path);
   EXPECT_EQ(codeOf([&] { file.allocate_block(0x7FFFFFE0); }), kErrorFileSizeLimit);
   file.write_header();
-  EXPECT_EQ(contents(path), before) << "nothing changed";
+  EXPECT_EQ(fileBytes(path), before) << "nothing changed";
   EXPECT_TRUE(file.check_allocation());
 }
 

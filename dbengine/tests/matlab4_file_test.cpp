@@ -35,14 +35,7 @@ using stackedtest::valuesOf;
 
 constexpr int32_t kMat = stackedformat::kMatlab4;
 
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 struct Expected {
   const char* name;
@@ -133,7 +126,7 @@ TEST(Matlab4File, RecordsTheReaderCannotTakeAreRefused) {
     SCOPED_TRACE(c.fixture);
     const fs::path file = copyFixture(c.fixture, freshFolder("mat_bad"));
     auto db = openDatabase(kMat, file, 0, 0);
-    EXPECT_EQ(errorOf([&] { db->check_format(); }), c.code);
+    EXPECT_EQ(codeOf([&] { db->check_format(); }), c.code);
   }
 }
 
@@ -226,7 +219,7 @@ TEST(Matlab4File, NamesTheFormatCannotHoldAreRefused) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       data_record r = matrixOf(c.name, 1, 1, {1});
-      EXPECT_EQ(errorOf([&] { db->write_object(r, 2); }), c.code);
+      EXPECT_EQ(codeOf([&] { db->write_object(r, 2); }), c.code);
     }
   }
   // A record named ans in a file is listed, but no lookup reaches it.
@@ -240,7 +233,7 @@ TEST(Matlab4File, NamesTheFormatCannotHoldAreRefused) {
   testing::writeFileBytes(raw, bytes);
   auto db = openDatabase(kMat, raw, 0, 0);
   EXPECT_EQ(listNames(*db), (std::vector<std::string>{"ans"}));
-  EXPECT_EQ(errorOf([&] { readRecord(*db, "ans"); }), 500);
+  EXPECT_EQ(codeOf([&] { readRecord(*db, "ans"); }), 500);
 }
 
 // The matrices of a file as scipy reads them, by name: rows, columns, dtype, values.

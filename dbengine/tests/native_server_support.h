@@ -51,11 +51,7 @@ inline data_record series(const std::string& name, int32_t frequency, const std:
   return r;
 }
 
-inline std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(r.values.count()));
-  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
 // The object form of a record as bytes.
 inline std::string objectBytes(data_record r) {

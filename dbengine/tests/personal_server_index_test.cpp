@@ -54,7 +54,7 @@ std::string readBytes(const std::string& file, int64_t offset, size_t n) {
   return bytes;
 }
 
-void writeBytes(const std::string& file, int64_t offset, const std::string& bytes) {
+void writeIndexBytes(const std::string& file, int64_t offset, const std::string& bytes) {
   std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
   out.seekp(offset);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -213,10 +213,10 @@ TEST_F(ServerMaintenance, CheckFindsBrokenAllocationAndCountsAndRepairMendsTheCo
     // A header byte changed behind the server's back fails its check word.
     const int64_t header = server->records().record_position(0);
     const std::string before = readBytes(file, header + 40, 1);
-    writeBytes(file, header + 40, std::string(1, static_cast<char>(before[0] ^ 0x55)));
+    writeIndexBytes(file, header + 40, std::string(1, static_cast<char>(before[0] ^ 0x55)));
     EXPECT_EQ(codeOf([&] { (void)server->check(); }), 205);
     EXPECT_EQ(codeOf([&] { server->repair(); }), 205);
-    writeBytes(file, header + 40, before);
+    writeIndexBytes(file, header + 40, before);
     EXPECT_EQ(server->check(), 1);
   }
 

@@ -21,10 +21,7 @@ using nativetest::storeObject;
 
 using ServerSettings = NativeServerTest;
 
-std::string fileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::fileBytes;
 
 TEST_F(ServerSettings, TheSummaryOfANewDatabase) {
   auto server = create();

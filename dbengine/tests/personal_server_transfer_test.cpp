@@ -25,9 +25,9 @@ using nativetest::series;
 using nativetest::storeObject;
 using nativetest::valuesOf;
 
-std::vector<std::string> statusTexts;
-int recordStatus(const char* text) {
-  statusTexts.emplace_back(text == nullptr ? "" : text);
+std::vector<std::string> transferStatusTexts;
+int recordTransferStatus(const char* text) {
+  transferStatusTexts.emplace_back(text == nullptr ? "" : text);
   return 0;
 }
 
@@ -50,8 +50,8 @@ class RecordTransfer : public NativeServerTest {
     storeObject(*server, "a1", series("a1", 40, {1}, "first"));
     storeObject(*server, "a2", series("a2", 40, {2}, "second"));
     storeObject(*server, "b1", series("b1", 40, {3}, "third"));
-    statusTexts.clear();
-    set_status_handler(&recordStatus);
+    transferStatusTexts.clear();
+    set_status_handler(&recordTransferStatus);
   }
 
   std::vector<std::string> names() {
@@ -157,8 +157,8 @@ TEST_F(RecordTransfer, PatternAndQueryLoopsCountDoneAndRefused) {
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(refused, c.refused);
     EXPECT_EQ(names(), c.names);
-    ASSERT_FALSE(statusTexts.empty());
-    EXPECT_EQ(statusTexts.back(), c.status);
+    ASSERT_FALSE(transferStatusTexts.empty());
+    EXPECT_EQ(transferStatusTexts.back(), c.status);
     EXPECT_EQ(server->check_all_indexes(), 1);
     EXPECT_EQ(server->check(), 1);
   }
@@ -217,7 +217,7 @@ TEST_F(RecordTransfer, DeletesGoOnPastRecordsTheUserMayNotWrite) {
   server->delete_record_by_pattern(count, refused, cs("*"));
   EXPECT_EQ(count, 2);
   EXPECT_EQ(refused, 1);
-  EXPECT_EQ(statusTexts.back(), "2 objects deleted");
+  EXPECT_EQ(transferStatusTexts.back(), "2 objects deleted");
   EXPECT_EQ(names(), (std::vector<std::string>{"a2"}));
   EXPECT_EQ(server->check_all_indexes(), 1);
 }
@@ -226,9 +226,9 @@ TEST_F(RecordTransfer, ClearEmptiesTheDatabaseAndAnEmptyOneToo) {
   server->clear();
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(server->records().record_count(), 0);
-  EXPECT_EQ(statusTexts.back(), "3 objects deleted");
+  EXPECT_EQ(transferStatusTexts.back(), "3 objects deleted");
   server->clear();
-  EXPECT_EQ(statusTexts.back(), "0 objects deleted");
+  EXPECT_EQ(transferStatusTexts.back(), "0 objects deleted");
   EXPECT_EQ(server->check_all_indexes(), 1);
 }
 
@@ -249,7 +249,7 @@ TEST_F(RecordTransfer, TransfersWriteIntoAnotherOpenDatabase) {
   EXPECT_EQ(count, 2);
   server->transfer_record_by_query(count, refused, cs("name matches b*"), *other, cs("*_t"), 0);
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(statusTexts.back(), "1 objects copied");
+  EXPECT_EQ(transferStatusTexts.back(), "1 objects copied");
   EXPECT_EQ(valuesOf(fetchObject(*other, "b1_t")), (std::vector<double>{3}));
   EXPECT_EQ(valuesOf(fetchObject(*other, "b_one")), (std::vector<double>{3}));
   EXPECT_EQ(storedBytes(*other, "a_one"), storedBytes(*server, "a1"));

@@ -25,8 +25,8 @@ using recordfile::kPageBlockBytes;
 using recordfile::kUserFileName;
 using recordfile::marker_bytes;
 using recordfile::record_marker;
+using recordtest::codeOf;
 using recordtest::cs;
-using recordtest::errorOf;
 using recordtest::fileSize;
 using recordtest::freshPath;
 using recordtest::headerTag;
@@ -71,10 +71,10 @@ class failing_file : public record_file {
   }
 };
 
-std::vector<std::string> statusTexts;
+std::vector<std::string> repairStatusTexts;
 
-int recordStatus(const char* text) {
-  if (text != nullptr) statusTexts.emplace_back(text);
+int recordRepairStatus(const char* text) {
+  if (text != nullptr) repairStatusTexts.emplace_back(text);
   return 0;
 }
 
@@ -85,8 +85,8 @@ int abortOnSearch(const char* text) {
 class RecordFileMaintenance : public ::testing::Test {
  protected:
   void SetUp() override {
-    statusTexts.clear();
-    set_status_handler(recordStatus);
+    repairStatusTexts.clear();
+    set_status_handler(recordRepairStatus);
   }
   void TearDown() override {
     set_status_handler(nullptr);
@@ -129,10 +129,10 @@ TEST_F(RecordFileMaintenance, CheckReportsItsStepsAndFindsEveryBrokenLink) {
   int64_t data = 0;
   {
     record_file file(cs(pristine), kOpenExisting, false, 0, kNoPassword, kOlderFormat);
-    statusTexts.clear();
+    repairStatusTexts.clear();
     EXPECT_EQ(file.check_record_links(), 1);
-    EXPECT_EQ(statusTexts, (std::vector<std::string>{"Checking offset tables...", "Checking headers...",
-                                                     "Checking objects..."}));
+    EXPECT_EQ(repairStatusTexts, (std::vector<std::string>{"Checking offset tables...", "Checking headers...",
+                                                           "Checking objects..."}));
     page = peekWord(pristine, 736);
     header = file.record_position(2);
     data = file.data_position(2);
@@ -152,7 +152,7 @@ TEST_F(RecordFileMaintenance, CheckReportsItsStepsAndFindsEveryBrokenLink) {
     std::filesystem::copy_file(pristine, path);
     pokeWord(path, c.offset, peekWord(path, c.offset) ^ 0x01000000u);
     record_file file(cs(path), kOpenExisting, false, 0, kNoPassword, kOlderFormat);
-    EXPECT_EQ(errorOf([&] { (void)file.check_record_links(); }), 108);
+    EXPECT_EQ(codeOf([&] { (void)file.check_record_links(); }), 108);
   }
 }
 
@@ -178,14 +178,14 @@ TEST_F(RecordFileMaintenance, ANewRecordStoppedAtAnyWriteLeavesOnlyWhatRepairMen
       }
     }
     record_file file(cs(path), kOpenExisting, true, 0, kNoPassword, kFormat);
-    ASSERT_EQ(errorOf([&] { file.repair_record_count(); }), 0);
+    ASSERT_EQ(codeOf([&] { file.repair_record_count(); }), 0);
     expectSound(file);
     if (completed) {
       EXPECT_EQ(readData(file, 3), "three");
       EXPECT_GT(failAt, 10);
       break;
     }
-    ASSERT_EQ(errorOf([&] { (void)file.record_position(3); }), 505);
+    ASSERT_EQ(codeOf([&] { (void)file.record_position(3); }), 505);
   }
 }
 
@@ -257,7 +257,7 @@ TEST_F(RecordFileMaintenance, OtherDamageToTheCountIsNotRepaired) {
       c.damage(file);
     }
     record_file file(cs(path), kOpenExisting, true, 0, kNoPassword, kFormat);
-    EXPECT_EQ(errorOf([&] { file.repair_record_count(); }), 207);
+    EXPECT_EQ(codeOf([&] { file.repair_record_count(); }), 207);
   }
 }
 
@@ -419,23 +419,23 @@ TEST_F(RecordFileMaintenance, ADamagedFileIsRecoveredIntoANewDatabase) {
   writeBytes(path, page, std::string(kPageBlockBytes, '\0'));
   {
     record_file file(cs(path), kOpenExisting, false, 0, cs("reader"), kFormat);
-    EXPECT_EQ(errorOf([&] { (void)file.check_record_links(); }), 108);
+    EXPECT_EQ(codeOf([&] { (void)file.check_record_links(); }), 108);
   }
 
   file_handle damaged(cs(path), kOpenExisting, false, 0);
   shared_buffer data(8, 0);
   shared_buffer headers(8, 0);
-  statusTexts.clear();
+  repairStatusTexts.clear();
   const field_layout* layout = scan_damaged_file(damaged, data, headers);
   ASSERT_EQ(layout, field_layout_for_version(400));
-  EXPECT_EQ(statusTexts.front(), "Searching for headers...");
-  EXPECT_EQ(statusTexts.back(), "Searching for objects...");
+  EXPECT_EQ(repairStatusTexts.front(), "Searching for headers...");
+  EXPECT_EQ(repairStatusTexts.back(), "Searching for objects...");
   ASSERT_EQ(data.count(), 4);
   ASSERT_EQ(headers.count(), 4);
 
   found_data_reader wrong(cs("other"));
   int32_t n = 0;
-  EXPECT_EQ(errorOf([&] { (void)wrong.open_found_data(damaged, positionAt(data, 0), n); }), 202);
+  EXPECT_EQ(codeOf([&] { (void)wrong.open_found_data(damaged, positionAt(data, 0), n); }), 202);
 
   const std::string rebuilt = freshPath("rebuilt.tdb");
   record_file target(cs(rebuilt), kCreateNew, true, 0, kNoPassword, kFormat);
@@ -458,7 +458,7 @@ TEST_F(RecordFileMaintenance, ADamagedFileIsRecoveredIntoANewDatabase) {
   }
 
   set_status_handler(abortOnSearch);
-  EXPECT_EQ(errorOf([&] { (void)scan_damaged_file(damaged, data, headers); }), 902);
+  EXPECT_EQ(codeOf([&] { (void)scan_damaged_file(damaged, data, headers); }), 902);
 }
 
 // Records written straight into a file image, as a damaged file may hold

@@ -53,10 +53,7 @@ inline void pokeWord(const std::string& path, int64_t offset, uint32_t word) {
   file.write(reinterpret_cast<const char*>(bytes), 4);
 }
 
-inline std::string fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using testing::fileBytes;
 
 inline void writeBytes(const std::string& path, int64_t offset, std::string_view bytes) {
   std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -114,16 +111,7 @@ inline int32_t idAt(const shared_buffer& list, int32_t i) {
   return *static_cast<const int32_t*>(shared_buffer_element(list, i));
 }
 
-// The code of the db_exception that `action` raises, 0 when it raises none.
-template <class Action>
-int32_t errorOf(Action action) {
-  try {
-    action();
-  } catch (const db_exception& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 inline const counted_string kNoPassword;
 inline constexpr int32_t kFormat = 1;

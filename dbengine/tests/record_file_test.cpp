@@ -24,8 +24,8 @@ using recordfile::kLinkPassword;
 using recordfile::kLinkUser;
 using recordfile::kPageBlockBytes;
 using recordfile::kUserFileName;
+using recordtest::codeOf;
 using recordtest::cs;
-using recordtest::errorOf;
 using recordtest::fileBytes;
 using recordtest::fileSize;
 using recordtest::freshPath;
@@ -142,7 +142,7 @@ TEST(RecordFile, IdsTakePagesAndTheExtensionDirectoryAsTheyAreHandedOut) {
   EXPECT_EQ(file.allocate_record_id(), 1024);
   EXPECT_EQ(file.bytes_in_use(), start + 2 * pageBlock);
   EXPECT_EQ(file.record_count(), 1025);
-  EXPECT_EQ(errorOf([&] { (void)file.record_position(1023); }), 505) << "allocated, not committed";
+  EXPECT_EQ(codeOf([&] { (void)file.record_position(1023); }), 505) << "allocated, not committed";
 
   // As though the first 1048576 ids had been handed out.
   pokeWord(path, 52, 1048576);
@@ -171,10 +171,10 @@ TEST(RecordFile, IdsTakePagesAndTheExtensionDirectoryAsTheyAreHandedOut) {
   EXPECT_EQ(readData(file, 1048576), "beyond the first directory");
 
   pokeWord(path, 52, 68157439);
-  EXPECT_EQ(errorOf([&] { (void)file.allocate_record_id(); }), 0) << "the last id of the space";
-  EXPECT_EQ(errorOf([&] { (void)file.allocate_record_id(); }), 504);
-  EXPECT_EQ(errorOf([&] { (void)file.record_position(68157440); }), 505);
-  EXPECT_EQ(errorOf([&] { (void)file.record_position(-1); }), 505);
+  EXPECT_EQ(codeOf([&] { (void)file.allocate_record_id(); }), 0) << "the last id of the space";
+  EXPECT_EQ(codeOf([&] { (void)file.allocate_record_id(); }), 504);
+  EXPECT_EQ(codeOf([&] { (void)file.record_position(68157440); }), 505);
+  EXPECT_EQ(codeOf([&] { (void)file.record_position(-1); }), 505);
 }
 
 TEST(RecordFile, AFileWithoutExtensionCapacityEndsWithItsDirectory) {
@@ -184,7 +184,7 @@ TEST(RecordFile, AFileWithoutExtensionCapacityEndsWithItsDirectory) {
   pokeWord(path, 52, 1024 * 1024);
   record_file file(cs(path), kOpenExisting, true, 0, kNoPassword, kOlderFormat);
   EXPECT_EQ(file.id_capacity(), 1024 * 1024);
-  EXPECT_EQ(errorOf([&] { (void)file.allocate_record_id(); }), 504);
+  EXPECT_EQ(codeOf([&] { (void)file.allocate_record_id(); }), 504);
 }
 
 TEST(PasswordDigests, OpenRequestsAreAdmittedByTheReadAndWriteDigests) {
@@ -235,9 +235,8 @@ TEST(RecordFile, TheOpenRequestsPasswordIsCheckedAgainstTheFile) {
   // Blanks at the ends and the letters' case do not count.
   for (const Case& c : {Case{"WRITER  ", true, 0}, Case{" reader", true, 202}, Case{"Reader", false, 0}}) {
     SCOPED_TRACE(c.given);
-    EXPECT_EQ(
-        errorOf([&] { record_file file(cs(path), kOpenExisting, c.writable, 0, cs(c.given), kFormat); }),
-        c.error);
+    EXPECT_EQ(codeOf([&] { record_file file(cs(path), kOpenExisting, c.writable, 0, cs(c.given), kFormat); }),
+              c.error);
   }
   {
     record_file file(cs(path), kOpenExisting, true, 0, cs("writer"), kFormat);
@@ -265,7 +264,7 @@ TEST(RecordFile, FilesWithByteHashDigestsStillOpenAndTakeASaltWithANewPassword) 
   // byte hash of "SECRET" as its read digest.
   pokeWord(path, 240, kNone);
   pokeWord(path, 64, 0xF6AD0224u);
-  EXPECT_EQ(errorOf([&] { record_file file(cs(path), kOpenExisting, false, 0, cs("other"), kFormat); }), 202);
+  EXPECT_EQ(codeOf([&] { record_file file(cs(path), kOpenExisting, false, 0, cs("other"), kFormat); }), 202);
   {
     record_file file(cs(path), kOpenExisting, true, 0, cs("secret"), kFormat);
     file.store_password_digests(cs("new one"), cs(""));
@@ -312,7 +311,7 @@ TEST(RecordFile, DataRecordsUpToTwoToThe30Bytes) {
   };
   for (const Case& c : {Case{largest, 0}, Case{largest + 1, 508}, Case{-1, 508}, Case{0, 0}}) {
     SCOPED_TRACE(c.n);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(codeOf([&] {
                 auto window = file.create_data_record(c.n);
                 const int32_t id = file.allocate_record_id();
                 record_view view = taggedHeader(file, 'b');
@@ -327,8 +326,8 @@ TEST(RecordFile, DataRecordsUpToTwoToThe30Bytes) {
   const int64_t data = file.data_position(0);
   pokeWord(path, data + 12, static_cast<uint32_t>(largest + 1));
   int32_t n = 0;
-  EXPECT_EQ(errorOf([&] { (void)file.open_data_stream(0, n); }), 108);
-  EXPECT_EQ(errorOf([&] { file.release_data_record(data); }), 108);
+  EXPECT_EQ(codeOf([&] { (void)file.open_data_stream(0, n); }), 108);
+  EXPECT_EQ(codeOf([&] { file.release_data_record(data); }), 108);
 }
 
 TEST(RecordFile, RecordsAreCommittedReadRewrittenAndDeleted) {
@@ -342,7 +341,7 @@ TEST(RecordFile, RecordsAreCommittedReadRewrittenAndDeleted) {
   EXPECT_EQ(headerTag(file, 0), 'a');
   EXPECT_EQ(file.read_record_data_text(2, 10, 3).view(), "xxx");
   EXPECT_EQ(file.read_record_data_text(99, 0, -1).view(), "") << "count -1 touches nothing";
-  EXPECT_EQ(errorOf([&] { (void)file.read_record_data_text(1, 2, 5); }), 108);
+  EXPECT_EQ(codeOf([&] { (void)file.read_record_data_text(1, 2, 5); }), 108);
   record_data_texts texts(file, 2);
   EXPECT_EQ(texts.linked_text(0, 2).view(), "xx");
 
@@ -363,7 +362,7 @@ TEST(RecordFile, RecordsAreCommittedReadRewrittenAndDeleted) {
   EXPECT_EQ(headerTag(file, 1), 'D');
 
   file.delete_record(0);
-  EXPECT_EQ(errorOf([&] { (void)file.record_position(0); }), 505);
+  EXPECT_EQ(codeOf([&] { (void)file.record_position(0); }), 505);
   EXPECT_EQ(file.record_count(), 2);
   const shared_buffer used = file.used_record_ids();
   ASSERT_EQ(used.count(), 2);
@@ -376,8 +375,8 @@ TEST(RecordFile, RecordsAreCommittedReadRewrittenAndDeleted) {
 
   // An id allocated and never committed has no data to read.
   const int32_t open = file.allocate_record_id();
-  EXPECT_EQ(errorOf([&] { (void)file.data_position(open); }), 505);
-  EXPECT_EQ(errorOf([&] { (void)file.used_record_ids(); }), 206);
+  EXPECT_EQ(codeOf([&] { (void)file.data_position(open); }), 505);
+  EXPECT_EQ(codeOf([&] { (void)file.used_record_ids(); }), 206);
 }
 
 TEST(RecordFile, TextFieldsAreReplacedAndRemoved) {
@@ -399,7 +398,7 @@ TEST(RecordFile, TextFieldsAreReplacedAndRemoved) {
   EXPECT_EQ(file.get_text_field(kLinkBankName).view(), "bank");
   file.set_text_field(kLinkBankName, cs(""));
   EXPECT_EQ(file.bytes_in_use(), empty);
-  EXPECT_EQ(errorOf([&] { (void)file.get_text_field(64); }), 506) << "not a text link";
+  EXPECT_EQ(codeOf([&] { (void)file.get_text_field(64); }), 506) << "not a text link";
 }
 
 TEST(RecordFile, LinkCredentialsAreSealedAndOlderScrambledOnesNeedTheirKey) {
@@ -460,7 +459,7 @@ TEST(RecordFile, DamagedHeadersAndLinksRaiseTheirErrors) {
     const std::string path = freshPath("damaged.tdb");
     std::filesystem::copy_file(pristine, path);
     pokeWord(path, c.offset, c.word);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(codeOf([&] {
                 record_file file(cs(path), c.mode, c.writable, 0, kNoPassword, kFormat);
                 (void)file.get_text_field(kDescription);
               }),
@@ -513,7 +512,7 @@ TEST(RecordFile, DamagedRecordPositionsAreNeverFollowedPastTheFile) {
     std::filesystem::copy_file(pristine, path);
     pokeWord(path, c.offset, c.word);
     record_file file(cs(path), kOpenExisting, false, 0, kNoPassword, kOlderFormat);
-    EXPECT_EQ(errorOf([&] {
+    EXPECT_EQ(codeOf([&] {
                 (void)headerTag(file, 0);
                 (void)readData(file, 0);
               }),

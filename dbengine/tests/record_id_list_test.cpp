@@ -23,12 +23,7 @@ shared_buffer listOf(const std::vector<int32_t>& ids) {
   return list;
 }
 
-std::vector<int32_t> idsOf(const shared_buffer& list) {
-  std::vector<int32_t> ids(static_cast<size_t>(list.count()));
-  for (int32_t i = 0; i < list.count(); ++i)
-    ids[static_cast<size_t>(i)] = *static_cast<const int32_t*>(shared_buffer_element(list, i));
-  return ids;
-}
+using testing::idsOf;
 
 using testing::codeOf;
 

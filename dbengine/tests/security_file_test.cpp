@@ -18,8 +18,8 @@
 namespace tamrix {
 namespace {
 
+using recordtest::codeOf;
 using recordtest::cs;
-using recordtest::errorOf;
 using recordtest::fileBytes;
 using recordtest::freshPath;
 using recordtest::idAt;
@@ -105,7 +105,7 @@ TEST(SecurityFile, AFileWrittenFromTheDescriptionLogsItsUserIn) {
   // The password is taken as typed.
   for (const char* wrong : {"Secret", " secret", "secret "}) {
     SCOPED_TRACE(wrong);
-    EXPECT_EQ(errorOf([&] { login.load_security(cs(path), cs(""), cs("alice"), cs(wrong)); }), 304);
+    EXPECT_EQ(codeOf([&] { login.load_security(cs(path), cs(""), cs("alice"), cs(wrong)); }), 304);
   }
 }
 
@@ -146,7 +146,7 @@ TEST(SecurityFile, DamagedFilesAreRefused) {
       out << c.content;
     }
     login_record login;
-    EXPECT_EQ(errorOf([&] { login.load_security(cs(path), cs(""), cs("alice"), cs("secret")); }), c.error);
+    EXPECT_EQ(codeOf([&] { login.load_security(cs(path), cs(""), cs("alice"), cs("secret")); }), c.error);
   }
 }
 
@@ -165,10 +165,10 @@ TEST(LoginRecord, GroupsThatListTheUserAreTakenInFileOrder) {
   EXPECT_EQ(groupsOf(login), (std::vector<int32_t>{5, 2, 8, 8}));
   EXPECT_EQ(login.group_file_stamp(), 12u);
   EXPECT_EQ(login.group_name_of(7).view(), "other");
-  EXPECT_EQ(errorOf([&] { (void)login.user_name_of(99); }), 305);
-  EXPECT_EQ(errorOf([&] { (void)login.group_name_of(99); }), 306);
-  EXPECT_EQ(errorOf([&] { login.load_security(cs(users), cs(groups), cs("alice"), cs("root pw")); }), 304);
-  EXPECT_EQ(errorOf([&] { login.load_security(cs(users), cs(groups), cs("nobody"), cs("alice pw")); }), 304);
+  EXPECT_EQ(codeOf([&] { (void)login.user_name_of(99); }), 305);
+  EXPECT_EQ(codeOf([&] { (void)login.group_name_of(99); }), 306);
+  EXPECT_EQ(codeOf([&] { login.load_security(cs(users), cs(groups), cs("alice"), cs("root pw")); }), 304);
+  EXPECT_EQ(codeOf([&] { login.load_security(cs(users), cs(groups), cs("nobody"), cs("alice pw")); }), 304);
 
   login_record none;
   none.load_security(cs(""), cs(groups), cs("anyone"), cs(""));
@@ -189,10 +189,10 @@ TEST(LoginRecord, AFailedLoginLeavesTheRecordAsItWas) {
   login.load_security(cs(users), cs(""), cs("alice"), cs("alice pw"));
   const std::string other = freshPath("other users.txt");
   writeSecurityFile(other, kUserFileType, 22, {"root:" + std::string(quickVerifier("x").view()) + ":0:"});
-  EXPECT_EQ(errorOf([&] { login.load_security(cs(other), cs(""), cs("root"), cs("guess")); }), 304);
+  EXPECT_EQ(codeOf([&] { login.load_security(cs(other), cs(""), cs("root"), cs("guess")); }), 304);
   EXPECT_EQ(login.current_user(), 4);
   EXPECT_EQ(login.user_file_name().view(), users);
-  EXPECT_EQ(errorOf([&] { (void)login.append_user(cs("mallory"), cs("pw"), cs("")); }), 307);
+  EXPECT_EQ(codeOf([&] { (void)login.append_user(cs("mallory"), cs("pw"), cs("")); }), 307);
 }
 
 TEST(LoginRecord, AppendedUsersAndGroupsGetTheNextNumberAndAVerifier) {
@@ -204,17 +204,17 @@ TEST(LoginRecord, AppendedUsersAndGroupsGetTheNextNumberAndAVerifier) {
   EXPECT_EQ(login.verifier_rounds(), kFewestVerifierRounds);
   login.create_security(cs(users), cs(groups), cs("admin"), cs("admin pw"));
   EXPECT_EQ(login.current_user(), 0);
-  EXPECT_EQ(errorOf([&] { login.create_security(cs(users), cs(""), cs("admin"), cs("x")); }), 106);
+  EXPECT_EQ(codeOf([&] { login.create_security(cs(users), cs(""), cs("admin"), cs("x")); }), 106);
   ASSERT_EQ(::chmod(users.c_str(), 0640), 0);
   const uint32_t key = login.user_file_stamp();
 
   EXPECT_EQ(login.append_user(cs("carol"), cs("carol pw"), cs("text: kept")), 1);
   EXPECT_EQ(login.append_group(cs("team"), cs(""), cs("admin,carol"), cs("")), 0);
-  EXPECT_EQ(errorOf([&] { (void)login.append_user(cs("carol"), cs("again"), cs("")); }), 300);
-  EXPECT_EQ(errorOf([&] { (void)login.append_group(cs("team"), cs(""), cs(""), cs("")); }), 300);
+  EXPECT_EQ(codeOf([&] { (void)login.append_user(cs("carol"), cs("again"), cs("")); }), 300);
+  EXPECT_EQ(codeOf([&] { (void)login.append_group(cs("team"), cs(""), cs(""), cs("")); }), 300);
   for (const char* bad : {"eve:0", "", "a\r\nb", "x,y"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(errorOf([&] { (void)login.append_user(cs(bad), cs("pw"), cs("")); }), 900);
+    EXPECT_EQ(codeOf([&] { (void)login.append_user(cs(bad), cs("pw"), cs("")); }), 900);
   }
 
   const std::string bytes = fileBytes(users);
@@ -229,11 +229,11 @@ TEST(LoginRecord, AppendedUsersAndGroupsGetTheNextNumberAndAVerifier) {
   EXPECT_EQ(carol.current_user(), 1);
   EXPECT_EQ(carol.user_file_stamp(), key) << "the key stays with the file";
   EXPECT_EQ(groupsOf(carol), std::vector<int32_t>{0});
-  EXPECT_EQ(errorOf([&] { (void)carol.append_user(cs("dave"), cs("pw"), cs("")); }), 307);
+  EXPECT_EQ(codeOf([&] { (void)carol.append_user(cs("dave"), cs("pw"), cs("")); }), 307);
 
   // A file put in place of the loaded one (another key) is not written.
   writeSecurityFile(users, kUserFileType, key + 1, {"admin:x:0:"});
-  EXPECT_EQ(errorOf([&] { (void)login.append_user(cs("dave"), cs("pw"), cs("")); }), 302);
+  EXPECT_EQ(codeOf([&] { (void)login.append_user(cs("dave"), cs("pw"), cs("")); }), 302);
 
   login_record unguarded;
   EXPECT_EQ(unguarded.append_user(cs("x"), cs("y"), cs("")), 0);
@@ -257,7 +257,7 @@ TEST(LoginRecord, AnAppendStoppedHalfWayLeavesTheOldFileWhole) {
   rlimit limited = old;
   limited.rlim_cur = before.size() + 40;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const int32_t error = errorOf([&] { (void)login.append_user(cs("carol"), cs("carol pw"), cs("")); });
+  const int32_t error = codeOf([&] { (void)login.append_user(cs("carol"), cs("carol pw"), cs("")); });
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
   std::signal(SIGXFSZ, previous);
 

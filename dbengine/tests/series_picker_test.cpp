@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dbengine/online/datastream2_client.h"
+#include "dbengine/tests/index_test_support.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_runtime.h"
@@ -30,7 +31,7 @@ constexpr Guid kClsidPicker = platform::guidOf("{6B1F0C52-2D7E-4C11-9A41-5E0A7D3
 constexpr Guid kClsidItem = platform::guidOf("{6B1F0C52-2D7E-4C11-9A41-5E0A7D3B8C02}");
 
 // What the fakes were asked, in order.
-std::vector<std::string> calls;
+std::vector<std::string> pickerCalls;
 
 std::string textOf(const Variant& v) {
   return (v.type & platform::kVtTypeMask) == platform::kVtBstr ? platform::bstrToText(v.bstr)
@@ -56,7 +57,7 @@ class Fake : public testing::EarlyBoundOnly<Interface> {
   uint32_t addRef() override { return static_cast<uint32_t>(++references); }
   uint32_t release() override { return static_cast<uint32_t>(--references); }
   ComResult unused() {
-    calls.push_back("unexpected slot");
+    pickerCalls.push_back("unexpected slot");
     return platform::kComNotImplemented;
   }
 
@@ -72,7 +73,7 @@ class FakeItem final : public Fake<online::PickerItem> {
       : Fake(online::kIidPickerItem), code_(std::move(code)), alternative_(std::move(alternative)) {}
   ComResult slot1() override { return unused(); }
   ComResult number(int32_t* value) override {
-    calls.push_back("number");
+    pickerCalls.push_back("number");
     *value = 7;
     return platform::kComOk;
   }
@@ -91,7 +92,7 @@ class FakeItem final : public Fake<online::PickerItem> {
 
  private:
   static ComResult give(const char* what, const std::string& value, Bstr* text) {
-    calls.push_back(what);
+    pickerCalls.push_back(what);
     *text = platform::bstrFromText(value);
     return platform::kComOk;
   }
@@ -104,7 +105,7 @@ class FakeCollection final : public Fake<online::PickerCollection> {
   FakeCollection() : Fake(online::kIidPickerCollection) {}
   ComResult item(Variant* index, Variant* result) override {
     const bool small = index->type == platform::kVtI2;
-    calls.push_back("item " + (small ? std::to_string(index->i2) : std::string("of another type")));
+    pickerCalls.push_back("item " + (small ? std::to_string(index->i2) : std::string("of another type")));
     const size_t at = small ? static_cast<size_t>(index->i2 - 1) : items.size();
     if (at >= items.size()) return platform::kComBadIndex;
     result->type = platform::kVtDispatch;
@@ -114,7 +115,7 @@ class FakeCollection final : public Fake<online::PickerCollection> {
   }
   ComResult add(Variant*, Variant*, Variant*, Variant*) override { return unused(); }
   ComResult count(int32_t* value) override {
-    calls.push_back("count");
+    pickerCalls.push_back("count");
     *value = static_cast<int32_t>(items.size());
     return platform::kComOk;
   }
@@ -126,7 +127,7 @@ class FakePicker final : public Fake<online::SeriesPicker> {
  public:
   FakePicker() : Fake(online::kIidSeriesPicker) {}
   ComResult show(int32_t* mode, int32_t* flags, platform::Unknown** chosen) override {
-    calls.push_back("show " + std::to_string(*mode) + " " + std::to_string(*flags));
+    pickerCalls.push_back("show " + std::to_string(*mode) + " " + std::to_string(*flags));
     if (!failure.empty()) {
       platform::comSetErrorInfo(failure, "picker", online::kIidSeriesPicker);
       return platform::kComFailed;
@@ -137,7 +138,7 @@ class FakePicker final : public Fake<online::SeriesPicker> {
   }
   ComResult slot2() override { return unused(); }
   ComResult setOption(int32_t value) override {
-    calls.push_back("option " + std::to_string(value));
+    pickerCalls.push_back("option " + std::to_string(value));
     return platform::kComOk;
   }
   ComResult slot4() override { return unused(); }
@@ -155,7 +156,7 @@ class FakePicker final : public Fake<online::SeriesPicker> {
 
  private:
   static ComResult set(const char* what, const Variant& text) {
-    calls.push_back(std::string(what) + " '" + textOf(text) + "'");
+    pickerCalls.push_back(std::string(what) + " '" + textOf(text) + "'");
     return platform::kComOk;
   }
 };
@@ -179,20 +180,13 @@ class Factory final : public platform::ClassFactory {
   platform::Unknown* object_;
 };
 
-std::pair<int32_t, std::string> raised(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(db_exception_message(e).view())};
-  }
-  return {0, ""};
-}
+using testing::raised;
 
 class SeriesPickerRun : public ::testing::Test {
  protected:
   void SetUp() override {
     (void)platform::comInitialise();
-    calls.clear();
+    pickerCalls.clear();
     collection.items = {&first, &second};
     picker.answer = &collection;
   }
@@ -244,7 +238,7 @@ TEST_F(SeriesPickerRun, ThePickerIsPreparedShownAndReadInItsOrder) {
   expected.insert(expected.end(), perItem.begin(), perItem.end());
   expected.push_back("item 2");
   expected.insert(expected.end(), perItem.begin(), perItem.end());
-  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(pickerCalls, expected);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].code, "ABC");
   EXPECT_EQ(entries[0].alternative_code, "^123");
@@ -281,7 +275,7 @@ TEST_F(SeriesPickerRun, MissingComponentsAndFailingCalls) {
             (std::pair<int32_t, std::string>{1605, "Datastream Navigator library error: 'no session'"}));
 }
 
-int quiet(const char*) { return 0; }
+using testing::quiet;
 
 TEST_F(SeriesPickerRun, TheDriverListsThePickedSeriesAtEverySelection) {
   serveBoth();

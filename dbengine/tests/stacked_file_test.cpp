@@ -33,14 +33,7 @@ using stackedtest::readRecord;
 using stackedtest::StatusTexts;
 using stackedtest::valuesOf;
 
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 constexpr int32_t kEdp = stackedformat::kPortable;
 
@@ -54,7 +47,7 @@ TEST(StackedFile, TheLastRecordOfANameWinsWhateverItsCase) {
   EXPECT_EQ(listNames(*db, "g*"), (std::vector<std::string>{"gdp"}));
   EXPECT_EQ(listNames(*db, "?ons"), (std::vector<std::string>{"cons"}));
   EXPECT_TRUE(listNames(*db, "").empty());
-  EXPECT_EQ(errorOf([&] { readRecord(*db, "absent"); }), 501);
+  EXPECT_EQ(codeOf([&] { readRecord(*db, "absent"); }), 501);
 }
 
 TEST(StackedFile, AnObjectWrittenTwiceIsRewrittenOnceUnderItsLowerCaseName) {
@@ -68,8 +61,8 @@ TEST(StackedFile, AnObjectWrittenTwiceIsRewrittenOnceUnderItsLowerCaseName) {
     data_record second = quarterly("GDP", {3, 4, 5});
     db->write_object(second, 2);
     data_record other = quarterly("Aa", {9});
-    EXPECT_EQ(errorOf([&] { db->write_object(other, 1); }), 0);
-    EXPECT_EQ(errorOf([&] { db->write_object(second, 1); }), 502);
+    EXPECT_EQ(codeOf([&] { db->write_object(other, 1); }), 0);
+    EXPECT_EQ(codeOf([&] { db->write_object(second, 1); }), 502);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     db->close();
   }
@@ -124,7 +117,7 @@ TEST(StackedFile, NamesInUseAndMissingNamesAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(errorOf(c.action), c.code);
+    EXPECT_EQ(codeOf(c.action), c.code);
   }
   EXPECT_FALSE(static_cast<stacked_client_base&>(*db).holds_dead_records());
   EXPECT_EQ(listNames(*db), (std::vector<std::string>{"abc", "other"}));
@@ -172,9 +165,9 @@ TEST(StackedFile, AReadOnlyDatabaseRefusesChangesAndKeepsItsFile) {
   {
     auto db = openDatabase(kEdp, file, 0, 0);
     data_record r = quarterly("new", {1});
-    EXPECT_EQ(errorOf([&] { db->write_object(r, 2); }), 107);
-    EXPECT_EQ(errorOf([&] { db->delete_object(cs("cons")); }), 107);
-    EXPECT_EQ(errorOf([&] { db->rename_object(cs("cons"), cs("c2")); }), 107);
+    EXPECT_EQ(codeOf([&] { db->write_object(r, 2); }), 107);
+    EXPECT_EQ(codeOf([&] { db->delete_object(cs("cons")); }), 107);
+    EXPECT_EQ(codeOf([&] { db->rename_object(cs("cons"), cs("c2")); }), 107);
     EXPECT_EQ(listNames(*db), (std::vector<std::string>{"cons", "gdp", "odd"}));
     db->close();
   }
@@ -195,9 +188,9 @@ int32_t deleteInReadOnlyFolder(const fs::path& folder, const fs::path& file) {
   EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
   auto work = [&file]() -> int32_t {
     std::unique_ptr<foreign_client> db;
-    if (errorOf([&] { db = openDatabase(kEdp, file, 0, 1); }) != 0) return -2;
+    if (codeOf([&] { db = openDatabase(kEdp, file, 0, 1); }) != 0) return -2;
     db->delete_object(cs("gdp"));
-    return errorOf([&] { db->close(); });
+    return codeOf([&] { db->close(); });
   };
   if (!root) return work();
   const pid_t child = fork();
@@ -241,7 +234,7 @@ TEST(StackedFile, ARewriteThatCannotTakeTheOldNameLeavesWhatIsThere) {
   db->delete_object(cs("gdp"));
   fs::remove(file);
   fs::create_directories(file / "inside");
-  EXPECT_NE(errorOf([&] { db->close(); }), 0);
+  EXPECT_NE(codeOf([&] { db->close(); }), 0);
   EXPECT_TRUE(fs::is_directory(file / "inside"));
   EXPECT_FALSE(fs::exists(folder / "edp_case_twins.~dp"));
 }
@@ -250,7 +243,7 @@ TEST(StackedFile, AFileWithADamagedMiddleKeepsWhatWasWrittenToIt) {
   const fs::path file = copyFixture("edp_damaged_middle.edp", freshFolder("damaged"));
   {
     auto db = openDatabase(kEdp, file, 0, 1);
-    EXPECT_EQ(errorOf([&] { db->check_format(); }), 1500);
+    EXPECT_EQ(codeOf([&] { db->check_format(); }), 1500);
     auto& stacked = static_cast<stacked_client_base&>(*db);
     EXPECT_TRUE(stacked.scan_stopped_early());
     EXPECT_EQ(listNames(*db), (std::vector<std::string>{"first"}));

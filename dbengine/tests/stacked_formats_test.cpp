@@ -29,18 +29,11 @@ using stackedtest::readRecord;
 using stackedtest::seriesFrom;
 using stackedtest::valuesOf;
 
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
-}
+using testing::codeOf;
 
 constexpr double NA = kDbMissing;
 
-db_date quarter(int32_t year, int32_t q) { return db_date_from_year_period(40, year, q, 0); }
+db_date stackedQuarter(int32_t year, int32_t q) { return db_date_from_year_period(40, year, q, 0); }
 
 // Writes the records into a new file, closes it and returns its text.
 std::string writtenText(int32_t format, const fs::path& file, std::vector<data_record> records) {
@@ -53,7 +46,7 @@ std::string writtenText(int32_t format, const fs::path& file, std::vector<data_r
 // The code a fixture's first look raises.
 int32_t openingError(int32_t format, const std::string& leaf) {
   const fs::path file = copyFixture(leaf, freshFolder("opening"));
-  return errorOf([&] {
+  return codeOf([&] {
     auto db = openDatabase(format, file, 0, 0);
     db->check_format();
     for (const std::string& name : listNames(*db)) (void)readRecord(*db, name);
@@ -67,9 +60,9 @@ TEST(PortableText, FixtureRecordsReadWithTheirFieldsAndValues) {
   auto db = openDatabase(stackedformat::kPortable, file, 0, 0);
   const data_record cons = readRecord(*db, "cons");
   EXPECT_EQ(cons.frequency, 40);
-  EXPECT_EQ(cons.start, quarter(1990, 1));
+  EXPECT_EQ(cons.start, stackedQuarter(1990, 1));
   // An observation count without an end: seven quarters after the start.
-  EXPECT_EQ(cons.end, quarter(1991, 4));
+  EXPECT_EQ(cons.end, stackedQuarter(1991, 4));
   EXPECT_EQ(valuesOf(cons), (std::vector<double>{1, 2, NA, NA, 5, 6.5, -7, .5}));
   EXPECT_EQ(std::string(cons.remarks.text.view()), "first part\tsecond part");
   EXPECT_EQ(std::string(cons.description.text.view()), "Consumption");
@@ -162,8 +155,8 @@ TEST(TolvenTsd, FixtureSeriesReadWithTheirMasksAndMissingValues) {
   EXPECT_EQ(listNames(*db), (std::vector<std::string>{"gdp", "sales"}));
   const data_record gdp = readRecord(*db, "gdp");
   EXPECT_EQ(gdp.frequency, 40);
-  EXPECT_EQ(gdp.start, quarter(1990, 1));
-  EXPECT_EQ(gdp.end, quarter(1991, 3));
+  EXPECT_EQ(gdp.start, stackedQuarter(1990, 1));
+  EXPECT_EQ(gdp.end, stackedQuarter(1991, 3));
   EXPECT_EQ(gdp.value_kind, 1);
   EXPECT_EQ(valuesOf(gdp), (std::vector<double>{1.5, 2.5, NA, -4.25, 5, 6, 7}));
   EXPECT_EQ(std::string(gdp.source.text.view()), "Office");
@@ -239,11 +232,11 @@ TEST(TolvenTsd, ValuesOutsideSinglePrecisionAndOtherObjectsAreRefused) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(errorOf([&] { db->write_object(c.record, 2); }), c.code);
+    EXPECT_EQ(codeOf([&] { db->write_object(c.record, 2); }), c.code);
   }
   data_record matrix = quarterly("mat", {1});
   matrix.type = 41;
-  EXPECT_EQ(errorOf([&] { db->write_object(matrix, 2); }), 1508);
+  EXPECT_EQ(codeOf([&] { db->write_object(matrix, 2); }), 1508);
   EXPECT_EQ(openingError(stackedformat::kTsd, "tsd_value_after_short_line.tsd"), 1500);
 }
 
@@ -255,8 +248,8 @@ TEST(RatsPortable, FixtureSeriesReadFromLabelledLinesInAnyOrder) {
   // An upper-case range with two-digit years: 90:1 to 91:4.
   const data_record gdp = readRecord(*db, "gdp");
   EXPECT_EQ(gdp.frequency, 40);
-  EXPECT_EQ(gdp.start, quarter(1990, 1));
-  EXPECT_EQ(gdp.end, quarter(1991, 4));
+  EXPECT_EQ(gdp.start, stackedQuarter(1990, 1));
+  EXPECT_EQ(gdp.end, stackedQuarter(1991, 4));
   EXPECT_EQ(valuesOf(gdp), (std::vector<double>{1, 2, 3, 4, 5, 6, NA, 8}));
   EXPECT_EQ(std::string(gdp.description.text.view()), "Gross product");
   EXPECT_EQ(std::string(gdp.remarks.text.view()), "Gross product\tSecond line of the comment");
@@ -306,7 +299,7 @@ TEST(RatsPortable, TheNameRuleRefusesReservedWordsAndLeadingDigits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     data_record r = quarterly(c.name, {1});
-    EXPECT_EQ(errorOf([&] { db->write_object(r, 2); }), c.code);
+    EXPECT_EQ(codeOf([&] { db->write_object(r, 2); }), c.code);
   }
 }
 
@@ -317,8 +310,8 @@ TEST(DdsDumpbank, FixtureSeriesReadWithTheirCards) {
   auto db = openDatabase(stackedformat::kDds, file, 0, 0);
   EXPECT_EQ(listNames(*db), (std::vector<std::string>{"gdp_real"}));
   const data_record gdp = readRecord(*db, "GDP_REAL");
-  EXPECT_EQ(gdp.start, quarter(1990, 1));
-  EXPECT_EQ(gdp.end, quarter(1991, 2));
+  EXPECT_EQ(gdp.start, stackedQuarter(1990, 1));
+  EXPECT_EQ(gdp.end, stackedQuarter(1991, 2));
   EXPECT_EQ(valuesOf(gdp), (std::vector<double>{1.5, 2.5, NA, 4, 5, 6}));
   EXPECT_EQ(gdp.description.text.length(), 100);
   EXPECT_EQ(std::string(gdp.source.text.view()), "Agency:: Table 5");
@@ -357,7 +350,7 @@ TEST(DdsDumpbank, CountsThatWouldNotFitTheirColumnsAreNeverWritten) {
   const std::string before = fileText(file);
   data_record tooMany =
       seriesFrom("many", db_date_period_start(80, 1900, 1, 1), std::vector<double>(49996, 1.0));
-  EXPECT_EQ(errorOf([&] { db->write_object(tooMany, 2); }), 1513);
+  EXPECT_EQ(codeOf([&] { db->write_object(tooMany, 2); }), 1513);
   EXPECT_EQ(fileText(file), before);
   data_record wordy = quarterly("wordy", {1, 2});
   wordy.description.text = cs(std::string(700, 'w'));
@@ -388,8 +381,8 @@ TEST(TspPortable, RecordsTakeTheFrequencyAndSampleInForce) {
     const data_record r = readRecord(*db, name);
     EXPECT_EQ(std::string(r.name.view()), name);
     EXPECT_EQ(r.frequency, 40);
-    EXPECT_EQ(r.start, quarter(1990, 1));
-    EXPECT_EQ(r.end, quarter(1991, 4));
+    EXPECT_EQ(r.start, stackedQuarter(1990, 1));
+    EXPECT_EQ(r.end, stackedQuarter(1991, 4));
     EXPECT_EQ(r.observations, 8);
   }
   EXPECT_EQ(valuesOf(readRecord(*db, "cons")), (std::vector<double>{0, 0, 0, NA, 2, 1, 1, 1}));
@@ -405,8 +398,8 @@ TEST(TspPortable, RecordsTakeTheFrequencyAndSampleInForce) {
   record_header s;
   db->read_header(cs("s"), s, nullptr);
   EXPECT_EQ(s.type, 199);
-  EXPECT_EQ(errorOf([&] { readRecord(*db, "s"); }), 1507);
-  EXPECT_EQ(errorOf([&] { readRecord(*db, ".DELETED"); }), 500);
+  EXPECT_EQ(codeOf([&] { readRecord(*db, "s"); }), 1507);
+  EXPECT_EQ(codeOf([&] { readRecord(*db, ".DELETED"); }), 500);
 }
 
 TEST(TspPortable, ValueStatementsRepeatAndMissValues) {
@@ -429,7 +422,7 @@ TEST(TspPortable, ValueStatementsRepeatAndMissValues) {
                             std::string("? Re-create TSP databank\r\n? V.TLB\r\nEND; NOPRINT; OUT V;\r\n") +
                                 "FREQ NONE; SMPL " + c.sample + "; READ X; " + c.values + ";\r\n");
     std::vector<double> values;
-    const int32_t code = errorOf([&] {
+    const int32_t code = codeOf([&] {
       auto db = openDatabase(stackedformat::kTsp, file, 0, 0);
       values = valuesOf(readRecord(*db, "x"));
     });
@@ -447,8 +440,8 @@ TEST(TspPortable, ARewriteGivesEverySeriesItsOwnStatements) {
   {
     auto db = openDatabase(stackedformat::kTsp, file, 0, 1);
     db->delete_object(cs("gdp"));
-    EXPECT_EQ(errorOf([&] { db->rename_object(cs("inv"), cs("INV")); }), 502);
-    EXPECT_EQ(errorOf([&] { db->copy_object(cs("inv"), cs("INV"), 1); }), 503);
+    EXPECT_EQ(codeOf([&] { db->rename_object(cs("inv"), cs("INV")); }), 502);
+    EXPECT_EQ(codeOf([&] { db->copy_object(cs("inv"), cs("INV"), 1); }), 503);
     db->close();
   }
   const std::string text = fileText(file);
@@ -461,7 +454,7 @@ TEST(TspPortable, ARewriteGivesEverySeriesItsOwnStatements) {
   auto db = openDatabase(stackedformat::kTsp, file, 0, 0);
   EXPECT_EQ(listNames(*db), (std::vector<std::string>{"cons", "inv", "rate", "s", "weeks"}));
   // The matrix went through the rewrite with its values.
-  EXPECT_EQ(errorOf([&] { readRecord(*db, "s"); }), 1507);
+  EXPECT_EQ(codeOf([&] { readRecord(*db, "s"); }), 1507);
   EXPECT_NE(fileText(file).find("READ(TYPE=SYM, NROW=3, NCOL=3) s;\r\n1 2 3 4 5 6;"), std::string::npos);
 }
 
@@ -501,7 +494,7 @@ TEST(TspPortable, ALongFormulaWithoutBlanksStaysOnOneLine) {
   const std::string formula(120, 'y');
   testing::writeFileBytes(file, "? Re-create TSP databank\r\n? F.TLB\r\nEND; NOPRINT; OUT F;\r\nFRML EQ " +
                                     formula + ";\r\nKEEP EQ;\r\nCONST C 1;\r\n");
-  const int32_t code = errorOf([&] {
+  const int32_t code = codeOf([&] {
     auto db = openDatabase(stackedformat::kTsp, file, 0, 1);
     db->delete_object(cs("c"));
     db->close();
@@ -521,9 +514,9 @@ TEST(StackedPrologues, ANewFileGetsItsPrologueAndAnOldOneIsChecked) {
   EXPECT_EQ(linesOf(fileText(folder / "new.dds"))[1], "///EPS//////////// ");
   EXPECT_EQ(linesOf(fileText(folder / "new.tsp"))[2], "END; NOPRINT; OUT NEW;");
   // Opened again in the same mode: checked, not written over.
-  EXPECT_EQ(errorOf([&] { openDatabase(stackedformat::kTsp, folder / "new.tsp", 2); }), 0);
+  EXPECT_EQ(codeOf([&] { openDatabase(stackedformat::kTsp, folder / "new.tsp", 2); }), 0);
   testing::writeFileBytes(folder / "other.tsp", "READ X; 1;\r\n");
-  EXPECT_EQ(errorOf([&] { openDatabase(stackedformat::kTsp, folder / "other.tsp", 2); }), 1500);
+  EXPECT_EQ(codeOf([&] { openDatabase(stackedformat::kTsp, folder / "other.tsp", 2); }), 1500);
   EXPECT_EQ(fileText(folder / "other.tsp"), "READ X; 1;\r\n");
 }
 

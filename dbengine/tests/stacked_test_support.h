@@ -68,11 +68,7 @@ inline data_record readRecord(foreign_client& client, const std::string& name) {
   return record;
 }
 
-inline std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> v(static_cast<size_t>(r.values.count()));
-  data_record_get_values(r, v.data(), static_cast<int32_t>(v.size()));
-  return v;
-}
+using testing::valuesOf;
 
 // A series of doubles from a start date, one period per value.
 inline data_record seriesFrom(const std::string& name, db_date start, const std::vector<double>& values) {

@@ -87,14 +87,14 @@ void libraryDate(int code, int period, int& year, int& part, int& day) {
   discardFreqHandle(&handle, &status);
 }
 
-struct FrequencyCase {
+struct BankFrequencyCase {
   int code;
   int32_t frequency;
   int first_weekday, last_weekday;
 };
 
 TEST_F(TolvenBank, EveryBankFrequencyReadsWithTheLibrarysDatesAndWritesBackTheSameCode) {
-  const FrequencyCase cases[] = {
+  const BankFrequencyCase cases[] = {
       {100, 20, 1, 7}, {600, 30, 1, 7},
       {200, 40, 1, 7}, {300, 50, 1, 7},
       {800, 57, 1, 7}, {700, 10, 1, 7},  // six a year: no engine frequency
@@ -109,7 +109,7 @@ TEST_F(TolvenBank, EveryBankFrequencyReadsWithTheLibrarysDatesAndWritesBackTheSa
       {440, 10, 1, 7},  // Monday and Wednesday: no run
   };
   int n = 0;
-  for (const FrequencyCase& c : cases) {
+  for (const BankFrequencyCase& c : cases) {
     SCOPED_TRACE(c.code);
     const std::string name = "S" + std::to_string(n++);
     const bool periodic = c.code % 100 == 0;

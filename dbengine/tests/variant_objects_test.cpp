@@ -54,14 +54,7 @@ constexpr double kJan2020Day = 737424;
 
 using testing::cs;
 
-std::pair<int32_t, std::string> errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const db_exception& e) {
-    return {e.code, std::string(e.arguments.view())};
-  }
-  return {0, ""};
-}
+using testing::codeAndArgumentOf;
 
 // Owns the four variants of a transfer.
 struct Transfer {
@@ -89,7 +82,7 @@ Variant dateArray(const std::vector<double>& values) {
   return view.detach();
 }
 
-Variant stringTable(int32_t rows, int32_t columns, const std::vector<std::string>& elements) {
+Variant bstrTable(int32_t rows, int32_t columns, const std::vector<std::string>& elements) {
   safe_array_view view = safe_array_view::create_bstr_matrix(rows, columns);
   for (size_t i = 0; i < elements.size(); ++i) view.elements<Bstr>()[i] = bstrFromText(elements[i]);
   return view.detach();
@@ -104,11 +97,7 @@ std::vector<double> elementsOf(const Variant& v) {
   return out;
 }
 
-std::vector<double> valuesOf(const data_record& r) {
-  std::vector<double> out(static_cast<size_t>(data_record_value_count(r)));
-  data_record_get_values(r, out.data(), static_cast<int32_t>(out.size()));
-  return out;
-}
+using testing::valuesOf;
 
 data_record monthlySeries(const std::vector<double>& values) {
   data_record r;
@@ -125,7 +114,7 @@ data_record monthlySeries(const std::vector<double>& values) {
   return r;
 }
 
-std::string fieldText(const record_header& h, const std::string& name) {
+std::string headerFieldText(const record_header& h, const std::string& name) {
   return std::string(record_header_field_text_by_name(h, cs(name), true, true).view());
 }
 
@@ -155,7 +144,8 @@ TEST(ObjectVariants, ObjectsWithFortyAttributesRoundTripThroughEachForm) {
     }
     data_record back;
     variants_to_object(back, cs("ignored"), out.attr, out.vals, out.ids);
-    for (const std::string& name : names) EXPECT_EQ(fieldText(back, name), fieldText(r, name)) << name;
+    for (const std::string& name : names)
+      EXPECT_EQ(headerFieldText(back, name), headerFieldText(r, name)) << name;
     EXPECT_EQ(valuesOf(back), valuesOf(r));
   }
 }
@@ -244,7 +234,7 @@ TEST(ObjectVariants, IdentifiersThatCannotPlaceTheValuesAreRefused) {
     Variant vals = doubleArray({1, 2, 3});
     Variant ids = dateArray(c.ids);
     data_record r;
-    EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, ids); }),
+    EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), attr, vals, ids); }),
               (std::pair<int32_t, std::string>{c.code, "X"}));
     variantClear(attr);
     variantClear(vals);
@@ -281,7 +271,7 @@ TEST(ObjectVariants, WithoutIdentifiersTheAttributesDecideTheRange) {
   variantClear(attr);
 
   // A series or an alpha series needs a frequency; a vector does not.
-  Variant texts = stringTable(12, -1, std::vector<std::string>(12, "t"));
+  Variant texts = bstrTable(12, -1, std::vector<std::string>(12, "t"));
   struct Case {
     const char* attr;
     Variant* vals;
@@ -291,7 +281,7 @@ TEST(ObjectVariants, WithoutIdentifiersTheAttributesDecideTheRange) {
        {Case{"", &vals, 1509}, Case{"type=alpha", &texts, 1509}, Case{"type=vector", &vals, 0}}) {
     SCOPED_TRACE(c.attr);
     attr = variantOfText(c.attr);
-    EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("Y"), attr, *c.vals, none); }).first, c.code);
+    EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("Y"), attr, *c.vals, none); }).first, c.code);
     variantClear(attr);
   }
   variantClear(texts);
@@ -306,30 +296,30 @@ TEST(ObjectVariants, ValuesAndAttributesOfTheWrongShapeAreRefused) {
   Variant none;
   Variant oneDimension = safe_array_view::create_bstr_array(2).detach();
   data_record r;
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), oneDimension, vals, none); }),
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), oneDimension, vals, none); }),
             (std::pair<int32_t, std::string>{1519, "object attributes;X"}));
-  Variant oneColumn = stringTable(2, 1, {"freq", "start"});
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), oneColumn, vals, none); }).second,
+  Variant oneColumn = bstrTable(2, 1, {"freq", "start"});
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), oneColumn, vals, none); }).second,
             "object attributes;X");
   Variant number = variantOfInt(3);
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), number, vals, none); }).first, 1519);
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), number, vals, none); }).first, 1519);
 
   Variant hollow;
   hollow.type = kVtArray | kVtR8;
   Variant vector = variantOfText("type=vector");
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), vector, hollow, none); }),
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), vector, hollow, none); }),
             (std::pair<int32_t, std::string>{1519, "data values;X"}));
-  Variant textValues = stringTable(2, -1, {"1", "two"});
+  Variant textValues = bstrTable(2, -1, {"1", "two"});
   data_record numbers;
   variants_to_object(numbers, cs("X"), vector, textValues, none);
   EXPECT_EQ(valuesOf(numbers), (std::vector<double>{1, kDbMissing}));
 
   Variant attr = variantOfText("freq=M");
   Variant matrixIds = safe_array_view::create_date_matrix(1, 2).detach();
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, matrixIds); }).first, 1520);
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), attr, vals, matrixIds); }).first, 1520);
   Variant hollowIds;
   hollowIds.type = kVtArray | kVtDate;
-  EXPECT_EQ(errorOf([&] { variants_to_object(r, cs("X"), attr, vals, hollowIds); }).first, 1520);
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(r, cs("X"), attr, vals, hollowIds); }).first, 1520);
   for (Variant* v : {&vals, &oneDimension, &oneColumn, &vector, &textValues, &attr, &matrixIds})
     variantClear(*v);
 }
@@ -402,14 +392,15 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
   EXPECT_EQ(datedBack.start, dated.start);
   EXPECT_EQ(datedBack.end, dated.end);
   Variant twoIds = dateArray({kJan2020, kFeb2020});
-  EXPECT_EQ(errorOf([&] { variants_to_object(datedBack, cs("M"), d.attr, d.vals, twoIds); }).first, 1520);
+  EXPECT_EQ(codeAndArgumentOf([&] { variants_to_object(datedBack, cs("M"), d.attr, d.vals, twoIds); }).first,
+            1520);
   variantClear(twoIds);
 
   matrix.columns = 4;
   Transfer bad;
-  EXPECT_EQ(
-      errorOf([&] { object_to_variants(matrix, attrform::kText, bad.name, bad.attr, bad.vals, bad.ids); }),
-      (std::pair<int32_t, std::string>{1519, "data values;M"}));
+  EXPECT_EQ(codeAndArgumentOf(
+                [&] { object_to_variants(matrix, attrform::kText, bad.name, bad.attr, bad.vals, bad.ids); }),
+            (std::pair<int32_t, std::string>{1519, "data values;M"}));
 
   // The numbered frequency sends observation numbers.
   data_record numbered = monthlySeries({7, 8, 9});
@@ -431,7 +422,7 @@ TEST(ObjectVariants, DatesTextsMatricesAndNumberedObservationsTravel) {
 }
 
 TEST(ObjectVariants, AttributeTablesAndTextTables) {
-  Variant pairs = stringTable(3, 2, {"units", "Freq", "units", "bn", "M", "mn"});
+  Variant pairs = bstrTable(3, 2, {"units", "Freq", "units", "bn", "M", "mn"});
   text_hash_table table;
   ASSERT_TRUE(variant_to_attribute_table(table, pairs, true));
   EXPECT_EQ(table.entry_count, 2);
@@ -446,12 +437,12 @@ TEST(ObjectVariants, AttributeTablesAndTextTables) {
   variantClear(attrText);
 
   counted_string out;
-  Variant cells = stringTable(3, 2, {"a", "b\tc", "e", "1", "2", "3"});
+  Variant cells = bstrTable(3, 2, {"a", "b\tc", "e", "1", "2", "3"});
   ASSERT_TRUE(variant_table_to_text(cells, '\t', '\n', out));
   EXPECT_EQ(out.view(), "a\t1\nb c\t2\ne\t3\n");
   ASSERT_TRUE(variant_table_to_text(cells, ',', ';', out));
   EXPECT_EQ(out.view(), "a,1;b\tc,2;e,3;");
-  Variant column = stringTable(2, -1, {"one", "two"});
+  Variant column = bstrTable(2, -1, {"one", "two"});
   ASSERT_TRUE(variant_table_to_text(column, '\t', '\n', out));
   EXPECT_EQ(out.view(), "one\ntwo\n");
   Variant plain = variantOfText("x\ty\nz");

@@ -29,16 +29,11 @@ namespace {
 using nativetest::cs;
 using nativetest::valuesOf;
 
-std::string fixture(const std::string& leaf) { return std::string(TAMRIX_TEST_DATA_DIR) + "/" + leaf; }
-
-int32_t errorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const db_exception& e) {
-    return e.code;
-  }
-  return 0;
+std::string workfileFixture(const std::string& leaf) {
+  return std::string(TAMRIX_TEST_DATA_DIR) + "/" + leaf;
 }
+
+using testing::codeOf;
 
 std::vector<std::string> textsOf(const data_record& r) {
   std::vector<std::string> out;
@@ -72,7 +67,7 @@ data_record readObject(txwf_client& client, const std::string& name) {
 
 class WorkfileDriver : public ::testing::Test {
  protected:
-  txwf_client client{cs(fixture("wf_pages")), 0, 0};
+  txwf_client client{cs(workfileFixture("wf_pages")), 0, 0};
 };
 
 TEST_F(WorkfileDriver, PagesComeFromTheChainWithTheirIdentifierSeries) {
@@ -91,7 +86,7 @@ TEST_F(WorkfileDriver, PagesComeFromTheChainWithTheirIdentifierSeries) {
   // Stored ID1 then DATEID with ID1 current: listed last to first, counted so.
   EXPECT_EQ(std::string(client.id_series(cs("|"), &position).view()), "DATEID,ID1");
   EXPECT_EQ(position, 1);
-  EXPECT_EQ(errorOf([&] { client.set_active_page(cs("Page9")); }), kErrorPageNotFound);
+  EXPECT_EQ(codeOf([&] { client.set_active_page(cs("Page9")); }), kErrorPageNotFound);
   EXPECT_EQ(client.active_page(), 1);
 }
 
@@ -166,7 +161,7 @@ TEST_F(WorkfileDriver, BadNamesAndEveryWriteAreRefused) {
       {"rename", [&] { client.rename_object(cs("gdp"), cs("gnp")); }, kErrorUnsupportedOperation},
       {"copy", [&] { client.copy_object(cs("gdp"), cs("gnp"), 1); }, kErrorUnsupportedOperation},
   };
-  for (const Case& c : cases) EXPECT_EQ(errorOf(c.action), c.code) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(codeOf(c.action), c.code) << c.what;
   // The long name fails before any reading.
   EXPECT_EQ(client.loaded_page(), 0);
 }
@@ -197,7 +192,7 @@ TEST_F(WorkfileDriver, AScanStopsWhereTheSortedDirectoryPassesThePattern) {
 }
 
 TEST(WorkfileFiles, AnOldSinglePageFileIsNamedAfterTheFile) {
-  txwf_client client(cs(fixture("wf_single")), 0, 0);
+  txwf_client client(cs(workfileFixture("wf_single")), 0, 0);
   int32_t active = -1;
   EXPECT_EQ(std::string(client.page_list(cs(","), &active).view()), "wf_single");
   const data_record a = readObject(client, "a");
@@ -207,7 +202,7 @@ TEST(WorkfileFiles, AnOldSinglePageFileIsNamedAfterTheFile) {
 }
 
 TEST(WorkfileFiles, ABigEndianFileReadsEveryNumberSwapped) {
-  txwf_client client(cs(fixture("wf_big_endian")), 0, 0);
+  txwf_client client(cs(workfileFixture("wf_big_endian")), 0, 0);
   EXPECT_EQ(client.page_count(), 1);
   const data_record gdp = readObject(client, "gdp");
   EXPECT_EQ(valuesOf(gdp), (std::vector<double>{1.5, 2.25, 3.0, 4.0}));
@@ -218,7 +213,7 @@ TEST(WorkfileFiles, ABigEndianFileReadsEveryNumberSwapped) {
 }
 
 TEST(WorkfileFiles, ANewerPageReplacesItsNamesAndScansKeepToTheStoredOrder) {
-  txwf_client client(cs(fixture("wf_version_800616")), 0, 0);
+  txwf_client client(cs(workfileFixture("wf_version_800616")), 0, 0);
   int32_t position = 0;
   // A1 A2 A3 (current A3), then B1 (current B1) replacing from the first.
   EXPECT_EQ(std::string(client.id_series(cs(","), &position).view()), "A3,A2,B1");
@@ -233,7 +228,7 @@ TEST(WorkfileFiles, DamagedFilesGiveTheFormatErrorNamingTheDatabase) {
   for (const char* leaf :
        {"wf_truncated", "wf_directory_count_beyond_file", "wf_page_entry_not_a_page", "wf_page_chain_loop"}) {
     try {
-      txwf_client client(cs(fixture(leaf)), 0, 0);
+      txwf_client client(cs(workfileFixture(leaf)), 0, 0);
       ADD_FAILURE() << leaf;
     } catch (const db_exception& e) {
       EXPECT_EQ(e.code, kErrorFileFormat) << leaf;
@@ -242,8 +237,8 @@ TEST(WorkfileFiles, DamagedFilesGiveTheFormatErrorNamingTheDatabase) {
     }
   }
   // A packed block longer than the file: the page opens, the object does not read.
-  txwf_client client(cs(fixture("wf_packed_block_beyond_file")), 0, 0);
-  EXPECT_EQ(errorOf([&] { (void)readObject(client, "cons"); }), kErrorFileFormat);
+  txwf_client client(cs(workfileFixture("wf_packed_block_beyond_file")), 0, 0);
+  EXPECT_EQ(codeOf([&] { (void)readObject(client, "cons"); }), kErrorFileFormat);
   EXPECT_EQ(valuesOf(readObject(client, "gdp")), (std::vector<double>{1.5, 2.25, 3.0, 4.0}));
 }
 
@@ -251,25 +246,25 @@ class WorkfileDatabase : public nativetest::NativeServerTest {};
 
 TEST_F(WorkfileDatabase, OpeningForCreationOrWritingIsRefusedAndTouchesNothing) {
   const std::string copy = path("data.wf1");
-  std::filesystem::copy_file(fixture("wf_pages.wf1"), copy);
+  std::filesystem::copy_file(workfileFixture("wf_pages.wf1"), copy);
   const auto bytes = [&] {
     std::ifstream in(copy, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
   const std::string before = bytes();
-  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 3, 0); }), kErrorCannotCreate);
-  EXPECT_EQ(errorOf([&] { txwf_client(cs(path("data")), 0, 1); }), kErrorCannotWrite);
-  EXPECT_EQ(errorOf([&] { (void)create_server(18, cs(copy), 3, 1, 0, cs(""), cs(""), cs("")); }),
+  EXPECT_EQ(codeOf([&] { txwf_client(cs(path("data")), 3, 0); }), kErrorCannotCreate);
+  EXPECT_EQ(codeOf([&] { txwf_client(cs(path("data")), 0, 1); }), kErrorCannotWrite);
+  EXPECT_EQ(codeOf([&] { (void)create_server(18, cs(copy), 3, 1, 0, cs(""), cs(""), cs("")); }),
             kErrorCannotCreate);
   EXPECT_EQ(bytes(), before);
   EXPECT_FALSE(std::filesystem::exists(path("other.wf1")));
-  EXPECT_NE(errorOf([&] { txwf_client(cs(path("other")), 0, 0); }), 0);
+  EXPECT_NE(codeOf([&] { txwf_client(cs(path("other")), 0, 0); }), 0);
   EXPECT_FALSE(std::filesystem::exists(path("other.wf1")));
 }
 
 TEST_F(WorkfileDatabase, ASavedWorkfileOpensThroughCreateServerAndTransfersItsObjects) {
   std::unique_ptr<ObjectServer> workfile =
-      create_server(18, cs(fixture("wf_pages.wf1")), 0, 0, 0, cs(""), cs(""), cs(""));
+      create_server(18, cs(workfileFixture("wf_pages.wf1")), 0, 0, 0, cs(""), cs(""), cs(""));
   EXPECT_EQ(workfile->get_format_id(), 18);
   EXPECT_EQ(std::string(list_all_names(*workfile, cs(""), cs(""), cs(",")).view()), "CONS,GDP,M,NAMES,S,X");
   auto native = create();

@@ -25,9 +25,9 @@
 namespace tamrix {
 namespace {
 
-using EllipseSpec = testing::ThreadErrorFixture;
+using EllipseOptions = testing::ThreadErrorFixture;
 
-TEST_F(EllipseSpec, OptionsAndLevelsAreCheckedAsATable) {
+TEST_F(EllipseOptions, OptionsAndLevelsAreCheckedAsATable) {
   struct Case {
     const char* options;
     int32_t result;
@@ -59,7 +59,7 @@ TEST_F(EllipseSpec, OptionsAndLevelsAreCheckedAsATable) {
   }
 }
 
-TEST_F(EllipseSpec, CriticalValueIsTheIntervalQuantileOfTheLargestLevel) {
+TEST_F(EllipseOptions, CriticalValueIsTheIntervalQuantileOfTheLargestLevel) {
   CoefEllipseSpec normal;
   normal.degreesOfFreedom = 20;
   const auto c = spectext::splitOptions("dist=c");
@@ -80,7 +80,7 @@ TEST_F(EllipseSpec, CriticalValueIsTheIntervalQuantileOfTheLargestLevel) {
   EXPECT_EQ(noDegrees.fFlag, 0) << "without degrees of freedom the normal forms are used";
 }
 
-TEST_F(EllipseSpec, EmptyLevelsTextKeepsTheLevels) {
+TEST_F(EllipseOptions, EmptyLevelsTextKeepsTheLevels) {
   CoefEllipseSpec spec;
   spec.parseLevels("   ");
   EXPECT_EQ(spec.levels, std::vector<double>{0.95});
@@ -91,7 +91,7 @@ TEST_F(EllipseSpec, EmptyLevelsTextKeepsTheLevels) {
 // The dialog as a user answers it: an empty expressions text asks again
 // with the status message, a cleared levels text keeps the levels, the
 // radio group sets the interval mode; Cancel ends without an error.
-TEST_F(EllipseSpec, PromptEditsExpressionsLevelsAndMode) {
+TEST_F(EllipseOptions, PromptEditsExpressionsLevelsAndMode) {
   testing::ScopedScriptedUi ui;
   ui::DialogValues empty;
   empty.setText(ellipsedialog::kExpressions, "  ");

@@ -13,6 +13,7 @@
 #include "graph/smoothing/dist_curves.h"
 #include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/quantile_plots.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -23,11 +24,7 @@ namespace {
 
 using DistCurves = testing::ThreadErrorFixture;
 
-std::vector<int32_t> allRows(size_t n) {
-  std::vector<int32_t> rows(n);
-  std::iota(rows.begin(), rows.end(), 0);
-  return rows;
-}
+using testing::allRows;
 
 TEST_F(DistCurves, HistogramCountsDensityAndEqualValues) {
   // Left-closed bins of width 1 from 0: [0,1) 1, [1,2) 2, [2,3) 1, [3,4) 1,

@@ -11,6 +11,7 @@
 
 #include "graph/smoothing/global_fit.h"
 #include "graph/smoothing/global_reg_options.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -20,11 +21,7 @@ namespace {
 
 using GlobalFit = testing::ThreadErrorFixture;
 
-std::vector<int32_t> allRows(size_t n) {
-  std::vector<int32_t> rows(n);
-  std::iota(rows.begin(), rows.end(), 0);
-  return rows;
-}
+using testing::allRows;
 
 TEST_F(GlobalFit, LinesPolynomialsAndRobustness) {
   std::vector<double> x(11);

@@ -22,12 +22,7 @@ using testing::matrixOfColumns;
 
 class GraphBuilders : public testing::ThreadErrorFixture {};
 
-std::vector<Graph*> membersOf(const Graph& g) {
-  std::vector<Graph*> out;
-  for (int32_t i = 0; i < g.childCount(); ++i)
-    if (GraphObject* c = g.childAt(i); c != nullptr && c->asGraph() != nullptr) out.push_back(c->asGraph());
-  return out;
-}
+using testing::membersOf;
 
 template <class T>
 std::vector<T*> objectsOf(const Graph& g) {
@@ -37,17 +32,17 @@ std::vector<T*> objectsOf(const Graph& g) {
   return out;
 }
 
-std::string text(const vstring& v) { return std::string(v.view()); }
+using testing::textOf;
 
 TEST_F(GraphBuilders, ForecastBandAndLines) {
   EXPECT_EQ(static_cast<unsigned char>(forecastBandText().view()[0]), 177);
-  EXPECT_EQ(text(forecastBandText()).substr(1), " 2 S.E.");
+  EXPECT_EQ(textOf(forecastBandText()).substr(1), " 2 S.E.");
 
   const auto one = matrixOfColumns({{1, 2, 3}});
   ForecastGraph single(0x10, 0, one.get(), nullptr, nullptr);
   ASSERT_EQ(single.layerCount(), 1);
   EXPECT_EQ(single.layer(0)->elementCount, 1);
-  EXPECT_EQ(text(single.layer(0)->elementText(0)), "C1");
+  EXPECT_EQ(textOf(single.layer(0)->elementText(0)), "C1");
   EXPECT_EQ(single.attributes()->axisPosB, 0);
 
   // Forecast C1 with bounds C2 (upper) and C3 (lower).
@@ -55,9 +50,9 @@ TEST_F(GraphBuilders, ForecastBandAndLines) {
   ForecastGraph band(0x70, 0, three.get(), nullptr, nullptr);
   GraphLayer& b = *band.layer(0);
   ASSERT_EQ(b.elementCount, 3);
-  EXPECT_EQ(text(b.elementText(0)), "");
-  EXPECT_EQ(text(b.elementText(1)), text(forecastBandText()));
-  EXPECT_EQ(text(b.elementText(2)), "C1");
+  EXPECT_EQ(textOf(b.elementText(0)), "");
+  EXPECT_EQ(textOf(b.elementText(1)), textOf(forecastBandText()));
+  EXPECT_EQ(textOf(b.elementText(2)), "C1");
   EXPECT_EQ(b.element(0)->maximum(), 5);  // the upper bound goes first
   EXPECT_EQ(b.element(2)->maximum(), 4);
   EXPECT_EQ(band.attributes()->lineStyle(0, false)->fillColour, 0xE0E0E0u);
@@ -65,9 +60,9 @@ TEST_F(GraphBuilders, ForecastBandAndLines) {
 
   ForecastGraph lines(0x10, 0, three.get(), nullptr, nullptr);
   GraphLayer& l = *lines.layer(0);
-  EXPECT_EQ(text(l.elementText(0)), "C1");
-  EXPECT_EQ(text(l.elementText(1)), text(forecastBandText()));
-  EXPECT_EQ(text(l.elementText(2)), "");
+  EXPECT_EQ(textOf(l.elementText(0)), "C1");
+  EXPECT_EQ(textOf(l.elementText(1)), textOf(forecastBandText()));
+  EXPECT_EQ(textOf(l.elementText(2)), "");
   EXPECT_EQ(lines.attributes()->axisPosB, 1);  // dashed lines always
 }
 

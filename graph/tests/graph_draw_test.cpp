@@ -51,7 +51,7 @@ class OrderRecorder final : public testing::QuietBackend {
   }
 };
 
-constexpr uint32_t kFrame = 0x0000AA;
+constexpr uint32_t kFrameColour = 0x0000AA;
 
 struct DrawnGraph {
   explicit DrawnGraph(uint32_t type) : graph(type, 0, nullptr, nullptr) {
@@ -68,7 +68,7 @@ struct DrawnGraph {
     s.factor = -10;
     s.offset = 100;
     layer->prepareElements();
-    graph.attributes()->frameColour = kFrame;
+    graph.attributes()->frameColour = kFrameColour;
     graph.plotRect = GrRect{10, 10, 110, 90};
     graph.obsAxis = ObsAxisLayout{0, 0, 20, 30, 5};
     graph.drawContext()->attach(&recorder, 200, 200);
@@ -91,7 +91,7 @@ TEST(GraphDraw, FrameCodeSixDrawsOneLShapedPath) {
   d.graph.attributes()->frameStyle = 6;
   d.graph.attributes()->frameLineWidth = static_cast<uint8_t>(widthCodeOfPoints(1));
   d.graph.drawFrameBorder();
-  const auto frame = d.ofColour(kFrame);
+  const auto frame = d.ofColour(kFrameColour);
   ASSERT_EQ(frame.size(), 2u);
   // w = 3: left at 10 - 2, bottom at 90 + 2; the undrawn top and right
   // sides pull the ends in by w.
@@ -118,13 +118,13 @@ TEST(GraphDraw, BehindLayersFrameThenOnTop) {
   std::vector<uint32_t> order;
   for (const auto& m : d.recorder.marks)
     if (order.empty() || order.back() != m.colour) order.push_back(m.colour);
-  EXPECT_EQ(order, (std::vector<uint32_t>{0x110000, 0x00BB00, kFrame, 0x220000}));
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x110000, 0x00BB00, kFrameColour, 0x220000}));
 }
 
 TEST(GraphDraw, PiesHaveNoFrameBorder) {
   DrawnGraph d(grtype::kPie);
   d.graph.draw();
-  EXPECT_TRUE(d.ofColour(kFrame).empty());
+  EXPECT_TRUE(d.ofColour(kFrameColour).empty());
   ASSERT_FALSE(d.recorder.marks.empty());
   EXPECT_EQ(d.recorder.marks[0].what, 'C');  // the slice of each observation
 }

@@ -70,7 +70,7 @@ class QuarterPicture final : public ExportPicture {
   DrawContext dc_;
 };
 
-std::string run(const std::string& command) {
+std::string runWithStatus(const std::string& command) {
   std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   std::string out;
   char buffer[512];
@@ -133,7 +133,7 @@ TEST_F(GraphExport, WindowsMetafileHasThePlaceableHeaderAndConverts) {
   EXPECT_EQ(word32(b, 22 + 6) * 2, b.size() - 22);
 
   const std::string svg = freshTestPath("quarter-wmf.svg").string();
-  const std::string out = run("wmf2svg -o " + svg + " " + path);
+  const std::string out = runWithStatus("wmf2svg -o " + svg + " " + path);
   ASSERT_EQ(out, "");
   const std::string text = readFileBytes(svg);
   // The label is placed character by character at its measured advances.
@@ -181,7 +181,7 @@ TEST_F(GraphExport, EnhancedMetafileRecordsWalkToTheEndAndConvert) {
   EXPECT_EQ(records, word32(b, 52));
 
   const std::string svg = freshTestPath("quarter-emf.svg").string();
-  ASSERT_EQ(run("emf2svg-conv -i " + path + " -o " + svg), "");
+  ASSERT_EQ(runWithStatus("emf2svg-conv -i " + path + " -o " + svg), "");
   const std::string text = readFileBytes(svg);
   EXPECT_NE(text.find("Label"), std::string::npos);
   EXPECT_NE(text.find("#FF0000"), std::string::npos) << text.substr(0, 2000);
@@ -194,7 +194,8 @@ TEST_F(GraphExport, EpsRendersAtItsSize) {
   const std::string b = readFileBytes(path);
   EXPECT_EQ(b.rfind("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 720 144 792\n", 0), 0u);
   const std::string ppm = freshTestPath("quarter.ppm").string();
-  ASSERT_EQ(run("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=" + ppm + " " + path),
+  ASSERT_EQ(runWithStatus("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=" +
+                          ppm + " " + path),
             "");
   const RgbImage image = readPpm(readFileBytes(ppm));
   ASSERT_EQ(image.width, 144);
@@ -216,11 +217,11 @@ TEST_F(GraphExport, BitmapsHaveTheirPixelSizeResolutionAndPixels) {
     QuarterPicture picture(2, 1);
     const std::string path = freshTestPath(c.name).string();
     ASSERT_TRUE(exportBitmap(picture, BitmapExport{path, c.format, 1, 2, 1, 100}));
-    const std::string reading =
-        run("/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-            "c = im.convert('RGB'); print(im.size[0], im.size[1], round(im.info.get('dpi', (0, 0))[0]), "
-            "*['%02x%02x%02x' % c.getpixel(p) for p in [(20, 10), (150, 80)]])\" " +
-            path);
+    const std::string reading = runWithStatus(
+        "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+        "c = im.convert('RGB'); print(im.size[0], im.size[1], round(im.info.get('dpi', (0, 0))[0]), "
+        "*['%02x%02x%02x' % c.getpixel(p) for p in [(20, 10), (150, 80)]])\" " +
+        path);
     unsigned w = 0, h = 0, dpi = 0, a = 0, z = 0;
     ASSERT_EQ(std::sscanf(reading.c_str(), "%u %u %u %x %x", &w, &h, &dpi, &a, &z), 5) << reading;
     EXPECT_EQ(w, 200u);

@@ -1,8 +1,11 @@
 #pragma once
 // Graphs with data for the graph tests: a single graph of one layer over
-// the columns of a matrix, each column i holding the given values.
+// the columns of a matrix, each column i holding the given values; with the
+// members and titles of a graph, and statistical layers' option lists.
 
+#include <array>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/smoothing/option_text.h"
+#include "platform/testing/test_support.h"
 
 namespace tamrix::testing {
 
@@ -48,5 +53,19 @@ inline std::vector<std::string> titlesOf(const Graph& g) {
     if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) out.push_back(t->text);
   return out;
 }
+
+// The rows 0 to n - 1, all of a layer's observations.
+inline std::vector<int32_t> allRows(size_t n) {
+  std::vector<int32_t> rows(n);
+  std::iota(rows.begin(), rows.end(), 0);
+  return rows;
+}
+
+// An option text split into the slots a statistical layer reads.
+struct Options {
+  explicit Options(const char* text) : slots(spectext::splitOptions(text)) {}
+  OptionList list() const { return slots.data(); }
+  std::array<vstring, 20> slots;
+};
 
 }  // namespace tamrix::testing

@@ -662,14 +662,7 @@ TEST_F(GraphLayoutTest, NaturalExtentIsMeasuredWithoutADevice) {
   EXPECT_TRUE(taken);
 }
 
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
+using testing::runCommand;
 
 TEST_F(GraphLayoutTest, PngExportOfAGraphShowsItsBackgroundAndSeries) {
   Graph graph(grtype::kLine, 0, nullptr, nullptr);
@@ -724,9 +717,9 @@ TEST_F(GraphLayoutTest, PrintOnAFilePrinterDrawsTheGraphOnALetterPage) {
   ASSERT_TRUE(job.begin(platform::PrinterTarget{"", pdf}));
   ASSERT_TRUE(printGraphOnJob(graph, job));
   ASSERT_TRUE(job.finish());
-  EXPECT_NE(run("pdfinfo " + pdf).find("612 x 792"), std::string::npos);
+  EXPECT_NE(runCommand("pdfinfo " + pdf).find("612 x 792"), std::string::npos);
   const std::string prefix = testing::freshTestPath("printed").string();
-  ASSERT_EQ(run("pdftoppm -r 36 -singlefile " + pdf + " " + prefix), "");
+  ASSERT_EQ(runCommand("pdftoppm -r 36 -singlefile " + pdf + " " + prefix), "");
   const RgbImage image = readPpm(testing::readFileBytes(prefix + ".ppm"));
   ASSERT_EQ(image.width, 306);
   int32_t red = 0;

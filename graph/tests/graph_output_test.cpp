@@ -26,14 +26,7 @@
 namespace tamrix {
 namespace {
 
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
+using testing::runCommand;
 
 // A line graph of one red series, 3 points wide.
 struct RedLineGraph {
@@ -82,7 +75,7 @@ TEST_F(GraphOutputTest, EmbeddedPictureIsAnEnhancedMetafileOfTheGraph) {
   ASSERT_GT(bytes.size(), 88u);
   EXPECT_EQ(bytes.substr(40, 4), " EMF");
   const std::string svg = testing::freshTestPath("Embedded.svg").string();
-  run("emf2svg-conv -i " + emf + " -o " + svg);
+  runCommand("emf2svg-conv -i " + emf + " -o " + svg);
   const std::string drawing = testing::readFileBytes(svg);
   EXPECT_NE(drawing.find("#FF0000"), std::string::npos) << drawing.substr(0, 400);
 }
@@ -93,7 +86,7 @@ TEST_F(GraphOutputTest, GraphViewOnAPrinterIsDrawnNotWrittenAsText) {
   PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(g.graph, vstring("A graph"));
   ASSERT_FALSE(threadErrorPending());
   const std::string prefix = testing::freshTestPath("graphview").string();
-  ASSERT_EQ(run("pdftoppm -r 36 -singlefile " + pdf + " " + prefix), "");
+  ASSERT_EQ(runCommand("pdftoppm -r 36 -singlefile " + pdf + " " + prefix), "");
   const RgbImage image = readPpm(testing::readFileBytes(prefix + ".ppm"));
   int32_t red = 0;
   for (int32_t y = 0; y < image.height; ++y)
@@ -120,7 +113,7 @@ TEST_F(GraphOutputTest, ComplexGraphsPrintThroughABitmapWhenAsked) {
     ASSERT_TRUE(printGraphOnJob(graph, job));
     ASSERT_TRUE(job.finish());
     // The listing has two header lines, then one line an image.
-    const std::string list = run("pdfimages -list " + pdf);
+    const std::string list = runCommand("pdfimages -list " + pdf);
     const auto lines = std::count(list.begin(), list.end(), '\n');
     EXPECT_EQ(lines > 2, c.image) << list;
   }

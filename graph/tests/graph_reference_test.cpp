@@ -28,8 +28,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kWidth = 560;
-constexpr int32_t kHeight = 400;
+constexpr int32_t kReferenceWidth = 560;
+constexpr int32_t kReferenceHeight = 400;
 
 uint32_t rgbAt(const uint8_t* data, int32_t stride, int32_t x, int32_t y) {
   uint32_t v = 0;
@@ -109,11 +109,11 @@ std::unique_ptr<Graph> leftAxisGridAndZeroLine() {
 // faded copy of the reference.
 void writeDifference(const uint8_t* got, int32_t gotStride, const uint8_t* want, int32_t wantStride,
                      const std::string& path) {
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kReferenceWidth, kReferenceHeight);
   uint8_t* data = cairo_image_surface_get_data(out);
   const int32_t stride = cairo_image_surface_get_stride(out);
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
+  for (int32_t y = 0; y < kReferenceHeight; ++y)
+    for (int32_t x = 0; x < kReferenceWidth; ++x) {
       const uint32_t w = rgbAt(want, wantStride, x, y);
       uint32_t v = 0xFF0000;
       if (nearColour(rgbAt(got, gotStride, x, y), w, 24)) {
@@ -141,7 +141,7 @@ TEST_P(GraphReference, MatchesItsPicture) {
   testing::CreatedWorkfile page("u 48");
   const std::unique_ptr<Graph> graph = r.make();
   ASSERT_NE(graph, nullptr) << currentThreadErrorCode();
-  const auto surface = testing::renderGraph(*graph, kWidth, kHeight);
+  const auto surface = testing::renderGraph(*graph, kReferenceWidth, kReferenceHeight);
   ASSERT_FALSE(threadErrorPending());
   cairo_surface_flush(surface->cairoSurface());
   const std::string path = std::string(TAMRIX_TEST_DATA_DIR "/reference/") + r.file;
@@ -151,8 +151,8 @@ TEST_P(GraphReference, MatchesItsPicture) {
   }
   cairo_surface_t* reference = cairo_image_surface_create_from_png(path.c_str());
   ASSERT_EQ(cairo_surface_status(reference), CAIRO_STATUS_SUCCESS) << path;
-  ASSERT_EQ(cairo_image_surface_get_width(reference), kWidth);
-  ASSERT_EQ(cairo_image_surface_get_height(reference), kHeight);
+  ASSERT_EQ(cairo_image_surface_get_width(reference), kReferenceWidth);
+  ASSERT_EQ(cairo_image_surface_get_height(reference), kReferenceHeight);
   const uint8_t* want = cairo_image_surface_get_data(reference);
   const int32_t wantStride = cairo_image_surface_get_stride(reference);
   const uint8_t* got = surface->data();
@@ -160,11 +160,11 @@ TEST_P(GraphReference, MatchesItsPicture) {
   // Each channel within 24; glyph edges may differ between font builds, so
   // a few pixels (0.2%) may fall outside.
   int32_t off = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x)
+  for (int32_t y = 0; y < kReferenceHeight; ++y)
+    for (int32_t x = 0; x < kReferenceWidth; ++x)
       off += nearColour(rgbAt(got, gotStride, x, y), rgbAt(want, wantStride, x, y), 24) ? 0 : 1;
-  EXPECT_LE(off, kWidth * kHeight / 500) << r.file;
-  if (off > kWidth * kHeight / 500) {
+  EXPECT_LE(off, kReferenceWidth * kReferenceHeight / 500) << r.file;
+  if (off > kReferenceWidth * kReferenceHeight / 500) {
     const std::filesystem::path folder(TAMRIX_REFERENCE_ARTIFACT_DIR);
     std::filesystem::create_directories(folder);
     const std::string stem = std::string(r.file).substr(0, std::string(r.file).find('.'));

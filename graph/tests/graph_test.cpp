@@ -21,7 +21,7 @@ namespace {
 
 using testing::addDataLayer;
 
-constexpr uint32_t kMultiple = 0x10;
+constexpr uint32_t kMultipleGraph = 0x10;
 
 // A member graph made and added as the builders add them.
 Graph* addMember(Graph& parent, uint32_t subKind = 0) {
@@ -44,7 +44,7 @@ TEST(Graph, SingleAndMultipleGraphs) {
   EXPECT_EQ(single.resolution, 72);
   EXPECT_TRUE(std::isnan(single.scaleLow));
   EXPECT_EQ(single.attributes()->typeCount, 1);
-  Graph multiple(0, kMultiple, nullptr, nullptr);
+  Graph multiple(0, kMultipleGraph, nullptr, nullptr);
   EXPECT_TRUE(multiple.isMultiple());
   EXPECT_EQ(multiple.layerCount(), 0);
   EXPECT_EQ(multiple.childCount(), 0);
@@ -124,7 +124,7 @@ TEST(Graph, CopyFromClonesLayersAndClearsTheFixedMasks) {
 }
 
 TEST(Graph, AMemberTakesItsParentsResolutionAndFont) {
-  Graph parent(0, kMultiple, nullptr, nullptr);
+  Graph parent(0, kMultipleGraph, nullptr, nullptr);
   parent.resolution = 96;
   GrFontRef font;
   LogFont big = graphDefaultFont();
@@ -191,9 +191,9 @@ TEST(GraphObjectTree, RealisedFontsAreAtLeastOnePixel) {
 }
 
 TEST(MemberIteration, WalksLeafGraphsDepthFirst) {
-  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph top(0, kMultipleGraph, nullptr, nullptr);
   Graph* a = addMember(top);
-  auto* nested = new Graph(0, kMultiple, &top, nullptr);
+  auto* nested = new Graph(0, kMultipleGraph, &top, nullptr);
   top.addChild(nested);
   Graph* b = addMember(*nested);
   Graph* c = addMember(*nested);
@@ -219,7 +219,7 @@ TEST(MemberIteration, WalksLeafGraphsDepthFirst) {
 }
 
 TEST(MemberIteration, EachThreadHasItsOwnCursor) {
-  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph top(0, kMultipleGraph, nullptr, nullptr);
   std::vector<Graph*> expected;
   for (int32_t i = 0; i < 6; ++i) expected.push_back(addMember(top));
   ASSERT_EQ(members(top), expected);  // the chain is built before the threads share it
@@ -237,7 +237,7 @@ TEST(MemberIteration, EachThreadHasItsOwnCursor) {
 }
 
 TEST(MemberAttributes, TheChainListsTheMembersSetsAndIsLetGo) {
-  auto top = std::make_unique<Graph>(0, kMultiple, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, kMultipleGraph, nullptr, nullptr);
   Graph* a = addMember(*top);
   Graph* b = addMember(*top);
   top->linkMemberAttributes();
@@ -280,7 +280,7 @@ TEST(Graph, TheUnionSampleWidensOverLayersOfOneStructure) {
 }
 
 TEST(MemberAttributes, EditsPropagateToTheOtherMembers) {
-  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph top(0, kMultipleGraph, nullptr, nullptr);
   Graph* a = addMember(top);
   Graph* b = addMember(top);
   top.attributes()->backgroundColour = 0x010101;
@@ -353,7 +353,7 @@ TEST(GraphAccessors, SizesWaitForTheDrawingToEnd) {
 }
 
 TEST(GraphDrawing, PumpStopsOnABreakOrAnAbortOfTheTopGraph) {
-  Graph top(0, kMultiple, nullptr, nullptr);
+  Graph top(0, kMultipleGraph, nullptr, nullptr);
   Graph* member = addMember(top);
   auto* record = new GraphDrawRecord;
   top.setDrawRecord(record);

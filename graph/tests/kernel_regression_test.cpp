@@ -13,6 +13,7 @@
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/kernel_regression.h"
 #include "graph/smoothing/kernel_spec.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -22,11 +23,7 @@ namespace {
 
 using KernelRegression = testing::ThreadErrorFixture;
 
-std::vector<int32_t> allRows(size_t n) {
-  std::vector<int32_t> rows(n);
-  std::iota(rows.begin(), rows.end(), 0);
-  return rows;
-}
+using testing::allRows;
 
 TEST_F(KernelRegression, LocalPolynomialsReproduceTheirDegree) {
   std::vector<double> x;

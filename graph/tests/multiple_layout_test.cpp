@@ -25,7 +25,7 @@ std::unique_ptr<Graph> multipleOf(int32_t n, double w, double h, int16_t block =
   return top;
 }
 
-std::vector<Graph*> membersOf(Graph& g) {
+std::vector<Graph*> slotGraphsOf(Graph& g) {
   std::vector<Graph*> out;
   for (int32_t i = 0; i < g.childCount(); ++i)
     if (GraphObject* c = g.childAt(i)) out.push_back(c->asGraph());
@@ -66,7 +66,7 @@ TEST(MultipleLayout, PlacementInRowsAndBlocksWithClampedSpacing) {
   EXPECT_EQ(g->hSpace, -1000);
   EXPECT_EQ(g->vSpace, 10);
   EXPECT_EQ(g->columns, 2);
-  const std::vector<Graph*> m = membersOf(*g);
+  const std::vector<Graph*> m = slotGraphsOf(*g);
   // Frame 3 x 2 inches scaled by the member factor, plus the frame line
   // on the sides the default frame style draws (all four).
   const int32_t w = m[1]->x;
@@ -84,7 +84,7 @@ TEST(MultipleLayout, PlacementInRowsAndBlocksWithClampedSpacing) {
   auto b = multipleOf(6, 3, 2, 3);
   b->alignMemberGraphs(2, 0, 0);
   std::vector<int32_t> rows;
-  for (Graph* x : membersOf(*b)) rows.push_back(x->y / std::max(membersOf(*b)[2]->y, 1));
+  for (Graph* x : slotGraphsOf(*b)) rows.push_back(x->y / std::max(slotGraphsOf(*b)[2]->y, 1));
   EXPECT_EQ(rows, (std::vector<int32_t>{0, 0, 1, 2, 2, 3}));
 }
 
@@ -107,12 +107,12 @@ TEST(MultipleLayout, AutomaticSpacingHasItsFloorAndNormalisingAddsMargins) {
   EXPECT_EQ(other, 0);
 
   g->alignMemberGraphs(2, h, v);
-  for (Graph* m : membersOf(*g)) {
+  for (Graph* m : slotGraphsOf(*g)) {
     m->width = 1000;
     m->height = 500;
   }
   g->normaliseMemberPositions();
-  const std::vector<Graph*> m = membersOf(*g);
+  const std::vector<Graph*> m = slotGraphsOf(*g);
   EXPECT_EQ(m[0]->x, 720);
   EXPECT_EQ(m[0]->y, 720);
   EXPECT_EQ(g->width, m[3]->x + 1000 - 720 + 1440);
@@ -163,7 +163,7 @@ TEST(MultipleLayout, SquareMatrixStylesItsCellsOrFallsBack) {
   (void)nine->rebuildLayout(-1);
   EXPECT_EQ(nine->attributes()->types[0].subKind & 0x60, 0x60u);
   EXPECT_EQ(nine->attributes()->fixedMask, 0x50000037u);
-  const std::vector<Graph*> m = membersOf(*nine);
+  const std::vector<Graph*> m = slotGraphsOf(*nine);
   struct Cell {
     int32_t index;
     int32_t frame;
@@ -194,14 +194,14 @@ TEST(MultipleLayout, TriangleRowsGrowByOne) {
   g->attributes()->types[0].subKind |= 0x200;
   (void)g->rebuildLayout(-1);
   std::map<int32_t, int32_t> perRow;
-  for (Graph* m : membersOf(*g)) ++perRow[m->y];
+  for (Graph* m : slotGraphsOf(*g)) ++perRow[m->y];
   std::vector<int32_t> counts;
   for (const auto& [y, count] : perRow) counts.push_back(count);
   EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(g->columns, 3);
   EXPECT_EQ(g->attributes()->types[0].subKind & 0x60, 0x60u);
   // Only the first column keeps its left axis, only the last row its bottom axis.
-  const std::vector<Graph*> m = membersOf(*g);
+  const std::vector<Graph*> m = slotGraphsOf(*g);
   EXPECT_EQ(m[0]->attributes()->frameStyle, 2);
   EXPECT_EQ(m[3]->attributes()->frameStyle, 6);
   EXPECT_EQ(m[4]->attributes()->frameStyle, 3);

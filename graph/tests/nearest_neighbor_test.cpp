@@ -12,6 +12,7 @@
 #include "graph/smoothing/curve_table.h"
 #include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/nearest_neighbor.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -21,11 +22,7 @@ namespace {
 
 using NearestNeighbor = testing::ThreadErrorFixture;
 
-std::vector<int32_t> allRows(size_t n) {
-  std::vector<int32_t> rows(n);
-  std::iota(rows.begin(), rows.end(), 0);
-  return rows;
-}
+using testing::allRows;
 
 // Out of order on purpose: the fit sorts by x and writes back by row.
 const std::vector<double> kX = {5, 1, 2, 3, 3, 4, 6, 7, 8, 10};

@@ -14,6 +14,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
@@ -71,12 +72,7 @@ class PanelBands : public testing::ThreadErrorFixture {
   std::map<std::string, std::vector<double>> reference_;
 };
 
-std::vector<std::string> titlesOf(const Graph& g) {
-  std::vector<std::string> out;
-  for (int32_t i = 0; i < g.childCount(); ++i)
-    if (auto* t = dynamic_cast<GrTextObject*>(g.childAt(i))) out.push_back(t->text);
-  return out;
-}
+using testing::titlesOf;
 
 TEST_F(PanelBands, MeanWithoutAndWithBands) {
   std::unique_ptr<Graph> g = view("PANEL=MEAN");

@@ -14,13 +14,14 @@
 #include "estimation/var/imp_rsp.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/result_graphs.h"
-#include "graph/model/gr_series.h"
-#include "graph/model/graph_layer.h"
-#include "model/model_output.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
+#include "graph/tests/graph_fixtures.h"
+#include "model/model_output.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -38,7 +39,7 @@ class ResultGraphs : public testing::ThreadErrorFixture {
   testing::CreatedWorkfile book_{"a 2001 2008"};
 };
 
-std::string text(const vstring& v) { return std::string(v.view()); }
+using testing::textOf;
 
 std::vector<std::string> labelsOf(const Graph& g) {
   std::vector<std::string> out;
@@ -54,12 +55,7 @@ std::vector<double> linesOf(const Graph& g) {
   return out;
 }
 
-std::vector<Graph*> membersOf(Graph& g) {
-  std::vector<Graph*> out;
-  for (int32_t i = 0; i < g.childCount(); ++i)
-    if (Graph* m = g.childAt(i) != nullptr ? g.childAt(i)->asGraph() : nullptr) out.push_back(m);
-  return out;
-}
+using testing::membersOf;
 
 // The filter's outputs are temporaries: the graph keeps its own copy of the
 // values, names the source and carries the legends and the title.
@@ -89,9 +85,9 @@ TEST_F(ResultGraphs, FilterGraphCopiesTheSeries) {
   ASSERT_EQ(g->layerCount(), 1);
   GraphLayer& layer = *g->layer(0);
   ASSERT_EQ(layer.elementCount, 3);
-  EXPECT_EQ(text(layer.elementText(0)), "X");
-  EXPECT_EQ(text(g->styleText(1)), "Trend");
-  EXPECT_EQ(text(g->styleText(2)), "Cycle");
+  EXPECT_EQ(textOf(layer.elementText(0)), "X");
+  EXPECT_EQ(textOf(g->styleText(1)), "Trend");
+  EXPECT_EQ(textOf(g->styleText(2)), "Cycle");
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Hodrick-Prescott Filter (lambda=2)"});
   EXPECT_FALSE(g->attributeBit5());
   // The values outlive the run; quantised to the axis codes, so near.
@@ -135,12 +131,12 @@ TEST_F(ResultGraphs, BandPassGraphWithTheResponse) {
     ASSERT_TRUE(g->isMultiple());
     const std::vector<Graph*> m = membersOf(*g);
     ASSERT_EQ(m.size(), 2u);
-    EXPECT_EQ(text(m[0]->styleText(2)), "Cycle");
+    EXPECT_EQ(textOf(m[0]->styleText(2)), "Cycle");
     Graph& gain = *m[1];
     ASSERT_EQ(gain.layerCount(), 1);
     EXPECT_EQ(gain.layer(0)->elementCount, 4);
-    EXPECT_EQ(text(gain.styleText(1)), "Actual");
-    EXPECT_EQ(text(gain.styleText(3)), "Ideal");
+    EXPECT_EQ(textOf(gain.styleText(1)), "Actual");
+    EXPECT_EQ(textOf(gain.styleText(3)), "Ideal");
     const GrAxisRecord* bottom = gain.axisRecord(2);
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->rangeMode, 2);
@@ -165,9 +161,9 @@ TEST_F(ResultGraphs, ArmaRootsInTheUnitCircle) {
   ASSERT_NE(g, nullptr);
   GraphLayer& layer = *g->layer(0);
   ASSERT_EQ(layer.elementCount, 6);
-  EXPECT_EQ(text(g->styleText(1)), "");
-  EXPECT_EQ(text(g->styleText(3)), "AR roots");
-  EXPECT_EQ(text(g->styleText(5)), "MA roots");
+  EXPECT_EQ(textOf(g->styleText(1)), "");
+  EXPECT_EQ(textOf(g->styleText(3)), "AR roots");
+  EXPECT_EQ(textOf(g->styleText(5)), "MA roots");
   // A pair draws with its x element's style: a grey circle without symbols,
   // the roots as symbols without a line.
   const GrLineStyle* circle = layer.elementLineStyle(0);
@@ -193,7 +189,7 @@ TEST_F(ResultGraphs, ArmaRootsInTheUnitCircle) {
   std::unique_ptr<Graph> small(dynamic_cast<Graph*>(buildArmaResultGraph(request)));
   ASSERT_NE(small, nullptr);
   EXPECT_EQ(small->layer(0)->elementCount, 4);
-  EXPECT_EQ(text(small->styleText(3)), "MA roots");
+  EXPECT_EQ(textOf(small->styleText(3)), "MA roots");
   EXPECT_NEAR(small->axisRecord(0)->userMax, 1.5, 1e-12);
 }
 
@@ -299,7 +295,7 @@ TEST_F(ResultGraphs, ArmaCorrelogramAndSpectrum) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(labelsOf(*m[0]), std::vector<std::string>{"Autocorrelation"});
   EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Partial autocorrelation"});
-  EXPECT_EQ(text(m[1]->styleText(1)), "Theoretical");
+  EXPECT_EQ(textOf(m[1]->styleText(1)), "Theoretical");
   EXPECT_NEAR(m[0]->layer(0)->element(1)->valueAt(0), 0.5, 1e-3);
 
   std::vector<double> spectrum(300 * 2);
@@ -361,7 +357,7 @@ TEST_F(ResultGraphs, VarImpulseGraphs) {
   EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"Accumulated Response of Y2 to Innovations"});
   ASSERT_EQ(m[1]->layer(0)->elementCount, 2);
   EXPECT_NEAR(m[1]->layer(0)->element(1)->valueAt(2), 32, 1e-3);
-  EXPECT_EQ(text(m[1]->styleText(1)), "Y2");
+  EXPECT_EQ(textOf(m[1]->styleText(1)), "Y2");
   EXPECT_EQ(labelsOf(*combined), std::vector<std::string>{"Accumulated Response to Cholesky Ordering: Y1 Y2 (d.f. adjusted)"});
 
   request.combined = false;
@@ -431,7 +427,7 @@ TEST_F(ResultGraphs, EigenvalueGraphs) {
   EXPECT_NEAR(m[2]->layer(0)->element(1)->valueAt(0), 1.0 / 3, 1e-3);
   EXPECT_EQ(m[2]->axisRecord(0)->rangeMode, 2);
   EXPECT_DOUBLE_EQ(m[2]->axisRecord(0)->userMax, 1);
-  EXPECT_EQ(text(m[2]->styleText(0)), "");
+  EXPECT_EQ(textOf(m[2]->styleText(0)), "");
 
   // Differences alone with k = n = 2: two points, the second NA; a given
   // reference, plain titles and a suffix.
@@ -486,9 +482,9 @@ TEST_F(VratioGraphs, RatiosBetweenTheirBands) {
   EXPECT_EQ(std::string(g->obsLabels->textAt(0)), "2");
   EXPECT_EQ(std::string(g->obsLabels->textAt(1)), "3");
   EXPECT_EQ(linesOf(*g), std::vector<double>{1});
-  EXPECT_EQ(text(g->styleText(0)), "");
-  EXPECT_EQ(text(g->styleText(1)), "Variance Ratio Statistic");
-  EXPECT_EQ(text(g->styleText(2)), "Variance Ratio \xB1 2*S.E.");
+  EXPECT_EQ(textOf(g->styleText(0)), "");
+  EXPECT_EQ(textOf(g->styleText(1)), "Variance Ratio Statistic");
+  EXPECT_EQ(textOf(g->styleText(2)), "Variance Ratio \xB1 2*S.E.");
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Variance Ratio Statistic for Y with \xB1 2*S.E. Bands"});
   // A rank test on log levels names its method and the data.
   ASSERT_EQ(testing::runCommandLine("freeze(h) y.vratio(method=rank, data=exp, out=graph) 2"), 0);
@@ -511,7 +507,7 @@ TEST_F(VratioGraphs, OneMemberPerCrossSection) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(labelsOf(*m[0]), std::vector<std::string>{"1"});
   EXPECT_EQ(labelsOf(*m[1]), std::vector<std::string>{"3"});
-  EXPECT_EQ(text(m[0]->styleText(1)), "");
+  EXPECT_EQ(textOf(m[0]->styleText(1)), "");
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Variance Ratio Statistic for X with Robust \xB1 2*S.E. Bands"});
   ASSERT_EQ(testing::runCommandLine("freeze(gs) x.vratio(stack, out=graph) 2 4"), 0);
   auto* s = dynamic_cast<Graph*>(panel->findObjectOfType(vstring("GS"), 0, true));
@@ -584,7 +580,7 @@ TEST_F(ResultGraphs, FactorScoreLineGraph) {
   bool titled = false;
   for (Graph* member : m) {
     for (const std::string& l : labelsOf(*member)) titled = titled || l == "Factor 4";
-    if (text(member->styleText(0)) == "Factor 4") titled = true;
+    if (textOf(member->styleText(0)) == "Factor 4") titled = true;
   }
   EXPECT_TRUE(titled);
   EXPECT_EQ(labelsOf(*g), std::vector<std::string>{"Factor Scores"});

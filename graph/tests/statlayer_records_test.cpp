@@ -13,6 +13,7 @@
 #include "graph/smoothing/global_reg_options.h"
 #include "graph/smoothing/layer_options.h"
 #include "graph/smoothing/regression_line_spec.h"
+#include "graph/tests/graph_fixtures.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
@@ -27,11 +28,7 @@ namespace {
 
 using testing::ThreadErrorFixture;
 
-struct Options {
-  explicit Options(const char* text) : slots(spectext::splitOptions(text)) {}
-  OptionList list() const { return slots.data(); }
-  std::array<vstring, 20> slots;
-};
+using testing::Options;
 
 class LayerOptionRecords : public ThreadErrorFixture {};
 

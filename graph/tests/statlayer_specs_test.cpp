@@ -9,6 +9,7 @@
 #include "graph/smoothing/local_reg_spec.h"
 #include "graph/smoothing/regression_line_spec.h"
 #include "graph/smoothing/theory_dist_spec.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "runtime/settings/settings.h"
 
@@ -18,12 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using testing::ThreadErrorFixture;
 
-// The 20 option slots of a command from its option text.
-struct Options {
-  explicit Options(const char* text) : slots(spectext::splitOptions(text)) {}
-  OptionList list() const { return slots.data(); }
-  std::array<vstring, 20> slots;
-};
+using testing::Options;
 
 class SpecRecords : public ThreadErrorFixture {
  protected:

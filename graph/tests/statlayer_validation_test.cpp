@@ -13,6 +13,7 @@
 #include "graph/smoothing/local_reg_spec.h"
 #include "graph/smoothing/regression_line_spec.h"
 #include "graph/smoothing/theory_dist_spec.h"
+#include "graph/tests/graph_fixtures.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/error_codes.h"
@@ -23,11 +24,7 @@ namespace {
 
 using testing::ThreadErrorFixture;
 
-struct Options {
-  explicit Options(const char* text) : slots(spectext::splitOptions(text)) {}
-  OptionList list() const { return slots.data(); }
-  std::array<vstring, 20> slots;
-};
+using testing::Options;
 
 // A validation of a record made from options, in the given mode.
 using Validation = std::function<int32_t(const char* options, int32_t commandMode)>;

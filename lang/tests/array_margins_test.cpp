@@ -57,7 +57,7 @@ TEST(ArrayMargins, ThreeWayMarginsMatchDirectSums) {
             }
           }
         }
-        SCOPED_TRACE(testing::Message() << a << "," << b << "," << c);
+        SCOPED_TRACE(::testing::Message() << a << "," << b << "," << c);
         EXPECT_EQ(v[at(a, b, c)], sum);
         EXPECT_EQ(mn[at(a, b, c)], lo);
         EXPECT_EQ(mx[at(a, b, c)], hi);

@@ -35,7 +35,7 @@
 namespace tamrix {
 namespace {
 
-struct Outcome {
+struct CopyOutcome {
   int32_t error = 0;
   std::string message;
 };
@@ -73,14 +73,14 @@ class CopyDeleteTest : public ::testing::Test {
     return made == nullptr ? nullptr : made->currentPage();
   }
 
-  Outcome run(const std::string& line, bool inProgram = false) {
+  CopyOutcome run(const std::string& line, bool inProgram = false) {
     programErrorCounter().forgetLast();
     CommandProcessor& p = theCommandProcessor();
     p.setInProgram(inProgram);
     vstring text(line.c_str());
     p.dispatch(text, nullptr, false);
     p.setInProgram(false);
-    Outcome o;
+    CopyOutcome o;
     o.error = currentThreadErrorCode();
     if (o.error != 0) {
       o.message = std::string(formatThreadErrorMessage(false).view());
@@ -146,7 +146,7 @@ TEST_F(CopyDeleteTest, DeleteAnswersNoAndCancel) {
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerNo);
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerCancel);
-  const Outcome o = run("delete x y z");
+  const CopyOutcome o = run("delete x y z");
   EXPECT_EQ(o.error, 999) << "cancel ends the command silently";
   EXPECT_NE(find(quarterly_, "X"), nullptr);
   EXPECT_EQ(find(quarterly_, "Y"), nullptr);
@@ -158,7 +158,7 @@ TEST_F(CopyDeleteTest, DeleteInProgramAsksNothingAndNoerrSkipsUnknownNames) {
   put(quarterly_, "Y", kQuarters);
   EXPECT_EQ(run("delete(noerr) x nosuch", true).error, 0);
   EXPECT_EQ(find(quarterly_, "X"), nullptr);
-  const Outcome o = run("delete nosuch y", true);
+  const CopyOutcome o = run("delete nosuch y", true);
   EXPECT_EQ(o.error, 6);
   EXPECT_NE(o.message.find("NOSUCH is not defined"), std::string::npos) << o.message;
   EXPECT_NE(find(quarterly_, "Y"), nullptr) << "the command stops at the unknown name";
@@ -167,7 +167,7 @@ TEST_F(CopyDeleteTest, DeleteInProgramAsksNothingAndNoerrSkipsUnknownNames) {
 
 TEST_F(CopyDeleteTest, PageOwnAndProtectedObjectsAreKeptAndReportedOnce) {
   put(quarterly_, "X", kQuarters);
-  Outcome o = run("delete x c resid", true);
+  CopyOutcome o = run("delete x c resid", true);
   EXPECT_EQ(o.error, 11);
   EXPECT_NE(o.message.find("C, RESID cannot be renamed or deleted"), std::string::npos) << o.message;
   EXPECT_EQ(find(quarterly_, "X"), nullptr) << "the others are deleted first";
@@ -304,7 +304,7 @@ TEST_F(CopyDeleteTest, DestinationNameCheck) {
 
 TEST_F(CopyDeleteTest, DatabaseSpecificationsOfMissingDatabases) {
   put(quarterly_, "X", kQuarters);
-  Outcome o = run("copy x db1::x");
+  CopyOutcome o = run("copy x db1::x");
   EXPECT_EQ(o.error, errorcode::kDatabaseNotFound);
   EXPECT_NE(o.message.find("Database not found:"), std::string::npos) << o.message;
   EXPECT_NE(o.message.find("DB1"), std::string::npos) << o.message;
@@ -433,7 +433,7 @@ TEST_F(CopyDeleteTest, CopyGroupMembersOnly) {
   put(quarterly_, "X1", kQuarters);
   put(quarterly_, "X2", kQuarters);
   ASSERT_EQ(run("group g1 x1 x2").error, 0);
-  const Outcome o = run("copy(g=d, c=a) q\\g1 a\\");
+  const CopyOutcome o = run("copy(g=d, c=a) q\\g1 a\\");
   EXPECT_EQ(o.error, 0) << o.message;
   expectValues(valuesOf(annual_, "X1"), {2.5, 25, NA});
   expectValues(valuesOf(annual_, "X2"), {2.5, 25, NA});

@@ -34,7 +34,7 @@ constexpr double k20010415 = 730589;
 constexpr double k20010101 = 730485;
 constexpr double k20010301 = 730544;
 
-struct Outcome {
+struct DateOutcome {
   int32_t error = 0;
   double number = NA;
   std::string text;
@@ -53,8 +53,8 @@ class DateFunctionsTest : public ::testing::Test, protected testing::StatementPa
     currentProgramRunContext().takeParseResult();
   }
 
-  Outcome run(const std::string& expression) {
-    Outcome out;
+  DateOutcome run(const std::string& expression) {
+    DateOutcome out;
     std::unique_ptr<ParseNode> tree = parse("= " + expression);
     if (tree == nullptr || tree->childCount() != 1) {
       out.error = -1;
@@ -64,8 +64,8 @@ class DateFunctionsTest : public ::testing::Test, protected testing::StatementPa
     return evaluate(*tree->child(0));
   }
 
-  static Outcome evaluate(ParseNode& node) {
-    Outcome out;
+  static DateOutcome evaluate(ParseNode& node) {
+    DateOutcome out;
     NodeValue v = node.evaluate();
     out.error = currentThreadErrorCode();
     out.detail = std::string(threadErrorRecord().detail.view());
@@ -130,7 +130,7 @@ TEST_F(DateFunctionsTest, DateNumbersTextsPartsAndArithmetic) {
       {"@datefloor(730558, \"M\", 1, 2)", 216, NA, nullptr},
   };
   for (const Row& r : rows) {
-    const Outcome o = run(r.expression);
+    const DateOutcome o = run(r.expression);
     EXPECT_EQ(o.error, r.error) << r.expression;
     if (o.error != 0 || r.error != 0) continue;
     if (r.text != nullptr) {
@@ -145,7 +145,7 @@ TEST_F(DateFunctionsTest, DateNumbersTextsPartsAndArithmetic) {
   // A unit that names none is "Bad date format" quoting it, step or not.
   for (const char* e : {"@datefloor(730558, \"zz\", 0)", "@dateadd(730558, 1, \"zz\")",
                         "@datediff(730558, 730558, \"zz\")"}) {
-    const Outcome o = run(e);
+    const DateOutcome o = run(e);
     EXPECT_EQ(o.error, 1083) << e;
     EXPECT_EQ(o.detail, "'zz'") << e;
   }
@@ -186,7 +186,7 @@ TEST_F(DateFunctionsTest, ObservationsAndDatesOfThePage) {
       {"@otod(\"x\")", 193, nullptr, NA},
   };
   for (const Row& r : rows) {
-    const Outcome o = run(r.expression);
+    const DateOutcome o = run(r.expression);
     EXPECT_EQ(o.error, r.error) << r.expression;
     if (o.error != 0 || r.error != 0) continue;
     if (r.text != nullptr) {
@@ -218,13 +218,13 @@ TEST_F(DateFunctionsTest, TheCurrentDateAndTime) {
   SettingsScope settings;
   globalSettings().dayFirstDates = 0;
   const double before = datePairToNumber(currentLocalDateTime());
-  const Outcome now = run("@now");
+  const DateOutcome now = run("@now");
   const double after = datePairToNumber(currentLocalDateTime());
   ASSERT_EQ(now.error, 0);
   EXPECT_TRUE(now.number >= before && now.number <= after) << now.number;
   EXPECT_TRUE(matchesPicture(run("@date").text, "99/99/99")) << run("@date").text;
   EXPECT_TRUE(matchesPicture(run("@time").text, "99:99")) << run("@time").text;
-  const Outcome year = run("@strnow(\"YYYY\")");
+  const DateOutcome year = run("@strnow(\"YYYY\")");
   ASSERT_EQ(year.error, 0);
   EXPECT_EQ(std::stoi(year.text), static_cast<int>(std::floor(run("@datepart(@now, \"YYYY\")").number)));
   EXPECT_EQ(run("@strnow(\"YYYY\", \"MM\")").error, 216);

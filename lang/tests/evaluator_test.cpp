@@ -37,7 +37,7 @@
 namespace tamrix {
 namespace {
 
-struct Outcome {
+struct EvalOutcome {
   int32_t error = 0;
   double number = NA;  // NA when the value is no number
   std::string text;    // a text value, or the error's subject
@@ -53,8 +53,8 @@ class EvaluatorTest : public ::testing::Test, protected testing::StatementParsin
   }
 
   // Runs a statement; for a display line "= e" the value of e is reported.
-  Outcome run(const std::string& statement) {
-    Outcome out;
+  EvalOutcome run(const std::string& statement) {
+    EvalOutcome out;
     std::unique_ptr<ParseNode> tree = parse(statement);
     if (tree == nullptr) {
       out.error = currentThreadErrorCode();
@@ -110,7 +110,7 @@ TEST_F(EvaluatorTest, StatementsRunInOrderOnASmallPage) {
           {"= @iif(NA, 7, 8)", 0, 8}, {"= @abs(0-4)", 0, 4},
       };
   for (const Row& r : rows) {
-    const Outcome o = run(r.statement);
+    const EvalOutcome o = run(r.statement);
     EXPECT_EQ(o.error, r.error) << r.statement;
     if (std::isnan(r.number)) {
       EXPECT_TRUE(isNA(o.number)) << r.statement;
@@ -188,7 +188,7 @@ TEST_F(EvaluatorTest, ComparisonsFollowTheNATables) {
   run("string e");
   run("string sb = \"b\"");
   for (const Row& r : rows) {
-    const Outcome o = run(std::string("= ") + r.expression);
+    const EvalOutcome o = run(std::string("= ") + r.expression);
     EXPECT_EQ(o.error, 0) << r.expression;
     if (std::isnan(r.value)) {
       EXPECT_TRUE(isNA(o.number)) << r.expression;
@@ -231,7 +231,7 @@ TEST_F(EvaluatorTest, ALongLeftNestedSumKeepsEveryOperand) {
     // "+" groups to the left: 1+2+...+n is ((1+2)+3)+...+n.
     std::string text = "= 1";
     for (int k = 2; k <= n; ++k) text += "+" + std::to_string(k);
-    const Outcome o = run(text);
+    const EvalOutcome o = run(text);
     EXPECT_EQ(o.error, 0) << n;
     EXPECT_EQ(o.number, n * (n + 1) / 2.0) << n;
   }
@@ -323,7 +323,7 @@ TEST_F(EvaluatorTest, AFailedMatrixAssignmentLeavesTheTargetAsItWas) {
   addMatrix("R", 2, 3, {1, 2, 3, 4, 5, 6});
   auto* q = dynamic_cast<BaseMatrix*>(page_->findObjectOfType(vstring("Q"), 0, false));
   ASSERT_NE(q, nullptr);
-  const Outcome o = run("q = r");  // not square: a symmetric target refuses it
+  const EvalOutcome o = run("q = r");  // not square: a symmetric target refuses it
   EXPECT_NE(o.error, 0);
   EXPECT_EQ(q->rowCount(), 2);
   EXPECT_EQ(q->columnCount(), 2);
@@ -467,7 +467,7 @@ TEST_F(EvaluatorTest, ProgramVariablesAndArgumentHelpers) {
   EXPECT_EQ(run("%t(1) = \"q\"").error, 137);
   // Integer arguments: NA and values outside 32 bits are error 2028.
   EXPECT_EQ(run("matrix(NA) z").error, 2028);
-  const Outcome big = run("matrix(1e10) z");
+  const EvalOutcome big = run("matrix(1e10) z");
   EXPECT_EQ(big.error, 2028);
   EXPECT_EQ(big.text, "10000000000");
 }

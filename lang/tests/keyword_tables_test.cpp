@@ -37,10 +37,10 @@ int32_t countRecords(const KeywordRecord* table) {
 }
 
 // An add-in registry for one test, put back when the test ends.
-class ScopedAddins {
+class ScopedKeywordAddins {
  public:
-  ScopedAddins() : previous_(installProgRegistry(&registry_)) {}
-  ~ScopedAddins() { installProgRegistry(previous_); }
+  ScopedKeywordAddins() : previous_(installProgRegistry(&registry_)) {}
+  ~ScopedKeywordAddins() { installProgRegistry(previous_); }
   MemoryProgRegistry& operator*() { return registry_; }
   MemoryProgRegistry* operator->() { return &registry_; }
 
@@ -100,7 +100,7 @@ TEST(KeywordTables, CommandWordsStandInNameOrder) {
 }
 
 TEST(KeywordLookup, LookupCommandWord) {
-  ScopedAddins addins;
+  ScopedKeywordAddins addins;
   addins->add({kAddinCommand, 0, "", "GLOBALTOOL", "/opt/tools/global.prg"});
   addins->add({kAddinCommand, 44, "", "SERIESTOOL", "/opt/tools/series.prg"});
   addins->add({kAddinCommand, 0, "", "ABCDEFGHIJKLMN", "/opt/tools/long.prg"});

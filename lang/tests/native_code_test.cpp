@@ -32,7 +32,7 @@ namespace {
 
 using testing::TestPage;
 
-struct Outcome {
+struct NativeOutcome {
   uint64_t bits = 0;
   int32_t error = 0;
 };
@@ -74,9 +74,9 @@ class NativeCode : public testing::ThreadErrorFixture {
 
   // The expression at t through the evaluator that the settings and the
   // mode choose.
-  static Outcome evaluate(RPNequation& e, int32_t t) {
+  static NativeOutcome evaluate(RPNequation& e, int32_t t) {
     threadErrorClear();
-    Outcome o;
+    NativeOutcome o;
     o.bits = std::bit_cast<uint64_t>(e.evaluateAt(t));
     o.error = currentThreadErrorCode();
     threadErrorClear();
@@ -91,8 +91,9 @@ class NativeCode : public testing::ThreadErrorFixture {
     globalSettings().nativeCodeExpressions = 1;
     e.setEvaluationMode(checked);
     if (!e.evaluatesNatively()) return false;
-    std::vector<Outcome> native;
-    for (int32_t t = 0; t < kObs; ++t) native.push_back(e.lagBoundsValidAt(t) || checked ? evaluate(e, t) : Outcome{});
+    std::vector<NativeOutcome> native;
+    for (int32_t t = 0; t < kObs; ++t)
+      native.push_back(e.lagBoundsValidAt(t) || checked ? evaluate(e, t) : NativeOutcome{});
     globalSettings().nativeCodeExpressions = 0;
     e.setEvaluationMode(checked);
     EXPECT_FALSE(e.evaluatesNatively());
@@ -103,7 +104,7 @@ class NativeCode : public testing::ThreadErrorFixture {
         }
         continue;
       }
-      const Outcome interpreted = evaluate(e, t);
+      const NativeOutcome interpreted = evaluate(e, t);
       EXPECT_EQ(native[t].bits, interpreted.bits) << text << " at " << t << (checked ? " checked" : "");
       EXPECT_EQ(native[t].error, interpreted.error) << text << " at " << t;
     }
@@ -193,13 +194,13 @@ TEST_F(NativeCode, CheckedArithmeticDecidesWhetherLogOfMinusOneIsAnError) {
   ASSERT_NE(e.generateNativeCode(e.codeWords(), false, false, 0), nullptr);
   e.setEvaluationMode(false);
   ASSERT_TRUE(e.evaluatesNatively());
-  const Outcome plain = evaluate(e, 1);
+  const NativeOutcome plain = evaluate(e, 1);
   EXPECT_TRUE(std::isnan(std::bit_cast<double>(plain.bits)));
   EXPECT_EQ(plain.error, 0);
 
   ASSERT_NE(e.generateNativeCode(e.codeWords(), false, false, kNativeCheckedArithmetic), nullptr);
   e.setEvaluationMode(false);
-  const Outcome checked = evaluate(e, 1);
+  const NativeOutcome checked = evaluate(e, 1);
   EXPECT_TRUE(isNA(std::bit_cast<double>(checked.bits)));
   EXPECT_EQ(checked.error, 64);
 }
@@ -212,7 +213,7 @@ TEST_F(NativeCode, AnObservationWhoseLagWindowLeavesThePageIsNAWithoutTheBody) {
   e.setEvaluationMode(true);
   ASSERT_TRUE(e.evaluatesNatively());
   for (int32_t t : {0, 1, kObs - 1}) {
-    const Outcome o = evaluate(e, t);
+    const NativeOutcome o = evaluate(e, t);
     EXPECT_EQ(o.bits, std::bit_cast<uint64_t>(NA)) << t;
     EXPECT_EQ(o.error, 0) << t;
   }
@@ -299,7 +300,7 @@ TEST_F(NativeCode, AnInstructionWithoutHelperIsError500AndTheInterpreterAnswers)
   e.bindData(false);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "binding leaves the fault to the evaluation";
   EXPECT_FALSE(e.evaluatesNatively());
-  const Outcome o = evaluate(e, 2);
+  const NativeOutcome o = evaluate(e, 2);
   EXPECT_TRUE(isNA(std::bit_cast<double>(o.bits)));
   EXPECT_EQ(o.error, 500);
 }

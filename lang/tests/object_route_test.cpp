@@ -42,7 +42,7 @@ namespace {
 
 using testing::str;
 
-struct Outcome {
+struct RouteOutcome {
   int32_t error = 0;
   std::string message;
 };
@@ -97,14 +97,14 @@ class CommandRoute : public ::testing::Test {
 
   // Runs a line as the command processor gets it; the error it leaves,
   // pending or shown.
-  Outcome run(const std::string& line, bool inProgram = false) {
+  RouteOutcome run(const std::string& line, bool inProgram = false) {
     programErrorCounter().forgetLast();
     CommandProcessor& p = theCommandProcessor();
     p.setInProgram(inProgram);
     vstring text(line.c_str());
     p.dispatch(text, nullptr, false);
     p.setInProgram(false);
-    Outcome o;
+    RouteOutcome o;
     o.error = currentThreadErrorCode();
     if (o.error != 0) {
       o.message = str(formatThreadErrorMessage(false));
@@ -191,11 +191,11 @@ TEST_F(CommandRoute, LabelViewsAndLabelFields) {
   EXPECT_EQ(str(x->labelRecord()->description), "Quarterly data");
   EXPECT_EQ(windows_.shown.size(), 1u);
 
-  const Outcome bad = run("DO_ x.nosuchview");
+  const RouteOutcome bad = run("DO_ x.nosuchview");
   EXPECT_EQ(bad.error, 187);
   EXPECT_EQ(bad.message, "NOSUCHVIEW is not a valid view for X.");
   EXPECT_EQ(run("DO_ g(5).label").error, 6) << "no fifth member";
-  const Outcome database = run("DO_ mydb::.open");
+  const RouteOutcome database = run("DO_ mydb::.open");
   EXPECT_EQ(database.error, 479);
   EXPECT_EQ(database.message, "MYDB:: is not an open database.");
 }
@@ -205,7 +205,7 @@ TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
   Table* t1 = addTable("T1");
   ASSERT_NE(t1, nullptr);
 
-  const Outcome mode = run("FREEZE(MODE=X) x.label");
+  const RouteOutcome mode = run("FREEZE(MODE=X) x.label");
   EXPECT_EQ(mode.error, 1558);
   EXPECT_EQ(mode.message, "Invalid freeze mode MODE=X.");
   EXPECT_EQ(find("T1"), t1);
@@ -239,7 +239,7 @@ TEST_F(CommandRoute, FreezeReplacesOnlyOnceTheNewViewExists) {
 
 TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
   // A page without equations has no default equation for the equation words.
-  const Outcome wald = run("WALD C(1)=0");
+  const RouteOutcome wald = run("WALD C(1)=0");
   EXPECT_EQ(wald.error, 6);
   EXPECT_EQ(wald.message, "DefaultEq is not defined.");
   EXPECT_EQ(run("DO_ defaulteq.wald").message, "DEFAULTEQ is not defined.")
@@ -265,13 +265,13 @@ TEST_F(CommandRoute, RewritesOntoTheDefaultObjects) {
 
 // What EXEC was given.
 std::vector<std::string> execLines;
-void recordExec(CommandProcessor& p) { execLines.push_back(str(p.rawArguments.remainder())); }
+void recordRouteExec(CommandProcessor& p) { execLines.push_back(str(p.rawArguments.remainder())); }
 
 TEST_F(CommandRoute, ObjectAddinsRunTheirProgram) {
   MemoryProgRegistry registry;
   ProgRegistry* previousRegistry = installProgRegistry(&registry);
   registry.add({kAddinCommand, typecode::kSeries, "Series tool", "SERTOOL", "/tools/Ser \"x\".prg"});
-  const CommandHandler previousExec = registerCommandHandler("EXEC", recordExec);
+  const CommandHandler previousExec = registerCommandHandler("EXEC", recordRouteExec);
   execLines.clear();
   series* x = addSeries("X", {1});
   EXPECT_EQ(run("DO_ x.sertool(a, \"b\") y z").error, 0);
@@ -290,7 +290,7 @@ TEST_F(CommandRoute, SolveNeedsAModel) {
   EXPECT_EQ(run("SYS NOSUCH").message, "NOSUCH is not defined.");
   const DeclarationCreator previous =
       installDeclarationCreator(decltype_::kModel, [](CommandProcessor&, const DeclarationRequest&) {});
-  const Outcome wrong = run("SOLVE X");
+  const RouteOutcome wrong = run("SOLVE X");
   EXPECT_EQ(wrong.error, 72);
   EXPECT_EQ(wrong.message, "X already exists and is a different type.");
   EXPECT_EQ(run("SOLVE NOSUCH").error, 6) << "no model file can be read in this run";
@@ -390,7 +390,7 @@ TEST_F(CommandRoute, Declarations) {
       {"STATESPACE SS2", 0, "SS2", typecode::kStateSpace},
   };
   for (const Row& r : rows) {
-    const Outcome o = run(r.line);
+    const RouteOutcome o = run(r.line);
     EXPECT_EQ(o.error, r.error) << r.line << ": " << o.message;
     if (r.name == nullptr) continue;
     nobject* made = find(r.name);
@@ -404,7 +404,7 @@ TEST_F(CommandRoute, Declarations) {
   auto* x3 = findAs<series>("X3");
   for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(x3->elements()[i], 1.0);
   // A failing assignment is shown, and the declared series stays.
-  const Outcome failed = run("SERIES X5=LOG(");
+  const RouteOutcome failed = run("SERIES X5=LOG(");
   EXPECT_NE(failed.error, 0);
   EXPECT_NE(find("X5"), nullptr);
   EXPECT_EQ(findAs<vecAlpha>("SV")->rowCount(), 3);
@@ -556,7 +556,7 @@ TEST_F(CommandRoute, MatrixSeriesTransfers) {
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(member->elements()[i], 10 * (j + 1) + i);
   }
 
-  const Outcome refused = run("STOM(M, V)");
+  const RouteOutcome refused = run("STOM(M, V)");
   EXPECT_EQ(refused.error, 241);
   EXPECT_EQ(run("MTOS(X, V)").error, 240);
   EXPECT_EQ(run("MTOS(NOSUCH, V)").error, 6);

@@ -48,18 +48,18 @@ class SeriesLikeObject final : public testing::TestObject {
 
 std::vector<std::string> dispatched;
 
-void recordLine(CommandProcessor& p) {
+void recordProgramLine(CommandProcessor& p) {
   dispatched.push_back(std::string(p.word.view()) + " " + std::string(p.rawArguments.view()));
 }
 
 std::vector<std::string> echoed;
 void recordEcho(const vstring& line) { echoed.emplace_back(line.view()); }
 
-class ScopedHandler {
+class ScopedProgramHandler {
  public:
-  ScopedHandler(const char* word, CommandHandler handler)
+  ScopedProgramHandler(const char* word, CommandHandler handler)
       : word_(word), previous_(registerCommandHandler(word, handler)) {}
-  ~ScopedHandler() { registerCommandHandler(word_, previous_); }
+  ~ScopedProgramHandler() { registerCommandHandler(word_, previous_); }
 
  private:
   const char* word_;
@@ -261,9 +261,9 @@ TEST_F(ProgramInterpreterTest, TheErrorLimitDecidesWhetherTheRunGoesOn) {
 }
 
 TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
-  ScopedHandler doHandler("DO_", recordLine);
-  ScopedHandler genrHandler("GENR", recordLine);
-  ScopedHandler newHandler("NEW", recordLine);
+  ScopedProgramHandler doHandler("DO_", recordProgramLine);
+  ScopedProgramHandler genrHandler("GENR", recordProgramLine);
+  ScopedProgramHandler newHandler("NEW", recordProgramLine);
   echoed.clear();
   const CommandEcho previousEcho = installCommandEcho(recordEcho);
   auto* y = new SeriesLikeObject;
@@ -297,9 +297,9 @@ TEST_F(ProgramInterpreterTest, LinesAreClassifiedByTheirFirstWord) {
 }
 
 TEST_F(ProgramInterpreterTest, ALineInBracesIsClassifiedByWhatItBecomes) {
-  ScopedHandler doHandler("DO_", recordLine);
-  ScopedHandler newHandler("NEW", recordLine);
-  ScopedHandler stomHandler("STOM", recordLine);
+  ScopedProgramHandler doHandler("DO_", recordProgramLine);
+  ScopedProgramHandler newHandler("NEW", recordProgramLine);
+  ScopedProgramHandler stomHandler("STOM", recordProgramLine);
   const int32_t code =
       run("%c = \"x.ls y c\"\n"
           "{%c}\n"
@@ -509,7 +509,7 @@ void runNestedProgram(CommandProcessor& p) {
 }
 
 TEST_F(ProgramInterpreterTest, NestedRunsChainAndStopEndsThemAll) {
-  ScopedHandler runHandler("RUN", runNestedProgram);
+  ScopedProgramHandler runHandler("RUN", runNestedProgram);
   Program inner("INNER", "scalar ininner = 1\nstop\nscalar afterstop = 1\n");
   EXPECT_EQ(run("run inner\nscalar afterrun = 1\n"), 0) << lastMessage();
   EXPECT_EQ(scalar("ININNER"), 1);
@@ -567,7 +567,7 @@ TEST_F(ProgramInterpreterTest, APageSwitchedToInALocalCallKeepsNoLocalList) {
 }
 
 TEST_F(ProgramInterpreterTest, AnArgumentDeletedDuringTheCallIsForgotten) {
-  ScopedHandler deleteHandler("DELETE", deleteNamedObjects);
+  ScopedProgramHandler deleteHandler("DELETE", deleteNamedObjects);
   EXPECT_EQ(run("string s = \"x\"\n"
                 "matrix(1,1) m\n"
                 "call f(s, m)\n"
@@ -609,7 +609,7 @@ TEST_F(ProgramInterpreterTest, TypedLinesContinueAndRefuseFlowWords) {
 
   // A typed object command runs with the prefix "DO_".
   {
-    ScopedHandler doHandler("DO_", recordLine);
+    ScopedProgramHandler doHandler("DO_", recordProgramLine);
     enterTypedLine(vstring("typed.label hello"));
   }
   EXPECT_EQ(dispatched, std::vector<std::string>{"DO_ typed.label hello"});

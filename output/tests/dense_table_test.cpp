@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output/table/dense_sheet.h"
+#include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 
@@ -21,10 +22,7 @@ using cellformat::kLeftBorder;
 using cellformat::kRightBorder;
 using cellformat::kTopBorder;
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 class DenseTables : public testing::ThreadErrorFixture {};
 

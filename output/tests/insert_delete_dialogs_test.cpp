@@ -11,6 +11,7 @@
 
 #include "output/table/dense_table.h"
 #include "output/table/table_geometry.h"
+#include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
@@ -30,10 +31,7 @@ using insdel::kMethodRadio;
 using insdel::kPositionLabel;
 using insdel::kSecondEdit;
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 // Each cell holds its own reference, so that moves show where cells went.
 void fill(DenseTable& t, int32_t columns, int32_t rows) {

@@ -20,20 +20,8 @@
 namespace tamrix {
 namespace {
 
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
-
-int pageCount(const std::string& pdf) {
-  const std::string info = run("pdfinfo " + pdf);
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using testing::pdfPageCount;
+using testing::runCommand;
 
 class PictureView final : public viewObject {
  public:
@@ -70,8 +58,8 @@ TEST_F(PrintJobPrinterTest, TextViewsRunOverPagesAndClassesUseTheirRoutine) {
   PrintJobPrinter printer(platform::PrinterTarget{"", pdf});
   printer.printView(*text, vstring("A title"));
   EXPECT_FALSE(threadErrorPending());
-  EXPECT_EQ(pageCount(pdf), 2);
-  const std::string words = run("pdftotext " + pdf + " -");
+  EXPECT_EQ(pdfPageCount(pdf), 2);
+  const std::string words = runCommand("pdftotext " + pdf + " -");
   EXPECT_NE(words.find("A title"), std::string::npos) << words.substr(0, 300);
   EXPECT_NE(words.find("line 100"), std::string::npos);
 
@@ -81,7 +69,7 @@ TEST_F(PrintJobPrinterTest, TextViewsRunOverPagesAndClassesUseTheirRoutine) {
   PrintJobPrinter(platform::PrinterTarget{"", square}).printView(picture, vstring());
   (void)registerViewPrintRoutine(typecode::kGraph, previous);
   const std::string prefix = testing::freshTestPath("square").string();
-  ASSERT_EQ(run("pdftoppm -r 72 -singlefile " + square + " " + prefix), "");
+  ASSERT_EQ(runCommand("pdftoppm -r 72 -singlefile " + square + " " + prefix), "");
   const std::string ppm = testing::readFileBytes(prefix + ".ppm");
   const size_t at = 15 + (static_cast<size_t>(108) * 612 + 108) * 3;
   ASSERT_GT(ppm.size(), at + 2);
@@ -112,9 +100,9 @@ TEST_F(PrintJobPrinterTest, TheChosenPrinterPrintsInTheStoredOrientation) {
   PrintJobPrinter printer;
   printer.printView(*text, vstring("Sideways"));
   EXPECT_FALSE(threadErrorPending());
-  const std::string info = run("pdfinfo " + pdf);
+  const std::string info = runCommand("pdfinfo " + pdf);
   EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
-  EXPECT_NE(run("pdftotext " + pdf + " -").find("across the page"), std::string::npos);
+  EXPECT_NE(runCommand("pdftotext " + pdf + " -").find("across the page"), std::string::npos);
 }
 
 class CancelAtOnce final : public platform::PrintProgress {

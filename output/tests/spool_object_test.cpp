@@ -24,7 +24,7 @@
 namespace tamrix {
 namespace {
 
-TextObject* textNamed(const char* name, const char* line) {
+TextObject* spoolTextNamed(const char* name, const char* line) {
   auto* t = new TextObject();
   if (name != nullptr) t->copyNameIntoHeader(name);
   t->appendLine(vstring(line), true, false);
@@ -41,15 +41,15 @@ class SpoolObject : public testing::ThreadErrorFixture {};
 
 TEST_F(SpoolObject, UntitledMembersAreNumberedAndAFreedNumberIsGivenAgain) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
-  ASSERT_TRUE(s->appendObject(textNamed(nullptr, "a"), -1, -1, false, true, nullptr));
-  ASSERT_TRUE(s->appendObject(textNamed(nullptr, "b"), -1, -1, false, true, nullptr));
-  ASSERT_TRUE(s->appendObject(textNamed("TAB1", "c"), -1, -1, false, true, nullptr));
-  ASSERT_TRUE(s->appendObject(textNamed("TAB1", "d"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed(nullptr, "a"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed(nullptr, "b"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("TAB1", "c"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("TAB1", "d"), -1, -1, false, true, nullptr));
   EXPECT_EQ(namesOf(*s), (std::vector<std::string>{"UNTITLED01", "UNTITLED02", "TAB1", "TAB101"}));
   (void)s->removeMember(1, true);
-  ASSERT_TRUE(s->appendObject(textNamed(nullptr, "e"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed(nullptr, "e"), -1, -1, false, true, nullptr));
   EXPECT_EQ(std::string(s->member(3)->name()), "UNTITLED02");
-  EXPECT_FALSE(s->appendObject(textNamed(nullptr, "f"), 9, -1, false, true, nullptr)) << "past the end";
+  EXPECT_FALSE(s->appendObject(spoolTextNamed(nullptr, "f"), 9, -1, false, true, nullptr)) << "past the end";
   EXPECT_EQ(s->memberCount(), 4);
 }
 
@@ -84,7 +84,7 @@ TEST_F(SpoolObject, CommentsSplitAtEscapedLineEndsAndDropEmptyLines) {
       {"a\\tb", {"a\\tb"}},
   };
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
-  ASSERT_TRUE(s->appendObject(textNamed("T", "x"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("T", "x"), -1, -1, false, true, nullptr));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     s->setMemberComment(0, c.text);
@@ -98,10 +98,11 @@ TEST_F(SpoolObject, CommentsSplitAtEscapedLineEndsAndDropEmptyLines) {
 
 TEST_F(SpoolObject, ACopyIsDeepAndIndependentAndCountsItsTree) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
-  ASSERT_TRUE(s->appendObject(textNamed("A", "1"), -1, -1, false, true, nullptr));
-  ASSERT_TRUE(s->appendObject(textNamed("B", "2"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("A", "1"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("B", "2"), -1, -1, false, true, nullptr));
   SpoolViewObject* child = SpoolViewObject::constructNamed(vstring("SUB"), false);
-  for (const char* n : {"G1", "G2", "G3"}) ASSERT_TRUE(child->appendObject(textNamed(n, n), -1, -1, false, true, nullptr));
+  for (const char* n : {"G1", "G2", "G3"})
+    ASSERT_TRUE(child->appendObject(spoolTextNamed(n, n), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(child, -1, -1, false, true, nullptr));
   s->setMemberDisplayName(0, "First");
   s->setOptions(s->options() | spooloption::kTitles);
@@ -131,7 +132,7 @@ TEST_F(SpoolObject, MovesIntoItselfAndFixedSpoolsAreRefused) {
   SpoolViewObject* grandchild = SpoolViewObject::constructNamed(vstring("IN"), false);
   ASSERT_TRUE(child->appendObject(grandchild, -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(child, -1, -1, false, true, nullptr));
-  ASSERT_TRUE(s->appendObject(textNamed("T", "x"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("T", "x"), -1, -1, false, true, nullptr));
   EXPECT_FALSE(s->moveMember(0, s.get(), 0, grandchild));
   EXPECT_THAT(nullptr, HasPendingError(spoolerror::kMoveIntoItself));
   threadErrorClear();
@@ -206,11 +207,11 @@ TEST_F(SpoolRecords, AnEmptySpoolIsNinetySixBytesAndKeepsItsSettings) {
 TEST_F(SpoolRecords, AChildSpoolComesBackWithItsMembersLabelsAndSharedEntry) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
   SpoolViewObject* child = SpoolViewObject::constructNamed(vstring("SUB"), false);
-  ASSERT_TRUE(child->appendObject(textNamed("T1", "x"), -1, -1, false, true, nullptr));
-  ASSERT_TRUE(child->appendObject(textNamed("T2", "y"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(child->appendObject(spoolTextNamed("T1", "x"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(child->appendObject(spoolTextNamed("T2", "y"), -1, -1, false, true, nullptr));
   child->setMemberDisplayName(0, "Shown");
   child->setMemberComment(1, "c1\\nc2");
-  ASSERT_TRUE(s->appendObject(textNamed("PLAIN", "z"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("PLAIN", "z"), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(child, -1, -1, false, true, nullptr));
   s->setMemberHorizontalIndent(0, 3);
   s->setMemberVerticalIndent(0, 4);
@@ -239,7 +240,7 @@ TEST_F(SpoolRecords, AChildSpoolComesBackWithItsMembersLabelsAndSharedEntry) {
 
 TEST_F(SpoolRecords, ScalesOfZeroReadAsOneAndDamagedRecordsAreFormatErrors) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
-  ASSERT_TRUE(s->appendObject(textNamed("T1", "x"), -1, -1, false, true, nullptr));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("T1", "x"), -1, -1, false, true, nullptr));
   ObjRef sound;
   s->write(file_, sound);
   const RawRecord good = rawOf(file_, sound);

@@ -20,20 +20,8 @@
 namespace tamrix {
 namespace {
 
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
-
-int pageCount(const std::string& pdf) {
-  const std::string info = run("pdfinfo " + pdf);
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using testing::pdfPageCount;
+using testing::runCommand;
 
 TextObject* textOfLines(const char* name, int32_t lines) {
   auto* t = new TextObject();
@@ -93,8 +81,8 @@ TEST_F(SpoolPrint, PrintModesDecideThePages) {
     const std::string pdf = testing::freshTestPath("Spool.pdf").string();
     PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring("S"));
     ASSERT_FALSE(threadErrorPending());
-    EXPECT_EQ(pageCount(pdf), c.pages);
-    const std::string words = run("pdftotext " + pdf + " -");
+    EXPECT_EQ(pdfPageCount(pdf), c.pages);
+    const std::string words = runCommand("pdftotext " + pdf + " -");
     EXPECT_NE(words.find("TWO line 1"), std::string::npos) << "the child spool prints in place";
     EXPECT_LT(words.find("ONE line"), words.find("THREE line"));
   }
@@ -119,7 +107,7 @@ TEST_F(SpoolPrint, ScreenProportionalMembersPrintAtTheirScaleOnScreen) {
     const std::string pdf = testing::freshTestPath("Proportional.pdf").string();
     PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring());
     ASSERT_FALSE(threadErrorPending());
-    EXPECT_EQ(pageCount(pdf), c.pages);
+    EXPECT_EQ(pdfPageCount(pdf), c.pages);
   }
 }
 
@@ -132,7 +120,7 @@ TEST_F(SpoolPrint, TitlesAndCommentsLeadTheirMembers) {
   const std::string pdf = testing::freshTestPath("Titles.pdf").string();
   PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring());
   ASSERT_FALSE(threadErrorPending());
-  const std::string words = run("pdftotext " + pdf + " -");
+  const std::string words = runCommand("pdftotext " + pdf + " -");
   const size_t title = words.find("ONE\n");
   const size_t remark = words.find("first remark");
   const size_t body = words.find("ONE line 1");

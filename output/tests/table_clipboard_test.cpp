@@ -28,7 +28,7 @@ using testing::runReader;
 using testing::scratch;
 
 // The cell's text at full precision, or as the window shows it.
-std::string textAt(Table& t, int32_t c, int32_t r, bool shown = false) {
+std::string clipboardTextAt(Table& t, int32_t c, int32_t r, bool shown = false) {
   const vstring* text = t.textCellText(c, r, !shown);
   return text == nullptr ? std::string() : std::string(text->view());
 }
@@ -78,7 +78,7 @@ class TableClipboard : public testing::ThreadErrorFixture {
     std::string out;
     for (int32_t r = r1; r <= r2; ++r) {
       for (int32_t c = c1; c <= c2; ++c) {
-        const std::string t = textAt(sheet, c, r);
+        const std::string t = clipboardTextAt(sheet, c, r);
         out += (c > c1 ? " " : "") + (t.empty() ? std::string(".") : t);
       }
       out += "\n";
@@ -127,7 +127,7 @@ TEST_F(TableClipboard, ACopiedBlockReadsBackAsTabSeparatedTextAndRichText) {
     SCOPED_TRACE(r);
     ASSERT_GE(rows[r].size(), 2u);
     EXPECT_EQ(rows[r][0], texts[r][0]);
-    EXPECT_EQ(rows[r][1], textAt(sheet, 3, 1 + r, true)) << "numbers as the table shows them";
+    EXPECT_EQ(rows[r][1], clipboardTextAt(sheet, 3, 1 + r, true)) << "numbers as the table shows them";
   }
   EXPECT_EQ(plain.find("outside"), std::string::npos);
 
@@ -194,12 +194,12 @@ TEST_F(TableClipboard, ClearingOutsideEditModeAsksToSwitchItOn) {
   select(0, 0, 0, 0);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   EXPECT_FALSE(clearSelectedCells(*section, true).cleared);
-  EXPECT_EQ(textAt(sheet, 0, 0), "x");
+  EXPECT_EQ(clipboardTextAt(sheet, 0, 0), "x");
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
   const ClearOutcome outcome = clearSelectedCells(*section, true);
   EXPECT_TRUE(outcome.cleared);
   EXPECT_TRUE(outcome.switchEditModeOn);
-  EXPECT_EQ(textAt(sheet, 0, 0), "");
+  EXPECT_EQ(clipboardTextAt(sheet, 0, 0), "");
   EXPECT_NE(ui->shownMessages().back().text.find("switch to edit mode and clear the contents"),
             std::string::npos);
 }
@@ -219,7 +219,7 @@ TEST_F(TableClipboard, ARefusedRepeatQuestionPastesNothing) {
   select(1, 1, 6, 4);
   ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
   EXPECT_FALSE(pasteClipboard(*section, false));
-  EXPECT_EQ(textAt(sheet, 1, 1), "");
+  EXPECT_EQ(clipboardTextAt(sheet, 1, 1), "");
 }
 
 TEST_F(TableClipboard, TwoByTwoIntoThreeByThreeIsError1528AndChangesNothing) {
@@ -285,7 +285,7 @@ TEST_F(TableClipboard, PasteErrors) {
   section->clearCurrentCell();
   EXPECT_FALSE(pasteClipboard(*section, false));
   EXPECT_EQ(ui->statusTexts().back(), "You must select the upper-left corner of the paste area");
-  EXPECT_EQ(textAt(sheet, 0, 0), "");
+  EXPECT_EQ(clipboardTextAt(sheet, 0, 0), "");
 }
 
 TEST_F(TableClipboard, AFontWithoutSelectionIsError998AndTwiceLeavesHeightsAlone) {

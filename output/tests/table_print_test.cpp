@@ -31,24 +31,12 @@
 namespace tamrix {
 namespace {
 
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
-
-int pageCount(const std::string& pdf) {
-  const std::string info = run("pdfinfo " + pdf);
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using testing::pdfPageCount;
+using testing::runCommand;
 
 std::string pageText(const std::string& pdf, int page) {
   const std::string n = std::to_string(page);
-  return run("pdftotext -layout -f " + n + " -l " + n + " " + pdf + " -");
+  return runCommand("pdftotext -layout -f " + n + " -l " + n + " " + pdf + " -");
 }
 
 // A table as the declaration TABLE(rows, columns) and cell assignments make
@@ -87,7 +75,7 @@ TEST_F(TablePrint, AWideTablePrintsInChunksWithTheTitleAndHeaderOnEveryPage) {
   // two header lines, so the 80 body rows take two pages in each chunk.
   std::unique_ptr<Table> t = tableOf(81, 20);
   const std::string pdf = print(*t, "Wide Table", "Wide.pdf");
-  ASSERT_EQ(pageCount(pdf), 6);
+  ASSERT_EQ(pdfPageCount(pdf), 6);
   for (int page = 1; page <= 6; ++page) {
     SCOPED_TRACE(page);
     const std::string words = pageText(pdf, page);
@@ -106,10 +94,10 @@ TEST_F(TablePrint, AWideTablePrintsInChunksWithTheTitleAndHeaderOnEveryPage) {
 TEST_F(TablePrint, ANarrowTablePrintsCentredOnOnePage) {
   std::unique_ptr<Table> t = tableOf(5, 3);
   const std::string pdf = print(*t, "", "Narrow.pdf");
-  ASSERT_EQ(pageCount(pdf), 1);
+  ASSERT_EQ(pdfPageCount(pdf), 1);
   // The leftmost word's box: three columns of 50.9 points and the insets
   // leave (612 - 152.7 - 7.6) / 2 = 225.8 points of margin, the indent 1.
-  const std::string boxes = run("pdftotext -bbox " + pdf + " -");
+  const std::string boxes = runCommand("pdftotext -bbox " + pdf + " -");
   const size_t at = boxes.find("xMin=\"", boxes.find(">Label<") - 120);
   ASSERT_NE(at, std::string::npos) << boxes.substr(0, 400);
   const double xMin = std::atof(boxes.c_str() + at + 6);
@@ -171,7 +159,7 @@ TEST_F(TablePrint, ARowTallerThanAPagePrintsCutOnAPageOfItsOwn) {
   t->setRowHeight(2, 990);
   t->setRangeJustification(0, 2, 1, 2, cellformat::kVerticalTop, false);
   const std::string pdf = print(*t, "Tall", "Tall.pdf");
-  ASSERT_EQ(pageCount(pdf), 3);
+  ASSERT_EQ(pdfPageCount(pdf), 3);
   EXPECT_NE(pageText(pdf, 1).find("row2"), std::string::npos);
   EXPECT_NE(pageText(pdf, 2).find("row3"), std::string::npos);
   EXPECT_NE(pageText(pdf, 3).find("row4"), std::string::npos);
@@ -190,7 +178,7 @@ TEST_F(TablePrint, InASpoolATableContinuesWhereThePreviousMemberEnded) {
   const std::string pdf = testing::freshTestPath("Spooled.pdf").string();
   PrintJobPrinter(platform::PrinterTarget{"", pdf}).printView(*s, vstring());
   ASSERT_FALSE(threadErrorPending());
-  ASSERT_EQ(pageCount(pdf), 1);
+  ASSERT_EQ(pdfPageCount(pdf), 1);
   const std::string words = pageText(pdf, 1);
   const size_t before = words.find("before the table");
   const size_t label = words.find("Label");

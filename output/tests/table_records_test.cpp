@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/table/dense_sheet.h"
+#include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 #include "runtime/display_format.h"
 #include "runtime/records/disk_buffer.h"
@@ -25,10 +26,7 @@ using cellformat::kParentheses;
 using cellformat::kRight;
 using cellformat::kSingleRule;
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 class TableRecords : public testing::ThreadErrorFixture {
  protected:
@@ -195,13 +193,13 @@ TEST_F(TableRecords, OlderRecordsReadTheirDigitRuleTextsAndFont) {
 }
 
 // The bytes of a record, to damage and write again.
-struct RawRecord {
+struct TableRawRecord {
   std::vector<uint8_t> fixed;
   std::vector<uint8_t> trailing;
 };
 
-RawRecord rawOf(workIOFile& file, const ObjRef& ref) {
-  RawRecord raw;
+TableRawRecord tableRawOf(workIOFile& file, const ObjRef& ref) {
+  TableRawRecord raw;
   raw.fixed.resize(static_cast<size_t>(ref.size - ref.trailingSize));
   raw.trailing.resize(static_cast<size_t>(ref.trailingSize));
   EXPECT_TRUE(file.readAt(ref.position, static_cast<int32_t>(raw.fixed.size()), raw.fixed.data()));
@@ -226,31 +224,31 @@ TEST_F(TableRecords, DamagedRecordsAreFormatErrorsAndNeverReadPastTheirBytes) {
   t.storeCell(0, 0, *styled);
   ObjRef sound;
   t.write(file_, sound);
-  const RawRecord good = rawOf(file_, sound);
+  const TableRawRecord good = tableRawOf(file_, sound);
   ASSERT_EQ(good.fixed.size(), 200u);
   // Fixed part: sizes at 20 and 24, font count at 120, the pair's text index at 192.
   struct Case {
     const char* fault;
-    void (*damage)(RawRecord&);
+    void (*damage)(TableRawRecord&);
     int32_t error;
   };
   const Case cases[] = {
-      {"cell_kind_unknown", [](RawRecord& r) { r.trailing[8] = 7; }, 51},
-      {"font_index_without_entry", [](RawRecord& r) { r.trailing[11] = 5; }, 51},
-      {"colour_pair_without_entry", [](RawRecord& r) { r.trailing[9] = 9; }, 51},
-      {"pair_colour_without_entry", [](RawRecord& r) { put16(r.fixed, 192, 3); }, 51},
-      {"font_count_beyond_record", [](RawRecord& r) { put32(r.fixed, 120, 0x7FFFFFFF); }, 51},
-      {"negative_columns", [](RawRecord& r) { put32(r.fixed, 20, -1); }, 51},
-      {"cells_beyond_limit", [](RawRecord& r) { put32(r.fixed, 20, 100000), put32(r.fixed, 24, 100000); },
-       51},
-      {"more_columns_than_cells", [](RawRecord& r) { put32(r.fixed, 20, 3); }, 51},
-      {"cells_cut_short", [](RawRecord& r) { r.trailing.resize(r.trailing.size() - 24); }, 51},
-      {"font_table_cut_short", [](RawRecord& r) { r.fixed.resize(150); }, 51},
-      {"fixed_part_cut_short", [](RawRecord& r) { r.fixed.resize(110); }, 502},
+      {"cell_kind_unknown", [](TableRawRecord& r) { r.trailing[8] = 7; }, 51},
+      {"font_index_without_entry", [](TableRawRecord& r) { r.trailing[11] = 5; }, 51},
+      {"colour_pair_without_entry", [](TableRawRecord& r) { r.trailing[9] = 9; }, 51},
+      {"pair_colour_without_entry", [](TableRawRecord& r) { put16(r.fixed, 192, 3); }, 51},
+      {"font_count_beyond_record", [](TableRawRecord& r) { put32(r.fixed, 120, 0x7FFFFFFF); }, 51},
+      {"negative_columns", [](TableRawRecord& r) { put32(r.fixed, 20, -1); }, 51},
+      {"cells_beyond_limit",
+       [](TableRawRecord& r) { put32(r.fixed, 20, 100000), put32(r.fixed, 24, 100000); }, 51},
+      {"more_columns_than_cells", [](TableRawRecord& r) { put32(r.fixed, 20, 3); }, 51},
+      {"cells_cut_short", [](TableRawRecord& r) { r.trailing.resize(r.trailing.size() - 24); }, 51},
+      {"font_table_cut_short", [](TableRawRecord& r) { r.fixed.resize(150); }, 51},
+      {"fixed_part_cut_short", [](TableRawRecord& r) { r.fixed.resize(110); }, 502},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    RawRecord bad = good;
+    TableRawRecord bad = good;
     c.damage(bad);
     ObjRef ref;
     (void)file_.writeRecord(ref, 57, bad.fixed.data(), static_cast<int32_t>(bad.fixed.size()),

@@ -28,7 +28,7 @@ using cellformat::kLeft;
 using testing::rowsOf;
 using testing::scratch;
 
-bool runReader(const char* kind, const fs::path& input, std::string& output) {
+bool runTableReader(const char* kind, const fs::path& input, std::string& output) {
   return testing::runReader(kind, input, std::string("save_read_back_") + kind + ".out", output);
 }
 
@@ -127,7 +127,7 @@ TEST_F(TableSave, CsvReadsBackWithTheTablesTextsNaTextAndFullPrecision) {
   const fs::path file = scratch("saved.csv");
   ASSERT_TRUE(t_.saveAs(nullptr, {"F", "N=\"-\""}, file.string(), false));
   std::string out;
-  if (!runReader("csv", file, out)) GTEST_SKIP() << "python3 cannot be started";
+  if (!runTableReader("csv", file, out)) GTEST_SKIP() << "python3 cannot be started";
   const auto rows = rowsOf(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"Variable", "Value", "Note, quoted \"x\""}));
@@ -139,7 +139,7 @@ TEST_F(TableSave, CsvReadsBackWithTheTablesTextsNaTextAndFullPrecision) {
   // Without F numbers are written as displayed; a range saves exactly it.
   const fs::path part = scratch("part.csv");
   ASSERT_TRUE(t_.saveAs(nullptr, {"R=B2:B3"}, part.string(), false));
-  ASSERT_TRUE(runReader("csv", part, out));
+  ASSERT_TRUE(runTableReader("csv", part, out));
   EXPECT_EQ(rowsOf(out), (std::vector<std::vector<std::string>>{{"0.333333"}, {"NA"}}));
 }
 
@@ -148,7 +148,7 @@ TEST_F(TableSave, HtmlCarriesEveryCellsText) {
   ASSERT_TRUE(t_.saveAs(nullptr, {"T=HTML"}, testing::testRunDirectory().string() + "/saved", false));
   ASSERT_TRUE(fs::exists(file));
   std::string out;
-  if (!runReader("html", file, out)) GTEST_SKIP() << "python3 cannot be started";
+  if (!runTableReader("html", file, out)) GTEST_SKIP() << "python3 cannot be started";
   const auto rows = rowsOf(out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][2], "Note, quoted \"x\"");

@@ -9,6 +9,7 @@
 
 #include "output/table/dense_sheet.h"
 #include "output/table/table_section.h"
+#include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix {
@@ -18,10 +19,7 @@ using tablegeom::Metrics;
 using tablegeom::PaneShape;
 using tablegeom::Rect;
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 class TableSections : public testing::ThreadErrorFixture {};
 

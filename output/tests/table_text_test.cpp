@@ -9,6 +9,7 @@
 
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "output/tests/table_cells.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/testing/test_support.h"
@@ -22,10 +23,7 @@ using cellformat::kJustifyMask;
 using cellformat::kLeft;
 using cellformat::kRight;
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 class TableText : public testing::ThreadErrorFixture {
  protected:

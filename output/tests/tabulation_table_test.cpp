@@ -10,6 +10,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "output/table/dense_table.h"
 #include "output/table/tabulation_table_sink.h"
+#include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 #include "tabulation/tabulation_layout.h"
 #include "tabulation/tabulation_map.h"
@@ -19,10 +20,7 @@ namespace {
 
 class TabulationTableTest : public testing::ThreadErrorFixture {};
 
-std::string textAt(Table& t, int32_t c, int32_t r) {
-  const vstring* text = t.textCellText(c, r, false);
-  return text == nullptr ? std::string() : std::string(text->view());
-}
+using testing::textAt;
 
 double numberAt(Table& t, int32_t c, int32_t r) {
   const auto* number = dynamic_cast<const numCell*>(t.cellAt(c, r));

@@ -41,7 +41,7 @@ std::unique_ptr<TextObject> textOf(const std::string& bytes) {
   return t;
 }
 
-vstring pathText(const fs::path& path) { return vstring(path.c_str()); }
+vstring textObjectPath(const fs::path& path) { return vstring(path.c_str()); }
 
 class TextObjectTest : public testing::ThreadErrorFixture {};
 
@@ -276,7 +276,7 @@ TEST_F(TextObjectTest, LoadingChecksWhatTheFileHolds) {
     const fs::path file = testing::freshTestPath("loaded.txt");
     testing::writeFileBytes(file, c.bytes);
     auto t = textOf("kept");
-    const int32_t ok = t->loadFromFile(pathText(file), false, false, true);
+    const int32_t ok = t->loadFromFile(textObjectPath(file), false, false, true);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     if (c.error == 0) {
       EXPECT_EQ(ok, 1);
@@ -289,7 +289,7 @@ TEST_F(TextObjectTest, LoadingChecksWhatTheFileHolds) {
     threadErrorClear();
   }
   auto t = textOf("kept");
-  EXPECT_EQ(t->loadFromFile(pathText(testing::freshTestPath("absent.txt")), false, false, true), 0);
+  EXPECT_EQ(t->loadFromFile(textObjectPath(testing::freshTestPath("absent.txt")), false, false, true), 0);
   EXPECT_EQ(currentThreadErrorCode(), 9);
 }
 
@@ -297,17 +297,17 @@ TEST_F(TextObjectTest, SavingWritesTheTextWholeAndClearsModified) {
   testing::ScopedScriptedUi ui;
   const fs::path file = testing::freshTestPath("saved.txt");
   auto t = textOf("line one\r\nline two");
-  EXPECT_EQ(t->saveToFile(pathText(file)), 1);
+  EXPECT_EQ(t->saveToFile(textObjectPath(file)), 1);
   EXPECT_EQ(testing::readFileBytes(file), "line one\r\nline two");
   EXPECT_FALSE(t->isModified());
 
   const fs::path stored = testing::freshTestPath("stored.txt");
   testing::writeFileBytes(stored, "old");
-  EXPECT_EQ(t->storeTo(pathText(stored), vstring(), false), 0);
+  EXPECT_EQ(t->storeTo(textObjectPath(stored), vstring(), false), 0);
   EXPECT_EQ(currentThreadErrorCode(), 802);
   threadErrorClear();
   EXPECT_EQ(testing::readFileBytes(stored), "old");
-  EXPECT_EQ(t->storeTo(pathText(stored), vstring(), true), 1);
+  EXPECT_EQ(t->storeTo(textObjectPath(stored), vstring(), true), 1);
   EXPECT_EQ(testing::readFileBytes(stored), "line one\r\nline two");
 }
 

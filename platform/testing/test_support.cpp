@@ -1,6 +1,7 @@
 #include "platform/testing/test_support.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -53,6 +54,23 @@ std::string readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::string runCommand(const std::string& command) {
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  std::string out;
+  char buffer[512];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  return out;
+}
+
+int pdfPageCount(const std::string& pdf) {
+  const std::string info = runCommand("pdfinfo " + pdf);
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+std::string textOf(const vstring& text) { return std::string(text.view()); }
 
 std::vector<uint8_t> runFileBytes(const std::string& name) {
   std::ifstream in(testRunDirectory() / name, std::ios::binary);

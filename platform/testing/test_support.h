@@ -15,6 +15,7 @@
 
 namespace tamrix {
 class nobject;
+class vstring;
 class workbook;
 class workfile;
 }  // namespace tamrix
@@ -31,6 +32,12 @@ std::filesystem::path freshTestPath(const char* name);
 // A whole file's bytes ("" when it cannot be read), and a file made of bytes.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// What a shell command writes to its output and error streams.
+std::string runCommand(const std::string& command);
+// The page count pdfinfo reads from a PDF file, -1 when it reads none.
+int pdfPageCount(const std::string& pdf);
+// A text of the engine as a string.
+std::string textOf(const vstring& text);
 // The bytes of a file in the run directory.
 std::vector<uint8_t> runFileBytes(const std::string& name);
 

@@ -13,11 +13,11 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 std::vector<std::string> slotsOf(const vstring* slots, int32_t n) {
   std::vector<std::string> out;
-  for (int32_t i = 0; i < n; ++i) out.push_back(str(slots[i]));
+  for (int32_t i = 0; i < n; ++i) out.push_back(textOf(slots[i]));
   return out;
 }
 
@@ -39,7 +39,7 @@ TEST(ArgumentList, SplitsNameAndArguments) {
     vstring text(c.text);
     vstring slots[4];
     EXPECT_EQ(text.splitArguments(slots, 4), slots);
-    EXPECT_EQ(str(text), c.name);
+    EXPECT_EQ(textOf(text), c.name);
     EXPECT_EQ(slotsOf(slots, 4), c.arguments);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
@@ -53,7 +53,7 @@ TEST(ArgumentList, MalformedListIsASyntaxError) {
     vstring slots[3] = {"old", "old", "old"};
     s.splitArguments(slots, 3);
     EXPECT_THAT(0, HasPendingError(14));
-    EXPECT_EQ(str(s), text) << "the text stays";
+    EXPECT_EQ(textOf(s), text) << "the text stays";
     EXPECT_EQ(slotsOf(slots, 3), (std::vector<std::string>{"", "", ""}));
   }
 }
@@ -63,7 +63,7 @@ TEST(ArgumentList, TooManyArgumentsKeepsTheFirst) {
   vstring slots[2];
   s.splitArguments(slots, 2);
   EXPECT_THAT(0, HasPendingError(216));
-  EXPECT_EQ(str(threadErrorRecord().detail), "in f(a,b,c)");
+  EXPECT_EQ(textOf(threadErrorRecord().detail), "in f(a,b,c)");
   EXPECT_EQ(slotsOf(slots, 2), (std::vector<std::string>{"a", "b"}));
 
   // The thread's own table: 20 slots, or the first k for -k.
@@ -71,7 +71,7 @@ TEST(ArgumentList, TooManyArgumentsKeepsTheFirst) {
   vstring own("g(1,2,3)");
   const vstring* table = own.splitArguments(nullptr, -2);
   EXPECT_THAT(0, HasPendingError(216));
-  EXPECT_EQ(str(table[0]), "1");
+  EXPECT_EQ(textOf(table[0]), "1");
   threadErrorClear();
   vstring wide("g(1,2,3)");
   table = wide.splitArguments(nullptr, 0);
@@ -84,8 +84,8 @@ TEST(ArgumentList, CommaListsAndSeparators) {
   std::string many;
   for (int i = 0; i < 25; ++i) many += std::to_string(i) + ",";
   items = vstring(many.c_str()).splitCommaList();
-  EXPECT_EQ(str(items[18]), "18");
-  EXPECT_EQ(str(items[19]), "") << "at most 19 items and an end mark";
+  EXPECT_EQ(textOf(items[18]), "18");
+  EXPECT_EQ(textOf(items[19]), "") << "at most 19 items and an end mark";
 
   vstring slots[3] = {"x", "x", "x"};
   vstring("//a/b").splitByChar(slots, 3, '/');
@@ -97,13 +97,13 @@ TEST(ArgumentList, CommaListsAndSeparators) {
 TEST(ArgumentList, JoinsArgumentsBack) {
   vstring name("f");
   const vstring slots[4] = {"x", "", "y", ""};
-  EXPECT_EQ(str(name.appendArgumentList(slots, 4)), "f(X,,Y)");
+  EXPECT_EQ(textOf(name.appendArgumentList(slots, 4)), "f(X,,Y)");
   vstring quoted("g");
   const vstring withQuotes[1] = {"\"a b\" c"};
-  EXPECT_EQ(str(quoted.appendArgumentList(withQuotes, 1)), "g(\"a b\" C)");
+  EXPECT_EQ(textOf(quoted.appendArgumentList(withQuotes, 1)), "g(\"a b\" C)");
   vstring none("h");
   const vstring empties[2];
-  EXPECT_EQ(str(none.appendArgumentList(empties, 2)), "h");
+  EXPECT_EQ(textOf(none.appendArgumentList(empties, 2)), "h");
 }
 
 TEST(ArgumentList, GroupsAndCompoundTexts) {
@@ -118,18 +118,18 @@ TEST(ArgumentList, GroupsAndCompoundTexts) {
                         {"log(x-1)", "log(x-1)"}, {"(a+b)", "(a+b)"},
                         {"(a)+(b)", "((a)+(b))"}, {"x and y", "(x and y)"},
                         {"\"a-b\"", "\"a-b\""},   {"gdp", "gdp"}};
-  for (const Case& c : cases) EXPECT_EQ(str(vstring(c.text).parenthesizeIfCompound()), c.result) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(textOf(vstring(c.text).parenthesizeIfCompound()), c.result) << c.text;
 }
 
 TEST(ArgumentList, NameValueTexts) {
-  EXPECT_EQ(str(valueAfterEquals(vstring(" format = csv "))), "csv");
-  EXPECT_EQ(str(nameBeforeEquals(vstring(" format = csv "))), "format");
-  EXPECT_EQ(str(valueAfterEquals(vstring("a=b=c"))), "b=c");
-  EXPECT_EQ(str(valueAfterEquals(vstring("quiet"))), "");
-  EXPECT_EQ(str(nameBeforeEquals(vstring("quiet"))), "");
-  EXPECT_EQ(str(vstring("x=y=z=1").expandChainedAssignments()), "x=1,y=1,z=1");
-  EXPECT_EQ(str(vstring("a=b=5,c=2,d").expandChainedAssignments()), "a=5,b=5,c=2,d");
-  EXPECT_EQ(str(vstring("=5,a=1").expandChainedAssignments()), "=5,a=1");
+  EXPECT_EQ(textOf(valueAfterEquals(vstring(" format = csv "))), "csv");
+  EXPECT_EQ(textOf(nameBeforeEquals(vstring(" format = csv "))), "format");
+  EXPECT_EQ(textOf(valueAfterEquals(vstring("a=b=c"))), "b=c");
+  EXPECT_EQ(textOf(valueAfterEquals(vstring("quiet"))), "");
+  EXPECT_EQ(textOf(nameBeforeEquals(vstring("quiet"))), "");
+  EXPECT_EQ(textOf(vstring("x=y=z=1").expandChainedAssignments()), "x=1,y=1,z=1");
+  EXPECT_EQ(textOf(vstring("a=b=5,c=2,d").expandChainedAssignments()), "a=5,b=5,c=2,d");
+  EXPECT_EQ(textOf(vstring("=5,a=1").expandChainedAssignments()), "=5,a=1");
 }
 
 TEST(ArgumentList, ChangesDelimiters) {
@@ -149,12 +149,12 @@ TEST(ArgumentList, ChangesDelimiters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(str(vstring(c.text).changeDelimiters(c.from, c.to)), c.result);
+    EXPECT_EQ(textOf(vstring(c.text).changeDelimiters(c.from, c.to)), c.result);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
   for (const char* bad : {"1", "x", "\"", ""}) {
     threadErrorClear();
-    EXPECT_EQ(str(vstring("a,b").changeDelimiters(bad, ",")), "a,b");
+    EXPECT_EQ(textOf(vstring("a,b").changeDelimiters(bad, ",")), "a,b");
     EXPECT_THAT(0, HasPendingError(2112)) << bad;
   }
 }

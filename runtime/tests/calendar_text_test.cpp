@@ -28,7 +28,7 @@ std::string frequencyTextOf(const FrequencyCalendar& calendar, bool showAnchor =
   return std::string(buffer, static_cast<size_t>(written));
 }
 
-constexpr int32_t kHour = 3600000;
+using testing::kHour;
 
 TEST(WeekdayTimeWindow, ReadAndWrite) {
   WeekdayTimeWindow w;

@@ -14,7 +14,7 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 // Every token up to the first empty one.
 std::vector<std::string> tokensOf(command& line) {
@@ -22,7 +22,7 @@ std::vector<std::string> tokensOf(command& line) {
   for (int guard = 0; guard < 100; ++guard) {
     const vstring& token = line.nextToken();
     if (token.isEmpty()) break;
-    tokens.push_back(str(token));
+    tokens.push_back(textOf(token));
   }
   return tokens;
 }
@@ -64,7 +64,7 @@ TEST(CommandTokens, SplitByBlanksQuotesAndParentheses) {
 
 TEST(CommandTokens, StrayParenthesisStopsInFrontOfIt) {
   command line("x) y");
-  EXPECT_EQ(str(line.nextToken()), "x");
+  EXPECT_EQ(textOf(line.nextToken()), "x");
   EXPECT_THAT(0, HasPendingError(23));
   EXPECT_EQ(line.readPosition(), 1);
   EXPECT_EQ(line.previousPosition(), 0);
@@ -72,7 +72,7 @@ TEST(CommandTokens, StrayParenthesisStopsInFrontOfIt) {
 
 TEST(CommandTokens, LoneAtIsLeftWhereItStands) {
   command line("x @ z");
-  EXPECT_EQ(str(line.nextToken()), "x");
+  EXPECT_EQ(textOf(line.nextToken()), "x");
   EXPECT_TRUE(line.nextToken().isEmpty());
   EXPECT_EQ(line.readPosition(), 2);
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -89,7 +89,7 @@ TEST(CommandTokens, LoneAtIsFoundOutsideQuotesAndParentheses) {
   EXPECT_TRUE(line.atLoneAt()) << "the empty token leaves it there";
   EXPECT_TRUE(line.refuseLoneAt());
   EXPECT_THAT(0, HasPendingError(706));
-  EXPECT_EQ(str(threadErrorRecord().subject), "\"@\" without a function name is");
+  EXPECT_EQ(textOf(threadErrorRecord().subject), "\"@\" without a function name is");
   threadErrorClear();
   command end("x");
   (void)end.nextToken();
@@ -117,7 +117,7 @@ TEST(CommandTokens, TokenPastTheLimitIsAnErrorNotTwoTokens) {
   EXPECT_THAT(0, HasPendingError(2121));
   EXPECT_EQ(line.readPosition(), 2501) << "the whole word is passed over";
   threadErrorClear();
-  EXPECT_EQ(str(line.nextToken()), "b");
+  EXPECT_EQ(textOf(line.nextToken()), "b");
 
   command until((word + ",b").c_str());
   EXPECT_TRUE(until.nextTokenUntil(',', false).isEmpty());
@@ -158,7 +158,8 @@ TEST(CommandTokens, UntilDelimiter) {
     SCOPED_TRACE(c.text);
     command line(c.text);
     std::vector<std::string> items;
-    while (!line.atEnd() && items.size() < 10) items.push_back(str(line.nextTokenUntil(c.delimiter, c.raw)));
+    while (!line.atEnd() && items.size() < 10)
+      items.push_back(textOf(line.nextTokenUntil(c.delimiter, c.raw)));
     EXPECT_EQ(items, c.items);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
@@ -184,7 +185,7 @@ TEST(CommandTokens, ParenthesizedGroupKeepsOnlyConnectorBlanks) {
     SCOPED_TRACE(c.text);
     threadErrorClear();
     command line(c.text);
-    EXPECT_EQ(str(line.readParenthesizedGroup()), c.group);
+    EXPECT_EQ(textOf(line.readParenthesizedGroup()), c.group);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     EXPECT_EQ(line.readPosition(), c.readPosition);
   }
@@ -214,7 +215,7 @@ TEST(CommandTokens, CommandWordAndItsEnding) {
     command line(c.text);
     char ending = 'z';
     bool parentheses = false;
-    EXPECT_EQ(str(line.readCommandWord(ending, parentheses)), c.word);
+    EXPECT_EQ(textOf(line.readCommandWord(ending, parentheses)), c.word);
     EXPECT_EQ(ending, c.ending);
     EXPECT_EQ(parentheses, c.parentheses);
     EXPECT_EQ(line.readPosition(), c.readPosition);
@@ -227,7 +228,7 @@ TEST(CommandTokens, OperatorsAndWords) {
   for (;;) {
     const vstring& part = line.nextOperatorOrWord();
     if (part.isEmpty()) break;
-    parts.push_back(str(part));
+    parts.push_back(textOf(part));
   }
   EXPECT_EQ(parts, (std::vector<std::string>{"x1", "+", "12.5", "*", "(", "y", ")"}));
   EXPECT_EQ(line.readPosition(), line.length());
@@ -255,37 +256,37 @@ TEST(CommandTokens, DateJoinsAFollowingTimeOfDay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     command line(c.text);
-    EXPECT_EQ(str(line.nextTokenWithTime()), c.first);
+    EXPECT_EQ(textOf(line.nextTokenWithTime()), c.first);
     EXPECT_EQ(line.previousPosition(), 0);
-    EXPECT_EQ(str(line.nextToken()), c.next);
+    EXPECT_EQ(textOf(line.nextToken()), c.next);
   }
   SettingsScope settings;
   globalSettings().dayFirstDates = 1;
   command dayFirst("15/1/2020 10:30");
-  EXPECT_EQ(str(dayFirst.nextTokenWithTime()), "15/1/2020 10:30");
+  EXPECT_EQ(textOf(dayFirst.nextTokenWithTime()), "15/1/2020 10:30");
 }
 
 TEST(CommandTokens, CommaItemsUnquotedTokensAndTheRest) {
   command items("a,b c");
-  EXPECT_EQ(str(items.nextTokenOrCommaItem()), "a");
-  EXPECT_EQ(str(items.nextTokenOrCommaItem()), "b");
-  EXPECT_EQ(str(items.nextTokenOrCommaItem()), "c");
+  EXPECT_EQ(textOf(items.nextTokenOrCommaItem()), "a");
+  EXPECT_EQ(textOf(items.nextTokenOrCommaItem()), "b");
+  EXPECT_EQ(textOf(items.nextTokenOrCommaItem()), "c");
 
   command quoted("\"a \"\"b\"\"\" c");
-  EXPECT_EQ(str(quoted.nextTokenUnquoted()), "a \"b\"");
-  EXPECT_EQ(str(quoted.remainder()), "c");
+  EXPECT_EQ(textOf(quoted.nextTokenUnquoted()), "a \"b\"");
+  EXPECT_EQ(textOf(quoted.remainder()), "c");
   EXPECT_EQ(quoted.readPosition(), 10);
 }
 
 TEST(CommandTokens, BraceAndCommaLists) {
   command line("a b  (c d)");
   (void)line.nextToken();
-  EXPECT_EQ(str(line.toBraceList()), "{a, b, (c d)}");
+  EXPECT_EQ(textOf(line.toBraceList()), "{a, b, (c d)}");
   EXPECT_EQ(line.readPosition(), 0);
   command empty("");
-  EXPECT_EQ(str(empty.toBraceList()), "{}");
+  EXPECT_EQ(textOf(empty.toBraceList()), "{}");
   command commas("{1, 2,\t3}");
-  EXPECT_EQ(str(commas.normalizeCommaList()), "1 2 3");
+  EXPECT_EQ(textOf(commas.normalizeCommaList()), "1 2 3");
 }
 
 struct NumbersCase {
@@ -329,7 +330,7 @@ TEST(CommandNumbers, NoPageMeansTheNameIsNotDefined) {
   command line("x");
   line.readNumbers(target, false);
   EXPECT_THAT(0, HasPendingError(6));
-  EXPECT_EQ(str(threadErrorRecord().subject), "X");
+  EXPECT_EQ(textOf(threadErrorRecord().subject), "X");
 }
 
 TEST(ScanToken, ReadsWordsWithoutCopying) {
@@ -400,7 +401,7 @@ TEST(CommandTokens, ConditionSpacing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     command line(c.text);
-    EXPECT_EQ(str(line.normalizeConditionSpacing()), c.normalized);
+    EXPECT_EQ(textOf(line.normalizeConditionSpacing()), c.normalized);
     EXPECT_EQ(line.readPosition(), 0);
   }
 }

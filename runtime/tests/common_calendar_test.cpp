@@ -12,7 +12,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kHour = 3600000;
+using testing::kHour;
 
 using testing::dateOf;
 

@@ -7,10 +7,10 @@
 namespace tamrix {
 namespace {
 
-counted_string cs(const std::string& s) { return counted_string(s); }
+counted_string counted(const std::string& s) { return counted_string(s); }
 
 TEST(CountedStringSearch, ForwardSearchesAnswerTheLengthWhenNothingIsFound) {
-  const counted_string s = cs("abcabc");
+  const counted_string s = counted("abcabc");
   struct Case {
     const char* name;
     int32_t found;
@@ -40,7 +40,7 @@ TEST(CountedStringSearch, ForwardSearchesAnswerTheLengthWhenNothingIsFound) {
 
 TEST(CountedStringSearch, QuotedStretchesAreSkipped) {
   // a = " x = y " = z
-  const counted_string s = cs("a=\"x=y\"=z");
+  const counted_string s = counted("a=\"x=y\"=z");
   EXPECT_EQ(counted_string_find_outside_quotes(s, "=", 1, 0), 1);
   EXPECT_EQ(counted_string_find_outside_quotes(s, "=", 1, 2), 7);
   EXPECT_EQ(counted_string_find_outside_quotes(s, "\"", 1, 0), 9);  // never at a quote
@@ -49,33 +49,33 @@ TEST(CountedStringSearch, QuotedStretchesAreSkipped) {
 }
 
 TEST(CountedStringCompare, CaseFoldsAsciiLettersOnly) {
-  const counted_string name = cs("Name_1");
+  const counted_string name = counted("Name_1");
   EXPECT_EQ(counted_string_compare_text_nocase(name, "NAME_1", 6), 0);
   EXPECT_EQ(counted_string_compare_text_nocase(name, "name_2", 6), -1);
   EXPECT_EQ(counted_string_compare_text_nocase(name, "NAME", 4), 1);
-  EXPECT_EQ(counted_string_compare_nocase(cs("abc"), cs("ABCD")), -1);
+  EXPECT_EQ(counted_string_compare_nocase(counted("abc"), counted("ABCD")), -1);
   EXPECT_TRUE(counted_string_equals_text_nocase(name, "nAmE_1"));
   EXPECT_FALSE(counted_string_equals_text_nocase(name, "name_"));
-  EXPECT_TRUE(counted_string_equals_nocase(cs("x"), cs("X")));
-  EXPECT_TRUE(counted_string_equals_chars_nocase(cs("ab"), "ABc", 2));
+  EXPECT_TRUE(counted_string_equals_nocase(counted("x"), counted("X")));
+  EXPECT_TRUE(counted_string_equals_chars_nocase(counted("ab"), "ABc", 2));
   // Bytes from 0x80 up are no letters: É (0xC9) and é (0xE9) stay apart,
   // whatever locale the process runs in.
-  EXPECT_FALSE(counted_string_equals_nocase(cs("\xC9"), cs("\xE9")));
-  EXPECT_EQ(counted_string_to_lower(cs("\xC9T\xC9")).view(), "\xC9t\xC9");
-  EXPECT_EQ(counted_string_to_upper(cs("\xE9t\xE9")).view(), "\xE9T\xE9");
+  EXPECT_FALSE(counted_string_equals_nocase(counted("\xC9"), counted("\xE9")));
+  EXPECT_EQ(counted_string_to_lower(counted("\xC9T\xC9")).view(), "\xC9t\xC9");
+  EXPECT_EQ(counted_string_to_upper(counted("\xE9t\xE9")).view(), "\xE9T\xE9");
   // Letters compare lowered, so "_" (0x5F) sorts before "A" (0x41 as 0x61).
-  EXPECT_EQ(counted_string_compare_text_nocase(cs("_"), "A", 1), -1);
+  EXPECT_EQ(counted_string_compare_text_nocase(counted("_"), "A", 1), -1);
 }
 
 TEST(CountedStringCompare, BlankMeansWhiteSpaceOnly) {
-  EXPECT_TRUE(counted_string_is_blank(cs("")));
-  EXPECT_TRUE(counted_string_is_blank(cs(" \t\r\n\v\f")));
-  EXPECT_FALSE(counted_string_is_blank(cs(" . ")));
+  EXPECT_TRUE(counted_string_is_blank(counted("")));
+  EXPECT_TRUE(counted_string_is_blank(counted(" \t\r\n\v\f")));
+  EXPECT_FALSE(counted_string_is_blank(counted(" . ")));
 }
 
 TEST(CountedStringBuild, ConcatenationsAndEnclosures) {
-  const counted_string s = cs("mid");
-  EXPECT_EQ(counted_string_concat(s, cs("dle")).view(), "middle");
+  const counted_string s = counted("mid");
+  EXPECT_EQ(counted_string_concat(s, counted("dle")).view(), "middle");
   EXPECT_EQ(counted_string_concat_text(s, "st").view(), "midst");
   EXPECT_EQ(text_concat_counted_string("a", s).view(), "amid");
   EXPECT_EQ(counted_string_concat(counted_string(), counted_string()).count(), 1);
@@ -86,39 +86,39 @@ TEST(CountedStringBuild, ConcatenationsAndEnclosures) {
 }
 
 TEST(CountedStringBuild, ReplaceAllNeverSearchesWhatItInserted) {
-  const counted_string aaa = cs("aaa");
+  const counted_string aaa = counted("aaa");
   EXPECT_EQ(counted_string_replace_all(aaa, "a", "aa").view(), "aaaaaa");
   const counted_string unchanged = counted_string_replace_all(aaa, "b", "c");
   EXPECT_EQ(&unchanged.body(), &aaa.body());
   EXPECT_EQ(&counted_string_replace_all(aaa, "", "x").body(), &aaa.body());
-  EXPECT_EQ(counted_string_replace_all(cs("a;b;;c"), ";", "").view(), "abc");
-  EXPECT_EQ(counted_string_replace_all(cs("x.y"), ".", "::").view(), "x::y");
+  EXPECT_EQ(counted_string_replace_all(counted("a;b;;c"), ";", "").view(), "abc");
+  EXPECT_EQ(counted_string_replace_all(counted("x.y"), ".", "::").view(), "x::y");
   EXPECT_EQ(aaa.view(), "aaa");
 }
 
 TEST(CountedStringBuild, TranslateFillAndPad) {
-  EXPECT_EQ(counted_string_translate(cs("a-b_c-"), "-_-", "+* ").view(), "a+b*c+");
-  counted_string s = cs("abcdef");
+  EXPECT_EQ(counted_string_translate(counted("a-b_c-"), "-_-", "+* ").view(), "a+b*c+");
+  counted_string s = counted("abcdef");
   const counted_string other = s;
   counted_string_fill(s, '*', 1, 3);
   EXPECT_EQ(s.view(), "a***ef");
   EXPECT_EQ(other.view(), "abcdef");
-  EXPECT_EQ(counted_string_pad_to(cs("seventh"), 5).view(), "seven");
-  EXPECT_EQ(counted_string_pad_to(cs("ab"), 5).view(), "ab   ");
-  EXPECT_EQ(counted_string_pad_to(cs("ab"), 0).view(), "");
+  EXPECT_EQ(counted_string_pad_to(counted("seventh"), 5).view(), "seven");
+  EXPECT_EQ(counted_string_pad_to(counted("ab"), 5).view(), "ab   ");
+  EXPECT_EQ(counted_string_pad_to(counted("ab"), 0).view(), "");
 }
 
 TEST(CountedStringBuild, TrimsByCharacterAndBySet) {
-  const counted_string s = cs("  ab c  ");
+  const counted_string s = counted("  ab c  ");
   EXPECT_EQ(counted_string_trim(s).view(), "ab c");
   EXPECT_EQ(counted_string_trim_left_char(s, ' ').view(), "ab c  ");
   EXPECT_EQ(counted_string_trim_right_char(s, ' ').view(), "  ab c");
-  EXPECT_EQ(counted_string_trim_char(cs("xxx"), 'x').view(), "");
-  const counted_string set = cs(" .-");
-  EXPECT_EQ(counted_string_trim_set(cs(".- a.b -."), set).view(), "a.b");
-  EXPECT_EQ(counted_string_trim_left_set(cs("-.a-"), set).view(), "a-");
-  EXPECT_EQ(counted_string_trim_right_set(cs("-.a-"), set).view(), "-.a");
-  const counted_string clean = cs("clean");
+  EXPECT_EQ(counted_string_trim_char(counted("xxx"), 'x').view(), "");
+  const counted_string set = counted(" .-");
+  EXPECT_EQ(counted_string_trim_set(counted(".- a.b -."), set).view(), "a.b");
+  EXPECT_EQ(counted_string_trim_left_set(counted("-.a-"), set).view(), "a-");
+  EXPECT_EQ(counted_string_trim_right_set(counted("-.a-"), set).view(), "-.a");
+  const counted_string clean = counted("clean");
   EXPECT_EQ(&counted_string_trim(clean).body(), &clean.body());
 }
 
@@ -132,20 +132,20 @@ TEST(CountedStringBuild, StripEnclosingNeedsBothEnds) {
       {"\"\"", true, ""}, {"\"", false, "\""}, {"\"ab\"", true, "ab"}, {"\"ab", false, "\"ab"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    counted_string s = cs(c.text);
+    counted_string s = counted(c.text);
     EXPECT_EQ(counted_string_strip_enclosing(s, '"'), c.stripped);
     EXPECT_EQ(s.view(), c.after);
   }
-  counted_string bracketed = cs("[name]");
+  counted_string bracketed = counted("[name]");
   EXPECT_TRUE(counted_string_strip_enclosing_pair(bracketed, '[', ']'));
   EXPECT_EQ(bracketed.view(), "name");
   EXPECT_FALSE(counted_string_strip_enclosing_pair(bracketed, '[', ']'));
 }
 
 TEST(CountedStringBuild, CapitaliseWordsAfterWhiteSpace) {
-  EXPECT_EQ(counted_string_capitalise_words(cs("gROSS dOMESTIC\tpRODUCT-index")).view(),
+  EXPECT_EQ(counted_string_capitalise_words(counted("gROSS dOMESTIC\tpRODUCT-index")).view(),
             "Gross Domestic\tProduct-index");
-  EXPECT_EQ(counted_string_capitalise_words(cs("")).view(), "");
+  EXPECT_EQ(counted_string_capitalise_words(counted("")).view(), "");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The helper of the date and calendar tests that writes a date and time of
-// day by its civil fields.
+// The helpers of the date and calendar tests: a date and time of day written
+// by its civil fields, and an hour in milliseconds.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include "runtime/dates/date_pair.h"
 
 namespace tamrix::testing {
+
+inline constexpr int32_t kHour = 3600000;
 
 // The day and time of day the fields name; a test only names valid ones.
 inline DatePair dateOf(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0,

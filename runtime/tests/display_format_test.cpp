@@ -25,8 +25,8 @@ namespace {
 int16_t word(int32_t bits) { return static_cast<int16_t>(static_cast<uint16_t>(bits)); }
 uint16_t bits(int16_t w) { return static_cast<uint16_t>(w); }
 
-double dateNumber(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0, int32_t second = 0,
-                  int32_t milli = 0) {
+double dateTimeNumber(int32_t y, int32_t m, int32_t d, int32_t hour = 0, int32_t minute = 0,
+                      int32_t second = 0, int32_t milli = 0) {
   int32_t day = 0, ms = 0;
   EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
   EXPECT_TRUE(timeToMillis(hour, minute, second, milli, ms));
@@ -200,7 +200,7 @@ TEST(DisplayFormatWords, DatesShownByAWord) {
   SettingsScope settings;
   globalSettings().dayFirstDates = 0;
   globalSettings().frequencyLetterDates = 1;
-  const double morning = dateNumber(2001, 3, 15, 10, 30);
+  const double morning = dateTimeNumber(2001, 3, 15, 10, 30);
   const struct {
     double value;
     int32_t word;
@@ -208,14 +208,14 @@ TEST(DisplayFormatWords, DatesShownByAWord) {
     const char* text;
   } cases[] = {{morning, 0x83, false, "2001-03-15"},
                {morning, 0x83, true, "2001-03-15 10:30"},
-               {dateNumber(2001, 3, 15, 10, 30, 5, 250), 0x83, true, "2001-03-15 10:30:05.250"},
+               {dateTimeNumber(2001, 3, 15, 10, 30, 5, 250), 0x83, true, "2001-03-15 10:30:05.250"},
                {morning, 0x2080, false, "15/3/2001"},
                {morning, 0x180, false, "3/15/01"},
                {morning, 0x81, false, "3/15/2001"},
                {morning, 0x87, false, "March 15, 2001"},
-               {dateNumber(2001, 3, 15, 10, 30, 0, 500), 0x98, false, "2001-03-15 10:30:00.500"},
-               {dateNumber(2001, 3, 15, 10, 30, 15), 0x96, true, "2001-03-15 10:30:15"},
-               {dateNumber(2001, 3, 15, 13, 5), 0xA6, false, "1:05 pm"},
+               {dateTimeNumber(2001, 3, 15, 10, 30, 0, 500), 0x98, false, "2001-03-15 10:30:00.500"},
+               {dateTimeNumber(2001, 3, 15, 10, 30, 15), 0x96, true, "2001-03-15 10:30:15"},
+               {dateTimeNumber(2001, 3, 15, 13, 5), 0xA6, false, "1:05 pm"},
                {morning, 0xA0, true, "3/15/2001 10:30"},
                {morning, 0xA9, false, ""},
                {morning, 0x74, false, "2001:1"},
@@ -235,7 +235,7 @@ TEST(DisplayFormatWords, DatesShownByAWord) {
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, false, &quarterly), "2001Q1");
   // With full precision a value inside its period shows its date.
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, true, &quarterly), "3/15/2001 10:30");
-  EXPECT_STREQ(formatValueByDisplayCode(dateNumber(2001, 4, 1), 0x70, true, &quarterly), "2001Q2");
+  EXPECT_STREQ(formatValueByDisplayCode(dateTimeNumber(2001, 4, 1), 0x70, true, &quarterly), "2001Q2");
   const testing::CalendarPage fiveYears(FrequencyCalendar(dateunit::kYear, 5, 0));
   EXPECT_STREQ(formatValueByDisplayCode(morning, 0x70, false, &fiveYears), "2001");
 }
@@ -248,11 +248,11 @@ TEST(DisplayFormatWords, TextBackToValues) {
   EXPECT_EQ(textToValue("1.234,5", word(0x2032)), 1234.5);
   EXPECT_TRUE(isNA(textToValue("abc", word(0x32))));
   EXPECT_TRUE(isNA(textToValue("NA", word(0x32))));
-  EXPECT_EQ(textToValue("2001-03-15", word(0x83)), dateNumber(2001, 3, 15));
-  EXPECT_EQ(textToValue("3/15/2001 10:30", word(0x90)), dateNumber(2001, 3, 15, 10, 30));
-  EXPECT_EQ(textToValue("15/3/2001", word(0x2080)), dateNumber(2001, 3, 15));
-  EXPECT_EQ(textToValue("10:30", word(0xA0)), dateNumber(1, 1, 1, 10, 30));
-  EXPECT_EQ(textToValue("2001:2", word(0x74)), dateNumber(2001, 4, 1));
+  EXPECT_EQ(textToValue("2001-03-15", word(0x83)), dateTimeNumber(2001, 3, 15));
+  EXPECT_EQ(textToValue("3/15/2001 10:30", word(0x90)), dateTimeNumber(2001, 3, 15, 10, 30));
+  EXPECT_EQ(textToValue("15/3/2001", word(0x2080)), dateTimeNumber(2001, 3, 15));
+  EXPECT_EQ(textToValue("10:30", word(0xA0)), dateTimeNumber(1, 1, 1, 10, 30));
+  EXPECT_EQ(textToValue("2001:2", word(0x74)), dateTimeNumber(2001, 4, 1));
   EXPECT_TRUE(isNA(textToValue("2001-02-30", word(0x83))));
   EXPECT_EQ(scanFlagsForWord(word(0x5032)), 0x8002 | 0x4);
 

@@ -31,16 +31,9 @@ fs::path freshFolder() {
 
 counted_string nameOf(const fs::path& path) { return counted_string(path.string()); }
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::readFileBytes;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::writeFileBytes;
 
 // The code of the db_exception that `action` raises; 0 when it raises none.
 int32_t codeOf(const std::function<void()>& action) {
@@ -55,7 +48,7 @@ int32_t codeOf(const std::function<void()>& action) {
 TEST(FileHandle, OpenModesAndTheirFailures) {
   const fs::path folder = freshFolder();
   const fs::path existing = folder / "there.dat";
-  writeFile(existing, "abc");
+  writeFileBytes(existing, "abc");
   struct Case {
     fs::path path;
     int32_t mode;
@@ -86,19 +79,19 @@ TEST(FileHandle, OpenModesAndTheirFailures) {
 
 TEST(FileHandle, ReadOnlyFilesRefuseWritesBeforeTouchingTheFile) {
   const fs::path path = freshFolder() / "r.dat";
-  writeFile(path, "keep");
+  writeFileBytes(path, "keep");
   {
     file_handle file(nameOf(path), kOpenExisting, false, 0);
     EXPECT_EQ(codeOf([&] { file.write("x", 1); }), kErrorReadWriteMode);
     EXPECT_EQ(codeOf([&] { file.set_length(0); }), kErrorReadWriteMode);
     EXPECT_EQ(codeOf([&] { file.grow_to(100); }), kErrorReadWriteMode);
   }
-  EXPECT_EQ(contents(path), "keep");
+  EXPECT_EQ(readFileBytes(path), "keep");
 }
 
 TEST(FileHandle, AWriterExcludesOthersUntilTheWaitTimeRunsOut) {
   const fs::path path = freshFolder() / "shared.dat";
-  writeFile(path, "data");
+  writeFileBytes(path, "data");
   {
     file_handle reader(nameOf(path), kOpenExisting, false, 0);
     file_handle second(nameOf(path), kOpenExisting, false, 0);  // readers share
@@ -106,7 +99,7 @@ TEST(FileHandle, AWriterExcludesOthersUntilTheWaitTimeRunsOut) {
     EXPECT_EQ(codeOf([&] { file_handle writer(nameOf(path), kCreateOrTruncate, true, 0); }),
               kErrorSharingViolation);
   }
-  EXPECT_EQ(contents(path), "data");
+  EXPECT_EQ(readFileBytes(path), "data");
 
   file_handle writer(nameOf(path), kOpenExisting, true, 0);
   const auto start = std::chrono::steady_clock::now();
@@ -127,7 +120,7 @@ TEST(FileHandle, AWriterExcludesOthersUntilTheWaitTimeRunsOut) {
 // 102 after its wait time, and gets in once the writer has closed.
 TEST(FileHandle, ReadersWaitForAWriterInAnotherProcess) {
   const fs::path path = freshFolder() / "two.dat";
-  writeFile(path, "x");
+  writeFileBytes(path, "x");
   int toChild[2];
   int toParent[2];
   ASSERT_EQ(pipe(toChild), 0);
@@ -182,7 +175,7 @@ TEST(FileHandle, ReadsAndWritesKeepTheirContracts) {
     EXPECT_THROW(file.read_char(), file_handle::io_failed);
     file.write("Z", 1);  // switching back to writing at the end
   }
-  const std::string bytes = contents(path);
+  const std::string bytes = readFileBytes(path);
   EXPECT_EQ(bytes.substr(0, 8), "abc\r\nXXX");
   EXPECT_EQ(bytes.substr(1010, 5), "\x04\x03\x02\x01Z");
 }
@@ -202,7 +195,8 @@ TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
     EXPECT_EQ(back[1], -2);
     EXPECT_EQ(file.read_double(), 1.0);
   }
-  EXPECT_EQ(contents(path), std::string("\x01\x02\x01\x02\x03\x04\xFF\xFF\xFF\xFE\x3F\xF0\0\0\0\0\0\0", 18));
+  EXPECT_EQ(readFileBytes(path),
+            std::string("\x01\x02\x01\x02\x03\x04\xFF\xFF\xFF\xFE\x3F\xF0\0\0\0\0\0\0", 18));
 }
 
 TEST(FileHandle, VerifyingAndStoredPositions) {
@@ -278,7 +272,7 @@ TEST(FileHandle, GrowingAndCutting) {
 
 TEST(SubfileHandle, WindowsKeepToTheirBytes) {
   const fs::path path = freshFolder() / "s.dat";
-  writeFile(path, "0123456789abcdefghijklmnopqrstuvwxyz");
+  writeFileBytes(path, "0123456789abcdefghijklmnopqrstuvwxyz");
   file_handle file(nameOf(path), kOpenExisting, true, 0);
   {
     subfile_handle window(file, 5, 10, false);
@@ -318,9 +312,9 @@ TEST(SubfileHandle, WindowsKeepToTheirBytes) {
     EXPECT_EQ(window.high_water_mark(), 4);
   }
   file.flush();
-  EXPECT_EQ(contents(path).substr(28), std::string("stab\0\0yz", 8)) << "window bytes, then zero filler";
+  EXPECT_EQ(readFileBytes(path).substr(28), std::string("stab\0\0yz", 8)) << "window bytes, then zero filler";
   const fs::path readOnly = path.parent_path() / "r.dat";
-  writeFile(readOnly, "abcd");
+  writeFileBytes(readOnly, "abcd");
   file_handle reader(nameOf(readOnly), kOpenExisting, false, 0);
   EXPECT_EQ(codeOf([&] { subfile_handle window(reader, 0, 4, true); }), kErrorReadWriteMode);
 }

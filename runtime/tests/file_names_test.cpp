@@ -18,12 +18,9 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::readFileBytes;
 
 // A program run whose file lies in a given folder.
 class RunInFolder final : public ProgramRun {
@@ -100,13 +97,13 @@ TEST_F(FileNames, NamePartsOfEveryForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const vstring name(c.name);
-    EXPECT_EQ(str(getFileExtension(name)), c.extension);
+    EXPECT_EQ(textOf(getFileExtension(name)), c.extension);
     vstring base(name);
-    EXPECT_EQ(str(base.toBaseFileName()), c.base);
-    EXPECT_EQ(str(getFileDirectory(name)), c.directory);
-    EXPECT_EQ(str(stripExtension(name)), c.withoutExtension);
-    EXPECT_EQ(str(name.stripDirectory()), c.lastPart);
-    EXPECT_EQ(str(backupFileName(name)), c.backup);
+    EXPECT_EQ(textOf(base.toBaseFileName()), c.base);
+    EXPECT_EQ(textOf(getFileDirectory(name)), c.directory);
+    EXPECT_EQ(textOf(stripExtension(name)), c.withoutExtension);
+    EXPECT_EQ(textOf(name.stripDirectory()), c.lastPart);
+    EXPECT_EQ(textOf(backupFileName(name)), c.backup);
   }
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
@@ -114,19 +111,19 @@ TEST_F(FileNames, NamePartsOfEveryForm) {
 TEST_F(FileNames, SplitsDatabaseAndFolderParts) {
   vstring after, before;
   vstring("fred::gdp::x").splitAtDoubleColon(after, before);
-  EXPECT_EQ(str(before), "fred");
-  EXPECT_EQ(str(after), "gdp::x");
+  EXPECT_EQ(textOf(before), "fred");
+  EXPECT_EQ(textOf(after), "gdp::x");
   vstring("gdp").splitAtDoubleColon(after, before);
-  EXPECT_EQ(str(before), "");
-  EXPECT_EQ(str(after), "gdp");
+  EXPECT_EQ(textOf(before), "");
+  EXPECT_EQ(textOf(after), "gdp");
 
   vstring name, directory;
   vstring("/a/b\\c.txt").splitAtLastBackslash(name, directory);
-  EXPECT_EQ(str(directory), "/a/b");
-  EXPECT_EQ(str(name), "c.txt");
+  EXPECT_EQ(textOf(directory), "/a/b");
+  EXPECT_EQ(textOf(name), "c.txt");
   vstring("c.txt").splitAtLastBackslash(name, directory);
-  EXPECT_EQ(str(directory), "");
-  EXPECT_EQ(str(name), "c.txt");
+  EXPECT_EQ(textOf(directory), "");
+  EXPECT_EQ(textOf(name), "c.txt");
 }
 
 TEST_F(FileNames, ResolvesAgainstFolders) {
@@ -154,31 +151,31 @@ TEST_F(FileNames, ResolvesAgainstFolders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(str(resolveFilePath(c.name, c.directory)), c.resolved);
+    EXPECT_EQ(textOf(resolveFilePath(c.name, c.directory)), c.resolved);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
 }
 
 TEST_F(FileNames, ClimbingAboveTheRootIsIllegal) {
-  EXPECT_EQ(str(resolveFilePath("../../gdp.wf1", "/home")), "../../gdp.wf1");
+  EXPECT_EQ(textOf(resolveFilePath("../../gdp.wf1", "/home")), "../../gdp.wf1");
   EXPECT_THAT(0, HasPendingError(415));
-  EXPECT_EQ(str(threadErrorRecord().detail), "../../gdp.wf1");
+  EXPECT_EQ(textOf(threadErrorRecord().detail), "../../gdp.wf1");
   threadErrorClear();
 
   vstring name("../../gdp.wf1");
   EXPECT_TRUE(name.resolveParentPrefixes("/a/b/c"));
-  EXPECT_EQ(str(name), "/a/gdp.wf1");
+  EXPECT_EQ(textOf(name), "/a/gdp.wf1");
   vstring tooHigh("../../../gdp.wf1");
   EXPECT_FALSE(tooHigh.resolveParentPrefixes("/a/b"));
   EXPECT_THAT(0, HasPendingError(415));
-  EXPECT_EQ(str(tooHigh), "../../../gdp.wf1");
+  EXPECT_EQ(textOf(tooHigh), "../../../gdp.wf1");
 }
 
 TEST_F(FileNames, DotSlashNamesStartInTheRunningProgramsFolder) {
   ScopedProgramRun run("/home/ann/Progs");
-  EXPECT_EQ(str(resolveFilePath("./data.wf1", "/elsewhere")), "/home/ann/Progs/data.wf1");
-  EXPECT_EQ(str(resolveFilePath(".\\in\\..\\data.wf1", "/elsewhere")), "/home/ann/Progs/data.wf1");
-  EXPECT_EQ(str(resolveFilePath("data.wf1", "/elsewhere")), "/elsewhere/data.wf1");
+  EXPECT_EQ(textOf(resolveFilePath("./data.wf1", "/elsewhere")), "/home/ann/Progs/data.wf1");
+  EXPECT_EQ(textOf(resolveFilePath(".\\in\\..\\data.wf1", "/elsewhere")), "/home/ann/Progs/data.wf1");
+  EXPECT_EQ(textOf(resolveFilePath("data.wf1", "/elsewhere")), "/elsewhere/data.wf1");
 }
 
 TEST_F(FileNames, CanonicalPathsAreLexical) {
@@ -191,7 +188,7 @@ TEST_F(FileNames, CanonicalPathsAreLexical) {
       {"\\a\\b\\..", "/a"},    {"/A/B/../C", "/A/C"},
   };
   for (const Case& c : cases) EXPECT_EQ(canonicalPath(c.name), c.canonical) << c.name;
-  EXPECT_EQ(str(longPathName("/Mixed/Case Path")), "/Mixed/Case Path");
+  EXPECT_EQ(textOf(longPathName("/Mixed/Case Path")), "/Mixed/Case Path");
 }
 
 TEST_F(FileNames, AppliesDefaultExtensions) {
@@ -205,8 +202,9 @@ TEST_F(FileNames, AppliesDefaultExtensions) {
       {"gdp", ".wf1", "gdp.wf1"},         {"gdp", "", "gdp"},
       {"\"a b\"", ".wf1", "\"a b.wf1\""},
   };
-  for (const Case& c : cases) EXPECT_EQ(str(applyDefaultExtension(c.name, c.extension)), c.result) << c.name;
-  EXPECT_EQ(str(makeFilePath("../Gdp", ".wf1", "/w/x")), "/w/Gdp.wf1");
+  for (const Case& c : cases)
+    EXPECT_EQ(textOf(applyDefaultExtension(c.name, c.extension)), c.result) << c.name;
+  EXPECT_EQ(textOf(makeFilePath("../Gdp", ".wf1", "/w/x")), "/w/Gdp.wf1");
 }
 
 TEST_F(FileNames, OnlyFilesExist) {
@@ -243,25 +241,25 @@ TEST_F(FileNames, BackupKeepsTheOldFileWhileTheNewOneIsWritten) {
   const std::string path = pathOf("gdp.wf1");
   std::ofstream(path) << "old";
   ASSERT_TRUE(renameToBackup(path.c_str()));
-  EXPECT_EQ(contents(path), "old") << "the path names a whole file throughout";
-  EXPECT_EQ(contents(pathOf("gdp.~f1")), "old");
+  EXPECT_EQ(readFileBytes(path), "old") << "the path names a whole file throughout";
+  EXPECT_EQ(readFileBytes(pathOf("gdp.~f1")), "old");
 
   FileSpecification writer;
   writer.setName(path.c_str());
   ASSERT_TRUE(writer.openForWrite(true, true, true));
   writer.writeBytes("new", 3);
   EXPECT_EQ(writer.close(), 0);
-  EXPECT_EQ(contents(path), "new");
-  EXPECT_EQ(contents(pathOf("gdp.~f1")), "old") << "the backup is not the rewritten file";
+  EXPECT_EQ(readFileBytes(path), "new");
+  EXPECT_EQ(readFileBytes(pathOf("gdp.~f1")), "old") << "the backup is not the rewritten file";
 
   std::ofstream(path) << "newer";
   ASSERT_TRUE(renameToBackup(path.c_str())) << "an older backup is replaced";
-  EXPECT_EQ(contents(pathOf("gdp.~f1")), "newer");
+  EXPECT_EQ(readFileBytes(pathOf("gdp.~f1")), "newer");
 
   threadErrorSet(48);  // the write that follows failed
   EXPECT_TRUE(restoreFromBackup(path.c_str()));
   threadErrorClear();
-  EXPECT_EQ(contents(path), "newer");
+  EXPECT_EQ(readFileBytes(path), "newer");
   EXPECT_FALSE(std::filesystem::exists(pathOf("gdp.~f1"))) << "the backup went back into place";
   EXPECT_FALSE(restoreFromBackup(path.c_str()));
   EXPECT_FALSE(renameToBackup(pathOf("missing.wf1").c_str()));
@@ -272,7 +270,7 @@ TEST_F(FileNames, RestoringABackupOfAnotherFileReplacesTheFile) {
   std::ofstream(pathOf("p.~rg")) << "saved";
   std::ofstream(path) << "broken";
   EXPECT_TRUE(restoreFromBackup(path.c_str()));
-  EXPECT_EQ(contents(path), "saved");
+  EXPECT_EQ(readFileBytes(path), "saved");
   EXPECT_FALSE(std::filesystem::exists(pathOf("p.~rg")));
 }
 

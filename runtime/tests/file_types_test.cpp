@@ -26,7 +26,7 @@ ui::FileDialogAnswer dialogAnswer(const char* path, int32_t filterCode = 0, int3
   return answer;
 }
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 std::vector<vstring> optionsOf(std::initializer_list<const char*> texts) {
   std::vector<vstring> options;
@@ -169,7 +169,7 @@ TEST_F(FileTypes, UnknownTypeOptionIsAnError) {
   const std::vector<vstring> options = optionsOf({"type=Nosuchformat"});
   EXPECT_EQ(fileTypeOf("x.dta", false, options), 0);
   EXPECT_THAT(0, HasPendingError(1660));
-  EXPECT_EQ(str(threadErrorRecord().detail), "Nosuchformat");
+  EXPECT_EQ(textOf(threadErrorRecord().detail), "Nosuchformat");
 }
 
 TEST_F(FileTypes, LookupsOfOtherSubsystemsDecideUnknownNames) {
@@ -199,7 +199,7 @@ TEST_F(FileTypes, LookupsOfOtherSubsystemsDecideUnknownNames) {
   }
 }
 
-struct Detection {
+struct TypeDetection {
   bool ok;
   vstring name;
   int32_t type = -1;
@@ -208,47 +208,47 @@ struct Detection {
   vstring commandText;
 };
 
-Detection detect(const char* commandText, int32_t dialogKind, std::vector<vstring>& options) {
-  Detection d;
+TypeDetection detect(const char* commandText, int32_t dialogKind, std::vector<vstring>& options) {
+  TypeDetection d;
   d.commandText = commandText;
   d.ok = detectFileType(d.name, d.type, d.resolve, "start.wf1", dialogKind, &d.dialogFormat, d.commandText,
                         options);
   return d;
 }
 
-Detection detect(const char* commandText, int32_t dialogKind) {
+TypeDetection detect(const char* commandText, int32_t dialogKind) {
   std::vector<vstring> none;
   return detect(commandText, dialogKind, none);
 }
 
 TEST_F(FileTypes, DetectsTheFileOfACommand) {
-  Detection bare = detect("gdp page=one", kDataFilesToOpen);
+  TypeDetection bare = detect("gdp page=one", kDataFilesToOpen);
   ASSERT_TRUE(bare.ok);
-  EXPECT_EQ(str(bare.name), "/data/work/gdp.wf1");
+  EXPECT_EQ(textOf(bare.name), "/data/work/gdp.wf1");
   EXPECT_EQ(bare.type, 4);
   EXPECT_TRUE(bare.resolve);
-  EXPECT_EQ(str(bare.commandText), "/data/work/gdp.wf1 page=one");
+  EXPECT_EQ(textOf(bare.commandText), "/data/work/gdp.wf1 page=one");
 
-  Detection blanks = detect("\"../My Data/Old\"", 0);
+  TypeDetection blanks = detect("\"../My Data/Old\"", 0);
   ASSERT_TRUE(blanks.ok);
-  EXPECT_EQ(str(blanks.name), "\"/data/My Data/Old.wf1\"");
-  EXPECT_EQ(str(blanks.commandText), "\"/data/My Data/Old.wf1\"");
+  EXPECT_EQ(textOf(blanks.name), "\"/data/My Data/Old.wf1\"");
+  EXPECT_EQ(textOf(blanks.commandText), "\"/data/My Data/Old.wf1\"");
 
-  Detection text = detect("Notes.TXT", 0);
+  TypeDetection text = detect("Notes.TXT", 0);
   EXPECT_EQ(text.type, 1);
-  EXPECT_EQ(str(text.name), "/data/work/Notes.TXT");
+  EXPECT_EQ(textOf(text.name), "/data/work/Notes.TXT");
 
-  Detection unknown = detect("data.xyz", 0);
+  TypeDetection unknown = detect("data.xyz", 0);
   EXPECT_EQ(unknown.type, 0);
-  EXPECT_EQ(str(unknown.name), "/data/work/data.xyz") << "a name with an extension gets no default";
+  EXPECT_EQ(textOf(unknown.name), "/data/work/data.xyz") << "a name with an extension gets no default";
 
   std::vector<vstring> history = optionsOf({"history"});
-  EXPECT_EQ(str(detect("log", 0, history).name), "/data/work/log");
+  EXPECT_EQ(textOf(detect("log", 0, history).name), "/data/work/log");
 
-  Detection addIn = detect("<ADDINS>\\tool.prg", 0);
+  TypeDetection addIn = detect("<ADDINS>\\tool.prg", 0);
   EXPECT_EQ(addIn.type, 6);
   EXPECT_FALSE(addIn.resolve) << "names in angle brackets are not paths";
-  EXPECT_EQ(str(addIn.name), "<ADDINS>\\tool.prg");
+  EXPECT_EQ(textOf(addIn.name), "<ADDINS>\\tool.prg");
 }
 
 TEST_F(FileTypes, WorkfileOpensRefuseProgramsAndDatabases) {
@@ -258,56 +258,56 @@ TEST_F(FileTypes, WorkfileOpensRefuseProgramsAndDatabases) {
     EXPECT_THAT(0, HasPendingError(1711));
     threadErrorClear();
   }
-  Detection program = detect("run.prg", 0);
+  TypeDetection program = detect("run.prg", 0);
   EXPECT_TRUE(program.ok);
   EXPECT_EQ(program.type, 6);
 }
 
 TEST_F(FileTypes, DatasetsAndRegistryAliases) {
   ScopedLookups lookups;
-  Detection alias = detect("fred", 0);
+  TypeDetection alias = detect("fred", 0);
   ASSERT_TRUE(alias.ok);
   EXPECT_EQ(alias.type, 14);
   EXPECT_FALSE(alias.resolve);
-  EXPECT_EQ(str(alias.name), "fred");
+  EXPECT_EQ(textOf(alias.name), "fred");
 
-  Detection csv = detect("sales.csv", kDataFilesToOpen);
+  TypeDetection csv = detect("sales.csv", kDataFilesToOpen);
   EXPECT_EQ(csv.type, 16);
   EXPECT_TRUE(csv.resolve);
-  EXPECT_EQ(str(csv.name), "/data/work/sales.csv");
+  EXPECT_EQ(textOf(csv.name), "/data/work/sales.csv");
 
-  EXPECT_EQ(str(detect("table", 0).name), "/data/work/table.csv") << "the format's one extension";
-  EXPECT_EQ(str(detect("sheet", kDataFilesToOpen).name), "/data/work/sheet.xls");
-  EXPECT_EQ(str(detect("sheet", kDataFilesToSave).name), "/data/work/sheet")
+  EXPECT_EQ(textOf(detect("table", 0).name), "/data/work/table.csv") << "the format's one extension";
+  EXPECT_EQ(textOf(detect("sheet", kDataFilesToOpen).name), "/data/work/sheet.xls");
+  EXPECT_EQ(textOf(detect("sheet", kDataFilesToSave).name), "/data/work/sheet")
       << "the second variant offers no default for a format marked so";
-  EXPECT_EQ(str(detect("multi", 0).name), "/data/work/multi") << "a filter of several patterns gives none";
-  Detection connection = detect("conn", 0);
+  EXPECT_EQ(textOf(detect("multi", 0).name), "/data/work/multi") << "a filter of several patterns gives none";
+  TypeDetection connection = detect("conn", 0);
   EXPECT_EQ(connection.type, 16);
   EXPECT_FALSE(connection.resolve) << "a format that is not a file is not a path";
-  EXPECT_EQ(str(connection.name), "conn");
+  EXPECT_EQ(textOf(connection.name), "conn");
 }
 
 TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   testing::ScopedScriptedUi ui;
   ui->expectFileDialog(dialogAnswer("/home/ann/Chosen File.wf1"));
   std::vector<vstring> options = optionsOf({"type=xls", "page=2", "t=x"});
-  Detection chosen = detect("@keep rest", kDataFilesToOpen, options);
+  TypeDetection chosen = detect("@keep rest", kDataFilesToOpen, options);
   ASSERT_TRUE(chosen.ok);
   EXPECT_EQ(chosen.type, 4);
-  EXPECT_EQ(str(chosen.commandText), "\"/home/ann/Chosen File.wf1\" @keep rest");
+  EXPECT_EQ(textOf(chosen.commandText), "\"/home/ann/Chosen File.wf1\" @keep rest");
   ASSERT_EQ(ui->fileDialogs().size(), 1u);
   EXPECT_EQ(ui->fileDialogs()[0].initialName, "start.wf1");
   EXPECT_EQ(ui->fileDialogs()[0].formatFilter, "xls");
-  EXPECT_EQ(str(options[0]), "page=2") << "the format options are passed to the dialog and dropped";
-  EXPECT_EQ(str(options[1]), "");
+  EXPECT_EQ(textOf(options[0]), "page=2") << "the format options are passed to the dialog and dropped";
+  EXPECT_EQ(textOf(options[1]), "");
 
   ui->expectFileDialog(dialogAnswer("/p/tool"));
-  Detection program = detect("", kProgramFiles);
+  TypeDetection program = detect("", kProgramFiles);
   EXPECT_EQ(program.type, 6);
-  EXPECT_EQ(str(program.name), "/p/tool.prg");
+  EXPECT_EQ(textOf(program.name), "/p/tool.prg");
 
   ui->expectFileDialog(dialogAnswer("", ui::kFilterDatasetWithoutFile, 140));
-  Detection dataset = detect("", kDataFilesToOpen);
+  TypeDetection dataset = detect("", kDataFilesToOpen);
   EXPECT_TRUE(dataset.ok);
   EXPECT_EQ(dataset.type, 16);
   EXPECT_EQ(dataset.dialogFormat, 140);

@@ -21,12 +21,9 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::readFileBytes;
 
 class SpecKinds : public testing::ThreadErrorFixture {
  protected:
@@ -47,7 +44,7 @@ class SpecKinds : public testing::ThreadErrorFixture {
 
 TEST(DummySpec, CountsWhatWouldBeStored) {
   DummySpec counter;
-  EXPECT_EQ(str(counter.pathString()), "xxxx_Size_xxxx");
+  EXPECT_EQ(textOf(counter.pathString()), "xxxx_Size_xxxx");
   EXPECT_FALSE(counter.openForRead(true)) << "nothing to open";
   counter.writeBytes(nullptr, 10);
   counter.writeBytes(nullptr, 20);
@@ -86,7 +83,7 @@ TEST_F(SpecKinds, UpdateModesKeepOrTruncate) {
   file.setName(pathOf("u.dat"));
   EXPECT_FALSE(file.openForUpdate(false, true, false));
   EXPECT_THAT(0, HasPendingError(802));
-  EXPECT_EQ(contents(folder_ / "u.dat"), "0123456789");
+  EXPECT_EQ(readFileBytes(folder_ / "u.dat"), "0123456789");
   threadErrorClear();
 
   ASSERT_TRUE(file.openForUpdate(false, true, true));
@@ -97,13 +94,13 @@ TEST_F(SpecKinds, UpdateModesKeepOrTruncate) {
   EXPECT_EQ(file.readBytes(back, 4), 4);
   EXPECT_EQ(std::string(back, 4), "01ab");
   file.close();
-  EXPECT_EQ(contents(folder_ / "u.dat"), "01ab456789") << "r+ keeps the rest";
+  EXPECT_EQ(readFileBytes(folder_ / "u.dat"), "01ab456789") << "r+ keeps the rest";
 
   ASSERT_TRUE(file.openNamedForUpdate(pathOf("u.dat"), true, true, true));
   file.writeBytes("new", 3);
   EXPECT_EQ(file.tell(), 3);
   file.close();
-  EXPECT_EQ(contents(folder_ / "u.dat"), "new") << "w+ starts empty";
+  EXPECT_EQ(readFileBytes(folder_ / "u.dat"), "new") << "w+ starts empty";
   EXPECT_EQ(filesInFolder(), 1u);
 
   EXPECT_TRUE(file.removeFile());
@@ -144,7 +141,7 @@ TEST_F(SpecKinds, ReadsLinesEndedEitherWay) {
     ASSERT_TRUE(file.openNamed(pathOf(c.name), FileSpecification::kReadText));
     std::vector<std::string> lines;
     vstring line;
-    while (line.readLine(file, kReportReadError)) lines.push_back(str(line));
+    while (line.readLine(file, kReportReadError)) lines.push_back(textOf(line));
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(currentThreadErrorCode(), 0);
   }
@@ -154,7 +151,7 @@ TEST_F(SpecKinds, ReadsLinesEndedEitherWay) {
   ASSERT_TRUE(empty.openNamed(pathOf("empty.txt"), FileSpecification::kReadText));
   vstring line("left over");
   EXPECT_FALSE(line.readLine(empty, 0));
-  EXPECT_EQ(str(line), "");
+  EXPECT_EQ(textOf(line), "");
   EXPECT_EQ(currentThreadErrorCode(), 0) << "no error unless asked for";
   EXPECT_FALSE(line.readLine(empty, kReportEndOfFile));
   EXPECT_THAT(0, HasPendingError(49));
@@ -168,7 +165,7 @@ TEST_F(SpecKinds, FormattedTextRoundTrips) {
   out.writeChar(',').writeString("word");
   vstring("!").writeLine(out);
   EXPECT_EQ(out.close(), 0);
-  EXPECT_EQ(contents(folder_ / "f.txt"), "-7,-2000000000,0.1,2.500000,0.250000,word!\n");
+  EXPECT_EQ(readFileBytes(folder_ / "f.txt"), "-7,-2000000000,0.1,2.500000,0.250000,word!\n");
 
   FileSpecification in;
   ASSERT_TRUE(in.openNamed(pathOf("f.txt"), FileSpecification::kReadText));
@@ -240,7 +237,7 @@ TEST(ParseNumberOrNA, NumbersThenNA) {
 
 TEST_F(SpecKinds, DescriptorFileReadsAtPositions) {
   WinFileSpecification file(pathOf("w.bin"));
-  EXPECT_EQ(str(file.displayString()), "w");
+  EXPECT_EQ(textOf(file.displayString()), "w");
   ASSERT_TRUE(file.openForUpdate(true, true, false));
   file.writeBytes("0123456789", 10);
   file.seekForWrite(-3, 2);
@@ -251,7 +248,7 @@ TEST_F(SpecKinds, DescriptorFileReadsAtPositions) {
   EXPECT_EQ(std::string(back, 3), "012");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "w.bin")) << "written beside until closed";
   EXPECT_EQ(file.close(), 0);
-  EXPECT_EQ(contents(folder_ / "w.bin"), "0123456XY9");
+  EXPECT_EQ(readFileBytes(folder_ / "w.bin"), "0123456XY9");
 
   ASSERT_TRUE(file.openForRead(true));
   EXPECT_EQ(file.size64(), 10);
@@ -271,7 +268,7 @@ TEST_F(SpecKinds, DescriptorFileFailures) {
   WinFileSpecification missing(pathOf("none.bin"));
   EXPECT_FALSE(missing.openForRead(true));
   EXPECT_THAT(0, HasPendingError(9));
-  EXPECT_EQ(str(threadErrorRecord().subject), str(pathOf("none.bin")));
+  EXPECT_EQ(textOf(threadErrorRecord().subject), textOf(pathOf("none.bin")));
   threadErrorClear();
 
   WinFileSpecification closed(pathOf("none.bin"));
@@ -282,8 +279,8 @@ TEST_F(SpecKinds, DescriptorFileFailures) {
   WinFileSpecification noFolder(pathOf("no/such/dir.bin"));
   EXPECT_FALSE(noFolder.openForUpdate(true, true, true));
   EXPECT_THAT(0, HasPendingError(46));
-  const std::string detail = str(threadErrorRecord().detail);
-  EXPECT_THAT(detail, ::testing::StartsWith(str(pathOf("no/such/dir.bin")) + " - "))
+  const std::string detail = textOf(threadErrorRecord().detail);
+  EXPECT_THAT(detail, ::testing::StartsWith(textOf(pathOf("no/such/dir.bin")) + " - "))
       << "the path and the reason";
   threadErrorClear();
 
@@ -295,7 +292,7 @@ TEST_F(SpecKinds, DescriptorFileFailures) {
     threadErrorSet(1);
   }
   threadErrorClear();
-  EXPECT_EQ(contents(folder_ / "kept.bin"), "old") << "a failed save keeps the old file";
+  EXPECT_EQ(readFileBytes(folder_ / "kept.bin"), "old") << "a failed save keeps the old file";
   EXPECT_EQ(filesInFolder(), 1u);
 }
 

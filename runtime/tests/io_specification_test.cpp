@@ -20,12 +20,9 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
-std::string contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::readFileBytes;
 
 class FileSpec : public ::testing::Test {
  protected:
@@ -63,15 +60,15 @@ TEST(IOSpecificationBase, DefaultsOfEveryKind) {
 TEST_F(FileSpec, WritesReadsAndSeeks) {
   FileSpecification file;
   file.setName(vstring(("\"" + (folder_ / "data.bin").string() + "\"").c_str()));
-  EXPECT_EQ(str(file.pathString()), (folder_ / "data.bin").string()) << "enclosing quotes are dropped";
-  EXPECT_EQ(str(file.displayString()), "data") << "the display name is the bare file name";
+  EXPECT_EQ(textOf(file.pathString()), (folder_ / "data.bin").string()) << "enclosing quotes are dropped";
+  EXPECT_EQ(textOf(file.displayString()), "data") << "the display name is the bare file name";
   ASSERT_TRUE(file.openForWrite(true, true, false));
   file.writeBytes("hello world", 11);
   EXPECT_EQ(file.length(), 11);
   file.seekForWrite(0, 0);
   file.writeBytes("J", 1);
   EXPECT_EQ(file.close(), 0);
-  EXPECT_EQ(contents(folder_ / "data.bin"), "Jello world");
+  EXPECT_EQ(readFileBytes(folder_ / "data.bin"), "Jello world");
 
   ASSERT_TRUE(file.openForRead(true));
   char buffer[16] = {};
@@ -85,12 +82,12 @@ TEST_F(FileSpec, WritesReadsAndSeeks) {
   file.seekForWrite(-5, 2);
   file.writeBytes("W", 1);
   EXPECT_EQ(file.close(), 0);
-  EXPECT_EQ(contents(folder_ / "data.bin"), "Jello World");
+  EXPECT_EQ(readFileBytes(folder_ / "data.bin"), "Jello World");
   EXPECT_EQ(currentThreadErrorCode(), 0);
 
   const std::unique_ptr<IOSpecification> copy = file.clone();
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(str(copy->pathString()), str(file.pathString()));
+  EXPECT_EQ(textOf(copy->pathString()), textOf(file.pathString()));
 }
 
 TEST_F(FileSpec, OpeningErrors) {
@@ -98,7 +95,7 @@ TEST_F(FileSpec, OpeningErrors) {
   missing.setName(pathOf("missing.txt"));
   EXPECT_FALSE(missing.openForRead(false));
   EXPECT_THAT(0, HasPendingError(9));
-  EXPECT_EQ(str(threadErrorRecord().subject), (folder_ / "missing.txt").string());
+  EXPECT_EQ(textOf(threadErrorRecord().subject), (folder_ / "missing.txt").string());
   EXPECT_FALSE(missing.openForRead(false)) << "nothing while an error is pending";
   threadErrorClear();
 
@@ -108,14 +105,14 @@ TEST_F(FileSpec, OpeningErrors) {
   EXPECT_FALSE(existing.openForWrite(true, false, false));
   EXPECT_THAT(0, HasPendingError(802));
   EXPECT_FALSE(existing.isOpen());
-  EXPECT_EQ(contents(folder_ / "old.txt"), "old");
+  EXPECT_EQ(readFileBytes(folder_ / "old.txt"), "old");
   threadErrorClear();
 
   FileSpecification noFolder;
   noFolder.setName(pathOf("none/new.txt"));
   EXPECT_FALSE(noFolder.openForWrite(true, false, true));
   EXPECT_THAT(0, HasPendingError(46));
-  EXPECT_EQ(str(threadErrorRecord().detail), (folder_ / "none/new.txt").string());
+  EXPECT_EQ(textOf(threadErrorRecord().detail), (folder_ / "none/new.txt").string());
 }
 
 TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
@@ -129,7 +126,7 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
     file.close();
   }
   threadErrorClear();
-  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile");
+  EXPECT_EQ(readFileBytes(folder_ / "kept.wf"), "the old workfile");
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
       << "no half-written file is left beside it";
@@ -139,9 +136,9 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
     file.setName(pathOf("kept.wf"));
     ASSERT_TRUE(file.openForWrite(true, true, true));
     file.writeBytes("new", 3);
-    EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile") << "replaced only when closed";
+    EXPECT_EQ(readFileBytes(folder_ / "kept.wf"), "the old workfile") << "replaced only when closed";
   }
-  EXPECT_EQ(contents(folder_ / "kept.wf"), "the old workfile")
+  EXPECT_EQ(readFileBytes(folder_ / "kept.wf"), "the old workfile")
       << "a writer dropped unfinished changes nothing";
   EXPECT_EQ(
       std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1)
@@ -153,7 +150,7 @@ TEST_F(FileSpec, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(file.openForWrite(true, true, true));
   file.writeBytes("new", 3);
   EXPECT_EQ(file.close(), 0);
-  EXPECT_EQ(contents(folder_ / "kept.wf"), "new");
+  EXPECT_EQ(readFileBytes(folder_ / "kept.wf"), "new");
 }
 
 TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
@@ -194,7 +191,7 @@ TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
   const std::vector<std::string> before = partials();
   ASSERT_EQ(before.size(), 2u) << "the killed writer's file and a name that only looks like one";
   const std::string stale = before.front() == "target.wf.~partial.notes" ? before.back() : before.front();
-  EXPECT_EQ(contents(folder_ / "target.wf"), "the user's file");
+  EXPECT_EQ(readFileBytes(folder_ / "target.wf"), "the user's file");
 
   FileSpecification busy;
   busy.setName(pathOf("target.wf"));
@@ -212,7 +209,7 @@ TEST_F(FileSpec, NextWriteRemovesWhatAKilledWriterLeft) {
   EXPECT_EQ(second.close(), 0);
   busy.writeBytes("new", 3);
   EXPECT_EQ(busy.close(), 0);
-  EXPECT_EQ(contents(folder_ / "target.wf"), "new");
+  EXPECT_EQ(readFileBytes(folder_ / "target.wf"), "new");
   EXPECT_EQ(partials(), std::vector<std::string>{"target.wf.~partial.notes"});
   EXPECT_TRUE(std::filesystem::exists(folder_ / "other.wf.~partial.1.0")) << "a live process's file stays";
 }
@@ -256,7 +253,7 @@ TEST_F(FileSpec, OverlongLineIsAnError) {
   ASSERT_TRUE(file.openNamed(pathOf("long.txt"), FileSpecification::kReadText));
   vstring line;
   ASSERT_TRUE(line.readLine(file, kReportReadError));
-  EXPECT_EQ(str(line), "short");
+  EXPECT_EQ(textOf(line), "short");
   EXPECT_FALSE(line.readLine(file, kReportReadError));
   EXPECT_THAT(0, HasPendingError(2121));
   EXPECT_TRUE(line.isEmpty()) << "no part of the line";
@@ -277,7 +274,7 @@ TEST_F(FileSpec, ReadsLines) {
   ASSERT_TRUE(file.openNamed(pathOf("lines.txt"), FileSpecification::kReadText));
   vstring line;
   std::vector<std::string> lines;
-  while (line.readLine(file, kReportReadError)) lines.push_back(str(line));
+  while (line.readLine(file, kReportReadError)) lines.push_back(textOf(line));
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "last"}));
   EXPECT_TRUE(file.atEnd());
   EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -292,7 +289,7 @@ TEST_F(FileSpec, ReadsLines) {
   EXPECT_TRUE(line.readLine(stopped, 0));
   EXPECT_FALSE(stopped.atEnd());
   EXPECT_TRUE(line.readLine(stopped, 0));
-  EXPECT_EQ(str(line), "b");
+  EXPECT_EQ(textOf(line), "b");
   EXPECT_TRUE(stopped.atEnd()) << "the byte 255 ends the input";
   EXPECT_FALSE(line.readLine(stopped, 0));
 }

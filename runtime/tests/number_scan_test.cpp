@@ -19,7 +19,7 @@
 namespace tamrix {
 namespace {
 
-NumberSpec makeSpec(char conversion, int32_t flags = 0, int32_t precision = kAnyPrecision) {
+NumberSpec scanSpec(char conversion, int32_t flags = 0, int32_t precision = kAnyPrecision) {
   NumberSpec spec;
   spec.conversion = conversion;
   spec.flags = flags;
@@ -56,42 +56,42 @@ struct ScanCase {
 TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
   constexpr int32_t T = numflag::kThousands;
   const ScanCase cases[] = {
-      {"1,234.5", makeSpec('f', T), false, 1234.5, 0, 0},
-      {"1,234.5", makeSpec('f'), true, 1, 0, 1},  // stops at the comma
-      {"1,234.5", makeSpec('f'), false, NA, 4, 0},
-      {"1,23", makeSpec('f', T), true, NA, 4, 0},
-      {"12,3456", makeSpec('f', T), true, NA, 4, 0},
-      {"1234", makeSpec('f', T), false, 1234, 1, 0},
-      {"1,234, 5", makeSpec('f', T), true, 1234, 0, 5},  // a separator after the number
-      {"1.234,5", makeSpec('f', T | numflag::kDecimalComma), false, 1234.5, 0, 0},
-      {"(12.5)", makeSpec('f', numflag::kParentheses), false, -12.5, 0, 0},
-      {"(12.5)", makeSpec('f'), false, -12.5, 1, 0},
-      {"-5", makeSpec('f', numflag::kParentheses), false, -5, 1, 0},
-      {"$5", makeSpec('f'), false, 5, 1, 0},
-      {"-$5", makeSpec('f', numflag::kDollar), false, -5, 0, 0},
-      {"12.5%", makeSpec('p', numflag::kPercentSign), false, 0.125, 0, 0},
-      {"12.5%", makeSpec('p'), false, 0.125, 1, 0},
-      {"123", makeSpec('s', 0, 2), false, 1.23, 0, 0},
-      {"12.5", makeSpec('s', 0, 2), false, 12.5, 0, 0},  // a written point overrides the implied decimals
-      {"1.5", makeSpec('e'), false, NA, 4, 0},
-      {"1.5e3", makeSpec('e'), false, 1500, 0, 0},
-      {"1.5D3", makeSpec('g'), false, 1500, 0, 0},
-      {"2e", makeSpec('g'), true, 2, 0, 1},
-      {"  12  ", makeSpec('g'), false, 12, 0, 0},
-      {".5", makeSpec('g'), false, 0.5, 0, 0},
-      {"000.00125", makeSpec('g'), false, 0.00125, 0, 0},
-      {"1 5", makeSpec('g', numflag::kBlankIsZero), false, 105, 0, 0},
-      {"abc", makeSpec('g'), true, NA, 4, 0},
-      {"", makeSpec('g'), true, NA, 4, 0},
-      {".", makeSpec('g'), true, NA, 4, 0},
-      {"FF", makeSpec('h'), false, 255, 0, 0},
-      {"101", makeSpec('b'), false, 5, 0, 0},
-      {"17", makeSpec('o'), false, 15, 0, 0},
-      {"12.5", makeSpec('i'), true, 12, 0, 2},
-      {"3 1/4", makeSpec('r'), false, 3.25, 0, 0},
-      {"-1/2", makeSpec('r'), false, -0.5, 0, 0},
-      {"1/0", makeSpec('r'), false, NA, 4, 0},
-      {"1.5", makeSpec('z'), false, 1.5, 0, 0},
+      {"1,234.5", scanSpec('f', T), false, 1234.5, 0, 0},
+      {"1,234.5", scanSpec('f'), true, 1, 0, 1},  // stops at the comma
+      {"1,234.5", scanSpec('f'), false, NA, 4, 0},
+      {"1,23", scanSpec('f', T), true, NA, 4, 0},
+      {"12,3456", scanSpec('f', T), true, NA, 4, 0},
+      {"1234", scanSpec('f', T), false, 1234, 1, 0},
+      {"1,234, 5", scanSpec('f', T), true, 1234, 0, 5},  // a separator after the number
+      {"1.234,5", scanSpec('f', T | numflag::kDecimalComma), false, 1234.5, 0, 0},
+      {"(12.5)", scanSpec('f', numflag::kParentheses), false, -12.5, 0, 0},
+      {"(12.5)", scanSpec('f'), false, -12.5, 1, 0},
+      {"-5", scanSpec('f', numflag::kParentheses), false, -5, 1, 0},
+      {"$5", scanSpec('f'), false, 5, 1, 0},
+      {"-$5", scanSpec('f', numflag::kDollar), false, -5, 0, 0},
+      {"12.5%", scanSpec('p', numflag::kPercentSign), false, 0.125, 0, 0},
+      {"12.5%", scanSpec('p'), false, 0.125, 1, 0},
+      {"123", scanSpec('s', 0, 2), false, 1.23, 0, 0},
+      {"12.5", scanSpec('s', 0, 2), false, 12.5, 0, 0},  // a written point overrides the implied decimals
+      {"1.5", scanSpec('e'), false, NA, 4, 0},
+      {"1.5e3", scanSpec('e'), false, 1500, 0, 0},
+      {"1.5D3", scanSpec('g'), false, 1500, 0, 0},
+      {"2e", scanSpec('g'), true, 2, 0, 1},
+      {"  12  ", scanSpec('g'), false, 12, 0, 0},
+      {".5", scanSpec('g'), false, 0.5, 0, 0},
+      {"000.00125", scanSpec('g'), false, 0.00125, 0, 0},
+      {"1 5", scanSpec('g', numflag::kBlankIsZero), false, 105, 0, 0},
+      {"abc", scanSpec('g'), true, NA, 4, 0},
+      {"", scanSpec('g'), true, NA, 4, 0},
+      {".", scanSpec('g'), true, NA, 4, 0},
+      {"FF", scanSpec('h'), false, 255, 0, 0},
+      {"101", scanSpec('b'), false, 5, 0, 0},
+      {"17", scanSpec('o'), false, 15, 0, 0},
+      {"12.5", scanSpec('i'), true, 12, 0, 2},
+      {"3 1/4", scanSpec('r'), false, 3.25, 0, 0},
+      {"-1/2", scanSpec('r'), false, -0.5, 0, 0},
+      {"1/0", scanSpec('r'), false, NA, 4, 0},
+      {"1.5", scanSpec('z'), false, 1.5, 0, 0},
   };
   for (const ScanCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " as " + c.spec.conversion);
@@ -116,17 +116,17 @@ TEST(NumberScan, AcceptsAndRejectsByTheNumberSpec) {
 TEST(NumberScan, UnknownConversionAndRangeErrors) {
   double value = 0;
   int32_t error = 0;
-  EXPECT_EQ(scanNumberBySpec(makeSpec('q'), "1", -1, nullptr, &value, &error), kScanUnknownConversion);
+  EXPECT_EQ(scanNumberBySpec(scanSpec('q'), "1", -1, nullptr, &value, &error), kScanUnknownConversion);
   EXPECT_TRUE(isNA(value));
   EXPECT_EQ(error, 1);
   errno = 0;
-  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "-1e5000", -1, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(scanNumberBySpec(scanSpec('g'), "-1e5000", -1, nullptr, &value, &error), kScanNumber);
   EXPECT_EQ(value, -std::numeric_limits<double>::infinity());
   EXPECT_EQ(errno, ERANGE);
-  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "1e-5000", -1, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(scanNumberBySpec(scanSpec('g'), "1e-5000", -1, nullptr, &value, &error), kScanNumber);
   EXPECT_EQ(value, 0.0);
   // The length bounds the text.
-  EXPECT_EQ(scanNumberBySpec(makeSpec('g'), "12345", 2, nullptr, &value, &error), kScanNumber);
+  EXPECT_EQ(scanNumberBySpec(scanSpec('g'), "12345", 2, nullptr, &value, &error), kScanNumber);
   EXPECT_EQ(value, 12);
 }
 
@@ -151,20 +151,20 @@ TEST(NumberScan, ExponentsByValueAndAllDigitsRounded) {
   };
   for (const auto& c : cases) {
     double value = 0;
-    EXPECT_EQ(scanNumberBySpec(makeSpec('g'), c.text, -1, nullptr, &value, nullptr), kScanNumber) << c.text;
+    EXPECT_EQ(scanNumberBySpec(scanSpec('g'), c.text, -1, nullptr, &value, nullptr), kScanNumber) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
   }
   // Eight hundred digits and more: the digits dropped still round.
   std::string many = "1." + std::string(900, '0') + "1e0";
   double value = 0;
-  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  ASSERT_EQ(scanNumberBySpec(scanSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
   EXPECT_EQ(value, 1.0);
   many = "4.9406564584124654e-324";
-  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  ASSERT_EQ(scanNumberBySpec(scanSpec('g'), many.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
   EXPECT_EQ(value, std::numeric_limits<double>::denorm_min());
   errno = 0;
   const std::string huge = std::string(400, '9') + ".5";  // many digits, no exponent
-  ASSERT_EQ(scanNumberBySpec(makeSpec('g'), huge.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
+  ASSERT_EQ(scanNumberBySpec(scanSpec('g'), huge.c_str(), -1, nullptr, &value, nullptr), kScanNumber);
   EXPECT_EQ(value, std::numeric_limits<double>::infinity());
   EXPECT_EQ(errno, ERANGE);
 }
@@ -193,7 +193,7 @@ TEST(NumberScan, ShortNumbersAgreeWithTheStandardReaderAtEveryLimit) {
       std::from_chars(text.data(), text.data() + text.size(), expected);
       for (const std::string& form : {text, "-" + text}) {
         double value = 0;
-        ASSERT_EQ(scanNumberBySpec(makeSpec('g'), form.c_str(), -1, nullptr, &value, nullptr), kScanNumber)
+        ASSERT_EQ(scanNumberBySpec(scanSpec('g'), form.c_str(), -1, nullptr, &value, nullptr), kScanNumber)
             << form;
         const double want = form[0] == '-' ? -expected : expected;
         ASSERT_EQ(std::memcmp(&value, &want, sizeof value), 0) << form;
@@ -295,7 +295,7 @@ TEST(NumberScan, PlainNumbersEndWhereTheNumberEnds) {
   for (const auto& c : cases) {
     double value = 0;
     int32_t used = -1;
-    EXPECT_EQ(scanNumberBySpec(makeSpec('g'), c.text, -1, &used, &value, nullptr), kScanNumber) << c.text;
+    EXPECT_EQ(scanNumberBySpec(scanSpec('g'), c.text, -1, &used, &value, nullptr), kScanNumber) << c.text;
     EXPECT_EQ(used, c.used) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
     EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
@@ -309,7 +309,7 @@ TEST(NumberScan, FormattedNumbersReadBackExactly) {
   write.conversion = 'g';
   write.precision = 15;
   write.flags = numflag::kThousands;
-  NumberSpec read = makeSpec('g', numflag::kThousands);
+  NumberSpec read = scanSpec('g', numflag::kThousands);
   for (int64_t k = -2000; k <= 2000; ++k) {
     for (int exponent : {-307, -7, -2, 0, 5, 12, 150}) {
       // The double nearest to a decimal of at most 15 digits.
@@ -337,7 +337,7 @@ TEST(NumberScan, FormattedNumbersReadBackExactly) {
     int32_t length = 0;
     ASSERT_EQ(formatNumberBySpec(x, write, buffer, 40, nullptr, &length), kFormatDone);
     double back = 0;
-    ASSERT_EQ(scanNumberBySpec(makeSpec('g'), buffer, length, nullptr, &back, nullptr), kScanNumber);
+    ASSERT_EQ(scanNumberBySpec(scanSpec('g'), buffer, length, nullptr, &back, nullptr), kScanNumber);
     ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << std::string(buffer, length);
   }
 }

@@ -38,7 +38,7 @@ std::vector<std::vector<std::string>> allFields(PastedTextReader& reader) {
   return lines;
 }
 
-int32_t dayOf(int32_t year, int32_t month, int32_t day) {
+int32_t dayNumber(int32_t year, int32_t month, int32_t day) {
   int32_t d = -1, ms = -1;
   EXPECT_TRUE(dateFromNumericCode(d, ms, datecode::kYearMonthDay, year, month, day, false));
   return d;
@@ -87,7 +87,7 @@ TEST(PastedTextReader, HeaderLineAndColumnTypesOfTheFixture) {
   EXPECT_TRUE(isNA(v)) << "a text column reads no number";
   ASSERT_TRUE(reader.nextNumber(v));
   ASSERT_TRUE(reader.nextNumber(v));
-  EXPECT_EQ(v, dayOf(2001, 4, 20));
+  EXPECT_EQ(v, dayNumber(2001, 4, 20));
   ASSERT_TRUE(reader.nextNumber(v));
   EXPECT_EQ(v, 17);
   EXPECT_FALSE(reader.nextNumber(v));

@@ -16,7 +16,7 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 TEST(SpecText, EqualsOfAnExplicitEquation) {
   struct Case {
@@ -101,23 +101,23 @@ TEST(SpecText, ConstantTerm) {
   EXPECT_EQ(vstring("Y C(1) c").findConstantTerm(), -1);
   EXPECT_TRUE(vstring("Y\tC").hasConstantTerm());
   EXPECT_FALSE(vstring("Y \xC7").hasConstantTerm());
-  EXPECT_EQ(str(vstring("Y C X").removeConstantWord()), "Y X ");
-  EXPECT_EQ(str(vstring("X C Y").moveConstantTo(1)), "C X Y ");
-  EXPECT_EQ(str(vstring("X C Y").moveConstantTo(5)), "X Y C ");
-  EXPECT_EQ(str(vstring("X C Y C").moveConstantTo(2)), "X C Y ");
-  EXPECT_EQ(str(vstring("X c Y").moveConstantTo(1)), "C X c Y ");
+  EXPECT_EQ(textOf(vstring("Y C X").removeConstantWord()), "Y X ");
+  EXPECT_EQ(textOf(vstring("X C Y").moveConstantTo(1)), "C X Y ");
+  EXPECT_EQ(textOf(vstring("X C Y").moveConstantTo(5)), "X Y C ");
+  EXPECT_EQ(textOf(vstring("X C Y C").moveConstantTo(2)), "X C Y ");
+  EXPECT_EQ(textOf(vstring("X c Y").moveConstantTo(1)), "C X c Y ");
 }
 
 TEST(SpecText, ReplacesAWholeWord) {
   vstring s("XX+X");
   EXPECT_TRUE(s.replaceFirstWord("X", "Z"));
-  EXPECT_EQ(str(s), "XX+Z");
+  EXPECT_EQ(textOf(s), "XX+Z");
   vstring named("$X X_1 X");
   EXPECT_TRUE(named.replaceFirstWord("X", "LOG(X)"));
-  EXPECT_EQ(str(named), "$X X_1 LOG(X)");
+  EXPECT_EQ(textOf(named), "$X X_1 LOG(X)");
   vstring none("AB");
   EXPECT_FALSE(none.replaceFirstWord("X", "Z"));
-  EXPECT_EQ(str(none), "AB");
+  EXPECT_EQ(textOf(none), "AB");
 }
 
 TEST(SpecText, ParamStatementNeedsAPageWithObjects) {
@@ -168,7 +168,7 @@ TEST(SpecText, MakesValidNames) {
     SCOPED_TRACE(c.text);
     vstring s(c.text);
     EXPECT_EQ(s.makeValidName(c.keepExisting, c.allowExtraWords), c.changed);
-    EXPECT_EQ(str(s), c.name);
+    EXPECT_EQ(textOf(s), c.name);
   }
 }
 

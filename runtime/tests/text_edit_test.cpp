@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 TEST(TextSearch, PositionsAreOneBasedWithZeroForNone) {
   const vstring abc("abcabc");
@@ -48,10 +48,10 @@ TEST(TextSubstrings, CountsOutsideTheTextAreCut) {
     const char* expected;
   };
   const Case cases[] = {
-      {str(s.left(2)), "ab"},    {str(s.left(0)), ""},       {str(s.left(-1)), ""},
-      {str(s.left(9)), "abcde"}, {str(s.mid(3, 10)), "cde"}, {str(s.mid(7, 1)), ""},
-      {str(s.mid(0, 2)), "ab"},  {str(s.mid(2, 0)), ""},     {str(s.right(2)), "de"},
-      {str(s.right(0)), ""},     {str(s.right(5)), "abcde"}, {str(s.right(9)), "abcde"},
+      {textOf(s.left(2)), "ab"},    {textOf(s.left(0)), ""},       {textOf(s.left(-1)), ""},
+      {textOf(s.left(9)), "abcde"}, {textOf(s.mid(3, 10)), "cde"}, {textOf(s.mid(7, 1)), ""},
+      {textOf(s.mid(0, 2)), "ab"},  {textOf(s.mid(2, 0)), ""},     {textOf(s.right(2)), "de"},
+      {textOf(s.right(0)), ""},     {textOf(s.right(5)), "abcde"}, {textOf(s.right(9)), "abcde"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
@@ -60,22 +60,22 @@ TEST(TextSubstrings, TruncateKeepsTheBlockForShortCuts) {
   vstring s("abcdefghij");
   const char* block = s.text();
   s.truncateAt(4);
-  EXPECT_EQ(str(s), "abcd");
+  EXPECT_EQ(textOf(s), "abcd");
   EXPECT_EQ(s.text(), block);
   s.truncateAt(10);
-  EXPECT_EQ(str(s), "abcd");
+  EXPECT_EQ(textOf(s), "abcd");
   s.truncateAt(0);
   EXPECT_TRUE(s.isEmpty());
   EXPECT_EQ(s.recordedSize(), 0);
 
   vstring large(std::string(1000, 'x').c_str());
   large.truncateAt(10);
-  EXPECT_EQ(str(large), std::string(10, 'x'));
+  EXPECT_EQ(textOf(large), std::string(10, 'x'));
   EXPECT_LT(large.capacity(), 100) << "a long cut gives back the large block";
 
   vstring over("abcdef");
   over.overwriteAt("XYZ", 4);
-  EXPECT_EQ(str(over), "abcdXY");
+  EXPECT_EQ(textOf(over), "abcdXY");
 }
 
 TEST(TextReplace, CountedCaseAndInsertion) {
@@ -100,17 +100,17 @@ TEST(TextReplace, CountedCaseAndInsertion) {
     SCOPED_TRACE(c.text);
     vstring s(c.text);
     s.replaceCounted(c.search, c.replacement, c.count, c.ignoreCase);
-    EXPECT_EQ(str(s), c.expected);
+    EXPECT_EQ(textOf(s), c.expected);
   }
   vstring first("a.b.c");
-  EXPECT_EQ(str(first.replace(".", "::", true, false)), "a::b.c");
+  EXPECT_EQ(textOf(first.replace(".", "::", true, false)), "a::b.c");
   vstring noCase("Tab tab");
-  EXPECT_EQ(str(noCase.replaceNoCase("TAB", "x", false)), "x x");
+  EXPECT_EQ(textOf(noCase.replaceNoCase("TAB", "x", false)), "x x");
 
   vstring inserted("abc");
-  EXPECT_EQ(str(inserted.insertAfter("XY", 1)), "aXYbc");
-  EXPECT_EQ(str(inserted.insertAfter("!", 99)), "aXYbc!");
-  EXPECT_EQ(str(inserted.insertAfter("?", 0)), "aXYbc!");
+  EXPECT_EQ(textOf(inserted.insertAfter("XY", 1)), "aXYbc");
+  EXPECT_EQ(textOf(inserted.insertAfter("!", 99)), "aXYbc!");
+  EXPECT_EQ(textOf(inserted.insertAfter("?", 0)), "aXYbc!");
 }
 
 TEST(TextReplace, ResultPastTheScratchBufferIsOutOfMemory) {
@@ -120,7 +120,7 @@ TEST(TextReplace, ResultPastTheScratchBufferIsOutOfMemory) {
   const vstring big(std::string(2000, 'b').c_str());
   s.replaceCounted("a", big, 9999999, false);
   EXPECT_THAT(0, HasPendingError(4));
-  EXPECT_EQ(str(s), std::string(1000, 'a')) << "no cut-off result";
+  EXPECT_EQ(textOf(s), std::string(1000, 'a')) << "no cut-off result";
   threadErrorClear();
   s.replaceCounted("a", big, 100, false);
   EXPECT_EQ(s.length(), 100 * 2000 + 900);
@@ -128,44 +128,44 @@ TEST(TextReplace, ResultPastTheScratchBufferIsOutOfMemory) {
 
 TEST(TextTrim, BlanksAreBytesOneToThirtyTwo) {
   const vstring s(" \t\xA0x y\x01 ");
-  EXPECT_EQ(str(trimmedCopy(s)), "\xA0x y");
-  EXPECT_EQ(str(trimLeftCopy(s)), "\xA0x y\x01 ");
-  EXPECT_EQ(str(trimRightCopy(s)), " \t\xA0x y");
-  EXPECT_EQ(str(trimmedCopy(vstring(" \t "))), "");
+  EXPECT_EQ(textOf(trimmedCopy(s)), "\xA0x y");
+  EXPECT_EQ(textOf(trimLeftCopy(s)), "\xA0x y\x01 ");
+  EXPECT_EQ(textOf(trimRightCopy(s)), " \t\xA0x y");
+  EXPECT_EQ(textOf(trimmedCopy(vstring(" \t "))), "");
   vstring inPlace("  a b  ");
-  EXPECT_EQ(str(trimInPlace(inPlace)), "a b");
+  EXPECT_EQ(textOf(trimInPlace(inPlace)), "a b");
 }
 
 TEST(TextRemove, CharactersAndLineBreaks) {
   vstring a(" a \"b c\"\td ");
-  EXPECT_EQ(str(vstring(a).removeBlanks()), "a\"bc\"d");
-  EXPECT_EQ(str(vstring(a).removeBlanksOutsideQuotes()), "a\"b c\"d");
-  EXPECT_EQ(str(vstring("a-1_\xE9Z").keepAlphanumeric()), "a1Z");
-  EXPECT_EQ(str(vstring("a,b,,c").removeChar(',')), "abc");
-  EXPECT_EQ(str(vstring("a\tb").tabsToBlanks()), "a b");
-  EXPECT_EQ(str(vstring("a\r\nb\n\rc\rd\ne\r\n\r\n").normalizeLineBreaks()), "a\nb\nc\nd\ne\n\n");
-  EXPECT_EQ(str(vstring("Save && &Close").escapeAmpersands()), "Save &&&& &&Close");
+  EXPECT_EQ(textOf(vstring(a).removeBlanks()), "a\"bc\"d");
+  EXPECT_EQ(textOf(vstring(a).removeBlanksOutsideQuotes()), "a\"b c\"d");
+  EXPECT_EQ(textOf(vstring("a-1_\xE9Z").keepAlphanumeric()), "a1Z");
+  EXPECT_EQ(textOf(vstring("a,b,,c").removeChar(',')), "abc");
+  EXPECT_EQ(textOf(vstring("a\tb").tabsToBlanks()), "a b");
+  EXPECT_EQ(textOf(vstring("a\r\nb\n\rc\rd\ne\r\n\r\n").normalizeLineBreaks()), "a\nb\nc\nd\ne\n\n");
+  EXPECT_EQ(textOf(vstring("Save && &Close").escapeAmpersands()), "Save &&&& &&Close");
 }
 
 TEST(TextCase, OutsideQuotesOnly) {
-  EXPECT_EQ(str(vstring("ls \"my file\" x").upperCaseOutsideQuotes()), "LS \"my file\" X");
-  EXPECT_EQ(str(vstring("LS \"MY\" X").lowerCaseOutsideQuotes()), "ls \"MY\" x");
-  EXPECT_EQ(str(vstring("\xE9t\xE9 \"\xE9\"").upperCaseOutsideQuotes()), "\xE9T\xE9 \"\xE9\"")
+  EXPECT_EQ(textOf(vstring("ls \"my file\" x").upperCaseOutsideQuotes()), "LS \"my file\" X");
+  EXPECT_EQ(textOf(vstring("LS \"MY\" X").lowerCaseOutsideQuotes()), "ls \"MY\" x");
+  EXPECT_EQ(textOf(vstring("\xE9t\xE9 \"\xE9\"").upperCaseOutsideQuotes()), "\xE9T\xE9 \"\xE9\"")
       << "the plain form changes only A to Z";
-  EXPECT_EQ(str(vstring("\xE9t\xE9 \"\xE9\"").upperCaseOutsideQuotesMultibyte()), "\xC9T\xC9 \"\xE9\"");
-  EXPECT_EQ(str(vstring("\xC9T\xC9").lowerCaseOutsideQuotesMultibyte()), "\xE9t\xE9");
-  EXPECT_EQ(str(vstring("hELLO  wORLD x").capitalizeWords()), "Hello  World X");
+  EXPECT_EQ(textOf(vstring("\xE9t\xE9 \"\xE9\"").upperCaseOutsideQuotesMultibyte()), "\xC9T\xC9 \"\xE9\"");
+  EXPECT_EQ(textOf(vstring("\xC9T\xC9").lowerCaseOutsideQuotesMultibyte()), "\xE9t\xE9");
+  EXPECT_EQ(textOf(vstring("hELLO  wORLD x").capitalizeWords()), "Hello  World X");
 }
 
 TEST(TextCase, NamesFollowTheCaseSetting) {
   SettingsScope settings;
   vstring name("gdp \"Real\" \xE9");
-  EXPECT_EQ(str(vstring(name).applyNameCase(false)), "GDP \"Real\" \xE9");
-  EXPECT_EQ(str(vstring(name).applyNameCase(true)), "GDP \"Real\" \xC9");
+  EXPECT_EQ(textOf(vstring(name).applyNameCase(false)), "GDP \"Real\" \xE9");
+  EXPECT_EQ(textOf(vstring(name).applyNameCase(true)), "GDP \"Real\" \xC9");
   char buffer[32];
   EXPECT_STREQ(name.copyWithNameCase(buffer, true), "GDP \"Real\" \xC9");
   globalSettings().lowerCaseNames = 1;
-  EXPECT_EQ(str(vstring("GDP \"Real\"").applyNameCase(false)), "gdp \"Real\"");
+  EXPECT_EQ(textOf(vstring("GDP \"Real\"").applyNameCase(false)), "gdp \"Real\"");
   EXPECT_STREQ(vstring("A\"B\"").copyToLowerOutsideQuotes(buffer), "a\"B\"");
 }
 
@@ -176,22 +176,22 @@ TEST(TextQuotes, DoubledQuotesRoundTrip) {
     SCOPED_TRACE(text);
     vstring s(text);
     s.quoteDoubled();
-    EXPECT_EQ(str(s.unquoteDoubled()), text);
+    EXPECT_EQ(textOf(s.unquoteDoubled()), text);
   }
-  EXPECT_EQ(str(vstring("\"a \"\"b\"\"\"").unquoteDoubled()), "a \"b\"");
+  EXPECT_EQ(textOf(vstring("\"a \"\"b\"\"\"").unquoteDoubled()), "a \"b\"");
   // Outer quotes that belong to two quoted words stay.
-  EXPECT_EQ(str(vstring("\"a\" b \"c\"").unquoteDoubled()), "\"a\" b \"c\"");
-  EXPECT_EQ(str(vstring("\"\"a\"\"").unquoteDoubled()), "\"a\"");
-  EXPECT_EQ(str(vstring("\"").unquoteDoubled()), "\"");
+  EXPECT_EQ(textOf(vstring("\"a\" b \"c\"").unquoteDoubled()), "\"a\" b \"c\"");
+  EXPECT_EQ(textOf(vstring("\"\"a\"\"").unquoteDoubled()), "\"a\"");
+  EXPECT_EQ(textOf(vstring("\"").unquoteDoubled()), "\"");
 }
 
 TEST(TextQuotes, AddStripAndQuoteWhenNeeded) {
-  EXPECT_EQ(str(vstring("\"ab\"").stripQuotes()), "ab");
-  EXPECT_EQ(str(vstring("\"\"").stripQuotes()), "");
-  EXPECT_EQ(str(vstring("\"").stripQuotes()), "\"");
-  EXPECT_EQ(str(vstring("a\"b").addQuotes()), "\"a\"b\"");
-  EXPECT_EQ(str(vstring("a b").quoteIfHasBlank()), "\"a b\"");
-  EXPECT_EQ(str(vstring("a\"b").quoteIfHasBlank()), "a\"b");
+  EXPECT_EQ(textOf(vstring("\"ab\"").stripQuotes()), "ab");
+  EXPECT_EQ(textOf(vstring("\"\"").stripQuotes()), "");
+  EXPECT_EQ(textOf(vstring("\"").stripQuotes()), "\"");
+  EXPECT_EQ(textOf(vstring("a\"b").addQuotes()), "\"a\"b\"");
+  EXPECT_EQ(textOf(vstring("a b").quoteIfHasBlank()), "\"a b\"");
+  EXPECT_EQ(textOf(vstring("a\"b").quoteIfHasBlank()), "a\"b");
   struct Case {
     const char* name;
     const char* inCommand;
@@ -199,22 +199,22 @@ TEST(TextQuotes, AddStripAndQuoteWhenNeeded) {
   const Case cases[] = {{"data.csv", "data.csv"},       {"my data.csv", "\"my data.csv\""},
                         {"a\"b.csv", "\"a\"\"b.csv\""}, {"it's.csv", "\"it's.csv\""},
                         {"x(1.csv", "\"x(1.csv\""},     {"\xE9t\xE9.csv", "\xE9t\xE9.csv"}};
-  for (const Case& c : cases) EXPECT_EQ(str(vstring(c.name).quoteForCommand()), c.inCommand) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(textOf(vstring(c.name).quoteForCommand()), c.inCommand) << c.name;
 }
 
 TEST(TextBrackets, ParenthesesBracesCommentsAndTrailingGroups) {
-  EXPECT_EQ(str(vstring("(a)+(b)").stripOuterParens()), "(a)+(b)");
-  EXPECT_EQ(str(vstring("((a)+(b))").stripOuterParens()), "(a)+(b)");
-  EXPECT_EQ(str(vstring("(\")\")").stripOuterParens()), "\")\"");
-  EXPECT_EQ(str(vstring("{a b}").stripBraces()), "a b");
-  EXPECT_EQ(str(vstring("{").stripBraces()), "{");
-  EXPECT_EQ(str(vstring("x = \"it's\" ' note").stripComment(false)), "x = \"it's\" ");
-  EXPECT_EQ(str(vstring("@ anything").stripComment(true)), "");
-  EXPECT_EQ(str(vstring("@").stripComment(true)), "");
-  EXPECT_EQ(str(vstring("@x 'c").stripComment(true)), "@x ");
-  EXPECT_EQ(str(vstring(" X(-1) ").findTrailingGroup()), "X");
-  EXPECT_EQ(str(vstring("f(g(x))").findTrailingGroup()), "f");
-  EXPECT_EQ(str(vstring("x)").findTrailingGroup()), "x)");
+  EXPECT_EQ(textOf(vstring("(a)+(b)").stripOuterParens()), "(a)+(b)");
+  EXPECT_EQ(textOf(vstring("((a)+(b))").stripOuterParens()), "(a)+(b)");
+  EXPECT_EQ(textOf(vstring("(\")\")").stripOuterParens()), "\")\"");
+  EXPECT_EQ(textOf(vstring("{a b}").stripBraces()), "a b");
+  EXPECT_EQ(textOf(vstring("{").stripBraces()), "{");
+  EXPECT_EQ(textOf(vstring("x = \"it's\" ' note").stripComment(false)), "x = \"it's\" ");
+  EXPECT_EQ(textOf(vstring("@ anything").stripComment(true)), "");
+  EXPECT_EQ(textOf(vstring("@").stripComment(true)), "");
+  EXPECT_EQ(textOf(vstring("@x 'c").stripComment(true)), "@x ");
+  EXPECT_EQ(textOf(vstring(" X(-1) ").findTrailingGroup()), "X");
+  EXPECT_EQ(textOf(vstring("f(g(x))").findTrailingGroup()), "f");
+  EXPECT_EQ(textOf(vstring("x)").findTrailingGroup()), "x)");
 }
 
 TEST(TextClipboard, PlainTextGoesToTheClipboard) {

@@ -41,7 +41,7 @@ TEST(TextHelpers, EachBlankSetTrimsOnlyItsCharacters) {
       {"", BlankSet::kCSpace, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.text));
+    SCOPED_TRACE(::testing::PrintToString(c.text));
     EXPECT_EQ(trimmedText(c.text, c.blanks), c.trimmed);
     EXPECT_EQ(trimmedView(c.text, c.blanks), c.trimmed);
     EXPECT_EQ(isBlankText(c.text, c.blanks), c.trimmed.empty());
@@ -79,7 +79,7 @@ TEST(TextHelpers, UpperCasingSkipsQuotedTexts) {
       {"\xe9t\xe9 \"\xe9\"", "\xe9T\xe9 \"\xe9\""}, {"a\0b"s, "A\0B"s},           {"", ""},
   };
   for (const auto& [text, upper] : cases) {
-    SCOPED_TRACE(testing::PrintToString(text));
+    SCOPED_TRACE(::testing::PrintToString(text));
     EXPECT_EQ(asciiUpperOutsideQuotes(text), upper);
   }
 }

@@ -16,7 +16,7 @@
 namespace tamrix {
 namespace {
 
-std::string str(const vstring& s) { return std::string(s.view()); }
+using testing::textOf;
 
 struct ListCase {
   const char* operation;
@@ -43,34 +43,35 @@ TEST(WordList, CountsAndPicksWords) {
   EXPECT_EQ(list.findWord("D", true), 4);
   EXPECT_EQ(list.findWord("", true), 0);
   runCases({
-      {"firstWords 2", [&] { return str(list.firstWords(2)); }, "a \"b c\""},
-      {"firstWords 0", [&] { return str(list.firstWords(0)); }, ""},
-      {"words 2 2", [&] { return str(list.words(2, 2)); }, "\"b c\" f(x y)+1"},
-      {"words 4 9", [&] { return str(list.words(4, 9)); }, "d"},
-      {"words 0 1", [&] { return str(list.words(0, 1)); }, ""},
-      {"lastWords 2", [] { return str(vstring("a  b c").lastWords(2)); }, "b c"},
-      {"lastWords 5", [] { return str(vstring("a  b c").lastWords(5)); }, "a  b c"},
-      {"lastWords -1", [] { return str(vstring("a b").lastWords(-1)); }, ""},
-      {"nthWordOf 1", [] { return str(nthWordOf(vstring(" a \"b c\" d"), 1)); }, "\"b"},
-      {"nthWordOf 9", [] { return str(nthWordOf(vstring("a"), 9)); }, ""},
+      {"firstWords 2", [&] { return textOf(list.firstWords(2)); }, "a \"b c\""},
+      {"firstWords 0", [&] { return textOf(list.firstWords(0)); }, ""},
+      {"words 2 2", [&] { return textOf(list.words(2, 2)); }, "\"b c\" f(x y)+1"},
+      {"words 4 9", [&] { return textOf(list.words(4, 9)); }, "d"},
+      {"words 0 1", [&] { return textOf(list.words(0, 1)); }, ""},
+      {"lastWords 2", [] { return textOf(vstring("a  b c").lastWords(2)); }, "b c"},
+      {"lastWords 5", [] { return textOf(vstring("a  b c").lastWords(5)); }, "a  b c"},
+      {"lastWords -1", [] { return textOf(vstring("a b").lastWords(-1)); }, ""},
+      {"nthWordOf 1", [] { return textOf(nthWordOf(vstring(" a \"b c\" d"), 1)); }, "\"b"},
+      {"nthWordOf 9", [] { return textOf(nthWordOf(vstring("a"), 9)); }, ""},
   });
   threadErrorSet(14);
-  EXPECT_EQ(str(vstring("a b").lastWords(1)), "");
+  EXPECT_EQ(textOf(vstring("a b").lastWords(1)), "");
 }
 
 TEST(WordList, SetOperations) {
   runCases({
-      {"unique", [] { return str(vstring("a b a c b").uniqueWords()); }, "a b c"},
-      {"unique keeps case apart", [] { return str(vstring("a A a").uniqueWords()); }, "a A"},
-      {"union", [] { return str(vstring("a b").unionWords("b c a d")); }, "a b c d"},
-      {"intersect in the longer order", [] { return str(vstring("c a").intersectWords("a b c d")); }, "a c"},
-      {"intersect own order", [] { return str(vstring("c a a").intersectWords("a b c")); }, "c a"},
-      {"not in", [] { return str(vstring("a b a c").uniqueWordsNotIn("b")); }, "a c"},
-      {"quoted words are whole", [] { return str(vstring("\"x y\" x y").uniqueWordsNotIn("x")); },
+      {"unique", [] { return textOf(vstring("a b a c b").uniqueWords()); }, "a b c"},
+      {"unique keeps case apart", [] { return textOf(vstring("a A a").uniqueWords()); }, "a A"},
+      {"union", [] { return textOf(vstring("a b").unionWords("b c a d")); }, "a b c d"},
+      {"intersect in the longer order", [] { return textOf(vstring("c a").intersectWords("a b c d")); },
+       "a c"},
+      {"intersect own order", [] { return textOf(vstring("c a a").intersectWords("a b c")); }, "c a"},
+      {"not in", [] { return textOf(vstring("a b a c").uniqueWordsNotIn("b")); }, "a c"},
+      {"quoted words are whole", [] { return textOf(vstring("\"x y\" x y").uniqueWordsNotIn("x")); },
        "\"x y\" y"},
-      {"not in patterns", [] { return str(vstring("x1 x2 y1 x1").wordsNotIn("x*")); }, "y1"},
-      {"also in patterns", [] { return str(vstring("x1 x2 y1 x1").wordsAlsoIn("x*")); }, "x1 x2 x1"},
-      {"patterns match case", [] { return str(vstring("X1 x2 \"x 3\"").wordsAlsoIn("x? \"x *\"")); },
+      {"not in patterns", [] { return textOf(vstring("x1 x2 y1 x1").wordsNotIn("x*")); }, "y1"},
+      {"also in patterns", [] { return textOf(vstring("x1 x2 y1 x1").wordsAlsoIn("x*")); }, "x1 x2 x1"},
+      {"patterns match case", [] { return textOf(vstring("X1 x2 \"x 3\"").wordsAlsoIn("x? \"x *\"")); },
        "x2 \"x 3\""},
   });
 }
@@ -83,7 +84,7 @@ TEST(WordList, SetOperationsOverLongLists) {
     words += w + " ";
     if (i < 1000) expected += (i > 0 ? " " : "") + w;
   }
-  EXPECT_EQ(str(vstring(words.c_str()).uniqueWords()), expected);
+  EXPECT_EQ(textOf(vstring(words.c_str()).uniqueWords()), expected);
 }
 
 TEST(WordList, PlainPatternsAreLookedUpWildcardsMatched) {
@@ -100,47 +101,49 @@ TEST(WordList, PlainPatternsAreLookedUpWildcardsMatched) {
       expected += (expected.empty() ? "" : " ") + w;
   }
   patterns += "w1999? w7";
-  EXPECT_EQ(str(vstring(words.c_str()).wordsAlsoIn(patterns.c_str())), expected);
-  const std::string both = str(vstring(words.c_str()).wordsNotIn(patterns.c_str()));
+  EXPECT_EQ(textOf(vstring(words.c_str()).wordsAlsoIn(patterns.c_str())), expected);
+  const std::string both = textOf(vstring(words.c_str()).wordsNotIn(patterns.c_str()));
   EXPECT_EQ(vstring(both.c_str()).countWords(), 20000 - vstring(expected.c_str()).countWords());
   runCases({
-      {"plain patterns keep case", [] { return str(vstring("Ab ab AB").wordsAlsoIn("ab")); }, "ab"},
-      {"a quoted plain pattern", [] { return str(vstring("\"a b\" a b").wordsAlsoIn("\"a b\"")); },
+      {"plain patterns keep case", [] { return textOf(vstring("Ab ab AB").wordsAlsoIn("ab")); }, "ab"},
+      {"a quoted plain pattern", [] { return textOf(vstring("\"a b\" a b").wordsAlsoIn("\"a b\"")); },
        "\"a b\""},
-      {"plain and wildcard together", [] { return str(vstring("x1 y2 z3").wordsNotIn("y2 z?")); }, "x1"},
+      {"plain and wildcard together", [] { return textOf(vstring("x1 y2 z3").wordsNotIn("y2 z?")); }, "x1"},
   });
 }
 
 TEST(WordList, SortsByTheUserCollation) {
   runCases({
-      {"ascending", [] { return str(vstring("b a c").sortWords("a")); }, "a b c"},
-      {"descending", [] { return str(vstring("b a c").sortWords("d")); }, "c b a"},
-      {"Descending", [] { return str(vstring("b a c").sortWords("Desc")); }, "c b a"},
-      {"case after letter", [] { return str(vstring("B b A a").sortWords("")); }, "a A b B"},
-      {"punctuation, digits, letters", [] { return str(vstring("b 2 _x 10 a").sortWords("")); },
+      {"ascending", [] { return textOf(vstring("b a c").sortWords("a")); }, "a b c"},
+      {"descending", [] { return textOf(vstring("b a c").sortWords("d")); }, "c b a"},
+      {"Descending", [] { return textOf(vstring("b a c").sortWords("Desc")); }, "c b a"},
+      {"case after letter", [] { return textOf(vstring("B b A a").sortWords("")); }, "a A b B"},
+      {"punctuation, digits, letters", [] { return textOf(vstring("b 2 _x 10 a").sortWords("")); },
        "_x 10 2 a b"},
-      {"accents after the plain letter", [] { return str(vstring("\xE9 f e").sortWords("")); }, "e \xE9 f"},
+      {"accents after the plain letter", [] { return textOf(vstring("\xE9 f e").sortWords("")); },
+       "e \xE9 f"},
       {"quoted words keep their quotes, empty ones last",
-       [] { return str(vstring("\"\" \"z y\" a \"b\"").sortWords("d")); }, "\"z y\" \"b\" a \"\""},
+       [] { return textOf(vstring("\"\" \"z y\" a \"b\"").sortWords("d")); }, "\"z y\" \"b\" a \"\""},
   });
 }
 
 TEST(WordList, InterleavesAndCrosses) {
   runCases({
-      {"interleave", [] { return str(vstring("a b c").interleaveWords("1 2", 1, 1)); }, "a 1 b 2 c \"\""},
-      {"interleave 2 1", [] { return str(vstring("a b c").interleaveWords("1 2", 2, 1)); }, "a b 1 c \"\" 2"},
-      {"cross", [] { return str(vstring("a b").crossWords("1 2", "?_?")); }, "a_1 a_2 b_1 b_2"},
-      {"cross with blanks", [] { return str(vstring("\"a b\" c").crossWords("1", " x? ?y ")); },
+      {"interleave", [] { return textOf(vstring("a b c").interleaveWords("1 2", 1, 1)); }, "a 1 b 2 c \"\""},
+      {"interleave 2 1", [] { return textOf(vstring("a b c").interleaveWords("1 2", 2, 1)); },
+       "a b 1 c \"\" 2"},
+      {"cross", [] { return textOf(vstring("a b").crossWords("1 2", "?_?")); }, "a_1 a_2 b_1 b_2"},
+      {"cross with blanks", [] { return textOf(vstring("\"a b\" c").crossWords("1", " x? ?y ")); },
        "\"xa b 1y\" \"xc 1y\""},
-      {"cross without pattern", [] { return str(vstring("a").crossWords("1 2", "")); }, "a1 a2"},
+      {"cross without pattern", [] { return textOf(vstring("a").crossWords("1 2", "")); }, "a1 a2"},
   });
-  EXPECT_EQ(str(vstring("a").interleaveWords("b", 1000000000, 1)), "");
+  EXPECT_EQ(textOf(vstring("a").interleaveWords("b", 1000000000, 1)), "");
   EXPECT_THAT(0, HasPendingError(2121)) << "a list too long for a string is refused, not built";
   threadErrorClear();
-  EXPECT_EQ(str(vstring("a").interleaveWords("b", 0, 1)), "");
+  EXPECT_EQ(textOf(vstring("a").interleaveWords("b", 0, 1)), "");
   EXPECT_THAT(0, HasPendingError(110));
   threadErrorClear();
-  EXPECT_EQ(str(vstring("a b").crossWords("1 2", "?x")), "");
+  EXPECT_EQ(textOf(vstring("a b").crossWords("1 2", "?x")), "");
   EXPECT_THAT(0, HasPendingError(2115));
 }
 
@@ -148,32 +151,33 @@ TEST(WordList, UnbalancedListIsAnError) {
   EXPECT_EQ(vstring("a (b c").countWords(), 1);
   EXPECT_THAT(0, HasPendingError(23));
   threadErrorClear();
-  EXPECT_EQ(str(vstring("a \"b c").uniqueWords()), "a");
+  EXPECT_EQ(textOf(vstring("a \"b c").uniqueWords()), "a");
   EXPECT_THAT(0, HasPendingError(102));
 }
 
 TEST(NamePattern, ReplacesWordsByPatterns) {
   runCases({
-      {"prefix", [] { return str(vstring("x1 y1 x22").replaceWordsByPattern("x*", "z*")); }, "z1 y1 z22"},
-      {"two wildcards", [] { return str(vstring("a_b c").replaceWordsByPattern("*_?", "*-?")); }, "a-b c"},
-      {"quoted keeps quotes", [] { return str(vstring("\"x1\" x2").replaceWordsByPattern("x*", "y*")); },
+      {"prefix", [] { return textOf(vstring("x1 y1 x22").replaceWordsByPattern("x*", "z*")); }, "z1 y1 z22"},
+      {"two wildcards", [] { return textOf(vstring("a_b c").replaceWordsByPattern("*_?", "*-?")); }, "a-b c"},
+      {"quoted keeps quotes", [] { return textOf(vstring("\"x1\" x2").replaceWordsByPattern("x*", "y*")); },
        "\"y1\" y2"},
       {"blank in destination quotes",
-       [] { return str(vstring("x1 \"x2\"").replaceWordsByPattern("x*", "new *")); }, "\"new 1\" \"new 2\""},
-      {"blank in source unquotes", [] { return str(vstring("\"a b\"").replaceWordsByPattern("a *", "a_*")); },
-       "a_b"},
+       [] { return textOf(vstring("x1 \"x2\"").replaceWordsByPattern("x*", "new *")); },
+       "\"new 1\" \"new 2\""},
+      {"blank in source unquotes",
+       [] { return textOf(vstring("\"a b\"").replaceWordsByPattern("a *", "a_*")); }, "a_b"},
   });
-  EXPECT_EQ(str(vstring("x1 y1").replaceWordsByPattern("x*", "y?")), "x1 y1");
+  EXPECT_EQ(textOf(vstring("x1 y1").replaceWordsByPattern("x*", "y?")), "x1 y1");
   EXPECT_THAT(0, HasPendingError(828));
 }
 
 TEST(NamePattern, AppliesADestinationPatternToNames) {
   runCases({
-      {"wildcard", [] { return str(vstring("a b").applyNamePattern("new_*")); }, "NEW_A NEW_B"},
-      {"no wildcard", [] { return str(vstring("a b").applyNamePattern("z")); }, "Z"},
-      {"empty list", [] { return str(vstring("").applyNamePattern("z*")); }, ""},
+      {"wildcard", [] { return textOf(vstring("a b").applyNamePattern("new_*")); }, "NEW_A NEW_B"},
+      {"no wildcard", [] { return textOf(vstring("a b").applyNamePattern("z")); }, "Z"},
+      {"empty list", [] { return textOf(vstring("").applyNamePattern("z*")); }, ""},
   });
-  EXPECT_EQ(str(vstring("a").applyNamePattern("x?")), "");
+  EXPECT_EQ(textOf(vstring("a").applyNamePattern("x?")), "");
   EXPECT_THAT(0, HasPendingError(828));
 }
 
@@ -221,12 +225,12 @@ class ListFiles : public ::testing::Test {
 };
 
 TEST_F(ListFiles, MatchingFilesQuotedForCommandText) {
-  EXPECT_EQ(str(vstring(path("*.csv").c_str()).listFiles()), "A.CSV b.csv \"my data.csv\" \"q\"\"x.csv\"");
-  EXPECT_EQ(str(vstring(path("?.csv").c_str()).listFiles()), "A.CSV b.csv");
-  EXPECT_EQ(str(vstring(path("*.xls").c_str()).listFiles()), "");
+  EXPECT_EQ(textOf(vstring(path("*.csv").c_str()).listFiles()), "A.CSV b.csv \"my data.csv\" \"q\"\"x.csv\"");
+  EXPECT_EQ(textOf(vstring(path("?.csv").c_str()).listFiles()), "A.CSV b.csv");
+  EXPECT_EQ(textOf(vstring(path("*.xls").c_str()).listFiles()), "");
   EXPECT_EQ(currentThreadErrorCode(), 0);
   // A folder lists all its files.
-  EXPECT_EQ(str(vstring(folder_.string().c_str()).listFiles()),
+  EXPECT_EQ(textOf(vstring(folder_.string().c_str()).listFiles()),
             "A.CSV b.csv \"my data.csv\" note.txt \"q\"\"x.csv\"");
 
   // Each listed name reads back as one word.
@@ -237,11 +241,11 @@ TEST_F(ListFiles, MatchingFilesQuotedForCommandText) {
 TEST_F(ListFiles, DefaultFolderAndMissingPaths) {
   SettingsScope settings;
   globalSettings().defaultDataFolder = folder_.string();
-  EXPECT_EQ(str(vstring("n*").listFiles()), "note.txt");
-  EXPECT_EQ(str(vstring(path("none*").c_str()).listFiles()), "");
+  EXPECT_EQ(textOf(vstring("n*").listFiles()), "note.txt");
+  EXPECT_EQ(textOf(vstring(path("none*").c_str()).listFiles()), "");
   EXPECT_THAT(0, HasPendingError(40));
   threadErrorClear();
-  EXPECT_EQ(str(vstring(path("missing/*.csv").c_str()).listFiles()), "");
+  EXPECT_EQ(textOf(vstring(path("missing/*.csv").c_str()).listFiles()), "");
   EXPECT_THAT(0, HasPendingError(40));
 }
 
@@ -276,9 +280,9 @@ TEST(DelimitedWords, UniqueKeepsFirstsOrRepeatedOnes) {
 }
 
 TEST(DelimitedWords, UnionOfTwoLists) {
-  EXPECT_EQ(str(wordListUnion("gdp cons gdp inv", " inv m1  ", ' ')), "cons gdp inv m1");
-  EXPECT_EQ(str(wordListUnion("", "b,a", ',')), "a,b");
-  EXPECT_EQ(str(wordListUnion("", "", ' ')), "");
+  EXPECT_EQ(textOf(wordListUnion("gdp cons gdp inv", " inv m1  ", ' ')), "cons gdp inv m1");
+  EXPECT_EQ(textOf(wordListUnion("", "b,a", ',')), "a,b");
+  EXPECT_EQ(textOf(wordListUnion("", "", ' ')), "");
 }
 
 TEST(DelimitedWords, WordListAppliesItsFlagsInOrder) {

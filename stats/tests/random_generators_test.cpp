@@ -16,7 +16,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<double> draws(RndGen& g, int n) {
+std::vector<double> streamDraws(RndGen& g, int n) {
   std::vector<double> out;
   for (int i = 0; i < n; ++i) out.push_back(g.nextUniform());
   return out;
@@ -94,8 +94,8 @@ TEST(RndGen, KindsFollowTheirReferenceStreams) {
     std::unique_ptr<RndGen> g = made(c.kind);
     ASSERT_EQ(g->kind(), c.kind);
     if (c.seeded) g->seed(c.seed);
-    (void)draws(*g, c.first);
-    EXPECT_EQ(draws(*g, static_cast<int>(c.values.size())), c.values);
+    (void)streamDraws(*g, c.first);
+    EXPECT_EQ(streamDraws(*g, static_cast<int>(c.values.size())), c.values);
   }
 }
 
@@ -139,10 +139,10 @@ TEST(RndGen, OnlyTheKnuthFormsMaskTheSeedTo30Bits) {
     std::unique_ptr<RndGen> b = made(kind);
     a->seed(777);
     b->seed(777 + (1 << 30));
-    const std::vector<double> first = draws(*a, 50);
-    EXPECT_EQ(first == draws(*b, 50), kind == 0 || kind == 3);
+    const std::vector<double> first = streamDraws(*a, 50);
+    EXPECT_EQ(first == streamDraws(*b, 50), kind == 0 || kind == 3);
     a->seed(777);
-    EXPECT_EQ(draws(*a, 50), first) << "the same seed repeats the stream";
+    EXPECT_EQ(streamDraws(*a, 50), first) << "the same seed repeats the stream";
   }
 }
 
@@ -152,7 +152,7 @@ TEST(RndGen, ValuesLieInTheUnitIntervalOnTheKindsGrid) {
     std::unique_ptr<RndGen> g = made(kind);
     g->seed(31);
     const bool knuth = kind == 0 || kind == 3;
-    for (double u : draws(*g, 3000)) {
+    for (double u : streamDraws(*g, 3000)) {
       ASSERT_GE(u, 0.0);
       ASSERT_LT(u, 1.0);
       if (kind == 2) {
@@ -170,18 +170,19 @@ TEST(RndGen, CloneCopiesTheWholeStateAndTheNormalCache) {
     SCOPED_TRACE(kind);
     std::unique_ptr<RndGen> g = made(kind);
     g->seed(4242);
-    (void)draws(*g, 87);
+    (void)streamDraws(*g, 87);
     (void)g->nextNormal();  // leaves the second deviate in the cache
     std::unique_ptr<RndGen> copy = g->clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->kind(), kind);
     EXPECT_EQ(copy->nextNormal(), g->nextNormal());
     // In step across several refills of the Knuth buffers and MT twists.
-    EXPECT_EQ(draws(*copy, 2500), draws(*g, 2500));
+    EXPECT_EQ(streamDraws(*copy, 2500), streamDraws(*g, 2500));
   }
   std::unique_ptr<RndGen> unseeded = made(0);
   std::unique_ptr<RndGen> copy = unseeded->clone();
-  EXPECT_EQ(draws(*copy, 150), draws(*unseeded, 150)) << "an unseeded clone starts like its source";
+  EXPECT_EQ(streamDraws(*copy, 150), streamDraws(*unseeded, 150))
+      << "an unseeded clone starts like its source";
 }
 
 TEST(RndGen, NormalDeviatesHaveTheStandardMoments) {
@@ -258,12 +259,12 @@ TEST_F(ThreadGeneratorTable, KindChangeReplacesEveryEntryUnseeded) {
       EXPECT_EQ(threadGenerators(i)->kind(), kind);
     }
     std::unique_ptr<RndGen> fresh = made(kind);
-    EXPECT_EQ(draws(*threadGenerators(2), 300), draws(*fresh, 300)) << "in the default state";
+    EXPECT_EQ(streamDraws(*threadGenerators(2), 300), streamDraws(*fresh, 300)) << "in the default state";
     seedThreadGenerators(100);
     for (int32_t i = 0; i < 3; ++i) {
       std::unique_ptr<RndGen> expected = made(kind);
       expected->seed(100 + 10 * i);
-      EXPECT_EQ(draws(*threadGenerators(i), 20), draws(*expected, 20)) << "entry " << i;
+      EXPECT_EQ(streamDraws(*threadGenerators(i), 20), streamDraws(*expected, 20)) << "entry " << i;
     }
   }
   setThreadGeneratorKind(9);

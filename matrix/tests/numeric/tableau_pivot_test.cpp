@@ -19,7 +19,7 @@ TEST(CondensedTableauPivot, ExchangesABasicAndANonbasicVariable) {
   std::uniform_real_distribution<double> value(-2.0, 2.0);
   for (const int32_t rows : {4, 25}) {  // below and above the library's row count
     for (const bool flip : {false, true}) {
-      SCOPED_TRACE(testing::Message() << rows << " rows, flag " << flip);
+      SCOPED_TRACE(::testing::Message() << rows << " rows, flag " << flip);
       const int32_t cols = 3;
       std::vector<double> t(static_cast<size_t>(rows * cols));
       for (double& v : t) v = value(generator);

@@ -22,9 +22,9 @@
 namespace tamrix {
 namespace {
 
-struct ErrorReset {
-  ErrorReset() { threadErrorClear(); }
-  ~ErrorReset() { threadErrorClear(); }
+struct BinGridErrorReset {
+  BinGridErrorReset() { threadErrorClear(); }
+  ~BinGridErrorReset() { threadErrorClear(); }
 };
 
 std::vector<int32_t> upTo(size_t n) {
@@ -36,7 +36,7 @@ std::vector<int32_t> upTo(size_t n) {
 std::string detail() { return std::string(threadErrorRecord().detail.view()); }
 
 TEST(BinGrid, EdgesAreExactWhateverTheDivisionRounds) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const double x = 3 * 0.7;
   ASSERT_EQ(std::floor(x / 0.7), 2.0) << "the case needs a quotient that floors below its bin";
   EXPECT_EQ(EqualSpacedGrid(0, 0.7, 7, false, false, true).binIndex(x), 3);
@@ -61,7 +61,7 @@ TEST(BinGrid, EdgesAreExactWhateverTheDivisionRounds) {
 }
 
 TEST(BinGrid, BadGridsNameTheirFault) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   (void)EqualSpacedGrid(0, 0, 10, false, false, true);
   EXPECT_EQ(currentThreadErrorCode(), 194);
   EXPECT_EQ(detail(), "for grid stepsize (must be greater than 0)");
@@ -81,7 +81,7 @@ TEST(BinGrid, BadGridsNameTheirFault) {
 }
 
 TEST(BinGrid, DataOutsideTheGridIsAnErrorOrLeftOut) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{0.5, 1.5, 2.5, 3.5, 4.5};
   SortedSampleView view;
   const std::vector<int32_t> order = upTo(5);
@@ -103,7 +103,7 @@ TEST(BinGrid, DataOutsideTheGridIsAnErrorOrLeftOut) {
 }
 
 TEST(BinGrid, CodesByEncodingAndTheNACategory) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{NA, 0.2, 1.7, 2.0};
   SortedSampleView view;
   const std::vector<int32_t> order = upTo(4);
@@ -129,7 +129,7 @@ TEST(BinGrid, CodesByEncodingAndTheNACategory) {
 }
 
 TEST(BinGrid, LimitGridsLabelAndClassifyTheirBins) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> limits{DBL_MAX, 20, -DBL_MAX, 10};  // unsorted on purpose
   struct Case {
     bool rightClosed;
@@ -163,7 +163,7 @@ TEST(BinGrid, LimitGridsLabelAndClassifyTheirBins) {
 }
 
 TEST(BinGrid, FittingMovesTheStartByWholeSteps) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   EqualSpacedGrid grid(0, 1, 10, false, false, true);
   EXPECT_EQ(grid.fitToData(2.5, 7.2), 1);
   EXPECT_EQ(grid.start, 2);
@@ -176,7 +176,7 @@ TEST(BinGrid, FittingMovesTheStartByWholeSteps) {
 }
 
 TEST(BinGrid, FrequencyWeightsCountARunByTheirSum) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{1, 4, 4, 4};
   const std::vector<double> weights{1, 2, 0, 1};
   SortedSampleView view;
@@ -195,7 +195,7 @@ TEST(BinGrid, FrequencyWeightsCountARunByTheirSum) {
 }
 
 TEST(BinWidths, RoundNumbersAndWidths) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const struct {
     double x;
     double nice;
@@ -228,7 +228,7 @@ TEST(BinWidths, RoundNumbersAndWidths) {
 }
 
 TEST(BinWidths, HistogramAndPolygonTables) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{1, 2, 3, NA};
   const BinTable kept = histogramBins(values, 1, 1, 1, 3, false, true);
   ASSERT_EQ(kept.rows(), 3) << "fitting extends the end to 4";
@@ -258,7 +258,7 @@ TEST(BinWidths, HistogramAndPolygonTables) {
 }
 
 TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{5, 2, NA, 8, 1, 7, 3, 6, 4};
   const std::vector<int32_t> order = upTo(values.size());
   SortedSampleView view;
@@ -268,7 +268,7 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
   // (g + 1 - a) / (count + b) of the method's constants for size 0.
   for (int32_t method = 0; method <= 5; ++method) {
     for (const int32_t count : {2, 3, 4, 7}) {
-      SCOPED_TRACE(testing::Message() << "method " << method << " count " << count);
+      SCOPED_TRACE(::testing::Message() << "method " << method << " count " << count);
       std::vector<double> out(static_cast<size_t>(count), NA);
       evenQuantiles(view, out, count, method);
       ASSERT_FALSE(threadErrorPending());
@@ -313,7 +313,7 @@ TEST(BinGrid, EvenQuantilesAgreeWithSingleQuantiles) {
 }
 
 TEST(BinWidths, AverageShiftedHistogram) {
-  ErrorReset guard;
+  BinGridErrorReset guard;
   const std::vector<double> values{1, 2, 2.25, 3, NA, 3.75};
   // A second method: output bin j averages the counts of the m windows one
   // bin wide that hold the fine bin at its centre, starting at the fine

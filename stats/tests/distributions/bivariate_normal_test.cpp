@@ -36,7 +36,7 @@ TEST(BivariateNormal, ReferenceTable) {
       {-0.5, -0.5, 0.93, 0.25575209409560139},     {4.0, -4.0, 0.6, 3.1671241833119913e-5},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.a << ", " << r.b << ", " << r.rho);
+    SCOPED_TRACE(::testing::Message() << r.a << ", " << r.b << ", " << r.rho);
     EXPECT_NEAR(bivariateNormalCdf(r.a, r.b, r.rho), r.p, 1e-14);
   }
 }

@@ -467,7 +467,7 @@ TEST(FactorRules, CountsOnKnownEigenvalues) {
       {factorrule::kUser, NA, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rule << " " << c.x);
+    SCOPED_TRACE(::testing::Message() << c.rule << " " << c.x);
     EXPECT_EQ(work.numberOfFactors(c.rule, c.x, false, 0, 0, 0, false), c.k);
   }
   // Fraction 1 reaches p even when rounding keeps the sum a hair below.

@@ -23,9 +23,9 @@ namespace {
 
 namespace rm = rotationmethod;
 
-struct ErrorGuard {
-  ErrorGuard() { threadErrorClear(); }
-  ~ErrorGuard() { threadErrorClear(); }
+struct RotationErrorGuard {
+  RotationErrorGuard() { threadErrorClear(); }
+  ~RotationErrorGuard() { threadErrorClear(); }
 };
 
 const RotationMatrix kFixture{0.70, 0.65, 0.60, 0.45, 0.50, 0.40, 0.30, 0.35, 0.25, -0.50, -0.55, -0.45};
@@ -76,7 +76,7 @@ RotationMatrix orderedLoadings(const RotationRun& run, int32_t p = kP, int32_t m
 }
 
 TEST(RotationCriteria, GradientsMatchCentralDifferences) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // A fixed irregular 7 x 3 L with no zero or tied element.
   const int32_t p = 7, m = 3;
   RotationMatrix l(static_cast<size_t>(p) * m);
@@ -127,7 +127,7 @@ TEST(RotationCriteria, GradientsMatchCentralDifferences) {
 }
 
 TEST(RotationCriteria, ClosedFormsAndZeroLoadings) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // One non-zero loading per row: quartimax is 0 and the quartimin pairs
   // vanish; an exact zero gives entropy, entropy ratio and infomax finite
   // values with a zero gradient there.
@@ -169,7 +169,7 @@ TEST(RotationCriteria, ClosedFormsAndZeroLoadings) {
 }
 
 TEST(RotationCriteria, FailuresOfPatternSimplicityAndTarget) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // A zero column makes M singular.
   const RotationMatrix l{0.5, 0.4, 0.3, 0.0, 0.0, 0.0};
   RotationMatrix g(6, 0.0);
@@ -193,7 +193,7 @@ TEST(RotationCriteria, FailuresOfPatternSimplicityAndTarget) {
 }
 
 TEST(RotationEngine, RotationsAgreeWithTheAngleSearch) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   const auto ref = reference();
   const struct {
     const char* key;
@@ -243,7 +243,7 @@ TEST(RotationEngine, RotationsAgreeWithTheAngleSearch) {
 }
 
 TEST(RotationEngine, TargetKeepsOrderAndSigns) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   const std::vector<double> target{0.8, 0.7, 0.6, 0, 0, 0, 0, 0, 0, 0.7, 0.6, 0.5};
   const RotationRun run = rotate(rm::kTarget, false, target);
   ASSERT_FALSE(threadErrorPending());
@@ -252,7 +252,7 @@ TEST(RotationEngine, TargetKeepsOrderAndSigns) {
 }
 
 TEST(RotationEngine, EquivalentCriteriaGiveTheSameRotation) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // Orthogonal: equamax = orthomax(m/2), parsimax = CF((m-1)/(p+m-2)),
   // biquartimax = orthomax(1/2); oblique: quartimin is oblimin(0) and CF(0).
   const int32_t p = kP, m = kM;
@@ -275,7 +275,7 @@ TEST(RotationEngine, EquivalentCriteriaGiveTheSameRotation) {
 }
 
 TEST(RotationEngine, ObliqueCriteriaRecoverAnExactClusterStructure) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // A = Lambda C' with Lambda one loading per row and C C' = Phi (rho .4):
   // criteria that vanish on perfect clusters give back Lambda and Phi.
   // (Pattern simplicity vanishes there too, but only to fourth order, so
@@ -303,7 +303,7 @@ TEST(RotationEngine, ObliqueCriteriaRecoverAnExactClusterStructure) {
 }
 
 TEST(RotationEngine, IterationBookkeeping) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   // Started at the varimax solution the test passes at once: no step.
   RotationRun first = rotate(rm::kVarimax, false, {});
   RotationRun again;
@@ -327,7 +327,7 @@ TEST(RotationEngine, IterationBookkeeping) {
 }
 
 TEST(RotationEngine, RowWeightsAndTheirZeroRow) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   RotationMatrix a = kFixture;
   std::vector<double> kaiser, cureton;
   rotationRowWeights(kaiser, rowweight::kKaiser, a, kP, kM);
@@ -356,7 +356,7 @@ TEST(RotationEngine, RowWeightsAndTheirZeroRow) {
 }
 
 TEST(RotationEngine, RandomStartsAndFactorOrder) {
-  ErrorGuard guard;
+  RotationErrorGuard guard;
   auto gen = createRndGen(4);
   ASSERT_TRUE(gen);
   gen->seed(3);

@@ -32,7 +32,7 @@ Series makeSeries(int32_t cycle, int32_t firstPeriod, int32_t n) {
   return s;
 }
 
-std::map<std::string, std::vector<double>> readReference() {
+std::map<std::string, std::vector<double>> readSeasonalReference() {
   std::map<std::string, std::vector<double>> out;
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/seasonal_factors_reference.csv");
   std::string line;
@@ -55,7 +55,7 @@ TEST(SeasonalFactors, MatchDecomposeBothMethods) {
     int32_t cycle, firstPeriod, n;
   };
   const Case cases[] = {{"monthly_march", 12, 3, 62}, {"quarterly", 4, 2, 23}, {"monthly_48", 12, 1, 48}};
-  const auto reference = readReference();
+  const auto reference = readSeasonalReference();
   ASSERT_FALSE(reference.empty());
   for (const Case& c : cases) {
     const Series s = makeSeries(c.cycle, c.firstPeriod, c.n);

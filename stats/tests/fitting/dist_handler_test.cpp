@@ -41,7 +41,7 @@ struct FitCase {
   std::vector<double> data;
 };
 
-double field(const std::string& text) { return text == "NA" ? NA : std::stod(text); }
+double handlerField(const std::string& text) { return text == "NA" ? NA : std::stod(text); }
 
 std::vector<FitCase> readFitCases() {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/fit_samples.csv");
@@ -56,13 +56,13 @@ std::vector<FitCase> readFitCases() {
     while (std::getline(fields, part, ',')) parts.push_back(part);
     FitCase c;
     c.family = parts[0];
-    c.givenLocation = field(parts[1]);
-    c.givenScale = field(parts[2]);
-    c.location = field(parts[3]);
-    c.scale = field(parts[4]);
-    c.var0 = field(parts[5]);
-    c.cov01 = field(parts[6]);
-    c.var1 = field(parts[7]);
+    c.givenLocation = handlerField(parts[1]);
+    c.givenScale = handlerField(parts[2]);
+    c.location = handlerField(parts[3]);
+    c.scale = handlerField(parts[4]);
+    c.var0 = handlerField(parts[5]);
+    c.cov01 = handlerField(parts[6]);
+    c.var1 = handlerField(parts[7]);
     const size_t n = std::stoul(parts[8]);
     for (size_t i = 0; i < n; ++i) c.data.push_back(std::stod(parts[9 + i]));
     cases.push_back(std::move(c));
@@ -77,7 +77,7 @@ std::unique_ptr<location_scale_dist> makeFamily(const std::string& family, doubl
   return std::make_unique<extreme_max_dist>(m, s);
 }
 
-double covarianceAt(const basic_dist& d, int32_t i, int32_t j) {
+double handlerCovarianceAt(const basic_dist& d, int32_t i, int32_t j) {
   return i >= j ? *d.parameterCovariance.elementAddress(i, j) : *d.parameterCovariance.elementAddress(j, i);
 }
 
@@ -97,13 +97,13 @@ void checkAgainstScipy(const FitCase& c, const std::vector<const char*>& options
   // The covariance in the full numbering; zeros for a given parameter. The
   // reference comes from numerical second differences.
   const bool both = isNA(c.givenLocation) && isNA(c.givenScale);
-  if (isNA(c.givenLocation)) expectNearRelative(covarianceAt(*d, 0, 0), c.var0, 1e-5);
-  if (isNA(c.givenScale)) expectNearRelative(covarianceAt(*d, 1, 1), c.var1, 1e-5);
+  if (isNA(c.givenLocation)) expectNearRelative(handlerCovarianceAt(*d, 0, 0), c.var0, 1e-5);
+  if (isNA(c.givenScale)) expectNearRelative(handlerCovarianceAt(*d, 1, 1), c.var1, 1e-5);
   if (both) {
-    EXPECT_NEAR(covarianceAt(*d, 0, 1), c.cov01, 1e-5 * std::sqrt(c.var0 * c.var1));
+    EXPECT_NEAR(handlerCovarianceAt(*d, 0, 1), c.cov01, 1e-5 * std::sqrt(c.var0 * c.var1));
   } else {
-    EXPECT_EQ(covarianceAt(*d, 0, 1), 0.0);
-    EXPECT_EQ(covarianceAt(*d, isNA(c.givenLocation) ? 1 : 0, isNA(c.givenLocation) ? 1 : 0), 0.0);
+    EXPECT_EQ(handlerCovarianceAt(*d, 0, 1), 0.0);
+    EXPECT_EQ(handlerCovarianceAt(*d, isNA(c.givenLocation) ? 1 : 0, isNA(c.givenLocation) ? 1 : 0), 0.0);
   }
 }
 
@@ -190,7 +190,7 @@ TEST_F(DistHandlerFits, IterationLimitEndsWithConvergenceNotAchieved) {
   ASSERT_EQ(d.lineCount, 3);
   EXPECT_STREQ(d.outputLines[1].text(), "Convergence not achieved after 1 iteration");
   // The estimates reached so far are kept and their covariance computed.
-  EXPECT_GT(covarianceAt(d, 1, 1), 0.0);
+  EXPECT_GT(handlerCovarianceAt(d, 1, 1), 0.0);
 }
 
 TEST_F(DistHandlerFits, StartFromTheCoefficientVector) {

@@ -25,10 +25,10 @@ namespace {
 
 class EdfDistributions : public testing::ThreadErrorFixture {};
 
-using Function = std::function<double(double, double)>;
+using TailFunction = std::function<double(double, double)>;
 
-const std::map<std::string, Function>& tailFunctions() {
-  static const std::map<std::string, Function> table = {
+const std::map<std::string, TailFunction>& tailFunctions() {
+  static const std::map<std::string, TailFunction> table = {
       {"kolmogorovUpperTail", [](double x, double) { return kolmogorovUpperTail(x); }},
       {"kuiperUpperTail", [](double x, double) { return kuiperUpperTail(x); }},
       {"watsonUpperTail", [](double u, double) { return watsonUpperTail(u); }},
@@ -43,7 +43,7 @@ const std::map<std::string, Function>& tailFunctions() {
   return table;
 }
 
-void checkTable(const std::string& name) {
+void checkEdfTable(const std::string& name) {
   for (const testing::ReferenceRow& row : testing::readReferenceTable(name)) {
     const auto found = tailFunctions().find(row.function);
     if (found == tailFunctions().end()) continue;  // rows the other tests read
@@ -56,9 +56,11 @@ void checkTable(const std::string& name) {
   }
 }
 
-TEST_F(EdfDistributions, TailsAgreeWithScipyAndMpmath) { checkTable("edf_tails_python.csv"); }
+TEST_F(EdfDistributions, TailsAgreeWithScipyAndMpmath) { checkEdfTable("edf_tails_python.csv"); }
 
-TEST_F(EdfDistributions, CramerVonMisesAndAndersonDarlingAgreeWithGoftest) { checkTable("edf_tails_r.csv"); }
+TEST_F(EdfDistributions, CramerVonMisesAndAndersonDarlingAgreeWithGoftest) {
+  checkEdfTable("edf_tails_r.csv");
+}
 
 TEST_F(EdfDistributions, GaussHermiteRuleMatchesNumpy) {
   double nodes[100];

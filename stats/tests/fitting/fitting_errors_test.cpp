@@ -26,7 +26,7 @@ class FittingErrors : public testing::ThreadErrorFixture {};
 
 enum class Run { Fit, MomentFit, EdfTest };
 
-struct ErrorCase {
+struct FittingErrorCase {
   const char* what;
   std::function<std::unique_ptr<basic_dist>()> make;
   std::vector<const char*> options;
@@ -44,7 +44,7 @@ std::function<std::unique_ptr<basic_dist>()> make(double a, double b) {
 
 TEST_F(FittingErrors, EachFailureReportsItsCodeAndDetail) {
   const char* startText = "Logistic distribution. Unable to evaluate likelihood at starting values";
-  const ErrorCase cases[] = {
+  const FittingErrorCase cases[] = {
       {"two estimated parameters, two observations",
        make<normal_dist>(NA, NA),
        {},
@@ -140,7 +140,7 @@ TEST_F(FittingErrors, EachFailureReportsItsCodeAndDetail) {
        188,
        "Uniform Distribution: (a = 1)"},
   };
-  for (const ErrorCase& c : cases) {
+  for (const FittingErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
     threadErrorClear();
     FixedCoefficients coefficients(c.coefficients);

@@ -27,11 +27,11 @@ using testing::Observations;
 
 class LocationScaleFits : public testing::ThreadErrorFixture {};
 
-double covarianceAt(const basic_dist& d, int32_t i, int32_t j) {
+double locationCovarianceAt(const basic_dist& d, int32_t i, int32_t j) {
   return i >= j ? *d.parameterCovariance.elementAddress(i, j) : *d.parameterCovariance.elementAddress(j, i);
 }
 
-constexpr double kEulerGamma = 0.57721566490153286;
+constexpr double kEulerMascheroni = 0.57721566490153286;
 
 // A distribution fitted to the data: through fitData, or through fit itself
 // where fitData refuses as many estimated parameters as observations.
@@ -71,22 +71,28 @@ TEST_F(LocationScaleFits, WorkedExamples) {
   const Example examples[] = {
       {"normal on 1, 2, 3: mu", [&] { return normal123()->location; }, 2.0, 1e-15},
       {"normal on 1, 2, 3: sigma", [&] { return normal123()->scale; }, 1.0, 1e-15},
-      {"normal on 1, 2, 3: var(mu)", [&] { return covarianceAt(*normal123(), 0, 0); }, 1.0 / 3.0, 1e-15},
-      {"normal on 1, 2, 3: var(sigma)", [&] { return covarianceAt(*normal123(), 1, 1); }, 0.25, 1e-15},
-      {"normal on 1, 2, 3: cov", [&] { return covarianceAt(*normal123(), 0, 1); }, 0.0, 0.0},
+      {"normal on 1, 2, 3: var(mu)", [&] { return locationCovarianceAt(*normal123(), 0, 0); }, 1.0 / 3.0,
+       1e-15},
+      {"normal on 1, 2, 3: var(sigma)", [&] { return locationCovarianceAt(*normal123(), 1, 1); }, 0.25,
+       1e-15},
+      {"normal on 1, 2, 3: cov", [&] { return locationCovarianceAt(*normal123(), 0, 1); }, 0.0, 0.0},
       {"normal, mu = 0, on 1, -1: sigma", [&] { return normalMu0()->scale; }, 1.0, 1e-15},
-      {"normal, mu = 0, on 1, -1: var(sigma)", [&] { return covarianceAt(*normalMu0(), 1, 1); }, 0.25, 1e-15},
+      {"normal, mu = 0, on 1, -1: var(sigma)", [&] { return locationCovarianceAt(*normalMu0(), 1, 1); }, 0.25,
+       1e-15},
       {"exponential on 1, 2, 3: a", [&] { return exponential123()->location; }, 1.0, 1e-15},
       {"exponential on 1, 2, 3: mu", [&] { return exponential123()->scale; }, 1.0, 1e-15},
-      {"exponential on 1, 2, 3: var(a)", [&] { return covarianceAt(*exponential123(), 0, 0); }, 1.0 / 9.0,
-       1e-15},
-      {"exponential on 1, 2, 3: var(mu)", [&] { return covarianceAt(*exponential123(), 1, 1); },
+      {"exponential on 1, 2, 3: var(a)", [&] { return locationCovarianceAt(*exponential123(), 0, 0); },
+       1.0 / 9.0, 1e-15},
+      {"exponential on 1, 2, 3: var(mu)", [&] { return locationCovarianceAt(*exponential123(), 1, 1); },
        1.0 / 3.0 + 1.0 / 9.0 + 1.0 / 27.0, 1e-15},
       {"uniform on 0, 1: a", [&] { return uniform01()->lower; }, 0.0, 0.0},
       {"uniform on 0, 1: b", [&] { return uniform01()->upper; }, 1.0, 0.0},
-      {"uniform on 0, 1: var(a)", [&] { return covarianceAt(*uniform01(), 0, 0); }, 1.0 / 18.0, 1e-15},
-      {"uniform on 0, 1: var(b)", [&] { return covarianceAt(*uniform01(), 1, 1); }, 1.0 / 18.0, 1e-15},
-      {"uniform on 0, 1: cov(a, b)", [&] { return covarianceAt(*uniform01(), 0, 1); }, 1.0 / 36.0, 1e-15},
+      {"uniform on 0, 1: var(a)", [&] { return locationCovarianceAt(*uniform01(), 0, 0); }, 1.0 / 18.0,
+       1e-15},
+      {"uniform on 0, 1: var(b)", [&] { return locationCovarianceAt(*uniform01(), 1, 1); }, 1.0 / 18.0,
+       1e-15},
+      {"uniform on 0, 1: cov(a, b)", [&] { return locationCovarianceAt(*uniform01(), 0, 1); }, 1.0 / 36.0,
+       1e-15},
       {"uniform EDF, n = 2: A2", [] { return uniformEdfCell(edfrow::kAndersonDarling, edfcol::kStatistic); },
        0.24934, 5e-6},
       {"uniform EDF, n = 2: modified D",
@@ -166,9 +172,9 @@ TEST_F(LocationScaleFits, ExactFitsWithGivenParameters) {
     ASSERT_EQ(currentThreadErrorCode(), 0);
     EXPECT_NEAR(d->parameterValue(0), c.first, 1e-15);
     EXPECT_NEAR(d->parameterValue(1), c.second, 1e-15);
-    EXPECT_NEAR(covarianceAt(*d, 0, 0), c.var0, 1e-15);
-    EXPECT_NEAR(covarianceAt(*d, 0, 1), c.cov01, 1e-15);
-    EXPECT_NEAR(covarianceAt(*d, 1, 1), c.var1, 1e-15);
+    EXPECT_NEAR(locationCovarianceAt(*d, 0, 0), c.var0, 1e-15);
+    EXPECT_NEAR(locationCovarianceAt(*d, 0, 1), c.cov01, 1e-15);
+    EXPECT_NEAR(locationCovarianceAt(*d, 1, 1), c.var1, 1e-15);
     ASSERT_EQ(d->lineCount, 1);
     EXPECT_STREQ(d->outputLines[0].text(), c.method);
     EXPECT_EQ(d->fitStatus, 0);
@@ -189,10 +195,10 @@ TEST_F(LocationScaleFits, MomentsMediansAndQuantilesOfEachClass) {
       {"logistic(1, 2)", [] { return std::make_unique<logistic_dist>(1.0, 2.0); }, 1, 4 * pi2 / 3, 1},
       {"exponential(1, 2)", [] { return std::make_unique<exponential_dist>(1.0, 2.0); }, 3, 4,
        1 + 2 * std::log(2.0)},
-      {"extreme min(1, 2)", [] { return std::make_unique<extreme_min_dist>(1.0, 2.0); }, 1 - 2 * kEulerGamma,
-       4 * pi2 / 6, 1 + 2 * lnLn2},
-      {"extreme max(0, 1)", [] { return std::make_unique<extreme_max_dist>(0.0, 1.0); }, kEulerGamma, pi2 / 6,
-       -std::log(std::log(2.0))},
+      {"extreme min(1, 2)", [] { return std::make_unique<extreme_min_dist>(1.0, 2.0); },
+       1 - 2 * kEulerMascheroni, 4 * pi2 / 6, 1 + 2 * lnLn2},
+      {"extreme max(0, 1)", [] { return std::make_unique<extreme_max_dist>(0.0, 1.0); }, kEulerMascheroni,
+       pi2 / 6, -std::log(std::log(2.0))},
       {"uniform(-1, 3)", [] { return std::make_unique<uniform_dist>(-1.0, 3.0); }, 1, 16.0 / 12, 1},
   };
   for (const Case& c : cases) {
@@ -378,8 +384,8 @@ TEST_F(LocationScaleFits, GivenParametersAreNotEstimatedAndAFitRunsOnce) {
   EXPECT_EQ(given.fitted, 1);
   EXPECT_EQ(given.lineCount, 0);
   EXPECT_EQ(given.parameterValue(0), 0.0);
-  EXPECT_EQ(covarianceAt(given, 0, 0), 0.0);
-  EXPECT_EQ(covarianceAt(given, 1, 1), 0.0);
+  EXPECT_EQ(locationCovarianceAt(given, 0, 0), 0.0);
+  EXPECT_EQ(locationCovarianceAt(given, 1, 1), 0.0);
 
   normal_dist once(NA, NA);
   once.fitData(obs.data, obs.index);
@@ -411,12 +417,12 @@ TEST_F(LocationScaleFits, MomentEstimates) {
   extreme_max_dist xmax(NA, NA);
   xmax.fit(obs.data, obs.index, 1);
   EXPECT_NEAR(xmax.scale, sigma0, 1e-14);
-  EXPECT_NEAR(xmax.location, mean - kEulerGamma * sigma0, 1e-14);
+  EXPECT_NEAR(xmax.location, mean - kEulerMascheroni * sigma0, 1e-14);
   // A given scale stays; the location still uses sigma0.
   extreme_min_dist xmin(NA, 5.0);
   xmin.fit(obs.data, obs.index, 1);
   EXPECT_EQ(xmin.scale, 5.0);
-  EXPECT_NEAR(xmin.location, mean + kEulerGamma * sigma0, 1e-14);
+  EXPECT_NEAR(xmin.location, mean + kEulerMascheroni * sigma0, 1e-14);
   EXPECT_EQ(xmin.lineCount, 0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }

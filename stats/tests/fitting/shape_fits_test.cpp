@@ -32,11 +32,11 @@ using testing::Observations;
 
 class ShapeFits : public testing::ThreadErrorFixture {};
 
-double covarianceAt(const basic_dist& d, int32_t i, int32_t j) {
+double shapeCovarianceAt(const basic_dist& d, int32_t i, int32_t j) {
   return i >= j ? *d.parameterCovariance.elementAddress(i, j) : *d.parameterCovariance.elementAddress(j, i);
 }
 
-double field(const std::string& s) { return s == "NA" ? NA : std::stod(s); }
+double shapeField(const std::string& s) { return s == "NA" ? NA : std::stod(s); }
 
 struct ShapeFitCase {
   std::string family;
@@ -59,12 +59,12 @@ std::vector<ShapeFitCase> readShapeFitCases() {
     ShapeFitCase c;
     c.family = parts[0];
     for (int32_t i = 0; i < 3; ++i) {
-      c.given[i] = field(parts[1 + i]);
-      c.fitted[i] = field(parts[4 + i]);
+      c.given[i] = shapeField(parts[1 + i]);
+      c.fitted[i] = shapeField(parts[4 + i]);
     }
     const int32_t lower[6][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}};
     for (int32_t e = 0; e < 6; ++e) {
-      const double v = field(parts[7 + e]);
+      const double v = shapeField(parts[7 + e]);
       c.covariance[lower[e][0]][lower[e][1]] = c.covariance[lower[e][1]][lower[e][0]] = v;
     }
     const size_t n = std::stoul(parts[13]);
@@ -118,7 +118,7 @@ TEST_F(ShapeFits, MaximumLikelihoodAgreesWithScipyAndClosedForms) {
         const int32_t j = classIndex(c, q);
         if (i < 0 || j < 0) continue;
         const double expected = c.covariance[p][q];
-        const double got = covarianceAt(*d, i, j);
+        const double got = shapeCovarianceAt(*d, i, j);
         SCOPED_TRACE("covariance " + std::to_string(p) + "," + std::to_string(q));
         if (isNA(expected)) {
           // A given parameter: 0, or NA in the Pareto's own convention.
@@ -427,7 +427,7 @@ TEST_F(ShapeFits, ParetoWithAnObservationBelowTheGivenBound) {
   EXPECT_STREQ(threadErrorRecord().detail.text(),
                "3: possible domain error for data or parameters from assumed distribution");
   EXPECT_NEAR(p.a, 2.0 / (std::log(2.0) + std::log(4.0)), 1e-15);
-  EXPECT_EQ(covarianceAt(p, 0, 1), 0.0);
+  EXPECT_EQ(shapeCovarianceAt(p, 0, 1), 0.0);
   EXPECT_EQ(p.lineCount, 1);
   EXPECT_EQ(p.fitStatus, 7);
 }

@@ -180,7 +180,7 @@ struct Reference {
   std::vector<std::vector<double>> rows;  // m W s z prob
 };
 
-Reference readReference() {
+Reference readBdsReference() {
   Reference ref;
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/bds_reference.txt");
   std::string line;
@@ -209,7 +209,7 @@ Reference readReference() {
 }
 
 TEST(BdsStatistics, AgreeWithTheDefinitionsAtAFixedEpsilon) {
-  const Reference ref = readReference();
+  const Reference ref = readBdsReference();
   ASSERT_EQ(ref.x.size(), 60u);
   ASSERT_EQ(ref.rows.size(), 4u);
   BdsComputation run;

@@ -22,7 +22,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<int32_t> allOf(size_t n, int32_t from = 0) {
+std::vector<int32_t> allObservations(size_t n, int32_t from = 0) {
   std::vector<int32_t> v(n);
   std::iota(v.begin(), v.end(), from);
   return v;
@@ -88,7 +88,7 @@ TEST(VratioResult, AgreesWithTheFormulasOnAWalk) {
     SCOPED_TRACE(c.name);
     const bool levels = (c.flags & (vrflag::kLevel | vrflag::kExponential)) != 0;
     const std::vector<double>& data = levels ? x : innovations;
-    const std::vector<int32_t> obs = allOf(data.size());
+    const std::vector<int32_t> obs = allObservations(data.size());
     const int32_t computation = (c.flags & vrflag::kRobust) != 0 ? 3 : kAsymptotic;
     VratioResult r;
     r.compute(periods, data, obs, obs, nullptr, c.flags, computation);
@@ -112,7 +112,7 @@ TEST(VratioResult, AgreesWithTheFormulasOnAWalk) {
 
 TEST(VratioResult, WorkedExampleOfFiveLevels) {
   const std::vector<double> data = {1, 2, 4, 7, 11};
-  const std::vector<int32_t> obs = allOf(5);
+  const std::vector<int32_t> obs = allObservations(5);
   const std::vector<int32_t> two = {2};
   struct Case {
     int32_t flags;
@@ -199,7 +199,7 @@ TEST(VratioResult, CovarianceOfTheRatios) {
 
 TEST(VratioResult, PeriodsBeyondTheDataStayNA) {
   const std::vector<double> data = {1, 3, 2, 5, 4, 6};
-  const std::vector<int32_t> obs = allOf(6);
+  const std::vector<int32_t> obs = allObservations(6);
   const std::vector<int32_t> periods = {2, 9};
   VratioResult r;
   r.compute(periods, data, obs, obs, nullptr, vrflag::kLevel | vrflag::kDemean, kAsymptotic);
@@ -213,13 +213,13 @@ TEST(VratioValues, LogDifferencesDropNonPositiveLags) {
   const std::vector<double> data = {2, -1, 4, 8, 0, 16};
   std::vector<double> v;
   std::vector<int32_t> at;
-  periodDifferences(v, at, 2, data, allOf(6), nullptr, true, VrValueMode::kDrop);
+  periodDifferences(v, at, 2, data, allObservations(6), nullptr, true, VrValueMode::kDrop);
   // t = 2 needs x(0) = 2; t = 3 needs x(1) = -1 (dropped); t = 4 has x = 0
   // itself; t = 5 needs x(3) = 8.
   ASSERT_EQ(at, (std::vector<int32_t>{2, 5}));
   EXPECT_DOUBLE_EQ(v[0], std::log(2.0));
   EXPECT_DOUBLE_EQ(v[1], std::log(2.0));
-  periodDifferences(v, at, 2, data, allOf(6), nullptr, true, VrValueMode::kKeepAsNA);
+  periodDifferences(v, at, 2, data, allObservations(6), nullptr, true, VrValueMode::kKeepAsNA);
   EXPECT_EQ(at.size(), 6u);
   EXPECT_TRUE(isNA(v[3]));
 }
@@ -238,9 +238,9 @@ TEST(VratioValues, LagsStayInTheirCrossSection) {
   const TwoSections sections;
   std::vector<double> v;
   std::vector<int32_t> at;
-  periodDifferences(v, at, 1, data, allOf(8), &sections, false, VrValueMode::kDrop);
+  periodDifferences(v, at, 1, data, allObservations(8), &sections, false, VrValueMode::kDrop);
   EXPECT_EQ(at, (std::vector<int32_t>{1, 2, 3, 5, 6, 7}));
-  innovationSums(v, at, 3, data, allOf(8), &sections);
+  innovationSums(v, at, 3, data, allObservations(8), &sections);
   EXPECT_EQ(at, (std::vector<int32_t>{2, 3, 6, 7}));
   EXPECT_EQ(v, (std::vector<double>{6, 9, 60, 90}));
 }
@@ -260,7 +260,7 @@ TEST(VratioResult, RobustErrorsPairByNumberSoGapsDropPairs) {
     d1 += data[size_t(t)] * data[size_t(t)] * data[size_t(t + 1)] * data[size_t(t + 1)];
   EXPECT_NEAR(r.at(0, vrcol::kStdError), std::sqrt(d1 / (ss * ss)), 1e-15);
   // Pairing the same values as one run adds the pair across the gap.
-  const std::vector<int32_t> joined = allOf(8);
+  const std::vector<int32_t> joined = allObservations(8);
   VratioResult pooled;
   pooled.compute(two, data, obs, joined, nullptr, vrflag::kRobust, 3);
   const double across = data[3] * data[3] * data[10] * data[10];

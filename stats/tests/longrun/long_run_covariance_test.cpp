@@ -20,7 +20,7 @@ namespace {
 
 using longrun_work::DenseColumns;
 
-std::vector<vstring> wordsOf(std::initializer_list<const char*> list) {
+std::vector<vstring> lrWordsOf(std::initializer_list<const char*> list) {
   std::vector<vstring> out;
   for (const char* w : list) out.emplace_back(w);
   return out;
@@ -74,10 +74,14 @@ TEST(LongRunCovariance, FailuresSetTheirErrorsAndLeaveNA) {
   }
   const Case cases[] = {
       // y_t = 1 + y_{t-1} exactly: I - A is singular.
-      {"singular recolouring", trend, wordsOf({"lag=1", "bw=2"}), false, false, 15},
+      {"singular recolouring", trend, lrWordsOf({"lag=1", "bw=2"}), false, false, 15},
       // y_t = 2 y_{t-1}: the VAR has no finite autocovariances.
-      {"explosive VAR, one-sided", doubling, wordsOf({"lag=1", "noc", "bw=2"}), true, false, 15},
-      {"no observation left after the d.f. adjustment", {1.0, 3.0, 2.0}, wordsOf({"lag=1", "bw=2"}), false, true,
+      {"explosive VAR, one-sided", doubling, lrWordsOf({"lag=1", "noc", "bw=2"}), true, false, 15},
+      {"no observation left after the d.f. adjustment",
+       {1.0, 3.0, 2.0},
+       lrWordsOf({"lag=1", "bw=2"}),
+       false,
+       true,
        29},
   };
   for (const Case& c : cases) {
@@ -103,7 +107,7 @@ TEST(LongRunCovariance, FailuresSetTheirErrorsAndLeaveNA) {
   }
   // Too few observations for the lags: error 29 and the output untouched.
   DenseColumns d = single({1.0, 2.0});
-  LongRunCovOptions o = optionsOf(wordsOf({"lag=4"}), 2);
+  LongRunCovOptions o = optionsOf(lrWordsOf({"lag=4"}), 2);
   SymmMatrix out;
   out.allocate(1);
   out.data[0] = 7.0;
@@ -123,7 +127,7 @@ TEST(LongRunCovariance, OneSidedHalvesMakeTheSymmetricWhole) {
   for (const auto& s : settings) {
     SCOPED_TRACE(std::string(s[0]) + " " + s[1] + " " + s[2]);
     DenseColumns d = pair(80);
-    const std::vector<vstring> words = wordsOf({s[0], s[1], s[2]});
+    const std::vector<vstring> words = lrWordsOf({s[0], s[1], s[2]});
     LongRunCovOptions o = optionsOf(words, 80);
     SymmMatrix whole;
     whole.allocate(2);

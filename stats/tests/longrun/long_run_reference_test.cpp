@@ -18,7 +18,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<std::vector<std::string>> readCsv(const std::string& name) {
+std::vector<std::vector<std::string>> readReferenceCsv(const std::string& name) {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/" + name);
   std::vector<std::vector<std::string>> rows;
   std::string line;
@@ -33,9 +33,9 @@ std::vector<std::vector<std::string>> readCsv(const std::string& name) {
   return rows;
 }
 
-struct Columns {
+struct ReferenceColumns {
   longrun_work::DenseColumns dense;
-  explicit Columns(const std::vector<std::vector<double>>& series) {
+  explicit ReferenceColumns(const std::vector<std::vector<double>>& series) {
     const auto rows = static_cast<int32_t>(series[0].size());
     EXPECT_TRUE(dense.allocate(rows, static_cast<int32_t>(series.size())));
     for (size_t c = 0; c < series.size(); ++c) {
@@ -46,13 +46,13 @@ struct Columns {
 
 TEST(LongRunReference, MatchesSandwichAndStatsmodels) {
   std::vector<std::vector<double>> data(2);
-  for (const auto& row : readCsv("longrun_data.csv")) {
+  for (const auto& row : readReferenceCsv("longrun_data.csv")) {
     data[0].push_back(std::stod(row[0]));
     data[1].push_back(std::stod(row[1]));
   }
   ASSERT_EQ(data[0].size(), 60u);
-  auto cases = readCsv("longrun_reference.csv");
-  for (const auto& row : readCsv("longrun_reference_statsmodels.csv")) cases.push_back(row);
+  auto cases = readReferenceCsv("longrun_reference.csv");
+  for (const auto& row : readReferenceCsv("longrun_reference_statsmodels.csv")) cases.push_back(row);
   ASSERT_EQ(cases.size(), 13u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c[0]);
@@ -69,7 +69,7 @@ TEST(LongRunReference, MatchesSandwichAndStatsmodels) {
         for (double& v : s) v -= mean;
       }
     }
-    Columns columns(series);
+    ReferenceColumns columns(series);
     std::vector<vstring> words;
     words.emplace_back(("kern=" + c[2]).c_str());
     words.emplace_back(("bw=" + c[3]).c_str());

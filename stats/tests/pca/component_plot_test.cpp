@@ -19,7 +19,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<vstring> words(std::initializer_list<const char*> list) {
+std::vector<vstring> plotWords(std::initializer_list<const char*> list) {
   std::vector<vstring> out;
   for (const char* w : list) out.emplace_back(w);
   return out;
@@ -37,13 +37,14 @@ TEST_F(ComponentPlot, OptionsAndTheirChecks) {
   };
   const std::vector<Case> cases = {
       {{}, 0, 0, 0, true},
-      {words({"scale=normscores"}), 1, 1, 0, true},
-      {words({"scale=symmetric"}), 2, 0.5, 0, true},
-      {words({"scale=0.3"}), 3, 0.3, 0, true},
-      {words({"scale=bogus"}), 3, NA, 0, false},
-      {words({"labels=all", "labelprob=5"}), 0, 0, 1, true},  // no outlier test: its probability is not read
-      {words({"labelprob=1.5"}), 0, 0, 0, false},
-      {words({"userscale=0"}), 0, 0, 0, false},
+      {plotWords({"scale=normscores"}), 1, 1, 0, true},
+      {plotWords({"scale=symmetric"}), 2, 0.5, 0, true},
+      {plotWords({"scale=0.3"}), 3, 0.3, 0, true},
+      {plotWords({"scale=bogus"}), 3, NA, 0, false},
+      {plotWords({"labels=all", "labelprob=5"}), 0, 0, 1,
+       true},  // no outlier test: its probability is not read
+      {plotWords({"labelprob=1.5"}), 0, 0, 0, false},
+      {plotWords({"userscale=0"}), 0, 0, 0, false},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -57,7 +58,7 @@ TEST_F(ComponentPlot, OptionsAndTheirChecks) {
     threadErrorClear();
   }
   ComponentPlotOptions both;
-  both.readOptions("1 3", words({"autoscale=2", "userscale=3", "mult=lt", "nocenter", "cpnorm"}));
+  both.readOptions("1 3", plotWords({"autoscale=2", "userscale=3", "mult=lt", "nocenter", "cpnorm"}));
   EXPECT_EQ(both.axisScaleMode, 1);
   EXPECT_DOUBLE_EQ(both.axisScale(), 3.0);
   EXPECT_EQ(both.multipleGraphMode(), 9);

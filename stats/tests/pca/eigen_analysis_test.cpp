@@ -25,7 +25,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<std::vector<std::string>> readCsv(const std::string& name) {
+std::vector<std::vector<std::string>> readEigenCsv(const std::string& name) {
   std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/" + name);
   EXPECT_TRUE(in.good()) << name;
   std::vector<std::vector<std::string>> rows;
@@ -44,7 +44,7 @@ std::vector<std::vector<std::string>> readCsv(const std::string& name) {
 double reference(const std::string& name) {
   static const std::map<std::string, double> values = [] {
     std::map<std::string, double> out;
-    for (const auto& r : readCsv("pca_reference.csv")) out[r[0]] = std::stod(r[1]);
+    for (const auto& r : readEigenCsv("pca_reference.csv")) out[r[0]] = std::stod(r[1]);
     return out;
   }();
   const auto it = values.find(name);
@@ -52,15 +52,15 @@ double reference(const std::string& name) {
   return it == values.end() ? NA : it->second;
 }
 
-struct Columns {
+struct EigenColumns {
   std::vector<std::vector<double>> v;  // x, y, z
 };
 
-const Columns& data() {
-  static const Columns c = [] {
-    Columns out;
+const EigenColumns& eigenData() {
+  static const EigenColumns c = [] {
+    EigenColumns out;
     out.v.resize(3);
-    for (const auto& r : readCsv("covariance_data.csv")) {
+    for (const auto& r : readEigenCsv("covariance_data.csv")) {
       for (size_t i = 0; i < 3; ++i) out.v[i].push_back(r[i] == "NA" ? NA : std::stod(r[i]));
     }
     return out;
@@ -68,8 +68,8 @@ const Columns& data() {
   return c;
 }
 
-std::vector<int32_t> allRows() {
-  std::vector<int32_t> rows(data().v[0].size());
+std::vector<int32_t> eigenRows() {
+  std::vector<int32_t> rows(eigenData().v[0].size());
   for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int32_t>(i);
   return rows;
 }
@@ -77,8 +77,8 @@ std::vector<int32_t> allRows() {
 class EigenAnalysisTest : public testing::ThreadErrorFixture {};
 
 TEST_F(EigenAnalysisTest, CorrelationComponentsMatchR) {
-  const std::vector<std::span<const double>> x{data().v[0], data().v[1], data().v[2]};
-  CovarData holder(x, {}, allRows(), {}, 0);
+  const std::vector<std::span<const double>> x{eigenData().v[0], eigenData().v[1], eigenData().v[2]};
+  CovarData holder(x, {}, eigenRows(), {}, 0);
   CovarResults results;
   ASSERT_TRUE(holder.compute(covarcode::kCorr, false, results));
   CovarSpecTran spec("", {}, 0, "cov", true, "@all");
@@ -122,7 +122,7 @@ TEST_F(EigenAnalysisTest, CorrelationComponentsMatchR) {
 }
 
 TEST_F(EigenAnalysisTest, PartialScoresAreThoseOfTheResiduals) {
-  CovarData holder({data().v[0], data().v[1]}, {data().v[2]}, allRows(), {}, 0);
+  CovarData holder({eigenData().v[0], eigenData().v[1]}, {eigenData().v[2]}, eigenRows(), {}, 0);
   CovarResults results;
   ASSERT_TRUE(holder.computePartial(covarcode::kCorr, false, results));
   CovarSpecTran spec("", {}, 0, "cov", true, "@all");
@@ -130,7 +130,7 @@ TEST_F(EigenAnalysisTest, PartialScoresAreThoseOfTheResiduals) {
   ASSERT_TRUE(e.fromCovariance(results, spec));
   EXPECT_EQ(e.seriesCount(), 3);
   EXPECT_NEAR(e.eigenvalues()[0], reference("pvalue_1"), 1e-10);
-  const std::vector<std::span<const double>> x{data().v[0], data().v[1]}, z{data().v[2]};
+  const std::vector<std::span<const double>> x{eigenData().v[0], eigenData().v[1]}, z{eigenData().v[2]};
   const auto scores = e.projectScores(x, z, holder.index(), 1, 1, {});
   for (const int32_t t : {1, 5, 9}) {
     for (int32_t j = 0; j < 2; ++j) {

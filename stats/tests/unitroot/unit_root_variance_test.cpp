@@ -22,7 +22,7 @@
 namespace tamrix {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiRadians = std::numbers::pi;
 
 // A residual series over a sample range of 30 with rows 5 and 11 excluded.
 struct Residuals {
@@ -59,8 +59,8 @@ struct Residuals {
 };
 
 double qsWeight(double x) {
-  const double z = 6.0 * kPi * x / 5.0;
-  return 25.0 / (12.0 * kPi * kPi * x * x) * (std::sin(z) / z - std::cos(z));
+  const double z = 6.0 * kPiRadians * x / 5.0;
+  return 25.0 / (12.0 * kPiRadians * kPiRadians * x * x) * (std::sin(z) / z - std::cos(z));
 }
 
 TEST(UnitRootVariance, KernelSumsMatchTheDirectSums) {
@@ -78,7 +78,7 @@ TEST(UnitRootVariance, KernelSumsMatchTheDirectSums) {
   double truncated4 = gamma(0);
   for (int32_t j = 1; j <= 4; ++j) truncated4 += 2.0 * gamma(j);
   double tukey3 = gamma(0);
-  for (int32_t j = 1; j <= 3; ++j) tukey3 += (1.0 + std::cos(kPi * j / 4.0)) * gamma(j);
+  for (int32_t j = 1; j <= 3; ++j) tukey3 += (1.0 + std::cos(kPiRadians * j / 4.0)) * gamma(j);
   double parzen5 = gamma(0);
   for (int32_t j = 1; j <= 5; ++j) {
     const double x = j / 6.0;
