@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,22 +13,10 @@ namespace tamrix::platform {
 namespace {
 
 using tamrix::testing::freshTestPath;
+using tamrix::testing::pdfPageCount;
 using tamrix::testing::readFileBytes;
+using tamrix::testing::runCommand;
 using tamrix::testing::writeFileBytes;
-
-std::string run(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  std::string out;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
-}
-
-int pageCount(const std::string& info) {
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
 
 // Two pages with a red inch square an inch from the top left of the first.
 void printTwoPages(PrintJob& job) {
@@ -62,11 +49,11 @@ TEST(PrintJob, FilePrinterKeepsThePdf) {
   ASSERT_TRUE(job.begin(PrinterTarget{"", path}));
   printTwoPages(job);
   ASSERT_TRUE(job.finish());
-  const std::string info = run("pdfinfo " + path);
-  EXPECT_EQ(pageCount(info), 2) << info;
+  const std::string info = runCommand("pdfinfo " + path);
+  EXPECT_EQ(pdfPageCount(path), 2) << info;
   EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
   const std::string prefix = freshTestPath("page").string();
-  ASSERT_EQ(run("pdftoppm -r 72 -f 1 -l 1 -singlefile " + path + " " + prefix), "");
+  ASSERT_EQ(runCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile " + path + " " + prefix), "");
   const std::string ppm = readFileBytes(prefix + ".ppm");
   // P6 612 792 255: 15 header bytes, then rows of 612 RGB pixels.
   ASSERT_EQ(ppm.rfind("P6\n612 792\n255\n", 0), 0u);
@@ -97,7 +84,7 @@ TEST(PrintJob, QueueGetsTheSpoolFileThroughLp) {
   ASSERT_TRUE(job.begin(PrinterTarget{"office; rm -rf x", ""}));
   printTwoPages(job);
   const bool ok = job.finish();
-  const int pages = pageCount(run("pdfinfo " + (bin / "got.pdf").string()));
+  const int pages = pdfPageCount((bin / "got.pdf").string());
   setenv("LP_EXIT", "1", 1);
   PrintJob refused;
   ASSERT_TRUE(refused.begin(PrinterTarget{"office", ""}));
