@@ -7,7 +7,9 @@
 #include <string>
 
 #include "objects/nobject.h"
+#include "objects/view_object.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -78,5 +80,34 @@ class BarePage {
 };
 
 inline std::string str(const vstring& s) { return std::string(s.view()); }
+
+// The error a command of `object` leaves, 0 for none, taken off the thread.
+// As the command line runs it, a procedure the object does not carry out,
+// or a view number that neither its procedures nor its views serve, leaves
+// "not implemented"; with `window` the view is asked as a window asks it,
+// where no view and no error is a number the view dispatch has nothing for.
+// A view it made that is neither the object nor named is deleted.
+inline int32_t commandOutcome(nobject& object, int32_t code, bool window = false) {
+  viewObject* view = nullptr;
+  if (window) {
+    view = object.makeView(code, 0);
+    if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+  } else {
+    bool handled = true;
+    view = object.runCommand(code, {}, vstring(), &handled);
+    if (!handled && !threadErrorPending()) {
+      if (code >= 200) {
+        threadErrorSet(errorcode::kNotYetImplemented);
+      } else {
+        view = object.makeView(code, 1);
+        if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
+      }
+    }
+  }
+  if (view != nullptr && view != &object && !view->hasName()) delete view;
+  const int32_t error = currentThreadErrorCode();
+  threadErrorClear();
+  return error;
+}
 
 }  // namespace tamrix::testing

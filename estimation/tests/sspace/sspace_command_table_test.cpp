@@ -10,7 +10,6 @@
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/sspace_codes.h"
 #include "objects/page.h"
-#include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
@@ -44,40 +43,12 @@ class SspaceCommandTable : public testing::ThreadErrorFixture {
     space_ = dynamic_cast<StateSpace*>(currentPage()->findObject(vstring("SS1"), 0, false));
     ASSERT_NE(space_, nullptr);
   }
-  // The error a command leaves as the command line runs it (0 for none): a
-  // procedure the state space does not carry out, or a view word that
-  // neither a procedure nor a view serves, is refused as not implemented.
-  int32_t commandError(int32_t code) {
-    bool handled = true;
-    viewObject* view = space_->runCommand(code, {}, vstring(), &handled);
-    if (!handled && !threadErrorPending()) {
-      if (code >= 200) {
-        threadErrorSet(errorcode::kNotYetImplemented);
-      } else {
-        view = space_->makeView(code, 1);
-        if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
-      }
-    }
-    discard(view);
-    return takeError();
-  }
-  // The error a window's view leaves, 0 for none; no view and no error is
-  // a number the view dispatch has nothing for.
-  int32_t windowError(int32_t code) {
-    viewObject* view = space_->makeView(code, 0);
-    if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
-    discard(view);
-    return takeError();
-  }
-  // A view the command made: the specification's view is the object itself.
-  void discard(viewObject* view) {
-    if (view != nullptr && view != space_ && !view->hasName()) delete view;
-  }
-  int32_t takeError() {
-    const int32_t error = currentThreadErrorCode();
-    threadErrorClear();
-    // A command that leaves the state space unestimated leaves the next
-    // word nothing but that to say.
+  // The error a command leaves, 0 for none, by the command line's way or a
+  // window's. A command that leaves the state space unestimated leaves the
+  // next word nothing but that to say, so it is estimated again.
+  int32_t commandError(int32_t code) { return estimatedAgain(testing::commandOutcome(*space_, code)); }
+  int32_t windowError(int32_t code) { return estimatedAgain(testing::commandOutcome(*space_, code, true)); }
+  int32_t estimatedAgain(int32_t error) {
     run("DO_ ss1.ml");
     threadErrorClear();
     return error;

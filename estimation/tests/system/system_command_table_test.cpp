@@ -12,7 +12,6 @@
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/page.h"
-#include "objects/view_object.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
@@ -58,38 +57,11 @@ class SystemCommandTable : public testing::ThreadErrorFixture {
     }
     system_ = dynamic_cast<System*>(currentPage()->findObject(vstring(name.c_str()), 0, false));
   }
-  // The error a command leaves as the command line runs it (0 for none): a
-  // procedure the system does not carry out, or a view word that
-  // neither a procedure nor a view serves, is refused as not implemented.
-  int32_t commandError(int32_t code) {
-    bool handled = true;
-    viewObject* view = system_->runCommand(code, {}, vstring(), &handled);
-    if (!handled && !threadErrorPending()) {
-      if (code >= 200) {
-        threadErrorSet(errorcode::kNotYetImplemented);
-      } else {
-        view = system_->makeView(code, 1);
-        if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
-      }
-    }
-    discard(view);
-    return takeError();
-  }
-  // The error a window's view leaves, 0 for none; no view and no error is
-  // a number the view dispatch has nothing for.
-  int32_t windowError(int32_t code) {
-    viewObject* view = system_->makeView(code, 0);
-    if (view == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kNotYetImplemented);
-    discard(view);
-    return takeError();
-  }
-  // A view the command made: the specification's view is the object itself.
-  void discard(viewObject* view) {
-    if (view != nullptr && view != system_ && !view->hasName()) delete view;
-  }
-  int32_t takeError() {
-    const int32_t error = currentThreadErrorCode();
-    threadErrorClear();
+  // The error a command leaves, 0 for none, by the command line's way or a
+  // window's; the next word finds a system new again.
+  int32_t commandError(int32_t code) { return madeAgain(testing::commandOutcome(*system_, code)); }
+  int32_t windowError(int32_t code) { return madeAgain(testing::commandOutcome(*system_, code, true)); }
+  int32_t madeAgain(int32_t error) {
     makeSystem();
     return error;
   }
