@@ -62,61 +62,61 @@ void Model::initialiseSolveState() {
 viewObject* Model::runView(int32_t code, int32_t /*flags*/) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  if (code == kBlockView) return blockReport();
-  if (code == kMessageView) return messageLogView();
-  if (code == kEquationView || code == kVariableView || code == kUpdateView) {
+  if (code == modelcommand::kBlockView) return blockReport();
+  if (code == modelcommand::kMessageView) return messageLogView();
+  if (code == modelcommand::kEquationView || code == modelcommand::kVariableView || code == modelcommand::kUpdateView) {
     // UPDATE reads every linked object again.
-    if (code == kUpdateView) resetParsedState();
+    if (code == modelcommand::kUpdateView) resetParsedState();
     (void)rebuildLineList();
     if (threadErrorPending()) return nullptr;
-    viewObject* view = code == kVariableView ? static_cast<viewObject*>(new ModSerView(*this))
+    viewObject* view = code == modelcommand::kVariableView ? static_cast<viewObject*>(new ModSerView(*this))
                                              : static_cast<viewObject*>(new ModEqSpecView(*this));
     // UPDATE shows the equations.
-    view->setViewCode(code == kVariableView ? kVariableView : kEquationView);
+    view->setViewCode(code == modelcommand::kVariableView ? modelcommand::kVariableView : modelcommand::kEquationView);
     return view;
   }
-  if (code == kBreakAllLinksView) {
+  if (code == modelcommand::kBreakAllLinksView) {
     breakAllLinks();
     return nullptr;
   }
-  if (code == kMergeView) {
+  if (code == modelcommand::kMergeView) {
     merge({}, vstring());
     return nullptr;
   }
-  if (code == kScenarioView) {
+  if (code == modelcommand::kScenarioView) {
     (void)askScenarioSheet(*this, 0, nullptr);
     return nullptr;
   }
-  if (code == kSolveOptionsView) {
+  if (code == modelcommand::kSolveOptionsView) {
     // The options alone; nothing is solved.
     (void)askSolveOptions(*this, nullptr);
     return nullptr;
   }
-  if (code == kMakeGroupView || code == kMakeGroupWindowView)
-    return outputDialog(false, code == kMakeGroupWindowView);
-  if (code == kMakeGraphView || code == kMakeGraphWindowView)
-    return outputDialog(true, code == kMakeGraphWindowView);
-  if (code == kTraceView) return traceView(vstring());
-  if (code == kStoreView || code == kFetchView || code == kDeleteView) {
+  if (code == modelcommand::kMakeGroupView || code == modelcommand::kMakeGroupWindowView)
+    return outputDialog(false, code == modelcommand::kMakeGroupWindowView);
+  if (code == modelcommand::kMakeGraphView || code == modelcommand::kMakeGraphWindowView)
+    return outputDialog(true, code == modelcommand::kMakeGraphWindowView);
+  if (code == modelcommand::kTraceView) return traceView(vstring());
+  if (code == modelcommand::kStoreView || code == modelcommand::kFetchView || code == modelcommand::kDeleteView) {
     selectSeriesDialog(code);
     return nullptr;
   }
-  if (code == kAddAssignView || code == kAddSetView || code == kAddOverrideView) {
-    if (code == kAddAssignView) addAssignDialog();
-    if (code == kAddSetView) setAddFactorsDialog();
-    if (code == kAddOverrideView) overrideAddFactorsDialog();
+  if (code == modelcommand::kAddAssignView || code == modelcommand::kAddSetView || code == modelcommand::kAddOverrideView) {
+    if (code == modelcommand::kAddAssignView) addAssignDialog();
+    if (code == modelcommand::kAddSetView) setAddFactorsDialog();
+    if (code == modelcommand::kAddOverrideView) overrideAddFactorsDialog();
     return nullptr;
   }
-  if (code == kControlView) {
+  if (code == modelcommand::kControlView) {
     controlDialog(std::string());
     return nullptr;
   }
-  if (code != kTextView) return nullptr;
+  if (code != modelcommand::kTextView) return nullptr;
   // The text window shows the text written from the lists, and what is
   // typed there stands for the model.
   writeTextFromEquations();
   markUnparsed();
-  setViewCode(kTextView);
+  setViewCode(modelcommand::kTextView);
   return this;
 }
 
@@ -124,26 +124,26 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
   switch (code) {
-    case kSolveProc:
+    case modelcommand::kSolveProc:
       readSolveOptions(options);
       solve(vstring());
       return nullptr;
-    case kSolveOptionsProc:
+    case modelcommand::kSolveOptionsProc:
       readSolveOptions(options);
       return nullptr;
-    case kAppendProc:
+    case modelcommand::kAppendProc:
       appendSpecificationLine(arguments);
       return nullptr;
-    case 204:
+    case modelcommand::kScenarioProc:
       scenarioProc(options, arguments);
       return nullptr;
-    case 208:
+    case modelcommand::kOverrideProc:
       overrideProc(options, arguments);
       return nullptr;
-    case 209:
+    case modelcommand::kExcludeProc:
       excludeProc(options, arguments);
       return nullptr;
-    case 211: {
+    case modelcommand::kControlProc: {
       // CONTROL control target trajectory, over the page's sample.
       std::vector<std::string> w = whitespaceWords(arguments.view());
       w.resize(3);
@@ -151,39 +151,39 @@ viewObject* Model::runProc(int32_t code, std::span<const vstring> options, const
       controlSearch(w[0], w[1], w[2], page != nullptr ? std::string(page->currentSampleText().view()) : std::string());
       return nullptr;
     }
-    case 212:
+    case modelcommand::kAddAssignProc:
       addAssignProc(options, arguments);
       return nullptr;
-    case 213:
+    case modelcommand::kAddInitProc:
       addInitProc(options, arguments);
       return nullptr;
-    case 207:
+    case modelcommand::kMergeProc:
       merge(options, arguments);
       return nullptr;
-    case 206:
+    case modelcommand::kMakeGroupProc:
       makeGroupProc(options, arguments);
       return nullptr;
-    case 205:
+    case modelcommand::kMakeGraphProc:
       makeGraphProc(options, arguments);
       return nullptr;
-    case 210:
+    case modelcommand::kMakeResidualsProc:
       makeResiduals();
       return nullptr;
-    case 214:
+    case modelcommand::kUnlinkProc:
       unlinkProc(arguments);
       return nullptr;
-    case 218:
+    case modelcommand::kInnovationProc:
       innovProc(arguments);
       return nullptr;
-    case kTraceView:
+    case modelcommand::kTraceView:
       return traceView(arguments);
-    case 215:
+    case modelcommand::kStochasticProc:
       readStochasticOptions(options);
       return nullptr;
-    case 216:
+    case modelcommand::kTrackProc:
       trackProc(arguments);
       return nullptr;
-    case 217:
+    case modelcommand::kSetTraceProc:
       setTraceProc(arguments);
       return nullptr;
     default:

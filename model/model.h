@@ -18,6 +18,7 @@
 #include "model/model_output.h"
 #include "model/scenarios.h"
 #include "model/solve_spec.h"
+#include "objects/keywords/model_codes.h"
 #include "output/text/message_log.h"
 
 namespace tamrix {
@@ -47,28 +48,8 @@ class Model : public RPNModel {
   // "Too many equations in Model", past kMaxEquations.
   static constexpr int32_t kTooManyEquations = 809;
   static constexpr int32_t kNoObservationsToSolve = 1024;
-  static constexpr int32_t kEquationView = 0;
-  static constexpr int32_t kVariableView = 1;
-  static constexpr int32_t kTextView = 2;
-  static constexpr int32_t kUpdateView = 3;
-  static constexpr int32_t kBreakAllLinksView = 26;
-  static constexpr int32_t kMergeView = 30;
-  static constexpr int32_t kScenarioView = 31;
-  static constexpr int32_t kSolveOptionsView = 32;
-  static constexpr int32_t kBlockView = 6;
-  static constexpr int32_t kTraceView = 7;
-  static constexpr int32_t kMessageView = 9;
-  static constexpr int32_t kControlView = 35;
-  static constexpr int32_t kMakeGroupView = 10;
-  static constexpr int32_t kMakeGraphView = 11;
-  static constexpr int32_t kMakeGroupWindowView = 33;
-  static constexpr int32_t kMakeGraphWindowView = 34;
-  static constexpr int32_t kAddAssignView = 36;
-  static constexpr int32_t kAddSetView = 37;
-  static constexpr int32_t kAddOverrideView = 38;
-  static constexpr int32_t kSolveProc = 201;
-  static constexpr int32_t kSolveOptionsProc = 202;
-  static constexpr int32_t kAppendProc = 203;
+  // Its view, procedure and member numbers are modelcommand's and
+  // modelmember's (objects/keywords/model_codes.h).
 
   // An empty model; each word of names becomes a link line to that object.
   explicit Model(const vstring& names = vstring());
@@ -268,9 +249,6 @@ class Model : public RPNModel {
   viewObject* outputDialog(bool graph, bool ownWindow);
   // The Select Series dialog of views 28, 27 and 29: the chosen series are
   // fetched, stored or deleted through the command processor.
-  static constexpr int32_t kStoreView = 27;
-  static constexpr int32_t kFetchView = 28;
-  static constexpr int32_t kDeleteView = 29;
   void selectSeriesDialog(int32_t view);
   // The Open Series dialog of the variables window, seeded with the
   // variables selected there (none: nothing to open). Several series open

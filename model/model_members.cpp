@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "lang/rpn/rpn_equation.h"
 #include "model/model.h"
+#include "objects/keywords/model_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/text/text_helpers.h"
@@ -13,12 +14,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kVarListMember = 1352;
-constexpr int32_t kEndogListMember = 1353;
-constexpr int32_t kExogListMember = 1354;
-constexpr int32_t kAddFactorsMember = 1355;
-constexpr int32_t kOverrideListMember = 1356;
 
 // Trimmed, and without the double quotes that enclose it.
 std::string trimmed(std::string_view text) {
@@ -30,7 +25,7 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 void Model::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
-  if (code < kVarListMember || code > kOverrideListMember) {
+  if (code < modelmember::kVariableList || code > modelmember::kOverrideList) {
     // The text's members read the text the lists state.
     writeTextFromEquations();
     RPNModel::evaluateDataMember(result, word, arguments, code);
@@ -80,18 +75,18 @@ void Model::evaluateDataMember(MemberValue& result, const vstring& word, const v
   const auto isOverridden = [&](const std::string& n) { return scenarioOverrides(scenarios.active, n); };
   std::string text;
   const auto add = [&](const std::string& n, bool withAlias) { text += n + (withAlias ? alias : "") + " "; };
-  if (code == kVarListMember || code == kEndogListMember) {
+  if (code == modelmember::kVariableList || code == modelmember::kEndogenousList) {
     for (const std::string& n : endogenous) add(n, true);
   }
-  if (code == kVarListMember || code == kExogListMember) {
+  if (code == modelmember::kVariableList || code == modelmember::kExogenousList) {
     for (const std::string& n : exogenous) add(n, isOverridden(n));
   }
-  if (code == kOverrideListMember) {
+  if (code == modelmember::kOverrideList) {
     for (const std::string& n : exogenous) {
       if (isOverridden(n)) add(n, true);
     }
   }
-  if (code == kAddFactorsMember) {
+  if (code == modelmember::kAddFactorList) {
     for (const AddFactor& f : addFactors()) add(f.name, isOverridden(f.name));
   }
   result.setText(vstring(text.c_str()));

@@ -66,7 +66,7 @@ void Model::selectSeriesDialog(int32_t view) {
     if (threadErrorPending()) showThreadError();
     return;
   }
-  const char* verb = view == kFetchView ? "FETCH(?) " : view == kStoreView ? "STORE " : "D ";
+  const char* verb = view == modelcommand::kFetchView ? "FETCH(?) " : view == modelcommand::kStoreView ? "STORE " : "D ";
   vstring line((verb + names).c_str());
   theCommandProcessor().dispatch(line, nullptr, true);
 }

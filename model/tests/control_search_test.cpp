@@ -51,7 +51,7 @@ TEST_F(ControlSearch, DialogAnswerRunsTheSearch) {
   typed.setText(controldlg::kControl, "z");
   typed.setText(controldlg::kSample, "1951 1960");
   script->expectDialog(controldlg::kTemplate, ui::kAnswerOk, typed);
-  (void)m.runView(Model::kControlView, 0);
+  (void)m.runView(modelcommand::kControlView, 0);
   ASSERT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
   ASSERT_EQ(script->dialogRequests().size(), 1u);
   // Nothing selected: blank names and the page's sample.
@@ -76,7 +76,7 @@ TEST_F(ControlSearch, CancelSearchesNothing) {
   m.appendSpecificationLine(vstring("x = 0.5 * x(-1) + z"));
   testing::ScopedScriptedUi script;
   script->expectDialog(controldlg::kTemplate, ui::kAnswerCancel);
-  (void)m.runView(Model::kControlView, 0);
+  (void)m.runView(modelcommand::kControlView, 0);
   EXPECT_FALSE(threadErrorPending());
   EXPECT_EQ(find("Z_0"), nullptr);
 }
@@ -166,7 +166,7 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   testing::ScopedScriptedUi script;
   // OK on the dialog's defaults.
   script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk);
-  (void)m.runView(Model::kAddAssignView, 0);
+  (void)m.runView(modelcommand::kAddAssignView, 0);
   ASSERT_TRUE(m.ensureParsed());
   ASSERT_NE(m.addFactorOf("X"), nullptr);
   EXPECT_EQ(m.addFactorOf("P"), nullptr) << "identities get none";
@@ -177,13 +177,13 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   set.setNumber(addfactordlg::kApplyTo, AddFactorSetRecord::kAllFactors);
   set.setText(addfactordlg::kSample, "1951 1960");
   script->expectDialog(addfactordlg::kSetTemplate, ui::kAnswerOk, set);
-  (void)m.runView(Model::kAddSetView, 0);
+  (void)m.runView(modelcommand::kAddSetView, 0);
   ASSERT_FALSE(threadErrorPending());
   // x = 4, z = 1: the factor closes 4 = 0.5 * 4 + 1 + a.
   EXPECT_NEAR(pageSeries("X_A")->valueAt(3), 1.0, 1e-9);
 
   // Overrides need a scenario of the user's.
-  (void)m.runView(Model::kAddOverrideView, 0);
+  (void)m.runView(modelcommand::kAddOverrideView, 0);
   EXPECT_EQ(currentThreadErrorCode(), 1736);
   threadErrorClear();
   m.scenarios.active = m.scenarios.at(2);
@@ -191,7 +191,7 @@ TEST_F(ControlSearch, AddFactorDialogs) {
   all.setNumber(addfactordlg::kOverride, 1);
   all.setNumber(addfactordlg::kCreateSeries, 1);
   script->expectDialog(addfactordlg::kOverrideTemplate, ui::kAnswerOk, all);
-  (void)m.runView(Model::kAddOverrideView, 0);
+  (void)m.runView(modelcommand::kAddOverrideView, 0);
   ASSERT_FALSE(threadErrorPending());
   EXPECT_EQ(testing::str(m.scenarios.active->overrideList), "X_A");
   EXPECT_NE(pageSeries("X_A_1"), nullptr);
@@ -207,7 +207,7 @@ TEST_F(ControlSearch, AddFactorAssignmentAnswers) {
   m.appendSpecificationLine(vstring("@add(v) p p_v"));
   testing::ScopedScriptedUi script;
   script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk);
-  (void)m.runView(Model::kAddAssignView, 0);
+  (void)m.runView(modelcommand::kAddAssignView, 0);
   ASSERT_FALSE(threadErrorPending());
   ASSERT_EQ(script->dialogRequests().size(), 1u);
   const ui::DialogValues& asked = script->dialogRequests()[0].values;
@@ -220,7 +220,7 @@ TEST_F(ControlSearch, AddFactorAssignmentAnswers) {
   EXPECT_NE(pageSeries("X_A"), nullptr) << "the missing baseline series is made";
 
   script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerCancel);
-  (void)m.runView(Model::kAddAssignView, 0);
+  (void)m.runView(modelcommand::kAddAssignView, 0);
   ASSERT_TRUE(m.ensureParsed());
   EXPECT_NE(m.addFactorOf("X"), nullptr) << "Cancel changes nothing";
 
@@ -231,7 +231,7 @@ TEST_F(ControlSearch, AddFactorAssignmentAnswers) {
   none.setNumber(addfactordlg::kVariableShift, 1);
   none.setNumber(addfactordlg::kKeepTypes, 0);
   script->expectDialog(addfactordlg::kAssignTemplate, ui::kAnswerOk, none);
-  (void)m.runView(Model::kAddAssignView, 0);
+  (void)m.runView(modelcommand::kAddAssignView, 0);
   ASSERT_FALSE(threadErrorPending());
   ASSERT_TRUE(m.ensureParsed());
   EXPECT_TRUE(m.addFactors().empty());
@@ -259,7 +259,7 @@ TEST_F(ControlSearch, MakeGroupDialogBuildsTheGroup) {
   answer.setNumber(outputdlg::kBySeriesType, 1);  // by variable
   script->expectDialog(outputdlg::kGroupTemplate, ui::kAnswerOk, answer);
   // The model window shows the group's dated table; the window would own it.
-  const std::unique_ptr<viewObject> shown(m.runView(Model::kMakeGroupView, 0));
+  const std::unique_ptr<viewObject> shown(m.runView(modelcommand::kMakeGroupView, 0));
   ASSERT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
   const var_list* group = m.lastOutputGroup();
   ASSERT_NE(group, nullptr);

@@ -484,7 +484,7 @@ TEST_F(ModelLines, TheShownTextOfAParsedModel) {
     for (const std::string& l : c.text) m.appendLine(vstring(l.c_str()), true, false);
     (void)m.rebuildLineList();
     ASSERT_TRUE(m.textParsed());
-    EXPECT_EQ(m.runView(Model::kTextView, 0), &m);
+    EXPECT_EQ(m.runView(modelcommand::kTextView, 0), &m);
     EXPECT_EQ(lines(m), c.shown);
     (void)m.rebuildLineList();
     EXPECT_EQ(m.regeneratedLines(), c.shown);
@@ -526,7 +526,7 @@ TEST_F(ModelLines, TheParsedListsStandForTheText) {
   ASSERT_TRUE(m.ensureParsed());
   m.appendLine(vstring("w=3"), true, false);
   EXPECT_FALSE(m.textParsed());
-  EXPECT_EQ(m.runView(Model::kTextView, 0), &m);
+  EXPECT_EQ(m.runView(modelcommand::kTextView, 0), &m);
   EXPECT_EQ(lines(m).back(), "w=3");
   ASSERT_TRUE(m.ensureParsed());
   m.appendLine(vstring("v=4"), true, false);

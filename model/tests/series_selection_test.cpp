@@ -95,7 +95,7 @@ TEST_F(SeriesSelection, DeleteRemovesTheChosenSeries) {
   script->expectDialog(outputdlg::kSelectTemplate, ui::kAnswerOk, typed);
   // D asks before it deletes.
   script->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
-  (void)model_.runView(Model::kDeleteView, 0);
+  (void)model_.runView(modelcommand::kDeleteView, 0);
   EXPECT_FALSE(threadErrorPending()) << testing::str(formatThreadErrorMessage(false));
   ASSERT_EQ(script->dialogRequests().size(), 1u);
   const ui::DialogValues& shown = script->dialogRequests()[0].values;
@@ -107,7 +107,7 @@ TEST_F(SeriesSelection, DeleteRemovesTheChosenSeries) {
   // A cancelled dialog deletes nothing.
   model_.solve(vstring());
   script->expectDialog(outputdlg::kSelectTemplate, ui::kAnswerCancel, typed);
-  (void)model_.runView(Model::kDeleteView, 0);
+  (void)model_.runView(modelcommand::kDeleteView, 0);
   EXPECT_NE(find("X_1"), nullptr);
 }
 

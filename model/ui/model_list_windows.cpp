@@ -403,7 +403,7 @@ void TModSerWindow::runCommand(int32_t code) {
     case 4: (void)m.outputDialog(code == 4, true); break;
     case 9:
     case 10:
-    case 11: m.selectSeriesDialog(code == 9 ? Model::kStoreView : code == 10 ? Model::kDeleteView : Model::kFetchView); break;
+    case 11: m.selectSeriesDialog(code == 9 ? modelcommand::kStoreView : code == 10 ? modelcommand::kDeleteView : modelcommand::kFetchView); break;
     case 5: m.openSeriesDialog(names); break;
     case 12:
       m.controlDialog(names.empty() ? std::string() : names.front());
@@ -420,7 +420,7 @@ void TModSerWindow::runCommand(int32_t code) {
                                        [&](const ModelEquation& e) { return e.number == v->equation; });
         if (!holds) continue;
         if (node->linkName.empty()) {
-          if (owner() != nullptr) (void)owner()->showViewByCode(Model::kEquationView, 0);
+          if (owner() != nullptr) (void)owner()->showViewByCode(modelcommand::kEquationView, 0);
         } else {
           openObjectWindow(node->linkName);
         }

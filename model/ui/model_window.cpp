@@ -79,9 +79,9 @@ int32_t TModelWindow::solveFromBar() {
 }
 
 void TModelWindow::refreshFrame() {
-  const int32_t code = model_.header() != nullptr ? model_.header()->lastViewCode : Model::kTextView;
+  const int32_t code = model_.header() != nullptr ? model_.header()->lastViewCode : modelcommand::kTextView;
   // The text and the list views are built again from the model.
-  if (pane() == nullptr || code == Model::kTextView || code == Model::kEquationView || code == Model::kVariableView)
+  if (pane() == nullptr || code == modelcommand::kTextView || code == modelcommand::kEquationView || code == modelcommand::kVariableView)
     (void)showViewByCode(code, 0);
   else
     pane()->redrawContent();

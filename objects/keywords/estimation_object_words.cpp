@@ -17,12 +17,14 @@
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
 #include "objects/keywords/sspace_codes.h"
 #include "objects/keywords/system_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
+#include "objects/nobject.h"
 #include "runtime/type_codes.h"
 #include "stats/factor/factor_member_codes.h"
 
@@ -798,30 +800,55 @@ constexpr KeywordRecord kFactorMembers[] = {
 };
 
 constexpr KeywordRecord kModelWords[] = {
-    {"EQS", 0},         {"EQUATIONS", 0},    {"VARS", 1},
-    {"VARIABLES", 1},   {"TEXT", 2},         {"SPEC", 2},
-    {"UPDATE", 3},      {"BLOCK", 6},        {"BLOCKS", 6},
-    {"TRACE", 7},       {"MSG", 9},          {"MSGS", 9},
-    {"MESSAGES", 9},    {"LABEL", 199},      {"SOLVE", 201},
-    {"SOLVEOPT", 202},  {"APPEND", 203},     {"ADD", 203},
-    {"SCENARIO", 204},  {"MAKEGRAPH", 205},  {"GRAPH", 205},
-    {"MAKEGROUP", 206}, {"TABLE", 206},      {"MERGE", 207},
-    {"OVERRIDE", 208},  {"EXCLUDE", 209},    {"MAKERESIDS", 210},
-    {"CONTROL", 211},   {"ADDASSIGN", 212},  {"ADDINIT", 213},
-    {"UNLINK", 214},    {"STOCHASTIC", 215}, {"STOCHASTICOPT", 215},
-    {"TRACK", 216},     {"SETTRACE", 217},   {"INNOV", 218},
-    {"@INNOV", 218},    kClassTableEnd,
+    {"EQS", modelcommand::kEquationView},
+    {"EQUATIONS", modelcommand::kEquationView},
+    {"VARS", modelcommand::kVariableView},
+    {"VARIABLES", modelcommand::kVariableView},
+    {"TEXT", modelcommand::kTextView},
+    {"SPEC", modelcommand::kTextView},
+    {"UPDATE", modelcommand::kUpdateView},
+    {"BLOCK", modelcommand::kBlockView},
+    {"BLOCKS", modelcommand::kBlockView},
+    {"TRACE", modelcommand::kTraceView},
+    {"MSG", modelcommand::kMessageView},
+    {"MSGS", modelcommand::kMessageView},
+    {"MESSAGES", modelcommand::kMessageView},
+    {"LABEL", kLabelViewCode},
+    {"SOLVE", modelcommand::kSolveProc},
+    {"SOLVEOPT", modelcommand::kSolveOptionsProc},
+    {"APPEND", modelcommand::kAppendProc},
+    {"ADD", modelcommand::kAppendProc},
+    {"SCENARIO", modelcommand::kScenarioProc},
+    {"MAKEGRAPH", modelcommand::kMakeGraphProc},
+    {"GRAPH", modelcommand::kMakeGraphProc},
+    {"MAKEGROUP", modelcommand::kMakeGroupProc},
+    {"TABLE", modelcommand::kMakeGroupProc},
+    {"MERGE", modelcommand::kMergeProc},
+    {"OVERRIDE", modelcommand::kOverrideProc},
+    {"EXCLUDE", modelcommand::kExcludeProc},
+    {"MAKERESIDS", modelcommand::kMakeResidualsProc},
+    {"CONTROL", modelcommand::kControlProc},
+    {"ADDASSIGN", modelcommand::kAddAssignProc},
+    {"ADDINIT", modelcommand::kAddInitProc},
+    {"UNLINK", modelcommand::kUnlinkProc},
+    {"STOCHASTIC", modelcommand::kStochasticProc},
+    {"STOCHASTICOPT", modelcommand::kStochasticProc},
+    {"TRACK", modelcommand::kTrackProc},
+    {"SETTRACE", modelcommand::kSetTraceProc},
+    {"INNOV", modelcommand::kInnovationProc},
+    {"@INNOV", modelcommand::kInnovationProc},
+    kClassTableEnd,
 };
 
 constexpr KeywordRecord kModelMembers[] = {
-    {"@VARLIST", kScalarMember, 1352},
-    {"@ENDOGLIST", kScalarMember, 1353},
-    {"@EXOGLIST", kScalarMember, 1354},
-    {"@ADDFACTORS", kScalarMember, 1355},
-    {"@AFLIST", kScalarMember, 1355},
-    {"@OVERRIDELIST", kScalarMember, 1356},
-    {"@OVERRIDES", kScalarMember, 1356},
-    {"@OLIST", kScalarMember, 1356},
+    {"@VARLIST", kScalarMember, modelmember::kVariableList},
+    {"@ENDOGLIST", kScalarMember, modelmember::kEndogenousList},
+    {"@EXOGLIST", kScalarMember, modelmember::kExogenousList},
+    {"@ADDFACTORS", kScalarMember, modelmember::kAddFactorList},
+    {"@AFLIST", kScalarMember, modelmember::kAddFactorList},
+    {"@OVERRIDELIST", kScalarMember, modelmember::kOverrideList},
+    {"@OVERRIDES", kScalarMember, modelmember::kOverrideList},
+    {"@OLIST", kScalarMember, modelmember::kOverrideList},
     kKeywordTableEnd,
 };
 

@@ -127,7 +127,7 @@ class ModelListWindows : public ::testing::Test {
 
 TEST_F(ModelListWindows, TheWindowOpensOnTheEquationViewWithRedErrorRows) {
   lines({"y = x + 1", "z = (y * 2", "w = y"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->headerText(), "Equations: 2    Errors: 1");
   ASSERT_EQ(pane->listed().size(), 3u);
@@ -141,9 +141,9 @@ TEST_F(ModelListWindows, ANewModelOpensOnItsEquations) {
   ASSERT_NE(window, nullptr);
   EXPECT_NE(dynamic_cast<TModEqSpecWindow*>(window->pane()), nullptr);
   // The text view and back: a refresh builds the list view again.
-  (void)window->showViewByCode(Model::kTextView, 0);
+  (void)window->showViewByCode(modelcommand::kTextView, 0);
   EXPECT_EQ(dynamic_cast<TModEqSpecWindow*>(window->pane()), nullptr);
-  (void)window->showViewByCode(Model::kVariableView, 0);
+  (void)window->showViewByCode(modelcommand::kVariableView, 0);
   model_->appendSpecificationLine(vstring("z = y * 2"));
   window->refreshFrame();
   auto* vars = dynamic_cast<TModSerWindow*>(window->pane());
@@ -153,7 +153,7 @@ TEST_F(ModelListWindows, ANewModelOpensOnItsEquations) {
 
 TEST_F(ModelListWindows, APaneTakesTheRowsOfANewerBuildBeforeItIsClicked) {
   lines({"y = x + 1", "z = y"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   pane->resize(600, 300);
   // The lines are built again behind the pane's back: its rows are gone.
@@ -167,7 +167,7 @@ TEST_F(ModelListWindows, APaneTakesTheRowsOfANewerBuildBeforeItIsClicked) {
 
 TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
   lines({"y = x + 1", "z = y * 2", "w = z"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   pane->selectAll();
   ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
@@ -181,7 +181,7 @@ TEST_F(ModelListWindows, DeletingWithAllAsksOnce) {
 
 TEST_F(ModelListWindows, TheContextMenuListsItsActionsAndDeletes) {
   lines({"y = x + 1", "z = y"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   (void)pane->selection().append(pane->listed()[1]);
   pane->onRightButtonUp(0, 10, 40);
@@ -209,7 +209,7 @@ TEST_F(ModelListWindows, TheContextMenuListsItsActionsAndDeletes) {
 TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
   lines({"y = x + 1"});
   Model* other = linkedModel("M2", {"z = x"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   objectList dragged(4);
   (void)dragged.append(currentPage()->findObject(vstring("X"), 0, false));
@@ -231,7 +231,7 @@ TEST_F(ModelListWindows, DropsTakeLinkableObjectsOfThePage) {
 TEST_F(ModelListWindows, ADropOfDraggedObjectsThroughTheWindowEvents) {
   lines({"y = x + 1"});
   Model* other = linkedModel("M2", {"z = x"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   pane->resize(600, 300);
   objectList dragged(4);
@@ -389,7 +389,7 @@ TEST_F(ModelListWindows, VariableColoursAndTheHeaderDoubleClick) {
   model_->solveSpec.trackedList = vstring("Y");
   model_->scenarios.active = model_->scenarios.at(2);
   model_->scenarios.active->overrideList = vstring("W");
-  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  auto* pane = open<TModSerWindow>(modelcommand::kVariableView);
   ASSERT_NE(pane, nullptr);
   // Sorted by name: W, X, Y, Z.
   ASSERT_EQ(pane->listed().size(), 4u);
@@ -478,7 +478,7 @@ TEST_F(ModelListWindows, AVariableShiftAssignsTheAddFactorAndOffersItsSeries) {
 TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
   Model* linked = linkedModel("M0", {"x = 0.5 * y", "z = x + w"});
   lines({"y = z(-1) + 1", ":M0"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   // Open Link shows the linked model's window.
   (void)pane->selection().append(pane->listed()[1]);
@@ -504,7 +504,7 @@ TEST_F(ModelListWindows, TheMenuBreaksAndOpensLinksAndInsertsLines) {
 TEST_F(ModelListWindows, UpdateLinkReadsTheLinkedObjectAgain) {
   Model* linked = linkedModel("M0", {"x = 0.5 * y"});
   lines({"y = z(-1) + 1", ":M0"});
-  auto* pane = open<TModEqSpecWindow>(Model::kEquationView);
+  auto* pane = open<TModEqSpecWindow>(modelcommand::kEquationView);
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->headerText(), "Equations: 2");
   linked->appendLine(vstring("w = x + z"), true, false);
@@ -521,7 +521,7 @@ TEST_F(ModelListWindows, UpdateLinkReadsTheLinkedObjectAgain) {
 
 TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
   lines({"y = x + 1"});
-  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  auto* pane = open<TModSerWindow>(modelcommand::kVariableView);
   ASSERT_NE(pane, nullptr);
   // Sorted by name: X, Y.
   (void)pane->selection().append(pane->listed()[0]);
@@ -540,7 +540,7 @@ TEST_F(ModelListWindows, AnExogenousVariableHasNoEquationToOpen) {
 TEST_F(ModelListWindows, DeleteSeriesOfTheSelectedVariables) {
   lines({"y = x + 1"});
   ASSERT_NE(series::constructNamed(vstring("Y_0"), true, true, serieskind::kNumeric), nullptr);
-  auto* pane = open<TModSerWindow>(Model::kVariableView);
+  auto* pane = open<TModSerWindow>(modelcommand::kVariableView);
   ASSERT_NE(pane, nullptr);
   ui::DialogValues listed;
   listed.setNumber(outputdlg::kAllVariables, 1);
@@ -557,16 +557,16 @@ TEST_F(ModelListWindows, TheProcViewsAskTheirDialogs) {
   lines({"y = x + 1"});
   gui::ScriptedDialogs dialogs;
   dialogs.expect(gui::ScriptedDialog(solvesheet::kCaption, {{solvesheet::kMaxIterations, "40"}}, 1));
-  EXPECT_EQ(model_->runView(Model::kSolveOptionsView, 0), nullptr);
+  EXPECT_EQ(model_->runView(modelcommand::kSolveOptionsView, 0), nullptr);
   EXPECT_EQ(model_->solveSpec.maxIterations, 40);
   EXPECT_EQ(currentPage()->findObject(vstring("Y_0"), 0, false), nullptr) << "nothing is solved";
   threadErrorClear();
   // The scenario view opens the Scenario Specification sheet on all pages.
   dialogs.expect(gui::ScriptedDialog(scenariosheet::kCaption, {{scenariosheet::kScenarioList, "Scenario 1"}}, 1));
-  EXPECT_EQ(model_->runView(Model::kScenarioView, 0), nullptr);
+  EXPECT_EQ(model_->runView(modelcommand::kScenarioView, 0), nullptr);
   EXPECT_EQ(model_->scenarios.active, model_->scenarios.at(2));
   ui_->expectDialog(mergedlg::kTemplate, ui::kAnswerCancel);
-  EXPECT_EQ(model_->runView(Model::kMergeView, 0), nullptr);
+  EXPECT_EQ(model_->runView(modelcommand::kMergeView, 0), nullptr);
   EXPECT_EQ(ui_->dialogRequests().size(), 1u);
   EXPECT_TRUE(dialogs.unexpected().empty());
 }

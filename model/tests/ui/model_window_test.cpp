@@ -68,7 +68,7 @@ class ModelWindowTest : public ::testing::Test {
   }
   TModelWindow* open() {
     // The window opens on the text view, as after the TEXT command.
-    model_->header()->lastViewCode = Model::kTextView;
+    model_->header()->lastViewCode = modelcommand::kTextView;
     auto* window = dynamic_cast<TModelWindow*>(gui::showObjectWindow(*model_, nullptr, true, true));
     EXPECT_NE(window, nullptr);
     return window;
