@@ -14,7 +14,7 @@ namespace tamrix {
 
 class FactorAnalysis;
 class FactorEstResults;
-class MemberValue;
+struct MemberValue;
 class viewObject;
 class vstring;
 

@@ -20,7 +20,7 @@ namespace tamrix {
 
 class CommandProcessor;
 class FactorAnalysis;
-class MemberValue;
+struct MemberValue;
 class TextObject;
 class diskBuffer;
 class workIOFile;

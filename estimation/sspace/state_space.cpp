@@ -49,9 +49,6 @@ namespace {
 
 namespace ssc = sspacecommand;
 
-// Member codes.
-constexpr int32_t kFilterMember = 232;
-
 std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
 void declareStateSpace(CommandProcessor&, const DeclarationRequest& request) {
@@ -212,7 +209,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }
-  if (code == kFilterMember) {
+  if (code == sspacemember::kFilterOutput) {
     std::string name = upper(word.view());
     if (!name.empty() && name[0] == '@') name.erase(0, 1);
     const FilterMember* member = nullptr;

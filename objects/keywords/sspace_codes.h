@@ -4,8 +4,9 @@
 // code its dispatchers and its graph builder receive. Stored with views and
 // typed through their words, so their values never change; the table names
 // the words by these and the state space's views and procedures tell a
-// command by them. The members it shares with the other estimation objects
-// are estmember's and sysmember's.
+// command by them, and the number of its filter and smoother members. The
+// members it shares with the other estimation objects are estmember's and
+// sysmember's.
 
 #include <cstdint>
 
@@ -41,3 +42,12 @@ inline constexpr int32_t kMakeGradients = 209;   // MAKEGRADS, MAKEGRAD
 inline constexpr int32_t kMakeModel = 210;       // MAKEMODEL
 
 }  // namespace tamrix::sspacecommand
+
+// The one member number of every filter and smoother member (@PRED_SIGNAL to
+// @SM_CROSSERRCOV): the state space's member evaluation tells them apart by
+// their word.
+namespace tamrix::sspacemember {
+
+inline constexpr int32_t kFilterOutput = 232;
+
+}  // namespace tamrix::sspacemember

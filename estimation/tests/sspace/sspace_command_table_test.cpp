@@ -13,6 +13,7 @@
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
+#include "runtime/member_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -78,6 +79,29 @@ TEST_F(SspaceCommandTable, EveryWordReachesACommandOfTheStateSpace) {
   EXPECT_EQ(commandError(sspacecommand::kStructure + 1), errorcode::kNotYetImplemented);
   EXPECT_EQ(windowError(sspacecommand::kStructure + 1), errorcode::kNotYetImplemented);
   EXPECT_EQ(commandError(sspacecommand::kMakeModel + 1), errorcode::kNotYetImplemented);
+}
+
+// Each filter and smoother word of the member table, all sharing one
+// number, is one the member evaluation knows: at an observation of the
+// estimated state space it answers a value, where a word it does not know
+// under that number is refused.
+TEST_F(SspaceCommandTable, EveryFilterMemberWordReachesAFilterOutput) {
+  int32_t words = 0;
+  for (const KeywordRecord* r = objectWordTables(typecode::kStateSpace).ownMembers; r->text != nullptr; ++r) {
+    if (r->id != sspacemember::kFilterOutput) continue;
+    SCOPED_TRACE(r->text);
+    MemberValue result;
+    space_->evaluateDataMember(result, vstring(r->text), vstring("5"), r->id);
+    EXPECT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    EXPECT_TRUE(result.valid);
+    threadErrorClear();
+    ++words;
+  }
+  EXPECT_EQ(words, 37);
+  MemberValue result;
+  space_->evaluateDataMember(result, vstring("@PRED_NOTHING"), vstring("5"), sspacemember::kFilterOutput);
+  EXPECT_TRUE(threadErrorPending());
+  EXPECT_FALSE(result.valid);
 }
 
 }  // namespace
