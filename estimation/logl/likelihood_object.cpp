@@ -22,6 +22,7 @@
 #include "lang/command/copy_command.h"
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
+#include "objects/keywords/logl_codes.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -40,20 +41,7 @@
 namespace tamrix {
 namespace {
 
-
-// Command codes of the word table.
-constexpr int32_t kSpecView = 0;
-constexpr int32_t kOutputView = 1;
-constexpr int32_t kCovarianceView = 2;
-constexpr int32_t kWaldView = 3;
-constexpr int32_t kCheckDerivsView = 4;
-constexpr int32_t kGradientView = 5;
-constexpr int32_t kUpdateCoefs = 9;
-constexpr int32_t kEllipseView = 12;
-constexpr int32_t kEstimateProc = 201;
-constexpr int32_t kAppendProc = 202;
-constexpr int32_t kMakeGradsProc = 203;
-constexpr int32_t kMakeModelProc = 204;
+namespace lc = loglcommand;
 
 // Member codes.
 
@@ -107,7 +95,7 @@ nobject* MLEobject::copy(const vstring& name) const {
   auto target = std::make_unique<MLEobject>();
   copySharedTo(*target);
   target->byEquation = byEquation;
-  if (estimated && target->header() != nullptr) target->header()->lastViewCode = kOutputView;
+  if (estimated && target->header() != nullptr) target->header()->lastViewCode = lc::kOutput;
   if (threadErrorPending()) return nullptr;
   return storeNamedCopy(*this, target.release(), name);
 }
@@ -187,7 +175,7 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   observations = handler.observationCount();
   byEquation = handler.specification().byEquation;
   closeEstimate(*this, *handler.estimationSample(), handler.messages, control.displaySettings != 0,
-                kOutputView);
+                lc::kOutput);
 }
 
 std::string MLEobject::estimationCommand() const { return mlCommandText(options); }
@@ -217,14 +205,15 @@ void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, con
 viewObject* MLEobject::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   // A window opens an object without estimates on its specification.
-  if (code == kSpecView || (code == kOutputView && !estimated)) return RPNModel::runView(kSpecView, flags);
+  if (code == lc::kSpecification || (code == lc::kOutput && !estimated))
+    return RPNModel::runView(lc::kSpecification, flags);
   viewObject* view = nullptr;
   switch (code) {
-    case kOutputView: view = estimationOutputTable().release(); break;
-    case kCovarianceView: view = covarianceView(); break;
-    case kCheckDerivsView: view = derivativeCheckView(); break;
-    case kGradientView: view = gradientView({}); break;
-    case kEllipseView: view = confidenceEllipse(vstring(), {}); break;
+    case lc::kOutput: view = estimationOutputTable().release(); break;
+    case lc::kCoefficientCovariance: view = covarianceView(); break;
+    case lc::kCheckDerivatives: view = derivativeCheckView(); break;
+    case lc::kGradients: view = gradientView({}); break;
+    case lc::kEllipse: view = confidenceEllipse(vstring(), {}); break;
     default: return RPNModel::runView(code, flags);
   }
   if (view != nullptr) view->setViewCode(code);
@@ -237,29 +226,29 @@ viewObject* MLEobject::runProc(int32_t code, std::span<const vstring> procOption
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
   };
   switch (code) {
-    case kEstimateProc:
+    case lc::kEstimate:
       if (asksForPrompt(procOptions)) {
         (void)estimationDialog();
         return nullptr;
       }
       estimate(procOptions);
       return nullptr;
-    case kAppendProc:
+    case lc::kAppend:
       appendSpecificationLine(*this, arguments);
       clearEstimates();
       return nullptr;
-    case kMakeGradsProc: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
-    case kMakeModelProc:
+    case lc::kMakeGradients: makeGradients(std::string(arguments.view()), procOptions); return nullptr;
+    case lc::kMakeModel:
       // The name comes in parentheses (an option word) or as the argument.
       makeLoglModel(!arguments.isEmpty() || procOptions.empty() ? arguments : procOptions.front());
       return nullptr;
-    case kUpdateCoefs: updateCoefficientVectors(); return nullptr;
-    case kWaldView: remember(kOutputView); return waldTest(std::string(arguments.view()));
-    case kEllipseView: return confidenceEllipse(arguments, procOptions);
-    case kGradientView: remember(kGradientView); return gradientView(procOptions);
-    case kOutputView: remember(code); return estimationOutputTable().release();
-    case kCovarianceView: remember(code); return covarianceView();
-    case kCheckDerivsView: remember(code); return derivativeCheckView();
+    case lc::kUpdateCoefficients: updateCoefficientVectors(); return nullptr;
+    case lc::kWald: remember(lc::kOutput); return waldTest(std::string(arguments.view()));
+    case lc::kEllipse: return confidenceEllipse(arguments, procOptions);
+    case lc::kGradients: remember(lc::kGradients); return gradientView(procOptions);
+    case lc::kOutput: remember(code); return estimationOutputTable().release();
+    case lc::kCoefficientCovariance: remember(code); return covarianceView();
+    case lc::kCheckDerivatives: remember(code); return derivativeCheckView();
     default: return RPNModel::runProc(code, procOptions, arguments);
   }
 }

@@ -17,6 +17,7 @@
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
+#include "objects/keywords/logl_codes.h"
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
@@ -653,12 +654,33 @@ constexpr KeywordRecord kStateSpaceMembers[] = {
 };
 
 constexpr KeywordRecord kLikelihoodWords[] = {
-    {"SPECIFICATION", 0}, {"SPEC", 0},        {"TEXT", 0},        {"RESULTS", 1},     {"OUTPUT", 1},
-    {"STATS", 1},         {"DEFAULT", 1},     {"COVARIANCE", 2},  {"COV", 2},         {"COEFCOV", 2},
-    {"WALD", 3},          {"CHECKDERIV", 4},  {"CHECKDERIVS", 4}, {"GRAD", 5},        {"GRADS", 5},
-    {"UPDATECOEF", 9},    {"UPDATECOEFS", 9}, {"ELLIPSE", 12},    {"CELLIPSE", 12},   {"EST", 201},
-    {"ML", 201},          {"APPEND", 202},    {"ADD", 202},       {"MAKEGRADS", 203}, {"MAKEGRAD", 203},
-    {"MAKEMODEL", 204},   kClassTableEnd,
+    {"SPECIFICATION", loglcommand::kSpecification},
+    {"SPEC", loglcommand::kSpecification},
+    {"TEXT", loglcommand::kSpecification},
+    {"RESULTS", loglcommand::kOutput},
+    {"OUTPUT", loglcommand::kOutput},
+    {"STATS", loglcommand::kOutput},
+    {"DEFAULT", loglcommand::kOutput},
+    {"COVARIANCE", loglcommand::kCoefficientCovariance},
+    {"COV", loglcommand::kCoefficientCovariance},
+    {"COEFCOV", loglcommand::kCoefficientCovariance},
+    {"WALD", loglcommand::kWald},
+    {"CHECKDERIV", loglcommand::kCheckDerivatives},
+    {"CHECKDERIVS", loglcommand::kCheckDerivatives},
+    {"GRAD", loglcommand::kGradients},
+    {"GRADS", loglcommand::kGradients},
+    {"UPDATECOEF", loglcommand::kUpdateCoefficients},
+    {"UPDATECOEFS", loglcommand::kUpdateCoefficients},
+    {"ELLIPSE", loglcommand::kEllipse},
+    {"CELLIPSE", loglcommand::kEllipse},
+    {"EST", loglcommand::kEstimate},
+    {"ML", loglcommand::kEstimate},
+    {"APPEND", loglcommand::kAppend},
+    {"ADD", loglcommand::kAppend},
+    {"MAKEGRADS", loglcommand::kMakeGradients},
+    {"MAKEGRAD", loglcommand::kMakeGradients},
+    {"MAKEMODEL", loglcommand::kMakeModel},
+    kClassTableEnd,
 };
 
 constexpr KeywordRecord kLikelihoodMembers[] = {

@@ -8,6 +8,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/windows/sub_window.h"
+#include "objects/keywords/logl_codes.h"
 #include "objects/object_header.h"
 #include "output/text/text_object.h"
 #include "runtime/thread_error.h"
@@ -20,8 +21,6 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using namespace logldialog;
-
-constexpr int32_t kSpecificationView = 0;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
@@ -64,7 +63,7 @@ void TLogLWindow::loadTextFromFile() {
     object_.syncFromWindow();
     object_.appendTextObject(loaded.get());
     object_.clearEstimates();
-    showRememberedView(kSpecificationView);
+    showRememberedView(loglcommand::kSpecification);
   }
   refreshActiveWindow(false);
   if (threadErrorPending()) showThreadError(nativeWindow());
