@@ -198,13 +198,16 @@ nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bo
   return object;
 }
 
-nobject* placeDeclaredObject(nobject* object, const vstring& name) {
-  nobject* placed = placeNewObject(object, name, false, false, vstring(), nullptr, true);
+nobject* keepUntitledInWindow(nobject* placed) {
   if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) {
     delete placed;
     return nullptr;
   }
   return placed;
+}
+
+nobject* placeDeclaredObject(nobject* object, const vstring& name) {
+  return keepUntitledInWindow(placeNewObject(object, name, false, false, vstring(), nullptr, true));
 }
 
 nobject* nobject::placeResultObject(const vstring& name, bool showError, bool discardUnnamed,

@@ -25,9 +25,12 @@ bool isUnusableFetchName(const vstring& name);
 nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bool discardUnnamed,
                         const vstring& remark, const nobject* source, bool show);
 
-// A declared object placed as above; one left untitled lives in a window of
+// A placed object (null passes through) left untitled lives in a window of
 // its own and is destroyed (null then) when no window takes it, as in a run
-// without windows.
+// without windows; a named one is returned as it is.
+nobject* keepUntitledInWindow(nobject* placed);
+
+// A declared object placed as above and kept as keepUntitledInWindow keeps it.
 nobject* placeDeclaredObject(nobject* object, const vstring& name);
 
 // Names an object, and when the name is illegal tries it once more with "X"

@@ -21,6 +21,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
+#include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -242,7 +243,7 @@ void MLEobject::makeLoglModel(const vstring& name) {
   text->terminateText();
   nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
   if (model == nullptr || threadErrorPending()) return;
-  (void)model->placeResultObject(name, true, true, vstring(), true);
+  (void)keepUntitledInWindow(model->placeResultObject(name, true, true, vstring(), true));
 }
 
 }  // namespace tamrix

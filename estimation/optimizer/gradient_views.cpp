@@ -10,7 +10,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
-#include "objects/object_view_services.h"
+#include "objects/object_names.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
@@ -152,9 +152,8 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
     (void)group->addSpecList(vstring(seriesNames[j].c_str()), false, false, 0, false, false);
   }
   if (threadErrorPending()) return;
-  nobject* placed =
-      group.release()->placeResultObject(vstring(groupName.c_str()), true, false, vstring(), true);
-  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
+  (void)keepUntitledInWindow(
+      group.release()->placeResultObject(vstring(groupName.c_str()), true, false, vstring(), true));
 }
 
 

@@ -14,8 +14,9 @@
 #include "estimation/sspace/sspace_series.h"
 #include "estimation/sspace/state_space.h"
 #include "objects/date_structure.h"
-#include "objects/page.h"
+#include "objects/object_names.h"
 #include "objects/object_view_services.h"
+#include "objects/page.h"
 #include "output/table/matrix_tables.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
@@ -394,8 +395,7 @@ void StateSpace::makeStateSpaceModel(const vstring& name) {
   text->terminateText();
   nobject* model = objectViewServices().makeModelFromText(vstring(), text.get());
   if (model == nullptr || threadErrorPending()) return;
-  nobject* placed = model->placeResultObject(name, true, true, vstring(), true);
-  if (placed != nullptr && !placed->hasName() && !objectViewServices().showInNewWindow(*placed)) delete placed;
+  (void)keepUntitledInWindow(model->placeResultObject(name, true, true, vstring(), true));
 }
 
 }  // namespace tamrix
