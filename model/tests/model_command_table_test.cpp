@@ -5,9 +5,9 @@
 
 #include "data/series/series.h"
 #include "model/model.h"
-#include "objects/nobject.h"
 #include "objects/keywords/model_codes.h"
 #include "objects/keywords/object_word_tables.h"
+#include "objects/nobject.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
