@@ -33,6 +33,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
+#include "output/table/matrix_tables.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
@@ -237,6 +238,7 @@ viewObject* Pool::buildView(int32_t code) {
     case pc::kResidualCorrelation:
       if (!requireEstimates("Pool")) return nullptr;
       return residualCovarianceView(code == pc::kResidualCovariance ? 0 : 1);
+    case pc::kCoefficientCovariance: return covarianceTable();
     case pc::kRepresentations:
       if (!requireEstimates("Pool")) return nullptr;
       return representationsText();
