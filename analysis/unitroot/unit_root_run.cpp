@@ -25,6 +25,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -45,10 +46,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kSummaryObservations = 16;
-constexpr int32_t kSummaryCoefficients = 15;
-constexpr int32_t kSummarySSR = 6;
 
 constexpr uint32_t kJustLeft = 0;
 constexpr uint32_t kJustRight = 2;
@@ -585,7 +582,7 @@ Table* UnitRootTest::runADF() {
     threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
-  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(summarystat::kObservations));
   observations = t;
   const std::vector<double>& b = est->values();
   const double rho = b[0];
@@ -657,7 +654,7 @@ Table* UnitRootTest::runDFGLS(const double* cBar) {
     threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
-  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(summarystat::kObservations));
   observations = t;
   statistic = est->values()[0] / std::sqrt(variance);
   if (exogenous == 1) {
@@ -930,9 +927,9 @@ Table* UnitRootTest::runPP() {
     threadErrorSet(errorcode::kNearSingular);
     return nullptr;
   }
-  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
-  const int32_t k = static_cast<int32_t>(est->statistics().getValue(kSummaryCoefficients));
-  const double ssr = est->statistics().getValue(kSummarySSR);
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(summarystat::kObservations));
+  const int32_t k = static_cast<int32_t>(est->statistics().getValue(summarystat::kCoefficientCount));
+  const double ssr = est->statistics().getValue(summarystat::kSsr);
   observations = t;
   residualVariance = ssr / t;
   const double s2 = ssr / (t - k);
@@ -963,9 +960,9 @@ Table* UnitRootTest::runKPSS() {
   if (eq.specifyAndEstimate(1, spec, &none, nullptr, &sampleText, nullptr, 0) != 0) return nullptr;
   const EqEstimates* est = eq.estimates();
   if (est == nullptr) return nullptr;
-  const int32_t t = static_cast<int32_t>(est->statistics().getValue(kSummaryObservations));
+  const int32_t t = static_cast<int32_t>(est->statistics().getValue(summarystat::kObservations));
   observations = t;
-  residualVariance = est->statistics().getValue(kSummarySSR) / t;
+  residualVariance = est->statistics().getValue(summarystat::kSsr) / t;
   if (!kernelVariance(eq, t)) return nullptr;
   EquationResiduals r;
   if (!residualsOf(eq, r)) return nullptr;

@@ -29,6 +29,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/equation/method_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/text/vstring.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_create.h"
@@ -143,7 +144,7 @@ void BM_DiscreteAgainstStatsmodels(benchmark::State& state) {
     }
     if (!peer.empty()) {
       state.counters["vs_statsmodels"] = median(ours) / median(peer);
-      const double logl = equation.estimates()->statistics().getValue(8);
+      const double logl = equation.estimates()->statistics().getValue(summarystat::kLogLikelihood);
       state.counters["loglik_gap"] = std::fabs(logl - peerLogl) / std::fabs(peerLogl);
     } else if (r.peer != nullptr) {
       std::fprintf(stderr, "statsmodels skipped: /usr/bin/python3 with statsmodels is not installed or failed\n");

@@ -31,6 +31,7 @@
 #include "matrix/storage/engine_error.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dbl_array.h"
@@ -905,13 +906,13 @@ void storeStatistics(ArchState& s, EqHandler& handler, const std::vector<double>
   const double n = static_cast<double>(s.rows.size());
   const double k = static_cast<double>(b.size());
   const double logl = s.pass.logLikelihood;
-  stats.setValue(logl, 8);
-  stats.setValue(-2.0 * logl / n + 2.0 * k / n, 5);
-  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, 7);
-  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, 9);
-  stats.setValue(k, 15);
-  stats.remove(10);
-  stats.remove(12);
+  stats.setValue(logl, summarystat::kLogLikelihood);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.remove(summarystat::kFStatistic);
+  stats.remove(summarystat::kFProbability);
 }
 
 int32_t estimateArch(EqHandler& handler) {

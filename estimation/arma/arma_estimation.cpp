@@ -19,6 +19,7 @@
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_state.h"
 #include "matrix/views/symm_matrix.h"
@@ -505,10 +506,13 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
     SummaryStatList& stats = equation_.estimates()->statistics();
     // Likelihood-based criteria and the regression F do not belong to
     // instrumental estimates.
-    for (const int32_t key : {5, 7, 8, 9, 10, 12}) stats.remove(key);
-    stats.setValue(instrumentRank_, 107);
+    for (const int32_t key :
+         {summarystat::kAic, summarystat::kSchwarz, summarystat::kLogLikelihood, summarystat::kHannanQuinn,
+          summarystat::kFStatistic, summarystat::kFProbability})
+      stats.remove(key);
+    stats.setValue(instrumentRank_, summarystat::kInstrumentRank);
     if (instrumentRank_ > k && !isNA(jStatistic))
-      stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
+      stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), summarystat::kJProbability);
     stats.normalizeOrder();
   }
   finishArmaResults();

@@ -16,6 +16,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/store_matrix.h"
 #include "lang/rpn/arma_terms.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -629,7 +630,7 @@ viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::spa
       threadErrorSet(kNoArmaTermsError);
     } else if (handler->estimationSample() != nullptr) {
       ArmaViewSettings settings;
-      const double se = equation.estimates()->statistics().getValue(4);
+      const double se = equation.estimates()->statistics().getValue(summarystat::kStandardError);
       if (settings.parseOptions(options, se, *handler->estimationSample(), true) == 0) {
         switch (settings.type) {
           case 0: view = buildArmaRootsView(*handler, settings); break;

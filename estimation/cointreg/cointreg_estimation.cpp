@@ -23,9 +23,11 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/estimate_text.h"
 #include "estimation/handlers/forecast_handler.h"
+#include "lang/keywords/summary_stats.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -318,16 +320,17 @@ void storeStatistics(EqHandler& handler, const CointRows& rows, const CointFit& 
     ssr += static_cast<long double>(fit.residuals[static_cast<size_t>(t)]) * fit.residuals[static_cast<size_t>(t)];
   }
   const double r2 = tss > 0.0L ? static_cast<double>(1.0L - ssr / tss) : NA;
-  for (int32_t key = 0; key <= 18; ++key) stats.setValue(NA, key);
-  stats.setValue(r2, 0);
-  stats.setValue(static_cast<double>(mean), 1);
-  stats.setValue(isNA(r2) || n <= p ? NA : 1.0 - (1.0 - r2) * (n - 1.0) / (n - p), 2);
-  stats.setValue(n > 1 ? std::sqrt(static_cast<double>(tss) / (n - 1.0)) : NA, 3);
-  stats.setValue(n > p ? std::sqrt(static_cast<double>(ssr) / (n - p)) : NA, 4);
-  stats.setValue(static_cast<double>(ssr), 6);
-  stats.setValue(rows.k + rows.d, 15);
-  stats.setValue(n, 16);
-  stats.setValue(fit.longRunVariance, 130);
+  for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key) stats.setValue(NA, key);
+  stats.setValue(r2, summarystat::kRSquared);
+  stats.setValue(static_cast<double>(mean), summarystat::kMeanDependent);
+  stats.setValue(isNA(r2) || n <= p ? NA : 1.0 - (1.0 - r2) * (n - 1.0) / (n - p),
+                 summarystat::kAdjustedRSquared);
+  stats.setValue(n > 1 ? std::sqrt(static_cast<double>(tss) / (n - 1.0)) : NA, summarystat::kSdDependent);
+  stats.setValue(n > p ? std::sqrt(static_cast<double>(ssr) / (n - p)) : NA, summarystat::kStandardError);
+  stats.setValue(static_cast<double>(ssr), summarystat::kSsr);
+  stats.setValue(rows.k + rows.d, summarystat::kCoefficientCount);
+  stats.setValue(n, summarystat::kObservations);
+  stats.setValue(fit.longRunVariance, summarystat::kLongRunVariance);
   stats.normalizeOrder();
 }
 
@@ -459,7 +462,7 @@ bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservati
     return false;
   }
   byObservation.assign(static_cast<size_t>(run.data.observations), NA);
-  const double s = results->statistics().getValue(4);
+  const double s = results->statistics().getValue(summarystat::kStandardError);
   for (int32_t r = 0; r < run.rows.n; ++r) {
     long double fitted = 0.0L;
     for (int32_t j = 0; j < p; ++j)
@@ -497,7 +500,7 @@ bool cointegratingForecast(ForecastHandler& handler, const sample& smpl, bool, d
     term->bindData(false);
     terms.push_back(std::move(term));
   }
-  const double s = results->statistics().getValue(4);
+  const double s = results->statistics().getValue(summarystat::kStandardError);
   std::vector<double> x(static_cast<size_t>(k));
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t) {
     if (!smpl.isIncluded(t)) continue;

@@ -18,6 +18,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -112,8 +113,8 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   }
   ConfidenceIntervalSettings& settings = confidenceIntervalSettings();
   const EqEstimates& estimates = *equation.estimates();
-  const int32_t k = static_cast<int32_t>(estimates.statistics().getValue(15));
-  const int32_t n = static_cast<int32_t>(estimates.statistics().getValue(16));
+  const int32_t k = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kCoefficientCount));
+  const int32_t n = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kObservations));
   const std::span<const vstring> none;
   const std::span<const vstring> list = options != nullptr ? *options : none;
   if (options != nullptr) settings.arrangeIntervalsInPairs = hasOption(list, "NOPAIR") ? 0 : 1;

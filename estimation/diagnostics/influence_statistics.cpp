@@ -18,6 +18,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "output/spool/spool_object.h"
@@ -420,8 +421,8 @@ struct InfluenceRows {
 bool gatherInfluenceRows(Equation& equation, EqHandler& handler, const std::vector<double>& residuals,
                          bool withBetas, InfluenceRows& rows) {
   const EqEstimates& estimates = *equation.estimates();
-  rows.n = static_cast<int32_t>(estimates.statistics().getValue(16));
-  rows.k = static_cast<int32_t>(estimates.statistics().getValue(15));
+  rows.n = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kObservations));
+  rows.k = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kCoefficientCount));
   const int32_t k = rows.k;
   sample& smpl = *handler.estimationSample();
   DblMatrix scores;

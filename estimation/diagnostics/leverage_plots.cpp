@@ -18,6 +18,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -191,7 +192,8 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   EqHandler* handler = diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
   EstimationStateGuard discard{equation};
-  const auto k = static_cast<int32_t>(equation.estimates()->statistics().getValue(15));
+  const auto k =
+      static_cast<int32_t>(equation.estimates()->statistics().getValue(summarystat::kCoefficientCount));
   const bool listSpec =
       handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
   std::vector<std::string> regressors;

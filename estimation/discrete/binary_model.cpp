@@ -12,6 +12,7 @@
 #include "estimation/glm/glm_family.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -338,8 +339,10 @@ void BinaryModel::finish(SummaryStatList& stats, bool hasConstant) {
   if (threadErrorPending()) return;
   const double logL = logLikelihood();
   if (threadErrorPending()) return;
-  stats.setValue(logL, 8);
-  for (const int32_t key : {0, 2, 10, 12, 11}) stats.remove(key);
+  stats.setValue(logL, summarystat::kLogLikelihood);
+  for (const int32_t key : {summarystat::kRSquared, summarystat::kAdjustedRSquared, summarystat::kFStatistic,
+                            summarystat::kFProbability, summarystat::kDurbinWatson})
+    stats.remove(key);
   const double n = data_.n;
   const double n0 = data_.counts[0];
   const double n1 = data_.counts.size() > 1 ? data_.counts[1] : 0.0;
@@ -360,8 +363,8 @@ void BinaryModel::finish(SummaryStatList& stats, bool hasConstant) {
       deviance += isNA(w) || w <= 0.0 ? NA : w * d;
       restrictedDeviance += isNA(w) || w <= 0.0 ? NA : w * d0;
     }
-    stats.setValue(deviance, 116);
-    stats.setValue(restrictedDeviance, 117);
+    stats.setValue(deviance, summarystat::kDeviance);
+    stats.setValue(restrictedDeviance, summarystat::kRestrictedDeviance);
   }
   recordLikelihoodStatistics(stats, 15, parameterCount(), n, hasConstant, parameterCount(), restricted);
 }

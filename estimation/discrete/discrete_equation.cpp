@@ -23,6 +23,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -49,8 +50,9 @@ void setDependentMoments(SummaryStatList& stats, const DiscreteData& data) {
   const long double mean = sum / data.n;
   long double ss = 0.0L;
   for (size_t i = 0; i < data.y.size(); ++i) ss += data.w[i] * (data.y[i] - mean) * (data.y[i] - mean);
-  stats.setValue(static_cast<double>(mean), 1);
-  stats.setValue(data.n > 1.0 ? std::sqrt(static_cast<double>(ss) / (data.n - 1.0)) : NA, 3);
+  stats.setValue(static_cast<double>(mean), summarystat::kMeanDependent);
+  stats.setValue(data.n > 1.0 ? std::sqrt(static_cast<double>(ss) / (data.n - 1.0)) : NA,
+                 summarystat::kSdDependent);
 }
 
 // The handler's regression statistics from the residuals; with weights the
@@ -284,11 +286,13 @@ int32_t estimateCount(EqHandler& handler) {
   }
   SummaryStatList& stats = equation.estimates()->statistics();
   residualStatistics(handler, stats, data, residuals);
-  stats.setValue(logL, 8);
-  for (const int32_t key : {10, 12, 11}) stats.remove(key);
+  stats.setValue(logL, summarystat::kLogLikelihood);
+  for (const int32_t key : {summarystat::kFStatistic, summarystat::kFProbability, summarystat::kDurbinWatson})
+    stats.remove(key);
   const bool hasConstant = handler.constantCoefIndex() >= 0;
   const bool applies = hasConstant && (k > 1 || variant == kNegativeBinomialVariant);
-  const double restricted = model->restrictedLogLikelihood(stats.getValue(1), applies);
+  const double restricted =
+      model->restrictedLogLikelihood(stats.getValue(summarystat::kMeanDependent), applies);
   recordLikelihoodStatistics(stats, 14, k, data.n, hasConstant, k, applies ? restricted : NA);
   setIndexRepresentation(handler, "@EXP(", ")");
   return threadErrorPending() ? 1 : 0;
@@ -591,8 +595,9 @@ void storeCensoredStatistics(EqHandler& handler, DiscreteData& data, CensoredSet
   } else {
     residualStatistics(handler, stats, data, residuals);
   }
-  stats.setValue(logL, 8);
-  for (const int32_t key : {10, 12, 11}) stats.remove(key);
+  stats.setValue(logL, summarystat::kLogLikelihood);
+  for (const int32_t key : {summarystat::kFStatistic, summarystat::kFProbability, summarystat::kDurbinWatson})
+    stats.remove(key);
   recordLikelihoodStatistics(stats, 12, setup.model->parameterCount(), data.n, handler.constantCoefIndex() >= 0, 0, NA);
 }
 
@@ -780,8 +785,10 @@ int32_t estimateOrdered(EqHandler& handler) {
   equation.setCoefficientLabels(labels);
   SummaryStatList& stats = equation.estimates()->statistics();
   residualStatistics(handler, stats, data, residuals);
-  stats.setValue(logL, 8);
-  for (const int32_t key : {4, 6, 17, 10, 12, 11}) stats.remove(key);
+  stats.setValue(logL, summarystat::kLogLikelihood);
+  for (const int32_t key : {summarystat::kStandardError, summarystat::kSsr, summarystat::kSecondStageSsr,
+                            summarystat::kFStatistic, summarystat::kFProbability, summarystat::kDurbinWatson})
+    stats.remove(key);
   double restricted = NA;
   if (regressors > 0) {
     restricted = 0.0;

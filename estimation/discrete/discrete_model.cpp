@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/error_codes.h"
@@ -468,19 +469,19 @@ void LikelihoodModel::chooseCovariance(bool qmlAlways, double pearson) {
 void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_t k, double n, bool hasConstant,
                                 int32_t a, double restricted) {
   if (threadErrorPending()) return;
-  const double logL = stats.getValue(8);
-  stats.setValue(k, 15);
-  stats.setValue(n, 16);
+  const double logL = stats.getValue(summarystat::kLogLikelihood);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.setValue(n, summarystat::kObservations);
   const bool usable = !isNA(logL) && !isNA(n) && n > 0.0;
-  stats.setValue(usable ? (2.0 * k - 2.0 * logL) / n : NA, 5);
-  stats.setValue(usable ? schwarzCriterion(logL, k, n) : NA, 7);
-  stats.setValue(usable ? hannanQuinnCriterion(logL, k, n) : NA, 9);
+  stats.setValue(usable ? (2.0 * k - 2.0 * logL) / n : NA, summarystat::kAic);
+  stats.setValue(usable ? schwarzCriterion(logL, k, n) : NA, summarystat::kSchwarz);
+  stats.setValue(usable ? hannanQuinnCriterion(logL, k, n) : NA, summarystat::kHannanQuinn);
   stats.remove(19);
   stats.normalizeOrder();
   const bool count = mainCode == 14;
   if (!count || !hasConstant) {
-    stats.remove(0);
-    stats.remove(2);
+    stats.remove(summarystat::kRSquared);
+    stats.remove(summarystat::kAdjustedRSquared);
   }
   int32_t df = 0;
   double lr = NA;
@@ -488,23 +489,24 @@ void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_
     df = hasConstant ? a - 1 : a;
     lr = 2.0 * (logL - restricted);
     if (df > 0 && df < k && !isNA(lr) && lr >= 0.0) {
-      stats.setValue(restricted, 101);
+      stats.setValue(restricted, summarystat::kRestrictedLogLikelihood);
       if (!count) {
-        stats.remove(0);
+        stats.remove(summarystat::kRSquared);
         SummaryStat entry;
-        entry.slotKey = 0;
-        entry.catalogueKey = static_cast<int16_t>(mainCode == 15 ? 106 : 109);
+        entry.slotKey = summarystat::kRSquared;
+        entry.catalogueKey = static_cast<int16_t>(mainCode == 15 ? summarystat::kMcFaddenRSquared
+                                                                 : summarystat::kPseudoRSquared);
         entry.value = 1.0 - logL / restricted;
         stats.insertAt(0, entry);
       }
-      stats.setValue(lr, 103);
+      stats.setValue(lr, summarystat::kLrStatistic);
     } else {
       df = 0;
     }
   }
-  const double l = stats.getValue(8);
-  stats.setValue(isNA(l) || !(n > 0.0) ? NA : l / n, 102);
-  if (df > 0) stats.setValue(chiSquareUpperTail(lr, df), 104);
+  const double l = stats.getValue(summarystat::kLogLikelihood);
+  stats.setValue(isNA(l) || !(n > 0.0) ? NA : l / n, summarystat::kAverageLogLikelihood);
+  if (df > 0) stats.setValue(chiSquareUpperTail(lr, df), summarystat::kLrProbability);
 }
 
 }  // namespace tamrix

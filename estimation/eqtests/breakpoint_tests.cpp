@@ -34,6 +34,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/stored_series.h"
 #include "estimation/equation/temporary_series.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
@@ -541,8 +542,8 @@ viewObject* chowForecastTest(Equation& equation, const BreakArguments& arguments
   if (!estimateVariant(equation, equation.specification(), first, &firstSample)) return nullptr;
   auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
   const int32_t n = rows.count();
-  const double ssrAll = stat(equation, teststat::kSsr);
-  const double ssrFirst = stat(first, teststat::kSsr);
+  const double ssrAll = stat(equation, summarystat::kSsr);
+  const double ssrFirst = stat(first, summarystat::kSsr);
   const ChowForecastStatistics s = chowForecastStatistics(ssrFirst, n1, ssrAll, n, k);
   // The log likelihoods of the LR form over all n observations: the
   // forecast observations' dummies fit them exactly.

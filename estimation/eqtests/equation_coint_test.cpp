@@ -25,6 +25,7 @@
 #include "data/series/series.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "output/table/cell_format.h"
 #include "output/table/dense_table.h"
@@ -325,7 +326,7 @@ Table* hansenInstabilityTest(Equation& equation, std::span<const vstring> option
   for (int32_t a = 0; a < k; ++a)
     for (int32_t b = 0; b < k; ++b)
       trace += static_cast<long double>(inverse[static_cast<size_t>(a) * k + b]) * ss[static_cast<size_t>(b) * k + a];
-  const double omega = equation.estimates()->statistics().getValue(130);
+  const double omega = equation.estimates()->statistics().getValue(summarystat::kLongRunVariance);
   const double lc = isNA(omega) || !(omega > 0.0) ? NA : static_cast<double>(trace / (n * omega));
   const EquationTerms terms = termsOf(equation);
   const auto stochastic = static_cast<int32_t>(terms.stochastic.size());

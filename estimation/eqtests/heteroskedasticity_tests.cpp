@@ -12,6 +12,7 @@
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "output/table/table.h"
 #include "runtime/missing_value.h"
@@ -53,9 +54,9 @@ void addRegressors(TestEquation& aux, const TestRows& rows, bool withConstant) {
 // a test equation with a constant and p further regressors.
 void addVarianceStatistics(TestTable& table, const TestEquation& aux, bool scaled, double scale) {
   const auto p = aux.regressorCount() - 1;
-  const auto n = static_cast<int32_t>(aux.statistic(teststat::kObservations));
-  table.addF("F-statistic", aux.statistic(teststat::kFStatistic), p, n - p - 1);
-  table.addChiSquare("Obs*R-squared", n * aux.statistic(teststat::kRSquared), p);
+  const auto n = static_cast<int32_t>(aux.statistic(summarystat::kObservations));
+  table.addF("F-statistic", aux.statistic(summarystat::kFStatistic), p, n - p - 1);
+  table.addChiSquare("Obs*R-squared", n * aux.statistic(summarystat::kRSquared), p);
   if (scaled) table.addChiSquare("Scaled explained SS", aux.explainedSumOfSquares() / scale, p);
 }
 

@@ -19,6 +19,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
@@ -35,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
-constexpr int32_t kSsrKey = 6;
 constexpr double kNineCharacters = -9.0;
 constexpr double kFourDecimals = 6.4;
 constexpr double kNoDecimals = 9.0;
@@ -142,7 +142,7 @@ bool weightingOf(const Equation& larger, const InstrumentalData& d, std::vector<
         w[static_cast<size_t>(j) * m + i] = *kept->elementAddress(std::min(i, j), std::max(i, j));
     return true;
   }
-  const double ssr = results->statistics().getValue(kSsrKey);
+  const double ssr = results->statistics().getValue(summarystat::kSsr);
   if (isNA(ssr) || !(ssr > 0.0) || d.zzInverse.size() != w.size()) return false;
   const double sigma2 = ssr / d.n;
   for (size_t i = 0; i < w.size(); ++i) w[i] = d.zzInverse[i] * d.n / sigma2;

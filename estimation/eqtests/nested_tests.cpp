@@ -2,6 +2,7 @@
 
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -12,18 +13,12 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kSsrKey = 6;
-constexpr int32_t kLogLikelihoodKey = 8;
-constexpr int32_t kCoefficientsKey = 15;
-constexpr int32_t kObservationsKey = 16;
-constexpr int32_t kSecondStageSsrKey = 17;
-
 double statisticOf(const Equation& eq, int32_t key) { return eq.estimates()->statistics().getValue(key); }
 
 double secondStageSsr(const Equation& eq) {
-  const double ssr2 = statisticOf(eq, kSecondStageSsrKey);
-  if (eq.estimates()->statistics().indexOf(kSecondStageSsrKey) >= 0) return ssr2;
-  return statisticOf(eq, kSsrKey);
+  const double ssr2 = statisticOf(eq, summarystat::kSecondStageSsr);
+  if (eq.estimates()->statistics().indexOf(summarystat::kSecondStageSsr) >= 0) return ssr2;
+  return statisticOf(eq, summarystat::kSsr);
 }
 
 void putText(DenseTable& t, int32_t c, int32_t r, const char* text, uint32_t justification) {
@@ -47,21 +42,21 @@ bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& res
     threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
-  const double n = statisticOf(unrestricted, kObservationsKey);
-  if (n != statisticOf(restricted, kObservationsKey)) {
+  const double n = statisticOf(unrestricted, summarystat::kObservations);
+  if (n != statisticOf(restricted, summarystat::kObservations)) {
     threadErrorSet(errorcode::kDifferentSamples);
     return false;
   }
-  const double ku = statisticOf(unrestricted, kCoefficientsKey);
-  p = static_cast<int32_t>(ku - statisticOf(restricted, kCoefficientsKey));
+  const double ku = statisticOf(unrestricted, summarystat::kCoefficientCount);
+  p = static_cast<int32_t>(ku - statisticOf(restricted, summarystat::kCoefficientCount));
   q = static_cast<int32_t>(n - ku);
   const double ssr2r = secondStageSsr(restricted);
   const double ssr2u = secondStageSsr(unrestricted);
-  const double ssru = statisticOf(unrestricted, kSsrKey);
+  const double ssru = statisticOf(unrestricted, summarystat::kSsr);
   if (!isNA(ssr2r) && !isNA(ssr2u) && !isNA(ssru) && p != 0 && q != 0 && ssru != 0.0)
     f = ((ssr2r - ssr2u) / p) / (ssru / q);
-  const double llu = statisticOf(unrestricted, kLogLikelihoodKey);
-  const double llr = statisticOf(restricted, kLogLikelihoodKey);
+  const double llu = statisticOf(unrestricted, summarystat::kLogLikelihood);
+  const double llr = statisticOf(restricted, summarystat::kLogLikelihood);
   if (!isNA(llu) && !isNA(llr)) lr = 2.0 * (llu - llr);
   return true;
 }

@@ -11,6 +11,7 @@
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
@@ -74,7 +75,7 @@ viewObject* serialCorrelationTest(const SpecificationTestCall& call) {
   // The LM statistic against the residuals' own sum of squares, which the
   // equation's regressors do not reduce; with a constant it is n R^2.
   const double ee = sumOfSquares(rows.residuals);
-  const double ssr = aux.statistic(teststat::kSsr);
+  const double ssr = aux.statistic(summarystat::kSsr);
   const int32_t df = n - k - h;
   const double f = isNA(ssr) || !(ssr > 0.0) ? NA : ((ee - ssr) / h) / (ssr / df);
   const double lm = isNA(ssr) || !(ee > 0.0) ? NA : n * (1.0 - ssr / ee);

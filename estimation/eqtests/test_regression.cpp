@@ -13,6 +13,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -331,9 +332,9 @@ double TestEquation::statistic(int32_t key) const {
 }
 
 double TestEquation::explainedSumOfSquares() const {
-  const double r2 = statistic(teststat::kRSquared);
-  const double sd = statistic(teststat::kDependentSd);
-  const double n = statistic(teststat::kObservations);
+  const double r2 = statistic(summarystat::kRSquared);
+  const double sd = statistic(summarystat::kSdDependent);
+  const double n = statistic(summarystat::kObservations);
   if (isNA(r2) || isNA(sd) || isNA(n)) return NA;
   return r2 * sd * sd * (n - 1.0);
 }
@@ -372,11 +373,12 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   if (leastSquares) table.addF("F-statistic", f, p, q);
   table.addChiSquare("Likelihood ratio", lr, p);
   auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
-  const auto n = static_cast<int32_t>(stat(unrestricted, teststat::kObservations));
-  table.addNestedSummary(stat(restricted, teststat::kSsr),
-                         n - static_cast<int32_t>(stat(restricted, teststat::kCoefficients)),
-                         stat(unrestricted, teststat::kSsr), q, stat(restricted, teststat::kLogLikelihood),
-                         stat(unrestricted, teststat::kLogLikelihood), leastSquares);
+  const auto n = static_cast<int32_t>(stat(unrestricted, summarystat::kObservations));
+  table.addNestedSummary(stat(restricted, summarystat::kSsr),
+                         n - static_cast<int32_t>(stat(restricted, summarystat::kCoefficientCount)),
+                         stat(unrestricted, summarystat::kSsr), q,
+                         stat(restricted, summarystat::kLogLikelihood),
+                         stat(unrestricted, summarystat::kLogLikelihood), leastSquares);
   return table.finish(shown, heading);
 }
 

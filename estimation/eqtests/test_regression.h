@@ -161,17 +161,6 @@ bool isConstantColumn(const std::vector<double>& column);
 // A lag or term count of at least 1; error 713 otherwise.
 [[nodiscard]] bool isPositiveCount(int32_t count);
 
-// Keys of the estimates' statistics the tests read.
-namespace teststat {
-inline constexpr int32_t kRSquared = 0;
-inline constexpr int32_t kDependentSd = 3;
-inline constexpr int32_t kSsr = 6;
-inline constexpr int32_t kLogLikelihood = 8;
-inline constexpr int32_t kFStatistic = 10;
-inline constexpr int32_t kCoefficients = 15;
-inline constexpr int32_t kObservations = 16;
-}  // namespace teststat
-
 // The view of a test of the equation against a larger or smaller one,
 // `shown` the one whose output closes it: the t-statistic of one tested
 // coefficient (named by `tested` in the unrestricted equation; none when

@@ -13,6 +13,7 @@
 #include "estimation/equation/base_handler.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/tscx_eq_estimates.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "objects/page.h"
 #include "platform/ui/busy_cursor.h"
@@ -735,17 +736,17 @@ double Equation::statistic(int32_t key, bool) const {
 
 double Equation::standardErrorOfRegression() const {
   if (threadErrorPending() || estimates_ == nullptr) return NA;
-  const double se = statistic(4, true);
+  const double se = statistic(summarystat::kStandardError, true);
   if (!isNA(se)) return se;
-  return std::sqrt(statistic(6, true) / statistic(16, true));
+  return std::sqrt(statistic(summarystat::kSsr, true) / statistic(summarystat::kObservations, true));
 }
 
 int32_t Equation::coefficientCount() const {
-  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(15, false));
+  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(summarystat::kCoefficientCount, false));
 }
 
 int32_t Equation::observationCount() const {
-  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(16, false));
+  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(summarystat::kObservations, false));
 }
 
 }  // namespace tamrix

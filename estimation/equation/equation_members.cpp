@@ -14,6 +14,7 @@
 #include "lang/keywords/summary_stats.h"
 #include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -23,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kR2Member = 0;
 inline constexpr int32_t kCoefficientMember = 1401;
 
 inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
@@ -49,7 +49,7 @@ void setVector(MemberValue& result, std::unique_ptr<object> value) {
 
 bool isCoefficientLookup(const vstring& word, int32_t code) {
   if (code == kCoefficientMember) return true;
-  if (code == kR2Member) return normalizedReference(word.view()) != "@R2";
+  if (code == summarystat::kRSquared) return normalizedReference(word.view()) != "@R2";
   // A word no member table lists and that is no @-member: a coefficient name.
   return code < 0 && !word.isEmpty() && word.view().front() != '@';
 }
@@ -137,7 +137,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     default: break;
   }
   const bool statistic = (code >= 1 && code < 200 && findSummaryStatInfo(code) != nullptr) ||
-                         code == kR2Member || code == estmember::kDegreesOfFreedom;
+                         code == summarystat::kRSquared || code == estmember::kDegreesOfFreedom;
   const bool resultsMember = code >= estmember::kCoefficients && code <= eqmember::kInstrumentWeights;
   if (!statistic && !resultsMember) {
     nobject::evaluateDataMember(result, word, arguments, code);
@@ -149,7 +149,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   const SummaryStatList& stats = estimates_->statistics();
   if (code == estmember::kDegreesOfFreedom) {
-    result.setNumber(stats.getValue(16) - stats.getValue(15));
+    result.setNumber(stats.getValue(summarystat::kObservations) -
+                     stats.getValue(summarystat::kCoefficientCount));
     return;
   }
   if (statistic) {
@@ -164,7 +165,8 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
       result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->crossSectionCount : 1.0);
       return;
     case panelmember::kPeriodCount:
-      result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->periodCount : stats.getValue(16));
+      result.setNumber(panelEstimates_ != nullptr ? panelEstimates_->periodCount
+                                                  : stats.getValue(summarystat::kObservations));
       return;
     case panelmember::kEffects:
       threadErrorSetWithTexts(errorcode::kNoEffects, vstring("Equation"), vstring());

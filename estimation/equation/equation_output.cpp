@@ -12,6 +12,7 @@
 #include "estimation/equation/estimate_blocks.h"
 #include "estimation/equation/stepwise_selection.h"
 #include "estimation/equation/tscx_eq_estimates.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/cells.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -247,7 +248,8 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
   writeCoefficientHeading(table, counter, header, usesNormalStatistic(main),
                           stepwiseDiffers(equation) ? "Prob.*  " : "Prob.  ", p);
 
-  const double df = est.statistics().getValue(16) - est.statistics().getValue(15);
+  const double df = est.statistics().getValue(summarystat::kObservations) -
+                    est.statistics().getValue(summarystat::kCoefficientCount);
   const std::vector<std::string> tokens = tokensOf(names);
   int32_t i = 0;
   int32_t extra = 0;
@@ -462,7 +464,8 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
   auto at = [](const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : NA; };
   auto ratio = [](double b, double se) { return !isNA(b) && !isNA(se) && se > 0.0 ? b / se : NA; };
   size_t t = std::find(tokens.begin(), tokens.end(), std::string("@")) - tokens.begin();
-  size_t coefficient = static_cast<size_t>(std::max(0.0, est.statistics().getValue(15)));
+  size_t coefficient =
+      static_cast<size_t>(std::max(0.0, est.statistics().getValue(summarystat::kCoefficientCount)));
   size_t error = 0;
   for (++t; t < tokens.size() && tokens[t] != "@" && !threadErrorPending();) {
     writeCellDefaultText(table, 0, counter, "      Lag Distribution of " + tokens[t]);

@@ -43,6 +43,7 @@
 #include "estimation/equation/record_values.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "lang/keywords/summary_stats.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -78,10 +79,13 @@ constexpr int32_t kLegacyStandardCount = 20;
 constexpr int32_t kLegacyMostExtras = 20;
 constexpr int32_t kFirstExtraKey = 20;
 constexpr int32_t kLabelsInFirstBlock = 10;
-// Statistics of the fit that older generations kept under other keys.
-constexpr int32_t kOldCopiedKey = 16;
-constexpr int32_t kCopiedKey = 124;
-constexpr int32_t kDroppedKeys[] = {123, 127, 130};
+// Statistics of the fit that older generations kept under other keys: their
+// observations are copied to the number of cases, and these keys of theirs
+// are dropped.
+constexpr int32_t kOldCopiedKey = summarystat::kObservations;
+constexpr int32_t kCopiedKey = summarystat::kCaseCount;
+constexpr int32_t kDroppedKeys[] = {summarystat::kWeightScale, summarystat::kHacBandwidth,
+                                    summarystat::kLongRunVariance};
 
 bool fail(int32_t code) {
   if (!threadErrorPending()) threadErrorSet(code);
@@ -216,10 +220,11 @@ class LabelBlock {
 };
 
 // Where standard statistic k stands in the older 20-element form; -1 for
-// key 9, which it has no place for.
+// the Hannan-Quinn criterion, which it has no place for, so that the F-
+// statistic to the J-statistic stand one place lower.
 int32_t legacySlotOfKey(int32_t key) {
-  if (key == 9 || key < 0 || key >= kDirectSummaryStatKeys) return -1;
-  return key >= 10 && key <= 13 ? key - 1 : key;
+  if (key == summarystat::kHannanQuinn || key < 0 || key >= kDirectSummaryStatKeys) return -1;
+  return key >= summarystat::kFStatistic && key <= summarystat::kJStatistic ? key - 1 : key;
 }
 
 // A statistic the older form carries by its label.

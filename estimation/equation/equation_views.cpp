@@ -9,6 +9,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/equation_output.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
 #include "output/table/matrix_tables.h"
@@ -190,8 +191,9 @@ viewObject* Equation::residualTable() {
   ResidTable::Values values;
   if (!fetchResiduals(values.residuals, &values.included, &values.actual)) return nullptr;
   // A weighted estimation draws no band: its S.E. is of the weighted fit.
-  values.bandWidth =
-      estimates_->unweightedStatistics() != nullptr ? 0.0 : estimates_->statistics().getValue(4);
+  values.bandWidth = estimates_->unweightedStatistics() != nullptr
+                         ? 0.0
+                         : estimates_->statistics().getValue(summarystat::kStandardError);
   return new ResidTable(std::move(values), page->range());
 }
 

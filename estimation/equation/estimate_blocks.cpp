@@ -6,6 +6,7 @@
 
 #include "estimation/equation/coefficient_results.h"
 #include "estimation/equation/eq_estimates.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/table.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/missing_value.h"
@@ -21,8 +22,6 @@ namespace {
 using blockformat::kCentre, blockformat::kFourDecimals, blockformat::kLeft, blockformat::kNineCharacters,
     blockformat::kRight;
 
-constexpr int32_t kSecondStageKey = 17;
-constexpr int32_t kCoefficientCountKey = 15;
 constexpr int32_t kWidestFirstColumn = 350;
 // Names are measured as the screen shows them.
 constexpr int32_t kScreenPixelsPerInch = 96;
@@ -122,7 +121,7 @@ std::vector<StatisticCell> shownStatistics(const SummaryStatList& list, bool kee
   std::vector<StatisticCell> out;
   for (int32_t i = 0; i < list.count(); ++i) {
     const SummaryStat& entry = list.at(i);
-    if (entry.slotKey == kSecondStageKey && !keepSecondStage) continue;
+    if (entry.slotKey == summarystat::kSecondStageSsr && !keepSecondStage) continue;
     StatisticCell cell;
     if (entry.describe(9, cell.value, cell.format, cell.label)) out.push_back(std::move(cell));
   }
@@ -148,14 +147,19 @@ void writeStatisticPairs(Table& table, int32_t& counter, std::span<const Statist
 }
 
 std::vector<StatisticCell> likelihoodStatisticCells(const SummaryStatList& list) {
-  // Key 15 is no part of the catalogue's standard block; here it is shown
-  // under a label of its own.
+  // The coefficient count is no part of the catalogue's standard block;
+  // here it is shown under a label of its own.
   struct Row {
     int32_t key;
     const char* label;
   };
   static constexpr Row kRows[] = {
-      {8, nullptr}, {5, nullptr}, {102, nullptr}, {7, nullptr}, {kCoefficientCountKey, "Number of Coefs."}, {9, nullptr},
+      {summarystat::kLogLikelihood, nullptr},
+      {summarystat::kAic, nullptr},
+      {summarystat::kAverageLogLikelihood, nullptr},
+      {summarystat::kSchwarz, nullptr},
+      {summarystat::kCoefficientCount, "Number of Coefs."},
+      {summarystat::kHannanQuinn, nullptr},
   };
   std::vector<StatisticCell> out;
   for (const Row& row : kRows) {

@@ -25,6 +25,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -233,35 +234,40 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
   const double phi = estimator.dispersion();
   const int32_t g = work.flags() == 0 ? (kGlmLogLikelihood | kGlmOuterProductWeight)
                                       : (kGlmQuasiLogLikelihood | kGlmExpectedWeight);
-  stats.setValue(handler.observationCount(), 18);
-  stats.setValue(work.dependentMean(), 1);
+  stats.setValue(handler.observationCount(), summarystat::kIncludedObservations);
+  stats.setValue(work.dependentMean(), summarystat::kMeanDependent);
   const double variance = work.dependentVariance();
-  stats.setValue(isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance), 3);
-  for (const int32_t removed : {4, 0, 2, 17}) stats.setValue(NA, removed);
+  stats.setValue(isNA(variance) || variance < 0.0 ? NA : std::sqrt(variance), summarystat::kSdDependent);
+  for (const int32_t removed : {summarystat::kStandardError, summarystat::kRSquared,
+                                summarystat::kAdjustedRSquared, summarystat::kSecondStageSsr})
+    stats.setValue(NA, removed);
   std::vector<double> mu;
   work.meansFromIndex(mu, estimator.index());
   const double ssr = work.residuals(kGlmOrdinaryResidual, estimator.index(), mu, phi, nullptr);
   GlmFitSums sums{};
   work.accumulateFit(g | kGlmPearson, sums, estimator.index(), mu, isNA(phi) ? 1.0 : phi, 1.0);
-  stats.setValue(n, 16);
-  stats.setValue(k, 15);
-  stats.setValue(ssr, 6);
+  stats.setValue(n, summarystat::kObservations);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.setValue(ssr, summarystat::kSsr);
   if (work.flags() == 0) {
-    stats.setValue(sums.logLikelihood, 8);
-    stats.setValue(akaikeCriterion(sums.logLikelihood, k, n), 5);
-    stats.setValue(schwarzCriterion(sums.logLikelihood, k, n), 7);
-    stats.setValue(hannanQuinnCriterion(sums.logLikelihood, k, n), 9);
+    stats.setValue(sums.logLikelihood, summarystat::kLogLikelihood);
+    stats.setValue(akaikeCriterion(sums.logLikelihood, k, n), summarystat::kAic);
+    stats.setValue(schwarzCriterion(sums.logLikelihood, k, n), summarystat::kSchwarz);
+    stats.setValue(hannanQuinnCriterion(sums.logLikelihood, k, n), summarystat::kHannanQuinn);
   } else {
-    for (const int32_t removed : {8, 5, 7, 9}) stats.setValue(NA, removed);
-    stats.setValue(sums.quasiLogLikelihood, 113, 125);
+    for (const int32_t removed :
+         {summarystat::kLogLikelihood, summarystat::kAic, summarystat::kSchwarz, summarystat::kHannanQuinn})
+      stats.setValue(NA, removed);
+    stats.setValue(sums.quasiLogLikelihood, summarystat::kObjective, summarystat::kQuasiLogLikelihood);
   }
   EqEstimates& results = *handler.equation().estimates();
   if (isNA(sums.deviance)) {
-    stats.setValue(sums.quasiLogLikelihood, 114, 125);
+    stats.setValue(sums.quasiLogLikelihood, summarystat::kRestrictedObjective,
+                   summarystat::kQuasiLogLikelihood);
     results.addHeaderLine("Unable to compute deviance for estimated model");
   } else {
-    stats.setValue(sums.deviance, 116);
-    if (n - k > 0.0) stats.setValue(sums.deviance / (n - k), 119);
+    stats.setValue(sums.deviance, summarystat::kDeviance);
+    if (n - k > 0.0) stats.setValue(sums.deviance / (n - k), summarystat::kDevianceStatistic);
   }
   if (k > 1 && handler.constantCoefIndex() >= 0) {
     std::vector<double> ones(static_cast<size_t>(work.dataRowCount()), 1.0);
@@ -278,33 +284,35 @@ void storeGlmStatistics(EqHandler& handler, GlmEstimator& estimator, const GlmDa
       restricted.accumulateFit(g, r, fit.index(), restrictedMu, isNA(phi) ? 1.0 : phi, 1.0);
       double x = NA;
       if (isNA(r.deviance)) {
-        stats.setValue(r.quasiLogLikelihood, 114, 126);
+        stats.setValue(r.quasiLogLikelihood, summarystat::kRestrictedObjective,
+                       summarystat::kRestrictedQuasiLogLikelihood);
         x = isNA(r.quasiLogLikelihood) || isNA(sums.quasiLogLikelihood)
                 ? NA
                 : -2.0 * (r.quasiLogLikelihood - sums.quasiLogLikelihood);
       } else {
-        stats.setValue(r.deviance, 117);
+        stats.setValue(r.deviance, summarystat::kRestrictedDeviance);
         x = isNA(sums.deviance) ? NA : r.deviance - sums.deviance;
       }
       if (!isNA(x) && !isNA(phi)) x /= phi;
       const double p = !isNA(x) && x > 0.0 ? chiSquareUpperTail(x, k - 1.0) : NA;
       const bool full = isNA(sums.quasiLogLikelihood);
-      stats.setValue(x, full ? 103 : 110);
-      stats.setValue(p, full ? 104 : 111);
+      stats.setValue(x, full ? summarystat::kLrStatistic : summarystat::kQuasiLrStatistic);
+      stats.setValue(p, full ? summarystat::kLrProbability : summarystat::kQuasiLrProbability);
     }
   }
-  stats.setValue(sums.pearson, 118);
-  if (n - k > 0.0 && !isNA(sums.pearson)) stats.setValue(sums.pearson / (n - k), 120);
-  stats.setValue(phi, 121);
+  stats.setValue(sums.pearson, summarystat::kPearsonSsr);
+  if (n - k > 0.0 && !isNA(sums.pearson))
+    stats.setValue(sums.pearson / (n - k), summarystat::kPearsonStatistic);
+  stats.setValue(phi, summarystat::kDispersion);
   const int32_t d = estimator.dispersionMethod();
-  stats.setValue(d == 3 || d == 4 ? 1.0 : 0.0, 122);
+  stats.setValue(d == 3 || d == 4 ? 1.0 : 0.0, summarystat::kFixedDispersion);
   if (!data.prior.empty() && handler.leastSquaresOptions()->weights.hasWeightSeries()) {
     double mean = NA;
     double var = NA;
     work.dependentMoments(mean, var, false);
     SummaryStatList& plain = results.makeUnweightedStatistics();
-    plain.setValue(mean, 1);
-    plain.setValue(isNA(var) || var < 0.0 ? NA : std::sqrt(var), 3);
+    plain.setValue(mean, summarystat::kMeanDependent);
+    plain.setValue(isNA(var) || var < 0.0 ? NA : std::sqrt(var), summarystat::kSdDependent);
   }
   stats.normalizeOrder();
 }
@@ -432,7 +440,8 @@ bool glmResiduals(EqHandler& handler, std::vector<double>& byObservation, int32_
   GlmData data;
   if (!prepareGlm(handler, options, data)) return false;
   const EqEstimates* results = equation.estimates();
-  const double dispersion = results != nullptr ? results->statistics().getValue(121) : data.work->dispersionValue();
+  const double dispersion = results != nullptr ? results->statistics().getValue(summarystat::kDispersion)
+                                               : data.work->dispersionValue();
   const int32_t glmKind = kind == 2 ? kGlmGeneralizedResidual : kind == 3 ? kGlmPearsonResidual : kGlmOrdinaryResidual;
   std::vector<double> b = results != nullptr ? results->values() : std::vector<double>();
   b.resize(static_cast<size_t>(data.work->coefficientCount()), 0.0);

@@ -31,6 +31,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -707,7 +708,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
         for (int32_t b = 0; b < k; ++b)
           meat[static_cast<size_t>(a) * k + b] =
               used * (a >= b ? *omega.elementAddress(a, b) : *omega.elementAddress(b, a));
-      results->statistics().setValue(options.bandwidthUsed, 127);
+      results->statistics().setValue(options.bandwidthUsed, summarystat::kHacBandwidth);
       std::string line = "HAC standard errors & covariance (";
       if (options.lrcov.lagMethod != kLagMethodNone) {
         line += std::string(options.lrcov.describePrewhitening().view()) + ", ";
@@ -935,25 +936,25 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
   const double centred = static_cast<double>(tss);
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
-  stats.setValue(r2, 0);
-  stats.setValue(mean, 1);
-  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), 2);
-  stats.setValue(y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA, 3);
-  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, 4);
-  stats.setValue(-2.0 * logl / n + 2.0 * k / n, 5);
-  stats.setValue(ssr, 6);
-  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, 7);
-  stats.setValue(logl, 8);
-  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, 9);
+  stats.setValue(r2, summarystat::kRSquared);
+  stats.setValue(mean, summarystat::kMeanDependent);
+  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
+  stats.setValue(y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA, summarystat::kSdDependent);
+  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, summarystat::kStandardError);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
+  stats.setValue(ssr, summarystat::kSsr);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
+  stats.setValue(logl, summarystat::kLogLikelihood);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
   // The F test of all slopes needs a constant among the regressors.
   if (constantIndex_ >= 0 && k > 1 && n > k) {
     const double f = (r2 / (k - 1.0)) / ((1.0 - r2) / (n - k));
-    stats.setValue(f, 10);
-    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), 12);
+    stats.setValue(f, summarystat::kFStatistic);
+    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
   }
-  stats.setValue(static_cast<double>(dw) / ssr, 11);
-  stats.setValue(k, 15);
-  stats.setValue(n, 16);
+  stats.setValue(static_cast<double>(dw) / ssr, summarystat::kDurbinWatson);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.setValue(n, summarystat::kObservations);
 }
 
 void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double> y,
@@ -998,48 +999,51 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   // The normal likelihood of the weighted model: each observation's
   // variance is sigma^2 / w.
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n)) + 0.5 * static_cast<double>(logW);
-  stats.setValue(r2, 0);
-  stats.setValue(static_cast<double>(meanF), 1);
-  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), 2);
-  stats.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, 3);
-  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, 4);
-  stats.setValue(-2.0 * logl / n + 2.0 * k / n, 5);
-  stats.setValue(ssr, 6);
-  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, 7);
-  stats.setValue(logl, 8);
-  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, 9);
+  stats.setValue(r2, summarystat::kRSquared);
+  stats.setValue(static_cast<double>(meanF), summarystat::kMeanDependent);
+  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
+  stats.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, summarystat::kSdDependent);
+  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, summarystat::kStandardError);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
+  stats.setValue(ssr, summarystat::kSsr);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
+  stats.setValue(logl, summarystat::kLogLikelihood);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
   if (constantIndex_ >= 0 && k > 1 && n > k) {
     const double f = (r2 / (k - 1.0)) / ((1.0 - r2) / (n - k));
-    stats.setValue(f, 10);
-    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), 12);
+    stats.setValue(f, summarystat::kFStatistic);
+    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
   }
-  stats.setValue(static_cast<double>(dwC / ssrTildeC), 11);
-  stats.setValue(k, 15);
+  stats.setValue(static_cast<double>(dwC / ssrTildeC), summarystat::kDurbinWatson);
+  stats.setValue(k, summarystat::kCoefficientCount);
   // The observations the statistics count: with frequency weights their
   // sum, so that the degrees of freedom of the coefficients' tests are
   // those of the standard errors.
-  stats.setValue(n, 16);
-  if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries()) stats.setValue(static_cast<double>(meanC), 132);
-  if (!isNA(weightScale_)) stats.setValue(weightScale_, 123);
+  stats.setValue(n, summarystat::kObservations);
+  if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries())
+    stats.setValue(static_cast<double>(meanC), summarystat::kWeightedMeanDependent);
+  if (!isNA(weightScale_)) stats.setValue(weightScale_, summarystat::kWeightScale);
   // Variance weights have an unweighted fit to compare with; frequency
   // weights alone only repeat observations.
   if (lsOptions_ == nullptr || !lsOptions_->weights.hasWeightSeries()) return;
   SummaryStatList& plain = results.makeUnweightedStatistics();
   const double ssrU = static_cast<double>(ssrF);
   const double r2U = 1.0 - ssrU / static_cast<double>(tssF);
-  plain.setValue(r2U, 0);
-  plain.setValue(static_cast<double>(meanF), 1);
-  plain.setValue(1.0 - (1.0 - r2U) * (n - 1.0) / (n - k), 2);
-  plain.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, 3);
-  plain.setValue(n > k ? std::sqrt(ssrU / (n - k)) : NA, 4);
-  plain.setValue(ssrU, 6);
-  plain.setValue(static_cast<double>(dwF / ssrF), 11);
+  plain.setValue(r2U, summarystat::kRSquared);
+  plain.setValue(static_cast<double>(meanF), summarystat::kMeanDependent);
+  plain.setValue(1.0 - (1.0 - r2U) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
+  plain.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, summarystat::kSdDependent);
+  plain.setValue(n > k ? std::sqrt(ssrU / (n - k)) : NA, summarystat::kStandardError);
+  plain.setValue(ssrU, summarystat::kSsr);
+  plain.setValue(static_cast<double>(dwF / ssrF), summarystat::kDurbinWatson);
   plain.normalizeOrder();
 }
 
 std::vector<double> EqHandler::residuals(int32_t kind) const {
   if (kind != 3) return residuals_;
-  const double s = equation_.estimates() != nullptr ? equation_.estimates()->statistics().getValue(4) : NA;
+  const double s = equation_.estimates() != nullptr
+                       ? equation_.estimates()->statistics().getValue(summarystat::kStandardError)
+                       : NA;
   std::vector<double> scaled(residuals_.size(), NA);
   if (isNA(s) || s <= 0.0) return scaled;
   for (size_t i = 0; i < residuals_.size(); ++i) scaled[i] = residuals_[i] / s;
@@ -1048,7 +1052,9 @@ std::vector<double> EqHandler::residuals(int32_t kind) const {
 
 void EqHandler::standardizeResiduals(std::vector<double>& byObservation) const {
   if (sample_ == nullptr) return;
-  const double s = equation_.estimates() != nullptr ? equation_.estimates()->statistics().getValue(4) : NA;
+  const double s = equation_.estimates() != nullptr
+                       ? equation_.estimates()->statistics().getValue(summarystat::kStandardError)
+                       : NA;
   const auto n = static_cast<int32_t>(byObservation.size());
   for (int32_t t = std::max(0, sample_->firstObservation()); t <= sample_->lastObservation() && t < n; ++t) {
     if (!sample_->isIncluded(t)) continue;
@@ -1127,7 +1133,7 @@ void EqHandler::finishLeastSquares(std::span<const double> y, double ssr, std::v
   } else {
     weightedStatistics(results, y, resid);
   }
-  results.statistics().setValue(jStatistic, 13);
+  results.statistics().setValue(jStatistic, summarystat::kJStatistic);
   results.statistics().normalizeOrder();
   residuals_ = std::move(resid);
   storePageResiduals();

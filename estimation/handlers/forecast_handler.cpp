@@ -20,6 +20,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -468,7 +469,7 @@ bool ForecastHandler::prepareInnovationWeights(const sample& smpl) {
   // The estimation's own scale, so that the forecast weights match the
   // weights the coefficients were estimated with.
   const EqEstimates* results = equation().estimates();
-  const double scale = results != nullptr ? results->statistics().getValue(123) : NA;
+  const double scale = results != nullptr ? results->statistics().getValue(summarystat::kWeightScale) : NA;
   if (isScaledWeightCode(code) && isNA(scale)) {
     innovationWeights_.assign(given.size(), NA);
     return true;

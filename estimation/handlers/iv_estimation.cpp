@@ -33,6 +33,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -568,12 +569,14 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
   finishLeastSquares(d.dependent, ssr, resid, jStatistic);
   SummaryStatList& stats = equation_.estimates()->statistics();
   // Likelihood-based criteria do not belong to instrumental estimates.
-  for (const int32_t key : {5, 7, 8, 9}) stats.remove(key);
+  for (const int32_t key :
+       {summarystat::kAic, summarystat::kSchwarz, summarystat::kLogLikelihood, summarystat::kHannanQuinn})
+    stats.remove(key);
   const auto n = static_cast<double>(totalObservations_ > 0.0 ? totalObservations_ : d.n);
-  stats.remove(10);
-  stats.remove(12);
+  stats.remove(summarystat::kFStatistic);
+  stats.remove(summarystat::kFProbability);
   if (!isNA(secondStageSsr)) {
-    stats.setValue(secondStageSsr, 17);
+    stats.setValue(secondStageSsr, summarystat::kSecondStageSsr);
     // The F test of the slopes from the second stage: the projected
     // regressors' fit of the dependent.
     long double sw = 0.0L, swy = 0.0L;
@@ -590,13 +593,13 @@ void EqHandler::finishInstrumental(const std::vector<double>& b, const std::vect
     }
     if (constantCoefIndex() >= 0 && k > 1 && n > k && secondStageSsr > 0.0) {
       const double f = ((static_cast<double>(tss) - secondStageSsr) / (k - 1.0)) / (secondStageSsr / (n - k));
-      stats.setValue(f, 10);
-      stats.setValue(fDistUpperTail(f, k - 1.0, n - k), 12);
+      stats.setValue(f, summarystat::kFStatistic);
+      stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
     }
   }
-  stats.setValue(instrumentRank_, 107);
+  stats.setValue(instrumentRank_, summarystat::kInstrumentRank);
   if (instrumentRank_ > k && !isNA(jStatistic))
-    stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), 131);
+    stats.setValue(chiSquareUpperTail(jStatistic, instrumentRank_ - k), summarystat::kJProbability);
   stats.normalizeOrder();
   if (isExpression_) equation_.setRepresentation(false, representationText(), std::nullopt);
 }
@@ -1122,8 +1125,8 @@ int32_t EqHandler::estimateKClass() {
   if (arma_ != nullptr) finishArmaResults();
   if (threadErrorPending()) return 1;
   SummaryStatList& stats = equation_.estimates()->statistics();
-  stats.setValue(kappa, 128);
-  stats.setValue(h.minEigenvalue, 129);
+  stats.setValue(kappa, summarystat::kKClassK);
+  stats.setValue(h.minEigenvalue, summarystat::kLimlMinEigenvalue);
   stats.normalizeOrder();
   return 0;
 }

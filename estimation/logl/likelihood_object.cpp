@@ -23,6 +23,7 @@
 #include "lang/command/declarations.h"
 #include "lang/command/declared_object.h"
 #include "objects/keywords/logl_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -165,13 +166,13 @@ void MLEobject::estimate(std::span<const vstring> optionWords, const std::string
   results.covariance = handler.coefCovariance;
   results.covariance.resize(packed, NA);
   SummaryStatList& s = results.statistics;
-  s.setValue(logL, 8);
-  s.setValue(logL / n, 102);
-  s.setValue(k, 15);
-  s.setValue(n, 16);
-  s.setValue(akaikeCriterion(logL, k, n), 5);
-  s.setValue(schwarzCriterion(logL, k, n), 7);
-  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
+  s.setValue(logL, summarystat::kLogLikelihood);
+  s.setValue(logL / n, summarystat::kAverageLogLikelihood);
+  s.setValue(k, summarystat::kCoefficientCount);
+  s.setValue(n, summarystat::kObservations);
+  s.setValue(akaikeCriterion(logL, k, n), summarystat::kAic);
+  s.setValue(schwarzCriterion(logL, k, n), summarystat::kSchwarz);
+  s.setValue(hannanQuinnCriterion(logL, k, n), summarystat::kHannanQuinn);
   observations = handler.observationCount();
   byEquation = handler.specification().byEquation;
   closeEstimate(*this, *handler.estimationSample(), handler.messages, control.displaySettings != 0,

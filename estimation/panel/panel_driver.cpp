@@ -25,7 +25,9 @@
 #include "estimation/tscx/panel_work_record.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
+#include "lang/keywords/summary_stats.h"
 #include "matrix/factorisations/small_factorisations.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -91,29 +93,29 @@ void installPanelEstimationDriverOnce() { (void)installPanelEstimationDriver(run
 void TsCxEqHandler::storeStatistics(const PanelEstimationResults& results, EqEstimates& estimates, bool weighted) {
   if (threadErrorPending()) return;
   SummaryStatList& list = weighted ? estimates.statistics() : estimates.makeUnweightedStatistics();
-  list.setValue(double(sampleObservationCount()), 124);
-  double keys[19];
+  list.setValue(double(sampleObservationCount()), summarystat::kCaseCount);
+  double keys[kDirectSummaryStatKeys];
   std::fill(std::begin(keys), std::end(keys), NA);
   const double* s = results.statistics;
   const double k = results.paramCount;
   const double n = results.obsCount;
   const double logL = s[panelstat::kLogLikelihood];
-  keys[15] = k;
-  keys[16] = n;
-  keys[6] = s[panelstat::kSsr];
-  keys[17] = s[panelstat::kSecondStageSsr];
-  keys[4] = results.regressionStandardError();
-  keys[1] = s[panelstat::kDependentMean];
-  keys[3] = results.dependentStandardDeviation();
-  keys[0] = results.rSquared();
-  keys[2] = results.adjustedRSquared();
-  keys[8] = logL;
-  keys[5] = results.akaikeCriterion();
+  keys[summarystat::kCoefficientCount] = k;
+  keys[summarystat::kObservations] = n;
+  keys[summarystat::kSsr] = s[panelstat::kSsr];
+  keys[summarystat::kSecondStageSsr] = s[panelstat::kSecondStageSsr];
+  keys[summarystat::kStandardError] = results.regressionStandardError();
+  keys[summarystat::kMeanDependent] = s[panelstat::kDependentMean];
+  keys[summarystat::kSdDependent] = results.dependentStandardDeviation();
+  keys[summarystat::kRSquared] = results.rSquared();
+  keys[summarystat::kAdjustedRSquared] = results.adjustedRSquared();
+  keys[summarystat::kLogLikelihood] = logL;
+  keys[summarystat::kAic] = results.akaikeCriterion();
   if (!isNA(logL) && n > 0) {
-    keys[7] = schwarzCriterion(logL, k, n);
-    keys[9] = hannanQuinnCriterion(logL, k, n);
+    keys[summarystat::kSchwarz] = schwarzCriterion(logL, k, n);
+    keys[summarystat::kHannanQuinn] = hannanQuinnCriterion(logL, k, n);
   }
-  keys[11] = s[panelstat::kDurbinWatson];
+  keys[summarystat::kDurbinWatson] = s[panelstat::kDurbinWatson];
   const int32_t method = equation().mainMethod();
   if (weighted) {
     if ((method == 1 || method == 2) && hasConstant[0] != 0) {
@@ -122,16 +124,17 @@ void TsCxEqHandler::storeStatistics(const PanelEstimationResults& results, EqEst
       const double tss = s[panelstat::kTotalSumOfSquares];
       const double ssr2 = s[panelstat::kSecondStageSsr];
       if (!isNA(tss) && !isNA(ssr2) && p > 0 && q > 0 && ssr2 > 0.0) {
-        keys[10] = (tss - ssr2) * q / (ssr2 * p);
-        keys[12] = fDistUpperTail(keys[10], p, q);
+        keys[summarystat::kFStatistic] = (tss - ssr2) * q / (ssr2 * p);
+        keys[summarystat::kFProbability] = fDistUpperTail(keys[summarystat::kFStatistic], p, q);
       }
     } else if (method == 6) {
-      keys[13] = s[panelstat::kJStatistic];
+      keys[summarystat::kJStatistic] = s[panelstat::kJStatistic];
     }
   }
-  for (int32_t key = 0; key < 19; ++key)
+  for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key)
     if (!isNA(keys[key]) && std::isfinite(keys[key])) list.setValue(keys[key], key);
-  if (weighted && (method == 2 || method == 6)) list.setValue(double(results.instrumentRank), 107);
+  if (weighted && (method == 2 || method == 6))
+    list.setValue(double(results.instrumentRank), summarystat::kInstrumentRank);
   list.normalizeOrder();
 }
 
@@ -397,7 +400,7 @@ bool PanelHandler::weightedResiduals(series& target, Matrix& values, int32_t kin
                   ? std::sqrt(w->components->elements()[2])
                   : NA;
     } else {
-      scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
+      scale = estimates != nullptr ? estimates->statistics().getValue(summarystat::kStandardError) : NA;
     }
     if (isNA(scale)) {
       threadErrorSet(errorcode::kInvalidEstimates);
@@ -421,7 +424,7 @@ bool PanelHandler::differencedResiduals(series& target, const Matrix& values, in
   double scale = 1.0;
   if (kind == 3) {
     const EqEstimates* estimates = equation().estimates();
-    scale = estimates != nullptr ? estimates->statistics().getValue(4) : NA;
+    scale = estimates != nullptr ? estimates->statistics().getValue(summarystat::kStandardError) : NA;
     if (isNA(scale)) {
       threadErrorSet(errorcode::kInvalidEstimates);
       return false;

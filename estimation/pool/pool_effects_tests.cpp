@@ -22,6 +22,7 @@
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "platform/ui/modal_dialog.h"
@@ -35,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotInEquation = 97;
-constexpr int32_t kCoefficientsKey = 15;
 
 // The specification from its parts: every keyword only before a non-empty
 // part, every part followed by a blank.
@@ -234,7 +234,7 @@ bool estimateVariableTestPool(Pool& pool, Pool& test) {
 }
 
 int32_t coefficientStatistic(const Equation& eq) {
-  return static_cast<int32_t>(eq.estimates()->statistics().getValue(kCoefficientsKey));
+  return static_cast<int32_t>(eq.estimates()->statistics().getValue(summarystat::kCoefficientCount));
 }
 
 // A pool part and the variables added to it, blank-separated.

@@ -20,6 +20,7 @@
 #include "estimation/pool/pool_sample_index.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "estimation/dialogs/tscx_eq_tran.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
@@ -127,7 +128,7 @@ PoolHandler::PoolHandler(Pool& pool, int32_t estimating, int32_t rebuildTexts, i
       periodCount = panel->periodCount;
       if (const EqEstimates* e = pool_.estimates()) {
         regressionCount_ = e->coefficientCount();
-        observations_ = static_cast<int32_t>(e->statistics().getValue(16));
+        observations_ = static_cast<int32_t>(e->statistics().getValue(summarystat::kObservations));
       }
     }
   }

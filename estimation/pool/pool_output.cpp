@@ -20,6 +20,7 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_list.h"
 #include "estimation/var/var_object.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "estimation/system/system.h"
@@ -422,8 +423,9 @@ viewObject* Pool::waldTest(const std::string& restrictions) {
   updateCoefficients(1, &saved);
   const std::string title = "Pool: " + (hasName() ? std::string(name()) : std::string("Untitled"));
   std::unique_ptr<DenseTable> table =
-      runWaldTest(restrictions, covariance, names, static_cast<int32_t>(est.statistics().getValue(16)), title,
-                  static_cast<int32_t>(est.statistics().getValue(15)));
+      runWaldTest(restrictions, covariance, names,
+                  static_cast<int32_t>(est.statistics().getValue(summarystat::kObservations)), title,
+                  static_cast<int32_t>(est.statistics().getValue(summarystat::kCoefficientCount)));
   restoreCoefValues(saved);
   return table.release();
 }
@@ -456,8 +458,9 @@ viewObject* Pool::residualGraph() {
   std::unique_ptr<series_list> group(residualGroup(&smpl, nullptr, true));
   if (group == nullptr || threadErrorPending()) return nullptr;
   // A weighted or random-effects fit has no band of the unweighted fit.
-  const double band =
-      glsVariant() == 0 && effectsKind() != 2 && estimates() != nullptr ? estimates()->statistics().getValue(4) : 0.0;
+  const double band = glsVariant() == 0 && effectsKind() != 2 && estimates() != nullptr
+                          ? estimates()->statistics().getValue(summarystat::kStandardError)
+                          : 0.0;
   ResidualGraphsRequest request;
   for (int32_t c = 0; c < group->count(); ++c) {
     const auto* s = dynamic_cast<const series*>(group->memberAt(c));

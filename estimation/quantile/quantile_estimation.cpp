@@ -18,6 +18,7 @@
 #include "estimation/quantile/quantile_fit.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "platform/ui/ui_port.h"
@@ -164,12 +165,15 @@ void storeStatistics(EqHandler& handler, const QuantileEquationData& prepared, c
     const double root = data.weights != nullptr ? std::sqrt(data.weights[t]) : 1.0;
     tss += (data.y[t] * root - mean) * (data.y[t] * root - mean);
   }
-  for (const int32_t removed : {6, 11, 10, 12, 5, 7, 8, 9}) stats.setValue(NA, removed);
-  stats.setValue(mean, 1);
-  stats.setValue(n > 1.0 ? std::sqrt(tss / (n - 1.0)) : NA, 3);
-  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, 4);
-  stats.setValue(k, 15);
-  stats.setValue(n, 16);
+  for (const int32_t removed :
+       {summarystat::kSsr, summarystat::kDurbinWatson, summarystat::kFStatistic, summarystat::kFProbability,
+        summarystat::kAic, summarystat::kSchwarz, summarystat::kLogLikelihood, summarystat::kHannanQuinn})
+    stats.setValue(NA, removed);
+  stats.setValue(mean, summarystat::kMeanDependent);
+  stats.setValue(n > 1.0 ? std::sqrt(tss / (n - 1.0)) : NA, summarystat::kSdDependent);
+  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, summarystat::kStandardError);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.setValue(n, summarystat::kObservations);
   const double v = q.objective;
   const double v0 = q.restrictedObjective;
   const auto p = static_cast<double>(q.rank);
@@ -178,21 +182,24 @@ void storeStatistics(EqHandler& handler, const QuantileEquationData& prepared, c
   const double qlr =
       isNA(v) || isNA(v0) || isNA(q.sparsity) ? NA : 2.0 * (v0 - v) / (q.sparsity * q.tau * (1.0 - q.tau));
   const double prob = !isNA(qlr) && qlr > 0.0 && p > 1.0 ? chiSquareUpperTail(qlr, p - 1.0) : NA;
-  stats.setValue(pseudo, 0, 109);
-  stats.setValue(adjusted, 2);
-  stats.setValue(v, 113);
-  stats.setValue(q.quantile, 108);
-  stats.setValue(v0, 114);
-  stats.setValue(q.sparsity, 112);
-  stats.setValue(p, 115);
+  stats.setValue(pseudo, summarystat::kRSquared, summarystat::kPseudoRSquared);
+  stats.setValue(adjusted, summarystat::kAdjustedRSquared);
+  stats.setValue(v, summarystat::kObjective);
+  stats.setValue(q.quantile, summarystat::kQuantileDependent);
+  stats.setValue(v0, summarystat::kRestrictedObjective);
+  stats.setValue(q.sparsity, summarystat::kSparsity);
+  stats.setValue(p, summarystat::kModelRank);
   if (handler.constantCoefIndex() >= 0 && !isNA(qlr) && qlr >= 0.0 && !isNA(prob)) {
-    stats.setValue(qlr, 103, 110);
-    stats.setValue(prob, 104, 111);
+    stats.setValue(qlr, summarystat::kLrStatistic, summarystat::kQuasiLrStatistic);
+    stats.setValue(prob, summarystat::kLrProbability, summarystat::kQuasiLrProbability);
   }
   if (data.weights != nullptr) {
     SummaryStatList& plain = results.makeUnweightedStatistics();
-    plain.setValue(q.unweightedQuantile, 108);
-    for (const int32_t removed : {6, 11, 4, 10, 12, 0, 2}) plain.setValue(NA, removed);
+    plain.setValue(q.unweightedQuantile, summarystat::kQuantileDependent);
+    for (const int32_t removed : {summarystat::kSsr, summarystat::kDurbinWatson, summarystat::kStandardError,
+                                  summarystat::kFStatistic, summarystat::kFProbability,
+                                  summarystat::kRSquared, summarystat::kAdjustedRSquared})
+      plain.setValue(NA, removed);
   }
   stats.normalizeOrder();
 }

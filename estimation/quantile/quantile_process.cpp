@@ -18,6 +18,7 @@
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/status_message.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
@@ -421,7 +422,9 @@ DenseTable* quantileProcessTable(const QuantileProcessResult& process, const Equ
   ++counter;
   rule(*table, counter);
   const EqEstimates* results = equation.estimates();
-  const double df = results != nullptr ? results->statistics().getValue(16) - results->statistics().getValue(15) : NA;
+  const double df = results != nullptr ? results->statistics().getValue(summarystat::kObservations) -
+                                             results->statistics().getValue(summarystat::kCoefficientCount)
+                                       : NA;
   const int32_t n = k * q;
   for (int32_t c = 0; c < k; ++c) {
     if (c > 0) (void)table->setRangeBorders(0, counter, 5, counter, cellformat::kTopBorder, 0, false);

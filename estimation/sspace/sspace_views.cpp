@@ -20,6 +20,7 @@
 #include "lang/keywords/summary_stats.h"
 #include "objects/date_base.h"
 #include "objects/date_structure.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
@@ -117,11 +118,13 @@ std::unique_ptr<DenseTable> StateSpace::estimationOutputTable() {
   writeSeparatorRow(*table, counter);
   SummaryStatList stats = results.statistics;
   if (!estimated) setFilterStatistics(stats, *handler);
-  std::vector<StatisticCell> cells{catalogueCell(stats, 8), catalogueCell(stats, 5),
-                                   StatisticCell{"Parameters", static_cast<double>(k), kNoDecimals},
-                                   catalogueCell(stats, 7),
-                                   StatisticCell{"Diffuse priors", static_cast<double>(f.diffuseStates), kNoDecimals},
-                                   catalogueCell(stats, 9)};
+  std::vector<StatisticCell> cells{
+      catalogueCell(stats, summarystat::kLogLikelihood),
+      catalogueCell(stats, summarystat::kAic),
+      StatisticCell{"Parameters", static_cast<double>(k), kNoDecimals},
+      catalogueCell(stats, summarystat::kSchwarz),
+      StatisticCell{"Diffuse priors", static_cast<double>(f.diffuseStates), kNoDecimals},
+      catalogueCell(stats, summarystat::kHannanQuinn)};
   writeStatisticPairs(*table, counter, cells, 0);
   writeSeparatorRow(*table, counter);
   if (threadErrorPending()) return nullptr;

@@ -28,6 +28,7 @@
 #include "objects/date_base.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/sspace_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_header.h"
 #include "objects/page.h"
@@ -101,12 +102,12 @@ void setFilterStatistics(SummaryStatList& s, const SspaceHandler& handler) {
   const double logL = handler.filter().logLikelihood;
   const double n = handler.observationCount();
   const double k = static_cast<double>(handler.coefficientNames().size());
-  s.setValue(logL, 8);
-  s.setValue(k, 15);
-  s.setValue(n, 16);
-  s.setValue(akaikeCriterion(logL, k, n), 5);
-  s.setValue(schwarzCriterion(logL, k, n), 7);
-  s.setValue(hannanQuinnCriterion(logL, k, n), 9);
+  s.setValue(logL, summarystat::kLogLikelihood);
+  s.setValue(k, summarystat::kCoefficientCount);
+  s.setValue(n, summarystat::kObservations);
+  s.setValue(akaikeCriterion(logL, k, n), summarystat::kAic);
+  s.setValue(schwarzCriterion(logL, k, n), summarystat::kSchwarz);
+  s.setValue(hannanQuinnCriterion(logL, k, n), summarystat::kHannanQuinn);
   // Its signals are the equations a multi-equation object counts (@NEQN).
   s.setValue(static_cast<double>(handler.signalNames().size()), sysmember::kEquationCount);
 }
@@ -327,13 +328,19 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
   }
   // The statistics the table numbers apart from the catalogue's keys.
   switch (code) {
-    case sysmember::kAic: result.setNumber(statistics.getValue(5)); return;
-    case sysmember::kSchwarz: result.setNumber(statistics.getValue(7)); return;
-    case sysmember::kLogLikelihood: result.setNumber(statistics.getValue(8)); return;
-    case sysmember::kHannanQuinn: result.setNumber(statistics.getValue(9)); return;
-    case sysmember::kCoefficientCount: result.setNumber(statistics.getValue(15)); return;
+    case sysmember::kAic: result.setNumber(statistics.getValue(summarystat::kAic)); return;
+    case sysmember::kSchwarz: result.setNumber(statistics.getValue(summarystat::kSchwarz)); return;
+    case sysmember::kLogLikelihood:
+      result.setNumber(statistics.getValue(summarystat::kLogLikelihood));
+      return;
+    case sysmember::kHannanQuinn: result.setNumber(statistics.getValue(summarystat::kHannanQuinn)); return;
+    case sysmember::kCoefficientCount:
+      result.setNumber(statistics.getValue(summarystat::kCoefficientCount));
+      return;
     case sysmember::kRegressionObservations:
-    case sysmember::kTotalObservations: result.setNumber(statistics.getValue(16)); return;
+    case sysmember::kTotalObservations:
+      result.setNumber(statistics.getValue(summarystat::kObservations));
+      return;
     default: break;
   }
   if (!evaluateResultsMember(result, *answered, code, word, arguments, nameTempString()))

@@ -15,6 +15,7 @@
 
 #include "estimation/system/sys_variance_spec.h"
 #include "lang/solve/rpn_model.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command_options.h"
@@ -62,17 +63,22 @@ inline constexpr int32_t kFIML = 7;
 inline constexpr int32_t kARCH = 8;
 }  // namespace sysmethod
 
-// Rows of the per-equation statistics.
+// Rows of the stored per-equation statistics, one column per equation, in
+// the older 20-element order of the summary statistics: a statistic up to
+// the log likelihood and from the unconditional variance on stands at its
+// summary-statistic key, which its member reads; the F-statistic to the
+// J-statistic stand one row below theirs, so that the Durbin-Watson
+// statistic (member summarystat::kDurbinWatson, 11) is row 10.
 namespace sysstat {
-inline constexpr int32_t kRSquared = 0;
-inline constexpr int32_t kMeanDep = 1;
-inline constexpr int32_t kAdjRSquared = 2;
-inline constexpr int32_t kSdDep = 3;
-inline constexpr int32_t kSE = 4;
-inline constexpr int32_t kSSR = 6;
+inline constexpr int32_t kRSquared = summarystat::kRSquared;
+inline constexpr int32_t kMeanDep = summarystat::kMeanDependent;
+inline constexpr int32_t kAdjRSquared = summarystat::kAdjustedRSquared;
+inline constexpr int32_t kSdDep = summarystat::kSdDependent;
+inline constexpr int32_t kSE = summarystat::kStandardError;
+inline constexpr int32_t kSSR = summarystat::kSsr;
 inline constexpr int32_t kDW = 10;
-inline constexpr int32_t kCoefCount = 15;
-inline constexpr int32_t kObsCount = 16;
+inline constexpr int32_t kCoefCount = summarystat::kCoefficientCount;
+inline constexpr int32_t kObsCount = summarystat::kObservations;
 }  // namespace sysstat
 
 // The name of a method code ("Least Squares" ...); empty outside 0-8.

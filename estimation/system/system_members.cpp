@@ -13,6 +13,7 @@
 #include "lang/eval/node_assembly.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/keywords/estimation_member_codes.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -29,16 +30,21 @@ constexpr int32_t kNotValidMemberError = 1438;
 constexpr int32_t kCoefficientKey = 1401;
 constexpr int32_t kTextMembersFrom = 1402;
 
+// The statistics a system keeps per equation (sysstat), by their members.
 bool isEquationKey(int32_t key) {
-  return key == 0 || key == 1 || key == 2 || key == 3 || key == 4 || key == 6 || key == 11 || key == 15 ||
-         key == 16;
+  return key == summarystat::kRSquared || key == summarystat::kMeanDependent ||
+         key == summarystat::kAdjustedRSquared || key == summarystat::kSdDependent ||
+         key == summarystat::kStandardError || key == summarystat::kSsr ||
+         key == summarystat::kDurbinWatson || key == summarystat::kCoefficientCount ||
+         key == summarystat::kObservations;
 }
 
 bool isSystemScalarKey(int32_t key) {
-  return key == 13 || key == sysmember::kEquationCount || key == sysmember::kDeterminantResidual ||
-         key == sysmember::kCoefficientCount || key == sysmember::kAic || key == sysmember::kSchwarz ||
-         key == sysmember::kLogLikelihood || key == sysmember::kHannanQuinn ||
-         key == sysmember::kRegressionObservations || key == sysmember::kTotalObservations;
+  return key == summarystat::kJStatistic || key == sysmember::kEquationCount ||
+         key == sysmember::kDeterminantResidual || key == sysmember::kCoefficientCount ||
+         key == sysmember::kAic || key == sysmember::kSchwarz || key == sysmember::kLogLikelihood ||
+         key == sysmember::kHannanQuinn || key == sysmember::kRegressionObservations ||
+         key == sysmember::kTotalObservations;
 }
 
 void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
@@ -56,7 +62,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   if (threadErrorPending()) return;
   const bool withArgument = !isBlankText(arguments.view(), BlankSet::kSpaceTab);
   const bool isR2Word = asciiEqualsNoCase(trimmedView(word.view(), BlankSet::kSpaceTab), "@R2");
-  if (code < 0 || code == kCoefficientKey || (code == 0 && !isR2Word)) {
+  if (code < 0 || code == kCoefficientKey || (code == summarystat::kRSquared && !isR2Word)) {
     if (estimated == 0 || coefValues == nullptr) {
       notEstimated();
       return;
@@ -92,7 +98,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
                               vstring(("in " + std::string(word.view())).c_str()));
       return;
     }
-    const int32_t row = code == 11 ? sysstat::kDW : code;
+    const int32_t row = code == summarystat::kDurbinWatson ? sysstat::kDW : code;
     result.setNumber(*equationStats->elementAddress(i, row));
     return;
   }
@@ -111,7 +117,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     const bool criteria = T > 0 && !isNA(L);
     double value = NA;
     switch (code) {
-      case 13: value = jStat; break;
+      case summarystat::kJStatistic: value = jStat; break;
       case sysmember::kEquationCount: value = equationCount; break;
       case sysmember::kDeterminantResidual:
         if (residCovariance == nullptr) {

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
@@ -44,10 +45,6 @@ namespace {
 
 constexpr int32_t kCentre = 4;
 constexpr double kLn2Pi = 1.8378770664093453;
-
-// Summary keys of the equation statistics.
-constexpr int32_t kR2 = 0, kMeanDep = 1, kRBar2 = 2, kSdDep = 3, kSe = 4, kEqAic = 5, kSsr = 6, kEqSc = 7,
-                  kEqLogL = 8, kEqHq = 9, kF = 10, kEqNCoef = 15, kEqRegObs = 16;
 
 using vartest::put;
 using vartest::putNumber;
@@ -124,19 +121,20 @@ double VAR::equationStatistic(int32_t key, int32_t e) const {
   const bool hasLikelihood = !(ssr < 1e-22);
   const double logl = hasLikelihood ? -(T / 2.0) * (1.0 + kLn2Pi + std::log(ssr / T)) : NA;
   switch (key) {
-    case kR2: return 1.0 - ssr / tss;
-    case kRBar2: return 1.0 - s2 / (tss / (T - 1.0));
-    case kSsr: return ssr;
-    case kSe: return std::sqrt(s2);
-    case kF: return coefsPerEq == 1 ? NA : ((tss - ssr) / ssr) * (T - k) / (k - 1.0);
-    case kEqLogL: return logl;
-    case kEqAic: return hasLikelihood ? -2.0 * logl / T + 2.0 * k / T : NA;
-    case kEqSc: return hasLikelihood ? -2.0 * logl / T + k * std::log(T) / T : NA;
-    case kEqHq: return hasLikelihood ? -2.0 * logl / T + 2.0 * k * std::log(std::log(T)) / T : NA;
-    case kMeanDep: return mean;
-    case kSdDep: return std::sqrt((syy - sy * mean) / (T - 1.0));
-    case kEqNCoef: return k;
-    case kEqRegObs: return T;
+    case summarystat::kRSquared: return 1.0 - ssr / tss;
+    case summarystat::kAdjustedRSquared: return 1.0 - s2 / (tss / (T - 1.0));
+    case summarystat::kSsr: return ssr;
+    case summarystat::kStandardError: return std::sqrt(s2);
+    case summarystat::kFStatistic: return coefsPerEq == 1 ? NA : ((tss - ssr) / ssr) * (T - k) / (k - 1.0);
+    case summarystat::kLogLikelihood: return logl;
+    case summarystat::kAic: return hasLikelihood ? -2.0 * logl / T + 2.0 * k / T : NA;
+    case summarystat::kSchwarz: return hasLikelihood ? -2.0 * logl / T + k * std::log(T) / T : NA;
+    case summarystat::kHannanQuinn:
+      return hasLikelihood ? -2.0 * logl / T + 2.0 * k * std::log(std::log(T)) / T : NA;
+    case summarystat::kMeanDependent: return mean;
+    case summarystat::kSdDependent: return std::sqrt((syy - sy * mean) / (T - 1.0));
+    case summarystat::kCoefficientCount: return k;
+    case summarystat::kObservations: return T;
     default: return NA;
   }
 }
@@ -318,7 +316,11 @@ Table* VAR::estimationTable() const {
   static const char* const kLabels[] = {
       " R-squared",      " Adj. R-squared", " Sum sq. resids", " S.E. equation",  " F-statistic",
       " Log likelihood", " Akaike AIC",     " Schwarz SC",     " Mean dependent", " S.D. dependent"};
-  static const int32_t kKeys[] = {kR2, kRBar2, kSsr, kSe, kF, kEqLogL, kEqAic, kEqSc, kMeanDep, kSdDep};
+  static const int32_t kKeys[] = {summarystat::kRSquared,      summarystat::kAdjustedRSquared,
+                                  summarystat::kSsr,           summarystat::kStandardError,
+                                  summarystat::kFStatistic,    summarystat::kLogLikelihood,
+                                  summarystat::kAic,           summarystat::kSchwarz,
+                                  summarystat::kMeanDependent, summarystat::kSdDependent};
   for (int32_t row = 0; row < 10; ++row) {
     put(*table, 0, S + row, kLabels[row]);
     for (int32_t i = 0; i < n; ++i) {
@@ -758,8 +760,9 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     case varmember::kRank: result.setNumber(kind == 1 ? rank : 0); return;
     default: break;
   }
-  const bool equationStat =
-      code >= 0 && code <= kEqRegObs && code != 11 && code != 12 && code != 13 && code != 14;
+  const bool equationStat = code >= summarystat::kRSquared && code <= summarystat::kObservations &&
+                            code != summarystat::kDurbinWatson && code != summarystat::kFProbability &&
+                            code != summarystat::kJStatistic && code != summarystat::kUnconditionalVariance;
   const bool systemMember = code >= 203 && code <= 243;
   if (!equationStat && !systemMember) {
     nobject::evaluateDataMember(result, word, arguments, code);

@@ -7,11 +7,14 @@
 //
 // Keys 0 to 18 stand at the entries of the same index; keys 101 to 132
 // follow in catalogue order (105 is not used), then the end entry with key
-// 252.
+// 252. The keys are named once, in summarystat (objects/keywords/
+// summary_stat_keys.h), a floor below so that the member tables reach them.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "objects/keywords/summary_stat_keys.h"
 
 namespace tamrix {
 
