@@ -4,14 +4,10 @@
 // number it does not know.
 #include <gtest/gtest.h>
 
-#include "app/startup/engine_services.h"
 #include "estimation/logl/likelihood_object.h"
-#include "estimation/tests/command_lines.h"
+#include "estimation/tests/command_table_fixture.h"
 #include "objects/keywords/logl_codes.h"
 #include "objects/keywords/object_word_tables.h"
-#include "objects/page.h"
-#include "platform/testing/test_objects.h"
-#include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,39 +18,23 @@ namespace {
 
 using testing::run;
 
-class LoglCommandTable : public testing::ThreadErrorFixture {
+class LoglCommandTable : public testing::CommandTableFixture {
  protected:
+  LoglCommandTable() : CommandTableFixture("u 60") {}
   void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    // The graphs, ellipses and groups the views build come from the
-    // product's services.
-    static const bool installed = [] {
-      installEngineServices();
-      return true;
-    }();
-    (void)installed;
-    for (const char* line : {"series t = @trend", "series x = @cos(0.3 * t)",
-                             "series y = 1 + 0.5 * x + @sin(1.7 * t * t)", "logl ll1",
-                             "DO_ ll1.append @logl lf", "DO_ ll1.append res = y - c(1) - c(2) * x",
-                             "DO_ ll1.append lf = log(@dnorm(res / @sqrt(c(3)))) - log(c(3)) / 2",
-                             "DO_ ll1.append @param c(1) 0 c(2) 0 c(3) 1", "DO_ ll1.ml"}) {
-      run(line);
-      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
-    }
-    object_ = dynamic_cast<MLEobject*>(currentPage()->findObject(vstring("LL1"), 0, false));
+    CommandTableFixture::SetUp();
+    ASSERT_TRUE(runLines({"series t = @trend", "series x = @cos(0.3 * t)",
+                          "series y = 1 + 0.5 * x + @sin(1.7 * t * t)", "logl ll1", "DO_ ll1.append @logl lf",
+                          "DO_ ll1.append res = y - c(1) - c(2) * x",
+                          "DO_ ll1.append lf = log(@dnorm(res / @sqrt(c(3)))) - log(c(3)) / 2",
+                          "DO_ ll1.append @param c(1) 0 c(2) 0 c(3) 1", "DO_ ll1.ml"}));
+    object_ = pageObject<MLEobject>("LL1");
     ASSERT_NE(object_, nullptr);
   }
-  // The error a command leaves, 0 for none, by the command line's way or a
-  // window's. A command that leaves the object unestimated leaves the next
-  // word nothing but that to say, so it is estimated again.
-  int32_t commandError(int32_t code) { return estimatedAgain(testing::commandOutcome(*object_, code)); }
-  int32_t windowError(int32_t code) { return estimatedAgain(testing::commandOutcome(*object_, code, true)); }
-  int32_t estimatedAgain(int32_t error) {
-    run("DO_ ll1.ml");
-    threadErrorClear();
-    return error;
-  }
-  testing::TestPage page_{"u 60"};
+  nobject& object() override { return *object_; }
+  // A command that leaves the object unestimated leaves the next word
+  // nothing but that to say, so it is estimated again.
+  void renew() override { run("DO_ ll1.ml"); }
   MLEobject* object_ = nullptr;
 };
 

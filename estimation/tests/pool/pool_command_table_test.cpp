@@ -7,14 +7,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/startup/engine_services.h"
 #include "estimation/pool/pool.h"
-#include "estimation/tests/command_lines.h"
+#include "estimation/tests/command_table_fixture.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/pool_codes.h"
-#include "objects/page.h"
-#include "platform/testing/test_objects.h"
-#include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,44 +20,25 @@ namespace tamrix {
 namespace {
 
 namespace pc = poolcommand;
-using testing::run;
 
-class PoolCommandTable : public testing::ThreadErrorFixture {
+class PoolCommandTable : public testing::CommandTableFixture {
  protected:
+  PoolCommandTable() : CommandTableFixture("u 40") {}
   void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    // The graphs, ellipses and groups the views build come from the
-    // product's services.
-    static const bool installed = [] {
-      installEngineServices();
-      return true;
-    }();
-    (void)installed;
-    for (const char* line :
-         {"pool p1 _a _b _c", "series t = @trend", "series x_a = @cos(0.3 * t)", "series x_b = @sin(0.7 * t)",
-          "series x_c = @cos(1.1 * t + 1)", "series y_a = 1 + x_a + @sin(1.7 * t * t)",
-          "series y_b = 2 - x_b + @cos(2.3 * t * t)", "series y_c = 0.5 * x_c + @sin(3.1 * t * t + 1)"}) {
-      run(line);
-      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
-    }
-    estimate();
+    CommandTableFixture::SetUp();
+    ASSERT_TRUE(runLines({"pool p1 _a _b _c", "series t = @trend", "series x_a = @cos(0.3 * t)",
+                          "series x_b = @sin(0.7 * t)", "series x_c = @cos(1.1 * t + 1)",
+                          "series y_a = 1 + x_a + @sin(1.7 * t * t)", "series y_b = 2 - x_b + @cos(2.3 * t * t)",
+                          "series y_c = 0.5 * x_c + @sin(3.1 * t * t + 1)"}));
+    renew();
   }
-  void estimate() {
-    run("DO_ p1.ls y? c x?");
-    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
-    pool_ = dynamic_cast<Pool*>(currentPage()->findObject(vstring("P1"), 0, false));
+  nobject& object() override { return *pool_; }
+  // The next word finds the pool estimated again.
+  void renew() override {
+    ASSERT_TRUE(runLines({"DO_ p1.ls y? c x?"}));
+    pool_ = pageObject<Pool>("P1");
     ASSERT_NE(pool_, nullptr);
   }
-  // The error a command leaves, 0 for none, by the command line's way or a
-  // window's; the next word finds the pool estimated again.
-  int32_t commandError(int32_t code) { return estimatedAgain(testing::commandOutcome(*pool_, code)); }
-  int32_t windowError(int32_t code) { return estimatedAgain(testing::commandOutcome(*pool_, code, true)); }
-  int32_t estimatedAgain(int32_t error) {
-    estimate();
-    threadErrorClear();
-    return error;
-  }
-  testing::TestPage page_{"u 40"};
   Pool* pool_ = nullptr;
 };
 

@@ -4,14 +4,10 @@
 // of a number it does not know.
 #include <gtest/gtest.h>
 
-#include "app/startup/engine_services.h"
 #include "estimation/sspace/state_space.h"
-#include "estimation/tests/command_lines.h"
+#include "estimation/tests/command_table_fixture.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/sspace_codes.h"
-#include "objects/page.h"
-#include "platform/testing/test_objects.h"
-#include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/text/vstring.h"
@@ -23,38 +19,22 @@ namespace {
 
 using testing::run;
 
-class SspaceCommandTable : public testing::ThreadErrorFixture {
+class SspaceCommandTable : public testing::CommandTableFixture {
  protected:
+  SspaceCommandTable() : CommandTableFixture("u 80") {}
   void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    // The graphs, ellipses and groups the views build come from the
-    // product's services.
-    static const bool installed = [] {
-      installEngineServices();
-      return true;
-    }();
-    (void)installed;
-    for (const char* line : {"series t = @trend", "series e = @sin(1.7 * t * t)", "series y = e", "smpl 2 80",
-                             "genr y = y(-1) + 0.5 * e", "smpl @all", "sspace ss1",
-                             "DO_ ss1.append @signal y = sv1 + [var = exp(c(1))]",
-                             "DO_ ss1.append @state sv1 = sv1(-1) + [var = exp(c(2))]", "DO_ ss1.ml"}) {
-      run(line);
-      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
-    }
-    space_ = dynamic_cast<StateSpace*>(currentPage()->findObject(vstring("SS1"), 0, false));
+    CommandTableFixture::SetUp();
+    ASSERT_TRUE(runLines({"series t = @trend", "series e = @sin(1.7 * t * t)", "series y = e", "smpl 2 80",
+                          "genr y = y(-1) + 0.5 * e", "smpl @all", "sspace ss1",
+                          "DO_ ss1.append @signal y = sv1 + [var = exp(c(1))]",
+                          "DO_ ss1.append @state sv1 = sv1(-1) + [var = exp(c(2))]", "DO_ ss1.ml"}));
+    space_ = pageObject<StateSpace>("SS1");
     ASSERT_NE(space_, nullptr);
   }
-  // The error a command leaves, 0 for none, by the command line's way or a
-  // window's. A command that leaves the state space unestimated leaves the
-  // next word nothing but that to say, so it is estimated again.
-  int32_t commandError(int32_t code) { return estimatedAgain(testing::commandOutcome(*space_, code)); }
-  int32_t windowError(int32_t code) { return estimatedAgain(testing::commandOutcome(*space_, code, true)); }
-  int32_t estimatedAgain(int32_t error) {
-    run("DO_ ss1.ml");
-    threadErrorClear();
-    return error;
-  }
-  testing::TestPage page_{"u 80"};
+  nobject& object() override { return *space_; }
+  // A command that leaves the state space unestimated leaves the next word
+  // nothing but that to say, so it is estimated again.
+  void renew() override { run("DO_ ss1.ml"); }
   StateSpace* space_ = nullptr;
 };
 

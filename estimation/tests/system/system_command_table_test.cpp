@@ -6,14 +6,10 @@
 
 #include <string>
 
-#include "app/startup/engine_services.h"
 #include "estimation/system/system.h"
-#include "estimation/tests/command_lines.h"
+#include "estimation/tests/command_table_fixture.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/keywords/system_codes.h"
-#include "objects/page.h"
-#include "platform/testing/test_objects.h"
-#include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -22,50 +18,28 @@
 namespace tamrix {
 namespace {
 
-using testing::run;
-
-class SystemCommandTable : public testing::ThreadErrorFixture {
+class SystemCommandTable : public testing::CommandTableFixture {
  protected:
+  SystemCommandTable() : CommandTableFixture("u 60") {}
   void SetUp() override {
-    ThreadErrorFixture::SetUp();
-    // The graphs, ellipses and groups the views build come from the
-    // product's services.
-    static const bool installed = [] {
-      installEngineServices();
-      return true;
-    }();
-    (void)installed;
-    for (const char* line :
-         {"series t = @trend", "series e1 = @sin(1.7 * t * t)", "series e2 = @cos(2.3 * t * t + 1)",
-          "series x = @cos(0.3 * t)", "series y1 = 1 + 0.5 * x + e1", "series y2 = 2 - x + 0.3 * e1 + e2"}) {
-      run(line);
-      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
-    }
-    makeSystem();
-    ASSERT_NE(system_, nullptr);
+    CommandTableFixture::SetUp();
+    ASSERT_TRUE(runLines({"series t = @trend", "series e1 = @sin(1.7 * t * t)", "series e2 = @cos(2.3 * t * t + 1)",
+                          "series x = @cos(0.3 * t)", "series y1 = 1 + 0.5 * x + e1",
+                          "series y2 = 2 - x + 0.3 * e1 + e2"}));
+    renew();
   }
+  nobject& object() override { return *system_; }
   // A system of two equations and an instrument, estimated by least squares,
   // new for each command: a word before may have changed its text or its
   // method.
-  void makeSystem() {
+  void renew() override {
     const std::string name = "S" + std::to_string(++made_);
-    for (const std::string& line : {"system " + name, "DO_ " + name + ".append y1 = c(1) + c(2) * x",
-                                    "DO_ " + name + ".append y2 = c(3) + c(4) * x",
-                                    "DO_ " + name + ".append inst x", "DO_ " + name + ".ls"}) {
-      run(line);
-      ASSERT_FALSE(threadErrorPending()) << line << ": " << formatThreadErrorMessage(false).view();
-    }
-    system_ = dynamic_cast<System*>(currentPage()->findObject(vstring(name.c_str()), 0, false));
+    ASSERT_TRUE(runLines({"system " + name, "DO_ " + name + ".append y1 = c(1) + c(2) * x",
+                          "DO_ " + name + ".append y2 = c(3) + c(4) * x", "DO_ " + name + ".append inst x",
+                          "DO_ " + name + ".ls"}));
+    system_ = pageObject<System>(name);
+    ASSERT_NE(system_, nullptr);
   }
-  // The error a command leaves, 0 for none, by the command line's way or a
-  // window's; the next word finds a system new again.
-  int32_t commandError(int32_t code) { return madeAgain(testing::commandOutcome(*system_, code)); }
-  int32_t windowError(int32_t code) { return madeAgain(testing::commandOutcome(*system_, code, true)); }
-  int32_t madeAgain(int32_t error) {
-    makeSystem();
-    return error;
-  }
-  testing::TestPage page_{"u 60"};
   System* system_ = nullptr;
   int32_t made_ = 0;
 };
