@@ -103,6 +103,45 @@ class ResidualTask final : public SampleDivideRPNThreadedTask {
   double* target_;
 };
 
+// The figures of a least-squares fit that its summary statistics are made
+// from: n observations and k coefficients.
+struct FitFigures {
+  double r2;
+  double meanDependent;
+  double sdDependent;
+  double ssr;
+  double logLikelihood;
+  double durbinWatson;
+  double n;
+  double k;
+};
+
+// The summary statistics of a least-squares fit, in the order the output
+// lists them; the F test of all slopes where the regressors hold a constant.
+void setFitStatistics(SummaryStatList& stats, const FitFigures& fit, bool hasConstant) {
+  const double n = fit.n;
+  const double k = fit.k;
+  const double logl = fit.logLikelihood;
+  stats.setValue(fit.r2, summarystat::kRSquared);
+  stats.setValue(fit.meanDependent, summarystat::kMeanDependent);
+  stats.setValue(1.0 - (1.0 - fit.r2) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
+  stats.setValue(fit.sdDependent, summarystat::kSdDependent);
+  stats.setValue(n > k ? std::sqrt(fit.ssr / (n - k)) : NA, summarystat::kStandardError);
+  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
+  stats.setValue(fit.ssr, summarystat::kSsr);
+  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
+  stats.setValue(logl, summarystat::kLogLikelihood);
+  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
+  if (hasConstant && k > 1 && n > k) {
+    const double f = (fit.r2 / (k - 1.0)) / ((1.0 - fit.r2) / (n - k));
+    stats.setValue(f, summarystat::kFStatistic);
+    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
+  }
+  stats.setValue(fit.durbinWatson, summarystat::kDurbinWatson);
+  stats.setValue(k, summarystat::kCoefficientCount);
+  stats.setValue(n, summarystat::kObservations);
+}
+
 }  // namespace
 
 std::string significantDigits(double value) {
@@ -936,25 +975,8 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
   const double centred = static_cast<double>(tss);
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
-  stats.setValue(r2, summarystat::kRSquared);
-  stats.setValue(mean, summarystat::kMeanDependent);
-  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
-  stats.setValue(y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA, summarystat::kSdDependent);
-  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, summarystat::kStandardError);
-  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
-  stats.setValue(ssr, summarystat::kSsr);
-  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
-  stats.setValue(logl, summarystat::kLogLikelihood);
-  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
-  // The F test of all slopes needs a constant among the regressors.
-  if (constantIndex_ >= 0 && k > 1 && n > k) {
-    const double f = (r2 / (k - 1.0)) / ((1.0 - r2) / (n - k));
-    stats.setValue(f, summarystat::kFStatistic);
-    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
-  }
-  stats.setValue(static_cast<double>(dw) / ssr, summarystat::kDurbinWatson);
-  stats.setValue(k, summarystat::kCoefficientCount);
-  stats.setValue(n, summarystat::kObservations);
+  const double sd = y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA;
+  setFitStatistics(stats, {r2, mean, sd, ssr, logl, static_cast<double>(dw) / ssr, n, k}, constantIndex_ >= 0);
 }
 
 void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double> y,
@@ -999,27 +1021,12 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   // The normal likelihood of the weighted model: each observation's
   // variance is sigma^2 / w.
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n)) + 0.5 * static_cast<double>(logW);
-  stats.setValue(r2, summarystat::kRSquared);
-  stats.setValue(static_cast<double>(meanF), summarystat::kMeanDependent);
-  stats.setValue(1.0 - (1.0 - r2) * (n - 1.0) / (n - k), summarystat::kAdjustedRSquared);
-  stats.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, summarystat::kSdDependent);
-  stats.setValue(n > k ? std::sqrt(ssr / (n - k)) : NA, summarystat::kStandardError);
-  stats.setValue(-2.0 * logl / n + 2.0 * k / n, summarystat::kAic);
-  stats.setValue(ssr, summarystat::kSsr);
-  stats.setValue(-2.0 * logl / n + k * std::log(n) / n, summarystat::kSchwarz);
-  stats.setValue(logl, summarystat::kLogLikelihood);
-  stats.setValue(-2.0 * logl / n + 2.0 * k * std::log(std::log(n)) / n, summarystat::kHannanQuinn);
-  if (constantIndex_ >= 0 && k > 1 && n > k) {
-    const double f = (r2 / (k - 1.0)) / ((1.0 - r2) / (n - k));
-    stats.setValue(f, summarystat::kFStatistic);
-    stats.setValue(fDistUpperTail(f, k - 1.0, n - k), summarystat::kFProbability);
-  }
-  stats.setValue(static_cast<double>(dwC / ssrTildeC), summarystat::kDurbinWatson);
-  stats.setValue(k, summarystat::kCoefficientCount);
+  const double sd = n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA;
   // The observations the statistics count: with frequency weights their
   // sum, so that the degrees of freedom of the coefficients' tests are
   // those of the standard errors.
-  stats.setValue(n, summarystat::kObservations);
+  const double dw = static_cast<double>(dwC / ssrTildeC);
+  setFitStatistics(stats, {r2, static_cast<double>(meanF), sd, ssr, logl, dw, n, k}, constantIndex_ >= 0);
   if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries())
     stats.setValue(static_cast<double>(meanC), summarystat::kWeightedMeanDependent);
   if (!isNA(weightScale_)) stats.setValue(weightScale_, summarystat::kWeightScale);

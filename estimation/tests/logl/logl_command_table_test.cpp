@@ -44,7 +44,8 @@ class LoglCommandTable : public testing::CommandTableFixture {
 // between its views and the one after its last procedure show.
 TEST_F(LoglCommandTable, EveryWordReachesACommandOfTheLikelihoodObject) {
   int32_t words = 0;
-  for (const KeywordRecord* r = objectWordTables(typecode::kLogLikelihood).commands; r->text != nullptr; ++r) {
+  for (const KeywordRecord* r = objectWordTables(typecode::kLogLikelihood).commands; r->text != nullptr;
+       ++r) {
     SCOPED_TRACE(r->text);
     const int32_t code = object_->commandCode(vstring(r->text));
     EXPECT_EQ(code, r->id);

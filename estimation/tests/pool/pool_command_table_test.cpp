@@ -26,10 +26,10 @@ class PoolCommandTable : public testing::CommandTableFixture {
   PoolCommandTable() : CommandTableFixture("u 40") {}
   void SetUp() override {
     CommandTableFixture::SetUp();
-    ASSERT_TRUE(runLines({"pool p1 _a _b _c", "series t = @trend", "series x_a = @cos(0.3 * t)",
-                          "series x_b = @sin(0.7 * t)", "series x_c = @cos(1.1 * t + 1)",
-                          "series y_a = 1 + x_a + @sin(1.7 * t * t)", "series y_b = 2 - x_b + @cos(2.3 * t * t)",
-                          "series y_c = 0.5 * x_c + @sin(3.1 * t * t + 1)"}));
+    ASSERT_TRUE(runLines(
+        {"pool p1 _a _b _c", "series t = @trend", "series x_a = @cos(0.3 * t)", "series x_b = @sin(0.7 * t)",
+         "series x_c = @cos(1.1 * t + 1)", "series y_a = 1 + x_a + @sin(1.7 * t * t)",
+         "series y_b = 2 - x_b + @cos(2.3 * t * t)", "series y_c = 0.5 * x_c + @sin(3.1 * t * t + 1)"}));
     renew();
   }
   nobject& object() override { return *pool_; }
@@ -56,8 +56,9 @@ TEST_F(PoolCommandTable, EveryWordReachesACommandOfThePool) {
     // These take their arguments, or ask for them through a dialog that a
     // run without windows cannot show, and UPDATECOEF makes no view: the
     // procedure dispatch alone serves them.
-    static constexpr int32_t kArgumentViews[] = {pc::kWald,           pc::kUnitRoot,      pc::kEllipse,
-                                                 pc::kCointegration,  pc::kRedundantTest, pc::kUpdateCoefficients};
+    static constexpr int32_t kArgumentViews[] = {pc::kWald,          pc::kUnitRoot,
+                                                 pc::kEllipse,       pc::kCointegration,
+                                                 pc::kRedundantTest, pc::kUpdateCoefficients};
     if (code < 200 && std::ranges::find(kArgumentViews, code) == std::end(kArgumentViews)) {
       EXPECT_NE(windowError(code), errorcode::kNotYetImplemented);
     }

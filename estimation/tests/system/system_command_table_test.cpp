@@ -23,9 +23,9 @@ class SystemCommandTable : public testing::CommandTableFixture {
   SystemCommandTable() : CommandTableFixture("u 60") {}
   void SetUp() override {
     CommandTableFixture::SetUp();
-    ASSERT_TRUE(runLines({"series t = @trend", "series e1 = @sin(1.7 * t * t)", "series e2 = @cos(2.3 * t * t + 1)",
-                          "series x = @cos(0.3 * t)", "series y1 = 1 + 0.5 * x + e1",
-                          "series y2 = 2 - x + 0.3 * e1 + e2"}));
+    ASSERT_TRUE(runLines({"series t = @trend", "series e1 = @sin(1.7 * t * t)",
+                          "series e2 = @cos(2.3 * t * t + 1)", "series x = @cos(0.3 * t)",
+                          "series y1 = 1 + 0.5 * x + e1", "series y2 = 2 - x + 0.3 * e1 + e2"}));
     renew();
   }
   nobject& object() override { return *system_; }
