@@ -20,6 +20,7 @@
 #include "lang/eval/node_value.h"
 #include "lang/eval/series_argument.h"
 #include "lang/eval/user_dialog_functions.h"
+#include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program.h"
@@ -632,19 +633,44 @@ void registerEnvironmentFunctions() {
     EvaluatorFamily handler;
   };
   static const Entry entries[] = {
-      {263, evaluateDataMember},     {264, evaluateDataMember},       {265, evaluateDataMember},
-      {803, evaluateObsRange},       {804, evaluateObsSample},        {1323, evaluateDataPath},
-      {1324, evaluateLinePath},      {1328, evaluateInstallPath},     {1329, evaluateVersionNumber},
-      {1330, evaluateVersionText},   {1331, evaluateWorkfilePath},    {1332, evaluateWorkfileName},
-      {1333, evaluateIsPanel},       {1334, evaluatePageSample},      {1335, evaluatePageFrequency},
-      {1336, evaluatePageIds},       {1337, evaluatePageName},        {1358, evaluateActive},
-      {1359, evaluateLastErrorText}, {1360, evaluateLastErrorNumber}, {1370, evaluateThisType},
-      {1371, evaluateRunPath},       {1372, evaluateTempPath},        {1373, evaluateAddinsPath},
-      {1400, evaluateEqualOption},   {1401, evaluateHasOption},       {1402, evaluateOption},
-      {1403, evaluateExternalNames}, {1404, evaluatePrompt},          {1700, evaluateElement},
-      {1701, evaluateErrorCount},    {1702, evaluateMaxErrorCount},   {1703, evaluateIsObject},
-      {1724, evaluateFileExists},    {1730, evaluatePageExists},      {1731, evaluatePageCount},
-      {1732, evaluateTableNames},    {1733, evaluatePageList},
+      {kMemberArgNode, evaluateDataMember},
+      {kMemberNode, evaluateDataMember},
+      {kMemberTwoNode, evaluateDataMember},
+      {expressionFunctionId("@OBSRANGE"), evaluateObsRange},
+      {expressionFunctionId("@OBSSMPL"), evaluateObsSample},
+      {expressionFunctionId("@DATAPATH"), evaluateDataPath},
+      {expressionFunctionId("@LINEPATH"), evaluateLinePath},
+      {expressionFunctionId("@TXPATH"), evaluateInstallPath},
+      {expressionFunctionId("@VERNUM"), evaluateVersionNumber},
+      {expressionFunctionId("@VERSTR"), evaluateVersionText},
+      {expressionFunctionId("@WFPATH"), evaluateWorkfilePath},
+      {expressionFunctionId("@WFNAME"), evaluateWorkfileName},
+      {expressionFunctionId("@ISPANEL"), evaluateIsPanel},
+      {expressionFunctionId("@PAGESMPL"), evaluatePageSample},
+      {expressionFunctionId("@PAGEFREQ"), evaluatePageFrequency},
+      {expressionFunctionId("@PAGEIDS"), evaluatePageIds},
+      {expressionFunctionId("@PAGENAME"), evaluatePageName},
+      {expressionFunctionId("@ACTIVE"), evaluateActive},
+      {expressionFunctionId("@LASTERRSTR"), evaluateLastErrorText},
+      {expressionFunctionId("@LASTERRNUM"), evaluateLastErrorNumber},
+      {expressionFunctionId("@GETTHISTYPE"), evaluateThisType},
+      {expressionFunctionId("@RUNPATH"), evaluateRunPath},
+      {expressionFunctionId("@TEMPPATH"), evaluateTempPath},
+      {expressionFunctionId("@ADDINSPATH"), evaluateAddinsPath},
+      {expressionFunctionId("@EQUALOPTION"), evaluateEqualOption},
+      {expressionFunctionId("@HASOPTION"), evaluateHasOption},
+      {expressionFunctionId("@OPTION"), evaluateOption},
+      {expressionFunctionId("@XPUTNAMES"), evaluateExternalNames},
+      {expressionFunctionId("@UIPROMPT"), evaluatePrompt},
+      {expressionFunctionId("@ELEM"), evaluateElement},
+      {expressionFunctionId("@ERRORCOUNT"), evaluateErrorCount},
+      {expressionFunctionId("@MAXERRCOUNT"), evaluateMaxErrorCount},
+      {expressionFunctionId("@ISOBJECT"), evaluateIsObject},
+      {expressionFunctionId("@FILEEXIST"), evaluateFileExists},
+      {expressionFunctionId("@PAGEEXIST"), evaluatePageExists},
+      {expressionFunctionId("@PAGECOUNT"), evaluatePageCount},
+      {expressionFunctionId("@TABLENAMES"), evaluateTableNames},
+      {expressionFunctionId("@PAGELIST"), evaluatePageList},
   };
   for (const Entry& e : entries) (void)installEvaluatorFunction(e.code, e.handler);
   registerUserDialogFunctions();

@@ -13,6 +13,7 @@
 #include "data/string/string_object.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
+#include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
@@ -530,10 +531,10 @@ bool parseUserDialogItems(std::span<const UserDialogArgument> arguments, ui::Use
 }
 
 void registerUserDialogFunctions() {
-  (void)installEvaluatorFunction(1405, evaluateEdit);
-  (void)installEvaluatorFunction(1406, evaluateList);
-  (void)installEvaluatorFunction(1407, evaluateRadio);
-  (void)installEvaluatorFunction(1408, evaluateDialog);
+  (void)installEvaluatorFunction(expressionFunctionId("@UIEDIT"), evaluateEdit);
+  (void)installEvaluatorFunction(expressionFunctionId("@UILIST"), evaluateList);
+  (void)installEvaluatorFunction(expressionFunctionId("@UIRADIO"), evaluateRadio);
+  (void)installEvaluatorFunction(expressionFunctionId("@UIDIALOG"), evaluateDialog);
 }
 
 }  // namespace tamrix
