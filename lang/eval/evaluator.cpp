@@ -32,6 +32,7 @@
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
+#include "lang/keywords/declared_types.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
@@ -760,7 +761,7 @@ void reportDone(const std::string& name, const char* what) {
 // The number a scalar target takes: a scalar's value, or the one element of
 // a 1 x 1 matrix or vector; a row vector of several elements is refused.
 // The declaration word TABLE as a name node records it.
-constexpr int32_t kDeclaredTable = 1420;
+constexpr int32_t kDeclaredTable = declaredtype::kTable;
 
 bool scalarFrom(const NodeValue& v, double& out) {
   if (v.kind() == 35) {

@@ -95,9 +95,10 @@ inline Scalar* controlVariableOf(ParseNode& node) {
 using ObjectWindowOpener = void (*)(object& o);
 ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener);
 
-// Whether an object fits a declared value type (1401 coefficient vector,
-// 1402 vector, 1406 matrix, 1413 row vector, 1414 scalar, 1418 symmetric
-// matrix, 1420 table, 1428 string, 1429 string vector; others fit anything).
+// Whether an object fits a declared value type (declaredtype: a coefficient
+// vector, a vector, a matrix, a row vector, a scalar, a symmetric matrix, a
+// table, a string and a string vector each fit their own objects alone;
+// others fit anything).
 // A mismatch is error 72; no object with kNameNode (no declared type) is
 // error 6.
 bool valueFitsDeclaredType(int32_t declared, const object* o);

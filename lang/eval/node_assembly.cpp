@@ -7,6 +7,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "lang/eval/node_value.h"
+#include "lang/keywords/declared_types.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
@@ -44,16 +45,17 @@ NodeValue copyByDeclaredType(const object& o, int32_t declaredType) {
   std::unique_ptr<object> made;
   if (source != nullptr) {
     switch (declaredType) {
-      case 1402:
-      case 1413:
-      case 1415: {
+      case declaredtype::kVector:
+      case declaredtype::kRowVector:
+      case declaredtype::kSeries: {
         std::unique_ptr<Vector> v = Vector::constructFrom(*source);
-        if (v != nullptr && declaredType != 1415) v->setOrientation(declaredType == 1402);
+        if (v != nullptr && declaredType != declaredtype::kSeries)
+          v->setOrientation(declaredType == declaredtype::kVector);
         made = std::move(v);
         break;
       }
-      case 1406: made = Matrix::constructFrom(*source); break;
-      case 1418: made = TriangularMatrix::constructFrom(*source); break;
+      case declaredtype::kMatrix: made = Matrix::constructFrom(*source); break;
+      case declaredtype::kSymmetricMatrix: made = TriangularMatrix::constructFrom(*source); break;
       default: break;
     }
   }

@@ -22,10 +22,10 @@ inline constexpr int32_t kListNode = 291;
 // and nothing is appended.
 void absorbList(ParseNode& node, std::unique_ptr<ParseNode> list);
 
-// A new owned copy of the object by the declared type: 1402 and 1413 a
-// vector, 1406 a matrix, 1415 a series, 1418 a symmetric matrix. Any other
-// type is the matrix-argument type error (601) naming the object, and no
-// value.
+// A new owned copy of the object by the declared type (declaredtype): a
+// vector for a vector, a row vector or a series, a matrix, a symmetric
+// matrix. Any other type is the matrix-argument type error (601) naming the
+// object, and no value.
 NodeValue copyByDeclaredType(const object& o, int32_t declaredType);
 
 // "NAME(expression)" as "NAME(k)" with the expression evaluated as an

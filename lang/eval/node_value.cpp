@@ -14,6 +14,7 @@
 #include "lang/brace_replacement.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/table_statements.h"
+#include "lang/keywords/declared_types.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
@@ -215,19 +216,19 @@ bool valueFitsDeclaredType(int32_t declared, const object* o) {
   const int32_t k = o->typeCode();
   bool fits = true;
   switch (declared) {
-    case 1401: fits = k == 43; break;
-    case 1402:
-    case 1413: {
-      const auto* v = k == 42 ? dynamic_cast<const Vector*>(o) : nullptr;
-      fits = v != nullptr && v->isColumn() == (declared == 1402);
+    case declaredtype::kCoefficient: fits = k == typecode::kCoefficientVector; break;
+    case declaredtype::kVector:
+    case declaredtype::kRowVector: {
+      const auto* v = k == typecode::kVector ? dynamic_cast<const Vector*>(o) : nullptr;
+      fits = v != nullptr && v->isColumn() == (declared == declaredtype::kVector);
       break;
     }
-    case 1406: fits = k == 41; break;
-    case 1414: fits = k == 35; break;
-    case 1418: fits = k == 40; break;
-    case 1420: fits = k == 5; break;
-    case 1428: fits = k == 11; break;
-    case 1429: fits = k == 2; break;
+    case declaredtype::kMatrix: fits = k == typecode::kMatrix; break;
+    case declaredtype::kScalar: fits = k == typecode::kScalar; break;
+    case declaredtype::kSymmetricMatrix: fits = k == typecode::kSymmetricMatrix; break;
+    case declaredtype::kTable: fits = k == typecode::kTable; break;
+    case declaredtype::kString: fits = k == typecode::kString; break;
+    case declaredtype::kStringVector: fits = k == typecode::kStringVector; break;
     default: break;
   }
   if (!fits) fail(errorcode::kDifferentType, o->name() != nullptr ? o->name() : "");
@@ -321,15 +322,15 @@ NodeValue ParseNode::createDeclaredObject() {
   nobject* made = nullptr;
   switch (valueType) {
     case kNameNode: fail(errorcode::kNotDefinedOrIllegal, name); return {};
-    case 1401: made = new coefficient(1); break;
-    case 1402: made = new Vector(1, true, true); break;
-    case 1406: made = new Matrix(1, 1, true); break;
-    case 1413: made = new Vector(1, false, true); break;
-    case 1414: made = Scalar::constructWithValue(0.0).release(); break;
-    case 1418: made = new TriangularMatrix(1); break;
-    case 1428: made = new StringObj(vstring()); break;
-    case 1429: made = new vecAlpha(1, 1); break;
-    case 1420: made = newDeclaredTable(); break;
+    case declaredtype::kCoefficient: made = new coefficient(1); break;
+    case declaredtype::kVector: made = new Vector(1, true, true); break;
+    case declaredtype::kMatrix: made = new Matrix(1, 1, true); break;
+    case declaredtype::kRowVector: made = new Vector(1, false, true); break;
+    case declaredtype::kScalar: made = Scalar::constructWithValue(0.0).release(); break;
+    case declaredtype::kSymmetricMatrix: made = new TriangularMatrix(1); break;
+    case declaredtype::kString: made = new StringObj(vstring()); break;
+    case declaredtype::kStringVector: made = new vecAlpha(1, 1); break;
+    case declaredtype::kTable: made = newDeclaredTable(); break;
     default: fail(errorcode::kInvalidTypeToCreate, name, std::to_string(valueType)); return {};
   }
   if (made == nullptr) return {};

@@ -1,5 +1,7 @@
 #include "lang/keywords/statement_keywords.h"
 
+#include "lang/keywords/declared_types.h"
+
 namespace tamrix {
 namespace {
 
@@ -7,13 +9,33 @@ namespace {
 // classification gives 1408 to a valid undefined name and 1412 to an
 // expanded one.
 constexpr KeywordRecord kObjectTypeWords[] = {
-    {"COEF", 1401},      {"COEFFICIENT", 1401}, {"EQUATION", 1403}, {"GRAPH", 1404},
-    {"GROUP", 1405},     {"MATRIX", 1406},      {"MODEL", 1407},    {"POOL", 1410},
-    {"ROWVECTOR", 1413}, {"SAMPLE", 1416},      {"SCALAR", 1414},   {"SERIES", 1415},
-    {"STRING", 1428},    {"SVECTOR", 1429},     {"SYM", 1418},      {"SYMMETRICMATRIX", 1418},
-    {"SYSTEM", 1419},    {"TABLE", 1420},       {"TEXT", 1421},     {"VAR", 1422},
-    {"VECTOR", 1402},    {"ALPHA", 1423},       {"LOGL", 1424},     {"SSPACE", 1425},
-    {"SPOOL", 1426},     {"FACTOR", 1427},      kKeywordTableEnd,
+    {"COEF", declaredtype::kCoefficient},
+    {"COEFFICIENT", declaredtype::kCoefficient},
+    {"EQUATION", declaredtype::kEquation},
+    {"GRAPH", declaredtype::kGraph},
+    {"GROUP", declaredtype::kGroup},
+    {"MATRIX", declaredtype::kMatrix},
+    {"MODEL", declaredtype::kModel},
+    {"POOL", declaredtype::kPool},
+    {"ROWVECTOR", declaredtype::kRowVector},
+    {"SAMPLE", declaredtype::kSample},
+    {"SCALAR", declaredtype::kScalar},
+    {"SERIES", declaredtype::kSeries},
+    {"STRING", declaredtype::kString},
+    {"SVECTOR", declaredtype::kStringVector},
+    {"SYM", declaredtype::kSymmetricMatrix},
+    {"SYMMETRICMATRIX", declaredtype::kSymmetricMatrix},
+    {"SYSTEM", declaredtype::kSystem},
+    {"TABLE", declaredtype::kTable},
+    {"TEXT", declaredtype::kText},
+    {"VAR", declaredtype::kVar},
+    {"VECTOR", declaredtype::kVector},
+    {"ALPHA", declaredtype::kAlpha},
+    {"LOGL", declaredtype::kLikelihood},
+    {"SSPACE", declaredtype::kStateSpace},
+    {"SPOOL", declaredtype::kSpool},
+    {"FACTOR", declaredtype::kFactor},
+    kKeywordTableEnd,
 };
 
 static_assert(sizeof(kObjectTypeWords) / sizeof(KeywordRecord) == kObjectTypeWordCount + 1);

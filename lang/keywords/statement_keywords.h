@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lang/keywords/declared_types.h"
 #include "objects/keywords/keyword_record.h"
 
 namespace tamrix {
@@ -31,16 +32,16 @@ using namespace keyword_token;
 // in the expression table; this table is consulted only at a statement start.
 inline constexpr KeywordRecord kStatementKeywords[] = {
     {"CALL", kCall, kCall},
-    {"COEF", kDeclaration, 1401},
-    {"COEFFICIENT", kDeclaration, 1401},
+    {"COEF", kDeclaration, declaredtype::kCoefficient},
+    {"COEFFICIENT", kDeclaration, declaredtype::kCoefficient},
     {"COLPLACE", kProcedure, 603},
     {"ELSE", kFlowWord, kElseId},
     {"ENDIF", kFlowWord, kEndIfId},
     {"FOR", kFor, kFor},
     {"IF", kIf, kIf},
     {"MATPLACE", kProcedure, 624},
-    {"MATRIX", kDeclaration, 1406},
-    {"SVECTOR", kDeclaration, 1429},
+    {"MATRIX", kDeclaration, declaredtype::kMatrix},
+    {"SVECTOR", kDeclaration, declaredtype::kStringVector},
     {"NRND", kProcedure, 616},
     {"NEXT", kFlowWord, kNextId},
     {"RBETA", kProcedure, 600},
@@ -64,17 +65,17 @@ inline constexpr KeywordRecord kStatementKeywords[] = {
     {"RUNIF", kProcedure, 628},
     {"RWEIB", kProcedure, 630},
     {"ROWPLACE", kProcedure, 620},
-    {"ROWVECTOR", kDeclaration, 1413},
-    {"SCALAR", kDeclaration, 1414},
+    {"ROWVECTOR", kDeclaration, declaredtype::kRowVector},
+    {"SCALAR", kDeclaration, declaredtype::kScalar},
     {"SETCELL", kProcedure, 621},
     {"SETCOLWIDTH", kProcedure, 623},
     {"SETLINE", kProcedure, 622},
-    {"SYM", kDeclaration, 1418},
-    {"SYMMETRICMATRIX", kDeclaration, 1418},
+    {"SYM", kDeclaration, declaredtype::kSymmetricMatrix},
+    {"SYMMETRICMATRIX", kDeclaration, declaredtype::kSymmetricMatrix},
     {"TABPLACE", kProcedure, 626},
-    {"TABLE", kDeclaration, 1420},
-    {"VECTOR", kDeclaration, 1402},
-    {"STRING", kDeclaration, 1428},
+    {"TABLE", kDeclaration, declaredtype::kTable},
+    {"VECTOR", kDeclaration, declaredtype::kVector},
+    {"STRING", kDeclaration, declaredtype::kString},
     {"WHILE", kWhile, kWhile},
     kKeywordTableEnd,
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lang/keywords/declared_types.h"
+
 namespace tamrix {
 
 struct ProgramSymbol;
@@ -33,7 +35,7 @@ struct TokenValue {
 };
 
 // The value type of a number node.
-inline constexpr int32_t kScalarValueType = 1414;
+inline constexpr int32_t kScalarValueType = declaredtype::kScalar;
 // The code of the unary-minus node, which the scalar evaluation also takes
 // as the function number of the negation.
 inline constexpr int32_t kNegateNode = 1568;

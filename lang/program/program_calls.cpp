@@ -9,9 +9,11 @@
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
 #include "lang/brace_replacement.h"
+#include "lang/keywords/declared_types.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
+#include "lang/parser/program_symbols.h"
 #include "lang/program/program_internal.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -35,9 +37,9 @@ constexpr int32_t kBadReturn = 220;
 constexpr int32_t kTextBeforeParameters = 228;
 constexpr int32_t kNestedTooDeeply = 2299;
 constexpr int32_t kMostParameters = 20;
-constexpr int32_t kStringVariableType = 1417;
-constexpr int32_t kStringType = 1428;
-constexpr int32_t kScalarType = 1414;
+constexpr int32_t kStringVariableType = symbol_kind::kStringVariable;
+constexpr int32_t kStringType = declaredtype::kString;
+constexpr int32_t kScalarType = declaredtype::kScalar;
 
 // Comma-separated items outside quotes and nested parentheses. An item
 // left open at the end (an unclosed quote or parenthesis) is dropped.
@@ -144,7 +146,7 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
     p.typeWord = word();
     p.name = word();
     int32_t token = lookupKeyword(objectTypeWordTable(), p.typeWord, nullptr);
-    if (token == 1428 && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
+    if (token == kStringType && !p.name.empty() && p.name[0] == '%') token = kStringVariableType;
     if (token <= 0) {
       threadErrorSetWithTexts(errorcode::kInvalidTypeToCreate,
                               vstringOf(p.name.empty() ? "Local variable" : p.name),

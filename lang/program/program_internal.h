@@ -9,9 +9,10 @@ namespace tamrix {
 
 class object;
 
-// The object-type id that a subroutine parameter of an object's kind has:
-// 1415 for series-like objects, 1414 scalars, 1428 strings, 1406 matrices,
-// and so on; 0 for kinds no parameter takes.
+// The object-type id that a subroutine parameter of an object's kind has
+// (declaredtype): kSeries for series-like objects, kScalar for scalars,
+// kString for strings, kMatrix for matrices and so on; 0 for kinds no
+// parameter takes.
 int32_t parameterTypeOf(const object* o);
 // The same for the class of an object type code, series-like or not.
 int32_t parameterTypeOfClass(int32_t typeCode);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "lang/keywords/command_words.h"
+#include "lang/keywords/declared_types.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
+#include "lang/parser/program_symbols.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/object_list.h"
 #include "runtime/prog_registry.h"
@@ -81,6 +83,35 @@ TEST(KeywordTables, CountsEndsAndWordsHold) {
   }
   EXPECT_EQ(measureCommandTable().count, kCommandWordCount);
   EXPECT_EQ(measureCommandTable().longest, kLongestCommandWord);
+}
+
+// A declaration word of a statement carries the number its object type has
+// among the object-type words, and the object types' numbers are each one
+// type's, shared only by synonyms and by none of the program symbols' kinds.
+TEST(KeywordTables, DeclarationWordsCarryTheirObjectTypeNumber) {
+  int32_t declarations = 0;
+  for (const KeywordRecord* r = statementKeywordTable(); r->text != nullptr; ++r) {
+    if (r->token != keyword_token::kDeclaration) continue;
+    SCOPED_TRACE(r->text);
+    const KeywordRecord* type = objectTypeWordTable();
+    while (type->text != nullptr && std::strcmp(type->text, r->text) != 0) ++type;
+    ASSERT_NE(type->text, nullptr) << "no object type has the word";
+    EXPECT_EQ(r->id, type->id);
+    ++declarations;
+  }
+  EXPECT_EQ(declarations, 11);
+  std::set<int32_t> numbers;
+  for (const KeywordRecord* r = objectTypeWordTable(); r->text != nullptr; ++r) {
+    SCOPED_TRACE(r->text);
+    EXPECT_GE(r->id, declaredtype::kCoefficient);
+    EXPECT_LE(r->id, declaredtype::kStringVector);
+    for (const int32_t kind : {symbol_kind::kControlVariable, symbol_kind::kUndefinedName,
+                               symbol_kind::kReplacementName, symbol_kind::kStringVariable}) {
+      EXPECT_NE(r->id, kind);
+    }
+    numbers.insert(r->id);
+  }
+  EXPECT_EQ(numbers.size(), static_cast<size_t>(kObjectTypeWordCount - 2)) << "COEF and SYM have synonyms alone";
 }
 
 // The binary search finds every word only while the stored order is the
