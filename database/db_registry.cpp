@@ -59,11 +59,13 @@ std::vector<std::string> splitFields(std::string_view line, size_t count) {
   return fields;
 }
 
-// A field that the reader would split or unquote is written in double
-// quotes, its quotes doubled.
+// A field that the reader would split, unquote or trim is written in
+// double quotes, its quotes doubled: the reader trims the blanks of a typed
+// line, a carriage return among them, from both ends of a field.
 std::string quotedIfNeeded(std::string_view text) {
-  if (text.find_first_of(",\"()") == std::string_view::npos && text.find_first_of(" \t") != 0 &&
-      (text.empty() || (text.back() != ' ' && text.back() != '\t')))
+  if (text.find_first_of(",\"()") == std::string_view::npos &&
+      (text.empty() || (!isBlankIn(text.front(), BlankSet::kSpaceTabLine) &&
+                        !isBlankIn(text.back(), BlankSet::kSpaceTabLine))))
     return std::string(text);
   std::string out = "\"";
   for (const char c : text) {
