@@ -253,15 +253,24 @@ std::string normalizePanelInstruments(const std::string& instruments, const std:
     appendPeriodConstant(words, tran);
     return panelwords::join(words);
   }
+  // In levels a @DYN term is dropped, and a @LEV term gives its words to the
+  // list, each read as the list's own: a @DYN term written inside @LEV,
+  // however deep, is still a dynamic term, and the list that is made reads
+  // back as the same words.
   std::vector<std::string> kept;
-  for (const std::string& w : words) {
+  std::vector<std::string> pending(words.rbegin(), words.rend());
+  while (!pending.empty()) {
+    const std::string w = std::move(pending.back());
+    pending.pop_back();
     const std::string upper = panelwords::upper(w);
     if (panelwords::isWrapped(upper, "@DYN")) continue;
-    const std::string word =
-        panelwords::isWrapped(upper, "@LEV(") && !panelwords::levelInner(w).empty() ? panelwords::levelInner(w) : w;
-    // A @DYN term written inside @LEV is still a dynamic term.
-    if (panelwords::isWrapped(panelwords::upper(word), "@DYN")) continue;
-    kept.push_back(word);
+    const std::string inner = panelwords::isWrapped(upper, "@LEV(") ? panelwords::levelInner(w) : std::string();
+    if (inner.empty()) {
+      kept.push_back(w);
+      continue;
+    }
+    const std::vector<std::string> innerWords = panelwords::split(inner);
+    pending.insert(pending.end(), innerWords.rbegin(), innerWords.rend());
   }
   return panelwords::join(kept);
 }
