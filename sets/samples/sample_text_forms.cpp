@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -235,7 +237,9 @@ int32_t sample::parseBoundKeyword(vstring& text, bool endOfPeriod) {
     int32_t offset = 0;
     if (!rest.empty()) offset = evaluateInteger(vstringOf(rest));
     if (threadErrorPending()) return base;
-    const int32_t obs = base + offset;
+    // An offset that reaches past what an observation number holds stays
+    // past the page's end at the largest or smallest one.
+    const auto obs = static_cast<int32_t>(std::clamp<int64_t>(int64_t{base} + offset, INT32_MIN, INT32_MAX));
     text = obsLabel(obs);
     return obs;
   }
