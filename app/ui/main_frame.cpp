@@ -575,8 +575,6 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     case cmd::kUndo:
     case cmd::kCut:
     case cmd::kClear:
-    // No menu, bar or handler of this version carries 24326.
-    case 24326:
     case cmd::kFind:
     case cmd::kReplace:
     case cmd::kFindNext:
