@@ -11,6 +11,7 @@
 #include "app/automation/automation_server.h"
 #include "app/automation/call_guards.h"
 #include "platform/com/error_info.h"
+#include "platform/com/guid.h"
 #include "platform/com/variant.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -36,11 +37,10 @@ using platform::kComNoAggregation;
 using platform::kComOk;
 using platform::kDispatchMethod;
 using platform::kIidDispatch;
+using platform::kNullGuid;
 using platform::Variant;
 using platform::variantClear;
 using platform::variantOfText;
-
-const Guid kNoIid{};
 
 TEST(Application, IdentityAndTheFactory) {
   Application first;
@@ -50,9 +50,9 @@ TEST(Application, IdentityAndTheFactory) {
   EXPECT_EQ(first.interfaceSupportsErrorInfo(kIidDispatch), kComFailed);
   const char16_t* two[] = {u"Run", u"commandString"};
   int32_t ids[2] = {};
-  EXPECT_EQ(first.getIdsOfNames(kNoIid, two, 2, 0, ids), kComInvalidArgument);
+  EXPECT_EQ(first.getIdsOfNames(kNullGuid, two, 2, 0, ids), kComInvalidArgument);
   const char16_t* one[] = {u"gEtGrOuPeX"};
-  EXPECT_EQ(first.getIdsOfNames(kNoIid, one, 1, 0, ids), kComOk);
+  EXPECT_EQ(first.getIdsOfNames(kNullGuid, one, 1, 0, ids), kComOk);
   EXPECT_EQ(ids[0], kDispidGetGroupEx);
   uint32_t count = 0;
   EXPECT_EQ(first.getTypeInfoCount(&count), kComOk);
@@ -61,10 +61,12 @@ TEST(Application, IdentityAndTheFactory) {
   // Too many arguments, too few, a data member this build does not serve.
   Variant values[2] = {variantOfText("a"), variantOfText("b")};
   DispatchArguments arguments{values, 2};
-  EXPECT_EQ(first.invoke(kDispidRun, kNoIid, 0, kDispatchMethod, arguments, nullptr), kComBadParameterCount);
+  EXPECT_EQ(first.invoke(kDispidRun, kNullGuid, 0, kDispatchMethod, arguments, nullptr),
+            kComBadParameterCount);
   DispatchArguments none{nullptr, 0};
-  EXPECT_EQ(first.invoke(kDispidGetSeries, kNoIid, 0, kDispatchMethod, none, nullptr), kComBadParameterCount);
-  EXPECT_EQ(first.invoke(99, kNoIid, 0, kDispatchMethod, none, nullptr), kComMemberNotFound);
+  EXPECT_EQ(first.invoke(kDispidGetSeries, kNullGuid, 0, kDispatchMethod, none, nullptr),
+            kComBadParameterCount);
+  EXPECT_EQ(first.invoke(99, kNullGuid, 0, kDispatchMethod, none, nullptr), kComMemberNotFound);
   for (Variant& v : values) (void)variantClear(v);
 
   // A program that could not start answers its client with that.
@@ -72,7 +74,7 @@ TEST(Application, IdentityAndTheFactory) {
   CoAppFactory factory;
   Dispatch* failed = nullptr;
   ASSERT_EQ(factory.createInstance(nullptr, kIidDispatch, reinterpret_cast<void**>(&failed)), kComOk);
-  EXPECT_EQ(failed->invoke(kDispidShow, kNoIid, 0, kDispatchMethod, none, nullptr), kComFailed);
+  EXPECT_EQ(failed->invoke(kDispidShow, kNullGuid, 0, kDispatchMethod, none, nullptr), kComFailed);
   const std::optional<ErrorInfoRecord> why = comTakeErrorInfo();
   ASSERT_TRUE(why.has_value());
   EXPECT_EQ(why->description, kActivationFailureText);

@@ -23,7 +23,7 @@ bool acceptExit() {
 }
 
 std::string ranLine;
-void recordRun(CommandProcessor& p) { ranLine = std::string(p.rawArguments.view()); }
+void recordRunLine(CommandProcessor& p) { ranLine = std::string(p.rawArguments.view()); }
 
 TEST(IdleTurnTest, ExitRequestsAreCarriedOutAtTheNextIdleTurn) {
   // Without a visible main frame the exit asks no questions.
@@ -52,7 +52,7 @@ TEST(IdleTurnTest, ExitRequestsAreCarriedOutAtTheNextIdleTurn) {
 TEST(IdleTurnTest, IdleTimeAndTheRunQueue) {
   noteBusy();
   EXPECT_FALSE(isAppIdle());
-  const CommandHandler previous = registerCommandHandler("RUN", recordRun);
+  const CommandHandler previous = registerCommandHandler("RUN", recordRunLine);
   EXPECT_TRUE(queueRunPath("/tmp/my \"pack\".aipz"));
   EXPECT_FALSE(queueRunPath("/tmp/other.aipz")) << "a queue of one";
   EXPECT_FALSE(idleTurn());

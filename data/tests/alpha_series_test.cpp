@@ -16,6 +16,7 @@
 #include "data/matrix/vec_alpha.h"
 #include "data/series/fstring_array.h"
 #include "data/series/series_alpha.h"
+#include "data/tests/matrix_test_support.h"
 #include "data/valmap/value_map.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
@@ -41,11 +42,10 @@
 namespace tamrix {
 namespace {
 
+using testing::k19900101;
+using testing::kQuarterly;
 using testing::str;
 using testing::TestPage;
-
-constexpr int32_t k19900101 = 726467;  // day number of 1990-01-01 (0001-01-01 = 0)
-constexpr int32_t kQuarterly = 12;
 
 vsample quarters(int32_t startDay, int32_t count) {
   vsample range(kQuarterly, DatePair{startDay, 0}, DatePair{startDay, 0}, nullptr);

@@ -15,21 +15,23 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
+#include "data/tests/matrix_test_support.h"
 #include "matrix/ordering/lag_context.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
-#include "tabulation/multi_key_sort.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "stats/descriptive/desc_stats.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 namespace {
 
 using testing::TestPage;
+using testing::vectorOf;
 
 struct Reference {
   const char* name;
@@ -42,12 +44,6 @@ const Reference kReference[] = {
 };
 
 constexpr int32_t kEverything = 0x7ff3ff;
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
-  std::copy(values.begin(), values.end(), v->elements());
-  return v;
-}
 
 void expectNear(double actual, double expected, const char* what) {
   SCOPED_TRACE(what);

@@ -31,15 +31,10 @@ namespace tamrix {
 namespace {
 
 using testing::TextCells;
+using testing::vectorOf;
 
 using ::testing::ElementsAre;
 using testing::TestPage;
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
-  std::copy(values.begin(), values.end(), v->elements());
-  return v;
-}
 
 class Positions : public SampleObservations {
  public:

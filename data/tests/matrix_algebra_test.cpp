@@ -34,18 +34,13 @@ namespace tamrix {
 namespace {
 
 using testing::Block;
+using testing::denseOf;
 using testing::ThreadErrorFixture;
 
 const Block& fixture(const std::string& name) {
   static const std::map<std::string, Block> blocks =
       testing::readBlocks(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_algebra.txt");
   return blocks.at(name);
-}
-
-std::unique_ptr<Matrix> denseOf(int32_t rows, int32_t columns, const std::vector<double>& byColumns) {
-  auto m = std::make_unique<Matrix>(columns, rows, true);
-  std::copy(byColumns.begin(), byColumns.end(), m->elements());
-  return m;
 }
 
 std::unique_ptr<Matrix> denseOf(const std::string& name) {

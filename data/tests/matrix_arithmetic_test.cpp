@@ -27,12 +27,7 @@ using testing::elementsOf;
 using testing::SameValues;
 using testing::setElements;
 using testing::ThreadErrorFixture;
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
-  setElements(*v, values);
-  return v;
-}
+using testing::vectorOf;
 
 using MatrixArithmetic = ThreadErrorFixture;
 

@@ -19,6 +19,7 @@
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series.h"
+#include "data/tests/matrix_test_support.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
@@ -33,32 +34,17 @@
 namespace tamrix {
 namespace {
 
+using testing::Block;
 using testing::TestPage;
 using testing::ThreadErrorFixture;
 
-struct Block {
-  int32_t rows = 0;
-  int32_t columns = 0;
-  std::vector<double> values;  // column by column
-};
-
 const std::map<std::string, Block>& fixtures() {
-  static const std::map<std::string, Block> blocks = [] {
-    std::map<std::string, Block> read;
-    std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_products.txt");
-    std::string name;
-    Block b;
-    while (in >> name >> b.rows >> b.columns) {
-      b.values.resize(static_cast<size_t>(b.rows) * static_cast<size_t>(b.columns));
-      for (double& v : b.values) in >> v;
-      read[name] = b;
-    }
-    return read;
-  }();
+  static const std::map<std::string, Block> blocks =
+      testing::readBlocks(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_products.txt");
   return blocks;
 }
 
-const Block& fixture(const std::string& name) {
+const Block& productFixture(const std::string& name) {
   const auto found = fixtures().find(name);
   if (found == fixtures().end()) {
     ADD_FAILURE() << "no fixture " << name;
@@ -69,7 +55,7 @@ const Block& fixture(const std::string& name) {
 }
 
 std::unique_ptr<Matrix> matrixOf(const std::string& name) {
-  const Block& b = fixture(name);
+  const Block& b = productFixture(name);
   auto m = std::make_unique<Matrix>(b.columns, b.rows, true);
   std::copy(b.values.begin(), b.values.end(), m->elements());
   return m;
@@ -83,7 +69,7 @@ std::unique_ptr<TriangularMatrix> symmetricOf(const std::string& name) {
 
 // Every element within a few units in the last place of the reference.
 void expectNear(const BaseMatrix& m, const std::string& name) {
-  const Block& b = fixture(name);
+  const Block& b = productFixture(name);
   ASSERT_EQ(m.rows(), b.rows) << name;
   ASSERT_EQ(m.columns(), b.columns) << name;
   for (int32_t j = 0; j < b.columns; ++j) {
@@ -210,7 +196,7 @@ TEST_F(MatrixProducts, KroneckerOuterAndDot) {
 
   Vector xv(3, true, true);
   std::copy(x->elementSpan().begin(), x->elementSpan().end(), xv.elements());
-  EXPECT_NEAR(static_cast<double>(xv.dot(*y)), fixture("dotxy").values[0], 1e-14);
+  EXPECT_NEAR(static_cast<double>(xv.dot(*y)), productFixture("dotxy").values[0], 1e-14);
   EXPECT_EQ(xv.dot(four), 0.0L);
   EXPECT_EQ(currentThreadErrorCode(), 127);
 }
@@ -219,7 +205,7 @@ TEST_F(MatrixProducts, CrossProductsArePackedLowerTriangles) {
   const auto x = matrixOf("X");
   const std::unique_ptr<TriangularMatrix> xtx(x->crossProductToSymmetric(nullptr));
   ASSERT_NE(xtx, nullptr);
-  const Block& full = fixture("XtX");
+  const Block& full = productFixture("XtX");
   // Packed: (0,0), (1,0), (2,0), (1,1), (2,1), (2,2).
   const std::vector<std::pair<int, int>> order = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}, {2, 2}};
   ASSERT_EQ(xtx->elementSpan().size(), order.size());
@@ -331,7 +317,7 @@ TEST_F(ThreadedCrossProduct, ASeriesIsOneColumnAndAShortTargetIsRefused) {
 TEST_F(MatrixProducts, WeightedCrossProductOfAMatrixAgainstNumpy) {
   TestPage page{"u 100"};
   series* w = series::constructNamed(vstring("W"), true, true, serieskind::kNumeric);
-  const Block& weights = fixture("w");
+  const Block& weights = productFixture("w");
   std::copy(weights.values.begin(), weights.values.end(), w->elements());
   const auto x = matrixOf("X");
   TriangularMatrix s(3);
@@ -343,7 +329,8 @@ TEST_F(MatrixProducts, WeightedCrossProductOfAMatrixAgainstNumpy) {
   // From the second column on: the trailing 2 x 2 block.
   TriangularMatrix tail(2);
   tail.weightedCrossProduct(x.get(), nullptr, w, 1);
-  EXPECT_NEAR(tail.elementValue(0, 0), fixture("XtWX").values[4], 1e-12 * fixture("XtWX").values[4]);
+  EXPECT_NEAR(tail.elementValue(0, 0), productFixture("XtWX").values[4],
+              1e-12 * productFixture("XtWX").values[4]);
 }
 
 }  // namespace

@@ -20,21 +20,12 @@
 namespace tamrix {
 namespace {
 
+using testing::denseOf;
 using testing::elementsOf;
+using testing::pendingDetail;
 using testing::SameValues;
 using testing::ThreadErrorFixture;
-
-std::unique_ptr<Matrix> denseOf(int32_t rows, int32_t columns, const std::vector<double>& byColumns) {
-  auto m = std::make_unique<Matrix>(columns, rows, true);
-  std::copy(byColumns.begin(), byColumns.end(), m->elements());
-  return m;
-}
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values, bool column = true) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), column, true);
-  std::copy(values.begin(), values.end(), v->elements());
-  return v;
-}
+using testing::vectorOf;
 
 // [[1, 2, 3], [2, 4, 5], [3, 5, 6]] packed.
 std::unique_ptr<TriangularMatrix> symmetric3() {
@@ -46,8 +37,6 @@ std::unique_ptr<TriangularMatrix> symmetric3() {
 
 // [[1, 3, 5], [2, 4, 6]].
 std::unique_ptr<Matrix> wide() { return denseOf(2, 3, {1, 2, 3, 4, 5, 6}); }
-
-std::string pendingDetail() { return std::string(threadErrorRecord().detail.view()); }
 
 using MatrixShaping = ThreadErrorFixture;
 

@@ -24,37 +24,28 @@ namespace tamrix {
 namespace {
 
 using testing::Block;
+using testing::denseOf;
 using testing::elementsOf;
+using testing::pendingDetail;
 using testing::SameValues;
 using testing::ThreadErrorFixture;
+using testing::vectorOf;
 
-const Block& fixture(const std::string& name) {
+const Block& solverFixture(const std::string& name) {
   static const std::map<std::string, Block> blocks =
       testing::readBlocks(std::string(TAMRIX_TEST_DATA_DIR) + "/matrix_solvers.txt");
   return blocks.at(name);
 }
 
-double scalarOf(const std::string& name) { return fixture(name).values.at(0); }
+double scalarOf(const std::string& name) { return solverFixture(name).values.at(0); }
 
-std::unique_ptr<Matrix> denseOf(int32_t rows, int32_t columns, const std::vector<double>& byColumns) {
-  auto m = std::make_unique<Matrix>(columns, rows, true);
-  std::copy(byColumns.begin(), byColumns.end(), m->elements());
-  return m;
-}
-
-std::unique_ptr<Matrix> denseOf(const std::string& name) {
-  const Block& b = fixture(name);
+std::unique_ptr<Matrix> solverMatrix(const std::string& name) {
+  const Block& b = solverFixture(name);
   return denseOf(b.rows, b.columns, b.values);
 }
 
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values, bool column = true) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), column, true);
-  std::copy(values.begin(), values.end(), v->elements());
-  return v;
-}
-
-std::unique_ptr<TriangularMatrix> symmetricOf(const std::string& name) {
-  auto dense = denseOf(name);
+std::unique_ptr<TriangularMatrix> solverSymmetric(const std::string& name) {
+  auto dense = solverMatrix(name);
   return std::unique_ptr<TriangularMatrix>(dense->toTriangular(nullptr, true));
 }
 
@@ -63,20 +54,18 @@ void expectNear(const std::vector<double>& got, const std::vector<double>& expec
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], tol) << "element " << i;
 }
 
-std::string pendingDetail() { return std::string(threadErrorRecord().detail.view()); }
-
 using MatrixSolvers = ThreadErrorFixture;
 
 TEST_F(MatrixSolvers, InverseInPlaceByLU) {
-  auto a = denseOf("A");
+  auto a = solverMatrix("A");
   a->invertInPlaceLU();
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  expectNear(elementsOf(*a), fixture("Ainv").values, 1e-14);
+  expectNear(elementsOf(*a), solverFixture("Ainv").values, 1e-14);
 
   // A symmetric object is inverted through its full form.
-  auto s = symmetricOf("spd3");
+  auto s = solverSymmetric("spd3");
   s->invertInPlaceLU();
-  EXPECT_NEAR(*s->packedElementAt(2, 1), fixture("spd3inv").values[5], 1e-14);
+  EXPECT_NEAR(*s->packedElementAt(2, 1), solverFixture("spd3inv").values[5], 1e-14);
 }
 
 TEST_F(MatrixSolvers, FailedInverseKeepsTheValues) {
@@ -99,20 +88,20 @@ TEST_F(MatrixSolvers, FailedInverseKeepsTheValues) {
 }
 
 TEST_F(MatrixSolvers, SolveChecksItsArgumentsBeforeWriting) {
-  auto a = denseOf("A");
-  auto b = vectorOf(fixture("b").values);
+  auto a = solverMatrix("A");
+  auto b = vectorOf(solverFixture("b").values);
   auto x = vectorOf({0, 0, 0});
   a->solve(b.get(), x.get());
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  expectNear(elementsOf(*x), fixture("x").values, 1e-13);
+  expectNear(elementsOf(*x), solverFixture("x").values, 1e-13);
 
   // A coefficient vector takes the solution too, and a symmetric matrix
   // solves through its full form.
   coefficient c(3);
-  auto spd = symmetricOf("spd3");
-  auto rhs = vectorOf(fixture("spd3rhs").values);
+  auto spd = solverSymmetric("spd3");
+  auto rhs = vectorOf(solverFixture("spd3rhs").values);
   spd->solve(rhs.get(), &c);
-  expectNear(elementsOf(c), fixture("spd3sol").values, 1e-14);
+  expectNear(elementsOf(c), solverFixture("spd3sol").values, 1e-14);
 
   struct Case {
     const char* what;
@@ -121,8 +110,8 @@ TEST_F(MatrixSolvers, SolveChecksItsArgumentsBeforeWriting) {
     int32_t error;
   };
   std::vector<Case> cases;
-  cases.push_back({"short right-hand side", denseOf("A"), vectorOf({1, 2}), 127});
-  cases.push_back({"matrix right-hand side", denseOf("A"), denseOf(3, 1, {1, 2, 3}), 205});
+  cases.push_back({"short right-hand side", solverMatrix("A"), vectorOf({1, 2}), 127});
+  cases.push_back({"matrix right-hand side", solverMatrix("A"), denseOf(3, 1, {1, 2, 3}), 205});
   cases.push_back({"non-square", denseOf(3, 2, {1, 2, 3, 4, 5, 6}), vectorOf({1, 2, 3}), 126});
   for (Case& k : cases) {
     auto out = vectorOf({7, 8, 9});
@@ -149,10 +138,10 @@ TEST_F(MatrixSolvers, DeterminantsOfDenseAndSymmetricObjects) {
 
   // An indefinite matrix has its true determinant in both forms.
   const double indefinite = scalarOf("det_indef3");
-  EXPECT_NEAR(denseOf("indef3")->determinant(), indefinite, 1e-12);
-  EXPECT_NEAR(symmetricOf("indef3")->determinant(), indefinite, 1e-12);
-  EXPECT_NEAR(symmetricOf("spd3")->determinant(), scalarOf("det_spd3"), 1e-12);
-  EXPECT_NEAR(denseOf("A")->determinant(), 263.0, 1e-11);
+  EXPECT_NEAR(solverMatrix("indef3")->determinant(), indefinite, 1e-12);
+  EXPECT_NEAR(solverSymmetric("indef3")->determinant(), indefinite, 1e-12);
+  EXPECT_NEAR(solverSymmetric("spd3")->determinant(), scalarOf("det_spd3"), 1e-12);
+  EXPECT_NEAR(solverMatrix("A")->determinant(), 263.0, 1e-11);
 
   auto singularPacked = std::make_unique<TriangularMatrix>(3);
   std::fill(singularPacked->elements(), singularPacked->elements() + 6, 1.0);
@@ -172,10 +161,10 @@ TEST_F(MatrixSolvers, DeterminantsOfDenseAndSymmetricObjects) {
 
 TEST_F(MatrixSolvers, SymmetricDeterminantOfTheEstimators) {
   TriangularMatrix work(1);
-  EXPECT_NEAR(denseOf("spd3")->symmetricDeterminant(work), scalarOf("det_spd3"), 1e-12);
+  EXPECT_NEAR(solverMatrix("spd3")->symmetricDeterminant(work), scalarOf("det_spd3"), 1e-12);
   EXPECT_EQ(work.order(), 3);
   // Not positive definite: 0 and no error, whatever the true value.
-  EXPECT_EQ(denseOf("indef3")->symmetricDeterminant(work), 0.0);
+  EXPECT_EQ(solverMatrix("indef3")->symmetricDeterminant(work), 0.0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   // Orders 1 and 2 in closed form from the lower triangle: a c - b^2.
   EXPECT_EQ(denseOf(2, 2, {2, 1, 99, 3})->symmetricDeterminant(work), 5.0);
@@ -183,10 +172,10 @@ TEST_F(MatrixSolvers, SymmetricDeterminantOfTheEstimators) {
 }
 
 TEST_F(MatrixSolvers, SymmetricInverseOfADenseObject) {
-  auto m = denseOf("spd3");
+  auto m = solverMatrix("spd3");
   invertSymmetricFull(*m);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  expectNear(elementsOf(*m), fixture("spd3inv").values, 1e-14);
+  expectNear(elementsOf(*m), solverFixture("spd3inv").values, 1e-14);
 
   auto singular = denseOf(3, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1});
   invertSymmetricFull(*singular);
@@ -200,9 +189,9 @@ TEST_F(MatrixSolvers, SymmetricInverseOfADenseObject) {
 }
 
 TEST_F(MatrixSolvers, CholeskySolveWritesAlongARowOrDownAColumn) {
-  auto a = denseOf("spd3");
-  auto rhs = denseOf("spd3rhs");
-  const std::vector<double> expected = fixture("spd3sol").values;
+  auto a = solverMatrix("spd3");
+  auto rhs = solverMatrix("spd3rhs");
+  const std::vector<double> expected = solverFixture("spd3sol").values;
 
   Matrix row(3, 2, true);  // 2 x 3: the first row takes the solution
   a->choleskySolve(*rhs, row);
@@ -218,32 +207,32 @@ TEST_F(MatrixSolvers, CholeskySolveWritesAlongARowOrDownAColumn) {
   EXPECT_EQ(currentThreadErrorCode(), 125);
   threadErrorClear();
 
-  denseOf("indef3")->choleskySolve(*rhs, *column);
+  solverMatrix("indef3")->choleskySolve(*rhs, *column);
   EXPECT_EQ(currentThreadErrorCode(), 15);
 }
 
 TEST_F(MatrixSolvers, LeastSquaresThroughTheSingularValueDecomposition) {
-  auto x = denseOf("ls_X");
+  auto x = solverMatrix("ls_X");
   auto beta = vectorOf({0, 0});
-  x->leastSquaresSVD(*denseOf("ls_y"), *beta);
+  x->leastSquaresSVD(*solverMatrix("ls_y"), *beta);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  expectNear(elementsOf(*beta), fixture("ls_beta").values, 1e-13);
+  expectNear(elementsOf(*beta), solverFixture("ls_beta").values, 1e-13);
 
-  auto x2 = denseOf("ls2_X");
+  auto x2 = solverMatrix("ls2_X");
   auto beta2 = vectorOf({0, 0, 0});
-  x2->leastSquaresSVD(*denseOf("ls2_y"), *beta2);
-  expectNear(elementsOf(*beta2), fixture("ls2_beta").values, 1e-12);
+  x2->leastSquaresSVD(*solverMatrix("ls2_y"), *beta2);
+  expectNear(elementsOf(*beta2), solverFixture("ls2_beta").values, 1e-12);
 
   // A failed decomposition leaves NA, never unconverged numbers.
   auto missing = denseOf(3, 2, {1, 1, 1, 2, NA, 4});
   auto out = vectorOf({5, 5});
-  missing->leastSquaresSVD(*denseOf("ls_y"), *out);
+  missing->leastSquaresSVD(*solverMatrix("ls_y"), *out);
   EXPECT_EQ(currentThreadErrorCode(), 122);
   EXPECT_THAT(elementsOf(*out), SameValues(std::vector<double>{NA, NA}));
   threadErrorClear();
 
   auto shortY = vectorOf({1, 2});
-  denseOf("ls_X")->leastSquaresSVD(*shortY, *out);
+  solverMatrix("ls_X")->leastSquaresSVD(*shortY, *out);
   EXPECT_EQ(currentThreadErrorCode(), 16);
   threadErrorClear();
   Matrix empty;
@@ -252,12 +241,12 @@ TEST_F(MatrixSolvers, LeastSquaresThroughTheSingularValueDecomposition) {
 }
 
 TEST_F(MatrixSolvers, GaussJordanWithColumnPivoting) {
-  auto a = denseOf("A");
-  std::vector<double> b = fixture("b").values;
+  auto a = solverMatrix("A");
+  std::vector<double> b = solverFixture("b").values;
   std::vector<int32_t> perm(3, -1);
   ASSERT_EQ(a->solveGaussJordan(b, perm), 1);
   // b[i] solves for the variable whose column was perm[i].
-  const std::vector<double> x = fixture("x").values;
+  const std::vector<double> x = solverFixture("x").values;
   for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(b[i], x[perm[i]], 1e-13) << i;
 
   // Row 0's largest element is in column 1: the columns change places.
@@ -276,14 +265,14 @@ TEST_F(MatrixSolvers, GaussJordanWithColumnPivoting) {
   EXPECT_EQ(b2, (std::vector<double>{1, 2}));
 
   std::vector<double> shortB = {1};
-  EXPECT_EQ(denseOf("A")->solveGaussJordan(shortB, perm), 0);
+  EXPECT_EQ(solverMatrix("A")->solveGaussJordan(shortB, perm), 0);
   EXPECT_EQ(currentThreadErrorCode(), 16);
 }
 
 using MatrixNorms = ThreadErrorFixture;
 
 TEST_F(MatrixNorms, MatrixAndVectorNorms) {
-  auto n = denseOf("norms22");
+  auto n = solverMatrix("norms22");
   const struct {
     int32_t type;
     const char* reference;
@@ -293,7 +282,7 @@ TEST_F(MatrixNorms, MatrixAndVectorNorms) {
   // The 2-norm of a diagonal matrix is its largest magnitude.
   EXPECT_NEAR(denseOf(3, 3, {2, 0, 0, 0, -7, 0, 0, 0, 5})->norm(2), 7.0, 1e-12);
   // A symmetric object answers as its full form.
-  EXPECT_NEAR(symmetricOf("spd3")->norm(1), denseOf("spd3")->norm(1), 1e-15);
+  EXPECT_NEAR(solverSymmetric("spd3")->norm(1), solverMatrix("spd3")->norm(1), 1e-15);
 
   EXPECT_EQ(n->norm(3), 0.0);
   EXPECT_EQ(currentThreadErrorCode(), 122);
@@ -325,9 +314,9 @@ TEST_F(MatrixNorms, RankAndSingularity) {
   EXPECT_EQ(dependent->rank(-1), 1);
   EXPECT_EQ(dependent->rank(NA), 0);
   EXPECT_EQ(dependent->isSingular(), 1);
-  EXPECT_EQ(denseOf("A")->rank(-1), 3);
-  EXPECT_EQ(denseOf("A")->isSingular(), 0);
-  EXPECT_EQ(symmetricOf("indef3")->rank(-1), 3);
+  EXPECT_EQ(solverMatrix("A")->rank(-1), 3);
+  EXPECT_EQ(solverMatrix("A")->isSingular(), 0);
+  EXPECT_EQ(solverSymmetric("indef3")->rank(-1), 3);
   EXPECT_EQ(denseOf(2, 3, {1, 0, 0, 1, 1, 1})->rank(-1), 2);
 
   // A vector has rank 1 only when an element lies above the tolerance.
@@ -345,11 +334,11 @@ TEST_F(MatrixNorms, RankAndSingularity) {
 }
 
 TEST_F(MatrixNorms, ConditionNumbers) {
-  auto n = denseOf("norms22");
+  auto n = solverMatrix("norms22");
   EXPECT_NEAR(n->conditionNumber(1), scalarOf("cond_1"), 1e-13);
   EXPECT_NEAR(n->conditionNumber(-1), scalarOf("cond_inf"), 1e-13);
   EXPECT_NEAR(n->conditionNumber(2), scalarOf("cond_2"), 1e-13);
-  EXPECT_NEAR(symmetricOf("spd3")->conditionNumber(0), denseOf("spd3")->conditionNumber(0), 1e-12);
+  EXPECT_NEAR(solverSymmetric("spd3")->conditionNumber(0), solverMatrix("spd3")->conditionNumber(0), 1e-12);
 
   auto singular = denseOf(2, 2, {1, 2, 2, 4});
   EXPECT_EQ(singular->conditionNumber(1), 4503599627370496.0);
@@ -365,7 +354,7 @@ TEST_F(MatrixNorms, ConditionNumbers) {
 TEST_F(MatrixNorms, Traces) {
   EXPECT_EQ(denseOf(2, 3, {1, 2, 3, 4, 5, 6})->trace(), 5.0);
   EXPECT_EQ(vectorOf({7, 8})->trace(), 7.0);
-  EXPECT_EQ(symmetricOf("spd3")->trace(), 9.0);
+  EXPECT_EQ(solverSymmetric("spd3")->trace(), 9.0);
   Vector empty;
   EXPECT_EQ(empty.trace(), 0.0);
   EXPECT_EQ(currentThreadErrorCode(), 121);
@@ -390,7 +379,7 @@ TEST_F(MatrixNorms, ElementComparisons) {
     EXPECT_EQ(c.left->compareElements(*c.right, c.relation), c.expected) << c.relation;
 
   // A symmetric object against its dense twin, element by element.
-  EXPECT_EQ(symmetricOf("spd3")->compareElements(*denseOf("spd3"), 0), 1);
+  EXPECT_EQ(solverSymmetric("spd3")->compareElements(*solverMatrix("spd3"), 0), 1);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 
   EXPECT_EQ(a->compareWithScalar(4, 4), 1);
@@ -414,7 +403,7 @@ TEST_F(MatrixNorms, IdentityAndSymmetryTests) {
   EXPECT_EQ(denseOf(2, 2, {1, 2 + 1e-11, 2, 1})->isSymmetric(), 1);
   EXPECT_EQ(denseOf(2, 2, {1, 2 + 1e-9, 2, 1})->isSymmetric(), 0);
   EXPECT_EQ(denseOf(2, 2, {1, NA, 2, 1})->isSymmetric(), 1);
-  EXPECT_EQ(symmetricOf("indef3")->isSymmetric(), 1);
+  EXPECT_EQ(solverSymmetric("indef3")->isSymmetric(), 1);
   EXPECT_EQ(denseOf(1, 2, {1, 1})->isSymmetric(), 0);
 }
 
@@ -456,7 +445,7 @@ TEST_F(MatrixNorms, CountsSearchesAndMoments) {
   EXPECT_EQ(currentThreadErrorCode(), 16);
   threadErrorClear();
 
-  auto x = denseOf("mom_X");
+  auto x = solverMatrix("mom_X");
   EXPECT_NEAR(x->thirdMoment(0, 1, 2), scalarOf("mom3_012"), 1e-14);
   EXPECT_NEAR(x->fourthMoment(0, 1, 2, 2), scalarOf("mom4_0122"), 1e-14);
   EXPECT_TRUE(isNA(x->thirdMoment(0, 1, 3)));

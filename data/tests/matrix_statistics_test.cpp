@@ -38,8 +38,10 @@ namespace {
 #include "data/tests/data/matrix_column_stats.inc"
 
 using testing::elementsOf;
+using testing::pendingDetail;
 using testing::SameValues;
 using testing::setElements;
+using testing::vectorOf;
 
 // Matrices are given row by row here and stored column by column.
 std::unique_ptr<Matrix> matrixOfRows(int32_t rows, int32_t columns, const std::vector<double>& byRow) {
@@ -49,14 +51,6 @@ std::unique_ptr<Matrix> matrixOfRows(int32_t rows, int32_t columns, const std::v
   }
   return m;
 }
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
-  setElements(*v, values);
-  return v;
-}
-
-std::string pendingDetail() { return std::string(threadErrorRecord().detail.view()); }
 
 class MatrixElementFunctions : public testing::ThreadErrorFixture {};
 

@@ -1,5 +1,7 @@
 #pragma once
-// Element access and an NA-aware comparison shared by the matrix and series tests.
+// Element access, vectors made of values, an NA-aware comparison and the
+// quarterly frequency and first day of 1990 shared by the matrix and series
+// tests.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,15 +9,24 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
+#include "data/matrix/matrix.h"
+#include "data/matrix/vector.h"
 #include "runtime/missing_value.h"
-#include "tabulation/text_column_source.h"
+#include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
+#include "tabulation/text_column_source.h"
 
 namespace tamrix::testing {
+
+// The frequency code of a quarterly page, and the day number of 1990-01-01
+// (0001-01-01 = 0).
+inline constexpr int32_t kQuarterly = 12;
+inline constexpr int32_t k19900101 = 726467;
 
 inline void setElements(BaseMatrix& m, const std::vector<double>& values) {
   ASSERT_EQ(m.elementSpan().size(), values.size());
@@ -25,6 +36,23 @@ inline void setElements(BaseMatrix& m, const std::vector<double>& values) {
 inline std::vector<double> elementsOf(const BaseMatrix& m) {
   return std::vector<double>(m.elementSpan().begin(), m.elementSpan().end());
 }
+
+// A column vector (a row vector when `column` is false) holding the values.
+inline std::unique_ptr<Vector> vectorOf(const std::vector<double>& values, bool column = true) {
+  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), column, true);
+  std::copy(values.begin(), values.end(), v->elements());
+  return v;
+}
+
+// A dense matrix of `rows` by `columns` holding the values column by column.
+inline std::unique_ptr<Matrix> denseOf(int32_t rows, int32_t columns, const std::vector<double>& byColumns) {
+  auto m = std::make_unique<Matrix>(columns, rows, true);
+  std::copy(byColumns.begin(), byColumns.end(), m->elements());
+  return m;
+}
+
+// The detail text of the thread's pending error.
+inline std::string pendingDetail() { return std::string(threadErrorRecord().detail.view()); }
 
 // Equal values, NA compared equal to NA.
 MATCHER_P(SameValues, expected, "") {

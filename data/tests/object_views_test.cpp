@@ -76,7 +76,7 @@ class ShownViews : public ObjectViewServices {
 
 // The values with NA as kMissing, so that they compare.
 constexpr double kMissing = -999;
-std::vector<double> valuesOf(const series& s) {
+std::vector<double> valuesWithMissingCode(const series& s) {
   std::vector<double> v;
   for (int32_t i = 0; i < s.obsCount(); ++i) v.push_back(isNA(s.valueAt(i)) ? kMissing : s.valueAt(i));
   return v;
@@ -175,15 +175,17 @@ TEST_F(ObjectViews, ObjectCommandsAsAProgram) {
   const Case cases[] = {
       {"x.fill 1, 2, 3", 0,
        [&] {
-         EXPECT_THAT(valuesOf(*x), ::testing::ElementsAre(1, 2, 3, kMissing, kMissing, kMissing, kMissing,
-                                                          kMissing, kMissing, kMissing));
+         EXPECT_THAT(valuesWithMissingCode(*x),
+                     ::testing::ElementsAre(1, 2, 3, kMissing, kMissing, kMissing, kMissing, kMissing,
+                                            kMissing, kMissing));
        }},
       {"x.fill(l) 1, 2, 3", 0,
-       [&] { EXPECT_THAT(valuesOf(*x), ::testing::ElementsAre(1, 2, 3, 1, 2, 3, 1, 2, 3, 1)); }},
+       [&] { EXPECT_THAT(valuesWithMissingCode(*x), ::testing::ElementsAre(1, 2, 3, 1, 2, 3, 1, 2, 3, 1)); }},
       {"x.fill(o=1990q3) 7, 2*4", 0,
-       [&] { EXPECT_THAT(valuesOf(*x), ::testing::ElementsAre(1, 2, 7, 8, 2, 3, 1, 2, 3, 1)); }},
+       [&] { EXPECT_THAT(valuesWithMissingCode(*x), ::testing::ElementsAre(1, 2, 7, 8, 2, 3, 1, 2, 3, 1)); }},
       // Too many elements: the first ten are kept all the same.
-      {"x.fill 10,11,12,13,14,15,16,17,18,19,20,21", 282, [&] { EXPECT_EQ(valuesOf(*x).back(), 19); }},
+      {"x.fill 10,11,12,13,14,15,16,17,18,19,20,21", 282,
+       [&] { EXPECT_EQ(valuesWithMissingCode(*x).back(), 19); }},
       {"x.fill", 282, [] {}},
       {"x.fill(o=) 1", 286, [] {}},
       {"x.fill(o=2010q1) 1", 33, [] {}},
@@ -233,7 +235,7 @@ TEST_F(ObjectViews, FillOverASampleAndProtectedSeries) {
   series* x = addSeries("X");
   ASSERT_EQ(run("SAMPLE S 1990Q2 1990Q3 1991Q1 1991Q2").error, 0);
   EXPECT_EQ(run("DO x.fill(s=s,l) 5, 6").error, 0);
-  EXPECT_THAT(valuesOf(*x),
+  EXPECT_THAT(valuesWithMissingCode(*x),
               ::testing::ElementsAre(kMissing, 5, 6, kMissing, 5, 6, kMissing, kMissing, kMissing, kMissing));
   ASSERT_EQ(run("SERIES Y = 1").error, 0);
   ASSERT_EQ(run("FRML Z = Y + 1").error, 0);

@@ -10,6 +10,7 @@
 #include "data/matrix/matrix.h"
 #include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
+#include "data/tests/matrix_test_support.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -22,6 +23,7 @@
 namespace tamrix {
 namespace {
 
+using testing::elementsOf;
 using testing::TestPage;
 
 template <typename T>
@@ -33,10 +35,6 @@ T* placed(T* made, const char* name) {
 void setValues(BaseMatrix& m, const std::vector<double>& values) {
   ASSERT_EQ(m.elementSpan().size(), values.size());
   std::copy(values.begin(), values.end(), m.elementSpan().begin());
-}
-
-std::vector<double> valuesOf(const BaseMatrix& m) {
-  return std::vector<double>(m.elementSpan().begin(), m.elementSpan().end());
 }
 
 struct NumbersCase {
@@ -90,7 +88,7 @@ TEST(PageValues, ParamStatementSetsCoefficientElements) {
   command first("PARAM C(1) .5 C(3) 2");
   applyParamStatement(first);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(valuesOf(*c), (std::vector<double>{0.5, 0, 2, 0, 0}));
+  EXPECT_EQ(elementsOf(*c), (std::vector<double>{0.5, 0, 2, 0, 0}));
   EXPECT_NE(c->stamp().sequence, before) << "a set element marks the vector changed";
 
   command bare("param 2 1.5");
@@ -100,8 +98,8 @@ TEST(PageValues, ParamStatementSetsCoefficientElements) {
   command noWord("c(5) 7");
   applyParamStatement(noWord);
   EXPECT_EQ(currentThreadErrorCode(), 0);
-  EXPECT_EQ(valuesOf(*c), (std::vector<double>{0.5, 1.5, 2, 0, 7}));
-  EXPECT_EQ(valuesOf(*b), (std::vector<double>{0, -1}));
+  EXPECT_EQ(elementsOf(*c), (std::vector<double>{0.5, 1.5, 2, 0, 7}));
+  EXPECT_EQ(elementsOf(*b), (std::vector<double>{0, -1}));
 
   struct Case {
     const char* text;

@@ -11,6 +11,7 @@
 
 #include "data/series/display_transforms.h"
 #include "data/series/series.h"
+#include "data/tests/matrix_test_support.h"
 #include "data/valmap/value_map.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
@@ -24,12 +25,12 @@
 namespace tamrix {
 namespace {
 
+using testing::kQuarterly;
 using testing::str;
 using testing::TestPage;
 
 constexpr int32_t kAnnual = 10;
 constexpr int32_t kSemiAnnual = 11;
-constexpr int32_t kQuarterly = 12;
 constexpr int32_t kMonthly = 13;
 
 class SeriesDisplay : public testing::ThreadErrorFixture {

@@ -35,15 +35,14 @@
 namespace tamrix {
 namespace {
 
+using testing::k19900101;
+using testing::kQuarterly;
 using testing::SameValues;
 using testing::str;
 using testing::TestPage;
 
 // Day numbers (0001-01-01 = 0), from Python's date.toordinal() - 1.
 constexpr int32_t k19890701 = 726283;
-constexpr int32_t k19900101 = 726467;
-
-constexpr int32_t kQuarterly = 12;
 
 vsample rangeOf(int32_t frequency, int32_t startDay, int32_t count) {
   vsample range(frequency, DatePair{startDay, 0}, DatePair{startDay, 0}, nullptr);
@@ -51,7 +50,7 @@ vsample rangeOf(int32_t frequency, int32_t startDay, int32_t count) {
   return range;
 }
 
-std::vector<double> valuesOf(const series& s) {
+std::vector<double> seriesValues(const series& s) {
   return std::vector<double>(s.elementSpan().begin(), s.elementSpan().end());
 }
 
@@ -87,7 +86,7 @@ TEST_F(QuarterlyPage, ConstantSeriesIsOnesAndReadOnly) {
   ASSERT_NE(constant, nullptr);
   EXPECT_EQ(constant->typeCode(), typecode::kSeries);
   EXPECT_EQ(constant->obsCount(), 8);
-  EXPECT_THAT(valuesOf(*constant), ::testing::Each(1.0));
+  EXPECT_THAT(seriesValues(*constant), ::testing::Each(1.0));
   EXPECT_NE(constant->stateFlags() & kStateUnchangeable, 0);
   EXPECT_EQ(constant->setValueAt(0, 2.0), 0);
   EXPECT_THAT(0, HasPendingError(kCannotBeModified));
@@ -96,7 +95,7 @@ TEST_F(QuarterlyPage, ConstantSeriesIsOnesAndReadOnly) {
 
   series* plain = series::constructNamed(vstring("CONSTX"), true, true, serieskind::kNumeric);
   ASSERT_NE(plain, nullptr);
-  EXPECT_THAT(valuesOf(*plain), SameValues(std::vector<double>(8, NA)));
+  EXPECT_THAT(seriesValues(*plain), SameValues(std::vector<double>(8, NA)));
   EXPECT_EQ(plain->setValueAt(3, 2.0), 1);
   EXPECT_EQ(plain->valueAt(3), 2.0);
 }
@@ -141,7 +140,7 @@ TEST_F(QuarterlyPage, ResizingASeriesIsRefused) {
   threadErrorClear();
   EXPECT_EQ(x->obsCount(), 8);
   EXPECT_EQ(x->resizeFill(1, 8, 3.0, false), 1) << "the same shape is no resize";
-  EXPECT_THAT(valuesOf(*x), ::testing::Each(3.0));
+  EXPECT_THAT(seriesValues(*x), ::testing::Each(3.0));
 }
 
 TEST_F(QuarterlyPage, FirstLastAndObservationCount) {
@@ -172,12 +171,12 @@ TEST_F(QuarterlyPage, ShiftedCopiesLeaveNAWhereThePageEnds) {
   series* x = named("X", {1, 2, 3, 4, 5, 6, 7, 8});
   x->setConversionCode(0x181);
   const std::unique_ptr<series> lag = series::constructShifted(*x, -1);
-  EXPECT_THAT(valuesOf(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_THAT(seriesValues(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(lag->conversionCode(), 0x181);
   const std::unique_ptr<series> lead = series::constructShifted(*x, 2);
-  EXPECT_THAT(valuesOf(*lead), SameValues(std::vector<double>{3, 4, 5, 6, 7, 8, NA, NA}));
+  EXPECT_THAT(seriesValues(*lead), SameValues(std::vector<double>{3, 4, 5, 6, 7, 8, NA, NA}));
   const std::unique_ptr<series> far = series::constructShifted(*x, 9);
-  EXPECT_THAT(valuesOf(*far), SameValues(std::vector<double>(8, NA)));
+  EXPECT_THAT(seriesValues(*far), SameValues(std::vector<double>(8, NA)));
 }
 
 TEST_F(QuarterlyPage, RebasingMovesValuesToTheirDates) {
@@ -188,20 +187,20 @@ TEST_F(QuarterlyPage, RebasingMovesValuesToTheirDates) {
   // Two quarters more at the start.
   page_->setRange(rangeOf(kQuarterly, k19890701, 10));
   ASSERT_EQ(x->rebaseToPageRange(old), 1);
-  EXPECT_THAT(valuesOf(*x), SameValues(std::vector<double>{NA, NA, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_THAT(seriesValues(*x), SameValues(std::vector<double>{NA, NA, 1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(x->capacity(), 10);
   // Then a page from 1990Q2 of four quarters.
   const vsample longer = page_->range();
   page_->setRange(rangeOf(kQuarterly, k19900101 + 90, 4));
   ASSERT_EQ(x->rebaseToPageRange(longer), 1);
-  EXPECT_THAT(valuesOf(*x), SameValues(std::vector<double>{2, 3, 4, 5}));
+  EXPECT_THAT(seriesValues(*x), SameValues(std::vector<double>{2, 3, 4, 5}));
 }
 
 TEST_F(QuarterlyPage, TrendSeries) {
   series* trend = makeTrendSeries();
   ASSERT_NE(trend, nullptr);
   EXPECT_EQ(std::string(trend->name()), "@TREND(1990Q1)");
-  EXPECT_EQ(valuesOf(*trend), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(seriesValues(*trend), (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST_F(QuarterlyPage, ProductsEqualityAndTypedValues) {
@@ -237,7 +236,7 @@ TEST_F(QuarterlyPage, CopiesAndColumnLabels) {
   nobject* copied = x->copy(vstring("Z"));
   auto* z = dynamic_cast<series*>(copied);
   ASSERT_NE(z, nullptr);
-  EXPECT_EQ(valuesOf(*z), valuesOf(*x));
+  EXPECT_EQ(seriesValues(*z), seriesValues(*x));
   EXPECT_EQ(z->conversionCode(), 0x280);
   EXPECT_EQ(page_->findObject(vstring("Z"), typecode::kSeries, false), z);
   EXPECT_EQ(str(x->columnLabel(0)), "Output");
@@ -392,9 +391,9 @@ TEST_F(PanelPage, ShiftedCopiesStayInTheirCrossSection) {
   ASSERT_NE(x, nullptr);
   setValues(*x, {1, 2, 3, 4, 5, 6, 7, 8});
   const std::unique_ptr<series> lag = series::constructShifted(*x, -1);
-  EXPECT_THAT(valuesOf(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, NA, 5, 6, 7}));
+  EXPECT_THAT(seriesValues(*lag), SameValues(std::vector<double>{NA, 1, 2, 3, NA, 5, 6, 7}));
   const std::unique_ptr<series> lead = series::constructShifted(*x, 1);
-  EXPECT_THAT(valuesOf(*lead), SameValues(std::vector<double>{2, 3, 4, NA, 6, 7, 8, NA}));
+  EXPECT_THAT(seriesValues(*lead), SameValues(std::vector<double>{2, 3, 4, NA, 6, 7, 8, NA}));
 }
 
 TEST_F(PanelPage, AlphaShiftsStayInTheirCrossSection) {

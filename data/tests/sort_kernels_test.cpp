@@ -33,6 +33,7 @@ namespace tamrix {
 namespace {
 
 using testing::TextCells;
+using testing::vectorOf;
 
 using testing::str;
 using testing::TestPage;
@@ -43,7 +44,7 @@ std::vector<double> valuesOf(const BaseMatrix& m) {
   return std::vector<double>(m.elements(), m.elements() + m.elementCount());
 }
 
-MATCHER_P(NearValues, expected, "") {
+MATCHER_P(NearlyEqualValues, expected, "") {
   if (arg.size() != expected.size()) {
     *result_listener << "size " << arg.size();
     return false;
@@ -57,12 +58,6 @@ MATCHER_P(NearValues, expected, "") {
     }
   }
   return true;
-}
-
-std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
-  auto v = std::make_unique<Vector>(static_cast<int32_t>(values.size()), true, true);
-  std::copy(values.begin(), values.end(), v->elements());
-  return v;
 }
 
 class Kernels : public testing::ThreadErrorFixture {
@@ -108,7 +103,7 @@ TEST_F(Kernels, RanksOfASeriesUnderEveryTieRule) {
     SCOPED_TRACE(::testing::Message() << "rule " << c.rule << (c.weighted ? " weighted" : ""));
     std::fill(out->elements(), out->elements() + 4, kUntouched);
     EXPECT_EQ(x->ranks(*out, &whole(), c.rule, kTiesByEntry, c.weighted ? w : nullptr), 3);
-    EXPECT_THAT(valuesOf(*out), NearValues(c.ranks));
+    EXPECT_THAT(valuesOf(*out), NearlyEqualValues(c.ranks));
   }
   EXPECT_EQ(x->ranks(*out, &whole(), 4, kTiesShuffled, nullptr), 3);
   EXPECT_EQ(out->valueAt(2), 1);
@@ -126,7 +121,7 @@ TEST_F(Kernels, RanksOfASeriesUnderEveryTieRule) {
   auto v = vectorOf({3, NA, 1, 3});
   Vector ranks;
   EXPECT_EQ(v->ranks(ranks, nullptr, 3, 0, nullptr), 4);
-  EXPECT_THAT(valuesOf(ranks), NearValues(std::vector<double>{3.5, 1, 2, 3.5}));
+  EXPECT_THAT(valuesOf(ranks), NearlyEqualValues(std::vector<double>{3.5, 1, 2, 3.5}));
 
   const auto refused = [](int32_t got, int32_t error) {
     EXPECT_EQ(got, 0);
@@ -144,14 +139,14 @@ TEST_F(Kernels, SortingWithinHalfTheSampleMovesOnlyThoseValues) {
   vsample firstHalf(whole());
   firstHalf.setRange(0, 3);
   x->sortValues(&firstHalf);
-  EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{1, NA, 3, 5, 9, 2, NA, 0}));
+  EXPECT_THAT(valuesOf(*x), NearlyEqualValues(std::vector<double>{1, NA, 3, 5, 9, 2, NA, 0}));
 
   // By another series' values: the key's order, among the sample's observations.
   series* key = named("K", {0, 0, 0, 0, 3, 1, 0, 2});
   vsample secondHalf(whole());
   secondHalf.setRange(4, 7);
   x->sortByKey(*key, &secondHalf);
-  EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{1, NA, 3, 5, 2, 0, NA, 9}));
+  EXPECT_THAT(valuesOf(*x), NearlyEqualValues(std::vector<double>{1, NA, 3, 5, 2, 0, NA, 9}));
   auto notSeries = vectorOf(std::vector<double>(8, 1));
   x->sortByKey(*notSeries, &whole());
   EXPECT_THAT(0, HasPendingError(227));
@@ -159,7 +154,7 @@ TEST_F(Kernels, SortingWithinHalfTheSampleMovesOnlyThoseValues) {
 
   auto v = vectorOf({3, 1, 2});
   v->sortValues(nullptr);
-  EXPECT_THAT(valuesOf(*v), NearValues(std::vector<double>{1, 2, 3}));
+  EXPECT_THAT(valuesOf(*v), NearlyEqualValues(std::vector<double>{1, 2, 3}));
   auto k = vectorOf({1, 0});
   v->sortByKey(*k, nullptr);
   EXPECT_THAT(0, HasPendingError(kMatrixSizeError));
@@ -169,20 +164,21 @@ TEST_F(Kernels, GroupsDistinctValuesAndNtiles) {
   series* x = named("X", {3, NA, 1, 3});
   series* out = named("G", std::vector<double>(4, kUntouched));
   EXPECT_EQ(x->tieGroups(*out, &whole(), 0, true), 3);
-  EXPECT_THAT(valuesOf(*out), NearValues(std::vector<double>{2, kUntouched, 1, 2}));
+  EXPECT_THAT(valuesOf(*out), NearlyEqualValues(std::vector<double>{2, kUntouched, 1, 2}));
   auto distinct = vectorOf({kUntouched, kUntouched, kUntouched, kUntouched, kUntouched});
   EXPECT_EQ(x->distinctValues(*distinct, &whole(), 0), 2);
-  EXPECT_THAT(valuesOf(*distinct), NearValues(std::vector<double>{1, 3, kUntouched}));
+  EXPECT_THAT(valuesOf(*distinct), NearlyEqualValues(std::vector<double>{1, 3, kUntouched}));
 
   auto v = vectorOf({4, 1, 3, 2});
   Vector groups;
   EXPECT_EQ(v->ntiles(groups, 2, nullptr, 1, 3, nullptr), 4);
-  EXPECT_THAT(valuesOf(groups), NearValues(std::vector<double>{2, 1, 2, 1}));
+  EXPECT_THAT(valuesOf(groups), NearlyEqualValues(std::vector<double>{2, 1, 2, 1}));
   auto unchanged = vectorOf({9, 9, 9, 9});
   EXPECT_EQ(v->ntiles(*unchanged, 1, nullptr, 1, 3, nullptr), 4);
-  EXPECT_THAT(valuesOf(*unchanged), NearValues(std::vector<double>{9, 9, 9, 9})) << "g = 1 changes nothing";
+  EXPECT_THAT(valuesOf(*unchanged), NearlyEqualValues(std::vector<double>{9, 9, 9, 9}))
+      << "g = 1 changes nothing";
   EXPECT_EQ(v->ntiles(*unchanged, 5, nullptr, 1, 3, nullptr), 4);
-  EXPECT_THAT(valuesOf(*unchanged), NearValues(std::vector<double>{9, 9, 9, 9}))
+  EXPECT_THAT(valuesOf(*unchanged), NearlyEqualValues(std::vector<double>{9, 9, 9, 9}))
       << "g above n changes nothing";
 
   // A floored weight of 0 at the top ranks it above the total weight.
@@ -196,14 +192,14 @@ TEST_F(Kernels, EmpiricalDistributionAndItsQuantiles) {
   auto v = vectorOf({2, 1, 2, 4});
   auto out = vectorOf({kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched});
   EXPECT_EQ(v->ecdf(*out, nullptr, 1, 0, nullptr), 3);
-  EXPECT_THAT(valuesOf(*out), NearValues(std::vector<double>{0.25, 0.75, 1, kUntouched}));
+  EXPECT_THAT(valuesOf(*out), NearlyEqualValues(std::vector<double>{0.25, 0.75, 1, kUntouched}));
   EXPECT_EQ(v->ecdfQuantiles(*out, nullptr, 1, 0, nullptr), 3);
   // Normal quantiles of 1/4 and 3/4 (published: 0.6744897501960817).
-  EXPECT_THAT(valuesOf(*out),
-              NearValues(std::vector<double>{-0.6744897501960817, 0.6744897501960817, NA, kUntouched}));
+  EXPECT_THAT(valuesOf(*out), NearlyEqualValues(std::vector<double>{-0.6744897501960817, 0.6744897501960817,
+                                                                    NA, kUntouched}));
   EXPECT_EQ(v->ecdfQuantiles(*out, nullptr, 2, 3, nullptr), 3);
-  EXPECT_THAT(valuesOf(*out), NearValues(std::vector<double>{std::log(0.2 / 0.8), std::log(0.6 / 0.4),
-                                                             std::log(0.8 / 0.2), kUntouched}));
+  EXPECT_THAT(valuesOf(*out), NearlyEqualValues(std::vector<double>{std::log(0.2 / 0.8), std::log(0.6 / 0.4),
+                                                                    std::log(0.8 / 0.2), kUntouched}));
   EXPECT_EQ(v->ecdfQuantiles(*out, nullptr, 1, 6, nullptr), 0);
   EXPECT_THAT(0, HasPendingError(281));
   threadErrorClear();
@@ -274,7 +270,7 @@ TEST_F(Kernels, WeightedQuantilesEqualThoseOfRepeatedValues) {
     Vector plain;
     ASSERT_EQ(v->quantiles(weighted, 3, nullptr, method, weights.get()), 3);
     ASSERT_EQ(repeated->quantiles(plain, 3, nullptr, method, nullptr), 3);
-    EXPECT_THAT(valuesOf(weighted), NearValues(valuesOf(plain)));
+    EXPECT_THAT(valuesOf(weighted), NearlyEqualValues(valuesOf(plain)));
   }
   Vector out;
   auto fractional = vectorOf({2, 1.5, 3, 1});
@@ -299,20 +295,21 @@ TEST_F(Kernels, WeightedQuantilesEqualThoseOfRepeatedValues) {
 TEST_F(Kernels, PowerTransforms) {
   auto v = vectorOf({1, std::exp(2.0), NA, 4});
   v->powerTransform(4, 0.0, nullptr);
-  EXPECT_THAT(valuesOf(*v), NearValues(std::vector<double>{0, 2, NA, std::log(4.0)})) << "Box-Cox at 0 is ln";
+  EXPECT_THAT(valuesOf(*v), NearlyEqualValues(std::vector<double>{0, 2, NA, std::log(4.0)}))
+      << "Box-Cox at 0 is ln";
   auto w = vectorOf({1, 4, 9});
   w->powerTransform(4, 0.5, nullptr);
-  EXPECT_THAT(valuesOf(*w), NearValues(std::vector<double>{0, 2, 4}));
+  EXPECT_THAT(valuesOf(*w), NearlyEqualValues(std::vector<double>{0, 2, 4}));
   w->powerTransform(5, 3.0, nullptr);
-  EXPECT_THAT(valuesOf(*w), NearValues(std::vector<double>{0, 2, 4}));
+  EXPECT_THAT(valuesOf(*w), NearlyEqualValues(std::vector<double>{0, 2, 4}));
 
   series* x = named("X", {2, 4, 8, 16});
   vsample middle(whole());
   middle.setRange(1, 2);
   x->powerTransform(2, 0.0, &middle);
-  EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{2, 0.25, 0.125, 16}));
+  EXPECT_THAT(valuesOf(*x), NearlyEqualValues(std::vector<double>{2, 0.25, 0.125, 16}));
   x->powerTransform(3, 2.0, &whole());
-  EXPECT_THAT(valuesOf(*x), NearValues(std::vector<double>{4, 0.0625, 0.015625, 256}));
+  EXPECT_THAT(valuesOf(*x), NearlyEqualValues(std::vector<double>{4, 0.0625, 0.015625, 256}));
   // The constant series a created page makes among its built-in objects.
   auto* constant = dynamic_cast<series*>(page_->constantSeries());
   ASSERT_NE(constant, nullptr);
@@ -326,7 +323,7 @@ TEST_F(Kernels, InterpolationAlongASort) {
   const std::vector<uint8_t> known = {0, 1, 0, 0, 1, 0, 0};
   const MultiKeySort order = MultiKeySort::fromCount(7, false);
   y->interpolateSorted(*x, known, order, 0, 7);
-  EXPECT_THAT(valuesOf(*y), NearValues(std::vector<double>{NA, 10, 20, 30, 40, NA, NA}));
+  EXPECT_THAT(valuesOf(*y), NearlyEqualValues(std::vector<double>{NA, 10, 20, 30, 40, NA, NA}));
   y->interpolateSorted(*x, known, order, 3, 5);
   EXPECT_THAT(0, HasPendingError(kIndexOutOfRange));
   threadErrorClear();
@@ -338,7 +335,7 @@ TEST_F(Kernels, InterpolationAlongASort) {
   auto flat = vectorOf({1, 1, 1, 1});
   auto z = vectorOf({0, NA, NA, 9});
   z->interpolateSorted(*flat, std::vector<uint8_t>{1, 0, 0, 1}, MultiKeySort::fromCount(4, false), 0, 4);
-  EXPECT_THAT(valuesOf(*z), NearValues(std::vector<double>{0, 9.0 / 4, 18.0 / 4, 9}));
+  EXPECT_THAT(valuesOf(*z), NearlyEqualValues(std::vector<double>{0, 9.0 / 4, 18.0 / 4, 9}));
 
   auto tableX = vectorOf({20, 0, 10});
   auto tableY = vectorOf({400, 0, 100});
@@ -347,7 +344,7 @@ TEST_F(Kernels, InterpolationAlongASort) {
   auto points = vectorOf({15, -1, 20, 5, 21, 10});
   auto out = vectorOf(std::vector<double>(6, kUntouched));
   out->interpolateAtPoints(*tableX, *tableY, tableSort, *points, MultiKeySort::fromCount(6, false), 0, 6);
-  EXPECT_THAT(valuesOf(*out), NearValues(std::vector<double>{250, NA, 400, 50, NA, 100}));
+  EXPECT_THAT(valuesOf(*out), NearlyEqualValues(std::vector<double>{250, NA, 400, 50, NA, 100}));
 }
 
 TEST_F(Kernels, ReorderingSteps) {
@@ -357,11 +354,12 @@ TEST_F(Kernels, ReorderingSteps) {
   byKey.addKeyArray(key, false, 0);
   Vector gathered(3, true, true);
   gathered.gatherBySort(*v, byKey);
-  EXPECT_THAT(valuesOf(gathered), NearValues(std::vector<double>{20, 30, 10}));
+  EXPECT_THAT(valuesOf(gathered), NearlyEqualValues(std::vector<double>{20, 30, 10}));
   v->reorderBySort(byKey);
-  EXPECT_THAT(valuesOf(*v), NearValues(std::vector<double>{20, 30, 10}));
+  EXPECT_THAT(valuesOf(*v), NearlyEqualValues(std::vector<double>{20, 30, 10}));
   v->moveBySorts(byKey, MultiKeySort::fromCount(3, false));
-  EXPECT_THAT(valuesOf(*v), NearValues(std::vector<double>{30, 10, 20})) << "entries 1, 2, 0 go to 0, 1, 2";
+  EXPECT_THAT(valuesOf(*v), NearlyEqualValues(std::vector<double>{30, 10, 20}))
+      << "entries 1, 2, 0 go to 0, 1, 2";
   Vector shorter(2, true, true);
   shorter.reorderBySort(byKey);
   EXPECT_THAT(0, HasPendingError(kMatrixSizeError));

@@ -26,7 +26,9 @@ T valueOf(const DsColumnElement& e) {
   return v;
 }
 
-std::string bytesOf(const uint8_t* p, size_t n) { return std::string(reinterpret_cast<const char*>(p), n); }
+std::string fieldBytes(const uint8_t* p, size_t n) {
+  return std::string(reinterpret_cast<const char*>(p), n);
+}
 
 std::string textOf(const DsColumnElement& e, int32_t minimumWidth = 0) {
   char buffer[128];
@@ -141,9 +143,9 @@ TEST(ColumnElement, DecimalFieldsExtendByTheirSignedness) {
   uint8_t out[4];
   int32_t written = 0;
   ASSERT_TRUE(decimal.toBytes(out, 4, 0, &written));
-  EXPECT_EQ(bytesOf(out, 4), std::string("\xFF\xFF\xFF\xFE", 4));
+  EXPECT_EQ(fieldBytes(out, 4), std::string("\xFF\xFF\xFF\xFE", 4));
   ASSERT_TRUE(unsignedDecimal.toBytes(out, 4, 1, &written));
-  EXPECT_EQ(bytesOf(out, 4), std::string("\xFE\xFF\x00\x00", 4));
+  EXPECT_EQ(fieldBytes(out, 4), std::string("\xFE\xFF\x00\x00", 4));
   EXPECT_FALSE(unsignedDecimal.toBytes(out, 1, 1, &written)) << "a significant byte dropped";
 }
 
@@ -155,7 +157,7 @@ TEST(ColumnElement, WritingBinaryFields) {
   std::memset(field, 0xEE, sizeof field);
   int32_t written = 0;
   ASSERT_TRUE(text.toBytes(field, 10, 1, &written));
-  EXPECT_EQ(bytesOf(field, 10), std::string("abcd\0\0\0\0\0\0", 10));
+  EXPECT_EQ(fieldBytes(field, 10), std::string("abcd\0\0\0\0\0\0", 10));
   EXPECT_EQ(written, 10);
   EXPECT_FALSE(text.toBytes(field, 2, 1, &written)) << "cut characters";
 
@@ -172,7 +174,7 @@ TEST(ColumnElement, WritingBinaryFields) {
   const uint8_t minusTwo[2] = {0xFE, 0xFF};
   ASSERT_TRUE(number.setFromBytes(minusTwo, 2, 1));
   ASSERT_TRUE(number.toBytes(field, 4, 0, &written));
-  EXPECT_EQ(bytesOf(field, 4), std::string("\xFF\xFF\xFF\xFE", 4));
+  EXPECT_EQ(fieldBytes(field, 4), std::string("\xFF\xFF\xFF\xFE", 4));
   ASSERT_TRUE(number.toBytes(field, 1, 1, &written));
   EXPECT_EQ(field[0], 0xFE);
   const uint8_t large[2] = {0x00, 0x01};  // 256
@@ -184,9 +186,9 @@ TEST(ColumnElement, WritingBinaryFields) {
   const double one = 1.0;
   std::memcpy(real.value(), &one, sizeof one);
   ASSERT_TRUE(real.toBytes(field, 3, 0, &written));
-  EXPECT_EQ(bytesOf(field, 3), std::string("\x3F\xF0\x00", 3));
+  EXPECT_EQ(fieldBytes(field, 3), std::string("\x3F\xF0\x00", 3));
   ASSERT_TRUE(real.toBytes(field, 10, 1, &written));
-  EXPECT_EQ(bytesOf(field, 10), std::string("\0\0\0\0\0\0\0\0\xF0\x3F", 10));
+  EXPECT_EQ(fieldBytes(field, 10), std::string("\0\0\0\0\0\0\0\0\xF0\x3F", 10));
 }
 
 TEST(ColumnElement, FieldTextsIntoValues) {
@@ -307,7 +309,7 @@ TEST(TruncatedIeee, RandomDoublesKeepTheirLeadingBytes) {
   }
   uint8_t field[4];
   putTruncatedFloat(1.5f, field, 3, 0);
-  EXPECT_EQ(bytesOf(field, 3), std::string("\x3F\xC0\x00", 3));
+  EXPECT_EQ(fieldBytes(field, 3), std::string("\x3F\xC0\x00", 3));
   float f = 0;
   getTruncatedFloat(f, field, 3, 0);
   EXPECT_EQ(f, 1.5f);

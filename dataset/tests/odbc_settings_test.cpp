@@ -23,7 +23,6 @@
 #include "dataset/odbc/sql_identifiers.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 #include "runtime/common/odbc_connection.h"
 #include "runtime/common/odbc_dialect.h"
 
@@ -80,7 +79,7 @@ std::string windowsPath(std::string path) {
   return path;
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 TEST(OdbcSettings, ConnectionStringsPerFormat) {
   const std::string accdb = existingFile("book.ACCDB");
@@ -536,13 +535,13 @@ TEST(ColumnTypeMap, ResultColumnsByTheirSqlTypes) {
   EXPECT_FALSE(columnTypeForSqlType(-150, false, 10, 0, settings, record));
 }
 
-std::vector<std::string> traced;
-void keepLine(const char* line) { traced.emplace_back(line); }
+std::vector<std::string> tracedOdbcLines;
+void keepOdbcLine(const char* line) { tracedOdbcLines.emplace_back(line); }
 
 TEST(OdbcPasswords, NeverInTracesOrErrors) {
   const char* password = "pw;DRIVER={x}}";
-  traced.clear();
-  const CallTraceHook previous = setCallTraceHook(keepLine);
+  tracedOdbcLines.clear();
+  const CallTraceHook previous = setCallTraceHook(keepOdbcLine);
   // The stand-in "SQL Server" cannot create a database: its error comes back.
   // It makes a database file named after the connection string in the
   // current folder, which must not be the source tree.
@@ -558,7 +557,7 @@ TEST(OdbcPasswords, NeverInTracesOrErrors) {
   EXPECT_EQ(DsGetErrno(), 1800) << message;
   (void)setCallTraceHook(previous);
   EXPECT_EQ(std::string(message).find("pw;"), std::string::npos) << message;
-  for (const std::string& line : traced) EXPECT_EQ(line.find("pw;"), std::string::npos) << line;
+  for (const std::string& line : tracedOdbcLines) EXPECT_EQ(line.find("pw;"), std::string::npos) << line;
   DsClearError();
   const struct {
     const char* text;

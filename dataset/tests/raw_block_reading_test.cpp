@@ -31,10 +31,10 @@ void runOnThreads(void* /*context*/, int parts, void (*part)(void* work, int ind
 }
 const part_runner kThreads{nullptr, fourParts, runOnThreads};
 
-std::string lastWarning;
+std::string warningLines;
 int keepWarning(const char* text) {
-  lastWarning += text;
-  lastWarning += '\n';
+  warningLines += text;
+  warningLines += '\n';
   return 0;
 }
 
@@ -83,7 +83,7 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
                   bool countFirst) {
   const part_runner* before = install_part_runner(runner);
   const message_handler warningsBefore = set_warning_handler(keepWarning);
-  lastWarning.clear();
+  warningLines.clear();
   Reading r;
   {
     formatted_file f(path.string(), 0, 0, false);
@@ -99,7 +99,7 @@ Reading readTable(const std::filesystem::path& path, const char* options, const 
     }
     f.closeTable();
   }
-  r.warnings = lastWarning;
+  r.warnings = warningLines;
   set_warning_handler(warningsBefore);
   (void)install_part_runner(before);
   return r;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dataset/raw/file_options.h"
+#include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -25,7 +25,7 @@ std::map<std::string, std::string> parsed(const std::string& text) {
   return entries(map);
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 TEST(FileOptions, SettingsTexts) {
   using M = std::map<std::string, std::string>;

@@ -6,8 +6,8 @@
 #include "dataset/raw/format_compiler.h"
 #include "dataset/raw/format_translation.h"
 #include "dataset/raw/record_program.h"
+#include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -53,7 +53,7 @@ format_settings textFile(int32_t fieldType) {
   return s;
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 TEST(FormatStatement, CompilesToThePrograms) {
   format_settings binary;

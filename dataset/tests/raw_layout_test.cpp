@@ -12,12 +12,11 @@
 #include "platform/testing/test_support.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 
 namespace tamrix::dataset {
 namespace {
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 // A text file of the bytes given, opened as a text dataset.
 std::unique_ptr<formatted_file> textFile(const std::string& fileName, std::string_view bytes) {

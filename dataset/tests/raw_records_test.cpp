@@ -17,7 +17,6 @@
 #include "platform/testing/test_support.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
 
 namespace tamrix::dataset {
@@ -119,7 +118,7 @@ void useCommaFields(rawfile_layout& s) {
   s.has_quotes = 1;
 }
 
-std::string messageOf(const db_exception& e) { return std::string(db_exception_message(e).view()); }
+using testing::messageOf;
 
 std::string lastQuotedWarning;
 

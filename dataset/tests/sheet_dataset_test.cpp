@@ -94,14 +94,14 @@ fs::path workbookOf(const std::string& name, const Grid& grid) {
 
 std::unique_ptr<XLSet> openSet(const fs::path& path) { return std::make_unique<XLSet>(path.string(), 0, false, ""); }
 
-struct Column {
+struct SheetColumn {
   std::string name;
   std::string label;
   int32_t type;
 };
 
-std::vector<Column> columnsOf(XLSet& set) {
-  std::vector<Column> out;
+std::vector<SheetColumn> columnsOf(XLSet& set) {
+  std::vector<SheetColumn> out;
   for (int32_t i = 0; i < set.getVarCount(); ++i) {
     DsVariable v;
     set.getVar(v, i);
@@ -110,8 +110,12 @@ std::vector<Column> columnsOf(XLSet& set) {
   return out;
 }
 
-bool operator==(const Column& a, const Column& b) { return a.name == b.name && a.label == b.label && a.type == b.type; }
-void PrintTo(const Column& c, std::ostream* os) { *os << "{" << c.name << "|" << c.label << "|" << c.type << "}"; }
+bool operator==(const SheetColumn& a, const SheetColumn& b) {
+  return a.name == b.name && a.label == b.label && a.type == b.type;
+}
+void PrintTo(const SheetColumn& c, std::ostream* os) {
+  *os << "{" << c.name << "|" << c.label << "|" << c.type << "}";
+}
 
 Grid numbers(int32_t rows, int32_t columns) {
   Grid g(static_cast<size_t>(rows), std::vector<std::string>(static_cast<size_t>(columns)));
@@ -141,7 +145,7 @@ TEST(SpreadsheetColumns, HeaderRowsNamesLabelsTypesAndMissingText) {
     std::string options;
     int32_t headerRows;
     std::string naText;
-    std::vector<Column> columns;
+    std::vector<SheetColumn> columns;
   } cases[] = {
       {"three rows allow one heading", withTop({{"a", "b"}, {"c", "d"}}, numbers(1, 2)), "", 0, "#N/A",
        {{"Series01", "", 2}, {"Series02", "", 2}}},
@@ -218,7 +222,8 @@ TEST(SpreadsheetDataset, ReadsRowsWithMissingValuesAndDates) {
   EXPECT_STREQ(set->range().text, "$A$3:$D$7");
   EXPECT_EQ(set->headerRows(), 1);
   EXPECT_EQ(set->naText(), "-");
-  ASSERT_EQ(columnsOf(*set), (std::vector<Column>{{"name", "", 2}, {"price", "", 20}, {"when", "", 30}, {"year", "", 20}}));
+  ASSERT_EQ(columnsOf(*set), (std::vector<SheetColumn>{
+                                 {"name", "", 2}, {"price", "", 20}, {"when", "", 30}, {"year", "", 20}}));
   struct Row {
     std::string name;
     double price, when, year;
@@ -271,7 +276,7 @@ TEST(SpreadsheetDataset, ListsNamesAndSheetsAsTables) {
   // A defined name opens its range.
   set.openTable(counted_string("Prices"), 0, 0);
   EXPECT_STREQ(set.range().text, "$A$1:$B$3");
-  EXPECT_EQ(columnsOf(set), (std::vector<Column>{{"name", "", 2}, {"price", "", 20}}));
+  EXPECT_EQ(columnsOf(set), (std::vector<SheetColumn>{{"name", "", 2}, {"price", "", 20}}));
 }
 
 TEST(SpreadsheetDataset, WritesAHeaderRowAndRowsThatXlrdReadsBack) {

@@ -21,7 +21,6 @@
 #include "platform/testing/test_support.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 #include "runtime/common/shared_buffer.h"
 
 namespace tamrix::testing {
@@ -104,11 +103,6 @@ inline std::string argumentOf(const std::function<void()>& action) {
     return std::string(error.arguments.view());
   }
   return {};
-}
-
-// The message a db_exception carries.
-inline std::string messageOf(const db_exception& error) {
-  return std::string(db_exception_message(error).view());
 }
 
 // The code and message of the db_exception the action raises; code 0 and no

@@ -14,9 +14,8 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
-
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
 
 class CommonFactorRuleTest : public testing::FormulonWorld {};
 

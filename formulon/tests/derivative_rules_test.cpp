@@ -17,9 +17,8 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
-
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
 
 // Values of the symbols at one point: every (name, lag) gets its own value.
 class Point {

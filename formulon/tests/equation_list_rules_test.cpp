@@ -15,9 +15,8 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
-
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
 
 class EquationListRulesTest : public testing::FormulonWorld {
  protected:
@@ -37,10 +36,7 @@ class EquationListRulesTest : public testing::FormulonWorld {
   }
 };
 
-struct Case {
-  const char* text;
-  const char* result;
-};
+using Case = testing::RewriteCase;
 
 TEST_F(EquationListRulesTest, DefinitionsAreSubstitutedAtEveryOccurrence) {
   const Case cases[] = {

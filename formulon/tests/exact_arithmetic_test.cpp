@@ -20,7 +20,7 @@ namespace {
 
 // One line of exact_arithmetic_cases.tsv (written by
 // make_exact_arithmetic_cases.py from Python's fractions and big integers).
-struct Case {
+struct ArithmeticCase {
   std::string op;
   int64_t in[4] = {};
   int64_t out[2] = {};
@@ -30,9 +30,9 @@ struct Case {
 
 int64_t cell(const std::string& text) { return text == "-" ? 0 : std::stoll(text); }
 
-std::vector<Case> readCases() {
+std::vector<ArithmeticCase> readCases() {
   std::ifstream file(std::string(TAMRIX_TEST_DATA_DIR) + "/exact_arithmetic_cases.tsv");
-  std::vector<Case> cases;
+  std::vector<ArithmeticCase> cases;
   std::string line;
   while (std::getline(file, line)) {
     std::istringstream fields(line);
@@ -40,7 +40,7 @@ std::vector<Case> readCases() {
     std::string c;
     while (std::getline(fields, c, '\t')) cells.push_back(c);
     if (cells.size() != 8) continue;
-    Case k;
+    ArithmeticCase k;
     k.op = cells[0];
     for (int i = 0; i < 4; ++i) k.in[i] = cell(cells[1 + i]);
     for (int i = 0; i < 2; ++i) k.out[i] = cell(cells[5 + i]);
@@ -126,9 +126,9 @@ const std::map<std::string, Operation>& operations() {
 }
 
 TEST(ExactArithmetic, EveryCaseMatchesTheIndependentReference) {
-  const std::vector<Case> cases = readCases();
+  const std::vector<ArithmeticCase> cases = readCases();
   ASSERT_GT(cases.size(), 150u) << "the case table did not load";
-  for (const Case& k : cases) {
+  for (const ArithmeticCase& k : cases) {
     SCOPED_TRACE(k.line);
     const auto op = operations().find(k.op);
     ASSERT_NE(op, operations().end());

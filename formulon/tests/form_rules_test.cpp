@@ -14,15 +14,11 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
 using testing::prefixText;
 
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
-
-struct Case {
-  const char* text;
-  const char* result;
-};
+using Case = testing::RewriteCase;
 
 class FormRulesTest : public testing::FormulonWorld {
  protected:

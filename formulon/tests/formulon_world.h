@@ -24,6 +24,14 @@ namespace tamrix::formulon::testing {
 
 // Modes of the exports: a primitive pass, then simplification.
 inline constexpr uint32_t kEvaluateMode = ModeSimplify | ModePrimitive;
+// The same passes, with results written for display.
+inline constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
+
+// A text and what the rules make of it: a row of the rule tests' tables.
+struct RewriteCase {
+  const char* text;
+  const char* result;
+};
 
 class FormulonWorld : public ::testing::Test {
  protected:

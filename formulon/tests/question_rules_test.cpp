@@ -13,16 +13,12 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
-
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
 
 class QuestionRulesTest : public testing::FormulonWorld {};
 
-struct Case {
-  const char* text;
-  const char* result;
-};
+using Case = testing::RewriteCase;
 
 TEST_F(QuestionRulesTest, TestsAnswerWithALogicalConstant) {
   const Case cases[] = {

@@ -7,16 +7,12 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
-
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
 
 class SetRulesTest : public testing::FormulonWorld {};
 
-struct Case {
-  const char* text;
-  const char* result;
-};
+using Case = testing::RewriteCase;
 
 TEST_F(SetRulesTest, ListsCombineAsOrderedSets) {
   const Case cases[] = {

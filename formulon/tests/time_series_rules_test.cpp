@@ -14,14 +14,10 @@
 namespace tamrix::formulon {
 namespace {
 
+using testing::kDisplayMode;
 using testing::kEvaluateMode;
 
-constexpr uint32_t kDisplayMode = kEvaluateMode | ModeDisplay;
-
-struct Case {
-  const char* text;
-  const char* result;
-};
+using Case = testing::RewriteCase;
 
 class TimeSeriesRulesTest : public testing::FormulonWorld {};
 

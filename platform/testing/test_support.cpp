@@ -10,6 +10,8 @@
 
 #include "lang/command/command_processor.h"
 #include "platform/testing/test_own_folder.h"
+#include "runtime/common/db_exception.h"
+#include "runtime/common/error_messages.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/vstring.h"
 #include "sets/samples/sample.h"
@@ -71,6 +73,8 @@ int pdfPageCount(const std::string& pdf) {
 }
 
 std::string textOf(const vstring& text) { return std::string(text.view()); }
+
+std::string messageOf(const db_exception& error) { return std::string(db_exception_message(error).view()); }
 
 std::vector<uint8_t> runFileBytes(const std::string& name) {
   std::ifstream in(testRunDirectory() / name, std::ios::binary);

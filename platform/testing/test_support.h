@@ -14,6 +14,7 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
+class db_exception;
 class nobject;
 class vstring;
 class workbook;
@@ -38,6 +39,8 @@ std::string runCommand(const std::string& command);
 int pdfPageCount(const std::string& pdf);
 // A text of the engine as a string.
 std::string textOf(const vstring& text);
+// The message a db_exception carries.
+std::string messageOf(const db_exception& error);
 // The bytes of a file in the run directory.
 std::vector<uint8_t> runFileBytes(const std::string& name);
 

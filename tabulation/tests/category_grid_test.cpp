@@ -17,11 +17,12 @@
 #include "tabulation/category_grid.h"
 #include "tabulation/contraction.h"
 #include "tabulation/grid_cell_statistics.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
+using testing::kNA;
 
 class CategoryGridTest : public testing::ThreadErrorFixture {};
 

@@ -13,11 +13,12 @@
 #include "tabulation/category_statistics.h"
 #include "tabulation/tabulation_map.h"
 #include "tabulation/tabulation_margins.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
+using testing::kNA;
 
 #include "data/crosstab_fixture.inc"
 

@@ -17,30 +17,23 @@
 #include "matrix/views/strn_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/sample_observations.h"
+#include "runtime/thread_error.h"
 #include "tabulation/contraction.h"
 #include "tabulation/grouping_kernels.h"
 #include "tabulation/multi_key_sort.h"
 #include "tabulation/obs_index_map.h"
-#include "runtime/sample_observations.h"
-#include "runtime/thread_error.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
 using ::testing::ElementsAre;
 
-class CellMapSortsTest : public testing::ThreadErrorFixture {};
+using testing::levelsOf;
+using testing::orderOf;
 
-std::vector<int32_t> orderOf(const MultiKeySort& s) {
-  std::vector<int32_t> out;
-  for (int32_t p = 0; p < s.entryCount(); ++p) out.push_back(s.entryAt(p));
-  return out;
-}
-std::vector<int32_t> levelsOf(const MultiKeySort& s) {
-  std::vector<int32_t> out;
-  for (int32_t p = 0; p < s.entryCount(); ++p) out.push_back(s.breakLevel(p));
-  return out;
-}
+class CellMapSortsTest : public testing::ThreadErrorFixture {};
 
 // The break levels and run counts that a sort by the key tuple of each entry
 // must have: 0 between equal tuples, else keyCount + 1 - j for the first key

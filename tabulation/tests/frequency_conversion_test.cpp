@@ -84,7 +84,7 @@ Converted convert(const PagePeriods& from, const PagePeriods& to, std::vector<do
   return c;
 }
 
-void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+void expectNearValues(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     if (isNA(expected[i])) {
@@ -98,19 +98,19 @@ void expectValues(const std::vector<double>& actual, const std::vector<double>& 
 TEST_F(FrequencyConversionTest, ConstantMethodsSpreadOrDivideEachYear) {
   const Converted avg = convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantAverage);
   ASSERT_TRUE(avg.ok);
-  expectValues(avg.values, {10, 10, 10, 10});
+  expectNearValues(avg.values, {10, 10, 10, 10});
   const Converted sum = convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantSum);
   ASSERT_TRUE(sum.ok);
-  expectValues(sum.values, {2.5, 2.5, 2.5, 2.5});
+  expectNearValues(sum.values, {2.5, 2.5, 2.5, 2.5});
   // Months of uneven quarters still divide by the count of the period's observations.
   const Converted months = convert(quarterlyPage(2), monthlyPage(6), {3, 9}, kExpandConstantSum);
-  expectValues(months.values, {1, 1, 1, 3, 3, 3});
+  expectNearValues(months.values, {1, 1, 1, 3, 3, 3});
 }
 
 TEST_F(FrequencyConversionTest, LinearReachesEachValueAtThePeriodsLastObservation) {
   const Converted c = convert(annualPage(2), quarterlyPage(8), {4, 8}, kExpandLinearLast);
   ASSERT_TRUE(c.ok);
-  expectValues(c.values, {NA, NA, NA, 4, 5, 6, 7, 8});
+  expectNearValues(c.values, {NA, NA, NA, 4, 5, 6, 7, 8});
 }
 
 TEST_F(FrequencyConversionTest, SourceBeforeTheDestinationLeavesEveryObservationNA) {
@@ -118,17 +118,17 @@ TEST_F(FrequencyConversionTest, SourceBeforeTheDestinationLeavesEveryObservation
   const Converted c = convert(annualPage(2), quarterlyPage(4, 16), {1, 2}, kExpandConstantAverage, 0, false,
                               false, {7, 7, 7, 7});
   ASSERT_TRUE(c.ok);
-  expectValues(c.values, {NA, NA, NA, NA});
+  expectNearValues(c.values, {NA, NA, NA, NA});
   const Converted kept = convert(annualPage(2), quarterlyPage(4, 16), {1, 2}, kExpandConstantAverage, 0,
                                  false, true, {7, 7, 7, 7});
-  expectValues(kept.values, {7, 7, 7, 7});
+  expectNearValues(kept.values, {7, 7, 7, 7});
 }
 
 TEST_F(FrequencyConversionTest, SourcePartlyOutsideWritesOnlyInsideTheDestination) {
   // Annual 2000-2002 into the quarters of 2001 and 2002 only.
   const Converted c = convert(annualPage(3, -1), quarterlyPage(8), {1, 2, 3}, kExpandConstantAverage);
   ASSERT_TRUE(c.ok);
-  expectValues(c.values, {2, 2, 2, 2, 3, 3, 3, 3});
+  expectNearValues(c.values, {2, 2, 2, 2, 3, 3, 3, 3});
 }
 
 std::vector<std::pair<int32_t, double>> referenceRows(const std::string& method) {
@@ -162,7 +162,7 @@ TEST_F(FrequencyConversionTest, SplineRunsStopAtMissingValues) {
   // value that no run of two carries.
   const Converted c = convert(annualPage(4), quarterlyPage(16), {1, 2, NA, 5}, kExpandCubicSplineLast);
   ASSERT_TRUE(c.ok);
-  expectValues(c.values, {NA, NA, NA, 1, 1.25, 1.5, 1.75, 2, NA, NA, NA, NA, NA, NA, NA, NA});
+  expectNearValues(c.values, {NA, NA, NA, 1, 1.25, 1.5, 1.75, 2, NA, NA, NA, NA, NA, NA, NA, NA});
 }
 
 TEST_F(FrequencyConversionTest, QuadraticMatchesTheAveragesOfItsThreeYears) {
@@ -188,7 +188,7 @@ TEST_F(FrequencyConversionTest, QuadraticWithFewerThanThreeValuesGivesNA) {
   const Converted c = convert(annualPage(2), quarterlyPage(8), {4, 8}, kExpandQuadraticAverage, 0, false,
                               false, std::vector<double>(8, 1.0));
   ASSERT_TRUE(c.ok);
-  expectValues(c.values, std::vector<double>(8, NA));
+  expectNearValues(c.values, std::vector<double>(8, NA));
   // Periods next to an NA take their three periods from the other side:
   // years 3 and 5 (values 3 and 5) follow the lines through 1, 2, 3 and
   // 5, 6, 7; the NA year itself stays NA.
@@ -210,14 +210,14 @@ TEST_F(FrequencyConversionTest, FailedConversionKeepsOldValues) {
   const Converted c = convert(source, destination, {1, 2, 3}, kExpandConstantAverage, 0, false, false, old);
   EXPECT_FALSE(c.ok);
   EXPECT_EQ(currentThreadErrorCode(), kInterpolationPeriodError);
-  expectValues(c.values, old);
+  expectNearValues(c.values, old);
   threadErrorClear();
 
   const Converted refused = convert(annualPage(1), quarterlyPage(4), {1}, kExpandConversionNotAllowed, 0,
                                     false, false, {5, 6, 7, 8});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(currentThreadErrorCode(), kConversionNotAllowedError);
-  expectValues(refused.values, {5, 6, 7, 8});
+  expectNearValues(refused.values, {5, 6, 7, 8});
 }
 
 TEST_F(FrequencyConversionTest, TextSourceCannotBeInterpolated) {
@@ -238,7 +238,7 @@ TEST_F(FrequencyConversionTest, CalendarAndIntegerPagesDoNotInterpolate) {
       convert(annualPage(1), undated, {3}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
   EXPECT_FALSE(c.ok);
   EXPECT_EQ(currentThreadErrorCode(), kMergeDateKindsError);
-  expectValues(c.values, {1, 2, 3, 4});
+  expectNearValues(c.values, {1, 2, 3, 4});
 }
 
 TEST_F(FrequencyConversionTest, HighToLowContractsEachPeriod) {
@@ -246,17 +246,17 @@ TEST_F(FrequencyConversionTest, HighToLowContractsEachPeriod) {
   const Converted mean = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractMean);
   ASSERT_TRUE(mean.ok);
   EXPECT_TRUE(mean.touched);
-  expectValues(mean.values, {2.5, 6.5});
+  expectNearValues(mean.values, {2.5, 6.5});
   const Converted sum = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractSum);
-  expectValues(sum.values, {10, 26});
+  expectNearValues(sum.values, {10, 26});
   const Converted last = convert(quarterlyPage(8), annualPage(2), quarters, 0, kContractLast);
-  expectValues(last.values, {4, 8});
+  expectNearValues(last.values, {4, 8});
   // Strict leaves out years the quarters cover only in part: 2001Q2-2002Q4.
   const std::vector<double> part{2, 3, 4, 5, 6, 7, 8};
   const Converted loose = convert(quarterlyPage(7, 1), annualPage(2), part, 0, kContractMean);
-  expectValues(loose.values, {3, 6.5});
+  expectNearValues(loose.values, {3, 6.5});
   const Converted strict = convert(quarterlyPage(7, 1), annualPage(2), part, 0, kContractMean, true);
-  expectValues(strict.values, {NA, 6.5});
+  expectNearValues(strict.values, {NA, 6.5});
 }
 
 TEST_F(FrequencyConversionTest, PendingErrorDoesNothing) {
@@ -264,7 +264,7 @@ TEST_F(FrequencyConversionTest, PendingErrorDoesNothing) {
   const Converted c =
       convert(annualPage(1), quarterlyPage(4), {10}, kExpandConstantAverage, 0, false, false, {1, 2, 3, 4});
   EXPECT_FALSE(c.ok);
-  expectValues(c.values, {1, 2, 3, 4});
+  expectNearValues(c.values, {1, 2, 3, 4});
 }
 
 }  // namespace

@@ -15,24 +15,17 @@
 #include "tabulation/contraction.h"
 #include "tabulation/multi_key_sort.h"
 #include "tabulation/obs_index_map.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
 using ::testing::ElementsAre;
 
-class GroupStatisticsTest : public testing::ThreadErrorFixture {};
+using testing::levelsOf;
+using testing::orderOf;
 
-std::vector<int32_t> orderOf(const MultiKeySort& s) {
-  std::vector<int32_t> out;
-  for (int32_t p = 0; p < s.entryCount(); ++p) out.push_back(s.entryAt(p));
-  return out;
-}
-std::vector<int32_t> levelsOf(const MultiKeySort& s) {
-  std::vector<int32_t> out;
-  for (int32_t p = 0; p < s.entryCount(); ++p) out.push_back(s.breakLevel(p));
-  return out;
-}
+class GroupStatisticsTest : public testing::ThreadErrorFixture {};
 
 TEST_F(GroupStatisticsTest, CellMapDimensionSortsByCounting) {
   ObsIndexMap map(5);

@@ -17,16 +17,16 @@
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 #include "tabulation/index_merge.h"
 #include "tabulation/merge_plans.h"
-#include "runtime/thread_error.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
+using testing::kInf;
 using testing::ThreadErrorFixture;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(CountCodes, CountsThroughAnIndexAndSkipsForeignCodes) {
   std::vector<int32_t> counts(3, -1);

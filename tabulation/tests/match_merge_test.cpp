@@ -77,7 +77,7 @@ Merged merge(std::vector<KeyColumn> sourceIds, std::vector<KeyColumn> destIds, s
   return m;
 }
 
-void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+void expectMergedValues(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     if (isNA(expected[i])) {
@@ -117,7 +117,7 @@ TEST_F(MatchMergeTest, IdentifierMergeTable) {
     const Merged m = merge({sourceIds.column()}, {destIds.column()}, source, start, o);
     EXPECT_TRUE(m.ok);
     EXPECT_EQ(m.touched, c.touched);
-    expectValues(m.values, c.expected);
+    expectMergedValues(m.values, c.expected);
   }
 }
 
@@ -131,11 +131,11 @@ TEST_F(MatchMergeTest, NumericIdentifiersAndSourceSample) {
   o.sourceSample = sample;
   const Merged m = merge({KeyColumn::ofNumbers(sourceKey)}, {KeyColumn::ofNumbers(destKey)}, {10, 20, 30, 40},
                          {0, 0, 0}, o);
-  expectValues(m.values, {20, 10, NA});
+  expectMergedValues(m.values, {20, 10, NA});
   o.matchMissingIds = true;
   const Merged withMissing = merge({KeyColumn::ofNumbers(sourceKey)}, {KeyColumn::ofNumbers(destKey)},
                                    {10, 20, 30, 40}, {0, 0, 0}, o);
-  expectValues(withMissing.values, {20, 10, 30});
+  expectMergedValues(withMissing.values, {20, 10, 30});
 }
 
 TEST_F(MatchMergeTest, TextValuesWidenTheDestination) {
@@ -185,7 +185,7 @@ TEST_F(MatchMergeTest, IdentifiersShorterThanTheirPageAreRefused) {
   const Merged m = merge({KeyColumn::ofNumbers(shortKey)}, {KeyColumn::ofNumbers(key)}, {5, 6}, {0, 0}, o);
   EXPECT_FALSE(m.ok);
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidIdSeries);
-  expectValues(m.values, {0, 0});
+  expectMergedValues(m.values, {0, 0});
   threadErrorClear();
   o.idCount = 2;
   EXPECT_FALSE(merge({KeyColumn::ofNumbers(key)}, {KeyColumn::ofNumbers(key)}, {5, 6}, {0, 0}, o).ok);
@@ -203,7 +203,7 @@ TEST_F(MatchMergeTest, BoundsLeaveDestinationDatesOutsideThemNA) {
   bool touched = false;
   ASSERT_TRUE(matchMerge(SeriesTarget{out, nullptr}, MatchSide{&days, {}, true}, MatchSide{&days, {}, true},
                          data, o, touched));
-  expectValues(out, {NA, 2, 3, NA});
+  expectMergedValues(out, {NA, 2, 3, NA});
 }
 
 TEST_F(MatchMergeTest, DateSeriesSourceAveragesEqualDates) {
@@ -220,7 +220,7 @@ TEST_F(MatchMergeTest, DateSeriesSourceAveragesEqualDates) {
   o.contraction = kContractSum;
   bool touched = false;
   ASSERT_TRUE(copySeriesBetweenPages(SeriesTarget{out, nullptr}, source, days, data, o, touched));
-  expectValues(out, {3, 10});
+  expectMergedValues(out, {3, 10});
   EXPECT_TRUE(touched);
 }
 
@@ -235,7 +235,7 @@ TEST_F(MatchMergeTest, DateSeriesDestinationTakesTheValueOfItsDate) {
   bool touched = false;
   ASSERT_TRUE(
       copySeriesBetweenPages(SeriesTarget{out, nullptr}, days, destination, data, CopyOptions{}, touched));
-  expectValues(out, {3, 1, 3});
+  expectMergedValues(out, {3, 1, 3});
 }
 
 TEST_F(MatchMergeTest, IntegerAndCalendarPagesCopyByPosition) {
@@ -254,11 +254,11 @@ TEST_F(MatchMergeTest, IntegerAndCalendarPagesCopyByPosition) {
   data.numbers = values;
   bool touched = false;
   ASSERT_TRUE(copySeriesBetweenPages(SeriesTarget{out, nullptr}, source, days, data, CopyOptions{}, touched));
-  expectValues(out, {0, 0, 1, 2});
+  expectMergedValues(out, {0, 0, 1, 2});
   std::vector<double> back(2, 0.0);
   ASSERT_TRUE(
       copySeriesBetweenPages(SeriesTarget{back, nullptr}, days, source, data, CopyOptions{}, touched));
-  expectValues(back, {1, 2});
+  expectMergedValues(back, {1, 2});
 }
 
 // The row comparator -----------------------------------------------------

@@ -27,18 +27,18 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
+using testing::kInf;
 using testing::ThreadErrorFixture;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::vector<int32_t> orderOf(const MultiKeySort& s) {
+std::vector<int32_t> storedOrder(const MultiKeySort& s) {
   return std::vector<int32_t>(s.order().data, s.order().data + s.entryCount());
 }
-std::vector<int32_t> levelsOf(const MultiKeySort& s) {
+std::vector<int32_t> storedLevels(const MultiKeySort& s) {
   return std::vector<int32_t>(s.breakLevels(), s.breakLevels() + s.entryCount());
 }
 std::vector<int32_t> runCountsOf(const MultiKeySort& s) {
@@ -144,7 +144,7 @@ TEST(MultiKeySort, RandomTablesAgreeWithAStableSortUpToTies) {
     for (const Column& c : keys) c.addTo(s, tieRule);
     ASSERT_EQ(currentThreadErrorCode(), 0);
     ASSERT_EQ(s.keyCount(), keyCount);
-    const std::vector<int32_t> got = orderOf(s);
+    const std::vector<int32_t> got = storedOrder(s);
 
     std::vector<int32_t> expected(static_cast<size_t>(n));
     std::iota(expected.begin(), expected.end(), 0);
@@ -191,21 +191,21 @@ TEST_F(MultiKeySortRules, EmptyValuesAndInfinities) {
   const std::vector<double> numbers{3, NA, -kInf, NA, kInf, 1};
   MultiKeySort up = MultiKeySort::fromCount(6, false);
   up.addKeyArray(numbers.data(), false, kTiesByEntry);
-  EXPECT_EQ(orderOf(up), (std::vector<int32_t>{1, 3, 2, 5, 0, 4}));
-  EXPECT_EQ(levelsOf(up), (std::vector<int32_t>{0, 1, 1, 1, 1, 2}));  // the NaN entries tie
+  EXPECT_EQ(storedOrder(up), (std::vector<int32_t>{1, 3, 2, 5, 0, 4}));
+  EXPECT_EQ(storedLevels(up), (std::vector<int32_t>{0, 1, 1, 1, 1, 2}));  // the NaN entries tie
   MultiKeySort down = MultiKeySort::fromCount(6, false);
   down.addKeyArray(numbers.data(), true, kTiesByEntry);
-  EXPECT_EQ(orderOf(down), (std::vector<int32_t>{4, 0, 5, 2, 1, 3}));
+  EXPECT_EQ(storedOrder(down), (std::vector<int32_t>{4, 0, 5, 2, 1, 3}));
   EXPECT_EQ(runCountsOf(down), (std::vector<int32_t>{5, 1}));
 
   const char texts[] = "b\0\0\0\0\0a\0\0\0\0\0";  // "b", "", "", "a", "", "" at width 2
   MultiKeySort words = MultiKeySort::fromCount(6, false);
   words.addTextKey(texts, 2, false, kTiesByEntry);
-  EXPECT_EQ(orderOf(words), (std::vector<int32_t>{1, 2, 4, 5, 3, 0}));
+  EXPECT_EQ(storedOrder(words), (std::vector<int32_t>{1, 2, 4, 5, 3, 0}));
   EXPECT_EQ(runCountsOf(words), (std::vector<int32_t>{3, 1}));
   words = MultiKeySort::fromCount(6, false);
   words.addTextKey(texts, 2, true, kTiesByEntry);
-  EXPECT_EQ(orderOf(words), (std::vector<int32_t>{0, 3, 1, 2, 4, 5}));
+  EXPECT_EQ(storedOrder(words), (std::vector<int32_t>{0, 3, 1, 2, 4, 5}));
 }
 
 TEST_F(MultiKeySortRules, ViewKeysReadThroughTheirStride) {
@@ -215,11 +215,11 @@ TEST_F(MultiKeySortRules, ViewKeysReadThroughTheirStride) {
   MultiKeySort s = MultiKeySort::fromCount(3, false);
   s.addIntArrayKey(IntVector::overData(ints.data(), 3, 2), false, kTiesByEntry);
   s.addKey(DblVector::overData(numbers.data(), 3, 2), true, kTiesByEntry);
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 2, 1}));
-  EXPECT_EQ(levelsOf(s), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{0, 2, 1}));
+  EXPECT_EQ(storedLevels(s), (std::vector<int32_t>{1, 2, 3}));
   MultiKeySort contiguous = MultiKeySort::fromCount(3, false);
   contiguous.addKey(DblVector::overData(numbers.data(), 3), false, kTiesByEntry);
-  EXPECT_EQ(orderOf(contiguous), (std::vector<int32_t>{1, 2, 0}));  // 3, -1, 1
+  EXPECT_EQ(storedOrder(contiguous), (std::vector<int32_t>{1, 2, 0}));  // 3, -1, 1
 }
 
 TEST_F(MultiKeySortRules, ANinthKeyAndNullKeysAreRefused) {
@@ -227,15 +227,15 @@ TEST_F(MultiKeySortRules, ANinthKeyAndNullKeysAreRefused) {
   MultiKeySort s = MultiKeySort::fromCount(4, false);
   for (int32_t k = 0; k < 8; ++k) s.addIntKey(ints.data(), k % 2 == 1, kTiesAsSorted);
   ASSERT_EQ(s.keyCount(), 8);
-  const std::vector<int32_t> order = orderOf(s);
-  const std::vector<int32_t> levels = levelsOf(s);
+  const std::vector<int32_t> order = storedOrder(s);
+  const std::vector<int32_t> levels = storedLevels(s);
   const std::vector<double> numbers{4, 3, 2, 1};
   s.addKeyArray(numbers.data(), false, kTiesAsSorted);
   EXPECT_THAT(0, HasPendingError(kTooManySortKeysError));
   EXPECT_EQ(errorMessageText(kTooManySortKeysError), "Too many dimensions in sort");
   EXPECT_EQ(s.keyCount(), 8);
-  EXPECT_EQ(orderOf(s), order);
-  EXPECT_EQ(levelsOf(s), levels);
+  EXPECT_EQ(storedOrder(s), order);
+  EXPECT_EQ(storedLevels(s), levels);
   threadErrorClear();
   s.addRunKey(nullptr);
   EXPECT_THAT(0, HasPendingError(kTooManySortKeysError));
@@ -280,7 +280,7 @@ TEST_F(MultiKeySortRules, EmptySortsAndPendingErrors) {
   const std::vector<double> keys{3, 2, 1};
   s.addKeyArray(keys.data(), false, 0);
   EXPECT_EQ(s.keyCount(), 0);
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(s.runEnds(0).length, 0);
 }
 
@@ -299,7 +299,7 @@ TEST_F(MultiKeySortRules, RunQueries) {
   const std::vector<int32_t> values{9, 7, 9, 8, 7, 9};
   MultiKeySort s = MultiKeySort::fromCount(6, false);
   s.addIntKey(values.data(), false, kTiesByEntry);
-  ASSERT_EQ(orderOf(s), (std::vector<int32_t>{1, 4, 3, 0, 2, 5}));
+  ASSERT_EQ(storedOrder(s), (std::vector<int32_t>{1, 4, 3, 0, 2, 5}));
   ASSERT_EQ(runCountsOf(s), (std::vector<int32_t>{3, 1}));
   struct Case {
     const char* what;
@@ -349,19 +349,19 @@ TEST_F(MultiKeySortRules, RunQueries) {
 
 TEST_F(MultiKeySortRules, TruncatingKeysAndRunKeys) {
   MultiKeySort s = threeByTwoKeys();
-  ASSERT_EQ(levelsOf(s), (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_EQ(storedLevels(s), (std::vector<int32_t>{1, 2, 3}));
   ASSERT_EQ(runCountsOf(s), (std::vector<int32_t>{3, 2, 1}));
   MultiKeySort one = s;
   one.truncateKeys(1);
-  EXPECT_EQ(levelsOf(one), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(storedLevels(one), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(runCountsOf(one), (std::vector<int32_t>{2, 1}));
   s.truncateKeys(0);
-  EXPECT_EQ(levelsOf(s), (std::vector<int32_t>{0, 0, 1}));
+  EXPECT_EQ(storedLevels(s), (std::vector<int32_t>{0, 0, 1}));
   EXPECT_EQ(runCountsOf(s), (std::vector<int32_t>{1}));
 
   // Without lengths every entry becomes its own run.
   one.addRunKey(nullptr);
-  EXPECT_EQ(levelsOf(one), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(storedLevels(one), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(runCountsOf(one), (std::vector<int32_t>{3, 2, 1}));
 
   struct Bad {
@@ -385,14 +385,14 @@ TEST_F(MultiKeySortRules, TruncatingKeysAndRunKeys) {
     const IntVector view = IntVector::overData(l.data(), static_cast<int32_t>(l.size()));
     t.addRunKey(&view);
     EXPECT_THAT(0, HasPendingError(500));
-    EXPECT_EQ(levelsOf(t), levelsOf(base));
+    EXPECT_EQ(storedLevels(t), storedLevels(base));
     EXPECT_EQ(runCountsOf(t), runCountsOf(base));
   }
   threadErrorClear();
   std::vector<int32_t> good{1, 1, 1};
   const IntVector view = IntVector::overData(good.data(), 3);
   base.addRunKey(&view);
-  EXPECT_EQ(levelsOf(base), (std::vector<int32_t>{2, 1, 3}));
+  EXPECT_EQ(storedLevels(base), (std::vector<int32_t>{2, 1, 3}));
   EXPECT_EQ(runCountsOf(base), (std::vector<int32_t>{3, 2, 1}));
 }
 
@@ -400,14 +400,14 @@ TEST_F(MultiKeySortRules, GroupCodesByCountingOrByComparison) {
   std::vector<int32_t> codes{2, -1, 0, 2, 0};
   const IntVector view = IntVector::overData(codes.data(), 5);
   const MultiKeySort counted = MultiKeySort::fromGroupCodes(view, 3, true);
-  EXPECT_EQ(orderOf(counted), (std::vector<int32_t>{2, 4, 0, 3}));
-  EXPECT_EQ(levelsOf(counted), (std::vector<int32_t>{0, 1, 0, 2}));
+  EXPECT_EQ(storedOrder(counted), (std::vector<int32_t>{2, 4, 0, 3}));
+  EXPECT_EQ(storedLevels(counted), (std::vector<int32_t>{0, 1, 0, 2}));
   EXPECT_EQ(runCountsOf(counted), (std::vector<int32_t>{2, 1}));
   // More codes than entries: by comparison, the same runs.
   const MultiKeySort compared = MultiKeySort::fromGroupCodes(view, 9, true);
-  EXPECT_EQ(levelsOf(compared), (std::vector<int32_t>{0, 1, 0, 2}));
+  EXPECT_EQ(storedLevels(compared), (std::vector<int32_t>{0, 1, 0, 2}));
   EXPECT_EQ(runCountsOf(compared), (std::vector<int32_t>{2, 1}));
-  std::vector<int32_t> got = orderOf(compared);
+  std::vector<int32_t> got = storedOrder(compared);
   std::sort(got.begin(), got.begin() + 2);
   std::sort(got.begin() + 2, got.end());
   EXPECT_EQ(got, (std::vector<int32_t>{2, 4, 0, 3}));
@@ -416,7 +416,7 @@ TEST_F(MultiKeySortRules, GroupCodesByCountingOrByComparison) {
   const MultiKeySort beyond = MultiKeySort::fromGroupCodes(IntVector::overData(wide.data(), 5), 2, true);
   EXPECT_EQ(runCountsOf(beyond), (std::vector<int32_t>{3, 1}));
   const MultiKeySort unsorted = MultiKeySort::fromGroupCodes(view, 3, false);
-  EXPECT_EQ(orderOf(unsorted), (std::vector<int32_t>{0, 2, 3, 4}));
+  EXPECT_EQ(storedOrder(unsorted), (std::vector<int32_t>{0, 2, 3, 4}));
   EXPECT_EQ(unsorted.keyCount(), 0);
 }
 
@@ -432,10 +432,10 @@ std::unique_ptr<sample> sampleOf(std::vector<int32_t> positions, int32_t frame) 
 TEST_F(MultiKeySortRules, SamplesAndSubsets) {
   const auto gapped = sampleOf({1, 2, 5, 7}, 9);
   const MultiKeySort fromGapped = MultiKeySort::fromSample(*gapped);
-  EXPECT_EQ(orderOf(fromGapped), (std::vector<int32_t>{1, 2, 5, 7}));
+  EXPECT_EQ(storedOrder(fromGapped), (std::vector<int32_t>{1, 2, 5, 7}));
   EXPECT_EQ(runCountsOf(fromGapped), (std::vector<int32_t>{1}));
   const auto block = sampleOf({3, 4, 5}, 9);
-  EXPECT_EQ(orderOf(MultiKeySort::fromSample(*block)), (std::vector<int32_t>{3, 4, 5}));
+  EXPECT_EQ(storedOrder(MultiKeySort::fromSample(*block)), (std::vector<int32_t>{3, 4, 5}));
 
   // Entries a, b, c = 0, 1, 2 with first-key values 1, 2, 3 and a second key.
   const std::vector<double> first{1, 2, 3};
@@ -443,12 +443,12 @@ TEST_F(MultiKeySortRules, SamplesAndSubsets) {
   MultiKeySort base = MultiKeySort::fromCount(3, false);
   base.addKeyArray(first.data(), false, 0);
   base.addKeyArray(second.data(), false, 0);
-  ASSERT_EQ(levelsOf(base), (std::vector<int32_t>{2, 2, 3}));
+  ASSERT_EQ(storedLevels(base), (std::vector<int32_t>{2, 2, 3}));
   ASSERT_EQ(runCountsOf(base), (std::vector<int32_t>{3, 3, 1}));
   const auto ac = sampleOf({0, 2}, 3);
   const MultiKeySort kept = MultiKeySort::subsetBySample(base, *ac);
-  EXPECT_EQ(orderOf(kept), (std::vector<int32_t>{0, 2}));
-  EXPECT_EQ(levelsOf(kept), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(storedOrder(kept), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(storedLevels(kept), (std::vector<int32_t>{2, 3}));
   EXPECT_EQ(runCountsOf(kept), (std::vector<int32_t>{2, 2, 1}));
 
   // A dropped break carries over to the kept entry before it.
@@ -457,23 +457,23 @@ TEST_F(MultiKeySortRules, SamplesAndSubsets) {
   ties.addIntKey(values.data(), false, kTiesByEntry);  // levels 0 1 0 2
   std::vector<int32_t> wanted{0, 3};
   const MultiKeySort picked = MultiKeySort::subsetByIndices(ties, IntVector::overData(wanted.data(), 2));
-  EXPECT_EQ(orderOf(picked), (std::vector<int32_t>{0, 3}));
-  EXPECT_EQ(levelsOf(picked), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(storedOrder(picked), (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(storedLevels(picked), (std::vector<int32_t>{1, 2}));
   EXPECT_EQ(runCountsOf(picked), (std::vector<int32_t>{2, 1}));
   std::vector<int32_t> same{0, 1};
   const MultiKeySort tied = MultiKeySort::subsetByIndices(ties, IntVector::overData(same.data(), 2));
-  EXPECT_EQ(levelsOf(tied), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(storedLevels(tied), (std::vector<int32_t>{0, 2}));
   EXPECT_EQ(runCountsOf(tied), (std::vector<int32_t>{1, 1}));
   // Wanted entries out of the base order's sequence are left out.
   std::vector<int32_t> backwards{3, 0};
-  EXPECT_EQ(orderOf(MultiKeySort::subsetByIndices(ties, IntVector::overData(backwards.data(), 2))),
+  EXPECT_EQ(storedOrder(MultiKeySort::subsetByIndices(ties, IntVector::overData(backwards.data(), 2))),
             (std::vector<int32_t>{3}));
 
   // A sample without gaps: b and c.
   const auto bc = sampleOf({1, 2}, 3);
   const MultiKeySort tail = MultiKeySort::subsetBySample(base, *bc);
-  EXPECT_EQ(orderOf(tail), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(levelsOf(tail), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(storedOrder(tail), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(storedLevels(tail), (std::vector<int32_t>{2, 3}));
 
   const auto nothing = sampleOf({}, 3);
   const MultiKeySort none = MultiKeySort::subsetBySample(base, *nothing);
@@ -488,9 +488,9 @@ TEST_F(MultiKeySortRules, CopiesAreDeep) {
   copy.reverseTies();
   copy.truncateKeys(0);
   copy.reverseTies();
-  EXPECT_EQ(orderOf(copy), (std::vector<int32_t>{2, 1, 0}));
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(levelsOf(s), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(storedOrder(copy), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(storedLevels(s), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(s.keyCount(), 2);
 }
 
@@ -498,18 +498,18 @@ TEST_F(MultiKeySortRules, TieReorderingsStayInsideTheirRuns) {
   const std::vector<int32_t> values{1, 2, 1, 2, 1, 2, 1, 2};
   MultiKeySort s = MultiKeySort::fromCount(8, false);
   s.addIntKey(values.data(), false, kTiesByEntry);
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 2, 4, 6, 1, 3, 5, 7}));
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{0, 2, 4, 6, 1, 3, 5, 7}));
   s.reverseTies();
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{6, 4, 2, 0, 7, 5, 3, 1}));
-  const std::vector<int32_t> levels = levelsOf(s);
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{6, 4, 2, 0, 7, 5, 3, 1}));
+  const std::vector<int32_t> levels = storedLevels(s);
   s.shuffleTies();
-  std::vector<int32_t> got = orderOf(s);
-  EXPECT_EQ(levelsOf(s), levels);
+  std::vector<int32_t> got = storedOrder(s);
+  EXPECT_EQ(storedLevels(s), levels);
   std::sort(got.begin(), got.begin() + 4);
   std::sort(got.begin() + 4, got.end());
   EXPECT_EQ(got, (std::vector<int32_t>{0, 2, 4, 6, 1, 3, 5, 7}));
   s.orderTiesByIndex();
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{0, 2, 4, 6, 1, 3, 5, 7}));
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{0, 2, 4, 6, 1, 3, 5, 7}));
 }
 
 TEST_F(MultiKeySortRules, SiegelTukeyOrder) {
@@ -524,7 +524,7 @@ TEST_F(MultiKeySortRules, SiegelTukeyOrder) {
     SCOPED_TRACE(c.n);
     MultiKeySort out = MultiKeySort::fromCount(2, false);  // resized to fit
     MultiKeySort::fromCount(c.n, false).siegelTukeyOrder(out);
-    EXPECT_EQ(orderOf(out), c.expected);
+    EXPECT_EQ(storedOrder(out), c.expected);
     EXPECT_EQ(out.runCounts()[0], c.n);
   }
   // Ranking the order by position gives the Siegel-Tukey ranks of the
@@ -582,7 +582,7 @@ TEST_F(MultiKeySortRules, RanksByEveryTieRule) {
   EXPECT_EQ(ranks[2], 4.0);
   EXPECT_EQ(ranks[0] + ranks[3], 5.0);
   EXPECT_NE(ranks[0], ranks[3]);
-  EXPECT_EQ(orderOf(s), (std::vector<int32_t>{1, 0, 3, 2})) << "the sort itself keeps its ties";
+  EXPECT_EQ(storedOrder(s), (std::vector<int32_t>{1, 0, 3, 2})) << "the sort itself keeps its ties";
 
   // Weights count whole observations: 2.7 counts 2.
   std::vector<double> weights{2.7, 1, 1, 3};

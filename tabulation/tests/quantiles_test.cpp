@@ -20,12 +20,13 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "runtime/missing_value.h"
+#include "tabulation/tests/tabulation_test_support.h"
 #include "tabulation/vector_quantiles.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 std::vector<int32_t> identity(size_t n) {
   std::vector<int32_t> idx(n);
@@ -82,7 +83,7 @@ TEST(Quantiles, EveryMethodMatchesItsNumpyDefinition) {
   ASSERT_EQ(f.data.size(), 6u);
   ASSERT_GT(f.cases.size(), 400u);
   for (const MethodCase& c : f.cases) {
-    SCOPED_TRACE(testing::Message() << c.data << " method " << c.method << " p " << c.p);
+    SCOPED_TRACE(::testing::Message() << c.data << " method " << c.method << " p " << c.p);
     const std::vector<double>& data = f.data.at(c.data);
     const auto n = static_cast<int32_t>(data.size());
     const double tolerance = 1e-12 * std::max(1.0, std::fabs(c.expected));
@@ -232,12 +233,12 @@ TEST(WeightedQuantiles, IntegerWeightsEqualReplicatedData) {
       std::vector<int32_t> idx = identity(v.size());
       if (presorted) std::sort(idx.begin(), idx.end(), [&](int32_t a, int32_t b) { return v[a] < v[b]; });
       std::vector<double> r = replicated;
-      SCOPED_TRACE(testing::Message() << "n " << n << " presorted " << presorted);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " presorted " << presorted);
       EXPECT_EQ(medianIndexed(n, idx.data(), v.data(), w.data(), presorted),
                 medianOfValues(total, r.data(), false));
       for (int32_t method = 0; method <= 5; ++method) {
         for (const double p : {0.0, 0.1, 0.25, 0.5, 0.62, 0.9, 1.0}) {
-          SCOPED_TRACE(testing::Message() << "method " << method << " p " << p);
+          SCOPED_TRACE(::testing::Message() << "method " << method << " p " << p);
           r = replicated;
           EXPECT_TRUE(sameValue(quantileIndexed(n, idx.data(), v.data(), p, method, w.data(), presorted),
                                 quantileOfValues(total, r.data(), p, method, false)));
@@ -281,7 +282,7 @@ TEST(QuantilesIndexed, EveryPathGivesWhatSingleCallsGive) {
   };
   for (const Shape& shape : shapes) {
     for (int32_t method = -1; method <= 5; ++method) {
-      SCOPED_TRACE(testing::Message()
+      SCOPED_TRACE(::testing::Message()
                    << "n " << shape.n << " m " << shape.probs.size() << " method " << method);
       std::vector<double> v(static_cast<size_t>(shape.n));
       for (double& x : v) x = randomValue();

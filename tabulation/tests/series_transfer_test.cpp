@@ -75,7 +75,7 @@ std::vector<double> run(std::vector<double> destination, Matching m, int32_t mod
   return destination;
 }
 
-void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+void expectTransferredValues(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     if (isNA(expected[i])) {
@@ -171,7 +171,8 @@ TEST_F(SeriesTransferTest, ModesAndExpansionsPlaceOneGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     bool ok = false;
-    expectValues(run(c.destination, m, c.mode, c.expansion, c.source, spec(c.method), -1, &ok), c.expected);
+    expectTransferredValues(run(c.destination, m, c.mode, c.expansion, c.source, spec(c.method), -1, &ok),
+                            c.expected);
     EXPECT_TRUE(ok);
   }
 }
@@ -181,7 +182,7 @@ TEST_F(SeriesTransferTest, OverwriteClearsRowsOutsideAShortIndexList) {
   m.destIndex = {4, 0, 2};
   const auto out =
       run({9, 9, 9, 9, 9}, m, transfermode::kOverwrite, kExpandRepeat, {1, 2, 3}, spec(kContractMean));
-  expectValues(out, {2, NA, 3, NA, 1});
+  expectTransferredValues(out, {2, NA, 3, NA, 1});
 }
 
 TEST_F(SeriesTransferTest, StepsWithoutPartnersFollowTheMode) {
@@ -191,9 +192,9 @@ TEST_F(SeriesTransferTest, StepsWithoutPartnersFollowTheMode) {
             transferstep::kSourceOnly | transferstep::kExcluded, transferstep::kSourceOnly};
   const std::vector<double> start{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
   auto overwrite = run(start, m, transfermode::kOverwrite, kExpandRepeat, {1, 2, 3}, spec(kContractMean), 10);
-  expectValues(overwrite, {NA, 1, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5});
+  expectTransferredValues(overwrite, {NA, 1, 5, 5, 5, 5, 5, 5, 5, 5, 3, 5});
   auto update = run(start, m, transfermode::kUpdate, kExpandRepeat, {1, 2, 3}, spec(kContractMean), -1);
-  expectValues(update, {5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+  expectTransferredValues(update, {5, 1, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
   // The append row is taken directly, whatever the index list maps it to.
   m.destIndex = {11, 10};
   auto mapped = run(start, m, transfermode::kOverwrite, kExpandRepeat, {1, 2, 3}, spec(kContractMean), 10);
@@ -204,26 +205,27 @@ TEST_F(SeriesTransferTest, StepsWithoutPartnersFollowTheMode) {
 TEST_F(SeriesTransferTest, WithoutPlanUpdateActsAsOverwrite) {
   Matching m;  // two destination rows, one source row: the second destination row has no source
   const auto out = run({7, 7}, m, transfermode::kUpdate, kExpandRepeat, {3}, spec(kContractMean));
-  expectValues(out, {3, NA});
+  expectTransferredValues(out, {3, NA});
 }
 
 TEST_F(SeriesTransferTest, MissingKeyStepsNeedTheirModeBit) {
   Matching m;
   m.plan = {transferstep::kMatched | transferstep::kMissingKey};
-  expectValues(run({7}, m, transfermode::kOverwrite, kExpandRepeat, {3}, spec(kContractMean)), {NA});
-  expectValues(run({7}, m, transfermode::kOverwrite | transfermode::kMissingKeysMatch, kExpandRepeat, {3},
-                   spec(kContractMean)),
-               {3});
-  expectValues(run({7}, m, transfermode::kMerge, kExpandRepeat, {3}, spec(kContractMean)), {7});
+  expectTransferredValues(run({7}, m, transfermode::kOverwrite, kExpandRepeat, {3}, spec(kContractMean)),
+                          {NA});
+  expectTransferredValues(run({7}, m, transfermode::kOverwrite | transfermode::kMissingKeysMatch,
+                              kExpandRepeat, {3}, spec(kContractMean)),
+                          {3});
+  expectTransferredValues(run({7}, m, transfermode::kMerge, kExpandRepeat, {3}, spec(kContractMean)), {7});
 }
 
 TEST_F(SeriesTransferTest, IncompleteSourceGroupPropagatesNA) {
   Matching m;
   m.sourceMarkers = {0, transferstep::kIncompleteGroup};
-  expectValues(
+  expectTransferredValues(
       run({0}, m, transfermode::kOverwrite, kExpandRepeat, {1, 2}, spec(kContractMean, kNaPropagate)), {NA});
   m.sourceMarkers = {0, 1};
-  expectValues(
+  expectTransferredValues(
       run({0}, m, transfermode::kOverwrite, kExpandRepeat, {1, 2}, spec(kContractMean, kNaPropagate)), {1.5});
 }
 
@@ -237,7 +239,7 @@ TEST_F(SeriesTransferTest, ContractionErrorStopsTransferAndKeepsDestination) {
       run(start, m, transfermode::kOverwrite, kExpandRepeat, {1, 2, 3}, spec(kContractNotAllowed), -1, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(currentThreadErrorCode(), kContractionDisallowedError);
-  expectValues(out, start);
+  expectTransferredValues(out, start);
 }
 
 // Texts -----------------------------------------------------------------

@@ -19,11 +19,12 @@
 #include "platform/text/code_page.h"
 #include "runtime/missing_value.h"
 #include "runtime/random/random_generator.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 // A generator that hands out scripted draws and counts them.
 class ScriptedGenerator final : public RndGen {
@@ -49,7 +50,7 @@ TEST(SortedRuns, RunBoundariesAndFlaggedPositions) {
   };
   for (const Case c : {Case{0, 0, 2}, Case{3, 0, 4}, Case{0, 1, 4}, Case{2, 0, 2}, Case{4, 2, -1},
                        Case{5, 0, -1}, Case{9, 0, -1}}) {
-    SCOPED_TRACE(testing::Message() << "start " << c.start << " level " << c.level);
+    SCOPED_TRACE(::testing::Message() << "start " << c.start << " level " << c.level);
     EXPECT_EQ(nextRunBoundary(levels.data(), 5, c.start, c.level), c.expected);
   }
   const std::vector<uint8_t> flags{0, 2, 1, 0, 1};  // only exactly 1 counts
@@ -144,7 +145,7 @@ TEST(SortedRuns, TextRunsSortByCollationWithEmptyTextsAtOneEnd) {
     };
     for (const bool descending : {false, true}) {
       for (const size_t limit : {kMaxKeyedTexts, size_t{3}}) {
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << count << " entries, descending " << descending << ", limit " << limit);
         std::vector<int32_t> run(static_cast<size_t>(count));
         std::iota(run.begin(), run.end(), 0);
@@ -230,7 +231,7 @@ void checkQueueOrder(std::vector<Key> keys, Key sentinel, Less less, SiftUp up, 
   });
   for (int32_t i = 0; i < count; ++i) up(keys.data(), index.data(), count, i);
   for (int32_t k = 0; k < count; ++k) {
-    SCOPED_TRACE(testing::Message() << "count " << count << " take " << k);
+    SCOPED_TRACE(::testing::Message() << "count " << count << " take " << k);
     EXPECT_EQ(index[0], expected[static_cast<size_t>(k)].second);
     keys[0] = sentinel;
     index[0] = count + k;

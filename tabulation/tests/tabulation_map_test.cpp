@@ -14,17 +14,18 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/display_format.h"
-#include "tabulation/tabulation_map.h"
 #include "runtime/program_state.h"
 #include "runtime/sample_observations.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/value_label_lookup.h"
+#include "tabulation/tabulation_map.h"
+#include "tabulation/tests/tabulation_test_support.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNA = std::numeric_limits<double>::quiet_NaN();
+using testing::kNA;
 
 class TabulationMapTest : public testing::ThreadErrorFixture {};
 
@@ -97,7 +98,7 @@ TEST_F(TabulationMapTest, APendingErrorStopsEveryBuilder) {
 }
 
 // A sample of observations 1 and 3 of a page of five (a gap between them).
-class GappedSample final : public SampleObservations {
+class FirstAndThirdSample final : public SampleObservations {
  public:
   int32_t firstObservation() const override { return 1; }
   int32_t lastObservation() const override { return 3; }
@@ -110,7 +111,7 @@ class GappedSample final : public SampleObservations {
 };
 
 TEST_F(TabulationMapTest, MapsOverASampleLeaveOutTheExcludedObservations) {
-  GappedSample sample;
+  FirstAndThirdSample sample;
   TabulationMap map(sample, 5);
   EXPECT_EQ(std::vector<int32_t>(map.codes().begin(), map.codes().end()),
             (std::vector<int32_t>{-1, 0, -1, 0, -1}));
