@@ -13,8 +13,9 @@ namespace tamrix {
 inline constexpr char kCoefName[] = "COEF";
 // The residual series that every page owns.
 inline constexpr char kResidName[] = "RESID";
-// The hidden constant series of a page; the doubled ampersand shows as one
-// in menus and dialogs.
+// The hidden constant series of a page, every value 1.0 and read-only, under
+// a name no user can type; the doubled ampersand shows as one in menus and
+// dialogs.
 inline constexpr char kConstantSeriesName[] = "&&Const";
 // The label line that introduces an object's display name when it is stored
 // to a database.

@@ -81,7 +81,7 @@ int32_t contractionOfConversion(int16_t conversionCode) {
     case 4: return 14;
     case 5: return 2;
     case 6: return 3;
-    case 7: return kContractNone;
+    case 7: return kContractNotAllowed;
     default: threadErrorSet(errorcode::kInvalidContraction); return -1;
   }
 }

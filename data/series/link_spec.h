@@ -10,20 +10,13 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
+#include "tabulation/contraction.h"
 
 namespace tamrix {
 
 // Link kinds of the definition.
 inline constexpr int32_t kLinkByDate = 1;
 inline constexpr int32_t kLinkByMatchMerge = 2;
-
-// Contraction methods of a match merge.
-inline constexpr int32_t kContractMean = 0;
-inline constexpr int32_t kContractSum = 4;
-inline constexpr int32_t kContractQuantile = 10;
-inline constexpr int32_t kContractObs = 11;
-inline constexpr int32_t kContractNas = 12;
-inline constexpr int32_t kContractNone = 16;
 
 // Errors of the definition.
 inline constexpr int32_t kNoLinkSourceError = 1084;

@@ -16,6 +16,7 @@
 
 #include "data/matrix/vector.h"
 #include "objects/identifier_values.h"
+#include "runtime/global_texts.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -46,10 +47,6 @@ inline constexpr uint8_t kSortByValue = 2;
 
 inline constexpr int32_t kAlphaOrLinkInSpecification = 1720;
 inline constexpr int32_t kInvalidSortKey = 1595;
-
-// The page's constant series: every value 1.0, read-only, under a name no
-// user can type.
-inline constexpr const char* kConstantSeriesName = "&&Const";
 
 // The numeric series object: one double per observation of the page.
 class series : public Vector, public IdentifierValues {

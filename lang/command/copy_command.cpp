@@ -181,7 +181,7 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, bool m
                                                           : errorcode::kMatchedMerge);
     return nullptr;
   }
-  const bool counting = definition.contraction == kContractObs || definition.contraction == kContractNas;
+  const bool counting = definition.contraction == kContractNobs || definition.contraction == kContractNAs;
   if (!byDate && !counting && alpha == nullptr && definition.contraction == 15)
     definition.contraction = kContractMean;
   const std::vector<uint8_t> mask = contractionMask(definition, sourcePage);

@@ -96,7 +96,7 @@ bool seriesLink::readLinkRecord(diskBuffer& record) {
   // Values outside their ranges are taken as the defaults would be.
   if (read.matchKind != kLinkByDate && read.matchKind != kLinkByMatchMerge)
     read.matchKind = kLinkByMatchMerge;
-  if (read.contraction < 0 || read.contraction > kContractNone) read.contraction = kContractMean;
+  if (read.contraction < 0 || read.contraction > kContractNotAllowed) read.contraction = kContractMean;
   definition_ = read;
   linkKind_ = kind;
   firstPending_ = pending;

@@ -111,7 +111,7 @@ bool fillTarget(const LinkDefinition& definition, const LinkResolution& resoluti
     return false;
   }
   // The counting methods give 0 where nothing matched.
-  if (definition.contraction == kContractObs || definition.contraction == kContractNas)
+  if (definition.contraction == kContractNobs || definition.contraction == kContractNAs)
     std::replace_if(
         target.numbers.begin(), target.numbers.end(), [](double v) { return isNA(v); }, 0.0);
   return true;
@@ -126,8 +126,8 @@ int16_t resolveLinkConversion(int16_t linkCode, int16_t sourceCode) {
 bool computeLinkValues(const LinkDefinition& definition, const LinkResolution& resolution,
                        std::span<const uint8_t> sourceSample, std::span<double> out) {
   if (threadErrorPending()) return false;
-  if (resolution.linkKind != kNumericLinkKind && definition.contraction != kContractObs &&
-      definition.contraction != kContractNas) {
+  if (resolution.linkKind != kNumericLinkKind && definition.contraction != kContractNobs &&
+      definition.contraction != kContractNAs) {
     threadErrorSet(errorcode::kInternal);
     return false;
   }

@@ -445,8 +445,8 @@ std::unique_ptr<series> seriesLink::materialize() {
   std::unique_ptr<series> target;
   if (!sampleFailed) {
     ActivePageScope scope(destination);
-    const bool counting = definition_.matchKind != kLinkByDate && (definition_.contraction == kContractObs ||
-                                                                   definition_.contraction == kContractNas);
+    const bool counting = definition_.matchKind != kLinkByDate && (definition_.contraction == kContractNobs ||
+                                                                   definition_.contraction == kContractNAs);
     const auto* alphaSource = dynamic_cast<const seriesAlpha*>(source);
     if (counting || source->valueKind() != kAlphaKind || alphaSource == nullptr)
       target = std::make_unique<series>(serieskind::kNumeric);

@@ -65,7 +65,7 @@ TEST_F(LinkValues, MatchMergeOnAnIdentifierWithMeanAndObs) {
   std::vector<double> out(4, -1.0);
   ASSERT_TRUE(computeLinkValues(d, r, {}, out)) << currentThreadErrorCode();
   expectValues(out, {40.0, 15.0, NA, 60.0});
-  d.contraction = kContractObs;
+  d.contraction = kContractNobs;
   ASSERT_TRUE(computeLinkValues(d, r, {}, out));
   expectValues(out, {3.0, 2.0, 0.0, 1.0});
   // The contraction sample leaves out the first and last source observations.

@@ -316,7 +316,7 @@ void LinkControls::fillContractions() {
     list->setCurrentIndex(at < 0 ? 0 : at);
     if (at < 0) spec_.contractionMethod = alphaContractionCode(0);
   } else {
-    for (int32_t code = 0; code <= kContractNone; ++code)
+    for (int32_t code = 0; code <= kContractNotAllowed; ++code)
       list->addItem(ui::qt::toQString(contractionDialogName(code)));
     list->setCurrentIndex(spec_.contractionMethod);
   }
