@@ -3,7 +3,8 @@
 // its dispatchers: a page of the product's services, the lines that make
 // and estimate the object, and the error a command leaves by the command
 // line's way or a window's, after which the test makes or estimates the
-// object again, so that the next word finds it as the first did.
+// object again, so that the next word finds it as the first did. What the
+// commands store (STORE's databases, say) goes to the test's own folder.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "platform/testing/test_objects.h"
+#include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
+#include "runtime/settings/settings.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -34,6 +37,13 @@ class CommandTableFixture : public ThreadErrorFixture {
       return true;
     }();
     (void)installed;
+    folderBefore_ = globalSettings().defaultDataFolder;
+    globalSettings().defaultDataFolder = testOwnFolder().string();
+  }
+
+  void TearDown() override {
+    globalSettings().defaultDataFolder = folderBefore_;
+    ThreadErrorFixture::TearDown();
   }
 
   // Runs each line as the program runner hands it over; fails at the first
@@ -73,6 +83,7 @@ class CommandTableFixture : public ThreadErrorFixture {
   }
 
   TestPage page_;
+  std::string folderBefore_;
 };
 
 }  // namespace tamrix::testing
