@@ -1,7 +1,7 @@
 // The pool's command table against its dispatchers: every view and
-// procedure word of the table, and every view that only the menus reach,
-// ends in a command the pool carries out, by the command line's way and by
-// a window's, rather than the answer of a number it does not know.
+// procedure word of the table ends in a command the pool carries out, by
+// the command line's way and by a window's, rather than the answer of a
+// number it does not know.
 #include <gtest/gtest.h>
 
 #include <algorithm>
