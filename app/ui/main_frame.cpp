@@ -534,8 +534,8 @@ namespace {
 // window's.
 bool frameDecides(int32_t id) {
   return (id >= 195 && id <= 309) || id == cmd::kFreeze || (id >= 469 && id <= 488) ||
-         (id >= 786 && id <= 795) || (id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1199 ||
-         (id >= 1210 && id <= 1240) || id == 1251 || (id >= 1400 && id <= 1409) ||
+         (id >= 786 && id <= 795) || cmd::isWindowViewCommand(id) || (id >= 1210 && id <= 1240) ||
+         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) ||
          (id >= 1899 && id <= 1929) || id == 6659 || (id >= 24309 && id <= 24367) || id == cmd::kCloseAll ||
          (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow);
 }

@@ -573,7 +573,7 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     return true;
   }
   if (runPaneItem(id)) return true;
-  if ((id >= 1000 && id <= 1050) || (id >= 1052 && id <= 1080) || id == 1251 || id == 1199) {
+  if (cmd::isWindowViewCommand(id)) {
     runNumberedWindowCommand(id);
     return true;
   }

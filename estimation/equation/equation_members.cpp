@@ -24,8 +24,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kCoefficientMember = 1401;
-
 inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 inline constexpr int32_t kEarlierVersionError = 1921;
@@ -48,7 +46,8 @@ void setVector(MemberValue& result, std::unique_ptr<object> value) {
 }
 
 bool isCoefficientLookup(const vstring& word, int32_t code) {
-  if (code == kCoefficientMember) return true;
+  // A word no member table has (the lookup answers the invalid-option error).
+  if (code == errorcode::kInvalidOption) return true;
   if (code == summarystat::kRSquared) return normalizedReference(word.view()) != "@R2";
   // A word no member table lists and that is no @-member: a coefficient name.
   return code < 0 && !word.isEmpty() && word.view().front() != '@';

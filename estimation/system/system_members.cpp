@@ -27,7 +27,6 @@ namespace {
 
 constexpr int32_t kNoIndexError = 638;
 constexpr int32_t kNotValidMemberError = 1438;
-constexpr int32_t kCoefficientKey = 1401;
 constexpr int32_t kTextMembersFrom = 1402;
 
 // The statistics a system keeps per equation (sysstat), by their members.
@@ -62,7 +61,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   if (threadErrorPending()) return;
   const bool withArgument = !isBlankText(arguments.view(), BlankSet::kSpaceTab);
   const bool isR2Word = asciiEqualsNoCase(trimmedView(word.view(), BlankSet::kSpaceTab), "@R2");
-  if (code < 0 || code == kCoefficientKey || (code == summarystat::kRSquared && !isR2Word)) {
+  if (code < 0 || code == errorcode::kInvalidOption || (code == summarystat::kRSquared && !isR2Word)) {
     if (estimated == 0 || coefValues == nullptr) {
       notEstimated();
       return;

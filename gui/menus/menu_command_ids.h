@@ -178,6 +178,22 @@ inline constexpr int32_t kClose = 470;
 inline constexpr int32_t kCopySelected = 273;
 inline constexpr int32_t kFirstView = 1000;
 inline constexpr int32_t kLastView = 1080;
+// View 51, a graph's update, has a number of its own, not kFirstView + 51.
+inline constexpr int32_t kUpdateViewCode = 51;
+inline constexpr int32_t kUpdateView = 1251;
+// A number of the windows' range that no menu of this version carries; the
+// window in front is given it and passes over it.
+inline constexpr int32_t kUncarriedWindowItem = 1199;
+
+// A view item: kFirstView + a view code, but for the update view's place.
+constexpr bool isViewItem(int32_t id) {
+  return id >= kFirstView && id <= kLastView && id != kFirstView + kUpdateViewCode;
+}
+// What the frame gives the window in front to carry out: the view items and
+// the two numbers beside them.
+constexpr bool isWindowViewCommand(int32_t id) {
+  return isViewItem(id) || id == kUpdateView || id == kUncarriedWindowItem;
+}
 
 // Items of a pane's menus and bars that the pane carries out: a table's edit
 // mode, title, sort and font (the spool's names font too), and the pane's

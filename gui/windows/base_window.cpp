@@ -550,8 +550,8 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
     case kClose:
       if (!isCommandWindow() && canClose()) closeWindow();
       return true;
-    case 1251:
-      if (!isCommandWindow()) (void)showViewByCode(51, 0);
+    case kUpdateView:
+      if (!isCommandWindow()) (void)showViewByCode(kUpdateViewCode, 0);
       return true;
     case 1706:
     case 1707:
@@ -562,7 +562,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
       return true;
     default: break;
   }
-  if ((id >= kFirstView && id <= 1050) || (id >= 1052 && id <= kLastView)) {
+  if (isViewItem(id)) {
     if (!isCommandWindow()) (void)showViewByCode(id - kFirstView, 0);
     return true;
   }

@@ -529,12 +529,33 @@ TEST(MenuCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
       {"kSortAscending", cmd::kSortAscending},
       {"kSortDescending", cmd::kSortDescending},
       {"kFont", cmd::kFont},
-      {"kSelectAll", cmd::kSelectAll}
+      {"kSelectAll", cmd::kSelectAll},
+      {"kUpdateView", cmd::kUpdateView},
+      {"kUncarriedWindowItem", cmd::kUncarriedWindowItem}
   };
   const std::vector<std::string> faults = commandNameFaults(resources::kMainMenuText, names);
   std::string all;
   for (const std::string& fault : faults) all += fault + "\n";
   EXPECT_TRUE(faults.empty()) << all;
+}
+
+// The frame, the menus and the windows read one rule for the numbers the window
+// in front carries out: the view items, whose update view has a number of its
+// own outside them, and the two numbers beside them.
+TEST(MenuCommandIds, TheWindowInFrontGetsTheViewItemsAndTheUpdateView) {
+  const struct {
+    int32_t id;
+    bool viewItem;
+    bool windowCommand;
+  } cases[] = {
+      {999, false, false},  {1000, true, true},  {1050, true, true},   {1051, false, false},
+      {1052, true, true},   {1080, true, true},  {1081, false, false}, {1199, false, true},
+      {1251, false, true},  {1252, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cmd::isViewItem(c.id), c.viewItem) << c.id;
+    EXPECT_EQ(cmd::isWindowViewCommand(c.id), c.windowCommand) << c.id;
+  }
 }
 
 // The command lines the menu items issue, caught by handlers that record them.
