@@ -8,6 +8,7 @@
 
 #include "database/db_engine_host.h"
 #include "database/db_io_specification.h"
+#include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -384,11 +385,6 @@ std::string lastRecordWritten(int handle) {
     return {};
   }
   return asciiUpperCopy(std::string_view(buffer, strnlen(buffer, 300)));
-}
-
-bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
-  return asciiLowerCopy(a.name) == asciiLowerCopy(b.name) &&
-         asciiLowerCopy(a.server) == asciiLowerCopy(b.server);
 }
 
 }  // namespace

@@ -117,10 +117,6 @@ std::optional<LegacyScramble>& legacyScrambleSetting() {
   return scramble;
 }
 
-bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
-  return asciiEqualsNoCase(a.name, b.name) && asciiEqualsNoCase(a.server, b.server);
-}
-
 int32_t indexByAlias(const dbRegistryList& list, std::string_view alias, int32_t format, bool* found) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (!asciiEqualsNoCase(list[i]->alias, alias)) continue;
@@ -204,6 +200,10 @@ int32_t formatOfTypeOption(std::string_view value) {
 }
 
 }  // namespace
+
+bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b) {
+  return asciiEqualsNoCase(a.name, b.name) && asciiEqualsNoCase(a.server, b.server);
+}
 
 // Texts.
 

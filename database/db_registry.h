@@ -72,6 +72,10 @@ struct DBRegistryEntry {
   void adoptRegistered(const DBRegistryEntry& registered);
 };
 
+// Whether two entries name one database: the same name and server, the case
+// of ASCII letters aside.
+bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b);
+
 // The fixed character record through which the specification dialogs edit an
 // entry; sizes include the terminating zero.
 struct DatabaseSpecRecord {

@@ -22,7 +22,7 @@ namespace id = fetchdialog;
 // Files mode or database mode, kept from one fetch to the next.
 bool filesMode = false;
 
-std::vector<std::string> wordsOf(std::string_view text) {
+std::vector<std::string> quotedWordsOf(std::string_view text) {
   std::vector<std::string> words;
   size_t i = 0;
   while (i < text.size()) {
@@ -70,7 +70,7 @@ bool runFetchDialog(FetchChoice& choice) {
   choice.link = false;
   // A long list is kept aside; the field shows its count and the whole
   // list is fetched whatever the field then holds.
-  std::vector<std::string> setAside = wordsOf(list);
+  std::vector<std::string> setAside = quotedWordsOf(list);
   if (setAside.size() > id::kMostShownNames) {
     list = std::to_string(setAside.size()) + " objects";
   } else {
@@ -127,7 +127,7 @@ bool runFetchDialog(FetchChoice& choice) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
   }
   std::string rebuilt;
-  for (const std::string& word : setAside.empty() ? wordsOf(list) : setAside) {
+  for (const std::string& word : setAside.empty() ? quotedWordsOf(list) : setAside) {
     if (filesMode) {
       // Paths keep their case: the file system tells cases apart.
       rebuilt += "\"" + folder + unquotedWord(word) + "\" ";

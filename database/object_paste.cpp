@@ -3,17 +3,17 @@
 namespace tamrix {
 namespace {
 
-ObjectPaste* installed = nullptr;
+ObjectPaste* installedPaste = nullptr;
 
 }  // namespace
 
 ObjectPaste* installObjectPaste(ObjectPaste* paste) {
-  ObjectPaste* previous = installed;
-  installed = paste;
+  ObjectPaste* previous = installedPaste;
+  installedPaste = paste;
   return previous;
 }
 
-ObjectPaste* objectPaste() { return installed; }
+ObjectPaste* objectPaste() { return installedPaste; }
 
 std::string conversionLetters(int32_t code) {
   static constexpr char kHighToLow[] = "?ASFLXMV";

@@ -32,13 +32,7 @@ constexpr int32_t kQuestionText = 1811;
 
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
-std::string baseNameOf(const vstring& path) {
-  vstring base(path);
-  (void)base.toBaseFileName();
-  return std::string(base.view());
-}
-
-std::vector<std::string> wordsOf(const std::string& text) {
+std::vector<std::string> spaceSeparatedWords(const std::string& text) {
   std::vector<std::string> words;
   size_t at = 0;
   while (at < text.size()) {
@@ -51,13 +45,11 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-bool hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
-
 // The overwrite question; the answer is the dialog's button.
 int32_t askOverwrite(const nobject& object, const vstring& name, const vstring& database) {
   std::string text;
   if (!database.isEmpty()) {
-    text = asciiUpperCopy(baseNameOf(database)) + " already contains an object named " +
+    text = asciiUpperCopy(storeBaseName(database)) + " already contains an object named " +
            asciiUpperCopy(name.view()) + ".";
   } else {
     text = "A file named " + std::string(name.view()) + " already exists.";
@@ -146,7 +138,7 @@ int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& dat
 vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object) {
   if (!database.isEmpty()) {
     const std::string alias = aliasOfDatabaseText(database.view(), false);
-    return vstring((alias + "::" + baseNameOf(name)).c_str());
+    return vstring((alias + "::" + storeBaseName(name)).c_str());
   }
   return makeFilePath(name, vstring(defaultStoreExtension(object.typeCode())), vstring());
 }
@@ -220,9 +212,9 @@ bool fetchNamed(workfile& page, const vstring& name, const vstring& database, in
   if (!alias.empty()) text = alias;
   const std::vector<vstring> noOptions;
   std::vector<std::string> names;
-  if (hasWildcards(name.view())) {
+  if (name.hasWildcards()) {
     DBIOSpecification probe(text, noOptions);
-    names = wordsOf(asciiUpperCopy(probe.objectNamesMatching(name.view(), "")));
+    names = spaceSeparatedWords(asciiUpperCopy(probe.objectNamesMatching(name.view(), "")));
     if (threadErrorPending()) return false;
     if (names.empty()) {
       reportNotFound(database.isEmpty() ? vstring(text.c_str()) : database, name);
@@ -265,7 +257,7 @@ bool fetchBySearch(workfile& page, const vstring& name, int16_t conversionCode) 
   if (registry.defaultPosition == 0 && hasDefault) {
     if (fetchNamed(page, name, vstring(kDefaultDatabaseAlias), conversionCode) || !notFound()) return !threadErrorPending();
   }
-  const std::vector<std::string> list = wordsOf(registry.searchList);
+  const std::vector<std::string> list = spaceSeparatedWords(registry.searchList);
   if (!list.empty()) {
     for (const std::string& alias : list) {
       threadErrorClear();

@@ -29,12 +29,6 @@ void addComment(std::string& out, std::string_view text) {
   out += "\"\n";
 }
 
-std::string baseNameOf(const vstring& path) {
-  vstring base(path);
-  (void)base.toBaseFileName();
-  return std::string(base.view());
-}
-
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -78,7 +72,7 @@ int32_t series::writeSeriesTextFile(const vstring& path, const int32_t* first, w
   const int64_t changed = stamp().seconds;
   addComment(text, formatLastUpdated(&changed).view());
   const std::string own = name() != nullptr ? name() : "";
-  if (!equalsIgnoringCase(own, baseNameOf(target))) addLine(text, "\"Name: " + own + "\"");
+  if (!equalsIgnoringCase(own, storeBaseName(target))) addLine(text, "\"Name: " + own + "\"");
   if (const LabelRecord* labels = labelRecord()) {
     if (!labels->displayName.isEmpty()) addComment(text, "Display Name: " + std::string(labels->displayName.view()));
     addLabelLines(text, *labels);

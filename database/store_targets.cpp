@@ -14,12 +14,6 @@
 namespace tamrix {
 namespace {
 
-std::string baseNameOf(const vstring& path) {
-  vstring base(path);
-  (void)base.toBaseFileName();
-  return std::string(base.view());
-}
-
 // The folder (with its separator) of a path; "" without one.
 std::string folderOf(const vstring& path) { return std::string(getFileDirectory(path).view()); }
 
@@ -32,7 +26,7 @@ bool splitStoreTarget(const vstring& target, StoreTarget& out) {
   const size_t colons = text.find("::");
   if (colons == std::string::npos) {
     out.name = makeFilePath(vstring(text.c_str()), vstring(), vstring());
-    out.baseName = vstring(baseNameOf(out.name).c_str());
+    out.baseName = vstring(storeBaseName(out.name).c_str());
     return false;
   }
   std::string database = unquotedText(trimmedText(std::string_view(text).substr(0, colons), BlankSet::kCSpace));
@@ -44,8 +38,14 @@ bool splitStoreTarget(const vstring& target, StoreTarget& out) {
   return true;
 }
 
+std::string storeBaseName(const vstring& path) {
+  vstring base(path);
+  (void)base.toBaseFileName();
+  return std::string(base.view());
+}
+
 vstring shortenStoreFileName(const vstring& path) {
-  const std::string base = baseNameOf(path);
+  const std::string base = storeBaseName(path);
   if (static_cast<int32_t>(base.size()) <= kStoreFileNameLength) return path;
   const std::string shortened = base.substr(0, 12) + "-" + base.substr(base.size() - 11);
   const std::string full = folderOf(path) + shortened + std::string(getFileExtension(path).view());
@@ -54,7 +54,7 @@ vstring shortenStoreFileName(const vstring& path) {
 
 bool validateStoreFileName(vstring& path) {
   if (threadErrorPending()) return false;
-  vstring name(asciiUpperCopy(baseNameOf(path)).c_str());
+  vstring name(asciiUpperCopy(storeBaseName(path)).c_str());
   const bool running = commandProcessorState().programRunning;
   while (isValidObjectName(name, running) != 0) {
     if (threadErrorPending()) return false;

@@ -4,6 +4,7 @@
 // Paths keep their case: only object names are upper-cased.
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/text/vstring.h"
 
@@ -29,6 +30,9 @@ struct StoreTarget {
 // when there is none) and the trimmed text after is the name. True when the
 // target held "::".
 bool splitStoreTarget(const vstring& target, StoreTarget& out);
+
+// The bare name of a path, without quotes, folder and extension.
+std::string storeBaseName(const vstring& path);
 
 // A file target's base name of more than 24 characters as 24: its first 12,
 // "-" and its last 11, in the same folder with the same extension.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 
 #include "data/series/series.h"
 #include "objects/nobject.h"
@@ -11,6 +10,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
@@ -23,13 +23,6 @@ constexpr int32_t kNotFoundError = 40;
 constexpr int32_t kKeptFailureLimit = 1000;
 constexpr int32_t kAlphaKind = 15;
 constexpr int32_t kNumericKind = 44;
-
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
 
 void appendWord(std::string& list, const std::string& word) {
   if (!list.empty()) list += ' ';
@@ -67,9 +60,10 @@ TransferPage transferPageOf(const workfile& page) {
   vstring cross;
   vstring date;
   structure.idSeriesNames(cross, date);
-  for (const std::string& w : wordsOf(std::string(cross.view())))
+  for (const std::string& w : whitespaceWords(std::string(cross.view())))
     out.identifiers.push_back(asciiUpperCopy(w));
-  for (const std::string& w : wordsOf(std::string(date.view()))) out.identifiers.push_back(asciiUpperCopy(w));
+  for (const std::string& w : whitespaceWords(std::string(date.view())))
+    out.identifiers.push_back(asciiUpperCopy(w));
   out.dateIdentifier = !date.isEmpty();
   out.plainUndated = structure.isNumberedUndated();
   out.hasSeries = [&page](const std::string& name) {
@@ -119,7 +113,7 @@ DefaultIdLists defaultIdLists(const TransferPage& source, const TransferPage& de
         appendWord(running, id);
     }
     for (const std::string& id : destination.identifiers) {
-      if (contains(wordsOf(common), id)) continue;
+      if (contains(whitespaceWords(common), id)) continue;
       if (source.hasSeries && source.hasSeries(id))
         appendWord(common, id);
       else
@@ -151,8 +145,8 @@ bool defaultTransferExists(const TransferPage& source, const TransferPage& desti
 
 bool checkMergePairs(const std::string& sourceIds, const std::string& destinationIds,
                      const std::function<int32_t(int32_t, const std::string&)>& kindOf) {
-  const std::vector<std::string> from = wordsOf(asciiUpperCopy(sourceIds));
-  const std::vector<std::string> to = wordsOf(asciiUpperCopy(destinationIds));
+  const std::vector<std::string> from = whitespaceWords(asciiUpperCopy(sourceIds));
+  const std::vector<std::string> to = whitespaceWords(asciiUpperCopy(destinationIds));
   if (from.empty() || to.empty()) {
     threadErrorSet(kNoIdentifierSeriesError);
     return false;

@@ -4,12 +4,13 @@
 #include <cstring>
 #include <utility>
 
+#include "kernels/double_loops.h"
 #include "kernels/kernel_checks.h"
 
 namespace tamrix {
 namespace {
 
-ptrdiff_t at(ptrdiff_t k, int32_t inc) { return k * inc; }
+using kernel_loops::at;
 
 // Two's complement wrap-around, which signed overflow does not give in C++.
 int32_t wrappingAdd(int32_t a, int32_t b) {

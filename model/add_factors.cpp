@@ -30,7 +30,7 @@ constexpr int32_t kNoEquationsSpecified = 1033;
 constexpr int32_t kUnknownObject = 6;
 constexpr int32_t kBaselineNotFound = 851;
 
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> wordsAtBlanksOrCommas(std::string_view text) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < text.size()) {
@@ -146,7 +146,8 @@ bool Model::parseAddFactorLines() {
   collectVariables(endogenous, others);
   for (const std::string& line : allLines()) {
     if (!isAddFactorLine(line)) continue;
-    const std::vector<std::string> w = words(asciiUpperCopy(trimmedText(line, BlankSet::kSpaceTabReturn)));
+    const std::vector<std::string> w =
+        wordsAtBlanksOrCommas(asciiUpperCopy(trimmedText(line, BlankSet::kSpaceTabReturn)));
     if (w.size() < 3) {
       threadErrorSet(errorcode::kIllegalAddFactor);
       return false;
@@ -189,7 +190,7 @@ const Model::AddFactor* Model::addFactorOf(const std::string& endogenous) const 
 
 bool Model::selectEquations(const vstring& text, std::vector<std::string>& selected, bool needsAddFactor) {
   selected.clear();
-  const std::vector<std::string> w = words(asciiUpperCopy(text.view()));
+  const std::vector<std::string> w = wordsAtBlanksOrCommas(asciiUpperCopy(text.view()));
   if (w.empty()) {
     threadErrorSet(kNoEquationsSpecified);
     return false;

@@ -65,7 +65,7 @@ std::optional<std::string> takeTextKeywordLines(Model& m, bool older) {
 }
 
 // Blank-separated words; quoted text and parenthesised groups stay whole.
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> wordsKeepingGroups(std::string_view text) {
   std::vector<std::string> out;
   std::string word;
   int32_t depth = 0;
@@ -87,7 +87,7 @@ std::vector<std::string> words(std::string_view text) {
 }
 
 // The entry without a trailing parenthesised group.
-std::string namePart(const std::string& entry) {
+std::string withoutTrailingGroup(const std::string& entry) {
   if (entry.empty() || entry.back() != ')') return entry;
   int32_t depth = 0;
   for (size_t i = entry.size(); i-- > 0;) {
@@ -122,12 +122,12 @@ void Model::toggleListEntry(const vstring& entryText, vstring& list, bool remove
     threadErrorSetWithTexts(errorcode::kUnmatchedParenthesis, vstring(), vstring(("in " + entry).c_str()));
     return;
   }
-  const std::string name = asciiUpperCopy(namePart(entry));
+  const std::string name = asciiUpperCopy(withoutTrailingGroup(entry));
   if (name.find('(') != std::string::npos) return;
   std::string rebuilt;
-  for (const std::string& w : words(list.view())) {
+  for (const std::string& w : wordsKeepingGroups(list.view())) {
     const std::string word = asciiUpperCopy(w);
-    const std::string part = namePart(word);
+    const std::string part = withoutTrailingGroup(word);
     if (part == name || part.find('(') != std::string::npos) continue;
     rebuilt += "  " + word;
   }
@@ -142,7 +142,8 @@ void Model::applyKeywordLine(std::string_view line) {
   const std::string text = trimmedText(line, BlankSet::kSpaceTabLine);
   const size_t end = text.find_first_of(" \t");
   const std::string keyword = asciiUpperCopy(text.substr(0, end));
-  const std::vector<std::string> args = words(end == std::string::npos ? std::string_view() : std::string_view(text).substr(end));
+  const std::vector<std::string> args =
+      wordsKeepingGroups(end == std::string::npos ? std::string_view() : std::string_view(text).substr(end));
   if (keyword == "@TRACE") {
     vstring traced = solveSpec.tracedList;
     for (const std::string& w : args) toggleListEntry(vstring(w.c_str()), traced, false);
@@ -201,7 +202,7 @@ void Model::convertOlderTextKeywordLines() {
   if (const auto kept = takeTextKeywordLines(*this, true)) replaceText(*kept);
 }
 
-std::vector<std::string> Model::listEntries(std::string_view list) { return words(list); }
+std::vector<std::string> Model::listEntries(std::string_view list) { return wordsKeepingGroups(list); }
 
 void Model::setOverride(const vstring& name, bool on) {
   if (scenarios.active != nullptr) toggleListEntry(name, scenarios.active->overrideList, !on);

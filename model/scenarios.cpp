@@ -51,7 +51,7 @@ std::vector<std::string> tokens(std::string_view text) {
 }
 
 // The token without a trailing parenthesised sample.
-std::string namePart(const std::string& token) {
+std::string nameBeforeParenthesis(const std::string& token) {
   const size_t open = token.find('(');
   return open == std::string::npos ? token : token.substr(0, open);
 }
@@ -61,9 +61,10 @@ std::string merged(std::string_view target, std::string_view source, bool byName
   std::string out(target);
   const std::vector<std::string> have = tokens(target);
   for (const std::string& t : tokens(source)) {
-    const std::string key = byName ? asciiUpperCopy(namePart(t)) : asciiUpperCopy(t);
+    const std::string key = byName ? asciiUpperCopy(nameBeforeParenthesis(t)) : asciiUpperCopy(t);
     bool found = false;
-    for (const std::string& h : have) found = found || (byName ? asciiUpperCopy(namePart(h)) : asciiUpperCopy(h)) == key;
+    for (const std::string& h : have)
+      found = found || (byName ? asciiUpperCopy(nameBeforeParenthesis(h)) : asciiUpperCopy(h)) == key;
     if (found) continue;
     if (!out.empty()) out += ' ';
     out += t;

@@ -5,13 +5,15 @@
 namespace tamrix {
 
 namespace {
-LiveFreezeMaker installedMaker = nullptr;
+LiveFreezeMaker installedLiveFreezeMaker = nullptr;
 }  // namespace
 
-LiveFreezeMaker installLiveFreezeMaker(LiveFreezeMaker maker) { return std::exchange(installedMaker, maker); }
+LiveFreezeMaker installLiveFreezeMaker(LiveFreezeMaker maker) {
+  return std::exchange(installedLiveFreezeMaker, maker);
+}
 
 nobject* freezeAsLive(viewObject& view, bool askOptions) {
-  return installedMaker != nullptr ? installedMaker(view, askOptions) : nullptr;
+  return installedLiveFreezeMaker != nullptr ? installedLiveFreezeMaker(view, askOptions) : nullptr;
 }
 
 }  // namespace tamrix

@@ -56,11 +56,6 @@ constexpr KeywordRecord kCommonWords[] = {
 // runCommand can tell a procedure that ran from one that no class carries out.
 thread_local bool reachedDefaultProc = false;
 
-vstring upperCopy(const vstring& text) {
-  vstring upper(text);
-  return upper.upperCaseAll();
-}
-
 vstring& firstWordOf(const vstring& text) {
   command words(text);
   return words.nextToken();
@@ -104,7 +99,7 @@ ButtonBarBinding* nobject::barDescriptor() const {
 }
 
 int32_t nobject::commandCode(const vstring& word) {
-  const vstring upper = word.isEmpty() ? vstring("DEFAULT") : upperCopy(word);
+  const vstring upper = word.isEmpty() ? vstring("DEFAULT") : upperCaseCopy(word);
   const std::string_view w = upper.view();
   // A class table answers -1 for a word it lacks; a word too long for any
   // keyword would answer 0, which is a view, so it is not looked up.
@@ -165,7 +160,7 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
   result.reset();
   if (threadErrorPending()) return;
-  vstring member = upperCopy(word);
+  vstring member = upperCaseCopy(word);
   vstring arguments[2];
   member.splitArguments(arguments, 2);
   if (threadErrorPending()) return;
@@ -230,7 +225,7 @@ viewObject* nobject::runDefaultProc(int32_t code, std::span<const vstring> optio
     case kDisplayCode: {
       if (checkActivePage(false, true) != 0) return nullptr;
       const vstring name(firstWordOf(typed));
-      nobject* shown = currentPage()->findObject(upperCopy(name), 0, true);
+      nobject* shown = currentPage()->findObject(upperCaseCopy(name), 0, true);
       if (shown == nullptr) return nullptr;
       if (!shown->isGraph() && !shown->hasViews()) {
         threadErrorSetWithTexts(kCannotDisplay, name, vstring());

@@ -36,12 +36,6 @@ vstring afterHeading(std::string_view entry, std::string_view heading) {
   return out;
 }
 
-vstring upperCopy(const vstring& text) {
-  vstring out(text);
-  out.upperCaseAll();
-  return out;
-}
-
 // The heading of a field entry ("[Units] m" gives UNITS), trimmed and upper-cased.
 vstring fieldHeading(const vstring& entry) {
   const int32_t close = entry.findChar(']');
@@ -49,7 +43,7 @@ vstring fieldHeading(const vstring& entry) {
   vstring heading;
   heading.assignSubstring(entry, 1, close - 2);
   trimInPlace(heading);
-  return upperCopy(heading);
+  return upperCaseCopy(heading);
 }
 
 vstring titleCase(const vstring& keyword) {
@@ -189,7 +183,7 @@ void nobject::setLabelsFromAttributeTextAndTouch(const vstring& text) {
 vstring& nobject::labelFieldByKeyword(const vstring& keyword) const {
   const LabelRecord* r = labelRecord();
   if (r == nullptr) return nextTempString().clear();
-  const vstring key = upperCopy(keyword);
+  const vstring key = upperCaseCopy(keyword);
   if (key.equalsChars("DESCRIPTION")) return nextTempString().assign(r->description);
   if (key.equalsChars("DISPLAY") || key.equalsChars("DISPLAY NAME")) {
     return nextTempString().assign(r->displayName);
@@ -210,7 +204,7 @@ int32_t nobject::setLabelField(int32_t position, const vstring& keyword, const v
   if (threadErrorPending() || position < 0) return -1;
   LabelRecord* r = labelRecord(!keyword.isEmpty());
   if (r == nullptr) return -1;
-  const vstring key = upperCopy(keyword);
+  const vstring key = upperCaseCopy(keyword);
   if (!key.isEmpty()) {
     if (key.equalsChars("DESCRIPTION")) {
       r->description = value;

@@ -25,8 +25,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kNumberTextCapacity = 30;
-
 uint16_t bitsOf(int16_t word) { return static_cast<uint16_t>(word); }
 int16_t wordOf(uint32_t bits) { return static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFF)); }
 int32_t nibble(int32_t n) { return std::min(n < 0 ? -n : n, 15); }

@@ -14,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kNumberTextCapacity = 30;
-
 // Copies `text` into numberText.
 const char* intoNumberText(const char* text, int32_t n) {
   char* out = threadBlock().numberText;

@@ -22,6 +22,8 @@ inline constexpr int32_t kMaxTextBufferCapacity = 1500000;
 inline constexpr int32_t kInitialSharedTextCapacity = 24576;
 inline constexpr int32_t kScratchStackBytes = 0x40000;
 inline constexpr int32_t kWorkerScratchLeadStep = 512;
+// The most characters a number's text in the thread block's numberText holds.
+inline constexpr int32_t kNumberTextCapacity = 30;
 
 // Something a thread owns for its life that a higher floor makes: the matrix
 // engine's stack allocator of temporaries. The thread block deletes it.

@@ -17,8 +17,6 @@
 namespace tamrix {
 namespace {
 
-int32_t comparedCode(int32_t code) { return code == 18 ? 19 : code; }
-
 // The destination positions of the source periods: the destination
 // observations of source period k are P[k] .. P[k+1] - 1. Positions may lie
 // outside the destination. False when a period has no date.
@@ -277,8 +275,8 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
                       bool strict, double probability, int32_t expansion, bool keepOutside, bool& touched) {
   touched = false;
   if (threadErrorPending()) return false;
-  const int32_t sourceCode = comparedCode(sourcePage.frequencyCode());
-  const int32_t destinationCode = comparedCode(destinationPage.frequencyCode());
+  const int32_t sourceCode = comparedFrequencyCode(sourcePage.frequencyCode());
+  const int32_t destinationCode = comparedFrequencyCode(destinationPage.frequencyCode());
   if (sourceCode < destinationCode) {
     if (sourceData.isText()) {
       threadErrorSet(kInterpolateAlphaError);

@@ -23,8 +23,6 @@ namespace {
 
 bool isCountCode(int32_t code) { return code == kContractNobs || code == kContractNAs; }
 
-int32_t comparedCode(int32_t code) { return code == 18 ? 19 : code; }
-
 int32_t compareDates(DatePair a, DatePair b) { return dateBefore(a, b) ? -1 : (dateBefore(b, a) ? 1 : 0); }
 
 // The dates of one side's observations: the start of the window it is
@@ -143,10 +141,10 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
 
   // Destination periods are compared by their ends when both sides use page
   // dates and the destination has the lower frequency.
-  const bool byPeriods =
-      source.byDate && destination.byDate && !source.page->hasIdentifierDates() &&
-      !destination.page->hasIdentifierDates() &&
-      comparedCode(destination.page->frequencyCode()) < comparedCode(source.page->frequencyCode());
+  const bool byPeriods = source.byDate && destination.byDate && !source.page->hasIdentifierDates() &&
+                         !destination.page->hasIdentifierDates() &&
+                         comparedFrequencyCode(destination.page->frequencyCode()) <
+                             comparedFrequencyCode(source.page->frequencyCode());
   const SideDates sourceDates = datesOf(source, destination.byDate, idCount, nSource, false);
   const SideDates destinationDates = datesOf(destination, source.byDate, idCount, nDestination, byPeriods);
   const bool withDates = !sourceDates.low.empty() && !destinationDates.low.empty();

@@ -18,20 +18,6 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
-
-// Calls body(first, count) for every run of ties of two or more positions.
-template <class Body>
-void forEachTieRun(const int8_t* levels, int32_t n, Body body) {
-  int32_t first = 0;
-  for (int32_t p = 0; p < n; ++p) {
-    if (levels[p] <= 0 && p < n - 1) continue;
-    if (p > first) body(first, p - first + 1);
-    first = p + 1;
-  }
-}
-
-}  // namespace
 
 MultiKeySort::MultiKeySort() { order_.initEmpty(); }
 

@@ -19,6 +19,11 @@ namespace tamrix {
 // Lexicographic order of date pairs (the NA pair sorts first).
 constexpr bool dateBefore(DatePair a, DatePair b) { return a.day < b.day || (a.day == b.day && a.ms < b.ms); }
 
+// The code by which frequency conversion and match merges tell which of two
+// pages has the higher frequency (the higher code): a page's frequency code,
+// with code 18 ranked as 19.
+constexpr int32_t comparedFrequencyCode(int32_t code) { return code == 18 ? 19 : code; }
+
 class PagePeriods {
  public:
   virtual ~PagePeriods() = default;

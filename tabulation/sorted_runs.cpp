@@ -42,18 +42,6 @@ int32_t markBreaks(const int32_t* index, int8_t* levels, int32_t m, Differ diffe
   return added;
 }
 
-// Calls body(first, count) for every level-0 run of more than one entry.
-template <class Body>
-void forEachTieRun(const int8_t* levels, int32_t n, Body body) {
-  int32_t c = 0;
-  while (c < n) {
-    int32_t d = nextRunBoundary(levels, n, c, 0);
-    if (d < 0) d = n - 1;
-    if (d > c) body(c, d - c + 1);
-    c = d + 1;
-  }
-}
-
 // The queue steps over any key: `precedes` (a, b) tells whether the element
 // at position a comes before the one at b, `swap` (a, b) exchanges them.
 template <class Precedes, class Swap>

@@ -30,6 +30,18 @@ int32_t nextRunBoundary(const int8_t* levels, int32_t n, int32_t start, int32_t 
 // The first position >= start whose flag byte is exactly 1; -1 when none.
 int32_t nextFlaggedPosition(const uint8_t* flags, int32_t n, int32_t start);
 
+// Calls body(first, count) for every level-0 run of more than one entry.
+template <class Body>
+void forEachTieRun(const int8_t* levels, int32_t n, Body body) {
+  int32_t c = 0;
+  while (c < n) {
+    int32_t d = nextRunBoundary(levels, n, c, 0);
+    if (d < 0) d = n - 1;
+    if (d > c) body(c, d - c + 1);
+    c = d + 1;
+  }
+}
+
 // Fills index[0..count) with 0, 1, ... or, with flags, with the positions >=
 // start whose flag is 1 (flags has flagCount bytes), and levels with no keys:
 // 0 everywhere, 1 at the last filled position. Returns the number filled,

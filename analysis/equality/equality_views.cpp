@@ -28,7 +28,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<double> valuesOf(const series& s, int32_t n, int32_t lag = 0) {
+std::vector<double> viewSeriesValues(const series& s, int32_t n, int32_t lag = 0) {
   std::vector<double> v(static_cast<size_t>(n), NA);
   for (int32_t i = 0; i < n; ++i) v[static_cast<size_t>(i)] = s.valueAt(i + lag);
   return v;
@@ -95,7 +95,8 @@ GroupData groupData(series_list& group, int32_t n) {
   GroupData g;
   for (int32_t i = 0; i < group.count(); ++i) {
     auto* s = dynamic_cast<series*>(group.memberAt(i));
-    g.columns.push_back(s != nullptr ? valuesOf(*s, n, group.memberLag(i)) : std::vector<double>(static_cast<size_t>(n), NA));
+    g.columns.push_back(s != nullptr ? viewSeriesValues(*s, n, group.memberLag(i))
+                                     : std::vector<double>(static_cast<size_t>(n), NA));
     g.labels.emplace_back(group.memberText(i).view());
   }
   return g;
@@ -290,7 +291,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   if (!confirmTabulationSize(map, "Categorization", optionPresent("NOLIMIT", options.data(), slots)))
     return nullptr;
-  const std::vector<double> x = valuesOf(s, n);
+  const std::vector<double> x = viewSeriesValues(s, n);
   if (o.testMeans != 0) return meansByClass(s, x, map, title, smpl);
   if (o.testMedians != 0) return mediansByClass(s, x, map, title, smpl);
   return variancesByClass(s, x, map, title, smpl);

@@ -14,7 +14,6 @@ namespace tamrix {
 namespace {
 
 namespace d = prcompdlg;
-namespace ctl = factscore;
 
 // The pairing captions: the graph module's multiple-graph names after "- ".
 const std::vector<std::string> kPairings{"First vs. All", "XY pairs", "Lower triangular matrix"};
@@ -46,22 +45,23 @@ void exchangeFlag(CovarDialogControls& w, bool save, int32_t id, int32_t& field)
 
 void writeScoreDialogValues(const ScoreOptions& o, ui::DialogValues& v) {
   const ComponentPlotOptions& g = o.graphOptions;
-  v.setNumber(ctl::kFactorCount, o.factorCount);
-  v.setNumber(ctl::kFlags, (o.rotatedAvailable ? 1 : 0) | (o.obliqueRotation ? 2 : 0) | (o.momentsChoice ? 4 : 0));
-  v.setNumber(ctl::kOutputKind, o.output);
-  v.setNumber(ctl::kUnrotated, o.useUnrotated);
-  v.setNumber(ctl::kType, o.coefficientType);
-  v.setNumber(ctl::kMethod, o.coefMethod);
-  v.setNumber(ctl::kCoarse, o.coarseMethod);
-  v.setText(ctl::kCutoff, o.cutoffText);
-  v.setText(ctl::kCoefMatrix, o.coefMatrixName);
-  v.setText(ctl::kObservables, o.observablesText);
-  v.setNumber(ctl::kMoments, o.momentsSource);
-  v.setNumber(ctl::kDfCorrected, o.dfCorrected);
-  v.setText(ctl::kSample, o.sampleText);
-  v.setText(ctl::kNames, o.factorListText);
-  v.setText(ctl::kAppend, o.appendText);
-  if (o.output != kScoreSaveOutput) v.setNumber(ctl::kOutput, o.output);
+  v.setNumber(factscore::kFactorCount, o.factorCount);
+  v.setNumber(factscore::kFlags,
+              (o.rotatedAvailable ? 1 : 0) | (o.obliqueRotation ? 2 : 0) | (o.momentsChoice ? 4 : 0));
+  v.setNumber(factscore::kOutputKind, o.output);
+  v.setNumber(factscore::kUnrotated, o.useUnrotated);
+  v.setNumber(factscore::kType, o.coefficientType);
+  v.setNumber(factscore::kMethod, o.coefMethod);
+  v.setNumber(factscore::kCoarse, o.coarseMethod);
+  v.setText(factscore::kCutoff, o.cutoffText);
+  v.setText(factscore::kCoefMatrix, o.coefMatrixName);
+  v.setText(factscore::kObservables, o.observablesText);
+  v.setNumber(factscore::kMoments, o.momentsSource);
+  v.setNumber(factscore::kDfCorrected, o.dfCorrected);
+  v.setText(factscore::kSample, o.sampleText);
+  v.setText(factscore::kNames, o.factorListText);
+  v.setText(factscore::kAppend, o.appendText);
+  if (o.output != kScoreSaveOutput) v.setNumber(factscore::kOutput, o.output);
   v.setText(d::kComponents, g.componentList);
   v.setNumber(d::kMultiple, g.multipleMode);
   v.setNumber(d::kCentre, g.centre ? 1 : 0);
@@ -77,22 +77,23 @@ void readScoreDialogValues(ScoreOptions& o, const ui::DialogValues& v) {
     const int32_t x = v.number(id, -1);
     if (v.hasNumber(id) && x >= 0 && x < count) field = x;
   };
-  if (v.hasNumber(ctl::kUnrotated) && o.rotatedAvailable) o.useUnrotated = v.number(ctl::kUnrotated) != 0 ? 1 : 0;
-  number(ctl::kType, o.coefficientType, o.coefficientTypeCount());
-  number(ctl::kMethod, o.coefMethod, static_cast<int32_t>(ScoreOptions::kMethodKeywords.size()));
-  number(ctl::kCoarse, o.coarseMethod, static_cast<int32_t>(ScoreOptions::kCoarseKeywords.size()));
-  if (o.momentsChoice) number(ctl::kMoments, o.momentsSource, 2);
-  if (v.hasNumber(ctl::kDfCorrected)) o.dfCorrected = v.number(ctl::kDfCorrected) != 0 ? 1 : 0;
+  if (v.hasNumber(factscore::kUnrotated) && o.rotatedAvailable)
+    o.useUnrotated = v.number(factscore::kUnrotated) != 0 ? 1 : 0;
+  number(factscore::kType, o.coefficientType, o.coefficientTypeCount());
+  number(factscore::kMethod, o.coefMethod, static_cast<int32_t>(ScoreOptions::kMethodKeywords.size()));
+  number(factscore::kCoarse, o.coarseMethod, static_cast<int32_t>(ScoreOptions::kCoarseKeywords.size()));
+  if (o.momentsChoice) number(factscore::kMoments, o.momentsSource, 2);
+  if (v.hasNumber(factscore::kDfCorrected)) o.dfCorrected = v.number(factscore::kDfCorrected) != 0 ? 1 : 0;
   auto text = [&](int32_t id, std::string& field, size_t limit) {
     if (v.hasText(id)) field = v.text(id).substr(0, limit);
   };
-  text(ctl::kCutoff, o.cutoffText, 1023);
-  text(ctl::kCoefMatrix, o.coefMatrixName, 24);
-  text(ctl::kObservables, o.observablesText, 8191);
-  text(ctl::kSample, o.sampleText, 8191);
-  text(ctl::kNames, o.factorListText, 2047);
-  text(ctl::kAppend, o.appendText, 9);
-  if (o.output != kScoreSaveOutput) number(ctl::kOutput, o.output, o.factorCount >= 2 ? 5 : 2);
+  text(factscore::kCutoff, o.cutoffText, 1023);
+  text(factscore::kCoefMatrix, o.coefMatrixName, 24);
+  text(factscore::kObservables, o.observablesText, 8191);
+  text(factscore::kSample, o.sampleText, 8191);
+  text(factscore::kNames, o.factorListText, 2047);
+  text(factscore::kAppend, o.appendText, 9);
+  if (o.output != kScoreSaveOutput) number(factscore::kOutput, o.output, o.factorCount >= 2 ? 5 : 2);
   if (v.hasText(d::kComponents)) g.componentList = v.text(d::kComponents);
   number(d::kMultiple, g.multipleMode, 3);
   if (v.hasNumber(d::kCentre)) g.centre = v.number(d::kCentre) != 0;
@@ -103,8 +104,8 @@ void readScoreDialogValues(ScoreOptions& o, const ui::DialogValues& v) {
 }
 
 ScoreOptions scoreOptionsFromDialogValues(const ui::DialogValues& v) {
-  ScoreOptions o(v.number(ctl::kFactorCount, 2), v.number(ctl::kFlags, 0), "", "", "@all", {},
-                 v.number(ctl::kOutputKind, 3));
+  ScoreOptions o(v.number(factscore::kFactorCount, 2), v.number(factscore::kFlags, 0), "", "", "@all", {},
+                 v.number(factscore::kOutputKind, 3));
   readScoreDialogValues(o, v);
   return o;
 }
@@ -112,7 +113,7 @@ ScoreOptions scoreOptionsFromDialogValues(const ui::DialogValues& v) {
 void FactLoadingsDialog::initialise() {
   window_.fillCombo(d::kMultiple, kPairings);
   exchange(false);
-  window_.show(ctl::kUnrotated, options_.rotatedAvailable);
+  window_.show(factscore::kUnrotated, options_.rotatedAvailable);
 }
 
 void FactLoadingsDialog::exchange(bool save) {
@@ -126,55 +127,60 @@ void FactLoadingsDialog::exchange(bool save) {
     window_.selectCombo(d::kMultiple, g.multipleMode);
   }
   bool unrotated = options_.useUnrotated != 0;
-  window_.exchangeCheck(save, ctl::kUnrotated, unrotated);
+  window_.exchangeCheck(save, factscore::kUnrotated, unrotated);
   if (save && options_.rotatedAvailable) options_.useUnrotated = unrotated ? 1 : 0;
 }
 
 void FactScoreCoefControls::initialise() {
-  window_.show(ctl::kMomentsLabel, options_.momentsChoice);
-  window_.show(ctl::kMoments, options_.momentsChoice);
-  window_.show(ctl::kMomentsFixed, !options_.momentsChoice);
-  window_.fillCombo(ctl::kType, std::vector<std::string>(kTypeNames.begin(),
-                                                         kTypeNames.begin() + options_.coefficientTypeCount()));
-  window_.fillCombo(ctl::kCoarse, kCoarseNames);
+  window_.show(factscore::kMomentsLabel, options_.momentsChoice);
+  window_.show(factscore::kMoments, options_.momentsChoice);
+  window_.show(factscore::kMomentsFixed, !options_.momentsChoice);
+  window_.fillCombo(
+      factscore::kType,
+      std::vector<std::string>(kTypeNames.begin(), kTypeNames.begin() + options_.coefficientTypeCount()));
+  window_.fillCombo(factscore::kCoarse, kCoarseNames);
   std::vector<std::string> methods(ScoreOptions::kMethodNames.begin(), ScoreOptions::kMethodNames.end());
-  window_.fillCombo(ctl::kMethod, methods);
-  window_.fillCombo(ctl::kMoments, {"Estimation", "Observables"});
-  window_.selectCombo(ctl::kType, options_.coefficientType);
-  window_.selectCombo(ctl::kCoarse, options_.coarseMethod);
-  window_.selectCombo(ctl::kMethod, options_.coefMethod);
-  window_.selectCombo(ctl::kMoments, options_.momentsSource);
-  window_.enable(ctl::kDfCorrected, options_.momentsSource == 1);
+  window_.fillCombo(factscore::kMethod, methods);
+  window_.fillCombo(factscore::kMoments, {"Estimation", "Observables"});
+  window_.selectCombo(factscore::kType, options_.coefficientType);
+  window_.selectCombo(factscore::kCoarse, options_.coarseMethod);
+  window_.selectCombo(factscore::kMethod, options_.coefMethod);
+  window_.selectCombo(factscore::kMoments, options_.momentsSource);
+  window_.enable(factscore::kDfCorrected, options_.momentsSource == 1);
 }
 
 void FactScoreCoefControls::exchange(bool save) {
-  exchangeIndex(window_, save, ctl::kType, options_.coefficientType, options_.coefficientTypeCount());
-  exchangeIndex(window_, save, ctl::kMethod, options_.coefMethod, 5);
-  exchangeIndex(window_, save, ctl::kCoarse, options_.coarseMethod, 3);
-  window_.exchangeText(save, ctl::kCutoff, options_.cutoffText, 1024);
-  if (options_.rotatedAvailable) exchangeFlag(window_, save, ctl::kUnrotated, options_.useUnrotated);
-  window_.exchangeText(save, ctl::kCoefMatrix, options_.coefMatrixName, 25);
-  window_.exchangeText(save, ctl::kObservables, options_.observablesText, 8192);
-  if (options_.momentsChoice) exchangeIndex(window_, save, ctl::kMoments, options_.momentsSource, 2);
-  exchangeFlag(window_, save, ctl::kDfCorrected, options_.dfCorrected);
-  window_.exchangeText(save, ctl::kSample, options_.sampleText, 8192);
-  if (window_.has(ctl::kNames)) window_.exchangeText(save, ctl::kNames, options_.factorListText, 2048);
-  if (window_.has(ctl::kAppend)) window_.exchangeText(save, ctl::kAppend, options_.appendText, 10);
+  exchangeIndex(window_, save, factscore::kType, options_.coefficientType, options_.coefficientTypeCount());
+  exchangeIndex(window_, save, factscore::kMethod, options_.coefMethod, 5);
+  exchangeIndex(window_, save, factscore::kCoarse, options_.coarseMethod, 3);
+  window_.exchangeText(save, factscore::kCutoff, options_.cutoffText, 1024);
+  if (options_.rotatedAvailable) exchangeFlag(window_, save, factscore::kUnrotated, options_.useUnrotated);
+  window_.exchangeText(save, factscore::kCoefMatrix, options_.coefMatrixName, 25);
+  window_.exchangeText(save, factscore::kObservables, options_.observablesText, 8192);
+  if (options_.momentsChoice) exchangeIndex(window_, save, factscore::kMoments, options_.momentsSource, 2);
+  exchangeFlag(window_, save, factscore::kDfCorrected, options_.dfCorrected);
+  window_.exchangeText(save, factscore::kSample, options_.sampleText, 8192);
+  if (window_.has(factscore::kNames))
+    window_.exchangeText(save, factscore::kNames, options_.factorListText, 2048);
+  if (window_.has(factscore::kAppend))
+    window_.exchangeText(save, factscore::kAppend, options_.appendText, 10);
 }
 
 void FactScoreCoefControls::typeChanged() {
   exchange(true);
   const int32_t type = options_.coefficientType;
   const bool coarse = type != 0;
-  for (const int32_t id : {ctl::kCoarse, ctl::kCoarseLabel, ctl::kCutoff, ctl::kCutoffLabel}) window_.show(id, coarse);
-  window_.enable(ctl::kMethod, type <= 1);
-  window_.enable(ctl::kMethodLabel, type <= 1);
-  window_.show(ctl::kUnrotated, options_.rotatedAvailable && type != 3);
+  for (const int32_t id :
+       {factscore::kCoarse, factscore::kCoarseLabel, factscore::kCutoff, factscore::kCutoffLabel})
+    window_.show(id, coarse);
+  window_.enable(factscore::kMethod, type <= 1);
+  window_.enable(factscore::kMethodLabel, type <= 1);
+  window_.show(factscore::kUnrotated, options_.rotatedAvailable && type != 3);
 }
 
 void FactScoreCoefControls::momentsChanged() {
   exchange(true);
-  window_.enable(ctl::kDfCorrected, options_.momentsSource == 1);
+  window_.enable(factscore::kDfCorrected, options_.momentsSource == 1);
 }
 
 FactScoreDialog::FactScoreDialog(CovarDialogControls& window, ScoreOptions& options)
@@ -182,8 +188,9 @@ FactScoreDialog::FactScoreDialog(CovarDialogControls& window, ScoreOptions& opti
 
 void FactScoreDialog::initialise() {
   const size_t outputs = options_.factorCount >= 2 ? kOutputNames.size() : 2;
-  window_.fillCombo(ctl::kOutput, std::vector<std::string>(kOutputNames.begin(), kOutputNames.begin() + outputs));
-  window_.selectCombo(ctl::kOutput, options_.output);
+  window_.fillCombo(factscore::kOutput,
+                    std::vector<std::string>(kOutputNames.begin(), kOutputNames.begin() + outputs));
+  window_.selectCombo(factscore::kOutput, options_.output);
   coefficients_.initialise();
   ComponentPlotControls plot(window_, options_.graphOptions);
   plot.fillCombos();
@@ -193,7 +200,7 @@ void FactScoreDialog::initialise() {
 }
 
 void FactScoreDialog::exchange(bool save) {
-  exchangeIndex(window_, save, ctl::kOutput, options_.output, options_.factorCount >= 2 ? 5 : 2);
+  exchangeIndex(window_, save, factscore::kOutput, options_.output, options_.factorCount >= 2 ? 5 : 2);
   coefficients_.exchange(save);
   ComponentPlotControls(window_, options_.graphOptions).exchangeAll(save);
 }
@@ -202,7 +209,7 @@ void FactScoreDialog::outputChanged() {
   exchange(true);
   const int32_t output = options_.output;
   if (output >= 0 && static_cast<size_t>(output) < kOutputDescriptions.size())
-    window_.setCaption(ctl::kDescription, kOutputDescriptions[static_cast<size_t>(output)]);
+    window_.setCaption(factscore::kDescription, kOutputDescriptions[static_cast<size_t>(output)]);
   ComponentPlotControls(window_, options_.graphOptions).showDisplayControls(options_.isGraphOutput() ? output : 0);
   // The scaling of principal components has no place in factor graphs.
   for (const int32_t id : {d::kScaling, d::kScalingLabel, d::kUserWeight, d::kAdjustSample}) window_.show(id, false);
@@ -213,9 +220,9 @@ void FactScoreDialog::outputChanged() {
 }
 
 void FactScoreDialog::selectionChanged(int32_t id) {
-  if (id == ctl::kType) coefficients_.typeChanged();
-  if (id == ctl::kMoments) coefficients_.momentsChanged();
-  if (id == ctl::kOutput || id == d::kLabels || id == d::kAxisScale) outputChanged();
+  if (id == factscore::kType) coefficients_.typeChanged();
+  if (id == factscore::kMoments) coefficients_.momentsChanged();
+  if (id == factscore::kOutput || id == d::kLabels || id == d::kAxisScale) outputChanged();
 }
 
 void FactScoreSaveDialog::initialise() {
@@ -226,8 +233,8 @@ void FactScoreSaveDialog::initialise() {
 }
 
 void FactScoreSaveDialog::selectionChanged(int32_t id) {
-  if (id == ctl::kType) coefficients_.typeChanged();
-  if (id == ctl::kMoments) coefficients_.momentsChanged();
+  if (id == factscore::kType) coefficients_.typeChanged();
+  if (id == factscore::kMoments) coefficients_.momentsChanged();
 }
 
 namespace {
@@ -244,13 +251,17 @@ bool runScoreTemplate(const char* name, ScoreOptions& options) {
 
 }  // namespace
 
-bool runFactScoreDialog(ScoreOptions& options) { return runScoreTemplate(ctl::kScoreTemplate, options); }
+bool runFactScoreDialog(ScoreOptions& options) {
+  return runScoreTemplate(factscore::kScoreTemplate, options);
+}
 
-bool runFactScoreSaveDialog(ScoreOptions& options) { return runScoreTemplate(ctl::kSaveTemplate, options); }
+bool runFactScoreSaveDialog(ScoreOptions& options) {
+  return runScoreTemplate(factscore::kSaveTemplate, options);
+}
 
 bool runFactLoadingsDialog(ScoreOptions& options) {
   ui::DialogRequest request;
-  request.templateName = ctl::kLoadingsTemplate;
+  request.templateName = factscore::kLoadingsTemplate;
   writeScoreDialogValues(options, request.values);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;

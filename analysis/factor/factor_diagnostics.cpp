@@ -26,11 +26,9 @@
 namespace tamrix {
 namespace {
 
-constexpr uint32_t kRuleUnder = 0x4000;
-constexpr uint32_t kRuleRight = 0x80;
 constexpr char kGeneralizedNote[] = "Note: Calculations employ generalized inverse of covariance matrix";
 
-std::vector<double> packLower(const std::vector<double>& full, int32_t n) {
+std::vector<double> packDiagnosticsLower(const std::vector<double>& full, int32_t n) {
   std::vector<double> packed;
   packed.reserve(static_cast<size_t>(n) * (n + 1) / 2);
   for (int32_t j = 0; j < n; ++j)
@@ -80,14 +78,14 @@ viewObject* factorDiagnosticTable(const FactorAnalysis& object, const std::vecto
   const int32_t headerRow = row++;
   t->putText(1, headerRow, vstring(header.c_str()));
   t->setRangeJustification(1, headerRow, 1, headerRow, cellformat::kRight, true);
-  t->setRangeBorders(0, headerRow, 1, headerRow, kRuleUnder, 0, false);
+  t->setRangeBorders(0, headerRow, 1, headerRow, cellformat::kBottomBorder, 0, false);
   const std::vector<std::string> labels = labelTokens(names);
   for (int32_t i = 0; i < p; ++i, ++row) {
     t->putText(0, row, vstring(i < static_cast<int32_t>(labels.size()) ? labels[static_cast<size_t>(i)].c_str() : ""));
     t->putNumber(1, row, values[static_cast<size_t>(i)]);
   }
   int32_t lastRuled = row - 1;
-  if (p > 0) t->setRangeBorders(0, row - 1, 1, row - 1, kRuleUnder, 0, false);
+  if (p > 0) t->setRangeBorders(0, row - 1, 1, row - 1, cellformat::kBottomBorder, 0, false);
   if (!isNA(summary)) {
     t->putText(0, row, vstring(summaryLabel.c_str()));
     t->putNumber(1, row, summary);
@@ -95,8 +93,8 @@ viewObject* factorDiagnosticTable(const FactorAnalysis& object, const std::vecto
     t->clearRowCells(row++, 0, columns - 1);
   }
   t->setRangeJustification(0, headerRow + 1, 0, lastRuled, cellformat::kCentre, true);
-  t->setRangeBorders(0, headerRow, 0, lastRuled, kRuleRight, 0, false);
-  row = writeSymmetricBlock(*t, row, packLower(matrix, p), p, names, matrixTitle, false, 0);
+  t->setRangeBorders(0, headerRow, 0, lastRuled, cellformat::kRightBorder, 0, false);
+  row = writeSymmetricBlock(*t, row, packDiagnosticsLower(matrix, p), p, names, matrixTitle, false, 0);
   if (threadErrorPending()) return nullptr;
   t->hideRowsFrom(row);
   return t.release();

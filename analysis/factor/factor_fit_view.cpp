@@ -32,7 +32,6 @@ namespace {
 
 namespace fm = factormember;
 
-constexpr uint32_t kRuleUnder = 0x4000;
 constexpr int32_t kColumns = 4;
 
 void separator(Table& t, int32_t row) { t.clearRowCells(row, 0, kColumns - 1); }
@@ -46,7 +45,7 @@ class SummaryWriter {
   void headings(int32_t lastColumn) {
     static const char* const kHeads[] = {"Model", "Independence", "Saturated"};
     for (int32_t c = 1; c <= lastColumn; ++c) t_.putText(c, row_, vstring(kHeads[c - 1]));
-    t_.setRangeBorders(0, row_, kColumns - 1, row_, kRuleUnder, 0, false);
+    t_.setRangeBorders(0, row_, kColumns - 1, row_, cellformat::kBottomBorder, 0, false);
     ++row_;
   }
   // A row of values; a NA-free "---" where the statistic has no column.

@@ -19,6 +19,7 @@
 #include "matrix/products/dense_products.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/page.h"
+#include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
 #include "platform/ui/modal_dialog.h"
@@ -43,8 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr uint32_t kRuleUnder = 0x4000;
-constexpr uint32_t kRuleRight = 0x80;
 constexpr int32_t kLabelColumnWidth = 190;
 
 std::vector<double> identityOf(int32_t m) {
@@ -69,7 +68,7 @@ BaseMatrix* pageMatrix(const std::string& name) {
   return matrix;
 }
 
-std::vector<double> packLower(const std::vector<double>& full, int32_t n) {
+std::vector<double> packRotationLower(const std::vector<double>& full, int32_t n) {
   std::vector<double> packed;
   packed.reserve(static_cast<size_t>(n) * (n + 1) / 2);
   for (int32_t j = 0; j < n; ++j)
@@ -82,7 +81,7 @@ std::string objectTitle(const FactorAnalysis& object) {
   return std::string("Factor: ") + (name != nullptr && *name != '\0' ? name : "Untitled");
 }
 
-void separator(Table& t, int32_t row) { t.clearRowCells(row, 0, t.columns() - 1); }
+void rotationSeparator(Table& t, int32_t row) { t.clearRowCells(row, 0, t.columns() - 1); }
 
 // Row-major copy for the labelled matrix table.
 std::vector<double> rowMajor(const std::vector<double>& a, int32_t rows, int32_t columns) {
@@ -116,8 +115,9 @@ int32_t writeMatrixBlock(Table& table, int32_t row, const std::vector<double>& v
                     vstring(i < static_cast<int32_t>(labels.size()) ? labels[static_cast<size_t>(i)].c_str() : ""));
   }
   const int32_t last = row + h + rows - 1, lastColumn = column + v + columns - 1;
-  if (h == 1) table.setRangeBorders(column, row, lastColumn, row, kRuleUnder, 0, false);
-  if (v == 1 && last >= row) table.setRangeBorders(column, row, column, last, kRuleRight, 0, false);
+  if (h == 1) table.setRangeBorders(column, row, lastColumn, row, cellformat::kBottomBorder, 0, false);
+  if (v == 1 && last >= row)
+    table.setRangeBorders(column, row, column, last, cellformat::kRightBorder, 0, false);
   return row + h + rows;
 }
 
@@ -142,8 +142,8 @@ int32_t writeSymmetricBlock(Table& table, int32_t row, const std::vector<double>
   }
   const int32_t last = row + h + n - 1, lastColumn = column + h + n - 1;
   if (h == 1) {
-    table.setRangeBorders(column, row, lastColumn, row, kRuleUnder, 0, false);
-    table.setRangeBorders(column, row, column, last, kRuleRight, 0, false);
+    table.setRangeBorders(column, row, lastColumn, row, cellformat::kBottomBorder, 0, false);
+    table.setRangeBorders(column, row, column, last, cellformat::kRightBorder, 0, false);
   }
   return row + h + n;
 }
@@ -343,32 +343,32 @@ viewObject* FactorAnalysis::rotationView() const {
     t->appendWrappedText(row, vstring(note.c_str()));
     ++row;
   }
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   int16_t nineDigits = static_cast<int16_t>(t->defaultDisplayWord());
   packSignedNibble(nineDigits, -9);
   t->setDefaultDisplayWord(static_cast<uint16_t>(nineDigits));
   const std::string factors = results.factorNamesList("F"), variables = results.variableNamesList("V");
   row = writeMatrixBlock(*t, row, results.loadingsMatrix(true), p, m, factors, variables,
                          "Rotated loadings: L * inv(T)'", false, 0);
-  separator(*t, row++);
-  row = writeSymmetricBlock(*t, row, packLower(results.factorCorrelation(), m), m, factors,
+  rotationSeparator(*t, row++);
+  row = writeSymmetricBlock(*t, row, packRotationLower(results.factorCorrelation(), m), m, factors,
                             "Rotated factor correlation: T'T", false, 0);
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   row = writeMatrixBlock(*t, row, r.initialTransform, m, m, factors, factors, "Initial factor rotation matrix: T_0",
                          false, 0);
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   row = writeMatrixBlock(*t, row, r.transform, m, m, factors, factors, "Factor rotation matrix: T", false, 0);
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   row = writeMatrixBlock(*t, row, r.loadingTransform(), m, m, factors, factors, "Loading rotation matrix: inv(T)'",
                          false, 0);
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   const std::string end = spec.isOrthoblique() ? "*:" : ":";
   t->setCellTextCopy(0, row, vstring(("Initial rotation objective" + end).c_str()), 0);
   t->putNumber(1, row++, r.initialObjective);
   t->setCellTextCopy(0, row, vstring(("Final rotation objective" + end).c_str()), 0);
   const bool hasBest = r.bestStart >= 0 && r.bestStart < r.startCount();
   t->putNumber(1, row++, hasBest ? r.startObjectives[static_cast<size_t>(r.bestStart)] : NA);
-  separator(*t, row++);
+  rotationSeparator(*t, row++);
   if (spec.isOrthoblique()) {
     t->appendWrappedText(row, vstring("*Reported objective functions are obtained from the pre-rotation step."));
     ++row;

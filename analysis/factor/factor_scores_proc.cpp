@@ -51,7 +51,7 @@ namespace {
 constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3,
                   kProcedureRequires = 1312;
 
-std::vector<double> identity(int32_t m) {
+std::vector<double> scoresIdentity(int32_t m) {
   std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
   for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
   return t;
@@ -93,13 +93,13 @@ bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, Score
     return false;
   const bool rotated = options.usesRotated();
   in.loadings = r.loadingsMatrix(rotated);
-  in.phi = rotated ? r.factorCorrelation() : identity(in.m);
+  in.phi = rotated ? r.factorCorrelation() : scoresIdentity(in.m);
   in.structure = rotated ? r.structureMatrix(true) : in.loadings;
   in.uniqueness = r.uniqueness;
   return true;
 }
 
-void separator(Table& t, int32_t& row) { t.clearRowCells(row++, 0, t.columns() - 1); }
+void scoresSeparator(Table& t, int32_t& row) { t.clearRowCells(row++, 0, t.columns() - 1); }
 
 // The packed lower triangle (column by column) of the correlations of the
 // columns over the rows where every column has a value.
@@ -187,7 +187,7 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
       ++row;
     }
   }
-  separator(*t, row);
+  scoresSeparator(*t, row);
   const std::string factors = r.factorNamesList("F");
   const int32_t first = row;
   row = writeMatrixBlock(*t, row, w, p, m, factors, rowLabels, "Factor Coefficients:", false, 0);
@@ -195,7 +195,7 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
     for (int32_t j = 0; j < m; ++j)
       for (int32_t i = 0; i < p; ++i)
         t->setNumberWithDisplayWord(1 + j, first + 2 + i, w[static_cast<size_t>(j) * p + i], factorCellFormatWord("f.0"), 0);
-  separator(*t, row);
+  scoresSeparator(*t, row);
   std::vector<double> indices(static_cast<size_t>(m) * 3);
   for (int32_t j = 0; j < m; ++j) {
     const double r2 = stats.rSquared[static_cast<size_t>(j)];
@@ -207,16 +207,16 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   row = writeMatrixBlock(*t, row, indices, m, 3, "Multiple-R R-squared Min.Corr.", factors, "Indeterminancy Indices:",
                          false, 0);
   t->putText(3, indexRow + 1, vstring("Minimum Corr."));
-  separator(*t, row);
+  scoresSeparator(*t, row);
   std::vector<double> validity(static_cast<size_t>(m));
   for (int32_t j = 0; j < m; ++j) validity[static_cast<size_t>(j)] = stats.univocality[static_cast<size_t>(j) * m + j];
   row = writeMatrixBlock(*t, row, validity, m, 1, "Validity", factors, "Validity Coefficients:", false, 0);
-  separator(*t, row);
+  scoresSeparator(*t, row);
   const int32_t univocalRow = row;
   row = writeMatrixBlock(*t, row, stats.univocality, m, m, factors, factors,
                          "Univocality: (Rows=Factors; Columns=Factor scores)", false, 0);
   for (int32_t j = 0; j < m; ++j) t->putText(1 + j, univocalRow + 2 + j, vstring("---"));
-  separator(*t, row);
+  scoresSeparator(*t, row);
   if (withData) {
     // The correlations of the scores as computed over the observations; a
     // failure here leaves the rest of the table.
@@ -227,7 +227,7 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
     if (!threadErrorPending()) {
       row = writeSymmetricBlock(*t, row, scoreCorrelations(scores, source->rows), m, factors,
                                 "Estimated Scores Correlation:", false, 0);
-      separator(*t, row);
+      scoresSeparator(*t, row);
     }
     threadErrorClear();
   }
@@ -235,7 +235,7 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
   for (int32_t j = 0; j < m; ++j)
     for (int32_t i = j; i < m; ++i) packed.push_back(in.phi[static_cast<size_t>(j) * m + i]);
   row = writeSymmetricBlock(*t, row, packed, m, factors, "Factor Correlation:", false, 0);
-  separator(*t, row);
+  scoresSeparator(*t, row);
   if (generalized) {
     t->appendWrappedText(row, vstring("Note: Calculations employ generalized inverse of covariance matrix"));
     row += 3;

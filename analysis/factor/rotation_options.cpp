@@ -20,7 +20,7 @@
 namespace tamrix {
 namespace {
 
-constexpr size_t kNameLimit = 24;
+constexpr size_t kRotationNameLimit = 24;
 constexpr size_t kCountLimit = 7;
 
 // Parameter count by method index.
@@ -59,7 +59,7 @@ int32_t typeIndex(const std::string& value) {
   return i < 0 ? -1 : i / 2;
 }
 
-std::string capitalisedWords(std::string text) {
+std::string capitalisedMethodWords(std::string text) {
   bool start = true;
   for (char& c : text) {
     if (start && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -145,9 +145,9 @@ void RotationOptions::parse(std::span<const vstring> options) {
   if (!obliqueMethods.test(static_cast<size_t>(method))) type = 0;
   const std::string param = factorOptionValue(options, "param");
   if (method == kTarget) {
-    if (!param.empty()) targetName = cut(param, kNameLimit);
+    if (!param.empty()) targetName = cut(param, kRotationNameLimit);
   } else if (parameterCount() > 0) {
-    parameterText = param.empty() ? defaultParameter(method) : cut(param, kNameLimit);
+    parameterText = param.empty() ? defaultParameter(method) : cut(param, kRotationNameLimit);
     if (isOrthoblique()) {
       const std::string pre = factorOptionValue(options, "preparam");
       preParameterText = pre.empty() ? "1" : withClosedQuotes(pre);
@@ -168,7 +168,7 @@ void RotationOptions::parse(std::span<const vstring> options) {
   }
   if (startKind == 2) {
     const std::string name = factorOptionValue(options, "pname");
-    if (!name.empty()) startMatrixName = cut(name, kNameLimit);
+    if (!name.empty()) startMatrixName = cut(name, kRotationNameLimit);
   }
 }
 
@@ -399,7 +399,7 @@ std::string RotationOptions::methodText(bool showParameters) const {
       return text;
     default: break;
   }
-  text += capitalisedWords(kMethodNames[static_cast<size_t>(method)]);
+  text += capitalisedMethodWords(kMethodNames[static_cast<size_t>(method)]);
   if (showParameters && !values.empty()) {
     const size_t shown = isOrthoblique() ? 1 : values.size();
     text += "(";

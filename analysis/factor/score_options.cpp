@@ -19,11 +19,9 @@ namespace {
 
 constexpr size_t kLongText = 8191;
 
-std::string trimmed(const std::string& s) { return trimmedText(s, BlankSet::kCSpace); }
-
 template <size_t N>
 int32_t keywordOf(const std::string& value, const std::array<const char*, N>& table, size_t count, int32_t keep) {
-  const std::string word = asciiUpperCopy(trimmed(value));
+  const std::string word = asciiUpperCopy(trimmedText(value, BlankSet::kCSpace));
   for (size_t i = 0; i < std::min(count, N); ++i)
     if (word == asciiUpperCopy(table[i])) return static_cast<int32_t>(i);
   return keep;
@@ -58,7 +56,7 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
   coefficientType = keywordOf(value("type"), kTypeKeywords, static_cast<size_t>(coefficientTypeCount()), coefficientType);
   if (coefficientType != 0) {
     coarseMethod = keywordOf(value("coarse"), kCoarseKeywords, kCoarseKeywords.size(), coarseMethod);
-    const std::string c = trimmed(value("cutoff"));
+    const std::string c = trimmedText(value("cutoff"), BlankSet::kCSpace);
     if (!c.empty()) cutoffText = c.substr(0, std::min<size_t>(c.size(), 1023));
   }
   if (coefficientType != 2) coefMethod = keywordOf(value("coef"), kMethodKeywords, kMethodKeywords.size(), coefMethod);
@@ -66,16 +64,16 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
   if (momentsSource == 1) dfCorrected = present("df") ? 1 : 0;
   if (rotatedAvailable && present("unrotated")) useUnrotated = 1;
   if (output != kScoreSaveOutput) {
-    const std::string o = asciiUpperCopy(trimmed(value("out")));
+    const std::string o = asciiUpperCopy(trimmedText(value("out"), BlankSet::kCSpace));
     if (o == "SHEET") output = 1;
     if (o == "SUMMARY") output = 0;
     if (o == "GRAPH") output = 2;
     if (factorCount > 1 && o == "SCAT") output = 3;
     if (factorCount > 1 && o == "BIPLOT") output = 4;
   }
-  const std::string coef = trimmed(value("coefout"));
+  const std::string coef = trimmedText(value("coefout"), BlankSet::kCSpace);
   if (!coef.empty()) coefMatrixName = coef.substr(0, std::min<size_t>(coef.size(), 24));
-  const std::string append = trimmed(value("append"));
+  const std::string append = trimmedText(value("append"), BlankSet::kCSpace);
   if (!append.empty()) appendText = append.substr(0, std::min<size_t>(append.size(), 4));
 
   std::string before = argumentText, after;
@@ -86,13 +84,13 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
       before = argumentText.substr(0, at);
       after = argumentText.substr(at + 2);
     }
-    before = trimmed(before);
-    after = trimmed(after);
+    before = trimmedText(before, BlankSet::kCSpace);
+    after = trimmedText(after, BlankSet::kCSpace);
     if (isGraphOutput()) graphOptions.readOptions(before, options);
     if (output == kScoreSaveOutput && !before.empty()) factorListText = before.substr(0, std::min<size_t>(before.size(), 2047));
     if (!after.empty()) observablesText = after.substr(0, std::min(after.size(), kLongText));
-  } else if (!trimmed(argumentText).empty()) {
-    observablesText = trimmed(argumentText).substr(0, kLongText);
+  } else if (!trimmedText(argumentText, BlankSet::kCSpace).empty()) {
+    observablesText = trimmedText(argumentText, BlankSet::kCSpace).substr(0, kLongText);
   }
 }
 
@@ -109,7 +107,7 @@ double ScoreOptions::cutoff() const {
 bool ScoreOptions::validate(bool asCommand) const {
   if (threadErrorPending()) return false;
   if (isGraphOutput() && !graphOptions.validate(asCommand)) return false;
-  if (output == kScoreSaveOutput && trimmed(factorListText).empty()) {
+  if (output == kScoreSaveOutput && trimmedText(factorListText, BlankSet::kCSpace).empty()) {
     if (asCommand)
       threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                               vstring("for the list of factor names or factor indices."));
@@ -129,8 +127,8 @@ bool ScoreOptions::validate(bool asCommand) const {
       return false;
     }
   }
-  if (trimmed(observablesText).empty()) return true;
-  if (trimmed(sampleText).empty()) {
+  if (trimmedText(observablesText, BlankSet::kCSpace).empty()) return true;
+  if (trimmedText(sampleText, BlankSet::kCSpace).empty()) {
     if (asCommand)
       threadErrorSet(errorcode::kIllegalSample);
     else

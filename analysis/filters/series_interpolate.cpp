@@ -29,8 +29,6 @@
 namespace tamrix {
 namespace {
 
-using namespace interpolation;
-
 // The view code of the menu entry; the procedure code is the command's.
 constexpr int32_t kMenuViewCode = 43;
 
@@ -102,20 +100,24 @@ bool askInterpolation(InterpolationSettings& settings) {
   ui::DialogRequest request;
   request.templateName = "INTERPOLATE";
   // The method names in code order; the en dash is the code page's byte 0x96.
-  request.values.setText(kMethodList, "Linear\nLog-Linear\nCatmull\x96Rom Spline\nCardinal Spline");
-  request.values.setNumber(kMethodList, settings.method >= kInvalid ? kLinear : settings.method);
-  request.values.setText(kOutputEdit, settings.outputName);
-  request.values.setText(kSampleEdit, settings.sampleText);
-  request.values.setText(kTensionEdit, settings.tensionText);
-  request.values.setNumber(kInsertSourceCheck, settings.insertSource ? 1 : 0);
+  request.values.setText(interpolation::kMethodList,
+                         "Linear\nLog-Linear\nCatmull\x96Rom Spline\nCardinal Spline");
+  request.values.setNumber(interpolation::kMethodList, settings.method >= interpolation::kInvalid
+                                                           ? interpolation::kLinear
+                                                           : settings.method);
+  request.values.setText(interpolation::kOutputEdit, settings.outputName);
+  request.values.setText(interpolation::kSampleEdit, settings.sampleText);
+  request.values.setText(interpolation::kTensionEdit, settings.tensionText);
+  request.values.setNumber(interpolation::kInsertSourceCheck, settings.insertSource ? 1 : 0);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  const int32_t index = answer.values.number(kMethodList, kInvalid);
-  settings.method = index >= kLinear && index < kInvalid ? index : kInvalid;
-  settings.outputName = trimmed(answer.values.text(kOutputEdit));
-  settings.sampleText = trimmed(answer.values.text(kSampleEdit));
-  settings.tensionText = answer.values.text(kTensionEdit);
-  settings.insertSource = answer.values.number(kInsertSourceCheck, 1) != 0;
+  const int32_t index = answer.values.number(interpolation::kMethodList, interpolation::kInvalid);
+  settings.method =
+      index >= interpolation::kLinear && index < interpolation::kInvalid ? index : interpolation::kInvalid;
+  settings.outputName = trimmed(answer.values.text(interpolation::kOutputEdit));
+  settings.sampleText = trimmed(answer.values.text(interpolation::kSampleEdit));
+  settings.tensionText = answer.values.text(interpolation::kTensionEdit);
+  settings.insertSource = answer.values.number(interpolation::kInsertSourceCheck, 1) != 0;
   return true;
 }
 
@@ -160,11 +162,11 @@ viewObject* interpolateEntry(const ViewEntryCall& call) {
 
 int32_t interpolationMethodOf(std::string_view word) {
   const std::string w = upperCopy(trimmed(word));
-  if (w == "LINEAR" || w == "LIN") return kLinear;
-  if (w == "LOGLIN" || w == "LOG") return kLogLinear;
-  if (w == "CARDSPLINE" || w == "CS") return kCardinal;
-  if (w == "CATMULL" || w == "CR") return kCatmullRom;
-  return kInvalid;
+  if (w == "LINEAR" || w == "LIN") return interpolation::kLinear;
+  if (w == "LOGLIN" || w == "LOG") return interpolation::kLogLinear;
+  if (w == "CARDSPLINE" || w == "CS") return interpolation::kCardinal;
+  if (w == "CATMULL" || w == "CR") return interpolation::kCatmullRom;
+  return interpolation::kInvalid;
 }
 
 double interpolationTension(std::string_view text) {
@@ -178,12 +180,12 @@ double interpolationTension(std::string_view text) {
 }
 
 bool validateInterpolation(const InterpolationSettings& settings, bool report) {
-  if (settings.method < kLinear || settings.method >= kInvalid) {
-    if (report) threadErrorSet(kInvalidType);
+  if (settings.method < interpolation::kLinear || settings.method >= interpolation::kInvalid) {
+    if (report) threadErrorSet(interpolation::kInvalidType);
     return false;
   }
-  if (settings.method == kCardinal && isNA(interpolationTension(settings.tensionText))) {
-    if (report) threadErrorSet(kInvalidTension);
+  if (settings.method == interpolation::kCardinal && isNA(interpolationTension(settings.tensionText))) {
+    if (report) threadErrorSet(interpolation::kInvalidTension);
     return false;
   }
   if (!settings.outputName.empty()) {
@@ -197,9 +199,9 @@ std::string interpolationCommandText(const vstring& sourceName, const Interpolat
   std::string text(sourceName.view());
   text += ".IPOLATE";
   switch (settings.method) {
-    case kLogLinear: text += "(TYPE=LOG)"; break;
-    case kCatmullRom: text += "(TYPE=CR)"; break;
-    case kCardinal:
+    case interpolation::kLogLinear: text += "(TYPE=LOG)"; break;
+    case interpolation::kCatmullRom: text += "(TYPE=CR)"; break;
+    case interpolation::kCardinal:
       text += "(TYPE=CS";
       if (settings.tensionText != "0.1") text += " TENSION=" + settings.tensionText;
       text += ")";
@@ -227,16 +229,16 @@ void interpolateStretch(std::span<const double> x, int32_t method, double tensio
     }
     const double t = static_cast<double>(w.dist[i]) / w.gap[i];
     switch (method) {
-      case kLinear: out[i] = (1 - t) * p1 + t * p2; break;
-      case kLogLinear: out[i] = logLinear(p1, p2, t); break;
-      case kCatmullRom:
-      case kCardinal: {
+      case interpolation::kLinear: out[i] = (1 - t) * p1 + t * p2; break;
+      case interpolation::kLogLinear: out[i] = logLinear(p1, p2, t); break;
+      case interpolation::kCatmullRom:
+      case interpolation::kCardinal: {
         // A gap next to the stretch's first or last known value has no outer
         // neighbour; the end value stands in for it, as the forward pass
         // already does for a stretch that starts with a known value.
         const double p0 = isNA(w.pp[i]) ? p1 : w.pp[i];
         const double p3 = isNA(w.nn[i]) ? p2 : w.nn[i];
-        out[i] = cardinal(p0, p1, p2, p3, t, method == kCatmullRom ? 0.0 : tension);
+        out[i] = cardinal(p0, p1, p2, p3, t, method == interpolation::kCatmullRom ? 0.0 : tension);
         break;
       }
       default: out[i] = NA; break;
@@ -274,7 +276,8 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
     checkFilterOutputName(name, typecode::kSeries, &source);
     if (threadErrorPending()) return nullptr;
   }
-  const double tension = settings.method == kCardinal ? interpolationTension(settings.tensionText) : 0.0;
+  const double tension =
+      settings.method == interpolation::kCardinal ? interpolationTension(settings.tensionText) : 0.0;
 
   std::unique_ptr<series> result = settings.insertSource ? series::constructCopy(source) : series::constructEmpty();
   if (result == nullptr || threadErrorPending()) return nullptr;

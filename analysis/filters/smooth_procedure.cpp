@@ -47,7 +47,7 @@ constexpr const char* kParameterNames[] = {"Alpha", "Beta", "Gamma"};
 
 using smdlg::kMethodRadios;
 constexpr const int32_t* kParameterControls = smdlg::kParameters;
-constexpr int32_t kCycleControl = smdlg::kCycle;
+constexpr int32_t kSmoothCycleControl = smdlg::kCycle;
 constexpr int32_t kNameControl = smdlg::kName;
 constexpr int32_t kSampleControl = smdlg::kSample;
 
@@ -158,14 +158,14 @@ bool SmoothingRun::runDialog(std::span<const vstring> options) {
   if (name == "SMOOTHED" && source->hasName())
     name = std::string(source->nameTempString().view()).substr(0, 6) + "SM";
   request.values.setText(kNameControl, name);
-  request.values.setText(kCycleControl, std::to_string(cycle));
+  request.values.setText(kSmoothCycleControl, std::to_string(cycle));
   request.values.setText(kSampleControl, std::string(sampleText.view()));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   outputName = vstring(answer.values.text(kNameControl).c_str());
   outputName.upperCaseAll();
   sampleText = vstring(answer.values.text(kSampleControl).c_str());
-  if (!readCycle(vstring(answer.values.text(kCycleControl).c_str()))) return false;
+  if (!readCycle(vstring(answer.values.text(kSmoothCycleControl).c_str()))) return false;
   for (int32_t m = 0; m < 5; ++m) {
     if (answer.values.number(kMethodRadios[m]) != 0) method = m;
   }

@@ -30,7 +30,7 @@
 namespace tamrix {
 namespace {
 
-void fail(int32_t code, const std::string& subject, const std::string& detail) {
+void failWithTexts(int32_t code, const std::string& subject, const std::string& detail) {
   threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
 }
 
@@ -118,12 +118,12 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
     nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
     threadErrorClear();
     if (existing != nullptr && existing->typeCode() != typecode::kSeries) {
-      fail(errorcode::kWrongType, name, std::string());
+      failWithTexts(errorcode::kWrongType, name, std::string());
       return false;
     }
     for (const ResampleInput& in : inputs) {
       if (asciiUpperCopy(in.name) == asciiUpperCopy(name)) {
-        fail(errorcode::kAlreadyExists, in.name, std::string());
+        failWithTexts(errorcode::kAlreadyExists, in.name, std::string());
         return false;
       }
     }
@@ -192,7 +192,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     auto* w = dynamic_cast<series*>(page->findObject(vstring(weightName.c_str()), 0, false));
     if (w == nullptr) {
       threadErrorClear();
-      fail(errorcode::kNotDefined, weightName, std::string());
+      failWithTexts(errorcode::kNotDefined, weightName, std::string());
       return -1;
     }
     weights.resize(static_cast<size_t>(std::max(w->elementCount(), 0)));
@@ -230,7 +230,8 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
       threadErrorClear();
     }
     if (!anyStart) {
-      fail(errorcode::kInsufficientObservations, std::string(), "in input sample after excluding missing blocks");
+      failWithTexts(errorcode::kInsufficientObservations, std::string(),
+                    "in input sample after excluding missing blocks");
       return -1;
     }
   }
@@ -239,7 +240,7 @@ int32_t resampleSeriesList(std::span<const ResampleInput> inputs, const std::str
     if (map[k] >= 0 && inGroups[map[k]].empty()) map[k] = -1;
   }
   if (std::none_of(map.begin(), map.end(), [](int32_t m) { return m >= 0; })) {
-    fail(errorcode::kInsufficientObservations, std::string(), "in input sample");
+    failWithTexts(errorcode::kInsufficientObservations, std::string(), "in input sample");
     return -1;
   }
   std::vector<std::vector<double>> cum;

@@ -28,7 +28,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooManyObservations = 1150;
+constexpr int32_t kTramoTooManyObservations = 1150;
 constexpr int32_t kRegNotInPairs = 1152;
 constexpr int32_t kNegativeOrders = 1153;
 constexpr int32_t kNegativeForecast = 1154;
@@ -76,7 +76,7 @@ struct CommandEntry {
 
 bool isNumericSeries(const nobject* o) { return o != nullptr && o->typeCode() == typecode::kSeries; }
 
-nobject* findInPage(std::string_view name) {
+nobject* findOptionObject(std::string_view name) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(std::string(name).c_str()), 0, false);
@@ -105,7 +105,7 @@ std::string mqOfFrequency(int32_t frequency) {
 
 bool isNumberText(const std::string& value) { return vstring(value.c_str()).isNumericText(); }
 
-int32_t leadingInteger(const std::string& value) {
+int32_t leadingIntegerLenient(const std::string& value) {
   const double v = vstring(value.c_str()).parseNumberLenient();
   if (!(v == v) || v > 2147483647.0 || v < -2147483648.0) return 0;
   return static_cast<int32_t>(v);
@@ -177,7 +177,7 @@ bool checkTramoSeatsSample(const vsample& sample) {
   }
   const int32_t n = sample.last() - sample.first() + 1;
   if (n > tramo::kMaxObservations) {
-    threadErrorSet(kTooManyObservations);
+    threadErrorSet(kTramoTooManyObservations);
     return false;
   }
   const int32_t cycle = sample.cycleLength();
@@ -355,7 +355,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
       if (lvalue == "aotcls") iatip = "1", aio = "2";
       if (lvalue == "aols") iatip = "1", aio = "3";
     } else if (numeric) {
-      const int32_t n = leadingInteger(value);
+      const int32_t n = leadingIntegerLenient(value);
       kind = OptionClass::kNamelist;
       if (lname == "fcst")
         forecast = n;
@@ -400,7 +400,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
       CommandEntry e;
       e.type = -1;
       e.name = unquoteOnce(value);
-      const nobject* o = findInPage(asciiUpperCopy(e.name));
+      const nobject* o = findOptionObject(asciiUpperCopy(e.name));
       e.count = seriesCountOf(o);
       if (e.count == 0) {
         threadErrorSet(kRegNameNotFound);
@@ -473,7 +473,7 @@ bool txTramoSeatsOptions::parseCommandOptions(std::span<const vstring> options) 
 bool txTramoSeatsOptions::addRegressionData(std::string_view name) {
   if (threadErrorPending() || name.empty()) return false;
   Page* page = currentPage();
-  const nobject* o = findInPage(asciiUpperCopy(name));
+  const nobject* o = findOptionObject(asciiUpperCopy(name));
   const int32_t count = seriesCountOf(o);
   if (page == nullptr || count == 0) {
     threadErrorSet(kRegNameNotFound);
@@ -521,7 +521,7 @@ bool txTramoSeatsOptions::checkOutputNames() {
   }
   for (const std::string_view suffix : kSuffixes) {
     const std::string name = asciiUpperCopy(baseName + std::string(suffix));
-    const nobject* o = findInPage(name);
+    const nobject* o = findOptionObject(name);
     if (o != nullptr && !isNumericSeries(o)) {
       threadErrorSetWithTexts(errorcode::kDifferentType, vstring(name.c_str()), vstring());
       return false;

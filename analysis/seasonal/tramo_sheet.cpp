@@ -27,7 +27,7 @@ constexpr std::array<std::string_view, kTramoEffectCount> kEffectTexts{
 constexpr std::array<std::string_view, kTramoEffectCount> kEffectWords{"add", "trd", "cyc",
                                                                        "sf",  "irr", "sa"};
 
-TramoSheetRunner& installedRunner() {
+TramoSheetRunner& installedTramoRunner() {
   static TramoSheetRunner runner = nullptr;
   return runner;
 }
@@ -48,11 +48,11 @@ std::string fieldText(const char (&field)[N]) {
   return std::string(field, strnlen(field, N));
 }
 
-int32_t leadingInteger(const std::string& text) {
+int32_t leadingDecimalInteger(const std::string& text) {
   return static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
 }
 
-nobject* findInPage(const std::string& name) {
+nobject* findSheetObject(const std::string& name) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return nullptr;
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
@@ -158,10 +158,10 @@ bool readOutlierEntry(std::string_view text, const TramoSampleSpan& span, TramoO
   const std::string date =
       trimmedText(text.substr(3, comma == std::string_view::npos ? std::string_view::npos : comma - 3),
                   BlankSet::kSpaceTabLine);
-  entry.yearIndex = leadingInteger(date.substr(0, 4)) - span.firstYear;
+  entry.yearIndex = leadingDecimalInteger(date.substr(0, 4)) - span.firstYear;
   const size_t dot = date.rfind('.');
   entry.periodIndex =
-      span.isAnnual() || dot == std::string::npos ? 0 : leadingInteger(date.substr(dot + 1)) - 1;
+      span.isAnnual() || dot == std::string::npos ? 0 : leadingDecimalInteger(date.substr(dot + 1)) - 1;
   const size_t at = text.find("regeff=");
   const int32_t effect = at == std::string_view::npos ? 0 : tramoEffectIndex(text.substr(at + 7));
   if (effect < 0) {
@@ -190,7 +190,7 @@ int32_t outlierEntryObservation(std::string_view date, const vsample& calendar) 
   // "year.period" is the entry's own form; the calendar reads "year:period".
   const size_t dot = text.find('.');
   if (dot != std::string::npos && calendar.cycleLength() >= 2) {
-    text = text.substr(0, dot) + ":" + std::to_string(leadingInteger(text.substr(dot + 1)));
+    text = text.substr(0, dot) + ":" + std::to_string(leadingDecimalInteger(text.substr(dot + 1)));
   }
   vstring keyword(text.c_str());
   return const_cast<vsample&>(calendar).parseBoundKeyword(keyword, false);
@@ -231,16 +231,16 @@ bool tramoListRemove(std::vector<std::string>& list, int32_t& selected) {
 
 bool checkExogName(std::string_view name) {
   const std::string upper = asciiUpperCopy(trimmedText(name, BlankSet::kSpaceTabLine));
-  const nobject* o = findInPage(upper);
+  const nobject* o = findSheetObject(upper);
   if (o != nullptr && (o->typeCode() == typecode::kSeries || o->isGroup())) return true;
   threadErrorSetWithTexts(errorcode::kNotSeriesOrGroup, vstring(upper.c_str()), vstring());
   return false;
 }
 
 TramoSheetRunner installTramoSheetRunner(TramoSheetRunner runner) {
-  return std::exchange(installedRunner(), runner);
+  return std::exchange(installedTramoRunner(), runner);
 }
-TramoSheetRunner tramoSheetRunner() { return installedRunner(); }
+TramoSheetRunner tramoSheetRunner() { return installedTramoRunner(); }
 
 void txTramoSeatsOptions::toTransfer(TramoSeatsTransfer& t, const series* s, const workfile* page) {
   copyField(t.baseName, baseName);
@@ -275,13 +275,13 @@ void txTramoSeatsOptions::fromTransfer(const TramoSeatsTransfer& t, const series
   tradingDayEffect = t.tradingDayEffect;
   tradingDayTest = t.tradingDayTest != 0 ? 1 : 0;
   holidayFlag = t.holidayFlag != 0 ? 1 : 0;
-  arOrder = leadingInteger(fieldText(t.orders[kOrderAr]));
-  maOrder = leadingInteger(fieldText(t.orders[kOrderMa]));
-  diffOrder = leadingInteger(fieldText(t.orders[kOrderD]));
-  seasonalArOrder = leadingInteger(fieldText(t.orders[kOrderSar]));
-  seasonalMaOrder = leadingInteger(fieldText(t.orders[kOrderSma]));
-  seasonalDiffOrder = leadingInteger(fieldText(t.orders[kOrderSd]));
-  forecastHorizon = leadingInteger(fieldText(t.horizon));
+  arOrder = leadingDecimalInteger(fieldText(t.orders[kOrderAr]));
+  maOrder = leadingDecimalInteger(fieldText(t.orders[kOrderMa]));
+  diffOrder = leadingDecimalInteger(fieldText(t.orders[kOrderD]));
+  seasonalArOrder = leadingDecimalInteger(fieldText(t.orders[kOrderSar]));
+  seasonalMaOrder = leadingDecimalInteger(fieldText(t.orders[kOrderSma]));
+  seasonalDiffOrder = leadingDecimalInteger(fieldText(t.orders[kOrderSd]));
+  forecastHorizon = leadingDecimalInteger(fieldText(t.horizon));
   sheetSeries = const_cast<series*>(s);
   sheetPage = page;
 }
@@ -289,7 +289,7 @@ void txTramoSeatsOptions::fromTransfer(const TramoSeatsTransfer& t, const series
 bool txTramoSeatsOptions::checkSheetOptions() {
   if (threadErrorPending()) return false;
   if (holidayFlag != 0 && !holidaySeries.empty()) {
-    const nobject* o = findInPage(holidaySeries);
+    const nobject* o = findSheetObject(holidaySeries);
     if (o == nullptr || o->typeCode() != typecode::kSeries) {
       threadErrorSetWithTexts(errorcode::kMessageText,
                               vstring(("User holiday series " + holidaySeries +

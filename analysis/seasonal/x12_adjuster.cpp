@@ -44,13 +44,13 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kTooManyObservations = 1100;
+constexpr int32_t kX12TooManyObservations = 1100;
 constexpr int32_t kProgramError = 1101;
 constexpr int32_t kTableMissing = 1102;
 constexpr int32_t kMostObservations = 600;
 constexpr size_t kTextCheckBytes = 1600;
-constexpr size_t kLongestBaseName = 20;
-constexpr size_t kShortestListingShown = 10;
+constexpr size_t kX12LongestBaseName = 20;
+constexpr size_t kX12ShortestListingShown = 10;
 
 std::string withLineEnds(const std::string& text) {
   std::string out;
@@ -62,7 +62,7 @@ std::string withLineEnds(const std::string& text) {
   return out;
 }
 
-bool writeWorkFile(const std::string& path, const std::string& bytes) {
+bool writeX12WorkFile(const std::string& path, const std::string& bytes) {
   std::FILE* file = platform::openFile(path, "wb");
   if (file == nullptr) {
     threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
@@ -99,7 +99,7 @@ bool loadListingFile(const std::string& path, std::string& bytes) {
 
 void showListingWindow(const TextObject& listing) {
   const std::string_view text = listing.view();
-  if (text.size() < kShortestListingShown) return;
+  if (text.size() < kX12ShortestListingShown) return;
   ui::showListingWindow({"TEXT", "X12 listing", std::string(text)});
 }
 
@@ -164,7 +164,7 @@ bool X12Adjuster::checkData() {
     }
   }
   if (n > kMostObservations) {
-    threadErrorSet(kTooManyObservations);
+    threadErrorSet(kX12TooManyObservations);
     return false;
   }
   const bool monthly = dataSample_->cycleLength() == 12;
@@ -321,7 +321,7 @@ std::string X12Adjuster::x11SpecText() const {
 bool X12Adjuster::writeFiles() {
   if (threadErrorPending()) return false;
   if (!deleteOldFiles()) return false;
-  if (!writeWorkFile(filePath(kData, true), withLineEnds(dataText()))) return false;
+  if (!writeX12WorkFile(filePath(kData, true), withLineEnds(dataText()))) return false;
   // A copy left from an earlier run could hold other models: replace it.
   const std::string model = programFolder_ + "/" + filePath(kModelFile, false);
   if (platform::isFile(model)) (void)platform::copyFile(model, filePath(kModelFile, true));
@@ -336,7 +336,7 @@ bool X12Adjuster::writeFiles() {
   } else {
     spec += modelSpecsText() + x11SpecText();
   }
-  return writeWorkFile(filePath(kSpec, true), withLineEnds(spec));
+  return writeX12WorkFile(filePath(kSpec, true), withLineEnds(spec));
 }
 
 bool X12Adjuster::prepareGraphicsFolder(std::string& folder) {
@@ -521,7 +521,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   o.adjustedSeries = &s;
   std::string base = firstToken(argument.view());
   if (base.empty()) base = std::string(s.nameTempString().view());
-  if (base.size() > kLongestBaseName) base.resize(kLongestBaseName);
+  if (base.size() > kX12LongestBaseName) base.resize(kX12LongestBaseName);
   o.baseName = asciiUpperCopy(base);
   // The command layer hands the options on upper-cased; file names and
   // regression texts keep the case they were typed in when the processor

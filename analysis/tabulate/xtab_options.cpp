@@ -18,7 +18,7 @@
 namespace tamrix {
 namespace {
 
-double evaluated(const std::string& text, bool keepError) {
+double evaluatedOptionNumber(const std::string& text, bool keepError) {
   if (text.empty()) return NA;
   vstring v(text.c_str());
   v.upperCaseOutsideQuotes();
@@ -104,7 +104,7 @@ void XTabOptions::parse(std::span<const vstring> options) {
       const bool average = name == "A" || name == "AVG";
       const bool bins = name == "B" || name == "BINS";
       if (!distinct && !average && !bins) continue;
-      const double x = evaluated(value, !average);
+      const double x = evaluatedOptionNumber(value, !average);
       if (threadErrorPending()) return;
       if (!(x > 0)) continue;
       if (distinct) {
@@ -134,9 +134,9 @@ void XTabOptions::parse(std::span<const vstring> options) {
   }
 }
 
-double XTabOptions::maxDistinctValues() const { return evaluated(maxDistinctText, false); }
-double XTabOptions::minAverageCount() const { return evaluated(minAverageText, false); }
-double XTabOptions::binCount() const { return evaluated(binCountText, false); }
+double XTabOptions::maxDistinctValues() const { return evaluatedOptionNumber(maxDistinctText, false); }
+double XTabOptions::minAverageCount() const { return evaluatedOptionNumber(minAverageText, false); }
+double XTabOptions::binCount() const { return evaluatedOptionNumber(binCountText, false); }
 
 bool XTabOptions::validate() {
   if (threadErrorPending()) return false;

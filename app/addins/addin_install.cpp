@@ -9,6 +9,7 @@
 
 #include "app/addins/addin_package.h"
 #include "app/addins/addin_registry.h"
+#include "app/shell/headless_start.h"
 #include "lang/command/command_processor.h"
 #include "objects/status_message.h"
 #include "platform/settings/ini_file.h"
@@ -225,7 +226,9 @@ void installAddinPackage(std::string_view pathIn) {
                                    " was found in this add-in package.\n\nRun install program?";
       if (ui::askYesNo(question)) {
         report("Install program " + installer + " was run.");
-        executeCommandText(("EXEC " + inQuotes(program)).c_str(), true);
+        // The path holds the package's own entry name: its quotes are doubled,
+        // so that no name can end the path and add words to the command.
+        executeCommandText(("EXEC " + quotedCommandPath(program)).c_str(), true);
       } else {
         report("Install program " + installer + " was skipped.");
       }

@@ -89,7 +89,7 @@ int enterOrMakeFolder(int parent, const std::string& name) {
   return fd;
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quotedName(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Unpacks the current entry below the folder `target`, counting its bytes
 // against what is left of the limit; false, with the reason, when it was
@@ -101,15 +101,15 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, ui
     return false;
   }
   if (isLinkEntry(entry.info)) {
-    refusal = "entry " + quoted(entry.name) + " is a link";
+    refusal = "entry " + quotedName(entry.name) + " is a link";
     return false;
   }
   const std::vector<std::string> parts = platform::safeArchiveEntryParts(entry.name);
   if (parts.empty()) {
-    refusal = "entry " + quoted(entry.name) + " would be unpacked outside its folder";
+    refusal = "entry " + quotedName(entry.name) + " would be unpacked outside its folder";
     return false;
   }
-  refusal = "entry " + quoted(entry.name) + " could not be unpacked";
+  refusal = "entry " + quotedName(entry.name) + " could not be unpacked";
   Descriptor folder(::dup(target));
   if (folder.get() < 0) return false;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
@@ -155,7 +155,7 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, ui
   if (::close(out.release()) != 0) ok = false;
   // The checksum is checked here.
   if (unzCloseCurrentFile(archive) != UNZ_OK) {
-    if (ok) refusal = "entry " + quoted(entry.name) + " fails its checksum";
+    if (ok) refusal = "entry " + quotedName(entry.name) + " fails its checksum";
     ok = false;
   }
   if (!ok) {
@@ -285,10 +285,10 @@ bool extractPackage(std::string_view path, std::string_view target, const std::v
   if (stated > maxBytes) return refuse("its entries unpack to more than " + std::to_string(maxBytes) + " bytes");
   (void)makeFolderPath(target);
   Descriptor folder(::open(systemPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return refuse("folder " + quoted(target) + " cannot be made");
+  if (folder.get() < 0) return refuse("folder " + quotedName(target) + " cannot be made");
   for (const std::string& part : below) {
     Descriptor next(enterOrMakeFolder(folder.get(), systemPath(part)));
-    if (next.get() < 0) return refuse("folder " + quoted(part) + " cannot be made or is a link");
+    if (next.get() < 0) return refuse("folder " + quotedName(part) + " cannot be made or is a link");
     folder.reset(next.release());
   }
   bool ok = true;

@@ -45,7 +45,7 @@ std::string unquoted(std::string_view text) {
   return std::string(v.view());
 }
 
-std::string inQuotes(std::string_view text) {
+std::string inQuotesDoublingQuotes(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     out.push_back(c);
@@ -67,7 +67,7 @@ bool isFolderLine(std::string_view line) {
   return line.find('=') != std::string_view::npos && line.size() >= 4 && asciiUpperCopy(line.substr(0, 4)) == "PATH";
 }
 
-std::string baseNameOf(std::string_view path) {
+std::string programBaseName(std::string_view path) {
   const size_t slash = path.find_last_of("/\\");
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const size_t dot = base.rfind('.');
@@ -138,9 +138,10 @@ ProgRegText parseProgRegText(std::string_view text) {
 std::string formatProgRegText(const std::string& folder, const std::vector<AddinEntry>& entries) {
   std::string text = "PATH=" + folder + "\r\n";
   for (const AddinEntry& e : entries) {
-    text += inQuotes(e.programPath) + " " + inQuotes(e.procName) + " " + inQuotes(e.menuText) + " " +
-            std::to_string(e.objectType) + " " + std::to_string(e.flags) + " " + inQuotes(e.docFile) + " " +
-            inQuotes(e.description) + "\r\n";
+    text += inQuotesDoublingQuotes(e.programPath) + " " + inQuotesDoublingQuotes(e.procName) + " " +
+            inQuotesDoublingQuotes(e.menuText) + " " + std::to_string(e.objectType) + " " +
+            std::to_string(e.flags) + " " + inQuotesDoublingQuotes(e.docFile) + " " +
+            inQuotesDoublingQuotes(e.description) + "\r\n";
   }
   return text;
 }
@@ -193,7 +194,7 @@ bool AddinRegistry::save() {
 bool AddinRegistry::addEntry(AddinEntry entry) {
   for (AddinEntry& existing : entries_) {
     if (existing.objectType != entry.objectType || existing.programPath != entry.programPath) continue;
-    const std::string question = "An Add-in " + inQuotes(entry.programPath) + " with type=" +
+    const std::string question = "An Add-in " + inQuotesDoublingQuotes(entry.programPath) + " with type=" +
                                  addinTypeLabel(entry.objectType) + " already exists.\n\nReplace?";
     if (!ui::askYesNo(question)) return false;
     existing = std::move(entry);
@@ -258,7 +259,7 @@ void AddinRegistry::registerFromCommand(std::string_view programText, const std:
   }
   AddinEntry entry;
   entry.programPath = makeAddinRelative(program);
-  const std::string base = baseNameOf(program);
+  const std::string base = programBaseName(program);
   entry.menuText = defaultMenuText(base);
   entry.procName = defaultProcName(base);
   std::string typeName = "ALL";

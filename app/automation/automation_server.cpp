@@ -14,8 +14,6 @@
 namespace tamrix {
 namespace {
 
-using namespace platform;
-
 // What the shell holds of the current Application.
 struct ShellRegistrations {
   uint32_t activeCookie = 0;
@@ -35,7 +33,8 @@ uint32_t shellOwnReferences() {
 
 std::string applicationItemName() { return "Tamrix7.Application:" + std::to_string(::getpid()); }
 
-ComResult rotRegisterForClass(Unknown* object, const Guid& clsid, uint32_t& cookie) {
+platform::ComResult rotRegisterForClass(platform::Unknown* object, const platform::Guid& clsid,
+                                        uint32_t& cookie) {
   return platform::registerActiveObject(object, clsid, cookie);
 }
 
@@ -44,7 +43,9 @@ bool registerActiveObject() {
   Application* application = currentApplication();
   if (application == nullptr) return false;
   uint32_t cookie = 0;
-  if (comFailed(rotRegisterForClass(static_cast<Dispatch*>(application), kApplicationClassId, cookie))) return false;
+  if (platform::comFailed(
+          rotRegisterForClass(static_cast<platform::Dispatch*>(application), kApplicationClassId, cookie)))
+    return false;
   shell.activeCookie = cookie;
   return true;
 }
@@ -54,7 +55,9 @@ bool registerProcessInRot() {
   Application* application = currentApplication();
   if (application == nullptr) return false;
   uint32_t cookie = 0;
-  if (comFailed(rotRegister(applicationItemName(), static_cast<Dispatch*>(application), cookie))) return false;
+  if (platform::comFailed(platform::rotRegister(applicationItemName(),
+                                                static_cast<platform::Dispatch*>(application), cookie)))
+    return false;
   shell.rotCookie = cookie;
   return true;
 }
@@ -83,46 +86,47 @@ void unlockAutomationApplication() { unlockAutomationObject(); }
 
 void setActivationFailure(std::string_view text) { activationFailure = std::string(text); }
 
-ComResult CoAppFactory::queryInterface(const Guid& iid, void** object) {
-  if (object == nullptr) return kComNullPointer;
-  if (iid == kIidUnknown || iid == kIidClassFactory) {
+platform::ComResult CoAppFactory::queryInterface(const platform::Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
+  if (iid == platform::kIidUnknown || iid == platform::kIidClassFactory) {
     *object = static_cast<ClassFactory*>(this);
-    return kComOk;
+    return platform::kComOk;
   }
   *object = nullptr;
-  return kComNoInterface;
+  return platform::kComNoInterface;
 }
 
-ComResult CoAppFactory::createInstance(Unknown* outer, const Guid& iid, void** object) {
-  if (object == nullptr) return kComNullPointer;
+platform::ComResult CoAppFactory::createInstance(Unknown* outer, const platform::Guid& iid, void** object) {
+  if (object == nullptr) return platform::kComNullPointer;
   *object = nullptr;
-  if (outer != nullptr) return kComNoAggregation;
+  if (outer != nullptr) return platform::kComNoAggregation;
   auto* made = new Application();
   if (!activationFailure.empty()) made->failEveryCall(activationFailure);
-  const ComResult asked = made->queryInterface(iid, object);
-  if (comFailed(asked)) {
+  const platform::ComResult asked = made->queryInterface(iid, object);
+  if (platform::comFailed(asked)) {
     delete made;
     return asked;
   }
   if (shell.collectOutsideCalls && currentApplication() == made) setAutomationErrorQueue(made);
   (void)registerActiveObject();
   (void)registerProcessInRot();
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult CoAppFactory::lockServer(bool lock) {
+platform::ComResult CoAppFactory::lockServer(bool lock) {
   if (!lock) {
     (void)registerActiveObject();
     (void)registerProcessInRot();
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
 AutomationServerScope::AutomationServerScope(bool collectOutsideCalls, AutomationStart start, bool lockForWindow) {
   shell = ShellRegistrations{};
   shell.collectOutsideCalls = collectOutsideCalls;
   (void)installApplicationOwnReferences(shellOwnReferences);
-  ObjectExporter* exporter = startProcessExporter([](std::function<void()> call) { ui::postToGui(std::move(call)); });
+  platform::ObjectExporter* exporter =
+      platform::startProcessExporter([](std::function<void()> call) { ui::postToGui(std::move(call)); });
   if (exporter == nullptr) {
     // Clients would find nothing and nobody would know why: the folder of
     // the sockets is missing, not this user's own (another user made it
@@ -134,7 +138,8 @@ AutomationServerScope::AutomationServerScope(bool collectOutsideCalls, Automatio
   }
   if (start == AutomationStart::kByActivation) {
     // One object for the one client that started the program.
-    serving_ = !comFailed(registerClassObject(kApplicationClassId, &factory_, shell.classCookie, ClassObjectUse::kSingle));
+    serving_ = !platform::comFailed(registerClassObject(kApplicationClassId, &factory_, shell.classCookie,
+                                                        platform::ClassObjectUse::kSingle));
     return;
   }
   // The object lives on the shell's registrations (and lock) from here on.
@@ -151,12 +156,12 @@ AutomationServerScope::~AutomationServerScope() {
   // The program is ending: releases from here on ask for nothing more.
   (void)installAutomationCloseAction(nullptr);
   unlockAutomationObject();
-  if (shell.classCookie != 0) (void)revokeClassObject(shell.classCookie);
-  if (shell.activeCookie != 0) (void)revokeActiveObject(shell.activeCookie);
-  if (shell.rotCookie != 0) (void)rotRevoke(shell.rotCookie);
+  if (shell.classCookie != 0) (void)platform::revokeClassObject(shell.classCookie);
+  if (shell.activeCookie != 0) (void)platform::revokeActiveObject(shell.activeCookie);
+  if (shell.rotCookie != 0) (void)platform::rotRevoke(shell.rotCookie);
   shell.activeCookie = shell.rotCookie = shell.classCookie = 0;
   // The exporter releases what its clients still hold; the object goes with it.
-  stopProcessExporter();
+  platform::stopProcessExporter();
   (void)installApplicationOwnReferences(nullptr);
   if (Application* left = currentApplication(); left != nullptr && automationErrorQueue() == left) {
     setAutomationErrorQueue(nullptr);

@@ -42,8 +42,6 @@
 
 namespace tamrix {
 
-using namespace platform;
-
 namespace {
 
 constexpr int32_t kEvaluationGroupRoom = 30;
@@ -54,10 +52,11 @@ std::string clientName(std::string_view text) {
   return s;
 }
 
-ComResult failWith(Application* application, ComResult result, std::string_view routine, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+platform::ComResult failWith(Application* application, platform::ComResult result, std::string_view routine,
+                             const char* format, ...) __attribute__((format(printf, 4, 5)));
 
-ComResult failWith(Application* application, ComResult result, std::string_view routine, const char* format, ...) {
+platform::ComResult failWith(Application* application, platform::ComResult result, std::string_view routine,
+                             const char* format, ...) {
   char message[2001];
   va_list arguments;
   va_start(arguments, format);
@@ -67,7 +66,8 @@ ComResult failWith(Application* application, ComResult result, std::string_view 
 }
 
 // The error the engine left pending becomes the routine's failure.
-ComResult failWithThreadError(Application* application, ComResult result, std::string_view routine) {
+platform::ComResult failWithThreadError(Application* application, platform::ComResult result,
+                                        std::string_view routine) {
   std::string message(formatThreadErrorMessage(false).view());
   threadErrorClear();
   if (message.empty()) message = "An unexpected exception occurred.";
@@ -84,20 +84,20 @@ nobject* findNamed(Page* page, const std::string& name) {
 // The client's value, copied so that reading it changes nothing of the caller's.
 class DataCopy {
  public:
-  explicit DataCopy(const Variant* data) {
-    variantInit(copy_);
+  explicit DataCopy(const platform::Variant* data) {
+    platform::variantInit(copy_);
     if (data != nullptr) {
-      const ComResult hr = variantCopy(copy_, *data);
-      if (comFailed(hr)) throw ComError(hr);
+      const platform::ComResult hr = variantCopy(copy_, *data);
+      if (platform::comFailed(hr)) throw platform::ComError(hr);
     }
   }
-  ~DataCopy() { (void)variantClear(copy_); }
+  ~DataCopy() { (void)platform::variantClear(copy_); }
   DataCopy(const DataCopy&) = delete;
   DataCopy& operator=(const DataCopy&) = delete;
-  const Variant* get() const { return &copy_; }
+  const platform::Variant* get() const { return &copy_; }
 
  private:
-  Variant copy_;
+  platform::Variant copy_;
 };
 
 // The object is touched, its dependants told, and the windows redrawn.
@@ -107,17 +107,19 @@ void announceChange(nobject& object) {
 }
 
 // Takes a replaced object out of the page; the failure when it may not go.
-ComResult removeForReplacement(Application* application, Page* page, nobject& object, const std::string& name,
-                               std::string_view routine) {
+platform::ComResult removeForReplacement(Application* application, Page* page, nobject& object,
+                                         const std::string& name, std::string_view routine) {
   if (!isOverwritable(object)) {
-    return failWith(application, kComFailed, routine, "Object '%s' cannot be overwritten.", name.c_str());
+    return failWith(application, platform::kComFailed, routine, "Object '%s' cannot be overwritten.",
+                    name.c_str());
   }
   (void)object.closeWindow();
   if (!page->deleteObjectByName(vstring(name.c_str()), object.typeCode(), false)) {
-    if (threadErrorPending()) return failWithThreadError(application, kComFailed, routine);
-    return failWith(application, kComFailed, routine, "Object '%s' cannot be overwritten.", name.c_str());
+    if (threadErrorPending()) return failWithThreadError(application, platform::kComFailed, routine);
+    return failWith(application, platform::kComFailed, routine, "Object '%s' cannot be overwritten.",
+                    name.c_str());
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
 // Names an object made here into the active page; false (the object
@@ -179,11 +181,6 @@ bool storesText(int32_t writeType, const std::string& text, std::string_view des
   }
 }
 
-bool showsDates(const nobject& object) {
-  const auto* m = dynamic_cast<const nvMatrix*>(&object);
-  return m != nullptr && isDateFormatWord(m->displayFormat().numberWord);
-}
-
 void setDateDisplay(nobject& object, bool dates) {
   auto* m = dynamic_cast<nvMatrix*>(&object);
   if (m == nullptr) return;
@@ -218,15 +215,18 @@ bool isValidWriteType(int32_t value) { return static_cast<uint32_t>(value) <= 4;
 
 // ---- series ------------------------------------------------------------------
 
-ComResult PutSeriesData(Application* application, Page* page, std::string_view nameText, const Variant* data,
-                        std::string_view sampleText, int32_t seriesType, int32_t writeType, bool useCurrentSample,
-                        int32_t column) {
+platform::ComResult PutSeriesData(Application* application, Page* page, std::string_view nameText,
+                                  const platform::Variant* data, std::string_view sampleText,
+                                  int32_t seriesType, int32_t writeType, bool useCurrentSample,
+                                  int32_t column) {
   static constexpr std::string_view kRoutine = "PutSeriesData";
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Series name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
-    if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
-    if (!isValidWriteType(writeType)) return failWith(application, kComInvalidArgument, kRoutine, "Invalid writeType.");
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Series name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
+    if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
+    if (!isValidWriteType(writeType))
+      return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid writeType.");
     DataCopy copy(data);
     VariantHelper helper(copy.get());
     PageGuard guard(page, false);
@@ -241,10 +241,11 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
         } else if (helper.IsString(column)) {
           numeric = false;
         } else {
-          return failWith(application, kComInvalidArgument, kRoutine, "SeriesData is an unknown data type.");
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
+                          "SeriesData is an unknown data type.");
         }
         break;
-      default: return failWith(application, kComInvalidArgument, kRoutine, "Invalid seriesType.");
+      default: return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid seriesType.");
     }
     const bool dateData = helper.IsDate(column);
 
@@ -253,20 +254,22 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
       const int32_t type = target->typeCode();
       const bool matches = seriesKindMatches(type, seriesType);
       if (writeType == writetype::kProtect) {
-        return failWith(application, kComFailed, kRoutine, "Object '%s' already exists.  No data was altered.",
-                        name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine,
+                        "Object '%s' already exists.  No data was altered.", name.c_str());
       }
       if (writeType != writetype::kOverwrite && !matches) {
-        return failWith(application, kComFailed, kRoutine,
-                        "Object '%s' already exists.  Data can only be updated with another series of the same type.",
-                        name.c_str());
+        return failWith(
+            application, platform::kComFailed, kRoutine,
+            "Object '%s' already exists.  Data can only be updated with another series of the same type.",
+            name.c_str());
       }
       if (writeType == writetype::kOverwrite && !matches) {
-        const ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
-        if (comFailed(removed)) return removed;
+        const platform::ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
+        if (platform::comFailed(removed)) return removed;
         target = nullptr;
       } else if (!target->isChangeable()) {
-        return failWith(application, kComFailed, kRoutine, "Series '%s' cannot be edited.", name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine, "Series '%s' cannot be edited.",
+                        name.c_str());
       }
     }
     bool isNew = false;
@@ -276,7 +279,8 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
       } else {
         target = seriesAlpha::constructNamed(std::max(1, helper.MaxStringLength()), vstring(name.c_str()), true, true);
       }
-      if (target == nullptr || threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+      if (target == nullptr || threadErrorPending())
+        return failWithThreadError(application, platform::kComFailed, kRoutine);
       if (numeric && dateData) setDateDisplay(*target, true);
       isNew = true;
     } else if (writeType == writetype::kOverwrite && target->typeCode() == typecode::kSeries) {
@@ -286,15 +290,18 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
 
     auto* alpha = dynamic_cast<seriesAlpha*>(target);
     auto* values = dynamic_cast<series*>(target);
-    if (values == nullptr) return failWith(application, kComFailed, kRoutine, "Series '%s' cannot be edited.", name.c_str());
-    const bool asDate = alpha == nullptr && showsDates(*target);
+    if (values == nullptr)
+      return failWith(application, platform::kComFailed, kRoutine, "Series '%s' cannot be edited.",
+                      name.c_str());
+    const bool asDate = alpha == nullptr && objectShowsDates(*target);
     helper.Bind(page, target);
 
     sample* smpl = nullptr;
     bool created = false;
-    const ComResult resolved = ResolveSample(page, sampleText, smpl, created, kRoutine, useCurrentSample, false);
+    const platform::ComResult resolved =
+        ResolveSample(page, sampleText, smpl, created, kRoutine, useCurrentSample, false);
     PointerHelper<sample> temporary(created ? smpl : nullptr);
-    if (comFailed(resolved)) return resolved;
+    if (platform::comFailed(resolved)) return resolved;
     const IntVector* index = smpl != nullptr ? smpl->obsIndexView() : nullptr;
     const int32_t observations = index != nullptr ? index->length : 0;
     const int32_t pageObservations = values->obsCount();
@@ -338,35 +345,38 @@ ComResult PutSeriesData(Application* application, Page* page, std::string_view n
     for (size_t k = 0; k < at.size(); ++k) {
       const int32_t obs = at[k];
       if (alpha != nullptr) {
-        if (storesText(writeType, texts[k], alpha->textAt(obs), isNew)) (void)alpha->setTextAt(obs, texts[k], true);
+        if (storesText(writeType, texts[k], alpha->textAt(obs), isNew))
+          (void)alpha->setTextAt(obs, texts[k], true);
       } else if (storesNumber(writeType, numbers[k], values->valueAt(obs), isNew)) {
         (void)values->setValueAt(obs, numbers[k].value);
       }
       if (threadErrorPending()) {
         made.keep();
-        return failWithThreadError(application, kComFailed, kRoutine);
+        return failWithThreadError(application, platform::kComFailed, kRoutine);
       }
     }
     made.keep();
     if (alpha == nullptr) fitDateDisplay(*values);
     announceChange(*target);
-    return kComOk;
+    return platform::kComOk;
   });
 }
 
-ComResult EvaluateSeries(Application* application, Page* page, std::string_view nameText, std::string_view sampleText,
-                         int32_t naType, std::string_view naString, Variant* result, int32_t dateMode, bool useValueMap,
-                         bool useCurrentSample, bool allowMultiple, bool pad, bool transpose) {
+platform::ComResult EvaluateSeries(Application* application, Page* page, std::string_view nameText,
+                                   std::string_view sampleText, int32_t naType, std::string_view naString,
+                                   platform::Variant* result, int32_t dateMode, bool useValueMap,
+                                   bool useCurrentSample, bool allowMultiple, bool pad, bool transpose) {
   static constexpr std::string_view kRoutine = "EvaluateSeries";
-  if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
+  if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
   std::string text(nameText);
   upperCaseText(text.data());
   if (trimmedText(text, BlankSet::kUpToSpace).empty()) {
-    return failWith(application, kComInvalidArgument, kRoutine, "Command string must be specified.");
+    return failWith(application, platform::kComInvalidArgument, kRoutine,
+                    "Command string must be specified.");
   }
-  if (result == nullptr) return kComInvalidArgument;
-  variantInit(*result);
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
+  if (result == nullptr) return platform::kComInvalidArgument;
+  platform::variantInit(*result);
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
     PageGuard guard(page, false);
     series_list group(kEvaluationGroupRoom);
     if (pad) {
@@ -386,55 +396,64 @@ ComResult EvaluateSeries(Application* application, Page* page, std::string_view 
     } else {
       (void)group.addSpecList(vstring(text.c_str()), false, true, 1, true, false);
     }
-    if (threadErrorPending()) return failWithThreadError(application, kComInvalidArgument, kRoutine);
-    if (group.count() == 0) return kComOk;
+    if (threadErrorPending())
+      return failWithThreadError(application, platform::kComInvalidArgument, kRoutine);
+    if (group.count() == 0) return platform::kComOk;
     if (group.count() > 1 && !allowMultiple) {
-      return failWith(application, kComInvalidArgument, kRoutine,
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
                       "Multiple series objects cannot be returned.  Use GetGroup instead.");
     }
-    const ComResult hr = GetVariantValue(page, &group, *result, sampleText, naType, naString,
-                                         allowMultiple ? shapecode::kMatrix : shapecode::kVectorOrSeries, kRoutine,
-                                         dateMode, useValueMap, useCurrentSample, transpose);
-    return comFailed(hr) ? hr : kComOk;
+    const platform::ComResult hr =
+        GetVariantValue(page, &group, *result, sampleText, naType, naString,
+                        allowMultiple ? shapecode::kMatrix : shapecode::kVectorOrSeries, kRoutine, dateMode,
+                        useValueMap, useCurrentSample, transpose);
+    return platform::comFailed(hr) ? hr : platform::kComOk;
   });
 }
 
-ComResult GetSeriesData(Application* application, Page* page, std::string_view nameText, std::string_view sampleText,
-                        int32_t naType, std::string_view naString, Variant* result, int32_t dateMode, bool useValueMap,
-                        bool useCurrentSample, bool allowMultiple, bool pad, bool transpose) {
+platform::ComResult GetSeriesData(Application* application, Page* page, std::string_view nameText,
+                                  std::string_view sampleText, int32_t naType, std::string_view naString,
+                                  platform::Variant* result, int32_t dateMode, bool useValueMap,
+                                  bool useCurrentSample, bool allowMultiple, bool pad, bool transpose) {
   if (clientName(nameText).empty()) {
-    return failWith(application, kComInvalidArgument, "GetSeriesData", "Series name must be specified.");
+    return failWith(application, platform::kComInvalidArgument, "GetSeriesData",
+                    "Series name must be specified.");
   }
   return EvaluateSeries(application, page, nameText, sampleText, naType, naString, result, dateMode, useValueMap,
                         useCurrentSample, allowMultiple, pad, transpose);
 }
 
-ComResult GetSeriesData(Application* application, Page* page, nobject* object, std::string_view sampleText,
-                        int32_t naType, std::string_view naString, Variant* result, int32_t dateMode, bool useValueMap,
-                        bool useCurrentSample) {
+platform::ComResult GetSeriesData(Application* application, Page* page, nobject* object,
+                                  std::string_view sampleText, int32_t naType, std::string_view naString,
+                                  platform::Variant* result, int32_t dateMode, bool useValueMap,
+                                  bool useCurrentSample) {
   static constexpr std::string_view kRoutine = "GetSeriesData";
-  if (object == nullptr) return failWith(application, kComInvalidArgument, kRoutine, "Object must be specified.");
-  if (result == nullptr) return kComInvalidArgument;
+  if (object == nullptr)
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Object must be specified.");
+  if (result == nullptr) return platform::kComInvalidArgument;
   PageGuard guard(page, false);
-  const ComResult hr = GetVariantValue(page, object, *result, sampleText, naType, naString, shapecode::kMatrix,
-                                       kRoutine, dateMode, useValueMap, useCurrentSample, false);
-  return comFailed(hr) ? hr : kComOk;
+  const platform::ComResult hr =
+      GetVariantValue(page, object, *result, sampleText, naType, naString, shapecode::kMatrix, kRoutine,
+                      dateMode, useValueMap, useCurrentSample, false);
+  return platform::comFailed(hr) ? hr : platform::kComOk;
 }
 
 // ---- matrices ------------------------------------------------------------------
 
-ComResult PutMatrixData(Application* application, Page* page, std::string_view nameText, const Variant* data,
-                        int32_t kind, int32_t writeType) {
+platform::ComResult PutMatrixData(Application* application, Page* page, std::string_view nameText,
+                                  const platform::Variant* data, int32_t kind, int32_t writeType) {
   static constexpr std::string_view kRoutine = "PutMatrixData";
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Matrix name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
-    if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Matrix name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
+    if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
     DataCopy copy(data);
     VariantHelper helper(copy.get());
     PageGuard guard(page, false);
     if (!helper.IsNumeric(0) && !helper.IsDate(0) && !helper.IsString(0) && !helper.isMissing()) {
-      return failWith(application, kComInvalidArgument, kRoutine, "MatrixData is an unknown data type.");
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
+                      "MatrixData is an unknown data type.");
     }
     // An empty array is 0 by 0, whatever counts its dimensions give.
     const bool empty = !helper.isScalar() && helper.IsEmptyArray();
@@ -450,39 +469,43 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
                            : kind == 2 ? type == typecode::kSymmetricMatrix
                                        : (type == typecode::kMatrix || type == typecode::kSymmetricMatrix);
       if (writeType == writetype::kProtect) {
-        return failWith(application, kComFailed, kRoutine, "Object '%s' already exists.  No data was altered.",
-                        name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine,
+                        "Object '%s' already exists.  No data was altered.", name.c_str());
       }
       if (writeType != writetype::kOverwrite) {
         if (!matches) {
-          return failWith(application, kComFailed, kRoutine,
-                          "Object '%s' already exists.  Data can only be merged/updated with another matrix of the "
-                          "same type.",
-                          name.c_str());
+          return failWith(
+              application, platform::kComFailed, kRoutine,
+              "Object '%s' already exists.  Data can only be merged/updated with another matrix of the "
+              "same type.",
+              name.c_str());
         }
         if (type == typecode::kSymmetricMatrix) {
           if (!symmetric) {
-            return failWith(application, kComInvalidArgument, kRoutine,
-                            "Non-symmetric data cannot be merged/updated into symmetric matrix '%s'.", name.c_str());
+            return failWith(application, platform::kComInvalidArgument, kRoutine,
+                            "Non-symmetric data cannot be merged/updated into symmetric matrix '%s'.",
+                            name.c_str());
           }
           if (dynamic_cast<TriangularMatrix*>(target)->order() < rows) {
-            return failWith(application, kComInvalidArgument, kRoutine,
-                            "To merge/update data into symmetric matrix '%s', matrix data must have at least %i rows "
-                            "and %i columns",
-                            name.c_str(), rows, columns);
+            return failWith(
+                application, platform::kComInvalidArgument, kRoutine,
+                "To merge/update data into symmetric matrix '%s', matrix data must have at least %i rows "
+                "and %i columns",
+                name.c_str(), rows, columns);
           }
         } else {
           auto* m = dynamic_cast<Matrix*>(target);
           if (m->rowCount() < rows || m->columnCount() < columns) {
-            return failWith(application, kComInvalidArgument, kRoutine,
-                            "To merge/update data into matrix '%s', matrix data must have at least %i rows and %i "
-                            "columns",
-                            name.c_str(), rows, columns);
+            return failWith(
+                application, platform::kComInvalidArgument, kRoutine,
+                "To merge/update data into matrix '%s', matrix data must have at least %i rows and %i "
+                "columns",
+                name.c_str(), rows, columns);
           }
         }
       } else if (!matches) {
-        const ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
-        if (comFailed(removed)) return removed;
+        const platform::ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
+        if (platform::comFailed(removed)) return removed;
         target = nullptr;
       }
     }
@@ -491,7 +514,7 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
     if (target == nullptr) {
       const bool makeSymmetric = kind == 2 || (kind == 0 && symmetric);
       if (kind == 2 && !symmetric) {
-        return failWith(application, kComInvalidArgument, kRoutine,
+        return failWith(application, platform::kComInvalidArgument, kRoutine,
                         "Matrix data must be symmetric in order to create a symmetric matrix.");
       }
       if (makeSymmetric) {
@@ -499,7 +522,8 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
       } else {
         target = Matrix::constructNamed(vstring(name.c_str()), columns, rows, true, true, true);
       }
-      if (target == nullptr || threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+      if (target == nullptr || threadErrorPending())
+        return failWithThreadError(application, platform::kComFailed, kRoutine);
       if (dateData) setDateDisplay(*target, true);
       isNew = true;
     }
@@ -507,7 +531,7 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
     auto* destination = dynamic_cast<BaseMatrix*>(target);
     const bool triangular = target->typeCode() == typecode::kSymmetricMatrix;
     helper.Bind(page, target);
-    const bool asDate = showsDates(*target);
+    const bool asDate = objectShowsDates(*target);
 
     // Every element converts first; a failure leaves the matrix as it was.
     struct Pending {
@@ -517,7 +541,8 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
     };
     std::vector<Pending> pending;
     for (int32_t c = 0; c < columns; ++c) {
-      for (int32_t r = triangular ? c : 0; r < rows; ++r) pending.push_back({r, c, numberElement(helper, r, c, asDate)});
+      for (int32_t r = triangular ? c : 0; r < rows; ++r)
+        pending.push_back({r, c, numberElement(helper, r, c, asDate)});
     }
     if (!isNew && writeType == writetype::kOverwrite) {
       const int32_t haveRows = destination->rowCount();
@@ -527,7 +552,7 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
       } else if (haveRows != rows || haveColumns != columns) {
         (void)destination->resizeFill(columns, rows, 0, true);
       }
-      if (threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+      if (threadErrorPending()) return failWithThreadError(application, platform::kComFailed, kRoutine);
       setDateDisplay(*target, dateData);
     }
     for (const Pending& p : pending) {
@@ -537,25 +562,28 @@ ComResult PutMatrixData(Application* application, Page* page, std::string_view n
     }
     made.keep();
     announceChange(*target);
-    return kComOk;
+    return platform::kComOk;
   });
 }
 
-ComResult PutVectorData(Application* application, Page* page, std::string_view nameText, const Variant* data,
-                        int32_t kind, int32_t writeType) {
+platform::ComResult PutVectorData(Application* application, Page* page, std::string_view nameText,
+                                  const platform::Variant* data, int32_t kind, int32_t writeType) {
   static constexpr std::string_view kRoutine = "PutVectorData";
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Vector name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
-    if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Vector name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
+    if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
     DataCopy copy(data);
     VariantHelper helper(copy.get());
     PageGuard guard(page, false);
     if (!helper.IsNumeric(0) && !helper.IsDate(0) && !helper.IsString(0)) {
-      return failWith(application, kComInvalidArgument, kRoutine, "VectorData is an unknown data type.");
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
+                      "VectorData is an unknown data type.");
     }
     if (helper.dimensionCount() > 1 && helper.ArraySize(2) > 1) {
-      return failWith(application, kComInvalidArgument, kRoutine, "A vector of greater than 1 dimension is not supported.");
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
+                      "A vector of greater than 1 dimension is not supported.");
     }
     // An empty array (no columns) holds no rows either, whatever count it
     // gives its first dimension.
@@ -571,17 +599,18 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
                                        : (type == typecode::kVector || type == typecode::kCoefficientVector ||
                                           type == typecode::kStringVector);
       if (writeType == writetype::kProtect) {
-        return failWith(application, kComFailed, kRoutine, "Object '%s' already exists.  No data was altered.",
-                        name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine,
+                        "Object '%s' already exists.  No data was altered.", name.c_str());
       }
       if (!matches && writeType != writetype::kOverwrite) {
-        return failWith(application, kComFailed, kRoutine,
-                        "Object '%s' already exists.  Data can only be merged with another vector of the same type.",
-                        name.c_str());
+        return failWith(
+            application, platform::kComFailed, kRoutine,
+            "Object '%s' already exists.  Data can only be merged with another vector of the same type.",
+            name.c_str());
       }
       if (!matches) {
-        const ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
-        if (comFailed(removed)) return removed;
+        const platform::ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
+        if (platform::comFailed(removed)) return removed;
         target = nullptr;
       }
     }
@@ -596,9 +625,11 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
         case 3:
           target = nameIntoPage(std::make_unique<vecAlpha>(n, std::max(1, helper.MaxStringLength())), name);
           break;
-        default: return failWith(application, kComInvalidArgument, kRoutine, "Invalid vector type.");
+        default:
+          return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid vector type.");
       }
-      if (target == nullptr || threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+      if (target == nullptr || threadErrorPending())
+        return failWithThreadError(application, platform::kComFailed, kRoutine);
       if (make != 3 && dateData) setDateDisplay(*target, true);
       isNew = true;
     }
@@ -609,7 +640,8 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
       std::vector<std::string> texts;
       for (int32_t i = 0; i < n; ++i) texts.push_back(helper.GetAsString(i, 0));
       if (!isNew) {
-        if (writeType == writetype::kOverwrite ? alpha->rowCount() != n : alpha->rowCount() < n) alpha->resize(n);
+        if (writeType == writetype::kOverwrite ? alpha->rowCount() != n : alpha->rowCount() < n)
+          alpha->resize(n);
       }
       for (int32_t i = 0; i < n; ++i) {
         if (storesText(writeType, texts[static_cast<size_t>(i)], alpha->textAt(i), isNew)) {
@@ -618,7 +650,7 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
       }
     } else {
       auto* vector = dynamic_cast<BaseMatrix*>(target);
-      const bool asDate = showsDates(*target);
+      const bool asDate = objectShowsDates(*target);
       std::vector<NumberElement> elements;
       for (int32_t i = 0; i < n; ++i) elements.push_back(numberElement(helper, i, 0, asDate));
       if (!isNew) {
@@ -628,7 +660,7 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
         } else if (writeType != writetype::kOverwrite && length < n) {
           (void)vector->resizeFill(1, n, NA, true);
         }
-        if (threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+        if (threadErrorPending()) return failWithThreadError(application, platform::kComFailed, kRoutine);
       }
       for (int32_t i = 0; i < n; ++i) {
         double* slot = vector->elementAddress(0, i);
@@ -640,29 +672,32 @@ ComResult PutVectorData(Application* application, Page* page, std::string_view n
     }
     if (threadErrorPending()) {
       made.keep();
-      return failWithThreadError(application, kComFailed, kRoutine);
+      return failWithThreadError(application, platform::kComFailed, kRoutine);
     }
     made.keep();
     announceChange(*target);
-    return kComOk;
+    return platform::kComOk;
   });
 }
 
-ComResult PutScalarData(Application* application, Page* page, std::string_view nameText, const Variant* data,
-                        int32_t kind, int32_t writeType) {
+platform::ComResult PutScalarData(Application* application, Page* page, std::string_view nameText,
+                                  const platform::Variant* data, int32_t kind, int32_t writeType) {
   static constexpr std::string_view kRoutine = "PutScalarData";
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Scalar name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
-    if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Scalar name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
+    if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
     DataCopy copy(data);
     VariantHelper helper(copy.get());
     PageGuard guard(page, false);
     if (!helper.IsNumeric(0) && !helper.IsDate(0) && !helper.IsString(0) && !helper.isMissing()) {
-      return failWith(application, kComInvalidArgument, kRoutine, "ScalarData is an unknown data type.");
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
+                      "ScalarData is an unknown data type.");
     }
     if (helper.isArray()) {
-      return failWith(application, kComInvalidArgument, kRoutine, "ScalarData is not a single scalar value.");
+      return failWith(application, platform::kComInvalidArgument, kRoutine,
+                      "ScalarData is not a single scalar value.");
     }
     nobject* target = findNamed(page, name);
     if (target != nullptr) {
@@ -672,17 +707,18 @@ ComResult PutScalarData(Application* application, Page* page, std::string_view n
                                        : (type == typecode::kScalar || type == typecode::kString ||
                                           type == typecode::kText);
       if (writeType == writetype::kProtect) {
-        return failWith(application, kComFailed, kRoutine, "Object '%s' already exists.  No data was altered.",
-                        name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine,
+                        "Object '%s' already exists.  No data was altered.", name.c_str());
       }
       if (!matches && writeType != writetype::kOverwrite) {
-        return failWith(application, kComFailed, kRoutine,
-                        "Object '%s' already exists.  Data can only be merged with another scalar of the same type.",
-                        name.c_str());
+        return failWith(
+            application, platform::kComFailed, kRoutine,
+            "Object '%s' already exists.  Data can only be merged with another scalar of the same type.",
+            name.c_str());
       }
       if (!matches) {
-        const ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
-        if (comFailed(removed)) return removed;
+        const platform::ComResult removed = removeForReplacement(application, page, *target, name, kRoutine);
+        if (platform::comFailed(removed)) return removed;
         target = nullptr;
       }
     }
@@ -695,9 +731,10 @@ ComResult PutScalarData(Application* application, Page* page, std::string_view n
       } else if (make == 2) {
         target = nameIntoPage(std::make_unique<StringObj>(vstring("")), name);
       } else {
-        return failWith(application, kComInvalidArgument, kRoutine, "Invalid scalar type.");
+        return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid scalar type.");
       }
-      if (target == nullptr || threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+      if (target == nullptr || threadErrorPending())
+        return failWithThreadError(application, platform::kComFailed, kRoutine);
       isNew = true;
     }
     MadeObject made(page, isNew ? target : nullptr, name);
@@ -729,9 +766,9 @@ ComResult PutScalarData(Application* application, Page* page, std::string_view n
       }
     }
     made.keep();
-    if (threadErrorPending()) return failWithThreadError(application, kComFailed, kRoutine);
+    if (threadErrorPending()) return failWithThreadError(application, platform::kComFailed, kRoutine);
     if (stored) announceChange(*target);
-    return kComOk;
+    return platform::kComOk;
   });
 }
 
@@ -750,31 +787,37 @@ constexpr GetRoutine kGetVector{"GetVectorData", "Vector name must be specified.
 constexpr GetRoutine kGetScalar{"GetScalarData", "Scalar name must be specified.", shapecode::kScalar};
 constexpr GetRoutine kGetTable{"GetTableData", "Table name must be specified.", shapecode::kMatrix};
 
-ComResult getByObject(const GetRoutine& r, Application* application, Page* page, nobject* object, int32_t naType,
-                      std::string_view naString, Variant* result, int32_t dateMode) {
-  if (object == nullptr || result == nullptr) return kComInvalidArgument;
+platform::ComResult getByObject(const GetRoutine& r, Application* application, Page* page, nobject* object,
+                                int32_t naType, std::string_view naString, platform::Variant* result,
+                                int32_t dateMode) {
+  if (object == nullptr || result == nullptr) return platform::kComInvalidArgument;
   if (&r == &kGetTable && object->typeCode() != typecode::kTable) {
-    return failWith(application, kComInvalidArgument, r.routine, "'%s' is not a table object.",
+    return failWith(application, platform::kComInvalidArgument, r.routine, "'%s' is not a table object.",
                     clientName(object->name() != nullptr ? object->name() : "").c_str());
   }
-  return runInExceptionFrame(application, r.routine, [&]() -> ComResult {
+  return runInExceptionFrame(application, r.routine, [&]() -> platform::ComResult {
     PageGuard guard(page, false);
-    const ComResult hr = GetVariantValue(page, object, *result, "", naType, naString, r.shape, r.routine, dateMode,
-                                         false, true, false);
-    return comFailed(hr) ? hr : kComOk;
+    const platform::ComResult hr = GetVariantValue(page, object, *result, "", naType, naString, r.shape,
+                                                   r.routine, dateMode, false, true, false);
+    return platform::comFailed(hr) ? hr : platform::kComOk;
   });
 }
 
-ComResult getByName(const GetRoutine& r, Application* application, Page* page, std::string_view nameText,
-                    int32_t naType, std::string_view naString, Variant* result, int32_t dateMode) {
+platform::ComResult getByName(const GetRoutine& r, Application* application, Page* page,
+                              std::string_view nameText, int32_t naType, std::string_view naString,
+                              platform::Variant* result, int32_t dateMode) {
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, r.routine, "%s", r.emptyName);
+  if (name.empty()) return failWith(application, platform::kComInvalidArgument, r.routine, "%s", r.emptyName);
   nobject* object = findNamed(page, name);
   if (object == nullptr) {
-    if (&r == &kGetMatrix) return failWith(application, kComInvalidArgument, r.routine, "The specified matrix does not exist.");
-    if (&r == &kGetTable) return failWith(application, kComInvalidArgument, r.routine, "The specified table does not exist.");
-    return failWith(application, kComInvalidArgument, r.routine, &r == &kGetVector ? "Vector '%s' does not exist."
-                                                                                    : "Scalar '%s' does not exist.",
+    if (&r == &kGetMatrix)
+      return failWith(application, platform::kComInvalidArgument, r.routine,
+                      "The specified matrix does not exist.");
+    if (&r == &kGetTable)
+      return failWith(application, platform::kComInvalidArgument, r.routine,
+                      "The specified table does not exist.");
+    return failWith(application, platform::kComInvalidArgument, r.routine,
+                    &r == &kGetVector ? "Vector '%s' does not exist." : "Scalar '%s' does not exist.",
                     name.c_str());
   }
   return getByObject(r, application, page, object, naType, naString, result, dateMode);
@@ -782,48 +825,49 @@ ComResult getByName(const GetRoutine& r, Application* application, Page* page, s
 
 }  // namespace
 
-ComResult GetMatrixData(Application* a, Page* p, std::string_view name, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetMatrixData(Application* a, Page* p, std::string_view name, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByName(kGetMatrix, a, p, name, naType, naString, result, dateMode);
 }
-ComResult GetMatrixData(Application* a, Page* p, nobject* object, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetMatrixData(Application* a, Page* p, nobject* object, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByObject(kGetMatrix, a, p, object, naType, naString, result, dateMode);
 }
-ComResult GetVectorData(Application* a, Page* p, std::string_view name, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetVectorData(Application* a, Page* p, std::string_view name, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByName(kGetVector, a, p, name, naType, naString, result, dateMode);
 }
-ComResult GetVectorData(Application* a, Page* p, nobject* object, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetVectorData(Application* a, Page* p, nobject* object, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByObject(kGetVector, a, p, object, naType, naString, result, dateMode);
 }
-ComResult GetScalarData(Application* a, Page* p, std::string_view name, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetScalarData(Application* a, Page* p, std::string_view name, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByName(kGetScalar, a, p, name, naType, naString, result, dateMode);
 }
-ComResult GetScalarData(Application* a, Page* p, nobject* object, int32_t naType, std::string_view naString,
-                        Variant* result, int32_t dateMode) {
+platform::ComResult GetScalarData(Application* a, Page* p, nobject* object, int32_t naType,
+                                  std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByObject(kGetScalar, a, p, object, naType, naString, result, dateMode);
 }
-ComResult GetTableData(Application* a, Page* p, std::string_view name, int32_t naType, std::string_view naString,
-                       Variant* result, int32_t dateMode) {
+platform::ComResult GetTableData(Application* a, Page* p, std::string_view name, int32_t naType,
+                                 std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByName(kGetTable, a, p, name, naType, naString, result, dateMode);
 }
-ComResult GetTableData(Application* a, Page* p, nobject* object, int32_t naType, std::string_view naString,
-                       Variant* result, int32_t dateMode) {
+platform::ComResult GetTableData(Application* a, Page* p, nobject* object, int32_t naType,
+                                 std::string_view naString, platform::Variant* result, int32_t dateMode) {
   return getByObject(kGetTable, a, p, object, naType, naString, result, dateMode);
 }
 
 // ---- any object ---------------------------------------------------------------------
 
-ComResult GetData(Application* application, Page* page, std::string_view nameText, int32_t naType,
-                  std::string_view naString, Variant* result, int32_t dateMode, bool useValueMap,
-                  std::string_view sampleText, bool useCurrentSample) {
+platform::ComResult GetData(Application* application, Page* page, std::string_view nameText, int32_t naType,
+                            std::string_view naString, platform::Variant* result, int32_t dateMode,
+                            bool useValueMap, std::string_view sampleText, bool useCurrentSample) {
   static constexpr std::string_view kRoutine = "GetData";
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Object name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Object name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
     nobject* object = findNamed(page, name);
     if (object == nullptr) {
       return Evaluate(application, page, nameText, naType, naString, result, 0, false, "", true);
@@ -834,25 +878,30 @@ ComResult GetData(Application* application, Page* page, std::string_view nameTex
       case typecode::kCoefficientVector:
         return GetVectorData(application, page, name, naType, naString, result, dateMode);
       case typecode::kSymmetricMatrix:
-      case typecode::kMatrix: return GetMatrixData(application, page, name, naType, naString, result, dateMode);
+      case typecode::kMatrix:
+        return GetMatrixData(application, page, name, naType, naString, result, dateMode);
       case typecode::kText:
       case typecode::kString:
-      case typecode::kScalar: return GetScalarData(application, page, name, naType, naString, result, dateMode);
+      case typecode::kScalar:
+        return GetScalarData(application, page, name, naType, naString, result, dateMode);
       case typecode::kTable: return GetTableData(application, page, name, naType, naString, result, dateMode);
       case typecode::kAlpha:
       case typecode::kSeries:
         return GetSeriesData(application, page, name, sampleText, naType, naString, result, dateMode, useValueMap,
                              useCurrentSample, true, false, false);
-      default: return failWith(application, kComInvalidArgument, kRoutine, "Object '%s' is not supported.", name.c_str());
+      default:
+        return failWith(application, platform::kComInvalidArgument, kRoutine, "Object '%s' is not supported.",
+                        name.c_str());
     }
   });
 }
 
-ComResult GetData(Application* application, Page* page, nobject* object, int32_t naType, std::string_view naString,
-                  Variant* result, int32_t dateMode, bool useValueMap, std::string_view sampleText,
-                  bool useCurrentSample) {
+platform::ComResult GetData(Application* application, Page* page, nobject* object, int32_t naType,
+                            std::string_view naString, platform::Variant* result, int32_t dateMode,
+                            bool useValueMap, std::string_view sampleText, bool useCurrentSample) {
   static constexpr std::string_view kRoutine = "GetData";
-  if (object == nullptr) return failWith(application, kComInvalidArgument, kRoutine, "Object must be specified.");
+  if (object == nullptr)
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Object must be specified.");
   switch (object->typeCode()) {
     case typecode::kStringVector:
     case typecode::kVector:
@@ -868,7 +917,7 @@ ComResult GetData(Application* application, Page* page, nobject* object, int32_t
     case typecode::kSymmetricMatrix:
     case typecode::kMatrix: return GetMatrixData(application, page, object, naType, naString, result, dateMode);
     default:
-      return failWith(application, kComInvalidArgument, kRoutine, "Object '%s' is not supported.",
+      return failWith(application, platform::kComInvalidArgument, kRoutine, "Object '%s' is not supported.",
                       clientName(object->name() != nullptr ? object->name() : "").c_str());
   }
 }
@@ -913,23 +962,26 @@ bool dataFit(int32_t typeCode, const VariantHelper& data) {
 
 }  // namespace
 
-ComResult PutData(Application* application, Page* page, std::string_view nameText, const Variant* data,
-                  int32_t dataType, int32_t writeType, std::string_view sampleText, bool preferSeries,
-                  bool useCurrentSample) {
+platform::ComResult PutData(Application* application, Page* page, std::string_view nameText,
+                            const platform::Variant* data, int32_t dataType, int32_t writeType,
+                            std::string_view sampleText, bool preferSeries, bool useCurrentSample) {
   static constexpr std::string_view kRoutine = "PutData";
-  if (!isValidDataType(dataType)) return failWith(application, kComInvalidArgument, kRoutine, "Invalid dataType.");
-  if (!isValidWriteType(writeType)) return failWith(application, kComInvalidArgument, kRoutine, "Invalid writeType.");
+  if (!isValidDataType(dataType))
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid dataType.");
+  if (!isValidWriteType(writeType))
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Invalid writeType.");
   const std::string name = clientName(nameText);
-  if (name.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Object name must be specified.");
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
-    if (page == nullptr) return failWith(application, kComFailed, kRoutine, "No active workfile.");
+  if (name.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine, "Object name must be specified.");
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
+    if (page == nullptr) return failWith(application, platform::kComFailed, kRoutine, "No active workfile.");
     DataCopy copy(data);
     VariantHelper helper(copy.get());
     PageGuard guard(page, false);
     const nobject* existing = findNamed(page, name);
 
     // The routine of a data type.
-    const auto put = [&](int32_t type) -> ComResult {
+    const auto put = [&](int32_t type) -> platform::ComResult {
       switch (type) {
         case datatype::kScalar:
         case datatype::kScalarAlpha:
@@ -946,24 +998,27 @@ ComResult PutData(Application* application, Page* page, std::string_view nameTex
         case datatype::kMatrix:
         case datatype::kMatrixSymmetric:
           return PutMatrixData(application, page, name, copy.get(), type == datatype::kMatrix ? 1 : 2, writeType);
-        default: return failWith(application, kComInvalidArgument, kRoutine, "Invalid dataType was specified.");
+        default:
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
+                          "Invalid dataType was specified.");
       }
     };
 
     if (existing != nullptr) {
       const int32_t existingType = dataTypeOf(existing->typeCode());
       if (writeType == writetype::kProtect) {
-        return failWith(application, kComFailed, kRoutine, "Object '%s' already exists.  No data was altered.",
-                        name.c_str());
+        return failWith(application, platform::kComFailed, kRoutine,
+                        "Object '%s' already exists.  No data was altered.", name.c_str());
       }
       if (writeType != writetype::kOverwrite) {
         if (existingType < 0) {
-          return failWith(application, kComInvalidArgument, kRoutine,
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
                           "You cannot put this data object into the destination object.");
         }
         if (dataType != datatype::kAuto && dataType != existingType) {
-          return failWith(application, kComInvalidArgument, kRoutine,
-                          "Object '%s' already exists and does not match the Data Type specified.", name.c_str());
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
+                          "Object '%s' already exists and does not match the Data Type specified.",
+                          name.c_str());
         }
         return put(existingType);
       }
@@ -985,21 +1040,26 @@ ComResult PutData(Application* application, Page* page, std::string_view nameTex
           chosen = text ? datatype::kVectorAlpha : datatype::kVector;
         }
       } else if (helper.is2D()) {
-        if (text) return failWith(application, kComInvalidArgument, kRoutine, "Alphanumeric matrix object is not supported.");
+        if (text)
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
+                          "Alphanumeric matrix object is not supported.");
         chosen = datatype::kMatrix;
       } else {
-        return failWith(application, kComInvalidArgument, kRoutine, "Could not determine the data type of object data.");
+        return failWith(application, platform::kComInvalidArgument, kRoutine,
+                        "Could not determine the data type of object data.");
       }
     }
     switch (chosen) {
       case datatype::kScalar:
       case datatype::kScalarAlpha:
-        if (!helper.isScalar()) return failWith(application, kComInvalidArgument, kRoutine, "Object data is not a scalar value.");
+        if (!helper.isScalar())
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
+                          "Object data is not a scalar value.");
         break;
       case datatype::kSeries:
       case datatype::kSeriesAlpha:
         if (!helper.isVector() && !helper.isScalar()) {
-          return failWith(application, kComInvalidArgument, kRoutine,
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
                           "Object data is not a series value.  Must be a 1 dimensional array.");
         }
         break;
@@ -1007,15 +1067,16 @@ ComResult PutData(Application* application, Page* page, std::string_view nameTex
       case datatype::kVectorCoefficient:
       case datatype::kVectorAlpha:
         if (!helper.isVector() && !helper.isScalar()) {
-          return failWith(application, kComInvalidArgument, kRoutine,
-                          "Object data is not compatible with a vector.  It must be a 1 dimensional array or a single "
-                          "scalar value.");
+          return failWith(
+              application, platform::kComInvalidArgument, kRoutine,
+              "Object data is not compatible with a vector.  It must be a 1 dimensional array or a single "
+              "scalar value.");
         }
         break;
       case datatype::kMatrix:
       case datatype::kMatrixSymmetric:
         if (!helper.is2D()) {
-          return failWith(application, kComInvalidArgument, kRoutine,
+          return failWith(application, platform::kComInvalidArgument, kRoutine,
                           "Object data is not a matrix value.  Must be a 2 dimensional array.");
         }
         break;
@@ -1025,17 +1086,20 @@ ComResult PutData(Application* application, Page* page, std::string_view nameTex
   });
 }
 
-ComResult Evaluate(Application* application, Page* page, std::string_view expression, int32_t naType,
-                   std::string_view naString, Variant* result, int32_t dateMode, bool useValueMap,
-                   std::string_view sampleText, bool useCurrentSample) {
+platform::ComResult Evaluate(Application* application, Page* page, std::string_view expression,
+                             int32_t naType, std::string_view naString, platform::Variant* result,
+                             int32_t dateMode, bool useValueMap, std::string_view sampleText,
+                             bool useCurrentSample) {
   static constexpr std::string_view kRoutine = "Evaluate";
   // Quoted texts of the expression keep their case.
   const std::string text = asciiUpperOutsideQuotes(trimmedText(expression, BlankSet::kUpToSpace));
-  if (text.empty()) return failWith(application, kComInvalidArgument, kRoutine, "Command string must be specified.");
-  if (result == nullptr) return kComInvalidArgument;
+  if (text.empty())
+    return failWith(application, platform::kComInvalidArgument, kRoutine,
+                    "Command string must be specified.");
+  if (result == nullptr) return platform::kComInvalidArgument;
   const std::string line = text.front() == '=' ? text : "=" + text;
-  variantInit(*result);
-  return runInExceptionFrame(application, kRoutine, [&]() -> ComResult {
+  platform::variantInit(*result);
+  return runInExceptionFrame(application, kRoutine, [&]() -> platform::ComResult {
     PageGuard guard(page, false);
     EvaluationRequest request(true);
     bool failed = false;
@@ -1057,29 +1121,32 @@ ComResult Evaluate(Application* application, Page* page, std::string_view expres
                             useCurrentSample, true, false, false);
     }
     NodeValue& value = request.value();
-    if (value.empty()) return kComOk;
+    if (value.empty()) return platform::kComOk;
     if (value.kind() == typecode::kScalar) {
       const double x = value.asNumber();
       threadErrorClear();
-      if (!isNA(x)) *result = variantOfDouble(x);
-      return kComOk;
+      if (!isNA(x)) *result = platform::variantOfDouble(x);
+      return platform::kComOk;
     }
     if (value.isText()) {
       const std::string s = value.asText();
       threadErrorClear();
-      if (!s.empty()) *result = variantOfText(s);
-      return kComOk;
+      if (!s.empty()) *result = platform::variantOfText(s);
+      return platform::kComOk;
     }
     auto* object = dynamic_cast<nobject*>(value.obj);
-    if (object == nullptr) return kComOk;
-    const ComResult hr = GetVariantValue(page, object, *result, sampleText, naType, naString, shapecode::kAny, kRoutine,
-                                         dateMode, useValueMap, useCurrentSample, false);
-    return comFailed(hr) ? hr : kComOk;
+    if (object == nullptr) return platform::kComOk;
+    const platform::ComResult hr =
+        GetVariantValue(page, object, *result, sampleText, naType, naString, shapecode::kAny, kRoutine,
+                        dateMode, useValueMap, useCurrentSample, false);
+    return platform::comFailed(hr) ? hr : platform::kComOk;
   });
 }
 
-ComResult Evaluate(Application* application, const char16_t* expression, Variant* result) {
-  return Evaluate(application, currentPage(), bstrToText(expression), 0, "", result, 0, false, "", true);
+platform::ComResult Evaluate(Application* application, const char16_t* expression,
+                             platform::Variant* result) {
+  return Evaluate(application, currentPage(), platform::bstrToText(expression), 0, "", result, 0, false, "",
+                  true);
 }
 
 }  // namespace tamrix

@@ -16,14 +16,12 @@
 
 namespace tamrix {
 
-using namespace platform;
-
 namespace {
 
 constexpr int32_t kMaxGroupOptions = 20;
 
-ComResult noWorkfile(Application& application, std::string_view source) {
-  return reportError(&application, kComFailed, source, "No active workfile.");
+platform::ComResult noWorkfile(Application& application, std::string_view source) {
+  return reportError(&application, platform::kComFailed, source, "No active workfile.");
 }
 
 // The blank-separated tokens of a text; quoted texts and parenthesised
@@ -49,41 +47,44 @@ struct NameListTexts {
 
 // A list of names given as a one-dimensional array or a text, joined by
 // single blanks; false with the failure reported.
-bool readNameList(Application& application, const Variant* names, const NameListTexts& texts,
-                  std::string_view source, std::vector<std::string>& out, ComResult& failure) {
-  Variant copy;
-  variantInit(copy);
-  failure = names != nullptr ? variantCopy(copy, *names) : kComOk;
-  if (comFailed(failure)) {
+bool readNameList(Application& application, const platform::Variant* names, const NameListTexts& texts,
+                  std::string_view source, std::vector<std::string>& out, platform::ComResult& failure) {
+  platform::Variant copy;
+  platform::variantInit(copy);
+  failure = names != nullptr ? platform::variantCopy(copy, *names) : platform::kComOk;
+  if (platform::comFailed(failure)) {
     failure = reportError(&application, failure, source, "An unexpected exception occurred.");
     return false;
   }
-  failure = runInExceptionFrame(&application, source, [&]() -> ComResult {
+  failure = runInExceptionFrame(&application, source, [&]() -> platform::ComResult {
     VariantHelper helper(&copy);
-    if (helper.isMissing() && helper.isScalar()) return reportError(&application, kComFailed, source, "seriesNames was empty.");
+    if (helper.isMissing() && helper.isScalar())
+      return reportError(&application, platform::kComFailed, source, "seriesNames was empty.");
     if (helper.isArray()) {
       const int32_t rows = helper.ArraySize(1);
       const int32_t columns = helper.ArraySize(2);
-      if (rows != 1 && columns != 1) return reportError(&application, kComFailed, source, texts.notOneDimensional);
+      if (rows != 1 && columns != 1)
+        return reportError(&application, platform::kComFailed, source, texts.notOneDimensional);
       const int32_t n = rows == 1 ? columns : rows;
       for (int32_t k = 0; k < n; ++k) {
         const std::string name = cleanName(rows == 1 ? helper.GetAsString(0, k) : helper.GetAsString(k, 0));
         if (name.empty()) {
-          return reportError(&application, kComFailed, source, "One of the seriesNames in the array was empty.");
+          return reportError(&application, platform::kComFailed, source,
+                             "One of the seriesNames in the array was empty.");
         }
         out.push_back(name);
       }
-      return kComOk;
+      return platform::kComOk;
     }
-    if (!helper.IsString(0)) return reportError(&application, kComFailed, source, texts.notText);
+    if (!helper.IsString(0)) return reportError(&application, platform::kComFailed, source, texts.notText);
     for (const std::string& token : tokensOf(helper.GetAsString(0, 0))) {
       const std::string name = cleanName(token);
       if (!name.empty()) out.push_back(name);
     }
-    return kComOk;
+    return platform::kComOk;
   });
-  (void)variantClear(copy);
-  return !comFailed(failure);
+  (void)platform::variantClear(copy);
+  return !platform::comFailed(failure);
 }
 
 std::string joined(const std::vector<std::string>& names) {
@@ -125,7 +126,7 @@ struct LoggedArgument {
   std::string text;
   bool quoted;
 };
-LoggedArgument quoted(std::string_view text) { return {std::string(text), true}; }
+LoggedArgument quotedArgument(std::string_view text) { return {std::string(text), true}; }
 LoggedArgument plain(std::string_view text) { return {std::string(text), false}; }
 const LoggedArgument kDataArgument{"<data>", false};
 
@@ -143,8 +144,8 @@ void logCall(Application& application, std::string_view member, std::initializer
 }
 
 // The "ok" line of a call that succeeded; the result is passed on.
-ComResult logOutcome(Application& application, ComResult result) {
-  if (!comFailed(result)) application.logResult("ok");
+platform::ComResult logOutcome(Application& application, platform::ComResult result) {
+  if (!platform::comFailed(result)) application.logResult("ok");
   return result;
 }
 
@@ -163,81 +164,85 @@ std::string lookupReturnText(int32_t value) {
 
 // Argument readers: a parameter left out (or passed as "missing") reads as
 // the default.
-bool present(const DispatchArguments& arguments, uint32_t i) {
+bool present(const platform::DispatchArguments& arguments, uint32_t i) {
   if (i >= arguments.count) return false;
-  const Variant& v = arguments.values[i];
-  const uint16_t type = (v.type & kVtByRef) != 0 && (v.type & kVtTypeMask) == kVtVariant && v.byref != nullptr
-                            ? static_cast<const Variant*>(v.byref)->type
+  const platform::Variant& v = arguments.values[i];
+  const uint16_t type = (v.type & platform::kVtByRef) != 0 &&
+                                (v.type & platform::kVtTypeMask) == platform::kVtVariant && v.byref != nullptr
+                            ? static_cast<const platform::Variant*>(v.byref)->type
                             : v.type;
-  return type != kVtEmpty && type != kVtError;
+  return type != platform::kVtEmpty && type != platform::kVtError;
 }
 
-bool textArgument(const DispatchArguments& arguments, uint32_t i, std::string& out) {
+bool textArgument(const platform::DispatchArguments& arguments, uint32_t i, std::string& out) {
   out.clear();
   if (!present(arguments, i)) return true;
-  Variant text;
-  variantInit(text);
-  if (comFailed(variantChangeType(text, arguments.values[i], kVtBstr))) return false;
-  out = bstrToText(text.bstr);
-  (void)variantClear(text);
+  platform::Variant text;
+  platform::variantInit(text);
+  if (platform::comFailed(platform::variantChangeType(text, arguments.values[i], platform::kVtBstr)))
+    return false;
+  out = platform::bstrToText(text.bstr);
+  (void)platform::variantClear(text);
   return true;
 }
 
-bool intArgument(const DispatchArguments& arguments, uint32_t i, int32_t& out) {
+bool intArgument(const platform::DispatchArguments& arguments, uint32_t i, int32_t& out) {
   out = 0;
   if (!present(arguments, i)) return true;
-  Variant number;
-  variantInit(number);
-  if (comFailed(variantChangeType(number, arguments.values[i], kVtI4))) return false;
+  platform::Variant number;
+  platform::variantInit(number);
+  if (platform::comFailed(platform::variantChangeType(number, arguments.values[i], platform::kVtI4)))
+    return false;
   out = number.i4;
   return true;
 }
 
-const Variant* valueArgument(const DispatchArguments& arguments, uint32_t i) {
-  static const Variant kEmpty{};
+const platform::Variant* valueArgument(const platform::DispatchArguments& arguments, uint32_t i) {
+  static const platform::Variant kEmpty{};
   return i < arguments.count ? &arguments.values[i] : &kEmpty;
 }
 
 // Fills a new array of values (a vector, a column or a row: the storage
 // order is the texts' order in each) and hands it to the caller.
-ComResult handOverTexts(Application& application, std::string_view source, const std::vector<std::string>& texts,
-                        SafeArray* array, Variant* result) {
-  Variant* data = nullptr;
-  if (comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data)))) {
-    (void)safeArrayDestroy(array);
-    return reportError(&application, kComFailed, source, "Call to SafeArrayPutElement failed.");
+platform::ComResult handOverTexts(Application& application, std::string_view source,
+                                  const std::vector<std::string>& texts, platform::SafeArray* array,
+                                  platform::Variant* result) {
+  platform::Variant* data = nullptr;
+  if (platform::comFailed(platform::safeArrayLock(array, reinterpret_cast<void**>(&data)))) {
+    (void)platform::safeArrayDestroy(array);
+    return reportError(&application, platform::kComFailed, source, "Call to SafeArrayPutElement failed.");
   }
-  for (size_t k = 0; k < texts.size(); ++k) data[k] = variantOfText(texts[k]);
-  (void)safeArrayUnlock(array);
+  for (size_t k = 0; k < texts.size(); ++k) data[k] = platform::variantOfText(texts[k]);
+  (void)platform::safeArrayUnlock(array);
   if (result == nullptr) {
-    (void)safeArrayDestroy(array);
-    return kComOk;
+    (void)platform::safeArrayDestroy(array);
+    return platform::kComOk;
   }
-  variantInit(*result);
-  result->type = kVtArray | kVtVariant;
+  platform::variantInit(*result);
+  result->type = platform::kVtArray | platform::kVtVariant;
   result->array = array;
-  return kComOk;
+  return platform::kComOk;
 }
 
 }  // namespace
 
-ComResult getSeries(Application& application, std::string_view name, std::string_view sampleText, int32_t naType,
-                    std::string_view naString, Variant* result) {
+platform::ComResult getSeries(Application& application, std::string_view name, std::string_view sampleText,
+                              int32_t naType, std::string_view naString, platform::Variant* result) {
   if (automationBusy()) return busyRefusal("GetSeries");
   BusyGuard busy(&application, true);
-  logCall(application, "GetSeries", {quoted(name), quoted(sampleText)});
+  logCall(application, "GetSeries", {quotedArgument(name), quotedArgument(sampleText)});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "GetSeries");
   return logOutcome(application, GetSeriesData(&application, page, name, sampleText, naType, naString, result, 0,
                                                false, true, false, false, false));
 }
 
-ComResult putSeries(Application& application, std::string_view name, const Variant* data, std::string_view sampleText,
-                    int32_t seriesType, int32_t writeType) {
+platform::ComResult putSeries(Application& application, std::string_view name, const platform::Variant* data,
+                              std::string_view sampleText, int32_t seriesType, int32_t writeType) {
   if (automationBusy()) return busyRefusal("PutSeriesData");
   BusyGuard busy(&application, false);
   logCall(application, "PutSeries",
-          {quoted(name), kDataArgument, quoted(sampleText), plain(seriesTypeText(seriesType)),
+          {quotedArgument(name), kDataArgument, quotedArgument(sampleText), plain(seriesTypeText(seriesType)),
            plain(writeTypeText(writeType))});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "PutSeries");
@@ -245,12 +250,13 @@ ComResult putSeries(Application& application, std::string_view name, const Varia
                     PutSeriesData(&application, page, name, data, sampleText, seriesType, writeType, true, 0));
 }
 
-ComResult getGroupEx(Application& application, const Variant* names, std::string_view sampleText, int32_t naType,
-                     std::string_view naString, const std::string* groupOptions, Variant* result) {
+platform::ComResult getGroupEx(Application& application, const platform::Variant* names,
+                               std::string_view sampleText, int32_t naType, std::string_view naString,
+                               const std::string* groupOptions, platform::Variant* result) {
   static constexpr std::string_view kSource = "GetGroupEx";
   if (automationBusy()) return busyRefusal(kSource);
   std::vector<std::string> list;
-  ComResult failure = kComOk;
+  platform::ComResult failure = platform::kComOk;
   const NameListTexts texts{"seriesNames must be a single dimensional string array.",
                             "seriesNames must be a single dimensional string array or a space delimited string of "
                             "series names."};
@@ -275,18 +281,19 @@ ComResult getGroupEx(Application& application, const Variant* names, std::string
       }
     }
     if (!unknown.empty()) {
-      return reportError(&application, kComInvalidArgument, kSource,
+      return reportError(&application, platform::kComInvalidArgument, kSource,
                          "The following options are not recognized: " + unknown);
     }
   }
   BusyGuard busy(&application, true);
   if (groupOptions != nullptr) {
     logCall(application, "GetGroupEx",
-            {quoted(joined(list)), quoted(sampleText), plain(naTypeText(naType)), quoted(naString),
-             quoted(*groupOptions)});
+            {quotedArgument(joined(list)), quotedArgument(sampleText), plain(naTypeText(naType)),
+             quotedArgument(naString), quotedArgument(*groupOptions)});
   } else {
     logCall(application, "GetGroup",
-            {quoted(joined(list)), quoted(sampleText), plain(naTypeText(naType)), quoted(naString)});
+            {quotedArgument(joined(list)), quotedArgument(sampleText), plain(naTypeText(naType)),
+             quotedArgument(naString)});
   }
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, kSource);
@@ -294,71 +301,76 @@ ComResult getGroupEx(Application& application, const Variant* names, std::string
                                                0, false, true, true, pad, transpose));
 }
 
-ComResult putGroup(Application& application, const Variant* names, const Variant* data, std::string_view sampleText,
-                   int32_t seriesType, int32_t writeType) {
+platform::ComResult putGroup(Application& application, const platform::Variant* names,
+                             const platform::Variant* data, std::string_view sampleText, int32_t seriesType,
+                             int32_t writeType) {
   static constexpr std::string_view kSource = "PutGroup";
   if (automationBusy()) return busyRefusal(kSource);
   BusyGuard busy(&application, true);
   std::vector<std::string> list;
-  ComResult failure = kComOk;
+  platform::ComResult failure = platform::kComOk;
   const NameListTexts texts{"seriesNames must be a single dimensional array.",
                             "seriesNames must be a single dimensional array or a space delimited string of series "
                             "names."};
   if (!readNameList(application, names, texts, kSource, list, failure)) return failure;
   std::string logged;
   for (const std::string& name : list) logged += name + " ";
-  logCall(application, "PutGroup",
-          {quoted(logged), kDataArgument, quoted(trimmedText(sampleText, BlankSet::kUpToSpace)),
-           plain(seriesTypeText(seriesType)), plain(writeTypeText(writeType))});
+  logCall(
+      application, "PutGroup",
+      {quotedArgument(logged), kDataArgument, quotedArgument(trimmedText(sampleText, BlankSet::kUpToSpace)),
+       plain(seriesTypeText(seriesType)), plain(writeTypeText(writeType))});
   int32_t columns = 0;
-  const ComResult read = runInExceptionFrame(&application, kSource, [&]() -> ComResult {
-    Variant copy;
-    variantInit(copy);
-    const ComResult copied = variantCopy(copy, *data);
-    if (comFailed(copied)) throw ComError(copied);
+  const platform::ComResult read = runInExceptionFrame(&application, kSource, [&]() -> platform::ComResult {
+    platform::Variant copy;
+    platform::variantInit(copy);
+    const platform::ComResult copied = variantCopy(copy, *data);
+    if (platform::comFailed(copied)) throw platform::ComError(copied);
     {
       VariantHelper helper(&copy);
       columns = helper.ArraySize(2);
     }
-    (void)variantClear(copy);
-    return kComOk;
+    (void)platform::variantClear(copy);
+    return platform::kComOk;
   });
-  if (comFailed(read)) return read;
+  if (platform::comFailed(read)) return read;
   if (static_cast<int32_t>(list.size()) != columns) {
-    return reportError(&application, kComFailed, kSource,
+    return reportError(&application, platform::kComFailed, kSource,
                        std::to_string(list.size()) + " name(s) were sent with " + std::to_string(columns) +
                            " column(s) of data.");
   }
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, kSource);
   for (size_t k = 0; k < list.size(); ++k) {
-    const ComResult hr = PutSeriesData(&application, page, list[k], data, sampleText, seriesType, writeType, true,
-                                       static_cast<int32_t>(k));
-    if (comFailed(hr)) return hr;
+    const platform::ComResult hr = PutSeriesData(&application, page, list[k], data, sampleText, seriesType,
+                                                 writeType, true, static_cast<int32_t>(k));
+    if (platform::comFailed(hr)) return hr;
   }
-  return logOutcome(application, kComOk);
+  return logOutcome(application, platform::kComOk);
 }
 
-ComResult listToArray(Application& application, std::string_view nameString, Variant* result) {
+platform::ComResult listToArray(Application& application, std::string_view nameString,
+                                platform::Variant* result) {
   static constexpr std::string_view kSource = "ListToArray";
   if (automationBusy()) return busyRefusal(kSource);
   const std::vector<std::string> tokens = tokensOf(nameString);
-  SafeArray* array = nullptr;
-  const ComResult made = CreateVariantMatrix(array, static_cast<int32_t>(tokens.size()), 1, kSource);
-  if (comFailed(made)) return made;
+  platform::SafeArray* array = nullptr;
+  const platform::ComResult made =
+      CreateVariantMatrix(array, static_cast<int32_t>(tokens.size()), 1, kSource);
+  if (platform::comFailed(made)) return made;
   return handOverTexts(application, kSource, tokens, array, result);
 }
 
-ComResult arrayToList(Application& application, const Variant* nameArray, std::string& list) {
+platform::ComResult arrayToList(Application& application, const platform::Variant* nameArray,
+                                std::string& list) {
   static constexpr std::string_view kSource = "ArrayToList";
   list.clear();
-  Variant copy;
-  variantInit(copy);
-  if (nameArray != nullptr && comFailed(variantCopy(copy, *nameArray))) {
-    return reportError(&application, kComOutOfMemory, kSource, "An unexpected exception occurred.");
+  platform::Variant copy;
+  platform::variantInit(copy);
+  if (nameArray != nullptr && platform::comFailed(platform::variantCopy(copy, *nameArray))) {
+    return reportError(&application, platform::kComOutOfMemory, kSource, "An unexpected exception occurred.");
   }
   std::vector<std::string> names;
-  const ComResult hr = runInExceptionFrame(&application, kSource, [&]() -> ComResult {
+  const platform::ComResult hr = runInExceptionFrame(&application, kSource, [&]() -> platform::ComResult {
     VariantHelper helper(&copy);
     std::vector<std::string> items;
     if (helper.isArray()) {
@@ -367,79 +379,83 @@ ComResult arrayToList(Application& application, const Variant* nameArray, std::s
       } else if (helper.ArraySize(2) == 1) {
         for (int32_t i = 0; i < helper.ArraySize(1); ++i) items.push_back(helper.GetAsString(i, 0));
       } else {
-        return reportError(&application, kComFailed, kSource, "nameArray must be a single dimensional array.");
+        return reportError(&application, platform::kComFailed, kSource,
+                           "nameArray must be a single dimensional array.");
       }
     } else if (helper.IsString(0)) {
       items = tokensOf(helper.GetAsString(0, 0));
     } else {
-      return reportError(&application, kComFailed, kSource, "nameArray must be a single dimensional string array of names.");
+      return reportError(&application, platform::kComFailed, kSource,
+                         "nameArray must be a single dimensional string array of names.");
     }
     for (const std::string& item : items) {
       const std::string name = cleanName(item);
       if (!name.empty()) names.push_back(name);
     }
-    return kComOk;
+    return platform::kComOk;
   });
-  (void)variantClear(copy);
-  if (comFailed(hr)) return hr;
+  (void)platform::variantClear(copy);
+  if (platform::comFailed(hr)) return hr;
   list = joined(names);
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult get(Application& application, std::string_view name, int32_t naType, std::string_view naString,
-              Variant* result) {
+platform::ComResult get(Application& application, std::string_view name, int32_t naType,
+                        std::string_view naString, platform::Variant* result) {
   if (automationBusy()) return busyRefusal("GetData");
   BusyGuard busy(&application, true);
-  logCall(application, "Get", {quoted(name)});
+  logCall(application, "Get", {quotedArgument(name)});
   return logOutcome(application,
                     GetData(&application, currentPage(), name, naType, naString, result, 0, false, "", true));
 }
 
-ComResult put(Application& application, std::string_view name, const Variant* data, int32_t dataType,
-              int32_t writeType) {
+platform::ComResult put(Application& application, std::string_view name, const platform::Variant* data,
+                        int32_t dataType, int32_t writeType) {
   if (automationBusy()) return busyRefusal("PutData");
   BusyGuard busy(&application, false);
-  logCall(application, "Put",
-          {quoted(name), kDataArgument, plain(dataTypeText(dataType)), plain(writeTypeText(writeType))});
+  logCall(
+      application, "Put",
+      {quotedArgument(name), kDataArgument, plain(dataTypeText(dataType)), plain(writeTypeText(writeType))});
   Page* page = currentPage();
   if (page == nullptr) return noWorkfile(application, "Put");
   return logOutcome(application, PutData(&application, page, name, data, dataType, writeType, "", true, true));
 }
 
-ComResult lookup(Application& application, std::string_view pattern, std::string_view typeString, int32_t returnType,
-                 Variant* result) {
+platform::ComResult lookup(Application& application, std::string_view pattern, std::string_view typeString,
+                           int32_t returnType, platform::Variant* result) {
   static constexpr std::string_view kSource = "Lookup";
   if (automationBusy()) return busyRefusal(kSource);
   BusyGuard busy(&application, true);
-  logCall(application, "Lookup", {quoted(pattern), quoted(typeString), plain(lookupReturnText(returnType))});
+  logCall(application, "Lookup",
+          {quotedArgument(pattern), quotedArgument(typeString), plain(lookupReturnText(returnType))});
   std::string expression = "=@WLookup(\"" + std::string(pattern) + "\"";
   if (!typeString.empty()) expression += ", \"" + std::string(typeString) + "\"";
   expression += ")";
-  Bstr text = bstrFromText(expression);
-  Variant found;
-  variantInit(found);
-  const ComResult evaluated = Evaluate(&application, text, &found);
-  bstrFree(text);
-  if (comFailed(evaluated)) return evaluated;
+  platform::Bstr text = platform::bstrFromText(expression);
+  platform::Variant found;
+  platform::variantInit(found);
+  const platform::ComResult evaluated = Evaluate(&application, text, &found);
+  platform::bstrFree(text);
+  if (platform::comFailed(evaluated)) return evaluated;
   if (returnType < 1 || returnType > 3) {
     if (result != nullptr) {
       *result = found;
     } else {
-      (void)variantClear(found);
+      (void)platform::variantClear(found);
     }
-    return logOutcome(application, kComOk);
+    return logOutcome(application, platform::kComOk);
   }
   std::vector<std::string> names;
-  if (found.type == kVtBstr) {
-    for (const std::string& token : tokensOf(bstrToText(found.bstr))) names.push_back(token);
+  if (found.type == platform::kVtBstr) {
+    for (const std::string& token : tokensOf(platform::bstrToText(found.bstr))) names.push_back(token);
   }
-  (void)variantClear(found);
+  (void)platform::variantClear(found);
   const auto n = static_cast<int32_t>(names.size());
-  SafeArray* array = nullptr;
-  const ComResult made = returnType == 1   ? CreateVariantVector(array, n, "")
-                         : returnType == 2 ? CreateVariantMatrix(array, n, 1, "")
-                                           : CreateVariantMatrix(array, 1, n, "");
-  if (comFailed(made)) return made;
+  platform::SafeArray* array = nullptr;
+  const platform::ComResult made = returnType == 1   ? CreateVariantVector(array, n, "")
+                                   : returnType == 2 ? CreateVariantMatrix(array, n, 1, "")
+                                                     : CreateVariantMatrix(array, 1, n, "");
+  if (platform::comFailed(made)) return made;
   return logOutcome(application, handOverTexts(application, kSource, names, array, result));
 }
 
@@ -461,96 +477,99 @@ int32_t dataMethodDispid(std::u16string_view name) {
   return -1;
 }
 
-ComResult invokeDataMethod(Application& application, int32_t dispid, DispatchArguments& arguments, Variant* result) {
-  Variant local;
-  variantInit(local);
-  Variant* out = result != nullptr ? result : &local;
-  variantInit(*out);
+platform::ComResult invokeDataMethod(Application& application, int32_t dispid,
+                                     platform::DispatchArguments& arguments, platform::Variant* result) {
+  platform::Variant local;
+  platform::variantInit(local);
+  platform::Variant* out = result != nullptr ? result : &local;
+  platform::variantInit(*out);
   std::string text1;
   std::string text2;
   std::string text3;
   int32_t int1 = 0;
   int32_t int2 = 0;
-  ComResult hr = kComMemberNotFound;
+  platform::ComResult hr = platform::kComMemberNotFound;
   switch (dispid) {
     case kDispidGetSeries:
-      if (arguments.count < 1 || arguments.count > 4) return kComBadParameterCount;
+      if (arguments.count < 1 || arguments.count > 4) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 0, text1) || !textArgument(arguments, 1, text2) || !intArgument(arguments, 2, int1) ||
           !textArgument(arguments, 3, text3)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = getSeries(application, text1, text2, int1, text3, out);
       break;
     case kDispidPutSeries:
-      if (arguments.count < 2 || arguments.count > 5) return kComBadParameterCount;
+      if (arguments.count < 2 || arguments.count > 5) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 0, text1) || !textArgument(arguments, 2, text2) || !intArgument(arguments, 3, int1) ||
           !intArgument(arguments, 4, int2)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = putSeries(application, text1, valueArgument(arguments, 1), text2, int1, int2);
       break;
     case kDispidGetGroup:
     case kDispidGetGroupEx: {
-      if (arguments.count < 1 || arguments.count > (dispid == kDispidGetGroup ? 4u : 5u)) return kComBadParameterCount;
+      if (arguments.count < 1 || arguments.count > (dispid == kDispidGetGroup ? 4u : 5u))
+        return platform::kComBadParameterCount;
       std::string options;
       if (!textArgument(arguments, 1, text2) || !intArgument(arguments, 2, int1) || !textArgument(arguments, 3, text3) ||
           !textArgument(arguments, 4, options)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       const bool withOptions = dispid == kDispidGetGroupEx && present(arguments, 4);
       hr = getGroupEx(application, valueArgument(arguments, 0), text2, int1, text3, withOptions ? &options : nullptr, out);
       break;
     }
     case kDispidPutGroup:
-      if (arguments.count < 2 || arguments.count > 5) return kComBadParameterCount;
+      if (arguments.count < 2 || arguments.count > 5) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 2, text2) || !intArgument(arguments, 3, int1) || !intArgument(arguments, 4, int2)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = putGroup(application, valueArgument(arguments, 0), valueArgument(arguments, 1), text2, int1, int2);
       break;
     case kDispidListToArray:
-      if (arguments.count != 1) return kComBadParameterCount;
-      if (!textArgument(arguments, 0, text1)) return kComTypeMismatch;
+      if (arguments.count != 1) return platform::kComBadParameterCount;
+      if (!textArgument(arguments, 0, text1)) return platform::kComTypeMismatch;
       hr = listToArray(application, text1, out);
       break;
     case kDispidArrayToList: {
-      if (arguments.count != 1) return kComBadParameterCount;
+      if (arguments.count != 1) return platform::kComBadParameterCount;
       std::string list;
       hr = arrayToList(application, valueArgument(arguments, 0), list);
-      if (!comFailed(hr)) *out = variantOfText(list);
+      if (!platform::comFailed(hr)) *out = platform::variantOfText(list);
       break;
     }
     case kDispidGet:
-      if (arguments.count < 1 || arguments.count > 3) return kComBadParameterCount;
+      if (arguments.count < 1 || arguments.count > 3) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 0, text1) || !intArgument(arguments, 1, int1) || !textArgument(arguments, 2, text3)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = get(application, text1, int1, text3, out);
       break;
     case kDispidPut:
-      if (arguments.count < 2 || arguments.count > 4) return kComBadParameterCount;
+      if (arguments.count < 2 || arguments.count > 4) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 0, text1) || !intArgument(arguments, 2, int1) || !intArgument(arguments, 3, int2)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = put(application, text1, valueArgument(arguments, 1), int1, int2);
       break;
     case kDispidLookup:
-      if (arguments.count < 1 || arguments.count > 3) return kComBadParameterCount;
+      if (arguments.count < 1 || arguments.count > 3) return platform::kComBadParameterCount;
       if (!textArgument(arguments, 0, text1) || !textArgument(arguments, 1, text2) || !intArgument(arguments, 2, int1)) {
-        return kComTypeMismatch;
+        return platform::kComTypeMismatch;
       }
       hr = lookup(application, text1, text2, int1, out);
       break;
-    default: return kComMemberNotFound;
+    default: return platform::kComMemberNotFound;
   }
-  (void)variantClear(local);
+  (void)platform::variantClear(local);
   return hr;
 }
 
 namespace {
 
 template <int32_t Dispid>
-ComResult servedDataMethod(Application& application, DispatchArguments& arguments, Variant* result) {
+platform::ComResult servedDataMethod(Application& application, platform::DispatchArguments& arguments,
+                                     platform::Variant* result) {
   return invokeDataMethod(application, Dispid, arguments, result);
 }
 

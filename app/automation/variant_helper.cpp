@@ -41,8 +41,6 @@
 
 namespace tamrix {
 
-using namespace platform;
-
 namespace {
 
 // Followed references and automation objects nest at most this deep, so that
@@ -52,24 +50,25 @@ constexpr int32_t kMaxFollowDepth = 8;
 constexpr int32_t kPredicateElements = 100;
 constexpr uint32_t kLocaleSystemDefault = 0x0800;
 constexpr uint16_t kDispatchPropertyGet = 2;
-constexpr Guid kNullIid{};
+constexpr platform::Guid kNullIid{};
 
 bool isNumericType(uint16_t type) {
   const int32_t kind = variant_kind_of(type);
   return kind == kVariantKindInteger || kind == kVariantKindReal || kind == kVariantKindBoolean;
 }
-bool isStringType(uint16_t type) { return type == kVtBstr; }
-bool isDateType(uint16_t type) { return type == kVtDate; }
-bool isMissingType(uint16_t type) { return type == kVtEmpty || type == kVtNull || type == kVtError; }
+bool isStringType(uint16_t type) { return type == platform::kVtBstr; }
+bool isDateType(uint16_t type) { return type == platform::kVtDate; }
+bool isMissingType(uint16_t type) {
+  return type == platform::kVtEmpty || type == platform::kVtNull || type == platform::kVtError;
+}
 
 double normalised(double x) { return isNA(x) ? NA : x; }
 
-
-double toDouble(const Variant& v) {
-  Variant r8;
-  variantInit(r8);
-  const ComResult hr = variantChangeType(r8, v, kVtR8);
-  if (comFailed(hr)) throw ComError(hr);
+double toDouble(const platform::Variant& v) {
+  platform::Variant r8;
+  platform::variantInit(r8);
+  const platform::ComResult hr = variantChangeType(r8, v, platform::kVtR8);
+  if (platform::comFailed(hr)) throw platform::ComError(hr);
   return normalised(r8.r8);
 }
 
@@ -81,13 +80,13 @@ int16_t defaultDisplayFormat() {
 
 // The value a variant holds by reference, as a value of its own (the caller
 // clears it); false for a reference to a type it cannot follow.
-bool dereferencedCopy(const Variant& v, Variant& out) {
-  variantInit(out);
-  const Variant value = variantDereferenced(v);
-  if ((value.type & kVtByRef) != 0) return false;
+bool dereferencedCopy(const platform::Variant& v, platform::Variant& out) {
+  platform::variantInit(out);
+  const platform::Variant value = variantDereferenced(v);
+  if ((value.type & platform::kVtByRef) != 0) return false;
   // The copy owns its string and its reference.
-  const ComResult hr = variantCopy(out, value);
-  if (comFailed(hr)) throw ComError(hr);
+  const platform::ComResult hr = variantCopy(out, value);
+  if (platform::comFailed(hr)) throw platform::ComError(hr);
   return true;
 }
 
@@ -95,8 +94,8 @@ bool dereferencedCopy(const Variant& v, Variant& out) {
 
 // ---- SafeArrayLock -----------------------------------------------------------
 
-SafeArrayLock::SafeArrayLock(SafeArray* array) : array_(array) {
-  if (array == nullptr || comFailed(safeArrayLock(array, &data_))) {
+SafeArrayLock::SafeArrayLock(platform::SafeArray* array) : array_(array) {
+  if (array == nullptr || platform::comFailed(safeArrayLock(array, &data_))) {
     unlocked_ = true;
     throw UnexpectedException("Could not data elements in safe array.");
   }
@@ -111,7 +110,7 @@ void SafeArrayLock::unlock() {
 
 // ---- VariantHelper -----------------------------------------------------------
 
-VariantHelper::VariantHelper(const Variant* variant)
+VariantHelper::VariantHelper(const platform::Variant* variant)
     : variant_(variant), givenVariant_(variant), displayFormat_(defaultDisplayFormat()) {
   variantInit(owned_);
   Examine();
@@ -127,9 +126,9 @@ void VariantHelper::releaseOwned() {
   ownsVariant_ = false;
 }
 
-void VariantHelper::takeOwnedCopy(const Variant& value) {
+void VariantHelper::takeOwnedCopy(const platform::Variant& value) {
   // `value` may live inside the copy held now: take it first.
-  Variant next = value;
+  platform::Variant next = value;
   if (ownsVariant_ && variant_ == &owned_) {
     owned_ = next;
   } else {
@@ -154,43 +153,46 @@ void VariantHelper::Examine() {
   for (int32_t depth = 0;; ++depth) {
     if (variant_ == nullptr) throw InvalidArgument("This data object is not recognized.");
     const uint16_t type = variant_->type;
-    isArray_ = (type & kVtArray) != 0;
-    isByRef_ = (type & kVtByRef) != 0;
-    elementType_ = type & kVtTypeMask;
-    isVariantArray_ = elementType_ == kVtVariant;
+    isArray_ = (type & platform::kVtArray) != 0;
+    isByRef_ = (type & platform::kVtByRef) != 0;
+    elementType_ = type & platform::kVtTypeMask;
+    isVariantArray_ = elementType_ == platform::kVtVariant;
     isMissing_ = isMissingType(elementType_);
     if (isArray_) break;
     if (depth >= kMaxFollowDepth) throw InvalidArgument("This data object is not recognized.");
-    if (elementType_ == kVtDispatch) {
-      ObjectRef* object = nullptr;
+    if (elementType_ == platform::kVtDispatch) {
+      platform::ObjectRef* object = nullptr;
       if (isByRef_) {
-        if (variant_->byref != nullptr) object = *static_cast<ObjectRef* const*>(variant_->byref);
+        if (variant_->byref != nullptr) object = *static_cast<platform::ObjectRef* const*>(variant_->byref);
       } else {
         object = variant_->object;
       }
       if (object == nullptr) throw UnexpectedException("Could not find the IDispatch interface for the passed in object.");
-      Dispatch* dispatch = nullptr;
-      if (comFailed(object->queryInterface(kIidDispatch, reinterpret_cast<void**>(&dispatch))) || dispatch == nullptr) {
+      platform::Dispatch* dispatch = nullptr;
+      if (platform::comFailed(
+              object->queryInterface(platform::kIidDispatch, reinterpret_cast<void**>(&dispatch))) ||
+          dispatch == nullptr) {
         throw UnexpectedException("Could not find the IDispatch interface for the passed in object.");
       }
-      ObjectPtr<Dispatch> held = ObjectPtr<Dispatch>::adopt(dispatch);
+      platform::ObjectPtr<platform::Dispatch> held = platform::ObjectPtr<platform::Dispatch>::adopt(dispatch);
       const char16_t* name = u"Value";
       int32_t id = -1;
-      if (comFailed(held->getIdsOfNames(kNullIid, &name, 1, kLocaleSystemDefault, &id))) {
+      if (platform::comFailed(held->getIdsOfNames(kNullIid, &name, 1, kLocaleSystemDefault, &id))) {
         throw InvalidArgument("This data object is not recognized.");
       }
-      DispatchArguments none{nullptr, 0};
-      Variant value;
-      variantInit(value);
-      if (comFailed(held->invoke(id, kNullIid, kLocaleSystemDefault, kDispatchPropertyGet, none, &value))) {
-        (void)variantClear(value);
+      platform::DispatchArguments none{nullptr, 0};
+      platform::Variant value;
+      platform::variantInit(value);
+      if (platform::comFailed(
+              held->invoke(id, kNullIid, kLocaleSystemDefault, kDispatchPropertyGet, none, &value))) {
+        (void)platform::variantClear(value);
         throw InvalidArgument("This data object is not recognized.");
       }
       takeOwnedCopy(value);
       continue;
     }
     if (isByRef_) {
-      Variant value;
+      platform::Variant value;
       if (!dereferencedCopy(*variant_, value)) throw InvalidArgument("This data object is not recognized.");
       takeOwnedCopy(value);
       continue;
@@ -208,7 +210,8 @@ void VariantHelper::Examine() {
   }
   if (isArray_) {
     if (isByRef_) {
-      array_ = variant_->byref != nullptr ? *static_cast<SafeArray* const*>(variant_->byref) : nullptr;
+      array_ =
+          variant_->byref != nullptr ? *static_cast<platform::SafeArray* const*>(variant_->byref) : nullptr;
     } else {
       array_ = variant_->array;
     }
@@ -217,13 +220,13 @@ void VariantHelper::Examine() {
     // An array from outside is trusted for nothing: its type must be the one
     // the value says, its element size that of the type, its bounds must not
     // wrap and its data must be there for every element it counts.
-    if (array_->elementType != elementType_ || array_->elementSize != safeArrayElementSizeOf(elementType_) ||
-        array_->elementSize == 0) {
+    if (array_->elementType != elementType_ ||
+        array_->elementSize != platform::safeArrayElementSizeOf(elementType_) || array_->elementSize == 0) {
       throw InvalidArgument("This data object is not recognized.");
     }
     uint64_t total = 1;
     for (int32_t d = 0; d < dimensions; ++d) {
-      const SafeArrayBound& bound = array_->bounds[static_cast<size_t>(d)];
+      const platform::SafeArrayBound& bound = array_->bounds[static_cast<size_t>(d)];
       const int64_t upper = static_cast<int64_t>(bound.lower) + static_cast<int64_t>(bound.count) - 1;
       if (bound.count > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()) ||
           upper > std::numeric_limits<int32_t>::max()) {
@@ -292,76 +295,76 @@ const void* VariantHelper::elementAddress(int32_t i, int32_t j) const {
   return static_cast<const char*>(arrayLock_->data()) + index * array_->elementSize;
 }
 
-Variant VariantHelper::ElementAt(int32_t i, int32_t j) const {
-  const Variant* p = ElementPointer(i, j);
+platform::Variant VariantHelper::ElementAt(int32_t i, int32_t j) const {
+  const platform::Variant* p = ElementPointer(i, j);
   if (p != nullptr) return *p;
-  Variant empty;
-  variantInit(empty);
+  platform::Variant empty;
+  platform::variantInit(empty);
   return empty;
 }
 
-const Variant* VariantHelper::ElementPointer(int32_t i, int32_t j) const {
+const platform::Variant* VariantHelper::ElementPointer(int32_t i, int32_t j) const {
   if (!isVariantArray_ || !isArray_) return nullptr;
-  return static_cast<const Variant*>(elementAddress(i, j));
+  return static_cast<const platform::Variant*>(elementAddress(i, j));
 }
 
-void VariantHelper::GetAsVariant(int32_t i, int32_t j, Variant& out) const {
+void VariantHelper::GetAsVariant(int32_t i, int32_t j, platform::Variant& out) const {
   variantInit(out);
   if (isScalar_) {
     if (i != 0 || j != 0) return;
-    const ComResult hr = variantCopy(out, *variant_);
-    if (comFailed(hr)) throw ComError(hr);
+    const platform::ComResult hr = variantCopy(out, *variant_);
+    if (platform::comFailed(hr)) throw platform::ComError(hr);
     return;
   }
   const void* p = elementAddress(i, j);
   if (p == nullptr) return;
   switch (elementType_) {
-    case kVtI2:
-    case kVtI4:
-    case kVtR4:
-    case kVtCy:
-    case kVtI1:
-    case kVtUi1:
-    case kVtUi2:
-    case kVtUi4:
-    case kVtI8:
-    case kVtUi8:
-    case kVtInt:
-    case kVtUint:
-    case kVtError:
+    case platform::kVtI2:
+    case platform::kVtI4:
+    case platform::kVtR4:
+    case platform::kVtCy:
+    case platform::kVtI1:
+    case platform::kVtUi1:
+    case platform::kVtUi2:
+    case platform::kVtUi4:
+    case platform::kVtI8:
+    case platform::kVtUi8:
+    case platform::kVtInt:
+    case platform::kVtUint:
+    case platform::kVtError:
       std::memcpy(&out.u8, p, array_->elementSize);
       out.type = elementType_;
       return;
-    case kVtDecimal:
-      std::memcpy(&out, p, sizeof(Variant));
-      out.type = kVtDecimal;
+    case platform::kVtDecimal:
+      std::memcpy(&out, p, sizeof(platform::Variant));
+      out.type = platform::kVtDecimal;
       return;
-    case kVtR8:
-    case kVtDate:
+    case platform::kVtR8:
+    case platform::kVtDate:
       std::memcpy(&out.r8, p, sizeof(double));
-      out.type = kVtR8;
+      out.type = platform::kVtR8;
       return;
-    case kVtBool: {
+    case platform::kVtBool: {
       int16_t b = 0;
       std::memcpy(&b, p, sizeof(b));
-      out.type = kVtInt;
+      out.type = platform::kVtInt;
       out.i4 = b != 0 ? 1 : 0;
       return;
     }
-    case kVtBstr: {
-      Bstr text = nullptr;
+    case platform::kVtBstr: {
+      platform::Bstr text = nullptr;
       std::memcpy(&text, p, sizeof(text));
-      out.type = kVtBstr;
-      out.bstr = bstrAlloc(bstrView(text));
+      out.type = platform::kVtBstr;
+      out.bstr = platform::bstrAlloc(platform::bstrView(text));
       if (out.bstr == nullptr) {
-        out.type = kVtEmpty;
-        throw ComError(kComOutOfMemory);
+        out.type = platform::kVtEmpty;
+        throw platform::ComError(platform::kComOutOfMemory);
       }
       return;
     }
-    case kVtVariant: {
-      const ComResult hr = variantCopy(out, *static_cast<const Variant*>(p));
-      if (comFailed(hr)) throw ComError(hr);
+    case platform::kVtVariant: {
+      const platform::ComResult hr = variantCopy(out, *static_cast<const platform::Variant*>(p));
+      if (platform::comFailed(hr)) throw platform::ComError(hr);
       return;
     }
     default: {
@@ -380,25 +383,25 @@ void VariantHelper::bindLike(VariantHelper& other) const {
   other.valueMap_ = valueMap_;
 }
 
-double VariantHelper::numberOfElement(const Variant& element) const {
+double VariantHelper::numberOfElement(const platform::Variant& element) const {
   const uint16_t type = element.type;
   if (isNumericType(type)) return toDouble(element);
   if (isMissingType(type)) return NA;
-  if (type == kVtDate) return oleDateToDateNumber(element.date);
-  if (type == kVtBstr) return numberOfText(element.bstr);
+  if (type == platform::kVtDate) return oleDateToDateNumber(element.date);
+  if (type == platform::kVtBstr) return numberOfText(element.bstr);
   throw ConversionException("Cannot convert this data type to double.");
 }
 
 double VariantHelper::numberOfText(const char16_t* text) const {
-  const std::string narrow = bstrToText(text);
+  const std::string narrow = platform::bstrToText(text);
   return normalised(
       textToNumberWithValueMap(narrow.c_str(), static_cast<int32_t>(narrow.size()), displayFormat_, valueMap_));
 }
 
 double VariantHelper::GetAsDouble(int32_t i, int32_t j) const {
   if (!inRange(i, j)) return NA;
-  if (isScalar_ && elementType_ == kVtR8) return normalised(variant_->r8);
-  if (isArray_ && elementType_ == kVtR8) {
+  if (isScalar_ && elementType_ == platform::kVtR8) return normalised(variant_->r8);
+  if (isArray_ && elementType_ == platform::kVtR8) {
     double x = 0;
     std::memcpy(&x, elementAddress(i, j), sizeof x);
     return normalised(x);
@@ -417,7 +420,7 @@ double VariantHelper::GetAsDouble(int32_t i, int32_t j) const {
 
 double VariantHelper::GetAsDate(int32_t i, int32_t j) const {
   if (!inRange(i, j)) return NA;
-  if (elementType_ == kVtDate || elementType_ == kVtR8) {
+  if (elementType_ == platform::kVtDate || elementType_ == platform::kVtR8) {
     double x = 0;
     if (isScalar_) {
       x = variant_->r8;
@@ -437,17 +440,17 @@ double VariantHelper::GetAsDate(int32_t i, int32_t j) const {
   const uint16_t type = element.v.type;
   if (isNumericType(type)) return oleDateToDateNumber(toDouble(element.v));
   if (isMissingType(type)) return NA;
-  if (type == kVtBstr) return numberOfText(element.v.bstr);
+  if (type == platform::kVtBstr) return numberOfText(element.v.bstr);
   throw ConversionException("Cannot convert this data type to date.");
 }
 
 std::string VariantHelper::GetAsString(int32_t i, int32_t j) const {
   if (!inRange(i, j)) return {};
-  if (elementType_ == kVtBstr) {
-    if (isScalar_) return bstrToText(variant_->bstr);
-    Bstr text = nullptr;
+  if (elementType_ == platform::kVtBstr) {
+    if (isScalar_) return platform::bstrToText(variant_->bstr);
+    platform::Bstr text = nullptr;
     std::memcpy(&text, elementAddress(i, j), sizeof text);
-    return bstrToText(text);
+    return platform::bstrToText(text);
   }
   if (isVariantArray_) {
     VariantHelper element(ElementPointer(i, j));
@@ -462,10 +465,10 @@ std::string VariantHelper::GetAsString(int32_t i, int32_t j) const {
     x = toDouble(element.v);
   } else if (isMissingType(type)) {
     return {};
-  } else if (type == kVtDate) {
+  } else if (type == platform::kVtDate) {
     x = oleDateToDateNumber(element.v.date);
-  } else if (type == kVtBstr) {
-    return bstrToText(element.v.bstr);
+  } else if (type == platform::kVtBstr) {
+    return platform::bstrToText(element.v.bstr);
   } else {
     throw ConversionException("Cannot convert this datatype to string.");
   }
@@ -476,7 +479,7 @@ bool VariantHelper::predicate(int32_t j, bool (*test)(uint16_t type)) const {
   if (!isVariantArray_ || !isArray_) return test(elementType_);
   const int32_t n = std::min(ArraySize(1), kPredicateElements);
   for (int32_t i = 0; i < n; ++i) {
-    const Variant* element = ElementPointer(i, j);
+    const platform::Variant* element = ElementPointer(i, j);
     if (element == nullptr) break;
     if (isMissingType(element->type)) continue;
     return test(element->type);
@@ -527,39 +530,39 @@ bool VariantHelper::HasUniformStringLength() const {
 
 // ---- values of objects -------------------------------------------------------
 
-void SetMissingValue(Variant* variant, int32_t mode, std::string_view naText, bool isText) {
+void SetMissingValue(platform::Variant* variant, int32_t mode, std::string_view naText, bool isText) {
   if (variant == nullptr) return;
   (void)variantClear(*variant);
   switch (mode) {
-    case natype::kAsString: *variant = variantOfText(naText); break;
+    case natype::kAsString: *variant = platform::variantOfText(naText); break;
     case natype::kAsExcelNA:
       if (isText) {
-        *variant = variantOfText("");
+        *variant = platform::variantOfText("");
       } else {
-        *variant = variantOfError(kExcelNAError);
+        *variant = platform::variantOfError(kExcelNAError);
       }
       break;
     default: break;
   }
 }
 
-void DateToVariant(Variant& variant, int32_t day, int32_t milliseconds, int32_t dateMode) {
+void DateToVariant(platform::Variant& variant, int32_t day, int32_t milliseconds, int32_t dateMode) {
   if (day == -1 && milliseconds != -1) {
     (void)variantClear(variant);
-    variant = variantOfInt(milliseconds);
+    variant = platform::variantOfInt(milliseconds);
     return;
   }
   const double number = datePairToNumber(DatePair{day, milliseconds});
   if (isNA(number) || day < 0) return;
   if (dateMode == 1) {
     (void)variantClear(variant);
-    variant = variantOfDouble(number + 365);
+    variant = platform::variantOfDouble(number + 365);
     return;
   }
   const double ole = dateNumberToOleDate(number);
   if (isNA(ole)) return;
   (void)variantClear(variant);
-  variant = variantOfDate(ole);
+  variant = platform::variantOfDate(ole);
 }
 
 std::string ShapeName(int32_t code) {
@@ -571,9 +574,10 @@ std::string ShapeName(int32_t code) {
   }
 }
 
-std::string BstrToString(const char16_t* text) { return bstrToText(text); }
+std::string BstrToString(const char16_t* text) { return platform::bstrToText(text); }
 
-ComResult ReportConversionError(ComResult result, std::string_view methodName, const char* format, ...) {
+platform::ComResult ReportConversionError(platform::ComResult result, std::string_view methodName,
+                                          const char* format, ...) {
   char message[2001];
   va_list arguments;
   va_start(arguments, format);
@@ -586,48 +590,49 @@ ComResult ReportConversionError(ComResult result, std::string_view methodName, c
 
 namespace {
 
-ComResult createArray(SafeArray*& out, int32_t count1, int32_t count2, bool twoDimensions,
-                      std::string_view methodName) {
+platform::ComResult createArray(platform::SafeArray*& out, int32_t count1, int32_t count2, bool twoDimensions,
+                                std::string_view methodName) {
   out = nullptr;
   if (count1 >= 0 && count2 >= 0) {
-    std::vector<SafeArrayBound> bounds{{static_cast<uint32_t>(count1), 0}};
+    std::vector<platform::SafeArrayBound> bounds{{static_cast<uint32_t>(count1), 0}};
     if (twoDimensions) bounds.push_back({static_cast<uint32_t>(count2), 0});
-    out = safeArrayCreate(kVtVariant, bounds);
+    out = platform::safeArrayCreate(platform::kVtVariant, bounds);
   }
-  if (out == nullptr) return ReportConversionError(kComOutOfMemory, methodName, "Could not create array.");
-  return kComOk;
+  if (out == nullptr)
+    return ReportConversionError(platform::kComOutOfMemory, methodName, "Could not create array.");
+  return platform::kComOk;
 }
 
 // An array being filled: each element is built in place and the array is
 // handed out only when every element was made.
 class ArrayFill {
  public:
-  explicit ArrayFill(SafeArray* array) : array_(array) {
-    if (comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data_)))) data_ = nullptr;
+  explicit ArrayFill(platform::SafeArray* array) : array_(array) {
+    if (platform::comFailed(safeArrayLock(array, reinterpret_cast<void**>(&data_)))) data_ = nullptr;
     rows_ = array->bounds.empty() ? 0 : array->bounds[0].count;
   }
   ~ArrayFill() {
-    if (data_ != nullptr) (void)safeArrayUnlock(array_);
-    if (array_ != nullptr) (void)safeArrayDestroy(array_);
+    if (data_ != nullptr) (void)platform::safeArrayUnlock(array_);
+    if (array_ != nullptr) (void)platform::safeArrayDestroy(array_);
   }
   ArrayFill(const ArrayFill&) = delete;
   ArrayFill& operator=(const ArrayFill&) = delete;
   bool locked() const { return data_ != nullptr; }
-  Variant& at(int32_t i, int32_t j) {
+  platform::Variant& at(int32_t i, int32_t j) {
     return data_[static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(rows_)];
   }
   // The filled array as the value.
-  void handOver(Variant& out) {
-    (void)safeArrayUnlock(array_);
+  void handOver(platform::Variant& out) {
+    (void)platform::safeArrayUnlock(array_);
     data_ = nullptr;
-    out.type = kVtArray | kVtVariant;
+    out.type = platform::kVtArray | platform::kVtVariant;
     out.array = array_;
     array_ = nullptr;
   }
 
  private:
-  SafeArray* array_;
-  Variant* data_ = nullptr;
+  platform::SafeArray* array_;
+  platform::Variant* data_ = nullptr;
   uint32_t rows_ = 0;
 };
 
@@ -637,7 +642,7 @@ struct ValueRules {
   int32_t dateMode;
 };
 
-void numberRule(Variant& v, double x, bool showsDates, const ValueRules& rules) {
+void numberRule(platform::Variant& v, double x, bool showsDates, const ValueRules& rules) {
   variantInit(v);
   if (isNA(x)) {
     SetMissingValue(&v, rules.naType, rules.naText, false);
@@ -645,24 +650,19 @@ void numberRule(Variant& v, double x, bool showsDates, const ValueRules& rules) 
     const DatePair date = dateToDayAndMillis(x);
     DateToVariant(v, date.day, date.ms, rules.dateMode);
   } else {
-    v = variantOfDouble(x);
+    v = platform::variantOfDouble(x);
   }
 }
 
 // False when memory runs out.
-bool textRule(Variant& v, std::string_view text, const ValueRules& rules) {
+bool textRule(platform::Variant& v, std::string_view text, const ValueRules& rules) {
   variantInit(v);
   if (text.empty()) {
     SetMissingValue(&v, rules.naType, rules.naText, true);
     return true;
   }
-  v = variantOfText(text);
-  return v.type == kVtBstr && v.bstr != nullptr;
-}
-
-bool showsDates(const nobject& object) {
-  const auto* m = dynamic_cast<const nvMatrix*>(&object);
-  return m != nullptr && isDateFormatWord(m->displayFormat().numberWord);
+  v = platform::variantOfText(text);
+  return v.type == platform::kVtBstr && v.bstr != nullptr;
 }
 
 bool shapeAllowed(int32_t type, int32_t shape, int32_t members) {
@@ -692,8 +692,8 @@ std::string upperTrimmed(std::string_view text) {
   return s;
 }
 
-ComResult outOfMemory(std::string_view methodName) {
-  return ReportConversionError(kComOutOfMemory, methodName, "Could not create array.");
+platform::ComResult outOfMemory(std::string_view methodName) {
+  return ReportConversionError(platform::kComOutOfMemory, methodName, "Could not create array.");
 }
 
 // The texts of a series' observations through its value map, when asked
@@ -721,39 +721,45 @@ std::string mappedAlphaText(std::string_view text, const ValueLabelLookup& map) 
 }
 
 // The sample of a series or group conversion, or the failure.
-ComResult observationsOf(Page* page, std::string_view sampleText, std::string_view methodName,
-                         bool useCurrentSample, PointerHelper<sample>& temporary, const IntVector*& index) {
+platform::ComResult observationsOf(Page* page, std::string_view sampleText, std::string_view methodName,
+                                   bool useCurrentSample, PointerHelper<sample>& temporary,
+                                   const IntVector*& index) {
   sample* s = nullptr;
   bool created = false;
-  const ComResult hr = ResolveSample(page, sampleText, s, created, methodName, useCurrentSample, false);
+  const platform::ComResult hr =
+      ResolveSample(page, sampleText, s, created, methodName, useCurrentSample, false);
   if (created) temporary.reset(s);
-  if (comFailed(hr)) return hr;
+  if (platform::comFailed(hr)) return hr;
   index = s != nullptr ? s->obsIndexView() : nullptr;
   if (index == nullptr || index->length == 0) {
-    return ReportConversionError(kComInvalidArgument, methodName, "The current sample results in zero observations");
+    return ReportConversionError(platform::kComInvalidArgument, methodName,
+                                 "The current sample results in zero observations");
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult seriesValue(Page* page, series& s, Variant& out, std::string_view sampleText, const ValueRules& rules,
-                      int32_t expectedShape, std::string_view methodName, bool useValueMap, bool useCurrentSample) {
+platform::ComResult seriesValue(Page* page, series& s, platform::Variant& out, std::string_view sampleText,
+                                const ValueRules& rules, int32_t expectedShape, std::string_view methodName,
+                                bool useValueMap, bool useCurrentSample) {
   PointerHelper<sample> temporary;
   const IntVector* index = nullptr;
-  const ComResult hr = observationsOf(page, sampleText, methodName, useCurrentSample, temporary, index);
-  if (comFailed(hr)) return hr;
+  const platform::ComResult hr =
+      observationsOf(page, sampleText, methodName, useCurrentSample, temporary, index);
+  if (platform::comFailed(hr)) return hr;
   const int32_t n = index->length;
-  SafeArray* array = nullptr;
-  const ComResult made = expectedShape == shapecode::kMatrix ? CreateVariantMatrix(array, n, 1, methodName)
-                                                              : CreateVariantVector(array, n, methodName);
-  if (comFailed(made)) return made;
+  platform::SafeArray* array = nullptr;
+  const platform::ComResult made = expectedShape == shapecode::kMatrix
+                                       ? CreateVariantMatrix(array, n, 1, methodName)
+                                       : CreateVariantVector(array, n, methodName);
+  if (platform::comFailed(made)) return made;
   ArrayFill fill(array);
   if (!fill.locked()) return outOfMemory(methodName);
   auto* alpha = dynamic_cast<seriesAlpha*>(&s);
   const ValueLabelLookup* map = usableValueMap(s, useValueMap);
-  const bool dates = alpha == nullptr && showsDates(s);
+  const bool dates = alpha == nullptr && objectShowsDates(s);
   for (int32_t k = 0; k < n; ++k) {
     const int32_t obs = (*index)[k];
-    Variant& slot = fill.at(k, 0);
+    platform::Variant& slot = fill.at(k, 0);
     bool ok = true;
     if (alpha != nullptr) {
       const std::string_view text = alpha->textAt(obs);
@@ -766,48 +772,51 @@ ComResult seriesValue(Page* page, series& s, Variant& out, std::string_view samp
     if (!ok) return outOfMemory(methodName);
   }
   fill.handOver(out);
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult groupValue(Page* page, var_list& group, Variant& out, std::string_view sampleText, const ValueRules& rules,
-                     int32_t expectedShape, std::string_view methodName, bool useCurrentSample, bool transpose) {
+platform::ComResult groupValue(Page* page, var_list& group, platform::Variant& out,
+                               std::string_view sampleText, const ValueRules& rules, int32_t expectedShape,
+                               std::string_view methodName, bool useCurrentSample, bool transpose) {
   const int32_t m = group.count();
-  if (m == 0) return kComOk;
+  if (m == 0) return platform::kComOk;
   PointerHelper<sample> temporary;
   const IntVector* index = nullptr;
-  const ComResult hr = observationsOf(page, sampleText, methodName, useCurrentSample, temporary, index);
-  if (comFailed(hr)) return hr;
+  const platform::ComResult hr =
+      observationsOf(page, sampleText, methodName, useCurrentSample, temporary, index);
+  if (platform::comFailed(hr)) return hr;
   const int32_t n = index->length;
-  SafeArray* array = nullptr;
+  platform::SafeArray* array = nullptr;
   const bool matrix = expectedShape == shapecode::kMatrix || m > 1;
-  ComResult made;
+  platform::ComResult made;
   if (matrix) {
     made = transpose ? CreateVariantMatrix(array, m, n, methodName) : CreateVariantMatrix(array, n, m, methodName);
   } else {
     made = transpose ? CreateVariantMatrix(array, 1, n, methodName) : CreateVariantVector(array, n, methodName);
   }
-  if (comFailed(made)) return made;
+  if (platform::comFailed(made)) return made;
   ArrayFill fill(array);
   if (!fill.locked()) return outOfMemory(methodName);
   for (int32_t i = 0; i < m; ++i) {
     auto* member = dynamic_cast<series*>(group.memberAt(i));
     if (member == nullptr) continue;
     auto* alpha = dynamic_cast<seriesAlpha*>(member);
-    const bool dates = alpha == nullptr && showsDates(*member);
+    const bool dates = alpha == nullptr && objectShowsDates(*member);
     const int32_t lag = group.memberLag(i);
     const int32_t count = member->obsCount();
     for (int32_t k = 0; k < n; ++k) {
-      Variant& slot = transpose ? fill.at(i, k) : fill.at(k, i);
+      platform::Variant& slot = transpose ? fill.at(i, k) : fill.at(k, i);
       // An observation the member's lag carries outside its data stays empty.
       const int32_t obs = (*index)[k] + lag;
       if (obs < 0 || obs >= count) continue;
       if (alpha != nullptr) {
         if (!textRule(slot, alpha->textAt(obs), rules)) {
           const std::string name = upperTrimmed(member->name() != nullptr ? member->name() : "");
-          return ReportConversionError(kComOutOfMemory, methodName,
-                                       "GetVariantValue call to SafeArrayPutElement failed for alpha series '%s' "
-                                       "from series list.",
-                                       name.c_str());
+          return ReportConversionError(
+              platform::kComOutOfMemory, methodName,
+              "GetVariantValue call to SafeArrayPutElement failed for alpha series '%s' "
+              "from series list.",
+              name.c_str());
         }
       } else {
         numberRule(slot, member->valueAt(obs), dates, rules);
@@ -815,15 +824,16 @@ ComResult groupValue(Page* page, var_list& group, Variant& out, std::string_view
     }
   }
   fill.handOver(out);
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult tableValue(Table& table, Variant& out, const ValueRules& rules, std::string_view methodName) {
+platform::ComResult tableValue(Table& table, platform::Variant& out, const ValueRules& rules,
+                               std::string_view methodName) {
   const int32_t rows = table.rows();
   const int32_t columns = table.columns();
-  SafeArray* array = nullptr;
-  const ComResult made = CreateVariantMatrix(array, rows, columns, methodName);
-  if (comFailed(made)) return made;
+  platform::SafeArray* array = nullptr;
+  const platform::ComResult made = CreateVariantMatrix(array, rows, columns, methodName);
+  if (platform::comFailed(made)) return made;
   ArrayFill fill(array);
   if (!fill.locked()) return outOfMemory(methodName);
   for (int32_t c = 0; c < columns; ++c) {
@@ -831,7 +841,7 @@ ComResult tableValue(Table& table, Variant& out, const ValueRules& rules, std::s
       cell* cell = table.cellAt(c, r);
       if (threadErrorPending()) threadErrorClear();
       if (cell == nullptr || cell->isEmpty()) continue;
-      Variant& slot = fill.at(r, c);
+      platform::Variant& slot = fill.at(r, c);
       switch (cell->kind()) {
         case 1:
         case 5:
@@ -851,46 +861,54 @@ ComResult tableValue(Table& table, Variant& out, const ValueRules& rules, std::s
     }
   }
   fill.handOver(out);
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult matrixValue(const BaseMatrix& m, Variant& out, const ValueRules& rules, bool oneDimension, bool dates,
-                      std::string_view methodName) {
-  SafeArray* array = nullptr;
+platform::ComResult matrixValue(const BaseMatrix& m, platform::Variant& out, const ValueRules& rules,
+                                bool oneDimension, bool dates, std::string_view methodName) {
+  platform::SafeArray* array = nullptr;
   const int32_t rows = m.rowCount();
   const int32_t columns = m.columnCount();
-  ComResult made;
+  platform::ComResult made;
   if (oneDimension) {
     made = CreateVariantVector(array, rows * columns, methodName);
   } else {
     made = CreateVariantMatrix(array, rows, columns, methodName);
   }
-  if (comFailed(made)) return made;
+  if (platform::comFailed(made)) return made;
   ArrayFill fill(array);
   if (!fill.locked()) return outOfMemory(methodName);
   for (int32_t c = 0; c < columns; ++c) {
     for (int32_t r = 0; r < rows; ++r) {
       const double* x = m.elementAddress(c, r);
-      Variant& slot = oneDimension ? fill.at(c * rows + r, 0) : fill.at(r, c);
+      platform::Variant& slot = oneDimension ? fill.at(c * rows + r, 0) : fill.at(r, c);
       numberRule(slot, x != nullptr ? *x : NA, dates, rules);
     }
   }
   fill.handOver(out);
-  return kComOk;
+  return platform::kComOk;
 }
 
 }  // namespace
 
-ComResult CreateVariantVector(SafeArray*& out, int32_t count, std::string_view methodName) {
+bool objectShowsDates(const nobject& object) {
+  const auto* m = dynamic_cast<const nvMatrix*>(&object);
+  return m != nullptr && isDateFormatWord(m->displayFormat().numberWord);
+}
+
+platform::ComResult CreateVariantVector(platform::SafeArray*& out, int32_t count,
+                                        std::string_view methodName) {
   return createArray(out, count, 1, false, methodName);
 }
 
-ComResult CreateVariantMatrix(SafeArray*& out, int32_t count1, int32_t count2, std::string_view methodName) {
+platform::ComResult CreateVariantMatrix(platform::SafeArray*& out, int32_t count1, int32_t count2,
+                                        std::string_view methodName) {
   return createArray(out, count1, count2, true, methodName);
 }
 
-ComResult ResolveSample(Page* page, std::string_view sampleText, sample*& out, bool& created,
-                        std::string_view methodName, bool useCurrentSample, bool requireObservations) {
+platform::ComResult ResolveSample(Page* page, std::string_view sampleText, sample*& out, bool& created,
+                                  std::string_view methodName, bool useCurrentSample,
+                                  bool requireObservations) {
   out = nullptr;
   created = false;
   const std::string text = upperTrimmed(sampleText);
@@ -898,87 +916,90 @@ ComResult ResolveSample(Page* page, std::string_view sampleText, sample*& out, b
     const IntVector* index = s != nullptr ? s->obsIndexView() : nullptr;
     return index != nullptr && index->length > 0;
   };
-  const auto makeSample = [&](const std::string& from) -> ComResult {
+  const auto makeSample = [&](const std::string& from) -> platform::ComResult {
     auto made = std::make_unique<sample>(page, -1, nullptr);
     made->setFromText(vstring(from.c_str()), 0, false);
     if (threadErrorPending()) {
       const std::string message(formatThreadErrorMessage(false).view());
       threadErrorClear();
-      return ReportConversionError(kComInvalidArgument, methodName, "%s", message.c_str());
+      return ReportConversionError(platform::kComInvalidArgument, methodName, "%s", message.c_str());
     }
     out = made.release();
     created = true;
-    return kComOk;
+    return platform::kComOk;
   };
   if (text.empty()) {
     sample* current = page != nullptr ? dynamic_cast<sample*>(page->currentSample()) : nullptr;
     if (useCurrentSample && current != nullptr) {
       out = current;
     } else {
-      const ComResult hr = makeSample("@all");
-      if (comFailed(hr)) return hr;
+      const platform::ComResult hr = makeSample("@all");
+      if (platform::comFailed(hr)) return hr;
     }
     if (requireObservations && !hasObservations(out)) {
-      return ReportConversionError(kComInvalidArgument, methodName, "The current sample results in zero observations");
+      return ReportConversionError(platform::kComInvalidArgument, methodName,
+                                   "The current sample results in zero observations");
     }
-    return kComOk;
+    return platform::kComOk;
   }
   if (page != nullptr) {
     if (auto* named = dynamic_cast<sample*>(page->findObject(vstring(text.c_str()), typecode::kSample, false))) {
       threadErrorClear();
       out = named;
       if (requireObservations && !hasObservations(out)) {
-        return ReportConversionError(kComInvalidArgument, methodName,
+        return ReportConversionError(platform::kComInvalidArgument, methodName,
                                      "The specified sample '%s' results in zero observations", text.c_str());
       }
-      return kComOk;
+      return platform::kComOk;
     }
     threadErrorClear();
   }
   if (text.find(' ') == std::string::npos && text.find("@ALL") == std::string::npos) {
-    return ReportConversionError(kComInvalidArgument, methodName, "The sample string '%s' could not be parsed.",
-                                 text.c_str());
+    return ReportConversionError(platform::kComInvalidArgument, methodName,
+                                 "The sample string '%s' could not be parsed.", text.c_str());
   }
-  const ComResult hr = makeSample(text);
-  if (comFailed(hr)) return hr;
+  const platform::ComResult hr = makeSample(text);
+  if (platform::comFailed(hr)) return hr;
   if (requireObservations && !hasObservations(out)) {
-    return ReportConversionError(kComInvalidArgument, methodName,
+    return ReportConversionError(platform::kComInvalidArgument, methodName,
                                  "The sample string '%s' results in zero observations", text.c_str());
   }
-  return kComOk;
+  return platform::kComOk;
 }
 
-ComResult GetVariantValue(Page* page, nobject* object, Variant& out, std::string_view sampleText, int32_t naType,
-                          std::string_view naText, int32_t expectedShape, std::string_view methodName,
-                          int32_t dateMode, bool useValueMap, bool useCurrentSample, bool transpose) {
-  if (object == nullptr) return kComInvalidArgument;
-  variantInit(out);
+platform::ComResult GetVariantValue(Page* page, nobject* object, platform::Variant& out,
+                                    std::string_view sampleText, int32_t naType, std::string_view naText,
+                                    int32_t expectedShape, std::string_view methodName, int32_t dateMode,
+                                    bool useValueMap, bool useCurrentSample, bool transpose) {
+  if (object == nullptr) return platform::kComInvalidArgument;
+  platform::variantInit(out);
   const std::string name = upperTrimmed(object->name() != nullptr ? object->name() : "");
   const int32_t type = object->typeCode();
   auto* group = type == typecode::kGroup ? dynamic_cast<var_list*>(object) : nullptr;
   if (!shapeAllowed(type, expectedShape, group != nullptr ? group->count() : 0)) {
-    return ReportConversionError(kComInvalidArgument, methodName, "Object '%s' is not a %s.", name.c_str(),
-                                 ShapeName(expectedShape).c_str());
+    return ReportConversionError(platform::kComInvalidArgument, methodName, "Object '%s' is not a %s.",
+                                 name.c_str(), ShapeName(expectedShape).c_str());
   }
   const ValueRules rules{naType, naText, dateMode};
   const auto unsupported = [&] {
-    return ReportConversionError(kComInvalidArgument, methodName, "Object '%s' is not a supported type.", name.c_str());
+    return ReportConversionError(platform::kComInvalidArgument, methodName,
+                                 "Object '%s' is not a supported type.", name.c_str());
   };
   switch (type) {
     case typecode::kStringVector: {
       auto* v = dynamic_cast<vecAlpha*>(object);
       if (v == nullptr) return unsupported();
       const int32_t n = v->rowCount();
-      SafeArray* array = nullptr;
-      const ComResult made = CreateVariantVector(array, n, methodName);
-      if (comFailed(made)) return made;
+      platform::SafeArray* array = nullptr;
+      const platform::ComResult made = CreateVariantVector(array, n, methodName);
+      if (platform::comFailed(made)) return made;
       ArrayFill fill(array);
       if (!fill.locked()) return outOfMemory(methodName);
       for (int32_t k = 0; k < n; ++k) {
         if (!textRule(fill.at(k, 0), v->textAt(k), rules)) return outOfMemory(methodName);
       }
       fill.handOver(out);
-      return kComOk;
+      return platform::kComOk;
     }
     case typecode::kTable: {
       auto* t = dynamic_cast<Table*>(object);
@@ -987,12 +1008,12 @@ ComResult GetVariantValue(Page* page, nobject* object, Variant& out, std::string
     case typecode::kText: {
       auto* t = dynamic_cast<TextObject*>(object);
       if (t == nullptr) return unsupported();
-      return textRule(out, t->view(), rules) ? kComOk : outOfMemory(methodName);
+      return textRule(out, t->view(), rules) ? platform::kComOk : outOfMemory(methodName);
     }
     case typecode::kString: {
       auto* s = dynamic_cast<StringObj*>(object);
       if (s == nullptr) return unsupported();
-      return textRule(out, s->text().view(), rules) ? kComOk : outOfMemory(methodName);
+      return textRule(out, s->text().view(), rules) ? platform::kComOk : outOfMemory(methodName);
     }
     case typecode::kAlpha:
     case typecode::kSeries: {
@@ -1004,7 +1025,7 @@ ComResult GetVariantValue(Page* page, nobject* object, Variant& out, std::string
       auto* s = dynamic_cast<Scalar*>(object);
       if (s == nullptr) return unsupported();
       numberRule(out, s->value(), false, rules);
-      return kComOk;
+      return platform::kComOk;
     }
     case typecode::kGroup:
       if (group == nullptr) return unsupported();
@@ -1015,13 +1036,14 @@ ComResult GetVariantValue(Page* page, nobject* object, Variant& out, std::string
       if (m == nullptr) return unsupported();
       // A symmetric matrix goes whole (both triangles) under the default
       // format of a new matrix, which shows no dates.
-      return matrixValue(*m, out, rules, false, type == typecode::kMatrix && showsDates(*m), methodName);
+      return matrixValue(*m, out, rules, false, type == typecode::kMatrix && objectShowsDates(*m),
+                         methodName);
     }
     case typecode::kVector:
     case typecode::kCoefficientVector: {
       auto* m = dynamic_cast<BaseMatrix*>(object);
       if (m == nullptr) return unsupported();
-      return matrixValue(*m, out, rules, true, showsDates(*m), methodName);
+      return matrixValue(*m, out, rules, true, objectShowsDates(*m), methodName);
     }
     default: return unsupported();
   }

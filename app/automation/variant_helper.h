@@ -193,6 +193,10 @@ void DateToVariant(platform::Variant& variant, int32_t day, int32_t milliseconds
 // "scalar", "vector\series", "matrix" or "undefined".
 std::string ShapeName(int32_t code);
 
+// Whether the object's numbers go out as dates: it holds numbers (an
+// nvMatrix) under a display format that is a date format.
+bool objectShowsDates(const nobject& object);
+
 // The object's data in `out` (initialised first).
 platform::ComResult GetVariantValue(Page* page, nobject* object, platform::Variant& out,
                                     std::string_view sampleText, int32_t naType, std::string_view naText,

@@ -47,7 +47,7 @@ bool sameExtension(std::string_view a, std::string_view b) {
   return asciiEqualsNoCase(stripBetaSuffix(trimmed(a)), stripBetaSuffix(trimmed(b)));
 }
 
-void report(bool silent, const char* style, const std::string& text) {
+void showExtensionMessage(bool silent, const char* style, const std::string& text) {
   if (!silent) (void)ui::messageBox(style, text);
 }
 
@@ -180,8 +180,9 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
                           bool quiet, bool registeredNow) {
   const std::string given = trimmed(registration);
   if (given.empty()) {
-    report(silent, "MSG_ERROR",
-           fixedId ? "Please specify the ProgID of the Database Extension to be added." : "You must specify a ProgID.");
+    showExtensionMessage(silent, "MSG_ERROR",
+                         fixedId ? "Please specify the ProgID of the Database Extension to be added."
+                                 : "You must specify a ProgID.");
     return false;
   }
   std::string progId;
@@ -190,7 +191,7 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
   std::string resolved;
   const bool known = resolveProgId(progId, resolved);
   if (!known && attributes.empty()) {
-    report(silent, "MSG_ERROR", progId + " could not be found on this machine.");
+    showExtensionMessage(silent, "MSG_ERROR", progId + " could not be found on this machine.");
     return false;
   }
   if (known) progId = resolved;
@@ -211,17 +212,18 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
   const bool stored = slot >= 0;
   if (slot < 0) slot = firstEmpty;
   if (slot < 0) {
-    report(silent, "MSG_ERROR",
-           "A limit of " + std::to_string(kExtensionSlots) +
-               " external databases have already been registered.\n\nOne must be unregistered before adding " +
-               progId + ".");
+    showExtensionMessage(
+        silent, "MSG_ERROR",
+        "A limit of " + std::to_string(kExtensionSlots) +
+            " external databases have already been registered.\n\nOne must be unregistered before adding " +
+            progId + ".");
     return false;
   }
 
   int id = fixedId || registeredNow || stored ? kFirstExtensionFormat + slot : 0;
   const std::string engineText = attributes.empty() ? progId : progId + "(" + attributes + ")";
   if (register_database_extension(kExtensionKindManager, engineText.c_str(), &id) != 0) {
-    report(silent, "MSG_ERROR", "Unable to register " + progId + ".\n\n" + engineError());
+    showExtensionMessage(silent, "MSG_ERROR", "Unable to register " + progId + ".\n\n" + engineError());
     return false;
   }
   if (!fixedId && !registeredNow && !stored) slot = id - kFirstExtensionFormat;
@@ -250,16 +252,18 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
   }
   const tx_format_entry* format = get_format_attributes(id);
   const std::string warnings = registrationWarnings(id, format);
-  report(silent || quiet, "MSG_EXCLAMATION",
-         progId + " was registered successfully as " + displayText(format, progId) + "." + warnings);
+  showExtensionMessage(
+      silent || quiet, "MSG_EXCLAMATION",
+      progId + " was registered successfully as " + displayText(format, progId) + "." + warnings);
   return true;
 }
 
 void dropDatabaseExtension(std::string_view given, bool all, bool fromCommandLine, bool silent) {
   const std::string progId = trimmed(given);
   if (progId.empty() && !all) {
-    report(silent, "MSG_ERROR",
-           fromCommandLine ? "This command must be followed by a ProgID." : "You must specify a ProgID.");
+    showExtensionMessage(
+        silent, "MSG_ERROR",
+        fromCommandLine ? "This command must be followed by a ProgID." : "You must specify a ProgID.");
     return;
   }
   SettingsStore store(globalSettings());
@@ -273,16 +277,19 @@ void dropDatabaseExtension(std::string_view given, bool all, bool fromCommandLin
     if (!type.empty()) (void)store.writeTextNamed(settingssection::kDatabasePreferences, type, nullptr);
     (void)store.writeText(settingssection::kDatabaseExtensions, slotKey(slot), nullptr);
     if (!all) {
-      report(silent, "MSG_EXCLAMATION",
-             fromCommandLine ? progId + " was unregistered successfully."
-                             : progId + " was unregistered successfully.\n\nPlease restart Tamrix to see the changes.");
+      showExtensionMessage(
+          silent, "MSG_EXCLAMATION",
+          fromCommandLine
+              ? progId + " was unregistered successfully."
+              : progId + " was unregistered successfully.\n\nPlease restart Tamrix to see the changes.");
       return;
     }
   }
   if (all) {
-    report(silent, "MSG_EXCLAMATION", "All database extensions were unregistered successfully.");
+    showExtensionMessage(silent, "MSG_EXCLAMATION",
+                         "All database extensions were unregistered successfully.");
   } else {
-    report(silent, "MSG_ERROR", progId + " was not previously registered.");
+    showExtensionMessage(silent, "MSG_ERROR", progId + " was not previously registered.");
   }
 }
 
@@ -380,14 +387,16 @@ int runDatabaseExtensionSwitch(std::string_view shellSwitch, std::string_view re
   const std::string progId(first.view());
   if (shellSwitch.starts_with("/tdxadd")) {
     if (progId.empty()) {
-      report(silent, "MSG_EXCLAMATION", std::string(shellSwitch) + " must be followed by a ProgID.");
+      showExtensionMessage(silent, "MSG_EXCLAMATION",
+                           std::string(shellSwitch) + " must be followed by a ProgID.");
       return 1;
     }
     const std::string preferences = trimmed(words.remainder().view());
     return addDatabaseExtension(progId, preferences, true, silent, false, false) ? 0 : 1;
   }
   if (progId.empty()) {
-    report(silent, "MSG_EXCLAMATION", std::string(shellSwitch) + " must be followed by a ProgID.");
+    showExtensionMessage(silent, "MSG_EXCLAMATION",
+                         std::string(shellSwitch) + " must be followed by a ProgID.");
     return 1;
   }
   dropDatabaseExtension(progId, false, true, silent);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kAllowListValue = "UrlAllowList";
 
-void report(bool silent, const std::string& text) {
+void showHelpFolderMessage(bool silent, const std::string& text) {
   if (!silent) (void)ui::messageBox("MSG_EXCLAMATION", text);
 }
 
@@ -41,7 +41,7 @@ bool registerHelpFolder(const char* folder, bool silent) {
     const size_t end = std::min(list.find(';', start), list.size());
     const std::string_view entry = std::string_view(list).substr(start, end - start);
     if (!entry.empty() && helpFolderNormalForm(entry) == wanted) {
-      report(silent, registered);
+      showHelpFolderMessage(silent, registered);
       return false;
     }
     start = end + 1;
@@ -49,10 +49,10 @@ bool registerHelpFolder(const char* folder, bool silent) {
   const std::string added = given + ";file://" + given;
   const std::string updated = list.empty() ? added : list + ";" + added;
   if (!platform::regWriteString(kHelpRestrictionsKey, kAllowListValue, updated)) {
-    report(silent, "Could not register the help folder.");
+    showHelpFolderMessage(silent, "Could not register the help folder.");
     return false;
   }
-  report(silent, registered);
+  showHelpFolderMessage(silent, registered);
   return true;
 }
 

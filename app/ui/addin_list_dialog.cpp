@@ -26,7 +26,7 @@ constexpr ControlTemplate kControls[] = {
     {2, ControlKind::Button, "Cancel", {264, 36, 50, 14}},
 };
 constexpr gui::DialogTemplate kTemplate{"PROGLISTDIR", "Add-ins", {321, 145}, "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplate};
+const gui::DialogTemplateRegistration kAddinListDialogRegistered{kTemplate};
 
 class AddinListDialog final : public gui::DialogWindow {
  public:

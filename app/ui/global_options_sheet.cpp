@@ -147,7 +147,7 @@ constexpr ControlTemplate kEstimationControls[] = {
 constexpr DialogTemplate kEstimationTemplate{"GLOBAL_EQOPTIONS", "", {246, 150}, "MS Shell Dlg", 8,
                                              kEstimationControls};
 
-const bool kRegistered = [] {
+const bool kGlobalOptionsSheetRegistered = [] {
   for (const DialogTemplate* t : {&kSheetTemplate, &kFreqTemplate, &kLabelTemplate, &kAutoTemplate,
                                   &kAlphaTemplate, &kWfSaveTemplate, &kStoreTemplate, &kFetchTemplate,
                                   &kDateTemplate, &kEstimationTemplate}) {
@@ -155,8 +155,6 @@ const bool kRegistered = [] {
   }
   return true;
 }();
-
-Settings& settings() { return globalSettings(); }
 
 // An optional sign and the digits that follow; text that does not read as
 // a whole number gives nothing.
@@ -183,7 +181,7 @@ double typedNumber(std::string_view text) {
 class FreqConvDialog final : public GlobalOptionPage {
  public:
   explicit FreqConvDialog(gui::TreePropertySheet& sheet) : GlobalOptionPage("GLOBAL_FREQCONV", sheet) {
-    const int32_t word = settings().frequencyConversion;
+    const int32_t word = globalSettings().frequencyConversion;
     const auto entryOf = [](int32_t code) { return code >= 1 && code <= 7 ? code - 1 : 0; };
     down_ = entryOf(word & 0xF);
     up_ = entryOf((word >> 8) & 0xF);
@@ -192,7 +190,7 @@ class FreqConvDialog final : public GlobalOptionPage {
 
   bool apply() override {
     const int32_t word = (std::max(down_, 0) + 1) + 256 * (std::max(up_, 0) + 1) + (na_ != 0 ? 128 : 0);
-    settings().frequencyConversion = word;
+    globalSettings().frequencyConversion = word;
     writeOption(settingskey::kFrequencyConversion, word);
     return true;
   }
@@ -223,12 +221,12 @@ class FlagPairPage final : public GlobalOptionPage {
   FlagPairPage(gui::TreePropertySheet& sheet, std::string_view templateName, int32_t firstId, int32_t key,
                int32_t Settings::*field)
       : GlobalOptionPage(templateName, sheet), firstId_(firstId), key_(key), field_(field) {
-    choice_ = settings().*field_ != 0 ? 0 : 1;
+    choice_ = globalSettings().*field_ != 0 ? 0 : 1;
   }
 
   bool apply() override {
     const int32_t value = choice_ == 0 ? 1 : 0;
-    settings().*field_ = value;
+    globalSettings().*field_ = value;
     writeOption(key_, value);
     return true;
   }
@@ -249,14 +247,14 @@ class FlagPairPage final : public GlobalOptionPage {
 class GlobalAlphaTruncDialog final : public GlobalOptionPage {
  public:
   explicit GlobalAlphaTruncDialog(gui::TreePropertySheet& sheet)
-      : GlobalOptionPage("GLOBAL_ALPHALEN", sheet), text_(std::to_string(settings().alphaTruncation)) {}
+      : GlobalOptionPage("GLOBAL_ALPHALEN", sheet), text_(std::to_string(globalSettings().alphaTruncation)) {}
 
   bool apply() override {
     if (trimmedView(text_, BlankSet::kUpToSpaceOrDelete).empty()) return true;
     const std::optional<int32_t> typed = wholeNumberOf(text_);
     if (typed && *typed > 0) {
-      settings().alphaTruncation = std::min(*typed, kLongestAlpha);
-      writeOption(settingskey::kAlphaTruncate, settings().alphaTruncation);
+      globalSettings().alphaTruncation = std::min(*typed, kLongestAlpha);
+      writeOption(settingskey::kAlphaTruncate, globalSettings().alphaTruncation);
       if (*typed <= kLongestAlpha) return true;
     }
     threadErrorSet(kInvalidAlphaLength);
@@ -278,11 +276,12 @@ class GlobalWFSaveDialog final : public GlobalOptionPage {
  public:
   explicit GlobalWFSaveDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_WF_SAVEOPT", sheet),
-        choice_(WorkfileSaveChoice::fromWord(settings().workfileStorageOptions, settings().backupWorkfile)) {}
+        choice_(WorkfileSaveChoice::fromWord(globalSettings().workfileStorageOptions,
+                                             globalSettings().backupWorkfile)) {}
 
   bool apply() override {
-    settings().workfileStorageOptions = choice_.word();
-    settings().backupWorkfile = choice_.backup;
+    globalSettings().workfileStorageOptions = choice_.word();
+    globalSettings().backupWorkfile = choice_.backup;
     writeOption(settingskey::kWorkfileStorage, choice_.word());
     writeOption(settingskey::kBackupWorkfile, choice_.backup);
     return true;
@@ -304,7 +303,7 @@ constexpr int32_t kStoreBits[] = {2 | 4, 1, 2, 4};
 class GlobalDBStorageDialog final : public GlobalOptionPage {
  public:
   explicit GlobalDBStorageDialog(gui::TreePropertySheet& sheet) : GlobalOptionPage("GLOBAL_DB_STORE", sheet) {
-    const int32_t word = settings().databaseStorageOptions;
+    const int32_t word = globalSettings().databaseStorageOptions;
     if ((word & 1) != 0) {
       kind_ = 1;
     } else if ((word & 6) == 6) {
@@ -319,9 +318,9 @@ class GlobalDBStorageDialog final : public GlobalOptionPage {
   }
 
   bool apply() override {
-    int32_t word = settings().databaseStorageOptions & ~(1 | 2 | 4 | 8 | 256 | 512);
+    int32_t word = globalSettings().databaseStorageOptions & ~(1 | 2 | 4 | 8 | 256 | 512);
     word += kStoreBits[std::clamp(kind_, 0, 3)] + (prompt_ != 0 ? 8 : 0) + (precision_ == 0 ? 256 : 0);
-    settings().databaseStorageOptions = word;
+    globalSettings().databaseStorageOptions = word;
     writeOption(settingskey::kDatabaseStorage, word);
     return true;
   }
@@ -345,15 +344,15 @@ constexpr int32_t kFetchBits[] = {32 | 64, 32, 64};
 class GlobalDBFetchDialog final : public GlobalOptionPage {
  public:
   explicit GlobalDBFetchDialog(gui::TreePropertySheet& sheet) : GlobalOptionPage("GLOBAL_DB_FETCH", sheet) {
-    const int32_t word = settings().databaseStorageOptions;
+    const int32_t word = globalSettings().databaseStorageOptions;
     kind_ = (word & 96) == 96 ? 0 : (word & 64) != 0 ? 2 : 1;
     prompt_ = (word & 128) != 0 ? 1 : 0;
   }
 
   bool apply() override {
-    int32_t word = settings().databaseStorageOptions & ~(16 | 32 | 64 | 128);
+    int32_t word = globalSettings().databaseStorageOptions & ~(16 | 32 | 64 | 128);
     word += kFetchBits[std::clamp(kind_, 0, 2)] + (prompt_ != 0 ? 128 : 0);
-    settings().databaseStorageOptions = word;
+    globalSettings().databaseStorageOptions = word;
     writeOption(settingskey::kDatabaseStorage, word);
     return true;
   }
@@ -374,15 +373,15 @@ class GlobalDatesDialog final : public GlobalOptionPage {
  public:
   explicit GlobalDatesDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_DATES", sheet),
-        startOrder_(settings().dayFirstDates != 0 ? 1 : 0),
+        startOrder_(globalSettings().dayFirstDates != 0 ? 1 : 0),
         order_(startOrder_),
-        delimiter_(settings().frequencyLetterDates != 0 ? 1 : 0) {}
+        delimiter_(globalSettings().frequencyLetterDates != 0 ? 1 : 0) {}
 
   bool apply() override {
-    settings().dayFirstDates = order_ == 1 ? 1 : 0;
-    settings().frequencyLetterDates = delimiter_ == 1 ? 1 : 0;
-    writeOption(settingskey::kDateFormat, settings().dayFirstDates);
-    writeOption(settingskey::kFrequencyInDateFormat, settings().frequencyLetterDates);
+    globalSettings().dayFirstDates = order_ == 1 ? 1 : 0;
+    globalSettings().frequencyLetterDates = delimiter_ == 1 ? 1 : 0;
+    writeOption(settingskey::kDateFormat, globalSettings().dayFirstDates);
+    writeOption(settingskey::kFrequencyInDateFormat, globalSettings().frequencyLetterDates);
     if (order_ != startOrder_) {
       // The sample and range texts of every page are written anew.
       gui::WindowCollection().refreshNowAll(nullptr);
@@ -413,16 +412,17 @@ class EstOptionsDialog final : public GlobalOptionPage {
  public:
   explicit EstOptionsDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_EQOPTIONS", sheet),
-        iterations_(std::to_string(settings().maxIterations)),
-        convergence_(trimmedText(formatNumber(settings().convergence, 0, 0), BlankSet::kUpToSpaceOrDelete)) {
-    const int32_t word = settings().estimationOptions;
+        iterations_(std::to_string(globalSettings().maxIterations)),
+        convergence_(
+            trimmedText(formatNumber(globalSettings().convergence, 0, 0), BlankSet::kUpToSpaceOrDelete)) {
+    const int32_t word = globalSettings().estimationOptions;
     favour_ = (word & 1) != 0 ? 1 : 0;
     numeric_ = (word & 2) != 0 ? 1 : 0;
     display_ = (word & 4) != 0 ? 1 : 0;
   }
 
   bool apply() override {
-    Settings& s = settings();
+    Settings& s = globalSettings();
     double convergence = typedNumber(convergence_);
     if (isNA(convergence) || convergence <= kLeastConvergence) convergence = kLeastConvergence;
     if (convergence >= kGreatestConvergence) convergence = kGreatestConvergence;
@@ -542,7 +542,7 @@ std::string& lastGlobalOptionsPosition() {
 }
 
 GlobalPropertySheet::GlobalPropertySheet(QWidget* owner) : TreePropertySheet(owner, "GLOBAL_SHEET", false, false) {
-  (void)kRegistered;
+  (void)kGlobalOptionsSheetRegistered;
 }
 
 GlobalPropertySheet::~GlobalPropertySheet() = default;

@@ -135,15 +135,13 @@ constexpr ControlTemplate kAdvancedControls[] = {
 constexpr DialogTemplate kAdvancedTemplate{"GLOBAL_ADVANCED_SYSOP", "", {246, 150}, "MS Shell Dlg", 8,
                                            kAdvancedControls};
 
-const bool kRegistered = [] {
+const bool kGlobalSystemPagesRegistered = [] {
   for (const DialogTemplate* t :
        {&kProgramTemplate, &kRuntimeTemplate, &kExternalTemplate, &kProxyTemplate, &kPathTemplate, &kAdvancedTemplate}) {
     gui::registerDialogTemplate(*t);
   }
   return true;
 }();
-
-Settings& settings() { return globalSettings(); }
 
 // Every open program window takes the new colouring and redraws.
 void refreshProgramWindows() {
@@ -164,7 +162,7 @@ struct ProgramOptions {
   std::string tabSizeText;
 
   static ProgramOptions fromSettings() {
-    const Settings& s = settings();
+    const Settings& s = globalSettings();
     ProgramOptions o;
     o.verbose = s.verbosePrograms != 0 ? 1 : 0;
     o.version4 = s.version4Compatibility != 0 ? 1 : 0;
@@ -186,11 +184,11 @@ class ProgOptionDialog final : public GlobalOptionPage {
  public:
   explicit ProgOptionDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_PROGOPTIONS", sheet), o_(ProgramOptions::fromSettings()) {
-    (void)kRegistered;
+    (void)kGlobalSystemPagesRegistered;
   }
 
   bool apply() override {
-    Settings& s = settings();
+    Settings& s = globalSettings();
     s.version4Compatibility = o_.version4;
     writeOption(settingskey::kVersion4Compatibility, o_.version4);
     s.backupProgram = o_.backup;
@@ -233,8 +231,8 @@ class ProgRunTimeOptionDialog final : public GlobalOptionPage {
       : GlobalOptionPage("GLOBAL_PROGRUNTIME", sheet), mode_(ProgramOptions::fromSettings().verbose != 0 ? 0 : 1) {}
 
   bool apply() override {
-    settings().verbosePrograms = mode_ == 0 ? 1 : 0;
-    writeOption(settingskey::kVerbosePrograms, settings().verbosePrograms);
+    globalSettings().verbosePrograms = mode_ == 0 ? 1 : 0;
+    writeOption(settingskey::kVerbosePrograms, globalSettings().verbosePrograms);
     return true;
   }
 
@@ -272,9 +270,9 @@ class GlobalExtInterfaceDialog final : public GlobalOptionPage {
  public:
   explicit GlobalExtInterfaceDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_EXTERNAL_INTERFACE", sheet),
-        upperCase_(settings().externalInterfaceCase != 0 ? 1 : 0),
-        matlab_(settings().matlabProgId),
-        r_(settings().rProgId) {}
+        upperCase_(globalSettings().externalInterfaceCase != 0 ? 1 : 0),
+        matlab_(globalSettings().matlabProgId),
+        r_(globalSettings().rProgId) {}
 
   // The lists are filled from the class registry once, a moment after the
   // page first shows, so that the page is drawn while the registry is read.
@@ -284,7 +282,7 @@ class GlobalExtInterfaceDialog final : public GlobalOptionPage {
   }
 
   bool apply() override {
-    Settings& s = settings();
+    Settings& s = globalSettings();
     s.externalInterfaceCase = upperCase_;
     s.matlabProgId = matlab_;
     s.rProgId = r_;
@@ -346,12 +344,12 @@ class GlobalProxyDialog final : public GlobalOptionPage {
  public:
   explicit GlobalProxyDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_PROXY", sheet),
-        server_(settings().proxyServer),
-        user_(settings().proxyUser),
-        password_(settings().proxyPassword) {}
+        server_(globalSettings().proxyServer),
+        user_(globalSettings().proxyUser),
+        password_(globalSettings().proxyPassword) {}
 
   bool apply() override {
-    Settings& s = settings();
+    Settings& s = globalSettings();
     SettingsStore store(s);
     constexpr int32_t options = settingssection::kOptions;
     if (server_ != s.proxyServer) {
@@ -402,12 +400,12 @@ class PathDialog final : public GlobalOptionPage {
  public:
   explicit PathDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_PATHS", sheet),
-        data_(settings().defaultDataFolder),
-        ini_(settings().iniFolder),
-        databaseIni_(settings().databaseIniFolder),
-        temp_(settings().tempFolder),
-        help_(settings().helpFolder),
-        program_(settings().programFolder),
+        data_(globalSettings().defaultDataFolder),
+        ini_(globalSettings().iniFolder),
+        databaseIni_(globalSettings().databaseIniFolder),
+        temp_(globalSettings().tempFolder),
+        help_(globalSettings().helpFolder),
+        program_(globalSettings().programFolder),
         storedIni_(ini_),
         storedDatabaseIni_(databaseIni_) {}
 
@@ -427,7 +425,7 @@ class PathDialog final : public GlobalOptionPage {
 
   bool apply() override {
     if (!validate()) return false;
-    Settings& s = settings();
+    Settings& s = globalSettings();
     bool restart = false;
     if (temp_ != s.tempFolder) {
       s.tempFolder = temp_;
@@ -493,7 +491,7 @@ struct AdvancedSystemChoice {
   int32_t threads = 0;
 
   static AdvancedSystemChoice fromSettings() {
-    const Settings& s = settings();
+    const Settings& s = globalSettings();
     AdvancedSystemChoice c;
     c.observations = std::clamp(s.maxObservations / 1000000 - 2, 0, kObservationSteps - 1);
     c.reserve = reserveMemSetting();
@@ -511,7 +509,7 @@ class GlobalAdvSysOptDialog final : public GlobalOptionPage {
         readReserve_(choice_.reserve) {}
 
   bool apply() override {
-    Settings& s = settings();
+    Settings& s = globalSettings();
     const bool reserveChanged = choice_.reserve != readReserve_;
     const bool threadsChanged = choice_.threads != threadIndexOf(s.threadCountSetting);
     if (reserveChanged && choice_.reserve >= 0 && choice_.reserve <= kLargestReserveIndex) {

@@ -86,25 +86,24 @@ constexpr ControlTemplate kFontControls[] = {
 };
 constexpr DialogTemplate kFontTemplate{"GLOBAL_WINDOWFONT", "", {246, 150}, "MS Shell Dlg", 8, kFontControls};
 
-const bool kRegistered = [] {
-  for (const DialogTemplate* t : {&kThemeTemplate, &kWindowTemplate, &kFontTemplate}) gui::registerDialogTemplate(*t);
+const bool kGlobalWindowPagesRegistered = [] {
+  for (const DialogTemplate* t : {&kThemeTemplate, &kWindowTemplate, &kFontTemplate})
+    gui::registerDialogTemplate(*t);
   return true;
 }();
-
-Settings& settings() { return globalSettings(); }
 
 class GlobalWinThemeDialog final : public GlobalOptionPage {
  public:
   explicit GlobalWinThemeDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_WINTHEME", sheet),
-        read_(SettingsStore(settings()).readInt(settingssection::kOptions, kColorThemeKey, 0)),
+        read_(SettingsStore(globalSettings()).readInt(settingssection::kOptions, kColorThemeKey, 0)),
         working_(read_),
-        buttonBar_(settings().buttonBar != 0 ? 1 : 0) {}
+        buttonBar_(globalSettings().buttonBar != 0 ? 1 : 0) {}
 
   bool apply() override {
     if (working_ != read_) (void)gui::applyColorTheme(working_);
-    if (buttonBar_ != (settings().buttonBar != 0 ? 1 : 0)) {
-      settings().buttonBar = buttonBar_;
+    if (buttonBar_ != (globalSettings().buttonBar != 0 ? 1 : 0)) {
+      globalSettings().buttonBar = buttonBar_;
       gui::WindowCollection windows;
       if (buttonBar_ != 0) {
         windows.showButtonBarAll();
@@ -166,9 +165,9 @@ class WinOptionDialog final : public GlobalOptionPage {
  public:
   explicit WinOptionDialog(gui::TreePropertySheet& sheet)
       : GlobalOptionPage("GLOBAL_WINDOWOPTIONS", sheet),
-        readChoice_(settings().singleInstance != 0 ? 1 : 0),
+        readChoice_(globalSettings().singleInstance != 0 ? 1 : 0),
         choice_(readChoice_) {
-    copy_.assign(settings());
+    copy_.assign(globalSettings());
     SettingsStore(copy_).readWindowFlags();
     focus_ = copy_.commandFocus != 0 ? 0 : 1;
   }
@@ -177,9 +176,9 @@ class WinOptionDialog final : public GlobalOptionPage {
     copy_.commandFocus = focus_ == 0 ? 1 : 0;
     copy_.editFocus = focus_ == 0 ? 0 : 1;
     if (!SettingsStore(copy_).writeWindowFlags()) return true;  // the error shows after the sheet
-    SettingsStore(settings()).readWindowFlags();
+    SettingsStore(globalSettings()).readWindowFlags();
     if (choice_ == readChoice_) return true;
-    settings().singleInstance = choice_;
+    globalSettings().singleInstance = choice_;
     writeOption(settingskey::kSingleInstance, choice_);
     (void)ui::messageBox("REG_MSG_OK", kRestartForStartup);
     singleInstanceSwitched(choice_ == 1);
@@ -257,8 +256,8 @@ FontDescription descriptionOf(const TableFont& f) {
 }  // namespace
 
 GlobalFontDialog::GlobalFontDialog(gui::TreePropertySheet& sheet) : GlobalOptionPage("GLOBAL_WINDOWFONT", sheet) {
-  (void)kRegistered;
-  for (size_t i = 0; i < fonts_.size(); ++i) fonts_[i] = settings().*kFontEntries[i].font;
+  (void)kGlobalWindowPagesRegistered;
+  for (size_t i = 0; i < fonts_.size(); ++i) fonts_[i] = globalSettings().*kFontEntries[i].font;
   FontDescription& message = fonts_[kMessageBoxEntry];
   if (message.heightPoints < 0) {
     message.heightPoints = -mulDiv(message.heightPoints, 72, kScreenDotsPerInch);
@@ -328,13 +327,13 @@ bool GlobalFontDialog::apply() {
   }
   bool same = true;
   for (size_t i = 0; i < stored.size() && same; ++i) {
-    same = logFontsEqual(tableFontOf(stored[i]), tableFontOf(settings().*kFontEntries[i].font));
+    same = logFontsEqual(tableFontOf(stored[i]), tableFontOf(globalSettings().*kFontEntries[i].font));
   }
   if (same) return true;
-  for (size_t i = 0; i < stored.size(); ++i) settings().*kFontEntries[i].font = stored[i];
-  (void)measureFontMetrics(settings().workfileFont);
-  (void)measureFontMetrics(settings().editorFont);
-  (void)measureFontMetrics(settings().tableFont);
+  for (size_t i = 0; i < stored.size(); ++i) globalSettings().*kFontEntries[i].font = stored[i];
+  (void)measureFontMetrics(globalSettings().workfileFont);
+  (void)measureFontMetrics(globalSettings().editorFont);
+  (void)measureFontMetrics(globalSettings().tableFont);
   for (const int32_t i : kWriteOrder) {
     const FontDescription& f = stored[static_cast<size_t>(i)];
     const int32_t key = kFontEntries[i].heightKey;

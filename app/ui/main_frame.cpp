@@ -85,7 +85,7 @@ constexpr int32_t kAddinsPopup = 7;
 constexpr int32_t kWindowPopup = 8;
 constexpr int32_t kNumberedWindows = 9;
 
-QPointer<TTamrixFrame> theFrame;
+QPointer<TTamrixFrame> theTamrixFrame;
 
 MenuItem commandItem(int32_t id, std::string text) {
   MenuItem item;
@@ -202,11 +202,11 @@ std::string droppedFileCommand(std::string_view path) {
 
 TTamrixFrame::TTamrixFrame() : look_(readLook()) {
   setWindowTitle(QStringLiteral("Tamrix"));
-  theFrame = this;
+  theTamrixFrame = this;
 }
 
 TTamrixFrame::~TTamrixFrame() {
-  if (theFrame == this) theFrame = nullptr;
+  if (theTamrixFrame == this) theTamrixFrame = nullptr;
   gui::FrameState& state = gui::frameState();
   if (state.mdiArea == area_) state.mdiArea = nullptr;
   if (mainStatusBar() == statusBar_) setMainStatusBar(nullptr);
@@ -907,7 +907,7 @@ void TTamrixFrame::dropData(const QMimeData* data, int32_t /*x*/, int32_t /*y*/,
   if (threadErrorPending()) showThreadError();
 }
 
-TTamrixFrame* mainFrame() { return theFrame; }
+TTamrixFrame* mainFrame() { return theTamrixFrame; }
 
 TTamrixFrame* focusMainFrame() {
   CommandWindow* window = commandWindow();

@@ -32,8 +32,8 @@ bool readNumber(std::string_view text, int base, int32_t& out) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-QImage draw(int32_t width, int32_t height, int32_t top, int32_t bottom, std::string_view title,
-            std::string_view subtitle) {
+QImage drawProgramPicture(int32_t width, int32_t height, int32_t top, int32_t bottom, std::string_view title,
+                          std::string_view subtitle) {
   QImage image(width, height, QImage::Format_RGB32);
   QPainter painter(&image);
   QLinearGradient fill(0, 0, 0, height);
@@ -71,7 +71,7 @@ QImage programPicture(int32_t id) {
         !readNumber(f[5], 16, bottom) || width <= 0 || height <= 0 || width > 4096 || height > 4096) {
       return {};
     }
-    return draw(width, height, top, bottom, f[6], f[7]);
+    return drawProgramPicture(width, height, top, bottom, f[6], f[7]);
   }
   return {};
 }

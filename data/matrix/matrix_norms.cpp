@@ -14,6 +14,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
+#include "data/matrix/matrix_work.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "matrix/decompositions/singular_values.h"
@@ -27,13 +28,15 @@ namespace tamrix {
 
 namespace {
 
+using matrixwork::isSymmetricObject;
+using matrixwork::valueOf;
+
 // The condition number given for a matrix too near singular to invert: 2^52.
 constexpr double kSingularConditionNumber = 4503599627370496.0;
 // The absolute singular value tolerance of the singularity test: 2^-52.
 constexpr double kSingularityTolerance = 2.220446049250313e-16;
 constexpr double kLargestDouble = 1.7976931348623157e308;
 
-bool isSymmetricObject(const BaseMatrix& m) { return m.typeCode() == 40; }
 bool isVectorObject(const BaseMatrix& m) { return dynamic_cast<const Vector*>(&m) != nullptr; }
 
 // Objects that keep their elements densely, column by column.
@@ -65,12 +68,6 @@ bool validRelation(int32_t relation) {
 }
 
 double dense(const BaseMatrix& m, int32_t i, int32_t j) { return m.elements()[i + int64_t{j} * m.rows()]; }
-
-// Element (i, j) of any matrix object, symmetric ones through their packed
-// storage.
-double valueOf(const BaseMatrix& m, int32_t i, int32_t j) {
-  return isSymmetricObject(m) ? *m.packedElementAt(i, j) : dense(m, i, j);
-}
 
 double finiteOrNA(double x) { return isNA(x) ? NA : x; }
 

@@ -33,7 +33,7 @@ void quadraticSizeError(int32_t code) {
 }
 
 // Element (i, j) of packed storage of order n, either triangle.
-inline double packedAt(const double* s, int32_t n, int32_t i, int32_t j) {
+inline double packedValueAt(const double* s, int32_t n, int32_t i, int32_t j) {
   if (i < j) std::swap(i, j);
   return s[int64_t{j} * n - int64_t{j} * (j + 1) / 2 + i];
 }
@@ -42,7 +42,7 @@ inline double& packedRef(double* s, int32_t n, int32_t i, int32_t j) {
   return s[int64_t{j} * n - int64_t{j} * (j + 1) / 2 + i];
 }
 
-inline double denseAt(const BaseMatrix& m, int32_t i, int32_t j) {
+inline double denseValueAt(const BaseMatrix& m, int32_t i, int32_t j) {
   return m.elements()[i + int64_t{j} * m.rows()];
 }
 inline double& denseRef(BaseMatrix& m, int32_t i, int32_t j) {
@@ -147,15 +147,15 @@ void Matrix::quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool transpo
     for (int32_t r = 0; r < n; ++r) {
       long double sum = 0.0L;
       for (int32_t o = 0; o < n; ++o) {
-        const double xv = transpose ? denseAt(x, t, o) : denseAt(x, o, t);
-        sum += static_cast<long double>(denseAt(*this, r, o)) * xv;
+        const double xv = transpose ? denseValueAt(x, t, o) : denseValueAt(x, o, t);
+        sum += static_cast<long double>(denseValueAt(*this, r, o)) * xv;
       }
       w[r] = static_cast<double>(sum);
     }
     for (int32_t i = 0; i < s; ++i) {
       long double sum = 0.0L;
       for (int32_t j = 0; j < n; ++j) {
-        const double xv = transpose ? denseAt(x, i, j) : denseAt(x, j, i);
+        const double xv = transpose ? denseValueAt(x, i, j) : denseValueAt(x, j, i);
         sum += static_cast<long double>(xv) * w[j];
       }
       out[static_cast<size_t>(i) + static_cast<size_t>(t) * s] = static_cast<double>(sum);
@@ -188,15 +188,15 @@ void BaseMatrix::quadraticForm(const BaseMatrix& x, BaseMatrix& result, bool tra
     for (int32_t r = 0; r < n; ++r) {
       long double sum = 0.0L;
       for (int32_t o = 0; o < n; ++o) {
-        const double xv = transpose ? denseAt(x, t, o) : denseAt(x, o, t);
-        sum += static_cast<long double>(packedAt(m, n, r, o)) * xv;
+        const double xv = transpose ? denseValueAt(x, t, o) : denseValueAt(x, o, t);
+        sum += static_cast<long double>(packedValueAt(m, n, r, o)) * xv;
       }
       w[r] = static_cast<double>(sum);
     }
     for (int32_t i = 0; i <= t; ++i) {
       long double sum = 0.0L;
       for (int32_t j = 0; j < n; ++j) {
-        const double xv = transpose ? denseAt(x, i, j) : denseAt(x, j, i);
+        const double xv = transpose ? denseValueAt(x, i, j) : denseValueAt(x, j, i);
         sum += static_cast<long double>(xv) * w[j];
       }
       packedRef(out.data(), s, i, t) = static_cast<double>(sum);
@@ -223,12 +223,12 @@ void TriangularMatrix::sandwichProduct(const BaseMatrix& x, BaseMatrix& result, 
     for (int32_t i = 0; i < n; ++i) {
       long double sum = 0.0L;
       for (int32_t g = 0; g < n; ++g)
-        sum += static_cast<long double>(packedAt(s, n, g, i)) * packedAt(xs, n, g, d);
+        sum += static_cast<long double>(packedValueAt(s, n, g, i)) * packedValueAt(xs, n, g, d);
       w[i] = static_cast<double>(sum);
     }
     for (int32_t i = 0; i <= d; ++i) {
       long double sum = 0.0L;
-      for (int32_t j = 0; j < n; ++j) sum += static_cast<long double>(w[j]) * packedAt(xs, n, j, i);
+      for (int32_t j = 0; j < n; ++j) sum += static_cast<long double>(w[j]) * packedValueAt(xs, n, j, i);
       packedRef(out.data(), n, d, i) = static_cast<double>(sum);
     }
   }
@@ -260,7 +260,8 @@ void BaseMatrix::extractBlock(const BaseMatrix& s, int32_t a, int32_t b, bool fl
     return;
   }
   for (int32_t k = 0; k < columns(); ++k) {
-    for (int32_t i = 0; i < rows(); ++i) denseRef(*this, i, k) = packedAt(s.elements(), n, r0 + i, c0 + k);
+    for (int32_t i = 0; i < rows(); ++i)
+      denseRef(*this, i, k) = packedValueAt(s.elements(), n, r0 + i, c0 + k);
   }
 }
 
@@ -277,7 +278,7 @@ void BaseMatrix::setRectangularBlock(const BaseMatrix& source, int32_t startColu
   double* s = elements();
   for (int32_t c = 0; c < source.columns(); ++c) {
     for (int32_t r = 0; r < source.rows(); ++r) {
-      const double v = denseAt(source, r, c);
+      const double v = denseValueAt(source, r, c);
       if (transpose) {
         packedRef(s, n, startRow + c, startColumn + r) = v;
       } else {
@@ -297,7 +298,7 @@ void BaseMatrix::setSymmetricBlock(const BaseMatrix& s, int32_t start) {
   }
   for (int32_t j = 0; j < m; ++j) {
     for (int32_t i = j; i < m; ++i)
-      packedRef(elements(), n, start + i, start + j) = packedAt(s.elements(), m, i, j);
+      packedRef(elements(), n, start + i, start + j) = packedValueAt(s.elements(), m, i, j);
   }
 }
 
@@ -311,7 +312,7 @@ void BaseMatrix::extractSymmetricBlock(const BaseMatrix& s, int32_t start) {
   }
   for (int32_t j = 0; j < m; ++j) {
     for (int32_t i = j; i < m; ++i)
-      packedRef(elements(), m, i, j) = packedAt(s.elements(), n, start + i, start + j);
+      packedRef(elements(), m, i, j) = packedValueAt(s.elements(), n, start + i, start + j);
   }
 }
 
@@ -324,7 +325,7 @@ void BaseMatrix::diagonalToVector(BaseMatrix& v, bool zeroNegatives) const {
     return;
   }
   for (int32_t i = 0; i < count; ++i) {
-    double d = packedAt(elements(), n, i, i);
+    double d = packedValueAt(elements(), n, i, i);
     if (zeroNegatives && !isNA(d) && d < 0.0) d = 0.0;
     if (isNA(d) || d < 0.0) d = NA;
     v.elements()[i] = d;
@@ -339,12 +340,12 @@ std::unique_ptr<TriangularMatrix> TriangularMatrix::correlationMatrix() const {
   const double* s = elements();
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t j = i; j < n; ++j) {
-      const double si = packedAt(s, n, i, i);
-      const double sj = packedAt(s, n, j, j);
+      const double si = packedValueAt(s, n, i, i);
+      const double sj = packedValueAt(s, n, j, j);
       const long double p = static_cast<long double>(si) * sj;
       const bool valid = !isNA(si) && !isNA(sj) && !std::isnan(static_cast<double>(p)) && p > 0.0L;
       packedRef(out->elements(), n, j, i) =
-          valid ? static_cast<double>(packedAt(s, n, j, i) / std::sqrt(p)) : NA;
+          valid ? static_cast<double>(packedValueAt(s, n, j, i) / std::sqrt(p)) : NA;
     }
   }
   return out;

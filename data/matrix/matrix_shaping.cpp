@@ -16,6 +16,7 @@
 
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
+#include "data/matrix/matrix_work.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "runtime/error_codes.h"
@@ -27,16 +28,12 @@ namespace tamrix {
 
 namespace {
 
-bool isSymmetricObject(const BaseMatrix& m) { return m.typeCode() == 40; }
+using matrixwork::isSymmetricObject;
+using matrixwork::valueOf;
 
-// Element (i, j) of a matrix object, symmetric ones through their packed
-// storage (both triangles).
-double valueOf(const BaseMatrix& m, int32_t i, int32_t j) {
-  if (isSymmetricObject(m)) return *m.packedElementAt(i, j);
+double& denseElementRef(BaseMatrix& m, int32_t i, int32_t j) {
   return m.elements()[i + int64_t{j} * m.rows()];
 }
-
-double& denseAt(BaseMatrix& m, int32_t i, int32_t j) { return m.elements()[i + int64_t{j} * m.rows()]; }
 
 // Element k of a one-row or one-column source.
 double vectorElement(const nvMatrix& s, int32_t k) {
@@ -139,7 +136,7 @@ void BaseMatrix::columnPlace(const nvMatrix* v, int32_t j) {
     threadErrorSet(kMatrixSizeMismatch);
     return;
   }
-  for (int32_t i = 0; i < rows(); ++i) denseAt(*this, i, j) = v->valueAt(0, i);
+  for (int32_t i = 0; i < rows(); ++i) denseElementRef(*this, i, j) = v->valueAt(0, i);
   touch();
 }
 
@@ -150,7 +147,7 @@ void BaseMatrix::rowPlace(const nvMatrix* v, int32_t i) {
     threadErrorSet(kMatrixSizeMismatch);
     return;
   }
-  for (int32_t k = 0; k < columns(); ++k) denseAt(*this, i, k) = v->valueAt(k, 0);
+  for (int32_t k = 0; k < columns(); ++k) denseElementRef(*this, i, k) = v->valueAt(k, 0);
   touch();
 }
 
@@ -167,7 +164,7 @@ void BaseMatrix::matrixPlace(const nvMatrix* s, int32_t c, int32_t r) {
     return;
   }
   for (int32_t k = 0; k < width; ++k) {
-    for (int32_t i = 0; i < height; ++i) denseAt(*this, r + i, c + k) = s->valueAt(k, i);
+    for (int32_t i = 0; i < height; ++i) denseElementRef(*this, r + i, c + k) = s->valueAt(k, i);
   }
   touch();
 }
@@ -205,7 +202,7 @@ std::unique_ptr<Vector> BaseMatrix::vech() const {
   if (out == nullptr) return nullptr;
   double* e = out->elements();
   for (int32_t j = 0; j < std::min(m, n); ++j) {
-    for (int32_t i = j; i < m; ++i) *e++ = denseAt(const_cast<BaseMatrix&>(*this), i, j);
+    for (int32_t i = j; i < m; ++i) *e++ = denseElementRef(const_cast<BaseMatrix&>(*this), i, j);
   }
   return out;
 }
@@ -257,7 +254,7 @@ std::unique_ptr<BaseMatrix> BaseMatrix::makeDiagonal(int32_t offset) const {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t row = offset > 0 ? i : i - offset;
     const int32_t column = offset > 0 ? i + offset : i;
-    denseAt(*out, row, column) = x[static_cast<size_t>(i)];
+    denseElementRef(*out, row, column) = x[static_cast<size_t>(i)];
   }
   return out;
 }
@@ -297,7 +294,8 @@ BaseMatrix* BaseMatrix::scaleByVectorPower(const nvMatrix* s, double power, Base
       return nullptr;
     }
     for (int32_t j = 0; j < n; ++j) {
-      for (int32_t i = 0; i < m; ++i) denseAt(*work, i, j) = scaled(denseAt(*work, i, j), factors[i]);
+      for (int32_t i = 0; i < m; ++i)
+        denseElementRef(*work, i, j) = scaled(denseElementRef(*work, i, j), factors[i]);
     }
   } else {
     if (length != n) {
@@ -305,7 +303,8 @@ BaseMatrix* BaseMatrix::scaleByVectorPower(const nvMatrix* s, double power, Base
       return nullptr;
     }
     for (int32_t j = 0; j < n; ++j) {
-      for (int32_t i = 0; i < m; ++i) denseAt(*work, i, j) = scaled(denseAt(*work, i, j), factors[j]);
+      for (int32_t i = 0; i < m; ++i)
+        denseElementRef(*work, i, j) = scaled(denseElementRef(*work, i, j), factors[j]);
     }
   }
   work->touch();
@@ -337,7 +336,7 @@ void BaseMatrix::appendColumns(const nvMatrix* other, bool allowRowMismatch, dou
   if (resizeFill(n + otherColumns, std::max(m, otherRows), fill, true) == 0 || threadErrorPending()) return;
   for (int32_t j = 0; j < otherColumns; ++j) {
     for (int32_t i = 0; i < otherRows; ++i) {
-      denseAt(*this, i, n + j) = values[static_cast<size_t>(i) + static_cast<size_t>(j) * otherRows];
+      denseElementRef(*this, i, n + j) = values[static_cast<size_t>(i) + static_cast<size_t>(j) * otherRows];
     }
   }
   touch();
@@ -386,7 +385,7 @@ void Matrix::cumulateBlocks(int32_t b) {
   for (int32_t k = 1; k < blocks; ++k) {
     for (int32_t i = 0; i < b; ++i) {
       for (int32_t j = 0; j < columns(); ++j) {
-        denseAt(*this, k * b + i, j) += denseAt(*this, (k - 1) * b + i, j);
+        denseElementRef(*this, k * b + i, j) += denseElementRef(*this, (k - 1) * b + i, j);
       }
     }
   }

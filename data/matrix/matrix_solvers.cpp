@@ -18,6 +18,7 @@
 #include "data/matrix/base_matrix.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/matrix_solvers.h"
+#include "data/matrix/matrix_work.h"
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "kernels/blas/lapack.h"
@@ -34,12 +35,12 @@ namespace tamrix {
 
 namespace {
 
+using matrixwork::isSymmetricObject;
+
 // Reciprocal condition estimates below 2^-52 count as singular.
 constexpr double kSmallestReciprocalCondition = 2.220446049250313e-16;
 // The pivot tolerance of the Cholesky factors here.
 constexpr double kCholeskyTolerance = 1e-11;
-
-bool isSymmetricObject(const BaseMatrix& m) { return m.typeCode() == 40; }
 
 // Element (i, j) of a square object read as symmetric from its lower
 // triangle: packed storage, or the dense element (max, min).

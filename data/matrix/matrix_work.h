@@ -18,6 +18,14 @@ int32_t kindOf(const object& o);
 // Matrices, vectors, coefficient vectors, series and links.
 inline bool isDenseKind(int32_t kind) { return kind >= 41 && kind <= 45; }
 inline bool isSymmetricKind(int32_t kind) { return kind == 40; }
+// Whether the object is a symmetric matrix, kept as a packed triangle.
+inline bool isSymmetricObject(const BaseMatrix& m) { return m.typeCode() == 40; }
+// Element (i, j) of a matrix object, symmetric ones through their packed
+// storage (both triangles).
+inline double valueOf(const BaseMatrix& m, int32_t i, int32_t j) {
+  if (isSymmetricObject(m)) return *m.packedElementAt(i, j);
+  return m.elements()[i + int64_t{j} * m.rows()];
+}
 
 // The given sample, else the active page's current sample, else its range;
 // null without a page.

@@ -11,7 +11,7 @@
 namespace tamrix {
 namespace {
 
-size_t packedIndex(int32_t n, int32_t i, int32_t j) {
+size_t packedOffset(int32_t n, int32_t i, int32_t j) {
   if (i < j) std::swap(i, j);
   return size_t(j) * size_t(n) - size_t(j) * size_t(j + 1) / 2 + size_t(i);
 }
@@ -31,10 +31,10 @@ int32_t solveNormalEquations(const TriangularMatrix& a, std::span<const double> 
   std::vector<int32_t> retained;
   std::vector<std::vector<double>> l;
   for (int32_t j = 0; j < k; ++j) {
-    const double diagonal = values[packedIndex(k, j, j)];
+    const double diagonal = values[packedOffset(k, j, j)];
     std::vector<double> row(retained.size() + 1, 0.0);
     for (size_t r = 0; r < retained.size(); ++r) {
-      double sum = values[packedIndex(k, j, retained[r])];
+      double sum = values[packedOffset(k, j, retained[r])];
       for (size_t s = 0; s < r; ++s) sum -= row[s] * l[r][s];
       row[r] = sum / l[r][r];
     }

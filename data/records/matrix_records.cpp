@@ -27,16 +27,13 @@ namespace {
 constexpr int32_t kSingleOverflow = 1797;
 // Display blocks are read from records of files after this version.
 constexpr int32_t kDisplayBlockAfter = 800466;
-// Packed values may stand for many more values than their bytes; no series
-// has more observations than a page may hold.
-constexpr int64_t kMaxPackedCount = 15000000;
 constexpr int32_t kDisplayBlockBytes = 16;
 
 uint32_t exponentBitsOf(uint32_t bits) { return bits & 0x7F800000u; }
 
 bool isVariableLengthFor(int16_t type, int64_t count, int64_t length) {
   switch (type) {
-    case recordtype::kSeriesCompressed: return length >= 8 && count <= kMaxPackedCount;
+    case recordtype::kSeriesCompressed: return length >= 8 && count <= kMaxPackedValueCount;
     case recordtype::kSeriesSingle: return length == 4 * count;
     default: return length == 8 * count;
   }

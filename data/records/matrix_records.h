@@ -16,6 +16,11 @@ namespace tamrix {
 class BaseMatrix;
 class diskBuffer;
 
+// The most values a packed record of values may stand for: packed values may
+// stand for many more values than their bytes, and no series has more
+// observations than a page may hold.
+inline constexpr int64_t kMaxPackedValueCount = 15000000;
+
 // The stored form of a matrix object's storage header.
 struct MatrixHeaderBlock {
   static constexpr int32_t kBytes = 22;

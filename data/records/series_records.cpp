@@ -31,7 +31,6 @@ constexpr int32_t kSeriesDisplayBytes = 54;
 constexpr int32_t kDisplayRecordAfter = 800466;
 constexpr int32_t kSortOrderAfter = 800477;
 constexpr int32_t kKindFrom = 800513;
-constexpr int64_t kMaxPackedCount = 15000000;
 
 bool isAlpha(const series& s) { return s.valueKind() == typecode::kAlpha; }
 
@@ -156,7 +155,7 @@ bool seriesAlpha::readAlphaRecord(diskBuffer& record) {
   const int64_t n = head.count;
   const bool packed = ref.type == recordtype::kAlphaSeriesCompressed;
   const bool fits =
-      packed ? ref.trailingSize >= 8 && n <= kMaxPackedCount : int64_t{ref.trailingSize} == n * width;
+      packed ? ref.trailingSize >= 8 && n <= kMaxPackedValueCount : int64_t{ref.trailingSize} == n * width;
   if (n < 0 || width < 0 || ref.trailingSize < 0 || !fits) {
     threadErrorSet(errorcode::kDamagedRecord);
     return false;

@@ -476,7 +476,7 @@ int32_t series::setSortOrderText(const vstring& text) {
     threadErrorSetWithTexts(kInvalidSortKey, vstring(), text);
     return 0;
   }
-  sortOrder_ = static_cast<uint8_t>((descending ? kSortDescending : 0) | (byValue ? kSortByValue : 0));
+  sortOrder_ = static_cast<uint8_t>((descending ? sheetsort::kDescending : 0) | (byValue ? sheetsort::kByValue : 0));
   touch();
   return 1;
 }

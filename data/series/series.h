@@ -41,9 +41,12 @@ inline constexpr int32_t kLink = 4;
 inline constexpr int32_t kDatabaseLink = 5;
 }  // namespace serieskind
 
-// Bits of the spreadsheet sort order.
-inline constexpr uint8_t kSortDescending = 1;
-inline constexpr uint8_t kSortByValue = 2;
+// Bits of the spreadsheet sort order (not the ranking routines' flags of
+// matrix/ordering/ranking.h, whose second bit means another thing).
+namespace sheetsort {
+inline constexpr uint8_t kDescending = 1;
+inline constexpr uint8_t kByValue = 2;
+}  // namespace sheetsort
 
 inline constexpr int32_t kAlphaOrLinkInSpecification = 1720;
 inline constexpr int32_t kInvalidSortKey = 1595;

@@ -29,7 +29,7 @@ constexpr int32_t kLabelDisplayMode = 8;
 // What a cell of width 0 reads as.
 const char kEmptyText[1] = {'\0'};
 
-int32_t pageObsCount() {
+int32_t currentPageObsCount() {
   const Page* page = currentPage();
   return page == nullptr ? 0 : std::max(page->range().obsCount(), 0);
 }
@@ -52,7 +52,7 @@ const vsample* sampleOrCurrent(const vsample* sample) {
 
 }  // namespace
 
-seriesAlpha::seriesAlpha(int32_t kind) : series(kind) { (void)allocate(pageObsCount(), 0); }
+seriesAlpha::seriesAlpha(int32_t kind) : series(kind) { (void)allocate(currentPageObsCount(), 0); }
 
 seriesAlpha::~seriesAlpha() = default;
 

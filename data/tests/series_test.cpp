@@ -290,13 +290,13 @@ TEST_F(QuarterlyPage, SortOrderTexts) {
     int32_t order;  // -1: error 1595
   };
   const Case cases[] = {
-      {"-obs", kSortDescending},
+      {"-obs", sheetsort::kDescending},
       {"OBS", 0},
-      {"", kSortByValue},
-      {"-", kSortDescending | kSortByValue},
-      {"+1", kSortByValue},
+      {"", sheetsort::kByValue},
+      {"-", sheetsort::kDescending | sheetsort::kByValue},
+      {"+1", sheetsort::kByValue},
       {"0", 0},
-      {"- 1", kSortDescending | kSortByValue},
+      {"- 1", sheetsort::kDescending | sheetsort::kByValue},
       {"\"obs\"", 0},
       {"2", -1},
       {"NA", -1},

@@ -131,13 +131,13 @@ SeriesSpreadSheet* makeSeriesSpreadSheet(series& s) {
 }
 
 int32_t seriesSortDialogSetting(uint8_t sortOrder) {
-  const int32_t key = (sortOrder & kSortByValue) != 0 ? 1 : 0;
-  return 2 * key + ((sortOrder & kSortDescending) != 0 ? 0 : 1);
+  const int32_t key = (sortOrder & sheetsort::kByValue) != 0 ? 1 : 0;
+  return 2 * key + ((sortOrder & sheetsort::kDescending) != 0 ? 0 : 1);
 }
 
 uint8_t seriesSortOrderOfSetting(int32_t setting) {
-  const uint8_t byValue = setting >= 2 ? kSortByValue : 0;
-  return static_cast<uint8_t>(byValue | (setting % 2 == 0 ? kSortDescending : 0));
+  const uint8_t byValue = setting >= 2 ? sheetsort::kByValue : 0;
+  return static_cast<uint8_t>(byValue | (setting % 2 == 0 ? sheetsort::kDescending : 0));
 }
 
 namespace {
@@ -156,16 +156,16 @@ std::vector<int32_t> sheetOrder(const series& s, int32_t n, int32_t code) {
   for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
   const uint8_t sort = s.sortOrder();
   const auto* alpha = dynamic_cast<const seriesAlpha*>(&s);
-  if ((sort & kSortByValue) == 0 || alpha == nullptr) {
+  if ((sort & sheetsort::kByValue) == 0 || alpha == nullptr) {
     std::vector<double> values(static_cast<size_t>(n));
     const Page* page = currentPage();
     const bool stored = showsStoredValues(code) || page == nullptr;
     for (int32_t i = 0; i < n; ++i)
       values[static_cast<size_t>(i)] = stored ? s.valueAt(i) : s.transformedValue(i, code, *page);
-    sortObservationIndex(order, values, sort & (kSortByValue | kSortDescending));
+    sortObservationIndex(order, values, sort & (sheetsort::kByValue | sheetsort::kDescending));
     return order;
   }
-  const bool descending = (sort & kSortDescending) != 0;
+  const bool descending = (sort & sheetsort::kDescending) != 0;
   std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
     const std::string_view x = alpha->textAt(a);
     const std::string_view y = alpha->textAt(b);
@@ -303,7 +303,7 @@ void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
   s.notifyDependents(kUpdateChanged, true);
   // A stored value changes its own cell alone; a sort by value or a
   // transformation may move or change others.
-  if ((s.sortOrder() & kSortByValue) == 0 && showsStoredValues(transformCode_)) {
+  if ((s.sortOrder() & sheetsort::kByValue) == 0 && showsStoredValues(transformCode_)) {
     showValue(c, r, obs);
   } else {
     relayout();
@@ -328,7 +328,7 @@ bool SeriesSpreadSheet::sortDialog() {
 }
 
 void SeriesSpreadSheet::setSortOrder(int32_t column, bool descending) {
-  source_->setSortOrder(static_cast<uint8_t>((column > 0 ? kSortByValue : 0) | (descending ? kSortDescending : 0)));
+  source_->setSortOrder(static_cast<uint8_t>((column > 0 ? sheetsort::kByValue : 0) | (descending ? sheetsort::kDescending : 0)));
   source_->touch();
   relayout();
 }

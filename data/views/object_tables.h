@@ -114,7 +114,7 @@ using SeriesSheetMaker = SeriesSpreadSheet* (*)(series& s);
 SeriesSheetMaker installSeriesSheetMaker(SeriesSheetMaker maker);
 SeriesSpreadSheet* makeSeriesSpreadSheet(series& s);
 
-// The series' sort order (its kSortDescending and kSortByValue bits) as the
+// The series' sort order (its sheetsort::kDescending and sheetsort::kByValue bits) as the
 // "SERIES_SORT" dialog's setting (2 x key + 1 when ascending), and back.
 int32_t seriesSortDialogSetting(uint8_t sortOrder);
 uint8_t seriesSortOrderOfSetting(int32_t setting);

@@ -90,7 +90,7 @@ constexpr DialogTemplate kTemplates[] = {
     {d::kDescriptionTemplate, "Object Description", {321, 175}, "MS Shell Dlg", 8, kDescriptionControls},
     {d::kExportTemplate, "Database Export", {264, 60}, "MS Shell Dlg", 8, kExportControls},
 };
-const bool kTemplatesRegistered = [] {
+const bool kDbWindowTemplatesRegistered = [] {
   for (const DialogTemplate& t : kTemplates) registerDialogTemplate(t);
   return true;
 }();
@@ -707,7 +707,7 @@ TDBWindow* findDatabaseWindow(const txDatabase& database) {
 }
 
 TDBWindow* openDatabaseWindow(txDatabase& database) {
-  (void)kTemplatesRegistered;
+  (void)kDbWindowTemplatesRegistered;
   static const bool registered = [] {
     (void)registerPaneMaker(kDatabaseTypeCode, &makeDatabasePane);
     return true;
@@ -726,7 +726,7 @@ TDBWindow* openDatabaseWindow(txDatabase& database) {
 }
 
 void installDatabaseWindows() {
-  (void)kTemplatesRegistered;
+  (void)kDbWindowTemplatesRegistered;
   for (const DialogTemplate& t : kTemplates) {
     if (t.name == d::kExportTemplate) {
       registerRequestDialog(t.name, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -111,7 +111,7 @@ std::string describedFields(const object& o) {
   return text;
 }
 
-void showPending(TBaseWindow* window) {
+void showPendingPasteError(TBaseWindow* window) {
   if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
   if (threadErrorPending()) showThreadError(window);
 }
@@ -296,7 +296,7 @@ void transfer(TOHWindow& window, const HolderRef& source, const std::vector<std:
   state.currentAnswer = transfer::kSkip;
   if (!threadErrorPending()) state.reportFailures();
   ui::popBusyCursor();
-  showPending(&window);
+  showPendingPasteError(&window);
   window.refreshFrame();
 }
 
@@ -451,7 +451,7 @@ void pasteIntoHolder(TOHWindow& window) {
   } else {
     threadErrorSet(kNoClipboardDataError);
   }
-  showPending(&window);
+  showPendingPasteError(&window);
   window.refreshFrame();
 }
 
@@ -496,7 +496,7 @@ void pasteSpecialIntoHolder(TOHWindow& window) {
   } else {
     threadErrorSet(kNoClipboardDataError);
   }
-  showPending(&window);
+  showPendingPasteError(&window);
   window.refreshFrame();
 }
 
@@ -563,7 +563,7 @@ void executeDrop() {
     if (TWFWindow* shown = findWorkfileWindow(*active); shown != nullptr && shown->subWindow() != nullptr)
       shown->subWindow()->raise();
   }
-  showPending(nullptr);
+  showPendingPasteError(nullptr);
 }
 
 void cancelDrop() { pendingDrop() = PendingDrop{}; }
@@ -588,13 +588,13 @@ void pasteIntoWorkfile(workbook* book) {
     if (book != nullptr) (void)setActivePage(book);
     importForeign("<clipboard>", book);
   }
-  showPending(nullptr);
+  showPendingPasteError(nullptr);
 }
 
 void openFromClipboard() {
   if (const std::string file = clipboardFileName(); !file.empty()) {
     executeCommandText(("OPEN() " + file).c_str(), false);
-    showPending(nullptr);
+    showPendingPasteError(nullptr);
     return;
   }
   pasteIntoWorkfile(nullptr);

@@ -231,7 +231,7 @@ bool EqHandler::takeArmaItems(std::vector<std::string>& items) {
     if (!parseArmaLag(item.substr(open + 1, item.size() - open - 2), lag)) return false;
     int32_t& count = armaCounts_[static_cast<size_t>(block)];
     if (count >= ARMAstruct::kExpandedCapacity) {
-      threadErrorSet(kTooManyArmaTermsError);
+      threadErrorSet(errorcode::kTooManyArma);
       return false;
     }
     armaLagTable_[static_cast<size_t>(block * ARMAstruct::kTableBlock + count++)] = lag;

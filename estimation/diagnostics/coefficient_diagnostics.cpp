@@ -12,6 +12,7 @@
 #include "estimation/diagnostics/diagnostic_tables.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/handlers/eq_handler.h"
 #include "matrix/products/cross_products.h"
 #include "matrix/views/column_list.h"
@@ -37,7 +38,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCointegratingMethod = 20;
-constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
 
@@ -290,7 +290,7 @@ namespace {
 // The method and specification checks of the scaled coefficients; false
 // with the error pending.
 bool scalableEquation(Equation& equation, EqHandler& handler) {
-  if (equation.mainMethod() != kLeastSquaresMethod) {
+  if (equation.mainMethod() != method::kLeastSquares) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -356,7 +356,7 @@ int32_t computeScaledCoefficients(Equation& equation, std::vector<double>& resul
 
 Table* scaledCoefficientsView(Equation& equation) {
   if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() != kLeastSquaresMethod) {
+  if (equation.mainMethod() != method::kLeastSquares) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -489,7 +489,7 @@ Table* coefVarianceDecompositionView(Equation& equation) {
 
 namespace {
 
-ViewEntryHandler& previousHandler() {
+ViewEntryHandler& previousCoefficientViewHandler() {
   static ViewEntryHandler previous = nullptr;
   return previous;
 }
@@ -510,7 +510,7 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
     }
     if (call.code == decomposition) return coefVarianceDecompositionView(*equation);
   }
-  ViewEntryHandler previous = previousHandler();
+  ViewEntryHandler previous = previousCoefficientViewHandler();
   if (previous == nullptr) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
@@ -521,7 +521,8 @@ viewObject* coefficientDiagnosticEntry(const ViewEntryCall& call) {
 }  // namespace
 
 void registerCoefficientDiagnosticViews() {
-  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &coefficientDiagnosticEntry);
+  previousCoefficientViewHandler() =
+      installViewEntry(ViewEntry::kEquationMethodView, &coefficientDiagnosticEntry);
 }
 
 }  // namespace tamrix

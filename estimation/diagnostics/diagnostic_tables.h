@@ -24,6 +24,7 @@ class Table;
 namespace diagtable {
 
 inline constexpr int32_t kLeft = 0;
+inline constexpr int32_t kRight = 2;
 inline constexpr int32_t kCentre = 4;
 
 // A command's options in the fixed slots the option readers take, the rest

@@ -14,6 +14,7 @@
 #include "estimation/diagnostics/diagnostic_tables.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
@@ -37,9 +38,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kLeastSquaresMethod = 1;
 constexpr int32_t kNoOutputError = 1926;
-constexpr int32_t kRight = 2;
 constexpr uint32_t kMarkColour = 203;  // red 203, green and blue 0
 constexpr const char* kSortValues[InfluenceOptions::kSortCount] = {"R", "RS", "DF", "DR", "COV", "H"};
 constexpr const char* kRowValues[InfluenceOptions::kRowChoices] = {"50", "100", "150", "200"};
@@ -315,7 +314,7 @@ bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<d
 
 namespace {
 
-InfluenceGraphBuilder& graphBuilder() {
+InfluenceGraphBuilder& influenceGraphBuilder() {
   static InfluenceGraphBuilder builder = nullptr;
   return builder;
 }
@@ -351,7 +350,7 @@ series* saveStatisticSeries(const std::vector<double>& byObservation, const std:
 
 void putMarked(Table& table, int32_t c, int32_t r, double x, bool marked) {
   if (!table.isValidCell(c, r, false)) return;
-  table.setNumberJustified(c, r, x, -9.0, kRight);
+  table.setNumberJustified(c, r, x, -9.0, diagtable::kRight);
   if (marked) (void)table.setRangeTextColour(c, r, c, r, kMarkColour, false);
 }
 
@@ -563,14 +562,14 @@ void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& 
   auto label = [&](int32_t i) { return std::string(smpl.obsLabel(rows.observations[static_cast<size_t>(i)]).view()); };
   if (anyMain) {
     diagtable::putText(table, 0, 0, "Influence Statistics", diagtable::kLeft);
-    diagtable::putText(table, 0, r, "Obs.", kRight);
-    diagtable::putText(table, 1, r, "Resid.", kRight);
+    diagtable::putText(table, 0, r, "Obs.", diagtable::kRight);
+    diagtable::putText(table, 1, r, "Resid.", diagtable::kRight);
     for (size_t s = 0; s < selected.size(); ++s)
-      diagtable::putText(table, 2 + static_cast<int32_t>(s), r, selected[s].heading, kRight);
+      diagtable::putText(table, 2 + static_cast<int32_t>(s), r, selected[s].heading, diagtable::kRight);
     ++r;
     diagtable::ruleRow(table, r);
     for (int32_t i : order) {
-      diagtable::putText(table, 0, r, label(i), kRight);
+      diagtable::putText(table, 0, r, label(i), diagtable::kRight);
       putMarked(table, 1, r, rows.e[static_cast<size_t>(i)], false);
       for (size_t s = 0; s < selected.size(); ++s) {
         const double v = rows.stat(i, selected[s].column);
@@ -588,13 +587,13 @@ void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& 
   } else {
     diagtable::putText(table, 0, 0, "Scaled Difference in Coefficients (DFBETAS)", diagtable::kLeft);
   }
-  diagtable::putText(table, 0, r, "Obs.", kRight);
+  diagtable::putText(table, 0, r, "Obs.", diagtable::kRight);
   for (int32_t j = 0; j < k; ++j)
     diagtable::putText(table, 1 + j, r, labels[static_cast<size_t>(j)], diagtable::kCentre);
   ++r;
   diagtable::ruleRow(table, r);
   for (int32_t i : order) {
-    diagtable::putText(table, 0, r, label(i), kRight);
+    diagtable::putText(table, 0, r, label(i), diagtable::kRight);
     for (int32_t j = 0; j < k; ++j) {
       const double v = rows.stat(i, kMainColumns + j);
       putMarked(table, 1 + j, r, v, beyond(kMainColumns + j, v));
@@ -609,7 +608,7 @@ void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& 
 viewObject* influenceStatisticsView(Equation& equation, const std::string& arguments,
                                     std::span<const vstring>* options, bool dfbetas) {
   if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() != kLeastSquaresMethod) {
+  if (equation.mainMethod() != method::kLeastSquares) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -669,14 +668,14 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
   viewObject* mainGraphObject = nullptr;
   viewObject* betasGraphObject = nullptr;
   if (graphWanted) {
-    if (graphBuilder() == nullptr) {
+    if (influenceGraphBuilder() == nullptr) {
       refuseNotYetImplemented("Influence statistics graph");
       return nullptr;
     }
     if (anyMain) {
       mainGraph.title = "Influence Statistics";
       mainGraph.graphSample = &smpl;
-      mainGraphObject = graphBuilder()(mainGraph);
+      mainGraphObject = influenceGraphBuilder()(mainGraph);
       if (mainGraphObject == nullptr || threadErrorPending()) return nullptr;
     }
     if (settings.dfbetas != 0) {
@@ -684,7 +683,7 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
       auto* current =
           currentPage() != nullptr ? dynamic_cast<sample*>(currentPage()->currentSample()) : nullptr;
       betasGraph.graphSample = current != nullptr ? current : &smpl;
-      betasGraphObject = graphBuilder()(betasGraph);
+      betasGraphObject = influenceGraphBuilder()(betasGraph);
       if (betasGraphObject == nullptr || threadErrorPending()) {
         delete mainGraphObject;
         return nullptr;
@@ -720,12 +719,12 @@ viewObject* influenceStatisticsView(Equation& equation, const std::string& argum
 }
 
 InfluenceGraphBuilder installInfluenceGraphBuilder(InfluenceGraphBuilder builder) {
-  return std::exchange(graphBuilder(), builder);
+  return std::exchange(influenceGraphBuilder(), builder);
 }
 
 namespace {
 
-ViewEntryHandler& previousHandler() {
+ViewEntryHandler& previousInfluenceViewHandler() {
   static ViewEntryHandler previous = nullptr;
   return previous;
 }
@@ -741,7 +740,7 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
       return influenceStatisticsView(*equation, arguments, menu ? nullptr : &options, call.code == 63);
     }
   }
-  ViewEntryHandler previous = previousHandler();
+  ViewEntryHandler previous = previousInfluenceViewHandler();
   if (previous == nullptr) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
@@ -752,7 +751,7 @@ viewObject* influenceEntry(const ViewEntryCall& call) {
 }  // namespace
 
 void registerInfluenceViews() {
-  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &influenceEntry);
+  previousInfluenceViewHandler() = installViewEntry(ViewEntry::kEquationMethodView, &influenceEntry);
 }
 
 }  // namespace tamrix

@@ -13,6 +13,7 @@
 #include "estimation/diagnostics/diagnostic_tables.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
@@ -34,12 +35,9 @@
 namespace tamrix {
 namespace {
 
-using namespace diagtable;
-
-constexpr int32_t kLeastSquaresMethod = 1;
 constexpr size_t kTitleChars = 50;
 
-std::vector<std::string> words(const std::string& text) {
+std::vector<std::string> wordsKeepingGroups(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < text.size()) {
@@ -133,7 +131,7 @@ LeveragePlotBuilder& plotBuilder() {
 
 void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
   if (options != nullptr) {
-    const auto slots = optionSlots(*options);
+    const auto slots = diagtable::optionSlots(*options);
     partialOut = optionPresent("RAW", slots.data(), kCommandOptionSlots) ? 0 : 1;
     fitLines = optionPresent("NOFIT", slots.data(), kCommandOptionSlots) ? 0 : 1;
   }
@@ -151,8 +149,8 @@ void matchNameLists(std::vector<int32_t>& found, std::vector<int32_t>& missing, 
   found.clear();
   missing.clear();
   missingNames.clear();
-  const std::vector<std::string> a = words(asciiUpperCopy(first));
-  const std::vector<std::string> b = words(asciiUpperCopy(second));
+  const std::vector<std::string> a = wordsKeepingGroups(asciiUpperCopy(first));
+  const std::vector<std::string> b = wordsKeepingGroups(asciiUpperCopy(second));
   for (const std::string& name : b) {
     const auto it = std::find(a.begin(), a.end(), name);
     if (it != a.end()) {
@@ -182,36 +180,36 @@ void leveragePlotOptionsFromDialog(LeveragePlotOptions& o, const ui::DialogValue
 
 viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
                               std::span<const vstring>* options) {
-  if (threadErrorPending() || !hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() != kLeastSquaresMethod) {
+  if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
+  if (equation.mainMethod() != method::kLeastSquares) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   std::vector<double> residuals;
   if (!equation.fetchResiduals(residuals, nullptr, nullptr, 0)) return nullptr;
-  EqHandler* handler = diagnosticHandler(equation);
+  EqHandler* handler = diagtable::diagnosticHandler(equation);
   if (handler == nullptr) return nullptr;
-  EstimationStateGuard discard{equation};
+  diagtable::EstimationStateGuard discard{equation};
   const auto k =
       static_cast<int32_t>(equation.estimates()->statistics().getValue(summarystat::kCoefficientCount));
-  const bool listSpec =
-      handler->variables() != nullptr && !handler->isExpressionSpecification() && !hasArmaTerms(equation);
+  const bool listSpec = handler->variables() != nullptr && !handler->isExpressionSpecification() &&
+                        !diagtable::hasArmaTerms(equation);
   std::vector<std::string> regressors;
   std::string dependent;
   if (listSpec) {
-    const std::vector<std::string> all = words(handler->variableListText());
+    const std::vector<std::string> all = wordsKeepingGroups(handler->variableListText());
     if (!all.empty()) dependent = all[0];
     regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
   } else {
     // An expression plots against its derivatives, named by the coefficients.
-    regressors = coefficientLabels(equation, k);
+    regressors = diagtable::coefficientLabels(equation, k);
   }
 
   LeveragePlotOptions settings;
   settings.reset();
   settings.variables = joined(regressors);
   if (options != nullptr) settings.parse(&arguments, options);
-  const auto slots = optionSlots(options != nullptr ? *options : std::span<const vstring>());
+  const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
   const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
@@ -298,7 +296,7 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
     return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)]
                                                           : std::string();
   };
-  const std::vector<std::string> extraTexts = words(extraNames);
+  const std::vector<std::string> extraTexts = wordsKeepingGroups(extraNames);
 
   if (settings.partialOut == 0) {
     std::vector<double> resid(static_cast<size_t>(n));
@@ -444,7 +442,7 @@ LeveragePlotBuilder installLeveragePlotBuilder(LeveragePlotBuilder builder) {
 
 namespace {
 
-ViewEntryHandler& previousHandler() {
+ViewEntryHandler& previousLeverageViewHandler() {
   static ViewEntryHandler previous = nullptr;
   return previous;
 }
@@ -460,7 +458,7 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
       return leveragePlotsView(*equation, arguments, menu ? nullptr : &options);
     }
   }
-  ViewEntryHandler previous = previousHandler();
+  ViewEntryHandler previous = previousLeverageViewHandler();
   if (previous == nullptr) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
@@ -471,7 +469,7 @@ viewObject* leverageEntry(const ViewEntryCall& call) {
 }  // namespace
 
 void registerLeveragePlotViews() {
-  previousHandler() = installViewEntry(ViewEntry::kEquationMethodView, &leverageEntry);
+  previousLeverageViewHandler() = installViewEntry(ViewEntry::kEquationMethodView, &leverageEntry);
 }
 
 }  // namespace tamrix

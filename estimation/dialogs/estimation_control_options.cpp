@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kOptionTextLimit = 15;
 constexpr size_t kWeightTextLimit = 255;
 
-std::string nameOf(const std::string& option) {
+std::string optionNameOf(const std::string& option) {
   const size_t equals = option.find('=');
   if (equals == std::string::npos) return {};
   return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
@@ -37,7 +37,7 @@ std::string valueOf(const std::string& option) {
 // The value of NAME=..., the name without case; empty when none.
 std::string optionValue(const EquationOptions& options, const char* upperName) {
   for (const std::string& option : options) {
-    if (nameOf(option) == upperName) return valueOf(option);
+    if (optionNameOf(option) == upperName) return valueOf(option);
   }
   return {};
 }
@@ -69,13 +69,13 @@ bool numberOf(const std::string& text, double& out) {
   return true;
 }
 
-std::string cut(std::string text, size_t n) {
+std::string clippedText(std::string text, size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
 }
 
 std::string nameCased(const std::string& text) {
-  vstring v(cut(text, kWeightTextLimit).c_str());
+  vstring v(clippedText(text, kWeightTextLimit).c_str());
   v.applyNameCase(false);
   return std::string(v.view());
 }
@@ -153,7 +153,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   const Settings& settings = globalSettings();
   double tolerance = settings.convergence;
   int32_t limit = settings.maxIterations;
-  convergenceText = cut(g12Text(tolerance), kOptionTextLimit);
+  convergenceText = clippedText(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -175,7 +175,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
       std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
-  convergenceText = cut(g12Text(tolerance), kOptionTextLimit);
+  convergenceText = clippedText(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -235,7 +235,8 @@ void EstimationControlOptions::readEquationOptions(const EquationOptions* option
   if (optionPresent(*options, "Z")) backcastMa = 0;
   for (const std::string& option : *options) {
     double x = NA;
-    if (nameOf(option) == "BACKCAST" && numberOf(valueOf(option), x)) presampleChoice = presampleChoiceFromValue(x);
+    if (optionNameOf(option) == "BACKCAST" && numberOf(valueOf(option), x))
+      presampleChoice = presampleChoiceFromValue(x);
   }
   const std::string series = firstValue(*options, {"WEIGHT", "W"});
   if (!series.empty()) {

@@ -24,7 +24,7 @@ namespace {
 using optiontexts::isPresent;
 using optiontexts::valueOf;
 
-bool isSignedDigits(const std::string& text) {
+bool isSignedIntegerText(const std::string& text) {
   size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
   if (i >= text.size()) return false;
   for (; i < text.size(); ++i) {
@@ -244,7 +244,7 @@ void TsCxEqTran::appendOwnOptions(const EquationOptions& incoming, bool manageDi
   if (unbalancedSur != 0) out.emplace_back("UNBALSUR");
   if (usesStartingValues() || usesDerivatives() || needsIterationControls()) {
     const Settings& settings = globalSettings();
-    if (isSignedDigits(maxIterationsText) &&
+    if (isSignedIntegerText(maxIterationsText) &&
         (!valueOf(incoming, "M").empty() ||
          std::atoll(maxIterationsText.c_str()) != settings.maxIterations)) {
       out.push_back("M=" + maxIterationsText);

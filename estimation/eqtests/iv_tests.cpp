@@ -14,6 +14,7 @@
 #include "data/views/view_entries.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/iv_data.h"
 #include "matrix/factorisations/dense_inverses.h"
@@ -36,9 +37,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kOrderConditionError = errorcode::kOrderCondition;
-constexpr double kNineCharacters = -9.0;
-constexpr double kFourDecimals = 6.4;
-constexpr double kNoDecimals = 9.0;
+using blockformat::kFourDecimals, blockformat::kNineCharacters, blockformat::kNoDecimals;
 
 // The small matrices here are column-major.
 

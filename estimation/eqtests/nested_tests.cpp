@@ -21,12 +21,12 @@ double secondStageSsr(const Equation& eq) {
   return statisticOf(eq, summarystat::kSsr);
 }
 
-void putText(DenseTable& t, int32_t c, int32_t r, const char* text, uint32_t justification) {
+void putNestedText(DenseTable& t, int32_t c, int32_t r, const char* text, uint32_t justification) {
   t.isValidCell(c, r, false);
   t.setText(c, r, vstring(text), justification);
 }
 
-void putNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
+void putNestedNumber(DenseTable& t, int32_t c, int32_t r, double x, double format) {
   t.isValidCell(c, r, false);
   t.setNumberJustified(c, r, x, format, 2);
 }
@@ -79,17 +79,17 @@ std::unique_ptr<DenseTable> compareNestedEquations(const Equation& larger, const
   }
   table->isValidCell(0, r, false);
   table->showRow(r++);
-  putText(*table, 0, r, "F-statistic", 0);
-  putNumber(*table, 1, r, f, -9.0);
-  putText(*table, 2, r, "    Prob. F", 0);
+  putNestedText(*table, 0, r, "F-statistic", 0);
+  putNestedNumber(*table, 1, r, f, -9.0);
+  putNestedText(*table, 2, r, "    Prob. F", 0);
   table->isValidCell(3, r, false);
   table->setText(3, r, vstring(("(" + std::to_string(p) + "," + std::to_string(q) + ")").c_str()), 2);
-  putNumber(*table, 4, r++, isNA(f) ? NA : fDistUpperTail(f, p, q), 6.4);
-  putText(*table, 0, r, "Log likelihood ratio", 0);
-  putNumber(*table, 1, r, lr, -9.0);
-  putText(*table, 2, r, "    Prob. Chi-Square", 0);
-  putNumber(*table, 3, r, p, 9.0);
-  putNumber(*table, 4, r++, isNA(lr) ? NA : chiSquareUpperTail(lr, p), 6.4);
+  putNestedNumber(*table, 4, r++, isNA(f) ? NA : fDistUpperTail(f, p, q), 6.4);
+  putNestedText(*table, 0, r, "Log likelihood ratio", 0);
+  putNestedNumber(*table, 1, r, lr, -9.0);
+  putNestedText(*table, 2, r, "    Prob. Chi-Square", 0);
+  putNestedNumber(*table, 3, r, p, 9.0);
+  putNestedNumber(*table, 4, r++, isNA(lr) ? NA : chiSquareUpperTail(lr, p), 6.4);
   table->isValidCell(0, r, false);
   table->showRow(r);
   if (threadErrorPending()) return nullptr;

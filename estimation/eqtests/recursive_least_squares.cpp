@@ -42,7 +42,7 @@ constexpr double kCusumConstant = 0.948;
 constexpr double kShownProbability = 0.15;
 // A diagonal of the factor this small against its column's norm is a
 // rank deficiency of the leading rows.
-constexpr double kRankTolerance = 1e-9;
+constexpr double kRecursiveRankTolerance = 1e-9;
 
 RecursiveGraphBuilder& graphBuilder() {
   static RecursiveGraphBuilder builder = nullptr;
@@ -98,7 +98,7 @@ class Factor {
   bool fullRank(const std::vector<double>& columnSquares) const {
     for (int32_t i = 0; i < k_; ++i) {
       const double norm = std::sqrt(columnSquares[static_cast<size_t>(i)]);
-      if (!(norm > 0.0) || !(std::fabs(at(i, i)) > kRankTolerance * norm)) return false;
+      if (!(norm > 0.0) || !(std::fabs(at(i, i)) > kRecursiveRankTolerance * norm)) return false;
     }
     return true;
   }

@@ -9,6 +9,7 @@
 #include "estimation/eqtests/nested_tests.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation_output.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "estimation/equation/temporary_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "matrix/views/dbl_matrix.h"
@@ -29,11 +30,8 @@ namespace {
 
 // The residuals of an exact fit: at most this share of the dependent's norm.
 constexpr double kRoundingFit = 1e-11;
-constexpr double kNineCharacters = -9.0;
-constexpr double kFourDecimals = 6.4;
-constexpr double kNoDecimals = 9.0;
-constexpr uint32_t kLeft = 0;
-constexpr uint32_t kRight = 2;
+using blockformat::kFourDecimals, blockformat::kLeft, blockformat::kNineCharacters, blockformat::kNoDecimals,
+    blockformat::kRight;
 constexpr int32_t kExtraRows = 40;
 constexpr int32_t kMeanSquaresWidth = 130;
 constexpr int32_t kLabelCharWidth = 10;

@@ -8,6 +8,7 @@
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "output/table/dense_table.h"
@@ -20,11 +21,8 @@
 namespace tamrix {
 namespace {
 
-constexpr uint32_t kLeft = 0;
-constexpr uint32_t kRight = 2;
-constexpr double kNineCharacters = -9.0;
-constexpr double kFourDecimals = 6.4;
-constexpr double kNoDecimals = 9.0;
+using blockformat::kFourDecimals, blockformat::kLeft, blockformat::kNineCharacters, blockformat::kNoDecimals,
+    blockformat::kRight;
 
 // x' A^-1 x for a small matrix A (n x n, row after row); false when A is
 // singular: a pivot not above 1e-13 of its largest element.
@@ -37,12 +35,12 @@ bool quadraticFormOfInverse(const std::vector<double>& a, const std::vector<doub
   return true;
 }
 
-void putText(DenseTable& table, int32_t c, int32_t r, const std::string& text, uint32_t justification) {
+void putWaldText(DenseTable& table, int32_t c, int32_t r, const std::string& text, uint32_t justification) {
   table.isValidCell(c, r, false);
   table.setText(c, r, vstring(text.c_str()), justification);
 }
 
-void putNumber(DenseTable& table, int32_t c, int32_t r, double x, double format) {
+void putWaldNumber(DenseTable& table, int32_t c, int32_t r, double x, double format) {
   table.isValidCell(c, r, false);
   table.setNumberJustified(c, r, x, format, kRight);
 }
@@ -84,42 +82,43 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
   table->setColumnWidth(0, 250);
   table->setTitle(vstring("Wald Test"));
   int32_t r = 0;
-  putText(*table, 0, r++, "Wald Test:", kLeft);
-  if (!title.empty()) putText(*table, 0, r++, title, kLeft);
+  putWaldText(*table, 0, r++, "Wald Test:", kLeft);
+  if (!title.empty()) putWaldText(*table, 0, r++, title, kLeft);
   rule(*table, r);
-  putText(*table, 0, r, "Test Statistic", kLeft);
-  putText(*table, 1, r, "Value", kRight);
-  putText(*table, 2, r, "df", kRight);
-  putText(*table, 3, r, "Probability", kRight);
+  putWaldText(*table, 0, r, "Test Statistic", kLeft);
+  putWaldText(*table, 1, r, "Value", kRight);
+  putWaldText(*table, 2, r, "df", kRight);
+  putWaldText(*table, 3, r, "Probability", kRight);
   ++r;
   rule(*table, r);
   if (withF) {
-    putText(*table, 0, r, "F-statistic", kLeft);
-    putNumber(*table, 1, r, s.f, kNineCharacters);
-    putText(*table, 2, r,
-            "(" + std::to_string(q) + ", " + std::to_string(observations - coefficientCount) + ")", kRight);
-    putNumber(*table, 3, r, s.fProbability, kFourDecimals);
+    putWaldText(*table, 0, r, "F-statistic", kLeft);
+    putWaldNumber(*table, 1, r, s.f, kNineCharacters);
+    putWaldText(*table, 2, r,
+                "(" + std::to_string(q) + ", " + std::to_string(observations - coefficientCount) + ")",
+                kRight);
+    putWaldNumber(*table, 3, r, s.fProbability, kFourDecimals);
     ++r;
   }
-  putText(*table, 0, r, "Chi-square", kLeft);
-  putNumber(*table, 1, r, s.chiSquare, kNineCharacters);
-  putNumber(*table, 2, r, q, kNoDecimals);
-  putNumber(*table, 3, r, s.chiSquareProbability, kFourDecimals);
+  putWaldText(*table, 0, r, "Chi-square", kLeft);
+  putWaldNumber(*table, 1, r, s.chiSquare, kNineCharacters);
+  putWaldNumber(*table, 2, r, q, kNoDecimals);
+  putWaldNumber(*table, 3, r, s.chiSquareProbability, kFourDecimals);
   ++r;
   rule(*table, r);
   ++r;
-  putText(*table, 0, r++, "Null Hypothesis Summary:", kLeft);
+  putWaldText(*table, 0, r++, "Null Hypothesis Summary:", kLeft);
   rule(*table, r);
-  putText(*table, 0, r, "Normalized Restriction (= 0)", kLeft);
-  putText(*table, 1, r, "Value", kRight);
-  putText(*table, 2, r, "Std. Err.", kRight);
+  putWaldText(*table, 0, r, "Normalized Restriction (= 0)", kLeft);
+  putWaldText(*table, 1, r, "Value", kRight);
+  putWaldText(*table, 2, r, "Std. Err.", kRight);
   ++r;
   rule(*table, r);
   for (int32_t i = 0; i < q; ++i) {
-    putText(*table, 0, r, f.normalized[static_cast<size_t>(i)], kLeft);
-    putNumber(*table, 1, r, f.values[static_cast<size_t>(i)], kNineCharacters);
+    putWaldText(*table, 0, r, f.normalized[static_cast<size_t>(i)], kLeft);
+    putWaldNumber(*table, 1, r, f.values[static_cast<size_t>(i)], kNineCharacters);
     const double v = f.covariance[static_cast<size_t>(i) * q + i];
-    putNumber(*table, 2, r, v >= 0.0 ? std::sqrt(v) : NA, kNineCharacters);
+    putWaldNumber(*table, 2, r, v >= 0.0 ? std::sqrt(v) : NA, kNineCharacters);
     ++r;
   }
   rule(*table, r);

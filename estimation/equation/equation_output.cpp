@@ -1,7 +1,6 @@
 #include "estimation/equation/equation_output.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -29,18 +29,6 @@ using blockformat::kCentre, blockformat::kEightCharacters, blockformat::kLeft, b
     blockformat::kNoDecimals, blockformat::kRight, blockformat::kRuleBelow;
 
 constexpr int32_t kDefaultWidth = 110;
-
-std::vector<std::string> tokensOf(std::string_view text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) out.emplace_back(text.substr(start, i - start));
-  }
-  return out;
-}
 
 // Methods whose statistics are asymptotically normal.
 bool usesNormalStatistic(int32_t mainCode) {
@@ -120,7 +108,7 @@ bool stepwiseDiffers(const Equation& equation) {
 int32_t alwaysIncludedCount(const Equation& equation) {
   if (equation.mainMethod() != 17 || !equation.stepwiseList()) return 0;
   const std::string& list = *equation.stepwiseList();
-  const std::vector<std::string> tokens = tokensOf(std::string_view(list).substr(0, list.find("@ ")));
+  const std::vector<std::string> tokens = whitespaceWords(std::string_view(list).substr(0, list.find("@ ")));
   return tokens.empty() ? 0 : static_cast<int32_t>(tokens.size()) - 1;
 }
 
@@ -134,7 +122,7 @@ void writeStepwiseSummary(const Equation& equation, Table& table, int32_t& count
     if (state->stepCount() == 0) {
       writeCellText(table, 0, counter++, "No regressors were chosen by the stepwise routine", kLeft);
     } else if (state->method <= 2) {
-      const std::vector<std::string> names = tokensOf(state->searchList);
+      const std::vector<std::string> names = whitespaceWords(state->searchList);
       for (int32_t i = 0; i < state->stepCount(); ++i) {
         const int32_t index = i < state->indexCount() ? state->indexAt(i) : -1;
         const std::string name =
@@ -250,7 +238,7 @@ int32_t writeCoefficientBlock(const Equation& equation, Table& table, int32_t& c
 
   const double df = est.statistics().getValue(summarystat::kObservations) -
                     est.statistics().getValue(summarystat::kCoefficientCount);
-  const std::vector<std::string> tokens = tokensOf(names);
+  const std::vector<std::string> tokens = whitespaceWords(names);
   int32_t i = 0;
   int32_t extra = 0;
   int32_t shift = 0;
@@ -460,7 +448,7 @@ void writeLagDistributionBlocks(const Equation& equation, Table& table, int32_t&
   const std::vector<double>& values = est.values();
   const std::vector<double> noErrors;
   const std::vector<double>& errors = est.extraArray ? *est.extraArray : noErrors;
-  const std::vector<std::string> tokens = tokensOf(names);
+  const std::vector<std::string> tokens = whitespaceWords(names);
   auto at = [](const std::vector<double>& v, size_t i) { return i < v.size() ? v[i] : NA; };
   auto ratio = [](double b, double se) { return !isNA(b) && !isNA(se) && se > 0.0 ? b / se : NA; };
   size_t t = std::find(tokens.begin(), tokens.end(), std::string("@")) - tokens.begin();
@@ -555,7 +543,7 @@ Table* buildEquationOutput(const Equation& equation, int32_t& counter, Table* ta
     const std::string& instruments = *equation.instrumentSpec();
     writeWrappedRow(*table, counter,
             "Instrument specification: " + asciiUpperCopy(trimmedText(instruments, BlankSet::kSpaceTabLine)));
-    const std::vector<std::string> words = tokensOf(instruments);
+    const std::vector<std::string> words = whitespaceWords(instruments);
     const bool hasConstant =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return asciiUpperCopy(w) == "C"; });
     // A differenced panel model has no constant to add: it differences away.

@@ -15,6 +15,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -35,10 +36,9 @@ namespace {
 
 constexpr int32_t kEffectError = 1737;
 constexpr int32_t kKeyColumnBytes = 6;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kCentre = 4;
+using blockformat::kCentre, blockformat::kLeft;
 
-bool fail(int32_t code) {
+bool failFixedEffects(int32_t code) {
   if (!threadErrorPending()) threadErrorSet(code);
   return false;
 }
@@ -206,7 +206,7 @@ std::unique_ptr<ANVector> ANVector::readRecord(diskBuffer& record) {
   // before anything is taken for it.
   if ((alpha != 0 && alpha != 1) || width < 1 || (alpha == 0 && width != 8) || length < 0 ||
       length % width != 0 || !file.holds(ref.trailingPosition(), length)) {
-    fail(errorcode::kNotAWorkfile);
+    failFixedEffects(errorcode::kNotAWorkfile);
     return nullptr;
   }
   std::unique_ptr<ANVector> out(new ANVector());
@@ -311,7 +311,7 @@ bool FixedEffectSpec::find(std::span<const series* const> keys, int32_t observat
 bool FixedEffectSpec::applyToSeries(series& target, std::span<const series* const> keys,
                                     SampleObservations* sample, double a, double b, double c) const {
   if (threadErrorPending()) return false;
-  if (keys.size() < size_t(keyCount_)) return fail(errorcode::kInternal);
+  if (keys.size() < size_t(keyCount_)) return failFixedEffects(errorcode::kInternal);
   for (int32_t k = 0; k < keyCount_; ++k) {
     const bool alpha = dynamic_cast<const seriesAlpha*>(keys[size_t(k)]) != nullptr;
     if (alpha != keys_[size_t(k)]->isAlpha()) {
@@ -439,7 +439,7 @@ std::unique_ptr<FixedEffectSpec> FixedEffectSpec::readRecord(diskBuffer& record)
   if (threadErrorPending()) return nullptr;
   if (keyCount < 1 || keyCount > tscxrecord::kMaxKeys || rowCount < 0 ||
       record.declaredSize() != 26 + 36 * keyCount) {
-    fail(errorcode::kNotAWorkfile);
+    failFixedEffects(errorcode::kNotAWorkfile);
     return nullptr;
   }
   out->keyCount_ = keyCount;
@@ -451,7 +451,7 @@ std::unique_ptr<FixedEffectSpec> FixedEffectSpec::readRecord(diskBuffer& record)
     auto* typed = dynamic_cast<ANVector*>(column.get());
     // Every column holds exactly the table's rows.
     if (typed == nullptr || typed->rowCount() != rowCount) {
-      fail(errorcode::kNotAWorkfile);
+      failFixedEffects(errorcode::kNotAWorkfile);
       return nullptr;
     }
     (void)column.release();

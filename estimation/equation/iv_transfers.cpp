@@ -13,17 +13,17 @@
 namespace tamrix {
 namespace {
 
-const vstring& covPrefix() {
+const vstring& ivCovPrefix() {
   static const vstring prefix("cov");
   return prefix;
 }
 
-std::string upperName(const std::string& option) {
+std::string upperOptionName(const std::string& option) {
   const size_t equals = option.find('=');
   return asciiUpperCopy(trimmedText(std::string_view(option).substr(0, equals), BlankSet::kSpaceTab));
 }
 
-std::string valueOf(const std::string& option) {
+std::string optionValueText(const std::string& option) {
   const size_t equals = option.find('=');
   if (equals == std::string::npos) return {};
   return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
@@ -31,12 +31,12 @@ std::string valueOf(const std::string& option) {
 
 bool hasWord(std::span<const std::string> options, const char* word) {
   for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos && upperName(option) == word) return true;
+    if (option.find('=') == std::string::npos && upperOptionName(option) == word) return true;
   }
   return false;
 }
 
-void refuse(const std::string& name, const std::string& value) {
+void refuseIvOption(const std::string& name, const std::string& value) {
   threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                           vstring(("\"" + name + "=" + asciiUpperCopy(value) + "\"").c_str()));
 }
@@ -45,10 +45,10 @@ void refuse(const std::string& name, const std::string& value) {
 // for a word not offered.
 bool readKeyword(std::span<const std::string> options, const char* name, WeightingOptionRecord& record) {
   for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos || upperName(option) != name) continue;
-    const std::string value = valueOf(option);
+    if (option.find('=') == std::string::npos || upperOptionName(option) != name) continue;
+    const std::string value = optionValueText(option);
     if (!isWeightingKeywordAllowed(record, vstring(value.c_str()))) {
-      refuse(name, value);
+      refuseIvOption(name, value);
       return false;
     }
     record.type = weightingTypeFromKeyword(record, vstring(value.c_str()), false);
@@ -61,8 +61,9 @@ bool readHac(std::span<const std::string> options, WeightingOptionRecord& record
   for (const std::string& option : options) {
     if (!option.empty()) words.emplace_back(option.c_str());
   }
-  record.hac = HacSettings(words, covPrefix(), 0);
-  record.lrcov.initFromOptions(words, covPrefix(), kLRCovModeNoConstant | kLRCovModeNoRowWeights, sampleCount);
+  record.hac = HacSettings(words, ivCovPrefix(), 0);
+  record.lrcov.initFromOptions(words, ivCovPrefix(), kLRCovModeNoConstant | kLRCovModeNoRowWeights,
+                               sampleCount);
   record.lrcov.constant = 0;
   if (threadErrorPending()) return false;
   return record.type != kWeightingHac || (record.hac.validate(true) != 0 && record.lrcov.validate(true) != 0);
@@ -70,8 +71,8 @@ bool readHac(std::span<const std::string> options, WeightingOptionRecord& record
 
 int32_t writeHac(const WeightingOptionRecord& record, std::span<std::string> slots, int32_t at) {
   std::vector<vstring> words(slots.size());
-  int32_t next = record.hac.writeOptions(words, 0, covPrefix(), true);
-  next = record.lrcov.writeOptions(words, next, covPrefix(), true);
+  int32_t next = record.hac.writeOptions(words, 0, ivCovPrefix(), true);
+  next = record.lrcov.writeOptions(words, next, ivCovPrefix(), true);
   for (int32_t i = 0; i < next && at < static_cast<int32_t>(slots.size()); ++i)
     slots[static_cast<size_t>(at++)] = std::string(words[static_cast<size_t>(i)].view());
   return at;
@@ -123,10 +124,10 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
   userMatrixName.clear();
   if (!readKeyword(options, "INSTWGT", weighting) || !readKeyword(options, "COV", covariance)) return false;
   for (const std::string& option : options) {
-    const std::string name = upperName(option);
-    if (name == "INSTWGTMAT") userMatrixName = valueOf(option);
+    const std::string name = upperOptionName(option);
+    if (name == "INSTWGTMAT") userMatrixName = optionValueText(option);
     if (name != "GMMITER" || option.find('=') == std::string::npos) continue;
-    const std::string value = asciiUpperCopy(valueOf(option));
+    const std::string value = asciiUpperCopy(optionValueText(option));
     if (value == "ONESTEP") {
       iteration = GmmIteration::oneStep;
     } else if (value == "TWOSTEP") {
@@ -134,7 +135,7 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
     } else if (value == "ITERATE") {
       iteration = GmmIteration::iterate;
     } else {
-      refuse("GMMITER", value);
+      refuseIvOption("GMMITER", value);
       return false;
     }
   }
@@ -192,12 +193,12 @@ bool LimlTransfer::readOptions(std::span<const std::string> options, int32_t sam
   limlCovariance = 0;
   for (const std::string& option : options) {
     if (option.find('=') == std::string::npos) continue;
-    const std::string name = upperName(option);
-    const std::string value = valueOf(option);
+    const std::string name = upperOptionName(option);
+    const std::string value = optionValueText(option);
     if (name == "KCLASS") {
       kClassText = value;
       if (!kClassText.empty() && isNA(kValue())) {
-        refuse(name, value);
+        refuseIvOption(name, value);
         return false;
       }
     } else if (name == "COVINFO") {
@@ -206,7 +207,7 @@ bool LimlTransfer::readOptions(std::span<const std::string> options, int32_t sam
         if (asciiUpperCopy(value) == kLimlCovarianceWords[i]) found = i;
       }
       if (found < 0) {
-        refuse(name, value);
+        refuseIvOption(name, value);
         return false;
       }
       limlCovariance = found;

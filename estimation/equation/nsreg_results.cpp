@@ -10,7 +10,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kFormatError = errorcode::kNotAWorkfile;
-constexpr int64_t kHeadBytes = 9 * 4 + 2 * 8;
+constexpr int64_t kNsregHeadBytes = 9 * 4 + 2 * 8;
 constexpr int32_t kMaxDifferences = 1000000;
 
 std::unique_ptr<NsregResults> refuse() {
@@ -36,7 +36,8 @@ NsregResults::NsregResults(const NsregResults& other)
       differenceCoefficients(other.differenceCoefficients) {}
 
 int64_t NsregResults::recordBytes(int32_t m, int32_t c) {
-  return kHeadBytes + 2 * 8 * static_cast<int64_t>(m) * static_cast<int64_t>(m) + 8 * static_cast<int64_t>(c);
+  return kNsregHeadBytes + 2 * 8 * static_cast<int64_t>(m) * static_cast<int64_t>(m) +
+         8 * static_cast<int64_t>(c);
 }
 
 void NsregResults::write(workIOFile& file, ObjRef& ref) {
@@ -62,7 +63,7 @@ void NsregResults::write(workIOFile& file, ObjRef& ref) {
 
 std::unique_ptr<NsregResults> NsregResults::readRecord(diskBuffer& record) {
   if (threadErrorPending()) return nullptr;
-  if (record.declaredSize() < kHeadBytes) return refuse();
+  if (record.declaredSize() < kNsregHeadBytes) return refuse();
   auto out = std::make_unique<NsregResults>();
   const int32_t version = record.readInt32();
   out->estimator = record.readInt32();

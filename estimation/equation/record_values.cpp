@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kRecordNA = 1e-37;
 
-bool fail(int32_t code) {
+bool failTrailingValues(int32_t code) {
   if (!threadErrorPending()) threadErrorSet(code);
   return false;
 }
@@ -39,10 +39,10 @@ bool readTrailingValues(diskBuffer& record, std::vector<double>& out, int64_t ex
   if (threadErrorPending()) return false;
   const ObjRef& ref = record.reference();
   const int64_t length = ref.trailingSize;
-  if (length < 0 || length % 8 != 0) return fail(errorcode::kRecordOverflow);
-  if (expected >= 0 && length < expected * 8) return fail(errorcode::kDamagedRecord);
+  if (length < 0 || length % 8 != 0) return failTrailingValues(errorcode::kRecordOverflow);
+  if (expected >= 0 && length < expected * 8) return failTrailingValues(errorcode::kDamagedRecord);
   workIOFile& file = record.file();
-  if (!file.holds(ref.trailingPosition(), length)) return fail(errorcode::kDamagedRecord);
+  if (!file.holds(ref.trailingPosition(), length)) return failTrailingValues(errorcode::kDamagedRecord);
   std::vector<uint8_t> bytes(static_cast<size_t>(length));
   if (length > 0 && !file.readAt(ref.trailingPosition(), static_cast<int32_t>(length), bytes.data()))
     return false;

@@ -14,16 +14,16 @@ namespace tamrix {
 namespace {
 
 template <typename T>
-std::unique_ptr<Array<T>> copyOf(const Array<T>* source) {
+std::unique_ptr<RecordArray<T>> copyOf(const RecordArray<T>* source) {
   if (source == nullptr) return nullptr;
-  auto copy = Array<T>::construct(source->count());
+  auto copy = RecordArray<T>::construct(source->count());
   if (copy == nullptr) return nullptr;
   for (int32_t i = 0; i < source->count(); ++i) (*copy)[i] = (*source)[i];
   return copy;
 }
 
 template <typename T>
-void resizeArray(std::unique_ptr<Array<T>>& array, int32_t n) {
+void resizeArray(std::unique_ptr<RecordArray<T>>& array, int32_t n) {
   if (array != nullptr) (void)array->resize(n);
 }
 
@@ -34,12 +34,12 @@ bool referenceIs(const ObjRef& ref, int16_t type) {
 }
 
 template <typename T>
-std::unique_ptr<Array<T>> arrayAt(workIOFile& file, const ObjRef& ref) {
+std::unique_ptr<RecordArray<T>> arrayAt(workIOFile& file, const ObjRef& ref) {
   if (threadErrorPending() || ref.type == recordtype::kNone) return nullptr;
   diskBuffer record(file);
   record.openRecord(ref);
   if (threadErrorPending()) return nullptr;
-  auto array = std::make_unique<Array<T>>(record);
+  auto array = std::make_unique<RecordArray<T>>(record);
   if (threadErrorPending()) return nullptr;
   return array;
 }
@@ -47,24 +47,24 @@ std::unique_ptr<Array<T>> arrayAt(workIOFile& file, const ObjRef& ref) {
 }  // namespace
 
 struct StepwiseSelection::Arrays {
-  std::unique_ptr<Array<unsigned char>> entered;
-  std::unique_ptr<Array<int>> indices;
-  std::unique_ptr<Array<double>> tStatistics;
-  std::unique_ptr<Array<double>> gains;
-  std::unique_ptr<Array<double>> fitFractions;
+  std::unique_ptr<RecordArray<unsigned char>> entered;
+  std::unique_ptr<RecordArray<int>> indices;
+  std::unique_ptr<RecordArray<double>> tStatistics;
+  std::unique_ptr<RecordArray<double>> gains;
+  std::unique_ptr<RecordArray<double>> fitFractions;
 };
 
 namespace {
 template <typename T>
-T entryOf(const std::unique_ptr<Array<T>>& array, int32_t i) {
+T entryOf(const std::unique_ptr<RecordArray<T>>& array, int32_t i) {
   return array != nullptr && i >= 0 && i < array->count() ? (*array)[i] : T{};
 }
 template <typename T>
-int32_t countOf(const std::unique_ptr<Array<T>>& array) {
+int32_t countOf(const std::unique_ptr<RecordArray<T>>& array) {
   return array != nullptr ? array->count() : 0;
 }
 template <typename T, typename V>
-void fill(std::unique_ptr<Array<T>>& array, const std::vector<V>& values) {
+void fill(std::unique_ptr<RecordArray<T>>& array, const std::vector<V>& values) {
   if (array == nullptr) return;
   if (!array->resize(static_cast<int32_t>(values.size()))) return;
   for (size_t i = 0; i < values.size(); ++i) (*array)[static_cast<int32_t>(i)] = static_cast<T>(values[i]);
@@ -127,8 +127,8 @@ void StepwiseSelection::assign(const StepwiseSelection& other) {
 }
 
 void StepwiseSelection::allocateArrays(int32_t n) {
-  arrays_->entered = Array<unsigned char>::construct(n);
-  arrays_->indices = Array<int>::construct(n);
+  arrays_->entered = RecordArray<unsigned char>::construct(n);
+  arrays_->indices = RecordArray<int>::construct(n);
   allocateStatisticArrays(n);
 }
 
@@ -136,10 +136,10 @@ void StepwiseSelection::allocateStatisticArrays(int32_t n) {
   arrays_->tStatistics.reset();
   arrays_->gains.reset();
   arrays_->fitFractions.reset();
-  if (method != kSwap && method != kComb) arrays_->tStatistics = Array<double>::construct(n);
+  if (method != kSwap && method != kComb) arrays_->tStatistics = RecordArray<double>::construct(n);
   if (method != kComb) {
-    arrays_->gains = Array<double>::construct(n);
-    arrays_->fitFractions = Array<double>::construct(n);
+    arrays_->gains = RecordArray<double>::construct(n);
+    arrays_->fitFractions = RecordArray<double>::construct(n);
   }
 }
 

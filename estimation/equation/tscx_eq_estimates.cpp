@@ -33,7 +33,7 @@ constexpr int32_t kHeadBytes = 4 + 4 + 2 * kRef;
 constexpr int32_t kWeightsHeadBytes = 2 + 2 + 2 * kRef;
 constexpr int32_t kGroupBlockBytes = 5 * kRef;
 
-bool fail(int32_t code) {
+bool failTscxEstimates(int32_t code) {
   if (!threadErrorPending()) threadErrorSet(code);
   return false;
 }
@@ -65,7 +65,7 @@ bool readOptional(diskBuffer& record, std::unique_ptr<T>& out) {
   if (threadErrorPending()) return false;
   if (built == nullptr) return true;
   auto* typed = dynamic_cast<T*>(built.get());
-  if (typed == nullptr) return fail(errorcode::kNotAWorkfile);
+  if (typed == nullptr) return failTscxEstimates(errorcode::kNotAWorkfile);
   (void)built.release();
   out.reset(typed);
   return true;
@@ -215,7 +215,8 @@ bool PanelGlsWeights::readFields(diskBuffer& record) {
   const int16_t s = record.readInt16();
   const int16_t d = record.readInt16();
   if (threadErrorPending()) return false;
-  if (s < glsstate::kFilled || s > glsstate::kEmpty || d < 0 || d > 2) return fail(errorcode::kNotAWorkfile);
+  if (s < glsstate::kFilled || s > glsstate::kEmpty || d < 0 || d > 2)
+    return failTscxEstimates(errorcode::kNotAWorkfile);
   state = s;
   dimension = d;
   if (!readOptional(record, components) || !readOptional(record, thetas)) return false;
@@ -302,7 +303,7 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
   const int64_t trailing = record.reference().trailingSize;
   if (declared < kHeadBytes + kWeightsHeadBytes || trailing < 0 || trailing % 8 != 0 ||
       !record.file().holds(record.reference().trailingPosition(), trailing)) {
-    fail(errorcode::kNotAWorkfile);
+    failTscxEstimates(errorcode::kNotAWorkfile);
     return nullptr;
   }
   auto out = std::make_unique<TsCxEqEstimates>(nullptr, 0);
@@ -316,7 +317,7 @@ std::unique_ptr<TsCxEqEstimates> TsCxEqEstimates::readRecord(diskBuffer& record)
   const int32_t expected = kHeadBytes + kWeightsHeadBytes +
                            (state == glsstate::kFilled ? kGroupBlockBytes : 0) + kRef * (tables ? 3 : 1);
   if (declared != expected || out->crossSectionCount < 0 || out->periodCount < 0) {
-    fail(errorcode::kNotAWorkfile);
+    failTscxEstimates(errorcode::kNotAWorkfile);
     return nullptr;
   }
   if (!out->glsWeights.readFields(record)) return nullptr;

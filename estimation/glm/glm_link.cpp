@@ -31,7 +31,7 @@ bool isProbabilityMean(double mu) {
 
 bool isPositive(double x) { return checkArgPositive(x) == 0; }
 
-double finiteOrNA(double x) { return std::isfinite(x) ? x : NA; }
+double linkFiniteOrNA(double x) { return std::isfinite(x) ? x : NA; }
 
 class glm_link_identity final : public glm_link {
  public:
@@ -49,7 +49,9 @@ class glm_link_log final : public glm_link {
       : glm_link(1, {"log", "Log", nullptr, nullptr, "%eta = log(%mu)", "%mu = exp(%eta)", "%mu", "%mu", "1 / %mu",
                      "-1 / %mu^2"}) {}
   double linkFunction(double mu, double) const override { return isPositive(mu) ? std::log(mu) : NA; }
-  double inverseLink(double eta, double) const override { return isNA(eta) ? NA : finiteOrNA(std::exp(eta)); }
+  double inverseLink(double eta, double) const override {
+    return isNA(eta) ? NA : linkFiniteOrNA(std::exp(eta));
+  }
   double meanDerivative(double eta, double p) const override { return inverseLink(eta, p); }
   double meanSecondDerivative(double eta, double p) const override { return inverseLink(eta, p); }
 };
@@ -63,9 +65,11 @@ class glm_link_logc final : public glm_link {
     if (isNA(mu)) return NA;
     return mu < 1.0 ? std::log1p(-mu) : NA;
   }
-  double inverseLink(double eta, double) const override { return isNA(eta) ? NA : finiteOrNA(-std::expm1(eta)); }
+  double inverseLink(double eta, double) const override {
+    return isNA(eta) ? NA : linkFiniteOrNA(-std::expm1(eta));
+  }
   double meanDerivative(double eta, double) const override {
-    return isNA(eta) ? NA : finiteOrNA(-std::exp(eta));
+    return isNA(eta) ? NA : linkFiniteOrNA(-std::exp(eta));
   }
   double meanSecondDerivative(double eta, double p) const override { return meanDerivative(eta, p); }
 };
@@ -78,7 +82,7 @@ class glm_link_logit final : public glm_link {
                      "1 /(%mu - %mu * %mu)", "(2 * %mu - 1) / (%mu - %mu * %mu)^2"}) {}
   double linkFunction(double mu, double) const override {
     if (!isProbabilityMean(mu)) return NA;
-    return finiteOrNA(std::log(mu / (1.0 - mu)));
+    return linkFiniteOrNA(std::log(mu / (1.0 - mu)));
   }
   double inverseLink(double eta, double) const override { return isNA(eta) ? NA : logisticFunction(eta); }
   double meanComplement(double eta, double) const override { return isNA(eta) ? NA : logisticFunction(-eta); }
@@ -189,10 +193,10 @@ class glm_link_inverse final : public glm_link {
   double linkFunction(double mu, double) const override { return isNA(mu) || mu == 0.0 ? NA : 1.0 / mu; }
   double inverseLink(double eta, double) const override { return isNA(eta) || eta == 0.0 ? NA : 1.0 / eta; }
   double meanDerivative(double eta, double) const override {
-    return isNA(eta) || eta == 0.0 ? NA : finiteOrNA(-1.0 / (eta * eta));
+    return isNA(eta) || eta == 0.0 ? NA : linkFiniteOrNA(-1.0 / (eta * eta));
   }
   double meanSecondDerivative(double eta, double) const override {
-    return isNA(eta) || eta == 0.0 ? NA : finiteOrNA(2.0 / (eta * eta * eta));
+    return isNA(eta) || eta == 0.0 ? NA : linkFiniteOrNA(2.0 / (eta * eta * eta));
   }
 };
 
@@ -237,36 +241,36 @@ class glm_link_power final : public glm_link {
     if (p == 1.0) return mu;
     if (p == -1.0) return 1.0 / mu;
     if (!isPositive(mu)) return NA;
-    return finiteOrNA(std::pow(mu, p));
+    return linkFiniteOrNA(std::pow(mu, p));
   }
   double inverseLink(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::exp(eta));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::exp(eta));
     if (p == 1.0) return eta;
     if (eta == 0.0) return p > 0.0 ? 0.0 : NA;
     if (eta == 1.0) return 1.0;
     if (p == -1.0) return 1.0 / eta;
     if (!isPositive(eta)) return NA;
-    return finiteOrNA(std::pow(eta, 1.0 / p));
+    return linkFiniteOrNA(std::pow(eta, 1.0 / p));
   }
   double meanDerivative(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::exp(eta));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::exp(eta));
     // The identity's slope is 1 everywhere, eta = 0 included.
     if (p == 1.0) return 1.0;
     if (eta == 0.0) return p > 0.0 && p < 1.0 ? 0.0 : NA;
     if (eta == 1.0) return 1.0 / p;
     if (!isPositive(eta)) return NA;
-    return finiteOrNA(std::pow(eta, (1.0 - p) / p) / p);
+    return linkFiniteOrNA(std::pow(eta, (1.0 - p) / p) / p);
   }
   double meanSecondDerivative(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::exp(eta));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::exp(eta));
     if (p == 1.0) return 0.0;
     if (eta == 0.0) return p > 0.0 && p < 0.5 ? 0.0 : NA;
     if (eta == 1.0) return (1.0 / p - 1.0) / p;
     if (!isPositive(eta)) return NA;
-    return finiteOrNA(std::pow(eta, (1.0 - 2.0 * p) / p) * (1.0 - p) / (p * p));
+    return linkFiniteOrNA(std::pow(eta, (1.0 - 2.0 * p) / p) * (1.0 - p) / (p * p));
   }
 };
 
@@ -291,10 +295,10 @@ class glm_link_opower final : public glm_link {
   }
   double linkFunction(double mu, double p) const override {
     if (isNA(p) || !isProbabilityMean(mu)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::log(odds(mu)));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::log(odds(mu)));
     if (mu == 0.0) return 0.0;
     if (mu == 1.0) return NA;
-    return finiteOrNA(std::pow(odds(mu), p));
+    return linkFiniteOrNA(std::pow(odds(mu), p));
   }
   double inverseLink(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
@@ -312,7 +316,7 @@ class glm_link_opower final : public glm_link {
     if (!isProbabilityMean(mu)) return NA;
     if (mu == 0.0) return 0.0;
     if (mu == 1.0) return NA;
-    return finiteOrNA(std::pow(odds(mu), -p) * mu * (1.0 - mu) / p);
+    return linkFiniteOrNA(std::pow(odds(mu), -p) * mu * (1.0 - mu) / p);
   }
   double meanSecondDerivative(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
@@ -324,7 +328,7 @@ class glm_link_opower final : public glm_link {
     if (!isProbabilityMean(mu)) return NA;
     if (mu == 0.0) return 0.0;
     if (mu == 1.0) return NA;
-    return finiteOrNA(mu * (1.0 - mu) * (1.0 - 2.0 * mu - p) * std::pow(odds(mu), -2.0 * p) / (p * p));
+    return linkFiniteOrNA(mu * (1.0 - mu) * (1.0 - 2.0 * mu - p) * std::pow(odds(mu), -2.0 * p) / (p * p));
   }
 };
 
@@ -348,9 +352,9 @@ class glm_link_oboxcox final : public glm_link {
   }
   double linkFunction(double mu, double p) const override {
     if (isNA(p) || !isProbabilityMean(mu)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::log(odds(mu)));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::log(odds(mu)));
     if (mu == 1.0) return NA;
-    return finiteOrNA((std::pow(odds(mu), p) - 1.0) / p);
+    return linkFiniteOrNA((std::pow(odds(mu), p) - 1.0) / p);
   }
   double inverseLink(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
@@ -366,7 +370,7 @@ class glm_link_oboxcox final : public glm_link {
     const double mu = inverseLink(eta, p);
     if (!isProbabilityMean(mu)) return NA;
     if (mu == 1.0) return NA;
-    return finiteOrNA(std::pow(odds(mu), -p) * mu * (1.0 - mu));
+    return linkFiniteOrNA(std::pow(odds(mu), -p) * mu * (1.0 - mu));
   }
   double meanSecondDerivative(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
@@ -377,7 +381,7 @@ class glm_link_oboxcox final : public glm_link {
     const double mu = inverseLink(eta, p);
     if (!isProbabilityMean(mu)) return NA;
     if (mu == 1.0) return NA;
-    return finiteOrNA(mu * (1.0 - mu) * (1.0 - 2.0 * mu - p) * std::pow(odds(mu), -2.0 * p));
+    return linkFiniteOrNA(mu * (1.0 - mu) * (1.0 - 2.0 * mu - p) * std::pow(odds(mu), -2.0 * p));
   }
 };
 
@@ -405,24 +409,24 @@ class glm_link_boxcox final : public glm_link {
   double linkFunction(double mu, double p) const override {
     if (isNA(mu) || isNA(p) || !isPositive(mu)) return NA;
     if (isZeroParameter(p)) return std::log(mu);
-    return finiteOrNA((std::pow(mu, p) - 1.0) / p);
+    return linkFiniteOrNA((std::pow(mu, p) - 1.0) / p);
   }
   double inverseLink(double eta, double p) const override {
     if (isNA(eta) || isNA(p)) return NA;
-    if (isZeroParameter(p)) return finiteOrNA(std::exp(eta));
+    if (isZeroParameter(p)) return linkFiniteOrNA(std::exp(eta));
     const double base = 1.0 + p * eta;
     if (!isPositive(base)) return NA;
-    return finiteOrNA(std::pow(base, 1.0 / p));
+    return linkFiniteOrNA(std::pow(base, 1.0 / p));
   }
   double meanDerivative(double eta, double p) const override {
     const double mu = inverseLink(eta, p);
     if (isNA(mu)) return NA;
-    return isZeroParameter(p) ? mu : finiteOrNA(std::pow(mu, 1.0 - p));
+    return isZeroParameter(p) ? mu : linkFiniteOrNA(std::pow(mu, 1.0 - p));
   }
   double meanSecondDerivative(double eta, double p) const override {
     const double mu = inverseLink(eta, p);
     if (isNA(mu)) return NA;
-    return isZeroParameter(p) ? mu : finiteOrNA((1.0 - p) * std::pow(mu, 1.0 - 2.0 * p));
+    return isZeroParameter(p) ? mu : linkFiniteOrNA((1.0 - p) * std::pow(mu, 1.0 - 2.0 * p));
   }
 };
 
@@ -444,7 +448,7 @@ class glm_link_negbin final : public glm_link {
     if (isNA(eta) || isNA(k)) return NA;
     const double e = std::exp(eta);
     if (e == 1.0 || k == 0.0) return NA;
-    return finiteOrNA(e / (1.0 - e) / k);
+    return linkFiniteOrNA(e / (1.0 - e) / k);
   }
   double meanDerivative(double eta, double k) const override {
     const double mu = inverseLink(eta, k);

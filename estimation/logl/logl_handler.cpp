@@ -27,7 +27,7 @@ namespace {
 // A target made when missing; every other name must exist.
 constexpr int32_t kLineFlags = rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
 
-bool invalid(const std::string& detail) {
+bool invalidReplacingError(const std::string& detail) {
   threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
   return false;
 }
@@ -74,9 +74,10 @@ bool LoglHandler::prepare(const std::string& sampleText) {
     threadErrorClear();
     return found != nullptr && found->typeCode() != typecode::kSeries;
   };
-  if (holdsOther(spec_.loglSeries)) return invalid("the @LOGL series " + spec_.loglSeries + " is not a series");
+  if (holdsOther(spec_.loglSeries))
+    return invalidReplacingError("the @LOGL series " + spec_.loglSeries + " is not a series");
   for (const LoglAssignment& a : spec_.assignments)
-    if (holdsOther(a.target)) return invalid(a.target + " is not a series");
+    if (holdsOther(a.target)) return invalidReplacingError(a.target + " is not a series");
   // Every target exists before any line is compiled, so that a line may
   // read another line's series (lagged, or under @BYEQN).
   for (const LoglAssignment& a : spec_.assignments) {
@@ -94,7 +95,7 @@ bool LoglHandler::prepare(const std::string& sampleText) {
   for (const LoglAssignment& a : spec_.assignments) {
     if (!lines_.addEquationText(vstring(a.text.c_str()), kLineFlags)) return false;
     if (lines_.at(lines_.count() - 1)->targetKind() != rpn::op::kSeries)
-      return invalid(a.target + " is not a series");
+      return invalidReplacingError(a.target + " is not a series");
   }
   if (!lines_.coefficientTexts(0, names_)) return false;
   if (names_.empty()) {
@@ -112,11 +113,12 @@ bool LoglHandler::prepare(const std::string& sampleText) {
   derivativeSeries_.assign(static_cast<size_t>(k), nullptr);
   for (const LoglDerivative& d : spec_.derivatives) {
     const int32_t i = indexOf(d.coefficient);
-    if (i < 0) return invalid("@DERIV names " + d.coefficient + ", which no line uses");
+    if (i < 0) return invalidReplacingError("@DERIV names " + d.coefficient + ", which no line uses");
     derivativeSeries_[static_cast<size_t>(i)] = seriesNamed(*page, d.series);
   }
   loglSeries_ = seriesNamed(*page, spec_.loglSeries);
-  if (loglSeries_ == nullptr) return invalid("the @LOGL series " + spec_.loglSeries + " is not a series");
+  if (loglSeries_ == nullptr)
+    return invalidReplacingError("the @LOGL series " + spec_.loglSeries + " is not a series");
 
   sample_ = std::make_unique<sample>(page, -1, nullptr);
   const std::string text = sampleText.empty() ? std::string(page->currentSampleText().view()) : sampleText;

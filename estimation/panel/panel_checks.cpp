@@ -32,11 +32,6 @@ bool refuse(int32_t code, const std::string& first, const std::string& second, b
   return false;
 }
 
-bool isRandomKind(const TsCxEqSettings& s) {
-  return s.effectsKind == 2 || s.effectsKind == 4 || s.effectsKind == 7 || s.effectsKind == 8 ||
-         s.randomEffects == 3;
-}
-
 // The constant forms that keep the parsers from adding one of their own.
 bool holdsConstantForm(const std::vector<std::string>& words) {
   static const char* const kForms[] = {"C",        "@LEV(C)", "@LEV(@PER(C))", "@LEV(@CROSS(C))",
@@ -162,6 +157,10 @@ bool hasRandomEffects(const TsCxEqSettings& s) {
   return s.effectsKind == 2 || s.effectsKind == 4 || s.randomEffects == 3;
 }
 bool isMixedEffects(const TsCxEqSettings& s) { return s.effectsKind == 7 || s.effectsKind == 8; }
+bool isRandomKind(const TsCxEqSettings& s) {
+  return s.effectsKind == 2 || s.effectsKind == 4 || s.effectsKind == 7 || s.effectsKind == 8 ||
+         s.randomEffects == 3;
+}
 bool hasPeriodGls(const TsCxEqSettings& s) { return s.glsVariant == 3 || s.glsVariant == 4 || s.glsVariant == 6; }
 bool hasResidualGmmWeighting(const TsCxEqSettings& s) {
   return s.gmmWeighting != 0 && s.gmmWeighting != 8 && s.gmmWeighting != 9;

@@ -341,6 +341,9 @@ bool isTwoWayFixed(const TsCxEqSettings& s);
 bool isDifferenced(const TsCxEqSettings& s);
 bool hasRandomEffects(const TsCxEqSettings& s);
 bool isMixedEffects(const TsCxEqSettings& s);
+// Random or mixed effects: the settings whose estimators have random
+// components.
+bool isRandomKind(const TsCxEqSettings& s);
 bool hasPeriodGls(const TsCxEqSettings& s);
 bool hasResidualGmmWeighting(const TsCxEqSettings& s);
 bool hasFixedEffects(const TsCxEqSettings& s);

@@ -22,7 +22,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr double kNoConvergence = 1e100;
+constexpr double kNlsNoConvergence = 1e100;
 
 // Subtracts the effects of one dimension from the values at its groups' rows.
 void subtractEffects(Matrix& values, const PanelIndex& index, int32_t dimension, const Matrix* effects) {
@@ -71,11 +71,11 @@ void PanelEstimatorNLS::evaluateResiduals(const TsCxEqSettings& settings, PanelL
 
 double PanelEstimatorNLS::updateFixedEffects(const TsCxEqSettings& settings, PanelWorkRecord& /*residuals*/,
                                              PanelGroupMeans& effects) {
-  if (threadErrorPending()) return kNoConvergence;
+  if (threadErrorPending()) return kNlsNoConvergence;
   const PanelGroupMeans& means = data_.dependent->means;
   if (means.overallMeans == nullptr) {
     threadErrorSet(errorcode::kInternal);
-    return kNoConvergence;
+    return kNlsNoConvergence;
   }
   const double overall = means.overallMeans->elements()[0];
   double change = 0.0;

@@ -57,11 +57,6 @@ std::string periodLabel(const PanelIndex& index, int32_t p) {
   return std::string(page->structure().obsDateText(row).view());
 }
 
-bool isRandomKind(const TsCxEqSettings& s) {
-  return s.effectsKind == 2 || s.effectsKind == 4 || s.effectsKind == 7 || s.effectsKind == 8 ||
-         s.randomEffects == 3;
-}
-
 }  // namespace
 
 void PanelHandler::buildRepresentations() {

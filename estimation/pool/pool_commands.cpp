@@ -60,7 +60,7 @@ namespace {
 
 namespace pc = poolcommand;
 
-constexpr int32_t kGroupRoom = 30;
+constexpr int32_t kCommandGroupRoom = 30;
 
 std::string argText(const vstring& v) { return trimmedText(v.view(), BlankSet::kSpaceTab); }
 
@@ -573,7 +573,7 @@ void Pool::makeGroup(const std::string& list, std::span<const vstring> options) 
   if (threadErrorPending()) return;
   const std::string expanded = askSeriesList(list, true, true, options);
   if (threadErrorPending() || poolTokens(expanded).empty()) return;
-  auto* group = new series_list(kGroupRoom);
+  auto* group = new series_list(kCommandGroupRoom);
   (void)group->addSpecList(vstring(expanded.c_str()), false, false, 1, true, false);
   if (threadErrorPending()) {
     delete group;

@@ -51,7 +51,7 @@ std::string composeSpecification(const PoolSpecParts& parts) {
   return out;
 }
 
-bool holdsConstant(const std::string& list) {
+bool holdsConstantTerm(const std::string& list) {
   return vstring(panelwords::upper(list).c_str()).hasConstantTerm();
 }
 
@@ -118,7 +118,8 @@ class PoolEffectsTestSubject final : public EffectsTestSubject {
     parts.parse(pool_.specification(), true, false);
     // The restricted copy keeps a constant: without the effects nothing
     // else stands for the level.
-    if (!holdsConstant(parts.lists[0]) && !holdsConstant(parts.lists[1]) && !holdsConstant(parts.lists[2])) {
+    if (!holdsConstantTerm(parts.lists[0]) && !holdsConstantTerm(parts.lists[1]) &&
+        !holdsConstantTerm(parts.lists[2])) {
       vstring common((parts.lists[0]).c_str());
       common.moveConstantTo(1);
       parts.lists[0] = std::string(common.view());

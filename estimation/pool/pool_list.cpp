@@ -55,7 +55,7 @@ bool PoolList::fill(const std::string& names, bool add, bool skipTerms) {
     if (word == "AR") {
       if (skipTerms) continue;
       if (static_cast<int32_t>(arOrders_.size()) >= kMaxArTerms) {
-        threadErrorSet(kTooManyArmaTermsError);
+        threadErrorSet(errorcode::kTooManyArma);
         return false;
       }
       const std::string argument = open == std::string::npos ? std::string() : token.substr(open + 1);

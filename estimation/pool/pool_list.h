@@ -19,9 +19,6 @@ class Pool;
 class PoolHandler;
 class series_list;
 
-// Errors of pool lists.
-inline constexpr int32_t kTooManyArmaTermsError = errorcode::kTooManyArma;
-
 class PoolList {
  public:
   explicit PoolList(const Pool& pool);

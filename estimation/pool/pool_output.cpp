@@ -48,7 +48,7 @@ constexpr uint32_t kLeft = 0;
 constexpr uint32_t kRight = 2;
 constexpr double kEffectFormat = -9.0;
 constexpr const char* kRule = "=====================";
-constexpr int32_t kSystemCopyMethod = 41;
+constexpr int32_t kSystemCopyMethodCode = 41;
 
 // Effect flags of an effects kind: cross-section fixed, cross-section
 // random, period fixed, period random.
@@ -496,7 +496,7 @@ nobject* Pool::specificationTextObject() const {
 void Pool::makeSystem(const std::string& specification, std::span<const vstring> options) {
   if (threadErrorPending()) return;
   std::unique_ptr<Pool> copy(clone());
-  copy->setMethodCode(kSystemCopyMethod);
+  copy->setMethodCode(kSystemCopyMethodCode);
   const bool given = !trimmedText(specification, BlankSet::kSpaceTabLine).empty();
   if (given) copy->setSpecificationText(specification);
   if (copy->sampleText().empty())

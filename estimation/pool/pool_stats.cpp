@@ -35,7 +35,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNameLimit = 24;
-constexpr int32_t kGroupRoom = 30;
+constexpr int32_t kStatsGroupRoom = 30;
 
 // The statistic words of MAKESTATS, in the order of the selection flags.
 constexpr std::array<const char*, 10> kStatWords = {"OBS",  "MEAN", "MED",  "VAR", "SD",
@@ -360,7 +360,7 @@ var_list* Pool::describeByPeriod(const std::array<bool, 10>& flags, const std::s
   if (!columnsOf(*this, *page, list, columns) || columns.empty()) return nullptr;
   const size_t members = identifiers().size();
   const std::unique_ptr<sample> smpl = currentSampleOf(*page);
-  auto group = std::make_unique<series_list>(kGroupRoom);
+  auto group = std::make_unique<series_list>(kStatsGroupRoom);
   std::vector<std::vector<series*>> outputs(columns.size());
   for (size_t c = 0; c < columns.size(); ++c) {
     for (size_t k = 0; k < kStatWords.size(); ++k) {

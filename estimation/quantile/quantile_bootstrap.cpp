@@ -9,6 +9,7 @@
 #include "estimation/dialogs/random_seed_option.h"
 #include "estimation/handlers/store_matrix.h"
 #include "estimation/quantile/l1_simplex.h"
+#include "estimation/quantile/quantile_fit.h"
 #include "estimation/quantile/quantile_inference.h"
 #include "kernels/blas/blas.h"
 #include "matrix/ordering/ranking.h"
@@ -30,7 +31,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr double kPivotTolerance = 1e-12;
 
 void fillNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
 
@@ -248,7 +248,7 @@ void mcmbABootstrap(ReplicationRows& out, int32_t offset, const QuantileFit& fit
   const int32_t k = data.coefficientCount();
   std::vector<double> factor = quantileCrossProduct(data, nullptr);
   SymmMatrix l = SymmMatrix::overData(factor.data(), k);
-  if (l.choleskyFactor(0, false, kPivotTolerance) != 0) {
+  if (l.choleskyFactor(0, false, kQrPivotTolerance) != 0) {
     threadErrorClear();
     for (int32_t r = 0; r < out.rows; ++r)
       for (int32_t j = 0; j < k; ++j) out.row(r)[offset + j] = NA;

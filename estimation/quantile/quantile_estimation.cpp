@@ -36,7 +36,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kQuantileMethodCode = 16;
-constexpr double kPivotTolerance = 1e-12;
 
 std::string numberText(double value, const char* format) {
   return std::string(formatWithDisplayFormat(value, format).text());
@@ -368,7 +367,7 @@ std::vector<double> quantileStartingValues(double startOption, const std::vector
     for (size_t j = 0; j < k; ++j) xy[j] += w * data.x[j][t] * data.y[t];
   }
   SymmMatrix m = SymmMatrix::overData(s.data(), static_cast<int32_t>(k));
-  if (m.choleskyFactor(0, false, kPivotTolerance) != 0) {
+  if (m.choleskyFactor(0, false, kQrPivotTolerance) != 0) {
     threadErrorClear();
     return start;
   }

@@ -14,7 +14,7 @@ namespace tamrix {
 
 namespace {
 
-void fillNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
+void fillFitNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
 
 // B = (L L')^-1 B for every column of the dense k x k matrix.
 void solveWithFactor(std::vector<double>& dense, int32_t k, const std::vector<double>& factor) {
@@ -47,7 +47,7 @@ void QuantileFit::resize(int32_t k) {
 }
 
 void QuantileFit::reset() {
-  if (sandwich != nullptr) fillNA(*sandwich);
+  if (sandwich != nullptr) fillFitNA(*sandwich);
   std::fill(basisList.begin(), basisList.end(), -1);
   sparsity = NA;
   objective = NA;
@@ -117,7 +117,7 @@ void quantileResiduals(std::vector<double>& out, std::span<const double> coeffic
                        std::span<const double* const> x, const double* weights, std::span<const int32_t> index,
                        std::span<const int32_t> basis) {
   if (threadErrorPending()) return;
-  fillNA(out);
+  fillFitNA(out);
   for (const int32_t row : index) {
     const auto t = static_cast<size_t>(row);
     if (t >= out.size()) continue;
@@ -164,13 +164,13 @@ int32_t packedOrder(size_t elements) {
 }
 
 void iidQuantileScale(std::vector<double>& s, double sparsity, double tau) {
-  if (threadErrorPending()) return fillNA(s);
+  if (threadErrorPending()) return fillFitNA(s);
   const double c = sparsity * tau * (1.0 - tau) * sparsity;
   for (double& v : s) v *= c;
 }
 
 void sandwichFromFactorScaled(std::vector<double>& s, const std::vector<double>& factor, double c) {
-  if (threadErrorPending() || isNA(c)) return fillNA(s);
+  if (threadErrorPending() || isNA(c)) return fillFitNA(s);
   const int32_t k = packedOrder(s.size());
   std::vector<double> dense(static_cast<size_t>(k) * static_cast<size_t>(k));
   for (int32_t j = 0; j < k; ++j)
@@ -192,7 +192,7 @@ void processDiagonalBlock(std::vector<double>& s, const std::vector<double>& fac
 
 void crossFactorProductScaled(std::vector<double>& b, const std::vector<double>& factorA,
                               const std::vector<double>& factorB, double c) {
-  if (threadErrorPending() || isNA(c)) return fillNA(b);
+  if (threadErrorPending() || isNA(c)) return fillFitNA(b);
   const auto k = static_cast<int32_t>(std::lround(std::sqrt(static_cast<double>(b.size()))));
   solveWithFactor(b, k, factorA);
   transposeSquare(b, k);

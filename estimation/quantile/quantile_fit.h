@@ -24,6 +24,10 @@ inline constexpr uint32_t kQrCrossings = 0x1000;
 // Any of these means that no sandwich covariance is computed.
 inline constexpr uint32_t kQrNoSandwichMask = 0xf00;
 
+// The pivot tolerance of the Cholesky factorisations of the cross products
+// and covariance blocks of the quantile fits.
+inline constexpr double kQrPivotTolerance = 1e-12;
+
 // One fit at one quantile.
 struct QuantileFit {
   double tau;

@@ -22,7 +22,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr double kPivotTolerance = 1e-12;
 
 bool bandwidthTooLarge(double tau, double h) { return isNA(h) || tau - h <= 0.0 || tau + h >= 1.0; }
 
@@ -275,7 +274,7 @@ void iidQuantileCovariance(std::vector<double>& covOut, const QuantileData& data
     return;
   }
   SymmMatrix s = SymmMatrix::overData(covOut.data(), k);
-  if (s.choleskyFactor(0, false, kPivotTolerance) != 0) {
+  if (s.choleskyFactor(0, false, kQrPivotTolerance) != 0) {
     std::fill(covOut.begin(), covOut.end(), NA);
     threadErrorSetWithTexts(errorcode::kNearSingular, vstring(""), vstring("in computation of coefficient covariance matrix"));
     return;
@@ -334,7 +333,7 @@ void estimateQuantileFit(QuantileFit& fit, std::vector<double>& residualsOut, co
   } else {
     if (trace) progress("Factoring sandwich moment matrix...");
     SymmMatrix h = SymmMatrix::overData(fit.sandwich->data(), data.coefficientCount());
-    if (h.choleskyFactor(0, false, kPivotTolerance) != 0) fit.flags |= kQrSandwichSingular;
+    if (h.choleskyFactor(0, false, kQrPivotTolerance) != 0) fit.flags |= kQrSandwichSingular;
   }
 }
 

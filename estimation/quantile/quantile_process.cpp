@@ -9,11 +9,13 @@
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/estimate_blocks.h"
 #include "estimation/equation/linear_specification.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/quantile/l1_simplex.h"
 #include "estimation/quantile/quantile_bootstrap.h"
 #include "estimation/quantile/quantile_estimation.h"
+#include "estimation/quantile/quantile_fit.h"
 #include "estimation/quantile/quantile_inference.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_vector.h"
@@ -36,15 +38,11 @@ namespace tamrix {
 
 namespace {
 
-constexpr double kPivotTolerance = 1e-12;
-constexpr int32_t kLeft = 0;
-constexpr int32_t kRight = 2;
-
-std::string numberText(double value, const char* format) {
+std::string processNumberText(double value, const char* format) {
   return std::string(formatWithDisplayFormat(value, format).text());
 }
 
-size_t packedAt(int32_t i, int32_t j, int32_t n) {
+size_t packedIndex(int32_t i, int32_t j, int32_t n) {
   if (i < j) std::swap(i, j);
   return static_cast<size_t>(j) * static_cast<size_t>(n) + static_cast<size_t>(i) -
          static_cast<size_t>(j) * static_cast<size_t>(j + 1) / 2;
@@ -52,27 +50,28 @@ size_t packedAt(int32_t i, int32_t j, int32_t n) {
 
 size_t packedSize(int32_t n) { return static_cast<size_t>(n) * static_cast<size_t>(n + 1) / 2; }
 
-void fillNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
+void fillProcessNA(std::vector<double>& v) { std::fill(v.begin(), v.end(), NA); }
 
-std::string tauDetail(double tau) { return "(tau=" + numberText(tau, "g.5") + ")"; }
+std::string tauDetail(double tau) { return "(tau=" + processNumberText(tau, "g.5") + ")"; }
 
-void put(DenseTable& table, int32_t c, int32_t r, const std::string& s, int32_t justification = kLeft) {
+void putCell(DenseTable& table, int32_t c, int32_t r, const std::string& s,
+             int32_t justification = blockformat::kLeft) {
   table.isValidCell(c, r, false);
   table.setText(c, r, vstring(s.c_str()), static_cast<uint32_t>(justification));
 }
 
-void number(DenseTable& table, int32_t c, int32_t r, double x, double format) {
+void putNumberCell(DenseTable& table, int32_t c, int32_t r, double x, double format) {
   table.isValidCell(c, r, false);
-  table.setNumberJustified(c, r, x, format, kRight);
+  table.setNumberJustified(c, r, x, format, blockformat::kRight);
 }
 
-void rule(DenseTable& table, int32_t& counter) {
+void processRule(DenseTable& table, int32_t& counter) {
   table.isValidCell(0, counter, false);
   table.showRow(counter);
   ++counter;
 }
 
-QuantileProcessGraphBuilder& graphBuilder() {
+QuantileProcessGraphBuilder& processGraphBuilder() {
   static QuantileProcessGraphBuilder builder = nullptr;
   return builder;
 }
@@ -134,7 +133,7 @@ void estimateQuantileProcess(QuantileFitArray& fits, const QuantileData& data, c
     // bandwidth at its own tau, as the single-quantile estimate at that tau
     // does.
     QuantileRegOptions atTau = options;
-    atTau.quantileText = numberText(fit.tau, "g.17");
+    atTau.quantileText = processNumberText(fit.tau, "g.17");
     const QuantileInferenceChoices choices = inferenceChoices(atTau, static_cast<double>(data.sampleIndex.size()));
     estimateQuantileFit(fit, residuals, data, choices, maxIterations, trace);
     const bool broken = currentThreadErrorCode() == 1 || fit.status == kL1UserBreak;
@@ -155,7 +154,7 @@ void quantileProcessCovariance(QuantileProcessResult& out, QuantileFitArray& fit
     if (fit.status < 1) {
       threadErrorSetWithTexts(errorcode::kInvalidEstimates, vstring(""),
                               vstring(("for specification " + tauDetail(fit.tau)).c_str()));
-      fillNA(out.covariance);
+      fillProcessNA(out.covariance);
       return;
     }
   }
@@ -177,7 +176,7 @@ void quantileProcessCovariance(QuantileProcessResult& out, QuantileFitArray& fit
     }
     default: threadErrorSet(errorcode::kInternal); break;
   }
-  if (threadErrorPending()) fillNA(out.covariance);
+  if (threadErrorPending()) fillProcessNA(out.covariance);
 }
 
 void iidProcessCovariance(std::vector<double>& covOut, const QuantileFitArray& fits, const QuantileData& data) {
@@ -187,7 +186,7 @@ void iidProcessCovariance(std::vector<double>& covOut, const QuantileFitArray& f
   if (threadErrorPending()) return;
   std::vector<double> s = quantileCrossProduct(data, nullptr);
   SymmMatrix m = SymmMatrix::overData(s.data(), k);
-  if (m.choleskyFactor(0, false, kPivotTolerance) != 0) {
+  if (m.choleskyFactor(0, false, kQrPivotTolerance) != 0) {
     // As for the single-quantile covariance: a singular cross product is an
     // error, not a covariance of NA that later steps would carry on with.
     threadErrorSetWithTexts(errorcode::kNearSingular, vstring(""),
@@ -205,7 +204,7 @@ void iidProcessCovariance(std::vector<double>& covOut, const QuantileFitArray& f
           const int32_t row = a * k + i;
           const int32_t col = b * k + j;
           if (row < col) continue;
-          covOut[packedAt(row, col, k * q)] = omega * s[packedAt(i, j, k)];
+          covOut[packedIndex(row, col, k * q)] = omega * s[packedIndex(i, j, k)];
         }
     }
   }
@@ -231,20 +230,22 @@ void sandwichProcessCovariance(std::vector<double>& covOut, const QuantileFitArr
   const std::vector<double> j = quantileCrossProduct(data, nullptr);
   std::vector<double> dense(static_cast<size_t>(k) * static_cast<size_t>(k));
   for (int32_t c = 0; c < k; ++c)
-    for (int32_t r = 0; r < k; ++r) dense[static_cast<size_t>(r + c * k)] = j[packedAt(r, c, k)];
+    for (int32_t r = 0; r < k; ++r) dense[static_cast<size_t>(r + c * k)] = j[packedIndex(r, c, k)];
   const int32_t n = k * q;
   for (int32_t a = 0; a < q; ++a) {
     const QuantileFit& fa = fits[static_cast<size_t>(a)];
     std::vector<double> block = j;
     processDiagonalBlock(block, *fa.sandwich, fa.tau);
     for (int32_t c = 0; c < k; ++c)
-      for (int32_t r = c; r < k; ++r) covOut[packedAt(a * k + r, a * k + c, n)] = block[packedAt(r, c, k)];
+      for (int32_t r = c; r < k; ++r)
+        covOut[packedIndex(a * k + r, a * k + c, n)] = block[packedIndex(r, c, k)];
     for (int32_t b = 0; b < a; ++b) {
       const QuantileFit& fb = fits[static_cast<size_t>(b)];
       std::vector<double> cross = dense;
       processOffDiagonalBlock(cross, *fa.sandwich, *fb.sandwich, fa.tau, fb.tau);
       for (int32_t c = 0; c < k; ++c)
-        for (int32_t r = 0; r < k; ++r) covOut[packedAt(a * k + r, b * k + c, n)] = cross[static_cast<size_t>(r + c * k)];
+        for (int32_t r = 0; r < k; ++r)
+          covOut[packedIndex(a * k + r, b * k + c, n)] = cross[static_cast<size_t>(r + c * k)];
     }
   }
 }
@@ -329,19 +330,21 @@ void quantileWaldTest(QuantileWaldResult& out, const RestrictionMatrix& r, const
     for (int32_t l = 0; l < n; ++l) {
       const double x = r.at(i, l);
       if (x == 0.0) continue;
-      for (int32_t j = 0; j < n; ++j) rv[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)] += x * v[packedAt(l, j, n)];
+      for (int32_t j = 0; j < n; ++j)
+        rv[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(j)] +=
+            x * v[packedIndex(l, j, n)];
     }
   std::vector<double> rvr(static_cast<size_t>(p) * static_cast<size_t>(p));
   multiplyDense(rvr.data(), r.values.data(), false, rv.data(), false, p, n, p);
   out.covariance.assign(packedSize(p), 0.0);
   for (int32_t j = 0; j < p; ++j)
     for (int32_t i = j; i < p; ++i)
-      out.covariance[packedAt(i, j, p)] =
+      out.covariance[packedIndex(i, j, p)] =
           rvr[static_cast<size_t>(j) * static_cast<size_t>(p) + static_cast<size_t>(i)];
   std::vector<double> factor = out.covariance;
   SymmMatrix f = SymmMatrix::overData(factor.data(), p);
   if (std::any_of(factor.begin(), factor.end(), [](double x) { return isNA(x); }) ||
-      f.choleskyFactor(0, false, kPivotTolerance) != 0) {
+      f.choleskyFactor(0, false, kQrPivotTolerance) != 0) {
     threadErrorClear();
     return;
   }
@@ -410,17 +413,18 @@ DenseTable* quantileProcessTable(const QuantileProcessResult& process, const Equ
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 160);
   int32_t counter = 0;
-  put(*table, 0, counter++, "Quantile Process Estimates");
-  put(*table, 0, counter++, "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")));
+  putCell(*table, 0, counter++, "Quantile Process Estimates");
+  putCell(*table, 0, counter++,
+          "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled")));
   appendWrappedText(*table, counter, vstring(("Specification: " + equation.specificationText()).c_str()));
-  rule(*table, counter);
-  put(*table, 1, counter, "Quantile ", kRight);
-  put(*table, 2, counter, "Coefficient", kRight);
-  put(*table, 3, counter, "Std. Error", kRight);
-  put(*table, 4, counter, "t-Statistic", kRight);
-  put(*table, 5, counter, "Prob. ", kRight);
+  processRule(*table, counter);
+  putCell(*table, 1, counter, "Quantile ", blockformat::kRight);
+  putCell(*table, 2, counter, "Coefficient", blockformat::kRight);
+  putCell(*table, 3, counter, "Std. Error", blockformat::kRight);
+  putCell(*table, 4, counter, "t-Statistic", blockformat::kRight);
+  putCell(*table, 5, counter, "Prob. ", blockformat::kRight);
   ++counter;
-  rule(*table, counter);
+  processRule(*table, counter);
   const EqEstimates* results = equation.estimates();
   const double df = results != nullptr ? results->statistics().getValue(summarystat::kObservations) -
                                              results->statistics().getValue(summarystat::kCoefficientCount)
@@ -428,36 +432,37 @@ DenseTable* quantileProcessTable(const QuantileProcessResult& process, const Equ
   const int32_t n = k * q;
   for (int32_t c = 0; c < k; ++c) {
     if (c > 0) (void)table->setRangeBorders(0, counter, 5, counter, cellformat::kTopBorder, 0, false);
-    put(*table, 0, counter, static_cast<size_t>(c) < names.size() ? names[static_cast<size_t>(c)] : std::string());
+    putCell(*table, 0, counter,
+            static_cast<size_t>(c) < names.size() ? names[static_cast<size_t>(c)] : std::string());
     for (int32_t t = 0; t < q; ++t, ++counter) {
       const double b = process.coefficients[static_cast<size_t>(t * k + c)];
-      const double v = process.covariance[packedAt(t * k + c, t * k + c, n)];
+      const double v = process.covariance[packedIndex(t * k + c, t * k + c, n)];
       const double se = isNA(v) || v < 0.0 ? NA : std::sqrt(v);
       double z = NA;
       const double p = studentTTestProbability(b, se, df, z, 0);
-      number(*table, 1, counter, process.quantiles[static_cast<size_t>(t)], 6.3);
-      number(*table, 2, counter, b, -9.0);
-      number(*table, 3, counter, se, -9.0);
-      number(*table, 4, counter, z, -9.0);
-      number(*table, 5, counter, p, 6.4);
+      putNumberCell(*table, 1, counter, process.quantiles[static_cast<size_t>(t)], 6.3);
+      putNumberCell(*table, 2, counter, b, -9.0);
+      putNumberCell(*table, 3, counter, se, -9.0);
+      putNumberCell(*table, 4, counter, z, -9.0);
+      putNumberCell(*table, 5, counter, p, 6.4);
     }
   }
-  rule(*table, counter);
+  processRule(*table, counter);
   if (counter < table->rows()) table->hideRowsFrom(counter);
   return threadErrorPending() ? nullptr : table.release();
 }
 
 QuantileProcessGraphBuilder installQuantileProcessGraphBuilder(QuantileProcessGraphBuilder builder) {
-  return std::exchange(graphBuilder(), builder);
+  return std::exchange(processGraphBuilder(), builder);
 }
 
 viewObject* quantileProcessGraph(const QuantileProcessGraphRequest& request) {
   if (threadErrorPending()) return nullptr;
-  if (graphBuilder() == nullptr) {
+  if (processGraphBuilder() == nullptr) {
     threadErrorSet(errorcode::kNotYetImplemented);
     return nullptr;
   }
-  return graphBuilder()(request);
+  return processGraphBuilder()(request);
 }
 
 }  // namespace tamrix

@@ -18,6 +18,7 @@
 #include "estimation/dialogs/quantile_reg_options.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/quantile/l1_simplex.h"
 #include "estimation/quantile/quantile_estimation.h"
@@ -45,7 +46,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kQuantileMethodCode = 16;
 constexpr int32_t kTooFewQuantilesError = 1325;
 constexpr int32_t kMaxProcessCoefficients = 1000;
 constexpr int32_t kGradientsView = 37;
@@ -250,7 +250,7 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
     threadErrorSet(errorcode::kNoEstimates);
     return nullptr;
   }
-  if (equation.mainMethod() != kQuantileMethodCode) {
+  if (equation.mainMethod() != method::kQreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -402,7 +402,7 @@ viewObject* quantileViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   // The gradients view of a quantile regression is its objective's one-sided
   // gradients.
-  if (equation != nullptr && call.code == kGradientsView && equation->mainMethod() == kQuantileMethodCode)
+  if (equation != nullptr && call.code == kGradientsView && equation->mainMethod() == method::kQreg)
     return gradientTable(*equation);
   if (equation != nullptr &&
       (call.code == kQrSlopeView || call.code == kQrSymmetryView || call.code == kQrProcessView)) {

@@ -32,12 +32,10 @@
 namespace tamrix {
 namespace {
 
-std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
-
 // The value of an option word KEY=value, empty when not given.
 std::string optionValue(std::span<const vstring> options, const std::string& key) {
   for (const vstring& o : options) {
-    const std::string w = upper(o.view());
+    const std::string w = asciiUpperCopy(o.view());
     if (w.rfind(key + "=", 0) == 0) return std::string(trimmedView(w.substr(key.size() + 1), BlankSet::kSpaceTab));
   }
   return {};
@@ -45,11 +43,11 @@ std::string optionValue(std::span<const vstring> options, const std::string& key
 
 bool hasOption(std::span<const vstring> options, const std::string& word) {
   for (const vstring& o : options)
-    if (upper(o.view()) == word) return true;
+    if (asciiUpperCopy(o.view()) == word) return true;
   return false;
 }
 
-bool isPlainName(const std::string& s) {
+bool isAsciiIdentifier(const std::string& s) {
   return !s.empty() && (std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_') &&
          s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") == std::string::npos;
 }
@@ -60,7 +58,7 @@ std::vector<std::string> signalBases(const SspaceHandler& h) {
   std::vector<std::string> bases;
   for (size_t i = 0; i < h.signalNames().size(); ++i) {
     const std::string& n = h.signalNames()[i];
-    bases.push_back(isPlainName(n) ? n : "SIGNAL" + std::to_string(i + 1));
+    bases.push_back(isAsciiIdentifier(n) ? n : "SIGNAL" + std::to_string(i + 1));
   }
   return bases;
 }
@@ -75,7 +73,7 @@ std::vector<double> memberColumn(const SspaceHandler& h, const std::string& memb
   return out;
 }
 
-std::string obsText(int32_t t) {
+std::string observationLabel(int32_t t) {
   Page* page = currentPage();
   return page != nullptr ? std::string(page->structure().obsLabel(t, false).view()) : std::to_string(t + 1);
 }
@@ -99,7 +97,9 @@ void StateSpace::makeFilterSeries(bool states, const std::string& arguments, std
   if (!states)
     for (std::string& d : defaults) d += "F";
   std::vector<std::string> names;
-  if (!outputSeriesNames(whitespaceWords(upper(arguments)), defaults, bases, bases.size(), false, names)) return;
+  if (!outputSeriesNames(whitespaceWords(asciiUpperCopy(arguments)), defaults, bases, bases.size(), false,
+                         names))
+    return;
   for (size_t i = 0; i < names.size() && !threadErrorPending(); ++i)
     if (!storeOutputSeries(names[i], h->observations(), memberColumn(*h, member, static_cast<int32_t>(i)))) return;
 }
@@ -145,7 +145,9 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   // the n-step filter starting at the forecast's first observation.
   const bool fromSmoothed = method == "N" && initial == "S" && first > start;
   SspaceHandler h(*this);
-  if (!h.prepare(obsText(fromSmoothed ? first : std::min(start, first)) + " " + obsText(last))) return;
+  if (!h.prepare(observationLabel(fromSmoothed ? first : std::min(start, first)) + " " +
+                 observationLabel(last)))
+    return;
   if (h.coefficientNames() != results.names) {
     threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
                             vstring("the lines name other coefficients than the estimates"));
@@ -159,14 +161,14 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
     const int32_t before = first - 1;
     const int32_t through = std::max(before, fitted->observations().back());
     SspaceHandler smoothed(*this);
-    if (!smoothed.prepare(obsText(start) + " " + obsText(through))) return;
+    if (!smoothed.prepare(observationLabel(start) + " " + observationLabel(through))) return;
     smoothed.coefficients = h.coefficients;
     if (!smoothed.run(smoothed.coefficients, true)) return;
     const std::vector<int32_t>& seen = smoothed.observations();
     const auto row = std::find(seen.begin(), seen.end(), before);
     if (row == seen.end()) {
       threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
-                              vstring(("no smoothed state at " + obsText(before)).c_str()));
+                              vstring(("no smoothed state at " + observationLabel(before)).c_str()));
       return;
     }
     const int32_t k = static_cast<int32_t>(row - seen.begin());
@@ -183,7 +185,9 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
   std::vector<std::string> defaults;
   for (const std::string& s : signals) defaults.push_back(s + "F");
   std::vector<std::string> names;
-  if (!outputSeriesNames(whitespaceWords(upper(nameText)), defaults, bases, bases.size(), true, names)) return;
+  if (!outputSeriesNames(whitespaceWords(asciiUpperCopy(nameText)), defaults, bases, bases.size(), true,
+                         names))
+    return;
   // The standard errors' names: SE= names one by one, or a prefix with "*"
   // before the forecasts' names; the plain SE word gives name_SE.
   std::vector<std::string> errorNames;
@@ -222,10 +226,11 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
       const std::vector<double> v = filterMemberAt(h, state ? stateMember : signalMember, k);
       values.push_back(v[static_cast<size_t>(i)]);
       if (!state && !std::isfinite(v[static_cast<size_t>(i)])) {
-        threadErrorSetWithTexts(errorcode::kInsufficientObservations, vstring(),
-                                vstring(("to forecast " + signals[static_cast<size_t>(i)] + ": its exogenous series " +
-                                         "have no values at " + obsText(h.observations()[static_cast<size_t>(k)]))
-                                            .c_str()));
+        threadErrorSetWithTexts(
+            errorcode::kInsufficientObservations, vstring(),
+            vstring(("to forecast " + signals[static_cast<size_t>(i)] + ": its exogenous series " +
+                     "have no values at " + observationLabel(h.observations()[static_cast<size_t>(k)]))
+                        .c_str()));
         return;
       }
       if (j >= errorNames.size()) continue;
@@ -333,7 +338,9 @@ void StateSpace::makeResidualGroup(const std::string& arguments, std::span<const
   std::vector<std::string> defaults;
   for (const std::string& b : bases) defaults.push_back(b + "_STDRES");
   std::vector<std::string> names;
-  if (!outputSeriesNames(whitespaceWords(upper(arguments)), defaults, bases, bases.size(), false, names)) return;
+  if (!outputSeriesNames(whitespaceWords(asciiUpperCopy(arguments)), defaults, bases, bases.size(), false,
+                         names))
+    return;
   for (size_t i = 0; i < names.size(); ++i)
     if (!storeOutputSeries(names[i], h->observations(), memberColumn(*h, "PRED_ERRSTD", static_cast<int32_t>(i)))) return;
   placeGroup(names, options);
@@ -346,8 +353,8 @@ void StateSpace::makeEndogenousGroup(std::span<const vstring> options) {
   if (!parseSspaceSpecification(allLines(), spec)) return;
   std::vector<std::string> names;
   for (const SspaceEquation& e : spec.signals) {
-    const std::string n = upper(e.left);
-    if (!isPlainName(n)) {
+    const std::string n = asciiUpperCopy(e.left);
+    if (!isAsciiIdentifier(n)) {
       threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                               vstring(("the signal " + e.left + " has no dependent series of its own").c_str()));
       return;
@@ -366,7 +373,7 @@ void StateSpace::makeFilterObject(const vstring& name) {
   auto made = std::make_unique<StateSpace>();
   for (const std::string& raw : allLines()) {
     const std::string line = loglLineWithoutComment(raw);
-    if (line.empty() || upper(line).rfind("@PARAM", 0) == 0) continue;
+    if (line.empty() || asciiUpperCopy(line).rfind("@PARAM", 0) == 0) continue;
     const std::string substituted = buildSubstitutedSpecText(asciiUpperOutsideQuotes(line), references, false);
     made->appendLine(vstring(substituted.c_str()), true, false);
   }

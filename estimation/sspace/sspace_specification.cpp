@@ -13,13 +13,11 @@
 namespace tamrix {
 namespace {
 
-bool invalid(const std::string& detail) { return invalidSpecification(detail); }
 bool isNameStart(char c) { return isSpecificationNameStart(c); }
 bool isNameChar(char c) { return isSpecificationNameChar(c); }
 bool isPlainName(const std::string& s) { return isPlainSpecificationName(s); }
 
 std::string trim(std::string_view s) { return std::string(trimmedView(s, BlankSet::kSpaceTabLine)); }
-std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
 
 // The items of a bracketed term split at its top-level commas.
 std::vector<std::string> topLevelItems(const std::string& text) {
@@ -45,27 +43,30 @@ bool readEquation(const std::string& keyword, const std::string& rest, bool sign
   out.line = keyword + " " + rest;
   SpecStatementParts parts;
   if (!splitSpecStatement(vstring(rest.c_str()), parts)) return false;
-  if (!parts.rest.isEmpty()) return invalid(keyword + " " + rest + ": \"@\" has no meaning in a state-space line");
+  if (!parts.rest.isEmpty())
+    return invalidSpecification(keyword + " " + rest + ": \"@\" has no meaning in a state-space line");
   if (!parts.hasEquals || parts.left.isEmpty()) {
-    return invalid(signal ? "the signal " + rest + " has no dependent series" : "the state equation " + rest +
-                                                                                   " names no state on its left");
+    return invalidSpecification(signal ? "the signal " + rest + " has no dependent series"
+                                       : "the state equation " + rest + " names no state on its left");
   }
-  if (parts.right.isEmpty()) return invalid(keyword + " " + rest + " has nothing on its right");
-  out.left = signal ? std::string(parts.left.view()) : upper(parts.left.view());
+  if (parts.right.isEmpty()) return invalidSpecification(keyword + " " + rest + " has nothing on its right");
+  out.left = signal ? std::string(parts.left.view()) : asciiUpperCopy(parts.left.view());
   out.right = std::string(parts.right.view());
-  if (!signal && !isPlainName(out.left)) return invalid("the state equation " + rest + " names no state on its left");
+  if (!signal && !isPlainName(out.left))
+    return invalidSpecification("the state equation " + rest + " names no state on its left");
   for (const std::string& item : topLevelItems(std::string(parts.bracket.view()))) {
     if (item.empty() && parts.bracket.isEmpty()) break;
     const size_t eq = item.find('=');
-    const std::string key = eq == std::string::npos ? upper(item) : upper(trim(item.substr(0, eq)));
+    const std::string key =
+        eq == std::string::npos ? asciiUpperCopy(item) : asciiUpperCopy(trim(item.substr(0, eq)));
     const std::string value = eq == std::string::npos ? std::string() : trim(item.substr(eq + 1));
     if (key == "VAR" && !value.empty()) {
       out.variance = value;
     } else if (key == "ENAME" && isPlainName(value)) {
-      out.error = upper(value);
+      out.error = asciiUpperCopy(value);
     } else {
-      return invalid("the bracketed term [" + std::string(parts.bracket.view()) + "] of " + rest +
-                     " holds no VAR = or ENAME = item");
+      return invalidSpecification("the bracketed term [" + std::string(parts.bracket.view()) + "] of " +
+                                  rest + " holds no VAR = or ENAME = item");
     }
   }
   return true;
@@ -79,22 +80,24 @@ bool readErrorVariance(const std::string& rest, SspaceErrorVariance& out) {
   const size_t eq = text.find('=', close == std::string::npos ? 0 : close);
   const std::string bad = "@EVAR " + rest + " is neither VAR(e) = expression nor COV(e1, e2) = expression";
   if (open == std::string::npos || close == std::string::npos || close < open || eq == std::string::npos)
-    return invalid(bad);
-  const std::string kind = upper(trim(text.substr(0, open)));
+    return invalidSpecification(bad);
+  const std::string kind = asciiUpperCopy(trim(text.substr(0, open)));
   const std::vector<std::string> names = topLevelItems(text.substr(open + 1, close - open - 1));
   out.expression = trim(text.substr(eq + 1));
-  if (!trim(text.substr(close + 1, eq - close - 1)).empty() || out.expression.empty()) return invalid(bad);
+  if (!trim(text.substr(close + 1, eq - close - 1)).empty() || out.expression.empty())
+    return invalidSpecification(bad);
   if (kind == "VAR" && names.size() == 1 && isPlainName(names[0])) {
-    out.first = out.second = upper(names[0]);
+    out.first = out.second = asciiUpperCopy(names[0]);
     return true;
   }
   if (kind == "COV" && names.size() == 2 && isPlainName(names[0]) && isPlainName(names[1])) {
-    out.first = upper(names[0]);
-    out.second = upper(names[1]);
-    if (out.first == out.second) return invalid("@EVAR " + rest + ": a covariance names two errors");
+    out.first = asciiUpperCopy(names[0]);
+    out.second = asciiUpperCopy(names[1]);
+    if (out.first == out.second)
+      return invalidSpecification("@EVAR " + rest + ": a covariance names two errors");
     return true;
   }
-  return invalid(bad);
+  return invalidSpecification(bad);
 }
 
 
@@ -113,7 +116,7 @@ bool parseSspaceSpecification(const std::vector<std::string>& lines, SspaceSpeci
     if (line.empty()) continue;
     size_t cut = 0;
     while (cut < line.size() && !std::isspace(static_cast<unsigned char>(line[cut]))) ++cut;
-    const std::string keyword = upper(line.substr(0, cut));
+    const std::string keyword = asciiUpperCopy(line.substr(0, cut));
     const std::string rest = trim(line.substr(cut));
     if (keyword == "@SIGNAL" || keyword == "@STATE") {
       SspaceEquation e;
@@ -121,43 +124,48 @@ bool parseSspaceSpecification(const std::vector<std::string>& lines, SspaceSpeci
       (keyword == "@SIGNAL" ? out.signals : out.states).push_back(std::move(e));
     } else if (keyword == "@ENAME") {
       for (const std::string& w : whitespaceWords(rest)) {
-        if (!isPlainName(w)) return invalid("@ENAME " + rest + ": " + w + " is not a name");
-        out.errorNames.push_back(upper(w));
+        if (!isPlainName(w)) return invalidSpecification("@ENAME " + rest + ": " + w + " is not a name");
+        out.errorNames.push_back(asciiUpperCopy(w));
       }
-      if (rest.empty()) return invalid("@ENAME names no error");
+      if (rest.empty()) return invalidSpecification("@ENAME names no error");
     } else if (keyword == "@EVAR") {
       SspaceErrorVariance v;
       if (!readErrorVariance(rest, v)) return false;
       out.errorVariances.push_back(std::move(v));
     } else if (keyword == "@MPRIOR" || keyword == "@VPRIOR") {
       const std::vector<std::string> words = whitespaceWords(rest);
-      if (words.size() != 1 || !isPlainName(words[0])) return invalid(keyword + " names no vector or matrix");
-      (keyword == "@MPRIOR" ? out.meanPrior : out.variancePrior) = upper(words[0]);
+      if (words.size() != 1 || !isPlainName(words[0]))
+        return invalidSpecification(keyword + " names no vector or matrix");
+      (keyword == "@MPRIOR" ? out.meanPrior : out.variancePrior) = asciiUpperCopy(words[0]);
     } else if (keyword == "@PARAM") {
       const std::vector<std::string> words = whitespaceWords(rest);
-      if (words.empty() || words.size() % 2 != 0) return invalid("@PARAM wants pairs of a coefficient and a value");
+      if (words.empty() || words.size() % 2 != 0)
+        return invalidSpecification("@PARAM wants pairs of a coefficient and a value");
       for (size_t i = 0; i < words.size(); i += 2) {
         LoglStartValue s;
-        s.coefficient = upper(words[i]);
-        if (!readSpecificationNumber(words[i + 1], s.value)) return invalid("@PARAM: " + words[i + 1] + " is not a number");
+        s.coefficient = asciiUpperCopy(words[i]);
+        if (!readSpecificationNumber(words[i + 1], s.value))
+          return invalidSpecification("@PARAM: " + words[i + 1] + " is not a number");
         out.startValues.push_back(s);
       }
     } else {
-      return invalid("\"" + line + "\" is no state-space line (@SIGNAL, @STATE, @ENAME, @EVAR, @MPRIOR, @VPRIOR, @PARAM)");
+      return invalidSpecification(
+          "\"" + line +
+          "\" is no state-space line (@SIGNAL, @STATE, @ENAME, @EVAR, @MPRIOR, @VPRIOR, @PARAM)");
     }
   }
-  if (out.signals.empty()) return invalid("no @SIGNAL line");
-  if (out.states.empty()) return invalid("no @STATE line");
+  if (out.signals.empty()) return invalidSpecification("no @SIGNAL line");
+  if (out.states.empty()) return invalidSpecification("no @STATE line");
   const std::vector<std::string> names = out.stateNames();
   for (size_t i = 0; i < names.size(); ++i)
     if (std::find(names.begin(), names.begin() + static_cast<ptrdiff_t>(i), names[i]) != names.begin() + static_cast<ptrdiff_t>(i))
-      return invalid("the state " + names[i] + " has two @STATE lines");
+      return invalidSpecification("the state " + names[i] + " has two @STATE lines");
   return true;
 }
 
 std::vector<NameOccurrence> findNames(const std::string& expression, const std::vector<std::string>& names) {
   std::vector<NameOccurrence> found;
-  const std::string text = upper(expression);
+  const std::string text = asciiUpperCopy(expression);
   bool quoted = false;
   size_t i = 0;
   while (i < text.size()) {

@@ -50,8 +50,6 @@ namespace {
 
 namespace ssc = sspacecommand;
 
-std::string upper(std::string_view s) { return asciiUpperCopy(std::string(s)); }
-
 void declareStateSpace(CommandProcessor&, const DeclarationRequest& request) {
   (void)declareNamedObject<StateSpace>(request, [] { return new StateSpace(); });
 }
@@ -211,7 +209,7 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     return;
   }
   if (code == sspacemember::kFilterOutput) {
-    std::string name = upper(word.view());
+    std::string name = asciiUpperCopy(word.view());
     if (!name.empty() && name[0] == '@') name.erase(0, 1);
     const FilterMember* member = nullptr;
     for (const FilterMember& f : kFilterMembers)

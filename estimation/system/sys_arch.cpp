@@ -43,10 +43,10 @@
 namespace tamrix {
 namespace {
 
-constexpr double kFailedLikelihood = -1.7976931348623157e308;
+constexpr double kArchFailedLikelihood = -1.7976931348623157e308;
 constexpr double kRefusedLikelihood = -1e100;
-constexpr double kLogPi = 1.1447298858494002;
-constexpr double kLog2Pi = 1.8378770664093453;
+constexpr double kArchLogPi = 1.1447298858494002;
+constexpr double kArchLog2Pi = 1.8378770664093453;
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr int32_t kRobustWithTError = 1425;
 
@@ -71,24 +71,24 @@ void forwardSolve(const std::vector<double>& l, int32_t n, const double* e, std:
   solveLower(l.data(), n, z.data(), 1, 1);
 }
 
-SysHandler& systemHandlerOf(BaseHandler& base) { return static_cast<SysHandler&>(base); }
+SysHandler& archHandlerOf(BaseHandler& base) { return static_cast<SysHandler&>(base); }
 
-void loadOptimizerCoefficients(SysHandler& handler) {
+void loadArchCoefficients(SysHandler& handler) {
   for (int32_t i = 0; i < handler.parameterCount(); ++i)
     handler.setCoefficientValue(i, handler.coefficients[static_cast<size_t>(i)]);
 }
 
 double archObjectiveCallback(BaseHandler& base, double* value) {
-  SysHandler& handler = systemHandlerOf(base);
-  loadOptimizerCoefficients(handler);
+  SysHandler& handler = archHandlerOf(base);
+  loadArchCoefficients(handler);
   const double l = handler.archObjective();
   *value = l;
   return l;
 }
 
 int32_t archGradientCallback(BaseHandler& base, SymmMatrix& matrix) {
-  SysHandler& handler = systemHandlerOf(base);
-  loadOptimizerCoefficients(handler);
+  SysHandler& handler = archHandlerOf(base);
+  loadArchCoefficients(handler);
   return handler.archGradientAndOpg(matrix);
 }
 
@@ -135,7 +135,7 @@ void SysHandler::allocateArchWork() {
   if (w.residual.length != n) w.residual.allocate(n);
   if (w.sampleCov.order != n) w.sampleCov.allocate(n);
   if (w.presampleCov.order != n) w.presampleCov.allocate(n);
-  w.densityConstant = n * kLog2Pi;
+  w.densityConstant = n * kArchLog2Pi;
   w.degreesOfFreedom = 0.0;
 }
 
@@ -213,13 +213,14 @@ double SysHandler::archLogLikelihood(ArchLikelihoodOutputs* outputs) {
     outputs->covarianceOut->assign(w.presampleCov.data, w.presampleCov.data + m);
     return 0.0;
   }
-  double c = n * kLog2Pi;
+  double c = n * kArchLog2Pi;
   double nu = 0.0;
   const bool student = varspec::isStudentT(*varianceSpec);
   if (student) {
     nu = w.fullCoefficients[w.fullCount - 1];
     if (!(nu > 2.0)) return kRefusedLikelihood;
-    c = n * (std::log(nu - 2.0) + kLogPi) + 2.0 * (logGammaRational(nu / 2.0) - logGammaRational((nu + n) / 2.0));
+    c = n * (std::log(nu - 2.0) + kArchLogPi) +
+        2.0 * (logGammaRational(nu / 2.0) - logGammaRational((nu + n) / 2.0));
   }
   varspec::initPresample(*varianceSpec, w.varianceLags, w.residualLags, w.tarchLags, w.presampleCov);
   if (threadErrorPending()) return kRefusedLikelihood;
@@ -307,7 +308,7 @@ double SysHandler::archObjective() {
   if (pumpMessagesAndCheckBreak() == errorcode::kUserBreak) return NA;
   const double r = archLogLikelihood(nullptr);
   if (threadErrorPending()) threadErrorClear();
-  return std::isfinite(r) ? r : kFailedLikelihood;
+  return std::isfinite(r) ? r : kArchFailedLikelihood;
 }
 
 bool SysHandler::archContributions(std::vector<double>& out) {
@@ -633,7 +634,7 @@ void SysHandler::estimateArch() {
       (void)optimizer.iterateMarquardt(1.0, 0.001);
   }
   if (threadErrorPending()) return;
-  loadOptimizerCoefficients(*this);
+  loadArchCoefficients(*this);
   if (coefCovariance.size() >= static_cast<size_t>(K) * (K + 1) / 2) {
     const SymmMatrix packed = SymmMatrix::overData(coefCovariance.data(), K);
     for (int32_t i = 0; i < K; ++i)

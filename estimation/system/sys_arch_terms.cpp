@@ -65,8 +65,6 @@ bool sameNoCase(std::string_view a, std::string_view b) {
          });
 }
 
-std::string upper(std::string text) { return asciiUpperCopy(text); }
-
 vstring& temp(const std::string& text) { return nextTempString().assignView(text); }
 
 }  // namespace
@@ -232,7 +230,7 @@ void SysArchTerms::buildRowLabels() {
       case archterm::kGarch: labels += " GARCH(" + lag + ")"; break;
       case archterm::kExog:
         labels += " ";
-        if (nextName < names.size()) labels += upper(names[nextName++]);
+        if (nextName < names.size()) labels += asciiUpperCopy(names[nextName++]);
         break;
       default: break;
     }

@@ -49,8 +49,6 @@ SystemEngine& engineSlot(int32_t family) {
   return slots[std::clamp(family, 0, 2)];
 }
 
-std::string upper(std::string_view s) { return asciiUpperCopy(s); }
-
 // The option word's value after "=" when the word begins with the letter.
 bool letterValue(const std::string& word, char letter, std::string& value) {
   if (word.size() < 2 || std::toupper(static_cast<unsigned char>(word[0])) != letter || word[1] != '=') return false;
@@ -156,7 +154,8 @@ bool SysHandler::compileEquations() {
   for (const std::string& raw : lines) {
     vstring line;
     line.assignUpperOutsideQuotes(raw.c_str());
-    const std::string word = upper(std::string_view(line.view()).substr(0, line.view().find_first_of(" \t")));
+    const std::string word =
+        asciiUpperCopy(std::string_view(line.view()).substr(0, line.view().find_first_of(" \t")));
     if (word == "PARAM" || word == "@PARAM" || word == "INST" || word == "@INST" || word == "@STACKINST") continue;
     SpecStatementParts parts;
     if (!splitSpecStatement(line, parts)) return false;
@@ -187,7 +186,7 @@ bool SysHandler::compileEquations() {
         threadErrorClear();
         // A bracket of ARMA words that does not read as terms with their
         // coefficients is a malformed term, not a label.
-        const std::string head = upper(trimmedView(parts.bracket.view(), BlankSet::kSpaceTab));
+        const std::string head = asciiUpperCopy(trimmedView(parts.bracket.view(), BlankSet::kSpaceTab));
         const auto startsWith = [&head](const char* w) { return head.rfind(w, 0) == 0; };
         if (startsWith("MA(") || startsWith("SMA(") || startsWith("SAR(")) {
           threadErrorSet(errorcode::kArmaInSystem);
@@ -332,7 +331,7 @@ bool SysHandler::readArchOptions() {
   coefName = "C";
   std::vector<vstring> words;
   for (const std::string& o : system.options) {
-    const std::string word = upper(o);
+    const std::string word = asciiUpperCopy(o);
     if (word.rfind("COEF=", 0) == 0 && word.size() > 5) coefName = word.substr(5);
     words.emplace_back(o.c_str());
   }
@@ -343,13 +342,13 @@ bool SysHandler::readArchOptions() {
 bool SysHandler::appendVarianceCoefficients() {
   const int32_t count = countVarianceParameters(*varianceSpec, equationCount());
   if (threadErrorPending()) return false;
-  const std::string name = upper(coefName);
+  const std::string name = asciiUpperCopy(coefName);
   // The variance parameters follow the largest element of the vector that
   // the mean equations use.
   int32_t used = 0;
   for (const SysCoefficient& c : coefficientList) {
     const size_t open = c.name.find('(');
-    if (open == std::string::npos || upper(c.name.substr(0, open)) != name) continue;
+    if (open == std::string::npos || asciiUpperCopy(c.name.substr(0, open)) != name) continue;
     used = std::max(used, std::atoi(c.name.c_str() + open + 1));
   }
   Page* page = currentPage();
@@ -385,7 +384,7 @@ void SysHandler::readOptions() {
   if (threadErrorPending()) return;
   EquationOptions words{};
   for (int32_t i = 0; i < kCommandOptionSlots; ++i)
-    words[static_cast<size_t>(i)] = upper(system.options[static_cast<size_t>(i)]);
+    words[static_cast<size_t>(i)] = asciiUpperCopy(system.options[static_cast<size_t>(i)]);
   // Convergence (C=, clamped to [1e-24, 0.2]), the iteration limit (M=)
   // and the derivative words are the estimators' shared control words.
   EstimationControlOptions control;
@@ -545,7 +544,7 @@ void SysHandler::writeHeader() {
   line += systemMethodName(method);
   if (method == sysmethod::kFIML || method == sysmethod::kARCH) {
     const bool bhhh = std::any_of(system.options.begin(), system.options.end(),
-                                  [](const std::string& o) { return upper(o) == "B"; });
+                                  [](const std::string& o) { return asciiUpperCopy(o) == "B"; });
     line += bhhh ? " (BHHH)" : " (Marquardt)";
   }
   statusMessage(line, false);
@@ -575,7 +574,7 @@ void SysHandler::writeHeader() {
   if (method != sysmethod::kARCH) return;
   auto has = [&](const char* word) {
     return std::any_of(system.options.begin(), system.options.end(),
-                       [&](const std::string& o) { return upper(o) == word; });
+                       [&](const std::string& o) { return asciiUpperCopy(o) == word; });
   };
   if (has("H")) statusMessage("Bollerslev-Wooldridge robust standard errors & covariance", false);
   if (has("TDIST")) statusMessage("Disturbance assumption: Student's t distribution", false);

@@ -24,7 +24,7 @@
 namespace tamrix {
 namespace {
 
-constexpr double kPivotTolerance = 1e-11;
+constexpr double kIterationPivotTolerance = 1e-11;
 constexpr int32_t kMinPartObservations = 500;
 
 // X'W X and X'W e of a range of observations, per observation on M x n
@@ -248,7 +248,7 @@ double SysHandler::coefficientStep(bool instrumentMoments) {
   computeMoments(instrumentMoments);
   if (threadErrorPending()) return NA;
   const int32_t order = crossOrder;
-  (void)syspacked::factor(crossMatrix, order, kPivotTolerance);
+  (void)syspacked::factor(crossMatrix, order, kIterationPivotTolerance);
   syspacked::forwardSolve(crossMatrix, order, crossVector.data());
   std::vector<double> solution = crossVector;
   syspacked::backSolve(crossMatrix, order, solution.data());

@@ -12,7 +12,7 @@
 namespace tamrix {
 namespace {
 
-constexpr double kPivotTolerance = 1e-13;
+constexpr double kStandardizerPivotTolerance = 1e-13;
 
 bool fail() {
   threadErrorSet(errorcode::kInternal);
@@ -38,7 +38,7 @@ bool ResidualStandardizer::prepare(int32_t kind, const TriangularMatrix& covaria
   if (kind == residkind::kCholesky) {
     if (!varnum::choleskyLower(s, p)) return fail();
     for (int32_t i = 0; i < n_; ++i)
-      if (!(p(i, i) * p(i, i) > kPivotTolerance)) return fail();
+      if (!(p(i, i) * p(i, i) > kStandardizerPivotTolerance)) return fail();
   } else if (kind == residkind::kSqrtCovariance) {
     if (!varnum::inverseSquareRoot(s, p)) return fail();
   } else {

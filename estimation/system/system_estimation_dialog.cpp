@@ -36,12 +36,11 @@ std::string cut(std::string text, size_t n) {
   return text;
 }
 
-std::string upper(std::string_view text) { return asciiUpperCopy(std::string(text)); }
-
 std::string nameBeforeEquals(const std::string& word) {
   const size_t equals = word.find('=');
-  return equals == std::string::npos ? std::string()
-                                     : upper(trimmedView(word.substr(0, equals), BlankSet::kSpaceTab));
+  return equals == std::string::npos
+             ? std::string()
+             : asciiUpperCopy(trimmedView(word.substr(0, equals), BlankSet::kSpaceTab));
 }
 
 std::string valueAfterEquals(const std::string& word) {
@@ -79,7 +78,7 @@ void addTermFromWord(SysArchTerms& grid, const vstring& token) {
   vstring args[20];
   name.splitArguments(args, 20);
   if (threadErrorPending()) return;
-  const std::string head = upper(name.view());
+  const std::string head = asciiUpperCopy(name.view());
   const bool numericLag = !args[0].isEmpty() && args[0].isNumericText();
   const int32_t lag = numericLag ? args[0].toInt() : 0;
   const vstring text = numericLag ? vstring() : args[0];
@@ -146,7 +145,7 @@ void readArchOptions(const std::array<std::string, kCommandOptionSlots>& words, 
   r.storedBackcastWord.clear();
   for (const std::string& raw : words) {
     if (raw.empty()) break;
-    const std::string word = upper(trimmedView(raw, BlankSet::kSpaceTab));
+    const std::string word = asciiUpperCopy(trimmedView(raw, BlankSet::kSpaceTab));
     if (raw.find('=') != std::string::npos) {
       const std::string name = nameBeforeEquals(raw);
       const std::string value = valueAfterEquals(raw);
@@ -245,7 +244,7 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   }
   EquationOptions words{};
   for (int32_t i = 0; i < kCommandOptionSlots; ++i)
-    words[static_cast<size_t>(i)] = upper(options[static_cast<size_t>(i)]);
+    words[static_cast<size_t>(i)] = asciiUpperCopy(options[static_cast<size_t>(i)]);
   r.controlOptions.init();
   r.controlOptions.parse(&words);
   if (threadErrorPending()) return;
@@ -308,7 +307,7 @@ void System::dialogToOptions(SysEstimationDialogData* record) {
     else
       put(r.presampleChoice == 0 ? std::string("BACKCAST=1")
                                  : "BACKCAST=0." + std::to_string(10 - r.presampleChoice));
-    if (!r.coefName.empty() && upper(r.coefName) != "C") put("COEF=" + r.coefName);
+    if (!r.coefName.empty() && asciiUpperCopy(r.coefName) != "C") put("COEF=" + r.coefName);
     if (r.startingCoefs == 1) put("S");
     if (r.startingCoefs == 2) put("FLEXM");
     if (r.tDistribution != 0)

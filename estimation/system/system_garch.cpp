@@ -44,7 +44,7 @@ constexpr int32_t kNoVariableError = 1428;
 constexpr int32_t kDateOutsideError = 98;
 constexpr double kEstimate = -9.0;
 
-std::vector<std::string> wordsOf(const std::string& text) {
+std::vector<std::string> garchWordsOf(const std::string& text) {
   std::vector<std::string> out;
   size_t at = 0;
   while ((at = text.find_first_not_of(" \t", at)) != std::string::npos) {
@@ -168,9 +168,9 @@ viewObject* System::conditionalCovariance(const std::string& arguments, std::spa
   }
   if (o.elements == 2 && o.scale == 2) return fail();
   // The selected equations, by the words of the variables text.
-  const std::vector<std::string> names = wordsOf(equationNames);
+  const std::vector<std::string> names = garchWordsOf(equationNames);
   Moments moments;
-  for (const std::string& w : wordsOf(o.variablesText)) {
+  for (const std::string& w : garchWordsOf(o.variablesText)) {
     bool found = false;
     for (size_t e = 0; e < names.size(); ++e) {
       if (!asciiEqualsNoCase(w, names[e])) continue;
@@ -236,7 +236,7 @@ viewObject* System::conditionalGraph(SysHandler& h, const MakeGarchOptions& o, c
   moments.equations = equationCount;
   moments.m = equationCount * (equationCount + 1) / 2;
   moments.selected = selected;
-  const std::vector<std::string> names = wordsOf(equationNames);
+  const std::vector<std::string> names = garchWordsOf(equationNames);
   auto nameOf = [&](int32_t a) { return names[static_cast<size_t>(selected[static_cast<size_t>(a)])]; };
   series_list group(static_cast<int32_t>(members.size()) + 1);
   group.addEmptySeries(static_cast<int32_t>(members.size()));
@@ -300,7 +300,7 @@ viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, c
     moments.equations = equationCount;
     moments.m = equationCount * (equationCount + 1) / 2;
     moments.selected = selected;
-    const std::vector<std::string> names = wordsOf(equationNames);
+    const std::vector<std::string> names = garchWordsOf(equationNames);
     auto nameOf = [&](int32_t a) { return names[static_cast<size_t>(selected[static_cast<size_t>(a)])]; };
     auto group = std::make_unique<series_list>(static_cast<int32_t>(members.size()) + 1);
     group->addEmptySeries(static_cast<int32_t>(members.size()));
@@ -324,7 +324,7 @@ viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, c
     }
     return systemGroupSheetFor(group.get(), title.c_str(), &shown);
   }
-  const std::vector<std::string> names = wordsOf(equationNames);
+  const std::vector<std::string> names = garchWordsOf(equationNames);
   const int32_t m = equationCount * (equationCount + 1) / 2;
   const int32_t p = o.includePresample != 0 ? 1 : 0;
   const int32_t T = shown.includedCount();

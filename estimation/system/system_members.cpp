@@ -46,7 +46,9 @@ bool isSystemScalarKey(int32_t key) {
          key == sysmember::kTotalObservations;
 }
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
+void failMemberNotEstimated() {
+  threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
+}
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
@@ -63,7 +65,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   const bool isR2Word = asciiEqualsNoCase(trimmedView(word.view(), BlankSet::kSpaceTab), "@R2");
   if (code < 0 || code == errorcode::kInvalidOption || (code == summarystat::kRSquared && !isR2Word)) {
     if (estimated == 0 || coefValues == nullptr) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     if (withArgument) {
@@ -87,7 +89,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   const bool hasResults = estimated != 0 && equationStats != nullptr;
   if (isEquationKey(code)) {
     if (!hasResults) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     const int32_t i = withArgument ? evaluateInteger(arguments) - 1 : -1;
@@ -103,7 +105,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (isSystemScalarKey(code)) {
     if (!hasResults) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     if (withArgument) {
@@ -120,7 +122,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
       case sysmember::kEquationCount: value = equationCount; break;
       case sysmember::kDeterminantResidual:
         if (residCovariance == nullptr) {
-          notEstimated();
+          failMemberNotEstimated();
           return;
         }
         value = residCovariance->determinant();
@@ -146,7 +148,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     if (estimated == 0 || (needsValues && coefValues == nullptr) ||
         (needsCovariance && coefCovariance == nullptr) ||
         (code == estmember::kResidualCovariance && residCovariance == nullptr)) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     if (code == estmember::kCoefficientCovariance || code == estmember::kResidualCovariance) {
@@ -175,7 +177,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (code >= estmember::kCommand && code <= estmember::kSpecification) {
     if (estimated == 0) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     std::string text;
@@ -192,7 +194,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (code >= 244 && code <= 250) {
     if (estimated == 0 || coefValues == nullptr || coefCovariance == nullptr) {
-      notEstimated();
+      failMemberNotEstimated();
       return;
     }
     if (method != sysmethod::kARCH) {

@@ -49,13 +49,15 @@ namespace sc = syscommand;
 
 constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
-constexpr double kEstimate = -9.0;
+constexpr double kEstimateFormat = -9.0;
 constexpr double kRSquaredFormat = 9.6;
 constexpr uint32_t kObservationsAttribute = 16;
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
+void failViewNotEstimated() {
+  threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
+}
 
-std::vector<std::string> tokensOf(const std::string& text) {
+std::vector<std::string> viewWordsOf(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < text.size()) {
@@ -115,7 +117,7 @@ std::string withoutComment(const std::string& line) {
   return line;
 }
 
-std::string systemTitle(const System& s) {
+std::string viewTitle(const System& s) {
   return s.hasName() ? asciiUpperCopy(std::string(s.name())) : std::string("Untitled");
 }
 
@@ -158,17 +160,17 @@ void writeArchBlock(Writer& w, const std::vector<std::string>& text, const std::
     if (asciiEqualsNoCase(labels[i], "T-Dist-D.F.")) break;
     const ArchCoefficientRow& r = rows[i];
     w.text(0, w.row, asciiUpperCopy(labels[i]), kLeft);
-    w.number(1, w.row, r.value, kEstimate);
+    w.number(1, w.row, r.value, kEstimateFormat);
     if (isNA(r.se)) {
       w.text(2, w.row, "    --", kMissingJustification);
       missingSe = true;
     } else {
-      w.number(2, w.row, r.se, kEstimate);
+      w.number(2, w.row, r.se, kEstimateFormat);
     }
     if (isNA(r.z))
       w.text(3, w.row, "     --", kMissingJustification);
     else
-      w.number(3, w.row, r.z, kEstimate);
+      w.number(3, w.row, r.z, kEstimateFormat);
     if (isNA(r.prob)) {
       w.text(4, w.row, "    --", kMissingJustification);
       missingProb = true;
@@ -190,11 +192,11 @@ void writeArchBlock(Writer& w, const std::vector<std::string>& text, const std::
 std::unique_ptr<DenseTable> System::estimationOutputTable() {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    notEstimated();
+    failViewNotEstimated();
     return nullptr;
   }
   auto table = std::make_unique<DenseTable>();
-  const std::vector<std::string> names = tokensOf(coefNames);
+  const std::vector<std::string> names = viewWordsOf(coefNames);
   Writer w{*table};
   const bool likelihood = method == sysmethod::kFIML || method == sysmethod::kARCH;
   const bool arch = method == sysmethod::kARCH;
@@ -222,7 +224,7 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
   if (threadErrorPending()) return nullptr;
   table->setColumnWidth(0, 180);
   table->setColumnWidth(4, 90);
-  w.text(0, w.row++, "System: " + systemTitle(*this), kLeft);
+  w.text(0, w.row++, "System: " + viewTitle(*this), kLeft);
   bool stacked = false;
   for (int32_t i = 0; i < messageCount; ++i) {
     const std::string& line = messages[static_cast<size_t>(i)];
@@ -268,9 +270,9 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
       stat = b / se;
     }
     w.text(0, w.row, asciiUpperCopy(names[i]), kLeft);
-    w.number(1, w.row, b, kEstimate);
-    w.number(2, w.row, se, kEstimate);
-    w.number(3, w.row, stat, kEstimate);
+    w.number(1, w.row, b, kEstimateFormat);
+    w.number(2, w.row, se, kEstimateFormat);
+    w.number(3, w.row, stat, kEstimateFormat);
     w.number(4, w.row, prob, 6.4);
     ++w.row;
   }
@@ -281,19 +283,20 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
     const double k = coefCount;
     const bool known = !isNA(L) && n > 0;
     w.text(0, w.row, "Log likelihood", kLeft);
-    w.number(1, w.row, L, kEstimate);
+    w.number(1, w.row, L, kEstimateFormat);
     w.text(2, w.row, "Schwarz criterion", kLeft);
-    w.number(4, w.row, known ? (k * std::log(n) - 2.0 * L) / n : NA, kEstimate);
+    w.number(4, w.row, known ? (k * std::log(n) - 2.0 * L) / n : NA, kEstimateFormat);
     table->setRangeIndent(2, w.row, 2, w.row, 12);
     ++w.row;
     w.text(0, w.row, "Avg. log likelihood", kLeft);
-    w.number(1, w.row, isNA(L) || totalObs == 0 ? NA : L / totalObs, kEstimate);
+    w.number(1, w.row, isNA(L) || totalObs == 0 ? NA : L / totalObs, kEstimateFormat);
     w.text(2, w.row, "Hannan-Quinn criter.", kLeft);
-    w.number(4, w.row, known && n > 1 ? (2.0 * k * std::log(std::log(n)) - 2.0 * L) / n : NA, kEstimate);
+    w.number(4, w.row, known && n > 1 ? (2.0 * k * std::log(std::log(n)) - 2.0 * L) / n : NA,
+             kEstimateFormat);
     table->setRangeIndent(2, w.row, 2, w.row, 12);
     ++w.row;
     w.text(0, w.row, "Akaike info criterion", kLeft);
-    w.number(1, w.row, known ? (2.0 * k - 2.0 * L) / n : NA, kEstimate);
+    w.number(1, w.row, known ? (2.0 * k - 2.0 * L) / n : NA, kEstimateFormat);
     ++w.row;
   }
   if (threadErrorPending()) return nullptr;
@@ -305,12 +308,12 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
       determinant = NA;
     }
     w.text(0, w.row, "Determinant residual covariance", kLeft);
-    w.number(2, w.row, determinant, kEstimate);
+    w.number(2, w.row, determinant, kEstimateFormat);
     ++w.row;
   }
   if (method == sysmethod::kGMM) {
     w.text(0, w.row, "J-statistic", kLeft);
-    w.number(2, w.row, jStat, kEstimate);
+    w.number(2, w.row, jStat, kEstimateFormat);
     ++w.row;
   }
   w.separator();
@@ -347,7 +350,7 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
       const double x = *equationStats->elementAddress(e, r);
       if (isNA(x)) continue;
       const double format =
-          r == sysstat::kRSquared || r == sysstat::kAdjRSquared ? kRSquaredFormat : kEstimate;
+          r == sysstat::kRSquared || r == sysstat::kAdjRSquared ? kRSquaredFormat : kEstimateFormat;
       if (!second) {
         w.text(0, w.row, kStatLabels[r], kLeft);
         w.number(1, w.row, x, format);
@@ -374,15 +377,15 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
 viewObject* System::waldTest(const std::string& restrictions) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0 || coefCovariance == nullptr) {
-    notEstimated();
+    failViewNotEstimated();
     return nullptr;
   }
   EstimateBracket bracket(*this, false);
   if (threadErrorPending()) return nullptr;
   const std::vector<double> covariance = denseOf(*coefCovariance);
-  std::vector<std::string> names = tokensOf(coefNames);
+  std::vector<std::string> names = viewWordsOf(coefNames);
   std::unique_ptr<DenseTable> table =
-      runWaldTest(restrictions, covariance, names, totalObs, "System: " + systemTitle(*this), coefCount);
+      runWaldTest(restrictions, covariance, names, totalObs, "System: " + viewTitle(*this), coefCount);
   return table.release();
 }
 
@@ -518,7 +521,7 @@ viewObject* System::systemView(int32_t code) {
   const bool free = std::find(std::begin(kWithoutEstimates), std::end(kWithoutEstimates), code) !=
                     std::end(kWithoutEstimates);
   if (estimated == 0 && !free) {
-    notEstimated();
+    failViewNotEstimated();
     return nullptr;
   }
   switch (code) {
@@ -569,7 +572,7 @@ viewObject* System::systemView(int32_t code) {
 viewObject* System::confidenceEllipse(const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    notEstimated();
+    failViewNotEstimated();
     return nullptr;
   }
   ViewEntryCall call;

@@ -17,26 +17,25 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace breakdlg;
 
 constexpr ControlTemplate kQuandtControls[] = {
     {-1, ControlKind::Static, "&Choose an observation trimming percentage:", {7, 9, 150, 9}},
-    {kTrimming, ControlKind::ComboBox, "", {160, 7, 50, 80}},
+    {breakdlg::kTrimming, ControlKind::ComboBox, "", {160, 7, 50, 80}},
     {-1, ControlKind::Static, "&Enter the variables you wish to vary across breakpoints:", {7, 26, 210, 9}},
-    {kVary, ControlKind::Edit, "", {7, 37, 210, 12}},
+    {breakdlg::kVary, ControlKind::Edit, "", {7, 37, 210, 12}},
     {-1, ControlKind::Static, "&LR F-stat name:", {7, 56, 70, 9}},
-    {kLrName, ControlKind::Edit, "", {80, 54, 80, 12}},
-    {kWaldLabel, ControlKind::Static, "&Wald F-stat name:", {7, 72, 70, 9}},
-    {kWaldName, ControlKind::Edit, "", {80, 70, 80, 12}},
+    {breakdlg::kLrName, ControlKind::Edit, "", {80, 54, 80, 12}},
+    {breakdlg::kWaldLabel, ControlKind::Static, "&Wald F-stat name:", {7, 72, 70, 9}},
+    {breakdlg::kWaldName, ControlKind::Edit, "", {80, 70, 80, 12}},
     {1, ControlKind::DefaultButton, "OK", {110, 92, 50, 14}},
     {2, ControlKind::Button, "Cancel", {167, 92, 50, 14}},
 };
 
 constexpr ControlTemplate kChowControls[] = {
-    {kDatesLabel, ControlKind::Static, "Enter one or more breakpoint dates", {7, 7, 210, 9}},
-    {kDates, ControlKind::Edit, "", {7, 18, 210, 12}},
+    {breakdlg::kDatesLabel, ControlKind::Static, "Enter one or more breakpoint dates", {7, 7, 210, 9}},
+    {breakdlg::kDates, ControlKind::Edit, "", {7, 18, 210, 12}},
     {-1, ControlKind::Static, "Regressors to vary across breakpoints:", {7, 36, 210, 9}},
-    {kChowVaryEdit, ControlKind::Edit, "", {7, 47, 210, 12}},
+    {breakdlg::kChowVaryEdit, ControlKind::Edit, "", {7, 47, 210, 12}},
     {1, ControlKind::DefaultButton, "OK", {110, 68, 50, 14}},
     {2, ControlKind::Button, "Cancel", {167, 68, 50, 14}},
 };
@@ -57,11 +56,11 @@ constexpr ControlTemplate kRecursiveControls[] = {
 };
 
 constexpr DialogTemplate kTemplates[] = {
-    {kQuandtConst, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
-    {kQuandtVary, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
-    {kChowConst, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
-    {kChowVary, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
-    {kChowGmm, "Breakpoint Test", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {breakdlg::kQuandtConst, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
+    {breakdlg::kQuandtVary, "Quandt-Andrews Test", {224, 113}, "MS Shell Dlg", 8, kQuandtControls},
+    {breakdlg::kChowConst, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {breakdlg::kChowVary, "Chow Tests", {224, 89}, "MS Shell Dlg", 8, kChowControls},
+    {breakdlg::kChowGmm, "Breakpoint Test", {224, 89}, "MS Shell Dlg", 8, kChowControls},
     {rlsdlg::kTemplate, "Recursive Estimation", {230, 148}, "MS Shell Dlg", 8, kRecursiveControls},
 };
 const gui::DialogTemplateRegistration kQuandtConstRegistered{kTemplates[0]};
@@ -76,22 +75,22 @@ const gui::DialogTemplateRegistration kRecursiveRegistered{kTemplates[5]};
 class AndrewsDialog final : public gui::RequestDialog {
  public:
   AndrewsDialog(const ui::DialogRequest& request, QWidget* owner)
-      : RequestDialog(request, owner), constantForm_(request.templateName == kQuandtConst) {}
+      : RequestDialog(request, owner), constantForm_(request.templateName == breakdlg::kQuandtConst) {}
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return id == kVary ? static_cast<int32_t>(QuandtAndrewsOptions::kVaryChars) + 1
-                       : static_cast<int32_t>(QuandtAndrewsOptions::kNameChars) + 1;
+    return id == breakdlg::kVary ? static_cast<int32_t>(QuandtAndrewsOptions::kVaryChars) + 1
+                                 : static_cast<int32_t>(QuandtAndrewsOptions::kNameChars) + 1;
   }
   void onInitialise() override {
-    if (auto* trim = qobject_cast<QComboBox*>(item(kTrimming)))
+    if (auto* trim = qobject_cast<QComboBox*>(item(breakdlg::kTrimming)))
       for (size_t i = 1; i < kTrimmingPercents.size(); ++i)
         trim->addItem(QString::number(kTrimmingPercents[i]));
     RequestDialog::onInitialise();
-    const bool wald = values().number(kWaldEnabled, 1) != 0;
-    enableItem(kWaldName, wald);
-    enableItem(kWaldLabel, wald);
-    if (constantForm_) enableItem(kVary, false);
+    const bool wald = values().number(breakdlg::kWaldEnabled, 1) != 0;
+    enableItem(breakdlg::kWaldName, wald);
+    enableItem(breakdlg::kWaldLabel, wald);
+    if (constantForm_) enableItem(breakdlg::kVary, false);
   }
 
  private:
@@ -105,21 +104,21 @@ class ChowDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return id == kDates ? static_cast<int32_t>(ChowOptions::kDateChars) + 1
-                        : static_cast<int32_t>(ChowOptions::kVaryChars) + 1;
+    return id == breakdlg::kDates ? static_cast<int32_t>(ChowOptions::kDateChars) + 1
+                                  : static_cast<int32_t>(ChowOptions::kVaryChars) + 1;
   }
   void onInitialise() override {
     RequestDialog::onInitialise();
-    auto* label = qobject_cast<QLabel*>(item(kDatesLabel));
-    if (values().number(kDateMode, 1) == 0) {
+    auto* label = qobject_cast<QLabel*>(item(breakdlg::kDatesLabel));
+    if (values().number(breakdlg::kDateMode, 1) == 0) {
       if (label != nullptr) label->setText("Enter one or more breakpoint &factors");
       setWindowTitle("Factor Breakpoint Test");
-    } else if (values().number(kConstantOnly, 0) == 0 && label != nullptr) {
+    } else if (values().number(breakdlg::kConstantOnly, 0) == 0 && label != nullptr) {
       label->setText("Enter one or more breakpoint &dates");
     }
     // The template's label has no mnemonic, so it was given no buddy: the
     // new text's "&" marks the edit's letter only with one.
-    if (label != nullptr && label->text().contains('&')) label->setBuddy(item(kDates));
+    if (label != nullptr && label->text().contains('&')) label->setBuddy(item(breakdlg::kDates));
   }
 };
 
@@ -156,11 +155,11 @@ void installBreakpointDialogs() {
   (void)kChowVaryRegistered;
   (void)kChowGmmRegistered;
   (void)kRecursiveRegistered;
-  for (const char* name : {kQuandtConst, kQuandtVary})
+  for (const char* name : {breakdlg::kQuandtConst, breakdlg::kQuandtVary})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<AndrewsDialog>(request, owner);
     });
-  for (const char* name : {kChowConst, kChowVary, kChowGmm})
+  for (const char* name : {breakdlg::kChowConst, breakdlg::kChowVary, breakdlg::kChowGmm})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ChowDialog>(request, owner);
     });

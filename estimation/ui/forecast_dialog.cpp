@@ -11,32 +11,38 @@ namespace {
 
 using gui::ControlKind;
 using gui::ControlTemplate;
-using namespace forecastdlg;
 
 constexpr ControlTemplate kForecastControls[] = {
     {-1, ControlKind::Static, "&Forecast name:", {7, 9, 70, 9}},
-    {kForecastName, ControlKind::Edit, "", {80, 7, 100, 12}},
+    {forecastdlg::kForecastName, ControlKind::Edit, "", {80, 7, 100, 12}},
     {-1, ControlKind::Static, "S.&E. (optional):", {7, 26, 70, 9}},
-    {kErrorName, ControlKind::Edit, "", {80, 24, 100, 12}},
+    {forecastdlg::kErrorName, ControlKind::Edit, "", {80, 24, 100, 12}},
     {-1, ControlKind::GroupBox, "Method", {7, 42, 173, 40}},
-    {kDynamic, ControlKind::RadioButton, "&Dynamic forecast", {14, 53, 150, 10}, gui::kGroupStart},
-    {kStatic, ControlKind::RadioButton, "&Static forecast", {14, 66, 150, 10}},
-    {kCoefficientUncertainty, ControlKind::CheckBox, "&Coef uncertainty in S.E. calc", {7, 88, 173, 10}},
+    {forecastdlg::kDynamic,
+     ControlKind::RadioButton,
+     "&Dynamic forecast",
+     {14, 53, 150, 10},
+     gui::kGroupStart},
+    {forecastdlg::kStatic, ControlKind::RadioButton, "&Static forecast", {14, 66, 150, 10}},
+    {forecastdlg::kCoefficientUncertainty,
+     ControlKind::CheckBox,
+     "&Coef uncertainty in S.E. calc",
+     {7, 88, 173, 10}},
     {-1, ControlKind::Static, "Forecast sample:", {7, 106, 70, 9}},
-    {kSampleText, ControlKind::Edit, "", {80, 104, 100, 12}, gui::kReadOnly},
+    {forecastdlg::kSampleText, ControlKind::Edit, "", {80, 104, 100, 12}, gui::kReadOnly},
     {1, ControlKind::DefaultButton, "OK", {72, 126, 50, 14}},
     {2, ControlKind::Button, "Cancel", {130, 126, 50, 14}},
 };
 
-constexpr gui::DialogTemplate kForecastTemplate{kTemplate, "Forecast", {188, 146}, "MS Shell Dlg", 8,
-                                                kForecastControls};
+constexpr gui::DialogTemplate kForecastTemplate{forecastdlg::kTemplate, "Forecast", {188, 146},
+                                                "MS Shell Dlg",         8,          kForecastControls};
 const gui::DialogTemplateRegistration kForecastRegistered{kForecastTemplate};
 
 }  // namespace
 
 void installForecastDialog() {
   (void)kForecastRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(forecastdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<gui::RequestDialog>(request, owner);
   });
 }

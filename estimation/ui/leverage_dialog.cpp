@@ -15,40 +15,39 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace leveragedlg;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kLeverageControls[] = {
     {-1, ControlKind::GroupBox, "Output statistics", {7, 7, 230, 130}},
     {-1, ControlKind::Static, "Enter a series name to store statistics in workfile", {100, 17, 130, 18}},
-    {kRstudent, ControlKind::CheckBox, "&RStudent", {14, 38, 80, 10}},
-    {kRstudentName, ControlKind::Edit, "", {100, 37, 120, 12}},
-    {kDropped, ControlKind::CheckBox, "&Dropped Resids", {14, 53, 80, 10}},
-    {kDroppedName, ControlKind::Edit, "", {100, 52, 120, 12}},
-    {kDffits, ControlKind::CheckBox, "D&FFITS", {14, 68, 80, 10}},
-    {kDffitsName, ControlKind::Edit, "", {100, 67, 120, 12}},
-    {kCovratio, ControlKind::CheckBox, "&COVRATIO", {14, 83, 80, 10}},
-    {kCovratioName, ControlKind::Edit, "", {100, 82, 120, 12}},
-    {kHat, ControlKind::CheckBox, "&Hat Matrix", {14, 98, 80, 10}},
-    {kHatName, ControlKind::Edit, "", {100, 97, 120, 12}},
+    {leveragedlg::kRstudent, ControlKind::CheckBox, "&RStudent", {14, 38, 80, 10}},
+    {leveragedlg::kRstudentName, ControlKind::Edit, "", {100, 37, 120, 12}},
+    {leveragedlg::kDropped, ControlKind::CheckBox, "&Dropped Resids", {14, 53, 80, 10}},
+    {leveragedlg::kDroppedName, ControlKind::Edit, "", {100, 52, 120, 12}},
+    {leveragedlg::kDffits, ControlKind::CheckBox, "D&FFITS", {14, 68, 80, 10}},
+    {leveragedlg::kDffitsName, ControlKind::Edit, "", {100, 67, 120, 12}},
+    {leveragedlg::kCovratio, ControlKind::CheckBox, "&COVRATIO", {14, 83, 80, 10}},
+    {leveragedlg::kCovratioName, ControlKind::Edit, "", {100, 82, 120, 12}},
+    {leveragedlg::kHat, ControlKind::CheckBox, "&Hat Matrix", {14, 98, 80, 10}},
+    {leveragedlg::kHatName, ControlKind::Edit, "", {100, 97, 120, 12}},
     {-1, ControlKind::Static, "Enter a series name suffix to store in workfile", {14, 110, 216, 10}},
-    {kDfbetas, ControlKind::CheckBox, "DF&BETAS", {14, 122, 80, 10}},
-    {kDfbetasSuffix, ControlKind::Edit, "", {100, 121, 120, 12}},
+    {leveragedlg::kDfbetas, ControlKind::CheckBox, "DF&BETAS", {14, 122, 80, 10}},
+    {leveragedlg::kDfbetasSuffix, ControlKind::Edit, "", {100, 121, 120, 12}},
     {-1, ControlKind::GroupBox, "Output type", {245, 7, 100, 40}},
-    {kGraph, ControlKind::CheckBox, "&Graph", {252, 19, 70, 10}},
-    {kTable, ControlKind::CheckBox, "&Table", {252, 31, 70, 10}},
+    {leveragedlg::kGraph, ControlKind::CheckBox, "&Graph", {252, 19, 70, 10}},
+    {leveragedlg::kTable, ControlKind::CheckBox, "&Table", {252, 31, 70, 10}},
     {-1, ControlKind::GroupBox, "Table observation selection", {245, 52, 100, 85}},
-    {kSortLabel, ControlKind::Static, "Select by:", {252, 62, 76, 9}},
-    {kSortBy, ControlKind::ComboBox, "", {252, 72, 76, 60}},
-    {kRowsLabel, ControlKind::Static, "Number of obs to include:", {252, 88, 90, 9}},
-    {kRows, ControlKind::ComboBox, "", {252, 98, 76, 60}},
-    {kObsOrder, ControlKind::CheckBox, "Display in observation &order", {252, 114, 90, 18}},
+    {leveragedlg::kSortLabel, ControlKind::Static, "Select by:", {252, 62, 76, 9}},
+    {leveragedlg::kSortBy, ControlKind::ComboBox, "", {252, 72, 76, 60}},
+    {leveragedlg::kRowsLabel, ControlKind::Static, "Number of obs to include:", {252, 88, 90, 9}},
+    {leveragedlg::kRows, ControlKind::ComboBox, "", {252, 98, 76, 60}},
+    {leveragedlg::kObsOrder, ControlKind::CheckBox, "Display in observation &order", {252, 114, 90, 18}},
     {1, ControlKind::DefaultButton, "OK", {230, 145, 50, 14}},
     {2, ControlKind::Button, "Cancel", {290, 145, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Influence Statistics", {352, 166}, "MS Shell Dlg", 8,
-                                         kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+constexpr DialogTemplate kLeverageTemplateRecord{
+    leveragedlg::kTemplate, "Influence Statistics", {352, 166}, "MS Shell Dlg", 8, kLeverageControls};
+const gui::DialogTemplateRegistration kLeverageRegistered{kLeverageTemplateRecord};
 
 // Each statistic's name edit follows its box; the table's selection
 // controls follow the table box.
@@ -58,16 +57,17 @@ class LeverageDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return id >= kRstudentName && id <= kDroppedName ? static_cast<int32_t>(InfluenceOptions::kNameChars) + 1
-                                                     : 4096;
+    return id >= leveragedlg::kRstudentName && id <= leveragedlg::kDroppedName
+               ? static_cast<int32_t>(InfluenceOptions::kNameChars) + 1
+               : 4096;
   }
   void onInitialise() override {
-    if (auto* sort = qobject_cast<QComboBox*>(item(kSortBy)))
-      for (const char* text : kSortItems) sort->addItem(text);
-    if (auto* rows = qobject_cast<QComboBox*>(item(kRows)))
-      for (const char* text : kRowItems) rows->addItem(text);
+    if (auto* sort = qobject_cast<QComboBox*>(item(leveragedlg::kSortBy)))
+      for (const char* text : leveragedlg::kSortItems) sort->addItem(text);
+    if (auto* rows = qobject_cast<QComboBox*>(item(leveragedlg::kRows)))
+      for (const char* text : leveragedlg::kRowItems) rows->addItem(text);
     RequestDialog::onInitialise();
-    for (const EnablingRule& rule : kEnablingRules) {
+    for (const leveragedlg::EnablingRule& rule : leveragedlg::kEnablingRules) {
       auto* box = qobject_cast<QCheckBox*>(item(rule.check));
       if (box == nullptr) continue;
       const auto follow = [this, &rule](bool on) {
@@ -137,8 +137,8 @@ void installLeveragePlotDialog() {
 }
 
 void installLeverageDialog() {
-  (void)kRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kLeverageRegistered;
+  gui::registerRequestDialog(leveragedlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LeverageDialog>(request, owner);
   });
 }

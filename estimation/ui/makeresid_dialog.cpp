@@ -13,21 +13,21 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace makeresiddlg;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::GroupBox, "Residual type", {7, 7, 110, 52}},
-    {kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 90, 10}, gui::kGroupStart},
-    {kStandardized, ControlKind::RadioButton, "&Standardized", {14, 31, 90, 10}},
-    {kGeneralized, ControlKind::RadioButton, "&Generalized", {14, 43, 90, 10}},
+    {makeresiddlg::kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 90, 10}, gui::kGroupStart},
+    {makeresiddlg::kStandardized, ControlKind::RadioButton, "&Standardized", {14, 31, 90, 10}},
+    {makeresiddlg::kGeneralized, ControlKind::RadioButton, "&Generalized", {14, 43, 90, 10}},
     {-1, ControlKind::GroupBox, "Name for resid series", {7, 64, 110, 30}},
-    {kName, ControlKind::Edit, "", {14, 76, 96, 12}},
+    {makeresiddlg::kName, ControlKind::Edit, "", {14, 76, 96, 12}},
     {1, ControlKind::DefaultButton, "OK", {125, 10, 50, 14}},
     {2, ControlKind::Button, "Cancel", {125, 28, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Make Residuals", {182, 101}, "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+constexpr DialogTemplate kTemplateRecord{
+    makeresiddlg::kTemplate, "Make Residuals", {182, 101}, "MS Shell Dlg", 8, kControls};
+const gui::DialogTemplateRegistration kMakeResidRegistered{kTemplateRecord};
 
 // The kinds the equation's method cannot make are disabled; the mask comes
 // with the values.
@@ -36,11 +36,13 @@ class MakeResidDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t id) const override { return id == kName ? kNameChars + 1 : 4096; }
+  int32_t textCapacity(int32_t id) const override {
+    return id == makeresiddlg::kName ? makeresiddlg::kNameChars + 1 : 4096;
+  }
   void onInitialise() override {
     RequestDialog::onInitialise();
-    const int32_t mask = values().number(kDisableMask);
-    const int32_t ids[] = {kOrdinary, kStandardized, kGeneralized};
+    const int32_t mask = values().number(makeresiddlg::kDisableMask);
+    const int32_t ids[] = {makeresiddlg::kOrdinary, makeresiddlg::kStandardized, makeresiddlg::kGeneralized};
     for (int32_t bit = 0; bit < 3; ++bit) enableItem(ids[bit], (mask & (1 << bit)) == 0);
   }
 };
@@ -48,8 +50,8 @@ class MakeResidDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installMakeResidDialog() {
-  (void)kRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kMakeResidRegistered;
+  gui::registerRequestDialog(makeresiddlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<MakeResidDialog>(request, owner);
   });
 }

@@ -57,7 +57,7 @@ constexpr int32_t kSymbolKindVariable = 35;
 constexpr double kWorst = -1.7976931348623157e308;
 
 void fail(int32_t code, const std::string& second) { threadErrorSetWithTexts(code, vstring(), vstring(second.c_str())); }
-void fail998(const std::string& first) {
+void failWithMessage(const std::string& first) {
   threadErrorSetWithTexts(errorcode::kMessageText, vstring(first.c_str()), vstring());
 }
 
@@ -321,7 +321,7 @@ bool SVARhandler::parseOptions(std::span<const vstring> options, bool& prompt) {
         const char* end = nullptr;
         const double x = scanCNumber(value.c_str(), &end);
         if (end == value.c_str() || *end != '\0') {
-          fail998("Invalid starting value option: F0=" + value);
+          failWithMessage("Invalid starting value option: F0=" + value);
           return false;
         }
         results.startKind = 0;
@@ -836,18 +836,24 @@ bool SVARhandler::checkStartingValues() {
   std::vector<double> a, b;
   evaluate(a, b);
   if (isSingular(denseOf(a, k))) {
-    fail998("Structural VAR matrix A is singular at starting values. Reset starting values or respecify restrictions to ensure that A is nonsingular.");
+    failWithMessage(
+        "Structural VAR matrix A is singular at starting values. Reset starting values or respecify "
+        "restrictions to ensure that A is nonsingular.");
     return false;
   }
   if (isSingular(denseOf(b, k))) {
-    fail998("Structural VAR matrix B is singular at starting values. Reset starting values or respecify restrictions to ensure that B is nonsingular.");
+    failWithMessage(
+        "Structural VAR matrix B is singular at starting values. Reset starting values or respecify "
+        "restrictions to ensure that B is nonsingular.");
     return false;
   }
   std::vector<double> score, info;
   Dense l;
   const auto n = static_cast<int32_t>(coefficients.size());
   if (!scoreAndInformation(score, info) || !varnum::choleskyLower(denseOf(info, n), l) || isSingular(denseOf(info, n))) {
-    fail998("Hessian of Structural VAR likelihood is singular at starting values. Reset starting values or respecify restrictions to ensure that the model is (locally) identified.");
+    failWithMessage(
+        "Hessian of Structural VAR likelihood is singular at starting values. Reset starting values or "
+        "respecify restrictions to ensure that the model is (locally) identified.");
     return false;
   }
   return true;

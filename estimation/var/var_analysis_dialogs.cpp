@@ -24,6 +24,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -34,15 +35,9 @@ using varanalysis::kCountChars, varanalysis::kJohansenListChars, varanalysis::kJ
 
 VarAnalysisRunners theRunners;
 
-std::string cut(std::string text, int32_t capacity) {
+std::string clippedToField(std::string text, int32_t capacity) {
   if (static_cast<int32_t>(text.size()) > capacity - 1) text.resize(static_cast<size_t>(capacity - 1));
   return text;
-}
-
-std::string g12(double x) {
-  char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
-  return buffer;
 }
 
 bool isNumberWord(const std::string& w) {
@@ -85,15 +80,6 @@ void writeDisplay(int32_t display, int32_t& table, int32_t& multiple, int32_t& c
 
 int32_t readDisplay(int32_t multiple, int32_t combined) { return combined != 0 ? 2 : multiple != 0 ? 1 : 0; }
 
-std::string joined(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) {
-    if (!out.empty()) out += ' ';
-    out += w;
-  }
-  return out;
-}
-
 }  // namespace
 
 void writeImpulseRecord(const ImpRsp& s, ImpulseResponseRecord& r) {
@@ -105,14 +91,14 @@ void writeImpulseRecord(const ImpRsp& s, ImpulseResponseRecord& r) {
   r.userSpecified = s.impulseKind == varnum::kImpulseUser ? 1 : 0;
   r.choleskyDof = s.impulseKind == varnum::kImpulseCholesky ? 1 : 0;
   r.choleskyNoDof = s.impulseKind == varnum::kImpulseCholeskyNoDof ? 1 : 0;
-  r.userMatrixName = cut(s.userMatrixName, kNameChars);
-  r.choleskyOrder = cut(s.choleskyOrder, kListChars);
+  r.userMatrixName = clippedToField(s.userMatrixName, kNameChars);
+  r.choleskyOrder = clippedToField(s.choleskyOrder, kListChars);
   writeSe(s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
-  r.repetitionsText = cut(std::to_string(s.repetitions), kCountChars);
+  r.repetitionsText = clippedToField(std::to_string(s.repetitions), kCountChars);
   writeDisplay(s.display, r.displayTable, r.displayMultiple, r.displayCombined);
-  r.impulsesText = cut(s.impulsesText, kListChars);
-  r.responsesText = cut(s.responsesText, kListChars);
-  r.periodsText = cut(std::to_string(s.periods), kCountChars);
+  r.impulsesText = clippedToField(s.impulsesText, kListChars);
+  r.responsesText = clippedToField(s.responsesText, kListChars);
+  r.periodsText = clippedToField(std::to_string(s.periods), kCountChars);
   r.accumulated = s.accumulated ? 1 : 0;
 }
 
@@ -144,14 +130,14 @@ bool readImpulseRecord(const ImpulseResponseRecord& r, ImpRsp& s) {
 
 void writeDecompositionRecord(const ImpRsp& s, VarianceDecompositionRecord& r) {
   r = VarianceDecompositionRecord{};
-  r.periodsText = cut(std::to_string(s.periods), kCountChars);
-  r.choleskyOrder = cut(s.choleskyOrder, kListChars);
+  r.periodsText = clippedToField(std::to_string(s.periods), kCountChars);
+  r.choleskyOrder = clippedToField(s.choleskyOrder, kListChars);
   r.structural = s.impulseKind == varnum::kImpulseStructural ? 1 : 0;
   r.choleskyDecomposition = 1 - r.structural;
   writeSe(s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
-  r.repetitionsText = cut(std::to_string(s.repetitions), kCountChars);
+  r.repetitionsText = clippedToField(std::to_string(s.repetitions), kCountChars);
   writeDisplay(s.display, r.displayTable, r.displayMultiple, r.displayCombined);
-  r.decompositionsText = cut(s.responsesText, kListChars);
+  r.decompositionsText = clippedToField(s.responsesText, kListChars);
 }
 
 bool readDecompositionRecord(const VarianceDecompositionRecord& r, ImpRsp& s) {
@@ -223,27 +209,30 @@ std::string svarRestrictionHelpText(const std::vector<std::string>& names) {
 
 void SVARhandler::writeDialogRecord(SVAROptionRecord& r, const std::string& endogenousText) const {
   r = SVAROptionRecord{};
-  r.aNameText = cut(results.aName, kNameChars);
-  r.bNameText = cut(results.bName, kNameChars);
-  r.lrNameText = cut(results.lrName, kNameChars);
+  r.aNameText = clippedToField(results.aName, kNameChars);
+  r.bNameText = clippedToField(results.bName, kNameChars);
+  r.lrNameText = clippedToField(results.lrName, kNameChars);
   if (varObject.svarText != nullptr && varObject.svarText->length() > 0)
-    r.restrictionText =
-        cut(std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
-            kSvarTextChars);
-  r.helpText = cut(svarRestrictionHelpText(commandTokens(upperCasedOutsideQuotes(endogenousText))), kSvarTextChars);
+    r.restrictionText = clippedToField(
+        std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
+        kSvarTextChars);
+  r.helpText = clippedToField(svarRestrictionHelpText(commandTokens(upperCasedOutsideQuotes(endogenousText))),
+                              kSvarTextChars);
   r.byMatrix = results.restrictionType == 1 || results.restrictionType == 2 ? 1 : 0;
   r.byText = 1 - r.byMatrix;
   r.shortRunPattern = results.restrictionType == 1 ? 1 : 0;
   r.longRunPattern = results.restrictionType == 2 ? 1 : 0;
-  r.maxIterationsText = cut(std::to_string(results.maxIterations), kNameChars);
-  r.convergenceText =
-      cut(isNA(results.convergence) ? std::string("NA") : g12(results.convergence), kNameChars);
+  r.maxIterationsText = clippedToField(std::to_string(results.maxIterations), kNameChars);
+  r.convergenceText = clippedToField(
+      isNA(results.convergence) ? std::string("NA") : formatCNumber("%.12g", results.convergence),
+      kNameChars);
   r.normalizeSignBox = results.normalizeSign;
   r.startFixed = results.startKind == 0 ? 1 : 0;
   r.startUniform = results.startKind == 1 ? 1 : 0;
   r.startNormal = results.startKind == 2 ? 1 : 0;
   r.startUser = results.startKind == 3 ? 1 : 0;
-  if (results.startKind == 0) r.startValueText = cut(g12(results.startConstant), kNameChars);
+  if (results.startKind == 0)
+    r.startValueText = clippedToField(formatCNumber("%.12g", results.startConstant), kNameChars);
 }
 
 void SVARhandler::readDialogRecord(const SVAROptionRecord& r) {
@@ -271,18 +260,20 @@ void writeJohansenTestRecord(const VAR& var, JohansenTestRecord& r) {
   for (int32_t c = 1; c <= 5; ++c)
     if (johansenTrendCode(c) == var.trendCase) radio = static_cast<size_t>(c - 1);
   r.trendCaseRadios[radio] = 1;
-  r.exogenousText = cut(var.exogText, kJohansenListChars);
-  r.lagText = cut(var.lagText, kJohansenListChars);
+  r.exogenousText = clippedToField(var.exogText, kJohansenListChars);
+  r.lagText = clippedToField(var.lagText, kJohansenListChars);
   r.criticalMHM = 1;
   r.sizeText = "0.05";
   r.imposeRestrictions = var.restrictCoint ? 1 : 0;
   if (var.cointText != nullptr && var.cointText->length() > 0)
-    r.restrictionText = cut(std::string(var.cointText->text(), static_cast<size_t>(var.cointText->length())),
-                            kJohansenRestrictionChars);
+    r.restrictionText =
+        clippedToField(std::string(var.cointText->text(), static_cast<size_t>(var.cointText->length())),
+                       kJohansenRestrictionChars);
   const Settings& settings = globalSettings();
   r.maxIterationsText =
       std::to_string(var.johansen.maxIterations > 0 ? var.johansen.maxIterations : settings.maxIterations);
-  r.convergenceText = g12(var.johansen.tolerance > 0.0 ? var.johansen.tolerance : settings.convergence);
+  r.convergenceText =
+      formatCNumber("%.12g", var.johansen.tolerance > 0.0 ? var.johansen.tolerance : settings.convergence);
 }
 
 std::vector<std::string> johansenTestOptions(const JohansenTestRecord& r) {
@@ -335,7 +326,7 @@ Table* johansenTestFromSheet(VAR& var) {
   }
   const std::string lags = var.lagText, exog = var.exogText;
   var.lagText = trimmedText(record.lagText, BlankSet::kSpaceTab);
-  var.exogText = joined(commandTokens(upperCasedOutsideQuotes(record.exogenousText)));
+  var.exogText = joinedWords(commandTokens(upperCasedOutsideQuotes(record.exogenousText)));
   std::vector<vstring> words;
   for (const std::string& w : johansenTestOptions(record)) words.emplace_back(w.c_str());
   Table* table = JohansenTest::run(var, words);

@@ -37,7 +37,7 @@ using vartest::putNumber;
 constexpr int32_t kOnlyUnrestrictedError = 1108;
 constexpr int32_t kPositiveLagError = 1109;
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kCholeskyTolerance = 1e-11;
+constexpr double kLagCriteriaCholeskyTolerance = 1e-11;
 constexpr int32_t kColumns = 6;  // LogL, LR, FPE, AIC, SC, HQ
 
 size_t at(int32_t rows, int32_t r, int32_t c) { return static_cast<size_t>(c) * rows + r; }
@@ -159,7 +159,7 @@ bool VARWork::lagOrderCriteria(std::vector<double>& criteria, int32_t& rowsOut) 
       for (int32_t b = 0; b < k; ++b)
         for (int32_t a = b; a < k; ++a)
           *block.elementAddress(a, b) = static_cast<double>(xx[static_cast<size_t>(b) * K + a]);
-      if (block.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
+      if (block.choleskyFactor(0, false, kLagCriteriaCholeskyTolerance) != 0) {
         threadErrorSet(errorcode::kNearSingular);
         return false;
       }

@@ -29,6 +29,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
@@ -44,15 +45,6 @@ std::vector<std::string> tokensOf(std::string_view text) {
     const size_t start = i;
     while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     if (i > start) out.emplace_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
-std::string joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) {
-    if (!out.empty()) out += ' ';
-    out += p;
   }
   return out;
 }
@@ -194,7 +186,7 @@ bool VARWork::prepare(int32_t flag) {
   dependentNames.clear();
   for (int32_t i = 0; i < dependents->count(); ++i)
     dependentNames.emplace_back(dependents->labelOrText(i).view());
-  if (flag == 1) var.endogText = joined(dependentNames);
+  if (flag == 1) var.endogText = joinedWords(dependentNames);
 
   regressors = std::make_unique<var_list>(kGroupElementKind, eqCount * static_cast<int32_t>(lags.size()) + 8);
   regressorNames.clear();
@@ -475,7 +467,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   std::string text = arguments;
   std::string exog = "C";
   if (const size_t at = text.find("@ "); at != std::string::npos) {
-    exog = joined(tokensOf(text.substr(at + 1)));
+    exog = joinedWords(tokensOf(text.substr(at + 1)));
     text = text.substr(0, at);
   } else if (!text.empty() && text.back() == '@') {
     exog.clear();
@@ -515,7 +507,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     }
     dialog = true;
   }
-  if (dialog) return estimateWithSheet(newKind, joined(endog), exog);
+  if (dialog) return estimateWithSheet(newKind, joinedWords(endog), exog);
   int32_t trend = 0;
   int32_t newRank = 1;
   bool restrict = false;
@@ -550,7 +542,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
       std::vector<std::string> kept;
       for (const std::string& t : tokensOf(exog))
         if (asciiUpperCopy(t) != "C") kept.push_back(t);
-      exog = joined(kept);
+      exog = joinedWords(kept);
     }
   }
 
@@ -568,7 +560,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   }
   restrictCoint = restrict;
   johansen = spec;
-  setSpecification(newKind, joined(endog), lags, exog, std::string(), trend, newRank);
+  setSpecification(newKind, joinedWords(endog), lags, exog, std::string(), trend, newRank);
   if (!threadErrorPending() && estimateNow()) return true;
   HeldError held;
   held.take();
@@ -645,7 +637,7 @@ bool VARWork::prepareErrorCorrection(bool estimateRelations) {
   if (!var.expandLagPairs(lags)) return false;
   std::vector<std::string> names;
   for (int32_t i = 0; i < dependents->count(); ++i) names.emplace_back(dependents->labelOrText(i).view());
-  var.endogText = joined(names);
+  var.endogText = joinedWords(names);
   const int32_t n = eqCount;
   auto differences = std::make_unique<var_list>(kGroupElementKind, n + 1);
   var_list levels(kGroupElementKind, n + 1);

@@ -40,7 +40,7 @@ constexpr int32_t kFixedBytes = 10;
 constexpr int32_t kMostRegressors = 1 << 20;
 constexpr int32_t kMostSampleLines = 5;
 
-class Writer {
+class VarBytesWriter {
  public:
   void int32(int32_t v) {
     for (int s = 0; s < 32; s += 8) bytes_.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
@@ -72,9 +72,9 @@ class Writer {
 };
 
 // Every read is checked against the bytes left; the first failure sticks.
-class Reader {
+class VarBytesReader {
  public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit VarBytesReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
   bool ok() const { return ok_; }
   bool atEnd() const { return at_ == bytes_.size(); }
   size_t left() const { return bytes_.size() - at_; }
@@ -148,7 +148,7 @@ std::string textOf(const TextObject* text) {
 }  // namespace
 
 std::string encodeVarState(const VAR& var) {
-  Writer w;
+  VarBytesWriter w;
   w.int32(var.kind);
   w.int32(var.rank);
   w.int32(var.trendCase);
@@ -199,7 +199,7 @@ std::string encodeVarState(const VAR& var) {
 }
 
 bool decodeVarState(std::span<const uint8_t> bytes, VAR& var, int32_t version) {
-  Reader r(bytes);
+  VarBytesReader r(bytes);
   const int32_t kind = r.int32();
   const int32_t rank = r.int32();
   const int32_t trend = r.int32();

@@ -34,7 +34,7 @@ namespace {
 
 using vartest::put;
 
-std::string digits(double x, int32_t code) {
+std::string leftTrimmedDigits(double x, int32_t code) {
   if (isNA(x)) return "NA";
   vstring s;
   s.assignNumberDigits(x, code);
@@ -241,8 +241,9 @@ viewObject* VAR::arRootsView(std::span<const vstring> options, bool graph) {
   for (int32_t i = 0; i < count; ++i, ++r) {
     const double x = re[static_cast<size_t>(i)];
     const double y = im[static_cast<size_t>(i)];
-    std::string text = digits(x, -9);
-    if (y != 0.0) text += std::string(" ") + (y > 0.0 ? "+" : "-") + " " + digits(std::fabs(y), -9) + "i";
+    std::string text = leftTrimmedDigits(x, -9);
+    if (y != 0.0)
+      text += std::string(" ") + (y > 0.0 ? "+" : "-") + " " + leftTrimmedDigits(std::fabs(y), -9) + "i";
     put(*table, 0, r, text);
     const double modulus = std::hypot(x, y);
     table->isValidCell(1, r, false);

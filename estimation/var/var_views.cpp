@@ -43,9 +43,9 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCentre = 4;
 constexpr double kLn2Pi = 1.8378770664093453;
 
+using vartest::digits;
 using vartest::put;
 using vartest::putNumber;
 
@@ -62,13 +62,6 @@ double determinant(std::vector<double> a, int32_t n) {
   int32_t exponent = 0;
   DblMatrix::overData(a.data(), n, n, n).determinantLU(mantissa, exponent);
   return std::ldexp(mantissa, exponent);
-}
-
-std::string digits(double x, int32_t code) {
-  if (isNA(x)) return "NA";
-  vstring s;
-  s.assignNumberDigits(x, code);
-  return trimmedText(s.view(), BlankSet::kSpaceTab);
 }
 
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
@@ -234,8 +227,8 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
         const size_t at = static_cast<size_t>(j) * cointRows + i;
         const double se = cointStdErrors[at];
         if (!(se > kTiny)) continue;
-        put(table, j + 1, R, "(" + digits(se, -8) + ")", kCentre);
-        put(table, j + 1, R + 1, "[" + digits(cointVectors[at] / se, -8) + "]", kCentre);
+        put(table, j + 1, R, "(" + digits(se, -8) + ")", cellformat::kCentre);
+        put(table, j + 1, R + 1, "[" + digits(cointVectors[at] / se, -8) + "]", cellformat::kCentre);
       }
       R += 2;
     }
@@ -253,8 +246,9 @@ void VAR::vecOutputBlock(Table& table, int32_t& R) const {
       const double b = coef(j, e);
       const double se = stdError(j, e);
       putNumber(table, e + 1, R, b, -9.0);
-      put(table, e + 1, R + 1, "(" + digits(se, -8) + ")", kCentre);
-      put(table, e + 1, R + 2, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]", kCentre);
+      put(table, e + 1, R + 1, "(" + digits(se, -8) + ")", cellformat::kCentre);
+      put(table, e + 1, R + 2, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]",
+          cellformat::kCentre);
     }
     R += 4;
   }
@@ -305,9 +299,9 @@ Table* VAR::estimationTable() const {
         const double b = coef(j, i);
         const double se = stdError(j, i);
         putNumber(*table, i + 1, H + 2 + 4 * j, b, -9.0);
-        put(*table, i + 1, H + 3 + 4 * j, "(" + digits(se, -8) + ")", kCentre);
+        put(*table, i + 1, H + 3 + 4 * j, "(" + digits(se, -8) + ")", cellformat::kCentre);
         put(*table, i + 1, H + 4 + 4 * j, "[" + digits(isNA(se) || !(se > 0.0) ? NA : b / se, -8) + "]",
-            kCentre);
+            cellformat::kCentre);
       }
     }
     rule(*table, H + 1 + 4 * k);

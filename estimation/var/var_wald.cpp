@@ -25,7 +25,7 @@ using vartest::put;
 using vartest::putNumber;
 using vartest::kWholeNumber;
 
-constexpr double kCholeskyTolerance = 1e-11;
+constexpr double kWaldCholeskyTolerance = 1e-11;
 
 // b' C^-1 b for the symmetric m x m matrix C given by its elements; false
 // with error 15 when C is not positive definite.
@@ -41,7 +41,7 @@ bool quadraticForm(const std::vector<double>& b, Element element, double& out) {
   if (c.order != m || x.length != m) return false;
   for (int32_t j = 0; j < m; ++j)
     for (int32_t i = j; i < m; ++i) *c.elementAddress(i, j) = element(i, j);
-  if (c.choleskyFactor(0, false, kCholeskyTolerance) != 0) {
+  if (c.choleskyFactor(0, false, kWaldCholeskyTolerance) != 0) {
     threadErrorSet(errorcode::kNearSingular);
     return false;
   }

@@ -21,10 +21,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr uint16_t kOverlappingDualScales = 0x20;
-constexpr uint16_t kMirroredAxes = 0x01;
 
-bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
 bool hasBits(uint32_t type, uint32_t bits) { return (type & bits) == bits; }
 
 }  // namespace

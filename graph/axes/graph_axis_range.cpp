@@ -17,7 +17,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr uint16_t kOverlappingDualScales = 0x20;
 // Bar labels above the bars take a wider value margin.
 constexpr uint16_t kBarLabelsAbove = 0x100;
 // An XY type word of fixed ranges.

@@ -22,11 +22,8 @@ constexpr uint8_t kZeroLineInFront = 0x80;
 constexpr uint8_t kNoThousands = 0x20;
 constexpr uint8_t kCommaDecimal = 0x10;
 constexpr uint8_t kKeepLeadingZero = 0x40;
-constexpr uint16_t kMirroredAxes = 0x01;
 constexpr uint16_t kOverData = 0x10;
 constexpr int32_t kMostTicks = 64;
-
-bool isHorizontalAxis(int32_t axis) { return axis == 2 || axis == 3; }
 
 int32_t roundAway(double v) { return static_cast<int32_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
 

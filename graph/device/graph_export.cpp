@@ -31,7 +31,7 @@ bool failToCreate(const std::string& fileName) {
   return false;
 }
 
-int32_t truncated(double v) {
+int32_t truncatedClamped(double v) {
   if (!(v > 0)) return 0;
   return v >= 2147483647.0 ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(v);
 }
@@ -124,13 +124,14 @@ std::vector<uint8_t> enhancedMetafileBytes(ExportPicture& picture, const Enhance
   const double ys = request.yScale > 0 ? request.yScale : 1;
   const double lw = width / xs;
   const double lh = height / ys;
-  const int32_t right = truncated(kMetafileUnitsPerInch * lw);
-  const int32_t bottom = truncated(kMetafileUnitsPerInch * lh);
-  draw::metafile::EmfWriter writer(truncated(kMetafileUnitsPerInch * lw * xs),
-                                   truncated(kMetafileUnitsPerInch * lh * ys), kMetafileUnitsPerInch);
+  const int32_t right = truncatedClamped(kMetafileUnitsPerInch * lw);
+  const int32_t bottom = truncatedClamped(kMetafileUnitsPerInch * lh);
+  draw::metafile::EmfWriter writer(truncatedClamped(kMetafileUnitsPerInch * lw * xs),
+                                   truncatedClamped(kMetafileUnitsPerInch * lh * ys), kMetafileUnitsPerInch);
   writer.setMapModeAnisotropic();
   writer.setWindowExtent(right, bottom);
-  writer.setViewportExtent(truncated(kMetafileUnitsPerInch * lw * xs), truncated(kMetafileUnitsPerInch * lh * ys));
+  writer.setViewportExtent(truncatedClamped(kMetafileUnitsPerInch * lw * xs),
+                           truncatedClamped(kMetafileUnitsPerInch * lh * ys));
   writer.setTextAlignTopLeft();
   writer.setBackgroundMode(false);
   EmfBackend backend(writer);
@@ -167,8 +168,8 @@ std::vector<uint8_t> metafileBytes(ExportPicture& picture, const MetafileExport&
       width = 7.5;
     }
   }
-  const int32_t right = truncated(kMetafileUnitsPerInch * width);
-  const int32_t bottom = truncated(kMetafileUnitsPerInch * height);
+  const int32_t right = truncatedClamped(kMetafileUnitsPerInch * width);
+  const int32_t bottom = truncatedClamped(kMetafileUnitsPerInch * height);
   // Its bounding box is 16-bit: a picture past 45.5 inches would wrap.
   if (right > 32767 || bottom > 32767) {
     threadErrorSet(kErrorRenderSize);
@@ -219,8 +220,8 @@ bool exportEps(ExportPicture& picture, const EpsExport& request) {
   double width = request.width;
   double height = request.height;
   sizeOrNatural(picture, width, height);
-  const int32_t right = truncated(kMetafileUnitsPerInch * width);
-  const int32_t bottom = truncated(kMetafileUnitsPerInch * height);
+  const int32_t right = truncatedClamped(kMetafileUnitsPerInch * width);
+  const int32_t bottom = truncatedClamped(kMetafileUnitsPerInch * height);
   EpsPicture eps{width, height, request.xScale, request.yScale, request.landscape != 0, request.boundingBox != 0};
   const bool ok = replaceThroughWriter(request.fileName, [&](std::FILE* file, const std::string&) {
     EpsWriter writer(eps);

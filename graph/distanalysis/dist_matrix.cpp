@@ -34,9 +34,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNameSameAsSeries = 1914;
-constexpr int32_t kUserBreak = 1;
-using distmatrixdlg::kIntervalBox, distmatrixdlg::kIntervalLevel, distmatrixdlg::kNameEdit,
-    distmatrixdlg::kQuantileMethod, distmatrixdlg::kTemplate, distmatrixdlg::kTypeList;
 constexpr int32_t kDistributionCombo = 2506;
 constexpr int32_t kParameterEdits[3] = {2501, 2502, 2503};
 constexpr int32_t kIterationsEdit = 613;
@@ -128,38 +125,41 @@ namespace {
 // distribution and the empirical settings; false when cancelled.
 bool runDistMatrixDialog(DistMatrixSpec& spec) {
   ui::DialogRequest request;
-  request.templateName = kTemplate;
-  request.values.setNumber(kTypeList, spec.dataType == DistMatrixSpec::kTheoryQQ ? 10 : spec.dataType);
-  request.values.setText(kNameEdit, spec.matrixName);
+  request.templateName = distmatrixdlg::kTemplate;
+  request.values.setNumber(distmatrixdlg::kTypeList,
+                           spec.dataType == DistMatrixSpec::kTheoryQQ ? 10 : spec.dataType);
+  request.values.setText(distmatrixdlg::kNameEdit, spec.matrixName);
   request.values.setNumber(kDistributionCombo, spec.theory.index);
   for (int32_t i = 0; i < 3; ++i) request.values.setText(kParameterEdits[i], spec.theory.parameterTexts[i]);
   request.values.setText(kIterationsEdit, spec.theory.estimation.iterationsText);
   request.values.setText(kConvergenceEdit, spec.theory.estimation.convergenceText);
   request.values.setNumber(kStartCombo, spec.theory.estimation.sFlag);
   const bool qq = spec.dataType == DistMatrixSpec::kTheoryQQ;
-  request.values.setNumber(kQuantileMethod, qq ? spec.quantile.method.choice : spec.empirical.method.choice);
-  request.values.setNumber(kIntervalBox, spec.empirical.band);
-  request.values.setText(kIntervalLevel, spec.empirical.probabilityText);
+  request.values.setNumber(distmatrixdlg::kQuantileMethod,
+                           qq ? spec.quantile.method.choice : spec.empirical.method.choice);
+  request.values.setNumber(distmatrixdlg::kIntervalBox, spec.empirical.band);
+  request.values.setText(distmatrixdlg::kIntervalLevel, spec.empirical.probabilityText);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
   const ui::DialogValues& v = answer.values;
-  const int32_t entry = v.number(kTypeList, 0);
+  const int32_t entry = v.number(distmatrixdlg::kTypeList, 0);
   spec.dataType = entry == 10 ? DistMatrixSpec::kTheoryQQ : std::clamp(entry, 0, 9);
   if (spec.dataType <= 3) spec.histogram.type = spec.dataType;
-  spec.matrixName = spectext::fieldText(v.text(kNameEdit), kSpecTextChars);
+  spec.matrixName = spectext::fieldText(v.text(distmatrixdlg::kNameEdit), kSpecTextChars);
   spec.theory.index = std::clamp(v.number(kDistributionCombo, 0), 0, TheoryDistSpecTransfer::kDistributionCount - 1);
   for (int32_t i = 0; i < 3; ++i)
     spec.theory.parameterTexts[i] = spectext::fieldText(v.text(kParameterEdits[i]), kSpecTextChars);
   spec.theory.estimation.iterationsText = spectext::fieldText(v.text(kIterationsEdit), kSpecTextChars);
   spec.theory.estimation.convergenceText = spectext::fieldText(v.text(kConvergenceEdit), kSpecTextChars);
   spec.theory.estimation.sFlag = v.number(kStartCombo, 0) == 1 ? 1 : 0;
-  const int32_t method = std::clamp(v.number(kQuantileMethod, 0), 0, QuantileMethodChoice::kMethodCount - 1);
+  const int32_t method =
+      std::clamp(v.number(distmatrixdlg::kQuantileMethod, 0), 0, QuantileMethodChoice::kMethodCount - 1);
   if (spec.dataType == DistMatrixSpec::kTheoryQQ)
     spec.quantile.method.choice = method;
   else
     spec.empirical.method.choice = method;
-  spec.empirical.band = v.number(kIntervalBox, 0) != 0 ? 1 : 0;
-  spec.empirical.probabilityText = spectext::fieldText(v.text(kIntervalLevel), kSpecTextChars);
+  spec.empirical.band = v.number(distmatrixdlg::kIntervalBox, 0) != 0 ? 1 : 0;
+  spec.empirical.probabilityText = spectext::fieldText(v.text(distmatrixdlg::kIntervalLevel), kSpecTextChars);
   return true;
 }
 
@@ -258,7 +258,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
       // A cancelled dialog ends the procedure without a result or an error.
       if (!runDistMatrixDialog(spec)) return nullptr;
       if (spec.validate(true, seriesName) != 0) break;
-      if (currentThreadErrorCode() == kUserBreak) return nullptr;
+      if (currentThreadErrorCode() == errorcode::kUserBreak) return nullptr;
       showThreadError();
       threadErrorClear();
     }

@@ -39,9 +39,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kUserBreak = 1;
-using fitmatrixdlg::kModeCombo, fitmatrixdlg::kNameEdit, fitmatrixdlg::kSeriesCount, fitmatrixdlg::kTemplate,
-    fitmatrixdlg::kTypeList;
 
 bool usesPairs(int32_t type) { return type == 1 || type == 2; }
 
@@ -116,16 +113,18 @@ namespace {
 
 bool runFitMatrixDialog(FitMatrixSpec& spec) {
   ui::DialogRequest request;
-  request.templateName = kTemplate;
-  request.values.setNumber(kTypeList, spec.dataType);
-  request.values.setText(kNameEdit, spec.baseName);
-  request.values.setNumber(kModeCombo, spec.mode);
-  request.values.setText(kSeriesCount, std::to_string(spec.seriesCount));
+  request.templateName = fitmatrixdlg::kTemplate;
+  request.values.setNumber(fitmatrixdlg::kTypeList, spec.dataType);
+  request.values.setText(fitmatrixdlg::kNameEdit, spec.baseName);
+  request.values.setNumber(fitmatrixdlg::kModeCombo, spec.mode);
+  request.values.setText(fitmatrixdlg::kSeriesCount, std::to_string(spec.seriesCount));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  spec.dataType = std::clamp(answer.values.number(kTypeList, 0), 0, FitMatrixSpec::kTypeCount - 1);
-  spec.baseName = spectext::fieldText(answer.values.text(kNameEdit), kSpecTextChars);
-  spec.mode = usesPairs(spec.dataType) ? std::clamp(answer.values.number(kModeCombo, 0), 0, 2) : 0;
+  spec.dataType =
+      std::clamp(answer.values.number(fitmatrixdlg::kTypeList, 0), 0, FitMatrixSpec::kTypeCount - 1);
+  spec.baseName = spectext::fieldText(answer.values.text(fitmatrixdlg::kNameEdit), kSpecTextChars);
+  spec.mode =
+      usesPairs(spec.dataType) ? std::clamp(answer.values.number(fitmatrixdlg::kModeCombo, 0), 0, 2) : 0;
   return true;
 }
 
@@ -235,7 +234,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
     for (;;) {
       if (!runFitMatrixDialog(spec)) return nullptr;
       if (spec.validate(true) != 0) break;
-      if (currentThreadErrorCode() == kUserBreak) return nullptr;
+      if (currentThreadErrorCode() == errorcode::kUserBreak) return nullptr;
       showThreadError();
       threadErrorClear();
     }
@@ -287,7 +286,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
     CurveTable curve;
     computeFit(spec, x, y, rows, curve);
     // A failed computation shows as a matrix without rows.
-    if (currentThreadErrorCode() == kUserBreak) return nullptr;
+    if (currentThreadErrorCode() == errorcode::kUserBreak) return nullptr;
     threadErrorClear();
     const int32_t matrixRows = curve.rows();
     const int32_t matrixCols = curve.cols();

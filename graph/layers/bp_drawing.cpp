@@ -20,7 +20,6 @@
 namespace tamrix {
 namespace {
 
-constexpr uint8_t kNone = 0x80;
 
 bool has(int32_t c) { return c != kNoCoordinate; }
 
@@ -40,7 +39,8 @@ GraphLine elementLine(Graph& g, const GrAttributes& a, int32_t element, bool sym
   const int32_t code = a.boxSymbol(element);
   const int32_t size = symbol ? std::max(0, a.boxSize(element) - (crowded ? 1 : 0)) : 0;
   GraphLine line = GraphLine::fromValues(g, a.boxColour(element), widthPointsOfCode(a.boxWidth(element)),
-                                         symbol ? kNone : code, symbol ? code : kNone, size, false, 0, 0);
+                                         symbol ? GrLineStyle::kHidden : code,
+                                         symbol ? code : GrLineStyle::kHidden, size, false, 0, 0);
   line.setSwapAxes(swap);
   return line;
 }
@@ -98,8 +98,8 @@ void BPGraphLayer::draw() {
   const bool shaded = confidence == 1;
 
   GraphLine boxLine = elementLine(*g, a, kBoxBox, false, crowded, rotated);
-  GraphLine solidBox = GraphLine::fromValues(*g, a.boxColour(kBoxBox), widthPointsOfCode(a.boxWidth(kBoxBox)), 0,
-                                             kNone, 0, false, 0, 0);
+  GraphLine solidBox = GraphLine::fromValues(*g, a.boxColour(kBoxBox), widthPointsOfCode(a.boxWidth(kBoxBox)),
+                                             0, GrLineStyle::kHidden, 0, false, 0, 0);
   solidBox.setSwapAxes(rotated);
   GraphLine median = elementLine(*g, a, kBoxMedian, false, crowded, rotated);
   GraphLine mean = elementLine(*g, a, kBoxMean, true, crowded, rotated);

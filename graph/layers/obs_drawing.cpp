@@ -19,13 +19,10 @@ namespace tamrix {
 
 namespace {
 
-constexpr uint8_t kNone = 0x80;
 constexpr int32_t kMaxSpikePens = 400;
 
-bool missing(int32_t c) { return c == kNoCoordinate; }
-
-bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & kNone) == 0; }
-bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & kNone) == 0; }
+bool hasSymbol(const GrLineStyle* st) { return st != nullptr && (st->symbol & GrLineStyle::kHidden) == 0; }
+bool hasLine(const GrLineStyle* st) { return st == nullptr || (st->linePattern & GrLineStyle::kHidden) == 0; }
 
 // The separator of a join: a line over the whole plot with the context's
 // default pen, across it on a rotated graph, whose observations run down.
@@ -138,7 +135,7 @@ void GraphLayer::drawLines() {
   auto nextPoint = [&](int32_t i, int32_t obs, double x) {
     if (obs + 1 >= obsCount || gaps.after(obs) != 0) return DevicePoint{0, 0};
     const int32_t y = pixelAt(i, obs + 1);
-    if (missing(y)) return DevicePoint{0, 0};
+    if (isMissingCoordinate(y)) return DevicePoint{0, 0};
     return DevicePoint{static_cast<int32_t>(x + axis.distance), y};
   };
   for (int32_t i = first; i < drawnCount; ++i) {
@@ -146,8 +143,9 @@ void GraphLayer::drawLines() {
     const GrLineStyle* st = elementLineStyle(i);
     GraphLine line = GraphLine::fromStyleOrPlain(*g, st, 0);
     // Lone points are filled circles in the line's own colour.
-    GraphLine dot = GraphLine::fromValues(*g, line.colour(), st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
-                                          kNone, 1, 0, false, 0, 0);
+    GraphLine dot =
+        GraphLine::fromValues(*g, line.colour(), st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
+                              GrLineStyle::kHidden, 1, 0, false, 0, 0);
     line.resetDashPhase();
     // A rotated graph walks its observations down the plot: the drawers
     // swap x and y.
@@ -172,7 +170,7 @@ void GraphLayer::drawLines() {
       if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && g->pumpDuringDraw()) return;
       const int32_t y = pixelAt(i, obs);
       const auto xi = static_cast<int32_t>(x);
-      if (missing(y)) {
+      if (isMissingCoordinate(y)) {
         if (!joining) endSegment();
       } else {
         if (previous) {
@@ -237,8 +235,8 @@ void GraphLayer::drawSpikes() {
       lineOnly.assignFields(*st, false);
       symbolOnly.assignFields(*st, false);
     }
-    lineOnly.symbol |= kNone;
-    symbolOnly.linePattern |= kNone;
+    lineOnly.symbol |= GrLineStyle::kHidden;
+    symbolOnly.linePattern |= GrLineStyle::kHidden;
     pens.push_back(GraphLine::fromStyleOrPlain(*g, &lineOnly, kPenEndCapFlat));
     markers.push_back(GraphLine::fromStyleOrPlain(*g, &symbolOnly, kPenEndCapFlat));
   }
@@ -260,7 +258,7 @@ void GraphLayer::drawSpikes() {
     x += axis.groupGap;
     for (int32_t j = 0; j < elements; ++j, x += axis.slotWidth) {
       const int32_t y = pixelAt(j, obs);
-      if (missing(y)) continue;
+      if (isMissingCoordinate(y)) continue;
       const GrAxisRecord* record = elementAxis(j);
       const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
       int32_t base = (record != nullptr && (record->axisFlags & kAxisInverted) != 0) ? plot.top : plot.bottom;
@@ -308,7 +306,7 @@ void GraphLayer::drawHighLow() {
   auto pixel = [&](int32_t e, int32_t obs) {
     if (e >= drawnCount) return 0;
     const int32_t c = pixelAt(e, obs);
-    return missing(c) ? 0 : turn(c);
+    return isMissingCoordinate(c) ? 0 : turn(c);
   };
   auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     line.moveTo(x0, turn(y0));
@@ -348,8 +346,9 @@ void GraphLayer::drawErrorBars() {
   GraphLine line = GraphLine::fromStyleOrPlain(*g, st, kPenEndCapFlat);
   std::optional<GraphLine> marker;
   if (drawnCount > 2) {
-    marker.emplace(GraphLine::fromValues(*g, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1, kNone, 0,
-                                         st != nullptr ? st->symbolSize : 2, false, kPenEndCapFlat, 2));
+    marker.emplace(GraphLine::fromValues(*g, 0, st != nullptr ? widthPointsOfCode(st->lineWidth) : 1,
+                                         GrLineStyle::kHidden, 0, st != nullptr ? st->symbolSize : 2, false,
+                                         kPenEndCapFlat, 2));
   }
   const ObsAxisLayout& axis = g->obsAxis;
   const int32_t c = static_cast<int32_t>(std::floor(axis.slotWidth / 2));
@@ -361,7 +360,7 @@ void GraphLayer::drawErrorBars() {
   if (marker.has_value()) marker->setSwapAxes(turn.rotated);
   auto value = [&](int32_t e, int32_t obs) {
     const int32_t v = pixelAt(e, obs);
-    return missing(v) ? v : turn(v);
+    return isMissingCoordinate(v) ? v : turn(v);
   };
   auto segment = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     line.moveTo(x0, turn(y0));
@@ -378,19 +377,19 @@ void GraphLayer::drawErrorBars() {
     if (inverted) std::swap(a, b);
     const int32_t mid = xs + c;
     for (int32_t end : {a, b}) {
-      if (missing(end)) continue;
+      if (isMissingCoordinate(end)) continue;
       segment(mid - w, end, mid + w + 1, end);
     }
-    if (!missing(a) && !missing(b) && b >= a) {
+    if (!isMissingCoordinate(a) && !isMissingCoordinate(b) && b >= a) {
       segment(mid, a, mid, b + 1);
     } else {
       // A bar with an end missing keeps a stub of the cap's half-width.
-      if (!missing(a)) segment(mid, a, mid, a + w);
-      if (!missing(b)) segment(mid, b, mid, b - w);
+      if (!isMissingCoordinate(a)) segment(mid, a, mid, a + w);
+      if (!isMissingCoordinate(b)) segment(mid, b, mid, b - w);
     }
     if (marker.has_value()) {
       const int32_t m = pixelAt(2, obs);
-      if (!missing(m)) marker->drawSymbolAt(mid, m, {});
+      if (!isMissingCoordinate(m)) marker->drawSymbolAt(mid, m, {});
     }
     x += axis.slotWidth;
     passGap(*g, dc, gaps, obs, 1, x);
@@ -417,7 +416,7 @@ void GraphLayer::drawAreas() {
   const GrRect plot = turn.plot(*g);
   auto value = [&](int32_t e, int32_t obs) {
     const int32_t v = pixelAt(e, obs);
-    return missing(v) ? v : turn(v);
+    return isMissingCoordinate(v) ? v : turn(v);
   };
   const bool collapse = !xyArea && plot.right - plot.left < obsCount;
   const SampleGaps gaps = sampleGapsOf(*g, sample(), obsCount);
@@ -432,8 +431,8 @@ void GraphLayer::drawAreas() {
     const uint16_t outlineFlag = band ? 0x8000 : 0x1000;
     const bool outlined =
         (attributes != nullptr && (attributes->displayFlags & outlineFlag) != 0) || g->memberIndex >= 0;
-    GraphLine edges = GraphLine::fromValues(*g, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0, kNone,
-                                            0, false, kPenEndCapFlat, 2);
+    GraphLine edges = GraphLine::fromValues(*g, attributes != nullptr ? attributes->frameColour : 0, 0.25, 0,
+                                            GrLineStyle::kHidden, 0, false, kPenEndCapFlat, 2);
     auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
       const DevicePoint a = turn.device(x0, y0);
       const DevicePoint b = turn.device(x1, y1);
@@ -457,7 +456,7 @@ void GraphLayer::drawAreas() {
       if (!band && !stacked) return baseline;
       for (int32_t e = band ? 2 * k : upper - 1; e >= (xyArea ? 1 : 0); --e) {
         const int32_t c = value(e, obs);
-        if (!missing(c)) return c;
+        if (!isMissingCoordinate(c)) return c;
         if (band) break;
       }
       return baseline;
@@ -503,7 +502,7 @@ void GraphLayer::drawAreas() {
         }
         if (!gaps.joining) endRun();
       };
-      if (missing(u) || missing(l) || missing(xi)) {
+      if (isMissingCoordinate(u) || isMissingCoordinate(l) || isMissingCoordinate(xi)) {
         if (!gaps.joining) endRun();
         passJoin();
         continue;
@@ -784,7 +783,7 @@ void GraphLayer::drawBars() {
     int32_t previousEnd = zero;
     for (int32_t j = 0; j < elements; ++j) {
       const int32_t at = pixelAt(j, obs);
-      if (!missing(at)) {
+      if (!isMissingCoordinate(at)) {
         const int32_t y = valueAxis(at);
         int32_t f = baselineOf(j);
         if (stacked && apart) {

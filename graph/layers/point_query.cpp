@@ -60,8 +60,6 @@ struct PointSearch {
 
 bool isXYKind(uint32_t type) { return (type & 0x0F) == 1; }
 
-bool missing(int32_t c) { return c == kNoCoordinate; }
-
 }  // namespace
 
 int32_t GraphLayer::pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
@@ -169,7 +167,7 @@ int32_t GraphLayer::queryBars(int32_t x, int32_t y, vstring& tip, int32_t point[
         break;
       }
       const int32_t v = pixelAt(j, obs);
-      if (!missing(v)) {
+      if (!isMissingCoordinate(v)) {
         const GrAxisRecord* record = elementAxis(j);
         const AxisScale* scale = record != nullptr && record->range ? record->range.get() : nullptr;
         const int32_t base =
@@ -236,7 +234,7 @@ int32_t GraphLayer::queryRanges(int32_t x, int32_t y, vstring& tip, int32_t poin
     if (std::abs(mid - x) > search.tolerance) continue;
     int32_t a = pixelAt(0, obs);
     int32_t b = drawnCount > 1 ? pixelAt(1, obs) : kNoCoordinate;
-    if (missing(a) || missing(b)) continue;
+    if (isMissingCoordinate(a) || isMissingCoordinate(b)) continue;
     if (inverted) std::swap(a, b);
     if (y < std::min(a, b) || y > std::max(a, b)) continue;
     const int32_t d = std::abs(mid - x);

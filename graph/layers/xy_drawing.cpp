@@ -14,13 +14,10 @@ namespace tamrix {
 namespace {
 
 constexpr uint32_t kStepLines = 0x4000;
-constexpr uint8_t kNone = 0x80;
 
 bool inside(const GrRect& r, int32_t x, int32_t y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }
-
-bool missing(int32_t c) { return c == kNoCoordinate; }
 
 // One series of points: segments end at a missing point; with step lines
 // the pen runs across then up (kind 1) or up then across (kinds 2, 3); a
@@ -30,9 +27,10 @@ class PointWalk {
   PointWalk(Graph& graph, const GrLineStyle* style, bool steps, bool loneDots, bool smooth = false)
       : graph_(graph),
         line_(GraphLine::fromStyleOrPlain(graph, style, 0)),
-        dot_(GraphLine::fromValues(graph, line_.colour(), style != nullptr ? widthPointsOfCode(style->lineWidth) : 1,
-                                   kNone, 1, 0, false, 0, 0)),
-        symbols_(style != nullptr && (style->symbol & kNone) == 0),
+        dot_(GraphLine::fromValues(graph, line_.colour(),
+                                   style != nullptr ? widthPointsOfCode(style->lineWidth) : 1,
+                                   GrLineStyle::kHidden, 1, 0, false, 0, 0)),
+        symbols_(style != nullptr && (style->symbol & GrLineStyle::kHidden) == 0),
         steps_(steps),
         stepKind_(style != nullptr ? style->stepMode & 0x0F : 1),
         loneDots_(loneDots),
@@ -42,7 +40,7 @@ class PointWalk {
   // next point (none when it is missing).
   bool point(int32_t obs, int32_t x, int32_t y, bool nextMissing, DevicePoint next = {0, 0}) {
     if (obs > 0 && obs % Graph::kObservationsPerPump == 0 && graph_.pumpDuringDraw()) return false;
-    if (missing(x) || missing(y)) {
+    if (isMissingCoordinate(x) || isMissingCoordinate(y)) {
       previous_ = false;
       return true;
     }
@@ -109,7 +107,8 @@ void GraphLayer::drawXY() {
     if (j == xe || element(j) == nullptr) continue;
     PointWalk walk(*g, elementLineStyle(j), steps, true, smooth);
     for (int32_t obs = 0; obs < obsCount; ++obs) {
-      const bool nextMissing = obs + 1 >= obsCount || missing(pixelAt(xe, obs + 1)) || missing(pixelAt(j, obs + 1));
+      const bool nextMissing = obs + 1 >= obsCount || isMissingCoordinate(pixelAt(xe, obs + 1)) ||
+                               isMissingCoordinate(pixelAt(j, obs + 1));
       const DevicePoint next = nextMissing ? DevicePoint{0, 0} : DevicePoint{pixelAt(xe, obs + 1), pixelAt(j, obs + 1)};
       if (!walk.point(obs, pixelAt(xe, obs), pixelAt(j, obs), nextMissing, next)) return;
     }
@@ -126,8 +125,8 @@ void GraphLayer::drawXYPairs() {
     const int32_t ey = (1 - x) + 2 * i;
     PointWalk walk(*g, elementLineStyle(ex), false, false);
     for (int32_t obs = 0; obs < obsCount; ++obs) {
-      const bool nextMissing =
-          obs + 1 >= obsCount || missing(pixelAt(ex, obs + 1)) || missing(pixelAt(ey, obs + 1));
+      const bool nextMissing = obs + 1 >= obsCount || isMissingCoordinate(pixelAt(ex, obs + 1)) ||
+                               isMissingCoordinate(pixelAt(ey, obs + 1));
       if (!walk.point(obs, pixelAt(ex, obs), pixelAt(ey, obs), nextMissing)) return;
     }
   }
@@ -181,7 +180,7 @@ void GraphLayer::drawXYBars() {
       const int32_t pa = pixelAt(from, obs);
       const int32_t pb = pixelAt(to, obs);
       const int32_t top = pixelAt(height, obs);
-      if (missing(pa) || missing(pb) || missing(top)) {
+      if (isMissingCoordinate(pa) || isMissingCoordinate(pb) || isMissingCoordinate(top)) {
         previousTo = NA;
         continue;
       }

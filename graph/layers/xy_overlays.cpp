@@ -21,7 +21,6 @@ bool isMissing(double v) { return !std::isfinite(v); }
 constexpr double kOneDegree = 0.017453292522222223;
 constexpr uint32_t kRoundEnds = 0;
 
-bool isHorizontalAxis(int32_t code) { return code == 2 || code == 3; }
 
 }  // namespace
 

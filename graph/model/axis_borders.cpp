@@ -26,7 +26,6 @@ namespace {
 constexpr uint32_t kBorderBits = 0x300000;
 constexpr uint32_t kBoxBorders = 0x100000;
 constexpr uint32_t kHistogramBorders = 0x200000;
-constexpr uint32_t kNoPlotFill = 0x10000000;
 
 bool takesBorders(const Graph& g) {
   const GrTypePair p = g.typeWords(0);

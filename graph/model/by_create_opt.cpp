@@ -13,10 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr const char* kSeriesFactor = "@SERIES";
-
-bool isPie(uint32_t type, uint32_t subKind) { return (type & 0xF0F000FFu) == 0x03 && (subKind & 0x0F) == 0; }
-
 bool isObservationFill(uint32_t type, uint32_t subKind) {
   const uint32_t base = type & 0xF0F000FFu;
   return (base == 0x20 || base == 0x30 || base == 0x40 || base == 0x50) && (subKind & 0x0F) == 0;
@@ -62,7 +58,7 @@ void ByCreateOpt::forGraph(uint32_t type, uint32_t subKind, Graph* graph, int32_
   bool seriesWithin = false;
   if (type != 0 || subKind != 0) {
     setFactor(0, vstring(kSeriesFactor));
-    if (!isPie(type, subKind) && ((subKind & 0x310) != 0 || seriesCount <= 1)) {
+    if (!isPieTypePair(type, subKind) && ((subKind & 0x310) != 0 || seriesCount <= 1)) {
       acrossCount = 1;
       seriesFactorPlace = 0;
     } else {
@@ -120,7 +116,7 @@ bool ByCreateOpt::validate(bool report) {
 }
 
 int32_t ByCreateOpt::elementFactorCount(uint32_t type, uint32_t subKind) const {
-  if (isPie(type, subKind)) return (subKind & 0x40000) != 0 ? 1 : withinCount;
+  if (isPieTypePair(type, subKind)) return (subKind & 0x40000) != 0 ? 1 : withinCount;
   if (elementFactors >= 0) return elementFactors;
   return withinCount > 1 ? 1 : 0;
 }

@@ -20,6 +20,14 @@ inline constexpr int32_t kFactorListedTwice = 1779;
 // Factor flags.
 inline constexpr uint32_t kFactorDropsNA = 0x200;
 inline constexpr uint32_t kFactorOwnScales = 0xC000000;
+// The factor name that stands for the group's own series.
+inline constexpr const char* kSeriesFactor = "@SERIES";
+
+// A pie: the type word of base type 3 with a sub-kind that has no bits in
+// its low four.
+inline bool isPieTypePair(uint32_t type, uint32_t subKind) {
+  return (type & 0xF0F000FFu) == 0x03 && (subKind & 0x0F) == 0;
+}
 
 class ByCreateOpt : public GrCreateOpt {
  public:

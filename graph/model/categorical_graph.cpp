@@ -77,15 +77,12 @@ void setObsLabels(Graph& g, const std::vector<std::string>& labels) {
   for (size_t k = 0; k < labels.size(); ++k) (void)g.obsLabels->setString(static_cast<int32_t>(k), labels[k], true);
 }
 
-constexpr const char* kSeriesFactor = "@SERIES";
 constexpr size_t kLabelCapacity = 512;
 
 bool isLineOrDot(uint32_t type, uint32_t subKind) {
   const uint32_t base = type & 0xF0F000FFu;
   return (base == 0x10 || base == 0x50) && (subKind & 0x0F) == 0;
 }
-
-bool isPie(uint32_t type, uint32_t subKind) { return (type & 0xF0F000FFu) == 0x03 && (subKind & 0x0F) == 0; }
 
 bool isArea(uint32_t type) { return (type & 0xF0F000FFu) == 0x30; }
 
@@ -361,14 +358,16 @@ void CategoricalBuilder::contracted() {
   const int32_t graphs = product(sizes_, acrossMask_);
   const bool several = graphs > 1;
   GrAttributes* a = g_.attributes();
-  const bool legend = m > 1 && (options_->favourLegend != 0 || isLineOrDot(type_, subKind_) || isPie(type_, subKind_));
+  const bool legend = m > 1 && (options_->favourLegend != 0 || isLineOrDot(type_, subKind_) ||
+                                isPieTypePair(type_, subKind_));
   std::vector<uint8_t> rowMask = axisMask_;
   const bool elementsInRows = !(legend && elementsK_ > 0);
   if (elementsInRows)
     for (int32_t d = 0; d < elementsK_; ++d) rowMask[static_cast<size_t>(d)] = 1;
   std::vector<uint8_t> groupMask(rowMask.size(), 0);
   int32_t groupStep = 0;
-  if (!isPie(type_, subKind_)) groupStep = splitGroupLabels(sizes_, elementMask_, rowMask, groupMask, m, nRows);
+  if (!isPieTypePair(type_, subKind_))
+    groupStep = splitGroupLabels(sizes_, elementMask_, rowMask, groupMask, m, nRows);
   const bool anyGroup = std::any_of(groupMask.begin(), groupMask.end(), [](uint8_t b) { return b != 0; });
   const int32_t axisDims = within_ - elementsK_;
   const CategoryGaps gaps =
@@ -763,7 +762,7 @@ bool Graph::buildCategorical(const vmatrix& source, uint32_t type, uint32_t subK
     defaults.forGraph(type, subKind, this, listMemberCount(source), panel);
     a->setByOptions(&defaults);
   }
-  if (isPie(type, subKind) && a->contraction == 18) a->contraction = 4;
+  if (isPieTypePair(type, subKind) && a->contraction == 18) a->contraction = 4;
   // A failed build leaves the graph as it was.
   std::unique_ptr<Graph> earlier(static_cast<Graph*>(cloneInto(nullptr)));
   {

@@ -71,6 +71,7 @@ struct AxisScale {
 
 // The device coordinate of a missing value.
 inline constexpr int32_t kNoCoordinate = static_cast<int32_t>(0xF0000000u);
+inline bool isMissingCoordinate(int32_t c) { return c == kNoCoordinate; }
 
 // The plain settings of an axis record: everything but its scale state.
 struct GrAxisSettings {
@@ -92,6 +93,16 @@ struct GrAxisSettings {
 inline constexpr uint8_t kAxisLabelsHidden = 0x01;
 inline constexpr uint8_t kAxisGridLines = 0x04;
 inline constexpr uint8_t kAxisInverted = 0x08;
+
+// Bits of GrAttributes::scaleFlags: the left and right axes mirror each
+// other; the two value scales overlap, their ticks aligned.
+inline constexpr uint16_t kMirroredAxes = 0x01;
+inline constexpr uint16_t kOverlappingDualScales = 0x20;
+// The bit of GrAttributes::plotFillColour that leaves the plot area unfilled.
+inline constexpr uint32_t kNoPlotFill = 0x10000000;
+
+// The bottom (2) and top (3) axes of the four.
+inline bool isHorizontalAxis(int32_t axis) { return axis == 2 || axis == 3; }
 
 // One of the four axes of an attribute set: left, right, bottom, top.
 // Copying a record copies its settings; each record keeps its own scale.

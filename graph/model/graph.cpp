@@ -17,8 +17,6 @@ namespace {
 
 constexpr int32_t kAppendLayer = 32000;
 
-uint32_t kindByte(uint32_t type) { return (type >> 20) & 0xFF; }
-
 }  // namespace
 
 float graphFloatNA() { return std::bit_cast<float>(0xFFC00000u); }
@@ -249,7 +247,7 @@ GraphLayer* Graph::insertLayer(std::unique_ptr<GraphLayer> added, uint32_t type,
 
 GraphLayer* Graph::addLayer(uint32_t type, uint32_t subKind, int32_t index) {
   std::unique_ptr<GraphLayer> made;
-  if (kindByte(type) == 0x05) {
+  if (grtype::kindByte(type) == 0x05) {
     made = std::make_unique<BPGraphLayer>(this);
   } else {
     made = std::make_unique<GraphLayer>(this, 5);
@@ -408,7 +406,7 @@ void Graph::applyDefaultStyles(bool keepAxes) {
   const GrTypePair pair0 = a.types[0];
   if (!isMultiple() && (pair0.type & 0x0F) == 1 && (pair0.subKind & 0x30000) == 0) {
     a.legendPosition = a.sharesLegend() ? 0 : 3;
-  } else if (kindByte(pair0.type) == 0x40) {
+  } else if (grtype::kindByte(pair0.type) == 0x40) {
     a.legendPosition = 4;
     a.legendBox = 1;
     a.legendOption = 1;

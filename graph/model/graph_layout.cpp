@@ -24,7 +24,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr uint32_t kNoPlotFill = 0x10000000;
 constexpr uint16_t kNoBackground = 0x20;
 
 // A pen's width in device units on the context, at least 1.

@@ -25,8 +25,6 @@ thread_local Graph* memberCursor = nullptr;
 
 constexpr int32_t kMaxPixels = 32767;
 
-uint32_t kindByte(uint32_t type) { return (type >> 20) & 0xFF; }
-
 }  // namespace
 
 int32_t Graph::screenPixelsPerInch() { return 96; }
@@ -258,7 +256,7 @@ int32_t Graph::obsCount() const {
 int32_t Graph::maxMemberElementCount() {
   if (!isMultiple()) {
     GraphLayer* first = layer(0);
-    if (attributes_ && kindByte(attributes_->types[0].type) == 0x02 && first != nullptr)
+    if (attributes_ && grtype::kindByte(attributes_->types[0].type) == 0x02 && first != nullptr)
       return first->drawnCount;
     return elementTotal;
   }

@@ -24,13 +24,13 @@
 namespace tamrix {
 namespace {
 
-constexpr double kUnitsPerInch = 7200.0;
+constexpr double kObjectDialogUnitsPerInch = 7200.0;
 constexpr int32_t kBoldWeight = 700;
 constexpr int32_t kRegularWeight = 400;
 
 std::string inchesText(int32_t units) {
   char buffer[32];
-  formatCNumber(buffer, sizeof buffer, "%.2f", units / kUnitsPerInch);
+  formatCNumber(buffer, sizeof buffer, "%.2f", units / kObjectDialogUnitsPerInch);
   return buffer;
 }
 

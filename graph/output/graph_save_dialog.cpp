@@ -302,11 +302,11 @@ void graphSaveFromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
 
 namespace {
 
-struct BusyCursor {
-  BusyCursor() { ui::pushBusyCursor(); }
-  ~BusyCursor() { ui::popBusyCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
+struct SaveBusyCursor {
+  SaveBusyCursor() { ui::pushBusyCursor(); }
+  ~SaveBusyCursor() { ui::popBusyCursor(); }
+  SaveBusyCursor(const SaveBusyCursor&) = delete;
+  SaveBusyCursor& operator=(const SaveBusyCursor&) = delete;
 };
 
 }  // namespace
@@ -383,7 +383,7 @@ bool Graph::saveToFileWithDialog() {
     showThreadError();
     return false;
   }
-  const BusyCursor busy;
+  const SaveBusyCursor busy;
   std::unique_ptr<Graph> copy = cloneForExport();
   if (threadErrorPending() || !copy) {
     showThreadError();

@@ -18,8 +18,6 @@ namespace tamrix {
 namespace {
 
 
-int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
-
 double windowSteps(double h, double delta, int32_t code) {
   return (code == kNormalKernel ? 8.0 : 1.0) * h / delta;
 }
@@ -63,7 +61,7 @@ double automaticDensityBandwidth(std::span<const double> sorted, int32_t kernelC
 void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, std::span<const double> column,
                           std::vector<int32_t>& observations, const KernelSetting& spec) {
   if (threadErrorPending()) return;
-  const int32_t b = fitCount(spec);
+  const int32_t b = spec.fitCount();
   bandwidths.assign(static_cast<size_t>(b), NA);
   std::erase_if(observations, [&](int32_t row) {
     return row < 0 || static_cast<size_t>(row) >= column.size() || isNA(column[static_cast<size_t>(row)]);
@@ -116,7 +114,7 @@ void computeKernelDensity(CurveTable& result, std::vector<double>& bandwidths, s
 void kernelDensityExact(std::span<const double> x, CurveTable& result, double h, double lo, double hi,
                         const KernelSetting& spec) {
   const int32_t m = std::max(spec.gridPoints, 1);
-  const int32_t b = fitCount(spec);
+  const int32_t b = spec.fitCount();
   const double delta = (hi - lo) / std::max(m - 1, 1);
   result.reset(m, 1 + b, 0.0);
   result.columns[0] = smoothingGrid(m, lo, hi);
@@ -148,7 +146,7 @@ void kernelDensityExact(std::span<const double> x, CurveTable& result, double h,
 void kernelDensityBinned(std::span<const double> x, CurveTable& result, double h, double lo, double hi,
                          const KernelSetting& spec) {
   const int32_t m = std::max(spec.gridPoints, 1);
-  const int32_t b = fitCount(spec);
+  const int32_t b = spec.fitCount();
   const double delta = (hi - lo) / std::max(m - 1, 1);
   result.reset(m, 1 + b, 0.0);
   result.columns[0] = smoothingGrid(m, lo, hi);

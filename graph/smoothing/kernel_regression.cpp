@@ -20,8 +20,6 @@ namespace tamrix {
 
 namespace {
 
-int32_t fitCount(const KernelSetting& spec) { return spec.bracketed != 0 ? 3 : 1; }
-
 // Solves the q x q system of moments s_{a+b} for the first q right-hand
 // sides; error 15 when it is near singular.
 void solveAtDegree(std::vector<double>& beta, std::span<const double> t, std::span<const double> s, int32_t q) {
@@ -152,7 +150,7 @@ bool prepareFitTable(std::span<const double> y, CurveTable& result, std::span<co
     return false;
   }
   const int32_t m = std::max(spec.gridPoints, 1);
-  result.reset(m, 1 + fitCount(spec), NA);
+  result.reset(m, 1 + spec.fitCount(), NA);
   result.columns[0] = smoothingGrid(m, lo, hi);
   if (spec.kernel >= kKernelTypeCount) {
     threadErrorSet(errorcode::kInternal);
@@ -170,9 +168,9 @@ void localPolynomialExact(std::span<const double> y, CurveTable& result, std::sp
   const double delta = (hi - lo) / std::max(m - 1, 1);
   const std::vector<double>& grid = result.columns[0];
   const auto p = static_cast<size_t>(degree);
-  for (int32_t i = 0; i < fitCount(spec); ++i) {
+  for (int32_t i = 0; i < spec.fitCount(); ++i) {
     if (pumpMessagesAndCheckBreak() != 0) return;
-    const double hb = bracketedParameter(h, i, fitCount(spec) == 3);
+    const double hb = bracketedParameter(h, i, spec.fitCount() == 3);
     std::vector<std::vector<double>> s(2 * p + 1, std::vector<double>(static_cast<size_t>(m), 0.0));
     std::vector<std::vector<double>> t(p + 1, std::vector<double>(static_cast<size_t>(m), 0.0));
     const double a = (spec.kernel == kNormalKernel ? 8.0 : 1.0) * hb / delta;
@@ -206,10 +204,10 @@ void localPolynomialBinned(std::span<const double> y, CurveTable& result, std::s
   std::vector<std::vector<double>> t;
   binnedPowerSums(x, s, 2 * degree + 1, m, lo, delta);
   if (!binnedResponsePowerSums(x, t, y, degree + 1, m, lo, delta)) return;
-  for (int32_t i = 0; i < fitCount(spec); ++i) {
+  for (int32_t i = 0; i < spec.fitCount(); ++i) {
     if (pumpMessagesAndCheckBreak() != 0) return;
     const std::vector<double> w =
-        discreteKernelWeights(bracketedParameter(h, i, fitCount(spec) == 3), delta, spec.kernel);
+        discreteKernelWeights(bracketedParameter(h, i, spec.fitCount() == 3), delta, spec.kernel);
     if (threadErrorPending()) return;
     std::vector<std::vector<double>> ss(s.size());
     std::vector<std::vector<double>> ts(t.size());
@@ -245,7 +243,7 @@ void computeKernelRegression(CurveTable& result, std::vector<double>& bandwidths
     xs[i] = x[row];
     ys[i] = y[row];
   }
-  const int32_t b = fitCount(spec);
+  const int32_t b = spec.fitCount();
   bandwidths.assign(static_cast<size_t>(b), NA);
   const double h = spec.userBandwidth != 0 ? spec.bandwidth : 0.15 * (xs.back() - xs.front());
   if (isNA(h) || h <= 0.0) {

@@ -26,6 +26,8 @@ struct KernelSetting {
 
   // All seven fields, NA-aware.
   bool equals(const KernelSetting& other) const;
+  // The bandwidths a fit uses: three when bracketed, one otherwise.
+  int32_t fitCount() const { return bracketed != 0 ? 3 : 1; }
 };
 
 class KernelSpec {

@@ -19,71 +19,78 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = axisctl;
 
 constexpr ControlTemplate kScaleControls[] = {
     {-1, ControlKind::Static, "Edit axis:", {7, 9, 40, 8}},
-    {id::kEditAxis, ControlKind::ComboBox, "", {50, 7, 80, 12}},
-    {id::kMethodGroup, ControlKind::GroupBox, "", {7, 24, 150, 42}},
-    {id::kMethod, ControlKind::ComboBox, "", {13, 36, 138, 12}},
-    {id::kInvert, ControlKind::CheckBox, "Invert scale", {13, 52, 100, 10}},
-    {id::kEndpointGroup, ControlKind::GroupBox, "", {7, 70, 150, 62}},
-    {id::kEndpoints, ControlKind::ComboBox, "", {13, 82, 138, 12}},
-    {id::kMaxLabel, ControlKind::Static, "", {13, 100, 24, 8}},
-    {id::kMax, ControlKind::Edit, "", {40, 98, 70, 12}},
-    {id::kMinLabel, ControlKind::Static, "", {13, 116, 24, 8}},
-    {id::kMin, ControlKind::Edit, "", {40, 114, 70, 12}},
+    {axisctl::kEditAxis, ControlKind::ComboBox, "", {50, 7, 80, 12}},
+    {axisctl::kMethodGroup, ControlKind::GroupBox, "", {7, 24, 150, 42}},
+    {axisctl::kMethod, ControlKind::ComboBox, "", {13, 36, 138, 12}},
+    {axisctl::kInvert, ControlKind::CheckBox, "Invert scale", {13, 52, 100, 10}},
+    {axisctl::kEndpointGroup, ControlKind::GroupBox, "", {7, 70, 150, 62}},
+    {axisctl::kEndpoints, ControlKind::ComboBox, "", {13, 82, 138, 12}},
+    {axisctl::kMaxLabel, ControlKind::Static, "", {13, 100, 24, 8}},
+    {axisctl::kMax, ControlKind::Edit, "", {40, 98, 70, 12}},
+    {axisctl::kMinLabel, ControlKind::Static, "", {13, 116, 24, 8}},
+    {axisctl::kMin, ControlKind::Edit, "", {40, 114, 70, 12}},
     {-1, ControlKind::Static, "Series:", {165, 9, 120, 8}},
-    {id::kSeriesList, ControlKind::ListBox, "", {165, 20, 130, 60}},
-    {id::kSeriesName, ControlKind::Static, "", {165, 82, 130, 8}},
+    {axisctl::kSeriesList, ControlKind::ListBox, "", {165, 20, 130, 60}},
+    {axisctl::kSeriesName, ControlKind::Static, "", {165, 82, 130, 8}},
     {-1, ControlKind::GroupBox, "Series axis assignment", {165, 92, 130, 28}},
-    {id::kAssignLeft, ControlKind::RadioButton, "&Left", {169, 104, 28, 10}, gui::kGroupStart},
-    {id::kAssignRight, ControlKind::RadioButton, "Right", {197, 104, 32, 10}},
-    {id::kAssignBottom, ControlKind::RadioButton, "Bottom", {229, 104, 38, 10}},
-    {id::kAssignTop, ControlKind::RadioButton, "Top", {267, 104, 27, 10}},
-    {id::kDualGroup, ControlKind::GroupBox, "Dual axis scaling", {7, 136, 288, 28}},
-    {id::kNoOverlap, ControlKind::RadioButton, "&No Overlap (no cross)", {13, 148, 110, 10}, gui::kGroupStart},
-    {id::kOverlap, ControlKind::RadioButton, "Overlap scales  (lines cross)", {130, 148, 130, 10}},
+    {axisctl::kAssignLeft, ControlKind::RadioButton, "&Left", {169, 104, 28, 10}, gui::kGroupStart},
+    {axisctl::kAssignRight, ControlKind::RadioButton, "Right", {197, 104, 32, 10}},
+    {axisctl::kAssignBottom, ControlKind::RadioButton, "Bottom", {229, 104, 38, 10}},
+    {axisctl::kAssignTop, ControlKind::RadioButton, "Top", {267, 104, 27, 10}},
+    {axisctl::kDualGroup, ControlKind::GroupBox, "Dual axis scaling", {7, 136, 288, 28}},
+    {axisctl::kNoOverlap,
+     ControlKind::RadioButton,
+     "&No Overlap (no cross)",
+     {13, 148, 110, 10},
+     gui::kGroupStart},
+    {axisctl::kOverlap, ControlKind::RadioButton, "Overlap scales  (lines cross)", {130, 148, 130, 10}},
 };
 constexpr DialogTemplate kScaleTemplate{"GRT_AXIS_SCALE", "Data scaling", {302, 170}, "MS Shell Dlg", 8,
                                         kScaleControls};
 
-constexpr ControlTemplate kLabelControls[] = {
+constexpr ControlTemplate kAxisLabelControls[] = {
     {-1, ControlKind::Static, "Edit axis:", {7, 9, 40, 8}},
-    {id::kEditAxis, ControlKind::ComboBox, "", {50, 7, 80, 12}},
-    {id::kLabelGroup, ControlKind::GroupBox, "", {7, 24, 150, 110}},
-    {id::kHideLabels, ControlKind::CheckBox, "&Hide labels", {13, 36, 80, 10}},
+    {axisctl::kEditAxis, ControlKind::ComboBox, "", {50, 7, 80, 12}},
+    {axisctl::kLabelGroup, ControlKind::GroupBox, "", {7, 24, 150, 110}},
+    {axisctl::kHideLabels, ControlKind::CheckBox, "&Hide labels", {13, 36, 80, 10}},
     {-1, ControlKind::Static, "Label angle:", {13, 52, 50, 8}},
-    {id::kAngle, ControlKind::ComboBox, "", {65, 50, 50, 12}},
-    {id::kFontButton, ControlKind::Button, "", {13, 66, 100, 14}},
-    {id::kTicks, ControlKind::ComboBox, "", {13, 86, 138, 12}},
-    {id::kZeroLine, ControlKind::ComboBox, "", {13, 102, 138, 12}},
+    {axisctl::kAngle, ControlKind::ComboBox, "", {65, 50, 50, 12}},
+    {axisctl::kFontButton, ControlKind::Button, "", {13, 66, 100, 14}},
+    {axisctl::kTicks, ControlKind::ComboBox, "", {13, 86, 138, 12}},
+    {axisctl::kZeroLine, ControlKind::ComboBox, "", {13, 102, 138, 12}},
     {-1, ControlKind::GroupBox, "Number format", {165, 24, 130, 136}},
     {-1, ControlKind::Static, "&Units:", {171, 38, 50, 8}},
-    {id::kUnits, ControlKind::ComboBox, "", {225, 36, 64, 12}},
+    {axisctl::kUnits, ControlKind::ComboBox, "", {225, 36, 64, 12}},
     {-1, ControlKind::Static, "&Decimal places:", {171, 54, 54, 8}},
-    {id::kDecimals, ControlKind::ComboBox, "", {225, 52, 64, 12}},
-    {id::kThousands, ControlKind::CheckBox, "&Thousands separator", {171, 70, 110, 10}},
-    {id::kCommaDecimal, ControlKind::CheckBox, "&Comma as decimal", {171, 84, 110, 10}},
-    {id::kLeadingZeros, ControlKind::CheckBox, "&Trim leading zeros", {171, 98, 110, 10}},
+    {axisctl::kDecimals, ControlKind::ComboBox, "", {225, 52, 64, 12}},
+    {axisctl::kThousands, ControlKind::CheckBox, "&Thousands separator", {171, 70, 110, 10}},
+    {axisctl::kCommaDecimal, ControlKind::CheckBox, "&Comma as decimal", {171, 84, 110, 10}},
+    {axisctl::kLeadingZeros, ControlKind::CheckBox, "&Trim leading zeros", {171, 98, 110, 10}},
     {-1, ControlKind::Static, "&Prefix:", {171, 114, 30, 8}},
-    {id::kPrefix, ControlKind::Edit, "", {205, 112, 20, 12}},
+    {axisctl::kPrefix, ControlKind::Edit, "", {205, 112, 20, 12}},
     {-1, ControlKind::Static, "&Suffix:", {231, 114, 30, 8}},
-    {id::kSuffix, ControlKind::Edit, "", {265, 112, 20, 12}},
-    {id::kDualGroup, ControlKind::GroupBox, "", {7, 138, 150, 58}},
-    {id::kBothAxes, ControlKind::CheckBox, "Label both axes", {13, 150, 100, 10}},
-    {id::kBothAxesText, ControlKind::Static, "Duplicate axes labels", {25, 162, 100, 8}},
-    {id::kNoOverlap, ControlKind::RadioButton, "&No Overlap (no cross)", {13, 172, 110, 10}, gui::kGroupStart},
-    {id::kOverlap, ControlKind::RadioButton, "Overlap  (lines cross)", {13, 184, 110, 10}},
+    {axisctl::kSuffix, ControlKind::Edit, "", {265, 112, 20, 12}},
+    {axisctl::kDualGroup, ControlKind::GroupBox, "", {7, 138, 150, 58}},
+    {axisctl::kBothAxes, ControlKind::CheckBox, "Label both axes", {13, 150, 100, 10}},
+    {axisctl::kBothAxesText, ControlKind::Static, "Duplicate axes labels", {25, 162, 100, 8}},
+    {axisctl::kNoOverlap,
+     ControlKind::RadioButton,
+     "&No Overlap (no cross)",
+     {13, 172, 110, 10},
+     gui::kGroupStart},
+    {axisctl::kOverlap, ControlKind::RadioButton, "Overlap  (lines cross)", {13, 184, 110, 10}},
 };
-constexpr DialogTemplate kLabelTemplate{"GRT_AXIS_LABEL", "Data axis labels", {302, 202}, "MS Shell Dlg", 8,
-                                        kLabelControls};
-constexpr DialogTemplate kGlobalLabelTemplate{"GRT_GLOBAL_AXIS_DATA", "Data axis", {302, 202}, "MS Shell Dlg", 8,
-                                              kLabelControls};
+constexpr DialogTemplate kAxisLabelTemplate{
+    "GRT_AXIS_LABEL", "Data axis labels", {302, 202}, "MS Shell Dlg", 8, kAxisLabelControls};
+constexpr DialogTemplate kGlobalLabelTemplate{"GRT_GLOBAL_AXIS_DATA", "Data axis", {302, 202},
+                                              "MS Shell Dlg",         8,           kAxisLabelControls};
 
-const bool kRegistered = [] {
+const bool kAxisRegistered = [] {
   gui::registerDialogTemplate(kScaleTemplate);
-  gui::registerDialogTemplate(kLabelTemplate);
+  gui::registerDialogTemplate(kAxisLabelTemplate);
   gui::registerDialogTemplate(kGlobalLabelTemplate);
   return true;
 }();
@@ -99,7 +106,8 @@ constexpr const char* kZeroLines[] = {"No zero line", "Zero line, background", "
 constexpr const char* kUnitChoices[] = {"Native",           "Percent:  .01",    "Thousands:  1e3", "Millions: 1e6",
                                         "Billions:  1e9", "Trillions:  1e12", nullptr};
 constexpr const char* kDecimalChoices[] = {"Auto", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", nullptr};
-constexpr int32_t kAssignIds[4] = {id::kAssignLeft, id::kAssignRight, id::kAssignBottom, id::kAssignTop};
+constexpr int32_t kAssignIds[4] = {axisctl::kAssignLeft, axisctl::kAssignRight, axisctl::kAssignBottom,
+                                   axisctl::kAssignTop};
 
 std::string editText(const GrOptPage& page, int32_t control) {
   const auto* e = qobject_cast<const QLineEdit*>(page.item(control));
@@ -116,19 +124,19 @@ GrAxisScalePage::GrAxisScalePage(gui::TreePropertySheet& sheet, GrOptionSession&
     : GrSerSelectPage(sheet, session, "GRT_AXIS_SCALE", {0x40, 0}), axis_(std::clamp(axis, 0, 3)) {}
 
 void GrAxisScalePage::onInitialise() {
-  for (int32_t c : {id::kEditAxis, id::kMethod, id::kEndpoints}) watchCombo(c);
-  for (int32_t c : {id::kInvert, id::kAssignLeft, id::kAssignRight, id::kAssignBottom, id::kAssignTop,
-                    id::kNoOverlap, id::kOverlap}) {
+  for (int32_t c : {axisctl::kEditAxis, axisctl::kMethod, axisctl::kEndpoints}) watchCombo(c);
+  for (int32_t c : {axisctl::kInvert, axisctl::kAssignLeft, axisctl::kAssignRight, axisctl::kAssignBottom,
+                    axisctl::kAssignTop, axisctl::kNoOverlap, axisctl::kOverlap}) {
     watchCheck(c);
   }
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kSeriesList))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(axisctl::kSeriesList))) {
     new ScaleDisplayList(
         list, [this](int32_t i) { return graph() != nullptr ? axispage::elementAxis(*graph(), i) & 3 : 0; },
         &selectedIndex_);
   }
-  watchList(id::kSeriesList);
-  watchEdit(id::kMax);
-  watchEdit(id::kMin);
+  watchList(axisctl::kSeriesList);
+  watchEdit(axisctl::kMax);
+  watchEdit(axisctl::kMin);
   loadControls();
 }
 
@@ -138,7 +146,7 @@ void GrAxisScalePage::loadControls() {
 }
 
 void GrAxisScalePage::fillSeriesList() {
-  auto* list = qobject_cast<QListWidget*>(item(id::kSeriesList));
+  auto* list = qobject_cast<QListWidget*>(item(axisctl::kSeriesList));
   if (list == nullptr) return;
   const Filling quiet(*this);
   list->clear();
@@ -167,42 +175,43 @@ void GrAxisScalePage::showAxis(bool refill) {
   const Filling quiet(*this);
 
   const bool overlap = (a.scaleFlags & 0x20) != 0;
-  setCheck(id::kNoOverlap, !overlap);
-  setCheck(id::kOverlap, overlap);
+  setCheck(axisctl::kNoOverlap, !overlap);
+  setCheck(axisctl::kOverlap, overlap);
   const bool dual = g != nullptr && axispage::hasDualScales(*g);
-  enableItem(id::kNoOverlap, dual);
-  enableItem(id::kOverlap, dual);
+  enableItem(axisctl::kNoOverlap, dual);
+  enableItem(axisctl::kOverlap, dual);
 
   if (refill) fillSeriesList();
   setCheck(kAssignIds[axis_], true);
 
-  fillCombo(id::kEditAxis, kAxisChoices, 4, axis_);
+  fillCombo(axisctl::kEditAxis, kAxisChoices, 4, axis_);
   GrAxisRecord& r = a.axes[axis_];
-  setCheck(id::kInvert, (r.axisFlags & kAxisInverted) != 0);
+  setCheck(axisctl::kInvert, (r.axisFlags & kAxisInverted) != 0);
   const std::string side = axispage::kAxisNames[axis_];
-  setItemText(id::kMethodGroup, side + " axis scaling method");
-  setItemText(id::kEndpointGroup, side + " axis scale endpoints");
+  setItemText(axisctl::kMethodGroup, side + " axis scaling method");
+  setItemText(axisctl::kEndpointGroup, side + " axis scale endpoints");
 
   const bool normalized = g == nullptr || axispage::offersNormalizedData(*g);
-  fillCombo(id::kMethod, kMethods, normalized ? 4 : 3, r.scaleKind);
-  fillCombo(id::kEndpoints, kEndpointModes, 3, r.rangeMode);
-  setItemText(id::kMaxLabel, "Max:");
-  setItemText(id::kMinLabel, "Min:");
+  fillCombo(axisctl::kMethod, kMethods, normalized ? 4 : 3, r.scaleKind);
+  fillCombo(axisctl::kEndpoints, kEndpointModes, 3, r.rangeMode);
+  setItemText(axisctl::kMaxLabel, "Max:");
+  setItemText(axisctl::kMinLabel, "Min:");
 
   const bool multiple = (a.types[0].subKind & 0x10) != 0;
-  setItemText(id::kMax, axispage::endpointText(r.userMax, multiple, true));
-  setItemText(id::kMin, axispage::endpointText(r.userMin, multiple, false));
+  setItemText(axisctl::kMax, axispage::endpointText(r.userMax, multiple, true));
+  setItemText(axisctl::kMin, axispage::endpointText(r.userMin, multiple, false));
   const bool user = r.rangeMode == 2;
-  for (int32_t c : {id::kMax, id::kMin, id::kMaxLabel, id::kMinLabel}) enableItem(c, user);
-  enableItem(id::kMethod, true);
-  enableItem(id::kEndpoints, true);
+  for (int32_t c : {axisctl::kMax, axisctl::kMin, axisctl::kMaxLabel, axisctl::kMinLabel})
+    enableItem(c, user);
+  enableItem(axisctl::kMethod, true);
+  enableItem(axisctl::kEndpoints, true);
   showSeriesName();
 }
 
 void GrAxisScalePage::readScaleEndpoints() {
   GrAxisRecord& r = attrs().axes[axis_];
-  r.userMax = axispage::readEndpoint(editText(*this, id::kMax));
-  r.userMin = axispage::readEndpoint(editText(*this, id::kMin));
+  r.userMax = axispage::readEndpoint(editText(*this, axisctl::kMax));
+  r.userMin = axispage::readEndpoint(editText(*this, axisctl::kMin));
 }
 
 void GrAxisScalePage::assignSeriesToAxis(int32_t axis) {
@@ -220,8 +229,8 @@ void GrAxisScalePage::assignSeriesToAxis(int32_t axis) {
 void GrAxisScalePage::onControl(int32_t control) {
   GrAxisRecord& r = attrs().axes[axis_];
   switch (control) {
-    case id::kSeriesList: {
-      const auto* list = qobject_cast<QListWidget*>(item(id::kSeriesList));
+    case axisctl::kSeriesList: {
+      const auto* list = qobject_cast<QListWidget*>(item(axisctl::kSeriesList));
       readScaleEndpoints();
       selectedIndex_ = std::max(0, list->currentRow());
       const GrLineStyle* style = currentStyle();
@@ -230,37 +239,37 @@ void GrAxisScalePage::onControl(int32_t control) {
       showAxis(false);
       return;
     }
-    case id::kEditAxis:
+    case axisctl::kEditAxis:
       readScaleEndpoints();
-      axis_ = std::clamp(comboSelection(id::kEditAxis), 0, 3);
+      axis_ = std::clamp(comboSelection(axisctl::kEditAxis), 0, 3);
       showAxis(true);
       return;
-    case id::kAssignLeft: assignSeriesToAxis(0); return;
-    case id::kAssignRight: assignSeriesToAxis(1); return;
-    case id::kAssignBottom: assignSeriesToAxis(2); return;
-    case id::kAssignTop: assignSeriesToAxis(3); return;
-    case id::kMethod:
-      r.scaleKind = static_cast<uint8_t>(std::max(0, comboSelection(id::kMethod)));
+    case axisctl::kAssignLeft: assignSeriesToAxis(0); return;
+    case axisctl::kAssignRight: assignSeriesToAxis(1); return;
+    case axisctl::kAssignBottom: assignSeriesToAxis(2); return;
+    case axisctl::kAssignTop: assignSeriesToAxis(3); return;
+    case axisctl::kMethod:
+      r.scaleKind = static_cast<uint8_t>(std::max(0, comboSelection(axisctl::kMethod)));
       noteChange();
       showAxis(true);
       return;
-    case id::kEndpoints:
-      r.rangeMode = static_cast<uint8_t>(std::max(0, comboSelection(id::kEndpoints)));
+    case axisctl::kEndpoints:
+      r.rangeMode = static_cast<uint8_t>(std::max(0, comboSelection(axisctl::kEndpoints)));
       noteChange();
       showAxis(true);
       return;
-    case id::kInvert:
-      setBit(r.axisFlags, kAxisInverted, isChecked(id::kInvert));
+    case axisctl::kInvert:
+      setBit(r.axisFlags, kAxisInverted, isChecked(axisctl::kInvert));
       noteChange();
       return;
-    case id::kMax:
-    case id::kMin:
+    case axisctl::kMax:
+    case axisctl::kMin:
       readScaleEndpoints();
       noteChange();
       return;
-    case id::kNoOverlap:
-    case id::kOverlap:
-      attrs().setOverlappingScales(control == id::kOverlap);
+    case axisctl::kNoOverlap:
+    case axisctl::kOverlap:
+      attrs().setOverlappingScales(control == axisctl::kOverlap);
       noteChange();
       return;
     default: return;
@@ -275,12 +284,14 @@ GrAxisLabelPage::GrAxisLabelPage(gui::TreePropertySheet& sheet, GrOptionSession&
       global_(global) {}
 
 void GrAxisLabelPage::onInitialise() {
-  for (int32_t c : {id::kEditAxis, id::kAngle, id::kTicks, id::kZeroLine, id::kUnits, id::kDecimals}) watchCombo(c);
-  for (int32_t c : {id::kHideLabels, id::kBothAxes, id::kThousands, id::kCommaDecimal, id::kLeadingZeros,
-                    id::kNoOverlap, id::kOverlap}) {
+  for (int32_t c : {axisctl::kEditAxis, axisctl::kAngle, axisctl::kTicks, axisctl::kZeroLine, axisctl::kUnits,
+                    axisctl::kDecimals})
+    watchCombo(c);
+  for (int32_t c : {axisctl::kHideLabels, axisctl::kBothAxes, axisctl::kThousands, axisctl::kCommaDecimal,
+                    axisctl::kLeadingZeros, axisctl::kNoOverlap, axisctl::kOverlap}) {
     watchCheck(c);
   }
-  for (int32_t c : {id::kPrefix, id::kSuffix}) {
+  for (int32_t c : {axisctl::kPrefix, axisctl::kSuffix}) {
     watchEdit(c);
     if (auto* e = qobject_cast<QLineEdit*>(item(c))) e->setMaxLength(1);
   }
@@ -303,62 +314,63 @@ void GrAxisLabelPage::showAxis() {
   GrAxisRecord& r = a.axes[axis_];
   const std::string side = axispage::kAxisNames[axis_];
 
-  setCheck(id::kHideLabels, (r.axisFlags & kAxisLabelsHidden) != 0);
-  setCheck(id::kBothAxes, (a.scaleFlags & 0x01) != 0);
-  fillCombo(id::kEditAxis, kAxisChoices, 4, axis_);
+  setCheck(axisctl::kHideLabels, (r.axisFlags & kAxisLabelsHidden) != 0);
+  setCheck(axisctl::kBothAxes, (a.scaleFlags & 0x01) != 0);
+  fillCombo(axisctl::kEditAxis, kAxisChoices, 4, axis_);
   const bool overlap = (a.scaleFlags & 0x20) != 0;
-  setCheck(id::kNoOverlap, !overlap);
-  setCheck(id::kOverlap, overlap);
+  setCheck(axisctl::kNoOverlap, !overlap);
+  setCheck(axisctl::kOverlap, overlap);
 
   const bool dual = graph() != nullptr && axispage::hasDualScales(*graph());
-  enableItem(id::kBothAxes, global_ || !dual);
-  enableItem(id::kBothAxesText, global_ || !dual);
-  setItemText(id::kLabelGroup, side + " axis labels");
-  setItemText(id::kFontButton, side + " Axis Font");
+  enableItem(axisctl::kBothAxes, global_ || !dual);
+  enableItem(axisctl::kBothAxesText, global_ || !dual);
+  setItemText(axisctl::kLabelGroup, side + " axis labels");
+  setItemText(axisctl::kFontButton, side + " Axis Font");
 
-  fillCombo(id::kZeroLine, kZeroLines, 3, axispage::zeroLineChoice(r.axisFlags));
-  fillCombo(id::kTicks, kTickStyles, 4, r.tickStyle);
+  fillCombo(axisctl::kZeroLine, kZeroLines, 3, axispage::zeroLineChoice(r.axisFlags));
+  fillCombo(axisctl::kTicks, kTickStyles, 4, r.tickStyle);
   const bool xyFamily = (a.types[0].type & 0x0F) != 0;
   const bool rotated = (a.types[0].subKind & 0x01) != 0;
-  setItemText(id::kDualGroup, xyFamily || !rotated ? "Vertical axes labels" : "Horizontial axis labels");
+  setItemText(axisctl::kDualGroup, xyFamily || !rotated ? "Vertical axes labels" : "Horizontial axis labels");
 
   const bool locked = (a.fixedMask & axispage::axisLockBit(axis_)) != 0;
-  enableItem(id::kTicks, !locked);
-  enableItem(id::kHideLabels, !locked);
+  enableItem(axisctl::kTicks, !locked);
+  enableItem(axisctl::kHideLabels, !locked);
 
   std::vector<std::string> angles;
   std::vector<const char*> angleTexts;
   for (int32_t i = 0; i < axispage::kLabelAngleCount; ++i) angles.push_back(axispage::labelAngleText(i));
   for (const std::string& t : angles) angleTexts.push_back(t.c_str());
   angleTexts.push_back(nullptr);
-  fillCombo(id::kAngle, angleTexts.data(), axispage::kLabelAngleCount, r.labelAngle[1]);
+  fillCombo(axisctl::kAngle, angleTexts.data(), axispage::kLabelAngleCount, r.labelAngle[1]);
 
   const axispage::NumberBoxes boxes = axispage::numberBoxes(r.axisFlags);
-  setCheck(id::kThousands, boxes.thousands);
-  setCheck(id::kCommaDecimal, boxes.commaDecimal);
-  setCheck(id::kLeadingZeros, boxes.leadingZeros);
-  fillCombo(id::kUnits, kUnitChoices, 6, r.unitsCode & 0x0F);
-  fillCombo(id::kDecimals, kDecimalChoices, 11, (r.unitsCode >> 4) & 0x0F);
+  setCheck(axisctl::kThousands, boxes.thousands);
+  setCheck(axisctl::kCommaDecimal, boxes.commaDecimal);
+  setCheck(axisctl::kLeadingZeros, boxes.leadingZeros);
+  fillCombo(axisctl::kUnits, kUnitChoices, 6, r.unitsCode & 0x0F);
+  fillCombo(axisctl::kDecimals, kDecimalChoices, 11, (r.unitsCode >> 4) & 0x0F);
 
   affixes_ = {static_cast<char>(r.labelFormat[0]), '\0', static_cast<char>(r.labelFormat[1]), '\0'};
-  setItemText(id::kPrefix, std::string(affixes_.data()));
-  setItemText(id::kSuffix, std::string(affixes_.data() + 2));
+  setItemText(axisctl::kPrefix, std::string(affixes_.data()));
+  setItemText(axisctl::kSuffix, std::string(affixes_.data() + 2));
 }
 
 void GrAxisLabelPage::readNumberFormat() {
   GrAxisRecord& r = attrs().axes[axis_];
   r.axisFlags = axispage::withNumberBoxes(
-      r.axisFlags, {isChecked(id::kThousands), isChecked(id::kCommaDecimal), isChecked(id::kLeadingZeros)});
-  const int32_t unit = comboSelection(id::kUnits);
-  const int32_t decimals = comboSelection(id::kDecimals);
+      r.axisFlags,
+      {isChecked(axisctl::kThousands), isChecked(axisctl::kCommaDecimal), isChecked(axisctl::kLeadingZeros)});
+  const int32_t unit = comboSelection(axisctl::kUnits);
+  const int32_t decimals = comboSelection(axisctl::kDecimals);
   if (unit >= 0) r.unitsCode = static_cast<uint8_t>((r.unitsCode & 0xF0) | (unit & 0x0F));
   if (decimals >= 0) r.unitsCode = static_cast<uint8_t>((r.unitsCode & 0x0F) | ((decimals & 0x0F) << 4));
 }
 
 void GrAxisLabelPage::readAffixes() {
   GrAxisRecord& r = attrs().axes[axis_];
-  const std::string prefix = editText(*this, id::kPrefix);
-  const std::string suffix = editText(*this, id::kSuffix);
+  const std::string prefix = editText(*this, axisctl::kPrefix);
+  const std::string suffix = editText(*this, axisctl::kSuffix);
   affixes_ = {prefix.empty() ? '\0' : prefix[0], '\0', suffix.empty() ? '\0' : suffix[0], '\0'};
   r.labelFormat[0] = static_cast<uint8_t>(affixes_[0]);
   r.labelFormat[1] = static_cast<uint8_t>(affixes_[2]);
@@ -368,38 +380,41 @@ void GrAxisLabelPage::onControl(int32_t control) {
   GrAttributes& a = attrs();
   GrAxisRecord& r = a.axes[axis_];
   switch (control) {
-    case id::kEditAxis:
-      setBit(r.axisFlags, kAxisLabelsHidden, isChecked(id::kHideLabels));
-      r.axisFlags = axispage::withZeroLineChoice(r.axisFlags, std::max(0, comboSelection(id::kZeroLine)));
-      axis_ = std::clamp(comboSelection(id::kEditAxis), 0, 3);
+    case axisctl::kEditAxis:
+      setBit(r.axisFlags, kAxisLabelsHidden, isChecked(axisctl::kHideLabels));
+      r.axisFlags =
+          axispage::withZeroLineChoice(r.axisFlags, std::max(0, comboSelection(axisctl::kZeroLine)));
+      axis_ = std::clamp(comboSelection(axisctl::kEditAxis), 0, 3);
       showAxis();
       noteChange();
       return;
-    case id::kHideLabels:
-      setBit(r.axisFlags, kAxisLabelsHidden, isChecked(id::kHideLabels));
-      break;
-    case id::kAngle: {
-      const auto angle = static_cast<uint8_t>(std::max(0, comboSelection(id::kAngle)));
+    case axisctl::kHideLabels: setBit(r.axisFlags, kAxisLabelsHidden, isChecked(axisctl::kHideLabels)); break;
+    case axisctl::kAngle: {
+      const auto angle = static_cast<uint8_t>(std::max(0, comboSelection(axisctl::kAngle)));
       r.labelAngle[1] = angle;
       if (angle != 0) r.labelAngle[0] = angle;
       break;
     }
-    case id::kBothAxes:
-      a.scaleFlags = static_cast<uint16_t>(isChecked(id::kBothAxes) ? a.scaleFlags | 0x01 : a.scaleFlags & ~0x01);
+    case axisctl::kBothAxes:
+      a.scaleFlags =
+          static_cast<uint16_t>(isChecked(axisctl::kBothAxes) ? a.scaleFlags | 0x01 : a.scaleFlags & ~0x01);
       break;
-    case id::kTicks: r.tickStyle = static_cast<uint8_t>(std::max(0, comboSelection(id::kTicks))); break;
-    case id::kZeroLine:
-      r.axisFlags = axispage::withZeroLineChoice(r.axisFlags, std::max(0, comboSelection(id::kZeroLine)));
+    case axisctl::kTicks:
+      r.tickStyle = static_cast<uint8_t>(std::max(0, comboSelection(axisctl::kTicks)));
       break;
-    case id::kThousands:
-    case id::kCommaDecimal:
-    case id::kLeadingZeros:
-    case id::kUnits:
-    case id::kDecimals: readNumberFormat(); break;
-    case id::kPrefix:
-    case id::kSuffix: readAffixes(); break;
-    case id::kNoOverlap:
-    case id::kOverlap: a.setOverlappingScales(control == id::kOverlap); break;
+    case axisctl::kZeroLine:
+      r.axisFlags =
+          axispage::withZeroLineChoice(r.axisFlags, std::max(0, comboSelection(axisctl::kZeroLine)));
+      break;
+    case axisctl::kThousands:
+    case axisctl::kCommaDecimal:
+    case axisctl::kLeadingZeros:
+    case axisctl::kUnits:
+    case axisctl::kDecimals: readNumberFormat(); break;
+    case axisctl::kPrefix:
+    case axisctl::kSuffix: readAffixes(); break;
+    case axisctl::kNoOverlap:
+    case axisctl::kOverlap: a.setOverlappingScales(control == axisctl::kOverlap); break;
     default: return;
   }
   noteChange();

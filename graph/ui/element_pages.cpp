@@ -22,107 +22,114 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = elementctl;
 
 constexpr ControlTemplate kLineControls[] = {
     {-1, ControlKind::Static, "Select graph element:", {7, 4, 100, 8}},
-    {id::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
-    {id::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
+    {elementctl::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
+    {elementctl::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
     {-1, ControlKind::GroupBox, "Line/Symbol use", {125, 4, 170, 30}},
-    {id::kUse, ControlKind::ComboBox, "", {131, 15, 158, 12}},
+    {elementctl::kUse, ControlKind::ComboBox, "", {131, 15, 158, 12}},
     {-1, ControlKind::GroupBox, "Line", {125, 38, 170, 62}},
     {-1, ControlKind::Static, "Color", {131, 51, 40, 8}},
-    {id::kColour, ControlKind::ComboBox, "", {180, 49, 109, 12}},
+    {elementctl::kColour, ControlKind::ComboBox, "", {180, 49, 109, 12}},
     {-1, ControlKind::Static, "Line pattern", {131, 67, 45, 8}},
-    {id::kPattern, ControlKind::ComboBox, "", {180, 65, 109, 12}},
+    {elementctl::kPattern, ControlKind::ComboBox, "", {180, 65, 109, 12}},
     {-1, ControlKind::Static, "Line width", {131, 83, 45, 8}},
-    {id::kWidth, ControlKind::ComboBox, "", {180, 81, 109, 12}},
+    {elementctl::kWidth, ControlKind::ComboBox, "", {180, 81, 109, 12}},
     {-1, ControlKind::GroupBox, "Symbol", {125, 104, 170, 46}},
     {-1, ControlKind::Static, "Symbol/Obs label", {131, 117, 60, 8}},
-    {id::kSymbol, ControlKind::ComboBox, "", {195, 115, 94, 12}},
+    {elementctl::kSymbol, ControlKind::ComboBox, "", {195, 115, 94, 12}},
     {-1, ControlKind::Static, "Symbol size", {131, 133, 60, 8}},
-    {id::kSymbolSize, ControlKind::ComboBox, "", {195, 131, 94, 12}},
+    {elementctl::kSymbolSize, ControlKind::ComboBox, "", {195, 131, 94, 12}},
     {-1, ControlKind::GroupBox, "Pattern use", {7, 152, 140, 44}},
-    {id::kAutoChoice, ControlKind::RadioButton, "&Auto choice:", {13, 162, 120, 10}, gui::kGroupStart},
-    {id::kSolidAlways, ControlKind::RadioButton, "&Solid always", {13, 173, 120, 10}},
-    {id::kPatternAlways, ControlKind::RadioButton, "&Pattern always", {13, 184, 120, 10}},
+    {elementctl::kAutoChoice,
+     ControlKind::RadioButton,
+     "&Auto choice:",
+     {13, 162, 120, 10},
+     gui::kGroupStart},
+    {elementctl::kSolidAlways, ControlKind::RadioButton, "&Solid always", {13, 173, 120, 10}},
+    {elementctl::kPatternAlways, ControlKind::RadioButton, "&Pattern always", {13, 184, 120, 10}},
     {-1, ControlKind::Static, "Anti-aliasing:", {155, 160, 60, 8}},
-    {id::kAntialias, ControlKind::ComboBox, "", {218, 158, 77, 12}},
+    {elementctl::kAntialias, ControlKind::ComboBox, "", {218, 158, 77, 12}},
     {-1, ControlKind::Static, "Interpolation:", {155, 178, 60, 8}},
-    {id::kInterpolation, ControlKind::ComboBox, "", {218, 176, 77, 12}},
+    {elementctl::kInterpolation, ControlKind::ComboBox, "", {218, 176, 77, 12}},
 };
 constexpr DialogTemplate kLineTemplate{"GRT_LINE", "Lines & Symbols", {302, 200}, "MS Shell Dlg",
                                        8,          kLineControls};
 
 constexpr ControlTemplate kFillControls[] = {
     {-1, ControlKind::Static, "Select fill area:", {7, 4, 100, 8}},
-    {id::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
-    {id::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
+    {elementctl::kList, ControlKind::ListBox, "", {7, 14, 110, 120}},
+    {elementctl::kSeriesName, ControlKind::Static, "", {7, 138, 110, 8}},
     {-1, ControlKind::GroupBox, "Fill", {125, 4, 170, 62}},
     {-1, ControlKind::Static, "Color", {131, 17, 40, 8}},
-    {id::kColour, ControlKind::ComboBox, "", {180, 15, 109, 12}},
+    {elementctl::kColour, ControlKind::ComboBox, "", {180, 15, 109, 12}},
     {-1, ControlKind::Static, "Gray shade", {131, 33, 45, 8}},
-    {id::kPattern, ControlKind::ComboBox, "", {180, 31, 109, 12}},
+    {elementctl::kPattern, ControlKind::ComboBox, "", {180, 31, 109, 12}},
     {-1, ControlKind::Static, "Hatch", {131, 49, 45, 8}},
-    {id::kSymbol, ControlKind::ComboBox, "", {180, 47, 109, 12}},
+    {elementctl::kSymbol, ControlKind::ComboBox, "", {180, 47, 109, 12}},
 };
 constexpr DialogTemplate kFillTemplate{"GRT_FILL", "Fill Areas", {302, 152}, "MS Shell Dlg",
                                        8,          kFillControls};
 
 constexpr ControlTemplate kSpecialControls[] = {
     {-1, ControlKind::GroupBox, "Bar graphs", {7, 4, 140, 100}},
-    {id::kBarFill, ControlKind::ComboBox, "", {13, 15, 128, 12}},
-    {id::kLabelAbove, ControlKind::RadioButton, "Label &above bar", {13, 32, 120, 10}, gui::kGroupStart},
-    {id::kLabelIn, ControlKind::RadioButton, "Label &in bar", {13, 44, 120, 10}},
-    {id::kNoLabels, ControlKind::RadioButton, "&No bar labels", {13, 56, 120, 10}},
-    {id::kBarSpace, ControlKind::CheckBox, "&Space between bars", {13, 70, 120, 10}},
-    {id::kStackPosNeg,
+    {elementctl::kBarFill, ControlKind::ComboBox, "", {13, 15, 128, 12}},
+    {elementctl::kLabelAbove,
+     ControlKind::RadioButton,
+     "Label &above bar",
+     {13, 32, 120, 10},
+     gui::kGroupStart},
+    {elementctl::kLabelIn, ControlKind::RadioButton, "Label &in bar", {13, 44, 120, 10}},
+    {elementctl::kNoLabels, ControlKind::RadioButton, "&No bar labels", {13, 56, 120, 10}},
+    {elementctl::kBarSpace, ControlKind::CheckBox, "&Space between bars", {13, 70, 120, 10}},
+    {elementctl::kStackPosNeg,
      ControlKind::CheckBox,
      "S&tack positive && negative values separately (Excel style)",
      {13, 82, 130, 18}},
     {-1, ControlKind::GroupBox, "Outline fill areas", {155, 4, 140, 52}},
-    {id::kOutlineBars, ControlKind::CheckBox, "&Bars", {161, 15, 100, 10}},
-    {id::kOutlineAreas, ControlKind::CheckBox, "&Areas", {161, 27, 100, 10}},
-    {id::kOutlineBands, ControlKind::CheckBox, "Area B&ands", {161, 39, 100, 10}},
+    {elementctl::kOutlineBars, ControlKind::CheckBox, "&Bars", {161, 15, 100, 10}},
+    {elementctl::kOutlineAreas, ControlKind::CheckBox, "&Areas", {161, 27, 100, 10}},
+    {elementctl::kOutlineBands, ControlKind::CheckBox, "Area B&ands", {161, 39, 100, 10}},
     {-1, ControlKind::GroupBox, "Pie graphs", {155, 60, 140, 26}},
-    {id::kLabelPies, ControlKind::CheckBox, "Label &pies", {161, 71, 100, 10}},
+    {elementctl::kLabelPies, ControlKind::CheckBox, "Label &pies", {161, 71, 100, 10}},
 };
 constexpr DialogTemplate kSpecialTemplate{"GRT_SPECIALTYPE", "Bar-Area-Pie", {302, 110}, "MS Shell Dlg", 8,
                                           kSpecialControls};
 
 constexpr ControlTemplate kBoxControls[] = {
     {-1, ControlKind::GroupBox, "Elements shown", {7, 4, 100, 82}},
-    {id::kShowMedian, ControlKind::CheckBox, "Median", {13, 15, 80, 10}},
-    {id::kShowMean, ControlKind::CheckBox, "Mean", {13, 27, 80, 10}},
-    {id::kShowWhiskers, ControlKind::CheckBox, "Whiskers", {13, 39, 80, 10}},
-    {id::kShowStaples, ControlKind::CheckBox, "Staples", {13, 51, 80, 10}},
-    {id::kShowNear, ControlKind::CheckBox, "Near outliers", {13, 63, 80, 10}},
-    {id::kShowFar, ControlKind::CheckBox, "Far outliers", {13, 75, 85, 10}},
+    {elementctl::kShowMedian, ControlKind::CheckBox, "Median", {13, 15, 80, 10}},
+    {elementctl::kShowMean, ControlKind::CheckBox, "Mean", {13, 27, 80, 10}},
+    {elementctl::kShowWhiskers, ControlKind::CheckBox, "Whiskers", {13, 39, 80, 10}},
+    {elementctl::kShowStaples, ControlKind::CheckBox, "Staples", {13, 51, 80, 10}},
+    {elementctl::kShowNear, ControlKind::CheckBox, "Near outliers", {13, 63, 80, 10}},
+    {elementctl::kShowFar, ControlKind::CheckBox, "Far outliers", {13, 75, 85, 10}},
     {-1, ControlKind::GroupBox, "Box width", {7, 90, 100, 48}},
-    {id::kWidthFixed, ControlKind::RadioButton, "&Fixed width", {13, 101, 90, 10}, gui::kGroupStart},
-    {id::kWidthObs, ControlKind::RadioButton, "&Proportional to obs", {13, 113, 90, 10}},
-    {id::kWidthRoot, ControlKind::RadioButton, "Proportional &Sqrt(obs)", {13, 125, 90, 10}},
+    {elementctl::kWidthFixed, ControlKind::RadioButton, "&Fixed width", {13, 101, 90, 10}, gui::kGroupStart},
+    {elementctl::kWidthObs, ControlKind::RadioButton, "&Proportional to obs", {13, 113, 90, 10}},
+    {elementctl::kWidthRoot, ControlKind::RadioButton, "Proportional &Sqrt(obs)", {13, 125, 90, 10}},
     {-1, ControlKind::GroupBox, "Median 95% confidence", {7, 142, 100, 48}},
-    {id::kConfidenceNone, ControlKind::RadioButton, "&None", {13, 153, 80, 10}, gui::kGroupStart},
-    {id::kConfidenceShade, ControlKind::RadioButton, "&Shade", {13, 165, 80, 10}},
-    {id::kConfidenceNotch, ControlKind::RadioButton, "&Notch", {13, 177, 80, 10}},
+    {elementctl::kConfidenceNone, ControlKind::RadioButton, "&None", {13, 153, 80, 10}, gui::kGroupStart},
+    {elementctl::kConfidenceShade, ControlKind::RadioButton, "&Shade", {13, 165, 80, 10}},
+    {elementctl::kConfidenceNotch, ControlKind::RadioButton, "&Notch", {13, 177, 80, 10}},
     {-1, ControlKind::Static, "Element", {115, 6, 40, 8}},
-    {id::kBoxElement, ControlKind::ListBox, "", {115, 16, 90, 62}},
-    {id::kBoxPreview, ControlKind::GroupBox, "", {210, 6, 85, 72}},
+    {elementctl::kBoxElement, ControlKind::ListBox, "", {115, 16, 90, 62}},
+    {elementctl::kBoxPreview, ControlKind::GroupBox, "", {210, 6, 85, 72}},
     {-1, ControlKind::Static, "Color", {115, 86, 50, 8}},
-    {id::kColour, ControlKind::ComboBox, "", {170, 84, 125, 12}},
+    {elementctl::kColour, ControlKind::ComboBox, "", {170, 84, 125, 12}},
     {-1, ControlKind::Static, "Line pattern", {115, 102, 50, 8}},
-    {id::kPattern, ControlKind::ComboBox, "", {170, 100, 125, 12}},
+    {elementctl::kPattern, ControlKind::ComboBox, "", {170, 100, 125, 12}},
     {-1, ControlKind::Static, "Line width", {115, 118, 50, 8}},
-    {id::kWidth, ControlKind::ComboBox, "", {170, 116, 125, 12}},
+    {elementctl::kWidth, ControlKind::ComboBox, "", {170, 116, 125, 12}},
     {-1, ControlKind::Static, "Symbol", {115, 134, 50, 8}},
-    {id::kSymbol, ControlKind::ComboBox, "", {170, 132, 125, 12}},
+    {elementctl::kSymbol, ControlKind::ComboBox, "", {170, 132, 125, 12}},
     {-1, ControlKind::Static, "Symbol size", {115, 150, 50, 8}},
-    {id::kSymbolSize, ControlKind::ComboBox, "", {170, 148, 125, 12}},
+    {elementctl::kSymbolSize, ControlKind::ComboBox, "", {170, 148, 125, 12}},
 };
 constexpr DialogTemplate kBoxTemplate{"GRT_BOXPLOT", "Boxplots", {302, 196}, "MS Shell Dlg", 8, kBoxControls};
 
-const bool kRegistered = [] {
+const bool kElementPagesRegistered = [] {
   gui::registerDialogTemplate(kBoxTemplate);
   gui::registerDialogTemplate(kLineTemplate);
   gui::registerDialogTemplate(kFillTemplate);
@@ -156,7 +163,6 @@ constexpr const char* kBarFills[] = {"Solid color bars", "3D rounded bars", "Fad
                                      "Fade: light at zero", nullptr};
 constexpr int32_t kLineWidths = 11;
 constexpr int32_t kGrayShades = 15;
-constexpr uint8_t kHidden = GrLineStyle::kHidden;
 
 // The entries of a combo made from names kept as strings.
 void fillNames(const std::vector<std::string>& names, std::vector<const char*>& texts) {
@@ -223,7 +229,7 @@ GraphLayer* GrElementListPage::layerOfEntry(int32_t entry, int32_t& element) con
 }
 
 void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::*colour) {
-  colour_ = new LColorCombo(combo(id::kColour), [this] {
+  colour_ = new LColorCombo(combo(elementctl::kColour), [this] {
     noteChange();
     repaintList();
   });
@@ -234,11 +240,11 @@ void GrElementListPage::makeColourCombo(int32_t kind, uint32_t GrLineStyle::*col
 }
 
 void GrElementListPage::repaintList() {
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) list->viewport()->update();
+  if (auto* list = qobject_cast<QListWidget*>(item(elementctl::kList))) list->viewport()->update();
 }
 
 void GrElementListPage::fillElementList() {
-  auto* list = qobject_cast<QListWidget*>(item(id::kList));
+  auto* list = qobject_cast<QListWidget*>(item(elementctl::kList));
   const int32_t n = elementCount();
   if (selectedIndex_ >= n) selectedIndex_ = 0;
   if (list != nullptr) {
@@ -258,7 +264,7 @@ void GrElementListPage::fillElementList() {
 }
 
 void GrElementListPage::selectElement() {
-  const auto* list = qobject_cast<QListWidget*>(item(id::kList));
+  const auto* list = qobject_cast<QListWidget*>(item(elementctl::kList));
   if (list == nullptr || list->currentRow() < 0) return;
   selectedIndex_ = list->currentRow();
   loadControls();
@@ -269,26 +275,28 @@ GrLinesPage::GrLinesPage(gui::TreePropertySheet& sheet, GrOptionSession& session
 
 void GrLinesPage::onInitialise() {
   makeColourCombo(LColorCombo::kLinesPage, &GrLineStyle::lineColour);
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(elementctl::kList))) {
     new LineDisplayList(
         list, [this](int32_t i) { return styleOfElement(i); },
         [this] {
-          return LineSamplePatterns{isChecked(id::kPatternAlways), !isChecked(id::kSolidAlways)};
+          return LineSamplePatterns{isChecked(elementctl::kPatternAlways),
+                                    !isChecked(elementctl::kSolidAlways)};
         },
         &selectedIndex_);
   }
-  if (QComboBox* symbols = combo(id::kSymbol)) {
+  if (QComboBox* symbols = combo(elementctl::kSymbol)) {
     new LSymbolCombo(symbols, [this] {
       const GrLineStyle* s = styleOfElement(selectedIndex_);
       return s != nullptr ? s->lineColour : 0u;
     });
   }
-  watchList(id::kList);
-  for (int32_t c : {id::kUse, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize, id::kAntialias,
-                    id::kInterpolation}) {
+  watchList(elementctl::kList);
+  for (int32_t c : {elementctl::kUse, elementctl::kPattern, elementctl::kWidth, elementctl::kSymbol,
+                    elementctl::kSymbolSize, elementctl::kAntialias, elementctl::kInterpolation}) {
     watchCombo(c);
   }
-  for (int32_t c : {id::kAutoChoice, id::kSolidAlways, id::kPatternAlways}) watchCheck(c);
+  for (int32_t c : {elementctl::kAutoChoice, elementctl::kSolidAlways, elementctl::kPatternAlways})
+    watchCheck(c);
 }
 
 void GrLinesPage::loadControls() {
@@ -296,46 +304,47 @@ void GrLinesPage::loadControls() {
   fillElementList();
   GrLineStyle* s = elementStyle();
   const bool any = s != nullptr;
-  for (int32_t c : {id::kUse, id::kColour, id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize})
+  for (int32_t c : {elementctl::kUse, elementctl::kColour, elementctl::kPattern, elementctl::kWidth,
+                    elementctl::kSymbol, elementctl::kSymbolSize})
     enableItem(c, any);
   colour_->load();
-  const bool lineShown = any && (s->linePattern & kHidden) == 0;
-  const bool symbolShown = any && (s->symbol & kHidden) == 0;
-  fillPatternCombo(id::kPattern, any ? s->linePattern & 0x7F : 0);
-  fillWidthCombo(id::kWidth, kLineWidths, any ? s->lineWidth : 0);
-  fillCombo(id::kSymbol, kSymbols, 14, any ? s->symbol & 0x7F : 0);
-  fillCombo(id::kSymbolSize, kSizes, 8, any ? s->symbolSize : 0);
-  fillCombo(id::kUse, kUses, 3, !symbolShown ? 0 : !lineShown ? 1 : 2);
+  const bool lineShown = any && (s->linePattern & GrLineStyle::kHidden) == 0;
+  const bool symbolShown = any && (s->symbol & GrLineStyle::kHidden) == 0;
+  fillPatternCombo(elementctl::kPattern, any ? s->linePattern & 0x7F : 0);
+  fillWidthCombo(elementctl::kWidth, kLineWidths, any ? s->lineWidth : 0);
+  fillCombo(elementctl::kSymbol, kSymbols, 14, any ? s->symbol & 0x7F : 0);
+  fillCombo(elementctl::kSymbolSize, kSizes, 8, any ? s->symbolSize : 0);
+  fillCombo(elementctl::kUse, kUses, 3, !symbolShown ? 0 : !lineShown ? 1 : 2);
   const GrAttributes& a = attrs();
-  setCheck(id::kAutoChoice, a.axisPosA == 0 && a.axisPosB == 0);
-  setCheck(id::kSolidAlways, a.axisPosA != 0);
-  setCheck(id::kPatternAlways, a.axisPosB != 0);
-  fillCombo(id::kAntialias, kAntialiasing, 3, a.seriesGroupMode & 0x0F);
-  fillCombo(id::kInterpolation, kInterpolations, 4, (a.seriesGroupMode >> 4) & 0x0F);
+  setCheck(elementctl::kAutoChoice, a.axisPosA == 0 && a.axisPosB == 0);
+  setCheck(elementctl::kSolidAlways, a.axisPosA != 0);
+  setCheck(elementctl::kPatternAlways, a.axisPosB != 0);
+  fillCombo(elementctl::kAntialias, kAntialiasing, 3, a.seriesGroupMode & 0x0F);
+  fillCombo(elementctl::kInterpolation, kInterpolations, 4, (a.seriesGroupMode >> 4) & 0x0F);
 }
 
 void GrLinesPage::onControl(int32_t control) {
-  if (control == id::kList) {
+  if (control == elementctl::kList) {
     selectElement();
     return;
   }
   GrAttributes& a = attrs();
   const int32_t sel = comboSelection(control);
   switch (control) {
-    case id::kAutoChoice:
-    case id::kSolidAlways:
-    case id::kPatternAlways:
-      a.axisPosA = control == id::kSolidAlways ? 1 : 0;
-      a.axisPosB = control == id::kPatternAlways ? 1 : 0;
+    case elementctl::kAutoChoice:
+    case elementctl::kSolidAlways:
+    case elementctl::kPatternAlways:
+      a.axisPosA = control == elementctl::kSolidAlways ? 1 : 0;
+      a.axisPosB = control == elementctl::kPatternAlways ? 1 : 0;
       repaintList();
       noteChange();
       return;
-    case id::kAntialias:
+    case elementctl::kAntialias:
       if (sel < 0) return;
       a.seriesGroupMode = static_cast<uint8_t>((a.seriesGroupMode & 0xF0) | sel);
       noteChange();
       return;
-    case id::kInterpolation:
+    case elementctl::kInterpolation:
       if (sel < 0) return;
       a.seriesGroupMode = static_cast<uint8_t>((a.seriesGroupMode & 0x0F) | (sel << 4));
       noteChange();
@@ -346,30 +355,32 @@ void GrLinesPage::onControl(int32_t control) {
   if (s == nullptr || sel < 0) return;
   // A pattern, symbol or size chosen for a part not drawn draws both.
   const auto showBoth = [s] {
-    s->linePattern &= static_cast<uint8_t>(~kHidden);
-    s->symbol &= static_cast<uint8_t>(~kHidden);
+    s->linePattern &= static_cast<uint8_t>(~GrLineStyle::kHidden);
+    s->symbol &= static_cast<uint8_t>(~GrLineStyle::kHidden);
   };
   switch (control) {
-    case id::kUse:
-      s->linePattern = static_cast<uint8_t>(sel == 1 ? s->linePattern | kHidden : s->linePattern & ~kHidden);
-      s->symbol = static_cast<uint8_t>(sel == 0 ? s->symbol | kHidden : s->symbol & ~kHidden);
+    case elementctl::kUse:
+      s->linePattern = static_cast<uint8_t>(sel == 1 ? s->linePattern | GrLineStyle::kHidden
+                                                     : s->linePattern & ~GrLineStyle::kHidden);
+      s->symbol = static_cast<uint8_t>(sel == 0 ? s->symbol | GrLineStyle::kHidden
+                                                : s->symbol & ~GrLineStyle::kHidden);
       break;
-    case id::kPattern: {
-      const bool wasHidden = (s->linePattern & kHidden) != 0;
-      s->linePattern = static_cast<uint8_t>(sel | (s->linePattern & kHidden));
+    case elementctl::kPattern: {
+      const bool wasHidden = (s->linePattern & GrLineStyle::kHidden) != 0;
+      s->linePattern = static_cast<uint8_t>(sel | (s->linePattern & GrLineStyle::kHidden));
       if (wasHidden) showBoth();
       break;
     }
-    case id::kWidth:
+    case elementctl::kWidth:
       if (sel > 23) return;
       s->lineWidth = static_cast<uint8_t>(sel);
       break;
-    case id::kSymbol:
-    case id::kSymbolSize: {
-      if (control == id::kSymbolSize && sel > 15) return;
-      const bool wasHidden = (s->symbol & kHidden) != 0;
-      if (control == id::kSymbol) {
-        s->symbol = static_cast<uint8_t>(sel | (s->symbol & kHidden));
+    case elementctl::kSymbol:
+    case elementctl::kSymbolSize: {
+      if (control == elementctl::kSymbolSize && sel > 15) return;
+      const bool wasHidden = (s->symbol & GrLineStyle::kHidden) != 0;
+      if (control == elementctl::kSymbol) {
+        s->symbol = static_cast<uint8_t>(sel | (s->symbol & GrLineStyle::kHidden));
       } else {
         s->symbolSize = static_cast<uint8_t>(sel);
       }
@@ -387,15 +398,15 @@ GrFillPage::GrFillPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
 
 void GrFillPage::onInitialise() {
   makeColourCombo(LColorCombo::kFillPage, &GrLineStyle::fillColour);
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kList))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(elementctl::kList))) {
     new BarDisplayList(
         list, [this](int32_t i) { return styleOfElement(i); }, &selectedIndex_);
   }
-  if (QComboBox* shades = combo(id::kPattern)) new LGrayShadeCombo(shades);
-  if (QComboBox* hatches = combo(id::kSymbol)) new LHatchCombo(hatches);
-  watchList(id::kList);
-  watchCombo(id::kPattern);
-  watchCombo(id::kSymbol);
+  if (QComboBox* shades = combo(elementctl::kPattern)) new LGrayShadeCombo(shades);
+  if (QComboBox* hatches = combo(elementctl::kSymbol)) new LHatchCombo(hatches);
+  watchList(elementctl::kList);
+  watchCombo(elementctl::kPattern);
+  watchCombo(elementctl::kSymbol);
 }
 
 void GrFillPage::loadControls() {
@@ -403,28 +414,28 @@ void GrFillPage::loadControls() {
   fillElementList();
   GrLineStyle* s = elementStyle();
   const bool any = s != nullptr;
-  for (int32_t c : {id::kColour, id::kPattern, id::kSymbol}) enableItem(c, any);
+  for (int32_t c : {elementctl::kColour, elementctl::kPattern, elementctl::kSymbol}) enableItem(c, any);
   colour_->load();
   std::vector<std::string> shadeNames;
   for (int32_t k = 0; k < kGrayShades; ++k) shadeNames.push_back("Shade " + std::to_string(k + 1));
   std::vector<const char*> shades;
   fillNames(shadeNames, shades);
-  fillCombo(id::kPattern, shades.data(), kGrayShades, any ? s->fillGray : 0);
-  fillCombo(id::kSymbol, kHatches, 7, any ? s->fillHatch : 0);
+  fillCombo(elementctl::kPattern, shades.data(), kGrayShades, any ? s->fillGray : 0);
+  fillCombo(elementctl::kSymbol, kHatches, 7, any ? s->fillHatch : 0);
 }
 
 void GrFillPage::onControl(int32_t control) {
-  if (control == id::kList) {
+  if (control == elementctl::kList) {
     selectElement();
     return;
   }
   GrLineStyle* s = elementStyle();
   const int32_t sel = comboSelection(control);
   if (s == nullptr || sel < 0) return;
-  if (control == id::kPattern) {
+  if (control == elementctl::kPattern) {
     if (sel > 15) return;
     s->fillGray = static_cast<uint8_t>(sel);
-  } else if (control == id::kSymbol) {
+  } else if (control == elementctl::kSymbol) {
     s->fillHatch = static_cast<uint8_t>(sel);
   } else {
     return;
@@ -443,40 +454,43 @@ GrBoxplotPage::GrBoxplotPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
     : GrOptPage(sheet, session, "GRT_BOXPLOT", {0x4000, 0}) {}
 
 void GrBoxplotPage::onInitialise() {
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(elementctl::kBoxElement))) {
     for (const char* e : kBoxElements) list->addItem(QString::fromLatin1(e));
     list->setCurrentRow(0);
   }
-  if (QWidget* frame = item(id::kBoxPreview)) {
+  if (QWidget* frame = item(elementctl::kBoxPreview)) {
     preview_ = new BoxPlotDisplayList(
         this, attrs(), [this] { return outliersShown(); }, [this](int32_t code) { selectElement(code); });
     preview_->setGeometry(frame->geometry().adjusted(2, 8, -2, -2));
   }
-  colour_ = new LColorCombo(combo(id::kColour), [this] {
+  colour_ = new LColorCombo(combo(elementctl::kColour), [this] {
     noteChange();
     if (preview_ != nullptr) preview_->update();
   });
   colour_->bindPage(LColorCombo::kBoxPlotPage,
                     [this] { return &attrs().boxColours[std::clamp(selectedElement(), 0, 4)]; });
-  if (QComboBox* symbols = combo(id::kSymbol)) {
+  if (QComboBox* symbols = combo(elementctl::kSymbol)) {
     new LSymbolCombo(symbols, [this] { return attrs().boxColour(selectedElement()); });
   }
-  watchList(id::kBoxElement);
-  for (int32_t c : {id::kPattern, id::kWidth, id::kSymbol, id::kSymbolSize}) watchCombo(c);
-  for (int32_t c : {id::kShowMedian, id::kShowMean, id::kShowNear, id::kShowFar, id::kShowWhiskers,
-                    id::kShowStaples, id::kWidthFixed, id::kWidthObs, id::kWidthRoot, id::kConfidenceNone,
-                    id::kConfidenceShade, id::kConfidenceNotch}) {
+  watchList(elementctl::kBoxElement);
+  for (int32_t c : {elementctl::kPattern, elementctl::kWidth, elementctl::kSymbol, elementctl::kSymbolSize})
+    watchCombo(c);
+  for (int32_t c :
+       {elementctl::kShowMedian, elementctl::kShowMean, elementctl::kShowNear, elementctl::kShowFar,
+        elementctl::kShowWhiskers, elementctl::kShowStaples, elementctl::kWidthFixed, elementctl::kWidthObs,
+        elementctl::kWidthRoot, elementctl::kConfidenceNone, elementctl::kConfidenceShade,
+        elementctl::kConfidenceNotch}) {
     watchCheck(c);
   }
 }
 
 int32_t GrBoxplotPage::selectedElement() const {
-  const auto* list = qobject_cast<const QListWidget*>(item(id::kBoxElement));
+  const auto* list = qobject_cast<const QListWidget*>(item(elementctl::kBoxElement));
   return list != nullptr ? std::max(list->currentRow(), 0) : 0;
 }
 
 void GrBoxplotPage::selectElement(int32_t code) {
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kBoxElement))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(elementctl::kBoxElement))) {
     const QSignalBlocker quiet(list);
     list->setCurrentRow(std::clamp(code, 0, 4));
   }
@@ -496,31 +510,31 @@ void GrBoxplotPage::loadControls() {
   const Filling quiet(*this);
   GrAttributes& a = attrs();
   const bool outliers = outliersShown();
-  setCheck(id::kShowMean, a.isBoxShown(kBoxMean));
-  setCheck(id::kShowMedian, a.isBoxShown(kBoxMedian));
-  setCheck(id::kShowNear, outliers && a.isBoxShown(kBoxNear));
-  setCheck(id::kShowFar, outliers && a.isBoxShown(kBoxFar));
-  enableItem(id::kShowNear, outliers);
-  enableItem(id::kShowFar, outliers);
-  setCheck(id::kShowWhiskers, a.isBoxShown(kBoxWhiskers));
-  setCheck(id::kShowStaples, a.isBoxShown(kBoxStaples));
+  setCheck(elementctl::kShowMean, a.isBoxShown(kBoxMean));
+  setCheck(elementctl::kShowMedian, a.isBoxShown(kBoxMedian));
+  setCheck(elementctl::kShowNear, outliers && a.isBoxShown(kBoxNear));
+  setCheck(elementctl::kShowFar, outliers && a.isBoxShown(kBoxFar));
+  enableItem(elementctl::kShowNear, outliers);
+  enableItem(elementctl::kShowFar, outliers);
+  setCheck(elementctl::kShowWhiskers, a.isBoxShown(kBoxWhiskers));
+  setCheck(elementctl::kShowStaples, a.isBoxShown(kBoxStaples));
   const int32_t rule = (a.boxFlags >> 2) & 0x3;
-  setCheck(id::kWidthFixed, rule == 0);
-  setCheck(id::kWidthObs, rule == 1);
-  setCheck(id::kWidthRoot, rule == 2);
-  setCheck(id::kConfidenceNone, a.boxConfidence == 0);
-  setCheck(id::kConfidenceShade, a.boxConfidence == 1);
-  setCheck(id::kConfidenceNotch, a.boxConfidence == 2);
+  setCheck(elementctl::kWidthFixed, rule == 0);
+  setCheck(elementctl::kWidthObs, rule == 1);
+  setCheck(elementctl::kWidthRoot, rule == 2);
+  setCheck(elementctl::kConfidenceNone, a.boxConfidence == 0);
+  setCheck(elementctl::kConfidenceShade, a.boxConfidence == 1);
+  setCheck(elementctl::kConfidenceNotch, a.boxConfidence == 2);
   const int32_t e = selectedElement();
-  fillPatternCombo(id::kPattern, a.boxSymbol(e));
-  fillCombo(id::kSymbol, kSymbols, 12, a.boxSymbol(e));
-  fillWidthCombo(id::kWidth, kLineWidths, a.boxWidth(e));
-  fillCombo(id::kSymbolSize, kSizes, 8, a.boxSize(e));
+  fillPatternCombo(elementctl::kPattern, a.boxSymbol(e));
+  fillCombo(elementctl::kSymbol, kSymbols, 12, a.boxSymbol(e));
+  fillWidthCombo(elementctl::kWidth, kLineWidths, a.boxWidth(e));
+  fillCombo(elementctl::kSymbolSize, kSizes, 8, a.boxSize(e));
   colour_->load();
   const bool symbol = e >= kBoxMean && e <= kBoxFar;
-  enableItem(id::kPattern, !symbol);
-  enableItem(id::kSymbol, symbol);
-  enableItem(id::kSymbolSize, symbol);
+  enableItem(elementctl::kPattern, !symbol);
+  enableItem(elementctl::kSymbol, symbol);
+  enableItem(elementctl::kSymbolSize, symbol);
   if (preview_ != nullptr) preview_->update();
 }
 
@@ -529,37 +543,39 @@ void GrBoxplotPage::onControl(int32_t control) {
   const int32_t e = selectedElement();
   const int32_t sel = comboSelection(control);
   switch (control) {
-    case id::kBoxElement: loadControls(); return;
-    case id::kPattern:
-    case id::kSymbol:
+    case elementctl::kBoxElement: loadControls(); return;
+    case elementctl::kPattern:
+    case elementctl::kSymbol:
       if (sel < 0) return;
       a.setBoxSymbol(e, sel);
       break;
-    case id::kWidth:
+    case elementctl::kWidth:
       if (sel < 0 || sel > 23) return;
       a.setBoxWidth(e, sel);
       break;
-    case id::kSymbolSize:
+    case elementctl::kSymbolSize:
       if (sel < 0) return;
       a.setBoxSize(e, sel);
       break;
-    case id::kShowMedian: a.setBoxShown(kBoxMedian, isChecked(control)); break;
-    case id::kShowMean: a.setBoxShown(kBoxMean, isChecked(control)); break;
-    case id::kShowNear: a.setBoxShown(kBoxNear, isChecked(control)); break;
-    case id::kShowFar: a.setBoxShown(kBoxFar, isChecked(control)); break;
-    case id::kShowWhiskers: a.setBoxShown(kBoxWhiskers, isChecked(control)); break;
-    case id::kShowStaples: a.setBoxShown(kBoxStaples, isChecked(control)); break;
-    case id::kWidthFixed:
-    case id::kWidthObs:
-    case id::kWidthRoot: {
-      const int32_t rule = control == id::kWidthFixed ? 0 : control == id::kWidthObs ? 1 : 2;
+    case elementctl::kShowMedian: a.setBoxShown(kBoxMedian, isChecked(control)); break;
+    case elementctl::kShowMean: a.setBoxShown(kBoxMean, isChecked(control)); break;
+    case elementctl::kShowNear: a.setBoxShown(kBoxNear, isChecked(control)); break;
+    case elementctl::kShowFar: a.setBoxShown(kBoxFar, isChecked(control)); break;
+    case elementctl::kShowWhiskers: a.setBoxShown(kBoxWhiskers, isChecked(control)); break;
+    case elementctl::kShowStaples: a.setBoxShown(kBoxStaples, isChecked(control)); break;
+    case elementctl::kWidthFixed:
+    case elementctl::kWidthObs:
+    case elementctl::kWidthRoot: {
+      const int32_t rule = control == elementctl::kWidthFixed ? 0 : control == elementctl::kWidthObs ? 1 : 2;
       a.boxFlags = static_cast<uint8_t>((a.boxFlags & ~0x0C) | (rule << 2));
       noteChange();
       return;
     }
-    case id::kConfidenceNone:
-    case id::kConfidenceShade:
-    case id::kConfidenceNotch: a.boxConfidence = static_cast<uint8_t>(control - id::kConfidenceNone); break;
+    case elementctl::kConfidenceNone:
+    case elementctl::kConfidenceShade:
+    case elementctl::kConfidenceNotch:
+      a.boxConfidence = static_cast<uint8_t>(control - elementctl::kConfidenceNone);
+      break;
     default: return;
   }
   noteChange();
@@ -570,9 +586,10 @@ GrFillSpecialPage::GrFillSpecialPage(gui::TreePropertySheet& sheet, GrOptionSess
     : GrOptPage(sheet, session, "GRT_SPECIALTYPE", {0x2000, 0}) {}
 
 void GrFillSpecialPage::onInitialise() {
-  watchCombo(id::kBarFill);
-  for (int32_t c : {id::kLabelAbove, id::kLabelIn, id::kNoLabels, id::kBarSpace, id::kStackPosNeg,
-                    id::kOutlineBars, id::kOutlineAreas, id::kOutlineBands, id::kLabelPies}) {
+  watchCombo(elementctl::kBarFill);
+  for (int32_t c : {elementctl::kLabelAbove, elementctl::kLabelIn, elementctl::kNoLabels,
+                    elementctl::kBarSpace, elementctl::kStackPosNeg, elementctl::kOutlineBars,
+                    elementctl::kOutlineAreas, elementctl::kOutlineBands, elementctl::kLabelPies}) {
     watchCheck(c);
   }
 }
@@ -580,37 +597,37 @@ void GrFillSpecialPage::onInitialise() {
 void GrFillSpecialPage::loadControls() {
   const Filling quiet(*this);
   const uint16_t w = attrs().displayFlags;
-  setCheck(id::kLabelAbove, (w & 0x100) != 0);
-  setCheck(id::kLabelIn, (w & 0x200) != 0 && (w & 0x100) == 0);
-  setCheck(id::kNoLabels, (w & 0x300) == 0);
-  fillCombo(id::kBarFill, kBarFills, 4, w & 0x3);
-  setCheck(id::kBarSpace, (w & 0x2000) != 0);
-  setCheck(id::kLabelPies, (w & 0x400) != 0);
-  setCheck(id::kOutlineBars, (w & 0x800) != 0);
-  setCheck(id::kOutlineAreas, (w & 0x1000) != 0);
-  setCheck(id::kStackPosNeg, (w & 0x4000) != 0);
+  setCheck(elementctl::kLabelAbove, (w & 0x100) != 0);
+  setCheck(elementctl::kLabelIn, (w & 0x200) != 0 && (w & 0x100) == 0);
+  setCheck(elementctl::kNoLabels, (w & 0x300) == 0);
+  fillCombo(elementctl::kBarFill, kBarFills, 4, w & 0x3);
+  setCheck(elementctl::kBarSpace, (w & 0x2000) != 0);
+  setCheck(elementctl::kLabelPies, (w & 0x400) != 0);
+  setCheck(elementctl::kOutlineBars, (w & 0x800) != 0);
+  setCheck(elementctl::kOutlineAreas, (w & 0x1000) != 0);
+  setCheck(elementctl::kStackPosNeg, (w & 0x4000) != 0);
   // The box shows what is stored.
-  setCheck(id::kOutlineBands, (w & 0x8000) != 0);
+  setCheck(elementctl::kOutlineBands, (w & 0x8000) != 0);
 }
 
 void GrFillSpecialPage::onControl(int32_t control) {
   uint16_t& w = attrs().displayFlags;
   switch (control) {
-    case id::kBarFill: {
+    case elementctl::kBarFill: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       w = static_cast<uint16_t>((w & ~0x3) | sel);
       break;
     }
-    case id::kLabelAbove: w = static_cast<uint16_t>((w | 0x100) & ~0x200); break;
-    case id::kLabelIn: w = static_cast<uint16_t>((w | 0x200) & ~0x100); break;
-    case id::kNoLabels: w = static_cast<uint16_t>(w & ~0x300); break;
-    case id::kBarSpace: w = withBit(w, 0x2000, isChecked(control)); break;
-    case id::kStackPosNeg: w = withBit(w, 0x4000, isChecked(control)); break;
-    case id::kOutlineBars: w = withBit(w, 0x800, isChecked(control)); break;
-    case id::kOutlineAreas: w = withBit(w, 0x1000, isChecked(control)); break;
-    case id::kOutlineBands: w = withBit(w, 0x8000, isChecked(control)); break;
-    case id::kLabelPies: w = withBit(w, 0x400, isChecked(control)); break;
+    case elementctl::kLabelAbove: w = static_cast<uint16_t>((w | 0x100) & ~0x200); break;
+    case elementctl::kLabelIn: w = static_cast<uint16_t>((w | 0x200) & ~0x100); break;
+    case elementctl::kNoLabels: w = static_cast<uint16_t>(w & ~0x300); break;
+    case elementctl::kBarSpace: w = withBit(w, 0x2000, isChecked(control)); break;
+    case elementctl::kStackPosNeg: w = withBit(w, 0x4000, isChecked(control)); break;
+    case elementctl::kOutlineBars: w = withBit(w, 0x800, isChecked(control)); break;
+    case elementctl::kOutlineAreas: w = withBit(w, 0x1000, isChecked(control)); break;
+    case elementctl::kOutlineBands: w = withBit(w, 0x8000, isChecked(control)); break;
+    case elementctl::kLabelPies: w = withBit(w, 0x400, isChecked(control)); break;
     default: return;
   }
   noteChange();

@@ -25,35 +25,35 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = fontctl;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kFontPageControls[] = {
     {-1, ControlKind::Static, "Font:", {7, 4, 60, 8}},
-    {id::kFace, ControlKind::ComboBox, "", {7, 14, 120, 12}},
+    {fontctl::kFace, ControlKind::ComboBox, "", {7, 14, 120, 12}},
     {-1, ControlKind::Static, "Font style:", {133, 4, 60, 8}},
-    {id::kStyle, ControlKind::ComboBox, "", {133, 14, 80, 12}},
+    {fontctl::kStyle, ControlKind::ComboBox, "", {133, 14, 80, 12}},
     {-1, ControlKind::Static, "Size:", {219, 4, 40, 8}},
-    {id::kSize, ControlKind::ComboBox, "", {219, 14, 40, 12}},
+    {fontctl::kSize, ControlKind::ComboBox, "", {219, 14, 40, 12}},
     {-1, ControlKind::GroupBox, "Effects", {7, 32, 120, 36}},
-    {id::kStrikeOut, ControlKind::CheckBox, "Stri&keout", {13, 42, 100, 10}},
-    {id::kUnderline, ControlKind::CheckBox, "&Underline", {13, 54, 100, 10}},
+    {fontctl::kStrikeOut, ControlKind::CheckBox, "Stri&keout", {13, 42, 100, 10}},
+    {fontctl::kUnderline, ControlKind::CheckBox, "&Underline", {13, 54, 100, 10}},
     {-1, ControlKind::GroupBox, "Sample", {133, 32, 162, 36}},
-    {id::kSample, ControlKind::Static, "AaBbYyZz", {139, 42, 150, 22}},
+    {fontctl::kSample, ControlKind::Static, "AaBbYyZz", {139, 42, 150, 22}},
     {-1, ControlKind::GroupBox, "Apply to", {7, 74, 288, 38}},
-    {id::kAxes, ControlKind::CheckBox, "Axes", {13, 85, 60, 10}},
-    {id::kTexts, ControlKind::CheckBox, "Text objects", {80, 85, 70, 10}},
-    {id::kLegend, ControlKind::CheckBox, "Legend", {13, 97, 60, 10}},
-    {id::kObsLabels, ControlKind::CheckBox, "Observation labels", {80, 97, 90, 10}},
+    {fontctl::kAxes, ControlKind::CheckBox, "Axes", {13, 85, 60, 10}},
+    {fontctl::kTexts, ControlKind::CheckBox, "Text objects", {80, 85, 70, 10}},
+    {fontctl::kLegend, ControlKind::CheckBox, "Legend", {13, 97, 60, 10}},
+    {fontctl::kObsLabels, ControlKind::CheckBox, "Observation labels", {80, 97, 90, 10}},
     {-1, ControlKind::Static, "Changes to text objects cannot be undone after Apply.", {7, 118, 288, 8}},
 };
-constexpr DialogTemplate kTemplate{"GRT_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kControls};
-constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8,
-                                         kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplate};
-const gui::DialogTemplateRegistration kGlobalRegistered{kGlobalTemplate};
+constexpr DialogTemplate kFontPageTemplate{"GRT_FONT", "Quick Fonts",    {302, 132}, "MS Shell Dlg",
+                                           8,          kFontPageControls};
+constexpr DialogTemplate kFontPageGlobalTemplate{
+    "GRT_GLOBAL_FONT", "Quick Fonts", {302, 132}, "MS Shell Dlg", 8, kFontPageControls};
+const gui::DialogTemplateRegistration kFontPageRegistered{kFontPageTemplate};
+const gui::DialogTemplateRegistration kGlobalRegistered{kFontPageGlobalTemplate};
 
 constexpr const char* kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic", nullptr};
-constexpr int32_t kSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+constexpr int32_t kFontPointSizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr int32_t kBold = 700;
 constexpr int32_t kRegular = 400;
 
@@ -70,22 +70,23 @@ void GrFontPage::loadFont(const GrFontRef& font) {
 }
 
 void GrFontPage::onInitialise() {
-  if (QComboBox* faces = combo(id::kFace)) {
+  if (QComboBox* faces = combo(fontctl::kFace)) {
     for (const std::string& f : draw::installedFontFamilies()) faces->addItem(ui::qt::toQString(f));
     faces->setEditable(true);
   }
-  if (QComboBox* sizes = combo(id::kSize)) {
-    for (int32_t s : kSizes) sizes->addItem(QString::number(s));
+  if (QComboBox* sizes = combo(fontctl::kSize)) {
+    for (int32_t s : kFontPointSizes) sizes->addItem(QString::number(s));
     sizes->setEditable(true);
   }
-  for (int32_t c : {id::kFace, id::kStyle, id::kSize}) watchCombo(c);
-  for (int32_t c : {id::kStrikeOut, id::kUnderline, id::kAxes, id::kTexts, id::kLegend, id::kObsLabels})
+  for (int32_t c : {fontctl::kFace, fontctl::kStyle, fontctl::kSize}) watchCombo(c);
+  for (int32_t c : {fontctl::kStrikeOut, fontctl::kUnderline, fontctl::kAxes, fontctl::kTexts,
+                    fontctl::kLegend, fontctl::kObsLabels})
     watchCheck(c);
 }
 
 void GrFontPage::loadControls() {
   const Filling quiet(*this);
-  if (QComboBox* faces = combo(id::kFace)) {
+  if (QComboBox* faces = combo(fontctl::kFace)) {
     const QString face = QString::fromLatin1(
         font_.faceName, static_cast<int>(strnlen(font_.faceName, LogFont::kFaceNameBytes)));
     const int found = faces->findText(face, Qt::MatchFixedString);
@@ -93,38 +94,38 @@ void GrFontPage::loadControls() {
     faces->setEditText(face);
   }
   const int32_t style = (font_.weight >= kBold ? 1 : 0) + (font_.italic != 0 ? 2 : 0);
-  fillCombo(id::kStyle, kStyles, 4, style);
-  if (QComboBox* sizes = combo(id::kSize)) {
+  fillCombo(fontctl::kStyle, kStyles, 4, style);
+  if (QComboBox* sizes = combo(fontctl::kSize)) {
     const double points = font_.height / -100.0;
     sizes->setEditText(QString::number(points));
   }
-  setCheck(id::kStrikeOut, font_.strikeOut != 0);
-  setCheck(id::kUnderline, font_.underline != 0);
+  setCheck(fontctl::kStrikeOut, font_.strikeOut != 0);
+  setCheck(fontctl::kUnderline, font_.underline != 0);
   showSample();
 }
 
 LogFont GrFontPage::chosenFont() const {
   LogFont f = font_;
-  if (const QComboBox* faces = combo(id::kFace)) {
+  if (const QComboBox* faces = combo(fontctl::kFace)) {
     const std::string face = ui::qt::fromQString(faces->currentText());
     std::memset(f.faceName, 0, sizeof f.faceName);
     std::memcpy(f.faceName, face.data(), std::min(face.size(), sizeof f.faceName - 1));
   }
-  const int32_t style = std::max(comboSelection(id::kStyle), 0);
+  const int32_t style = std::max(comboSelection(fontctl::kStyle), 0);
   f.weight = (style & 1) != 0 ? kBold : kRegular;
   f.italic = (style & 2) != 0 ? 1 : 0;
-  if (const QComboBox* sizes = combo(id::kSize)) {
+  if (const QComboBox* sizes = combo(fontctl::kSize)) {
     bool ok = false;
     const double points = sizes->currentText().toDouble(&ok);
     if (ok && points > 0.5 && points < 100) f.height = static_cast<int32_t>(std::lround(points * -100));
   }
-  f.strikeOut = isChecked(id::kStrikeOut) ? 1 : 0;
-  f.underline = isChecked(id::kUnderline) ? 1 : 0;
+  f.strikeOut = isChecked(fontctl::kStrikeOut) ? 1 : 0;
+  f.underline = isChecked(fontctl::kUnderline) ? 1 : 0;
   return f;
 }
 
 void GrFontPage::showSample() {
-  auto* sample = qobject_cast<QLabel*>(item(id::kSample));
+  auto* sample = qobject_cast<QLabel*>(item(fontctl::kSample));
   if (sample == nullptr) return;
   const LogFont f = chosenFont();
   QFont shown(
@@ -144,16 +145,18 @@ void GrFontPage::onControl(int32_t /*id*/) {
 }
 
 bool GrFontPage::anyTarget() const {
-  return isChecked(id::kAxes) || isChecked(id::kTexts) || isChecked(id::kLegend) || isChecked(id::kObsLabels);
+  return isChecked(fontctl::kAxes) || isChecked(fontctl::kTexts) || isChecked(fontctl::kLegend) ||
+         isChecked(fontctl::kObsLabels);
 }
 
 void GrFontPage::clearTargets() {
-  for (int32_t c : {id::kAxes, id::kTexts, id::kLegend, id::kObsLabels}) setCheck(c, false);
+  for (int32_t c : {fontctl::kAxes, fontctl::kTexts, fontctl::kLegend, fontctl::kObsLabels})
+    setCheck(c, false);
 }
 
 bool GrFontPage::savePage(gui::SaveKind kind) {
   if (kind == gui::SaveKind::SwitchingPages && changed_ && anyTarget()) {
-    const char* question = isChecked(id::kTexts)
+    const char* question = isChecked(fontctl::kTexts)
                                ? "Apply font changes now? Changes to existing text objects cannot be undone."
                                : "Apply font changes now?";
     const int32_t answer = ui::messageBox("MSG_QUESTION_YN", question);
@@ -173,10 +176,10 @@ bool GrFontPage::commitPage() {
   if (!anyTarget()) return true;
   const LogFont f = chosenFont();
   font_ = f;
-  const bool axes = isChecked(id::kAxes);
-  const bool texts = isChecked(id::kTexts);
-  const bool legend = isChecked(id::kLegend);
-  const bool obs = isChecked(id::kObsLabels);
+  const bool axes = isChecked(fontctl::kAxes);
+  const bool texts = isChecked(fontctl::kTexts);
+  const bool legend = isChecked(fontctl::kLegend);
+  const bool obs = isChecked(fontctl::kObsLabels);
   // The fonts of a set; the free texts of its graph, when it has one, take
   // the new text font.
   const auto apply = [&](GrAttributes* a, Graph* target) {

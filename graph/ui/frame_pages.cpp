@@ -23,46 +23,51 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = framectl;
 
 constexpr ControlTemplate kSizeControls[] = {
     {-1, ControlKind::GroupBox, "Frame size", {7, 4, 190, 92}},
-    {id::kHeightLabel, ControlKind::Static, "Height in inches:", {13, 17, 70, 8}},
-    {id::kHeight, ControlKind::Edit, "", {90, 15, 40, 12}},
-    {id::kWidthLabel, ControlKind::Static, "Width:", {13, 33, 70, 8}},
-    {id::kAutoAspect, ControlKind::RadioButton, "Auto aspect ratio", {13, 47, 80, 10}, gui::kGroupStart},
-    {id::kAspectLabel, ControlKind::Static, "Default:", {100, 48, 30, 8}},
-    {id::kAspect, ControlKind::Edit, "", {132, 46, 36, 12}},
-    {id::kAspectNote, ControlKind::Static, "x height", {170, 48, 27, 8}},
-    {id::kFixedInches, ControlKind::RadioButton, "Inches:", {13, 63, 80, 10}},
-    {id::kWidth, ControlKind::Edit, "", {132, 62, 36, 12}},
-    {id::kAutoReduce, ControlKind::CheckBox, "Auto reduce frame size in multiple graphs to make text appear larger",
+    {framectl::kHeightLabel, ControlKind::Static, "Height in inches:", {13, 17, 70, 8}},
+    {framectl::kHeight, ControlKind::Edit, "", {90, 15, 40, 12}},
+    {framectl::kWidthLabel, ControlKind::Static, "Width:", {13, 33, 70, 8}},
+    {framectl::kAutoAspect,
+     ControlKind::RadioButton,
+     "Auto aspect ratio",
+     {13, 47, 80, 10},
+     gui::kGroupStart},
+    {framectl::kAspectLabel, ControlKind::Static, "Default:", {100, 48, 30, 8}},
+    {framectl::kAspect, ControlKind::Edit, "", {132, 46, 36, 12}},
+    {framectl::kAspectNote, ControlKind::Static, "x height", {170, 48, 27, 8}},
+    {framectl::kFixedInches, ControlKind::RadioButton, "Inches:", {13, 63, 80, 10}},
+    {framectl::kWidth, ControlKind::Edit, "", {132, 62, 36, 12}},
+    {framectl::kAutoReduce,
+     ControlKind::CheckBox,
+     "Auto reduce frame size in multiple graphs to make text appear larger",
      {13, 78, 180, 16}},
     {-1, ControlKind::GroupBox, "Graph position in frame", {7, 100, 190, 46}},
-    {id::kIndentXLabel, ControlKind::Static, "Horizontal indent:", {13, 113, 70, 8}},
-    {id::kIndentX, ControlKind::ComboBox, "", {90, 111, 50, 12}},
-    {id::kIndentYLabel, ControlKind::Static, "Vertical indent:", {13, 129, 70, 8}},
-    {id::kIndentY, ControlKind::ComboBox, "", {90, 127, 50, 12}},
+    {framectl::kIndentXLabel, ControlKind::Static, "Horizontal indent:", {13, 113, 70, 8}},
+    {framectl::kIndentX, ControlKind::ComboBox, "", {90, 111, 50, 12}},
+    {framectl::kIndentYLabel, ControlKind::Static, "Vertical indent:", {13, 129, 70, 8}},
+    {framectl::kIndentY, ControlKind::ComboBox, "", {90, 127, 50, 12}},
 };
 constexpr DialogTemplate kSizeTemplate{"GRT_FRAME_SIZE", "Size & Indents", {204, 152}, "MS Shell Dlg", 8,
                                        kSizeControls};
 
 constexpr ControlTemplate kGridControls[] = {
     {-1, ControlKind::GroupBox, "Data scale grid lines", {7, 4, 150, 64}},
-    {id::kGridLeft, ControlKind::CheckBox, "Left axis scale", {13, 16, 80, 10}},
-    {id::kGridRight, ControlKind::CheckBox, "Right axis scale", {13, 28, 80, 10}},
-    {id::kGridBottom, ControlKind::CheckBox, "Bottom axis scale", {13, 40, 80, 10}},
-    {id::kGridTop, ControlKind::CheckBox, "Top axis scale", {13, 52, 80, 10}},
+    {framectl::kGridLeft, ControlKind::CheckBox, "Left axis scale", {13, 16, 80, 10}},
+    {framectl::kGridRight, ControlKind::CheckBox, "Right axis scale", {13, 28, 80, 10}},
+    {framectl::kGridBottom, ControlKind::CheckBox, "Bottom axis scale", {13, 40, 80, 10}},
+    {framectl::kGridTop, ControlKind::CheckBox, "Top axis scale", {13, 52, 80, 10}},
     {-1, ControlKind::GroupBox, "Obs & date axis grid lines", {7, 72, 150, 44}},
-    {id::kGridMode, ControlKind::ComboBox, "", {13, 83, 138, 12}},
-    {id::kGridStepLabel, ControlKind::Static, "Steps:", {13, 100, 30, 8}},
-    {id::kGridStep, ControlKind::Edit, "", {45, 98, 40, 12}},
+    {framectl::kGridMode, ControlKind::ComboBox, "", {13, 83, 138, 12}},
+    {framectl::kGridStepLabel, ControlKind::Static, "Steps:", {13, 100, 30, 8}},
+    {framectl::kGridStep, ControlKind::Edit, "", {45, 98, 40, 12}},
     {-1, ControlKind::GroupBox, "Grid line attributes", {165, 4, 130, 64}},
     {-1, ControlKind::Static, "Pattern:", {171, 17, 34, 8}},
-    {id::kGridPattern, ControlKind::ComboBox, "", {207, 15, 82, 12}},
+    {framectl::kGridPattern, ControlKind::ComboBox, "", {207, 15, 82, 12}},
     {-1, ControlKind::Static, "Width:", {171, 33, 34, 8}},
-    {id::kGridWidth, ControlKind::ComboBox, "", {207, 31, 82, 12}},
-    {id::kGridOnTop, ControlKind::CheckBox, "Draw grid lines in foreground", {171, 50, 120, 10}},
+    {framectl::kGridWidth, ControlKind::ComboBox, "", {207, 31, 82, 12}},
+    {framectl::kGridOnTop, ControlKind::CheckBox, "Draw grid lines in foreground", {171, 50, 120, 10}},
 };
 constexpr DialogTemplate kGridTemplate{"GRT_FRAME_GRID", "Grid Lines", {302, 122}, "MS Shell Dlg", 8,
                                        kGridControls};
@@ -70,28 +75,28 @@ constexpr DialogTemplate kGridTemplate{"GRT_FRAME_GRID", "Grid Lines", {302, 122
 constexpr ControlTemplate kColourControls[] = {
     {-1, ControlKind::GroupBox, "Color", {7, 4, 160, 100}},
     {-1, ControlKind::Static, "Frame fill:", {13, 17, 50, 8}},
-    {id::kFrameFill, ControlKind::ComboBox, "", {65, 15, 96, 12}},
-    {id::kFillGradient, ControlKind::ComboBox, "", {65, 31, 96, 12}},
+    {framectl::kFrameFill, ControlKind::ComboBox, "", {65, 15, 96, 12}},
+    {framectl::kFillGradient, ControlKind::ComboBox, "", {65, 31, 96, 12}},
     {-1, ControlKind::Static, "Background:", {13, 49, 50, 8}},
-    {id::kBackground, ControlKind::ComboBox, "", {65, 47, 96, 12}},
-    {id::kBackgroundGradient, ControlKind::ComboBox, "", {65, 63, 96, 12}},
-    {id::kTransparent,
+    {framectl::kBackground, ControlKind::ComboBox, "", {65, 47, 96, 12}},
+    {framectl::kBackgroundGradient, ControlKind::ComboBox, "", {65, 63, 96, 12}},
+    {framectl::kTransparent,
      ControlKind::CheckBox,
      "Make &background transparent for printing and file saving",
      {13, 79, 150, 20}},
-    {id::kGrayscale, ControlKind::CheckBox, "Use &grayscale-no color", {7, 110, 120, 10}},
+    {framectl::kGrayscale, ControlKind::CheckBox, "Use &grayscale-no color", {7, 110, 120, 10}},
     {-1, ControlKind::GroupBox, "Frame border", {175, 4, 120, 70}},
-    {id::kBorderStyleLabel, ControlKind::Static, "Axes:", {181, 17, 30, 8}},
-    {id::kBorderStyle, ControlKind::ComboBox, "", {213, 15, 76, 12}},
+    {framectl::kBorderStyleLabel, ControlKind::Static, "Axes:", {181, 17, 30, 8}},
+    {framectl::kBorderStyle, ControlKind::ComboBox, "", {213, 15, 76, 12}},
     {-1, ControlKind::Static, "Color:", {181, 35, 30, 8}},
-    {id::kBorderColour, ControlKind::ComboBox, "", {213, 33, 76, 12}},
+    {framectl::kBorderColour, ControlKind::ComboBox, "", {213, 33, 76, 12}},
     {-1, ControlKind::Static, "Width:", {181, 53, 30, 8}},
-    {id::kBorderWidth, ControlKind::ComboBox, "", {213, 51, 76, 12}},
+    {framectl::kBorderWidth, ControlKind::ComboBox, "", {213, 51, 76, 12}},
 };
 constexpr DialogTemplate kColourTemplate{"GRT_FRAME_COLOR", "Color & Border", {302, 126}, "MS Shell Dlg", 8,
                                          kColourControls};
 
-const bool kRegistered = [] {
+const bool kFramePagesRegistered = [] {
   gui::registerDialogTemplate(kSizeTemplate);
   gui::registerDialogTemplate(kGridTemplate);
   gui::registerDialogTemplate(kColourTemplate);
@@ -104,7 +109,8 @@ constexpr const char* kGridModes[] = {
     "No grid lines",        "Automatic grid placement", "Custom (Step = One obs)",
     "Custom (Step = Year)", "Custom (Step = Quarter)",  "Custom (Step = Month)",
     "Custom (Step = Day)",  "Custom (Step = Hour)",     nullptr};
-constexpr int32_t kGridAxisIds[4] = {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop};
+constexpr int32_t kGridAxisIds[4] = {framectl::kGridLeft, framectl::kGridRight, framectl::kGridBottom,
+                                     framectl::kGridTop};
 
 constexpr uint16_t kAutoAspectBit = 0x02;
 constexpr uint16_t kAutoReduceBit = 0x04;
@@ -139,10 +145,10 @@ GrFrameSizePage::GrFrameSizePage(gui::TreePropertySheet& sheet, GrOptionSession&
     : GrOptPage(sheet, session, "GRT_FRAME_SIZE", {0x10, 0}) {}
 
 void GrFrameSizePage::onInitialise() {
-  for (int32_t c : {id::kHeight, id::kWidth, id::kAspect}) watchEditText(c);
-  for (int32_t c : {id::kAutoAspect, id::kFixedInches, id::kAutoReduce}) watchCheck(c);
-  watchCombo(id::kIndentX);
-  watchCombo(id::kIndentY);
+  for (int32_t c : {framectl::kHeight, framectl::kWidth, framectl::kAspect}) watchEditText(c);
+  for (int32_t c : {framectl::kAutoAspect, framectl::kFixedInches, framectl::kAutoReduce}) watchCheck(c);
+  watchCombo(framectl::kIndentX);
+  watchCombo(framectl::kIndentY);
   loadControls();
 }
 
@@ -151,59 +157,62 @@ void GrFrameSizePage::loadControls() {
   GrAttributes& a = attrs();
   const bool fixed = (a.fixedMask & kSizeFixed) != 0;
   const bool autoAspect = (a.frameFlags & kAutoAspectBit) != 0;
-  setCheck(id::kAutoAspect, autoAspect);
-  setCheck(id::kFixedInches, !autoAspect);
-  enableItem(id::kWidth, !autoAspect && !fixed);
-  for (int32_t c : {id::kAspect, id::kAspectLabel, id::kAspectNote}) enableItem(c, autoAspect && !fixed);
-  for (int32_t c : {id::kHeightLabel, id::kWidthLabel, id::kHeight, id::kAutoReduce, id::kAutoAspect,
-                    id::kFixedInches}) {
+  setCheck(framectl::kAutoAspect, autoAspect);
+  setCheck(framectl::kFixedInches, !autoAspect);
+  enableItem(framectl::kWidth, !autoAspect && !fixed);
+  for (int32_t c : {framectl::kAspect, framectl::kAspectLabel, framectl::kAspectNote})
+    enableItem(c, autoAspect && !fixed);
+  for (int32_t c : {framectl::kHeightLabel, framectl::kWidthLabel, framectl::kHeight, framectl::kAutoReduce,
+                    framectl::kAutoAspect, framectl::kFixedInches}) {
     enableItem(c, !fixed);
   }
-  setCheck(id::kAutoReduce, (a.frameFlags & kAutoReduceBit) != 0);
+  setCheck(framectl::kAutoReduce, (a.frameFlags & kAutoReduceBit) != 0);
 
-  fillCombo(id::kIndentX, kIndents, 16, a.marginX);
-  fillCombo(id::kIndentY, kIndents, 16, a.marginY);
+  fillCombo(framectl::kIndentX, kIndents, 16, a.marginX);
+  fillCombo(framectl::kIndentY, kIndents, 16, a.marginY);
   const bool indents = (a.fixedMask & kIndentsUnused) == 0;
-  for (int32_t c : {id::kIndentX, id::kIndentY, id::kIndentXLabel, id::kIndentYLabel}) enableItem(c, indents);
+  for (int32_t c : {framectl::kIndentX, framectl::kIndentY, framectl::kIndentXLabel, framectl::kIndentYLabel})
+    enableItem(c, indents);
 
   a.normaliseFrameSize();
   const double h = a.frameHeight / 100.0;
   const double w = a.frameWidth / 100.0;
-  setItemText(id::kHeight, numberText(h, 4.2f));
-  setItemText(id::kWidth, numberText(w, 4.2f));
-  setItemText(id::kAspect, numberText(w / h, 4.3f));
+  setItemText(framectl::kHeight, numberText(h, 4.2f));
+  setItemText(framectl::kWidth, numberText(w, 4.2f));
+  setItemText(framectl::kAspect, numberText(w / h, 4.3f));
 }
 
 void GrFrameSizePage::onHeight() {
-  const vstring text = typedText(*this, id::kHeight, 5);
+  const vstring text = typedText(*this, framectl::kHeight, 5);
   if (!text.isNumericText()) return;
   attrs().setFrameHeightInches(text.toDouble());
-  if (isChecked(id::kAutoAspect)) onAspect();
+  if (isChecked(framectl::kAutoAspect))
+    onAspect();
   else onWidth();
   markSizeChanged();
 }
 
 void GrFrameSizePage::onWidth() {
-  const vstring text = typedText(*this, id::kWidth, 7);
+  const vstring text = typedText(*this, framectl::kWidth, 7);
   if (!text.isNumericText()) return;
   GrAttributes& a = attrs();
   a.setFrameWidthInches(text.toDouble());
-  if (!isChecked(id::kAutoAspect)) {
+  if (!isChecked(framectl::kAutoAspect)) {
     const Filling quiet(*this);
-    setItemText(id::kAspect, numberText(a.frameWidth / 100.0 / (a.frameHeight / 100.0), 4.3f));
+    setItemText(framectl::kAspect, numberText(a.frameWidth / 100.0 / (a.frameHeight / 100.0), 4.3f));
   }
   markSizeChanged();
   noteChange();
 }
 
 void GrFrameSizePage::onAspect() {
-  const vstring text = typedText(*this, id::kAspect, 7);
+  const vstring text = typedText(*this, framectl::kAspect, 7);
   GrAttributes& a = attrs();
   if (text.isNumericText()) {
     a.setFrameWidthInches(text.toDouble() * (a.frameHeight / 100.0) + 0.000001);
-    if (isChecked(id::kAutoAspect)) {
+    if (isChecked(framectl::kAutoAspect)) {
       const Filling quiet(*this);
-      setItemText(id::kWidth, numberText(a.frameWidth / 100.0, 4.2f));
+      setItemText(framectl::kWidth, numberText(a.frameWidth / 100.0, 4.2f));
     }
     markSizeChanged();
   }
@@ -214,33 +223,35 @@ void GrFrameSizePage::onControl(int32_t control) {
   GrAttributes& a = attrs();
   const bool fixed = (a.fixedMask & kSizeFixed) != 0;
   switch (control) {
-    case id::kHeight: onHeight(); return;
-    case id::kWidth: onWidth(); return;
-    case id::kAspect: onAspect(); return;
-    case id::kAutoAspect:
-    case id::kFixedInches:
+    case framectl::kHeight: onHeight(); return;
+    case framectl::kWidth: onWidth(); return;
+    case framectl::kAspect: onAspect(); return;
+    case framectl::kAutoAspect:
+    case framectl::kFixedInches:
       if (!fixed) {
-        a.frameFlags = static_cast<uint16_t>(control == id::kAutoAspect ? a.frameFlags | kAutoAspectBit
-                                                                         : a.frameFlags & ~kAutoAspectBit);
+        a.frameFlags =
+            static_cast<uint16_t>(control == framectl::kAutoAspect ? a.frameFlags | kAutoAspectBit
+                                                                   : a.frameFlags & ~kAutoAspectBit);
       }
       markSizeChanged();
       loadControls();
       noteChange();
       return;
-    case id::kAutoReduce:
+    case framectl::kAutoReduce:
       if (!fixed) {
-        a.frameFlags = static_cast<uint16_t>(isChecked(id::kAutoReduce) ? a.frameFlags | kAutoReduceBit
-                                                                          : a.frameFlags & ~kAutoReduceBit);
+        a.frameFlags =
+            static_cast<uint16_t>(isChecked(framectl::kAutoReduce) ? a.frameFlags | kAutoReduceBit
+                                                                   : a.frameFlags & ~kAutoReduceBit);
       }
       markSizeChanged();
       loadControls();
       noteChange();
       return;
-    case id::kIndentX:
-    case id::kIndentY: {
+    case framectl::kIndentX:
+    case framectl::kIndentY: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
-      (control == id::kIndentX ? a.marginX : a.marginY) = static_cast<uint8_t>(sel);
+      (control == framectl::kIndentX ? a.marginX : a.marginY) = static_cast<uint8_t>(sel);
       noteChange();
       return;
     }
@@ -263,9 +274,11 @@ int32_t GrFrameGridPage::gridModesOfFrequency(int32_t f) {
 }
 
 void GrFrameGridPage::onInitialise() {
-  for (int32_t c : {id::kGridLeft, id::kGridRight, id::kGridBottom, id::kGridTop, id::kGridOnTop}) watchCheck(c);
-  for (int32_t c : {id::kGridMode, id::kGridPattern, id::kGridWidth}) watchCombo(c);
-  watchEditText(id::kGridStep);
+  for (int32_t c : {framectl::kGridLeft, framectl::kGridRight, framectl::kGridBottom, framectl::kGridTop,
+                    framectl::kGridOnTop})
+    watchCheck(c);
+  for (int32_t c : {framectl::kGridMode, framectl::kGridPattern, framectl::kGridWidth}) watchCombo(c);
+  watchEditText(framectl::kGridStep);
 
   const vsample* s = graph() != nullptr ? graph()->sample() : nullptr;
   offered_ = global_ ? 2 : (s != nullptr ? gridModesOfFrequency(s->frequency()) : 3);
@@ -292,16 +305,16 @@ void GrFrameGridPage::loadControls() {
     setCheck(kGridAxisIds[i], !isObs && (a.axes[i].axisFlags & kAxisGridLines) != 0);
   }
   const bool hasObsAxis = obsAxis != -1;
-  fillCombo(id::kGridMode, kGridModes, offered_, a.gridOption);
-  setItemText(id::kGridStep, std::to_string(a.dateLabelOption));
-  enableItem(id::kGridMode, hasObsAxis);
-  setCheck(id::kGridOnTop, a.dataOption != 0);
+  fillCombo(framectl::kGridMode, kGridModes, offered_, a.gridOption);
+  setItemText(framectl::kGridStep, std::to_string(a.dateLabelOption));
+  enableItem(framectl::kGridMode, hasObsAxis);
+  setCheck(framectl::kGridOnTop, a.dataOption != 0);
   const bool custom = hasObsAxis && a.gridOption > 1;
-  enableItem(id::kGridStep, custom);
-  enableItem(id::kGridStepLabel, custom);
+  enableItem(framectl::kGridStep, custom);
+  enableItem(framectl::kGridStepLabel, custom);
 
-  fillPatternCombo(id::kGridPattern, a.gridPattern);
-  fillWidthCombo(id::kGridWidth, 10, a.gridWidth);
+  fillPatternCombo(framectl::kGridPattern, a.gridPattern);
+  fillWidthCombo(framectl::kGridWidth, 10, a.gridWidth);
 }
 
 void GrFrameGridPage::onControl(int32_t control) {
@@ -316,14 +329,14 @@ void GrFrameGridPage::onControl(int32_t control) {
   }
   const int32_t sel = comboSelection(control);
   switch (control) {
-    case id::kGridMode:
+    case framectl::kGridMode:
       if (sel < 0) return;
       a.gridOption = static_cast<uint8_t>(sel);
       loadControls();
       noteChange();
       return;
-    case id::kGridStep: {
-      const vstring text = typedText(*this, id::kGridStep, 16);
+    case framectl::kGridStep: {
+      const vstring text = typedText(*this, framectl::kGridStep, 16);
       if (!text.isNumericText()) return;
       const double v = text.toDouble();
       if (!(v >= 1) || v > 65535) return;
@@ -331,18 +344,18 @@ void GrFrameGridPage::onControl(int32_t control) {
       noteChange();
       return;
     }
-    case id::kGridPattern:
+    case framectl::kGridPattern:
       if (sel < 0) return;
       a.gridPattern = static_cast<uint8_t>(sel);
       noteChange();
       return;
-    case id::kGridWidth:
+    case framectl::kGridWidth:
       if (sel < 0) return;
       a.setGridWidth(sel);
       noteChange();
       return;
-    case id::kGridOnTop:
-      a.dataOption = isChecked(id::kGridOnTop) ? 1 : 0;
+    case framectl::kGridOnTop:
+      a.dataOption = isChecked(framectl::kGridOnTop) ? 1 : 0;
       noteChange();
       return;
     default: return;
@@ -350,7 +363,7 @@ void GrFrameGridPage::onControl(int32_t control) {
 }
 
 bool GrFrameGridPage::commitPage() {
-  if (graph() != nullptr) graph()->setGridOnTop(isChecked(id::kGridOnTop));
+  if (graph() != nullptr) graph()->setGridOnTop(isChecked(framectl::kGridOnTop));
   return true;
 }
 
@@ -401,20 +414,21 @@ GrFrameColorPage::GrFrameColorPage(gui::TreePropertySheet& sheet, GrOptionSessio
     : GrOptPage(sheet, session, "GRT_FRAME_COLOR", {0x8, 0}) {}
 
 LColorCombo* GrFrameColorPage::colourCombo(int32_t control) const {
-  return control == id::kFrameFill      ? fill_
-         : control == id::kBackground   ? background_
-         : control == id::kBorderColour ? border_
-                                        : nullptr;
+  return control == framectl::kFrameFill      ? fill_
+         : control == framectl::kBackground   ? background_
+         : control == framectl::kBorderColour ? border_
+                                              : nullptr;
 }
 
 void GrFrameColorPage::onInitialise() {
-  fill_ = new LColorCombo(combo(id::kFrameFill), [this] { noteChange(); });
-  background_ = new LColorCombo(combo(id::kBackground), [this] { noteChange(); });
-  border_ = new LColorCombo(combo(id::kBorderColour), [this] { noteChange(); });
-  if (QComboBox* styles = combo(id::kBorderStyle)) new FrameCombo(styles);
-  for (int32_t c : {id::kFillGradient, id::kBackgroundGradient, id::kBorderStyle, id::kBorderWidth})
+  fill_ = new LColorCombo(combo(framectl::kFrameFill), [this] { noteChange(); });
+  background_ = new LColorCombo(combo(framectl::kBackground), [this] { noteChange(); });
+  border_ = new LColorCombo(combo(framectl::kBorderColour), [this] { noteChange(); });
+  if (QComboBox* styles = combo(framectl::kBorderStyle)) new FrameCombo(styles);
+  for (int32_t c : {framectl::kFillGradient, framectl::kBackgroundGradient, framectl::kBorderStyle,
+                    framectl::kBorderWidth})
     watchCombo(c);
-  for (int32_t c : {id::kTransparent, id::kGrayscale}) watchCheck(c);
+  for (int32_t c : {framectl::kTransparent, framectl::kGrayscale}) watchCheck(c);
 }
 
 void GrFrameColorPage::loadControls() {
@@ -424,19 +438,19 @@ void GrFrameColorPage::loadControls() {
   background_->bind(&a.backgroundColour);
   border_->bind(&a.frameColour);
   for (LColorCombo* c : {fill_, background_, border_}) c->load();
-  setCheck(id::kTransparent, (a.frameFlags & kTransparentBit) != 0);
-  setCheck(id::kGrayscale, (a.frameFlags & kUseColourBit) == 0);
+  setCheck(framectl::kTransparent, (a.frameFlags & kTransparentBit) != 0);
+  setCheck(framectl::kGrayscale, (a.frameFlags & kUseColourBit) == 0);
   const std::vector<std::string> styles = borderStyleTexts();
   std::vector<const char*> styleTexts;
   for (const std::string& t : styles) styleTexts.push_back(t.c_str());
   styleTexts.push_back(nullptr);
-  fillCombo(id::kBorderStyle, styleTexts.data(), kBorderStyles, a.frameStyle);
+  fillCombo(framectl::kBorderStyle, styleTexts.data(), kBorderStyles, a.frameStyle);
   const bool fixed = (a.fixedMask & kBorderStyleFixed) != 0;
-  enableItem(id::kBorderStyle, !fixed);
-  enableItem(id::kBorderStyleLabel, !fixed);
-  fillWidthCombo(id::kBorderWidth, kBorderWidths, a.frameLineWidth);
-  fillCombo(id::kFillGradient, kGradients, 3, (a.frameFlags >> kFillGradientShift) & 0x3);
-  fillCombo(id::kBackgroundGradient, kGradients, 3, (a.frameFlags >> kBackgroundGradientShift) & 0x3);
+  enableItem(framectl::kBorderStyle, !fixed);
+  enableItem(framectl::kBorderStyleLabel, !fixed);
+  fillWidthCombo(framectl::kBorderWidth, kBorderWidths, a.frameLineWidth);
+  fillCombo(framectl::kFillGradient, kGradients, 3, (a.frameFlags >> kFillGradientShift) & 0x3);
+  fillCombo(framectl::kBackgroundGradient, kGradients, 3, (a.frameFlags >> kBackgroundGradientShift) & 0x3);
 }
 
 void GrFrameColorPage::onControl(int32_t control) {
@@ -446,20 +460,25 @@ void GrFrameColorPage::onControl(int32_t control) {
     a.frameFlags = static_cast<uint16_t>((a.frameFlags & ~mask) | (bits & mask));
   };
   switch (control) {
-    case id::kFillGradient:
-    case id::kBackgroundGradient: {
+    case framectl::kFillGradient:
+    case framectl::kBackgroundGradient: {
       if (sel < 0) return;
-      const int32_t shift = control == id::kFillGradient ? kFillGradientShift : kBackgroundGradientShift;
+      const int32_t shift =
+          control == framectl::kFillGradient ? kFillGradientShift : kBackgroundGradientShift;
       setBits(static_cast<uint16_t>(0x3 << shift), static_cast<uint16_t>(sel << shift));
       break;
     }
-    case id::kTransparent: setBits(kTransparentBit, isChecked(id::kTransparent) ? kTransparentBit : 0); break;
-    case id::kGrayscale: setBits(kUseColourBit, isChecked(id::kGrayscale) ? 0 : kUseColourBit); break;
-    case id::kBorderStyle:
+    case framectl::kTransparent:
+      setBits(kTransparentBit, isChecked(framectl::kTransparent) ? kTransparentBit : 0);
+      break;
+    case framectl::kGrayscale:
+      setBits(kUseColourBit, isChecked(framectl::kGrayscale) ? 0 : kUseColourBit);
+      break;
+    case framectl::kBorderStyle:
       if (sel < 0) return;
       a.frameStyle = static_cast<uint8_t>(sel);
       break;
-    case id::kBorderWidth:
+    case framectl::kBorderWidth:
       if (sel < 0) return;
       a.frameLineWidth = static_cast<uint8_t>(sel);
       break;

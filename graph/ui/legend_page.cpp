@@ -18,30 +18,31 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = legendctl;
 
-constexpr ControlTemplate kControls[] = {
-    {id::kDisplay, ControlKind::CheckBox, "Display legend", {7, 7, 100, 10}},
+constexpr ControlTemplate kLegendPageControls[] = {
+    {legendctl::kDisplay, ControlKind::CheckBox, "Display legend", {7, 7, 100, 10}},
     {-1, ControlKind::GroupBox, "Legend position", {7, 22, 150, 62}},
-    {id::kPlacement, ControlKind::ComboBox, "", {13, 34, 138, 12}},
-    {id::kXLabel, ControlKind::Static, "&X", {13, 52, 10, 8}},
-    {id::kX, ControlKind::Edit, "", {25, 50, 40, 12}},
-    {id::kYLabel, ControlKind::Static, "&Y", {75, 52, 10, 8}},
-    {id::kY, ControlKind::Edit, "", {87, 50, 40, 12}},
+    {legendctl::kPlacement, ControlKind::ComboBox, "", {13, 34, 138, 12}},
+    {legendctl::kXLabel, ControlKind::Static, "&X", {13, 52, 10, 8}},
+    {legendctl::kX, ControlKind::Edit, "", {25, 50, 40, 12}},
+    {legendctl::kYLabel, ControlKind::Static, "&Y", {75, 52, 10, 8}},
+    {legendctl::kY, ControlKind::Edit, "", {87, 50, 40, 12}},
     {-1, ControlKind::Static, "Position in inches from the frame's top left", {13, 68, 140, 8}},
     {-1, ControlKind::GroupBox, "Legend attributes", {165, 22, 130, 62}},
-    {id::kInBox, ControlKind::CheckBox, "Legend in &Box", {171, 34, 100, 10}},
-    {id::kColumnsLabel, ControlKind::Static, "Legend Columns:", {171, 52, 60, 8}},
-    {id::kColumns, ControlKind::ComboBox, "", {235, 50, 50, 12}},
-    {id::kFontButton, ControlKind::Button, "Legend &Font", {171, 66, 80, 14}},
-    {id::kEntriesGroup, ControlKind::GroupBox, "Edit legend entries", {7, 90, 288, 104}},
-    {id::kEntries, ControlKind::GroupBox, "", {13, 102, 276, 86}},
+    {legendctl::kInBox, ControlKind::CheckBox, "Legend in &Box", {171, 34, 100, 10}},
+    {legendctl::kColumnsLabel, ControlKind::Static, "Legend Columns:", {171, 52, 60, 8}},
+    {legendctl::kColumns, ControlKind::ComboBox, "", {235, 50, 50, 12}},
+    {legendctl::kFontButton, ControlKind::Button, "Legend &Font", {171, 66, 80, 14}},
+    {legendctl::kEntriesGroup, ControlKind::GroupBox, "Edit legend entries", {7, 90, 288, 104}},
+    {legendctl::kEntries, ControlKind::GroupBox, "", {13, 102, 276, 86}},
 };
-constexpr DialogTemplate kTemplate{"GRT_LEGENDATTR", "Attributes", {302, 198}, "MS Shell Dlg", 8, kControls};
-constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_LEGENDATTR", "Legend", {302, 92}, "MS Shell Dlg", 8, kControls};
-const bool kRegistered = [] {
-  gui::registerDialogTemplate(kTemplate);
-  gui::registerDialogTemplate(kGlobalTemplate);
+constexpr DialogTemplate kLegendPageTemplate{"GRT_LEGENDATTR",   "Attributes", {302, 198}, "MS Shell Dlg", 8,
+                                             kLegendPageControls};
+constexpr DialogTemplate kLegendPageGlobalTemplate{"GRT_GLOBAL_LEGENDATTR", "Legend", {302, 92},
+                                                   "MS Shell Dlg",          8,        kLegendPageControls};
+const bool kLegendPageRegistered = [] {
+  gui::registerDialogTemplate(kLegendPageTemplate);
+  gui::registerDialogTemplate(kLegendPageGlobalTemplate);
   return true;
 }();
 
@@ -65,23 +66,23 @@ GrLegendAttrPage::GrLegendAttrPage(gui::TreePropertySheet& sheet, GrOptionSessio
       global_(global) {}
 
 void GrLegendAttrPage::onInitialise() {
-  watchCheck(id::kDisplay);
-  watchCheck(id::kInBox);
-  watchCombo(id::kPlacement);
-  watchCombo(id::kColumns);
-  watchEditText(id::kX);
-  watchEditText(id::kY);
+  watchCheck(legendctl::kDisplay);
+  watchCheck(legendctl::kInBox);
+  watchCombo(legendctl::kPlacement);
+  watchCombo(legendctl::kColumns);
+  watchEditText(legendctl::kX);
+  watchEditText(legendctl::kY);
   GrAttributes& a = attrs();
   if (a.legendOption > 5) a.legendOption = 0;
   {
     const Filling quiet(*this);
-    setItemText(id::kX, inchesText(a.legendX));
-    setItemText(id::kY, inchesText(a.legendY));
+    setItemText(legendctl::kX, inchesText(a.legendX));
+    setItemText(legendctl::kY, inchesText(a.legendY));
   }
   // The entry list: for a single graph, or a multiple graph whose members
   // share one legend.
   const bool list = !global_ && graph() != nullptr && (!graph()->isMultiple() || (a.legendFlags & 0x02) != 0);
-  QWidget* place = item(id::kEntries);
+  QWidget* place = item(legendctl::kEntries);
   if (list && place != nullptr) {
     entries_ = new GrLegendEditCtrl(
         this, [this](int32_t i, bool create) { return attrs().lineStyle(i, create); },
@@ -94,7 +95,7 @@ void GrLegendAttrPage::onInitialise() {
     entries_->setColumnWidth(1, static_cast<int>(w * 0.925));
   }
   if (place != nullptr) place->hide();
-  if (!list) showItem(id::kEntriesGroup, false);
+  if (!list) showItem(legendctl::kEntriesGroup, false);
   loadControls();
   // Opening the page is no change of the user's.
   session().modifiedMask.groups &= ~0x200u;
@@ -108,16 +109,18 @@ GrOptPage::FontTarget GrLegendAttrPage::fontTarget() {
 void GrLegendAttrPage::loadControls() {
   const Filling quiet(*this);
   GrAttributes& a = attrs();
-  setCheck(id::kDisplay, (a.legendFlags & 0x01) != 0);
-  fillCombo(id::kPlacement, kPlacements, 6, a.legendPosition);
-  setCheck(id::kInBox, a.legendBox != 0);
+  setCheck(legendctl::kDisplay, (a.legendFlags & 0x01) != 0);
+  fillCombo(legendctl::kPlacement, kPlacements, 6, a.legendPosition);
+  setCheck(legendctl::kInBox, a.legendBox != 0);
   const bool user = a.legendPosition == kUserPlacement;
-  for (int32_t c : {id::kX, id::kY, id::kXLabel, id::kYLabel}) enableItem(c, user);
+  for (int32_t c : {legendctl::kX, legendctl::kY, legendctl::kXLabel, legendctl::kYLabel})
+    enableItem(c, user);
   // A plain XY graph of two series has one entry: nothing to arrange.
   const bool plainXYPair =
       graph() != nullptr && (a.types[0].type & 0x0F) == 1 && axispage::seriesElementCount(*graph()) == 2;
-  for (int32_t c : {id::kPlacement, id::kInBox, id::kColumns, id::kColumnsLabel}) enableItem(c, !plainXYPair);
-  fillCombo(id::kColumns, kColumnChoices, 6, a.legendOption);
+  for (int32_t c : {legendctl::kPlacement, legendctl::kInBox, legendctl::kColumns, legendctl::kColumnsLabel})
+    enableItem(c, !plainXYPair);
+  fillCombo(legendctl::kColumns, kColumnChoices, 6, a.legendOption);
   fillEntries();
 }
 
@@ -134,27 +137,27 @@ void GrLegendAttrPage::readCoordinate(int32_t control) {
   if (!v.isNumericText()) return;
   const double x = v.toDouble();
   if (!std::isfinite(x) || std::fabs(x) > 300) return;
-  (control == id::kX ? attrs().legendX : attrs().legendY) = static_cast<int16_t>(std::floor(x * 100));
+  (control == legendctl::kX ? attrs().legendX : attrs().legendY) = static_cast<int16_t>(std::floor(x * 100));
   noteChange();
 }
 
 void GrLegendAttrPage::onControl(int32_t control) {
   GrAttributes& a = attrs();
   switch (control) {
-    case id::kDisplay: a.setLegendShown(isChecked(id::kDisplay)); break;
-    case id::kPlacement:
-      if (comboSelection(id::kPlacement) < 0) return;
-      a.legendPosition = static_cast<uint8_t>(comboSelection(id::kPlacement));
+    case legendctl::kDisplay: a.setLegendShown(isChecked(legendctl::kDisplay)); break;
+    case legendctl::kPlacement:
+      if (comboSelection(legendctl::kPlacement) < 0) return;
+      a.legendPosition = static_cast<uint8_t>(comboSelection(legendctl::kPlacement));
       loadControls();
       break;
-    case id::kInBox: a.legendBox = isChecked(id::kInBox) ? 1 : 0; break;
-    case id::kColumns:
-      if (comboSelection(id::kColumns) < 0) return;
-      a.legendOption = static_cast<uint8_t>(comboSelection(id::kColumns));
+    case legendctl::kInBox: a.legendBox = isChecked(legendctl::kInBox) ? 1 : 0; break;
+    case legendctl::kColumns:
+      if (comboSelection(legendctl::kColumns) < 0) return;
+      a.legendOption = static_cast<uint8_t>(comboSelection(legendctl::kColumns));
       loadControls();
       break;
-    case id::kX:
-    case id::kY: readCoordinate(control); return;
+    case legendctl::kX:
+    case legendctl::kY: readCoordinate(control); return;
     default: return;
   }
   noteChange();

@@ -33,47 +33,47 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = obsctl;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kObsAxisControls[] = {
     {-1, ControlKind::GroupBox, "Axis assignment", {7, 4, 150, 28}},
-    {id::kRotation, ControlKind::ComboBox, "", {13, 15, 138, 12}},
-    {id::kLabelModeGroup, ControlKind::GroupBox, "Observations to label", {7, 36, 150, 62}},
-    {id::kLabelMode, ControlKind::ComboBox, "", {13, 47, 138, 12}},
-    {id::kAlignmentLabel, ControlKind::Static, "Alignment date:", {13, 65, 56, 8}},
-    {id::kAlignment, ControlKind::Edit, "", {72, 63, 79, 12}},
-    {id::kStepsLabel, ControlKind::Static, "Steps:", {13, 81, 56, 8}},
-    {id::kSteps, ControlKind::Edit, "", {72, 79, 40, 12}},
+    {obsctl::kRotation, ControlKind::ComboBox, "", {13, 15, 138, 12}},
+    {obsctl::kLabelModeGroup, ControlKind::GroupBox, "Observations to label", {7, 36, 150, 62}},
+    {obsctl::kLabelMode, ControlKind::ComboBox, "", {13, 47, 138, 12}},
+    {obsctl::kAlignmentLabel, ControlKind::Static, "Alignment date:", {13, 65, 56, 8}},
+    {obsctl::kAlignment, ControlKind::Edit, "", {72, 63, 79, 12}},
+    {obsctl::kStepsLabel, ControlKind::Static, "Steps:", {13, 81, 56, 8}},
+    {obsctl::kSteps, ControlKind::Edit, "", {72, 79, 40, 12}},
     {-1, ControlKind::GroupBox, "Date format", {7, 102, 150, 96}},
-    {id::kFormatMode, ControlKind::ComboBox, "", {13, 113, 138, 12}},
-    {id::kFormatLabel, ControlKind::Static, "Format:", {13, 131, 30, 8}, gui::kHidden},
-    {id::kFormat, ControlKind::ComboBox, "", {45, 129, 106, 12}, gui::kHidden},
-    {id::kCustomFormat, ControlKind::Edit, "", {45, 129, 106, 12}, gui::kHidden},
-    {id::kFourDigit, ControlKind::CheckBox, "Use 4 digit year", {13, 145, 100, 10}, gui::kHidden},
-    {id::kAutoFormats, ControlKind::Button, "Formats for Auto Labeling", {13, 129, 138, 14}},
-    {id::kEndOfPeriod, ControlKind::CheckBox, "End of period date labels", {13, 159, 130, 10}},
-    {id::kTwoRows, ControlKind::CheckBox, "Allow two row date labels", {13, 173, 130, 10}},
+    {obsctl::kFormatMode, ControlKind::ComboBox, "", {13, 113, 138, 12}},
+    {obsctl::kFormatLabel, ControlKind::Static, "Format:", {13, 131, 30, 8}, gui::kHidden},
+    {obsctl::kFormat, ControlKind::ComboBox, "", {45, 129, 106, 12}, gui::kHidden},
+    {obsctl::kCustomFormat, ControlKind::Edit, "", {45, 129, 106, 12}, gui::kHidden},
+    {obsctl::kFourDigit, ControlKind::CheckBox, "Use 4 digit year", {13, 145, 100, 10}, gui::kHidden},
+    {obsctl::kAutoFormats, ControlKind::Button, "Formats for Auto Labeling", {13, 129, 138, 14}},
+    {obsctl::kEndOfPeriod, ControlKind::CheckBox, "End of period date labels", {13, 159, 130, 10}},
+    {obsctl::kTwoRows, ControlKind::CheckBox, "Allow two row date labels", {13, 173, 130, 10}},
     {-1, ControlKind::GroupBox, "Date label positioning", {165, 4, 150, 28}},
-    {id::kPositioning, ControlKind::ComboBox, "", {171, 15, 138, 12}},
+    {obsctl::kPositioning, ControlKind::ComboBox, "", {171, 15, 138, 12}},
     {-1, ControlKind::GroupBox, "Axis labels", {165, 36, 150, 62}},
-    {id::kHideLabels, ControlKind::CheckBox, "&Hide labels", {171, 47, 80, 10}},
+    {obsctl::kHideLabels, ControlKind::CheckBox, "&Hide labels", {171, 47, 80, 10}},
     {-1, ControlKind::Static, "Label angle:", {171, 63, 50, 8}},
-    {id::kAngle, ControlKind::ComboBox, "", {225, 61, 50, 12}},
-    {id::kFontButton, ControlKind::Button, "Label Font", {171, 78, 80, 14}},
+    {obsctl::kAngle, ControlKind::ComboBox, "", {225, 61, 50, 12}},
+    {obsctl::kFontButton, ControlKind::Button, "Label Font", {171, 78, 80, 14}},
     {-1, ControlKind::GroupBox, "Tick marks", {165, 102, 150, 42}},
-    {id::kTicks, ControlKind::ComboBox, "", {171, 113, 138, 12}},
-    {id::kMinorTicks, ControlKind::CheckBox, "Allow minor ticks", {171, 129, 100, 10}},
-    {id::kLabelSeriesText, ControlKind::Static, "Obs labels from series:", {165, 150, 150, 8}},
-    {id::kLabelSeries, ControlKind::Edit, "", {165, 160, 100, 12}},
-    {id::kLabelSeriesNote, ControlKind::Static, "Blank for default labels", {165, 175, 150, 8}},
-    {id::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}, gui::kHidden},
+    {obsctl::kTicks, ControlKind::ComboBox, "", {171, 113, 138, 12}},
+    {obsctl::kMinorTicks, ControlKind::CheckBox, "Allow minor ticks", {171, 129, 100, 10}},
+    {obsctl::kLabelSeriesText, ControlKind::Static, "Obs labels from series:", {165, 150, 150, 8}},
+    {obsctl::kLabelSeries, ControlKind::Edit, "", {165, 160, 100, 12}},
+    {obsctl::kLabelSeriesNote, ControlKind::Static, "Blank for default labels", {165, 175, 150, 8}},
+    {obsctl::kCustomLabels, ControlKind::Button, "Add custom obs labels", {165, 150, 150, 14}, gui::kHidden},
 };
-constexpr DialogTemplate kTemplate{"GRT_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8, kControls};
-constexpr DialogTemplate kGlobalTemplate{"GRT_GLOBAL_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8,
-                                         kControls};
-const bool kRegistered = [] {
-  gui::registerDialogTemplate(kTemplate);
-  gui::registerDialogTemplate(kGlobalTemplate);
+constexpr DialogTemplate kObsAxisTemplate{"GRT_AXIS_OBS",  "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8,
+                                          kObsAxisControls};
+constexpr DialogTemplate kObsAxisGlobalTemplate{
+    "GRT_GLOBAL_AXIS_OBS", "Obs/Date axis", {322, 204}, "MS Shell Dlg", 8, kObsAxisControls};
+const bool kObsAxisRegistered = [] {
+  gui::registerDialogTemplate(kObsAxisTemplate);
+  gui::registerDialogTemplate(kObsAxisGlobalTemplate);
   return true;
 }();
 
@@ -88,8 +88,8 @@ constexpr const char* kFormatModes[] = {"Automatic",      "Year",      "Quarter 
 constexpr const char* kPositionings[] = {"Automatic label and tick placement", "Label start of period - tick on obs",
                                          "Center label on period - tick between obs",
                                          "Center label on period - trim space at axis ends", nullptr};
-constexpr const char* kTickStyles[] = {"Ticks outside axis", "Ticks inside axis", "Ticks outside & inside",
-                                       "No Ticks", nullptr};
+constexpr const char* kObsAxisTickStyles[] = {"Ticks outside axis", "Ticks inside axis",
+                                              "Ticks outside & inside", "No Ticks", nullptr};
 
 constexpr int32_t kCustomMode = 10;
 constexpr uint64_t kFourDigitBit = uint64_t{1} << 52;
@@ -110,7 +110,7 @@ void storeBlockText(uint8_t* block, size_t size, std::string_view text) {
   std::memcpy(block, text.data(), std::min(text.size(), size - 1));
 }
 
-std::string editText(const GrOptPage& page, int32_t control) {
+std::string lineEditText(const GrOptPage& page, int32_t control) {
   const auto* e = qobject_cast<const QLineEdit*>(page.item(control));
   return e == nullptr ? std::string() : ui::qt::fromQString(e->text());
 }
@@ -122,22 +122,26 @@ GrAxisObsPage::GrAxisObsPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
       global_(global) {}
 
 void GrAxisObsPage::onInitialise() {
-  for (int32_t c : {id::kRotation, id::kLabelMode, id::kFormatMode, id::kFormat, id::kPositioning, id::kAngle,
-                    id::kTicks}) {
+  for (int32_t c : {obsctl::kRotation, obsctl::kLabelMode, obsctl::kFormatMode, obsctl::kFormat,
+                    obsctl::kPositioning, obsctl::kAngle, obsctl::kTicks}) {
     watchCombo(c);
   }
-  for (int32_t c : {id::kFourDigit, id::kEndOfPeriod, id::kMinorTicks, id::kHideLabels, id::kTwoRows}) watchCheck(c);
-  watchEdit(id::kLabelSeries);
-  if (auto* e = qobject_cast<QLineEdit*>(item(id::kAlignment))) e->setMaxLength(static_cast<int>(kAlignmentField));
-  if (auto* e = qobject_cast<QLineEdit*>(item(id::kCustomFormat))) {
+  for (int32_t c :
+       {obsctl::kFourDigit, obsctl::kEndOfPeriod, obsctl::kMinorTicks, obsctl::kHideLabels, obsctl::kTwoRows})
+    watchCheck(c);
+  watchEdit(obsctl::kLabelSeries);
+  if (auto* e = qobject_cast<QLineEdit*>(item(obsctl::kAlignment)))
+    e->setMaxLength(static_cast<int>(kAlignmentField));
+  if (auto* e = qobject_cast<QLineEdit*>(item(obsctl::kCustomFormat))) {
     e->setMaxLength(static_cast<int>(kCustomFormatField));
     connect(e, &QLineEdit::textEdited, this, [this] {
       dateFormatTouched_ = true;
       noteChange();
     });
   }
-  if (auto* e = qobject_cast<QLineEdit*>(item(id::kLabelSeries))) e->setMaxLength(kLabelSeriesChars);
-  setItemText(id::kCustomFormat, blockText(attrs().obsLabelBlock + kCustomFormatOffset, kCustomFormatField));
+  if (auto* e = qobject_cast<QLineEdit*>(item(obsctl::kLabelSeries))) e->setMaxLength(kLabelSeriesChars);
+  setItemText(obsctl::kCustomFormat,
+              blockText(attrs().obsLabelBlock + kCustomFormatOffset, kCustomFormatField));
   refresh();
 }
 
@@ -162,8 +166,10 @@ void GrAxisObsPage::refresh() {
   const int32_t firstAxis = g != nullptr && axispage::seriesElementCount(*g) > 0 ? axispage::elementAxis(*g, 0) : 0;
   const bool rotated = firstAxis == 2 || firstAxis == 3;
   axis_ = rotated ? 0 : 2;
-  if (xyFamily) fillCombo(id::kRotation, kNoObsAxis, 1, 0);
-  else fillCombo(id::kRotation, kRotations, 2, rotated ? 1 : 0);
+  if (xyFamily)
+    fillCombo(obsctl::kRotation, kNoObsAxis, 1, 0);
+  else
+    fillCombo(obsctl::kRotation, kRotations, 2, rotated ? 1 : 0);
 
   GrAxisRecord& r = a.axes[axis_];
   const vsample* s = g != nullptr ? g->sample() : nullptr;
@@ -177,15 +183,15 @@ void GrAxisObsPage::refresh() {
     alignment = obspage::defaultAlignment(s);
     a.dateLabelStep = 1;
   }
-  fillCombo(id::kTicks, kTickStyles, 4, r.tickStyle);
+  fillCombo(obsctl::kTicks, kObsAxisTickStyles, 4, r.tickStyle);
 
   const uint64_t word = a.dateLabelRule;
   const int32_t formatMode = dateFormatMode(word);
   const bool fourDigit = dateFourDigitYears(word);
   if (hasObsAxis) {
     if (a.obsLabelOption >= offered_) a.obsLabelOption = static_cast<uint8_t>(offered_ - 1);
-    fillCombo(id::kLabelMode, kLabelModes, offered_, a.obsLabelOption);
-    fillCombo(id::kFormatMode, kFormatModes, dated ? 11 : 1, formatMode);
+    fillCombo(obsctl::kLabelMode, kLabelModes, offered_, a.obsLabelOption);
+    fillCombo(obsctl::kFormatMode, kFormatModes, dated ? 11 : 1, formatMode);
     std::vector<std::string> entries;
     for (int32_t i = 0; i < dateFormatEntryCount(formatMode, fourDigit); ++i) {
       entries.emplace_back(dateFormatEntry(formatMode, i, fourDigit));
@@ -193,46 +199,49 @@ void GrAxisObsPage::refresh() {
     std::vector<const char*> texts;
     for (const std::string& e : entries) texts.push_back(e.c_str());
     texts.push_back(nullptr);
-    fillCombo(id::kFormat, texts.data(), static_cast<int32_t>(entries.size()), dateFormatChoice(word));
+    fillCombo(obsctl::kFormat, texts.data(), static_cast<int32_t>(entries.size()), dateFormatChoice(word));
   }
-  setCheck(id::kFourDigit, fourDigit);
-  setCheck(id::kEndOfPeriod, (word & kEndOfPeriodBit) != 0);
-  setItemText(id::kSteps, std::to_string(a.dateLabelStep));
-  setItemText(id::kAlignment, alignment);
-  setCheck(id::kTwoRows, (a.scaleFlags & 0x40) != 0);
-  setCheck(id::kMinorTicks, (a.scaleFlags & 0x08) == 0);
-  setCheck(id::kHideLabels, (r.axisFlags & kAxisLabelsHidden) != 0);
+  setCheck(obsctl::kFourDigit, fourDigit);
+  setCheck(obsctl::kEndOfPeriod, (word & kEndOfPeriodBit) != 0);
+  setItemText(obsctl::kSteps, std::to_string(a.dateLabelStep));
+  setItemText(obsctl::kAlignment, alignment);
+  setCheck(obsctl::kTwoRows, (a.scaleFlags & 0x40) != 0);
+  setCheck(obsctl::kMinorTicks, (a.scaleFlags & 0x08) == 0);
+  setCheck(obsctl::kHideLabels, (r.axisFlags & kAxisLabelsHidden) != 0);
 
   std::vector<std::string> angles;
   for (int32_t i = 0; i < axispage::kLabelAngleCount; ++i) angles.push_back(axispage::labelAngleText(i));
   std::vector<const char*> angleTexts;
   for (const std::string& t : angles) angleTexts.push_back(t.c_str());
   angleTexts.push_back(nullptr);
-  fillCombo(id::kAngle, angleTexts.data(), axispage::kLabelAngleCount, r.labelAngle[1]);
+  fillCombo(obsctl::kAngle, angleTexts.data(), axispage::kLabelAngleCount, r.labelAngle[1]);
 
   const bool custom = formatMode >= kCustomMode || categorical;
-  showItem(id::kFormat, !custom && formatMode != 0);
-  showItem(id::kFourDigit, !custom && formatMode != 0);
-  showItem(id::kFormatLabel, custom || formatMode != 0);
-  showItem(id::kAutoFormats, !custom && formatMode == 0);
-  showItem(id::kCustomFormat, custom);
-  enableItem(id::kTwoRows, formatMode < kCustomMode);
+  showItem(obsctl::kFormat, !custom && formatMode != 0);
+  showItem(obsctl::kFourDigit, !custom && formatMode != 0);
+  showItem(obsctl::kFormatLabel, custom || formatMode != 0);
+  showItem(obsctl::kAutoFormats, !custom && formatMode == 0);
+  showItem(obsctl::kCustomFormat, custom);
+  enableItem(obsctl::kTwoRows, formatMode < kCustomMode);
 
-  fillCombo(id::kPositioning, kPositionings, 4, a.obsTickMode());
+  fillCombo(obsctl::kPositioning, kPositionings, 4, a.obsTickMode());
 
   const bool stepped = a.obsLabelOption >= 3;
-  for (int32_t c : {id::kSteps, id::kAlignment, id::kStepsLabel, id::kAlignmentLabel}) enableItem(c, stepped);
-  for (int32_t c : {id::kFormatMode, id::kLabelMode, id::kCustomFormat}) enableItem(c, hasObsAxis);
+  for (int32_t c : {obsctl::kSteps, obsctl::kAlignment, obsctl::kStepsLabel, obsctl::kAlignmentLabel})
+    enableItem(c, stepped);
+  for (int32_t c : {obsctl::kFormatMode, obsctl::kLabelMode, obsctl::kCustomFormat})
+    enableItem(c, hasObsAxis);
 
   // A graph that rebuilds from its data may be labelled by a series.
   const bool seriesLabels = !global_ && g != nullptr && !obspage::isFrozenGraph(*g);
-  for (int32_t c : {id::kLabelSeries, id::kLabelSeriesText, id::kLabelSeriesNote}) showItem(c, seriesLabels);
+  for (int32_t c : {obsctl::kLabelSeries, obsctl::kLabelSeriesText, obsctl::kLabelSeriesNote})
+    showItem(c, seriesLabels);
   // A graph that does not update keeps labels of its own.
   const bool ownLabels = !global_ && g != nullptr && !seriesLabels;
-  showItem(id::kCustomLabels, ownLabels);
+  showItem(obsctl::kCustomLabels, ownLabels);
   if (ownLabels) {
-    enableItem(id::kCustomLabels, g->sample() != nullptr);
-    setItemText(id::kCustomLabels,
+    enableItem(obsctl::kCustomLabels, g->sample() != nullptr);
+    setItemText(obsctl::kCustomLabels,
                 g->obsLabels != nullptr ? "Edit custom obs labels" : "Add custom obs labels");
   }
   if (seriesLabels) {
@@ -240,15 +249,15 @@ void GrAxisObsPage::refresh() {
     const char* refusal = s == nullptr || page == nullptr ? "Series labels cannot be used with this graph"
                           : page->isPanel()               ? "Series labels not allowed with panel workfile"
                                                           : nullptr;
-    enableItem(id::kLabelSeries, refusal == nullptr);
-    setItemText(id::kLabelSeriesText, refusal != nullptr ? refusal : "Obs labels from series:");
-    setItemText(id::kLabelSeries, std::string(a.title.view()));
+    enableItem(obsctl::kLabelSeries, refusal == nullptr);
+    setItemText(obsctl::kLabelSeriesText, refusal != nullptr ? refusal : "Obs labels from series:");
+    setItemText(obsctl::kLabelSeries, std::string(a.title.view()));
   }
 }
 
 void GrAxisObsPage::readLabelSeries() {
   GrAttributes& a = attrs();
-  std::string name = editText(*this, id::kLabelSeries);
+  std::string name = lineEditText(*this, obsctl::kLabelSeries);
   if (name.size() > static_cast<size_t>(kLabelSeriesChars)) name.resize(kLabelSeriesChars);
   vstring typed;
   typed.assignView(name);
@@ -262,7 +271,7 @@ void GrAxisObsPage::readLabelSeries() {
     (void)ui::messageBox("MSG_EXCLAMATION", "Invalid series name for obs labels.");
     a.title.clear();
     const Filling quiet(*this);
-    setItemText(id::kLabelSeries, "");
+    setItemText(obsctl::kLabelSeries, "");
   }
   noteChange();
 }
@@ -272,8 +281,8 @@ void GrAxisObsPage::onControl(int32_t control) {
   GrAxisRecord& r = a.axes[axis_];
   const uint64_t word = a.dateLabelRule;
   switch (control) {
-    case id::kRotation: {
-      const bool rotate = comboSelection(id::kRotation) == 1;
+    case obsctl::kRotation: {
+      const bool rotate = comboSelection(obsctl::kRotation) == 1;
       if (graph() == nullptr || (a.types[0].type & 0x0F) != 0 || rotate == (axis_ == 0)) return;
       int32_t k = 0;
       if (GraphLayer* layer = graph()->layerOfElement(0, false, &k)) {
@@ -285,55 +294,57 @@ void GrAxisObsPage::onControl(int32_t control) {
       graph()->rebuildScales(0);
       break;
     }
-    case id::kLabelMode:
-      a.obsLabelOption = static_cast<uint8_t>(std::max(0, comboSelection(id::kLabelMode)));
+    case obsctl::kLabelMode:
+      a.obsLabelOption = static_cast<uint8_t>(std::max(0, comboSelection(obsctl::kLabelMode)));
       break;
-    case id::kFormatMode: {
-      const int32_t mode = std::max(0, comboSelection(id::kFormatMode));
+    case obsctl::kFormatMode: {
+      const int32_t mode = std::max(0, comboSelection(obsctl::kFormatMode));
       if (mode == dateFormatMode(word)) return;
       setRuleBits(uint64_t{0xFF} << 56, static_cast<uint64_t>(mode) << 60);
       if (obspage::isDatedSample(graph() != nullptr ? graph()->sample() : nullptr)) dateFormatTouched_ = true;
       break;
     }
-    case id::kFormat:
-      setRuleBits(uint64_t{0xF} << 56, static_cast<uint64_t>(std::max(0, comboSelection(id::kFormat))) << 56);
+    case obsctl::kFormat:
+      setRuleBits(uint64_t{0xF} << 56, static_cast<uint64_t>(std::max(0, comboSelection(obsctl::kFormat)))
+                                           << 56);
       dateFormatTouched_ = true;
       noteChange();
       return;
-    case id::kFourDigit:
-      if (isChecked(id::kFourDigit) == dateFourDigitYears(word)) return;
-      setRuleBits(kFourDigitBit, isChecked(id::kFourDigit) ? kFourDigitBit : 0);
+    case obsctl::kFourDigit:
+      if (isChecked(obsctl::kFourDigit) == dateFourDigitYears(word)) return;
+      setRuleBits(kFourDigitBit, isChecked(obsctl::kFourDigit) ? kFourDigitBit : 0);
       break;
-    case id::kEndOfPeriod:
-      if (isChecked(id::kEndOfPeriod) == ((word & kEndOfPeriodBit) != 0)) return;
-      setRuleBits(kEndOfPeriodBit, isChecked(id::kEndOfPeriod) ? kEndOfPeriodBit : 0);
+    case obsctl::kEndOfPeriod:
+      if (isChecked(obsctl::kEndOfPeriod) == ((word & kEndOfPeriodBit) != 0)) return;
+      setRuleBits(kEndOfPeriodBit, isChecked(obsctl::kEndOfPeriod) ? kEndOfPeriodBit : 0);
       break;
-    case id::kMinorTicks:
-      a.scaleFlags = static_cast<uint16_t>(isChecked(id::kMinorTicks) ? a.scaleFlags & ~0x08 : a.scaleFlags | 0x08);
+    case obsctl::kMinorTicks:
+      a.scaleFlags =
+          static_cast<uint16_t>(isChecked(obsctl::kMinorTicks) ? a.scaleFlags & ~0x08 : a.scaleFlags | 0x08);
       noteChange();
       return;
-    case id::kHideLabels:
-      r.axisFlags = static_cast<uint8_t>(isChecked(id::kHideLabels) ? r.axisFlags | kAxisLabelsHidden
-                                                                    : r.axisFlags & ~kAxisLabelsHidden);
+    case obsctl::kHideLabels:
+      r.axisFlags = static_cast<uint8_t>(isChecked(obsctl::kHideLabels) ? r.axisFlags | kAxisLabelsHidden
+                                                                        : r.axisFlags & ~kAxisLabelsHidden);
       noteChange();
       return;
-    case id::kTicks:
-      r.tickStyle = static_cast<uint8_t>(std::max(0, comboSelection(id::kTicks)));
+    case obsctl::kTicks:
+      r.tickStyle = static_cast<uint8_t>(std::max(0, comboSelection(obsctl::kTicks)));
       noteChange();
       return;
-    case id::kAngle: {
-      const auto angle = static_cast<uint8_t>(std::max(0, comboSelection(id::kAngle)));
+    case obsctl::kAngle: {
+      const auto angle = static_cast<uint8_t>(std::max(0, comboSelection(obsctl::kAngle)));
       r.labelAngle[1] = angle;
       if (angle != 0) r.labelAngle[0] = angle;
       noteChange();
       return;
     }
-    case id::kPositioning:
-      if (comboSelection(id::kPositioning) >= 0) a.setObsTickMode(comboSelection(id::kPositioning));
+    case obsctl::kPositioning:
+      if (comboSelection(obsctl::kPositioning) >= 0) a.setObsTickMode(comboSelection(obsctl::kPositioning));
       noteChange();
       return;
-    case id::kTwoRows: noteChange(); return;
-    case id::kLabelSeries: readLabelSeries(); return;
+    case obsctl::kTwoRows: noteChange(); return;
+    case obsctl::kLabelSeries: readLabelSeries(); return;
     default: return;
   }
   noteChange();
@@ -346,7 +357,7 @@ GrOptPage::FontTarget GrAxisObsPage::fontTarget() {
 }
 
 void GrAxisObsPage::onCommand(int32_t control) {
-  if (control == id::kAutoFormats) {
+  if (control == obsctl::kAutoFormats) {
     // The preferences edit a copy of the word, kept on OK.
     uint64_t word = attrs().dateLabelRule;
     if (gui::runModalDialog(std::make_unique<DateHintDialog>(this, &word)) == 1 && word != attrs().dateLabelRule) {
@@ -355,7 +366,7 @@ void GrAxisObsPage::onCommand(int32_t control) {
     }
     return;
   }
-  if (control != id::kCustomLabels || graph() == nullptr) {
+  if (control != obsctl::kCustomLabels || graph() == nullptr) {
     GrSerSelectPage::onCommand(control);
     return;
   }
@@ -384,7 +395,7 @@ bool GrAxisObsPage::checkPage() {
   if (mode == kCustomMode && s != nullptr && s->obsDateText(s->first(), custom.c_str(), false).isEmpty()) {
     threadErrorClear();
     (void)ui::messageBox("MSG_ERROR", "Error in custom date specification.");
-    if (QWidget* edit = item(id::kCustomFormat)) edit->setFocus();
+    if (QWidget* edit = item(obsctl::kCustomFormat)) edit->setFocus();
     return false;
   }
   constexpr const char* kReplaceLabels =
@@ -406,15 +417,17 @@ bool GrAxisObsPage::checkPage() {
 
 bool GrAxisObsPage::commitPage() {
   GrAttributes& a = attrs();
-  const std::string steps = editText(*this, id::kSteps);
+  const std::string steps = lineEditText(*this, obsctl::kSteps);
   vstring stepText;
   stepText.assignView(steps);
   if (stepText.isDigitString() && stepText.toInt() >= 1 && stepText.toInt() <= 65535) {
     a.dateLabelStep = static_cast<uint16_t>(stepText.toInt());
   }
-  storeBlockText(a.obsLabelBlock, kAlignmentField, editText(*this, id::kAlignment));
-  storeBlockText(a.obsLabelBlock + kCustomFormatOffset, kCustomFormatField, editText(*this, id::kCustomFormat));
-  a.scaleFlags = static_cast<uint16_t>(isChecked(id::kTwoRows) ? a.scaleFlags | 0x40 : a.scaleFlags & ~0x40);
+  storeBlockText(a.obsLabelBlock, kAlignmentField, lineEditText(*this, obsctl::kAlignment));
+  storeBlockText(a.obsLabelBlock + kCustomFormatOffset, kCustomFormatField,
+                 lineEditText(*this, obsctl::kCustomFormat));
+  a.scaleFlags =
+      static_cast<uint16_t>(isChecked(obsctl::kTwoRows) ? a.scaleFlags | 0x40 : a.scaleFlags & ~0x40);
   return true;
 }
 

@@ -25,44 +25,43 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = obslabelctl;
 
 constexpr ControlTemplate kInitControls[] = {
     {101, ControlKind::Static, "Graph currently uses default axis labels.", {7, 7, 200, 8}},
     {102, ControlKind::Static, "Initialize custom labels with:", {7, 21, 200, 8}},
-    {id::kStandard,
+    {obslabelctl::kStandard,
      ControlKind::RadioButton,
      "&Standard observation labels",
      {15, 34, 180, 10},
      gui::kGroupStart},
-    {id::kNumbers, ControlKind::RadioButton, "&Observation numbers", {15, 47, 180, 10}},
-    {id::kBlank, ControlKind::RadioButton, "&Uninitialized (empty strings)", {15, 60, 180, 10}},
-    {id::kSeries, ControlKind::RadioButton, "&Series in workfile:", {15, 73, 80, 10}},
-    {id::kSeriesName, ControlKind::Edit, "", {98, 72, 100, 12}},
-    {id::kSeriesNote, ControlKind::Static, "", {25, 87, 180, 8}},
+    {obslabelctl::kNumbers, ControlKind::RadioButton, "&Observation numbers", {15, 47, 180, 10}},
+    {obslabelctl::kBlank, ControlKind::RadioButton, "&Uninitialized (empty strings)", {15, 60, 180, 10}},
+    {obslabelctl::kSeries, ControlKind::RadioButton, "&Series in workfile:", {15, 73, 80, 10}},
+    {obslabelctl::kSeriesName, ControlKind::Edit, "", {98, 72, 100, 12}},
+    {obslabelctl::kSeriesNote, ControlKind::Static, "", {25, 87, 180, 8}},
     {1, ControlKind::DefaultButton, "OK", {212, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {212, 24, 50, 14}},
 };
 constexpr DialogTemplate kInitTemplate{
     "GR_OptionScaleInit", "Axis label initialize", {269, 102}, "MS Shell Dlg", 8, kInitControls};
 
-constexpr ControlTemplate kLabelControls[] = {
-    {id::kGroup, ControlKind::GroupBox, "", {7, 4, 360, 180}},
-    {id::kList, ControlKind::GroupBox, "", {13, 16, 348, 162}},
+constexpr ControlTemplate kObsLabelControls[] = {
+    {obslabelctl::kGroup, ControlKind::GroupBox, "", {7, 4, 360, 180}},
+    {obslabelctl::kList, ControlKind::GroupBox, "", {13, 16, 348, 162}},
     {102,
      ControlKind::Static,
      "To replace these labels, remove and reinitialize with new labels.",
      {7, 190, 260, 8}},
-    {id::kRemove, ControlKind::Button, "&Remove Labels", {7, 204, 70, 14}},
+    {obslabelctl::kRemove, ControlKind::Button, "&Remove Labels", {7, 204, 70, 14}},
     {1, ControlKind::DefaultButton, "OK", {262, 204, 50, 14}},
     {2, ControlKind::Button, "Cancel", {317, 204, 50, 14}},
 };
-constexpr DialogTemplate kLabelTemplate{
-    "GR_OptionScaleLabels", "Edit custom obs labels", {374, 224}, "MS Shell Dlg", 8, kLabelControls};
+constexpr DialogTemplate kObsLabelTemplate{
+    "GR_OptionScaleLabels", "Edit custom obs labels", {374, 224}, "MS Shell Dlg", 8, kObsLabelControls};
 
-const bool kRegistered = [] {
+const bool kObsRegistered = [] {
   gui::registerDialogTemplate(kInitTemplate);
-  gui::registerDialogTemplate(kLabelTemplate);
+  gui::registerDialogTemplate(kObsLabelTemplate);
   return true;
 }();
 
@@ -89,37 +88,40 @@ GrAxisInitDlg::GrAxisInitDlg(QWidget* owner, Graph& graph)
 
 void GrAxisInitDlg::onInitialise() {
   DialogWindow::onInitialise();
-  if (auto* b = qobject_cast<QAbstractButton*>(item(id::kStandard))) b->setChecked(true);
-  enableItem(id::kSeriesName, false);
-  showItem(id::kSeriesNote, false);
+  if (auto* b = qobject_cast<QAbstractButton*>(item(obslabelctl::kStandard))) b->setChecked(true);
+  enableItem(obslabelctl::kSeriesName, false);
+  showItem(obslabelctl::kSeriesNote, false);
   Page* page = currentPage();
   if (page != nullptr && page->range().frequency() != kUndatedCode)
-    setItemText(id::kStandard, "Standard observation labels (dates)");
+    setItemText(obslabelctl::kStandard, "Standard observation labels (dates)");
   if (const char* refusal = seriesLabelRefusal(graph_)) {
-    enableItem(id::kSeries, false);
-    setItemText(id::kSeriesNote, refusal);
-    showItem(id::kSeriesNote, true);
-    enableItem(id::kSeriesNote, false);
+    enableItem(obslabelctl::kSeries, false);
+    setItemText(obslabelctl::kSeriesNote, refusal);
+    showItem(obslabelctl::kSeriesNote, true);
+    enableItem(obslabelctl::kSeriesNote, false);
   }
-  for (int32_t radio : {id::kStandard, id::kNumbers, id::kBlank, id::kSeries}) {
+  for (int32_t radio :
+       {obslabelctl::kStandard, obslabelctl::kNumbers, obslabelctl::kBlank, obslabelctl::kSeries}) {
     if (auto* b = qobject_cast<QAbstractButton*>(item(radio))) {
       connect(b, &QAbstractButton::toggled, this, [this] { enableSeriesName(); });
     }
   }
 }
 
-void GrAxisInitDlg::enableSeriesName() { enableItem(id::kSeriesName, checkedIn(*this, id::kSeries)); }
+void GrAxisInitDlg::enableSeriesName() {
+  enableItem(obslabelctl::kSeriesName, checkedIn(*this, obslabelctl::kSeries));
+}
 
 void GrAxisInitDlg::onCommand(int32_t control) {
   if (control != 1) {
     DialogWindow::onCommand(control);
     return;
   }
-  Kind kind = checkedIn(*this, id::kNumbers)  ? kObsNumbers
-              : checkedIn(*this, id::kBlank)  ? kEmptyLabels
-              : checkedIn(*this, id::kSeries) ? kSeriesLabels
-                                              : kStandardLabels;
-  std::string name = itemText(id::kSeriesName);
+  Kind kind = checkedIn(*this, obslabelctl::kNumbers)  ? kObsNumbers
+              : checkedIn(*this, obslabelctl::kBlank)  ? kEmptyLabels
+              : checkedIn(*this, obslabelctl::kSeries) ? kSeriesLabels
+                                                       : kStandardLabels;
+  std::string name = itemText(obslabelctl::kSeriesName);
   if (name.size() > static_cast<size_t>(kSeriesNameChars)) name.resize(kSeriesNameChars);
   if (kind == kSeriesLabels && name.empty()) kind = kEmptyLabels;
   static constexpr const char* kWords[] = {"CURRENT", "BLANK", "SERIES", "OBSNUM"};
@@ -148,8 +150,8 @@ GrAxisLabelDlg::~GrAxisLabelDlg() = default;
 
 void GrAxisLabelDlg::onInitialise() {
   DialogWindow::onInitialise();
-  setItemText(id::kGroup, std::string(kSides[axis_ >= 0 && axis_ < 4 ? axis_ : 2]) + " Axis Labels");
-  QWidget* place = item(id::kList);
+  setItemText(obslabelctl::kGroup, std::string(kSides[axis_ >= 0 && axis_ < 4 ? axis_ : 2]) + " Axis Labels");
+  QWidget* place = item(obslabelctl::kList);
   list_ = new GrAxisListCtrl(this, labels_.get(), groups_.get());
   if (place != nullptr) {
     list_->setGeometry(place->geometry());
@@ -175,7 +177,7 @@ void GrAxisLabelDlg::onCommand(int32_t control) {
       keep();
       endDialog(1);
       return;
-    case id::kRemove:
+    case obslabelctl::kRemove:
       if (!ui::askYesNo("Delete custom labels and return to default labeling?")) {
         return;
       }

@@ -14,25 +14,24 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = settingsctl;
 
 constexpr ControlTemplate kSampleControls[] = {
     {-1, ControlKind::GroupBox, "Sample breaks && missing values", {7, 4, 288, 62}},
-    {id::kDrop,
+    {settingsctl::kDrop,
      ControlKind::RadioButton,
      "&Drop excluded observations/dates",
      {13, 15, 200, 10},
      gui::kGroupStart},
-    {id::kPad, ControlKind::RadioButton, "&Pad missing observations/dates", {13, 27, 200, 10}},
-    {id::kSegment, ControlKind::RadioButton, "&Segment with lines", {13, 39, 200, 10}},
-    {id::kConnect,
+    {settingsctl::kPad, ControlKind::RadioButton, "&Pad missing observations/dates", {13, 27, 200, 10}},
+    {settingsctl::kSegment, ControlKind::RadioButton, "&Segment with lines", {13, 39, 200, 10}},
+    {settingsctl::kConnect,
      ControlKind::CheckBox,
      "&Connect adjacent non-missing observations in line && area graphs",
      {13, 51, 270, 10}},
     {-1, ControlKind::GroupBox, "Panel data", {7, 70, 288, 50}},
-    {id::kPanelMode, ControlKind::ComboBox, "", {13, 82, 160, 12}},
-    {id::kPanelBandLabel, ControlKind::Static, "", {13, 101, 100, 8}},
-    {id::kPanelBand, ControlKind::ComboBox, "", {115, 99, 120, 12}},
+    {settingsctl::kPanelMode, ControlKind::ComboBox, "", {13, 82, 160, 12}},
+    {settingsctl::kPanelBandLabel, ControlKind::Static, "", {13, 101, 100, 8}},
+    {settingsctl::kPanelBand, ControlKind::ComboBox, "", {115, 99, 120, 12}},
 };
 constexpr DialogTemplate kSampleTemplate{
     "GRT_GLOBAL_SAMPLE", "Samples & Panel Data", {302, 126}, "MS Shell Dlg", 8, kSampleControls};
@@ -40,22 +39,25 @@ constexpr DialogTemplate kSampleTemplate{
 constexpr ControlTemplate kExportControls[] = {
     {-1, ControlKind::GroupBox, "File export", {7, 4, 288, 56}},
     {-1, ControlKind::Static, "File type:", {13, 17, 40, 8}},
-    {id::kFileType, ControlKind::ComboBox, "", {55, 15, 150, 12}},
+    {settingsctl::kFileType, ControlKind::ComboBox, "", {55, 15, 150, 12}},
     {-1, ControlKind::Static, "Units:", {13, 33, 40, 8}},
-    {id::kUnits, ControlKind::ComboBox, "", {55, 31, 70, 12}},
-    {id::kBoundingBox, ControlKind::CheckBox, "&Include bounding box in postscript file", {13, 47, 200, 10}},
+    {settingsctl::kUnits, ControlKind::ComboBox, "", {55, 31, 70, 12}},
+    {settingsctl::kBoundingBox,
+     ControlKind::CheckBox,
+     "&Include bounding box in postscript file",
+     {13, 47, 200, 10}},
     {-1, ControlKind::GroupBox, "Metafile text", {7, 64, 288, 40}},
-    {id::kKern,
+    {settingsctl::kKern,
      ControlKind::RadioButton,
      "Kern text for most accurate label placement",
      {13, 75, 270, 10},
      gui::kGroupStart},
-    {id::kSingleBlock,
+    {settingsctl::kSingleBlock,
      ControlKind::RadioButton,
      "Keep label as a single block of text so that it can be edited in other programs",
      {13, 87, 278, 10}},
-    {id::kColour, ControlKind::CheckBox, "&Use color", {7, 110, 100, 10}},
-    {id::kShowOnCopy,
+    {settingsctl::kColour, ControlKind::CheckBox, "&Use color", {7, 110, 100, 10}},
+    {settingsctl::kShowOnCopy,
      ControlKind::CheckBox,
      "Display options dialog on all copy operations",
      {7, 122, 200, 10}},
@@ -65,31 +67,31 @@ constexpr DialogTemplate kExportTemplate{"GRT_GLOBAL_EXPORT", "Exporting", {302,
 
 constexpr ControlTemplate kUpdateControls[] = {
     {-1, ControlKind::GroupBox, "Graph updating", {7, 4, 288, 50}},
-    {id::kOff,
+    {settingsctl::kOff,
      ControlKind::RadioButton,
      "Off - Graph is frozen and does not update",
      {13, 15, 270, 10},
      gui::kGroupStart},
-    {id::kManual,
+    {settingsctl::kManual,
      ControlKind::RadioButton,
      "Manual - Update when requested or type is changed",
      {13, 27, 270, 10}},
-    {id::kAutomatic,
+    {settingsctl::kAutomatic,
      ControlKind::RadioButton,
      "Automatic - Update whenever update condition is met",
      {13, 39, 270, 10}},
     {-1, ControlKind::GroupBox, "Update condition", {7, 58, 288, 54}},
-    {id::kDataChanges,
+    {settingsctl::kDataChanges,
      ControlKind::RadioButton,
      "Update when data change, using this sample:",
      {13, 69, 270, 10},
      gui::kGroupStart},
-    {id::kDataOrSample,
+    {settingsctl::kDataOrSample,
      ControlKind::RadioButton,
      "Update when data or the workfile sample change",
      {13, 97, 270, 10}},
-    {id::kSampleLabel, ControlKind::Static, "Sample:", {23, 83, 30, 8}},
-    {id::kSampleText, ControlKind::Edit, "", {55, 81, 230, 12}},
+    {settingsctl::kSampleLabel, ControlKind::Static, "Sample:", {23, 83, 30, 8}},
+    {settingsctl::kSampleText, ControlKind::Edit, "", {55, 81, 230, 12}},
     {-1,
      ControlKind::Static,
      "The updating options will not be applied until you hit OK and exit this dialog.",
@@ -105,7 +107,7 @@ constexpr DialogTemplate kNoUpdateTemplate{"GRT_NOUPDATE",   "Update rules", {30
                                            kNoUpdateControls};
 
 constexpr ControlTemplate kFreezeControls[] = {
-    {id::kFreezePrompt,
+    {settingsctl::kFreezePrompt,
      ControlKind::CheckBox,
      "Display a dialog to prompt for update options when freezing graphs that are capable of auto updating.",
      {7, 7, 288, 20}},
@@ -113,7 +115,7 @@ constexpr ControlTemplate kFreezeControls[] = {
 constexpr DialogTemplate kFreezeTemplate{"GRT_GLOBALFREEZE", "Freeze prompt", {302, 34}, "MS Shell Dlg", 8,
                                          kFreezeControls};
 
-const bool kRegistered = [] {
+const bool kSettingsPagesRegistered = [] {
   for (const DialogTemplate* t :
        {&kSampleTemplate, &kExportTemplate, &kUpdateTemplate, &kNoUpdateTemplate, &kFreezeTemplate}) {
     gui::registerDialogTemplate(*t);
@@ -155,46 +157,47 @@ GrSamplePage::GrSamplePage(gui::TreePropertySheet& sheet, GrOptionSession& sessi
     : GrOptPage(sheet, session, "GRT_GLOBAL_SAMPLE", {0x100000 | kPanelGroup, 0}) {}
 
 void GrSamplePage::onInitialise() {
-  for (int32_t c : {id::kDrop, id::kPad, id::kSegment, id::kConnect}) watchCheck(c);
-  watchCombo(id::kPanelMode);
-  watchCombo(id::kPanelBand);
+  for (int32_t c : {settingsctl::kDrop, settingsctl::kPad, settingsctl::kSegment, settingsctl::kConnect})
+    watchCheck(c);
+  watchCombo(settingsctl::kPanelMode);
+  watchCombo(settingsctl::kPanelBand);
 }
 
 void GrSamplePage::loadControls() {
   const Filling quiet(*this);
   const GrAttributes& a = attrs();
   const uint8_t breaks = a.missingValueMode;
-  setCheck(id::kPad, (breaks & 0x1) != 0);
-  setCheck(id::kSegment, (breaks & 0x4) != 0 && (breaks & 0x1) == 0);
-  setCheck(id::kDrop, (breaks & 0x5) == 0);
-  setCheck(id::kConnect, (breaks & 0x2) != 0);
+  setCheck(settingsctl::kPad, (breaks & 0x1) != 0);
+  setCheck(settingsctl::kSegment, (breaks & 0x4) != 0 && (breaks & 0x1) == 0);
+  setCheck(settingsctl::kDrop, (breaks & 0x5) == 0);
+  setCheck(settingsctl::kConnect, (breaks & 0x2) != 0);
   // The list shows the stored mode.
   const int32_t mode = a.layoutCode & 0x0F;
   const int32_t band = (a.layoutCode >> 4) & 0x0F;
-  fillCombo(id::kPanelMode, kPanelModes, 5, mode);
+  fillCombo(settingsctl::kPanelMode, kPanelModes, 5, mode);
   const bool bands = mode == 3 || mode == 4;
   if (bands) {
-    fillCombo(id::kPanelBand, mode == 3 ? kDeviationBands : kQuantileBands, mode == 3 ? 4 : 7, band);
-    setItemText(id::kPanelBandLabel, mode == 3 ? "Number of Std. Deviations" : "Extreme quantiles");
-  } else if (QComboBox* c = combo(id::kPanelBand)) {
+    fillCombo(settingsctl::kPanelBand, mode == 3 ? kDeviationBands : kQuantileBands, mode == 3 ? 4 : 7, band);
+    setItemText(settingsctl::kPanelBandLabel, mode == 3 ? "Number of Std. Deviations" : "Extreme quantiles");
+  } else if (QComboBox* c = combo(settingsctl::kPanelBand)) {
     c->clear();
   }
-  enableItem(id::kPanelBand, bands);
-  enableItem(id::kPanelBandLabel, bands);
+  enableItem(settingsctl::kPanelBand, bands);
+  enableItem(settingsctl::kPanelBandLabel, bands);
 }
 
 void GrSamplePage::onControl(int32_t control) {
   GrAttributes& a = attrs();
   switch (control) {
-    case id::kDrop:
-    case id::kPad:
-    case id::kSegment:
-    case id::kConnect:
-      a.missingValueMode =
-          static_cast<uint8_t>((isChecked(id::kSegment) ? 4 : 0) + (isChecked(id::kPad) ? 1 : 0) +
-                               (isChecked(id::kConnect) ? 2 : 0));
+    case settingsctl::kDrop:
+    case settingsctl::kPad:
+    case settingsctl::kSegment:
+    case settingsctl::kConnect:
+      a.missingValueMode = static_cast<uint8_t>((isChecked(settingsctl::kSegment) ? 4 : 0) +
+                                                (isChecked(settingsctl::kPad) ? 1 : 0) +
+                                                (isChecked(settingsctl::kConnect) ? 2 : 0));
       break;
-    case id::kPanelMode: {
+    case settingsctl::kPanelMode: {
       const int32_t sel = comboSelection(control);
       if (sel < 0 || sel == (a.layoutCode & 0x0F)) return;
       // A new mode starts without bands.
@@ -202,7 +205,7 @@ void GrSamplePage::onControl(int32_t control) {
       loadControls();
       break;
     }
-    case id::kPanelBand: {
+    case settingsctl::kPanelBand: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       a.layoutCode = static_cast<uint16_t>((a.layoutCode & ~0xF0) | (sel << 4));
@@ -217,9 +220,10 @@ GrMetafilePage::GrMetafilePage(gui::TreePropertySheet& sheet, GrOptionSession& s
     : GrOptPage(sheet, session, "GRT_GLOBAL_EXPORT", {0, 0}), backup_(session.exportSettings) {}
 
 void GrMetafilePage::onInitialise() {
-  watchCombo(id::kFileType);
-  watchCombo(id::kUnits);
-  for (int32_t c : {id::kBoundingBox, id::kKern, id::kSingleBlock, id::kColour, id::kShowOnCopy})
+  watchCombo(settingsctl::kFileType);
+  watchCombo(settingsctl::kUnits);
+  for (int32_t c : {settingsctl::kBoundingBox, settingsctl::kKern, settingsctl::kSingleBlock,
+                    settingsctl::kColour, settingsctl::kShowOnCopy})
     watchCheck(c);
 }
 
@@ -227,19 +231,19 @@ void GrMetafilePage::fillUnits() {
   GraphExportSettings& e = session().exportSettings;
   const bool bitmap = e.fileType >= kFirstBitmapType;
   if (!bitmap && e.units == kPixels) e.units = 0;
-  fillCombo(id::kUnits, kUnitNames, bitmap ? 5 : 4, e.units);
+  fillCombo(settingsctl::kUnits, kUnitNames, bitmap ? 5 : 4, e.units);
 }
 
 void GrMetafilePage::loadControls() {
   const Filling quiet(*this);
   const GraphExportSettings& e = session().exportSettings;
-  fillCombo(id::kFileType, kFileTypes, 7, e.fileType);
+  fillCombo(settingsctl::kFileType, kFileTypes, 7, e.fileType);
   fillUnits();
-  setCheck(id::kBoundingBox, e.boundingBox != 0);
-  setCheck(id::kKern, e.kern != 0);
-  setCheck(id::kSingleBlock, e.kern == 0);
-  setCheck(id::kColour, e.colour != 0);
-  setCheck(id::kShowOnCopy, e.showOnCopy != 0);
+  setCheck(settingsctl::kBoundingBox, e.boundingBox != 0);
+  setCheck(settingsctl::kKern, e.kern != 0);
+  setCheck(settingsctl::kSingleBlock, e.kern == 0);
+  setCheck(settingsctl::kColour, e.colour != 0);
+  setCheck(settingsctl::kShowOnCopy, e.showOnCopy != 0);
 }
 
 void GrMetafilePage::loadPage() {
@@ -250,7 +254,7 @@ void GrMetafilePage::loadPage() {
 void GrMetafilePage::onControl(int32_t control) {
   GraphExportSettings& e = session().exportSettings;
   switch (control) {
-    case id::kFileType: {
+    case settingsctl::kFileType: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       e.fileType = sel;
@@ -258,20 +262,20 @@ void GrMetafilePage::onControl(int32_t control) {
       fillUnits();
       break;
     }
-    case id::kUnits: {
+    case settingsctl::kUnits: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       e.units = sel;
       break;
     }
-    case id::kBoundingBox: e.boundingBox = isChecked(control) ? 1 : 0; break;
-    case id::kKern:
-    case id::kSingleBlock:
-      e.kern = isChecked(id::kKern) ? 1 : 0;
+    case settingsctl::kBoundingBox: e.boundingBox = isChecked(control) ? 1 : 0; break;
+    case settingsctl::kKern:
+    case settingsctl::kSingleBlock:
+      e.kern = isChecked(settingsctl::kKern) ? 1 : 0;
       e.singleBlock = 1 - e.kern;
       break;
-    case id::kColour: e.colour = isChecked(control) ? 1 : 0; break;
-    case id::kShowOnCopy: e.showOnCopy = isChecked(control) ? 1 : 0; break;
+    case settingsctl::kColour: e.colour = isChecked(control) ? 1 : 0; break;
+    case settingsctl::kShowOnCopy: e.showOnCopy = isChecked(control) ? 1 : 0; break;
     default: return;
   }
   changed_ = true;
@@ -292,8 +296,8 @@ GrLiveUpdatePage::GrLiveUpdatePage(gui::TreePropertySheet& sheet, GrOptionSessio
     : GrOptPage(sheet, session, "GRT_AUTOUPDATE", {0, 0}) {}
 
 void GrLiveUpdatePage::onInitialise() {
-  for (int32_t c : {id::kOff, id::kManual, id::kAutomatic}) watchCheck(c);
-  if (auto* e = qobject_cast<QLineEdit*>(item(id::kSampleText))) e->setMaxLength(kSampleChars);
+  for (int32_t c : {settingsctl::kOff, settingsctl::kManual, settingsctl::kAutomatic}) watchCheck(c);
+  if (auto* e = qobject_cast<QLineEdit*>(item(settingsctl::kSampleText))) e->setMaxLength(kSampleChars);
   loadRecord();
 }
 
@@ -301,27 +305,28 @@ void GrLiveUpdatePage::loadRecord() {
   const AutoUpdateChoice* r = session().updateChoice.get();
   if (r == nullptr) return;
   const Filling quiet(*this);
-  setCheck(id::kOff, r->updating == 0);
-  setCheck(id::kManual, r->updating == 1);
-  setCheck(id::kAutomatic, r->updating == 2);
-  setCheck(id::kDataChanges, r->condition == 0);
-  setCheck(id::kDataOrSample, r->condition != 0);
-  setItemText(id::kSampleText, r->sampleText);
+  setCheck(settingsctl::kOff, r->updating == 0);
+  setCheck(settingsctl::kManual, r->updating == 1);
+  setCheck(settingsctl::kAutomatic, r->updating == 2);
+  setCheck(settingsctl::kDataChanges, r->condition == 0);
+  setCheck(settingsctl::kDataOrSample, r->condition != 0);
+  setItemText(settingsctl::kSampleText, r->sampleText);
 }
 
 void GrLiveUpdatePage::storeRecord() {
   AutoUpdateChoice* r = session().updateChoice.get();
   if (r == nullptr) return;
-  r->updating = isChecked(id::kAutomatic) ? 2 : isChecked(id::kManual) ? 1 : 0;
-  r->condition = isChecked(id::kDataOrSample) ? 1 : 0;
-  std::string text = itemText(id::kSampleText);
+  r->updating = isChecked(settingsctl::kAutomatic) ? 2 : isChecked(settingsctl::kManual) ? 1 : 0;
+  r->condition = isChecked(settingsctl::kDataOrSample) ? 1 : 0;
+  std::string text = itemText(settingsctl::kSampleText);
   if (text.size() > static_cast<size_t>(kSampleChars)) text.resize(kSampleChars);
   r->sampleText = text;
 }
 
 void GrLiveUpdatePage::loadControls() {
-  const bool on = !isChecked(id::kOff);
-  for (int32_t c : {id::kDataChanges, id::kDataOrSample, id::kSampleLabel, id::kSampleText})
+  const bool on = !isChecked(settingsctl::kOff);
+  for (int32_t c : {settingsctl::kDataChanges, settingsctl::kDataOrSample, settingsctl::kSampleLabel,
+                    settingsctl::kSampleText})
     enableItem(c, on);
 }
 
@@ -343,16 +348,16 @@ GrNoUpdatePage::GrNoUpdatePage(gui::TreePropertySheet& sheet, GrOptionSession& s
 GrFreezePromptPage::GrFreezePromptPage(gui::TreePropertySheet& sheet, GrOptionSession& session)
     : GrOptPage(sheet, session, "GRT_GLOBALFREEZE", {0, 0}) {}
 
-void GrFreezePromptPage::onInitialise() { watchCheck(id::kFreezePrompt); }
+void GrFreezePromptPage::onInitialise() { watchCheck(settingsctl::kFreezePrompt); }
 
 void GrFreezePromptPage::loadControls() {
   if (const AutoUpdateChoice* r = session().updateChoice.get())
-    setCheck(id::kFreezePrompt, r->showDialog == 1);
+    setCheck(settingsctl::kFreezePrompt, r->showDialog == 1);
 }
 
 void GrFreezePromptPage::onControl(int32_t /*id*/) {
   if (AutoUpdateChoice* r = session().updateChoice.get())
-    r->showDialog = isChecked(id::kFreezePrompt) ? 1 : 0;
+    r->showDialog = isChecked(settingsctl::kFreezePrompt) ? 1 : 0;
 }
 
 }  // namespace tamrix

@@ -31,68 +31,83 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = templatectl;
 
 constexpr ControlTemplate kManageControls[] = {
     {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
-    {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 100}},
-    {id::kRemove, ControlKind::Button, "Remove", {7, 118, 60, 14}},
-    {id::kRemoveLabel, ControlKind::Static, "Remove selected template", {70, 121, 90, 8}},
-    {id::kRemoveAll, ControlKind::Button, "Remove All", {7, 136, 60, 14}},
-    {id::kRemoveAllLabel, ControlKind::Static, "Remove all user templates", {70, 139, 90, 8}},
-    {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
-    {id::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 70}},
-    {id::kLeftOutNote, ControlKind::Static, "*Graphs with the same name as a predefined template are not listed.",
+    {templatectl::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 100}},
+    {templatectl::kRemove, ControlKind::Button, "Remove", {7, 118, 60, 14}},
+    {templatectl::kRemoveLabel, ControlKind::Static, "Remove selected template", {70, 121, 90, 8}},
+    {templatectl::kRemoveAll, ControlKind::Button, "Remove All", {7, 136, 60, 14}},
+    {templatectl::kRemoveAllLabel, ControlKind::Static, "Remove all user templates", {70, 139, 90, 8}},
+    {templatectl::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
+    {templatectl::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 70}},
+    {templatectl::kLeftOutNote,
+     ControlKind::Static,
+     "*Graphs with the same name as a predefined template are not listed.",
      {165, 86, 130, 16}},
-    {id::kNameLabel, ControlKind::Static, "Name for template:", {165, 104, 80, 8}},
-    {id::kName, ControlKind::Edit, "", {165, 114, 130, 12}},
-    {id::kAdd, ControlKind::Button, "Add", {165, 130, 50, 14}},
-    {id::kAddLabel, ControlKind::Static, "Add graph to predefined template list", {218, 130, 80, 16}},
-    {-1, ControlKind::Static,
+    {templatectl::kNameLabel, ControlKind::Static, "Name for template:", {165, 104, 80, 8}},
+    {templatectl::kName, ControlKind::Edit, "", {165, 114, 130, 12}},
+    {templatectl::kAdd, ControlKind::Button, "Add", {165, 130, 50, 14}},
+    {templatectl::kAddLabel,
+     ControlKind::Static,
+     "Add graph to predefined template list",
+     {218, 130, 80, 16}},
+    {-1,
+     ControlKind::Static,
      "Note: Graphs added to the predefined template do not include their text && line/shade objects.",
      {7, 156, 288, 16}},
 };
 constexpr DialogTemplate kManageTemplate{"GRT_TEMPLATE_MANAGE", "Manage", {302, 176}, "MS Shell Dlg", 8,
                                          kManageControls};
-const gui::DialogTemplateRegistration kRegistered{kManageTemplate};
+const gui::DialogTemplateRegistration kTemplatePagesRegistered{kManageTemplate};
 
 // The global sheet leaves out the text and line/shade objects, which only a
 // graph has: its template starts with them hidden.
 constexpr std::array<ControlTemplate, 16> applyControls(uint32_t objects) {
   return {{
-    {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
-    {id::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
-    {id::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
-    {id::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 72}},
-    {id::kLeftOutNote,
-     ControlKind::Static,
-     "*Graphs with the same name as a predefined template are not listed.",
-     {165, 88, 130, 16}},
-    {id::kBold, ControlKind::CheckBox, "Bold", {7, 92, 40, 10}},
-    {id::kWide, ControlKind::CheckBox, "Wide", {50, 92, 40, 10}},
-    {id::kEnglish, ControlKind::CheckBox, "English labels", {90, 92, 70, 10}},
-    {id::kOptionsGroup, ControlKind::GroupBox, "", {7, 104, 150, 36}},
-    {id::kApplyAxis, ControlKind::CheckBox, "Apply axis label && scaling options", {13, 113, 140, 10}},
-    {id::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
-    {id::kObjectsGroup, ControlKind::GroupBox, "Text && line/shade objects", {7, 142, 288, 56}, objects},
-    {id::kKeepObjects,
-     ControlKind::RadioButton,
-     "Do not apply template to existing text && line/shade objects",
-     {13, 152, 278, 10},
-     gui::kGroupStart | objects},
-    {id::kRestyleObjects,
-     ControlKind::RadioButton,
-     "Apply template settings to existing text && line/shade objects",
-     {13, 164, 278, 10}, objects},
-    {id::kReplaceObjects,
-     ControlKind::RadioButton,
-     "Replace text && line/shade objects with those of template graph",
-     {13, 176, 278, 10}, objects},
-    {id::kObjectsNote,
-     ControlKind::Static,
-     "Objects are replaced when the dialog's changes are applied.",
-     {13, 188, 278, 8}, objects},
-}};
+      {-1, ControlKind::Static, "Predefined templates:", {7, 4, 120, 8}},
+      {templatectl::kTemplates, ControlKind::ListBox, "", {7, 14, 130, 72}},
+      {templatectl::kGraphsLabel, ControlKind::Static, "Graphs as templates:", {165, 4, 120, 8}},
+      {templatectl::kGraphs, ControlKind::ListBox, "", {165, 14, 130, 72}},
+      {templatectl::kLeftOutNote,
+       ControlKind::Static,
+       "*Graphs with the same name as a predefined template are not listed.",
+       {165, 88, 130, 16}},
+      {templatectl::kBold, ControlKind::CheckBox, "Bold", {7, 92, 40, 10}},
+      {templatectl::kWide, ControlKind::CheckBox, "Wide", {50, 92, 40, 10}},
+      {templatectl::kEnglish, ControlKind::CheckBox, "English labels", {90, 92, 70, 10}},
+      {templatectl::kOptionsGroup, ControlKind::GroupBox, "", {7, 104, 150, 36}},
+      {templatectl::kApplyAxis,
+       ControlKind::CheckBox,
+       "Apply axis label && scaling options",
+       {13, 113, 140, 10}},
+      {templatectl::kApplyLegend, ControlKind::CheckBox, "Apply legend text", {13, 126, 140, 10}},
+      {templatectl::kObjectsGroup,
+       ControlKind::GroupBox,
+       "Text && line/shade objects",
+       {7, 142, 288, 56},
+       objects},
+      {templatectl::kKeepObjects,
+       ControlKind::RadioButton,
+       "Do not apply template to existing text && line/shade objects",
+       {13, 152, 278, 10},
+       gui::kGroupStart | objects},
+      {templatectl::kRestyleObjects,
+       ControlKind::RadioButton,
+       "Apply template settings to existing text && line/shade objects",
+       {13, 164, 278, 10},
+       objects},
+      {templatectl::kReplaceObjects,
+       ControlKind::RadioButton,
+       "Replace text && line/shade objects with those of template graph",
+       {13, 176, 278, 10},
+       objects},
+      {templatectl::kObjectsNote,
+       ControlKind::Static,
+       "Objects are replaced when the dialog's changes are applied.",
+       {13, 188, 278, 8},
+       objects},
+  }};
 }
 constexpr auto kApplyControls = applyControls(0);
 constexpr auto kGlobalApplyControls = applyControls(gui::kHidden);
@@ -107,20 +122,26 @@ const gui::DialogTemplateRegistration kGlobalApplyRegistered{kGlobalApplyTemplat
 constexpr ControlTemplate kObjectControls[] = {
     {-1, ControlKind::GroupBox, "Line/Shade objects", {7, 4, 288, 84}},
     {-1, ControlKind::Static, "Shade Color", {13, 17, 60, 8}},
-    {id::kShadeColour, ControlKind::ComboBox, "", {80, 15, 100, 12}},
+    {templatectl::kShadeColour, ControlKind::ComboBox, "", {80, 15, 100, 12}},
     {-1, ControlKind::Static, "Line Color", {13, 33, 60, 8}},
-    {id::kLineColour, ControlKind::ComboBox, "", {80, 31, 100, 12}},
+    {templatectl::kLineColour, ControlKind::ComboBox, "", {80, 31, 100, 12}},
     {-1, ControlKind::Static, "Line Pattern", {13, 49, 60, 8}},
-    {id::kLinePattern, ControlKind::ComboBox, "", {80, 47, 100, 12}},
+    {templatectl::kLinePattern, ControlKind::ComboBox, "", {80, 47, 100, 12}},
     {-1, ControlKind::Static, "Line Width", {13, 65, 60, 8}},
-    {id::kLineWidth, ControlKind::ComboBox, "", {80, 63, 100, 12}},
-    {id::kExistingLines, ControlKind::CheckBox, "Apply to existing line/shade objects", {185, 47, 105, 18}},
+    {templatectl::kLineWidth, ControlKind::ComboBox, "", {80, 63, 100, 12}},
+    {templatectl::kExistingLines,
+     ControlKind::CheckBox,
+     "Apply to existing line/shade objects",
+     {185, 47, 105, 18}},
     {-1, ControlKind::GroupBox, "Text objects", {7, 92, 288, 52}},
     {-1, ControlKind::Static, "Box fill color", {13, 105, 60, 8}},
-    {id::kTextFill, ControlKind::ComboBox, "", {80, 103, 100, 12}},
+    {templatectl::kTextFill, ControlKind::ComboBox, "", {80, 103, 100, 12}},
     {-1, ControlKind::Static, "Frame color", {13, 121, 60, 8}},
-    {id::kTextFrame, ControlKind::ComboBox, "", {80, 119, 100, 12}},
-    {id::kExistingTexts, ControlKind::CheckBox, "Apply to existing text objects", {185, 119, 105, 18}},
+    {templatectl::kTextFrame, ControlKind::ComboBox, "", {80, 119, 100, 12}},
+    {templatectl::kExistingTexts,
+     ControlKind::CheckBox,
+     "Apply to existing text objects",
+     {185, 119, 105, 18}},
     {-1,
      ControlKind::Static,
      "Changes to existing text && line/shade objects cannot be undone after Apply.",
@@ -197,36 +218,38 @@ GrTemplateApplyPage::GrTemplateApplyPage(gui::TreePropertySheet& sheet, GrOption
       global_(global) {}
 
 void GrTemplateApplyPage::onInitialise() {
-  watchList(id::kTemplates);
-  watchList(id::kGraphs);
-  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kApplyAxis, id::kApplyLegend, id::kKeepObjects,
-                    id::kRestyleObjects, id::kReplaceObjects}) {
+  watchList(templatectl::kTemplates);
+  watchList(templatectl::kGraphs);
+  for (int32_t c : {templatectl::kBold, templatectl::kWide, templatectl::kEnglish, templatectl::kApplyAxis,
+                    templatectl::kApplyLegend, templatectl::kKeepObjects, templatectl::kRestyleObjects,
+                    templatectl::kReplaceObjects}) {
     watchCheck(c);
   }
-  setCheck(id::kRestyleObjects, true);
+  setCheck(templatectl::kRestyleObjects, true);
   if (global_) {
     // The defaults have no objects of their own.
-    for (int32_t c :
-         {id::kKeepObjects, id::kRestyleObjects, id::kReplaceObjects, id::kObjectsGroup, id::kObjectsNote})
+    for (int32_t c : {templatectl::kKeepObjects, templatectl::kRestyleObjects, templatectl::kReplaceObjects,
+                      templatectl::kObjectsGroup, templatectl::kObjectsNote})
       showItem(c, false);
-    setItemText(id::kApplyAxis, "Apply axis settings && series label");
+    setItemText(templatectl::kApplyAxis, "Apply axis settings && series label");
   }
   resetTemplateChoice(true);
 }
 
 void GrTemplateApplyPage::refreshLists() {
   const TemplateLists lists = templateLists(global_ ? 1 : 0, graph());
-  fillList(listOf(*this, id::kTemplates), lists.templates);
-  fillList(listOf(*this, id::kGraphs), lists.graphs);
-  showItem(id::kLeftOutNote, lists.graphLeftOut);
-  setItemText(id::kGraphsLabel, lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
+  fillList(listOf(*this, templatectl::kTemplates), lists.templates);
+  fillList(listOf(*this, templatectl::kGraphs), lists.graphs);
+  showItem(templatectl::kLeftOutNote, lists.graphLeftOut);
+  setItemText(templatectl::kGraphsLabel,
+              lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
 }
 
 void GrTemplateApplyPage::resetTemplateChoice(bool keepObjects) {
   refreshLists();
-  if (keepObjects && isChecked(id::kReplaceObjects)) {
-    setCheck(id::kRestyleObjects, true);
-    setCheck(id::kReplaceObjects, false);
+  if (keepObjects && isChecked(templatectl::kReplaceObjects)) {
+    setCheck(templatectl::kRestyleObjects, true);
+    setCheck(templatectl::kReplaceObjects, false);
   }
   applyAxis_ = false;
   applyLegend_ = false;
@@ -236,7 +259,7 @@ void GrTemplateApplyPage::resetTemplateChoice(bool keepObjects) {
 void GrTemplateApplyPage::loadPage() {
   refreshLists();
   if (!session().templatesChanged && !chosen_.empty()) {
-    for (int32_t list : {id::kTemplates, id::kGraphs}) {
+    for (int32_t list : {templatectl::kTemplates, templatectl::kGraphs}) {
       QListWidget* l = listOf(*this, list);
       const QList<QListWidgetItem*> found = l != nullptr
                                                 ? l->findItems(ui::qt::toQString(chosen_), Qt::MatchExactly)
@@ -257,13 +280,14 @@ void GrTemplateApplyPage::loadPage() {
 
 void GrTemplateApplyPage::loadControls() {
   const Filling quiet(*this);
-  const bool fromGraph = !selectedText(*this, id::kGraphs).empty();
-  const bool any = fromGraph || !selectedText(*this, id::kTemplates).empty();
-  for (int32_t c : {id::kBold, id::kWide, id::kEnglish, id::kKeepObjects, id::kRestyleObjects,
-                    id::kObjectsNote, id::kOptionsGroup, id::kApplyAxis, id::kApplyLegend}) {
+  const bool fromGraph = !selectedText(*this, templatectl::kGraphs).empty();
+  const bool any = fromGraph || !selectedText(*this, templatectl::kTemplates).empty();
+  for (int32_t c : {templatectl::kBold, templatectl::kWide, templatectl::kEnglish, templatectl::kKeepObjects,
+                    templatectl::kRestyleObjects, templatectl::kObjectsNote, templatectl::kOptionsGroup,
+                    templatectl::kApplyAxis, templatectl::kApplyLegend}) {
     enableItem(c, any);
   }
-  enableItem(id::kReplaceObjects, fromGraph);
+  enableItem(templatectl::kReplaceObjects, fromGraph);
 }
 
 void GrTemplateApplyPage::onControl(int32_t control) {
@@ -274,33 +298,33 @@ void GrTemplateApplyPage::onControl(int32_t control) {
     }
   };
   switch (control) {
-    case id::kTemplates:
-      if (selectedText(*this, id::kTemplates).empty()) return;
-      clearList(id::kGraphs);
+    case templatectl::kTemplates:
+      if (selectedText(*this, templatectl::kTemplates).empty()) return;
+      clearList(templatectl::kGraphs);
       if (!ui::askYesNo(kAskPredefined)) {
         resetTemplateChoice(true);
         return;
       }
-      enableItem(id::kReplaceObjects, false);
-      if (isChecked(id::kReplaceObjects)) {
-        setCheck(id::kRestyleObjects, true);
-        setCheck(id::kReplaceObjects, false);
+      enableItem(templatectl::kReplaceObjects, false);
+      if (isChecked(templatectl::kReplaceObjects)) {
+        setCheck(templatectl::kRestyleObjects, true);
+        setCheck(templatectl::kReplaceObjects, false);
       }
       applyChosenTemplate();
       return;
-    case id::kGraphs:
-      if (selectedText(*this, id::kGraphs).empty()) return;
-      clearList(id::kTemplates);
+    case templatectl::kGraphs:
+      if (selectedText(*this, templatectl::kGraphs).empty()) return;
+      clearList(templatectl::kTemplates);
       if (!ui::askYesNo(kAskGraph)) {
         resetTemplateChoice(true);
         return;
       }
       applyChosenTemplate();
-      enableItem(id::kReplaceObjects, true);
+      enableItem(templatectl::kReplaceObjects, true);
       return;
-    case id::kKeepObjects:
-    case id::kRestyleObjects:
-    case id::kReplaceObjects:
+    case templatectl::kKeepObjects:
+    case templatectl::kRestyleObjects:
+    case templatectl::kReplaceObjects:
       setObjectOptions();
       noteTemplateChange();
       return;
@@ -309,22 +333,22 @@ void GrTemplateApplyPage::onControl(int32_t control) {
 }
 
 void GrTemplateApplyPage::applyChosenTemplate() {
-  std::string name = selectedText(*this, id::kTemplates);
-  if (name.empty()) name = selectedText(*this, id::kGraphs);
+  std::string name = selectedText(*this, templatectl::kTemplates);
+  if (name.empty()) name = selectedText(*this, templatectl::kGraphs);
   if (name.empty()) return;
-  applyAxis_ = isChecked(id::kApplyAxis);
-  applyLegend_ = isChecked(id::kApplyLegend);
+  applyAxis_ = isChecked(templatectl::kApplyAxis);
+  applyLegend_ = isChecked(templatectl::kApplyLegend);
   chosen_ = name;
   const vstring text(name.c_str());
   if (graph() != nullptr) {
-    (void)graph()->applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
-                                 isChecked(id::kEnglish), applyAxis_, applyLegend_);
+    (void)graph()->applyTemplate(text, 0, false, isChecked(templatectl::kBold), isChecked(templatectl::kWide),
+                                 isChecked(templatectl::kEnglish), applyAxis_, applyLegend_);
   } else {
     // The defaults take the template through a graph made from them.
     Graph probe(0x10, 0, nullptr, nullptr);
     if (probe.attributes() != nullptr &&
-        probe.applyTemplate(text, 0, false, isChecked(id::kBold), isChecked(id::kWide),
-                            isChecked(id::kEnglish), applyAxis_, applyLegend_) != 0) {
+        probe.applyTemplate(text, 0, false, isChecked(templatectl::kBold), isChecked(templatectl::kWide),
+                            isChecked(templatectl::kEnglish), applyAxis_, applyLegend_) != 0) {
       attrs().copySelected(*probe.attributes(), kTemplatedGroups, 0);
     }
   }
@@ -334,11 +358,11 @@ void GrTemplateApplyPage::applyChosenTemplate() {
 }
 
 void GrTemplateApplyPage::setObjectOptions() {
-  session().applyToExistingLineShade = !isChecked(id::kKeepObjects);
+  session().applyToExistingLineShade = !isChecked(templatectl::kKeepObjects);
   session().applyToExistingText = session().applyToExistingLineShade;
   loadControls();
   session().pendingObjectTemplate =
-      isChecked(id::kReplaceObjects) ? selectedText(*this, id::kGraphs) : std::string();
+      isChecked(templatectl::kReplaceObjects) ? selectedText(*this, templatectl::kGraphs) : std::string();
 }
 
 void GrTemplateApplyPage::noteTemplateChange() {
@@ -361,43 +385,46 @@ GrTemplateManagePage::GrTemplateManagePage(gui::TreePropertySheet& sheet, GrOpti
     : GrOptPage(sheet, session, "GRT_TEMPLATE_MANAGE", {0x10000, 0}) {}
 
 void GrTemplateManagePage::onInitialise() {
-  watchList(id::kTemplates);
-  watchList(id::kGraphs);
-  if (auto* e = qobject_cast<QLineEdit*>(item(id::kName))) e->setMaxLength(kNameChars);
+  watchList(templatectl::kTemplates);
+  watchList(templatectl::kGraphs);
+  if (auto* e = qobject_cast<QLineEdit*>(item(templatectl::kName))) e->setMaxLength(kNameChars);
   session().templatesChanged = false;
   refill();
 }
 
 void GrTemplateManagePage::refill() {
   const TemplateLists lists = templateLists(0, graph());
-  fillList(listOf(*this, id::kTemplates), lists.templates);
-  fillList(listOf(*this, id::kGraphs), lists.graphs);
-  showItem(id::kLeftOutNote, lists.graphLeftOut);
-  setItemText(id::kGraphsLabel, lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
+  fillList(listOf(*this, templatectl::kTemplates), lists.templates);
+  fillList(listOf(*this, templatectl::kGraphs), lists.graphs);
+  showItem(templatectl::kLeftOutNote, lists.graphLeftOut);
+  setItemText(templatectl::kGraphsLabel,
+              lists.graphLeftOut ? "Graphs as templates:*" : "Graphs as templates:");
   loadControls();
 }
 
 void GrTemplateManagePage::loadControls() {
   const Filling quiet(*this);
-  const std::string graph = selectedText(*this, id::kGraphs);
-  for (int32_t c : {id::kAdd, id::kAddLabel, id::kName, id::kNameLabel}) enableItem(c, !graph.empty());
-  setItemText(id::kName, graph);
-  const QListWidget* templates = listOf(*this, id::kTemplates);
+  const std::string graph = selectedText(*this, templatectl::kGraphs);
+  for (int32_t c : {templatectl::kAdd, templatectl::kAddLabel, templatectl::kName, templatectl::kNameLabel})
+    enableItem(c, !graph.empty());
+  setItemText(templatectl::kName, graph);
+  const QListWidget* templates = listOf(*this, templatectl::kTemplates);
   const int32_t row = templates != nullptr && templates->currentItem() != nullptr ? templates->currentRow() : -1;
-  for (int32_t c : {id::kRemove, id::kRemoveLabel}) enableItem(c, row >= kPredefinedCount);
+  for (int32_t c : {templatectl::kRemove, templatectl::kRemoveLabel}) enableItem(c, row >= kPredefinedCount);
   const bool users = templates != nullptr && templates->count() > kPredefinedCount;
-  for (int32_t c : {id::kRemoveAll, id::kRemoveAllLabel}) enableItem(c, users);
+  for (int32_t c : {templatectl::kRemoveAll, templatectl::kRemoveAllLabel}) enableItem(c, users);
 }
 
 bool GrTemplateManagePage::addTemplate() {
-  const auto* e = qobject_cast<const QLineEdit*>(item(id::kName));
+  const auto* e = qobject_cast<const QLineEdit*>(item(templatectl::kName));
   std::string name = e != nullptr ? ui::qt::fromQString(e->text()) : std::string();
   if (name.size() > static_cast<size_t>(kNameChars)) name.resize(kNameChars);
-  const grtemplates::SaveOutcome outcome = grtemplates::saveTemplate(selectedText(*this, id::kGraphs), name);
+  const grtemplates::SaveOutcome outcome =
+      grtemplates::saveTemplate(selectedText(*this, templatectl::kGraphs), name);
   if (outcome == grtemplates::SaveOutcome::kRefused) return false;
   if (outcome == grtemplates::SaveOutcome::kSaved) templateChanged(name);
   refill();
-  if (QListWidget* l = listOf(*this, id::kTemplates)) {
+  if (QListWidget* l = listOf(*this, templatectl::kTemplates)) {
     const QList<QListWidgetItem*> found = l->findItems(ui::qt::toQString(name), Qt::MatchExactly);
     const QSignalBlocker quiet(l);
     if (!found.isEmpty()) l->setCurrentItem(found.front());
@@ -408,14 +435,14 @@ bool GrTemplateManagePage::addTemplate() {
 
 void GrTemplateManagePage::onCommand(int32_t control) {
   switch (control) {
-    case id::kAdd: (void)addTemplate(); return;
-    case id::kRemove: {
-      const std::string name = selectedText(*this, id::kTemplates);
+    case templatectl::kAdd: (void)addTemplate(); return;
+    case templatectl::kRemove: {
+      const std::string name = selectedText(*this, templatectl::kTemplates);
       if (grtemplates::removeTemplate(name)) templateChanged(name);
       refill();
       return;
     }
-    case id::kRemoveAll: {
+    case templatectl::kRemoveAll: {
       const std::vector<std::string> before = grtemplates::userTemplateNames();
       if (grtemplates::removeAllTemplates() > 0) {
         for (const std::string& n : before) templateChanged(n);
@@ -434,8 +461,8 @@ void GrTemplateManagePage::templateChanged(std::string_view name) {
 }
 
 void GrTemplateManagePage::onControl(int32_t control) {
-  if (control == id::kTemplates) {
-    if (QListWidget* g = listOf(*this, id::kGraphs)) {
+  if (control == templatectl::kTemplates) {
+    if (QListWidget* g = listOf(*this, templatectl::kGraphs)) {
       const QSignalBlocker quiet(g);
       g->setCurrentRow(-1);
     }
@@ -451,12 +478,13 @@ GrObjectPage::GrObjectPage(gui::TreePropertySheet& sheet, GrOptionSession& sessi
 }
 
 void GrObjectPage::onInitialise() {
-  const int32_t ids[4] = {id::kShadeColour, id::kLineColour, id::kTextFill, id::kTextFrame};
+  const int32_t ids[4] = {templatectl::kShadeColour, templatectl::kLineColour, templatectl::kTextFill,
+                          templatectl::kTextFrame};
   for (int32_t i = 0; i < 4; ++i) colours_[i] = new LColorCombo(combo(ids[i]), [this] { noteChange(); });
-  watchCombo(id::kLinePattern);
-  watchCombo(id::kLineWidth);
-  watchCheck(id::kExistingLines);
-  watchCheck(id::kExistingTexts);
+  watchCombo(templatectl::kLinePattern);
+  watchCombo(templatectl::kLineWidth);
+  watchCheck(templatectl::kExistingLines);
+  watchCheck(templatectl::kExistingTexts);
 }
 
 void GrObjectPage::loadControls() {
@@ -467,28 +495,28 @@ void GrObjectPage::loadControls() {
     colours_[i]->bind(bound[i]);
     colours_[i]->load();
   }
-  fillPatternCombo(id::kLinePattern, a.panelOption);
-  fillWidthCombo(id::kLineWidth, 11, a.panelLineWidth);
-  setCheck(id::kExistingLines, session().applyToExistingLineShade);
-  setCheck(id::kExistingTexts, session().applyToExistingText);
-  enableItem(id::kExistingLines, !global_);
-  enableItem(id::kExistingTexts, !global_);
+  fillPatternCombo(templatectl::kLinePattern, a.panelOption);
+  fillWidthCombo(templatectl::kLineWidth, 11, a.panelLineWidth);
+  setCheck(templatectl::kExistingLines, session().applyToExistingLineShade);
+  setCheck(templatectl::kExistingTexts, session().applyToExistingText);
+  enableItem(templatectl::kExistingLines, !global_);
+  enableItem(templatectl::kExistingTexts, !global_);
 }
 
 void GrObjectPage::onControl(int32_t control) {
   GrAttributes& a = attrs();
   const int32_t sel = comboSelection(control);
   switch (control) {
-    case id::kLinePattern:
+    case templatectl::kLinePattern:
       if (sel < 0) return;
       a.panelOption = static_cast<uint8_t>(sel);
       break;
-    case id::kLineWidth:
+    case templatectl::kLineWidth:
       if (sel < 0) return;
       a.panelLineWidth = static_cast<uint8_t>(sel);
       break;
-    case id::kExistingLines: session().applyToExistingLineShade = isChecked(control); break;
-    case id::kExistingTexts: session().applyToExistingText = isChecked(control); break;
+    case templatectl::kExistingLines: session().applyToExistingLineShade = isChecked(control); break;
+    case templatectl::kExistingTexts: session().applyToExistingText = isChecked(control); break;
     default: return;
   }
   noteChange();

@@ -38,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-namespace id = typectl;
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
@@ -47,57 +46,57 @@ using typepage::TypeChoices;
 
 constexpr ControlTemplate kBasicControls[] = {
     {-1, ControlKind::Static, "&General:", {7, 6, 60, 8}},
-    {id::kGeneral, ControlKind::ComboBox, "", {7, 16, 110, 12}},
+    {typectl::kGeneral, ControlKind::ComboBox, "", {7, 16, 110, 12}},
     {-1, ControlKind::Static, "&Specific:", {7, 34, 60, 8}},
-    {id::kSpecific, ControlKind::ListBox, "", {7, 44, 110, 156}},
-    {id::kBasicGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}},
-    {id::kCategoricalGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}, kHidden},
-    {id::kGraphDataLabel, ControlKind::Static, "&Graph data:", {130, 18, 62, 8}},
-    {id::kGraphData, ControlKind::ComboBox, "", {194, 16, 106, 12}},
-    {id::kQuantile, ControlKind::Edit, "", {266, 16, 34, 12}, kHidden},
-    {id::kOrientationLabel, ControlKind::Static, "&Orientation:", {130, 34, 62, 8}},
-    {id::kOrientation, ControlKind::ComboBox, "", {194, 32, 106, 12}},
-    {id::kSeasonalLabel, ControlKind::Static, "&Seasonal type:", {130, 50, 62, 8}},
-    {id::kSeasonal, ControlKind::ComboBox, "", {194, 48, 106, 12}},
-    {id::kFitLabel, ControlKind::Static, "&Fit lines:", {130, 66, 62, 8}},
-    {id::kFit, ControlKind::ComboBox, "", {194, 64, 70, 12}},
-    {id::kFitOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
-    {id::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 62, 8}, kHidden},
-    {id::kQQ, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
-    {id::kQQOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
-    {id::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 62, 8}, kHidden},
-    {id::kDistribution, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
-    {id::kDistributionOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
-    {id::kFrequencyLabel, ControlKind::Static, "&Frequency:", {130, 82, 62, 8}},
-    {id::kFrequency, ControlKind::ComboBox, "", {194, 80, 106, 12}},
-    {id::kFirstSeriesLabel, ControlKind::Static, "&First series:", {130, 98, 62, 8}},
-    {id::kFirstSeries, ControlKind::ComboBox, "", {194, 96, 106, 12}},
-    {id::kAxisBordersLabel, ControlKind::Static, "&Axis borders:", {130, 114, 62, 8}},
-    {id::kAxisBorders, ControlKind::ComboBox, "", {194, 112, 106, 12}},
-    {id::kMultipleLabel, ControlKind::Static, "&Multiple series:", {130, 130, 62, 8}},
-    {id::kMultiple, ControlKind::ComboBox, "", {194, 128, 106, 12}},
-    {id::kNaGroup, ControlKind::GroupBox, "Sample &breaks and NA handing", {130, 146, 170, 48}},
-    {id::kNaHandling, ControlKind::ComboBox, "", {136, 158, 120, 12}},
-    {id::kConnect, ControlKind::CheckBox, "Connect &adjacent", {136, 176, 120, 10}},
-    {id::kPanelGroup, ControlKind::GroupBox, "&Panel options", {7, 146, 110, 54}, kHidden},
-    {id::kPanelMode, ControlKind::ComboBox, "", {13, 157, 98, 12}, kHidden},
-    {id::kPanelBandLabel, ControlKind::Static, "Number of SDs:", {13, 172, 98, 8}, kHidden},
-    {id::kPanelBand, ControlKind::ComboBox, "", {13, 182, 98, 12}, kHidden},
-    {id::kFactorGroup,
+    {typectl::kSpecific, ControlKind::ListBox, "", {7, 44, 110, 156}},
+    {typectl::kBasicGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}},
+    {typectl::kCategoricalGroup, ControlKind::GroupBox, "Details", {124, 4, 182, 196}, kHidden},
+    {typectl::kGraphDataLabel, ControlKind::Static, "&Graph data:", {130, 18, 62, 8}},
+    {typectl::kGraphData, ControlKind::ComboBox, "", {194, 16, 106, 12}},
+    {typectl::kQuantile, ControlKind::Edit, "", {266, 16, 34, 12}, kHidden},
+    {typectl::kOrientationLabel, ControlKind::Static, "&Orientation:", {130, 34, 62, 8}},
+    {typectl::kOrientation, ControlKind::ComboBox, "", {194, 32, 106, 12}},
+    {typectl::kSeasonalLabel, ControlKind::Static, "&Seasonal type:", {130, 50, 62, 8}},
+    {typectl::kSeasonal, ControlKind::ComboBox, "", {194, 48, 106, 12}},
+    {typectl::kFitLabel, ControlKind::Static, "&Fit lines:", {130, 66, 62, 8}},
+    {typectl::kFit, ControlKind::ComboBox, "", {194, 64, 70, 12}},
+    {typectl::kFitOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}},
+    {typectl::kQQLabel, ControlKind::Static, "&Q-Q graph:", {130, 66, 62, 8}, kHidden},
+    {typectl::kQQ, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
+    {typectl::kQQOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
+    {typectl::kDistributionLabel, ControlKind::Static, "&Distribution:", {130, 66, 62, 8}, kHidden},
+    {typectl::kDistribution, ControlKind::ComboBox, "", {194, 64, 70, 12}, kHidden},
+    {typectl::kDistributionOptions, ControlKind::Button, "&Options", {268, 63, 32, 14}, kHidden},
+    {typectl::kFrequencyLabel, ControlKind::Static, "&Frequency:", {130, 82, 62, 8}},
+    {typectl::kFrequency, ControlKind::ComboBox, "", {194, 80, 106, 12}},
+    {typectl::kFirstSeriesLabel, ControlKind::Static, "&First series:", {130, 98, 62, 8}},
+    {typectl::kFirstSeries, ControlKind::ComboBox, "", {194, 96, 106, 12}},
+    {typectl::kAxisBordersLabel, ControlKind::Static, "&Axis borders:", {130, 114, 62, 8}},
+    {typectl::kAxisBorders, ControlKind::ComboBox, "", {194, 112, 106, 12}},
+    {typectl::kMultipleLabel, ControlKind::Static, "&Multiple series:", {130, 130, 62, 8}},
+    {typectl::kMultiple, ControlKind::ComboBox, "", {194, 128, 106, 12}},
+    {typectl::kNaGroup, ControlKind::GroupBox, "Sample &breaks and NA handing", {130, 146, 170, 48}},
+    {typectl::kNaHandling, ControlKind::ComboBox, "", {136, 158, 120, 12}},
+    {typectl::kConnect, ControlKind::CheckBox, "Connect &adjacent", {136, 176, 120, 10}},
+    {typectl::kPanelGroup, ControlKind::GroupBox, "&Panel options", {7, 146, 110, 54}, kHidden},
+    {typectl::kPanelMode, ControlKind::ComboBox, "", {13, 157, 98, 12}, kHidden},
+    {typectl::kPanelBandLabel, ControlKind::Static, "Number of SDs:", {13, 172, 98, 8}, kHidden},
+    {typectl::kPanelBand, ControlKind::ComboBox, "", {13, 182, 98, 12}, kHidden},
+    {typectl::kFactorGroup,
      ControlKind::GroupBox,
      "Factors - series defining categories",
      {130, 128, 170, 70},
      kHidden},
-    {id::kWithinLabel, ControlKind::Static, "&Within graph:", {136, 142, 52, 8}, kHidden},
-    {id::kWithin, ControlKind::Edit, "", {190, 140, 104, 12}, kHidden},
-    {id::kAcrossLabel, ControlKind::Static, "&Across graphs:", {136, 158, 52, 8}, kHidden},
-    {id::kAcross, ControlKind::Edit, "", {190, 156, 104, 12}, kHidden},
-    {id::kSeriesPlaceLabel,
+    {typectl::kWithinLabel, ControlKind::Static, "&Within graph:", {136, 142, 52, 8}, kHidden},
+    {typectl::kWithin, ControlKind::Edit, "", {190, 140, 104, 12}, kHidden},
+    {typectl::kAcrossLabel, ControlKind::Static, "&Across graphs:", {136, 158, 52, 8}, kHidden},
+    {typectl::kAcross, ControlKind::Edit, "", {190, 156, 104, 12}, kHidden},
+    {typectl::kSeriesPlaceLabel,
      ControlKind::Static,
      "Treat multiple series in this Group object as:",
      {136, 172, 158, 8},
      kHidden},
-    {id::kSeriesPlace, ControlKind::ComboBox, "", {136, 182, 158, 12}, kHidden},
+    {typectl::kSeriesPlace, ControlKind::ComboBox, "", {136, 182, 158, 12}, kHidden},
 };
 constexpr DialogTemplate kBasicTemplate{"GRT_TYPE_BASIC", "Graph Type", {310, 206}, "MS Shell Dlg", 8,
                                         kBasicControls};
@@ -105,16 +104,16 @@ const gui::DialogTemplateRegistration kBasicRegistered{kBasicTemplate};
 
 constexpr ControlTemplate kFrozenControls[] = {
     {-1, ControlKind::GroupBox, "Basic graph type", {7, 4, 124, 196}},
-    {id::kSpecific, ControlKind::ListBox, "", {13, 16, 112, 178}},
-    {id::kStackGroup, ControlKind::GroupBox, "Multiple series", {138, 4, 160, 28}},
-    {id::kStack, ControlKind::CheckBox, "Stack lines, bars, or areas", {144, 16, 148, 10}},
-    {id::kMixedGroup, ControlKind::GroupBox, "Mixed - First series type", {138, 38, 160, 30}},
-    {id::kMixed, ControlKind::ComboBox, "", {144, 50, 100, 12}},
-    {id::kXYGroup, ControlKind::GroupBox, "XY series handling", {138, 74, 160, 30}},
-    {id::kXY, ControlKind::ComboBox, "", {144, 86, 100, 12}},
-    {id::kBreakGroup, ControlKind::GroupBox, "Sample breaks", {138, 110, 160, 46}},
-    {id::kNaHandling, ControlKind::ComboBox, "", {144, 122, 120, 12}},
-    {id::kConnect, ControlKind::CheckBox, "Connect adjacent", {144, 140, 120, 10}},
+    {typectl::kSpecific, ControlKind::ListBox, "", {13, 16, 112, 178}},
+    {typectl::kStackGroup, ControlKind::GroupBox, "Multiple series", {138, 4, 160, 28}},
+    {typectl::kStack, ControlKind::CheckBox, "Stack lines, bars, or areas", {144, 16, 148, 10}},
+    {typectl::kMixedGroup, ControlKind::GroupBox, "Mixed - First series type", {138, 38, 160, 30}},
+    {typectl::kMixed, ControlKind::ComboBox, "", {144, 50, 100, 12}},
+    {typectl::kXYGroup, ControlKind::GroupBox, "XY series handling", {138, 74, 160, 30}},
+    {typectl::kXY, ControlKind::ComboBox, "", {144, 86, 100, 12}},
+    {typectl::kBreakGroup, ControlKind::GroupBox, "Sample breaks", {138, 110, 160, 46}},
+    {typectl::kNaHandling, ControlKind::ComboBox, "", {144, 122, 120, 12}},
+    {typectl::kConnect, ControlKind::CheckBox, "Connect adjacent", {144, 140, 120, 10}},
 };
 constexpr DialogTemplate kFrozenTemplate{"GRT_TYPE_FROZEN", "Basic type", {304, 206}, "MS Shell Dlg", 8,
                                          kFrozenControls};
@@ -122,35 +121,38 @@ const gui::DialogTemplateRegistration kFrozenRegistered{kFrozenTemplate};
 
 constexpr ControlTemplate kCategoricalControls[] = {
     {-1, ControlKind::GroupBox, "Selected factor", {7, 4, 90, 150}},
-    {id::kFactors, ControlKind::ListBox, "", {13, 16, 78, 132}},
-    {id::kIncludeNA, ControlKind::CheckBox, "Include &NA category", {104, 6, 98, 10}},
-    {id::kTotals, ControlKind::CheckBox, "Include category &totals", {206, 6, 98, 10}},
-    {id::kBinningGroup, ControlKind::GroupBox, "Binning", {104, 18, 98, 44}},
-    {id::kBinningLabel, ControlKind::Static, "Method:", {110, 32, 28, 8}},
-    {id::kBinning, ControlKind::ComboBox, "", {140, 30, 56, 12}},
-    {id::kBinsLabel, ControlKind::Static, "Bins:", {110, 48, 28, 8}},
-    {id::kBins, ControlKind::ComboBox, "", {140, 46, 56, 12}},
-    {id::kOrderGroup, ControlKind::GroupBox, "Display order", {208, 18, 94, 44}},
-    {id::kOrder, ControlKind::ComboBox, "", {214, 30, 82, 12}},
+    {typectl::kFactors, ControlKind::ListBox, "", {13, 16, 78, 132}},
+    {typectl::kIncludeNA, ControlKind::CheckBox, "Include &NA category", {104, 6, 98, 10}},
+    {typectl::kTotals, ControlKind::CheckBox, "Include category &totals", {206, 6, 98, 10}},
+    {typectl::kBinningGroup, ControlKind::GroupBox, "Binning", {104, 18, 98, 44}},
+    {typectl::kBinningLabel, ControlKind::Static, "Method:", {110, 32, 28, 8}},
+    {typectl::kBinning, ControlKind::ComboBox, "", {140, 30, 56, 12}},
+    {typectl::kBinsLabel, ControlKind::Static, "Bins:", {110, 48, 28, 8}},
+    {typectl::kBins, ControlKind::ComboBox, "", {140, 46, 56, 12}},
+    {typectl::kOrderGroup, ControlKind::GroupBox, "Display order", {208, 18, 94, 44}},
+    {typectl::kOrder, ControlKind::ComboBox, "", {214, 30, 82, 12}},
     {-1, ControlKind::GroupBox, "Category labels", {104, 66, 198, 76}},
     {-1, ControlKind::Static, "Contents:", {110, 80, 40, 8}},
-    {id::kContents, ControlKind::ComboBox, "", {152, 78, 144, 12}},
+    {typectl::kContents, ControlKind::ComboBox, "", {152, 78, 144, 12}},
     {-1, ControlKind::Static, "Name case:", {110, 96, 40, 8}},
-    {id::kNameCaseCombo, ControlKind::ComboBox, "", {152, 94, 100, 12}},
+    {typectl::kNameCaseCombo, ControlKind::ComboBox, "", {152, 94, 100, 12}},
     {-1, ControlKind::Static, "Value case:", {110, 112, 40, 8}},
-    {id::kValueCaseCombo, ControlKind::ComboBox, "", {152, 110, 100, 12}},
-    {id::kDisplayName, ControlKind::CheckBox, "Use display name", {110, 128, 120, 10}},
+    {typectl::kValueCaseCombo, ControlKind::ComboBox, "", {152, 110, 100, 12}},
+    {typectl::kDisplayName, ControlKind::CheckBox, "Use display name", {110, 128, 120, 10}},
     {-1, ControlKind::GroupBox, "Axis scales", {104, 144, 198, 24}},
-    {id::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 154, 92, 10}},
-    {id::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 154, 92, 10}},
-    {id::kIdentifyGroup, ControlKind::GroupBox, "Within graph category identification", {7, 170, 295, 36}},
-    {id::kCommonLabel,
+    {typectl::kOwnY, ControlKind::CheckBox, "&Individual axes scales", {110, 154, 92, 10}},
+    {typectl::kOwnX, ControlKind::CheckBox, "Individual &X axes scales", {206, 154, 92, 10}},
+    {typectl::kIdentifyGroup,
+     ControlKind::GroupBox,
+     "Within graph category identification",
+     {7, 170, 295, 36}},
+    {typectl::kCommonLabel,
      ControlKind::Static,
      "Give common graphic elements (lines, bars, colors, etc.) to categories for factors up to and "
      "including:",
      {13, 179, 130, 25}},
-    {id::kCommonLevel, ControlKind::ComboBox, "", {146, 184, 60, 12}},
-    {id::kFavourLegend, ControlKind::ComboBox, "", {210, 184, 88, 12}},
+    {typectl::kCommonLevel, ControlKind::ComboBox, "", {146, 184, 60, 12}},
+    {typectl::kFavourLegend, ControlKind::ComboBox, "", {210, 184, 88, 12}},
 };
 constexpr DialogTemplate kCategoricalTemplate{
     "GRT_TYPE_CATOPT", "Categorical options", {310, 210}, "MS Shell Dlg", 8, kCategoricalControls};
@@ -390,15 +392,16 @@ GrCreateOpt* GraphInitPage::chosenLayerList() {
 }
 
 void GraphInitPage::onInitialise() {
-  for (int32_t c : {id::kGeneral, id::kGraphData, id::kOrientation, id::kSeasonal, id::kFit, id::kQQ,
-                    id::kFrequency, id::kDistribution, id::kFirstSeries, id::kAxisBorders, id::kMultiple,
-                    id::kSeriesPlace, id::kNaHandling, id::kPanelMode, id::kPanelBand}) {
+  for (int32_t c : {typectl::kGeneral, typectl::kGraphData, typectl::kOrientation, typectl::kSeasonal,
+                    typectl::kFit, typectl::kQQ, typectl::kFrequency, typectl::kDistribution,
+                    typectl::kFirstSeries, typectl::kAxisBorders, typectl::kMultiple, typectl::kSeriesPlace,
+                    typectl::kNaHandling, typectl::kPanelMode, typectl::kPanelBand}) {
     watchCombo(c);
   }
-  watchList(id::kSpecific);
-  watchCheck(id::kConnect);
-  for (int32_t c : {id::kWithin, id::kAcross, id::kQuantile}) watchEdit(c);
-  for (int32_t c : {id::kWithin, id::kAcross, id::kQuantile}) {
+  watchList(typectl::kSpecific);
+  watchCheck(typectl::kConnect);
+  for (int32_t c : {typectl::kWithin, typectl::kAcross, typectl::kQuantile}) watchEdit(c);
+  for (int32_t c : {typectl::kWithin, typectl::kAcross, typectl::kQuantile}) {
     if (auto* e = qobject_cast<QLineEdit*>(item(c))) e->setMaxLength(256);
   }
   // The page opens with nothing of its own to undo.
@@ -409,28 +412,29 @@ void GraphInitPage::onInitialise() {
 }
 
 void GraphInitPage::fillFixedLists() {
-  fillCombo(id::kGeneral, kGeneralTexts, 2, c_.categorical);
-  enableItem(id::kGeneral, facts_.pageData);
-  fillCombo(id::kNaHandling, kBasicBreaks, 3, typepage::naComboEntry(attrs().missingValueMode));
-  setCheck(id::kConnect, (attrs().missingValueMode & 0x02) != 0);
-  fillCombo(id::kAxisBorders, kBorders, 4, c_.axisBorder);
-  fillCombo(id::kFirstSeries, kFirstSeriesTexts, facts_.seriesCount > 2 ? 4 : 3, std::max(0, c_.firstSeries));
-  fillCombo(id::kFrequency, kFrequencies, 2, c_.linkFrequency);
-  fillCombo(id::kSeasonal, kSeasonalTypes, 2, std::max(0, c_.seasonal));
-  fillCombo(id::kOrientation, kOrientations, 2, c_.orientation);
+  fillCombo(typectl::kGeneral, kGeneralTexts, 2, c_.categorical);
+  enableItem(typectl::kGeneral, facts_.pageData);
+  fillCombo(typectl::kNaHandling, kBasicBreaks, 3, typepage::naComboEntry(attrs().missingValueMode));
+  setCheck(typectl::kConnect, (attrs().missingValueMode & 0x02) != 0);
+  fillCombo(typectl::kAxisBorders, kBorders, 4, c_.axisBorder);
+  fillCombo(typectl::kFirstSeries, kFirstSeriesTexts, facts_.seriesCount > 2 ? 4 : 3,
+            std::max(0, c_.firstSeries));
+  fillCombo(typectl::kFrequency, kFrequencies, 2, c_.linkFrequency);
+  fillCombo(typectl::kSeasonal, kSeasonalTypes, 2, std::max(0, c_.seasonal));
+  fillCombo(typectl::kOrientation, kOrientations, 2, c_.orientation);
   int32_t place = factors_.seriesFactorPlace;
   if (facts_.seriesCount <= 1) factors_.seriesFactorPlace = place = 4;
-  fillCombo(id::kSeriesPlace, kSeriesPlaces, 4, place >= 4 ? 0 : place);
+  fillCombo(typectl::kSeriesPlace, kSeriesPlaces, 4, place >= 4 ? 0 : place);
   writeFactorTexts();
   char text[32];
   formatCNumber(text, sizeof text, "%.3f", quantile_);
   const Filling quiet(*this);
-  setItemText(id::kQuantile, text[0] == '0' ? text + 1 : text);
+  setItemText(typectl::kQuantile, text[0] == '0' ? text + 1 : text);
   if (!sampleBreaks_) {
-    setItemText(id::kNaGroup, "&NA handling");
-    setItemText(id::kConnect, "Connect &adjacent non-missing observations");
-    if (QWidget* box = item(id::kConnect); box != nullptr && item(id::kNaHandling) != nullptr) {
-      const QRect combo = item(id::kNaHandling)->geometry();
+    setItemText(typectl::kNaGroup, "&NA handling");
+    setItemText(typectl::kConnect, "Connect &adjacent non-missing observations");
+    if (QWidget* box = item(typectl::kConnect); box != nullptr && item(typectl::kNaHandling) != nullptr) {
+      const QRect combo = item(typectl::kNaHandling)->geometry();
       box->setGeometry(combo.left(), combo.top(), combo.width() + box->width() / 4, box->height());
     }
   }
@@ -438,8 +442,8 @@ void GraphInitPage::fillFixedLists() {
 
 void GraphInitPage::writeFactorTexts() {
   const Filling quiet(*this);
-  setItemText(id::kAcross, lowerNames(factors_, 0, factors_.acrossCount));
-  setItemText(id::kWithin,
+  setItemText(typectl::kAcross, lowerNames(factors_, 0, factors_.acrossCount));
+  setItemText(typectl::kWithin,
               lowerNames(factors_, factors_.acrossCount, factors_.acrossCount + factors_.withinCount));
 }
 
@@ -451,7 +455,7 @@ void GraphInitPage::layoutControls() {
 
   // The specific types.
   const std::vector<int32_t> types = typepage::offeredTypes(c_, facts_);
-  if (auto* list = qobject_cast<QListWidget*>(item(id::kSpecific))) {
+  if (auto* list = qobject_cast<QListWidget*>(item(typectl::kSpecific))) {
     list->clear();
     int32_t selected = -1;
     for (size_t i = 0; i < types.size(); ++i) {
@@ -464,20 +468,20 @@ void GraphInitPage::layoutControls() {
 
   // The details of the type.
   const bool frequency = facts_.hasLinks && c_.type == 0 && basic;
-  showItem(id::kFrequency, frequency);
-  showItem(id::kFrequencyLabel, frequency);
-  selectCombo(id::kFrequency, c_.linkFrequency);
-  showItem(id::kFirstSeries, c_.type == 5);
-  showItem(id::kFirstSeriesLabel, c_.type == 5);
-  selectCombo(id::kFirstSeries, std::max(0, c_.firstSeries));
+  showItem(typectl::kFrequency, frequency);
+  showItem(typectl::kFrequencyLabel, frequency);
+  selectCombo(typectl::kFrequency, c_.linkFrequency);
+  showItem(typectl::kFirstSeries, c_.type == 5);
+  showItem(typectl::kFirstSeriesLabel, c_.type == 5);
+  selectCombo(typectl::kFirstSeries, std::max(0, c_.firstSeries));
   if (c_.type == 17 && c_.seasonal < 0) c_.seasonal = 0;
-  showItem(id::kSeasonal, c_.type == 17);
-  showItem(id::kSeasonalLabel, c_.type == 17);
-  selectCombo(id::kSeasonal, std::max(0, c_.seasonal));
-  for (int32_t c : {id::kDistribution, id::kDistributionOptions, id::kDistributionLabel})
+  showItem(typectl::kSeasonal, c_.type == 17);
+  showItem(typectl::kSeasonalLabel, c_.type == 17);
+  selectCombo(typectl::kSeasonal, std::max(0, c_.seasonal));
+  for (int32_t c : {typectl::kDistribution, typectl::kDistributionOptions, typectl::kDistributionLabel})
     showItem(c, c_.type == 14);
-  fillCombo(id::kDistribution, kDistTexts, c_.distSummary == 10 ? 11 : 10, c_.distSummary);
-  for (int32_t c : {id::kQQ, id::kQQOptions, id::kQQLabel}) showItem(c, c_.type == 15);
+  fillCombo(typectl::kDistribution, kDistTexts, c_.distSummary == 10 ? 11 : 10, c_.distSummary);
+  for (int32_t c : {typectl::kQQ, typectl::kQQOptions, typectl::kQQLabel}) showItem(c, c_.type == 15);
   {
     std::vector<const char*> qq{kQQTexts[0], kQQTexts[1]};
     if (n >= 2)
@@ -490,7 +494,7 @@ void GraphInitPage::layoutControls() {
       selected = static_cast<int32_t>(qq.size()) - 1;
     }
     qq.push_back(nullptr);
-    fillCombo(id::kQQ, qq.data(), static_cast<int32_t>(qq.size()), selected);
+    fillCombo(typectl::kQQ, qq.data(), static_cast<int32_t>(qq.size()), selected);
   }
 
   // The multiple-series list.
@@ -506,46 +510,46 @@ void GraphInitPage::layoutControls() {
     }
     texts.push_back(nullptr);
     if (selected < 0 && basic) c_.multiple = typepage::isXYType(c_.type) ? 3 : 0;
-    fillCombo(id::kMultiple, texts.data(), static_cast<int32_t>(modes.size()), std::max(0, selected));
-    enableItem(id::kMultiple, fixed < 0);
-    enableItem(id::kMultipleLabel, fixed < 0);
+    fillCombo(typectl::kMultiple, texts.data(), static_cast<int32_t>(modes.size()), std::max(0, selected));
+    enableItem(typectl::kMultiple, fixed < 0);
+    enableItem(typectl::kMultipleLabel, fixed < 0);
   }
 
   // Axis borders.
   const bool borders = typepage::offersAxisBorders(c_);
-  enableItem(id::kAxisBorders, borders);
-  enableItem(id::kAxisBordersLabel, borders);
-  selectCombo(id::kAxisBorders, borders ? c_.axisBorder : 0);
+  enableItem(typectl::kAxisBorders, borders);
+  enableItem(typectl::kAxisBordersLabel, borders);
+  selectCombo(typectl::kAxisBorders, borders ? c_.axisBorder : 0);
 
   // Fit lines.
-  fillCombo(id::kFit, kFitTexts, c_.fitSummary == 5 ? 7 : 6, c_.fitSummary + 1);
+  fillCombo(typectl::kFit, kFitTexts, c_.fitSummary == 5 ? 7 : 6, c_.fitSummary + 1);
   const bool fit = c_.type == 9 || c_.type == 10;
-  for (int32_t c : {id::kFit, id::kFitOptions, id::kFitLabel}) {
+  for (int32_t c : {typectl::kFit, typectl::kFitOptions, typectl::kFitLabel}) {
     showItem(c, fit);
     enableItem(c, c_.multiple != 4);
   }
 
   // Orientation.
   const bool rotatable = typepage::isRotatableType(c_.type, facts_.hasLinks);
-  showItem(id::kOrientation, rotatable);
-  showItem(id::kOrientationLabel, rotatable);
-  selectCombo(id::kOrientation, c_.orientation);
+  showItem(typectl::kOrientation, rotatable);
+  showItem(typectl::kOrientationLabel, rotatable);
+  selectCombo(typectl::kOrientation, c_.orientation);
 
   // NA handling.
   const bool naType = c_.type == 0 || (c_.type >= 3 && c_.type <= 5) || c_.type == 10 || c_.type == 11;
   bool comboShown = sampleBreaks_;
   bool boxShown = sampleBreaks_ || (interiorMissing_ && naType);
   if (!basic || c_.type == 9 || c_.type >= 12) comboShown = boxShown = false;
-  showItem(id::kNaHandling, comboShown);
-  showItem(id::kNaGroup, boxShown);
-  showItem(id::kConnect, boxShown);
+  showItem(typectl::kNaHandling, comboShown);
+  showItem(typectl::kNaGroup, boxShown);
+  showItem(typectl::kConnect, boxShown);
   const bool comboEnabled =
       !(c_.type == 9 || c_.type == 10 || c_.type == 11 || c_.type == 13 || c_.linkFrequency == 1);
-  enableItem(id::kNaHandling, comboEnabled);
-  enableItem(id::kConnect, naType || c_.linkFrequency == 1);
+  enableItem(typectl::kNaHandling, comboEnabled);
+  enableItem(typectl::kConnect, naType || c_.linkFrequency == 1);
   const uint8_t na = attrs().missingValueMode;
-  selectCombo(id::kNaHandling, comboEnabled ? typepage::naComboEntry(na) : 0);
-  setCheck(id::kConnect, (na & 0x02) != 0);
+  selectCombo(typectl::kNaHandling, comboEnabled ? typepage::naComboEntry(na) : 0);
+  setCheck(typectl::kConnect, (na & 0x02) != 0);
 
   // Graph data.
   {
@@ -556,37 +560,40 @@ void GraphInitPage::layoutControls() {
     int32_t entry = typepage::entryOfContraction(c_.contraction);
     if (entry < 0 || entry >= count) entry = 0;
     c_.contraction = typepage::contractionOfEntry(entry);
-    fillCombo(id::kGraphData, typepage::kGraphDataTexts, count, entry);
-    enableItem(id::kGraphData, !fixedData);
+    fillCombo(typectl::kGraphData, typepage::kGraphDataTexts, count, entry);
+    enableItem(typectl::kGraphData, !fixedData);
     const bool quantile = c_.contraction == typepage::kQuantileContraction;
-    showItem(id::kQuantile, quantile);
-    if (QWidget* combo = item(id::kGraphData); combo != nullptr && item(id::kAxisBorders) != nullptr) {
-      const QRect full = item(id::kAxisBorders)->geometry();
-      const int32_t edit = item(id::kQuantile) != nullptr ? item(id::kQuantile)->width() + 4 : 0;
+    showItem(typectl::kQuantile, quantile);
+    if (QWidget* combo = item(typectl::kGraphData);
+        combo != nullptr && item(typectl::kAxisBorders) != nullptr) {
+      const QRect full = item(typectl::kAxisBorders)->geometry();
+      const int32_t edit = item(typectl::kQuantile) != nullptr ? item(typectl::kQuantile)->width() + 4 : 0;
       combo->setGeometry(combo->x(), combo->y(), full.right() - combo->x() + 1 - (quantile ? edit : 0),
                          combo->height());
     }
   }
 
   // Basic or categorical details.
-  for (int32_t c : {id::kBasicGroup, id::kMultiple, id::kMultipleLabel}) showItem(c, basic);
-  for (int32_t c : {id::kCategoricalGroup, id::kFactorGroup, id::kWithinLabel, id::kAcrossLabel,
-                    id::kSeriesPlaceLabel, id::kSeriesPlace, id::kWithin, id::kAcross}) {
+  for (int32_t c : {typectl::kBasicGroup, typectl::kMultiple, typectl::kMultipleLabel}) showItem(c, basic);
+  for (int32_t c :
+       {typectl::kCategoricalGroup, typectl::kFactorGroup, typectl::kWithinLabel, typectl::kAcrossLabel,
+        typectl::kSeriesPlaceLabel, typectl::kSeriesPlace, typectl::kWithin, typectl::kAcross}) {
     showItem(c, !basic);
   }
-  enableItem(id::kSeriesPlace, fixed < 0 && n > 1);
-  enableItem(id::kSeriesPlaceLabel, fixed < 0 && n > 1);
+  enableItem(typectl::kSeriesPlace, fixed < 0 && n > 1);
+  enableItem(typectl::kSeriesPlaceLabel, fixed < 0 && n > 1);
   fillPanelList();
   refreshSheetButtons();
 }
 
 void GraphInitPage::fillPanelList() {
   const bool shown = c_.categorical == 0 && facts_.panelPage;
-  for (int32_t c : {id::kPanelGroup, id::kPanelMode, id::kPanelBand, id::kPanelBandLabel}) showItem(c, shown);
+  for (int32_t c : {typectl::kPanelGroup, typectl::kPanelMode, typectl::kPanelBand, typectl::kPanelBandLabel})
+    showItem(c, shown);
   // The specific list ends above the group while it is shown.
-  if (QWidget* list = item(id::kSpecific); list != nullptr && item(id::kPanelGroup) != nullptr) {
+  if (QWidget* list = item(typectl::kSpecific); list != nullptr && item(typectl::kPanelGroup) != nullptr) {
     if (specificHeight_ < 0) specificHeight_ = list->height();
-    const int32_t height = shown ? item(id::kPanelGroup)->y() - 4 - list->y() : specificHeight_;
+    const int32_t height = shown ? item(typectl::kPanelGroup)->y() - 4 - list->y() : specificHeight_;
     list->setGeometry(list->x(), list->y(), list->width(), std::max(height, 20));
   }
   if (!shown) return;
@@ -594,7 +601,7 @@ void GraphInitPage::fillPanelList() {
   const auto count = static_cast<int32_t>(modes.size());
   const int32_t entry = typepage::panelModeEntry(c_);
   modes.push_back(nullptr);
-  fillCombo(id::kPanelMode, modes.data(), count, entry);
+  fillCombo(typectl::kPanelMode, modes.data(), count, entry);
   fillPanelBandList();
 }
 
@@ -604,18 +611,18 @@ void GraphInitPage::fillPanelBandList() {
   if (c_.panelBand < 0 || c_.panelBand >= std::max(count, 1)) c_.panelBand = 0;
   if (count > 0) {
     bands.push_back(nullptr);
-    fillCombo(id::kPanelBand, bands.data(), count, c_.panelBand);
-    setItemText(id::kPanelBandLabel, typepage::panelBandLabel(c_.panelMode));
-  } else if (QComboBox* c = combo(id::kPanelBand)) {
+    fillCombo(typectl::kPanelBand, bands.data(), count, c_.panelBand);
+    setItemText(typectl::kPanelBandLabel, typepage::panelBandLabel(c_.panelMode));
+  } else if (QComboBox* c = combo(typectl::kPanelBand)) {
     c->clear();
   }
   const bool enabled = typepage::panelBandEnabled(c_);
-  enableItem(id::kPanelBand, enabled);
-  enableItem(id::kPanelBandLabel, enabled);
+  enableItem(typectl::kPanelBand, enabled);
+  enableItem(typectl::kPanelBandLabel, enabled);
 }
 
 void GraphInitPage::onTypeChosen() {
-  auto* list = qobject_cast<QListWidget*>(item(id::kSpecific));
+  auto* list = qobject_cast<QListWidget*>(item(typectl::kSpecific));
   if (list == nullptr || list->currentItem() == nullptr) return;
   const std::string text = ui::qt::fromQString(list->currentItem()->text());
   int32_t chosen = -1;
@@ -636,7 +643,7 @@ void GraphInitPage::onTypeChosen() {
 void GraphInitPage::onLayerCombo(int32_t control) {
   const int32_t entry = comboSelection(control);
   if (entry < 0) return;
-  if (control == id::kDistribution) {
+  if (control == typectl::kDistribution) {
     const int32_t old = c_.distSummary;
     if (entry == old || entry >= 10) return;
     if (distribution_.count() == 0 || old == 10) {
@@ -651,7 +658,7 @@ void GraphInitPage::onLayerCombo(int32_t control) {
     if (old == 10) layoutControls();
     return;
   }
-  if (control == id::kQQ) {
+  if (control == typectl::kQQ) {
     const std::string text = ui::qt::fromQString(combo(control)->itemText(entry));
     if (text != "Custom") {
       const int32_t kind = text == "Symmetry" ? 1 : text == "Empirical" ? 2 : 0;
@@ -690,14 +697,14 @@ void GraphInitPage::onLayerCombo(int32_t control) {
 }
 
 void GraphInitPage::onCustomize(int32_t control) {
-  StatGraphLayerList* list = control == id::kDistributionOptions
-                                 ? static_cast<StatGraphLayerList*>(&distribution_)
-                             : control == id::kQQOptions ? static_cast<StatGraphLayerList*>(&quantile_list_)
-                                                         : static_cast<StatGraphLayerList*>(&fit_);
+  StatGraphLayerList* list =
+      control == typectl::kDistributionOptions ? static_cast<StatGraphLayerList*>(&distribution_)
+      : control == typectl::kQQOptions         ? static_cast<StatGraphLayerList*>(&quantile_list_)
+                                               : static_cast<StatGraphLayerList*>(&fit_);
   const TypeChoices before = c_;
   // Without fit lines the element is chosen first; the customize dialog
   // then opens on it, and cancelling either leaves the list empty.
-  const bool firstFit = control == id::kFitOptions && fit_.count() == 0;
+  const bool firstFit = control == typectl::kFitOptions && fit_.count() == 0;
   if (firstFit && addScatplotElement(this, fit_) != 1) {
     fit_.removeAll();
     return;
@@ -707,7 +714,7 @@ void GraphInitPage::onCustomize(int32_t control) {
     return;
   }
   recomputeSummaries();
-  if (control == id::kQQOptions) {
+  if (control == typectl::kQQOptions) {
     const bool was = typepage::isEmpiricalQuantile(before);
     const bool is = typepage::isEmpiricalQuantile(c_);
     if (is && !was) c_.multiple = facts_.seriesCount < 3 ? 0 : 3;
@@ -715,13 +722,13 @@ void GraphInitPage::onCustomize(int32_t control) {
   }
   rebuildMark_ = true;
   noteChange();
-  if (!(before == c_) || control == id::kQQOptions) layoutControls();
+  if (!(before == c_) || control == typectl::kQQOptions) layoutControls();
 }
 
 void GraphInitPage::onControl(int32_t control) {
   switch (control) {
-    case id::kSpecific: onTypeChosen(); return;
-    case id::kMultiple: {
+    case typectl::kSpecific: onTypeChosen(); return;
+    case typectl::kMultiple: {
       const QComboBox* box = combo(control);
       if (box == nullptr || box->currentIndex() < 0) return;
       const std::string text = ui::qt::fromQString(box->currentText());
@@ -733,13 +740,13 @@ void GraphInitPage::onControl(int32_t control) {
       noteChange();
       return;
     }
-    case id::kFrequency:
+    case typectl::kFrequency:
       c_.linkFrequency = std::max(0, comboSelection(control));
       layoutControls();
       rebuildMark_ = true;
       noteChange();
       return;
-    case id::kGeneral: {
+    case typectl::kGeneral: {
       c_.categorical = comboSelection(control) == 1 ? 1 : 0;
       if (c_.categorical != 0) {
         if (c_.type == 5 || c_.type == 7 || c_.type == 8 || c_.type == 12 || c_.type == 13 || c_.type == 17)
@@ -753,21 +760,21 @@ void GraphInitPage::onControl(int32_t control) {
       noteChange();
       return;
     }
-    case id::kDistribution:
-    case id::kQQ:
-    case id::kFit: onLayerCombo(control); return;
-    case id::kGraphData: {
+    case typectl::kDistribution:
+    case typectl::kQQ:
+    case typectl::kFit: onLayerCombo(control); return;
+    case typectl::kGraphData: {
       c_.contraction = typepage::contractionOfEntry(comboSelection(control));
       if (c_.contraction != typepage::kRawData) c_.multiple = typepage::isXYType(c_.type) ? 3 : 0;
       layoutControls();
       noteChange();
       return;
     }
-    case id::kOrientation: c_.orientation = comboSelection(control) == 1 ? 1 : 0; break;
-    case id::kNaHandling:
-    case id::kConnect: {
+    case typectl::kOrientation: c_.orientation = comboSelection(control) == 1 ? 1 : 0; break;
+    case typectl::kNaHandling:
+    case typectl::kConnect: {
       GrAttributes& a = attrs();
-      if (control == id::kNaHandling) {
+      if (control == typectl::kNaHandling) {
         a.missingValueMode = typepage::withNaComboEntry(a.missingValueMode, comboSelection(control));
       } else {
         a.missingValueMode =
@@ -778,13 +785,13 @@ void GraphInitPage::onControl(int32_t control) {
       layoutControls();
       return;
     }
-    case id::kFirstSeries: c_.firstSeries = std::max(0, comboSelection(control)); break;
-    case id::kAxisBorders: c_.axisBorder = std::max(0, comboSelection(control)); break;
-    case id::kSeasonal:
+    case typectl::kFirstSeries: c_.firstSeries = std::max(0, comboSelection(control)); break;
+    case typectl::kAxisBorders: c_.axisBorder = std::max(0, comboSelection(control)); break;
+    case typectl::kSeasonal:
       c_.seasonal = std::max(0, comboSelection(control));
       rebuildMark_ = true;
       break;
-    case id::kPanelMode: {
+    case typectl::kPanelMode: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       const int32_t mode = typepage::panelModeOfEntry(c_.type, sel);
@@ -797,17 +804,17 @@ void GraphInitPage::onControl(int32_t control) {
       }
       break;
     }
-    case id::kPanelBand: {
+    case typectl::kPanelBand: {
       const int32_t sel = comboSelection(control);
       if (sel < 0) return;
       c_.panelBand = sel;
       rebuildMark_ = true;
       break;
     }
-    case id::kSeriesPlace:
-    case id::kWithin:
-    case id::kAcross:
-    case id::kQuantile: break;
+    case typectl::kSeriesPlace:
+    case typectl::kWithin:
+    case typectl::kAcross:
+    case typectl::kQuantile: break;
     default: return;
   }
   noteChange();
@@ -818,7 +825,8 @@ void GraphInitPage::syncCategoricalNode() {
 }
 
 void GraphInitPage::onCommand(int32_t control) {
-  if (control == id::kDistributionOptions || control == id::kQQOptions || control == id::kFitOptions) {
+  if (control == typectl::kDistributionOptions || control == typectl::kQQOptions ||
+      control == typectl::kFitOptions) {
     onCustomize(control);
     return;
   }
@@ -831,10 +839,10 @@ void GraphInitPage::readFactorTexts() {
       factors_.factorCount() > 0 && (c_.categorical != 0 || factors_.factorCount() > 1 ||
                                      factors_.names[0].view() != std::string_view("@SERIES"));
   if (remember) remembered.copyFrom(factors_);
-  const std::string within = itemText(id::kWithin).substr(0, 256);
-  const std::string across = itemText(id::kAcross).substr(0, 256);
+  const std::string within = itemText(typectl::kWithin).substr(0, 256);
+  const std::string across = itemText(typectl::kAcross).substr(0, 256);
   factors_.reset();
-  const int32_t p = facts_.seriesCount >= 2 ? std::max(0, comboSelection(id::kSeriesPlace)) : 0;
+  const int32_t p = facts_.seriesCount >= 2 ? std::max(0, comboSelection(typectl::kSeriesPlace)) : 0;
   factors_.seriesFactorPlace = p;
   int32_t slot = 0;
   if (p == 0) placeSeries(factors_, slot++);
@@ -887,7 +895,7 @@ bool GraphInitPage::applyType() {
   normalise();
   if (c_.categorical != 0) readFactorTexts();
   if (c_.contraction == typepage::kQuantileContraction)
-    quantile_ = typepage::quantileOfText(itemText(id::kQuantile).substr(0, 256).c_str());
+    quantile_ = typepage::quantileOfText(itemText(typectl::kQuantile).substr(0, 256).c_str());
   const GrTypePair words = typepage::encodeTypeWords(c_, facts_);
   if (!checkChoices(words)) return false;
 
@@ -1074,16 +1082,19 @@ GrFactorOptionPage::GrFactorOptionPage(gui::TreePropertySheet& sheet, GrOptionSe
 }
 
 int32_t GrFactorOptionPage::selectedSlot() const {
-  const auto* list = qobject_cast<QListWidget*>(item(id::kFactors));
+  const auto* list = qobject_cast<QListWidget*>(item(typectl::kFactors));
   const int32_t row = list != nullptr ? list->currentRow() : -1;
   return row >= 0 && row < static_cast<int32_t>(order_.size()) ? order_[static_cast<size_t>(row)] : -1;
 }
 
 void GrFactorOptionPage::onInitialise() {
-  watchList(id::kFactors);
-  for (int32_t c : {id::kIncludeNA, id::kTotals, id::kOwnY, id::kOwnX, id::kDisplayName}) watchCheck(c);
-  for (int32_t c : {id::kContents, id::kOrder, id::kBinning, id::kBins, id::kNameCaseCombo,
-                    id::kValueCaseCombo, id::kCommonLevel, id::kFavourLegend}) {
+  watchList(typectl::kFactors);
+  for (int32_t c :
+       {typectl::kIncludeNA, typectl::kTotals, typectl::kOwnY, typectl::kOwnX, typectl::kDisplayName})
+    watchCheck(c);
+  for (int32_t c :
+       {typectl::kContents, typectl::kOrder, typectl::kBinning, typectl::kBins, typectl::kNameCaseCombo,
+        typectl::kValueCaseCombo, typectl::kCommonLevel, typectl::kFavourLegend}) {
     watchCombo(c);
   }
   rebuildLists();
@@ -1096,26 +1107,26 @@ void GrFactorOptionPage::rebuildLists() {
   order_ = factorpage::listOrder(o.acrossCount, o.withinCount);
   {
     const Filling quiet(*this);
-    if (auto* list = qobject_cast<QListWidget*>(item(id::kFactors))) {
+    if (auto* list = qobject_cast<QListWidget*>(item(typectl::kFactors))) {
       list->clear();
       for (int32_t slot : order_) list->addItem(ui::qt::toQString(o.names[slot].view()));
       if (list->count() > 0) list->setCurrentRow(0);
     }
   }
-  fillCombo(id::kBinning, kBinTypes, 4, 0);
-  fillCombo(id::kNameCaseCombo, kCases, 4, 0);
-  fillCombo(id::kValueCaseCombo, kCases, 4, 0);
+  fillCombo(typectl::kBinning, kBinTypes, 4, 0);
+  fillCombo(typectl::kNameCaseCombo, kCases, 4, 0);
+  fillCombo(typectl::kValueCaseCombo, kCases, 4, 0);
   {
     std::vector<std::string> counts;
     for (int32_t n : factorpage::kBinCounts) counts.push_back(std::to_string(n));
     std::vector<const char*> texts;
     for (const std::string& t : counts) texts.push_back(t.c_str());
     texts.push_back(nullptr);
-    fillCombo(id::kBins, texts.data(), factorpage::kBinCountEntries, 0);
+    fillCombo(typectl::kBins, texts.data(), factorpage::kBinCountEntries, 0);
   }
-  fillCombo(id::kContents, kContentTexts, 3, 0);
-  fillCombo(id::kFavourLegend, kLegendChoices, 2, 0);
-  fillCombo(id::kOrder, kOrders, 2, 0);
+  fillCombo(typectl::kContents, kContentTexts, 3, 0);
+  fillCombo(typectl::kFavourLegend, kLegendChoices, 2, 0);
+  fillCombo(typectl::kOrder, kOrders, 2, 0);
   {
     std::vector<std::string> names{"None"};
     for (int32_t k = 0; k < o.withinCount; ++k)
@@ -1123,14 +1134,14 @@ void GrFactorOptionPage::rebuildLists() {
     std::vector<const char*> levels;
     for (const std::string& n : names) levels.push_back(n.c_str());
     levels.push_back(nullptr);
-    fillCombo(id::kCommonLevel, levels.data(), o.withinCount + 1, 0);
-    enableItem(id::kCommonLevel, o.withinCount > 0);
+    fillCombo(typectl::kCommonLevel, levels.data(), o.withinCount + 1, 0);
+    enableItem(typectl::kCommonLevel, o.withinCount > 0);
   }
   const bool xScales = factorpage::xScalesShown(typeCode_, o.acrossCount);
-  showItem(id::kOwnX, xScales);
-  if (xScales) setItemText(id::kOwnY, "Individual &Y axes scales");
+  showItem(typectl::kOwnX, xScales);
+  if (xScales) setItemText(typectl::kOwnY, "Individual &Y axes scales");
   if (o.elementFactors > o.withinCount) o.elementFactors = -1;
-  showItem(id::kTotals, factorpage::totalsShown(contraction_, typeCode_));
+  showItem(typectl::kTotals, factorpage::totalsShown(contraction_, typeCode_));
   loadControls();
 }
 
@@ -1140,77 +1151,79 @@ void GrFactorOptionPage::loadControls() {
   const int32_t slot = selectedSlot();
   if (slot >= 0) {
     const uint32_t f = o.flags[slot];
-    setCheck(id::kIncludeNA, (f & kFactorDropsNA) == 0);
-    setCheck(id::kTotals, (f & 0x400) != 0);
-    setCheck(id::kOwnY, (f & 0x8000000) != 0);
-    setCheck(id::kOwnX, (f & 0x4000000) != 0);
-    setCheck(id::kDisplayName, (f & 0x40000) != 0);
-    selectCombo(id::kContents, factorpage::contentsEntry(f));
-    selectCombo(id::kNameCaseCombo, factorpage::caseEntry(f, factorpage::kNameCase));
-    selectCombo(id::kValueCaseCombo, factorpage::caseEntry(f, factorpage::kValueCase));
-    selectCombo(id::kBinning, o.binTypes[slot]);
-    selectCombo(id::kOrder, (f & 0x1) != 0 ? 1 : 0);
-    selectCombo(id::kBins, factorpage::binEntry(o.binCounts[slot]));
-    setItemText(id::kBinsLabel, o.binTypes[slot] == 2 ? "Max bins:" : "Bins:");
+    setCheck(typectl::kIncludeNA, (f & kFactorDropsNA) == 0);
+    setCheck(typectl::kTotals, (f & 0x400) != 0);
+    setCheck(typectl::kOwnY, (f & 0x8000000) != 0);
+    setCheck(typectl::kOwnX, (f & 0x4000000) != 0);
+    setCheck(typectl::kDisplayName, (f & 0x40000) != 0);
+    selectCombo(typectl::kContents, factorpage::contentsEntry(f));
+    selectCombo(typectl::kNameCaseCombo, factorpage::caseEntry(f, factorpage::kNameCase));
+    selectCombo(typectl::kValueCaseCombo, factorpage::caseEntry(f, factorpage::kValueCase));
+    selectCombo(typectl::kBinning, o.binTypes[slot]);
+    selectCombo(typectl::kOrder, (f & 0x1) != 0 ? 1 : 0);
+    selectCombo(typectl::kBins, factorpage::binEntry(o.binCounts[slot]));
+    setItemText(typectl::kBinsLabel, o.binTypes[slot] == 2 ? "Max bins:" : "Bins:");
     const bool series = o.names[slot].view() == std::string_view("@SERIES");
-    for (int32_t c :
-         {id::kIncludeNA, id::kBinning, id::kBinningLabel, id::kBinningGroup, id::kOrder, id::kOrderGroup})
+    for (int32_t c : {typectl::kIncludeNA, typectl::kBinning, typectl::kBinningLabel, typectl::kBinningGroup,
+                      typectl::kOrder, typectl::kOrderGroup})
       enableItem(c, !series);
-    enableItem(id::kTotals, !series && factorpage::totalsShown(contraction_, typeCode_));
+    enableItem(typectl::kTotals, !series && factorpage::totalsShown(contraction_, typeCode_));
     const bool bins = !series && (o.binTypes[slot] == 1 || o.binTypes[slot] == 2);
-    enableItem(id::kBins, bins);
-    enableItem(id::kBinsLabel, bins);
+    enableItem(typectl::kBins, bins);
+    enableItem(typectl::kBinsLabel, bins);
     const bool across = slot < o.acrossCount;
-    enableItem(id::kOwnY, across);
-    enableItem(id::kOwnX, across);
+    enableItem(typectl::kOwnY, across);
+    enableItem(typectl::kOwnX, across);
   }
-  selectCombo(id::kCommonLevel, factorpage::levelEntry(o.elementFactors, o.withinCount));
-  selectCombo(id::kFavourLegend, o.favourLegend);
+  selectCombo(typectl::kCommonLevel, factorpage::levelEntry(o.elementFactors, o.withinCount));
+  selectCombo(typectl::kFavourLegend, o.favourLegend);
   const bool identify = factorpage::identificationShown(contraction_, typeCode_);
-  for (int32_t c : {id::kCommonLevel, id::kFavourLegend, id::kCommonLabel, id::kIdentifyGroup})
+  for (int32_t c :
+       {typectl::kCommonLevel, typectl::kFavourLegend, typectl::kCommonLabel, typectl::kIdentifyGroup})
     showItem(c, identify);
-  enableItem(id::kFavourLegend, identify && factorpage::effectiveLevel(o.elementFactors, o.withinCount) > 0);
+  enableItem(typectl::kFavourLegend,
+             identify && factorpage::effectiveLevel(o.elementFactors, o.withinCount) > 0);
 }
 
 void GrFactorOptionPage::onControl(int32_t control) {
   ByCreateOpt& o = options();
-  if (control == id::kFactors) {
+  if (control == typectl::kFactors) {
     loadControls();
     return;
   }
   const int32_t slot = selectedSlot();
-  if (slot < 0 && control != id::kCommonLevel && control != id::kFavourLegend) return;
+  if (slot < 0 && control != typectl::kCommonLevel && control != typectl::kFavourLegend) return;
   const auto setBit = [&](uint32_t bit, bool on) {
     o.flags[slot] = on ? o.flags[slot] | bit : o.flags[slot] & ~bit;
   };
   const int32_t entry = comboSelection(control);
   switch (control) {
-    case id::kIncludeNA: setBit(kFactorDropsNA, !isChecked(control)); break;
-    case id::kTotals: setBit(0x400, isChecked(control)); break;
-    case id::kOwnY: setBit(0x8000000, isChecked(control)); break;
-    case id::kOwnX: setBit(0x4000000, isChecked(control)); break;
-    case id::kDisplayName: setBit(0x40000, isChecked(control)); break;
-    case id::kContents: o.flags[slot] = factorpage::withContentsEntry(o.flags[slot], entry); break;
-    case id::kOrder: setBit(0x1, entry != 0); break;
-    case id::kBinning:
+    case typectl::kIncludeNA: setBit(kFactorDropsNA, !isChecked(control)); break;
+    case typectl::kTotals: setBit(0x400, isChecked(control)); break;
+    case typectl::kOwnY: setBit(0x8000000, isChecked(control)); break;
+    case typectl::kOwnX: setBit(0x4000000, isChecked(control)); break;
+    case typectl::kDisplayName: setBit(0x40000, isChecked(control)); break;
+    case typectl::kContents: o.flags[slot] = factorpage::withContentsEntry(o.flags[slot], entry); break;
+    case typectl::kOrder: setBit(0x1, entry != 0); break;
+    case typectl::kBinning:
       o.binTypes[slot] = static_cast<uint8_t>(std::clamp(entry, 0, 3));
       loadControls();
       break;
-    case id::kBins:
+    case typectl::kBins:
       if (entry >= 0) o.binCounts[slot] = static_cast<uint8_t>(factorpage::kBinCounts[entry]);
       break;
-    case id::kNameCaseCombo:
+    case typectl::kNameCaseCombo:
       o.flags[slot] = factorpage::withCaseEntry(o.flags[slot], factorpage::kNameCase, entry);
       break;
-    case id::kValueCaseCombo:
+    case typectl::kValueCaseCombo:
       o.flags[slot] = factorpage::withCaseEntry(o.flags[slot], factorpage::kValueCase, entry);
       break;
-    case id::kCommonLevel:
+    case typectl::kCommonLevel:
       if (entry < 0) return;
       o.elementFactors = static_cast<int8_t>(factorpage::levelOfEntry(entry, o.withinCount));
       loadControls();
       break;
-    case id::kFavourLegend: o.favourLegend = static_cast<uint8_t>(std::max(0, entry)); break;
+    case typectl::kFavourLegend: o.favourLegend = static_cast<uint8_t>(std::max(0, entry)); break;
     default: return;
   }
   type_.markForRebuild();

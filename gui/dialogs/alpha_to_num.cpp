@@ -5,7 +5,7 @@ namespace {
 
 constexpr std::string_view kTemplateName = "SERIES_ALPHATONUM";
 // An edit holds one character less than its capacity.
-constexpr int32_t kNameCapacity = ui::kAlphaNameChars + 1;
+constexpr int32_t kAlphaNameCapacity = ui::kAlphaNameChars + 1;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Name for numeric series:", {7, 9, 90, 10}},
@@ -28,8 +28,8 @@ AlphaToNumDialog::AlphaToNumDialog(QWidget* owner, ui::AlphaToNumRequest* reques
     : DialogWindow(kTemplateName, owner), request_(request) {}
 
 bool AlphaToNumDialog::exchangeData(bool save) {
-  controls().exchangeLimitedText(save, kAlphaSeriesNameId, request_->seriesName, kNameCapacity);
-  controls().exchangeLimitedText(save, kAlphaMapNameId, request_->mapName, kNameCapacity);
+  controls().exchangeLimitedText(save, kAlphaSeriesNameId, request_->seriesName, kAlphaNameCapacity);
+  controls().exchangeLimitedText(save, kAlphaMapNameId, request_->mapName, kAlphaNameCapacity);
   int32_t order = request_->order == ui::kCodesByAppearance ? 1 : 0;
   controls().exchangeRadio(save, kAlphabeticalOrderId, order);
   if (save) request_->order = order == 1 ? ui::kCodesByAppearance : ui::kCodesAlphabetical;

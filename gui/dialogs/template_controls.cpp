@@ -25,7 +25,7 @@
 namespace tamrix::gui {
 namespace {
 
-int32_t logicalDpi() {
+int32_t primaryScreenDpi() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen == nullptr ? 96 : static_cast<int32_t>(std::lround(screen->logicalDotsPerInchY()));
 }
@@ -94,7 +94,7 @@ void wrapButtonText(QAbstractButton& button) {
 draw::FontSpec templateFont(const DialogTemplate& dialogTemplate) {
   draw::FontSpec font;
   font.face = std::string(dialogTemplate.fontFace);
-  font.pixelHeight = draw::pointsToPixels(dialogTemplate.fontPoints, logicalDpi());
+  font.pixelHeight = draw::pointsToPixels(dialogTemplate.fontPoints, primaryScreenDpi());
   return font;
 }
 

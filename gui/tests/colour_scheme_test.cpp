@@ -23,7 +23,7 @@ TEST(SchemeColours, HueLuminanceAndSaturationOnTheScaleOf240) {
       {{10, 20, 30}, {140, 19, 120}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b));
+    SCOPED_TRACE(::testing::Message() << int(c.rgb.r) << "," << int(c.rgb.g) << "," << int(c.rgb.b));
     const Hls hls = draw::rgbToHls(c.rgb);
     EXPECT_NEAR(hls.hue, c.hls.hue, 1);
     EXPECT_NEAR(hls.luminance, c.hls.luminance, 1);

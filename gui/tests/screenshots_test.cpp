@@ -63,15 +63,15 @@ TEST(Screenshots, MessageBox) {
   EXPECT_GT(box.lineCount(), 1);
 }
 
-constexpr ControlTemplate kPageControls[] = {
+constexpr ControlTemplate kShotPageControls[] = {
     {-1, ControlKind::GroupBox, "Axis", {7, 7, 166, 46}},
     {3001, ControlKind::CheckBox, "&Log scale", {14, 19, 80, 10}},
     {3002, ControlKind::CheckBox, "&Invert", {14, 32, 80, 10}},
     {-1, ControlKind::Static, "Label:", {7, 62, 30, 8}},
     {3003, ControlKind::Edit, "Billions", {40, 60, 133, 12}},
 };
-constexpr DialogTemplate kPage{"ShotAxisPage", "Axis", {180, 80}, "MS Shell Dlg", 8, kPageControls};
-const DialogTemplateRegistration kPageRegistered{kPage};
+constexpr DialogTemplate kPage{"ShotAxisPage", "Axis", {180, 80}, "MS Shell Dlg", 8, kShotPageControls};
+const DialogTemplateRegistration kShotPageRegistered{kPage};
 
 TEST(Screenshots, PropertySheet) {
   TabSheet sheet("Graph Options", nullptr);
@@ -126,7 +126,7 @@ class NotesWindow final : public TBaseWindow {
   TextObject* text_;
 };
 
-class StripBar final : public ButtonBar {};
+class ShotStripBar final : public ButtonBar {};
 
 TEST(Screenshots, ObjectWindow) {
   testing::ScopedScriptedUi ui;
@@ -146,7 +146,7 @@ TEST(Screenshots, ObjectWindow) {
   frameState().metrics = {18, 4, 4, 17, 0, 7, 7, {640, 420}, false};
   const PaneMaker previous = registerPaneMaker(
       text->typeCode(), [](TBaseWindow& w, viewObject& v) -> TSubWindow* { return new TextLinesPane(&w, &v); });
-  StripBar bar;
+  ShotStripBar bar;
   TBaseWindow* window = openObjectWindow(std::make_unique<NotesWindow>(text, &bar), nullptr, true);
   ASSERT_NE(window, nullptr);
   window->subWindow()->resize(520, 300);

@@ -14,6 +14,7 @@
 #include "gui/windows/command_bars.h"
 #include "gui/windows/frame_state.h"
 #include "gui/windows/object_menus.h"
+#include "gui/windows/open_workfile_windows.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
@@ -60,10 +61,6 @@ const UntitledWindowRule& editRule() {
   return globalSettings().untitledWindows[static_cast<size_t>(UntitledWindowKind::kEdit)];
 }
 
-bool programRunning() { return commandProcessorState().programRunning; }
-
-workbook* activeWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
-
 bool isOpenWorkbook(const workbook* book) {
   const auto books = openWorkbooks();
   return std::find(books.begin(), books.end(), book) != books.end();
@@ -82,7 +79,7 @@ std::vector<TBaseWindow*> windowsOf(const workbook* book) {
   return found;
 }
 
-void repaintMainWindow() {
+void repaintMdiAreaNow() {
   if (QMdiArea* area = frameState().mdiArea) area->repaint();
 }
 
@@ -470,7 +467,7 @@ bool TBaseWindow::confirmClose() { return askToSave(isUntitled() ? std::string_v
 
 bool TBaseWindow::askToSave(std::string_view shownName) {
   ActiveWindowScope keep;
-  if (!programRunning() && !isCommandWindow() && needsSaving()) {
+  if (!commandProcessorState().programRunning && !isCommandWindow() && needsSaving()) {
     if (subWindow() != nullptr) subWindow()->raise();
     std::string text(typeNameText().view());
     text += " \"";
@@ -598,7 +595,7 @@ void TBaseWindow::onCommand(int32_t id) {
 // Activation.
 
 int32_t TBaseWindow::activate(bool refresh) {
-  if (programRunning() && workbook_ != activeWorkbook()) return 0;
+  if (commandProcessorState().programRunning && workbook_ != activeWorkbook()) return 0;
   if (refreshInProgress > 0) return 0;
   if (!isLive()) return 0;
   if (isCommandWindow() && frameState().commandWindowFixed && subWindow() != nullptr &&
@@ -618,7 +615,7 @@ void TBaseWindow::onActivated() {
   // names, which the Forecast button runs on.
   if (nobject* shown = shownObject(); shown != nullptr && shown->typeCode() == typecode::kEquation)
     setDefaultEquation(shown);
-  if (workbook_ != nullptr && !programRunning()) {
+  if (workbook_ != nullptr && !commandProcessorState().programRunning) {
     if (workbook* active = activeWorkbook()) {
       nobject* shown = shownObject();
       if (shown != nullptr && shown != active) active->setThisObject(shown);
@@ -694,7 +691,7 @@ void TBaseWindow::refreshWorkfileWindows(bool activeOnly) {
       for (TBaseWindow* w : windowsOf(nullptr)) w->refreshIfPending();
     }
   }
-  repaintMainWindow();
+  repaintMdiAreaNow();
 }
 
 void TBaseWindow::refreshActiveWindow(bool activeOnly) {
@@ -723,7 +720,7 @@ void TBaseWindow::refreshWindowList(bool activeOnly) {
   } else {
     for (TBaseWindow* w : windowsOf(nullptr)) w->refreshNow();
   }
-  repaintMainWindow();
+  repaintMdiAreaNow();
 }
 
 // The button-bar strip.

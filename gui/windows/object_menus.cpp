@@ -16,8 +16,6 @@ namespace tamrix::gui {
 
 namespace {
 
-using namespace typecode;
-
 struct ClassMenus {
   int32_t typeCodes[4];
   ObjectMenuNumbers numbers;
@@ -26,26 +24,27 @@ struct ClassMenus {
 // Popup numbers of the views menu; from 128 they are those of the second
 // collection.
 constexpr ClassMenus kClassMenus[] = {
-    {{kSeries, kLink, kModelSeries, 0}, {0, 1}},
-    {{kAlpha, kModelAlpha, 0, 0}, {14, 15}},
-    {{kGroup, kGroupWithData, kGroupVariant, 0}, {2, 3}},
-    {{kMatrix, kVector, kSymmetricMatrix, kCoefficientVector}, {4, 6}},
-    {{kEquation, 0, 0, 0}, {12, 5}},
-    {{kTable, 0, 0, 0}, {7, 8}},
-    {{kText, kProgram, 0, 0}, {9, 10}},
-    {{kGraph, kGraphVariant, 0, 0}, {11, 13}},
-    {{kVar, 0, 0, 0}, {16, 17}},
-    {{kSystem, 0, 0, 0}, {18, 20}},
-    {{kModel, 0, 0, 0}, {21, 22}},
-    {{kPool, 0, 0, 0}, {23, 24}},
-    {{kStateSpace, 0, 0, 0}, {25, 30}},
-    {{kLogLikelihood, 0, 0, 0}, {31, 32}},
-    {{kStringVector, 0, 0, 0}, {33, 34}},
-    {{kValueMap, 0, 0, 0}, {95, 96}},
-    {{kFactor, 0, 0, 0}, {122, 123}},
-    {{kScalar, 0, 0, 0}, {128, 129}},
-    {{kString, 0, 0, 0}, {130, 131}},
-    {{kWorkfile, 0, 0, 0}, {68, 77}},
+    {{typecode::kSeries, typecode::kLink, typecode::kModelSeries, 0}, {0, 1}},
+    {{typecode::kAlpha, typecode::kModelAlpha, 0, 0}, {14, 15}},
+    {{typecode::kGroup, typecode::kGroupWithData, typecode::kGroupVariant, 0}, {2, 3}},
+    {{typecode::kMatrix, typecode::kVector, typecode::kSymmetricMatrix, typecode::kCoefficientVector},
+     {4, 6}},
+    {{typecode::kEquation, 0, 0, 0}, {12, 5}},
+    {{typecode::kTable, 0, 0, 0}, {7, 8}},
+    {{typecode::kText, typecode::kProgram, 0, 0}, {9, 10}},
+    {{typecode::kGraph, typecode::kGraphVariant, 0, 0}, {11, 13}},
+    {{typecode::kVar, 0, 0, 0}, {16, 17}},
+    {{typecode::kSystem, 0, 0, 0}, {18, 20}},
+    {{typecode::kModel, 0, 0, 0}, {21, 22}},
+    {{typecode::kPool, 0, 0, 0}, {23, 24}},
+    {{typecode::kStateSpace, 0, 0, 0}, {25, 30}},
+    {{typecode::kLogLikelihood, 0, 0, 0}, {31, 32}},
+    {{typecode::kStringVector, 0, 0, 0}, {33, 34}},
+    {{typecode::kValueMap, 0, 0, 0}, {95, 96}},
+    {{typecode::kFactor, 0, 0, 0}, {122, 123}},
+    {{typecode::kScalar, 0, 0, 0}, {128, 129}},
+    {{typecode::kString, 0, 0, 0}, {130, 131}},
+    {{typecode::kWorkfile, 0, 0, 0}, {68, 77}},
 };
 
 std::map<int32_t, ObjectMenuRule>& rules() {

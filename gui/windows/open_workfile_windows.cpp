@@ -16,9 +16,9 @@
 
 namespace tamrix::gui {
 
-namespace {
-
 workbook* activeWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
+
+namespace {
 
 bool nameMatches(const workbook* book, const vstring& name) {
   return book != nullptr && book->bookName().equalsIgnoreCase(std::string(name.view()).c_str());

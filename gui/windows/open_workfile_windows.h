@@ -17,6 +17,8 @@ namespace tamrix::gui {
 
 class TBaseWindow;
 
+// The active workfile: the current page when it is one, else null.
+workbook* activeWorkbook();
 TBaseWindow* findWindowByWorkbook(const workbook* book);
 // The active workfile's window; null when none is active or it has none.
 TBaseWindow* activeWorkbookWindow();

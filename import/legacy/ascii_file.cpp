@@ -29,6 +29,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
@@ -36,12 +37,8 @@ namespace {
 constexpr int32_t kSkipNotPositive = 267;
 constexpr int32_t kNamesDisagree = 276;
 constexpr int32_t kMatrixNames = 277;
-constexpr int32_t kPoolType = 12;
-constexpr int32_t kGroupType = 38;
 // A text item is cut at the size of the read buffer.
 constexpr int32_t kItemLimit = 16384;
-
-std::string upper(std::string text) { return asciiUpperCopy(text); }
 
 std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::kCSpace); }
 
@@ -67,7 +64,7 @@ std::string numberText(double value) {
 // positions and kinds of the items.
 class PrescanTarget final : public ForeignTarget {
  public:
-  int32_t typeCode() const override { return kGroupType; }
+  int32_t typeCode() const override { return typecode::kGroup; }
   int32_t columnCount() const override { return 1; }
   int32_t rowCount() const override { return 0; }
   void fillForeignSample(double /*value*/, FFsample* /*sample*/) override {}
@@ -173,7 +170,7 @@ class AsciiFile final : public ForeignFile {
       else writeRecordEnd();
       return;
     }
-    const bool breakEach = options_.textFormat.breakRowWrite != 0 && target_.typeCode() == kGroupType;
+    const bool breakEach = options_.textFormat.breakRowWrite != 0 && target_.typeCode() == typecode::kGroup;
     if (cell.obs < obsCount_ - 1 && !breakEach) writeFieldSeparator();
     else writeRecordEnd();
   }
@@ -357,7 +354,7 @@ bool AsciiFile::parseTextNumber() {
     negate = true;
   }
   // "NA" in another case or blanks alone are texts here, not missing values.
-  if (trimmed(text).empty() || upper(trimmed(text)) == "NA") return false;
+  if (trimmed(text).empty() || asciiUpperCopy(trimmed(text)) == "NA") return false;
   double value = NA;
   if (!parseForeignNumberText(text, value)) return false;
   value_ = negate ? -value : value;
@@ -392,14 +389,14 @@ void applyForeignOptionKeywords(ForeignFileOptions& options) {
   bool namesSeen = false;
   bool cellTaken = false;
   bool delimiterSeen = false;
-  const bool matrixOrPool = options.isMatrixTarget() != 0 || options.targetType == kPoolType;
+  const bool matrixOrPool = options.isMatrixTarget() != 0 || options.targetType == typecode::kPool;
   for (int32_t i = 0; i < kCommandOptionSlots && !threadErrorPending(); ++i) {
     const std::string raw(options.optionSlots[i].view());
     if (raw.empty()) continue;
     const size_t equals = raw.find('=');
     if (equals == std::string::npos) {
       // Keywords are compared in capitals, so options keep the case they were typed in.
-      const std::string word = upper(trimmed(raw));
+      const std::string word = asciiUpperCopy(trimmed(raw));
       if (word == "T") options.byObservation = 0;
       else if (word == "NEGPAREN") f.negParen = 1;
       else if (word == "ALLOWCOMMA") f.allowComma = 1;
@@ -435,9 +432,9 @@ void applyForeignOptionKeywords(ForeignFileOptions& options) {
       }
       continue;
     }
-    const std::string key = upper(trimmed(std::string_view(raw).substr(0, equals)));
+    const std::string key = asciiUpperCopy(trimmed(std::string_view(raw).substr(0, equals)));
     const std::string value = trimmed(std::string_view(raw).substr(equals + 1));
-    const std::string upperValue = upper(value);
+    const std::string upperValue = asciiUpperCopy(value);
     int32_t n = 0;
     if (key == "NA") f.naCode = value;
     else if (key == "ID" || key == "DATES") {
@@ -525,7 +522,7 @@ void sniffTextFile(ForeignFileOptions& options) {
 
 int32_t prescanNames(std::unique_ptr<FileSpecification> file, ForeignFileOptions& options) {
   if (file == nullptr) return 0;
-  if (options.isMatrixTarget() != 0 || options.targetType == kPoolType || threadErrorPending()) {
+  if (options.isMatrixTarget() != 0 || options.targetType == typecode::kPool || threadErrorPending()) {
     (void)file->close();
     return 0;
   }

@@ -33,14 +33,7 @@ constexpr int32_t kInvalidCellType = 280;
 constexpr int32_t kNoSuchSheet = 617;
 constexpr uint16_t kContinue = 0x003C;
 // A LABEL keeps its length in one byte: longer texts are cut there.
-constexpr size_t kLabelLimit = 255;
-
-double tamedValue(double value) {
-  if (isNA(value) || std::isnan(value) || std::isinf(value)) return NA;
-  if (std::fabs(value) > 1e100) return NA;
-  if (std::fabs(value) < 1e-100) return 0.0;
-  return value;
-}
+constexpr size_t kExcelLabelLimit = 255;
 
 const char* const kFormats[26] = {
     "General",
@@ -149,7 +142,7 @@ class ExcelFile : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kLabelLimit));
+    text = text.substr(0, std::min(text.size(), kExcelLabelLimit));
     putWord(0x0004);
     putWord(static_cast<uint16_t>(text.size() + 8));
     putWord(static_cast<uint16_t>(row));
@@ -188,7 +181,7 @@ class ExcelFile : public SpreadSheetFile {
     if (b[6] == 0xFF && b[7] == 0xFF) return NA;
     double value = 0;
     std::memcpy(&value, b, sizeof value);
-    return tamedValue(value);
+    return tamedCellValue(value);
   }
   void writeNumberValue(double value) override {
     uint8_t b[8];

@@ -14,13 +14,11 @@
 #include "runtime/text/io_specification.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kGroupType = 38;
-constexpr int32_t kPoolType = 12;
 
 bool isCountText(std::string_view text) {
   size_t i = 0;
@@ -102,7 +100,7 @@ ForeignFile::ForeignFile(ForeignFileOptions& options, FileSpecification& file, F
   buffer_.assign(static_cast<size_t>(kBufferCapacity) + 1, 0);
   memberCount_ = target.columnCount();
   touched_.assign(static_cast<size_t>(std::max(0, memberCount_)), 0);
-  if (target.typeCode() == kGroupType || target.typeCode() == kPoolType) {
+  if (target.typeCode() == typecode::kGroup || target.typeCode() == typecode::kPool) {
     sample_ = std::make_unique<FFsample>(options.sampleSpec);
   }
 }

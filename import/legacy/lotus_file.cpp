@@ -25,14 +25,7 @@ namespace {
 
 constexpr int32_t kTooLarge = 147;
 // Texts longer than this are cut, so a record's length always fits its word.
-constexpr size_t kLabelLimit = 16384;
-
-double tamedValue(double value) {
-  if (isNA(value) || std::isnan(value) || std::isinf(value)) return NA;
-  if (std::fabs(value) > 1e100) return NA;
-  if (std::fabs(value) < 1e-100) return 0.0;
-  return value;
-}
+constexpr size_t kLotusLabelLimit = 16384;
 
 }  // namespace
 
@@ -174,7 +167,7 @@ std::string labelText(ForeignFile& file, int32_t n) {
   std::string text;
   for (int32_t i = 0; i < n && !threadErrorPending(); ++i) {
     const char c = static_cast<char>(file.readByte());
-    if (text.size() < kLabelLimit) text.push_back(c);
+    if (text.size() < kLotusLabelLimit) text.push_back(c);
   }
   const size_t zero = text.find('\0');
   if (zero != std::string::npos) text.resize(zero);
@@ -242,7 +235,7 @@ class LotusFile final : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kLabelLimit));
+    text = text.substr(0, std::min(text.size(), kLotusLabelLimit));
     putWord(15);
     putWord(static_cast<uint16_t>(text.size() + 7));
     putByte(0xFF);
@@ -286,7 +279,7 @@ class LotusFile final : public SpreadSheetFile {
     }
     double value = 0;
     std::memcpy(&value, b, sizeof value);
-    return tamedValue(value);
+    return tamedCellValue(value);
   }
   void writeNumberValue(double value) override {
     uint8_t b[8];
@@ -372,7 +365,7 @@ class Lotus3File final : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kLabelLimit));
+    text = text.substr(0, std::min(text.size(), kLotusLabelLimit));
     putWord(22);
     putWord(static_cast<uint16_t>(text.size() + 6));
     putWord(static_cast<uint16_t>(row));
@@ -432,7 +425,7 @@ class Lotus3File final : public SpreadSheetFile {
     }
     double value = 0;
     extendedToDouble(x, value);
-    return tamedValue(value);
+    return tamedCellValue(value);
   }
   void writeNumberValue(double value) override {
     ExtendedReal x;
@@ -444,6 +437,13 @@ class Lotus3File final : public SpreadSheetFile {
 }  // namespace
 
 double decodeWk3Number(uint16_t word) { return wk3CodedNumber(word); }
+
+double tamedCellValue(double value) {
+  if (isNA(value) || std::isnan(value) || std::isinf(value)) return NA;
+  if (std::fabs(value) > 1e100) return NA;
+  if (std::fabs(value) < 1e-100) return 0.0;
+  return value;
+}
 
 std::unique_ptr<ForeignFile> makeLotusFile(ForeignFileOptions& options, FileSpecification& file,
                                            ForeignTarget& target) {

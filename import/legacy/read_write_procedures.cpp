@@ -39,8 +39,6 @@ namespace {
 constexpr int32_t kIncompleteFileDescription = 142;
 constexpr int32_t kFileTypeNotRecognized = 616;
 
-std::string upper(std::string text) { return asciiUpperCopy(text); }
-
 std::string extensionOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.find_last_of('.');
@@ -55,7 +53,7 @@ int32_t slotCount(const ForeignFileOptions& options) {
 // The kind letters and T=; the first slot that decides wins.
 void parseFileKindOptions(ForeignFileOptions& options) {
   for (int32_t i = 0; i < slotCount(options); ++i) {
-    const std::string word = upper(std::string(options.optionSlots[i].view()));
+    const std::string word = asciiUpperCopy(std::string(options.optionSlots[i].view()));
     if (word.empty()) continue;
     if (word == "O" || word == "C") {
       options.fileKind = foreignkind::kText;
@@ -98,7 +96,7 @@ void parseFileKindOptions(ForeignFileOptions& options) {
 // The extension of the kind unless the name has it; appended in lower case,
 // as files of these kinds are named where names keep their case.
 std::string addKindExtension(const std::string& name, int32_t kind) {
-  const std::string ext = upper(extensionOf(name));
+  const std::string ext = asciiUpperCopy(extensionOf(name));
   switch (kind) {
     case foreignkind::kLotus: return ext == ".WKS" || ext == ".WK1" ? name : name + ".wk1";
     case foreignkind::kLotus3: return ext == ".WK3" ? name : name + ".wk3";
@@ -143,7 +141,7 @@ bool resolveForeignFileName(ForeignFileOptions& options) {
 }
 
 int32_t fileKindOfPath(const std::string& path) {
-  const std::string ext = upper(extensionOf(path));
+  const std::string ext = asciiUpperCopy(extensionOf(path));
   if (ext == ".WK3") return foreignkind::kLotus3;
   if (ext == ".WK1" || ext == ".WKS") return foreignkind::kLotus;
   if (ext == ".XLS" || ext == ".XLW") return isCompoundFile(path) ? foreignkind::kExcel5 : foreignkind::kExcel;

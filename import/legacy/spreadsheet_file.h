@@ -25,6 +25,9 @@ double decodeWk3Number(uint16_t word);
 // The day number of an observation counted from 1/1/1900 as workbooks count
 // it (with their 29 February 1900); error 250 for a frequency without days.
 int32_t excelSerialDay(const sample& range, int32_t obs, bool lastDay);
+// A number read from a cell as the target takes it: NA for NA, NaN,
+// infinities and magnitudes above 1e100; 0 for magnitudes below 1e-100.
+double tamedCellValue(double value);
 
 class SpreadSheetFile : public ForeignFile {
  public:

@@ -17,8 +17,6 @@
 namespace tamrix {
 namespace {
 
-bool hasFrequency(const FrequencyCalendar& calendar) { return calendar.baseUnit() != dateunit::kNone; }
-
 std::string dateIdName(const workfile& page) {
   const object* date = page.structure().dateIdSeries();
   return date != nullptr && date->name() != nullptr ? std::string(date->name()) : std::string();

@@ -29,8 +29,6 @@
 namespace tamrix {
 namespace {
 
-bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
-
 // Trimmed and lower-cased outside quotes, as the dialog shows id texts.
 std::string dialogIdText(std::string_view text) {
   return asciiLowerOutsideQuotes(trimmedView(text, BlankSet::kSpace));

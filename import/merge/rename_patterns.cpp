@@ -8,7 +8,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<std::string_view> words(std::string_view text) {
+std::vector<std::string_view> wordViews(std::string_view text) {
   std::vector<std::string_view> out;
   size_t i = 0;
   while (i < text.size()) {
@@ -36,7 +36,7 @@ bool sameName(std::string_view a, std::string_view b, bool ignoreCase) {
 }  // namespace
 
 bool isValidRenameSpec(std::string_view text) {
-  const std::vector<std::string_view> patterns = words(text);
+  const std::vector<std::string_view> patterns = wordViews(text);
   if (patterns.size() % 2 != 0) return false;
   for (const std::string_view p : patterns)
     for (const char c : p)
@@ -49,9 +49,9 @@ bool isValidRenameSpec(std::string_view text) {
 bool renameByPatterns(std::string& out, std::string_view name, std::string_view renameText,
                       std::string_view exclusions, bool ignoreCase) {
   out.clear();
-  for (const std::string_view excluded : words(exclusions))
+  for (const std::string_view excluded : wordViews(exclusions))
     if (sameName(name, excluded, ignoreCase)) return false;
-  const std::vector<std::string_view> patterns = words(renameText);
+  const std::vector<std::string_view> patterns = wordViews(renameText);
   for (size_t i = 0; i + 1 < patterns.size(); i += 2) {
     if (!wildcardMatch(name, patterns[i], ignoreCase)) continue;
     if (applyWildcardPatterns(out, name, patterns[i], patterns[i + 1], ignoreCase)) return true;

@@ -18,6 +18,7 @@
 #include "import/merge/page_owned_series.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/text_ids.h"
+#include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/display_format.h"
@@ -40,11 +41,6 @@ constexpr double kConversionShare = 0.9;
 constexpr size_t kIdCandidates = 3;
 
 const seriesAlpha* asAlpha(const series& s) { return dynamic_cast<const seriesAlpha*>(&s); }
-
-bool displaysDates(const series& s) {
-  const auto* record = const_cast<series&>(s).displayFormatRecord();
-  return asAlpha(s) == nullptr && record != nullptr && isDateFormatWord(record->numberWord);
-}
 
 // The values as valueAt reads them (NA past the storage), the storage
 // looked up once.
@@ -296,6 +292,13 @@ std::string joinedNames(const std::vector<const series*>& ids, char separator) {
 bool hasValueMap(const series& s) { return !s.valMapName().isEmpty(); }
 
 }  // namespace
+
+bool hasFrequency(const FrequencyCalendar& calendar) { return calendar.baseUnit() != dateunit::kNone; }
+
+bool displaysDates(const series& s) {
+  const auto* record = const_cast<series&>(s).displayFormatRecord();
+  return asAlpha(s) == nullptr && record != nullptr && isDateFormatWord(record->numberWord);
+}
 
 bool isUndatedFromOne(const workfile& page) {
   return !page.structure().isIndexed() && page.structure().isNumberedUndated();

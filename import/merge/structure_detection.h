@@ -15,6 +15,11 @@ class FrequencyCalendar;
 class series;
 class workfile;
 
+// Whether the calendar has a frequency: false for an undated one.
+[[nodiscard]] bool hasFrequency(const FrequencyCalendar& calendar);
+// Whether a numeric (not an alpha) series is displayed as dates.
+[[nodiscard]] bool displaysDates(const series& s);
+
 // Whether the page is undated and numbered from observation 1 without
 // identifier series, as a page read from a foreign table is.
 [[nodiscard]] bool isUndatedFromOne(const workfile& page);

@@ -37,10 +37,9 @@ constexpr double kDatePartsShare = 0.9;
 constexpr int32_t kBusinessDailyCode = 18;
 constexpr int32_t kDailyCode = 19;
 
-bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
 bool isUndatedCalendar(const FrequencyCalendar& c) { return c.baseUnit() == dateunit::kUndated; }
 
-std::vector<std::string> words(std::string_view text) {
+std::vector<std::string> spaceTabWords(std::string_view text) {
   std::vector<std::string> out;
   std::string current;
   for (const char c : text) {
@@ -58,7 +57,7 @@ std::vector<std::string> words(std::string_view text) {
 // The series of a blank-separated list of names on the page; error 6 with
 // the name for a name that is no series.
 bool seriesOfNames(workfile& page, std::string_view names, std::vector<series*>& out) {
-  for (const std::string& name : words(asciiUpperOutsideQuotes(names))) {
+  for (const std::string& name : spaceTabWords(asciiUpperOutsideQuotes(names))) {
     auto* s = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), 0, false));
     if (s == nullptr) {
       threadErrorSetWithTexts(errorcode::kNotDefined, vstring(name.c_str()), vstring());
@@ -67,11 +66,6 @@ bool seriesOfNames(workfile& page, std::string_view names, std::vector<series*>&
     out.push_back(s);
   }
   return true;
-}
-
-bool displaysDates(const series& s) {
-  const auto* record = const_cast<series&>(s).displayFormatRecord();
-  return !isAlphaSeries(s) && record != nullptr && isDateFormatWord(record->numberWord);
 }
 
 // Whole days only (1), times of day only (2), else 0.

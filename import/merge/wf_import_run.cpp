@@ -49,8 +49,6 @@ constexpr int32_t kStateProtected = 0x2;
 constexpr int32_t kStructuredResizeError = 1655;
 constexpr int32_t kMultipleFailuresError = 1662;
 
-bool hasFrequency(const FrequencyCalendar& c) { return c.baseUnit() != dateunit::kNone; }
-
 // "series" followed only by digits: renamed from the bare word.
 bool isNumberedSeriesName(std::string_view name) {
   if (name.size() < 6 || !asciiEqualsNoCase(name.substr(0, 6), "series")) return false;

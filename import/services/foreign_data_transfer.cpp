@@ -41,7 +41,7 @@ class NoTransferInstalled final : public ForeignDataTransfer {
   }
 };
 
-std::unique_ptr<ForeignDataTransfer>& installed() {
+std::unique_ptr<ForeignDataTransfer>& installedTransfer() {
   static std::unique_ptr<ForeignDataTransfer> transfer;
   return transfer;
 }
@@ -50,12 +50,12 @@ std::unique_ptr<ForeignDataTransfer>& installed() {
 
 ForeignDataTransfer& foreignDataTransfer() {
   static NoTransferInstalled fallback;
-  return installed() != nullptr ? *installed() : fallback;
+  return installedTransfer() != nullptr ? *installedTransfer() : fallback;
 }
 
 std::unique_ptr<ForeignDataTransfer> installForeignDataTransfer(
     std::unique_ptr<ForeignDataTransfer> transfer) {
-  return std::exchange(installed(), std::move(transfer));
+  return std::exchange(installedTransfer(), std::move(transfer));
 }
 
 }  // namespace tamrix

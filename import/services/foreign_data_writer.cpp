@@ -5,17 +5,17 @@
 namespace tamrix {
 namespace {
 
-std::unique_ptr<ForeignDataWriter>& installed() {
+std::unique_ptr<ForeignDataWriter>& installedWriter() {
   static std::unique_ptr<ForeignDataWriter> writer;
   return writer;
 }
 
 }  // namespace
 
-ForeignDataWriter* foreignDataWriter() { return installed().get(); }
+ForeignDataWriter* foreignDataWriter() { return installedWriter().get(); }
 
 std::unique_ptr<ForeignDataWriter> installForeignDataWriter(std::unique_ptr<ForeignDataWriter> writer) {
-  return std::exchange(installed(), std::move(writer));
+  return std::exchange(installedWriter(), std::move(writer));
 }
 
 }  // namespace tamrix

@@ -17,7 +17,7 @@
 namespace tamrix {
 namespace {
 
-int32_t dayOf(int32_t y, int32_t m, int32_t d) {
+int32_t dayNumberOf(int32_t y, int32_t m, int32_t d) {
   int32_t day = 0;
   EXPECT_TRUE(dayFromYearMonthDay(y, m, d, false, day));
   return day;
@@ -39,7 +39,7 @@ std::vector<int32_t> positions(int32_t n) {
 TEST(MarkPeriodGroups, DailyDatesJoinIntoMonthsWithPartialEnds) {
   // 2001-01-15 .. 2001-03-10: 17 January days, 28 in February, 10 in March.
   std::vector<double> dates;
-  for (int32_t d = dayOf(2001, 1, 15); d <= dayOf(2001, 3, 10); ++d) dates.push_back(d);
+  for (int32_t d = dayNumberOf(2001, 1, 15); d <= dayNumberOf(2001, 3, 10); ++d) dates.push_back(d);
   ASSERT_EQ(dates.size(), 55u);
   std::vector<uint8_t> flags = ownGroups(dates.size());
   const FrequencyCalendar monthly(dateunit::kMonth), daily(dateunit::kDay);
@@ -95,8 +95,8 @@ TEST(MarkPeriodGroups, PositionsOfTheSideCalendar) {
 }
 
 TEST(MarkPeriodGroups, InvalidDatesEndARun) {
-  const std::vector<double> dates{NAN, static_cast<double>(dayOf(2001, 1, 5)),
-                                  static_cast<double>(dayOf(2001, 1, 20))};
+  const std::vector<double> dates{NAN, static_cast<double>(dayNumberOf(2001, 1, 5)),
+                                  static_cast<double>(dayNumberOf(2001, 1, 20))};
   std::vector<uint8_t> flags = ownGroups(3);
   EXPECT_EQ(markPeriodGroups(flags, FrequencyCalendar(dateunit::kMonth), FrequencyCalendar(dateunit::kDay),
                              dates, positions(3)),
@@ -105,16 +105,16 @@ TEST(MarkPeriodGroups, InvalidDatesEndARun) {
 }
 
 TEST(CalendarForFrequency, AnchorsTheFrequencyAtTheDate) {
-  const DatePair july1990{dayOf(1990, 7, 1), 0};
+  const DatePair july1990{dayNumberOf(1990, 7, 1), 0};
   const FrequencyCalendar c = calendarForFrequency(frequencyCodeFor(dateunit::kYear, 1), nullptr, july1990);
   EXPECT_EQ(c.baseUnit(), dateunit::kYear);
   EXPECT_EQ(c.dateToIndex(july1990, false), 0);
-  EXPECT_EQ(c.dateToIndex(DatePair{dayOf(1991, 6, 30), 0}, false), 0);
-  EXPECT_EQ(c.dateToIndex(DatePair{dayOf(1991, 7, 1), 0}, false), 1);
+  EXPECT_EQ(c.dateToIndex(DatePair{dayNumberOf(1991, 6, 30), 0}, false), 0);
+  EXPECT_EQ(c.dateToIndex(DatePair{dayNumberOf(1991, 7, 1), 0}, false), 1);
 }
 
 TEST(DateKinds, ClassifyAndFitCalendars) {
-  const double may2001 = dayOf(2001, 5, 1), year1700 = dayOf(1700, 1, 1);
+  const double may2001 = dayNumberOf(2001, 5, 1), year1700 = dayNumberOf(1700, 1, 1);
   const double noon = -1 + 0.5;
   struct Case {
     std::vector<double> values;

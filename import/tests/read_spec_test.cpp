@@ -324,13 +324,13 @@ TEST(ReadSpecParse, SpreadsheetAndHtmlKeys) {
 
 // ---- the written texts opened by the dataset library ----
 
-std::string dataFile(const std::string& name) {
+std::string readSpecFile(const std::string& name) {
   return std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/read_spec/" + name;
 }
 
 std::vector<std::vector<std::string>> expectedCells(const std::string& name) {
   std::vector<std::vector<std::string>> rows;
-  std::ifstream in(dataFile(name));
+  std::ifstream in(readSpecFile(name));
   std::string line;
   while (std::getline(in, line)) {
     std::vector<std::string> row;
@@ -348,8 +348,8 @@ std::vector<std::vector<std::string>> expectedCells(const std::string& name) {
 void expectTableMatches(const std::string& file, const std::string& tableText,
                         const std::vector<std::vector<std::string>>& expected) {
   SCOPED_TRACE(tableText);
-  Dataset* d = nullptr;
-  ASSERT_EQ(DsOpenDataset(&d, 113, dataFile(file).c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
+  ::Dataset* d = nullptr;
+  ASSERT_EQ(DsOpenDataset(&d, 113, readSpecFile(file).c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
                           "", 0, 0, 0),
             0);
   ASSERT_EQ(DsOpenTable(d, tableText.c_str(), 0, 0), 0);
@@ -405,8 +405,8 @@ TEST(ReadSpecText, TheLibraryOpensEveryWrittenText) {
     const std::string text = spec.toText(c.flags);
     const std::string file = spec.binaryFile
                                  ? std::string(TAMRIX_IMPORT_TEST_DATA_DIR) + "/preview/two_records.bin"
-                                 : dataFile("quoted_commas.csv");
-    Dataset* d = nullptr;
+                                 : readSpecFile("quoted_commas.csv");
+    ::Dataset* d = nullptr;
     ASSERT_EQ(DsOpenDataset(&d, c.formatId, file.c_str(), DS_DISPOSITION_OPEN, DS_ACCESS_READ_ONLY, "", "",
                             "", 0, 0, 0),
               0);

@@ -18,6 +18,8 @@ class series;
 class valmap;
 
 inline constexpr int32_t kForeignDataError = 1708;
+// The state of an element written as missing (DsWriteElem).
+inline constexpr int kMissingElementState = 9;
 
 // The library's last failure as error 1708 (902 as the silent 999); false
 // when `status` reports one.

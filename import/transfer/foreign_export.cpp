@@ -41,9 +41,6 @@ namespace {
 constexpr int32_t kTextElement = 2;
 constexpr int32_t kNumberElement = 20;
 constexpr int32_t kDateElement = 30;
-constexpr int kMissing = 9;
-
-std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
 
 // One column of the data table: a series of the page, or the page's own
 // observation dates.
@@ -93,7 +90,7 @@ bool asksNoTable(int32_t formatId) {
   }
 }
 
-std::string upperName(const std::string& name) { return upperCopy(name); }
+std::string upperName(const std::string& name) { return asciiUpperCopy(name); }
 
 bool isDateFormatted(const series& s) {
   return isDateFormatWord(const_cast<series&>(s).displayFormatRecord()->numberWord);
@@ -162,7 +159,8 @@ bool selectByDialog(workfile& page, TransferSpec& spec, bool mapsStorable, std::
   objectList found;
   page.objectsMatching(found, vstring("*"), true, false);
   for (int32_t k = 0; k < found.count(); ++k)
-    if (auto* s = dynamic_cast<series*>(found.at(k)); s != nullptr && upperCopy(std::string(s->name())) != "RESID")
+    if (auto* s = dynamic_cast<series*>(found.at(k));
+        s != nullptr && asciiUpperCopy(std::string(s->name())) != "RESID")
       all.push_back(s);
   std::vector<ExportColumn> listed;
   if (spec.writeIds) addIdentifierColumns(page, all, listed, true);
@@ -245,7 +243,7 @@ std::vector<ExportColumn> selectByClauses(workfile& page, TransferSpec& spec) {
   if (spec.writeIds) addIdentifierColumns(page, chosen, columns, false);
   for (series* s : chosen) {
     const std::string name(s->name());
-    if (upperCopy(name) == "RESID") continue;
+    if (asciiUpperCopy(name) == "RESID") continue;
     if (!spec.drop.empty() && selectByPatterns(true, "", spec.drop, 2, name) == false) continue;
     columns.push_back(seriesColumn(s));
   }
@@ -365,7 +363,7 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
           text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
         }
         status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, text.c_str(),
-                             text.empty() ? kMissing : 0);
+                             text.empty() ? kMissingElementState : 0);
       } else {
         double value = NA;
         if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, column.endDates));
@@ -378,10 +376,11 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
           DsVarRecord asText{};
           asText.type = kTextElement;
           asText.width = static_cast<int32_t>(sizeof text);
-          status = DsWriteElem(handle, &result, static_cast<int>(c), &asText, text, written ? 0 : kMissing);
+          status = DsWriteElem(handle, &result, static_cast<int>(c), &asText, text,
+                               written ? 0 : kMissingElementState);
         } else {
           status = DsWriteElem(handle, &result, static_cast<int>(c), &column.element, &value,
-                               isNA(value) ? kMissing : 0);
+                               isNA(value) ? kMissingElementState : 0);
         }
       }
       if (!datasetCallOk(status)) return false;
@@ -465,7 +464,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
     }
   } else {
     std::string trimmed = spec.table;
-    if (upperCopy(trimmed) == upperCopy(kDefaultTable)) spec.table = std::string(page.name());
+    if (asciiUpperCopy(trimmed) == asciiUpperCopy(kDefaultTable)) spec.table = std::string(page.name());
   }
   std::vector<ExportColumn> columns;
   bool mapsOnly = false;

@@ -58,7 +58,8 @@ std::string quotedName(const std::string& name, bool quoteColons) {
 
 std::string trimmed(std::string text) { return trimmedText(text, BlankSet::kSpaceTab); }
 
-std::string unquoted(std::string text) {
+// Trimmed; a text in double quotes without them, each doubled quote inside made one.
+std::string trimmedUnquoted(std::string text) {
   text = trimmed(std::move(text));
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     std::string out;
@@ -86,7 +87,7 @@ workfile* pageOfReference(const std::string& reference) {
     wf = reference.substr(0, colons);
     page = trimmed(reference.substr(colons + 2));
   }
-  wf = unquoted(wf);
+  wf = trimmedUnquoted(wf);
   workbook* book = nullptr;
   if (wf.empty()) {
     book = activeBook();
@@ -278,7 +279,7 @@ int workfileQuery(const std::string& word, const std::string& argument, char* bu
       wfPattern = argument.substr(0, colons);
       pagePattern = argument.substr(colons + 2);
     }
-    wfPattern = unquoted(wfPattern);
+    wfPattern = trimmedUnquoted(wfPattern);
     std::vector<workbook*> books;
     if (wfPattern.empty()) {
       if (workbook* book = activeBook()) books.push_back(book);
@@ -366,7 +367,7 @@ int answerHostQuery(char* buffer, int capacity, const char* query) {
   command tokens(query);
   const std::string word(tokens.nextToken().view());
   vstring argumentToken(tokens.nextToken());
-  std::string argument = unquoted(std::string(argumentToken.view()));
+  std::string argument = trimmedUnquoted(std::string(argumentToken.view()));
   if (word == "APPINFO") {
     const std::string text = "Tamrix7 " + buildDate() + " (pid=" + std::to_string(getpid()) + ")";
     if (buffer == nullptr || static_cast<int>(text.size()) + 1 > capacity) return 0;

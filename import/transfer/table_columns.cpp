@@ -30,13 +30,11 @@ namespace {
 
 constexpr int kTextCut = 7;
 
-std::string upperCopy(std::string text) { return asciiUpperCopy(text); }
-
 }  // namespace
 
 series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool text = column.kind == 1;
-  const std::string wanted = upperCopy(column.name);
+  const std::string wanted = asciiUpperCopy(column.name);
   vstring name(wanted.c_str());
   (void)name.makeValidName(true, false);
   const auto create = [&](const vstring& n) -> series* {

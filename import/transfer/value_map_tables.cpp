@@ -29,7 +29,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int kMissing = 9;
 constexpr int kNotApplicable = 2;
 
 std::vector<std::string> words(std::string_view text) {
@@ -336,7 +335,7 @@ bool writeMapTable(Dataset_w& dataset, const ValMap& map, const std::string& tab
     if ((forms & 1) != 0) {
       double value = NA;
       int state = kNotApplicable;
-      if (isNAEntry(e)) state = kMissing;
+      if (isNAEntry(e)) state = kMissingElementState;
       else if (!e.isText()) {
         value = e.low;
         state = 0;
@@ -347,7 +346,7 @@ bool writeMapTable(Dataset_w& dataset, const ValMap& map, const std::string& tab
     if ((forms & 2) != 0) {
       const std::string text(e.valueText.view());
       if (!datasetCallOk(DsWriteElem(dataset.handle, &result, index++, &valueText, text.c_str(),
-                                     text.empty() ? kMissing : 0)))
+                                     text.empty() ? kMissingElementState : 0)))
         return false;
     }
     const std::string label(e.label.view());

@@ -58,7 +58,7 @@ std::array<DeclarationCreator, kDeclarationTypeCount> creators{};
 
 // The 1-based position of the "=" of a text that is one assignment (one "="
 // outside quotes and parentheses, not part of a comparison); 0 otherwise.
-int32_t assignmentPosition(std::string_view text) {
+int32_t soleAssignmentPosition(std::string_view text) {
   int32_t depth = 0;
   bool quoted = false;
   int32_t found = 0;
@@ -145,7 +145,7 @@ void runGenr(const vstring& text) {
 void declareSeries(CommandProcessor& p, vstring name, bool alpha) {
   const std::string text = trimmedText(p.arguments.remainder().view(), BlankSet::kUpToSpace);
   if (!text.empty()) {
-    const int32_t eq = assignmentPosition(text);
+    const int32_t eq = soleAssignmentPosition(text);
     if (eq < 2 || !name.isEmpty()) {
       threadErrorSet(errorcode::kSyntax);
       return;
@@ -270,7 +270,7 @@ void runCreator(CommandProcessor& p, const DeclarationRequest& request) {
   creator(p, request);
 }
 
-bool needsPage() { return checkActivePage(false, true) == 0; }
+bool activePageReady() { return checkActivePage(false, true) == 0; }
 
 }  // namespace
 
@@ -430,7 +430,7 @@ void declareObject(CommandProcessor& p) {
     } else {
       type = decltype_::kWorkfile;
     }
-  } else if (assignmentPosition(argumentText) != 0 &&
+  } else if (soleAssignmentPosition(argumentText) != 0 &&
              (type == decltype_::kMatrix || type == decltype_::kSeries || type == decltype_::kAlpha ||
               type == decltype_::kTable)) {
     // "SERIES X = 5": the text stays whole.
@@ -451,30 +451,30 @@ void declareObject(CommandProcessor& p) {
 
   switch (type) {
     case decltype_::kGroup:
-      if (needsPage()) declareGroup(p, name, show);
+      if (activePageReady()) declareGroup(p, name, show);
       break;
     case decltype_::kMatrix: declareMatrix(p, word, name); break;
     case decltype_::kSample:
-      if (needsPage()) declareSample(p, name);
+      if (activePageReady()) declareSample(p, name);
       break;
     case decltype_::kScalar:
-      if (needsPage()) (void)nameOrShow(Scalar::constructWithValue(0.0).release(), name);
+      if (activePageReady()) (void)nameOrShow(Scalar::constructWithValue(0.0).release(), name);
       break;
     case decltype_::kSeries:
     case decltype_::kAlpha:
-      if (needsPage()) declareSeries(p, name, type == decltype_::kAlpha);
+      if (activePageReady()) declareSeries(p, name, type == decltype_::kAlpha);
       break;
     case decltype_::kString:
-      if (needsPage()) (void)nameOrShow(new StringObj(vstring()), name);
+      if (activePageReady()) (void)nameOrShow(new StringObj(vstring()), name);
       break;
     case decltype_::kStringVector:
-      if (needsPage()) declareStringVector(p, name);
+      if (activePageReady()) declareStringVector(p, name);
       break;
     case decltype_::kTable:
-      if (needsPage()) declareTable(p, name);
+      if (activePageReady()) declareTable(p, name);
       break;
     case decltype_::kText:
-      if (needsPage()) declareText(name);
+      if (activePageReady()) declareText(name);
       break;
     case decltype_::kValMap: (void)place(new ValMap(), name); break;
     case decltype_::kWorkfile: {
@@ -504,7 +504,7 @@ void declareObject(CommandProcessor& p) {
     default:
       // Equations, factors, graphs, likelihoods, models, pools, link series,
       // spools, state spaces, systems and VARs belong to their subsystems.
-      if (type == decltype_::kVar || needsPage()) runCreator(p, request);
+      if (type == decltype_::kVar || activePageReady()) runCreator(p, request);
       break;
   }
   showThreadError();

@@ -29,10 +29,10 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kImportRadio = 975;
-constexpr int32_t kLabelRadio = 976;
+constexpr int32_t kHaverImportRadio = 975;
+constexpr int32_t kHaverLabelRadio = 976;
 constexpr int32_t kDatabaseEdit = 977;
-constexpr int32_t kNamesEdit = 978;
+constexpr int32_t kHaverNamesEdit = 978;
 constexpr size_t kEditLength = 512;
 constexpr int32_t kMaxDatabases = 10;
 constexpr int32_t kMaxConvertedSeries = 100000;
@@ -101,19 +101,20 @@ void haverWord(CommandProcessor& p, bool fetch) {
     ui::DialogRequest request;
     request.templateName = "IO_Haver";
     request.caption = "Haver Database";
-    request.values.setNumber(kImportRadio, fetch ? 1 : 0);
-    request.values.setNumber(kLabelRadio, fetch ? 0 : 1);
+    request.values.setNumber(kHaverImportRadio, fetch ? 1 : 0);
+    request.values.setNumber(kHaverLabelRadio, fetch ? 0 : 1);
     request.values.setText(kDatabaseEdit, databases.empty() ? std::string() : databases.front());
-    request.values.setText(kNamesEdit, argument);
+    request.values.setText(kHaverNamesEdit, argument);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
-    fetch = answer.values.number(kImportRadio) != 0;
+    fetch = answer.values.number(kHaverImportRadio) != 0;
     if (fetch && currentPage() == nullptr) {
       threadErrorSet(errorcode::kNoWorkfile);
       return;
     }
     databases = {trimmedText(answer.values.text(kDatabaseEdit).substr(0, kEditLength), BlankSet::kCSpace)};
-    argument = asciiUpperCopy(trimmedText(answer.values.text(kNamesEdit).substr(0, kEditLength), BlankSet::kCSpace));
+    argument = asciiUpperCopy(
+        trimmedText(answer.values.text(kHaverNamesEdit).substr(0, kEditLength), BlankSet::kCSpace));
   }
 }
 

@@ -30,10 +30,10 @@ namespace {
 enum class KvbMode { kLabel, kFetch, kCopy };
 
 // The dialog's controls.
-constexpr int32_t kNamesEdit = 868;
-constexpr int32_t kImportRadio = 865;
+constexpr int32_t kKvbNamesEdit = 868;
+constexpr int32_t kKvbImportRadio = 865;
 constexpr int32_t kCopyRadio = 866;
-constexpr int32_t kLabelRadio = 867;
+constexpr int32_t kKvbLabelRadio = 867;
 constexpr size_t kNamesLength = 24447;
 
 void showStatus(const std::string& text) {
@@ -73,16 +73,16 @@ void kvbWord(CommandProcessor& p, KvbMode mode) {
     ui::DialogRequest request;
     request.templateName = "IO_Marrowby";
     request.caption = "KVB Basic Economics Database";
-    request.values.setText(kNamesEdit, "");
-    request.values.setNumber(kImportRadio, 1);
-    request.values.setNumber(kLabelRadio, 0);
+    request.values.setText(kKvbNamesEdit, "");
+    request.values.setNumber(kKvbImportRadio, 1);
+    request.values.setNumber(kKvbLabelRadio, 0);
     request.values.setNumber(kCopyRadio, 0);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return;
-    mode = answer.values.number(kImportRadio) != 0 ? KvbMode::kFetch
-           : answer.values.number(kCopyRadio) != 0 ? KvbMode::kCopy
-                                                   : KvbMode::kLabel;
-    argument = answer.values.text(kNamesEdit).substr(0, kNamesLength);
+    mode = answer.values.number(kKvbImportRadio) != 0 ? KvbMode::kFetch
+           : answer.values.number(kCopyRadio) != 0    ? KvbMode::kCopy
+                                                      : KvbMode::kLabel;
+    argument = answer.values.text(kKvbNamesEdit).substr(0, kNamesLength);
   }
   if (mode == KvbMode::kFetch && currentPage() == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);

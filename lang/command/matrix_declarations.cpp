@@ -29,7 +29,7 @@ namespace tamrix {
 namespace {
 constexpr int32_t kMtosNeedsMatrix = 240;
 constexpr int32_t kStomNeedsSeries = 241;
-constexpr int32_t kGroupRoom = 30;
+constexpr int32_t kMatrixGroupRoom = 30;
 
 // The controls of "OBJ_NEWMATRIX": the kind's radio buttons in kind order,
 // and the size fields.
@@ -260,7 +260,7 @@ void transferMatrixSeries(const vstring& sourceName, const vstring& destinationN
       made.reset(series::constructNamed(destinationName, true, true, 0));
       if (made == nullptr) return;
     } else {
-      auto group = std::make_unique<series_list>(kGroupRoom);
+      auto group = std::make_unique<series_list>(kMatrixGroupRoom);
       const int32_t columns = static_cast<BaseMatrix*>(source)->columnCount();
       int32_t counter = 1;  // the free-name rule counts from 01
       for (int32_t j = 0; j < columns && !threadErrorPending(); ++j) {

@@ -47,8 +47,8 @@ constexpr int32_t kNoObjectForMethod = 189;
 constexpr int32_t kNotAnOpenDatabase = 479;
 constexpr int32_t kInvalidFreezeMode = 1558;
 // Object add-ins pass on the first ten options.
-constexpr int32_t kAddinOptionSlots = 10;
-constexpr int32_t kGroupRoom = 30;
+constexpr int32_t kObjectAddinOptionSlots = 10;
+constexpr int32_t kRouteGroupRoom = 30;
 // A group's FACTOR, numbered among its views, makes a factor object of the
 // members: for the route it is a procedure of the group, not a view of it.
 constexpr int32_t kGroupFactorCode = 55;
@@ -151,9 +151,9 @@ void runObjectAddin(CommandProcessor& p, nobject& object, int32_t index) {
   }
   vstring reference;
   reference.assignView(entry->programPath);
-  reference.appendArgumentList(p.rawOptions.data(), kAddinOptionSlots);
+  reference.appendArgumentList(p.rawOptions.data(), kObjectAddinOptionSlots);
   reference.quoteDoubled();
-  for (int32_t i = 0; i < kAddinOptionSlots; ++i) {
+  for (int32_t i = 0; i < kObjectAddinOptionSlots; ++i) {
     p.options[i].clear();
     p.rawOptions[i].clear();
   }
@@ -238,7 +238,7 @@ nobject* makeCommandObjectFromList(const vstring& text, bool& temporary, std::ve
     if (threadErrorPending()) threadErrorClear();
     if (matches.count() == 1) return static_cast<nobject*>(matches.at(0));
   }
-  auto group = std::make_unique<series_list>(kGroupRoom);
+  auto group = std::make_unique<series_list>(kRouteGroupRoom);
   (void)group->addSpecList(text, false, false, 0, true, false);
   if (!threadErrorPending()) {
     if (group->count() != 1) {
@@ -786,7 +786,7 @@ void runOnDefaultGroup(CommandProcessor& p) {
     if (!askForArgument(p, "SeriesList", 0x6000)) return;
     listText = rest(p);
   }
-  auto* group = new series_list(kGroupRoom);
+  auto* group = new series_list(kRouteGroupRoom);
   command tokens(vstringOf(listText));
   int32_t count = 0;
   std::string only;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
 #include "lang/command/object_route.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -45,14 +46,6 @@ std::string_view unquotedView(const vstring& text) {
 
 // The open workfile of that name: its name, or its file's name with or
 // without folder and extension, without case.
-
-// The workbook the current page stands for.
-workbook* currentWorkbook() {
-  workfile* page = activePage();
-  if (page == nullptr) return nullptr;
-  if (auto* book = dynamic_cast<workbook*>(page)) return book;
-  return page->workbookOf();
-}
 
 // The workbook becomes the current page; a running program learns of the change.
 void makeCurrent(workbook& book) {
@@ -200,7 +193,7 @@ void selectPageCommand(CommandProcessor& p) {
     (void)selectOpenWorkfile(token);
     return;
   }
-  if (workbook* book = currentWorkbook()) (void)activatePageNamed(*book, token);
+  if (workbook* book = activeWorkbook()) (void)activatePageNamed(*book, token);
 }
 
 void selectPageByNumberCommand(CommandProcessor& p) {
@@ -222,7 +215,7 @@ void selectPageByNumberCommand(CommandProcessor& p) {
   }
   bool allDigits = !digits.empty();
   for (char c : digits) allDigits = allDigits && c >= '0' && c <= '9';
-  workbook* book = currentWorkbook();
+  workbook* book = activeWorkbook();
   if (!allDigits || negative || book == nullptr) {
     threadErrorSet(kInvalidPageNumberError);
     return;
@@ -252,7 +245,7 @@ void renamePageCommand(CommandProcessor& p) {
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), p.word);
     return;
   }
-  if (workbook* book = currentWorkbook()) (void)book->renamePage(oldName, newName);
+  if (workbook* book = activeWorkbook()) (void)book->renamePage(oldName, newName);
 }
 
 void deletePageCommand(CommandProcessor& p) {
@@ -260,7 +253,7 @@ void deletePageCommand(CommandProcessor& p) {
   p.rawArguments.rewind();
   vstring name(p.rawArguments.nextToken());
   name.stripQuotes();
-  if (workbook* book = currentWorkbook()) (void)book->deletePage(name, true);
+  if (workbook* book = activeWorkbook()) (void)book->deletePage(name, true);
 }
 
 void rangeCommand(CommandProcessor& p) {
@@ -301,7 +294,7 @@ void workfileStatsCommand(CommandProcessor& p) {
   if (!needPage()) return;
   const vstring token = firstToken(p);
   if (!token.isEmpty() && selectOpenWorkfile(token) == nullptr) return;
-  workbook* book = currentWorkbook();
+  workbook* book = activeWorkbook();
   if (book == nullptr) return;
   if (ObjectWindow* window = book->window()) window->repaint(true);
   std::unique_ptr<viewObject> view(book->runView(workbookview::kStatistics, 0));

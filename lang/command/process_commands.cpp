@@ -35,7 +35,7 @@ constexpr int32_t kUnableToCreateProcess = 1601;
 constexpr int32_t kProcessTimedOut = 1602;
 constexpr int32_t kProcessReportedError = 1603;
 
-constexpr int32_t kTableColumnWidth = 80;
+constexpr int32_t kProcessTableColumnWidth = 80;
 constexpr int64_t kWaitNoticeAfterMs = 500;
 constexpr int32_t kDefaultSleepMs = 5000;
 constexpr const char* kWaitNotice = "Waiting for spawned process to complete...";
@@ -166,7 +166,7 @@ nobject* tableFromDelimitedText(const vstring& name, const char* text, int32_t l
   if (rows == 0 || currentPage() == nullptr) return nullptr;
 
   auto table = std::make_unique<DenseSheet>();
-  table->constructSized(columns, rows, kTableColumnWidth, true);
+  table->constructSized(columns, rows, kProcessTableColumnWidth, true);
   if (threadErrorPending()) return nullptr;
   (void)table->replaceOrName(name, false, false, nullptr);
   if (threadErrorPending() || !table->hasName()) return nullptr;

@@ -43,7 +43,7 @@ bool quiet() {
   return state.programRunning || state.noPrompt || !ui::canAskUser();
 }
 
-std::vector<std::string> tokensOf(const command& text) {
+std::vector<std::string> unquotedTokensOf(const command& text) {
   std::vector<std::string> tokens;
   command c(text);
   c.rewind();
@@ -60,7 +60,7 @@ std::vector<std::string> tokensOf(const command& text) {
 // The file of TSDSAVE, TSDLOAD and TSDFETCH: the first token, else the
 // file dialog's answer outside programs. Empty when there is none.
 vstring fileArgument(const CommandProcessor& p, bool open) {
-  const std::vector<std::string> tokens = tokensOf(p.rawArguments);
+  const std::vector<std::string> tokens = unquotedTokensOf(p.rawArguments);
   if (!tokens.empty()) return tsdFileName(tokens.front(), open);
   if (quiet()) {
     threadErrorSet(errorcode::kUnableToOpen);
@@ -135,7 +135,7 @@ void tsdStoreWord(CommandProcessor& p) {
     if (!shared.openNamedForWrite(tsdFileName(name, false), true, true)) return;
     oneFile = true;
   }
-  std::vector<std::string> tokens = tokensOf(p.rawArguments);
+  std::vector<std::string> tokens = unquotedTokensOf(p.rawArguments);
   if (tokens.empty()) {
     if (quiet()) return;
     // The series selected in the page's window are offered.
@@ -145,7 +145,7 @@ void tsdStoreWord(CommandProcessor& p) {
       threadErrorClear();
       return;
     }
-    tokens = tokensOf(p.arguments);
+    tokens = unquotedTokensOf(p.arguments);
   }
   const std::vector<const series*> members = storeMembers(tokens);
   bool all = false;

@@ -22,6 +22,7 @@
 #include "import/services/foreign_data_transfer.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "lang/command/object_location.h"
 #include "lang/command/object_route.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
@@ -39,6 +40,7 @@
 #include "runtime/files/file_filters.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
+#include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
@@ -88,7 +90,7 @@ OpenDocument& addDocument(std::unique_ptr<OpenDocument> document) {
 bool openTextDocument(const std::string& path) {
   const std::optional<std::string> text = readWholeFile(path);
   if (!text.has_value()) {
-    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + path).c_str()));
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), vstring((": " + path).c_str()));
     return false;
   }
   auto document = std::make_unique<OpenDocument>();
@@ -145,12 +147,6 @@ const Program* runningProgram() {
   return program != nullptr ? program : run->program();
 }
 
-std::string baseNameOf(std::string_view path) {
-  const size_t slash = path.find_last_of("/\\");
-  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
-  return std::string(path);
-}
-
 // The open program that a CLOSE name means: the one whose path is the name
 // with ".PRG" added, else the first whose base name is the name exactly.
 OpenDocument* findOpenProgram(const std::string& nameWithoutExtension) {
@@ -164,7 +160,7 @@ OpenDocument* findOpenProgram(const std::string& nameWithoutExtension) {
   }
   for (const auto& document : documents()) {
     if (document->kind != OpenDocument::Kind::kProgram) continue;
-    std::string base = baseNameOf(document->path);
+    std::string base(lastPathPart(document->path));
     const size_t dot = base.rfind('.');
     if (dot != std::string::npos) base.resize(dot);
     if (base == nameWithoutExtension || asciiEqualsNoCase(base, nameWithoutExtension)) return document.get();
@@ -226,8 +222,8 @@ void closeOneName(CommandProcessor& p, vstring name) {
     for (workbook* book : openWorkbooks()) {
       const bool named =
           asciiEqualsNoCase(book->bookName().view(), stem) ||
-          (!book->path().isEmpty() && asciiEqualsNoCase(baseNameOf(book->path().view()), whole)) ||
-          (!book->path().isEmpty() && asciiEqualsNoCase(baseNameOf(book->path().view()), stem + ".WF1"));
+          (!book->path().isEmpty() && asciiEqualsNoCase(lastPathPart(book->path().view()), whole)) ||
+          (!book->path().isEmpty() && asciiEqualsNoCase(lastPathPart(book->path().view()), stem + ".WF1"));
       if (named) {
         (void)closeWorkbookIfAgreed(book);
         return;
@@ -292,14 +288,6 @@ std::string downloadFolder() {
   return failed ? std::string("/tmp") : temp.string();
 }
 
-// The current workbook; null when no page is active.
-workbook* currentWorkbook() {
-  workfile* page = activePage();
-  if (page == nullptr) return nullptr;
-  if (auto* book = dynamic_cast<workbook*>(page)) return book;
-  return page->workbookOf();
-}
-
 // Sets the program flag for the scope and puts it back.
 class InProgramScope {
  public:
@@ -348,7 +336,7 @@ bool openWorkfileKinds(CommandProcessor& p, const vstring& path, int32_t type, c
   if (type == filetype::kDataset || p.hasOption("HISTORY")) {
     std::string source(p.rawArguments.view());
     if (source.empty()) source = "\"" + std::string(path.view()) + "\"";
-    workbook* target = p.hasOption("ASPAGE") ? currentWorkbook() : nullptr;
+    workbook* target = p.hasOption("ASPAGE") ? activeWorkbook() : nullptr;
     const ForeignDestination destination =
         target != nullptr ? ForeignDestination::kNewPage : ForeignDestination::kNewWorkfile;
     (void)foreignDataTransfer().transferForeignDataset(vstring(source.c_str()), p.rawOptions, target, destination);
@@ -443,7 +431,8 @@ vstring workfileFilePath(const vstring& token) {
 // would save its pages back over the deleted or renamed file.
 bool isClosedWorkfileFile(const vstring& path) {
   if (!fileExists(path)) {
-    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + std::string(path.view())).c_str()));
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(),
+                            vstring((": " + std::string(path.view())).c_str()));
     return false;
   }
   std::error_code failed;
@@ -604,13 +593,13 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
 
 void saveWorkfileCommand(CommandProcessor& p) {
   if (checkActivePage(false, true) != 0) return;
-  workbook* book = currentWorkbook();
+  workbook* book = activeWorkbook();
   if (book != nullptr) saveHolder(p, *book, *book, true);
 }
 
 void savePageCommand(CommandProcessor& p) {
   if (checkActivePage(false, true) != 0) return;
-  workbook* book = currentWorkbook();
+  workbook* book = activeWorkbook();
   if (book == nullptr || book->currentPage() == nullptr) return;
   saveHolder(p, *book->currentPage(), *book, false);
 }
@@ -752,12 +741,12 @@ void changeDirectoryCommand(CommandProcessor& p) {
     target = std::string(name.view());
   }
   if (chdir(target.c_str()) != 0) {
-    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + target).c_str()));
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), vstring((": " + target).c_str()));
     return;
   }
   std::string current(kMaxFolderLength, '\0');
   if (getcwd(current.data(), current.size()) == nullptr) {
-    threadErrorSetWithTexts(kPathNotFoundError, vstring(), vstring((": " + target).c_str()));
+    threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), vstring((": " + target).c_str()));
     return;
   }
   current.resize(current.find('\0'));
@@ -771,11 +760,11 @@ void registerWorkfileFileCommands() {
   }
   for (const char* word : {"PAGELOAD", "PAGEOPEN", "LOADPAGE"}) {
     (void)registerCommandHandler(word, [](CommandProcessor& p) {
-      if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+      if (checkActivePage(false, true) == 0) openWorkfileCommand(p, activeWorkbook(), true);
     });
   }
   (void)registerCommandHandler("IMPORT", [](CommandProcessor& p) {
-    if (checkActivePage(false, true) == 0) openWorkfileCommand(p, currentWorkbook(), true);
+    if (checkActivePage(false, true) == 0) openWorkfileCommand(p, activeWorkbook(), true);
   });
   (void)registerCommandHandler("SAVE", saveWorkfileCommand);
   (void)registerCommandHandler("WFSAVE", saveWorkfileCommand);

@@ -29,7 +29,6 @@ class TextWindow;
 }
 
 // Errors of these commands.
-inline constexpr int32_t kPathNotFoundError = errorcode::kPathNotFound;
 inline constexpr int32_t kProgramInUseError = 222;
 
 // A program or text file that OPEN or EDIT opened.

@@ -33,15 +33,14 @@ namespace tamrix {
 namespace {
 
 using evalfn::fail;
+using evalfn::fn;
 using evalfn::pending;
 
 constexpr int32_t kNotAString = 283;
 
-consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
-
 // Too many arguments is 216; fewer than `least` is 215 when none (or, with
 // missingIs215, any) is given, else 214 naming the first one missing.
-bool checkCount(const ParseNode& n, int32_t least, int32_t most, bool missingIs215 = false) {
+bool checkDateArgumentCount(const ParseNode& n, int32_t least, int32_t most, bool missingIs215 = false) {
   const int32_t count = n.childCount();
   if (count > most) {
     fail(errorcode::kTooManyArguments);
@@ -110,17 +109,17 @@ NodeValue result(const vstring& text) { return pending() ? NodeValue() : NodeVal
 // ---- the current date and time -------------------------------------------
 
 NodeValue currentDate(ParseNode& n) {
-  if (!checkCount(n, 0, 0)) return {};
+  if (!checkDateArgumentCount(n, 0, 0)) return {};
   return result(formatDateShort(0));
 }
 
 NodeValue currentTime(ParseNode& n) {
-  if (!checkCount(n, 0, 0)) return {};
+  if (!checkDateArgumentCount(n, 0, 0)) return {};
   return result(formatTimeShort(0));
 }
 
 NodeValue currentDateNumber(ParseNode& n) {
-  if (!checkCount(n, 0, 0)) return {};
+  if (!checkDateArgumentCount(n, 0, 0)) return {};
   return result(numberOf(currentLocalDateTime()));
 }
 
@@ -140,7 +139,7 @@ NodeValue currentDateText(ParseNode& n) {
 // ---- date numbers and texts ----------------------------------------------
 
 NodeValue dateValue(ParseNode& n) {
-  if (!checkCount(n, 1, 2)) return {};
+  if (!checkDateArgumentCount(n, 1, 2)) return {};
   std::string text, picture;
   if (!textArgument(n, 0, text)) return {};
   if (n.childCount() > 1 && !textArgument(n, 1, picture)) return {};
@@ -160,7 +159,7 @@ NodeValue dateValue(ParseNode& n) {
 }
 
 NodeValue dateText(ParseNode& n) {
-  if (!checkCount(n, 1, 2)) return {};
+  if (!checkDateArgumentCount(n, 1, 2)) return {};
   double x = NA;
   std::string picture;
   if (!numberArgument(n, 0, x)) return {};
@@ -176,7 +175,7 @@ NodeValue dateText(ParseNode& n) {
 }
 
 NodeValue datePart(ParseNode& n) {
-  if (!checkCount(n, 2, 2, true)) return {};
+  if (!checkDateArgumentCount(n, 2, 2, true)) return {};
   double x = NA;
   std::string code;
   if (!numberArgument(n, 0, x) || !textArgument(n, 1, code)) return {};
@@ -186,7 +185,7 @@ NodeValue datePart(ParseNode& n) {
 }
 
 NodeValue makeDate(ParseNode& n) {
-  if (!checkCount(n, 2, 4)) return {};
+  if (!checkDateArgumentCount(n, 2, 4)) return {};
   const int32_t values = n.childCount() - 1;
   double x[3] = {0, 0, 0};
   for (int32_t i = 0; i < values; ++i) {
@@ -211,7 +210,7 @@ NodeValue makeDate(ParseNode& n) {
 // ---- date arithmetic -----------------------------------------------------
 
 NodeValue dateAdd(ParseNode& n) {
-  if (!checkCount(n, 3, 3)) return {};
+  if (!checkDateArgumentCount(n, 3, 3)) return {};
   double x = NA, count = NA;
   std::string unitText;
   if (!numberArgument(n, 0, x) || !numberArgument(n, 1, count) || !textArgument(n, 2, unitText)) return {};
@@ -224,7 +223,7 @@ NodeValue dateAdd(ParseNode& n) {
 }
 
 NodeValue dateDifference(ParseNode& n) {
-  if (!checkCount(n, 3, 3)) return {};
+  if (!checkDateArgumentCount(n, 3, 3)) return {};
   double x1 = NA, x2 = NA;
   std::string unitText;
   if (!numberArgument(n, 0, x1) || !numberArgument(n, 1, x2) || !textArgument(n, 2, unitText)) return {};
@@ -237,7 +236,7 @@ NodeValue dateDifference(ParseNode& n) {
 }
 
 NodeValue dateFloor(ParseNode& n) {
-  if (!checkCount(n, 2, 3, true)) return {};
+  if (!checkDateArgumentCount(n, 2, 3, true)) return {};
   double x = NA, step = 1;
   std::string unitText;
   if (!numberArgument(n, 0, x) || !textArgument(n, 1, unitText)) return {};
@@ -270,7 +269,7 @@ vstring& observationLabel(const workfile& page, int32_t obs) {
 }
 
 NodeValue observationDate(ParseNode& n) {
-  if (!checkCount(n, 1, 1)) return {};
+  if (!checkDateArgumentCount(n, 1, 1)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   const int32_t obs = n.integerArgument(0, 0, true);
@@ -298,7 +297,7 @@ int32_t sampleObservation(workfile& page, int32_t n) {
 }
 
 NodeValue sampleObservationDate(ParseNode& n) {
-  if (!checkCount(n, 1, 1)) return {};
+  if (!checkDateArgumentCount(n, 1, 1)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   const int32_t k = n.integerArgument(0, 0, true);
@@ -309,7 +308,7 @@ NodeValue sampleObservationDate(ParseNode& n) {
 }
 
 NodeValue observationOfDate(ParseNode& n) {
-  if (!checkCount(n, 1, 1)) return {};
+  if (!checkDateArgumentCount(n, 1, 1)) return {};
   workfile* page = requirePage();
   if (page == nullptr) return {};
   std::string text;

@@ -58,6 +58,7 @@ namespace {
 
 using evalfn::checkCount;
 using evalfn::fail;
+using evalfn::numberResult;
 using evalfn::pending;
 
 inline constexpr int32_t kNoEquation = 25;
@@ -75,13 +76,8 @@ NodeValue textResult(std::string_view s) {
   return NodeValue::text(s);
 }
 
-NodeValue numberResult(double x) {
-  if (pending()) return {};
-  return NodeValue::number(x);
-}
-
 // The page, or error 20.
-workfile* requirePage() {
+workfile* activePageOrFail() {
   workfile* page = activePage();
   if (page == nullptr) fail(errorcode::kNoWorkfile);
   return page;
@@ -119,7 +115,7 @@ NodeValue evaluateWorkfileName(ParseNode& n) {
 
 NodeValue evaluateWorkfilePath(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   vstring path = page->path();
   if (path.isEmpty()) path = ownPage(page)->path();
@@ -129,21 +125,21 @@ NodeValue evaluateWorkfilePath(ParseNode& n) {
 
 NodeValue evaluatePageName(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   return textResult(nameOf(ownPage(page)));
 }
 
 NodeValue evaluatePageSample(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   return textResult(page->currentSampleText().view());
 }
 
 NodeValue evaluatePageFrequency(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   char buffer[128] = {};
   int32_t written = 0;
@@ -153,7 +149,7 @@ NodeValue evaluatePageFrequency(ParseNode& n) {
 
 NodeValue evaluatePageIds(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   const WFStructure& structure = page->structure();
   if (structure.isIndexed()) {
@@ -179,7 +175,7 @@ NodeValue evaluatePageCount(ParseNode& n) {
 
 NodeValue evaluatePageList(ParseNode& n) {
   if (!checkCount(n, 0, 0)) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   std::string out;
   if (workbook* book = activeWorkbook()) {
@@ -227,7 +223,7 @@ NodeValue evaluateIsObject(ParseNode& n) {
   if (!checkCount(n, 1, 1)) return {};
   const std::string name = n.textArgument(0, true);
   if (pending()) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   vstring upper(name.c_str());
   upper.upperCaseAll();
@@ -264,7 +260,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
   return std::string();
 }
 
-NodeValue evaluateElement(ParseNode& n) {
+NodeValue evaluateElementAtDate(ParseNode& n) {
   if (!checkCount(n, 2, 2)) return {};
   // A series expression is read at the observation, as in a series assignment.
   NodeValue target;
@@ -280,7 +276,7 @@ NodeValue evaluateElement(ParseNode& n) {
   }
   const std::string date = dateArgumentText(n, 1);
   if (pending()) return {};
-  workfile* page = requirePage();
+  workfile* page = activePageOrFail();
   if (page == nullptr) return {};
   const int32_t obs = page->range().obsOfDateText(vstring(date.c_str()), false);
   if (pending()) return {};
@@ -442,7 +438,7 @@ NodeValue memberResult(MemberValue& value) {
 
 NodeValue evaluateDataMember(ParseNode& n) {
   if (pending()) return {};
-  if (requirePage() == nullptr) return {};
+  if (activePageOrFail() == nullptr) return {};
   if (n.childCount() > 3) {
     fail(errorcode::kTooManyArguments);
     return {};
@@ -662,7 +658,7 @@ void registerEnvironmentFunctions() {
       {expressionFunctionId("@OPTION"), evaluateOption},
       {expressionFunctionId("@XPUTNAMES"), evaluateExternalNames},
       {expressionFunctionId("@UIPROMPT"), evaluatePrompt},
-      {expressionFunctionId("@ELEM"), evaluateElement},
+      {expressionFunctionId("@ELEM"), evaluateElementAtDate},
       {expressionFunctionId("@ERRORCOUNT"), evaluateErrorCount},
       {expressionFunctionId("@MAXERRCOUNT"), evaluateMaxErrorCount},
       {expressionFunctionId("@ISOBJECT"), evaluateIsObject},

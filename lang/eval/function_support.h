@@ -7,8 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lang/eval/node_value.h"
+#include "lang/keywords/expression_keywords.h"
+#include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -23,6 +26,17 @@ class series;
 namespace tamrix::evalfn {
 
 inline bool pending() { return threadErrorPending(); }
+
+// The code of an @-function, and of a statement keyword, by its word, fixed
+// when the handler tables are compiled.
+consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
+consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
+
+// The number as a node's value; nothing when an error is pending.
+inline NodeValue numberResult(double x) {
+  if (pending()) return {};
+  return NodeValue::number(x);
+}
 
 inline void fail(int32_t code, const std::string& subject = std::string(),
                  const std::string& detail = std::string()) {

@@ -30,10 +30,9 @@ namespace tamrix {
 namespace {
 
 using evalfn::fail;
+using evalfn::fn;
 using evalfn::pending;
-
-consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
-consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
+using evalfn::st;
 
 // The functions by the number of arguments they take.
 constexpr int32_t kNoArgument[] = {fn("@REXTREME"), fn("@RLAPLACE"), fn("@RLOGISTIC"),
@@ -240,7 +239,7 @@ int32_t fillParameterCount(int32_t code) {
   return -1;
 }
 
-void markChanged(object* target) {
+void markChangedNotifying(object* target) {
   auto* no = dynamic_cast<nobject*>(target);
   if (no == nullptr) return;
   if (no->typeCode() == typecode::kSeries) {
@@ -360,7 +359,7 @@ NodeValue evaluateRandomFill(ParseNode& n) {
   const bool done = scalar != nullptr ? fillScalar(code, *scalar, values)
                                       : fillElements(code, *matrix, kind, target.name(), values);
   if (!done) return {};
-  markChanged(target.obj);
+  markChangedNotifying(target.obj);
   return NodeValue(target.release(), false);
 }
 

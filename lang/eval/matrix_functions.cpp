@@ -55,7 +55,7 @@ using evalfn::pending;
 using evalfn::refuse;
 
 // Function codes of the expression and statement keyword tables.
-namespace fn {
+namespace matfn {
 inline constexpr int32_t kColPlace = statementKeywordId("COLPLACE");
 inline constexpr int32_t kRowPlace = statementKeywordId("ROWPLACE");
 inline constexpr int32_t kMatPlace = statementKeywordId("MATPLACE");
@@ -125,7 +125,7 @@ inline constexpr int32_t kDiffNorm = expressionFunctionId("@DIFFNORM");
 // The uniform and normal draws of the scalar functions.
 inline constexpr int32_t kRndDraw = expressionFunctionId("@RND");
 inline constexpr int32_t kNRndDraw = expressionFunctionId("@NRND");
-}  // namespace fn
+}  // namespace matfn
 
 using typecode::kCoefficientVector;
 using typecode::kGroup;
@@ -198,7 +198,7 @@ bool checkNormType(const BaseMatrix& m, int32_t type, bool asMatrix) {
 
 NodeValue scalarProperty(ParseNode& n) {
   const int32_t code = n.nodeKind;
-  const bool second = code == fn::kCond || code == fn::kNorm || code == fn::kRank;
+  const bool second = code == matfn::kCond || code == matfn::kNorm || code == matfn::kRank;
   if (!checkCount(n, 1, second ? 2 : 1)) return {};
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
@@ -212,27 +212,27 @@ NodeValue scalarProperty(ParseNode& n) {
   if (k >= kSymmetricMatrix && op.m->reportIfHasNA()) return {};
   double r = NA;
   switch (code) {
-    case fn::kCond: {
+    case matfn::kCond: {
       const int32_t type = n.integerArgument(1, -1, false);
       if (pending() || !checkNormType(*op.m, type, true)) return {};
       r = op.m->conditionNumber(type);
       break;
     }
-    case fn::kNorm: {
+    case matfn::kNorm: {
       const int32_t type = n.integerArgument(1, -1, false);
       if (pending() || !checkNormType(*op.m, type, false)) return {};
       r = op.m->norm(type);
       break;
     }
-    case fn::kRank: {
+    case matfn::kRank: {
       const double tolerance = n.numberArgument(1, -1, false);
       if (pending()) return {};
       r = op.m->rank(tolerance);
       break;
     }
-    case fn::kDet: r = op.m->determinant(); break;
-    case fn::kIsSingular: r = op.m->isSingular(); break;
-    case fn::kTrace: r = op.m->trace(); break;
+    case matfn::kDet: r = op.m->determinant(); break;
+    case matfn::kIsSingular: r = op.m->isSingular(); break;
+    case matfn::kTrace: r = op.m->trace(); break;
     default: fail(errorcode::kNotYetImplemented); return {};
   }
   if (pending()) return {};
@@ -243,17 +243,17 @@ NodeValue scalarProperty(ParseNode& n) {
 
 int32_t columnStatisticCode(int32_t code) {
   switch (code) {
-    case fn::kCSum: return 0;
-    case fn::kCMean: return 1;
-    case fn::kCObs: return 2;
-    case fn::kCNas: return 3;
-    case fn::kCMin: return 4;
-    case fn::kCMax: return 5;
-    case fn::kCIMin: return 6;
-    case fn::kCIMax: return 7;
-    case fn::kCFirst: return 8;
-    case fn::kCLast: return 9;
-    case fn::kCIFirst: return 10;
+    case matfn::kCSum: return 0;
+    case matfn::kCMean: return 1;
+    case matfn::kCObs: return 2;
+    case matfn::kCNas: return 3;
+    case matfn::kCMin: return 4;
+    case matfn::kCMax: return 5;
+    case matfn::kCIMin: return 6;
+    case matfn::kCIMax: return 7;
+    case matfn::kCFirst: return 8;
+    case matfn::kCLast: return 9;
+    case matfn::kCIFirst: return 10;
     default: return 11;  // @CILAST
   }
 }
@@ -293,11 +293,11 @@ NodeValue extraction(ParseNode& n) {
   if (!readMatrixOperand(x, op)) return {};
   const auto index = [](double v) { return isNA(v) ? -2 : static_cast<int32_t>(v) - 1; };
   switch (n.nodeKind) {
-    case fn::kColumnExtract: return owned(op.m->columnExtract(index(a2)));
-    case fn::kRowExtract: return owned(op.m->rowExtract(index(a2)));
-    case fn::kGetMainDiagonal: return ownedRaw(op.m->mainDiagonal(nullptr));
-    case fn::kVec: return owned(op.m->vec());
-    case fn::kVech: return owned(op.m->vech());
+    case matfn::kColumnExtract: return owned(op.m->columnExtract(index(a2)));
+    case matfn::kRowExtract: return owned(op.m->rowExtract(index(a2)));
+    case matfn::kGetMainDiagonal: return ownedRaw(op.m->mainDiagonal(nullptr));
+    case matfn::kVec: return owned(op.m->vec());
+    case matfn::kVech: return owned(op.m->vech());
     default: {
       // A last row or column of 0 reaches to the end.
       const int32_t r2 = a4 == 0 ? -1 : index(a4);
@@ -363,7 +363,7 @@ NodeValue unvech(ParseNode& n) {
 
 NodeValue creation(ParseNode& n) {
   const int32_t code = n.nodeKind;
-  if (!needPage() || !checkCount(n, 1, code == fn::kFilledMatrix ? 3 : 2)) return {};
+  if (!needPage() || !checkCount(n, 1, code == matfn::kFilledMatrix ? 3 : 2)) return {};
   const double count = n.numberArgument(0, NA, true);
   if (pending()) return {};
   if (isNA(count)) {
@@ -373,7 +373,7 @@ NodeValue creation(ParseNode& n) {
   const int32_t rows = truncatedInt32(count);
   std::unique_ptr<BaseMatrix> out;
   switch (code) {
-    case fn::kFilledMatrix: {
+    case matfn::kFilledMatrix: {
       const int32_t columns = truncatedInt32(n.numberArgument(1, NA, true));
       const double x = n.numberArgument(2, NA, true);
       if (pending()) return {};
@@ -381,28 +381,28 @@ NodeValue creation(ParseNode& n) {
       out->fill(x);
       break;
     }
-    case fn::kFilledSym:
-    case fn::kFilledRowVector:
-    case fn::kFilledVector: {
+    case matfn::kFilledSym:
+    case matfn::kFilledRowVector:
+    case matfn::kFilledVector: {
       const double x = n.numberArgument(1, NA, true);
       if (pending()) return {};
-      if (code == fn::kFilledSym) {
+      if (code == matfn::kFilledSym) {
         out = std::make_unique<TriangularMatrix>(rows);
       } else {
-        out = std::make_unique<Vector>(rows, code == fn::kFilledVector, true);
+        out = std::make_unique<Vector>(rows, code == matfn::kFilledVector, true);
       }
       out->fill(x);
       break;
     }
-    case fn::kIdentity:
+    case matfn::kIdentity:
       out = std::make_unique<TriangularMatrix>(rows);
       out->setIdentity(rows);
       break;
-    case fn::kOnes:
-    case fn::kZeros: {
+    case matfn::kOnes:
+    case matfn::kZeros: {
       const double columns = n.numberArgument(1, 0, false);
       if (pending()) return {};
-      const double value = code == fn::kOnes ? 1.0 : 0.0;
+      const double value = code == matfn::kOnes ? 1.0 : 0.0;
       if (columns != 0 && !isNA(columns)) {
         out = std::make_unique<Matrix>(static_cast<int32_t>(columns), rows, true);
       } else {
@@ -411,7 +411,7 @@ NodeValue creation(ParseNode& n) {
       out->fill(value);
       break;
     }
-    case fn::kUnitVector: {
+    case matfn::kUnitVector: {
       const double i = n.numberArgument(1, NA, true);
       if (pending()) return {};
       auto v = std::make_unique<Vector>(rows, true, true);
@@ -443,7 +443,7 @@ NodeValue randomMatrix(ParseNode& n) {
     out = std::make_unique<Vector>(static_cast<int32_t>(rows), true, true);
   }
   if (pending()) return {};
-  out->applyElementwise(n.nodeKind == fn::kMRnd ? fn::kRndDraw : fn::kNRndDraw, false);
+  out->applyElementwise(n.nodeKind == matfn::kMRnd ? matfn::kRndDraw : matfn::kNRndDraw, false);
   return owned(std::move(out));
 }
 
@@ -506,32 +506,33 @@ NodeValue sortOrRankLines(const BaseMatrix& m, bool byColumn, bool rank, bool de
 NodeValue transform(ParseNode& n) {
   const int32_t code = n.nodeKind;
   int32_t most = 1;
-  if (code == fn::kMakeDiagonal || code == fn::kColSort || code == fn::kRowSort) most = 2;
-  if (code == fn::kNan) most = 2;
-  if (code == fn::kSort || code == fn::kRanks || code == fn::kColRanks || code == fn::kRowRanks) most = 3;
-  if (!checkCount(n, code == fn::kNan ? 2 : 1, most)) return {};
+  if (code == matfn::kMakeDiagonal || code == matfn::kColSort || code == matfn::kRowSort) most = 2;
+  if (code == matfn::kNan) most = 2;
+  if (code == matfn::kSort || code == matfn::kRanks || code == matfn::kColRanks || code == matfn::kRowRanks)
+    most = 3;
+  if (!checkCount(n, code == matfn::kNan ? 2 : 1, most)) return {};
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
   const int32_t k = x.kind();
   BaseMatrix* m = inKinds(k, kSymmetricMatrix, kLink) ? matrixOf(x) : nullptr;
   switch (code) {
-    case fn::kCholesky:
+    case matfn::kCholesky:
       if (k != kSymmetricMatrix || m == nullptr) {
         refuse(errorcode::kOperatesOn, x, kSymmetricMatrix);
         return {};
       }
       if (m->reportIfHasNA()) return {};
       return owned(std::unique_ptr<Matrix>(m->choleskyFactor(nullptr)));
-    case fn::kEigenvalues:
-    case fn::kEigenvectors:
+    case matfn::kEigenvalues:
+    case matfn::kEigenvectors:
       if (k != kSymmetricMatrix || m == nullptr) {
         fail(204);
         return {};
       }
       if (m->reportIfHasNA()) return {};
-      if (code == fn::kEigenvalues) return owned(m->symmetricEigenvalues());
+      if (code == matfn::kEigenvalues) return owned(m->symmetricEigenvalues());
       return owned(m->symmetricEigenvectors());
-    case fn::kInverse:
+    case matfn::kInverse:
       if (m == nullptr) {
         fail(206);
         return {};
@@ -539,13 +540,13 @@ NodeValue transform(ParseNode& n) {
       if (m->reportIfHasNA()) return {};
       if (auto* s = dynamic_cast<TriangularMatrix*>(m)) return owned(s->inverse());
       return owned(static_cast<Matrix*>(m)->inverse());
-    case fn::kEInv:
+    case matfn::kEInv:
       if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
         fail(203);
         return {};
       }
       return ownedRaw(m->elementInverse(nullptr));
-    case fn::kTranspose: {
+    case matfn::kTranspose: {
       if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
         fail(203);
         return {};
@@ -565,7 +566,7 @@ NodeValue transform(ParseNode& n) {
       static_cast<Matrix*>(work.get())->transposeInPlace();
       return owned(std::move(work));
     }
-    case fn::kMakeDiagonal: {
+    case matfn::kMakeDiagonal: {
       if (!inKinds(k, kVector, kLink) || m == nullptr) {
         fail(errorcode::kVectorArgumentRequired);
         return {};
@@ -574,7 +575,7 @@ NodeValue transform(ParseNode& n) {
       if (pending()) return {};
       return owned(m->makeDiagonal(offset));
     }
-    case fn::kNan: {
+    case matfn::kNan: {
       if (m == nullptr) {
         refuse(errorcode::kExpecting, x, kMatrix);
         return {};
@@ -586,8 +587,8 @@ NodeValue transform(ParseNode& n) {
       copy->replaceNA(value);
       return owned(std::move(copy));
     }
-    case fn::kSort:
-    case fn::kRanks: {
+    case matfn::kSort:
+    case matfn::kRanks: {
       if (!inKinds(k, kMatrix, kCoefficientVector) || m == nullptr) {
         fail(203);
         return {};
@@ -595,19 +596,19 @@ NodeValue transform(ParseNode& n) {
       const bool descending = descendingOption(n, 1);
       const std::string ties = optionText(n, 2);
       if (pending()) return {};
-      if (code == fn::kSort) return ownedRaw(m->sortElements(descending, sortTieOption(ties), nullptr));
+      if (code == matfn::kSort) return ownedRaw(m->sortElements(descending, sortTieOption(ties), nullptr));
       return ownedRaw(m->elementRanks(descending, rankTieRule(ties), nullptr));
     }
-    case fn::kColSort:
-    case fn::kRowSort: {
+    case matfn::kColSort:
+    case matfn::kRowSort: {
       if ((k != kSymmetricMatrix && k != kMatrix) || m == nullptr) {
         fail(203);
         return {};
       }
-      if (code == fn::kRowSort && k == kSymmetricMatrix && m->reportIfHasNA()) return {};
+      if (code == matfn::kRowSort && k == kSymmetricMatrix && m->reportIfHasNA()) return {};
       const bool descending = descendingOption(n, 1);
       if (pending()) return {};
-      return sortOrRankLines(*m, code == fn::kColSort, false, descending, kTiesAsSorted);
+      return sortOrRankLines(*m, code == matfn::kColSort, false, descending, kTiesAsSorted);
     }
     default: {  // @COLRANKS, @ROWRANKS
       if (k != kMatrix || m == nullptr) {
@@ -617,7 +618,7 @@ NodeValue transform(ParseNode& n) {
       const bool descending = descendingOption(n, 1);
       const std::string ties = optionText(n, 2);
       if (pending()) return {};
-      return sortOrRankLines(*m, code == fn::kColRanks, true, descending, rankTieRule(ties));
+      return sortOrRankLines(*m, code == matfn::kColRanks, true, descending, rankTieRule(ties));
     }
   }
 }
@@ -654,8 +655,8 @@ NodeValue placement(ParseNode& n) {
     s = expanded.get();
   }
   switch (code) {
-    case fn::kColPlace: m->columnPlace(s, a - 1); break;
-    case fn::kRowPlace: m->rowPlace(s, a - 1); break;
+    case matfn::kColPlace: m->columnPlace(s, a - 1); break;
+    case matfn::kRowPlace: m->rowPlace(s, a - 1); break;
     default: m->matrixPlace(s, b - 1, a - 1); break;
   }
   if (!pending()) m->touch();
@@ -664,14 +665,14 @@ NodeValue placement(ParseNode& n) {
 
 NodeValue elementWise(ParseNode& n) {
   const int32_t code = n.nodeKind;
-  const bool vectors = code == fn::kOuter || code == fn::kDot;
+  const bool vectors = code == matfn::kOuter || code == matfn::kDot;
   if (!checkCount(n, 2, 4)) return {};
   NodeValue left = n.argument(0, true);
   if (pending()) return {};
   NodeValue right = n.argument(1, true);
   if (pending()) return {};
   const int32_t leftLeast = vectors ? kVector : kSymmetricMatrix;
-  const int32_t rightLeast = vectors ? kVector : (code == fn::kScale ? kMatrix : kSymmetricMatrix);
+  const int32_t rightLeast = vectors ? kVector : (code == matfn::kScale ? kMatrix : kSymmetricMatrix);
   BaseMatrix* a = inKinds(left.kind(), leftLeast, kLink) ? matrixOf(left) : nullptr;
   if (a == nullptr) {
     refuse(errorcode::kExpecting, left, vectors ? kVector : kMatrix);
@@ -683,8 +684,8 @@ NodeValue elementWise(ParseNode& n) {
     return {};
   }
   switch (code) {
-    case fn::kOuter: return owned(a->outerProduct(*b));
-    case fn::kDot: {
+    case matfn::kOuter: return owned(a->outerProduct(*b));
+    case matfn::kDot: {
       auto* v = dynamic_cast<Vector*>(a);
       if (v == nullptr) {
         refuse(errorcode::kExpecting, left, kVector);
@@ -694,9 +695,9 @@ NodeValue elementWise(ParseNode& n) {
       if (pending()) return {};
       return NodeValue::number(r);
     }
-    case fn::kEDiv: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementQuotient));
-    case fn::kEMult: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementProduct));
-    case fn::kScale: {
+    case matfn::kEDiv: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementQuotient));
+    case matfn::kEMult: return ownedRaw(a->arithmetic(b, nullptr, matrixop::kElementProduct));
+    case matfn::kScale: {
       const double power = n.numberArgument(2, 1, false);
       if (pending()) return {};
       return ownedRaw(a->scaleByVectorPower(b, power, nullptr));
@@ -708,7 +709,7 @@ NodeValue elementWise(ParseNode& n) {
 // "@CAPPLYRANKS" reorders the rows of a copy by the permutation (in one
 // column when given), "@RAPPLYRANKS" its columns (in one row when given).
 NodeValue applyRanks(ParseNode& n) {
-  const bool rowsMove = n.nodeKind == fn::kCApplyRanks;
+  const bool rowsMove = n.nodeKind == matfn::kCApplyRanks;
   if (!checkCount(n, 2, 4)) return {};
   NodeValue x = n.argument(0, true);
   if (pending()) return {};
@@ -1111,32 +1112,33 @@ NodeValue replaceInMatrix(ParseNode& n) {
 }  // namespace
 
 void registerMatrixFunctions() {
-  for (int32_t code : {fn::kCond, fn::kDet, fn::kNorm, fn::kRank, fn::kIsSingular, fn::kTrace}) {
+  for (int32_t code :
+       {matfn::kCond, matfn::kDet, matfn::kNorm, matfn::kRank, matfn::kIsSingular, matfn::kTrace}) {
     (void)installEvaluatorFunction(code, scalarProperty);
   }
-  for (int32_t code = fn::kCFirst; code <= fn::kCObs; ++code)
+  for (int32_t code = matfn::kCFirst; code <= matfn::kCObs; ++code)
     (void)installEvaluatorFunction(code, columnStatistic);
-  (void)installEvaluatorFunction(fn::kCSum, columnStatistic);
-  for (int32_t code :
-       {fn::kColumnExtract, fn::kRowExtract, fn::kGetMainDiagonal, fn::kVec, fn::kVech, fn::kSubExtract}) {
+  (void)installEvaluatorFunction(matfn::kCSum, columnStatistic);
+  for (int32_t code : {matfn::kColumnExtract, matfn::kRowExtract, matfn::kGetMainDiagonal, matfn::kVec,
+                       matfn::kVech, matfn::kSubExtract}) {
     (void)installEvaluatorFunction(code, extraction);
   }
-  (void)installEvaluatorFunction(fn::kUnvec, unvec);
-  (void)installEvaluatorFunction(fn::kUnvech, unvech);
-  for (int32_t code : {fn::kFilledMatrix, fn::kFilledSym, fn::kFilledRowVector, fn::kFilledVector,
-                       fn::kIdentity, fn::kOnes, fn::kZeros, fn::kUnitVector}) {
+  (void)installEvaluatorFunction(matfn::kUnvec, unvec);
+  (void)installEvaluatorFunction(matfn::kUnvech, unvech);
+  for (int32_t code : {matfn::kFilledMatrix, matfn::kFilledSym, matfn::kFilledRowVector, matfn::kFilledVector,
+                       matfn::kIdentity, matfn::kOnes, matfn::kZeros, matfn::kUnitVector}) {
     (void)installEvaluatorFunction(code, creation);
   }
-  (void)installEvaluatorFunction(fn::kMRnd, randomMatrix);
-  (void)installEvaluatorFunction(fn::kMNRnd, randomMatrix);
-  for (int32_t code : {fn::kCholesky, fn::kEigenvalues, fn::kEigenvectors, fn::kInverse, fn::kEInv,
-                       fn::kTranspose, fn::kMakeDiagonal, fn::kNan, fn::kSort, fn::kRanks, fn::kColSort,
-                       fn::kRowSort, fn::kColRanks, fn::kRowRanks}) {
+  (void)installEvaluatorFunction(matfn::kMRnd, randomMatrix);
+  (void)installEvaluatorFunction(matfn::kMNRnd, randomMatrix);
+  for (int32_t code : {matfn::kCholesky, matfn::kEigenvalues, matfn::kEigenvectors, matfn::kInverse,
+                       matfn::kEInv, matfn::kTranspose, matfn::kMakeDiagonal, matfn::kNan, matfn::kSort,
+                       matfn::kRanks, matfn::kColSort, matfn::kRowSort, matfn::kColRanks, matfn::kRowRanks}) {
     (void)installEvaluatorFunction(code, transform);
   }
-  for (int32_t code : {fn::kColPlace, fn::kRowPlace, fn::kMatPlace})
+  for (int32_t code : {matfn::kColPlace, matfn::kRowPlace, matfn::kMatPlace})
     (void)installEvaluatorFunction(code, placement);
-  for (int32_t code : {fn::kOuter, fn::kDot, fn::kEDiv, fn::kEMult, fn::kScale}) {
+  for (int32_t code : {matfn::kOuter, matfn::kDot, matfn::kEDiv, matfn::kEMult, matfn::kScale}) {
     (void)installEvaluatorFunction(code, elementWise);
   }
   for (int32_t code : {comparisoncode::kEqual, comparisoncode::kEqualNA, comparisoncode::kGreaterEqual,
@@ -1144,14 +1146,14 @@ void registerMatrixFunctions() {
                        comparisoncode::kNotEqual, comparisoncode::kNotEqualNA}) {
     (void)installEvaluatorFunction(code, elementWise);
   }
-  (void)installEvaluatorFunction(fn::kCApplyRanks, applyRanks);
-  (void)installEvaluatorFunction(fn::kRApplyRanks, applyRanks);
-  (void)installEvaluatorFunction(fn::kSvd, svd);
-  (void)installEvaluatorFunction(fn::kSolveSystem, solveSystem);
-  (void)installEvaluatorFunction(fn::kInner, inner);
-  (void)installEvaluatorFunction(fn::kDiffNorm, diffNorm);
-  (void)installEvaluatorFunction(fn::kPInverse, pseudoInverse);
-  const EvaluatorFamily previous = installEvaluatorFunction(fn::kReplace, replaceInMatrix);
+  (void)installEvaluatorFunction(matfn::kCApplyRanks, applyRanks);
+  (void)installEvaluatorFunction(matfn::kRApplyRanks, applyRanks);
+  (void)installEvaluatorFunction(matfn::kSvd, svd);
+  (void)installEvaluatorFunction(matfn::kSolveSystem, solveSystem);
+  (void)installEvaluatorFunction(matfn::kInner, inner);
+  (void)installEvaluatorFunction(matfn::kDiffNorm, diffNorm);
+  (void)installEvaluatorFunction(matfn::kPInverse, pseudoInverse);
+  const EvaluatorFamily previous = installEvaluatorFunction(matfn::kReplace, replaceInMatrix);
   if (previous != replaceInMatrix) replaceTextForm() = previous;
 }
 

@@ -13,6 +13,7 @@
 #include "data/string/string_object.h"
 #include "lang/brace_replacement.h"
 #include "lang/eval/evaluator.h"
+#include "lang/eval/function_support.h"
 #include "lang/eval/table_statements.h"
 #include "lang/keywords/declared_types.h"
 #include "lang/parser/parse_node.h"
@@ -32,10 +33,7 @@
 namespace tamrix {
 namespace {
 
-void fail(int32_t code, const std::string& subject = std::string(),
-          const std::string& detail = std::string()) {
-  threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
-}
+using evalfn::fail;
 
 bool numericText(const std::string& s) { return vstring(s.c_str()).isNumericText(); }
 double textNumber(const std::string& s) { return vstring(s.c_str()).toDouble(); }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lang/eval/function_support.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/parse_node.h"
@@ -35,8 +36,8 @@ constexpr int32_t kNegativeRoot = 111;
 // The function numbers, taken from the keyword tables by word at compile
 // time: the @-function table and, for the random-number procedures, the
 // statement table.
-consteval int32_t fn(std::string_view word) { return expressionFunctionId(word); }
-consteval int32_t st(std::string_view word) { return statementKeywordId(word); }
+using evalfn::fn;
+using evalfn::st;
 
 double unknownCode(int32_t code, bool fourArguments) {
   std::string detail =

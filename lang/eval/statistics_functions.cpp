@@ -93,7 +93,7 @@ using evalfn::pending;
 using evalfn::refuse;
 
 // Function numbers of the expression keyword table, by word.
-namespace fn {
+namespace statfn {
 inline constexpr int32_t kFirst = expressionFunctionId("@FIRST");
 inline constexpr int32_t kGMean = expressionFunctionId("@GMEAN");
 inline constexpr int32_t kHMean = expressionFunctionId("@HMEAN");
@@ -125,7 +125,7 @@ inline constexpr int32_t kCov = expressionFunctionId("@COV");
 inline constexpr int32_t kCovS = expressionFunctionId("@COVS");
 inline constexpr int32_t kRmse = expressionFunctionId("@RMSE");
 inline constexpr int32_t kTheil = expressionFunctionId("@THEIL");
-}  // namespace fn
+}  // namespace statfn
 
 using typecode::kCoefficientVector;
 using typecode::kGroup;
@@ -142,7 +142,9 @@ sample* currentSample() {
   return page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
 }
 
-sample* sampleOf(const NodeValue& v) { return v.kind() == kSample ? dynamic_cast<sample*>(v.obj) : nullptr; }
+sample* sampleObjectOf(const NodeValue& v) {
+  return v.kind() == kSample ? dynamic_cast<sample*>(v.obj) : nullptr;
+}
 
 // A group's members as a matrix over the current sample (owned), or the
 // matrix object itself.
@@ -159,23 +161,23 @@ BaseMatrix* asMatrix(const NodeValue& v, std::unique_ptr<BaseMatrix>& holder) {
 
 int32_t statisticFlag(int32_t code) {
   switch (code) {
-    case fn::kObs: return descflag::kCount;
-    case fn::kSum: return descflag::kSum;
-    case fn::kSumSq: return descflag::kSumSquares;
-    case fn::kNas: return descflag::kNACount;
-    case fn::kMean: return descflag::kMean;
-    case fn::kVar: return descflag::kVarianceN;
-    case fn::kVarS: return descflag::kVarianceN1;
-    case fn::kStdevP: return descflag::kStdDevN;
-    case fn::kStdev: return descflag::kStdDevN1;
-    case fn::kSkew: return descflag::kSkewness;
-    case fn::kKurt: return descflag::kKurtosis;
-    case fn::kMin: return descflag::kMinimum;
-    case fn::kMax: return descflag::kMaximum;
-    case fn::kMedian: return descflag::kMedian;
-    case fn::kProd: return descflag::kProduct;
-    case fn::kGMean: return descflag::kGeometricMean;
-    case fn::kHMean: return descflag::kHarmonicMean;
+    case statfn::kObs: return descflag::kCount;
+    case statfn::kSum: return descflag::kSum;
+    case statfn::kSumSq: return descflag::kSumSquares;
+    case statfn::kNas: return descflag::kNACount;
+    case statfn::kMean: return descflag::kMean;
+    case statfn::kVar: return descflag::kVarianceN;
+    case statfn::kVarS: return descflag::kVarianceN1;
+    case statfn::kStdevP: return descflag::kStdDevN;
+    case statfn::kStdev: return descflag::kStdDevN1;
+    case statfn::kSkew: return descflag::kSkewness;
+    case statfn::kKurt: return descflag::kKurtosis;
+    case statfn::kMin: return descflag::kMinimum;
+    case statfn::kMax: return descflag::kMaximum;
+    case statfn::kMedian: return descflag::kMedian;
+    case statfn::kProd: return descflag::kProduct;
+    case statfn::kGMean: return descflag::kGeometricMean;
+    case statfn::kHMean: return descflag::kHarmonicMean;
     default: return 0;
   }
 }
@@ -183,12 +185,12 @@ int32_t statisticFlag(int32_t code) {
 // The positional statistics' codes of the column-statistic operation.
 int32_t positionCode(int32_t code) {
   switch (code) {
-    case fn::kIMin: return 6;
-    case fn::kIMax: return 7;
-    case fn::kFirst: return 8;
-    case fn::kLast: return 9;
-    case fn::kIFirst: return 10;
-    case fn::kILast: return 11;
+    case statfn::kIMin: return 6;
+    case statfn::kIMax: return 7;
+    case statfn::kFirst: return 8;
+    case statfn::kLast: return 9;
+    case statfn::kIFirst: return 10;
+    case statfn::kILast: return 11;
     default: return -1;
   }
 }
@@ -251,16 +253,16 @@ double seriesQuantile(const series& s, int32_t lag, double p, int32_t method) {
 
 NodeValue oneNumber(ParseNode& n) {
   const int32_t code = n.nodeKind;
-  const bool quantile = code == fn::kQuantile;
+  const bool quantile = code == statfn::kQuantile;
   if (!checkCount(n, quantile ? 2 : 1, quantile ? 3 : 1)) return {};
   LaggedArgument x = laggedArgument(n, 0);
   if (pending()) return {};
   const int32_t k = x.value.kind();
-  const bool dimension = code == fn::kColumns || code == fn::kRows;
+  const bool dimension = code == statfn::kColumns || code == statfn::kRows;
   if (k == kStringVector && dimension) {
     auto* v = dynamic_cast<vecAlpha*>(x.value.obj);
     if (v == nullptr) return {};
-    return NodeValue::number(code == fn::kRows ? v->rowCount() : v->columnCount());
+    return NodeValue::number(code == statfn::kRows ? v->rowCount() : v->columnCount());
   }
   if (!inKinds(k, kGroup, kLink)) {
     refuse(errorcode::kOperatesOn, x.value, kMatrix);
@@ -271,7 +273,7 @@ NodeValue oneNumber(ParseNode& n) {
     refuse(errorcode::kOperatesOn, x.value, kMatrix);
     return {};
   }
-  if (dimension) return NodeValue::number(code == fn::kRows ? object->rowCount() : object->columnCount());
+  if (dimension) return NodeValue::number(code == statfn::kRows ? object->rowCount() : object->columnCount());
   auto* s = k == kSeries ? dynamic_cast<series*>(object) : nullptr;
   std::unique_ptr<BaseMatrix> converted;
   BaseMatrix* m = s != nullptr ? s : asMatrix(x.value, converted);
@@ -363,8 +365,8 @@ Vector* pairOperand(const LaggedArgument& a, const sample* over, std::unique_ptr
 NodeValue correlation(ParseNode& n) {
   if (!needPage() || !checkCount(n, 1, 3)) return {};
   const int32_t code = n.nodeKind;
-  const bool cor = code == fn::kCor;
-  const bool divideByN = code != fn::kCovS;
+  const bool cor = code == statfn::kCor;
+  const bool divideByN = code != statfn::kCovS;
   LaggedArgument x = laggedArgument(n, 0);
   if (pending()) return {};
   const int32_t k = x.value.kind();
@@ -385,7 +387,7 @@ NodeValue correlation(ParseNode& n) {
     if (n.childCount() > 1) {
       given = n.argument(1, true);
       if (pending()) return {};
-      over = sampleOf(given);
+      over = sampleObjectOf(given);
       if (over == nullptr) {
         refuse(errorcode::kExpecting, given, kSample);
         return {};
@@ -425,7 +427,7 @@ NodeValue correlation(ParseNode& n) {
   if (n.childCount() > 2) {
     given = n.argument(2, true);
     if (pending()) return {};
-    over = sampleOf(given);
+    over = sampleObjectOf(given);
     if (over == nullptr) {
       refuse(errorcode::kExpecting, given, kSample);
       return {};
@@ -487,7 +489,7 @@ NodeValue forecastError(ParseNode& n) {
   if (n.childCount() > 2) {
     given = n.argument(2, true);
     if (pending()) return {};
-    over = sampleOf(given);
+    over = sampleObjectOf(given);
     if (over == nullptr && given.isText()) {
       const std::string text = given.asText();
       if (pending()) return {};
@@ -516,7 +518,7 @@ NodeValue forecastError(ParseNode& n) {
     (void)pair.addMember(a, 0, false, -1, true, nullptr);
     (void)pair.addMember(f, 0, false, -1, true, nullptr);
     if (pending()) return {};
-    value = forecastAccuracy(n.nodeKind - fn::kRmse, pair, over);
+    value = forecastAccuracy(n.nodeKind - statfn::kRmse, pair, over);
   }
   if (pending()) return {};
   return NodeValue::number(value);
@@ -526,14 +528,16 @@ NodeValue forecastError(ParseNode& n) {
 
 void registerStatisticsFunctions() {
   for (int32_t code :
-       {fn::kObs,    fn::kSum,   fn::kSumSq,   fn::kNas,  fn::kMean,    fn::kVar,   fn::kVarS,
-        fn::kStdevP, fn::kStdev, fn::kSkew,    fn::kKurt, fn::kMin,     fn::kMax,   fn::kMedian,
-        fn::kProd,   fn::kGMean, fn::kHMean,   fn::kIMin, fn::kIMax,    fn::kFirst, fn::kLast,
-        fn::kIFirst, fn::kILast, fn::kColumns, fn::kRows, fn::kQuantile}) {
+       {statfn::kObs,  statfn::kSum,     statfn::kSumSq, statfn::kNas,    statfn::kMean,  statfn::kVar,
+        statfn::kVarS, statfn::kStdevP,  statfn::kStdev, statfn::kSkew,   statfn::kKurt,  statfn::kMin,
+        statfn::kMax,  statfn::kMedian,  statfn::kProd,  statfn::kGMean,  statfn::kHMean, statfn::kIMin,
+        statfn::kIMax, statfn::kFirst,   statfn::kLast,  statfn::kIFirst, statfn::kILast, statfn::kColumns,
+        statfn::kRows, statfn::kQuantile}) {
     (void)installEvaluatorFunction(code, oneNumber);
   }
-  for (int32_t code : {fn::kCor, fn::kCov, fn::kCovS}) (void)installEvaluatorFunction(code, correlation);
-  for (int32_t code = fn::kRmse; code <= fn::kTheil; ++code)
+  for (int32_t code : {statfn::kCor, statfn::kCov, statfn::kCovS})
+    (void)installEvaluatorFunction(code, correlation);
+  for (int32_t code = statfn::kRmse; code <= statfn::kTheil; ++code)
     (void)installEvaluatorFunction(code, forecastError);
 }
 

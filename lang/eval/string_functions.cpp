@@ -35,6 +35,7 @@ namespace tamrix {
 namespace {
 
 using evalfn::fail;
+using evalfn::numberResult;
 using evalfn::pending;
 
 inline constexpr int32_t kWrongArgumentCount = 2111;
@@ -68,11 +69,6 @@ bool plainCount(const ParseNode& n, int32_t least, int32_t most) {
 NodeValue textResult(const vstring& s) {
   if (pending()) return {};
   return NodeValue::text(s.view());
-}
-
-NodeValue numberResult(double x) {
-  if (pending()) return {};
-  return NodeValue::number(x);
 }
 
 vstring textArg(ParseNode& n, int32_t i) {

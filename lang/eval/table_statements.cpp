@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t kDefaultColumnWidth = 100;  // tenths of a character
 
-void fail(int32_t code, const std::string& subject = std::string()) {
+void failWithSubject(int32_t code, const std::string& subject = std::string()) {
   threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring());
 }
 
@@ -36,7 +36,7 @@ Table* tableArgument(ParseNode& n, NodeValue& holder, int32_t error, int32_t ind
       reportTypeMismatch(mismatchop::kMatrixArgument, holder.kind(), 5, vstring(holder.name().c_str()),
                          vstring());
     } else {
-      fail(error, holder.name());
+      failWithSubject(error, holder.name());
     }
   }
   return t;
@@ -50,7 +50,7 @@ void markChanged(Table& t) { t.touch(); }
 // the block's two corners as cell references such as B2.
 NodeValue tablePlace(ParseNode& n) {
   if (n.childCount() > 8) {
-    fail(errorcode::kTooManyArguments);
+    failWithSubject(errorcode::kTooManyArguments);
     return {};
   }
   NodeValue targetHolder;
@@ -107,7 +107,7 @@ NodeValue tableCellValue(Table& t, int32_t row, int32_t column) {
 void setTableCell(Table& t, int32_t row, int32_t column, const NodeValue& value) {
   const int32_t k = value.kind();
   if (k != 35 && k != 48 && k != 11) {
-    fail(211);
+    failWithSubject(211);
     return;
   }
   if (!t.isValidCell(column, row, true)) return;
@@ -133,7 +133,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
   switch (n.nodeKind) {
     case tableproc::kSetCell: {
       if (n.childCount() > 6) {
-        fail(errorcode::kTooManyArguments);
+        failWithSubject(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 209);
@@ -144,7 +144,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       if (threadErrorPending()) return {};
       const bool number = value.kind() == 35;
       if (!number && !value.isText()) {
-        fail(211);
+        failWithSubject(211);
         return {};
       }
       double format = 0;
@@ -166,12 +166,12 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
           } else if (letter == 'C') {
             justification = 4;
           } else {
-            fail(errorcode::kInvalidJustification);
+            failWithSubject(errorcode::kInvalidJustification);
             return {};
           }
           justified = true;
         } else {
-          fail(errorcode::kInvalidArgument);
+          failWithSubject(errorcode::kInvalidArgument);
           return {};
         }
       }
@@ -192,7 +192,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
     }
     case tableproc::kSetLine: {
       if (n.childCount() > 2) {
-        fail(errorcode::kTooManyArguments);
+        failWithSubject(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 601);
@@ -200,7 +200,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       const int32_t row = n.integerArgument(1, 1, false);
       if (threadErrorPending()) return {};
       if (row < 1) {
-        fail(290);
+        failWithSubject(290);
         return {};
       }
       t->showRow(row - 1);
@@ -209,7 +209,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
     }
     case tableproc::kSetColumnWidth: {
       if (n.childCount() > 3) {
-        fail(errorcode::kTooManyArguments);
+        failWithSubject(errorcode::kTooManyArguments);
         return {};
       }
       Table* t = tableArgument(n, holder, 601);
@@ -218,7 +218,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       const int32_t width = n.integerArgument(2, 0, false);
       if (threadErrorPending()) return {};
       if (column < 1 || width < 0) {
-        fail(290);
+        failWithSubject(290);
         return {};
       }
       t->setColumnWidth(column - 1, width * 10);
@@ -226,7 +226,9 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
       return {};
     }
     case tableproc::kTabPlace: return tablePlace(n);
-    default: fail(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")"); return {};
+    default:
+      failWithSubject(errorcode::kInvalidNode, "node type(" + std::to_string(n.nodeKind) + ")");
+      return {};
   }
 }
 

@@ -33,6 +33,7 @@ namespace {
 
 using evalfn::checkCount;
 using evalfn::fail;
+using evalfn::numberResult;
 using evalfn::pending;
 using ui::UserDialogItem;
 using ui::UserItemType;
@@ -51,11 +52,6 @@ inline constexpr int32_t kMostDialogArguments = 96;
 // What the entry points answer to the program.
 inline constexpr double kClosedWithOk = 0;
 inline constexpr double kNotOk = -1;
-
-NodeValue numberResult(double x) {
-  if (pending()) return {};
-  return NodeValue::number(x);
-}
 
 // Runs a program dialog. Without a user the dialog is not shown and its
 // default button, OK, answers with the values it was given.

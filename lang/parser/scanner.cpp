@@ -11,18 +11,18 @@
 namespace tamrix {
 namespace {
 
-constexpr int kHeaderWords = 8;
-bool failNextAllocation = false;
+constexpr int kScannerHeaderWords = 8;
+bool failNextScanAllocation = false;
 
 }  // namespace
 
-void mp_scan::failNextAllocationForTesting() { failNextAllocation = true; }
+void mp_scan::failNextAllocationForTesting() { failNextScanAllocation = true; }
 
 mp_scan::mp_scan(int32_t bufferSize) : bufferSize_(bufferSize) {
   // A scanner without buffers stays usable as an object: scan reports the
   // failure instead of ending the process.
-  if (failNextAllocation) {
-    failNextAllocation = false;
+  if (failNextScanAllocation) {
+    failNextScanAllocation = false;
   } else {
     text_.reset(new (std::nothrow) char[static_cast<size_t>(bufferSize) + 1]);
     states_.reset(new (std::nothrow) int16_t[static_cast<size_t>(bufferSize) + 1]);
@@ -38,7 +38,7 @@ mp_scan::mp_scan(int32_t bufferSize) : bufferSize_(bufferSize) {
   const auto count = [this](int i) {
     return static_cast<size_t>(resourceWord(tables_, static_cast<size_t>(i)));
   };
-  acceptList_ = kHeaderWords;
+  acceptList_ = kScannerHeaderWords;
   acceptIndex_ = acceptList_ + count(1);
   startStates_ = acceptIndex_ + count(2);
   next_ = startStates_ + count(3);

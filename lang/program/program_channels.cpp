@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kLocked = 1;
 
-void setError(int32_t code, std::string_view subject) {
+void setChannelError(int32_t code, std::string_view subject) {
   vstring s;
   s.assignView(subject);
   threadErrorSetWithTexts(code, s, vstring());
@@ -144,7 +144,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
   }
   const std::string upper = asciiUpperCopy(name);
   if (upper.empty()) {
-    setError(errorcode::kMustBeSpecified, "Name");
+    setChannelError(errorcode::kMustBeSpecified, "Name");
     return false;
   }
   vstring wanted;
@@ -157,7 +157,7 @@ bool Program::saveLogToTextObject(std::string_view name) {
     const bool residual = upper == "RESID" && (type == typecode::kSeries || type == typecode::kAlpha);
     const bool coefficients = upper == "C" && type == typecode::kCoefficientVector;
     if (residual || coefficients || !other->isChangeable()) {
-      setError(errorcode::kCannotBeOverwritten, upper);
+      setChannelError(errorcode::kCannotBeOverwritten, upper);
       return false;
     }
   }
@@ -182,7 +182,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
       continue;
     type = asciiLowerCopy(trimmedText(o.substr(eq + 1), BlankSet::kSpaceTab));
     if (type.empty()) {
-      setError(errorcode::kCannotBeBlank, "type");
+      setChannelError(errorcode::kCannotBeBlank, "type");
       return false;
     }
     break;
@@ -190,7 +190,7 @@ bool Program::saveLog(std::span<const vstring> options, std::string_view name) {
   const std::string target = trimmedText(name, BlankSet::kSpaceTab);
   if (type == "text" || type == "rtf") {
     if (target.empty()) {
-      setError(errorcode::kMustBeSpecified, "Filename");
+      setChannelError(errorcode::kMustBeSpecified, "Filename");
       return false;
     }
     std::string path = target;

@@ -214,7 +214,7 @@ int32_t ARMAstruct::combineLags() {
   const int32_t expandedAr = arPlain_ + sar_ + arPlain_ * sar_;
   const int32_t expandedMa = maPlain_ + sma_ + maPlain_ * sma_;
   if (expandedAr + expandedMa >= kExpandedCapacity || arPlain_ + sar_ + maPlain_ + sma_ > kCoefficientCapacity) {
-    threadErrorSet(kTooManyArmaTermsError);
+    threadErrorSet(errorcode::kTooManyArma);
     return -1;
   }
   // The MA lags move behind the expanded AR block when the cross terms grow it.
@@ -263,7 +263,7 @@ bool ARMAstruct::setTerms(int32_t arCount, int32_t maCount, int32_t sarCount, in
     maLags = smaLags;
   }
   if (ar + sar + ar * sar + ma + sma + ma * sma >= kExpandedCapacity) {
-    threadErrorSet(kTooManyArmaTermsError);
+    threadErrorSet(errorcode::kTooManyArma);
     return false;
   }
   arPlain_ = ar;
@@ -339,7 +339,7 @@ bool ARMAstruct::parseTermAssignments(const std::string& text, Kind kind, int32_
     if (value.empty()) return fail();
     if (word != wanted) continue;
     if (position + counter >= kExpandedCapacity || armaCoefficientCount() + counter >= kCoefficientCapacity) {
-      threadErrorSet(kTooManyArmaTermsError);
+      threadErrorSet(errorcode::kTooManyArma);
       return false;
     }
     lags_[static_cast<size_t>(position + counter)] = static_cast<int32_t>(lag);
@@ -348,7 +348,7 @@ bool ARMAstruct::parseTermAssignments(const std::string& text, Kind kind, int32_
     const std::string upper = upperCopy(value);
     if (readNumber(value, number)) {
       if (numbers >= kTableBlock) {
-        threadErrorSet(kTooManyArmaTermsError);
+        threadErrorSet(errorcode::kTooManyArma);
         return false;
       }
       double* cell = &scratchCells()[static_cast<size_t>(numbers++)];

@@ -26,7 +26,6 @@ namespace tamrix {
 class sample;
 
 // Errors of the ARMA structure.
-inline constexpr int32_t kTooManyArmaTermsError = errorcode::kTooManyArma;
 inline constexpr int32_t kMaContinuousSampleError = 32;
 inline constexpr int32_t kArmaRootsDegreeError = 511;
 

@@ -38,14 +38,14 @@ constexpr int32_t kMaxLagDegree = 1199;
 constexpr int32_t kInlineGroupCapacity = 30;
 
 bool isNameStart(char c) { return textchars::isAsciiAlpha(c) || c == '_' || c == '@' || c == '$'; }
-bool isNameChar(char c) { return isNameStart(c) || textchars::isAsciiDigit(c) || c == ':' || c == '.'; }
+bool isSeriesNameChar(char c) { return isNameStart(c) || textchars::isAsciiDigit(c) || c == ':' || c == '.'; }
 
 // A plain series reference: a name, optionally followed by a bracketed
 // integer lag ("X", "X(-2)"). Fills the upper-cased name and the lag.
 bool plainSeriesText(const std::string& text, std::string& name, int32_t& lag) {
   size_t p = 0;
   if (text.empty() || !isNameStart(text[0])) return false;
-  while (p < text.size() && isNameChar(text[p])) ++p;
+  while (p < text.size() && isSeriesNameChar(text[p])) ++p;
   name = asciiUpperCopy(text.substr(0, p));
   lag = 0;
   std::string rest = trimmedText(text.substr(p), BlankSet::kTextBlank);

@@ -23,9 +23,10 @@
 #include "runtime/thread_state.h"
 
 namespace tamrix {
-namespace {
 
 namespace op = rpn::op;
+
+namespace {
 
 constexpr int32_t kNotAModelVariable = 1011;
 constexpr int32_t kUnableToNormalize = 426;

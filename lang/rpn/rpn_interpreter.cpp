@@ -30,9 +30,10 @@
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
-namespace {
 
 namespace op = rpn::op;
+
+namespace {
 
 union Slot {
   double d;

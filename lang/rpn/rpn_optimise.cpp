@@ -10,9 +10,10 @@
 #include "runtime/thread_error.h"
 
 namespace tamrix {
-namespace {
 
 namespace op = rpn::op;
+
+namespace {
 
 // The opcodes of the instructions from position i on (0 past END).
 struct Walker {

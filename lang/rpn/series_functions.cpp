@@ -1,7 +1,6 @@
 #include "lang/rpn/series_functions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
@@ -63,11 +62,6 @@ using rpn::op::kMap;
 constexpr int32_t kUnmap = 25450;
 using rpn::op::kUnmapTxt;
 constexpr int32_t kRanks = 25452;
-
-// Any NaN or infinity.
-inline bool missing(double x) {
-  return (static_cast<uint32_t>(std::bit_cast<uint64_t>(x) >> 32) & 0x7FF00000u) == 0x7FF00000u;
-}
 
 // The statistic bit of a one-series function (descflag), 0 for FIRST/LAST.
 int32_t statisticFlag(int32_t opcode) {
@@ -219,7 +213,7 @@ void cumulativeStatistic(int32_t forwardOpcode, const CumulativeInput& in, doubl
       continue;
     }
     const double x = in.values[t];
-    if (missing(x)) {
+    if (isNA(x)) {
       nas += 1;
     } else {
       if (count == 0) {
@@ -262,7 +256,7 @@ void cumulativeStatistic(int32_t forwardOpcode, const CumulativeInput& in, doubl
       } else {
         r = NA;
       }
-      if (!missing(x)) {
+      if (!isNA(x)) {
         previousOut = r;
         previousValue = x;
       }
@@ -431,7 +425,7 @@ bool RPNSeriesFunction::bindStatistic() {
     if (type != "B" && type != "R" && type != "O" && type != "T" && type != "G" && type != "V") {
       const double n = type.empty() ? NA : numberOfText(type);
       threadErrorClear();
-      if (missing(n) || n - 1 < 0 || n - 1 > 6) type = "R";
+      if (isNA(n) || n - 1 < 0 || n - 1 > 6) type = "R";
     }
     arguments_[2] = "\"" + type + "\"";
   }
@@ -636,7 +630,7 @@ void RPNSeriesFunction::evaluateStatistic() {
   if (opcode_ == kFirst || opcode_ == kLast) {
     for (int32_t i = first; i <= last && i >= 0; ++i) {
       const int32_t t = opcode_ == kFirst ? i : last - (i - first);
-      if (smpl->isIncluded(t) && !missing(xv[t])) {
+      if (smpl->isIncluded(t) && !isNA(xv[t])) {
         value_ = xv[t];
         return;
       }
@@ -654,7 +648,7 @@ void RPNSeriesFunction::evaluateStatistic() {
       method = type.size() == 1 && at != std::string::npos ? static_cast<int32_t>(at) : 0;
     } else {
       const double n = numberOfText(type);
-      if (!missing(n)) {
+      if (!isNA(n)) {
         const double code = n - 1;
         if (code < 0) {
           threadErrorSet(errorcode::kPositiveArgument);
@@ -784,7 +778,7 @@ void RPNSeriesFunction::evaluateByGroup() {
       v = contractValuesIndexed(values, order + start, end - start + 1, code, false, probability,
                                 scratch.data());
       if (opcode_ == 25411) v = v * v;                          // VARSSBY: the n - 1 deviation squared
-      if (opcode_ == 25413) v = missing(v) ? v : std::sqrt(v);  // STDEVPSBY
+      if (opcode_ == 25413) v = isNA(v) ? v : std::sqrt(v);     // STDEVPSBY
     }
     for (int32_t p = start; p <= end; ++p) {
       const int32_t obs = order[p];
@@ -850,7 +844,7 @@ void RPNSeriesFunction::evaluateRanks() {
   const int32_t last = std::min(smpl->lastObservation(), std::min(n, bound_[0]->obsCount()) - 1);
   std::vector<int32_t> positions;
   for (int32_t t = std::max(smpl->firstObservation(), 0); t <= last; ++t) {
-    if (smpl->isIncluded(t) && !missing(xv[t])) positions.push_back(t);
+    if (smpl->isIncluded(t) && !isNA(xv[t])) positions.push_back(t);
   }
   const bool descending = arguments_[1] == "\"D\"";
   const std::string ties = unquoted(arguments_[2]);

@@ -12,7 +12,7 @@ namespace {
 
 // A statement may end with its line break, which goes with the trailing
 // blanks; in front only blanks and tabs are cut.
-std::string_view trimmed(std::string_view s) {
+std::string_view trimmedStatement(std::string_view s) {
   return trimmedView(trimmedRightView(s, BlankSet::kSpaceTabLine), BlankSet::kSpaceTab);
 }
 
@@ -82,7 +82,7 @@ bool splitSpecStatement(const vstring& text, SpecStatementParts& parts) {
   }
   std::string_view statement = all;
   if (s.at != std::string_view::npos) {
-    parts.rest.assignView(trimmed(all.substr(s.at + 1)));
+    parts.rest.assignView(trimmedStatement(all.substr(s.at + 1)));
     statement = all.substr(0, s.at);
   }
   std::string_view left = statement;
@@ -95,18 +95,18 @@ bool splitSpecStatement(const vstring& text, SpecStatementParts& parts) {
   if (s.open != std::string_view::npos) {
     // The term must be the last thing on the right, after a "+", and alone.
     const bool onRight = parts.hasEquals && s.open > s.equals;
-    const bool last = trimmed(statement.substr(s.close + 1)).empty();
+    const bool last = trimmedStatement(statement.substr(s.close + 1)).empty();
     const size_t rightStart = parts.hasEquals ? s.equals + 1 : 0;
-    const std::string_view before = trimmed(statement.substr(rightStart, s.open - rightStart));
+    const std::string_view before = trimmedStatement(statement.substr(rightStart, s.open - rightStart));
     if (!onRight || !last || s.squareTerms != 1 || before.size() < 2 || before.back() != '+') {
       threadErrorSetWithTexts(702, "", text);
       return false;
     }
-    parts.bracket.assignView(trimmed(statement.substr(s.open + 1, s.close - s.open - 1)));
-    right = trimmed(before.substr(0, before.size() - 1));
+    parts.bracket.assignView(trimmedStatement(statement.substr(s.open + 1, s.close - s.open - 1)));
+    right = trimmedStatement(before.substr(0, before.size() - 1));
   }
-  parts.left.assignView(trimmed(left));
-  parts.right.assignView(trimmed(right));
+  parts.left.assignView(trimmedStatement(left));
+  parts.right.assignView(trimmedStatement(right));
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "lang/rpn/window_statistics.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -14,11 +13,6 @@
 
 namespace tamrix {
 namespace {
-
-// Any NaN or infinity.
-inline bool missing(double x) {
-  return (static_cast<uint32_t>(std::bit_cast<uint64_t>(x) >> 32) & 0x7FF00000u) == 0x7FF00000u;
-}
 
 // The one-series statistics by their MOV opcode.
 enum Moving : int32_t {
@@ -36,11 +30,11 @@ enum Moving : int32_t {
   kSumSq,
   kSkew,
   kKurt,
-  kObs,
+  kWindowObs,
   kNas,
 };
 
-enum Pair : int32_t { kCov = 25338, kCovP, kCovS, kCor, kInner };
+enum Pair : int32_t { kWindowCov = 25338, kWindowCovP, kWindowCovS, kWindowCor, kWindowInner };
 
 // Raises the code an NA carries (unless an error is pending).
 inline void raiseCarried(const WindowSeries& s, double v) {
@@ -53,7 +47,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
                        const ObservationRange& range) {
   const bool mForm = opcode >= rpn::op::kMav && opcode <= rpn::op::kMNas;
   const int32_t stat = mForm ? opcode - 16 : opcode;
-  if (missing(windowLength) || windowLength >= 2147483647.0 || windowLength <= -2147483648.0) return NA;
+  if (isNA(windowLength) || windowLength >= 2147483647.0 || windowLength <= -2147483648.0) return NA;
   int32_t w = static_cast<int32_t>(windowLength);
   const int32_t requested = w;
   int32_t end = s.lag;
@@ -93,13 +87,13 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
   if (!mForm) {
     int32_t nas = 0;
     for (int32_t o = start; o <= end; ++o) {
-      if (missing(v[o])) {
+      if (isNA(v[o])) {
         raiseCarried(s, v[o]);
         ++nas;
       }
     }
     if (stat == kNas) return nas;
-    if (stat == kObs) return w - nas;
+    if (stat == kWindowObs) return w - nas;
     if (nas != 0) return NA;
   }
   if (stat == kMax || stat == kMin) {
@@ -107,7 +101,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
     double best = 0;
     for (int32_t o = end; o >= start; --o) {
       const double x = v[o];
-      if (missing(x)) {
+      if (isNA(x)) {
         raiseCarried(s, x);
         continue;
       }
@@ -121,7 +115,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
   double sumSq = 0;
   for (int32_t o = start; o <= end; ++o) {
     const double x = v[o];
-    if (missing(x)) {
+    if (isNA(x)) {
       if (mForm) raiseCarried(s, x);
       continue;
     }
@@ -133,7 +127,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
   switch (stat) {
     case kSum: return sum;
     case kSumSq: return sumSq;
-    case kObs: return c;
+    case kWindowObs: return c;
     case kNas: return requested - c;
     default: break;
   }
@@ -143,7 +137,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
   if (stat == kAv || stat == kAvc) return m;
   double q = 0;
   for (int32_t o = start; o <= end; ++o) {
-    if (!missing(v[o])) q += (v[o] - m) * (v[o] - m);
+    if (!isNA(v[o])) q += (v[o] - m) * (v[o] - m);
   }
   switch (stat) {
     case kStdev:
@@ -158,7 +152,7 @@ double movingStatistic(int32_t opcode, const WindowSeries& s, int32_t t, double 
       if (sd == 0) return NA;
       double acc = 0;
       for (int32_t o = start; o <= end; ++o) {
-        if (missing(v[o])) continue;
+        if (isNA(v[o])) continue;
         const double z = (v[o] - m) / sd;
         acc += stat == kSkew ? z * z * z : z * z * z * z;
       }
@@ -172,7 +166,7 @@ double movingPairStatistic(int32_t opcode, const WindowSeries& x, const WindowSe
                            double windowLength, const ObservationRange& range) {
   const bool mForm = opcode >= rpn::op::kMCov && opcode <= rpn::op::kMInner;
   const int32_t stat = mForm ? opcode - 5 : opcode;
-  if (missing(windowLength) || windowLength >= 2147483647.0 || windowLength <= -2147483648.0) return NA;
+  if (isNA(windowLength) || windowLength >= 2147483647.0 || windowLength <= -2147483648.0) return NA;
   int32_t w = static_cast<int32_t>(windowLength);
   if (w <= 0) return NA;
   // Positions k = newest ... oldest steps back from each series' own end.
@@ -191,11 +185,11 @@ double movingPairStatistic(int32_t opcode, const WindowSeries& x, const WindowSe
   if (!mForm) {
     bool anyNA = false;
     for (int32_t k = kNew; k <= kOld; ++k) {
-      if (missing(xv[-k])) {
+      if (isNA(xv[-k])) {
         raiseCarried(x, xv[-k]);
         anyNA = true;
       }
-      if (missing(yv[-k])) {
+      if (isNA(yv[-k])) {
         raiseCarried(y, yv[-k]);
         anyNA = true;
       }
@@ -205,20 +199,20 @@ double movingPairStatistic(int32_t opcode, const WindowSeries& x, const WindowSe
   double mx = 0;
   double my = 0;
   double c = 0;
-  if (stat != kInner) {
+  if (stat != kWindowInner) {
     double sx = 0;
     double sy = 0;
     for (int32_t k = kNew; k <= kOld; ++k) {
-      if (missing(xv[-k])) {
+      if (isNA(xv[-k])) {
         raiseCarried(x, xv[-k]);
         continue;
       }
-      if (missing(yv[-k])) raiseCarried(y, yv[-k]);
+      if (isNA(yv[-k])) raiseCarried(y, yv[-k]);
       sx += xv[-k];
       sy += yv[-k];  // a missing y makes the sums NA
       c += 1;
     }
-    const double divisor = stat == kCovS ? c - 1 : c;
+    const double divisor = stat == kWindowCovS ? c - 1 : c;
     if (divisor <= 0 || threadErrorPending()) return NA;
     mx = sx / c;
     my = sy / c;
@@ -228,7 +222,7 @@ double movingPairStatistic(int32_t opcode, const WindowSeries& x, const WindowSe
   double syy = 0;
   bool any = false;
   for (int32_t k = kNew; k <= kOld; ++k) {
-    if (missing(xv[-k])) continue;
+    if (isNA(xv[-k])) continue;
     const double dx = xv[-k] - mx;
     const double dy = yv[-k] - my;
     sxy += dx * dy;
@@ -238,11 +232,11 @@ double movingPairStatistic(int32_t opcode, const WindowSeries& x, const WindowSe
   }
   if (!any || threadErrorPending()) return NA;
   switch (stat) {
-    case kCov:
-    case kCovP: return sxy / c;
-    case kCovS: return sxy / (c - 1);
-    case kCor: return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : NA;
-    case kInner: return sxy;
+    case kWindowCov:
+    case kWindowCovP: return sxy / c;
+    case kWindowCovS: return sxy / (c - 1);
+    case kWindowCor: return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : NA;
+    case kWindowInner: return sxy;
     default: return NA;
   }
 }
@@ -266,7 +260,7 @@ double rowStatistic(int32_t opcode, const var_list& group, int32_t lag, int32_t 
     int32_t count = 0;
     for (int32_t k = 0; k < members; ++k) {
       const double v = valueOf(k);
-      if (missing(v) ? missing(value) : !missing(value) && v == value) ++count;
+      if (isNA(v) ? isNA(value) : !isNA(value) && v == value) ++count;
     }
     return count;
   }
@@ -276,7 +270,7 @@ double rowStatistic(int32_t opcode, const var_list& group, int32_t lag, int32_t 
   if (isMax) found = -DBL_MAX;
   for (int32_t k = 0; k < members; ++k) {
     const double v = valueOf(k);
-    if (missing(v)) continue;
+    if (isNA(v)) continue;
     ++n;
     if (opcode == kRSumSq) {
       sum += v * v;
@@ -326,7 +320,7 @@ double rowStatistic(int32_t opcode, const var_list& group, int32_t lag, int32_t 
   double q = 0;
   for (int32_t k = 0; k < members; ++k) {
     const double v = valueOf(k);
-    if (!missing(v)) q += (v - mean) * (v - mean);
+    if (!isNA(v)) q += (v - mean) * (v - mean);
   }
   const double variance = q / divisor;
   return opcode <= 25150 ? std::sqrt(variance) : variance;

@@ -109,7 +109,7 @@ TEST_F(ArmaTerms, TwentyFourExpandedTermsAreTooMany) {
   std::array<double, 30> cells{};
   ARMAstruct a(true);
   EXPECT_FALSE(a.setTerms(12, 12, 0, 0, table.data(), cells.data()));
-  EXPECT_EQ(currentThreadErrorCode(), kTooManyArmaTermsError);
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kTooManyArma);
   EXPECT_EQ(a.armaCoefficientCount(), 0);
   threadErrorClear();
   ASSERT_TRUE(a.setTerms(11, 12, 0, 0, table.data(), cells.data()));

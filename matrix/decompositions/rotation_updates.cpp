@@ -18,7 +18,7 @@ using factorisation::hasRoom;
 using factorisation::scratchDoubles;
 
 // R(i, j), j >= i, of a factor held row by row.
-double& factorElement(const SymmMatrix& r, int32_t i, int32_t j) { return *r.elementAddress(j, i); }
+double& rowFactorElement(const SymmMatrix& r, int32_t i, int32_t j) { return *r.elementAddress(j, i); }
 
 struct Rotation {
   double r;
@@ -50,9 +50,9 @@ void rotatePair(double& x, double& y, double c, double s) {
 // against R(i, i), which becomes the rotation's non-negative r; t(i) itself
 // is not written. Answers the rotation.
 Rotation rotateIntoFactorRow(const SymmMatrix& r, int32_t i, DblVector& t) {
-  const Rotation g = rotationFor(factorElement(r, i, i), t[i]);
-  factorElement(r, i, i) = g.r;
-  double* row = &factorElement(r, i, i);
+  const Rotation g = rotationFor(rowFactorElement(r, i, i), t[i]);
+  rowFactorElement(r, i, i) = g.r;
+  double* row = &rowFactorElement(r, i, i);
   for (int32_t j = i + 1; j < r.order; ++j) rotatePair(row[j - i], t[j], g.c, g.s);
   return g;
 }
@@ -100,11 +100,11 @@ int32_t hyperbolicDeleteRow(SymmMatrix& r, const DblVector& x, double w, DblVect
   int32_t i = 0;
   // The strict test stops at |R(i, i)| = |t(i)|, where no hyperbolic
   // rotation exists, and at NaN.
-  for (; i < n && std::fabs(factorElement(r, i, i)) > std::fabs(t[i]); ++i) {
+  for (; i < n && std::fabs(rowFactorElement(r, i, i)) > std::fabs(t[i]); ++i) {
     double ch = 1.0;
     double sh = 0.0;
-    hyperbolicRotation(ch, sh, factorElement(r, i, i), t[i]);
-    double* row = &factorElement(r, i, i);
+    hyperbolicRotation(ch, sh, rowFactorElement(r, i, i), t[i]);
+    double* row = &rowFactorElement(r, i, i);
     for (int32_t j = i; j < n; ++j) {
       const double rij = row[j - i];
       row[j - i] = ch * rij - sh * t[j];
@@ -146,13 +146,13 @@ void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblV
   // u is rotated into a*e(n-1) from the bottom up; each rotation mixes row i
   // of R into the last row, which becomes the full spike row g.
   g.fill(0.0);
-  g[last] = factorElement(r, last, last);
+  g[last] = rowFactorElement(r, last, last);
   double a = u[last];
   for (int32_t i = last - 1; i >= 0; --i) {
     if (u[i] == 0.0) continue;
     const Rotation rot = rotationFor(a, u[i]);
     a = rot.r;
-    double* row = &factorElement(r, i, i);
+    double* row = &rowFactorElement(r, i, i);
     for (int32_t j = i; j < n; ++j) rotatePair(row[j - i], g[j], rot.c, -rot.s);
     rotateQ(i, rot.c, -rot.s);
     rotateZ(i, rot.c, -rot.s);
@@ -166,9 +166,9 @@ void rankOneUpdateQr(SymmMatrix& r, const DblVector& u, const DblVector& v, DblV
     rotateQ(j, rot.c, rot.s);
     rotateZ(j, rot.c, rot.s);
   }
-  factorElement(r, last, last) = g[last];
+  rowFactorElement(r, last, last) = g[last];
   if (g[last] < 0.0) {
-    factorElement(r, last, last) = -g[last];
+    rowFactorElement(r, last, last) = -g[last];
     if (z != nullptr) (*z)[last] = -(*z)[last];
     if (q != nullptr) blas::dscal(q->rows, -1.0, &q->at(0, last), 1);
   }

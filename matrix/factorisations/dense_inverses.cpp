@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "matrix/factorisations/factorisation_support.h"
 #include "matrix/factorisations/lu_factorisation.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "matrix/views/dbl_matrix.h"
@@ -20,6 +21,8 @@
 
 namespace tamrix {
 namespace {
+
+using factorisation::scaleBothSides;
 
 double& element(double* a, int32_t n, int32_t i, int32_t j) { return a[static_cast<ptrdiff_t>(j) * n + i]; }
 double element(const double* a, int32_t n, int32_t i, int32_t j) {
@@ -53,12 +56,6 @@ bool allFinite(const double* a, int64_t count) {
 }
 
 bool accepted(double rcond) { return rcond >= kNearSingularReciprocalCondition; }
-
-// S(i, j) *= d[i]*d[j].
-void scaleBothSides(SymmMatrix& s, const DblVector& d) {
-  for (int32_t j = 0; j < s.order; ++j)
-    for (int32_t i = j; i < s.order; ++i) *s.elementAddress(i, j) *= d[i] * d[j];
-}
 
 // s becomes its inverse, judged and factored scaled to a unit diagonal; s
 // unchanged on a refusal.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kernels/kernel_checks.h"
 #include "matrix/storage/engine_error.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "matrix/views/dbl_matrix.h"
@@ -58,6 +59,21 @@ inline bool hasZeroOnPackedDiagonal(const SymmMatrix& l) {
     d += l.order - j;
   }
   return false;
+}
+
+// Asserts that the library's pivot list is contiguous with one entry for
+// each of the n rows.
+inline void checkPivots(const IntVector& pivots, int32_t n) {
+  TAMRIX_KERNEL_CHECK(pivots.stride == 1 && pivots.length >= n,
+                      "pivots are contiguous with one entry per row");
+  (void)pivots;
+  (void)n;
+}
+
+// S(i, j) *= d[i]*d[j]: S = diag(d)*S*diag(d).
+inline void scaleBothSides(SymmMatrix& s, const DblVector& d) {
+  for (int32_t j = 0; j < s.order; ++j)
+    for (int32_t i = j; i < s.order; ++i) *s.elementAddress(i, j) *= d[i] * d[j];
 }
 
 }  // namespace tamrix::factorisation

@@ -15,6 +15,7 @@
 namespace tamrix {
 namespace {
 
+using factorisation::checkPivots;
 using factorisation::failWithNA;
 using factorisation::hasRoom;
 using factorisation::scratchDoubles;
@@ -33,13 +34,6 @@ bool isSolvableFactor(const DblMatrix& lu) {
     if (lu.at(i, i) == 0.0) return false;
   }
   return true;
-}
-
-void checkPivots(const IntVector& pivots, int32_t n) {
-  TAMRIX_KERNEL_CHECK(pivots.stride == 1 && pivots.length >= n,
-                      "pivots are contiguous with one entry per row");
-  (void)pivots;
-  (void)n;
 }
 
 }  // namespace

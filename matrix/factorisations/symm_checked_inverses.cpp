@@ -14,14 +14,7 @@ namespace tamrix {
 namespace {
 
 using factorisation::failWithNA;
-
-// S(i, j) *= s[i]*s[j]: S = diag(s)*S*diag(s).
-void scaleBothSides(SymmMatrix& a, const DblVector& s) {
-  for (int32_t j = 0; j < a.order; ++j) {
-    double* column = a.elementAddress(j, j);
-    for (int32_t i = j; i < a.order; ++i) column[i - j] *= s[i] * s[j];
-  }
-}
+using factorisation::scaleBothSides;
 
 }  // namespace
 

@@ -10,18 +10,12 @@
 namespace tamrix {
 namespace {
 
+using factorisation::checkPivots;
 using factorisation::failWithNA;
 using factorisation::hasRoom;
 using factorisation::hasZeroOnPackedDiagonal;
 using factorisation::scratchDoubles;
 using factorisation::scratchInts;
-
-void checkPivots(const IntVector& pivots, int32_t n) {
-  TAMRIX_KERNEL_CHECK(pivots.stride == 1 && pivots.length >= n,
-                      "pivots are contiguous with one entry per row");
-  (void)pivots;
-  (void)n;
-}
 
 // Whether a 1 x 1 block of D is exactly zero: the library's solve would
 // divide by it, its inverse refuses it.

@@ -15,11 +15,11 @@
 namespace tamrix {
 namespace {
 
-double& element(const SymmMatrix& s, int32_t i, int32_t j) {
+double& symmetricElement(const SymmMatrix& s, int32_t i, int32_t j) {
   return i >= j ? *s.elementAddress(i, j) : *s.elementAddress(j, i);
 }
 
-double* columnAt(const DblMatrix& m, int32_t j) { return m.data + static_cast<ptrdiff_t>(j) * m.ld; }
+double* denseColumnAt(const DblMatrix& m, int32_t j) { return m.data + static_cast<ptrdiff_t>(j) * m.ld; }
 
 ptrdiff_t triangleSize(int32_t n) { return static_cast<ptrdiff_t>(n) * (n + 1) / 2; }
 
@@ -48,27 +48,28 @@ void SymmMatrix::copyLeadingTo(SymmMatrix& b) const {
 
 void SymmMatrix::setLowerRectangleFrom(const DblMatrix& m) {
   const int32_t a = m.cols;
-  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, columnAt(m, c), 1, elementAddress(a, c), 1);
+  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, denseColumnAt(m, c), 1, elementAddress(a, c), 1);
 }
 
 void SymmMatrix::copyLowerRectangleTo(DblMatrix& m) const {
   const int32_t a = m.cols;
-  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, elementAddress(a, c), 1, columnAt(m, c), 1);
+  for (int32_t c = 0; c < a; ++c) blas::dcopy(order - a, elementAddress(a, c), 1, denseColumnAt(m, c), 1);
 }
 
 void SymmMatrix::setBlock(int32_t r, int32_t c, const DblMatrix& m, double x) {
   TAMRIX_KERNEL_CHECK(m.cols <= 0 || r >= c + m.cols - 1, "the block reaches above the diagonal");
-  for (int32_t j = 0; j < m.cols; ++j) scaleCopyRun(m.rows, x, columnAt(m, j), elementAddress(r, c + j));
+  for (int32_t j = 0; j < m.cols; ++j) scaleCopyRun(m.rows, x, denseColumnAt(m, j), elementAddress(r, c + j));
 }
 
 void SymmMatrix::copyBlockTo(int32_t r, int32_t c, DblMatrix& m) const {
   if (r >= c + m.cols - 1) {
-    for (int32_t j = 0; j < m.cols; ++j) blas::dcopy(m.rows, elementAddress(r, c + j), 1, columnAt(m, j), 1);
+    for (int32_t j = 0; j < m.cols; ++j)
+      blas::dcopy(m.rows, elementAddress(r, c + j), 1, denseColumnAt(m, j), 1);
     return;
   }
   // Above or across the diagonal: through the symmetric index.
   for (int32_t j = 0; j < m.cols; ++j) {
-    for (int32_t i = 0; i < m.rows; ++i) m.at(i, j) = element(*this, r + i, c + j);
+    for (int32_t i = 0; i < m.rows; ++i) m.at(i, j) = symmetricElement(*this, r + i, c + j);
   }
 }
 
@@ -76,25 +77,27 @@ void SymmMatrix::setSymmetricBlock(int32_t r, int32_t c, const SymmMatrix& a, do
   const int32_t m = a.order;
   if (r >= c + m - 1) {
     for (int32_t j = 0; j < m; ++j) {
-      for (int32_t i = 0; i < m; ++i) *elementAddress(r + i, c + j) = scaled(x, element(a, i, j));
+      for (int32_t i = 0; i < m; ++i) *elementAddress(r + i, c + j) = scaled(x, symmetricElement(a, i, j));
     }
     return;
   }
   TAMRIX_KERNEL_CHECK(r == c, "a symmetric block across the diagonal must sit on it");
   for (int32_t j = 0; j < m; ++j) {
-    for (int32_t i = j; i < m; ++i) element(*this, r + i, c + j) = scaled(x, *a.elementAddress(i, j));
+    for (int32_t i = j; i < m; ++i)
+      symmetricElement(*this, r + i, c + j) = scaled(x, *a.elementAddress(i, j));
   }
 }
 
 void SymmMatrix::copyPrincipalBlockTo(int32_t r, int32_t c, SymmMatrix& b) const {
   for (int32_t i = 0; i < b.order; ++i) {
-    for (int32_t k = 0; i + k < b.order; ++k) *b.elementAddress(i + k, i) = element(*this, r + i + k, c + i);
+    for (int32_t k = 0; i + k < b.order; ++k)
+      *b.elementAddress(i + k, i) = symmetricElement(*this, r + i + k, c + i);
   }
 }
 
 void SymmMatrix::extractSubmatrix(SymmMatrix& out, const SymmMatrix& s, const IntVector& idx) {
   for (int32_t j = 0; j < idx.length; ++j) {
-    for (int32_t i = j; i < idx.length; ++i) *out.elementAddress(i, j) = element(s, idx[i], idx[j]);
+    for (int32_t i = j; i < idx.length; ++i) *out.elementAddress(i, j) = symmetricElement(s, idx[i], idx[j]);
   }
 }
 
@@ -124,7 +127,7 @@ void SymmMatrix::kroneckerProduct(SymmMatrix& out, const SymmMatrix& a, const Sy
       for (int32_t j = 0; j < nb; ++j) {
         // Diagonal blocks are packed triangles, the others full squares.
         for (int32_t i = p == q ? j : 0; i < nb; ++i) {
-          *out.elementAddress(p * nb + i, q * nb + j) = coefficient * element(b, i, j);
+          *out.elementAddress(p * nb + i, q * nb + j) = coefficient * symmetricElement(b, i, j);
         }
       }
     }
@@ -144,7 +147,7 @@ void SymmMatrix::multiplyDoubledDiagonalPacked(SymmMatrix& out, const SymmMatrix
     for (int32_t j = i; j < n; ++j) {
       double sum = 0.0;
       for (int32_t k = i; k < n; ++k) {
-        const double t = k == j ? 2.0 * *s.elementAddress(j, j) : element(s, j, k);
+        const double t = k == j ? 2.0 * *s.elementAddress(j, j) : symmetricElement(s, j, k);
         sum += t * *o.elementAddress(k, i);
       }
       *out.elementAddress(j, i) = sum;
@@ -157,7 +160,7 @@ void SymmMatrix::scaledElementwiseRowSums(DblVector& y, const SymmMatrix& v, con
   for (int32_t j = 0; j < n; ++j) y[j] = 0.0;
   for (int32_t j = 0; j < n; ++j) {
     double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += element(s, i, j) * element(v, i, j);
+    for (int32_t i = 0; i < n; ++i) sum += symmetricElement(s, i, j) * symmetricElement(v, i, j);
     const double diagonal = *s.elementAddress(j, j);
     y[j] = (sum + diagonal * *v.elementAddress(j, j)) / (2.0 * diagonal);
   }

@@ -33,7 +33,7 @@ bool buffersLeadingTriangle(int32_t n, int32_t a) {
 }
 
 // NaN proper: exponent all ones and a nonzero fraction (an infinity is not).
-bool isNaNBits(double x) {
+bool isAnyNaNBits(double x) {
   const uint64_t bits = std::bit_cast<uint64_t>(x);
   return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull && (bits & 0x000FFFFFFFFFFFFFull) != 0;
 }
@@ -155,7 +155,7 @@ void covarianceToCorrelationPacked(SymmMatrix& s, uint8_t lenient) {
     double& diagonal = column[0];
     if (lenient != 0) {
       if (scale[j] != 1.0) diagonal = diagonal >= 0.0 ? 1.0 : -1.0;
-    } else if (isNaNBits(diagonal) || diagonal == 0.0) {
+    } else if (isAnyNaNBits(diagonal) || diagonal == 0.0) {
       diagonal = NA;
     } else {
       diagonal = diagonal >= 0.0 ? 1.0 : -1.0;

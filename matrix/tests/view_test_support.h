@@ -1,13 +1,22 @@
 #pragma once
 // Helpers of the matrix engine's tests: an allocator that counts its calls
-// and can be told to fail, and strided storage filled with known values.
+// and can be told to fail, strided storage filled with known values, and a
+// vector's elements read back.
 
 #include <cstdlib>
 #include <vector>
 
 #include "matrix/storage/storage_block.h"
+#include "matrix/views/dbl_vector.h"
 
 namespace tamrix::testing {
+
+// The elements of a vector, in order.
+inline std::vector<double> valuesOf(const DblVector& v) {
+  std::vector<double> out;
+  for (int32_t i = 0; i < v.length; ++i) out.push_back(v[i]);
+  return out;
+}
 
 // Allocates from malloc, 16-byte aligned, and records every request.
 class CountingAllocator final : public IAllocator {

@@ -15,11 +15,11 @@ namespace tamrix {
 namespace {
 
 // Index of column j's diagonal element in packed storage of order n.
-ptrdiff_t columnStart(int32_t j, int32_t n) {
+ptrdiff_t packedColumnStart(int32_t j, int32_t n) {
   return static_cast<ptrdiff_t>(j) * n - static_cast<ptrdiff_t>(j) * (j - 1) / 2;
 }
 
-ptrdiff_t triangleSize(int32_t n) { return static_cast<ptrdiff_t>(n) * (n + 1) / 2; }
+ptrdiff_t packedTriangleSize(int32_t n) { return static_cast<ptrdiff_t>(n) * (n + 1) / 2; }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void SymmMatrix::resize(int32_t newOrder, IAllocator& allocator) {
   if (holdsSharedEmptyBlock()) return;
   const int32_t kept = std::min(old.order, newOrder);
   for (int32_t j = 0; j < kept; ++j) {
-    std::memcpy(data + columnStart(j, newOrder), old.data + columnStart(j, old.order),
+    std::memcpy(data + packedColumnStart(j, newOrder), old.data + packedColumnStart(j, old.order),
                 static_cast<size_t>(kept - j) * sizeof(double));
   }
 }
@@ -92,17 +92,17 @@ DblVector SymmMatrix::asVector() const {
 }
 
 DblVector SymmMatrix::columnFromDiagonal(int32_t j) const {
-  return DblVector::within(*this, data + columnStart(j, order), 1, order - j);
+  return DblVector::within(*this, data + packedColumnStart(j, order), 1, order - j);
 }
 
 DblVector SymmMatrix::columnRange(const IndexRange& range, int32_t j) const {
-  return DblVector::within(*this, data + (columnStart(j, order) + range.first - j), range.step,
+  return DblVector::within(*this, data + (packedColumnStart(j, order) + range.first - j), range.step,
                            range.count());
 }
 
 SymmMatrix SymmMatrix::trailingSubmatrix(int32_t a) const {
   SymmMatrix s(*this);
-  s.data = data + (static_cast<ptrdiff_t>(order - a) * a + triangleSize(a));
+  s.data = data + (static_cast<ptrdiff_t>(order - a) * a + packedTriangleSize(a));
   s.order = order - a;
   return s;
 }
@@ -110,7 +110,7 @@ SymmMatrix SymmMatrix::trailingSubmatrix(int32_t a) const {
 DblMatrix SymmMatrix::partitionedOffDiagonalBlock(int32_t a) const {
   DblMatrix m;
   static_cast<VecView&>(m) = *this;
-  m.data = data + triangleSize(a);
+  m.data = data + packedTriangleSize(a);
   m.rows = m.ld = order - a;
   m.cols = a;
   return m;

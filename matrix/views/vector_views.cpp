@@ -41,8 +41,8 @@ View viewOver(decltype(View::data) data, int32_t length, int32_t stride) {
 // Gives the view `bytes` of fresh storage holding n elements, stride 1; when
 // the size check or the allocation failed it stays empty.
 template <class View>
-void takeFreshStorage(View& v, int32_t n, int32_t bytes, IAllocator& allocator) {
-  using Element = std::remove_pointer_t<decltype(View::data)>;
+void takeFreshVectorStorage(View& v, int32_t n, int32_t bytes, IAllocator& allocator) {
+  using Element = std::remove_pointer_t<decltype(v.data)>;
   const bool ok = StorageBlock::allocate(v, bytes, allocator);
   v.stride = 1;
   if (!ok || (bytes == 0 && n != 0)) {
@@ -85,7 +85,7 @@ void DblVector::initEmpty() {
 }
 
 void DblVector::allocate(int32_t n, IAllocator& allocator) {
-  takeFreshStorage(*this, n, doubleBufferBytes(n), allocator);
+  takeFreshVectorStorage(*this, n, doubleBufferBytes(n), allocator);
 }
 
 void DblVector::setLength(int32_t n, IAllocator& allocator) {
@@ -135,7 +135,7 @@ void IntVector::initEmpty() {
 }
 
 void IntVector::allocate(int32_t n, IAllocator& allocator) {
-  takeFreshStorage(*this, n, computeIntBufferBytes(n), allocator);
+  takeFreshVectorStorage(*this, n, computeIntBufferBytes(n), allocator);
 }
 
 void IntVector::copyFrom(const IntVector& source) {
@@ -170,7 +170,7 @@ void ByteVector::copyFrom(const ByteVector& other) {
 }
 
 void ByteVector::allocate(int32_t n, IAllocator& allocator) {
-  takeFreshStorage(*this, n, checkedByteCount(n), allocator);
+  takeFreshVectorStorage(*this, n, checkedByteCount(n), allocator);
 }
 
 void BitVector::allocate(int32_t n, IAllocator& allocator) {

@@ -116,10 +116,10 @@ TEST_F(ControlSearch, MergeDialogLinksObjectsAndRefusesDatabaseFiles) {
 namespace tamrix {
 namespace {
 
-ModelGraphRequest capturedRequest;
+ModelGraphRequest capturedGraphRequest;
 viewObject* captureGraph(const ModelGraphRequest& request) {
-  capturedRequest = request;
-  capturedRequest.graphSample = nullptr;
+  capturedGraphRequest = request;
+  capturedGraphRequest.graphSample = nullptr;
   return nullptr;
 }
 
@@ -135,15 +135,15 @@ TEST_F(ControlSearch, MakeGraphPanelsByTypeWithPercentChanges) {
   m.makeGraphProc(options, vstring("gr x"));
   (void)installModelGraphBuilder(previous);
   ASSERT_FALSE(threadErrorPending());
-  ASSERT_EQ(capturedRequest.panels.size(), 2u);
-  EXPECT_EQ(capturedRequest.panels[0].title, "Actual (% ch.)");
-  EXPECT_EQ(capturedRequest.panels[1].title, "Baseline (% ch.)");
-  ASSERT_EQ(capturedRequest.panels[1].lines.size(), 1u);
+  ASSERT_EQ(capturedGraphRequest.panels.size(), 2u);
+  EXPECT_EQ(capturedGraphRequest.panels[0].title, "Actual (% ch.)");
+  EXPECT_EQ(capturedGraphRequest.panels[1].title, "Baseline (% ch.)");
+  ASSERT_EQ(capturedGraphRequest.panels[1].lines.size(), 1u);
   // x_0: 4, 3, 2.5, ...: the second year falls by a quarter.
   series* x0 = find("X_0");
   ASSERT_NE(x0, nullptr);
-  EXPECT_NEAR(capturedRequest.panels[1].lines[0][2], 100 * (x0->valueAt(2) / x0->valueAt(1) - 1), 1e-9);
-  EXPECT_TRUE(std::isnan(capturedRequest.panels[1].lines[0][0]));
+  EXPECT_NEAR(capturedGraphRequest.panels[1].lines[0][2], 100 * (x0->valueAt(2) / x0->valueAt(1) - 1), 1e-9);
+  EXPECT_TRUE(std::isnan(capturedGraphRequest.panels[1].lines[0][0]));
 }
 
 }  // namespace

@@ -14,23 +14,22 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace controldlg;
 
 constexpr ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "&Target variable:", {7, 10, 70, 10}},
-    {kTarget, ControlKind::Edit, "", {80, 8, 100, 12}},
+    {controldlg::kTarget, ControlKind::Edit, "", {80, 8, 100, 12}},
     {-1, ControlKind::Static, "Trajectory &series:", {7, 28, 70, 10}},
-    {kTrajectory, ControlKind::Edit, "", {80, 26, 100, 12}},
+    {controldlg::kTrajectory, ControlKind::Edit, "", {80, 26, 100, 12}},
     {-1, ControlKind::Static, "&Control variable:", {7, 46, 70, 10}},
-    {kControl, ControlKind::Edit, "", {80, 44, 100, 12}},
+    {controldlg::kControl, ControlKind::Edit, "", {80, 44, 100, 12}},
     {-1, ControlKind::Static, "Sa&mple:", {7, 64, 70, 10}},
-    {kSample, ControlKind::Edit, "", {80, 62, 100, 12}},
+    {controldlg::kSample, ControlKind::Edit, "", {80, 62, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {190, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {190, 26, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Solve Control Variable", {248, 84}, "MS Shell Dlg", 8,
-                                         kControls};
+constexpr DialogTemplate kTemplateRecord{
+    controldlg::kTemplate, "Solve Control Variable", {248, 84}, "MS Shell Dlg", 8, kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
 
 constexpr ControlTemplate kMergeControls[] = {
@@ -94,28 +93,38 @@ constexpr ControlTemplate kSetControls[] = {
 constexpr DialogTemplate kSetRecord{af::kSetTemplate, "Set Add Factors", {302, 148}, "MS Shell Dlg", 8, kSetControls};
 const gui::DialogTemplateRegistration kSetRegistered{kSetRecord};
 
-constexpr ControlTemplate kOverrideControls[] = {
-    {af::kOverride, ControlKind::RadioButton, "Override none - Use baseline factors", {14, 10, 210, 10}, gui::kGroupStart},
+constexpr ControlTemplate kFactorOverrideControls[] = {
+    {af::kOverride,
+     ControlKind::RadioButton,
+     "Override none - Use baseline factors",
+     {14, 10, 210, 10},
+     gui::kGroupStart},
     {af::kOverrideAll, ControlKind::RadioButton, "Override all - Use override factors", {14, 22, 210, 10}},
-    {af::kCreateSeries, ControlKind::CheckBox, "Create active scenario factor series if they do not already exist",
+    {af::kCreateSeries,
+     ControlKind::CheckBox,
+     "Create active scenario factor series if they do not already exist",
      {7, 40, 230, 18}},
     {1, ControlKind::DefaultButton, "OK", {245, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {245, 26, 50, 14}},
 };
-constexpr DialogTemplate kOverrideRecord{af::kOverrideTemplate, "Add Factor Overrides", {302, 66}, "MS Shell Dlg", 8,
-                                         kOverrideControls};
-const gui::DialogTemplateRegistration kOverrideRegistered{kOverrideRecord};
+constexpr DialogTemplate kFactorOverrideRecord{
+    af::kOverrideTemplate, "Add Factor Overrides", {302, 66}, "MS Shell Dlg", 8, kFactorOverrideControls};
+const gui::DialogTemplateRegistration kFactorOverrideRegistered{kFactorOverrideRecord};
 
 namespace od = outputdlg;
 
-constexpr ControlTemplate kOutputControls[] = {
+constexpr ControlTemplate kOutputDialogControls[] = {
     {-1, ControlKind::GroupBox, "Series to include", {7, 7, 140, 76}},
     {od::kActuals, ControlKind::CheckBox, "Actuals", {14, 19, 120, 10}},
     {od::kActive, ControlKind::CheckBox, "Active scenario", {14, 31, 120, 10}},
     {od::kAlternate, ControlKind::CheckBox, "Alternate scenario", {14, 43, 120, 10}},
     {od::kDeviations, ControlKind::CheckBox, "Deviations", {14, 55, 120, 10}},
     {od::kPercentDeviations, ControlKind::CheckBox, "% Deviations", {14, 67, 120, 10}},
-    {od::kAllVariables, ControlKind::RadioButton, "All model variables", {155, 19, 120, 10}, gui::kGroupStart},
+    {od::kAllVariables,
+     ControlKind::RadioButton,
+     "All model variables",
+     {155, 19, 120, 10},
+     gui::kGroupStart},
     {od::kListedVariables, ControlKind::RadioButton, "Listed variables", {155, 55, 120, 10}},
     {od::kVariableClass, ControlKind::ComboBox, "", {165, 31, 120, 80}},
     {od::kVariableList, ControlKind::Edit, "", {165, 67, 120, 12}},
@@ -125,7 +134,11 @@ constexpr ControlTemplate kOutputControls[] = {
     {od::kActiveScenario, ControlKind::ComboBox, "", {60, 106, 120, 80}},
     {-1, ControlKind::Static, "Alternate:", {7, 124, 50, 10}},
     {od::kAlternateScenario, ControlKind::ComboBox, "", {60, 122, 120, 80}},
-    {od::kBySeriesType, ControlKind::RadioButton, "Group by series type", {190, 92, 110, 10}, gui::kGroupStart},
+    {od::kBySeriesType,
+     ControlKind::RadioButton,
+     "Group by series type",
+     {190, 92, 110, 10},
+     gui::kGroupStart},
     {od::kByVariable, ControlKind::RadioButton, "Group by variable", {190, 104, 110, 10}},
     {od::kOneEach, ControlKind::RadioButton, "One graph each", {190, 116, 110, 10}},
     {1, ControlKind::DefaultButton, "OK", {305, 8, 50, 14}},
@@ -137,18 +150,20 @@ constexpr ControlTemplate kOutputControls[] = {
     {-1, ControlKind::Static, "Sample:", {190, 140, 40, 10}},
     {od::kSample, ControlKind::Edit, "", {232, 138, 68, 12}},
 };
-constexpr std::span<const ControlTemplate> kGroupControls{kOutputControls, std::size(kOutputControls) - 2};
-constexpr std::span<const ControlTemplate> kGraphControls{kOutputControls};
-constexpr std::span<const ControlTemplate> kSelectControls{kOutputControls, std::size(kOutputControls) - 4};
+constexpr std::span<const ControlTemplate> kGroupControls{kOutputDialogControls,
+                                                          std::size(kOutputDialogControls) - 2};
+constexpr std::span<const ControlTemplate> kGraphControls{kOutputDialogControls};
+constexpr std::span<const ControlTemplate> kSelectSeriesControls{kOutputDialogControls,
+                                                                 std::size(kOutputDialogControls) - 4};
 constexpr DialogTemplate kGroupRecord{od::kGroupTemplate, "Make Group/Table", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
 constexpr DialogTemplate kGraphRecord{od::kGraphTemplate, "Make Graph", {362, 158}, "MS Shell Dlg", 8, kGraphControls};
 constexpr DialogTemplate kOpenRecord{od::kOpenTemplate, "Open Series", {362, 158}, "MS Shell Dlg", 8, kGroupControls};
-constexpr DialogTemplate kSelectRecord{od::kSelectTemplate, "Select Series", {362, 158}, "MS Shell Dlg", 8,
-                                       kSelectControls};
+constexpr DialogTemplate kSelectSeriesRecord{
+    od::kSelectTemplate, "Select Series", {362, 158}, "MS Shell Dlg", 8, kSelectSeriesControls};
 const gui::DialogTemplateRegistration kGroupRegistered{kGroupRecord};
 const gui::DialogTemplateRegistration kGraphRegistered{kGraphRecord};
 const gui::DialogTemplateRegistration kOpenRegistered{kOpenRecord};
-const gui::DialogTemplateRegistration kSelectRegistered{kSelectRecord};
+const gui::DialogTemplateRegistration kSelectSeriesRegistered{kSelectSeriesRecord};
 
 // The variable list at its 32,000 characters.
 class ModOutDialog final : public gui::RequestDialog {
@@ -183,7 +198,9 @@ class LeverSearchDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t id) const override { return (id == kSample ? kSampleChars : kNameChars) + 1; }
+  int32_t textCapacity(int32_t id) const override {
+    return (id == controldlg::kSample ? controldlg::kSampleChars : controldlg::kNameChars) + 1;
+  }
 };
 
 // The assignment dialog over its seven choices: each control, the radio
@@ -210,11 +227,11 @@ void installModelDialogs() {
   (void)kMergeRegistered;
   (void)kAssignRegistered;
   (void)kSetRegistered;
-  (void)kOverrideRegistered;
+  (void)kFactorOverrideRegistered;
   (void)kGroupRegistered;
   (void)kGraphRegistered;
   (void)kOpenRegistered;
-  (void)kSelectRegistered;
+  (void)kSelectSeriesRegistered;
   for (const char* name : {od::kGroupTemplate, od::kGraphTemplate, od::kOpenTemplate, od::kSelectTemplate})
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<ModOutDialog>(request, owner);
@@ -231,7 +248,7 @@ void installModelDialogs() {
   gui::registerRequestDialog(mergedlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<ModelMergeDialog>(request, owner);
   });
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(controldlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<LeverSearchDialog>(request, owner);
   });
 }

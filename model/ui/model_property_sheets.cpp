@@ -35,69 +35,87 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace propsheet;
 
 constexpr ControlTemplate kEquationControls[] = {
-    {kGroup, ControlKind::GroupBox, "Equation", {7, 7, 250, 86}},
+    {propsheet::kGroup, ControlKind::GroupBox, "Equation", {7, 7, 250, 86}},
     {-1, ControlKind::Static, "Endogeonus:", {14, 20, 50, 10}},
-    {kEndogenousCombo, ControlKind::ComboBox, "", {66, 18, 100, 80}},
-    {kEquationText, ControlKind::Static, "", {14, 36, 236, 30}},
+    {propsheet::kEndogenousCombo, ControlKind::ComboBox, "", {66, 18, 100, 80}},
+    {propsheet::kEquationText, ControlKind::Static, "", {14, 36, 236, 30}},
     {-1, ControlKind::Static, "Link:", {14, 72, 30, 10}},
-    {kLinkLabel, ControlKind::Static, "None", {46, 72, 200, 10}},
-    {kStochastic, ControlKind::RadioButton, "Stochastic with S.D.:", {14, 100, 90, 10}, gui::kGroupStart},
-    {kIdentity, ControlKind::RadioButton, "Identity", {14, 114, 90, 10}},
-    {kStandardDeviation, ControlKind::Edit, "", {106, 99, 80, 12}},
-    {kEditButton, ControlKind::Button, "Edit Equation or Link Specification", {14, 132, 160, 14}},
+    {propsheet::kLinkLabel, ControlKind::Static, "None", {46, 72, 200, 10}},
+    {propsheet::kStochastic,
+     ControlKind::RadioButton,
+     "Stochastic with S.D.:",
+     {14, 100, 90, 10},
+     gui::kGroupStart},
+    {propsheet::kIdentity, ControlKind::RadioButton, "Identity", {14, 114, 90, 10}},
+    {propsheet::kStandardDeviation, ControlKind::Edit, "", {106, 99, 80, 12}},
+    {propsheet::kEditButton, ControlKind::Button, "Edit Equation or Link Specification", {14, 132, 160, 14}},
 };
-constexpr DialogTemplate kEquationTemplate{kEquationPage, "Equation", {264, 156}, "MS Shell Dlg", 8, kEquationControls};
+constexpr DialogTemplate kEquationTemplate{propsheet::kEquationPage, "Equation", {264, 156},
+                                           "MS Shell Dlg",           8,          kEquationControls};
 const gui::DialogTemplateRegistration kEquationRegistered{kEquationTemplate};
 
 constexpr ControlTemplate kEndogenousControls[] = {
-    {kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
+    {propsheet::kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
     {-1, ControlKind::Static, "Actual endogenous:", {7, 22, 80, 10}},
-    {kActualLabel, ControlKind::Static, "", {90, 22, 160, 10}},
+    {propsheet::kActualLabel, ControlKind::Static, "", {90, 22, 160, 10}},
     {-1, ControlKind::Static, "Solved endogenous:", {7, 34, 80, 10}},
-    {kSolvedLabel, ControlKind::Static, "", {90, 34, 160, 10}},
-    {kDoNotExclude, ControlKind::RadioButton, "Do not exclude", {7, 52, 150, 10}, gui::kGroupStart},
-    {kExcludeOver, ControlKind::RadioButton, "Exclude over sample:", {7, 64, 90, 10}},
-    {kExcludeSample, ControlKind::Edit, "", {100, 63, 150, 12}},
-    {kTrack, ControlKind::CheckBox, "Track (create result series for eq)", {7, 86, 200, 10}},
-    {kTrace, ControlKind::CheckBox, "Trace (intermediate calculations)", {7, 100, 200, 10}},
+    {propsheet::kSolvedLabel, ControlKind::Static, "", {90, 34, 160, 10}},
+    {propsheet::kDoNotExclude,
+     ControlKind::RadioButton,
+     "Do not exclude",
+     {7, 52, 150, 10},
+     gui::kGroupStart},
+    {propsheet::kExcludeOver, ControlKind::RadioButton, "Exclude over sample:", {7, 64, 90, 10}},
+    {propsheet::kExcludeSample, ControlKind::Edit, "", {100, 63, 150, 12}},
+    {propsheet::kTrack, ControlKind::CheckBox, "Track (create result series for eq)", {7, 86, 200, 10}},
+    {propsheet::kTrace, ControlKind::CheckBox, "Trace (intermediate calculations)", {7, 100, 200, 10}},
 };
-constexpr DialogTemplate kEndogenousTemplate{kEndogenousPage, "Endogenous", {264, 156}, "MS Shell Dlg", 8,
-                                             kEndogenousControls};
+constexpr DialogTemplate kEndogenousTemplate{
+    propsheet::kEndogenousPage, "Endogenous", {264, 156}, "MS Shell Dlg", 8, kEndogenousControls};
 const gui::DialogTemplateRegistration kEndogenousRegistered{kEndogenousTemplate};
 
 constexpr ControlTemplate kAddFactorControls[] = {
-    {kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
+    {propsheet::kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
     {-1, ControlKind::Static, "Default add factor: ", {7, 22, 80, 10}},
-    {kDefaultFactorLabel, ControlKind::Static, "None", {90, 22, 160, 10}},
+    {propsheet::kDefaultFactorLabel, ControlKind::Static, "None", {90, 22, 160, 10}},
     {-1, ControlKind::Static, "Override factor:", {7, 34, 80, 10}},
-    {kOverrideFactorLabel, ControlKind::Static, "None", {90, 34, 108, 10}},
-    {kUseOverride, ControlKind::CheckBox, "Use override ", {200, 34, 60, 10}},
-    {kNoFactor, ControlKind::RadioButton, "None - do no use specified add factor", {7, 52, 200, 10}, gui::kGroupStart},
-    {kInterceptShift, ControlKind::RadioButton, "Equation intercept (residual) shift", {7, 64, 200, 10}},
-    {kVariableShift, ControlKind::RadioButton, "Endogenous variable shift", {7, 76, 200, 10}},
-    {kInitialise, ControlKind::Button, "Initialize Active Add Factor", {7, 96, 120, 14}},
+    {propsheet::kOverrideFactorLabel, ControlKind::Static, "None", {90, 34, 108, 10}},
+    {propsheet::kUseOverride, ControlKind::CheckBox, "Use override ", {200, 34, 60, 10}},
+    {propsheet::kNoFactor,
+     ControlKind::RadioButton,
+     "None - do no use specified add factor",
+     {7, 52, 200, 10},
+     gui::kGroupStart},
+    {propsheet::kInterceptShift,
+     ControlKind::RadioButton,
+     "Equation intercept (residual) shift",
+     {7, 64, 200, 10}},
+    {propsheet::kVariableShift, ControlKind::RadioButton, "Endogenous variable shift", {7, 76, 200, 10}},
+    {propsheet::kInitialise, ControlKind::Button, "Initialize Active Add Factor", {7, 96, 120, 14}},
 };
-constexpr DialogTemplate kAddFactorTemplate{kAddFactorPage, "Add Factors", {264, 156}, "MS Shell Dlg", 8,
-                                            kAddFactorControls};
+constexpr DialogTemplate kAddFactorTemplate{
+    propsheet::kAddFactorPage, "Add Factors", {264, 156}, "MS Shell Dlg", 8, kAddFactorControls};
 const gui::DialogTemplateRegistration kAddFactorRegistered{kAddFactorTemplate};
 
 constexpr ControlTemplate kExogenousControls[] = {
-    {kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
+    {propsheet::kScenarioLabel, ControlKind::Static, "", {7, 7, 250, 10}},
     {-1, ControlKind::Static, "Actual exogenous:", {7, 22, 80, 10}},
-    {kActualExogenous, ControlKind::Static, "", {90, 22, 160, 10}},
+    {propsheet::kActualExogenous, ControlKind::Static, "", {90, 22, 160, 10}},
     {-1, ControlKind::Static, "Overridden exog:", {7, 34, 80, 10}},
-    {kOverriddenExogenous, ControlKind::Static, "", {90, 34, 160, 10}},
-    {kUseOverrideSeries, ControlKind::CheckBox, "Use override series in scenario", {7, 52, 200, 10}},
-    {kSetOverrideToActual, ControlKind::Button, "Set Override = Actual", {7, 66, 100, 14}},
-    {kControlButton, ControlKind::Button, "Control =>Target", {112, 66, 100, 14}},
+    {propsheet::kOverriddenExogenous, ControlKind::Static, "", {90, 34, 160, 10}},
+    {propsheet::kUseOverrideSeries,
+     ControlKind::CheckBox,
+     "Use override series in scenario",
+     {7, 52, 200, 10}},
+    {propsheet::kSetOverrideToActual, ControlKind::Button, "Set Override = Actual", {7, 66, 100, 14}},
+    {propsheet::kControlButton, ControlKind::Button, "Control =>Target", {112, 66, 100, 14}},
     {-1, ControlKind::Static, "Forecast standard error (number or series):", {7, 90, 200, 10}},
-    {kStandardDeviation, ControlKind::Edit, "", {7, 102, 120, 12}},
+    {propsheet::kStandardDeviation, ControlKind::Edit, "", {7, 102, 120, 12}},
 };
-constexpr DialogTemplate kExogenousTemplate{kExogenousPage, "Exogenous", {264, 156}, "MS Shell Dlg", 8,
-                                            kExogenousControls};
+constexpr DialogTemplate kExogenousTemplate{
+    propsheet::kExogenousPage, "Exogenous", {264, 156}, "MS Shell Dlg", 8, kExogenousControls};
 const gui::DialogTemplateRegistration kExogenousRegistered{kExogenousTemplate};
 
 // What the sheet puts back on Cancel.
@@ -227,8 +245,8 @@ struct EquationSheetState {
 
 class EquationPage final : public ModelPage {
  public:
-  explicit EquationPage(EquationSheetState& state) : ModelPage(kEquationPage), state_(state) {
-    if (auto* combo = dynamic_cast<QComboBox*>(item(kEndogenousCombo))) {
+  explicit EquationPage(EquationSheetState& state) : ModelPage(propsheet::kEquationPage), state_(state) {
+    if (auto* combo = dynamic_cast<QComboBox*>(item(propsheet::kEndogenousCombo))) {
       QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index == state_.current) return;
         state_.current = index;
@@ -243,29 +261,29 @@ class EquationPage final : public ModelPage {
     const ModelEquation* e = state_.equation();
     if (node == nullptr || e == nullptr) return true;
     if (!save) {
-      if (auto* combo = dynamic_cast<QComboBox*>(item(kEndogenousCombo))) {
+      if (auto* combo = dynamic_cast<QComboBox*>(item(propsheet::kEndogenousCombo))) {
         const QSignalBlocker block(combo);
         combo->clear();
         for (const ModelEquation& each : node->equations) combo->addItem(QString::fromLatin1(each.endogenous.c_str()));
         combo->setCurrentIndex(state_.current);
       }
-      setItemText(kGroup, "Equation " + std::to_string(e->number + 1));
-      setItemText(kEquationText, e->text);
-      setItemText(kLinkLabel, node->linkName.empty() ? std::string("None") : node->linkName);
+      setItemText(propsheet::kGroup, "Equation " + std::to_string(e->number + 1));
+      setItemText(propsheet::kEquationText, e->text);
+      setItemText(propsheet::kLinkLabel, node->linkName.empty() ? std::string("None") : node->linkName);
       identity_ = e->identity || isIdentityOf(m, e->endogenous) ? 1 : 0;
       int32_t radio = identity_;
-      controls().exchangeRadio(false, kStochastic, radio);
+      controls().exchangeRadio(false, propsheet::kStochastic, radio);
       // The equation's own deviation: a link's standard error or its
       // @INNOV line's.
       sd_ = isNA(e->innovationSD) ? std::string("NA") : numberText(e->innovationSD);
       std::string shown = sd_;
-      controls().exchangeLimitedText(false, kStandardDeviation, shown, 40);
+      controls().exchangeLimitedText(false, propsheet::kStandardDeviation, shown, 40);
       return true;
     }
     int32_t radio = identity_;
-    controls().exchangeRadio(true, kStochastic, radio);
+    controls().exchangeRadio(true, propsheet::kStochastic, radio);
     std::string typed = sd_;
-    controls().exchangeLimitedText(true, kStandardDeviation, typed, 40);
+    controls().exchangeLimitedText(true, propsheet::kStandardDeviation, typed, 40);
     typed = trimmedText(typed, BlankSet::kSpaceTab);
     // Only what changed is written.
     std::string argument;
@@ -284,7 +302,7 @@ class EquationPage final : public ModelPage {
 
  protected:
   void onCommand(int32_t id) override {
-    if (id == kEditButton) editLine();
+    if (id == propsheet::kEditButton) editLine();
   }
 
  private:
@@ -326,45 +344,45 @@ class EquationPage final : public ModelPage {
 
 class EndogenousPage final : public ModelPage {
  public:
-  explicit EndogenousPage(EquationSheetState& state) : ModelPage(kEndogenousPage), state_(state) {}
+  explicit EndogenousPage(EquationSheetState& state) : ModelPage(propsheet::kEndogenousPage), state_(state) {}
 
   bool exchangeData(bool save) override {
     Model& m = state_.model;
     const std::string name = state_.endogenous();
     if (name.empty()) return true;
     if (!save) {
-      setItemText(kScenarioLabel, scenarioName(m));
-      setItemText(kActualLabel, name);
+      setItemText(propsheet::kScenarioLabel, scenarioName(m));
+      setItemText(propsheet::kActualLabel, name);
       // The mean under stochastic simulation.
-      setItemText(kSolvedLabel, seriesNameOf(m, name, m.solveSpec.stochastic != 0 ? 1 : 0, 0));
+      setItemText(propsheet::kSolvedLabel, seriesNameOf(m, name, m.solveSpec.stochastic != 0 ? 1 : 0, 0));
       if (m.scenarios.active != nullptr && m.scenarios.active->excludeWhereActuals != 0)
-        setItemText(kDoNotExclude, "Exclude when Actuals exist");
+        setItemText(propsheet::kDoNotExclude, "Exclude when Actuals exist");
       bool found = false;
       sample_ = excludeEntryOf(m, name, found);
       excluded_ = found ? 1 : 0;
       int32_t radio = excluded_;
-      controls().exchangeRadio(false, kDoNotExclude, radio);
+      controls().exchangeRadio(false, propsheet::kDoNotExclude, radio);
       std::string shown = found ? sample_ : std::string("@ALL");
-      controls().exchangeLimitedText(false, kExcludeSample, shown, 4097);
-      enableItem(kExcludeSample, found);
+      controls().exchangeLimitedText(false, propsheet::kExcludeSample, shown, 4097);
+      enableItem(propsheet::kExcludeSample, found);
       const ModSeries* v = m.variableList().find(name);
       tracked_ = v != nullptr && v->tracked ? 1 : 0;
       traced_ = 0;
       for (const std::string& w : whitespaceWords(asciiUpperCopy(m.solveSpec.tracedList.view())))
         if (w == name) traced_ = 1;
       int32_t t = tracked_;
-      controls().exchangeCheck(false, kTrack, t);
+      controls().exchangeCheck(false, propsheet::kTrack, t);
       t = traced_;
-      controls().exchangeCheck(false, kTrace, t);
+      controls().exchangeCheck(false, propsheet::kTrace, t);
       return true;
     }
-    controls().exchangeRadio(true, kDoNotExclude, newExcluded_);
+    controls().exchangeRadio(true, propsheet::kDoNotExclude, newExcluded_);
     newSample_ = sample_;
-    controls().exchangeLimitedText(true, kExcludeSample, newSample_, 4097);
+    controls().exchangeLimitedText(true, propsheet::kExcludeSample, newSample_, 4097);
     newTracked_ = tracked_;
-    controls().exchangeCheck(true, kTrack, newTracked_);
+    controls().exchangeCheck(true, propsheet::kTrack, newTracked_);
     newTraced_ = traced_;
-    controls().exchangeCheck(true, kTrace, newTraced_);
+    controls().exchangeCheck(true, propsheet::kTrace, newTraced_);
     return true;
   }
 
@@ -416,7 +434,7 @@ bool overridesAllowed(const Model& m) {
 
 class AddFactorPage final : public ModelPage {
  public:
-  explicit AddFactorPage(EquationSheetState& state) : ModelPage(kAddFactorPage), state_(state) {}
+  explicit AddFactorPage(EquationSheetState& state) : ModelPage(propsheet::kAddFactorPage), state_(state) {}
 
   bool exchangeData(bool save) override {
     Model& m = state_.model;
@@ -424,25 +442,26 @@ class AddFactorPage final : public ModelPage {
     if (name.empty()) return true;
     const Model::AddFactor* factor = currentFactor(m, name);
     if (!save) {
-      setItemText(kScenarioLabel, scenarioName(m));
+      setItemText(propsheet::kScenarioLabel, scenarioName(m));
       type_ = factor == nullptr ? 0 : factor->type;
       const bool active = type_ == 1 || type_ == 2;
-      setItemText(kDefaultFactorLabel, active ? factor->name : std::string("None"));
-      setItemText(kOverrideFactorLabel, active ? overrideSeriesOf(m, factor->name) : std::string("None"));
+      setItemText(propsheet::kDefaultFactorLabel, active ? factor->name : std::string("None"));
+      setItemText(propsheet::kOverrideFactorLabel,
+                  active ? overrideSeriesOf(m, factor->name) : std::string("None"));
       override_ = 0;
       if (active && Model::scenarioOverrides(m.scenarios.active, factor->name)) override_ = 1;
       int32_t o = override_;
-      controls().exchangeCheck(false, kUseOverride, o);
+      controls().exchangeCheck(false, propsheet::kUseOverride, o);
       int32_t radio = type_;
-      controls().exchangeRadio(false, kNoFactor, radio);
-      enableItem(kUseOverride, active);
-      enableItem(kInitialise, active);
+      controls().exchangeRadio(false, propsheet::kNoFactor, radio);
+      enableItem(propsheet::kUseOverride, active);
+      enableItem(propsheet::kInitialise, active);
       return true;
     }
     newType_ = type_;
-    controls().exchangeRadio(true, kNoFactor, newType_);
+    controls().exchangeRadio(true, propsheet::kNoFactor, newType_);
     newOverride_ = override_;
-    controls().exchangeCheck(true, kUseOverride, newOverride_);
+    controls().exchangeCheck(true, propsheet::kUseOverride, newOverride_);
     return true;
   }
 
@@ -471,7 +490,7 @@ class AddFactorPage final : public ModelPage {
 
  protected:
   void onCommand(int32_t id) override {
-    if (id != kInitialise) return;
+    if (id != propsheet::kInitialise) return;
     Model& m = state_.model;
     m.setAddFactors({state_.endogenous()}, std::string(), 1, false, false);
     if (threadErrorPending()) showThreadError(nullptr);
@@ -484,15 +503,16 @@ class AddFactorPage final : public ModelPage {
 
 class ExogenousPage final : public ModelPage {
  public:
-  ExogenousPage(Model& model, std::string name) : ModelPage(kExogenousPage), model_(model), name_(std::move(name)) {}
+  ExogenousPage(Model& model, std::string name)
+      : ModelPage(propsheet::kExogenousPage), model_(model), name_(std::move(name)) {}
 
   void refresh() {
-    setItemText(kScenarioLabel, scenarioName(model_));
-    setItemText(kActualExogenous, name_);
-    setItemText(kOverriddenExogenous, overrideSeriesOf(model_, name_));
+    setItemText(propsheet::kScenarioLabel, scenarioName(model_));
+    setItemText(propsheet::kActualExogenous, name_);
+    setItemText(propsheet::kOverriddenExogenous, overrideSeriesOf(model_, name_));
     override_ = isOverridden() ? 1 : 0;
     int32_t o = override_;
-    controls().exchangeCheck(false, kUseOverrideSeries, o);
+    controls().exchangeCheck(false, propsheet::kUseOverrideSeries, o);
   }
 
   bool exchangeData(bool save) override {
@@ -502,13 +522,13 @@ class ExogenousPage final : public ModelPage {
       const auto found = texts.find(name_);
       innovation_ = found != texts.end() && !found->second.empty() ? asciiLowerOutsideQuotes(found->second) : "NA";
       std::string shown = innovation_;
-      controls().exchangeLimitedText(false, kStandardDeviation, shown, 128);
+      controls().exchangeLimitedText(false, propsheet::kStandardDeviation, shown, 128);
       return true;
     }
     newOverride_ = override_;
-    controls().exchangeCheck(true, kUseOverrideSeries, newOverride_);
+    controls().exchangeCheck(true, propsheet::kUseOverrideSeries, newOverride_);
     newInnovation_ = innovation_;
-    controls().exchangeLimitedText(true, kStandardDeviation, newInnovation_, 128);
+    controls().exchangeLimitedText(true, propsheet::kStandardDeviation, newInnovation_, 128);
     return true;
   }
 
@@ -558,8 +578,8 @@ class ExogenousPage final : public ModelPage {
 
  protected:
   void onCommand(int32_t id) override {
-    if (id == kSetOverrideToActual) setOverrideToActual();
-    if (id == kControlButton) {
+    if (id == propsheet::kSetOverrideToActual) setOverrideToActual();
+    if (id == propsheet::kControlButton) {
       model_.controlDialog(name_);
       if (threadErrorPending()) showThreadError(nullptr);
     }
@@ -621,7 +641,7 @@ int32_t openEquationProperties(Model& model, int32_t nodeIndex, int32_t equation
     FocusLock() { gui::setFocusLock(gui::focusLock() + 1); }
     ~FocusLock() { gui::setFocusLock(gui::focusLock() - 1); }
   } lock;
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, ownerWidget(owner), startPage);
+  auto sheet = std::make_unique<gui::TabSheet>(propsheet::kCaption, ownerWidget(owner), startPage);
   sheet->addPage(std::make_unique<EquationPage>(state));
   sheet->addPage(std::make_unique<EndogenousPage>(state));
   sheet->addPage(std::make_unique<AddFactorPage>(state));
@@ -634,7 +654,7 @@ int32_t openVariableProperties(Model& model, const std::string& name, gui::TBase
   const ModSeries* v = model.variableList().find(name);
   if (v == nullptr) return 0;
   if (v->kind == ModSeries::kExogenous) {
-    auto sheet = std::make_unique<gui::TabSheet>(kCaption, ownerWidget(owner), 0);
+    auto sheet = std::make_unique<gui::TabSheet>(propsheet::kCaption, ownerWidget(owner), 0);
     sheet->addPage(std::make_unique<ExogenousPage>(model, v->variableName()));
     return runSheet(model, std::move(sheet));
   }

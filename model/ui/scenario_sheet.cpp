@@ -29,37 +29,41 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace scenariosheet;
 
 constexpr int32_t kListChars = 16383;
 constexpr int32_t kSuffixChars = 31;
 
 constexpr ControlTemplate kSelectControls[] = {
     {-1, ControlKind::Static, "Select Active Scenario", {7, 7, 130, 10}},
-    {kScenarioList, ControlKind::ListBox, "", {7, 19, 130, 150}},
-    {kCreate, ControlKind::Button, "Create New Scenario ", {146, 19, 128, 14}},
-    {kCopy, ControlKind::Button, "Copy Scenario", {146, 37, 128, 14}},
-    {kApplyToActuals, ControlKind::Button, "Apply Selected to Baseline", {146, 55, 128, 14}},
-    {kDelete, ControlKind::Button, "Delete Selected", {146, 79, 128, 14}},
-    {kRename, ControlKind::Button, "Rename  Selected", {146, 97, 128, 14}},
-    {kWriteProtect, ControlKind::CheckBox, "Write protect active scenario", {146, 121, 128, 10}},
+    {scenariosheet::kScenarioList, ControlKind::ListBox, "", {7, 19, 130, 150}},
+    {scenariosheet::kCreate, ControlKind::Button, "Create New Scenario ", {146, 19, 128, 14}},
+    {scenariosheet::kCopy, ControlKind::Button, "Copy Scenario", {146, 37, 128, 14}},
+    {scenariosheet::kApplyToActuals, ControlKind::Button, "Apply Selected to Baseline", {146, 55, 128, 14}},
+    {scenariosheet::kDelete, ControlKind::Button, "Delete Selected", {146, 79, 128, 14}},
+    {scenariosheet::kRename, ControlKind::Button, "Rename  Selected", {146, 97, 128, 14}},
+    {scenariosheet::kWriteProtect,
+     ControlKind::CheckBox,
+     "Write protect active scenario",
+     {146, 121, 128, 10}},
 };
 constexpr DialogTemplate kSelectTemplate{"Mod_ScenarioSelect", "Select Scenario", {282, 178}, "MS Shell Dlg", 8,
                                          kSelectControls};
 const gui::DialogTemplateRegistration kSelectRegistered{kSelectTemplate};
 
 constexpr ControlTemplate kOverrideControls[] = {
-    {kOverrideGroup, ControlKind::GroupBox, "", {7, 7, 267, 60}},
-    {kOverrides, ControlKind::Edit, "", {14, 22, 253, 12}},
+    {scenariosheet::kOverrideGroup, ControlKind::GroupBox, "", {7, 7, 267, 60}},
+    {scenariosheet::kOverrides, ControlKind::Edit, "", {14, 22, 253, 12}},
 };
 constexpr DialogTemplate kOverrideTemplate{"Mod_ScenarioOverride", "Overrides", {282, 178}, "MS Shell Dlg", 8,
                                            kOverrideControls};
 const gui::DialogTemplateRegistration kOverrideRegistered{kOverrideTemplate};
 
 constexpr ControlTemplate kExcludeControls[] = {
-    {kExcludeGroup, ControlKind::GroupBox, "", {7, 7, 267, 76}},
-    {kExcludes, ControlKind::Edit, "", {14, 22, 253, 12}},
-    {kExcludeWhereActuals, ControlKind::CheckBox, "For all other endogenous - Exclude for periods where &Actuals exist",
+    {scenariosheet::kExcludeGroup, ControlKind::GroupBox, "", {7, 7, 267, 76}},
+    {scenariosheet::kExcludes, ControlKind::Edit, "", {14, 22, 253, 12}},
+    {scenariosheet::kExcludeWhereActuals,
+     ControlKind::CheckBox,
+     "For all other endogenous - Exclude for periods where &Actuals exist",
      {14, 42, 253, 10}},
 };
 constexpr DialogTemplate kExcludeTemplate{"Mod_ScenarioExclude", "Excludes", {282, 178}, "MS Shell Dlg", 8,
@@ -67,15 +71,15 @@ constexpr DialogTemplate kExcludeTemplate{"Mod_ScenarioExclude", "Excludes", {28
 const gui::DialogTemplateRegistration kExcludeRegistered{kExcludeTemplate};
 
 constexpr ControlTemplate kAliasControls[] = {
-    {kAliasGroup, ControlKind::GroupBox, "", {7, 7, 267, 120}},
+    {scenariosheet::kAliasGroup, ControlKind::GroupBox, "", {7, 7, 267, 120}},
     {-1, ControlKind::Static, "Suffix:", {14, 22, 40, 10}},
-    {kSuffix, ControlKind::Edit, "", {56, 20, 60, 12}},
-    {kFirstExample, ControlKind::Static, "", {14, 42, 120, 10}},
-    {kFirstExample + 1, ControlKind::Static, "", {14, 54, 120, 10}},
-    {kFirstExample + 2, ControlKind::Static, "", {14, 66, 120, 10}},
-    {kFirstExample + 3, ControlKind::Static, "", {14, 78, 120, 10}},
-    {kFirstExample + 4, ControlKind::Static, "", {14, 90, 120, 10}},
-    {kFirstExample + 5, ControlKind::Static, "", {14, 102, 120, 10}},
+    {scenariosheet::kSuffix, ControlKind::Edit, "", {56, 20, 60, 12}},
+    {scenariosheet::kFirstExample, ControlKind::Static, "", {14, 42, 120, 10}},
+    {scenariosheet::kFirstExample + 1, ControlKind::Static, "", {14, 54, 120, 10}},
+    {scenariosheet::kFirstExample + 2, ControlKind::Static, "", {14, 66, 120, 10}},
+    {scenariosheet::kFirstExample + 3, ControlKind::Static, "", {14, 78, 120, 10}},
+    {scenariosheet::kFirstExample + 4, ControlKind::Static, "", {14, 90, 120, 10}},
+    {scenariosheet::kFirstExample + 5, ControlKind::Static, "", {14, 102, 120, 10}},
 };
 constexpr DialogTemplate kAliasTemplate{"Mod_ScenarioAlias", "Aliasing", {282, 178}, "MS Shell Dlg", 8,
                                         kAliasControls};
@@ -83,18 +87,24 @@ const gui::DialogTemplateRegistration kAliasRegistered{kAliasTemplate};
 
 constexpr ControlTemplate kCopyControls[] = {
     {-1, ControlKind::Static, "Source:", {7, 9, 60, 10}},
-    {kSource, ControlKind::ComboBox, "", {70, 7, 110, 80}},
+    {scenariosheet::kSource, ControlKind::ComboBox, "", {70, 7, 110, 80}},
     {-1, ControlKind::Static, "Destination: Scenario xyz", {7, 27, 60, 18}},
-    {kDestination, ControlKind::ComboBox, "", {70, 27, 110, 80}},
-    {kReplace, ControlKind::RadioButton, "Replace existing overrides && excludes", {7, 50, 180, 10}, gui::kGroupStart},
-    {kMerge, ControlKind::RadioButton, "Merge overrides && excludes", {7, 62, 180, 10}},
-    {kCreateSeries, ControlKind::CheckBox, "Create destination override series && initialize with source overrides",
+    {scenariosheet::kDestination, ControlKind::ComboBox, "", {70, 27, 110, 80}},
+    {scenariosheet::kReplace,
+     ControlKind::RadioButton,
+     "Replace existing overrides && excludes",
+     {7, 50, 180, 10},
+     gui::kGroupStart},
+    {scenariosheet::kMerge, ControlKind::RadioButton, "Merge overrides && excludes", {7, 62, 180, 10}},
+    {scenariosheet::kCreateSeries,
+     ControlKind::CheckBox,
+     "Create destination override series && initialize with source overrides",
      {7, 78, 180, 18}},
     {1, ControlKind::DefaultButton, "OK", {190, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {190, 25, 50, 14}},
 };
-constexpr DialogTemplate kCopyTemplateRecord{kCopyTemplate, "Scenario Copy", {248, 102}, "MS Shell Dlg", 8,
-                                             kCopyControls};
+constexpr DialogTemplate kCopyTemplateRecord{
+    scenariosheet::kCopyTemplate, "Scenario Copy", {248, 102}, "MS Shell Dlg", 8, kCopyControls};
 const gui::DialogTemplateRegistration kCopyRegistered{kCopyTemplateRecord};
 
 constexpr ControlTemplate kNameControls[] = {
@@ -103,8 +113,8 @@ constexpr ControlTemplate kNameControls[] = {
     {1, ControlKind::DefaultButton, "OK", {126, 42, 50, 14}},
     {2, ControlKind::Button, "Cancel", {183, 42, 50, 14}},
 };
-constexpr DialogTemplate kNameTemplateRecord{kNameTemplate, "Rename Scenario", {240, 62}, "MS Shell Dlg", 8,
-                                             kNameControls};
+constexpr DialogTemplate kNameTemplateRecord{
+    scenariosheet::kNameTemplate, "Rename Scenario", {240, 62}, "MS Shell Dlg", 8, kNameControls};
 const gui::DialogTemplateRegistration kNameRegistered{kNameTemplateRecord};
 
 std::string text(const vstring& v) { return std::string(v.view()); }
@@ -119,7 +129,7 @@ void setLabel(QWidget* control, const std::string& shown) {
 class ScenarioCopyDialog final : public gui::DialogWindow {
  public:
   ScenarioCopyDialog(ScenarioCopyTransfer& transfer, int32_t current)
-      : DialogWindow(kCopyTemplate, nullptr), transfer_(transfer), current_(current) {}
+      : DialogWindow(scenariosheet::kCopyTemplate, nullptr), transfer_(transfer), current_(current) {}
 
  protected:
   bool exchangeData(bool save) override {
@@ -128,20 +138,20 @@ class ScenarioCopyDialog final : public gui::DialogWindow {
       std::vector<std::string> sources;
       for (int32_t i = 1; i < list.count(); ++i) sources.push_back(text(list.at(i)->name));
       transfer_.sourceIndex = 1;
-      fillSheetCombo(item(kSource), sources, 0);
+      fillSheetCombo(item(scenariosheet::kSource), sources, 0);
       std::vector<std::string> destinations;
       for (int32_t i = 2; i < list.count(); ++i) destinations.push_back(text(list.at(i)->name));
       destinations.emplace_back("New Scenario");
       transfer_.destinationIndex = current_ >= 2 && list.count() >= 4 ? current_ : list.count();
-      fillSheetCombo(item(kDestination), destinations, transfer_.destinationIndex - 2);
+      fillSheetCombo(item(scenariosheet::kDestination), destinations, transfer_.destinationIndex - 2);
     }
     int32_t source = transfer_.sourceIndex - 1;
     int32_t destination = transfer_.destinationIndex - 2;
-    controls().exchangeListIndex(save, kSource, source);
-    controls().exchangeListIndex(save, kDestination, destination);
+    controls().exchangeListIndex(save, scenariosheet::kSource, source);
+    controls().exchangeListIndex(save, scenariosheet::kDestination, destination);
     int32_t mode = transfer_.replace != 0 ? 0 : 1;
-    controls().exchangeRadio(save, kReplace, mode);
-    controls().exchangeCheck(save, kCreateSeries, transfer_.createSeries);
+    controls().exchangeRadio(save, scenariosheet::kReplace, mode);
+    controls().exchangeCheck(save, scenariosheet::kCreateSeries, transfer_.createSeries);
     if (save) {
       transfer_.sourceIndex = source + 1;
       transfer_.destinationIndex = destination + 2;
@@ -159,7 +169,7 @@ class AliasPage;
 
 struct SheetState {
   Model& model;
-  int32_t mode = kAllPages;
+  int32_t mode = scenariosheet::kAllPages;
   std::vector<gui::PropertyPage*> editingPages;
   AliasPage* alias = nullptr;
   // The suffix typed for the scenario shown goes with it before the
@@ -168,7 +178,7 @@ struct SheetState {
   // The scenario the editing pages show.
   Scenario* edited() const {
     ScenarioList& list = model.scenarios;
-    Scenario* s = mode == kAlternateScenario ? list.alternate : list.active;
+    Scenario* s = mode == scenariosheet::kAlternateScenario ? list.alternate : list.active;
     return s != nullptr ? s : list.at(0);
   }
   void reloadEditingPages() const {
@@ -208,9 +218,9 @@ class SelectPage final : public ScenarioPage {
   explicit SelectPage(SheetState& state) : ScenarioPage("Mod_ScenarioSelect", state) {
     ScenarioList& list = state_.model.scenarios;
     if (list.active == nullptr && list.count() > 0) list.active = list.at(0);
-    if (auto* names = qobject_cast<QListWidget*>(item(kScenarioList)))
+    if (auto* names = qobject_cast<QListWidget*>(item(scenariosheet::kScenarioList)))
       QObject::connect(names, &QListWidget::currentRowChanged, this, [this](int row) { choose(row); });
-    if (auto* box = qobject_cast<QAbstractButton*>(item(kWriteProtect)))
+    if (auto* box = qobject_cast<QAbstractButton*>(item(scenariosheet::kWriteProtect)))
       QObject::connect(box, &QAbstractButton::toggled, this, [this](bool on) {
         if (Scenario* s = state_.model.scenarios.active) s->writeProtected = on ? 1 : 0;
         refresh();
@@ -228,14 +238,14 @@ class SelectPage final : public ScenarioPage {
     state_.takeTypedSuffix();
     Scenario* current = list.active;
     switch (id) {
-      case kCreate: list.active = list.addNew(); break;
-      case kCopy: copyScenario(); break;
-      case kApplyToActuals:
+      case scenariosheet::kCreate: list.active = list.addNew(); break;
+      case scenariosheet::kCopy: copyScenario(); break;
+      case scenariosheet::kApplyToActuals:
         if (current != nullptr) current->applyOverridesToActuals();
         if (threadErrorPending()) showThreadError(nullptr);
         break;
-      case kDelete: deleteScenario(); break;
-      case kRename: renameScenario(); break;
+      case scenariosheet::kDelete: deleteScenario(); break;
+      case scenariosheet::kRename: renameScenario(); break;
       default: return;
     }
     refresh();
@@ -276,7 +286,7 @@ class SelectPage final : public ScenarioPage {
     Scenario* current = list.active;
     if (current == nullptr || current->writeProtected != 0 || current->builtIn != 0) return;
     std::string typed = text(current->name);
-    if (gui::promptForText(kNameTemplate, typed, true, this, true) != 1) return;
+    if (gui::promptForText(scenariosheet::kNameTemplate, typed, true, this, true) != 1) return;
     typed = trimmedText(typed, BlankSet::kSpaceTab);
     if (typed.empty()) return;
     const vstring free = list.freeNameFor(vstring(typed.c_str()));
@@ -287,17 +297,17 @@ class SelectPage final : public ScenarioPage {
     refreshing_ = true;
     ScenarioList& list = state_.model.scenarios;
     Scenario* current = list.active;
-    if (auto* names = qobject_cast<QListWidget*>(item(kScenarioList))) {
+    if (auto* names = qobject_cast<QListWidget*>(item(scenariosheet::kScenarioList))) {
       const QSignalBlocker block(names);
       names->clear();
       for (int32_t i = 0; i < list.count(); ++i) names->addItem(ui::qt::toQString(list.at(i)->name.view()));
       names->setCurrentRow(list.indexOf(current));
     }
     const bool editable = current != nullptr && current->writeProtected == 0 && current->builtIn == 0;
-    enable(kRename, editable);
-    enable(kDelete, editable);
-    enable(kApplyToActuals, current != nullptr && current->builtIn == 0);
-    if (auto* box = qobject_cast<QAbstractButton*>(item(kWriteProtect))) {
+    enable(scenariosheet::kRename, editable);
+    enable(scenariosheet::kDelete, editable);
+    enable(scenariosheet::kApplyToActuals, current != nullptr && current->builtIn == 0);
+    if (auto* box = qobject_cast<QAbstractButton*>(item(scenariosheet::kWriteProtect))) {
       const QSignalBlocker block(box);
       box->setChecked(current != nullptr && current->writeProtected != 0);
     }
@@ -311,16 +321,16 @@ class SelectPage final : public ScenarioPage {
 class OverridePage final : public ScenarioPage {
  public:
   explicit OverridePage(SheetState& state) : ScenarioPage("Mod_ScenarioOverride", state) {
-    storeEdits(kOverrides, &Scenario::overrideList);
+    storeEdits(scenariosheet::kOverrides, &Scenario::overrideList);
   }
   bool exchangeData(bool save) override {
     if (save) return true;
     const Scenario* s = state_.edited();
     if (s == nullptr) return true;
-    setLabel(item(kOverrideGroup),
+    setLabel(item(scenariosheet::kOverrideGroup),
              "Overrides for " + text(s->name) + " (exogenous && add factor overrides from default)");
-    showList(kOverrides, s->overrideList);
-    enable(kOverrides, s->writeProtected == 0 && s->builtIn == 0);
+    showList(scenariosheet::kOverrides, s->overrideList);
+    enable(scenariosheet::kOverrides, s->writeProtected == 0 && s->builtIn == 0);
     return true;
   }
 };
@@ -328,8 +338,8 @@ class OverridePage final : public ScenarioPage {
 class ExcludePage final : public ScenarioPage {
  public:
   explicit ExcludePage(SheetState& state) : ScenarioPage("Mod_ScenarioExclude", state) {
-    storeEdits(kExcludes, &Scenario::excludeList);
-    if (auto* box = qobject_cast<QAbstractButton*>(item(kExcludeWhereActuals)))
+    storeEdits(scenariosheet::kExcludes, &Scenario::excludeList);
+    if (auto* box = qobject_cast<QAbstractButton*>(item(scenariosheet::kExcludeWhereActuals)))
       QObject::connect(box, &QAbstractButton::toggled, this, [this](bool on) {
         if (Scenario* s = state_.edited()) s->excludeWhereActuals = on ? 1 : 0;
       });
@@ -338,14 +348,15 @@ class ExcludePage final : public ScenarioPage {
     if (save) return true;
     const Scenario* s = state_.edited();
     if (s == nullptr) return true;
-    setLabel(item(kExcludeGroup), "Excludes for " + text(s->name) + " (endogenous variables treated as exogenous)");
-    showList(kExcludes, s->excludeList);
-    if (auto* box = qobject_cast<QAbstractButton*>(item(kExcludeWhereActuals))) {
+    setLabel(item(scenariosheet::kExcludeGroup),
+             "Excludes for " + text(s->name) + " (endogenous variables treated as exogenous)");
+    showList(scenariosheet::kExcludes, s->excludeList);
+    if (auto* box = qobject_cast<QAbstractButton*>(item(scenariosheet::kExcludeWhereActuals))) {
       const QSignalBlocker block(box);
       box->setChecked(s->excludeWhereActuals != 0);
     }
-    enable(kExcludes, s->writeProtected == 0);
-    enable(kExcludeWhereActuals, s->writeProtected == 0);
+    enable(scenariosheet::kExcludes, s->writeProtected == 0);
+    enable(scenariosheet::kExcludeWhereActuals, s->writeProtected == 0);
     return true;
   }
 };
@@ -361,10 +372,10 @@ class AliasPage final : public ScenarioPage {
     if (save) {
       takeSuffix(*s);
     } else {
-      setLabel(item(kAliasGroup), "Alias specification for " + text(s->name));
+      setLabel(item(scenariosheet::kAliasGroup), "Alias specification for " + text(s->name));
       std::string suffix = text(s->suffix);
-      controls().exchangeLimitedText(false, kSuffix, suffix, kSuffixChars + 1);
-      enable(kSuffix, s->writeProtected == 0 && s->builtIn == 0);
+      controls().exchangeLimitedText(false, scenariosheet::kSuffix, suffix, kSuffixChars + 1);
+      enable(scenariosheet::kSuffix, s->writeProtected == 0 && s->builtIn == 0);
     }
     showExamples(*s);
     return true;
@@ -373,7 +384,7 @@ class AliasPage final : public ScenarioPage {
  public:
   void takeSuffix(Scenario& s) {
     std::string typed;
-    controls().exchangeLimitedText(true, kSuffix, typed, kSuffixChars + 1);
+    controls().exchangeLimitedText(true, scenariosheet::kSuffix, typed, kSuffixChars + 1);
     vstring candidate(typed.c_str());
     if (ScenarioList::isValidSuffix(candidate, true)) {
       s.suffix = candidate;
@@ -385,7 +396,8 @@ class AliasPage final : public ScenarioPage {
  private:
   void showExamples(const Scenario& s) {
     for (int32_t kind = 0; kind < 6; ++kind)
-      setLabel(item(kFirstExample + kind), "*" + text(scenarioOutputSuffix(kind, s.suffix, vstring())));
+      setLabel(item(scenariosheet::kFirstExample + kind),
+               "*" + text(scenarioOutputSuffix(kind, s.suffix, vstring())));
   }
 };
 
@@ -405,7 +417,7 @@ int32_t showScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* /*
   ScenarioList saved(false);
   model.scenarios.copyTo(saved);
   SheetState state{model, mode, {}};
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, nullptr, 0);
+  auto sheet = std::make_unique<gui::TabSheet>(scenariosheet::kCaption, nullptr, 0);
   // Pages are made before the sheet fills them: the selection page reloads
   // the editing pages whenever the scenario it shows changes.
   std::vector<std::unique_ptr<gui::PropertyPage>> editing;
@@ -415,7 +427,7 @@ int32_t showScenarioSheet(Model& model, int32_t mode, const ui::NativeWindow* /*
   state.alias = alias.get();
   editing.push_back(std::move(alias));
   for (const auto& page : editing) state.editingPages.push_back(page.get());
-  if (mode == kAllPages) sheet->addPage(std::make_unique<SelectPage>(state));
+  if (mode == scenariosheet::kAllPages) sheet->addPage(std::make_unique<SelectPage>(state));
   for (auto& page : editing) sheet->addPage(std::move(page));
   sheet->item(gui::kApplyButtonId)->hide();
   const int32_t answer = gui::runModalDialog(std::move(sheet));

@@ -24,44 +24,57 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace solvesheet;
 
 constexpr int32_t kStochasticToActuals = 1027;
 
 constexpr ControlTemplate kBasicControls[] = {
     {-1, ControlKind::GroupBox, "Simulation type", {7, 7, 110, 36}},
-    {kDeterministic, ControlKind::RadioButton, "Deterministic", {14, 18, 90, 10}, gui::kGroupStart},
-    {kStochastic, ControlKind::RadioButton, "Stochastic", {14, 30, 90, 10}},
+    {solvesheet::kDeterministic,
+     ControlKind::RadioButton,
+     "Deterministic",
+     {14, 18, 90, 10},
+     gui::kGroupStart},
+    {solvesheet::kStochastic, ControlKind::RadioButton, "Stochastic", {14, 30, 90, 10}},
     {-1, ControlKind::GroupBox, "Dynamics", {124, 7, 150, 62}},
-    {kDynamic, ControlKind::RadioButton, "&Dynamic solution", {131, 18, 130, 10}, gui::kGroupStart},
-    {kStatic, ControlKind::RadioButton, "S&tatic solution", {131, 30, 130, 10}},
-    {kFit, ControlKind::RadioButton, "&Fit (static - no eq interactions)", {131, 42, 140, 10}},
-    {kStructural, ControlKind::CheckBox, "&Structural (ignore ARMA)", {131, 55, 130, 10}},
+    {solvesheet::kDynamic,
+     ControlKind::RadioButton,
+     "&Dynamic solution",
+     {131, 18, 130, 10},
+     gui::kGroupStart},
+    {solvesheet::kStatic, ControlKind::RadioButton, "S&tatic solution", {131, 30, 130, 10}},
+    {solvesheet::kFit, ControlKind::RadioButton, "&Fit (static - no eq interactions)", {131, 42, 140, 10}},
+    {solvesheet::kStructural, ControlKind::CheckBox, "&Structural (ignore ARMA)", {131, 55, 130, 10}},
     {-1, ControlKind::Static, "Solution s&ample", {7, 50, 110, 10}},
-    {kSample, ControlKind::Edit, "", {7, 61, 110, 12}},
+    {solvesheet::kSample, ControlKind::Edit, "", {7, 61, 110, 12}},
     {-1, ControlKind::Static, "Workfile sample used if left blank", {7, 75, 120, 10}},
     {-1, ControlKind::GroupBox, "Solution scenarios && output", {7, 90, 267, 96}},
     {-1, ControlKind::Static, "Active:", {14, 104, 34, 10}},
-    {kActive, ControlKind::ComboBox, "", {50, 102, 90, 80}},
+    {solvesheet::kActive, ControlKind::ComboBox, "", {50, 102, 90, 80}},
     {813, ControlKind::CheckBox, "Active", {146, 104, 40, 10}},
     {814, ControlKind::CheckBox, "Std Dev", {188, 104, 40, 10}},
     {815, ControlKind::CheckBox, "Bounds", {230, 104, 40, 10}},
-    {kActualsWarning, ControlKind::Static, "WARNING: Solving to Actuals may overwrite historical data", {14, 117, 250, 10},
+    {solvesheet::kActualsWarning,
+     ControlKind::Static,
+     "WARNING: Solving to Actuals may overwrite historical data",
+     {14, 117, 250, 10},
      gui::kHidden},
     {-1, ControlKind::Static, "Alternate:", {14, 132, 34, 10}},
-    {kAlternate, ControlKind::ComboBox, "", {50, 130, 90, 80}},
+    {solvesheet::kAlternate, ControlKind::ComboBox, "", {50, 130, 90, 80}},
     {816, ControlKind::CheckBox, "Solve for Alternate along with Active", {146, 132, 131, 10}},
     {817, ControlKind::CheckBox, "Std Dev", {188, 144, 40, 10}},
     {818, ControlKind::CheckBox, "Bounds", {230, 144, 40, 10}},
-    {kDeviationText, ControlKind::Static, "", {14, 158, 150, 10}},
+    {solvesheet::kDeviationText, ControlKind::Static, "", {14, 158, 150, 10}},
     {819, ControlKind::CheckBox, "Deviations", {146, 158, 42, 10}, gui::kHidden},
     {820, ControlKind::CheckBox, "Std Dev", {188, 158, 40, 10}, gui::kHidden},
     {821, ControlKind::CheckBox, "Bounds", {230, 158, 40, 10}, gui::kHidden},
-    {kAlternateWarning, ControlKind::Static, "WARNING: Solving to Actuals may overwrite historical data",
-     {14, 171, 250, 10}, gui::kHidden},
-    {kEditActive, ControlKind::Button, "Edit Scenario Options", {7, 190, 88, 14}},
-    {kEditAlternate, ControlKind::Button, "Edit Scenario Options", {97, 190, 88, 14}},
-    {kAddDeleteScenarios, ControlKind::Button, "Add/Delete Scenarios", {187, 190, 88, 14}},
+    {solvesheet::kAlternateWarning,
+     ControlKind::Static,
+     "WARNING: Solving to Actuals may overwrite historical data",
+     {14, 171, 250, 10},
+     gui::kHidden},
+    {solvesheet::kEditActive, ControlKind::Button, "Edit Scenario Options", {7, 190, 88, 14}},
+    {solvesheet::kEditAlternate, ControlKind::Button, "Edit Scenario Options", {97, 190, 88, 14}},
+    {solvesheet::kAddDeleteScenarios, ControlKind::Button, "Add/Delete Scenarios", {187, 190, 88, 14}},
 };
 constexpr DialogTemplate kBasicTemplate{"Mod_SolveSpec", "Basic Options", {282, 208}, "MS Shell Dlg", 8, kBasicControls};
 const gui::DialogTemplateRegistration kBasicRegistered{kBasicTemplate};
@@ -69,78 +82,115 @@ const gui::DialogTemplateRegistration kBasicRegistered{kBasicTemplate};
 constexpr ControlTemplate kStochasticControls[] = {
     {-1, ControlKind::GroupBox, "Repetitions", {7, 7, 130, 44}},
     {-1, ControlKind::Static, "Successes:", {14, 19, 70, 10}},
-    {kSuccesses, ControlKind::Edit, "", {86, 17, 44, 12}},
+    {solvesheet::kSuccesses, ControlKind::Edit, "", {86, 17, 44, 12}},
     {-1, ControlKind::Static, "% Failed reps before halting:", {14, 31, 70, 17}},
-    {kFailedPercent, ControlKind::Edit, "", {86, 30, 44, 12}},
+    {solvesheet::kFailedPercent, ControlKind::Edit, "", {86, 30, 44, 12}},
     {-1, ControlKind::GroupBox, "&Confidence interval", {144, 7, 130, 52}},
-    {kExactQuantiles, ControlKind::RadioButton, "Calc from entire sample", {151, 18, 110, 10}, gui::kGroupStart},
-    {kReducedMemory, ControlKind::RadioButton, "Reduced memory approx.", {151, 30, 110, 10}},
+    {solvesheet::kExactQuantiles,
+     ControlKind::RadioButton,
+     "Calc from entire sample",
+     {151, 18, 110, 10},
+     gui::kGroupStart},
+    {solvesheet::kReducedMemory, ControlKind::RadioButton, "Reduced memory approx.", {151, 30, 110, 10}},
     {-1, ControlKind::Static, "Interval size (2-sided):", {151, 44, 80, 10}},
-    {kIntervalSize, ControlKind::Edit, "", {232, 42, 36, 12}},
+    {solvesheet::kIntervalSize, ControlKind::Edit, "", {232, 42, 36, 12}},
     {-1, ControlKind::Static, "Page name:", {7, 64, 42, 10}},
-    {kPageName, ControlKind::Edit, "", {50, 62, 70, 12}},
-    {kReplacePage, ControlKind::CheckBox, "Delete any existing page with same name", {124, 64, 152, 10}},
+    {solvesheet::kPageName, ControlKind::Edit, "", {50, 62, 70, 12}},
+    {solvesheet::kReplacePage,
+     ControlKind::CheckBox,
+     "Delete any existing page with same name",
+     {124, 64, 152, 10}},
     {-1, ControlKind::GroupBox, "Innovation generation", {7, 80, 267, 100}},
     {-1, ControlKind::Static, "Method:", {14, 93, 40, 10}},
-    {kMethod, ControlKind::ComboBox, "", {56, 91, 110, 60}},
-    {kInnovationSampleLabel, ControlKind::Static, "Covariance estimation sample:", {14, 108, 110, 10}},
-    {kInnovationSample, ControlKind::Edit, "", {126, 106, 140, 12}},
-    {kDiagonal, ControlKind::CheckBox, "Diagonal covariance matrix - no cross equation correlation", {14, 122, 250, 10}},
-    {kScaleVariances, ControlKind::CheckBox,
-     "Scale variances to match equation specified innovation std. deviations", {14, 134, 250, 10}},
-    {kMultiplierLabel, ControlKind::Static, "Multiply covariance matrix by:", {14, 148, 110, 10}},
-    {kMultiplier, ControlKind::Edit, "", {126, 146, 50, 12}},
-    {kCoefUncertainty, ControlKind::CheckBox, "Include coefficient uncertainty", {14, 163, 150, 10}},
+    {solvesheet::kMethod, ControlKind::ComboBox, "", {56, 91, 110, 60}},
+    {solvesheet::kInnovationSampleLabel,
+     ControlKind::Static,
+     "Covariance estimation sample:",
+     {14, 108, 110, 10}},
+    {solvesheet::kInnovationSample, ControlKind::Edit, "", {126, 106, 140, 12}},
+    {solvesheet::kDiagonal,
+     ControlKind::CheckBox,
+     "Diagonal covariance matrix - no cross equation correlation",
+     {14, 122, 250, 10}},
+    {solvesheet::kScaleVariances,
+     ControlKind::CheckBox,
+     "Scale variances to match equation specified innovation std. deviations",
+     {14, 134, 250, 10}},
+    {solvesheet::kMultiplierLabel, ControlKind::Static, "Multiply covariance matrix by:", {14, 148, 110, 10}},
+    {solvesheet::kMultiplier, ControlKind::Edit, "", {126, 146, 50, 12}},
+    {solvesheet::kCoefUncertainty,
+     ControlKind::CheckBox,
+     "Include coefficient uncertainty",
+     {14, 163, 150, 10}},
 };
 constexpr DialogTemplate kStochasticTemplate{"Mod_SolveStochastic", "Stochastic Options", {282, 192}, "MS Shell Dlg", 8,
                                              kStochasticControls};
 const gui::DialogTemplateRegistration kStochasticRegistered{kStochasticTemplate};
 
 constexpr ControlTemplate kOutputControls[] = {
-    {kTrackAll, ControlKind::RadioButton, "Track all endogenous variables", {7, 7, 200, 10}, gui::kGroupStart},
-    {kTrackListed, ControlKind::RadioButton, "Track only the endogenous variables listed below", {7, 20, 200, 10}},
-    {kTrackedList, ControlKind::Edit, "", {7, 34, 267, 12}},
+    {solvesheet::kTrackAll,
+     ControlKind::RadioButton,
+     "Track all endogenous variables",
+     {7, 7, 200, 10},
+     gui::kGroupStart},
+    {solvesheet::kTrackListed,
+     ControlKind::RadioButton,
+     "Track only the endogenous variables listed below",
+     {7, 20, 200, 10}},
+    {solvesheet::kTrackedList, ControlKind::Edit, "", {7, 34, 267, 12}},
 };
 constexpr DialogTemplate kOutputTemplate{"Mod_SolveOutput", "Tracked Variables", {282, 192}, "MS Shell Dlg", 8,
                                          kOutputControls};
 const gui::DialogTemplateRegistration kOutputRegistered{kOutputTemplate};
 
 constexpr ControlTemplate kTraceControls[] = {
-    {kVerbose, ControlKind::CheckBox, "Display detailed messages including iteration count by block", {7, 7, 260, 10}},
+    {solvesheet::kVerbose,
+     ControlKind::CheckBox,
+     "Display detailed messages including iteration count by block",
+     {7, 7, 260, 10}},
     {-1, ControlKind::Static, "Trace endogenous variables:", {7, 24, 200, 10}},
-    {kTracedList, ControlKind::Edit, "", {7, 36, 267, 12}},
+    {solvesheet::kTracedList, ControlKind::Edit, "", {7, 36, 267, 12}},
 };
 constexpr DialogTemplate kTraceTemplate{"Mod_SolveTrace", "Diagnostics", {282, 192}, "MS Shell Dlg", 8, kTraceControls};
 const gui::DialogTemplateRegistration kTraceRegistered{kTraceTemplate};
 
 constexpr ControlTemplate kMethodControls[] = {
     {-1, ControlKind::Static, "Solver:", {7, 9, 40, 10}},
-    {kSolver, ControlKind::ComboBox, "", {50, 7, 90, 60}},
-    {kOrderBlocks, ControlKind::CheckBox, "&Order simultaneous blocks for  minimum feedback", {7, 24, 200, 10}},
-    {kAnalytic, ControlKind::CheckBox, "Use &analytic derivatives", {7, 36, 200, 10}},
-    {kExtended, ControlKind::CheckBox, "&Extended search", {7, 48, 200, 10}},
+    {solvesheet::kSolver, ControlKind::ComboBox, "", {50, 7, 90, 60}},
+    {solvesheet::kOrderBlocks,
+     ControlKind::CheckBox,
+     "&Order simultaneous blocks for  minimum feedback",
+     {7, 24, 200, 10}},
+    {solvesheet::kAnalytic, ControlKind::CheckBox, "Use &analytic derivatives", {7, 36, 200, 10}},
+    {solvesheet::kExtended, ControlKind::CheckBox, "&Extended search", {7, 48, 200, 10}},
     {-1, ControlKind::GroupBox, "Starting values", {7, 62, 130, 36}},
-    {kFromActuals, ControlKind::RadioButton, "&Actuals", {14, 73, 110, 10}, gui::kGroupStart},
-    {kFromPrevious, ControlKind::RadioButton, "&Previous period's solution", {14, 85, 118, 10}},
-    {kStopOnMissing, ControlKind::CheckBox, "Stop solve on &missing data", {144, 66, 130, 10}},
+    {solvesheet::kFromActuals, ControlKind::RadioButton, "&Actuals", {14, 73, 110, 10}, gui::kGroupStart},
+    {solvesheet::kFromPrevious, ControlKind::RadioButton, "&Previous period's solution", {14, 85, 118, 10}},
+    {solvesheet::kStopOnMissing, ControlKind::CheckBox, "Stop solve on &missing data", {144, 66, 130, 10}},
     {-1, ControlKind::Static, "&Max iterations:", {144, 82, 60, 10}},
-    {kMaxIterations, ControlKind::Edit, "", {206, 80, 60, 12}},
+    {solvesheet::kMaxIterations, ControlKind::Edit, "", {206, 80, 60, 12}},
     {-1, ControlKind::Static, "&Convergence:", {144, 96, 60, 10}},
-    {kConvergence, ControlKind::Edit, "", {206, 94, 60, 12}},
-    {kInitExcluded, ControlKind::CheckBox, "Initialize &Excluded from Actuals", {7, 104, 130, 10}},
+    {solvesheet::kConvergence, ControlKind::Edit, "", {206, 94, 60, 12}},
+    {solvesheet::kInitExcluded,
+     ControlKind::CheckBox,
+     "Initialize &Excluded from Actuals",
+     {7, 104, 130, 10}},
     {-1, ControlKind::Static, "&Terminal conditions:", {7, 120, 70, 10}},
-    {kTerminal, ControlKind::ComboBox, "", {80, 118, 110, 60}},
-    {kBothDirections, ControlKind::CheckBox, "Solve model in both &directions", {7, 134, 150, 10}},
-    {kRoundOn, ControlKind::CheckBox, "&Round solutions to", {7, 150, 80, 10}},
-    {kRoundDigits, ControlKind::Edit, "", {90, 148, 24, 12}},
-    {kZeroOn, ControlKind::CheckBox, "Round solutions &less than", {7, 166, 100, 10}},
-    {kZeroBelow, ControlKind::Edit, "", {110, 164, 60, 12}},
+    {solvesheet::kTerminal, ControlKind::ComboBox, "", {80, 118, 110, 60}},
+    {solvesheet::kBothDirections,
+     ControlKind::CheckBox,
+     "Solve model in both &directions",
+     {7, 134, 150, 10}},
+    {solvesheet::kRoundOn, ControlKind::CheckBox, "&Round solutions to", {7, 150, 80, 10}},
+    {solvesheet::kRoundDigits, ControlKind::Edit, "", {90, 148, 24, 12}},
+    {solvesheet::kZeroOn, ControlKind::CheckBox, "Round solutions &less than", {7, 166, 100, 10}},
+    {solvesheet::kZeroBelow, ControlKind::Edit, "", {110, 164, 60, 12}},
 };
 constexpr DialogTemplate kMethodTemplate{"Mod_SolveMethod", "Solver", {282, 192}, "MS Shell Dlg", 8, kMethodControls};
 const gui::DialogTemplateRegistration kMethodRegistered{kMethodTemplate};
 
 // The working copy and the scenarios chosen, shared by the pages.
-struct SheetState {
+struct SolveSheetState {
   Model& model;
   SolveOptionsTransfer transfer;
   int32_t active = 0;
@@ -151,7 +201,8 @@ int32_t capacity(size_t chars) { return static_cast<int32_t>(chars) + 1; }
 
 class SolvePage : public gui::PropertyPage {
  public:
-  SolvePage(std::string_view templateName, SheetState& state) : PropertyPage(templateName), state_(state) {}
+  SolvePage(std::string_view templateName, SolveSheetState& state)
+      : PropertyPage(templateName), state_(state) {}
 
  protected:
   void setText(int32_t id, std::string_view text) {
@@ -183,25 +234,25 @@ class SolvePage : public gui::PropertyPage {
     for (int32_t* f : flags) *f = i++ == index ? 1 : 0;
   }
 
-  SheetState& state_;
+  SolveSheetState& state_;
 };
 
 class BasicPage final : public SolvePage {
  public:
-  explicit BasicPage(SheetState& state) : SolvePage("Mod_SolveSpec", state) {
-    if (auto* b = qobject_cast<QAbstractButton*>(item(kDeterministic)))
+  explicit BasicPage(SolveSheetState& state) : SolvePage("Mod_SolveSpec", state) {
+    if (auto* b = qobject_cast<QAbstractButton*>(item(solvesheet::kDeterministic)))
       QObject::connect(b, &QAbstractButton::toggled, this, [this] { refresh(); });
-    if (auto* b = qobject_cast<QAbstractButton*>(item(kStochastic)))
+    if (auto* b = qobject_cast<QAbstractButton*>(item(solvesheet::kStochastic)))
       QObject::connect(b, &QAbstractButton::toggled, this, [this](bool on) {
         if (on) stochasticChosen();
         refresh();
       });
-    if (auto* c = qobject_cast<QComboBox*>(item(kActive)))
+    if (auto* c = qobject_cast<QComboBox*>(item(solvesheet::kActive)))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) {
         activeChosen(index);
         refresh();
       });
-    if (auto* c = qobject_cast<QComboBox*>(item(kAlternate)))
+    if (auto* c = qobject_cast<QComboBox*>(item(solvesheet::kAlternate)))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) {
         alternateChosen(index);
         refresh();
@@ -213,16 +264,17 @@ class BasicPage final : public SolvePage {
     // Showing the options chooses nothing.
     const FillingCombos loading(*this, !save);
     if (!save) fillScenarios();
-    radios(save, kDeterministic, {&t.deterministic, &t.stochastic});
-    radios(save, kDynamic, {&t.dynamicSolution, &t.staticSolution, &t.fit});
-    checkbox(save, kStructural, t.structural);
-    text(save, kSample, t.sampleText, SolveOptionsTransfer::kSampleChars);
+    radios(save, solvesheet::kDeterministic, {&t.deterministic, &t.stochastic});
+    radios(save, solvesheet::kDynamic, {&t.dynamicSolution, &t.staticSolution, &t.fit});
+    checkbox(save, solvesheet::kStructural, t.structural);
+    text(save, solvesheet::kSample, t.sampleText, SolveOptionsTransfer::kSampleChars);
     {
       const FillingCombos filling(*this);
-      controls().exchangeListIndex(save, kActive, state_.active);
-      controls().exchangeListIndex(save, kAlternate, state_.alternate);
+      controls().exchangeListIndex(save, solvesheet::kActive, state_.active);
+      controls().exchangeListIndex(save, solvesheet::kAlternate, state_.alternate);
     }
-    for (int32_t i = 0; i < 9; ++i) checkbox(save, kOutputs[i], t.trackFlags[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < 9; ++i)
+      checkbox(save, solvesheet::kOutputs[i], t.trackFlags[static_cast<size_t>(i)]);
     if (!save) refresh();
     // The structural option is a deterministic one.
     if (save && t.stochastic != 0) t.structural = 0;
@@ -234,7 +286,7 @@ class BasicPage final : public SolvePage {
       t.stochastic = 0;
       t.deterministic = 1;
       int32_t index = 0;
-      controls().exchangeRadio(false, kDeterministic, index);
+      controls().exchangeRadio(false, solvesheet::kDeterministic, index);
     }
     return true;
   }
@@ -243,22 +295,24 @@ class BasicPage final : public SolvePage {
   // The scenario buttons work on the scenarios the combos show; the combos
   // then show the list as the scenario sheet left it.
   void onCommand(int32_t id) override {
-    if (id != kEditActive && id != kEditAlternate && id != kAddDeleteScenarios) return;
+    if (id != solvesheet::kEditActive && id != solvesheet::kEditAlternate &&
+        id != solvesheet::kAddDeleteScenarios)
+      return;
     ScenarioList& list = state_.model.scenarios;
     const FillingCombos filling(*this);
-    controls().exchangeListIndex(true, kActive, state_.active);
-    controls().exchangeListIndex(true, kAlternate, state_.alternate);
+    controls().exchangeListIndex(true, solvesheet::kActive, state_.active);
+    controls().exchangeListIndex(true, solvesheet::kAlternate, state_.alternate);
     if (state_.active >= 0 && state_.active < list.count()) list.active = list.at(state_.active);
     if (state_.alternate >= 0 && state_.alternate < list.count()) list.alternate = list.at(state_.alternate);
-    const int32_t mode = id == kEditActive      ? scenariosheet::kActiveScenario
-                         : id == kEditAlternate ? scenariosheet::kAlternateScenario
-                                                : scenariosheet::kAllPages;
+    const int32_t mode = id == solvesheet::kEditActive      ? scenariosheet::kActiveScenario
+                         : id == solvesheet::kEditAlternate ? scenariosheet::kAlternateScenario
+                                                            : scenariosheet::kAllPages;
     (void)showScenarioSheet(state_.model, mode, nullptr);
     state_.active = list.indexOf(list.active);
     state_.alternate = list.indexOf(list.alternate);
     fillScenarios();
-    controls().exchangeListIndex(false, kActive, state_.active);
-    controls().exchangeListIndex(false, kAlternate, state_.alternate);
+    controls().exchangeListIndex(false, solvesheet::kActive, state_.active);
+    controls().exchangeListIndex(false, solvesheet::kAlternate, state_.alternate);
     refresh();
   }
 
@@ -283,11 +337,11 @@ class BasicPage final : public SolvePage {
   void stochasticChosen() {
     if (filling_) return;
     int32_t active = 0;
-    controls().exchangeListIndex(true, kActive, active);
+    controls().exchangeListIndex(true, solvesheet::kActive, active);
     if (active != 0) return;
     refuse();
     int32_t index = 0;
-    controls().exchangeRadio(false, kDeterministic, index);
+    controls().exchangeRadio(false, solvesheet::kDeterministic, index);
   }
 
   // The actuals under Stochastic keep the scenario that was active; any
@@ -296,11 +350,11 @@ class BasicPage final : public SolvePage {
     if (filling_) return;
     ScenarioList& list = state_.model.scenarios;
     int32_t simulation = 0;
-    controls().exchangeRadio(true, kDeterministic, simulation);
+    controls().exchangeRadio(true, solvesheet::kDeterministic, simulation);
     if (index == 0 && simulation == 1) {
       refuse();
       const FillingCombos filling(*this);
-      controls().exchangeListIndex(false, kActive, state_.active);
+      controls().exchangeListIndex(false, solvesheet::kActive, state_.active);
       return;
     }
     state_.active = index;
@@ -320,26 +374,26 @@ class BasicPage final : public SolvePage {
     std::vector<std::string> names;
     for (int32_t i = 0; i < state_.model.scenarios.count(); ++i)
       names.emplace_back(state_.model.scenarios.at(i)->name.view());
-    fillSheetCombo(item(kActive), names);
-    fillSheetCombo(item(kAlternate), names);
+    fillSheetCombo(item(solvesheet::kActive), names);
+    fillSheetCombo(item(solvesheet::kAlternate), names);
   }
 
   void refresh() {
     int32_t index = 0;
-    controls().exchangeRadio(true, kDeterministic, index);
+    controls().exchangeRadio(true, solvesheet::kDeterministic, index);
     const bool stochastic = index == 1;
     int32_t active = 0;
     int32_t alternate = 0;
-    controls().exchangeListIndex(true, kActive, active);
-    controls().exchangeListIndex(true, kAlternate, alternate);
-    enable(kStructural, !stochastic);
+    controls().exchangeListIndex(true, solvesheet::kActive, active);
+    controls().exchangeListIndex(true, solvesheet::kAlternate, alternate);
+    enable(solvesheet::kStructural, !stochastic);
     for (const int32_t id : {814, 815, 817, 818}) show(id, stochastic);
     setText(816, stochastic && alternate == 0 ? "Treat Actuals as non-stochastic" : "Solve for Alternate along with Active");
-    setText(kDeviationText, !stochastic        ? ""
-                            : alternate == 0   ? "and calc deviations (Active-Actuals)"
-                                               : "and calc deviations (Active-Alternate)");
-    show(kActualsWarning, active == 0);
-    show(kAlternateWarning, !stochastic && alternate == 0);
+    setText(solvesheet::kDeviationText, !stochastic      ? ""
+                                        : alternate == 0 ? "and calc deviations (Active-Actuals)"
+                                                         : "and calc deviations (Active-Alternate)");
+    show(solvesheet::kActualsWarning, active == 0);
+    show(solvesheet::kAlternateWarning, !stochastic && alternate == 0);
   }
 
   bool filling_ = false;
@@ -347,91 +401,95 @@ class BasicPage final : public SolvePage {
 
 class StochasticPage final : public SolvePage {
  public:
-  explicit StochasticPage(SheetState& state) : SolvePage("Mod_SolveStochastic", state) {
-    if (auto* c = qobject_cast<QComboBox*>(item(kMethod)))
+  explicit StochasticPage(SolveSheetState& state) : SolvePage("Mod_SolveStochastic", state) {
+    if (auto* c = qobject_cast<QComboBox*>(item(solvesheet::kMethod)))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) { relabel(index == 1); });
   }
 
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    if (!save) fillSheetCombo(item(kMethod), {"Normal random numbers", "Bootstrap"});
-    text(save, kSuccesses, t.successes, SolveOptionsTransfer::kNumberChars);
-    text(save, kFailedPercent, t.failedPercent, SolveOptionsTransfer::kNumberChars);
-    radios(save, kExactQuantiles, {&t.exactQuantiles, &t.reducedMemory});
-    text(save, kIntervalSize, t.intervalSize, SolveOptionsTransfer::kNumberChars);
-    text(save, kPageName, t.pageName, SolveOptionsTransfer::kPageNameChars);
-    checkbox(save, kReplacePage, t.replacePage);
-    controls().exchangeListIndex(save, kMethod, t.innovationMethod);
-    text(save, kInnovationSample, t.innovationSample, SolveOptionsTransfer::kSampleChars);
-    checkbox(save, kDiagonal, t.diagonalCovariance);
-    checkbox(save, kScaleVariances, t.scaleVariances);
-    text(save, kMultiplier, t.multiplier, SolveOptionsTransfer::kNumberChars);
-    checkbox(save, kCoefUncertainty, t.coefUncertainty);
+    if (!save) fillSheetCombo(item(solvesheet::kMethod), {"Normal random numbers", "Bootstrap"});
+    text(save, solvesheet::kSuccesses, t.successes, SolveOptionsTransfer::kNumberChars);
+    text(save, solvesheet::kFailedPercent, t.failedPercent, SolveOptionsTransfer::kNumberChars);
+    radios(save, solvesheet::kExactQuantiles, {&t.exactQuantiles, &t.reducedMemory});
+    text(save, solvesheet::kIntervalSize, t.intervalSize, SolveOptionsTransfer::kNumberChars);
+    text(save, solvesheet::kPageName, t.pageName, SolveOptionsTransfer::kPageNameChars);
+    checkbox(save, solvesheet::kReplacePage, t.replacePage);
+    controls().exchangeListIndex(save, solvesheet::kMethod, t.innovationMethod);
+    text(save, solvesheet::kInnovationSample, t.innovationSample, SolveOptionsTransfer::kSampleChars);
+    checkbox(save, solvesheet::kDiagonal, t.diagonalCovariance);
+    checkbox(save, solvesheet::kScaleVariances, t.scaleVariances);
+    text(save, solvesheet::kMultiplier, t.multiplier, SolveOptionsTransfer::kNumberChars);
+    checkbox(save, solvesheet::kCoefUncertainty, t.coefUncertainty);
     if (!save) relabel(t.innovationMethod == 1);
     return true;
   }
 
  private:
   void relabel(bool bootstrap) {
-    setText(kInnovationSampleLabel, bootstrap ? "Bootstrap residual draw sample:" : "Covariance estimation sample:");
-    setText(kDiagonal, bootstrap ? "Diagonal covariance matrix - draw resid independently for each eqn"
-                                 : "Diagonal covariance matrix - no cross equation correlation");
-    setText(kMultiplierLabel, bootstrap ? "Multiply bootstrap resids by:" : "Multiply covariance matrix by:");
-    enable(kScaleVariances, !bootstrap);
+    setText(solvesheet::kInnovationSampleLabel,
+            bootstrap ? "Bootstrap residual draw sample:" : "Covariance estimation sample:");
+    setText(solvesheet::kDiagonal, bootstrap
+                                       ? "Diagonal covariance matrix - draw resid independently for each eqn"
+                                       : "Diagonal covariance matrix - no cross equation correlation");
+    setText(solvesheet::kMultiplierLabel,
+            bootstrap ? "Multiply bootstrap resids by:" : "Multiply covariance matrix by:");
+    enable(solvesheet::kScaleVariances, !bootstrap);
   }
 };
 
 class OutputPage final : public SolvePage {
  public:
-  explicit OutputPage(SheetState& state) : SolvePage("Mod_SolveOutput", state) {}
+  explicit OutputPage(SolveSheetState& state) : SolvePage("Mod_SolveOutput", state) {}
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    radios(save, kTrackAll, {&t.trackAll, &t.trackListed});
-    text(save, kTrackedList, t.trackedList, SolveOptionsTransfer::kTrackedChars);
+    radios(save, solvesheet::kTrackAll, {&t.trackAll, &t.trackListed});
+    text(save, solvesheet::kTrackedList, t.trackedList, SolveOptionsTransfer::kTrackedChars);
     return true;
   }
 };
 
 class TracePage final : public SolvePage {
  public:
-  explicit TracePage(SheetState& state) : SolvePage("Mod_SolveTrace", state) {}
+  explicit TracePage(SolveSheetState& state) : SolvePage("Mod_SolveTrace", state) {}
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
-    checkbox(save, kVerbose, t.verbose);
-    text(save, kTracedList, t.tracedList, SolveOptionsTransfer::kTracedChars);
+    checkbox(save, solvesheet::kVerbose, t.verbose);
+    text(save, solvesheet::kTracedList, t.tracedList, SolveOptionsTransfer::kTracedChars);
     return true;
   }
 };
 
 class MethodPage final : public SolvePage {
  public:
-  explicit MethodPage(SheetState& state) : SolvePage("Mod_SolveMethod", state) {
-    if (auto* c = qobject_cast<QComboBox*>(item(kSolver)))
-      QObject::connect(c, &QComboBox::currentIndexChanged, this, [this](int index) { enable(kAnalytic, index != 0); });
+  explicit MethodPage(SolveSheetState& state) : SolvePage("Mod_SolveMethod", state) {
+    if (auto* c = qobject_cast<QComboBox*>(item(solvesheet::kSolver)))
+      QObject::connect(c, &QComboBox::currentIndexChanged, this,
+                       [this](int index) { enable(solvesheet::kAnalytic, index != 0); });
   }
   bool exchangeData(bool save) override {
     SolveOptionsTransfer& t = state_.transfer;
     if (!save) {
-      fillSheetCombo(item(kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
-      fillSheetCombo(item(kTerminal),
-                {"User supplied in Actuals", "Constant levels", "Constant difference", "Constant growth rate"});
+      fillSheetCombo(item(solvesheet::kSolver), {"Gauss-Seidel", "Newton", "Broyden"});
+      fillSheetCombo(item(solvesheet::kTerminal), {"User supplied in Actuals", "Constant levels",
+                                                   "Constant difference", "Constant growth rate"});
     }
-    controls().exchangeListIndex(save, kSolver, t.solverKind);
-    checkbox(save, kOrderBlocks, t.orderBlocks);
-    checkbox(save, kAnalytic, t.analyticJacobian);
-    checkbox(save, kExtended, t.solverVariant);
-    radios(save, kFromActuals, {&t.startFromActuals, &t.startFromPrevious});
-    checkbox(save, kStopOnMissing, t.stopOnMissing);
-    text(save, kMaxIterations, t.maxIterations, SolveOptionsTransfer::kNumberChars);
-    text(save, kConvergence, t.convergence, SolveOptionsTransfer::kNumberChars);
-    checkbox(save, kInitExcluded, t.initExcludedFromActuals);
-    controls().exchangeListIndex(save, kTerminal, t.terminalCondition);
-    checkbox(save, kBothDirections, t.bothDirections);
-    checkbox(save, kRoundOn, t.roundDigitsOn);
-    text(save, kRoundDigits, t.roundDigits, SolveOptionsTransfer::kDigitsChars);
-    checkbox(save, kZeroOn, t.zeroSmallOn);
-    text(save, kZeroBelow, t.zeroSmallBelow, SolveOptionsTransfer::kThresholdChars);
-    if (!save) enable(kAnalytic, t.solverKind != 0);
+    controls().exchangeListIndex(save, solvesheet::kSolver, t.solverKind);
+    checkbox(save, solvesheet::kOrderBlocks, t.orderBlocks);
+    checkbox(save, solvesheet::kAnalytic, t.analyticJacobian);
+    checkbox(save, solvesheet::kExtended, t.solverVariant);
+    radios(save, solvesheet::kFromActuals, {&t.startFromActuals, &t.startFromPrevious});
+    checkbox(save, solvesheet::kStopOnMissing, t.stopOnMissing);
+    text(save, solvesheet::kMaxIterations, t.maxIterations, SolveOptionsTransfer::kNumberChars);
+    text(save, solvesheet::kConvergence, t.convergence, SolveOptionsTransfer::kNumberChars);
+    checkbox(save, solvesheet::kInitExcluded, t.initExcludedFromActuals);
+    controls().exchangeListIndex(save, solvesheet::kTerminal, t.terminalCondition);
+    checkbox(save, solvesheet::kBothDirections, t.bothDirections);
+    checkbox(save, solvesheet::kRoundOn, t.roundDigitsOn);
+    text(save, solvesheet::kRoundDigits, t.roundDigits, SolveOptionsTransfer::kDigitsChars);
+    checkbox(save, solvesheet::kZeroOn, t.zeroSmallOn);
+    text(save, solvesheet::kZeroBelow, t.zeroSmallBelow, SolveOptionsTransfer::kThresholdChars);
+    if (!save) enable(solvesheet::kAnalytic, t.solverKind != 0);
     return true;
   }
 };
@@ -446,12 +504,12 @@ int32_t showSolveOptionsSheet(Model& model, const ui::NativeWindow* /*owner*/) {
   (void)kMethodRegistered;
   ScenarioList saved(false);
   model.scenarios.copyTo(saved);
-  SheetState state{model, {}, 0, 0};
+  SolveSheetState state{model, {}, 0, 0};
   const bool solveAlternate = model.solveSpec.trackFlags[3] != 0;
   state.transfer.fillFrom(model.solveSpec, solveAlternate);
   state.active = model.scenarios.indexOf(model.scenarios.active);
   state.alternate = model.scenarios.indexOf(model.scenarios.alternate);
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, nullptr, 0);
+  auto sheet = std::make_unique<gui::TabSheet>(solvesheet::kCaption, nullptr, 0);
   sheet->addPage(std::make_unique<BasicPage>(state));
   sheet->addPage(std::make_unique<StochasticPage>(state));
   sheet->addPage(std::make_unique<OutputPage>(state));

@@ -10,7 +10,7 @@ namespace tamrix {
 namespace {
 
 // No database subsystem installed: there is nothing to fetch from.
-class NoDatabases final : public DatabaseLinks {
+class NoDatabaseLinks final : public DatabaseLinks {
  public:
   bool askRefreshNow() override { return false; }
   bool fetchLink(series& /*target*/, const vstring& linkText) override {
@@ -19,7 +19,7 @@ class NoDatabases final : public DatabaseLinks {
   }
 };
 
-std::unique_ptr<DatabaseLinks>& installed() {
+std::unique_ptr<DatabaseLinks>& installedDatabaseLinks() {
   static std::unique_ptr<DatabaseLinks> links;
   return links;
 }
@@ -55,14 +55,14 @@ int32_t DatabaseLinks::resolveLinkText(vstring& text) {
 }
 
 DatabaseLinks& databaseLinks() {
-  static NoDatabases none;
-  DatabaseLinks* current = installed().get();
+  static NoDatabaseLinks none;
+  DatabaseLinks* current = installedDatabaseLinks().get();
   return current != nullptr ? *current : none;
 }
 
 std::unique_ptr<DatabaseLinks> installDatabaseLinks(std::unique_ptr<DatabaseLinks> links) {
-  std::unique_ptr<DatabaseLinks> previous = std::move(installed());
-  installed() = std::move(links);
+  std::unique_ptr<DatabaseLinks> previous = std::move(installedDatabaseLinks());
+  installedDatabaseLinks() = std::move(links);
   return previous;
 }
 

@@ -9,7 +9,7 @@ namespace tamrix {
 namespace {
 
 // No database subsystem installed: no database opens by name.
-class NoDatabases final : public DatabaseLookup {
+class NoDatabaseLookup final : public DatabaseLookup {
  public:
   bool objectNames(const vstring& database, const vstring& /*pattern*/,
                    std::span<const vstring> /*typeWords*/, vstring& /*out*/) override {
@@ -23,7 +23,7 @@ class NoDatabases final : public DatabaseLookup {
   }
 };
 
-std::unique_ptr<DatabaseLookup>& installed() {
+std::unique_ptr<DatabaseLookup>& installedDatabaseLookup() {
   static std::unique_ptr<DatabaseLookup> lookup;
   return lookup;
 }
@@ -31,14 +31,14 @@ std::unique_ptr<DatabaseLookup>& installed() {
 }  // namespace
 
 DatabaseLookup& databaseLookup() {
-  static NoDatabases none;
-  DatabaseLookup* current = installed().get();
+  static NoDatabaseLookup none;
+  DatabaseLookup* current = installedDatabaseLookup().get();
   return current != nullptr ? *current : none;
 }
 
 std::unique_ptr<DatabaseLookup> installDatabaseLookup(std::unique_ptr<DatabaseLookup> lookup) {
-  std::unique_ptr<DatabaseLookup> previous = std::move(installed());
-  installed() = std::move(lookup);
+  std::unique_ptr<DatabaseLookup> previous = std::move(installedDatabaseLookup());
+  installedDatabaseLookup() = std::move(lookup);
   return previous;
 }
 

@@ -9,7 +9,7 @@ class EmptySearchOrder final : public SearchDatabases {
   nobject* fetchSeries(const vstring& /*name*/, int32_t /*mode*/) override { return nullptr; }
 };
 
-std::unique_ptr<SearchDatabases>& installed() {
+std::unique_ptr<SearchDatabases>& installedSearchDatabases() {
   static std::unique_ptr<SearchDatabases> databases;
   return databases;
 }
@@ -18,13 +18,13 @@ std::unique_ptr<SearchDatabases>& installed() {
 
 SearchDatabases& searchDatabases() {
   static EmptySearchOrder empty;
-  SearchDatabases* current = installed().get();
+  SearchDatabases* current = installedSearchDatabases().get();
   return current != nullptr ? *current : empty;
 }
 
 std::unique_ptr<SearchDatabases> installSearchDatabases(std::unique_ptr<SearchDatabases> databases) {
-  std::unique_ptr<SearchDatabases> previous = std::move(installed());
-  installed() = std::move(databases);
+  std::unique_ptr<SearchDatabases> previous = std::move(installedSearchDatabases());
+  installedSearchDatabases() = std::move(databases);
   return previous;
 }
 

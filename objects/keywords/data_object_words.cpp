@@ -278,7 +278,7 @@ static_assert(isWellFormedWordTable(kScalarWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kStringWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kValueMapWords, kClassTableEnd));
 
-constexpr std::array kList = {
+constexpr std::array kDataObjectWordList = {
     NamedWordTable{"common members", kCommonMembers, false},
     NamedWordTable{"series", kSeriesWords, true},
     NamedWordTable{"series members", kSeriesMembers, false},
@@ -319,7 +319,7 @@ bool dataObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   }
 }
 
-std::span<const NamedWordTable> dataObjectWordList() { return kList; }
+std::span<const NamedWordTable> dataObjectWordList() { return kDataObjectWordList; }
 
 }  // namespace tamrix::object_words
 

@@ -163,7 +163,7 @@ static_assert(isWellFormedWordTable(kTextWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kTextMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kDatabaseWords, kClassTableEnd));
 
-constexpr std::array kList = {
+constexpr std::array kPresentationObjectWordList = {
     NamedWordTable{"graph", kGraphWords, true},
     NamedWordTable{"live graph", kLiveGraphWords, true},
     NamedWordTable{"table", kTableWords, true},
@@ -191,6 +191,6 @@ bool presentationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   }
 }
 
-std::span<const NamedWordTable> presentationObjectWordList() { return kList; }
+std::span<const NamedWordTable> presentationObjectWordList() { return kPresentationObjectWordList; }
 
 }  // namespace tamrix::object_words

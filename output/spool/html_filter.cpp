@@ -21,11 +21,8 @@ namespace tamrix {
 
 namespace {
 
-// Tables are laid out at the screen's resolution of the headless layer.
-constexpr int32_t kScreenDpi = 96;
 // Pixels a table row adds to the font's height.
 constexpr double kRowSpacing = 6;
-constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 constexpr const char* kStyleBlock =
     "<style TYPE=\"text/css\">\n"
@@ -42,7 +39,7 @@ constexpr const char* kStyleBlock =
 
 // Six lower-case digits red, green, blue of a colour 0x00BBGGRR.
 std::string hexColour(uint32_t colour, const char* missing) {
-  if (colour == kNoColour) return missing;
+  if (colour == tableoutput::kNoColour) return missing;
   char out[8];
   std::snprintf(out, sizeof out, "%02x%02x%02x", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
   return out;
@@ -183,8 +180,8 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
   out += "<body>\n";
   out += "<table border=0 cellpadding=0 cellspacing=0>\n\n";
 
-  const draw::FontMetrics unscaled = table.scaledFontMetrics(1.0, kScreenDpi);
-  const draw::FontMetrics scaled = table.scaledFontMetrics(scale_, kScreenDpi);
+  const draw::FontMetrics unscaled = table.scaledFontMetrics(1.0, tableoutput::kScreenDpi);
+  const draw::FontMetrics scaled = table.scaledFontMetrics(scale_, tableoutput::kScreenDpi);
   const double effectiveScale = std::max(
       scale_, unscaled.averageCharWidth > 0 ? scaled.averageCharWidth / unscaled.averageCharWidth : 1.0);
   const auto columnPixels = [&](int32_t c) {
@@ -232,8 +229,8 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
         span = std::max(lastColumn - 2, 0);
       } else if (facts.justification == 0 && !facts.text.empty() &&
                  !tableoutput::isSpecialCell(*table.cellAt(c, r))) {
-        const double width =
-            draw::measureTextWidth(table.fontObject(kScreenDpi, false, facts.fontIndex), facts.text);
+        const double width = draw::measureTextWidth(
+            table.fontObject(tableoutput::kScreenDpi, false, facts.fontIndex), facts.text);
         double room = columnPixels(c);
         while (width > room && c + span + 1 < lastColumn) {
           const int32_t next = c + span + 1;

@@ -25,9 +25,7 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kScreenDpi = 96;
-constexpr double kTwipsPerPixel = 1440.0 / kScreenDpi;
-constexpr uint32_t kNoColour = 0xFFFFFFFFu;
+constexpr double kTwipsPerPixel = 1440.0 / tableoutput::kScreenDpi;
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 
 GraphPictureSource*& installedPictureSource() {
@@ -191,8 +189,8 @@ int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int3
     }
     head += "}\r\n";
     head += "{\\colortbl;";
-    head += rgbEntry(table.fillColour() == kNoColour ? kWhite : table.fillColour());
-    head += rgbEntry(table.textColour() == kNoColour ? 0 : table.textColour());
+    head += rgbEntry(table.fillColour() == tableoutput::kNoColour ? kWhite : table.fillColour());
+    head += rgbEntry(table.textColour() == tableoutput::kNoColour ? 0 : table.textColour());
     const PtrTable<ColorEntry>* colours = table.colourTable();
     for (int32_t i = 0; colours != nullptr && i < colours->size(); ++i) {
       head += rgbEntry(colours->at(i) != nullptr ? colours->at(i)->colour : 0);
@@ -229,7 +227,7 @@ int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int3
 
 void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vector<int32_t>& cells,
                          bool ruleRow, bool lastRows, bool editText, const char* naText) {
-  const draw::FontMetrics metrics = table.scaledFontMetrics(1.0, kScreenDpi);
+  const draw::FontMetrics metrics = table.scaledFontMetrics(1.0, tableoutput::kScreenDpi);
   const uint16_t flags = table.rowFlags(r);
   const uint32_t firstFormat = cells.empty() ? 0 : table.cellFormatWord(cells.front(), r);
   const bool separator = (flags & rowflag::kRule) != 0 || (firstFormat & cellformat::kDoubleRule) != 0;
@@ -261,7 +259,8 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
       if (found != nullptr && found->justification() == 0 && !found->isEmpty() && found->takesContent()) {
         const int32_t fontIndex = found->fontIndex();
         const std::string text = tableoutput::cellText(table, c, r, editText, naText);
-        const double width = draw::measureTextWidth(table.fontObject(kScreenDpi, false, fontIndex), text);
+        const double width =
+            draw::measureTextWidth(table.fontObject(tableoutput::kScreenDpi, false, fontIndex), text);
         const uint32_t fill = table.cellFillColour(c, r);
         double room = pixelsOf(c);
         while (width > room && j < cells.size() &&
@@ -329,7 +328,8 @@ void RTFFilter::writeRow(Spool& spool, Table& table, int32_t r, const std::vecto
       out += justification == 2 ? "\\qr" : (justification == 4 ? "\\qc" : "\\ql");
       state_.justification = justification;
     }
-    if (justification == 2 && indent != 0) out += "\\ri" + std::to_string(10 * (indent * kScreenDpi / 72));
+    if (justification == 2 && indent != 0)
+      out += "\\ri" + std::to_string(10 * (indent * tableoutput::kScreenDpi / 72));
     if (fullFormatting_) {
       const int32_t textIndex = table.pairTextIndex(pair);
       const int32_t colour = textIndex < 0 ? 2 : textIndex + 3;

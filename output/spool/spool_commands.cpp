@@ -16,6 +16,7 @@
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -78,12 +79,6 @@ std::string option(const char* name, std::span<const vstring> options) {
   return std::string(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
 }
 
-void setNotFound(const std::string& reference) {
-  const vstring r(reference.c_str());
-  const std::string subject = r.isDigitString() ? "Object #" + reference : "The object \"" + reference + "\"";
-  threadErrorSetWithTexts(spoolerror::kNotFound, vstring(subject.c_str()), vstring());
-}
-
 // A value in inches as whole tenths, cut toward zero; false when the text
 // is no number.
 bool tenthsOf(const std::string& text, int32_t& tenths) {
@@ -93,11 +88,6 @@ bool tenthsOf(const std::string& text, int32_t& tenths) {
   if (!std::isfinite(x)) return false;
   tenths = static_cast<int32_t>(std::trunc(x * 10.0 + (x >= 0 ? 1e-9 : -1e-9)));
   return true;
-}
-
-std::string upperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 bool programRunning() { return commandProcessorState().programRunning; }
@@ -163,7 +153,7 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
     }
     std::unique_ptr<nobject> made(source(vstring(ref.c_str())));
     if (made == nullptr) {
-      if (!threadErrorPending()) setNotFound(ref);
+      if (!threadErrorPending()) setSpoolMemberNotFound(ref);
       return;
     }
     if (nextName < names.size()) {
@@ -199,7 +189,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
   SpoolViewObject* owner = nullptr;
   auto resolve = [&](const std::string& ref) {
     if (!findMemberPath(ref, index, owner)) {
-      setNotFound(ref);
+      setSpoolMemberNotFound(ref);
       return false;
     }
     return true;
@@ -362,7 +352,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
 
 void SpoolViewObject::runWidthCommand(int32_t code, std::span<const vstring> options, const std::string& arguments) {
   const std::vector<std::string> args = tokens(arguments);
-  const std::string type = upperText(option("TYPE", options));
+  const std::string type = asciiUpperCopy(option("TYPE", options));
   double inches = -1;
   const bool given = !args.empty();
   if (given) {
@@ -386,7 +376,7 @@ void SpoolViewObject::runWidthCommand(int32_t code, std::span<const vstring> opt
     int32_t index = -1;
     SpoolViewObject* owner = nullptr;
     if (!obj.empty() && !findMemberPath(obj, index, owner)) {
-      setNotFound(obj);
+      setSpoolMemberNotFound(obj);
       return;
     }
     if (given && !(inches >= 1 && inches <= 30)) {
@@ -444,7 +434,7 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
       int32_t index = -1;
       SpoolViewObject* owner = nullptr;
       if (ref.empty() || !findMemberPath(ref, index, owner)) {
-        setNotFound(ref);
+        setSpoolMemberNotFound(ref);
         return;
       }
       const nobject* m = owner->member(index);
@@ -458,7 +448,7 @@ void SpoolViewObject::evaluateDataMember(MemberValue& result, const vstring& wor
         case 5: type = "TABLE"; break;
         case 6: type = "TEXT"; break;
         case 18: type = "SPOOL"; break;
-        default: setNotFound(ref); return;
+        default: setSpoolMemberNotFound(ref); return;
       }
       result.setText(vstring(type));
       return;

@@ -16,14 +16,13 @@
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kGraph = 4;
-constexpr int32_t kTable = 5;
 
 // What an edit box of capacity n hands back: its first n - 1 characters.
 std::string limited(const std::string& text, int32_t capacity) {
@@ -63,11 +62,6 @@ std::string twoDecimals(std::string text) {
   const size_t dot = text.find('.');
   if (dot != std::string::npos && text.size() > dot + 3) text.resize(dot + 3);
   return text;
-}
-
-std::string upperText(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 std::vector<std::string> blankTokens(const std::string& text) {
@@ -176,8 +170,8 @@ bool runDisplayModeDialog(SpoolViewObject& spool) {
     report(spoolerror::kDisplayModeWhileEditing);
     return false;
   }
-  const int32_t graphMode = std::clamp(spool.displayModeOf(kGraph), 1, 3);
-  const int32_t tableMode = std::clamp(spool.displayModeOf(kTable), 1, 2);
+  const int32_t graphMode = std::clamp(spool.displayModeOf(typecode::kGraph), 1, 3);
+  const int32_t tableMode = std::clamp(spool.displayModeOf(typecode::kTable), 1, 2);
   ui::DialogRequest request;
   request.templateName = spooldlg::kDisplayModeTemplate;
   request.values.setNumber(spooldlg::kGraphMode, graphMode - 1);
@@ -214,11 +208,11 @@ bool runDisplayModeDialog(SpoolViewObject& spool) {
       continue;
     }
     if (!reset) {
-      spool.setDisplayMode(kGraph, newGraph);
-      if (newGraph == 1) spool.setWidthLimit(kGraph, graphResult, true);
-      if (newGraph == 3) spool.setFixedWidth(kGraph, graphResult);
-      spool.setDisplayMode(kTable, newTable);
-      if (newTable == 1) spool.setWidthLimit(kTable, tableResult, true);
+      spool.setDisplayMode(typecode::kGraph, newGraph);
+      if (newGraph == 1) spool.setWidthLimit(typecode::kGraph, graphResult, true);
+      if (newGraph == 3) spool.setFixedWidth(typecode::kGraph, graphResult);
+      spool.setDisplayMode(typecode::kTable, newTable);
+      if (newTable == 1) spool.setWidthLimit(typecode::kTable, tableResult, true);
     } else {
       spool.resetOwnScales(0);
     }
@@ -240,7 +234,8 @@ bool runMemberPropertiesDialog(SpoolViewObject& owner, int32_t index, double pan
   const std::string widthShown = twoDecimals(g12Text(widthInches));
   const double ratio = heightInches > 0 ? widthInches / heightInches : 1.0;
   const int32_t type = m->typeCode();
-  const bool fixedWidth = (type == kGraph || type == kTable) && owner.displayModeOf(type) == 3;
+  const bool fixedWidth =
+      (type == typecode::kGraph || type == typecode::kTable) && owner.displayModeOf(type) == 3;
 
   ui::DialogRequest request;
   request.templateName = spooldlg::kObjectAttrTemplate;
@@ -309,7 +304,7 @@ bool askSpoolMemberName(const SpoolViewObject& owner, int32_t exceptIndex, std::
     if (answer.button != ui::kAnswerOk) return false;
     request.values = answer.values;
     const std::string typed =
-        upperText(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
+        asciiUpperCopy(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
     display = limited(answer.values.text(spooldlg::kDisplayName), spooldlg::kNameCapacity);
     request.values.setText(spooldlg::kName, typed);
     const std::string problem = spoolNameProblem(owner, typed, exceptIndex);
@@ -330,7 +325,7 @@ bool runMemberNameDialog(SpoolViewObject& owner, int32_t index) {
   std::string display = labels != nullptr ? std::string(labels->displayName.view()) : std::string();
   if (!askSpoolMemberName(owner, index, name, display, "Enter new object names:", nullptr)) return false;
   const std::string old = memberName(m);
-  if (upperText(old) != name) owner.releaseUntitledName(old);
+  if (asciiUpperCopy(old) != name) owner.releaseUntitledName(old);
   m->copyNameIntoHeader(name.c_str());
   owner.setMemberDisplayName(index, display);
   owner.touch();
@@ -348,7 +343,7 @@ bool askDistinctMemberName(const std::string& oldName, std::string& name, std::s
   request.values.setText(spooldlg::kDisplayName, limited(display, spooldlg::kNameCapacity));
   const ui::DialogAnswer answer = runSpoolDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
-  name = upperText(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
+  name = asciiUpperCopy(limited(answer.values.text(spooldlg::kName), spooldlg::kNameCapacity));
   display = limited(answer.values.text(spooldlg::kDisplayName), spooldlg::kNameCapacity);
   return true;
 }
@@ -413,7 +408,7 @@ int32_t runAppendObjectsDialog(SpoolViewObject& spool) {
   int32_t appended = 0;
   for (const std::string& token :
        blankTokens(limited(answer.values.text(spooldlg::kText), spooldlg::kTextCapacity))) {
-    const std::string name = upperText(withoutQuotes(token));
+    const std::string name = asciiUpperCopy(withoutQuotes(token));
     nobject* made = source != nullptr ? source(vstring(name.c_str())) : nullptr;
     if (made == nullptr) {
       // Names after the first that does not resolve are not tried.
@@ -441,7 +436,7 @@ int32_t runNewSpoolsDialog(SpoolViewObject& spool) {
   int32_t appended = 0;
   for (const std::string& token :
        blankTokens(limited(answer.values.text(spooldlg::kText), spooldlg::kTextCapacity))) {
-    SpoolViewObject* child = SpoolViewObject::constructNamed(vstring(upperText(token).c_str()), false);
+    SpoolViewObject* child = SpoolViewObject::constructNamed(vstring(asciiUpperCopy(token).c_str()), false);
     if (child == nullptr || !spool.appendObject(child, -1, 1.0, true, false, nullptr)) {
       showThreadError();
       break;

@@ -17,15 +17,11 @@
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kGraph = 4;
-constexpr int32_t kTable = 5;
-constexpr int32_t kText = 6;
-constexpr int32_t kSpoolType = 18;
 
 double& horizontalFactor() {
   static double h = 9.6;
@@ -37,8 +33,6 @@ double& verticalFactor() {
 }
 
 int32_t cut(double x) { return static_cast<int32_t>(std::trunc(x)); }
-
-SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
 
 // Text objects are typed in the table font; lines end with CR LF or LF.
 bool measureText(const TextObject& text, double scale, double& width, double& height) {
@@ -91,7 +85,7 @@ class BuiltInMeasure final : public SpoolMemberMeasure {
     }
     if (auto* table = dynamic_cast<Table*>(&member)) return measureTable(*table, scale, options, width, height);
     if (auto* text = dynamic_cast<TextObject*>(&member)) return measureText(*text, scale, width, height);
-    if (member.typeCode() == kGraph) {
+    if (member.typeCode() == typecode::kGraph) {
       GraphPictureSource* source = graphPictureSource();
       auto* view = dynamic_cast<viewObject*>(&member);
       double w = 0;
@@ -148,10 +142,10 @@ bool WinInfo::setScale(double x, int32_t mode) {
 
 int32_t SpoolViewObject::displayModeOf(int32_t type) const {
   switch (type) {
-    case kGraph: return graphMode_;
-    case kTable:
-    case kText: return tableMode_;
-    case kSpoolType: return 2;
+    case typecode::kGraph: return graphMode_;
+    case typecode::kTable:
+    case typecode::kText: return tableMode_;
+    case typecode::kSpool: return 2;
     default: return 0;
   }
 }
@@ -236,8 +230,8 @@ int32_t SpoolViewObject::commentHeight(int32_t index) const {
 }
 
 double SpoolViewObject::widthLimitOf(int32_t type) const {
-  if (type == kGraph) return graphWidthLimit_;
-  if (type == kTable || type == kText) return tableWidthLimit_;
+  if (type == typecode::kGraph) return graphWidthLimit_;
+  if (type == typecode::kTable || type == typecode::kText) return tableWidthLimit_;
   return 10;
 }
 
@@ -492,14 +486,14 @@ void SpoolViewObject::setWidthLimit(int32_t type, double tenths, bool recurse) {
   cachedWidth_ = cachedHeight_ = 0;
   ownEntry_->naturalHeight = ownEntry_->naturalWidth = -1;
   double w0 = 1;
-  if (type == kGraph) {
+  if (type == typecode::kGraph) {
     w0 = graphWidthLimit_;
     graphWidthLimit_ = tenths;
-  } else if (type == kTable || type == kText) {
+  } else if (type == typecode::kTable || type == typecode::kText) {
     w0 = tableWidthLimit_;
     tableWidthLimit_ = tenths;
   }
-  const int32_t asType = type == kText ? kTable : type;
+  const int32_t asType = type == typecode::kText ? typecode::kTable : type;
   for (int32_t i = 0; i < memberCount(); ++i) {
     nobject* m = member(i);
     if (auto* child = asSpool(m)) {
@@ -509,7 +503,7 @@ void SpoolViewObject::setWidthLimit(int32_t type, double tenths, bool recurse) {
       }
       continue;
     }
-    const int32_t t = m->typeCode() == kText ? kTable : m->typeCode();
+    const int32_t t = m->typeCode() == typecode::kText ? typecode::kTable : m->typeCode();
     if (t != asType) continue;
     const int32_t natural = naturalWidthOf(i);
     if (natural > 0) entry(i)->limitScale = tenths * horizontalFactor() / natural;
@@ -521,7 +515,7 @@ void SpoolViewObject::setWidthLimit(int32_t type, double tenths, bool recurse) {
 void SpoolViewObject::setFixedWidth(int32_t type, double tenths) {
   if (!(tenths > 5 && tenths <= 200)) return;
   double w0 = 1;
-  if (type == kGraph) {
+  if (type == typecode::kGraph) {
     w0 = graphFixedWidth_;
     graphFixedWidth_ = tenths;
   }
@@ -541,9 +535,9 @@ void SpoolViewObject::setFixedWidth(int32_t type, double tenths) {
 }
 
 void SpoolViewObject::setDisplayMode(int32_t type, int32_t mode) {
-  if (type == kGraph) {
+  if (type == typecode::kGraph) {
     graphMode_ = mode;
-  } else if (type == kTable || type == kText) {
+  } else if (type == typecode::kTable || type == typecode::kText) {
     tableMode_ = mode;
   }
   for (int32_t i = 0; i < memberCount(); ++i) {
@@ -561,10 +555,11 @@ bool SpoolViewObject::widthChangeAllowed(int32_t type) const {
       continue;
     }
     const int32_t t = m->typeCode();
-    if ((type == 0 || type == kTable || type == kText) && (t == kTable || t == kText) && tableMode_ == 3) {
+    if ((type == 0 || type == typecode::kTable || type == typecode::kText) &&
+        (t == typecode::kTable || t == typecode::kText) && tableMode_ == 3) {
       return false;
     }
-    if ((type == 0 || type == kGraph) && t == kGraph && graphMode_ == 3) return false;
+    if ((type == 0 || type == typecode::kGraph) && t == typecode::kGraph && graphMode_ == 3) return false;
   }
   return true;
 }
@@ -580,8 +575,9 @@ void SpoolViewObject::setTypeWidth(int32_t type, double inches, bool check) {
       child->setTypeWidth(type, inches, false);
       continue;
     }
-    const int32_t t = m->typeCode() == kText ? kTable : m->typeCode();
-    if (type == 0 || t == (type == kText ? kTable : type)) setMemberWidth(i, type, inches, false);
+    const int32_t t = m->typeCode() == typecode::kText ? typecode::kTable : m->typeCode();
+    if (type == 0 || t == (type == typecode::kText ? typecode::kTable : type))
+      setMemberWidth(i, type, inches, false);
   }
   clearMemberSizes();
 }

@@ -32,11 +32,7 @@ namespace {
 // when no display says otherwise.
 constexpr double kPixelsPerTenth = 96.0 / 10.0;
 
-std::string upper(std::string text) { return asciiUpperCopy(text); }
-
 std::string nameOf(const nobject* o) { return o != nullptr && o->hasName() ? std::string(o->name()) : std::string(); }
-
-SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
 
 SpoolMemberWatcher*& watcherSlot() {
   static SpoolMemberWatcher* watcher = nullptr;
@@ -59,7 +55,9 @@ double defaultGraphFixedWidth() {
   return 590.0 * w / (10.0 * kPixelsPerTenth) + 2.0 * w / kPixelsPerTenth;
 }
 
-void setNotFound(const std::string& reference) {
+}  // namespace
+
+void setSpoolMemberNotFound(const std::string& reference) {
   const vstring r(reference.c_str());
   if (r.isDigitString()) {
     threadErrorSetWithTexts(spoolerror::kNotFound, vstring(("Object #" + reference).c_str()), vstring());
@@ -67,8 +65,6 @@ void setNotFound(const std::string& reference) {
     threadErrorSetWithTexts(spoolerror::kNotFound, vstring(("The object \"" + reference + "\"").c_str()), vstring());
   }
 }
-
-}  // namespace
 
 SpoolViewObject::SpoolViewObject() : obHolder(false) { initDefaults(); }
 
@@ -270,18 +266,18 @@ std::string SpoolViewObject::memberComment(int32_t index) const {
 }
 
 bool SpoolViewObject::isMemberNameFree(const std::string& name, int32_t exceptIndex) const {
-  const std::string wanted = upper(name);
+  const std::string wanted = asciiUpperCopy(name);
   for (int32_t i = 0; i < memberCount(); ++i) {
-    if (i != exceptIndex && upper(nameOf(member(i))) == wanted) return false;
+    if (i != exceptIndex && asciiUpperCopy(nameOf(member(i))) == wanted) return false;
   }
   return true;
 }
 
 std::string SpoolViewObject::uniqueMemberName(const std::string& base, int32_t counter) const {
   int32_t n = counter;
-  const std::string b = upper(base);
+  const std::string b = asciiUpperCopy(base);
   for (int32_t i = 0; i < memberCount(); ++i) {
-    const std::string name = upper(nameOf(member(i)));
+    const std::string name = asciiUpperCopy(nameOf(member(i)));
     if (name.compare(0, b.size(), b) != 0) continue;
     const std::string rest = name.substr(b.size());
     char* end = nullptr;
@@ -322,7 +318,7 @@ bool SpoolViewObject::appendObject(nobject* object, int32_t position, double sca
   if (!object->hasName()) object->copyNameIntoHeader("UNTITLED");
   if (uniqueName) {
     std::string name = nameOf(object);
-    if (upper(name) == "UNTITLED") {
+    if (asciiUpperCopy(name) == "UNTITLED") {
       name = uniqueMemberName("UNTITLED", untitledCounter_);
       ++untitledCounter_;
     } else {
@@ -385,9 +381,9 @@ bool SpoolViewObject::findMemberPath(const std::string& reference, int32_t& inde
     return true;
   }
   const size_t slash = reference.find('/');
-  const std::string first = upper(reference.substr(0, slash));
+  const std::string first = asciiUpperCopy(reference.substr(0, slash));
   for (int32_t i = 0; i < memberCount(); ++i) {
-    if (upper(nameOf(member(i))) != first) continue;
+    if (asciiUpperCopy(nameOf(member(i))) != first) continue;
     if (slash == std::string::npos) {
       index = i;
       owner = this;
@@ -404,11 +400,11 @@ bool SpoolViewObject::findMemberPath(const std::string& reference, int32_t& inde
 
 bool SpoolViewObject::resolvePosition(const std::string& location, const std::string& offset, int32_t& index,
                                       SpoolViewObject*& owner) {
-  const std::string word = upper(offset);
+  const std::string word = asciiUpperCopy(offset);
   int32_t at = -1;
   SpoolViewObject* in = this;
   if (!location.empty() && !findMemberPath(location, at, in)) {
-    setNotFound(location);
+    setSpoolMemberNotFound(location);
     return false;
   }
   if (word.empty() || word == "BEFORE" || word == "AFTER") {
@@ -615,7 +611,7 @@ void SpoolViewObject::renameMember(int32_t index, const std::string& name) {
 }
 
 void SpoolViewObject::releaseUntitledName(const std::string& oldName) {
-  const std::string name = upper(oldName);
+  const std::string name = asciiUpperCopy(oldName);
   if (name.compare(0, 8, "UNTITLED") != 0 || name.size() <= 8) return;
   const std::string rest = name.substr(8);
   if (rest.find_first_not_of("0123456789") == std::string::npos && std::atoi(rest.c_str()) == untitledCounter_) {

@@ -62,6 +62,10 @@ inline constexpr int32_t kBadGraphMode = 1589;
 inline constexpr int32_t kBadTableMode = 1590;
 }  // namespace spoolerror
 
+// Sets the error of a member not found: "Object #n" for a number, the
+// quoted reference otherwise.
+void setSpoolMemberNotFound(const std::string& reference);
+
 // Bits of the spool's options word.
 namespace spooloption {
 inline constexpr int32_t kTree = 0x0002;
@@ -356,6 +360,9 @@ class SpoolViewObject : public obHolder {
   SpoolViewObject* editChild_ = nullptr;
   bool editChain_ = false;
 };
+
+// The member as a spool; null when it is another kind of object.
+inline SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
 
 // Told before a member leaves a spool (removed, moved, flattened or
 // destroyed with it), while the member still lives: the window layer drops

@@ -30,8 +30,6 @@ constexpr int32_t kGraphType = 4;
 constexpr int32_t kNoPrintObject = 2004;
 constexpr int32_t kDpi = platform::PrintJob::kUnitsPerInch;
 
-std::string upper(std::string text) { return asciiUpperCopy(text); }
-
 // The walk down the pages of one job.
 struct PagePen {
   platform::PrintJob& job;
@@ -195,8 +193,9 @@ void SpoolViewObject::print() {
   if (!askPrintOptions("PRINTOPT_SPOOL")) return;
   // A spool is never redirected into itself: it prints on the printer.
   PrintSettings& settings = printSettings();
-  const bool intoItself = !settings.toPrinter && settings.destination == printdestination::kSpoolObject &&
-                          upper(settings.spoolName) == upper(hasName() ? std::string(name()) : std::string());
+  const bool intoItself =
+      !settings.toPrinter && settings.destination == printdestination::kSpoolObject &&
+      asciiUpperCopy(settings.spoolName) == asciiUpperCopy(hasName() ? std::string(name()) : std::string());
   if (!intoItself && printToDestination(*this, nameTempString(), -1, -1, -1, -1) != 0) return;
   printOnPrinter(*this, nameTempString());
 }

@@ -15,17 +15,13 @@
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 
 namespace {
-
-std::string upperText(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 const char* extensionOf(int32_t format) {
   switch (format) {
@@ -149,7 +145,7 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
         on = word[0] == '+';
         word.erase(0, 1);
       }
-      word = upperText(word);
+      word = asciiUpperCopy(word);
       const size_t eq = word.find('=');
       if (eq != std::string::npos && word.substr(0, eq) == "T") {
         const std::string value = word.substr(eq + 1);

@@ -18,6 +18,10 @@ namespace tableoutput {
 inline constexpr uint16_t kFullWidthRow = 0x20;
 // The flag of a row drawn with a single rule below it.
 inline constexpr uint16_t kSingleRuleRow = 0x1;
+// Tables are laid out at the screen's resolution of the headless layer.
+inline constexpr int32_t kScreenDpi = 96;
+// The colour word of a table or cell without a colour of its own.
+inline constexpr uint32_t kNoColour = 0xFFFFFFFFu;
 
 // The table rows from the cursor's visible index firstRow (view mode 1),
 // rowCount of them (-1: all that remain); hidden rows are skipped.

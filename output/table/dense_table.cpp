@@ -15,13 +15,6 @@ namespace tamrix {
 
 namespace {
 
-uint16_t systemDisplayWord() {
-  return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
-}
-
-// The most cells a table holds: its slots fit a data block of 32-bit size.
-constexpr int64_t kMaxCells = INT32_MAX / CellSlot::kBytes;
-
 bool slotIsEmpty(const CellSlot& slot, const CellStores& stores) {
   switch (slot.kind) {
     case cellkind::kEmpty: return true;
@@ -88,7 +81,7 @@ CellSlot DenseTable::freshSlot() const {
 void DenseTable::allocateCells(int32_t columns, int32_t rows) {
   releaseAll();
   if (columns <= 0 || rows <= 0) return;
-  if (int64_t{columns} * rows > kMaxCells) {
+  if (int64_t{columns} * rows > kMaxDenseTableCells) {
     threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
@@ -227,7 +220,7 @@ bool DenseTable::isValidCell(int32_t c, int32_t r, bool report) {
     const int64_t columns = std::max<int64_t>(geometry_.columns, int64_t{c} + 1);
     const int64_t rows = std::max<int64_t>(geometry_.rows, int64_t{r} + 1);
     // A table that large could not be held: the cell is no valid index.
-    if (columns * rows > kMaxCells) return Table::isValidCell(c, r, report);
+    if (columns * rows > kMaxDenseTableCells) return Table::isValidCell(c, r, report);
     insertCells(static_cast<int32_t>(columns - geometry_.columns), static_cast<int32_t>(rows - geometry_.rows),
                 geometry_.columns, geometry_.rows, -1, -1);
   }
@@ -276,7 +269,7 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   const int32_t R = geometry_.rows;
   atC = std::clamp(atC, 0, C);
   atR = std::clamp(atR, 0, R);
-  if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxCells) {
+  if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxDenseTableCells) {
     threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
@@ -445,7 +438,7 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
     threadErrorSet(tableerror::kNonPositiveDimension);
     return false;
   }
-  if (int64_t{columns} * rows > kMaxCells) {
+  if (int64_t{columns} * rows > kMaxDenseTableCells) {
     threadErrorSet(errorcode::kOutOfMemory);
     return false;
   }

@@ -12,6 +12,10 @@
 
 namespace tamrix {
 
+// The most cells a dense table holds: its slots fit a data block of 32-bit
+// size.
+inline constexpr int64_t kMaxDenseTableCells = INT32_MAX / CellSlot::kBytes;
+
 class DenseTable : public Table {
  public:
   DenseTable();

@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-constexpr const char* kEditModeQuestion =
+constexpr const char* kInsertDeleteEditModeQuestion =
     "Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and insert/delete "
     "observations?";
 
@@ -40,7 +40,7 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
   if (threadErrorPending()) return false;
   bool switchEditModeOn = false;
   if (table.settings().editMode == 0) {
-    if (!ui::askYesNo(kEditModeQuestion)) return false;
+    if (!ui::askYesNo(kInsertDeleteEditModeQuestion)) return false;
     switchEditModeOn = true;
   }
   const bool selected = selection.firstColumn >= 0 && selection.firstRow >= 0;

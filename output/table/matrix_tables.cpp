@@ -9,7 +9,6 @@
 namespace tamrix {
 namespace {
 
-constexpr uint32_t kReadOnly = 0x20000;
 constexpr uint32_t kCentredReadOnly = 0x20004;
 constexpr double kNineCharacters = -9.0;
 
@@ -54,13 +53,13 @@ cell* LabeledMatrixTable::cellAt(int32_t c, int32_t r) {
     number.load(slot);
     number.setNumberWidthSpec(values_[static_cast<size_t>(r - 1) * matrixColumns_ + (c - 1)],
                               kNineCharacters);
-    number.setFormatWord(kReadOnly | cellformat::kRight);
+    number.setFormatWord(cellformat::kReadOnly | cellformat::kRight);
     return &number;
   }
   strRefCell& text = textPrototype();
   text.reset(defaultDisplayWord());
   text.setFromText(vstring((r == 0 ? tokenAt(columnLabels_, c - 1) : tokenAt(rowLabels_, r - 1)).c_str()));
-  text.setFormatWord(kReadOnly | (r == 0 ? cellformat::kRight : 0u));
+  text.setFormatWord(cellformat::kReadOnly | (r == 0 ? cellformat::kRight : 0u));
   return &text;
 }
 

@@ -10,10 +10,9 @@
 namespace tamrix {
 namespace {
 
-using namespace sortdlg;
-
-constexpr int32_t kKeyLists[3] = {kPrimaryKey, kSecondaryKey, kTertiaryKey};
-constexpr int32_t kDirectionLists[3] = {kPrimaryDirection, kSecondaryDirection, kTertiaryDirection};
+constexpr int32_t kKeyLists[3] = {sortdlg::kPrimaryKey, sortdlg::kSecondaryKey, sortdlg::kTertiaryKey};
+constexpr int32_t kDirectionLists[3] = {sortdlg::kPrimaryDirection, sortdlg::kSecondaryDirection,
+                                        sortdlg::kTertiaryDirection};
 constexpr const char* kDirections = "Descending\nAscending";
 
 std::string displayedName(vstring name) {
@@ -21,7 +20,7 @@ std::string displayedName(vstring name) {
   return std::string(name.view());
 }
 
-int32_t signedKey(int32_t key, int32_t direction) { return direction == kAscending ? -key : key; }
+int32_t signedKey(int32_t key, int32_t direction) { return direction == sortdlg::kAscending ? -key : key; }
 
 }  // namespace
 
@@ -31,9 +30,9 @@ GroupSortSelection groupSortSelectionOf(const GroupSortKeys& keys) {
   for (int32_t r = 0; r < 3; ++r) {
     s.key[r] = std::abs(k[r]);
     if (k[r] != 0) {
-      s.direction[r] = k[r] < 0 ? kAscending : kDescending;
+      s.direction[r] = k[r] < 0 ? sortdlg::kAscending : sortdlg::kDescending;
     } else {
-      s.direction[r] = keys.observationAscending ? kAscending : kDescending;
+      s.direction[r] = keys.observationAscending ? sortdlg::kAscending : sortdlg::kDescending;
     }
   }
   return s;
@@ -58,36 +57,36 @@ GroupSortKeys groupSortKeysOf(const GroupSortSelection& s) {
       keys.secondary = signedKey(keys.secondary, s.direction[1]);
       if (keys.tertiary != 0) {
         keys.tertiary = signedKey(keys.tertiary, s.direction[2]);
-      } else if (s.direction[2] == kAscending) {
+      } else if (s.direction[2] == sortdlg::kAscending) {
         keys.observationAscending = true;
       }
-    } else if (s.direction[1] == kAscending) {
+    } else if (s.direction[1] == sortdlg::kAscending) {
       keys.observationAscending = true;
     }
     if (keys.secondary != 0 && keys.primary == keys.secondary) keys.tertiary = keys.primary;
-  } else if (s.direction[0] == kAscending) {
+  } else if (s.direction[0] == sortdlg::kAscending) {
     keys.observationAscending = true;
   }
   return keys;
 }
 
 int32_t seriesSortSetting(int32_t keyIndex, int32_t direction) {
-  return 2 * keyIndex + (direction == kAscending ? 1 : 0);
+  return 2 * keyIndex + (direction == sortdlg::kAscending ? 1 : 0);
 }
 
 void seriesSortSelection(int32_t setting, int32_t& keyIndex, int32_t& direction) {
   keyIndex = setting == 0 || setting == 1 ? 0 : setting == 2 || setting == 3 ? 1 : -1;
-  direction = setting == 1 || setting == 3 ? kAscending : kDescending;
+  direction = setting == 1 || setting == 3 ? sortdlg::kAscending : sortdlg::kDescending;
 }
 
 bool runGroupSortDialog(std::span<const std::string> memberNames, GroupSortKeys& keys) {
   if (threadErrorPending()) return false;
   const auto n = static_cast<int32_t>(memberNames.size());
-  if (n > kMostSeries) {
-    threadErrorSet(kTooManySeries);
+  if (n > sortdlg::kMostSeries) {
+    threadErrorSet(sortdlg::kTooManySeries);
     return false;
   }
-  std::string keyRows = kObservationOrder;
+  std::string keyRows = sortdlg::kObservationOrder;
   for (const std::string& name : memberNames) keyRows += "\n" + displayedName(vstring(name.c_str()));
   const GroupSortSelection shown = groupSortSelectionOf(keys);
 
@@ -105,7 +104,10 @@ bool runGroupSortDialog(std::span<const std::string> memberNames, GroupSortKeys&
   for (int32_t r = 0; r < 3; ++r) {
     const int32_t key = answer.values.number(kKeyLists[r], 0);
     chosen.key[r] = key >= 0 && key <= n ? key : 0;
-    chosen.direction[r] = answer.values.number(kDirectionLists[r], kDescending) == kAscending ? kAscending : kDescending;
+    chosen.direction[r] =
+        answer.values.number(kDirectionLists[r], sortdlg::kDescending) == sortdlg::kAscending
+            ? sortdlg::kAscending
+            : sortdlg::kDescending;
   }
   keys = groupSortKeysOf(chosen);
   return true;
@@ -114,19 +116,22 @@ bool runGroupSortDialog(std::span<const std::string> memberNames, GroupSortKeys&
 bool runSeriesSortDialog(std::string_view seriesName, int32_t& setting) {
   if (threadErrorPending()) return false;
   int32_t keyIndex = 0;
-  int32_t direction = kDescending;
+  int32_t direction = sortdlg::kDescending;
   seriesSortSelection(setting, keyIndex, direction);
   ui::DialogRequest request;
   request.templateName = "SERIES_SORT";
-  request.values.setText(kPrimaryKey, std::string(kObservationOrder) + "\n" +
-                                          displayedName(vstring(std::string(seriesName).c_str())));
-  request.values.setNumber(kPrimaryKey, keyIndex);
-  request.values.setText(kPrimaryDirection, kDirections);
-  request.values.setNumber(kPrimaryDirection, direction);
+  request.values.setText(sortdlg::kPrimaryKey, std::string(sortdlg::kObservationOrder) + "\n" +
+                                                   displayedName(vstring(std::string(seriesName).c_str())));
+  request.values.setNumber(sortdlg::kPrimaryKey, keyIndex);
+  request.values.setText(sortdlg::kPrimaryDirection, kDirections);
+  request.values.setNumber(sortdlg::kPrimaryDirection, direction);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) return false;
-  const int32_t key = answer.values.number(kPrimaryKey, 0) == 1 ? 1 : 0;
-  const int32_t dir = answer.values.number(kPrimaryDirection, kDescending) == kAscending ? kAscending : kDescending;
+  const int32_t key = answer.values.number(sortdlg::kPrimaryKey, 0) == 1 ? 1 : 0;
+  const int32_t dir =
+      answer.values.number(sortdlg::kPrimaryDirection, sortdlg::kDescending) == sortdlg::kAscending
+          ? sortdlg::kAscending
+          : sortdlg::kDescending;
   setting = seriesSortSetting(key, dir);
   return true;
 }

@@ -14,11 +14,11 @@
 
 namespace tamrix {
 
-namespace {
-
 uint16_t systemDisplayWord() {
   return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
 }
+
+namespace {
 
 // An array of n + 6 entries filled with `fill`, keeping the entries of the
 // old count and repeating the last of them beyond it.

@@ -438,6 +438,9 @@ class Table : public viewObject {
 using CellCommentDialog = bool (*)(std::string& text);
 CellCommentDialog installCellCommentDialog(CellCommentDialog dialog);
 
+// The display word of a new number cell: the settings' default display format.
+uint16_t systemDisplayWord();
+
 // A block of a table that result code writes through: rows first..last by a
 // step, columns the same way.
 struct TableCursor {

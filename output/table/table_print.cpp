@@ -10,6 +10,7 @@
 #include "objects/view_object.h"
 #include "output/spool/print_job_printer.h"
 #include "output/table/table.h"
+#include "output/table/table_painter.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/print/print_job.h"
@@ -25,11 +26,6 @@ namespace {
 constexpr int32_t kDpi = platform::PrintJob::kUnitsPerInch;
 // Positions past the table's columns are twelve characters wide.
 constexpr int32_t kCharsPastTable = 12;
-
-draw::Rgb rgbOf(uint32_t colour) {
-  return draw::Rgb{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
-                   static_cast<uint8_t>((colour >> 16) & 0xFF)};
-}
 
 // One place of a chunk: the table column printed there and its extent.
 struct Place {
@@ -213,7 +209,8 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
   draw::Canvas& canvas = job_.canvas();
   const uint32_t word = t_.cellFormatWord(c, r);
   const uint32_t fill = t_.cellFillColour(c, r);
-  if (fill != kWindowColour) canvas.fillRect(boxOf(place.left, top, spanWidth, height), rgbOf(fill));
+  if (fill != kWindowColour)
+    canvas.fillRect(boxOf(place.left, top, spanWidth, height), rgbOfColourWord(fill));
 
   const vstring* text = t_.cellIsEmpty(c, r, true) ? nullptr : t_.textCellText(c, r, false);
   const cell* found = t_.cellAt(c, r);
@@ -253,7 +250,7 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
     if ((word & cellformat::kVerticalTop) != 0) dy = 0;
     if ((word & cellformat::kVerticalMiddle) != 0) dy = (bottom - top) / 2 - textH / 2;
     canvas.setFont(font);
-    canvas.setTextColour(rgbOf(t_.cellTextColour(c, r)));
+    canvas.setTextColour(rgbOfColourWord(t_.cellTextColour(c, r)));
     canvas.drawText(x, top + dy, shown);
     if ((word & cellformat::kUnderline) != 0) line(x, bottom - 2, x + width, bottom - 2);
   }

@@ -35,8 +35,6 @@ constexpr int32_t kOldCellBytes = 16;
 constexpr int32_t kMaxFontIndex = 127;
 constexpr int32_t kMaxColourIndex = 127;
 
-constexpr int64_t kMaxCells = INT32_MAX / CellSlot::kBytes;
-
 bool damaged() {
   if (!threadErrorPending()) threadErrorSet(errorcode::kNotAWorkfile);
   return false;
@@ -56,10 +54,6 @@ bool readTrailing(diskBuffer& buffer, int64_t n, std::vector<uint8_t>& out) {
   out.resize(static_cast<size_t>(n));
   if (n == 0) return true;
   return buffer.file().readAt(ref.trailingPosition(), static_cast<int32_t>(n), out.data());
-}
-
-uint16_t systemDisplayWord() {
-  return static_cast<uint16_t>(globalSettings().defaultDisplayFormat.numberWord);
 }
 
 }  // namespace
@@ -193,7 +187,7 @@ namespace {
 bool sizeIsSound(int32_t columns, int32_t rows, int64_t fixedBytesPerLine, const diskBuffer& buffer) {
   if (columns == 0 && rows == 0) return true;
   if (columns <= 0 || rows <= 0) return false;
-  if (int64_t{columns} * rows > kMaxCells) return false;
+  if (int64_t{columns} * rows > kMaxDenseTableCells) return false;
   return 2 * int64_t{columns} + fixedBytesPerLine * rows <= remaining(buffer);
 }
 

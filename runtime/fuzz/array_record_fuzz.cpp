@@ -21,7 +21,7 @@ void readOne(tamrix::workIOFile& file, const tamrix::ObjRef& ref) {
   tamrix::diskBuffer buffer(file);
   buffer.openRecord(ref);
   if (tamrix::threadErrorPending()) return;
-  tamrix::Array<T> array(buffer);
+  tamrix::RecordArray<T> array(buffer);
   const int64_t bytes = static_cast<int64_t>(array.count()) * static_cast<int64_t>(sizeof(T));
   if (tamrix::threadErrorPending()) {
     if (array.count() != 0) std::abort();

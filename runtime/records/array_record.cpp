@@ -22,20 +22,20 @@ static_assert(std::endian::native == std::endian::little);
 }  // namespace
 
 template <typename T>
-Array<T>::Array(int32_t n) {
+RecordArray<T>::RecordArray(int32_t n) {
   if (n > 0) allocateZeroed(static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T)));
 }
 
 template <typename T>
-std::unique_ptr<Array<T>> Array<T>::construct(int32_t n) {
-  auto made = std::make_unique<Array<T>>();
+std::unique_ptr<RecordArray<T>> RecordArray<T>::construct(int32_t n) {
+  auto made = std::make_unique<RecordArray<T>>();
   if (n > 0 && made->allocateZeroed(static_cast<int64_t>(n) * static_cast<int64_t>(sizeof(T))) == nullptr)
     return nullptr;
   return made;
 }
 
 template <typename T>
-Array<T>::Array(diskBuffer& buffer) {
+RecordArray<T>::RecordArray(diskBuffer& buffer) {
   if (threadErrorPending()) return;
   const int16_t elementSize = buffer.readInt16();
   const int32_t n = buffer.readInt32();
@@ -64,12 +64,12 @@ Array<T>::Array(diskBuffer& buffer) {
 }
 
 template <typename T>
-bool Array<T>::resize(int32_t n) {
+bool RecordArray<T>::resize(int32_t n) {
   return resizeZeroFill(static_cast<int64_t>(n < 0 ? 0 : n) * static_cast<int64_t>(sizeof(T)));
 }
 
 template <typename T>
-void Array<T>::writeRecord(workIOFile& file, ObjRef& ref) const {
+void RecordArray<T>::writeRecord(workIOFile& file, ObjRef& ref) const {
   if (threadErrorPending()) return;
   const int32_t n = count();
   const int32_t bytes = n * static_cast<int32_t>(sizeof(T));
@@ -79,10 +79,10 @@ void Array<T>::writeRecord(workIOFile& file, ObjRef& ref) const {
   buffer.finish(ref, n > 0 ? data() : nullptr, bytes);
 }
 
-template class Array<double>;
-template class Array<int>;
-template class Array<unsigned int>;
-template class Array<unsigned char>;
+template class RecordArray<double>;
+template class RecordArray<int>;
+template class RecordArray<unsigned int>;
+template class RecordArray<unsigned char>;
 
 void fillWords(bufferObject& buffer, uint32_t value) {
   if (buffer.block() == nullptr) return;
@@ -114,20 +114,20 @@ bool resizeDoubles(bufferObject& buffer, int32_t n) {
 namespace {
 
 template <typename T>
-std::unique_ptr<Array<T>> readArrayRecord(diskBuffer& owner) {
+std::unique_ptr<RecordArray<T>> readArrayRecord(diskBuffer& owner) {
   if (threadErrorPending()) return nullptr;
   const ObjRef ref = owner.readObjectRef();
   if (threadErrorPending() || ref.type == 0) return nullptr;
   diskBuffer record(owner.file());
   record.openRecord(ref);
   if (threadErrorPending()) return nullptr;
-  auto array = std::make_unique<Array<T>>(record);
+  auto array = std::make_unique<RecordArray<T>>(record);
   if (threadErrorPending()) return nullptr;
   return array;
 }
 
 template <typename T>
-void writeArrayRecord(diskBuffer& owner, const Array<T>* array) {
+void writeArrayRecord(diskBuffer& owner, const RecordArray<T>* array) {
   if (threadErrorPending()) return;
   ObjRef ref;
   if (array != nullptr) array->writeRecord(owner.file(), ref);
@@ -137,13 +137,13 @@ void writeArrayRecord(diskBuffer& owner, const Array<T>* array) {
 
 }  // namespace
 
-std::unique_ptr<Array<unsigned char>> readByteArrayRecord(diskBuffer& owner) {
+std::unique_ptr<RecordArray<unsigned char>> readByteArrayRecord(diskBuffer& owner) {
   return readArrayRecord<unsigned char>(owner);
 }
-std::unique_ptr<Array<int>> readIntArrayRecord(diskBuffer& owner) { return readArrayRecord<int>(owner); }
-std::unique_ptr<Array<double>> readDoubleArrayRecord(diskBuffer& owner) { return readArrayRecord<double>(owner); }
-void writeByteArrayRecord(diskBuffer& owner, const Array<unsigned char>* array) { writeArrayRecord(owner, array); }
-void writeIntArrayRecord(diskBuffer& owner, const Array<int>* array) { writeArrayRecord(owner, array); }
-void writeDoubleArrayRecord(diskBuffer& owner, const Array<double>* array) { writeArrayRecord(owner, array); }
+std::unique_ptr<RecordArray<int>> readIntArrayRecord(diskBuffer& owner) { return readArrayRecord<int>(owner); }
+std::unique_ptr<RecordArray<double>> readDoubleArrayRecord(diskBuffer& owner) { return readArrayRecord<double>(owner); }
+void writeByteArrayRecord(diskBuffer& owner, const RecordArray<unsigned char>* array) { writeArrayRecord(owner, array); }
+void writeIntArrayRecord(diskBuffer& owner, const RecordArray<int>* array) { writeArrayRecord(owner, array); }
+void writeDoubleArrayRecord(diskBuffer& owner, const RecordArray<double>* array) { writeArrayRecord(owner, array); }
 
 }  // namespace tamrix

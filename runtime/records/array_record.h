@@ -25,22 +25,24 @@ struct ObjRef;
 
 inline constexpr int16_t kArrayRecordType = recordtype::kEmbeddedArray;
 
+// Named apart from the containers' Array (runtime/text/ptr_list.h): one
+// class template name in one namespace is one definition in the program.
 template <typename T>
-class Array : public bufferObject {
+class RecordArray : public bufferObject {
   static_assert(sizeof(T) == 8 || sizeof(T) == 4 || sizeof(T) == 1, "array elements of 8, 4 or 1 bytes");
 
  public:
-  Array() = default;
+  RecordArray() = default;
   // n zero elements.
-  explicit Array(int32_t n);
+  explicit RecordArray(int32_t n);
   // The array of the type-63 record the buffer is open on. A record whose
   // element size is not this array's, or whose count times size is not its
   // trailing block, is error 502 and leaves the array empty; so does a
   // record beyond the file's end (the reader's short read).
-  explicit Array(diskBuffer& buffer);
+  explicit RecordArray(diskBuffer& buffer);
   // n zero elements; none, with the allocator's error pending, when the
   // block could not be had.
-  static std::unique_ptr<Array> construct(int32_t n);
+  static std::unique_ptr<RecordArray> construct(int32_t n);
 
   int32_t count() const { return payloadSize() / static_cast<int32_t>(sizeof(T)); }
   T* elements() const { return static_cast<T*>(data()); }
@@ -53,10 +55,10 @@ class Array : public bufferObject {
   void writeRecord(workIOFile& file, ObjRef& ref) const;
 };
 
-extern template class Array<double>;
-extern template class Array<int>;
-extern template class Array<unsigned int>;
-extern template class Array<unsigned char>;
+extern template class RecordArray<double>;
+extern template class RecordArray<int>;
+extern template class RecordArray<unsigned int>;
+extern template class RecordArray<unsigned char>;
 
 // Sets every 32-bit word of the buffer's block (its byte size over 4);
 // nothing without a block.
@@ -70,11 +72,11 @@ double* allocateDoubles(bufferObject& buffer, int32_t n);
 // The owner's side: read a reference from the owner's record and, when it
 // names a record, the array (else none); or write the array when there is
 // one and then its reference (an empty one when there is none).
-std::unique_ptr<Array<unsigned char>> readByteArrayRecord(diskBuffer& owner);
-std::unique_ptr<Array<int>> readIntArrayRecord(diskBuffer& owner);
-std::unique_ptr<Array<double>> readDoubleArrayRecord(diskBuffer& owner);
-void writeByteArrayRecord(diskBuffer& owner, const Array<unsigned char>* array);
-void writeIntArrayRecord(diskBuffer& owner, const Array<int>* array);
-void writeDoubleArrayRecord(diskBuffer& owner, const Array<double>* array);
+std::unique_ptr<RecordArray<unsigned char>> readByteArrayRecord(diskBuffer& owner);
+std::unique_ptr<RecordArray<int>> readIntArrayRecord(diskBuffer& owner);
+std::unique_ptr<RecordArray<double>> readDoubleArrayRecord(diskBuffer& owner);
+void writeByteArrayRecord(diskBuffer& owner, const RecordArray<unsigned char>* array);
+void writeIntArrayRecord(diskBuffer& owner, const RecordArray<int>* array);
+void writeDoubleArrayRecord(diskBuffer& owner, const RecordArray<double>* array);
 
 }  // namespace tamrix

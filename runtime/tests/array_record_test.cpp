@@ -47,7 +47,7 @@ std::vector<uint8_t> toBigEndian(std::vector<uint8_t> bytes, size_t elementSize)
 template <typename T, typename U = T>
 std::vector<U> roundTrip(const std::string& name, const std::vector<T>& values, bool bigEndian,
                          void (*damage)(std::vector<uint8_t>&, ObjRef&) = nullptr) {
-  Array<T> array(static_cast<int32_t>(values.size()));
+  RecordArray<T> array(static_cast<int32_t>(values.size()));
   std::copy(values.begin(), values.end(), array.elements());
   const std::filesystem::path path = recordFile(name);
   ObjRef ref;
@@ -67,7 +67,7 @@ std::vector<U> roundTrip(const std::string& name, const std::vector<T>& values, 
   in.setBigEndian(bigEndian);
   diskBuffer buffer(in);
   buffer.openRecord(ref);
-  Array<U> back(buffer);
+  RecordArray<U> back(buffer);
   return std::vector<U>(back.elements(), back.elements() + back.count());
 }
 
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, ArrayRecord, ::testing::Bool(), [](const ::
 });
 
 TEST(ArrayRecordLayout, RecordHoldsSizeCountAndElements) {
-  Array<int> array(2);
+  RecordArray<int> array(2);
   array[0] = 7;
   array[1] = -2;
   workIOFile file;
@@ -108,7 +108,7 @@ TEST(ArrayRecordLayout, RecordHoldsSizeCountAndElements) {
   EXPECT_EQ(ref.type, 63);
   EXPECT_EQ(ref.size, 14);
   EXPECT_EQ(ref.trailingSize, 8);
-  Array<double> none(0);
+  RecordArray<double> none(0);
   EXPECT_EQ(none.block(), nullptr);
   EXPECT_EQ(none.count(), 0);
 }
@@ -139,7 +139,7 @@ TEST(ArrayRecordLayout, MismatchedSizeOrCountIsAFormatError) {
 }
 
 TEST(ArrayRecordLayout, DoublesResizeKeepingTheLeadingOnesAndZeroingTheRest) {
-  Array<double> a;
+  RecordArray<double> a;
   ASSERT_NE(allocateDoubles(a, 4), nullptr);
   for (int32_t i = 0; i < 4; ++i) a[i] = i + 1.0;
   ASSERT_TRUE(resizeDoubles(a, 2));
@@ -156,7 +156,7 @@ TEST(ArrayRecordLayout, DoublesResizeKeepingTheLeadingOnesAndZeroingTheRest) {
 TEST(ArrayRecordLayout, OwnersStoreAReferenceOrAnEmptyOne) {
   workIOFile file;
   ASSERT_TRUE(file.create(recordFile("owner.bin")));
-  Array<int> ints(3);
+  RecordArray<int> ints(3);
   ints[2] = 9;
   ObjRef ownerRef;
   {
@@ -168,7 +168,7 @@ TEST(ArrayRecordLayout, OwnersStoreAReferenceOrAnEmptyOne) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   diskBuffer owner(file);
   owner.openRecord(ownerRef);
-  std::unique_ptr<Array<int>> back = readIntArrayRecord(owner);
+  std::unique_ptr<RecordArray<int>> back = readIntArrayRecord(owner);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->count(), 3);
   EXPECT_EQ((*back)[2], 9);
@@ -177,18 +177,18 @@ TEST(ArrayRecordLayout, OwnersStoreAReferenceOrAnEmptyOne) {
 }
 
 TEST(ArrayRecordLayout, UnsignedArraysAreZeroedAndFilledWordByWord) {
-  std::unique_ptr<Array<unsigned int>> a = Array<unsigned int>::construct(3);
+  std::unique_ptr<RecordArray<unsigned int>> a = RecordArray<unsigned int>::construct(3);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->count(), 3);
   EXPECT_EQ((*a)[2], 0u);
   fillWords(*a, 0xFFFFFFFEu);
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ((*a)[i], 0xFFFFFFFEu);
-  std::unique_ptr<Array<unsigned int>> none = Array<unsigned int>::construct(0);
+  std::unique_ptr<RecordArray<unsigned int>> none = RecordArray<unsigned int>::construct(0);
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->count(), 0);
   fillWords(*none, 7u);
   EXPECT_EQ(none->count(), 0);
-  Array<int> ints;
+  RecordArray<int> ints;
   ASSERT_NE(ints.allocateIntsZeroed(2), nullptr);
   fillWords(ints, static_cast<uint32_t>(-5));
   EXPECT_EQ(ints[0], -5);

@@ -52,7 +52,7 @@ ui::UiEvent character(char c) {
   return e;
 }
 
-ui::UiEvent close(bool spontaneous) {
+ui::UiEvent closeRequest(bool spontaneous) {
   ui::UiEvent e = event(Kind::CloseRequest);
   e.spontaneous = spontaneous;
   return e;
@@ -91,8 +91,8 @@ TEST(BreakFilter, DropsInputThatStartsWorkAndPassesWhatKeepsWindowsAlive) {
       {"a letter key", keyDown(ui::Key::Other), true},
       {"a key let go", event(Kind::KeyRelease), true},
       {"a character", character('a'), true},
-      {"the close box of the desktop", close(true), true},
-      {"a close the program asks for", close(false), false},
+      {"the close box of the desktop", closeRequest(true), true},
+      {"a close the program asks for", closeRequest(false), false},
       {"paint", event(Kind::Paint), false},
       {"timer", event(Kind::Timer), false},
       {"resize", event(Kind::Resize), false},

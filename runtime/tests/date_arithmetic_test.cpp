@@ -44,7 +44,7 @@ TEST(DateArithmetic, AddingWholeUnits) {
       {"millisecond back over midnight", dateOf(2001, 1, 1), kMillisecond, -1,
        dateOf(2000, 12, 31, 23, 59, 59, 999), true},
       {"a day of milliseconds back", dateOf(2001, 1, 1), kMillisecond, -86400000, dateOf(2000, 12, 31), true},
-      {"hours forward over days", dateOf(2001, 1, 1, 22), kHour, 50, dateOf(2001, 1, 4), true},
+      {"hours forward over days", dateOf(2001, 1, 1, 22), dateunit::kHour, 50, dateOf(2001, 1, 4), true},
       {"minutes back", dateOf(2001, 1, 1, 0, 10), kMinute, -20, dateOf(2000, 12, 31, 23, 50), true},
       {"time of day ms normalises", dateOf(2001, 1, 1, 23), kTimeOfDayMs, 7200000, dateOf(2001, 1, 2, 1),
        true},

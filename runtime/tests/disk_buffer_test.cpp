@@ -22,11 +22,11 @@
 namespace tamrix {
 namespace {
 
-std::filesystem::path pathOf(const char* name) { return testing::testRunDirectory() / name; }
+std::filesystem::path bufferFilePath(const char* name) { return testing::testRunDirectory() / name; }
 
 TEST(DiskBuffer, WritesLittleEndianFieldsThenTheTrailingPart) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("fields.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("fields.bin")));
   ObjRef first;
   {
     diskBuffer record(file, 12, 3);
@@ -56,7 +56,7 @@ TEST(DiskBuffer, WritesLittleEndianFieldsThenTheTrailingPart) {
 
 TEST(DiskBuffer, WritingPastTheDeclaredSizeIsRefused) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("past.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("past.bin")));
   diskBuffer record(file, 63, 6);
   record.writeInt32(1);
   record.writeInt16(2);
@@ -73,7 +73,7 @@ TEST(DiskBuffer, WritingPastTheDeclaredSizeIsRefused) {
 
 TEST(DiskBuffer, EmptyRecordsWriteNothing) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("empty.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("empty.bin")));
   diskBuffer record(file, 3, 0);
   ObjRef ref;
   ref.position = 77;
@@ -87,7 +87,7 @@ TEST(DiskBuffer, EmptyRecordsWriteNothing) {
 
 TEST(DiskBuffer, ReadsTheFixedPartInTheFilesByteOrder) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("read.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("read.bin")));
   ObjRef ref;
   diskBuffer writer(file, 63, 7);
   writer.writeByte(0x7F);
@@ -121,7 +121,7 @@ TEST(DiskBuffer, ReadsTheFixedPartInTheFilesByteOrder) {
 
 TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("refs.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("refs.bin")));
   ObjRef none;
   diskBuffer reader(file);
   reader.openRecord(none);
@@ -170,7 +170,7 @@ TEST(DiskBuffer, ReferencesWithoutAFixedPartAndBadSizes) {
 // A file of `size` bytes, all zero but `bytes` at `at`: sparse, so that
 // one of more than 2 GiB costs no disk.
 std::filesystem::path sparseFile(const char* name, int64_t size, int64_t at, const std::string& bytes) {
-  const std::filesystem::path path = pathOf(name);
+  const std::filesystem::path path = bufferFilePath(name);
   { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
   std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
@@ -221,7 +221,7 @@ TEST(DiskBuffer, TrailingTextLiesInsideItsRecord) {
 
 TEST(WorkIOFile, OpeningAMissingFileFails) {
   workIOFile file;
-  EXPECT_FALSE(file.open(pathOf("no-such-file.wf1")));
+  EXPECT_FALSE(file.open(bufferFilePath("no-such-file.wf1")));
   EXPECT_THAT(nullptr, HasPendingError(9));
   threadErrorClear();
 }
@@ -237,7 +237,7 @@ ObjRef recordOf(workIOFile& file, int16_t type, const std::vector<uint8_t>& fixe
 
 TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("typed.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("typed.bin")));
   ObjRef nested{3, 7, 7, 0x01020304, -1};
   RangeRecord range{{1, -2, 3}, {4, -5, 0x7FFFFFFF}};
   DateDescriptorRecord descriptor{1.5, {7, -8}, {9, 10, 11, 12, -13}};
@@ -271,7 +271,7 @@ TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
   EXPECT_EQ(testing::runFileBytes("typed.bin"), expected);
 
   workIOFile in;
-  ASSERT_TRUE(in.open(pathOf("typed.bin")));
+  ASSERT_TRUE(in.open(bufferFilePath("typed.bin")));
   diskBuffer reader(in);
   reader.openRecord(ref);
   EXPECT_EQ(reader.readInt64(), -2);
@@ -287,7 +287,7 @@ TEST(DiskBuffer, TypedWritersLayOutLittleEndianFields) {
 
 TEST(DiskBuffer, BigEndianFilesHaveEveryNumberReversed) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("big.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("big.bin")));
   // The fields as a big-endian file holds them.
   const std::vector<uint8_t>
       fixed = {0x01, 0x02,                                      // int16 258
@@ -326,7 +326,7 @@ TEST(DiskBuffer, BigEndianFilesHaveEveryNumberReversed) {
 
 TEST(DiskBuffer, PeekingLeavesThePositionAndStaysInTheRecord) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("peek.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("peek.bin")));
   const ObjRef ref = recordOf(file, 63, {1, 2, 3, 4});
   diskBuffer reader(file);
   reader.openRecord(ref);
@@ -346,7 +346,7 @@ TEST(DiskBuffer, PeekingLeavesThePositionAndStaysInTheRecord) {
 
 TEST(DiskBuffer, StringsAreStoredAsStringRecords) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("strings.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("strings.bin")));
   ObjRef text;
   ObjRef line;
   ObjRef empty;
@@ -386,7 +386,7 @@ TEST(DiskBuffer, StringsAreStoredAsStringRecords) {
 
 TEST(DiskBuffer, MatrixDataSizeComesFromTheHead) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("matrix.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("matrix.bin")));
   // rows 3, columns 2, reserved, auxiliary word, 6 elements, flags.
   const std::vector<uint8_t> head = {3, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0};
   for (const auto& [type, size] : {std::pair<int16_t, int32_t>{13, 8 * 6 + 4 * 2}, {15, 8 * 6}}) {
@@ -418,7 +418,7 @@ class RecordingObject : public object {
 
 TEST(DiskBuffer, NestedObjectsWriteTheirRecordsFirst) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("nested.bin")));
+  ASSERT_TRUE(file.create(bufferFilePath("nested.bin")));
   RecordingObject inner;
   ObjRef first;
   ObjRef second;

@@ -24,7 +24,7 @@ using textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isAsciiDigit, t
 
 namespace {
 
-constexpr int32_t kScratchGrowth = 8192;
+constexpr int32_t kCommandScratchGrowth = 8192;
 // Order hints for reading a date token: the user's order, month first or
 // day first by the setting.
 constexpr int32_t kMonthFirstDateHints = 0x4000012;
@@ -215,7 +215,7 @@ vstring& command::readParenthesizedGroup() {
   int32_t p = std::clamp(readPosition_, 0, length());
   while (t[p] == ' ') ++p;
   if (threadErrorPending() || t[p] != '(') return nextTempString().clear();
-  if (!ensureThreadTextBuffer(length() + 2, kScratchGrowth)) {
+  if (!ensureThreadTextBuffer(length() + 2, kCommandScratchGrowth)) {
     threadErrorSet(errorcode::kOutOfMemory);
     return nextTempString().clear();
   }

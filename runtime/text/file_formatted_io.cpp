@@ -13,9 +13,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kReadOperation = 1;
-constexpr int32_t kWriteOperation = 2;
-
 bool holdsNA(const char* text) {
   for (const char* p = text; p[0] != '\0' && p[1] != '\0'; ++p) {
     if ((p[0] == 'N' || p[0] == 'n') && (p[1] == 'A' || p[1] == 'a')) return true;
@@ -33,7 +30,7 @@ bool FileSpecification::formattedReady() {
 }
 
 void FileSpecification::checkFormattedRead(int scanned) {
-  if (!checkError(kReadOperation) || scanned == 1) return;
+  if (!checkError(kFileReadOperation) || scanned == 1) return;
   threadErrorSetWithTexts(errorcode::kReadingFile, vstring(), path_);
   closeStreamResult(false);
 }
@@ -41,7 +38,7 @@ void FileSpecification::checkFormattedRead(int scanned) {
 FileSpecification& FileSpecification::writeInt16(int16_t value) {
   if (formattedReady()) {
     std::fprintf(file_, "%hd", value);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -49,7 +46,7 @@ FileSpecification& FileSpecification::writeInt16(int16_t value) {
 FileSpecification& FileSpecification::writeInt32(int32_t value) {
   if (formattedReady()) {
     std::fprintf(file_, "%" PRId32, value);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -57,7 +54,7 @@ FileSpecification& FileSpecification::writeInt32(int32_t value) {
 FileSpecification& FileSpecification::writeFloat(float value) {
   if (formattedReady()) {
     std::fprintf(file_, "%f", static_cast<double>(value));
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -65,7 +62,7 @@ FileSpecification& FileSpecification::writeFloat(float value) {
 FileSpecification& FileSpecification::writeDouble(double value) {
   if (formattedReady()) {
     std::fprintf(file_, "%f", value);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -73,7 +70,7 @@ FileSpecification& FileSpecification::writeDouble(double value) {
 FileSpecification& FileSpecification::writeDoubleFull(double value) {
   if (formattedReady()) {
     std::fprintf(file_, "%.16g", value);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -81,7 +78,7 @@ FileSpecification& FileSpecification::writeDoubleFull(double value) {
 FileSpecification& FileSpecification::writeChar(char value) {
   if (formattedReady()) {
     std::fputc(static_cast<unsigned char>(value), file_);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }
@@ -89,7 +86,7 @@ FileSpecification& FileSpecification::writeChar(char value) {
 FileSpecification& FileSpecification::writeString(const vstring& text) {
   if (formattedReady()) {
     std::fwrite(text.text(), 1, static_cast<size_t>(text.length()), file_);
-    (void)checkError(kWriteOperation);
+    (void)checkError(kFileWriteOperation);
   }
   return *this;
 }

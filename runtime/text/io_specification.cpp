@@ -12,10 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOpenOperation = 0;
-constexpr int32_t kReadOperation = 1;
-constexpr int32_t kWriteOperation = 2;
-
 void setFileError(int32_t code, const vstring& path) { threadErrorSetWithTexts(code, vstring(), path); }
 
 int whence(int32_t origin) {
@@ -116,7 +112,7 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
 void FileSpecification::writeBytes(const void* data, int32_t n) {
   if (threadErrorPending() || file_ == nullptr || n <= 0) return;
   const size_t written = std::fwrite(data, 1, static_cast<size_t>(n), file_);
-  if (!checkError(kWriteOperation)) return;
+  if (!checkError(kFileWriteOperation)) return;
   if (written != static_cast<size_t>(n)) {
     setFileError(errorcode::kWritingFile, path_);
     closeStreamResult(false);
@@ -126,7 +122,7 @@ void FileSpecification::writeBytes(const void* data, int32_t n) {
 int32_t FileSpecification::readBytes(void* buffer, int32_t n) {
   if (threadErrorPending() || file_ == nullptr || n <= 0) return 0;
   const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
-  (void)checkError(kReadOperation);
+  (void)checkError(kFileReadOperation);
   return static_cast<int32_t>(got);
 }
 
@@ -141,15 +137,15 @@ bool FileSpecification::seek(int64_t offset, int32_t origin, int32_t operation) 
 }
 
 void FileSpecification::seekForWrite(int64_t offset, int32_t origin) {
-  (void)seek(offset, origin, kWriteOperation);
+  (void)seek(offset, origin, kFileWriteOperation);
 }
 
 void FileSpecification::seekForRead(int64_t offset, int32_t origin) {
-  (void)seek(offset, origin, kReadOperation);
+  (void)seek(offset, origin, kFileReadOperation);
 }
 
 int64_t FileSpecification::length() {
-  if (!seek(0, 2, kReadOperation)) return 0;
+  if (!seek(0, 2, kFileReadOperation)) return 0;
   const off_t end = ftello(file_);
   return end < 0 ? 0 : static_cast<int64_t>(end);
 }
@@ -177,7 +173,8 @@ bool FileSpecification::openNamed(const vstring& path, int32_t mode) {
 
 bool FileSpecification::checkError(int32_t operation) {
   if (file_ == nullptr || std::ferror(file_) == 0) return true;
-  if (!threadErrorPending()) setFileError(46 + std::clamp(operation, kOpenOperation, kWriteOperation), path_);
+  if (!threadErrorPending())
+    setFileError(46 + std::clamp(operation, kFileOpenOperation, kFileWriteOperation), path_);
   closeStreamResult(false);
   return false;
 }
@@ -227,7 +224,7 @@ bool vstring::readLine(FileSpecification& file, int32_t reportFlags) {
     }
     line.push_back(static_cast<char>(c));
   }
-  if ((reportFlags & kReportReadError) != 0 && !file.checkError(kReadOperation)) return false;
+  if ((reportFlags & kReportReadError) != 0 && !file.checkError(kFileReadOperation)) return false;
   if (!any) {
     if ((reportFlags & kReportEndOfFile) != 0 && !threadErrorPending()) setFileError(errorcode::kUnexpectedEnd, file.pathString());
     return false;

@@ -27,6 +27,12 @@ class nobject;
 inline constexpr int32_t kReportReadError = 1;  // error 47
 inline constexpr int32_t kReportEndOfFile = 2;  // error 49 when no line was left
 
+// The operations a file's error check names: a failure of each is error
+// 46 plus the operation (46 open, 47 read, 48 write).
+inline constexpr int32_t kFileOpenOperation = 0;
+inline constexpr int32_t kFileReadOperation = 1;
+inline constexpr int32_t kFileWriteOperation = 2;
+
 // Where data is read from or written to.
 class IOSpecification {
  public:

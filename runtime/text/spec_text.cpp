@@ -28,7 +28,7 @@ using textchars::asciiUpper, textchars::isAsciiAlnum, textchars::isAsciiAlpha, t
 
 namespace {
 
-constexpr int32_t kMaxNameLength = 24;
+constexpr int32_t kMaxSpecNameLength = 24;
 
 bool isUpperNameChar(char c) { return isAsciiUpper(c) || isAsciiDigit(c) || c == '_' || c == '$'; }
 
@@ -265,7 +265,7 @@ bool vstring::makeValidName(bool keepExisting, bool allowExtraWords) {
     const char c = name[i];
     if (!isAsciiAlnum(c) && c != '_' && c != '$') name[i] = replacement(c);
   }
-  if (name.size() > static_cast<size_t>(kMaxNameLength)) name.resize(kMaxNameLength);
+  if (name.size() > static_cast<size_t>(kMaxSpecNameLength)) name.resize(kMaxSpecNameLength);
   assignView(name);
 
   const bool exists = findObjectType(*this, 0, false) != 0;

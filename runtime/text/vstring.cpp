@@ -14,11 +14,15 @@
 #include "runtime/text/case_rules.h"
 #include "runtime/text/string_pool.h"
 #include "runtime/text/text_buffer.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
+
+using textchars::asciiLower, textchars::asciiUpper;
+
 namespace {
 
 // Length word and pool size word sit in the 8 bytes before the characters.
@@ -30,9 +34,6 @@ char* const sharedEmptyText = vstringEmptyText;
 void writeWord(char* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
 
 bool isCBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int32_t lengthOf(const char* text) { return text == nullptr ? 0 : static_cast<int32_t>(std::strlen(text)); }
 
@@ -332,6 +333,12 @@ vstring vstringOf(std::string_view text) {
   vstring v;
   v.assignView(text.substr(0, text.find('\0')));
   return v;
+}
+
+vstring upperCaseCopy(const vstring& text) {
+  vstring upper(text);
+  upper.upperCaseAll();
+  return upper;
 }
 
 vstring& concatCharsWithString(const char* text, const vstring& s) {

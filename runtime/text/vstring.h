@@ -332,6 +332,9 @@ class vstring {
 // held as a std::string or a view, which need not end in a NUL.
 vstring vstringOf(std::string_view text);
 
+// A new string of the text with every letter upper-cased (upperCaseAll).
+vstring upperCaseCopy(const vstring& text);
+
 // A C string, or one character, followed by the string, as a temporary.
 vstring& concatCharsWithString(const char* text, const vstring& s);
 vstring& concatCharWithString(char c, const vstring& s);

@@ -12,9 +12,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kOpenOperation = 0;
-constexpr int32_t kReadOperation = 1;
-constexpr int32_t kWriteOperation = 2;
 constexpr int64_t kLargestReadableSize = 4294967295LL;
 
 }  // namespace
@@ -83,7 +80,7 @@ bool WinFileSpecification::openForRead(bool /*binary*/) {
     errno = error;
   }
   if (descriptor_ < 0) {
-    (void)checkError(kOpenOperation, errno);
+    (void)checkError(kFileOpenOperation, errno);
     return false;
   }
   if (length() >= kLargestReadableSize) {
@@ -104,7 +101,7 @@ bool WinFileSpecification::openForUpdate(bool /*create*/, bool /*binary*/, bool 
     return false;
   }
   if (!replacement_.open(path_.view())) {
-    (void)checkError(kOpenOperation, errno != 0 ? errno : EIO);
+    (void)checkError(kFileOpenOperation, errno != 0 ? errno : EIO);
     return false;
   }
   descriptor_ = replacement_.descriptor();
@@ -119,12 +116,12 @@ bool WinFileSpecification::openForWrite(bool /*truncate*/, bool binary, bool ove
 void WinFileSpecification::writeBytes(const void* data, int32_t n) {
   if (threadErrorPending()) return;
   if (descriptor_ < 0) {
-    (void)checkError(kWriteOperation, 0);
+    (void)checkError(kFileWriteOperation, 0);
     return;
   }
   if (n <= 0) return;
   if (platform::writeAt(descriptor_, data, n, position_) < 0) {
-    (void)checkError(kWriteOperation, errno);
+    (void)checkError(kFileWriteOperation, errno);
     return;
   }
   position_ += n;
@@ -133,13 +130,13 @@ void WinFileSpecification::writeBytes(const void* data, int32_t n) {
 int32_t WinFileSpecification::readBytes(void* buffer, int32_t n) {
   if (threadErrorPending()) return 0;
   if (descriptor_ < 0) {
-    (void)checkError(kReadOperation, 0);
+    (void)checkError(kFileReadOperation, 0);
     return 0;
   }
   if (n <= 0) return 0;
   const int64_t got = platform::readAt(descriptor_, buffer, n, position_);
   if (got < 0) {
-    (void)checkError(kReadOperation, errno);
+    (void)checkError(kFileReadOperation, errno);
     return 0;
   }
   position_ += got;
@@ -171,11 +168,11 @@ void WinFileSpecification::seek(int64_t offset, int32_t origin, int32_t operatio
 }
 
 void WinFileSpecification::seekForWrite(int64_t offset, int32_t origin) {
-  seek(offset, origin, kWriteOperation);
+  seek(offset, origin, kFileWriteOperation);
 }
 
 void WinFileSpecification::seekForRead(int64_t offset, int32_t origin) {
-  seek(offset, origin, kReadOperation);
+  seek(offset, origin, kFileReadOperation);
 }
 
 int64_t WinFileSpecification::readBytesAt(int64_t position, void* buffer, int64_t n) const {
@@ -186,12 +183,12 @@ int64_t WinFileSpecification::readBytesAt(int64_t position, void* buffer, int64_
 int64_t WinFileSpecification::length() {
   if (threadErrorPending()) return 0;
   if (descriptor_ < 0) {
-    (void)checkError(kWriteOperation, 0);
+    (void)checkError(kFileWriteOperation, 0);
     return 0;
   }
   const int64_t size = platform::descriptorSize(descriptor_);
   if (size < 0) {
-    (void)checkError(kWriteOperation, errno);
+    (void)checkError(kFileWriteOperation, errno);
     return 0;
   }
   position_ = size;
@@ -215,7 +212,7 @@ std::unique_ptr<IOSpecification> WinFileSpecification::clone() const {
 
 void WinFileSpecification::flush() {
   if (descriptor_ >= 0 && !threadErrorPending() && !platform::syncDescriptor(descriptor_)) {
-    (void)checkError(kWriteOperation, errno);
+    (void)checkError(kFileWriteOperation, errno);
   }
 }
 

@@ -298,8 +298,6 @@ std::vector<std::string> listItems(const vstring& text) {
 
 }  // namespace expandkeys
 
-using namespace expandkeys;
-
 bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, vstring& suffix) {
   const std::string text(item.view());
   const size_t at = asciiUpperCopy(text).find("@EXPAND");
@@ -340,6 +338,7 @@ bool splitExpandItem(const vstring& item, vstring& expandText, vstring& prefix, 
 }
 
 int32_t var_list::expandDummies(const vstring& item, const vstring& sampleText, sample* smpl) {
+  using namespace expandkeys;
   if (threadErrorPending()) return -1;
   vstring inner;
   vstring prefix;
@@ -383,6 +382,7 @@ int32_t var_list::expandDummies(const vstring& item, const vstring& sampleText, 
 }
 
 vstring wexpandText(const vstring& indexList, const vstring& sampleText) {
+  using namespace expandkeys;
   if (threadErrorPending()) return vstring();
   var_list group(kGroupElementKind, 8);
   if (!buildGroup(group, listItems(indexList), "in @WEXPAND")) return vstring();
@@ -405,6 +405,7 @@ vstring wexpandText(const vstring& indexList, const vstring& sampleText) {
 }
 
 vstring expandDummyText(const vstring& indexSpec, const vstring& sampleText, vstring* displayOut) {
+  using namespace expandkeys;
   if (displayOut != nullptr) displayOut->clear();
   if (threadErrorPending()) return vstring();
   ExpandArguments args;
@@ -479,6 +480,7 @@ bool isLagStructureTerm(const std::string& item) {
 }  // namespace
 
 void var_list::addSpecVariables(const vstring& specText) {
+  using namespace expandkeys;
   for (const std::string& item : listItems(specText)) {
     if (threadErrorPending()) return;
     if (isLagStructureTerm(item)) continue;
@@ -513,6 +515,7 @@ void var_list::addSpecVariables(const vstring& specText) {
 
 int32_t var_list::expandForEstimation(const vstring& specText, const vstring& extraText, int32_t lagWindow,
                                       const vstring& sampleText) {
+  using namespace expandkeys;
   if (threadErrorPending()) return -1;
   var_list first(kGroupElementKind, count_ + 4);
   first.appendList(*this);

@@ -19,12 +19,12 @@ namespace {
 constexpr int32_t kErrorEmptyInterval = 632;
 // Beyond this exp overflows; the functions return their limits instead.
 constexpr double kExpLimit = 709.0;
-constexpr double kInvSqrt2Pi = 0.3989422804014327;
+constexpr double kClosedFormInvSqrt2Pi = 0.3989422804014327;
 constexpr double kLogDblMax = 709.782712893384;  // log of the largest double
 
-double uniformDraw() { return currentRandomGenerator().nextUniform(); }
+double closedFormUniformDraw() { return currentRandomGenerator().nextUniform(); }
 
-double raise(int32_t code) {
+double raiseClosedForm(int32_t code) {
   threadErrorSet(code);
   return NA;
 }
@@ -74,7 +74,7 @@ double logit(double p) {
 
 double logisticRandom() {
   if (threadErrorPending()) return NA;
-  return logit(uniformDraw());
+  return logit(closedFormUniformDraw());
 }
 
 // With a = invLogit(x): f' = f (1 - 2a) and f'' = f ((1 - 2a)^2 - 2f), the
@@ -117,13 +117,13 @@ double extremeValueDensity(double x) {
 double cloglog(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
-  if (p == 0.0 || p == 1.0) return raise(errorcode::kOverflow);
+  if (p == 0.0 || p == 1.0) return raiseClosedForm(errorcode::kOverflow);
   return std::log(-log1p(-p));
 }
 
 double extremeValueRandom() {
   if (threadErrorPending()) return NA;
-  return cloglog(uniformDraw());
+  return cloglog(closedFormUniformDraw());
 }
 
 double extremeValueDensityDerivative(double x) {
@@ -161,7 +161,7 @@ double laplaceQuantile(double p) {
 
 double laplaceRandom() {
   if (threadErrorPending()) return NA;
-  return laplaceQuantile(uniformDraw());
+  return laplaceQuantile(closedFormUniformDraw());
 }
 
 // Exponential.
@@ -191,14 +191,14 @@ double exponentialCdf(double x, double mu) {
 double exponentialQuantile(double p, double mu) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(mu) != 0) return NA;
-  if (p == 1.0) return raise(errorcode::kOverflow);
+  if (p == 1.0) return raiseClosedForm(errorcode::kOverflow);
   if (p == 0.0) return 0.0;
   return -mu * log1p(-p);
 }
 
 double exponentialRandom(double mu) {
   if (threadErrorPending()) return NA;
-  return exponentialQuantile(uniformDraw(), mu);
+  return exponentialQuantile(closedFormUniformDraw(), mu);
 }
 
 // Weibull.
@@ -222,14 +222,14 @@ double weibullCdf(double x, double b, double c) {
 double weibullQuantile(double p, double b, double c) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(c) != 0 || checkArgPositive(b) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 1.0) return raise(errorcode::kOverflow);
+  if (p == 1.0) return raiseClosedForm(errorcode::kOverflow);
   if (p == 0.0) return 0.0;
   return std::exp((c * std::log(b) + std::log(-log1p(-p))) / c);
 }
 
 double weibullRandom(double b, double c) {
   if (threadErrorPending()) return NA;
-  return weibullQuantile(uniformDraw(), b, c);
+  return weibullQuantile(closedFormUniformDraw(), b, c);
 }
 
 // Lognormal.
@@ -239,7 +239,7 @@ double lognormalDensity(double x, double mu, double sigma) {
   if (checkArgPositive(sigma) != 0) return NA;
   if (x <= 0.0) return 0.0;
   const double z = (std::log(x) - mu) / sigma;
-  const double r = std::exp(-z * z / 2.0) * kInvSqrt2Pi / (sigma * x);
+  const double r = std::exp(-z * z / 2.0) * kClosedFormInvSqrt2Pi / (sigma * x);
   return isNA(r) ? NA : r;
 }
 
@@ -273,7 +273,7 @@ double cauchyQuantile(double p, double m, double s) {
 
 double cauchyRandom(double m, double s) {
   if (threadErrorPending()) return NA;
-  return cauchyQuantile(uniformDraw(), m, s);
+  return cauchyQuantile(closedFormUniformDraw(), m, s);
 }
 
 // Pareto.
@@ -305,21 +305,21 @@ double paretoQuantile(double p, double k, double alpha) {
 
 double paretoRandom(double k, double alpha) {
   if (threadErrorPending()) return NA;
-  return paretoQuantile(uniformDraw(), k, alpha);
+  return paretoQuantile(closedFormUniformDraw(), k, alpha);
 }
 
 // Uniform.
 
 double uniformDensity(double x, double a, double b) {
   if (threadErrorPending() || isNA(x) || isNA(a) || isNA(b)) return NA;
-  if (b <= a) return raise(kErrorEmptyInterval);
+  if (b <= a) return raiseClosedForm(kErrorEmptyInterval);
   if (x < a || x > b) return 0.0;
   return 1.0 / (b - a);
 }
 
 double uniformCdf(double x, double a, double b) {
   if (threadErrorPending() || isNA(x) || isNA(a) || isNA(b)) return NA;
-  if (b <= a) return raise(kErrorEmptyInterval);
+  if (b <= a) return raiseClosedForm(kErrorEmptyInterval);
   if (x <= a) return 0.0;
   if (x >= b) return 1.0;
   return (x - a) / (b - a);
@@ -329,13 +329,13 @@ double uniformQuantile(double p, double a, double b) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
   if (isNA(a) || isNA(b)) return NA;
-  if (b <= a) return raise(kErrorEmptyInterval);
+  if (b <= a) return raiseClosedForm(kErrorEmptyInterval);
   return a + p * (b - a);
 }
 
 double uniformRandom(double a, double b) {
   if (threadErrorPending()) return NA;
-  return uniformQuantile(uniformDraw(), a, b);
+  return uniformQuantile(closedFormUniformDraw(), a, b);
 }
 
 // Generalised error distribution.
@@ -403,7 +403,7 @@ double gedQuantile(double p, double r) {
 
 double gedRandom(double r) {
   if (threadErrorPending()) return NA;
-  return gedQuantile(uniformDraw(), r);
+  return gedQuantile(closedFormUniformDraw(), r);
 }
 
 }  // namespace tamrix

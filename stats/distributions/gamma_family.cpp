@@ -15,8 +15,8 @@ namespace {
 
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kLogGammaOverflow = 2.5599833278516387e305;
-constexpr double kHalfLog2Pi = 0.9189385332046727;
-constexpr double kEulerGamma = 0.57721566490153286061;
+constexpr double kGammaFamilyHalfLog2Pi = 0.9189385332046727;
+constexpr double kGammaFamilyEulerGamma = 0.57721566490153286061;
 
 // Both asymptotic series are summed from here on, after the recurrences
 // have shifted the argument; their first omitted terms are below 1e-16.
@@ -45,7 +45,7 @@ double logGamma(double x) {
   for (int i = 8; i >= 1; --i) sum += c[i] / (x + (i - 1));
   sum += c[0];
   const double t = x + 6.5;
-  return (x - 0.5) * std::log(t) + (std::log(1000.0) + kHalfLog2Pi + std::log(sum) - t);
+  return (x - 0.5) * std::log(t) + (std::log(1000.0) + kGammaFamilyHalfLog2Pi + std::log(sum) - t);
 }
 
 double gammaFunction(double x) {
@@ -69,7 +69,7 @@ double gammaDerivative(double x) {
 double digamma(double x) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(x) != 0) return NA;
-  if (x <= 1e-8) return -kEulerGamma - 1.0 / x + 1.6449340668482264 * x;
+  if (x <= 1e-8) return -kGammaFamilyEulerGamma - 1.0 / x + 1.6449340668482264 * x;
   double s = 0.0;
   while (x < kAsymptoticStart) {
     s -= 1.0 / x;

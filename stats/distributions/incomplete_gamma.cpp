@@ -13,7 +13,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int kMaxTerms = 100000;
+constexpr int kIncompleteGammaMaxTerms = 100000;
 
 // Temme's uniform expansion is used from this shape on, within a relative
 // distance kTemmeReach of x from a; elsewhere the series and the continued
@@ -58,7 +58,7 @@ void temmePair(double a, double x, double& p, double& q) {
 special::PairStatus seriesLower(double a, double x, double& p) {
   double term = 1.0;
   double sum = 1.0;
-  for (int n = 1; n < kMaxTerms; ++n) {
+  for (int n = 1; n < kIncompleteGammaMaxTerms; ++n) {
     term *= x / (a + n);
     sum += term;
     if (term <= 1e-17 * sum) {
@@ -76,7 +76,7 @@ special::PairStatus fractionUpper(double a, double x, double& q) {
   double c = 1.0 / tiny;
   double d = 1.0 / b;
   double h = d;
-  for (int n = 1; n < kMaxTerms; ++n) {
+  for (int n = 1; n < kIncompleteGammaMaxTerms; ++n) {
     const double an = -n * (n - a);
     b += 2.0;
     d = an * d + b;

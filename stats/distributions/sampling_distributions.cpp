@@ -14,7 +14,7 @@
 namespace tamrix {
 namespace {
 
-constexpr double kHalfLog2Pi = 0.91893853320467274178;
+constexpr double kSamplingHalfLog2Pi = 0.91893853320467274178;
 
 // The point r/(1 + r) of (0, 1) and its complement 1/(1 + r), both without
 // cancellation, for a ratio r >= 0 that may be huge.
@@ -109,8 +109,8 @@ double tDensity(double x, double nu) {
   // log of Gamma((nu+1)/2) / (Gamma(nu/2) sqrt(nu pi)), in the form that
   // stays exact as nu grows.
   const double a = 0.5 * nu;
-  const double constant = -a * special::xMinusLog1p(0.5 / a) - kHalfLog2Pi + special::stirlingError(a + 0.5) -
-                          special::stirlingError(a);
+  const double constant = -a * special::xMinusLog1p(0.5 / a) - kSamplingHalfLog2Pi +
+                          special::stirlingError(a + 0.5) - special::stirlingError(a);
   const double scaled = x / std::sqrt(nu);
   const double g = constant - (a + 0.5) * std::log1p(scaled * scaled);
   if (g < -745.0) return 0.0;
@@ -297,28 +297,28 @@ double studentTTestProbability(double a, double s, double df, double& z, int32_t
 
 namespace {
 
-double uniformDraw() { return currentRandomGenerator().nextUniform(); }
+double samplingUniformDraw() { return currentRandomGenerator().nextUniform(); }
 
 }  // namespace
 
 double tRandom(double nu) {
   if (threadErrorPending()) return NA;
-  return studentTQuantile(uniformDraw(), nu);
+  return studentTQuantile(samplingUniformDraw(), nu);
 }
 
 double chiSquareRandom(double k) {
   if (threadErrorPending()) return NA;
-  return chiSquareQuantile(uniformDraw(), k);
+  return chiSquareQuantile(samplingUniformDraw(), k);
 }
 
 double fRandom(double nu1, double nu2) {
   if (threadErrorPending()) return NA;
-  return fQuantile(uniformDraw(), nu1, nu2);
+  return fQuantile(samplingUniformDraw(), nu1, nu2);
 }
 
 double gammaRandom(double b, double c) {
   if (threadErrorPending()) return NA;
-  return gammaQuantile(uniformDraw(), b, c);
+  return gammaQuantile(samplingUniformDraw(), b, c);
 }
 
 }  // namespace tamrix

@@ -14,7 +14,7 @@
 namespace tamrix {
 namespace {
 
-constexpr double kInvSqrt2Pi = 0.3989422804014327;
+constexpr double kRangeInvSqrt2Pi = 0.3989422804014327;
 constexpr double kLog2 = 0.69314718055994530942;
 constexpr double kSqrt2 = 1.4142135623730951;
 
@@ -74,7 +74,7 @@ double rangeAbove(double w, double cc) {
   const double width = (hi - lo) / pieces;
   double sum = 0.0;
   for (int32_t k = 0; k < pieces; ++k) sum += panel(integrand, lo + k * width, lo + (k + 1) * width);
-  return std::fmin(1.0, cc * kInvSqrt2Pi * sum);
+  return std::fmin(1.0, cc * kRangeInvSqrt2Pi * sum);
 }
 
 // P(largest of rr ranges >= w) = 1 - (1 - rangeAbove)^rr.
@@ -184,7 +184,7 @@ double studentizedRangeInner(double w, double rr, double cc) {
       if (ac * ac > 60.0) break;
       sum += weight(i) * std::exp(-ac * ac / 2.0) * std::pow(massBetween(ac - w, ac), cc - 1.0);
     }
-    pr += sum * 2.0 * b * cc * kInvSqrt2Pi;
+    pr += sum * 2.0 * b * cc * kRangeInvSqrt2Pi;
   }
   if (threadErrorPending()) return NA;
   pr = std::pow(pr, rr);

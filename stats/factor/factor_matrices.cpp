@@ -8,12 +8,13 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/factor/factor_linear.h"
 
 namespace tamrix {
-namespace {
 
-double& at(std::vector<double>& a, int32_t p, int32_t i, int32_t j) { return a[static_cast<size_t>(j) * p + i]; }
-double at(const std::vector<double>& a, int32_t p, int32_t i, int32_t j) { return a[static_cast<size_t>(j) * p + i]; }
+using factorlinear::at;
+
+namespace {
 
 // tr((W X)^2), the traces taken of the full products.
 double traceOfProductSquare(const std::vector<double>& w, const std::vector<double>& x, int32_t p) {

@@ -20,7 +20,9 @@
 namespace tamrix {
 namespace {
 
-inline size_t idx(int32_t i, int32_t j, int32_t rows) { return static_cast<size_t>(i) + static_cast<size_t>(j) * rows; }
+inline size_t cell(int32_t i, int32_t j, int32_t rows) {
+  return static_cast<size_t>(i) + static_cast<size_t>(j) * rows;
+}
 
 // C = op(A) op(B) for small dense blocks; A is ar x ac as stored.
 RotationMatrix multiply(const RotationMatrix& a, int32_t ar, int32_t ac, bool ta, const RotationMatrix& b,
@@ -68,16 +70,16 @@ void normaliseColumns(RotationMatrix& x, int32_t rows, int32_t cols, std::vector
   if (lengths != nullptr) lengths->assign(static_cast<size_t>(cols), 0.0);
   for (int32_t j = 0; j < cols; ++j) {
     double s = 0.0;
-    for (int32_t i = 0; i < rows; ++i) s += x[idx(i, j, rows)] * x[idx(i, j, rows)];
+    for (int32_t i = 0; i < rows; ++i) s += x[cell(i, j, rows)] * x[cell(i, j, rows)];
     const double n = std::sqrt(s);
     if (lengths != nullptr) (*lengths)[static_cast<size_t>(j)] = n;
-    for (int32_t i = 0; i < rows; ++i) x[idx(i, j, rows)] /= n;
+    for (int32_t i = 0; i < rows; ++i) x[cell(i, j, rows)] /= n;
   }
 }
 
-double columnSum(const RotationMatrix& x, int32_t rows, int32_t j) {
+double rotationColumnSum(const RotationMatrix& x, int32_t rows, int32_t j) {
   double s = 0.0;
-  for (int32_t i = 0; i < rows; ++i) s += x[idx(i, j, rows)];
+  for (int32_t i = 0; i < rows; ++i) s += x[cell(i, j, rows)];
   return s;
 }
 
@@ -198,8 +200,8 @@ double rotateOblique(RotationMatrix& l, RotationMatrix& t, const RotationMatrix&
     for (double& v : gq) v = -v;
     for (int32_t j = 0; j < m; ++j) {
       double dot = 0.0;
-      for (int32_t i = 0; i < m; ++i) dot += t[idx(i, j, m)] * gq[idx(i, j, m)];
-      for (int32_t i = 0; i < m; ++i) gq[idx(i, j, m)] -= dot * t[idx(i, j, m)];
+      for (int32_t i = 0; i < m; ++i) dot += t[cell(i, j, m)] * gq[cell(i, j, m)];
+      for (int32_t i = 0; i < m; ++i) gq[cell(i, j, m)] -= dot * t[cell(i, j, m)];
     }
     return gq;
   };
@@ -214,21 +216,21 @@ double rotateHarrisKaiser(RotationMatrix& l, RotationMatrix& t, RotationMatrix& 
   std::vector<double> q(static_cast<size_t>(m));
   for (int32_t j = 0; j < m; ++j) {
     double s = 0.0;
-    for (int32_t i = 0; i < p; ++i) s += a[idx(i, j, p)] * a[idx(i, j, p)];
+    for (int32_t i = 0; i < p; ++i) s += a[cell(i, j, p)] * a[cell(i, j, p)];
     q[static_cast<size_t>(j)] = std::pow(std::sqrt(s), 1.0 - power);
-    for (int32_t i = 0; i < p; ++i) a[idx(i, j, p)] /= q[static_cast<size_t>(j)];
+    for (int32_t i = 0; i < p; ++i) a[cell(i, j, p)] /= q[static_cast<size_t>(j)];
   }
   const double f =
       rotateOrthogonal(l, t, a, p, m, rotationmethod::kOrthomax, {preParameter}, tolerance, maxIterations, info);
   for (int32_t j = 0; j < m; ++j) {
-    for (int32_t i = 0; i < p; ++i) a[idx(i, j, p)] *= q[static_cast<size_t>(j)];
-    for (int32_t k = 0; k < m; ++k) t[idx(j, k, m)] *= q[static_cast<size_t>(j)];
+    for (int32_t i = 0; i < p; ++i) a[cell(i, j, p)] *= q[static_cast<size_t>(j)];
+    for (int32_t k = 0; k < m; ++k) t[cell(j, k, m)] *= q[static_cast<size_t>(j)];
   }
   if (threadErrorPending()) return NA;
   std::vector<double> lengths;
   normaliseColumns(t, m, m, &lengths);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < p; ++i) l[idx(i, j, p)] *= lengths[static_cast<size_t>(j)];
+    for (int32_t i = 0; i < p; ++i) l[cell(i, j, p)] *= lengths[static_cast<size_t>(j)];
   return f;
 }
 
@@ -245,16 +247,16 @@ void procrustesTransform(RotationMatrix& target, RotationMatrix& t, const Rotati
   }
   RotationMatrix x(static_cast<size_t>(m) * m);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < m; ++i) x[idx(i, j, m)] = rhs[idx(i, j, ldb)];
+    for (int32_t i = 0; i < m; ++i) x[cell(i, j, m)] = rhs[cell(i, j, ldb)];
   RotationMatrix xi;
   if (!inverse(x, m, xi)) return;
   t.assign(static_cast<size_t>(m) * m, 0.0);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < m; ++i) t[idx(i, j, m)] = xi[idx(j, i, m)];
+    for (int32_t i = 0; i < m; ++i) t[cell(i, j, m)] = xi[cell(j, i, m)];
   std::vector<double> lengths;
   normaliseColumns(t, m, m, &lengths);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < p; ++i) target[idx(i, j, p)] *= lengths[static_cast<size_t>(j)];
+    for (int32_t i = 0; i < p; ++i) target[cell(i, j, p)] *= lengths[static_cast<size_t>(j)];
 }
 
 void promaxTransform(RotationMatrix& l, RotationMatrix& t, const RotationMatrix& a, int32_t p, int32_t m,
@@ -262,10 +264,10 @@ void promaxTransform(RotationMatrix& l, RotationMatrix& t, const RotationMatrix&
   if (threadErrorPending()) return;
   for (int32_t i = 0; i < p; ++i) {
     double s = 0.0;
-    for (int32_t j = 0; j < m; ++j) s += l[idx(i, j, p)] * l[idx(i, j, p)];
+    for (int32_t j = 0; j < m; ++j) s += l[cell(i, j, p)] * l[cell(i, j, p)];
     const double n = std::sqrt(s);
     if (n > 0.0)
-      for (int32_t j = 0; j < m; ++j) l[idx(i, j, p)] /= n;
+      for (int32_t j = 0; j < m; ++j) l[cell(i, j, p)] /= n;
   }
   for (double& v : l) {
     const double x = std::abs(v);
@@ -282,9 +284,9 @@ void promaxTransform(RotationMatrix& l, RotationMatrix& t, const RotationMatrix&
   }
   for (int32_t j = 0; j < m; ++j) {
     double largest = 0.0;
-    for (int32_t i = 0; i < p; ++i) largest = std::max(largest, std::abs(l[idx(i, j, p)]));
+    for (int32_t i = 0; i < p; ++i) largest = std::max(largest, std::abs(l[cell(i, j, p)]));
     if (largest > 0.0)
-      for (int32_t i = 0; i < p; ++i) l[idx(i, j, p)] /= largest;
+      for (int32_t i = 0; i < p; ++i) l[cell(i, j, p)] /= largest;
   }
   procrustesTransform(l, t, a, p, m);
 }
@@ -295,7 +297,7 @@ void rotationRowWeights(std::vector<double>& weights, int32_t weighting, const R
   if (threadErrorPending() || weighting == rowweight::kNone) return;
   for (int32_t i = 0; i < p; ++i) {
     double s = 0.0;
-    for (int32_t j = 0; j < m; ++j) s += a[idx(i, j, p)] * a[idx(i, j, p)];
+    for (int32_t j = 0; j < m; ++j) s += a[cell(i, j, p)] * a[cell(i, j, p)];
     // A row of zeros keeps the weight 1 and stays zero through the rotation.
     weights[static_cast<size_t>(i)] = s > 0.0 ? 1.0 / std::sqrt(s) : 1.0;
   }
@@ -312,7 +314,7 @@ void rotationRowWeights(std::vector<double>& weights, int32_t weighting, const R
   const double bound = 1.0 / std::sqrt(static_cast<double>(m));
   const double theta = std::acos(bound);
   for (int32_t i = 0; i < p; ++i) {
-    const double cosine = std::min(1.0, std::abs(s[0] * u[idx(i, 0, p)] * weights[static_cast<size_t>(i)]));
+    const double cosine = std::min(1.0, std::abs(s[0] * u[cell(i, 0, p)] * weights[static_cast<size_t>(i)]));
     const double beta = cosine < bound ? std::numbers::pi / 2.0 : 0.0;
     const double angle = (theta - std::acos(cosine)) * (std::numbers::pi / 2.0) / (theta - beta);
     const double c = std::cos(angle) * std::cos(angle) + 0.001;
@@ -340,15 +342,15 @@ void orderAndReflectFactors(RotationMatrix& l, int32_t p, int32_t m, bool descen
   std::iota(order.begin(), order.end(), 0);
   std::vector<double> ss(static_cast<size_t>(m), 0.0);
   for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = 0; i < p; ++i) ss[static_cast<size_t>(j)] += l[idx(i, j, p)] * l[idx(i, j, p)];
+    for (int32_t i = 0; i < p; ++i) ss[static_cast<size_t>(j)] += l[cell(i, j, p)] * l[cell(i, j, p)];
   // Equal sums keep their order either way.
   std::stable_sort(order.begin(), order.end(),
                    [&](int32_t x, int32_t y) { return descending ? ss[x] > ss[y] : ss[x] < ss[y]; });
   const RotationMatrix old = l;
   for (int32_t j = 0; j < m; ++j) {
     const int32_t from = order[static_cast<size_t>(j)];
-    const double sign = columnSum(old, p, from) < 0 ? -1.0 : 1.0;
-    for (int32_t i = 0; i < p; ++i) l[idx(i, j, p)] = sign * old[idx(i, from, p)];
+    const double sign = rotationColumnSum(old, p, from) < 0 ? -1.0 : 1.0;
+    for (int32_t i = 0; i < p; ++i) l[cell(i, j, p)] = sign * old[cell(i, from, p)];
   }
 }
 
@@ -361,7 +363,7 @@ double rotateOneStart(RotationMatrix& l, RotationMatrix& t, RotationMatrix& a, i
   if (weighted) {
     rotationRowWeights(weights, weighting, a, p, m);
     for (int32_t j = 0; j < m; ++j)
-      for (int32_t i = 0; i < p; ++i) a[idx(i, j, p)] *= weights[static_cast<size_t>(i)];
+      for (int32_t i = 0; i < p; ++i) a[cell(i, j, p)] *= weights[static_cast<size_t>(i)];
   }
   auto param = [&](size_t i) { return i < parameters.size() ? parameters[i] : NA; };
   double f = NA;
@@ -377,8 +379,8 @@ double rotateOneStart(RotationMatrix& l, RotationMatrix& t, RotationMatrix& a, i
     for (int32_t j = 0; j < m; ++j)
       for (int32_t i = 0; i < p; ++i) {
         const double back = 1.0 / weights[static_cast<size_t>(i)];
-        a[idx(i, j, p)] *= back;
-        if (static_cast<size_t>(idx(i, j, p)) < l.size()) l[idx(i, j, p)] *= back;
+        a[cell(i, j, p)] *= back;
+        if (static_cast<size_t>(cell(i, j, p)) < l.size()) l[cell(i, j, p)] *= back;
       }
   }
   if (threadErrorPending()) return NA;
@@ -392,9 +394,9 @@ double rotateOneStart(RotationMatrix& l, RotationMatrix& t, RotationMatrix& a, i
   }
   if (method != rotationmethod::kTarget)
     for (int32_t j = 0; j < m; ++j)
-      if (columnSum(l, p, j) < 0.0) {
-        for (int32_t i = 0; i < p; ++i) l[idx(i, j, p)] = -l[idx(i, j, p)];
-        for (int32_t i = 0; i < m; ++i) t[idx(i, j, m)] = -t[idx(i, j, m)];
+      if (rotationColumnSum(l, p, j) < 0.0) {
+        for (int32_t i = 0; i < p; ++i) l[cell(i, j, p)] = -l[cell(i, j, p)];
+        for (int32_t i = 0; i < m; ++i) t[cell(i, j, m)] = -t[cell(i, j, m)];
       }
   return f;
 }

@@ -18,19 +18,19 @@
 namespace tamrix {
 namespace {
 
-constexpr double kSqrt3 = 1.7320508075688772;
-constexpr double kSqrt6 = 2.449489742783178;
-constexpr double kLn2 = 0.6931471805599453;
+constexpr double kLocationScaleSqrt3 = 1.7320508075688772;
+constexpr double kLocationScaleSqrt6 = 2.449489742783178;
+constexpr double kLocationScaleLn2 = 0.6931471805599453;
 
 // Euler's constant as -Gamma'(1).
 double eulerGamma() { return -gammaDerivative(1.0); }
 
 // ln(ln 2), the standardized median of the extreme value minimum.
-double logLog2() { return std::log(kLn2); }
+double logLog2() { return std::log(kLocationScaleLn2); }
 
-vstring& temp(const char* text) { return nextTempString().assignChars(text); }
+vstring& locationScaleTemp(const char* text) { return nextTempString().assignChars(text); }
 
-bool skipsFit(const basic_dist& d) {
+bool skipsLocationScaleFit(const basic_dist& d) {
   return threadErrorPending() || d.parametersValidFlag == 1 || d.hasEstimatedParameters() == 0;
 }
 
@@ -47,7 +47,7 @@ void finishExactFit(basic_dist& d, const char* method) {
 
 // normal_dist
 
-vstring& normal_dist::displayName() const { return temp("Normal"); }
+vstring& normal_dist::displayName() const { return locationScaleTemp("Normal"); }
 
 vstring& normal_dist::parameterName(int32_t index, int32_t markFixed) const {
   return locationScaleName(index, markFixed, "mu", "sigma");
@@ -87,7 +87,7 @@ double normal_dist::plotUpperBound(double high, double low) const {
 }
 
 void normal_dist::fit(const DblVector& data, const IntVector& index, int32_t /*mode*/) {
-  if (skipsFit(*this)) return;
+  if (skipsLocationScaleFit(*this)) return;
   const SampleMoments m = sampleMoments(data, index);
   const double n = m.n;
   const double v = m.sd * m.sd;
@@ -114,7 +114,7 @@ double normal_dist::logDensitySlope(double x) const {
 
 // logistic_dist
 
-vstring& logistic_dist::displayName() const { return temp("Logistic"); }
+vstring& logistic_dist::displayName() const { return locationScaleTemp("Logistic"); }
 
 vstring& logistic_dist::parameterName(int32_t index, int32_t markFixed) const {
   return locationScaleName(index, markFixed, "mu", "s");
@@ -159,10 +159,10 @@ double logistic_dist::plotUpperBound(double high, double low) const {
 }
 
 void logistic_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsLocationScaleFit(*this)) return;
   const SampleMoments m = sampleMoments(data, index);
   if (locationEstimated != 0) location = m.mean;
-  if (scaleEstimated != 0) scale = kSqrt3 * m.sd / kPi;
+  if (scaleEstimated != 0) scale = kLocationScaleSqrt3 * m.sd / kPi;
   if (mode != 0) return;
   fitByLikelihood(data, index);
 }
@@ -181,7 +181,7 @@ double logistic_dist::logDensitySlope(double x) const {
 
 // exponential_dist
 
-vstring& exponential_dist::displayName() const { return temp("Exponential"); }
+vstring& exponential_dist::displayName() const { return locationScaleTemp("Exponential"); }
 
 vstring& exponential_dist::parameterName(int32_t index, int32_t markFixed) const {
   return locationScaleName(index, markFixed, "a", "mu");
@@ -195,7 +195,9 @@ double exponential_dist::mean() const { return threadErrorPending() ? NA : locat
 
 double exponential_dist::variance() const { return threadErrorPending() ? NA : scale * scale; }
 
-double exponential_dist::median() const { return threadErrorPending() ? NA : location + scale * kLn2; }
+double exponential_dist::median() const {
+  return threadErrorPending() ? NA : location + scale * kLocationScaleLn2;
+}
 
 double exponential_dist::cdf(double x) const { return exponentialCdf(x - location, scale); }
 
@@ -212,7 +214,7 @@ double exponential_dist::randomDraw() const {
 }
 
 void exponential_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsLocationScaleFit(*this)) return;
   if (mode != 0) {
     threadErrorSet(errorcode::kInternal);
     return;
@@ -249,7 +251,7 @@ vstring& extreme_dist::invalidParameterText() const {
 double extreme_dist::variance() const { return threadErrorPending() ? NA : kPi * kPi * scale * scale / 6.0; }
 
 void extreme_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsLocationScaleFit(*this)) return;
   const SampleMoments m = sampleMoments(data, index);
   setMomentStart(m.mean, m.sd);
   if (mode != 0) return;
@@ -264,7 +266,7 @@ double extreme_dist::informationTerm(int32_t i, int32_t j, double x) const {
 
 // extreme_min_dist: ln f0(z) = z - e^z.
 
-vstring& extreme_min_dist::displayName() const { return temp("Extreme Value Min"); }
+vstring& extreme_min_dist::displayName() const { return locationScaleTemp("Extreme Value Min"); }
 
 double extreme_min_dist::mean() const { return threadErrorPending() ? NA : location - eulerGamma() * scale; }
 
@@ -298,14 +300,14 @@ double extreme_min_dist::logDensitySlope(double x) const {
 double extreme_min_dist::logDensitySlopeDerivative(double z) const { return -std::exp(z); }
 
 void extreme_min_dist::setMomentStart(double mean, double sd) {
-  const double sigma0 = kSqrt6 * sd / kPi;
+  const double sigma0 = kLocationScaleSqrt6 * sd / kPi;
   if (scaleEstimated != 0) scale = sigma0;
   if (locationEstimated != 0) location = mean + eulerGamma() * sigma0;
 }
 
 // extreme_max_dist: ln f0(-z) = -z - e^-z.
 
-vstring& extreme_max_dist::displayName() const { return temp("Extreme Value Max"); }
+vstring& extreme_max_dist::displayName() const { return locationScaleTemp("Extreme Value Max"); }
 
 double extreme_max_dist::mean() const { return threadErrorPending() ? NA : location + eulerGamma() * scale; }
 
@@ -341,7 +343,7 @@ double extreme_max_dist::logDensitySlope(double x) const {
 double extreme_max_dist::logDensitySlopeDerivative(double z) const { return -std::exp(-z); }
 
 void extreme_max_dist::setMomentStart(double mean, double sd) {
-  const double sigma0 = kSqrt6 * sd / kPi;
+  const double sigma0 = kLocationScaleSqrt6 * sd / kPi;
   if (scaleEstimated != 0) scale = sigma0;
   if (locationEstimated != 0) location = mean - eulerGamma() * sigma0;
 }

@@ -25,13 +25,13 @@ constexpr int32_t kErrorNoLikelihood = 634;
 constexpr uint32_t kScaleAndShapeMasks = (1u << 1) | (1u << 2) | (1u << 3);
 constexpr uint32_t kEveryMask = 0xFEu;
 
-vstring& temp(const char* text) { return nextTempString().assignChars(text); }
+vstring& shapeTemp(const char* text) { return nextTempString().assignChars(text); }
 
-bool skipsFit(const basic_dist& d) {
+bool skipsShapeFit(const basic_dist& d) {
   return threadErrorPending() || d.parametersValidFlag == 1 || d.hasEstimatedParameters() == 0;
 }
 
-void raiseInternal() {
+void raiseShapeInternal() {
   if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
 }
 
@@ -140,7 +140,7 @@ vstring& location_shape_base_dist::invalidParameterText() const {
   if (isNA(location)) return invalidEntry("alpha = ", location);
   if (!hasUsableScale()) return invalidEntry("beta = ", scale);
   if (isNA(shape) || !(shape > 0.0)) return invalidEntry("shape = ", shape);
-  return temp("()");
+  return shapeTemp("()");
 }
 
 int32_t location_shape_base_dist::estimatedMask() const {
@@ -186,7 +186,7 @@ int32_t location_shape_base_dist::scaleIndex() const {
     case 3: return 0;
     case 5:
     case 7: return 1;
-    default: raiseInternal(); return -1;
+    default: raiseShapeInternal(); return -1;
   }
 }
 
@@ -197,7 +197,7 @@ int32_t location_shape_base_dist::shapeIndex() const {
     case 3:
     case 6: return 1;
     case 7: return 2;
-    default: raiseInternal(); return -1;
+    default: raiseShapeInternal(); return -1;
   }
 }
 
@@ -211,8 +211,8 @@ vstring& location_shape_base_dist::shapeFamilyName(int32_t index, int32_t markFi
                                                    const char* scaleName, const char* shapeName) const {
   const char* names[3] = {locationName, scaleName, shapeName};
   const int32_t estimated[3] = {locationEstimated, scaleEstimated, shapeEstimated};
-  if (index < 0 || index > 2) return temp("<bad param>");
-  vstring& name = temp(names[index]);
+  if (index < 0 || index > 2) return shapeTemp("<bad param>");
+  vstring& name = shapeTemp(names[index]);
   if (markFixed == 1 && estimated[index] == 0) name.appendChar('*');
   return name;
 }
@@ -232,7 +232,7 @@ void location_shape_base_dist::fitWithDriver(const DblVector& data, const IntVec
                                              uint32_t allowedMasks) {
   const int32_t mask = estimatedMask();
   if ((allowedMasks & (1u << mask)) == 0) {
-    raiseInternal();
+    raiseShapeInternal();
     return;
   }
   const double values[3] = {location, scale, shape};
@@ -256,7 +256,7 @@ void location_shape_base_dist::fitWithDriver(const DblVector& data, const IntVec
 
 // weibull_dist: ln f = ln a - ln s + (a - 1) ln z - z^a with z = (x - m)/s.
 
-vstring& weibull_dist::displayName() const { return temp("Weibull"); }
+vstring& weibull_dist::displayName() const { return shapeTemp("Weibull"); }
 
 vstring& weibull_dist::parameterName(int32_t index, int32_t markFixed) const {
   return shapeFamilyName(index, markFixed, "m", "s", "a");
@@ -288,9 +288,9 @@ double weibull_dist::randomDraw() const {
 }
 
 void weibull_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsShapeFit(*this)) return;
   if (mode != 0 || locationEstimated != 0) {
-    raiseInternal();
+    raiseShapeInternal();
     return;
   }
   if (!allAbove(data, index, location,
@@ -359,7 +359,7 @@ double weibull_dist::informationTerm(int32_t i, int32_t j, double x) const {
 
 // gamma_dist: ln f = -r ln s - ln Gamma(r) + (r - 1) ln(x - m) - (x - m)/s.
 
-vstring& gamma_dist::displayName() const { return temp("Gamma"); }
+vstring& gamma_dist::displayName() const { return shapeTemp("Gamma"); }
 
 vstring& gamma_dist::parameterName(int32_t index, int32_t markFixed) const {
   return shapeFamilyName(index, markFixed, "m", "s", "r");
@@ -384,7 +384,7 @@ double gamma_dist::randomDraw() const {
 }
 
 void gamma_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsShapeFit(*this)) return;
   const SampleMoments m = sampleMoments(data, index);
   const double mlVariance = m.sd * m.sd * (m.n - 1.0) / m.n;
   // The mean excess over the location, r s.
@@ -398,7 +398,7 @@ void gamma_dist::fit(const DblVector& data, const IntVector& index, int32_t mode
     if (scaleEstimated != 0) scale = d / shape;
   }
   if (mode != 0 || locationEstimated != 0) {
-    raiseInternal();
+    raiseShapeInternal();
     return;
   }
   if (!allAbove(data, index, location,
@@ -439,7 +439,7 @@ double gamma_dist::informationTerm(int32_t i, int32_t j, double x) const {
 // shiftedt_dist: ln f = ln Gamma(w/2) - ln Gamma(v/2) - ln(v pi)/2 - ln sigma
 // - (w/2) ln(1 + y^2/(v sigma^2)), y = x - mu, w = v + 1.
 
-vstring& shiftedt_dist::displayName() const { return temp("scaled-shifted T"); }
+vstring& shiftedt_dist::displayName() const { return shapeTemp("scaled-shifted T"); }
 
 vstring& shiftedt_dist::parameterName(int32_t index, int32_t markFixed) const {
   return shapeFamilyName(index, markFixed, "mu", "sigma", "v");
@@ -471,7 +471,7 @@ double shiftedt_dist::randomDraw() const {
 }
 
 void shiftedt_dist::fit(const DblVector& data, const IntVector& index, int32_t mode) {
-  if (skipsFit(*this)) return;
+  if (skipsShapeFit(*this)) return;
   if (!optionPresent("S")) {
     const SampleMoments m = sampleMoments(data, index);
     const double var = m.sd * m.sd;
@@ -483,7 +483,7 @@ void shiftedt_dist::fit(const DblVector& data, const IntVector& index, int32_t m
       // The variance of the t is v sigma^2/(v - 2).
       v = 2.0 * var / (var - scale * scale);
       if (isNA(v) || !(v > 2.0)) {
-        raiseInternal();
+        raiseShapeInternal();
         return;
       }
     } else if (shapeEstimated != 0) {
@@ -491,7 +491,7 @@ void shiftedt_dist::fit(const DblVector& data, const IntVector& index, int32_t m
     }
     if (scaleEstimated != 0) {
       if (isNA(v) || v < 2.0) {
-        raiseInternal();
+        raiseShapeInternal();
         return;
       }
       sigma = std::sqrt((v - 2.0) * var / v);

@@ -60,7 +60,7 @@ PairWalk walkPairs(std::span<const double> x, std::span<const int32_t> order, do
 
 double powerOf(double x, int32_t k) { return std::pow(x, k); }
 
-bool halfSecondPassed(std::clock_t& last) {
+bool halfSecondElapsed(std::clock_t& last) {
   const std::clock_t now = std::clock();
   if (static_cast<double>(now - last) / CLOCKS_PER_SEC <= 0.5) return false;
   last = now;
@@ -206,7 +206,7 @@ bool bdsBootstrapProbabilities(std::span<const double> x, int32_t maxDimension, 
         ++low[w];
       }
     }
-    if (halfSecondPassed(clockMark)) {
+    if (halfSecondElapsed(clockMark)) {
       ui::setStatusText(std::to_string(r + 1) + " repetitions...", false);
       if (pumpMessagesAndCheckBreak() != 0) return false;
     }

@@ -25,7 +25,7 @@ namespace {
 // as singular.
 constexpr double kSingularityTolerance = kMachineEpsilon;
 
-bool available(double x) { return std::isfinite(x); }
+bool isAvailableValue(double x) { return std::isfinite(x); }
 
 bool lagExists(int32_t t, int32_t lag, std::span<const double> data, const ILagContext* page) {
   const int64_t s = int64_t{t} - lag;
@@ -55,7 +55,7 @@ void qPeriodValues(std::vector<double>& values, std::vector<int32_t>& positions,
   }
 }
 
-double positiveOrNA(double x) { return available(x) && x > 0 ? x : NA; }
+double positiveOrNA(double x) { return isAvailableValue(x) && x > 0 ? x : NA; }
 
 size_t packedIndex(int32_t i, int32_t j, int32_t n) {
   // Lower packed by columns, i >= j.
@@ -137,7 +137,7 @@ double VratioResult::maxAbsZ() const { return maxIndex < 0 ? NA : std::abs(at(ma
 
 double homoskedasticVrStdError(int32_t q, double n) {
   const double r = 2.0 * (2.0 * q - 1) * (q - 1) / (3.0 * q * n);
-  return available(r) && r > 0 ? std::sqrt(r) : NA;
+  return isAvailableValue(r) && r > 0 ? std::sqrt(r) : NA;
 }
 
 void VratioResult::compute(std::span<const int32_t> periodList, std::span<const double> data,
@@ -202,7 +202,7 @@ void VratioResult::compute(std::span<const int32_t> periodList, std::span<const 
         theta += w * w * lagSums[size_t(j)];
       }
       theta /= ss * ss;
-      at(i, vrcol::kStdError) = available(theta) && theta > 0 ? std::sqrt(theta) : NA;
+      at(i, vrcol::kStdError) = isAvailableValue(theta) && theta > 0 ? std::sqrt(theta) : NA;
     }
   }
 
@@ -228,9 +228,9 @@ void VratioResult::compute(std::span<const int32_t> periodList, std::span<const 
     divisor = positiveOrNA(divisor);
     at(i, vrcol::kVariance) = isNA(divisor) ? NA : sq / divisor;
     const double ratio = at(i, vrcol::kVariance) / variance1;
-    at(i, vrcol::kRatio) = available(ratio) ? ratio : NA;
+    at(i, vrcol::kRatio) = isAvailableValue(ratio) ? ratio : NA;
     const double z = (at(i, vrcol::kRatio) - 1) / at(i, vrcol::kStdError);
-    at(i, vrcol::kZ) = available(z) ? z : NA;
+    at(i, vrcol::kZ) = isAvailableValue(z) ? z : NA;
     if ((computation & vrcompute::kPeriodProbability) != 0) {
       at(i, vrcol::kProbability) = isNA(at(i, vrcol::kZ)) ? NA : 2 * normalCdf(-std::abs(z), 0);
     }
@@ -268,7 +268,7 @@ void VratioResult::jointTests(int32_t computation, const std::vector<double>* ch
       vrCovarianceMatrix(c, periods, &valid, n);
       w = quadraticFormInverse(c, d);
     }
-    joint[1] = available(w) ? w : NA;
+    joint[1] = isAvailableValue(w) ? w : NA;
     if ((computation & vrcompute::kWaldProbability) != 0 && !isNA(joint[1])) {
       joint[2] = chiSquareUpperTail(joint[1], m);
     }
@@ -332,7 +332,7 @@ void periodDifferences(std::vector<double>& values, std::vector<int32_t>& positi
     if (t >= 0 && t < static_cast<int32_t>(data.size()) && lagExists(t, q, data, page)) {
       const double now = data[size_t(t)];
       const double before = data[size_t(t - q)];
-      if (available(now) && available(before) && (!logs || (before > 0 && now > 0))) {
+      if (isAvailableValue(now) && isAvailableValue(before) && (!logs || (before > 0 && now > 0))) {
         value = logs ? std::log(now) - std::log(before) : now - before;
       }
     }
@@ -353,7 +353,7 @@ void innovationSums(std::vector<double>& values, std::vector<int32_t>& positions
     double sum = 0.0;
     bool all = true;
     for (int32_t i = 0; i < q && all; ++i) {
-      all = lagExists(t, i, data, page) && available(data[size_t(t - i)]);
+      all = lagExists(t, i, data, page) && isAvailableValue(data[size_t(t - i)]);
       if (all) sum += data[size_t(t - i)];
     }
     if (!all) continue;

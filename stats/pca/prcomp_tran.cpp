@@ -16,12 +16,12 @@
 namespace tamrix {
 namespace {
 
-bool present(std::span<const vstring> options, const char* word) {
+bool tranOptionPresent(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
   return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
 }
 
-std::string valueOf(std::span<const vstring> options, const char* name) {
+std::string tranOptionValue(std::span<const vstring> options, const char* name) {
   const auto slots = commandOptionSlots(options);
   if (slots.empty()) return {};
   return std::string(optionValue(name, slots.data(), static_cast<int32_t>(slots.size())).view());
@@ -30,7 +30,7 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
 std::string cut(const std::string& text, size_t n) { return text.size() > n ? text.substr(0, n) : text; }
 
 // A numeric text's value with any evaluation error cleared (NA then).
-double quietNumber(const std::string& text) {
+double quietTranNumber(const std::string& text) {
   if (text.empty()) return NA;
   const double v = evaluateNumber(vstring(text.c_str()));
   if (threadErrorPending()) {
@@ -64,38 +64,39 @@ int32_t PrCompTran::displayChoiceCount() const { return (usesKendall() || analys
 void PrCompTran::readOptions(const std::string& arguments, std::span<const vstring> options) {
   CovarSpecTran::readOptions(arguments, options);
   if (threadErrorPending()) return;
-  const std::string out = valueOf(options, "OUT");
+  const std::string out = tranOptionValue(options, "OUT");
   for (int32_t i = 0; i < displayChoiceCount(); ++i) {
     if (asciiEqualsNoCase(out, displayKeywords[static_cast<size_t>(i)])) display = i;
   }
   if (display == 1) {
-    if (present(options, "DIFF")) {
+    if (tranOptionPresent(options, "DIFF")) {
       screeGraph = false;
       differenceGraph = true;
     }
-    if (present(options, "CPROPORT")) {
+    if (tranOptionPresent(options, "CPROPORT")) {
       screeGraph = false;
       cumulativeGraph = true;
     }
-    if (present(options, "SCREE")) screeGraph = true;
+    if (tranOptionPresent(options, "SCREE")) screeGraph = true;
   }
-  if (const std::string v = valueOf(options, "N"); !v.empty()) maxComponentsText = cut(v, 256);
-  if (const std::string v = valueOf(options, "MINEIGEN"); !v.empty()) minEigenvalueText = cut(v, 256);
-  if (const std::string v = valueOf(options, "CPROPORT"); !v.empty()) targetProportionText = cut(v, 256);
+  if (const std::string v = tranOptionValue(options, "N"); !v.empty()) maxComponentsText = cut(v, 256);
+  if (const std::string v = tranOptionValue(options, "MINEIGEN"); !v.empty()) minEigenvalueText = cut(v, 256);
+  if (const std::string v = tranOptionValue(options, "CPROPORT"); !v.empty())
+    targetProportionText = cut(v, 256);
   if (isProcedure() || display >= 2) plotOptions.readOptions(arguments, options);
-  if (const std::string v = valueOf(options, "EIGVAL"); !v.empty()) eigenvaluesName = cut(v, 24);
-  if (const std::string v = valueOf(options, "EIGVEC"); !v.empty()) eigenvectorsName = cut(v, 24);
+  if (const std::string v = tranOptionValue(options, "EIGVAL"); !v.empty()) eigenvaluesName = cut(v, 24);
+  if (const std::string v = tranOptionValue(options, "EIGVEC"); !v.empty()) eigenvectorsName = cut(v, 24);
   if (isProcedure() || display <= 1) {
     if (!arguments.empty()) outputNames = cut(arguments, 4095);
-    if (const std::string v = valueOf(options, "LOADING"); !v.empty()) loadingsName = cut(v, 24);
-    if (const std::string v = valueOf(options, "SCORE"); !v.empty()) scoresName = cut(v, 24);
+    if (const std::string v = tranOptionValue(options, "LOADING"); !v.empty()) loadingsName = cut(v, 24);
+    if (const std::string v = tranOptionValue(options, "SCORE"); !v.empty()) scoresName = cut(v, 24);
   }
-  if (present(options, "COV")) {
+  if (tranOptionPresent(options, "COV")) {
     type = 1;
-  } else if (present(options, "CORR") || present(options, "COR")) {
+  } else if (tranOptionPresent(options, "CORR") || tranOptionPresent(options, "COR")) {
     type = 0;
   }
-  if (present(options, "DOF")) dfCorrect = true;
+  if (tranOptionPresent(options, "DOF")) dfCorrect = true;
 }
 
 bool PrCompTran::validate(bool commandMode) {
@@ -167,8 +168,8 @@ int32_t PrCompTran::maxComponents() const {
   return std::min(n, variableCount);
 }
 
-double PrCompTran::minEigenvalue() const { return quietNumber(minEigenvalueText); }
-double PrCompTran::targetProportion() const { return quietNumber(targetProportionText); }
+double PrCompTran::minEigenvalue() const { return quietTranNumber(minEigenvalueText); }
+double PrCompTran::targetProportion() const { return quietTranNumber(targetProportionText); }
 
 int32_t PrCompTran::outputCount() const {
   int32_t n = 0;

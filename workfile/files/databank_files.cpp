@@ -134,7 +134,7 @@ class DefaultDatabankFiles final : public DatabankFiles {
   }
 };
 
-std::unique_ptr<DatabankFiles>& installed() {
+std::unique_ptr<DatabankFiles>& installedDatabankFiles() {
   static std::unique_ptr<DatabankFiles> files;
   return files;
 }
@@ -158,10 +158,12 @@ DatabankFiles& defaultDatabankFiles() {
   return fallback;
 }
 
-DatabankFiles& databankFiles() { return installed() != nullptr ? *installed() : defaultDatabankFiles(); }
+DatabankFiles& databankFiles() {
+  return installedDatabankFiles() != nullptr ? *installedDatabankFiles() : defaultDatabankFiles();
+}
 
 std::unique_ptr<DatabankFiles> installDatabankFiles(std::unique_ptr<DatabankFiles> files) {
-  return std::exchange(installed(), std::move(files));
+  return std::exchange(installedDatabankFiles(), std::move(files));
 }
 
 }  // namespace tamrix

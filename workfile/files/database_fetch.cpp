@@ -32,7 +32,7 @@ class MissingFetch final : public DatabaseFetch {
   }
 };
 
-std::unique_ptr<DatabaseFetch>& installed() {
+std::unique_ptr<DatabaseFetch>& installedDatabaseFetch() {
   static std::unique_ptr<DatabaseFetch> fetch;
   return fetch;
 }
@@ -41,11 +41,11 @@ std::unique_ptr<DatabaseFetch>& installed() {
 
 DatabaseFetch& databaseFetch() {
   static MissingFetch missing;
-  return installed() != nullptr ? *installed() : missing;
+  return installedDatabaseFetch() != nullptr ? *installedDatabaseFetch() : missing;
 }
 
 std::unique_ptr<DatabaseFetch> installDatabaseFetch(std::unique_ptr<DatabaseFetch> fetch) {
-  return std::exchange(installed(), std::move(fetch));
+  return std::exchange(installedDatabaseFetch(), std::move(fetch));
 }
 
 }  // namespace tamrix

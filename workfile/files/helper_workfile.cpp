@@ -104,7 +104,8 @@ std::string dateTextFor(int32_t frequency, const std::string& text) {
   }
 }
 
-bool readLine(std::FILE* file, std::string& line) {
+// One line without its '\n' (a '\r' before it stays); false at the end of the file.
+bool readLineKeepingReturn(std::FILE* file, std::string& line) {
   line.clear();
   int c = 0;
   bool any = false;
@@ -383,7 +384,8 @@ std::unique_ptr<HelperWF> readDbSeriesFile(const vstring& path) {
     for (int32_t i = 0; i < helper->obsCount(); ++i) (void)values->setValueAt(i, NA);
     if (!header.label.empty()) values->setLabelsFromAttributeText(vstring(header.label.c_str()));
     std::string line;
-    for (int32_t position = firstPosition; position < helper->obsCount() && readLine(file, line);) {
+    for (int32_t position = firstPosition;
+         position < helper->obsCount() && readLineKeepingReturn(file, line);) {
       const std::string text = trimmedText(line, BlankSet::kCSpace);
       if (text.empty()) continue;
       const char* end = nullptr;

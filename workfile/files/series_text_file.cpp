@@ -12,7 +12,7 @@
 namespace tamrix {
 namespace {
 
-bool readLine(std::FILE* file, std::string& line) {
+bool readTextFileLine(std::FILE* file, std::string& line) {
   line.clear();
   int c = 0;
   bool any = false;
@@ -70,7 +70,7 @@ bool readHeaderLine(SeriesTextHeader& header, std::string_view line) {
 
 bool readNonEmptyLine(std::FILE* file, std::string& out) {
   std::string line;
-  while (readLine(file, line)) {
+  while (readTextFileLine(file, line)) {
     out = trimmedText(line, BlankSet::kCSpace);
     if (!out.empty()) return true;
   }
@@ -109,7 +109,7 @@ bool readSeriesTextHeader(SeriesTextHeader& header, std::FILE* file) {
   if (threadErrorPending()) return false;
   std::string line;
   bool haveLine = false;
-  while (readLine(file, line)) {
+  while (readTextFileLine(file, line)) {
     if (!readHeaderLine(header, line)) {
       haveLine = true;
       break;

@@ -9,6 +9,7 @@
 #include "data/series/series_alpha.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/type_codes.h"
 #include "tabulation/frequency_conversion.h"
 #include "tabulation/match_merge.h"
 #include "runtime/settings/settings.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int32_t kHighToLowBits = 0x0F;
 constexpr int32_t kLowToHighBits = 0x0F00;
 constexpr int32_t kNABit = 0x80;
-constexpr int32_t kAlphaValueKind = 15;
 
 }  // namespace
 
@@ -72,7 +72,7 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   if (const auto* link = dynamic_cast<const seriesLink*>(&source))
     if (link->materializedSeries() != nullptr) values = link->materializedSeries();
   const auto* alpha =
-      values->valueKind() == kAlphaValueKind ? dynamic_cast<const seriesAlpha*>(values) : nullptr;
+      values->valueKind() == typecode::kAlpha ? dynamic_cast<const seriesAlpha*>(values) : nullptr;
   const int32_t sourceCount = std::max(sourcePage.obsCount(), 0);
   const SeriesData data =
       alpha != nullptr ? SeriesData{{}, alpha->cellVector(), source.name()}

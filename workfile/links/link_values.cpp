@@ -8,6 +8,7 @@
 #include "data/series/series_alpha.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/type_codes.h"
 #include "tabulation/key_columns.h"
 #include "tabulation/match_merge.h"
 #include "runtime/thread_error.h"
@@ -19,8 +20,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kAlphaValueKind = 15;
 
 std::span<const double> valuesOf(const nobject* o, int32_t count) {
   const auto* s = dynamic_cast<const series*>(o);
@@ -45,7 +44,7 @@ KeyColumn keyColumnOf(const nobject* o, int32_t count) {
 const seriesAlpha* alphaSourceOf(const nobject* o) {
   if (const auto* link = dynamic_cast<const seriesLink*>(o))
     return dynamic_cast<const seriesAlpha*>(link->materializedSeries());
-  if (o != nullptr && o->valueKind() == kAlphaValueKind) return dynamic_cast<const seriesAlpha*>(o);
+  if (o != nullptr && o->valueKind() == typecode::kAlpha) return dynamic_cast<const seriesAlpha*>(o);
   return nullptr;
 }
 

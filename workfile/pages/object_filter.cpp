@@ -46,7 +46,7 @@ constexpr FilterBox kBoxes[kFilterBoxes] = {
     {1147, "&Models", kModelCodes},
 };
 
-ObjectFilterDialog& installedDialog() {
+ObjectFilterDialog& installedFilterDialog() {
   static ObjectFilterDialog dialog;
   return dialog;
 }
@@ -76,7 +76,7 @@ std::string quotedWords(const std::string& text) {
 std::span<const FilterBox> filterBoxes() { return kBoxes; }
 
 ObjectFilterDialog installObjectFilterDialog(ObjectFilterDialog dialog) {
-  return std::exchange(installedDialog(), std::move(dialog));
+  return std::exchange(installedFilterDialog(), std::move(dialog));
 }
 
 ObjectFilter::ObjectFilter()
@@ -131,7 +131,7 @@ void ObjectFilter::applyDialogValues(const FilterDialogValues& values) {
 }
 
 bool ObjectFilter::edit(const char* templateName) {
-  ObjectFilterDialog& dialog = installedDialog();
+  ObjectFilterDialog& dialog = installedFilterDialog();
   if (!dialog) return false;
   FilterDialogValues values = dialogValues();
   if (!dialog(templateName != nullptr ? templateName : "OBJ_FILTER", values)) return false;

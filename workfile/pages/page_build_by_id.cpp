@@ -1,7 +1,6 @@
 #include "workfile/pages/page_build_by_id.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -34,18 +33,6 @@
 
 namespace tamrix {
 namespace {
-
-std::vector<std::string> words(const std::string& text) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-    const size_t start = i;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) == 0) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
 
 // One source page: its identifier series, their key columns, and its
 // identifier rows sorted with NA rows left out.
@@ -271,7 +258,7 @@ class Destination {
 };
 
 std::string trimmedWord(const std::string& text) {
-  const std::vector<std::string> all = words(text);
+  const std::vector<std::string> all = whitespaceWords(text);
   return all.empty() ? std::string() : all.front();
 }
 
@@ -366,7 +353,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   workbook& holder = *request.holder;
   workfile* previous = holder.currentPage();
   // Page names and the identifier names of each page.
-  std::vector<std::string> pageNames = words(request.pages);
+  std::vector<std::string> pageNames = whitespaceWords(request.pages);
   std::vector<std::vector<std::string>> idNames;
   bool dated = !request.dateId.empty();
   if (method == idmethod::kCross) {
@@ -375,7 +362,8 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
     dated = false;
   } else if (method == idmethod::kDateCross) {
     // The date identifier's page first.
-    pageNames = {request.page2, request.pages.empty() ? request.page2 : words(request.pages).front()};
+    pageNames = {request.page2,
+                 request.pages.empty() ? request.page2 : whitespaceWords(request.pages).front()};
     idNames = {{asciiUpperCopy(request.dateId)}, {asciiUpperCopy(request.idSeries)}};
   } else if (ranged) {
     pageNames.resize(1);
@@ -384,7 +372,7 @@ int32_t buildPageFromIdentifiers(PageCreateRequest& request) {
   } else {
     std::vector<std::string> ids;
     if (dated) ids.push_back(asciiUpperCopy(request.dateId));
-    for (const std::string& w : words(request.idSeries)) ids.push_back(asciiUpperCopy(w));
+    for (const std::string& w : whitespaceWords(request.idSeries)) ids.push_back(asciiUpperCopy(w));
     idNames.assign(pageNames.size(), ids);
   }
   const std::string sampleText = request.sample.empty() ? std::string("@ALL") : request.sample;

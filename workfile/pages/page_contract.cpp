@@ -32,7 +32,7 @@ PageContractDialog& contractDialog() {
   return dialog;
 }
 
-std::vector<std::string> words(const vstring& text) {
+std::vector<std::string> spaceTabWords(const vstring& text) {
   std::vector<std::string> out;
   std::string word;
   for (const char* p = text.text(); *p != '\0'; ++p) {
@@ -138,7 +138,7 @@ bool contractPage(workfile& page, const vstring* sampleText) {
   if (st.isIndexed()) {
     vstring cross, dateName;
     st.idSeriesNames(cross, dateName);
-    ids = words(cross);
+    ids = spaceTabWords(cross);
     date = dateName.text();
   } else if (!st.isNumberedUndated()) {
     if (series* found = findDateSeries(page)) {

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kCrossIdName = "CROSSID";
 constexpr const char* kDateIdName = "DATEID";
 
-PageCreateDialog& installedDialog() {
+PageCreateDialog& installedCreateDialog() {
   static PageCreateDialog dialog;
   return dialog;
 }
@@ -116,7 +116,7 @@ bool structureAsPanel(workfile& page, int32_t periods, int32_t sections) {
 }  // namespace
 
 PageCreateDialog installPageCreateDialog(PageCreateDialog dialog) {
-  return std::exchange(installedDialog(), std::move(dialog));
+  return std::exchange(installedCreateDialog(), std::move(dialog));
 }
 
 int32_t initRegularPage(workfile& page, int32_t frequency, const vstring& startText, const vstring& endText,
@@ -365,7 +365,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
   bool showDialog = dialogNeeded;
   for (;;) {
     if (showDialog) {
-      PageCreateDialog& dialog = installedDialog();
+      PageCreateDialog& dialog = installedCreateDialog();
       if (!dialog) {
         vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
         threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), word);
@@ -413,7 +413,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
     const int32_t code = currentThreadErrorCode();
     // Outside programs the user sees the error and gets the dialog back with
     // the values entered, unless the run was broken off.
-    if (!showDialog || inBatchMode() || !installedDialog() || code == errorcode::kUserBreak ||
+    if (!showDialog || inBatchMode() || !installedCreateDialog() || code == errorcode::kUserBreak ||
         code == errorcode::kSilentStop || code == 0) {
       return nullptr;
     }

@@ -32,7 +32,7 @@ constexpr size_t kSecondListWidth = 127;
 constexpr size_t kPageWidth = 31;
 constexpr size_t kSampleWidth = 2047;
 constexpr size_t kRangeWidth = 31;
-constexpr size_t kMaxDateArguments = 10;
+constexpr size_t kMaxIdDateArguments = 10;
 
 constexpr const char* kMethodNames[] = {"Unique values of ID series from one page",
                                         "Union of common ID series from multiple pages",
@@ -67,7 +67,7 @@ constexpr int32_t kCustomWeekSelection = 11;
 constexpr int32_t kIntradaySelection = 12;
 constexpr int32_t kIntegerSelection = 13;
 
-PageCreateByIdDialog& installedDialog() {
+PageCreateByIdDialog& installedCreateByIdDialog() {
   static PageCreateByIdDialog dialog;
   return dialog;
 }
@@ -166,7 +166,7 @@ void PageCreateRequest::readCommand(const vstring* options, int32_t n, const vst
     if (startsWithNoCase(token, "@DATE")) {
       readingPages = false;
       std::vector<std::string> args = parenthesisedArguments(token);
-      if (args.size() > kMaxDateArguments) args.resize(kMaxDateArguments);
+      if (args.size() > kMaxIdDateArguments) args.resize(kMaxIdDateArguments);
       std::string joined;
       for (const std::string& a : args) appendWord(joined, a, kDateIdWidth);
       dateId = joined;
@@ -313,7 +313,7 @@ int32_t PageCreateRequest::execute() {
 }
 
 PageCreateByIdDialog installPageCreateByIdDialog(PageCreateByIdDialog dialog) {
-  return std::exchange(installedDialog(), std::move(dialog));
+  return std::exchange(installedCreateByIdDialog(), std::move(dialog));
 }
 
 void pageCreateById(const vstring* options, const vstring* rawOptions, const vstring& arguments) {
@@ -348,7 +348,7 @@ void pageCreateById(const vstring* options, const vstring* rawOptions, const vst
       request.dateId = std::string(date.view());
     }
   }
-  PageCreateByIdDialog& dialog = installedDialog();
+  PageCreateByIdDialog& dialog = installedCreateByIdDialog();
   if (!dialog) {
     // Nobody can complete the request: it must be complete already.
     if (request.dateId.empty() && request.idSeries.empty()) {

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kFiveDayDaily = 18;
 constexpr int32_t kSevenDayDaily = 19;
-constexpr size_t kMaxDateArguments = 10;
+constexpr size_t kMaxStructDateArguments = 10;
 
 void append(std::string& list, const std::string& word) {
   if (word.empty()) return;
@@ -56,7 +56,7 @@ bool splitDateArgument(const std::string& argument, std::string& dates) {
       from = i + 1;
     }
   }
-  if (parts.size() > kMaxDateArguments) {
+  if (parts.size() > kMaxStructDateArguments) {
     threadErrorSetWithTexts(kDateSpecificationError, vstring(), vstring(argument.c_str()));
     return false;
   }

@@ -14,14 +14,13 @@
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
 #include "workfile/structure/page_structure.h"
+#include "workfile/structure/structure_bounds.h"
 
 namespace tamrix {
 namespace {
 
 // The state byte of a series that identifies the page's observations.
 constexpr uint8_t kIdentifierState = 135;
-// A date identifier's NA sorts below every position.
-constexpr int32_t kNoPosition = INT32_MIN;
 
 }  // namespace
 

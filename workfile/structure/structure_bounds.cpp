@@ -25,10 +25,6 @@ bool badBound(std::string_view text) {
   return false;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
 // The bound of one group computed without overflow: as boundPosition of
 // identifier_order.h, in 64 bits.
 int64_t boundPosition64(std::span<const int32_t> order, std::span<const int32_t> positions,
@@ -147,7 +143,7 @@ bool parseStructureBound(std::string_view text, const FrequencyCalendar* calenda
                                                                        {"@FIRST", boundkind::kFirst},
                                                                        {"@LAST", boundkind::kLast}};
   for (const auto& [keyword, kind] : kKeywords) {
-    if (!startsWith(upper, keyword)) continue;
+    if (!upper.starts_with(keyword)) continue;
     const std::string_view rest =
         trimmedView(std::string_view(upper).substr(keyword.size()), BlankSet::kCSpace);
     bound.kind = kind;

@@ -46,10 +46,6 @@ constexpr double kLargestWholeDate = 9007199254740992.0;  // 2^53
 
 bool questionsOn = true;
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 bool batchMode() { return commandProcessorState().programRunning || commandProcessorState().noPrompt; }
 
 // Questions are asked only interactively with the question flag set.
@@ -290,12 +286,12 @@ void normaliseBoundTexts(std::string& start, std::string& end, bool& starts, boo
   end = asciiUpperCopy(trimmedView(end, BlankSet::kCSpace));
   if (start.empty()) start = "@FIRST";
   if (end.empty()) end = "@LAST";
-  if (starts && startsWith(start, "@FIRST") && !startsWith(start, "@FIRSTALL"))
+  if (starts && start.starts_with("@FIRST") && !start.starts_with("@FIRSTALL"))
     start = "@FIRSTALL" + start.substr(6);
-  if (ends && startsWith(end, "@LAST") && !startsWith(end, "@LASTALL")) end = "@LASTALL" + end.substr(5);
+  if (ends && end.starts_with("@LAST") && !end.starts_with("@LASTALL")) end = "@LASTALL" + end.substr(5);
   auto ownBound = [](const std::string& text) {
-    return (startsWith(text, "@FIRST") && !startsWith(text, "@FIRSTALL")) ||
-           (startsWith(text, "@LAST") && !startsWith(text, "@LASTALL"));
+    return (text.starts_with("@FIRST") && !text.starts_with("@FIRSTALL")) ||
+           (text.starts_with("@LAST") && !text.starts_with("@LASTALL"));
   };
   if (ownBound(start)) starts = true;
   if (ownBound(end)) ends = true;

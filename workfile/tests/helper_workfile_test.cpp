@@ -38,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-vstring text(const fs::path& p) { return vstring(p.c_str()); }
+vstring pathText(const fs::path& p) { return vstring(p.c_str()); }
 
 class HelperFiles : public testing::ThreadErrorFixture {
  protected:
@@ -99,7 +99,7 @@ TEST_F(HelperFiles, DbSeriesFilesByFrequency) {
   write("Prices.DB",
         "; Consumer prices\n; Last updated 3/15/1995 10:30\nNAME: "
         "cpi\n-4\n1990.1\n1991.2\n1\n2.5\n3\n4\n5\n6\n");
-  std::unique_ptr<HelperWF> quarterly = readDbSeriesFile(text(folder_ / "Prices"));
+  std::unique_ptr<HelperWF> quarterly = readDbSeriesFile(pathText(folder_ / "Prices"));
   ASSERT_NE(quarterly, nullptr) << currentThreadErrorCode();
   EXPECT_EQ(quarterly->range().frequency(), 12);
   EXPECT_EQ(quarterly->obsCount(), 6);
@@ -113,7 +113,7 @@ TEST_F(HelperFiles, DbSeriesFilesByFrequency) {
 
   // Undated from observation 5 to 8: the first four are NA.
   write("u.db", "5\n8\n10\n20\n30\n40\n");
-  std::unique_ptr<HelperWF> undated = readDbSeriesFile(text(folder_ / "u.db"));
+  std::unique_ptr<HelperWF> undated = readDbSeriesFile(pathText(folder_ / "u.db"));
   ASSERT_NE(undated, nullptr);
   EXPECT_FALSE(undated->isDated());
   ASSERT_EQ(undated->obsCount(), 8);
@@ -125,7 +125,7 @@ TEST_F(HelperFiles, DbSeriesFilesByFrequency) {
 
   // A base name that is no object name gives way to the header's name.
   write("1st.db", "NAME: first\n-1\n2000\n2002\n1\n2\n3\n");
-  std::unique_ptr<HelperWF> annual = readDbSeriesFile(text(folder_ / "1st.db"));
+  std::unique_ptr<HelperWF> annual = readDbSeriesFile(pathText(folder_ / "1st.db"));
   ASSERT_NE(annual, nullptr);
   EXPECT_EQ(annual->range().frequency(), 10);
   EXPECT_NE(seriesOf(*annual, "FIRST"), nullptr);
@@ -145,18 +145,18 @@ TEST_F(HelperFiles, DbSeriesFilesByFrequency) {
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.name);
     write(b.name, b.content);
-    EXPECT_EQ(readDbSeriesFile(text(folder_ / b.name)), nullptr);
+    EXPECT_EQ(readDbSeriesFile(pathText(folder_ / b.name)), nullptr);
     EXPECT_EQ(currentThreadErrorCode(), b.error);
     EXPECT_EQ(activePage(), current);
     threadErrorClear();
   }
-  EXPECT_EQ(readDbSeriesFile(text(folder_ / "absent")), nullptr);
+  EXPECT_EQ(readDbSeriesFile(pathText(folder_ / "absent")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), 9);
 }
 
 TEST_F(HelperFiles, ObservationDatesFromTheRangeOrADateSeries) {
   write("q.db", "-4\n1990.1\n1990.4\n1\n2\n3\n4\n");
-  std::unique_ptr<HelperWF> helper = readDbSeriesFile(text(folder_ / "q.db"));
+  std::unique_ptr<HelperWF> helper = readDbSeriesFile(pathText(folder_ / "q.db"));
   ASSERT_NE(helper, nullptr);
   const FrequencyCalendar& calendar = helper->range().calendar();
   for (int32_t i : {0, 3, 5}) EXPECT_EQ(helper->observationDate(i), helper->range().obsToDate(i));
@@ -178,11 +178,11 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   (void)addSeries(*book->currentPage(), "X", {1, 2, 3, 4, 5});
   (void)addSeries(*book->currentPage(), "Y", {5, 4, 3, 2, 1});
   const fs::path file = folder_ / "Source.wf1";
-  book->saveToFile(text(file));
+  book->saveToFile(pathText(file));
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
   HelperWF helper(vsample(1), 1, 1);
-  nobject* y = helper.loadNamedObject(text(folder_ / "Source"), vstring("Y"));
+  nobject* y = helper.loadNamedObject(pathText(folder_ / "Source"), vstring("Y"));
   ASSERT_NE(y, nullptr) << currentThreadErrorCode();
   EXPECT_EQ(helper.range().frequency(), 10) << "the page's range comes along";
   EXPECT_EQ(helper.obsCount(), 5);
@@ -197,10 +197,10 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
     (void)g->addSpecList(vstring("X Y(-1)"), false, true, 1, false, false);
   }
   const fs::path withGroup = folder_ / "Group.wf1";
-  book->saveToFile(text(withGroup));
+  book->saveToFile(pathText(withGroup));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   HelperWF grouped(vsample(1), 1, 1);
-  auto* g = dynamic_cast<series_list*>(grouped.loadNamedObject(text(withGroup), vstring("G")));
+  auto* g = dynamic_cast<series_list*>(grouped.loadNamedObject(pathText(withGroup), vstring("G")));
   ASSERT_NE(g, nullptr) << currentThreadErrorCode();
   ASSERT_EQ(g->count(), 2);
   EXPECT_EQ(g->memberAt(0), grouped.findObject(vstring("X"), 44, false));
@@ -226,7 +226,7 @@ TEST_F(HelperFiles, LoadNamedObjectFromAWorkfileFile) {
   EXPECT_NE(moved, grouped.findObject(vstring("G"), 0, false)) << "built anew in the page";
 
   HelperWF other(vsample(1), 1, 1);
-  EXPECT_EQ(other.loadNamedObject(text(file), vstring("y")), nullptr) << "names match exactly";
+  EXPECT_EQ(other.loadNamedObject(pathText(file), vstring("y")), nullptr) << "names match exactly";
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotFound);
   EXPECT_EQ(std::string(threadErrorRecord().subject.view()), "y");
 }
@@ -265,8 +265,8 @@ TEST_F(HelperFiles, ObjectsFromAnOpenWorkfileOrItsFile) {
   threadErrorClear();
 
   const fs::path file = folder_ / "Saved.wf1";
-  book->saveToFile(text(file));
-  std::unique_ptr<HelperWF> loaded = loadObjectIntoHelper(vstring("X"), vstring(), text(file));
+  book->saveToFile(pathText(file));
+  std::unique_ptr<HelperWF> loaded = loadObjectIntoHelper(vstring("X"), vstring(), pathText(file));
   ASSERT_NE(loaded, nullptr) << currentThreadErrorCode();
   ASSERT_NE(seriesOf(*loaded, "X"), nullptr);
   EXPECT_EQ(seriesOf(*loaded, "X")->valueAt(2), 3);
@@ -279,8 +279,8 @@ TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
   ASSERT_NE(book, nullptr);
   series* x = addSeries(*book->currentPage(), "X", {1, 2, 3, 4, 5});
   const fs::path image = folder_ / "Rates.img";
-  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(text(image)), *x));
-  std::unique_ptr<HelperWF> helper = loadHelperWorkfile(text(image), 0, vstring());
+  ASSERT_TRUE(storeObjectImage(std::make_unique<WinFileSpecification>(pathText(image)), *x));
+  std::unique_ptr<HelperWF> helper = loadHelperWorkfile(pathText(image), 0, vstring());
   ASSERT_NE(helper, nullptr) << currentThreadErrorCode();
   series* rates = seriesOf(*helper, "RATES");
   ASSERT_NE(rates, nullptr);
@@ -288,15 +288,15 @@ TEST_F(HelperFiles, ObjectImagesAsFetchedSources) {
   EXPECT_EQ(std::string(lastFetchedSource().view()), image.string());
 
   const fs::path workfileFile = folder_ / "whole.wf1";
-  book->saveToFile(text(workfileFile));
-  EXPECT_EQ(loadHelperWorkfile(text(workfileFile), 0, vstring()), nullptr);
+  book->saveToFile(pathText(workfileFile));
+  EXPECT_EQ(loadHelperWorkfile(pathText(workfileFile), 0, vstring()), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), kNotADatabankError);
   EXPECT_NE(threadErrorRecord().subject.view().find("whole.wf1"), std::string_view::npos);
 }
 
 TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
   write("cpi.db", "-4\n1990.1\n1991.4\n1\n2\n3\n4\n5\n6\n7\n8\n");
-  std::unique_ptr<HelperWF> helper = readDbSeriesFile(text(folder_ / "cpi.db"));
+  std::unique_ptr<HelperWF> helper = readDbSeriesFile(pathText(folder_ / "cpi.db"));
   ASSERT_NE(helper, nullptr);
   workbook* target = page("q 1990 1991");
   ASSERT_NE(target, nullptr);
@@ -312,7 +312,7 @@ TEST_F(HelperFiles, TransferBringsDataObjectsIntoTheActivePage) {
   // Another frequency converts by the default methods (constant-match
   // average upwards: each quarter holds its year's value).
   write("ann.db", "-1\n1990\n1995\n1\n2\n3\n4\n5\n6\n");
-  std::unique_ptr<HelperWF> annual = readDbSeriesFile(text(folder_ / "ann.db"));
+  std::unique_ptr<HelperWF> annual = readDbSeriesFile(pathText(folder_ / "ann.db"));
   ASSERT_NE(annual, nullptr);
   annual->transferToActivePage(0, vstring());
   EXPECT_EQ(currentThreadErrorCode(), 0);

@@ -33,7 +33,7 @@ class ObjectFilterTest : public testing::ThreadErrorFixture {
 };
 
 // An object of the type outside any page.
-std::unique_ptr<TestObject> object(const char* name, int32_t type) {
+std::unique_ptr<TestObject> looseObject(const char* name, int32_t type) {
   auto o = std::make_unique<TestObject>(type);
   vstring text(name);
   (void)o->setName(text, false);
@@ -52,7 +52,7 @@ TEST_F(ObjectFilterTest, NewFilterPassesEverything) {
   const ObjectFilter filter;
   EXPECT_TRUE(filter.passAll());
   EXPECT_EQ(filter.describe(true), "");
-  EXPECT_TRUE(filter.matches(*object("ANYTHING", typecode::kDatabase)));
+  EXPECT_TRUE(filter.matches(*looseObject("ANYTHING", typecode::kDatabase)));
   const FilterDialogValues v = filter.dialogValues();
   EXPECT_THAT(v.boxes, ::testing::Each(true));
   EXPECT_THAT(v.options, ::testing::ElementsAre(1, 0, 0, 0, 1, 0));
@@ -77,7 +77,7 @@ TEST_F(ObjectFilterTest, SeriesNamedByTwoPatterns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(filter.matches(*object(c.name, c.type)), c.listed);
+    EXPECT_EQ(filter.matches(*looseObject(c.name, c.type)), c.listed);
   }
   EXPECT_EQ(filter.describe(true), "name matches \"x*\" \"y*\" and type=series");
   EXPECT_EQ(filter.describe(false), "name matches \"x*\" \"y*\"");
@@ -130,9 +130,9 @@ TEST_F(ObjectFilterTest, EditTakesOnlyAnOkAnswer) {
     return true;
   });
   EXPECT_TRUE(filter.edit(nullptr));
-  EXPECT_TRUE(filter.matches(*object("M1", typecode::kSymmetricMatrix)));
-  EXPECT_TRUE(filter.matches(*object("M2", typecode::kScalar)));
-  EXPECT_FALSE(filter.matches(*object("M3", typecode::kSeries)));
+  EXPECT_TRUE(filter.matches(*looseObject("M1", typecode::kSymmetricMatrix)));
+  EXPECT_TRUE(filter.matches(*looseObject("M2", typecode::kScalar)));
+  EXPECT_FALSE(filter.matches(*looseObject("M3", typecode::kSeries)));
 }
 
 TEST_F(ObjectFilterTest, LookupsOverPages) {

@@ -31,13 +31,14 @@
 #include "workfile/pages/page_create_by_id.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
+#include "workfile/tests/page_dates.h"
 
 namespace tamrix {
 namespace {
 
 using testing::str;
 
-constexpr int32_t k19900101 = 726467;
+using testing::k19900101;
 constexpr int32_t k20000103 = 730121;
 constexpr int32_t k20000101 = 730119;
 constexpr int32_t k20041231 = 731945;
@@ -71,7 +72,7 @@ class PageCreateTest : public testing::ThreadErrorFixture {
   size_t openBefore_ = 0;
 };
 
-std::string label(const workfile& page, int32_t obs) {
+std::string obsLabelOf(const workfile& page, int32_t obs) {
   return std::string(page.range().obsLabel(obs).view());
 }
 
@@ -112,10 +113,10 @@ TEST_F(PageCreateTest, SpecificationsMakeTheirPages) {
     EXPECT_EQ(page.range().frequency(), c.frequency);
     EXPECT_EQ(page.obsCount(), c.count);
     if (c.first != nullptr) {
-      EXPECT_EQ(label(page, 0), c.first);
+      EXPECT_EQ(obsLabelOf(page, 0), c.first);
     }
     if (c.last != nullptr) {
-      EXPECT_EQ(label(page, c.count - 1), c.last);
+      EXPECT_EQ(obsLabelOf(page, c.count - 1), c.last);
     }
     if (c.firstDay != -2) {
       EXPECT_EQ(page.structure().firstDate().day, c.firstDay);
@@ -329,7 +330,7 @@ TEST_F(PageCreateTest, UndatedPagesByCount) {
   ASSERT_NE(book, nullptr);
   EXPECT_EQ(book->obsCount(), 12);
   EXPECT_TRUE(book->structure().isUndated());
-  EXPECT_EQ(label(*book->currentPage(), 11), "12");
+  EXPECT_EQ(obsLabelOf(*book->currentPage(), 11), "12");
   EXPECT_EQ(std::string(book->currentPage()->name()), "ids");
 }
 

@@ -14,11 +14,12 @@
 #include "tabulation/frequency_conversion.h"
 #include "tabulation/match_merge.h"
 #include "workfile/active_page.h"
+#include "workfile/tests/page_dates.h"
 
 namespace tamrix {
 namespace {
 
-constexpr int32_t k19900101 = 726467;
+using testing::k19900101;
 
 class WorkfilePagePeriodsTest : public testing::ThreadErrorFixture {};
 

@@ -22,15 +22,12 @@
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 #include "workfile/structure/structure_by_ids.h"
+#include "workfile/tests/page_dates.h"
 
 namespace tamrix {
 namespace {
 
-double ymd(int32_t y, int32_t m, int32_t d) {
-  DatePair p;
-  EXPECT_TRUE(dateFromNumericCode(p.day, p.ms, datecode::kYearMonthDay, y, m, d, false));
-  return datePairToNumber(p);
-}
+using testing::ymd;
 
 class PageStructTest : public testing::ThreadErrorFixture {
  protected:

@@ -29,6 +29,7 @@
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "workfile/structure/page_identifiers.h"
+#include "workfile/tests/page_dates.h"
 
 namespace tamrix {
 namespace {
@@ -38,10 +39,11 @@ using testing::TestObject;
 using testing::TestPage;
 using testing::ThreadErrorFixture;
 
+using testing::k19900101;
+using testing::k20010101;
+
 // Day numbers (0001-01-01 = 0) from Python's date.toordinal() - 1.
-constexpr int32_t k19900101 = 726467;
 constexpr int32_t k19991231 = 730118;
-constexpr int32_t k20010101 = 730485;
 constexpr int32_t k20010111 = 730495;
 constexpr int32_t k20010410 = 730584;
 

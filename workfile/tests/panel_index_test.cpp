@@ -46,19 +46,21 @@
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
+#include "workfile/tests/page_dates.h"
 
 namespace tamrix {
 namespace {
 
+using testing::k20010101;
+
 // Day numbers (0001-01-01 = 0) from Python's date.toordinal() - 1.
-constexpr int32_t k20010101 = 730485;
 constexpr int32_t k20020101 = 730850;
 constexpr int32_t k20030101 = 731215;
 constexpr int32_t k20040101 = 731580;
 constexpr int32_t k20050101 = 731946;
 constexpr int32_t k20031231 = 731579;
 constexpr int32_t k20051231 = 732310;
-constexpr int32_t kLastMs = kMsPerDay - 1;
+constexpr int32_t kLastMsOfDay = kMsPerDay - 1;
 
 // Opens pages for a test and closes them again, restoring the current page.
 class PanelIndexTest : public testing::ThreadErrorFixture {
@@ -329,8 +331,8 @@ TEST_F(PanelIndexTest, DateIdentifierGivesBoundsAndRegularSections) {
   st.computeBounds();
   EXPECT_EQ(st.firstDate(), (DatePair{k20010101, 0}));
   EXPECT_EQ(st.latestStart(), (DatePair{k20020101, 0}));
-  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMs}));
-  EXPECT_EQ(st.lastDate(), (DatePair{k20051231, kLastMs}));
+  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMsOfDay}));
+  EXPECT_EQ(st.lastDate(), (DatePair{k20051231, kLastMsOfDay}));
   EXPECT_EQ(ids.checkRegularSections(), 1);
   // Identifier series are the page's now: they refuse new values.
   EXPECT_EQ(date->setValueAt(5, k20050101), 0);
@@ -431,7 +433,7 @@ TEST_F(PanelIndexTest, BalancedPanelFromDateAndCrossIdentifiers) {
   EXPECT_TRUE(st.irregular()->regularSections());
   EXPECT_FALSE(st.sameCrossSection(2, 1));
   EXPECT_EQ(st.latestStart(), (DatePair{k20010101, 0}));
-  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMs}));
+  EXPECT_EQ(st.earliestEnd(), (DatePair{k20031231, kLastMsOfDay}));
 }
 
 TEST_F(PanelIndexTest, DateSeriesFromIdentifierTexts) {

@@ -49,7 +49,7 @@
 namespace tamrix {
 namespace {
 
-std::filesystem::path pathOf(const std::string& name) { return testing::testRunDirectory() / name; }
+std::filesystem::path runPathOf(const std::string& name) { return testing::testRunDirectory() / name; }
 
 std::vector<double> valuesOf(const BaseMatrix& m) {
   const std::span<double> v = m.elementSpan();
@@ -76,7 +76,7 @@ class CoreRecords : public testing::ThreadErrorFixture {
   // Writes the object as a bare record and builds it back through the factory.
   std::unique_ptr<object> roundTrip(object& o, ObjRef& ref, const SaveChoices& choices = {}) {
     workIOFile file;
-    EXPECT_TRUE(file.create(pathOf("records.bin")));
+    EXPECT_TRUE(file.create(runPathOf("records.bin")));
     {
       const SaveChoicesScope scope(choices);
       o.write(file, ref);
@@ -214,7 +214,7 @@ TEST_F(CoreRecords, LongDoubleRecordsAreTheValuesBytesInBothOrders) {
   for (const int32_t at : {0, 131071, 131072, n - 1}) values[static_cast<size_t>(at)] = NA;
   values[131073] = kRecordNA;
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("long.bin")));
+  ASSERT_TRUE(file.create(runPathOf("long.bin")));
   ObjRef ref;
   v.write(file, ref);
   ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -236,7 +236,7 @@ TEST_F(CoreRecords, LongDoubleRecordsAreTheValuesBytesInBothOrders) {
   // The same record in a big-endian file, every double reversed, reads back.
   std::vector<uint8_t> fixed(22, 0);
   workIOFile big;
-  ASSERT_TRUE(big.create(pathOf("long-big.bin")));
+  ASSERT_TRUE(big.create(runPathOf("long-big.bin")));
   big.setBigEndian(true);
   for (int k = 0; k < 4; ++k) {
     fixed[static_cast<size_t>(3 - k)] = static_cast<uint8_t>(n >> (8 * k));
@@ -320,7 +320,7 @@ TEST_F(CoreRecords, SamplesWithAndWithoutGaps) {
   ASSERT_EQ(currentThreadErrorCode(), 0);
   ASSERT_NE(gaps.gapCount(), 0);
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("gaps.bin")));
+  ASSERT_TRUE(file.create(runPathOf("gaps.bin")));
   gaps.writeRange(file, ref);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(ref.type, recordtype::kPageRange);
@@ -386,7 +386,7 @@ TEST_F(CoreRecords, CountsAreCheckedAgainstTheRecord) {
     SCOPED_TRACE(c.what);
     threadErrorClear();
     workIOFile file;
-    ASSERT_TRUE(file.create(pathOf("damaged.bin")));
+    ASSERT_TRUE(file.create(runPathOf("damaged.bin")));
     std::vector<uint8_t> fixed = c.fixed;
     if (c.type == recordtype::kAlphaSeries) {
       const int16_t width = 10;
@@ -438,7 +438,7 @@ TEST_F(CoreRecords, BigEndianSingleAndPackedSeries) {
        {std::pair{recordtype::kSeriesSingle, singles}, std::pair{recordtype::kSeriesCompressed, packed}}) {
     SCOPED_TRACE(type);
     workIOFile file;
-    ASSERT_TRUE(file.create(pathOf("big.bin")));
+    ASSERT_TRUE(file.create(runPathOf("big.bin")));
     file.setBigEndian(true);
     const std::vector<uint8_t> fixed = bigHeader(4, 4);
     ObjRef ref;
@@ -489,7 +489,7 @@ TEST_F(CoreRecords, BigEndianPackedAlphaSeries) {
   fixed[19] = n;
   fixed[20] = width;
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("bigalpha.bin")));
+  ASSERT_TRUE(file.create(runPathOf("bigalpha.bin")));
   file.setBigEndian(true);
   ObjRef ref;
   (void)file.writeRecord(ref, recordtype::kAlphaSeriesCompressed, fixed.data(), 22, packed.data(), length);
@@ -506,7 +506,7 @@ TEST_F(CoreRecords, BigEndianPackedAlphaSeries) {
 // one integer per label, and counts that do not match the record refused.
 TEST_F(CoreRecords, StringArraysAndGroupLabels) {
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("cells.bin")));
+  ASSERT_TRUE(file.create(runPathOf("cells.bin")));
   fstringArray cells(3, 4);
   (void)cells.setString(0, "one", false);
   (void)cells.setString(2, "four", false);
@@ -644,7 +644,7 @@ TEST_F(CoreRecords, ListRecordsRoundTrip) {
   EXPECT_EQ(std::string(read->specText().view()), "X Y");
   EXPECT_EQ(std::string(read->secondText().view()), "second text");
 
-  workIOFile file(vstring(pathOf("held.wf1").c_str()), workIOFile::kWriteReplace, 10, nullptr, 0,
+  workIOFile file(vstring(runPathOf("held.wf1").c_str()), workIOFile::kWriteReplace, 10, nullptr, 0,
                   book->currentPage(), false);
   std::vector<nobject*> objects{book->currentPage()->findObject(vstring("X"), 44, false),
                                 book->currentPage()->findObject(vstring("Y"), 44, false)};
@@ -670,7 +670,7 @@ TEST_F(CoreRecords, ListRecordCountsAndMissingMembers) {
   ActivePageScope scope(book->currentPage());
   (void)series::constructNamed(vstring("X"), false, true, serieskind::kNumeric);
   workIOFile file;
-  ASSERT_TRUE(file.create(pathOf("lists.bin")));
+  ASSERT_TRUE(file.create(runPathOf("lists.bin")));
   auto build = [&](int16_t type, const std::function<void(diskBuffer&)>& fields, int32_t size) {
     diskBuffer record(file, type, size);
     fields(record);
@@ -755,7 +755,7 @@ TEST_F(PageFiles, MultiPageWorkbookSavesAndLoads) {
   workbook* book = makeBook();
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  const vstring path(pathOf("three pages.wf1").c_str());
+  const vstring path(runPathOf("three pages.wf1").c_str());
   {
     const SaveChoicesScope choices(SaveChoices{10, true});
     book->saveToFile(path);
@@ -828,7 +828,7 @@ TEST_F(PageFiles, GroupsRoundTripThroughAMultiPageWorkbook) {
   g->memberDisplayFormat(1)->numberWord = 0x33;
   (void)makeGroup(book->pages().pageAt(2), "GQ", "Q Q(1)");
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  const vstring path(pathOf("groups.wf1").c_str());
+  const vstring path(runPathOf("groups.wf1").c_str());
   book->saveToFile(path);
   ASSERT_EQ(currentThreadErrorCode(), 0);
 
@@ -869,7 +869,7 @@ TEST_F(PageFiles, WorkbookLabelAndUnlistedObjects) {
   ASSERT_NE(series::constructNamed(vstring("HIDDEN"), false, false, serieskind::kNumeric), nullptr);
   book->setDescriptionLabel(vstring("Quarterly sales, revised"));
   ASSERT_EQ(currentThreadErrorCode(), 0);
-  const vstring path(pathOf("labelled.wf1").c_str());
+  const vstring path(runPathOf("labelled.wf1").c_str());
   book->saveToFile(path);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   {
@@ -902,7 +902,7 @@ TEST_F(PageFiles, SampleTextsFollowTheDayMonthOrder) {
   smpl->setFromText(vstring("03/05/2001 03/09/2001"), 0, false);
   ASSERT_TRUE(smpl->assignName(vstring("WEEK"), true, true));
   ASSERT_EQ(smpl->includedCount(), 5);
-  const vstring path(pathOf("dates.wf1").c_str());
+  const vstring path(runPathOf("dates.wf1").c_str());
   book->saveToFile(path);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   for (const int32_t dayFirst : {1, 0}) {
@@ -962,7 +962,7 @@ TEST_F(PageFiles, DataObjectsAreWrittenFirst) {
   auto* smpl = new sample(page, -1, nullptr);
   ASSERT_TRUE(smpl->assignName(vstring("EARLY"), true, true));
   (void)addSeries("LATE", {1, 2, 3});
-  const vstring path(pathOf("order.wf1").c_str());
+  const vstring path(runPathOf("order.wf1").c_str());
   page->saveToFile(path);
   ASSERT_EQ(currentThreadErrorCode(), 0);
   workIOFile file(path, workIOFile::kRead, 100, nullptr, 0, nullptr, false);
@@ -986,7 +986,7 @@ TEST_F(PageFiles, OlderVersionsAndDamagedPageRecords) {
   workbook* book = annualPage("a 2001 2003");
   ASSERT_NE(book, nullptr);
   (void)addSeries("X", {1, 2, 3});
-  const std::filesystem::path file = pathOf("sales.wf1");
+  const std::filesystem::path file = runPathOf("sales.wf1");
   book->saveToFile(vstring(file.c_str()));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   auto bytesOf = [](const std::filesystem::path& saved) {
@@ -996,12 +996,12 @@ TEST_F(PageFiles, OlderVersionsAndDamagedPageRecords) {
   const std::vector<uint8_t> bytes = bytesOf(file);
   // The page record names the file it was saved as.
   auto withMinor = [&](int16_t minor, const char* name) {
-    book->saveToFile(vstring(pathOf(name).c_str()));
-    std::vector<uint8_t> b = bytesOf(pathOf(name));
+    book->saveToFile(vstring(runPathOf(name).c_str()));
+    std::vector<uint8_t> b = bytesOf(runPathOf(name));
     std::memcpy(b.data() + 36, &minor, 2);
-    std::ofstream(pathOf(name), std::ios::binary)
+    std::ofstream(runPathOf(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return vstring(pathOf(name).c_str());
+    return vstring(runPathOf(name).c_str());
   };
   {
     workbook older;
@@ -1025,10 +1025,10 @@ TEST_F(PageFiles, OlderVersionsAndDamagedPageRecords) {
     ASSERT_EQ(currentThreadErrorCode(), 0);
     const int32_t huge = 100000000;
     std::memcpy(b.data() + pageEntry.ref.position, &huge, 4);
-    std::ofstream(pathOf("count.wf1"), std::ios::binary)
+    std::ofstream(runPathOf("count.wf1"), std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     workbook damaged;
-    (void)damaged.loadFromFile(vstring(pathOf("count.wf1").c_str()), false, false);
+    (void)damaged.loadFromFile(vstring(runPathOf("count.wf1").c_str()), false, false);
     EXPECT_EQ(currentThreadErrorCode(), 51);
     EXPECT_EQ(damaged.pageCount(), 0);
   }
@@ -1047,7 +1047,7 @@ TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
   auto* stored = new sample(page, -1, nullptr);
   stored->setFromText(vstring("2001 2010"), 0, false);
   ASSERT_TRUE(stored->assignName(vstring("EARLY"), true, true));
-  const std::filesystem::path file = pathOf("counts.wf1");
+  const std::filesystem::path file = runPathOf("counts.wf1");
   book->saveToFile(vstring(file.c_str()));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   std::ifstream in(file, std::ios::binary);
@@ -1092,14 +1092,14 @@ TEST_F(PageFiles, SampleCountsThatAreNotThePagesAreFormatErrors) {
       std::memcpy(&stored, b.data() + t.countAt, 4);
       ASSERT_EQ(stored, 40) << "the count is where the format puts it";
       std::memcpy(b.data() + t.countAt, &count, 4);
-      std::ofstream(pathOf("damaged.wf1"), std::ios::binary)
+      std::ofstream(runPathOf("damaged.wf1"), std::ios::binary)
           .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
       const char* seeds = std::getenv("TAMRIX_SEED_DIR");
       if (seeds != nullptr && count == 8388608)
-        std::filesystem::copy_file(pathOf("damaged.wf1"), std::filesystem::path(seeds) / t.seed,
+        std::filesystem::copy_file(runPathOf("damaged.wf1"), std::filesystem::path(seeds) / t.seed,
                                    std::filesystem::copy_options::overwrite_existing);
       workbook damaged;
-      (void)damaged.loadFromFile(vstring(pathOf("damaged.wf1").c_str()), false, false);
+      (void)damaged.loadFromFile(vstring(runPathOf("damaged.wf1").c_str()), false, false);
       EXPECT_EQ(currentThreadErrorCode(), 51);
       EXPECT_EQ(damaged.pageCount(), 0) << "nothing half read";
       threadErrorClear();

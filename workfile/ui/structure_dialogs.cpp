@@ -30,8 +30,8 @@ constexpr int32_t kTimeWidth = 24;
 constexpr int32_t kNameWidth = 128;
 constexpr int32_t kBoundWidth = 24;
 constexpr int32_t kCountWidth = 16;
-constexpr int32_t kWorkfileNameWidth = 256;
-constexpr int32_t kPageNameWidth = 32;
+constexpr int32_t kStructureWorkfileNameWidth = 256;
+constexpr int32_t kStructurePageNameWidth = 32;
 
 constexpr const char* kStructTypes[] = {"Unstructured / Undated", "Dated - regular frequency",
                                         "Dated - specified by date series", "Dated Panel",
@@ -469,8 +469,8 @@ bool WFCreateDialog::exchangeData(bool save) {
   c.exchangeLimitedText(save, d::kRegularEnd, data_.endDate, kBoundWidth);
   c.exchangeLimitedText(save, d::kObservations, data_.observations, kCountWidth);
   c.exchangeLimitedText(save, d::kCrossSections, data_.crossSections, kCountWidth);
-  c.exchangeLimitedText(save, d::kWorkfileName, data_.workfileName, kWorkfileNameWidth);
-  c.exchangeLimitedText(save, d::kPageName, data_.pageName, kPageNameWidth);
+  c.exchangeLimitedText(save, d::kWorkfileName, data_.workfileName, kStructureWorkfileNameWidth);
+  c.exchangeLimitedText(save, d::kPageName, data_.pageName, kStructurePageNameWidth);
   return true;
 }
 
@@ -547,8 +547,8 @@ bool WFIndexCreateDialog::exchangeData(bool save) {
   c.exchangeLimitedText(save, ic::kRangeStart, r.rangeStart, 32);
   c.exchangeLimitedText(save, ic::kRangeEnd, r.rangeEnd, 32);
   c.exchangeLimitedText(save, ic::kSample, r.sample, 2048);
-  c.exchangeLimitedText(save, d::kWorkfileName, r.workfileName, kWorkfileNameWidth);
-  c.exchangeLimitedText(save, d::kPageName, r.pageName, kPageNameWidth);
+  c.exchangeLimitedText(save, d::kWorkfileName, r.workfileName, kStructureWorkfileNameWidth);
+  c.exchangeLimitedText(save, d::kPageName, r.pageName, kStructurePageNameWidth);
   return true;
 }
 

@@ -18,7 +18,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = covardlg;
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
@@ -26,32 +25,32 @@ using gui::DialogTemplate;
 constexpr ControlTemplate kGroupControls[] = {
     {-1, ControlKind::GroupBox, "Statistics", {7, 4, 155, 148}},
     {-1, ControlKind::Static, "Method:", {14, 17, 32, 8}},
-    {d::kMethod, ControlKind::ComboBox, "", {48, 15, 106, 80}},
-    {d::kCovariance, ControlKind::CheckBox, "Co&variance", {14, 33, 140, 10}},
-    {d::kCorrelation, ControlKind::CheckBox, "Co&rrelation", {14, 45, 140, 10}},
-    {d::kSscp, ControlKind::CheckBox, "SSC&P", {14, 57, 140, 10}},
-    {d::kConcDisc, ControlKind::CheckBox, "K&endall's D && C", {14, 57, 140, 10}, gui::kHidden},
-    {d::kStatistic, ControlKind::CheckBox, "&Test statistic", {14, 69, 140, 10}},
-    {d::kProbability, ControlKind::CheckBox, "Probabilit&y r=0", {14, 81, 140, 10}},
-    {d::kCases, ControlKind::CheckBox, "Nu&mber of cases", {14, 93, 140, 10}},
-    {d::kObservations, ControlKind::CheckBox, "&Number of obs.", {14, 105, 140, 10}},
-    {d::kWeights, ControlKind::CheckBox, "&Sum of weights", {14, 117, 140, 10}},
+    {covardlg::kMethod, ControlKind::ComboBox, "", {48, 15, 106, 80}},
+    {covardlg::kCovariance, ControlKind::CheckBox, "Co&variance", {14, 33, 140, 10}},
+    {covardlg::kCorrelation, ControlKind::CheckBox, "Co&rrelation", {14, 45, 140, 10}},
+    {covardlg::kSscp, ControlKind::CheckBox, "SSC&P", {14, 57, 140, 10}},
+    {covardlg::kConcDisc, ControlKind::CheckBox, "K&endall's D && C", {14, 57, 140, 10}, gui::kHidden},
+    {covardlg::kStatistic, ControlKind::CheckBox, "&Test statistic", {14, 69, 140, 10}},
+    {covardlg::kProbability, ControlKind::CheckBox, "Probabilit&y r=0", {14, 81, 140, 10}},
+    {covardlg::kCases, ControlKind::CheckBox, "Nu&mber of cases", {14, 93, 140, 10}},
+    {covardlg::kObservations, ControlKind::CheckBox, "&Number of obs.", {14, 105, 140, 10}},
+    {covardlg::kWeights, ControlKind::CheckBox, "&Sum of weights", {14, 117, 140, 10}},
     {-1, ControlKind::Static, "Layout:", {14, 134, 32, 8}},
-    {d::kLayout, ControlKind::ComboBox, "", {48, 132, 106, 60}},
+    {covardlg::kLayout, ControlKind::ComboBox, "", {48, 132, 106, 60}},
     {-1, ControlKind::GroupBox, "Sample", {168, 4, 152, 46}},
-    {d::kSample, ControlKind::Edit, "", {175, 16, 138, 12}},
-    {d::kBalanced, ControlKind::CheckBox, "&Balanced sample (listwise deletion)", {175, 33, 140, 10}},
+    {covardlg::kSample, ControlKind::Edit, "", {175, 16, 138, 12}},
+    {covardlg::kBalanced, ControlKind::CheckBox, "&Balanced sample (listwise deletion)", {175, 33, 140, 10}},
     {-1, ControlKind::Static, "Series or groups for conditionin&g (optional):", {168, 56, 152, 8}},
-    {d::kCondition, ControlKind::Edit, "", {168, 66, 152, 12}},
+    {covardlg::kCondition, ControlKind::Edit, "", {168, 66, 152, 12}},
     {-1, ControlKind::Static, "Weighting:", {168, 86, 40, 8}},
-    {d::kWeighting, ControlKind::ComboBox, "", {212, 84, 108, 80}},
-    {d::kWeightLabel, ControlKind::Static, "&Weight series:", {168, 102, 52, 8}},
-    {d::kWeight, ControlKind::Edit, "", {222, 100, 98, 12}},
-    {d::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {168, 118, 150, 10}},
-    {d::kAdjustmentLabel, ControlKind::Static, "Multiple comparison adjustments:", {168, 134, 150, 8}},
-    {d::kAdjustment, ControlKind::ComboBox, "", {168, 144, 108, 60}},
+    {covardlg::kWeighting, ControlKind::ComboBox, "", {212, 84, 108, 80}},
+    {covardlg::kWeightLabel, ControlKind::Static, "&Weight series:", {168, 102, 52, 8}},
+    {covardlg::kWeight, ControlKind::Edit, "", {222, 100, 98, 12}},
+    {covardlg::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {168, 118, 150, 10}},
+    {covardlg::kAdjustmentLabel, ControlKind::Static, "Multiple comparison adjustments:", {168, 134, 150, 8}},
+    {covardlg::kAdjustment, ControlKind::ComboBox, "", {168, 144, 108, 60}},
     {-1, ControlKind::Static, "Sa&ved results basename:", {7, 160, 90, 8}},
-    {d::kOutBase, ControlKind::Edit, "", {7, 170, 100, 12}},
+    {covardlg::kOutBase, ControlKind::Edit, "", {7, 170, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {210, 192, 50, 14}},
     {2, ControlKind::Button, "Cancel", {268, 192, 50, 14}},
 };
@@ -61,32 +60,32 @@ constexpr ControlTemplate kGroupControls[] = {
 constexpr ControlTemplate kMatrixControls[] = {
     {-1, ControlKind::GroupBox, "Statistics", {7, 4, 155, 148}},
     {-1, ControlKind::Static, "Method:", {14, 17, 32, 8}},
-    {d::kMethod, ControlKind::ComboBox, "", {48, 15, 106, 80}},
-    {d::kCovariance, ControlKind::CheckBox, "Co&variance", {14, 33, 140, 10}},
-    {d::kCorrelation, ControlKind::CheckBox, "Co&rrelation", {14, 45, 140, 10}},
-    {d::kSscp, ControlKind::CheckBox, "SSC&P", {14, 57, 140, 10}},
-    {d::kConcDisc, ControlKind::CheckBox, "K&endall's D && C", {14, 57, 140, 10}, gui::kHidden},
-    {d::kStatistic, ControlKind::CheckBox, "&Test statistic", {14, 69, 140, 10}},
-    {d::kProbability, ControlKind::CheckBox, "Probabilit&y r=0", {14, 81, 140, 10}},
-    {d::kCases, ControlKind::CheckBox, "Nu&mber of cases", {14, 93, 140, 10}},
-    {d::kObservations, ControlKind::CheckBox, "&Number of obs.", {14, 105, 140, 10}},
-    {d::kWeights, ControlKind::CheckBox, "&Sum of weights", {14, 117, 140, 10}},
+    {covardlg::kMethod, ControlKind::ComboBox, "", {48, 15, 106, 80}},
+    {covardlg::kCovariance, ControlKind::CheckBox, "Co&variance", {14, 33, 140, 10}},
+    {covardlg::kCorrelation, ControlKind::CheckBox, "Co&rrelation", {14, 45, 140, 10}},
+    {covardlg::kSscp, ControlKind::CheckBox, "SSC&P", {14, 57, 140, 10}},
+    {covardlg::kConcDisc, ControlKind::CheckBox, "K&endall's D && C", {14, 57, 140, 10}, gui::kHidden},
+    {covardlg::kStatistic, ControlKind::CheckBox, "&Test statistic", {14, 69, 140, 10}},
+    {covardlg::kProbability, ControlKind::CheckBox, "Probabilit&y r=0", {14, 81, 140, 10}},
+    {covardlg::kCases, ControlKind::CheckBox, "Nu&mber of cases", {14, 93, 140, 10}},
+    {covardlg::kObservations, ControlKind::CheckBox, "&Number of obs.", {14, 105, 140, 10}},
+    {covardlg::kWeights, ControlKind::CheckBox, "&Sum of weights", {14, 117, 140, 10}},
     {-1, ControlKind::Static, "Layout:", {14, 134, 32, 8}},
-    {d::kLayout, ControlKind::ComboBox, "", {48, 132, 106, 60}},
-    {d::kSample, ControlKind::Edit, "", {-400, -400, 10, 12}, gui::kDisabled | gui::kHidden},
-    {d::kBalanced, ControlKind::CheckBox, "&Balanced rows (listwise deletion)", {168, 8, 146, 10}},
+    {covardlg::kLayout, ControlKind::ComboBox, "", {48, 132, 106, 60}},
+    {covardlg::kSample, ControlKind::Edit, "", {-400, -400, 10, 12}, gui::kDisabled | gui::kHidden},
+    {covardlg::kBalanced, ControlKind::CheckBox, "&Balanced rows (listwise deletion)", {168, 8, 146, 10}},
     {-1, ControlKind::Static, "Vector or matrix for conditionin&g:", {168, 28, 120, 8}},
     {-1, ControlKind::Static, "(optional)", {288, 28, 30, 8}},
-    {d::kCondition, ControlKind::Edit, "", {168, 38, 146, 12}},
+    {covardlg::kCondition, ControlKind::Edit, "", {168, 38, 146, 12}},
     {-1, ControlKind::Static, "Weighting:", {168, 58, 40, 8}},
-    {d::kWeighting, ControlKind::ComboBox, "", {212, 56, 102, 80}},
-    {d::kWeightLabel, ControlKind::Static, "&Weight vector:", {168, 74, 52, 8}},
-    {d::kWeight, ControlKind::Edit, "", {222, 72, 92, 12}},
-    {d::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {168, 90, 146, 10}},
-    {d::kAdjustmentLabel, ControlKind::Static, "Multiple comparison adjustments:", {168, 106, 146, 8}},
-    {d::kAdjustment, ControlKind::ComboBox, "", {168, 116, 102, 60}},
+    {covardlg::kWeighting, ControlKind::ComboBox, "", {212, 56, 102, 80}},
+    {covardlg::kWeightLabel, ControlKind::Static, "&Weight vector:", {168, 74, 52, 8}},
+    {covardlg::kWeight, ControlKind::Edit, "", {222, 72, 92, 12}},
+    {covardlg::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {168, 90, 146, 10}},
+    {covardlg::kAdjustmentLabel, ControlKind::Static, "Multiple comparison adjustments:", {168, 106, 146, 8}},
+    {covardlg::kAdjustment, ControlKind::ComboBox, "", {168, 116, 102, 60}},
     {-1, ControlKind::Static, "Sa&ved results basename:", {7, 158, 90, 8}},
-    {d::kOutBase, ControlKind::Edit, "", {7, 168, 100, 12}},
+    {covardlg::kOutBase, ControlKind::Edit, "", {7, 168, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {206, 186, 50, 14}},
     {2, ControlKind::Button, "Cancel", {264, 186, 50, 14}},
 };
@@ -95,32 +94,32 @@ constexpr ControlTemplate kMatrixControls[] = {
 // controls and, in their place, those of a user-specified matrix.
 constexpr ControlTemplate kPageControls[] = {
     {-1, ControlKind::Static, "Type:", {7, 9, 40, 8}},
-    {d::kType, ControlKind::ComboBox, "", {50, 7, 110, 60}},
+    {covardlg::kType, ControlKind::ComboBox, "", {50, 7, 110, 60}},
     {-1, ControlKind::Static, "Method:", {7, 27, 40, 8}},
-    {d::kMethod, ControlKind::ComboBox, "", {50, 25, 110, 80}},
-    {d::kSampleLabel, ControlKind::Static, "S&ample:", {7, 45, 40, 8}},
-    {d::kSample, ControlKind::Edit, "", {50, 43, 200, 12}},
-    {d::kBalanced, ControlKind::CheckBox, "&Balanced sample (listwise deletion)", {50, 59, 200, 10}},
-    {d::kConditionLabel, ControlKind::Static, "Series or groups for conditionin&g (optional):", {7, 75, 200, 8}},
-    {d::kCondition, ControlKind::Edit, "", {7, 85, 243, 12}},
+    {covardlg::kMethod, ControlKind::ComboBox, "", {50, 25, 110, 80}},
+    {covardlg::kSampleLabel, ControlKind::Static, "S&ample:", {7, 45, 40, 8}},
+    {covardlg::kSample, ControlKind::Edit, "", {50, 43, 200, 12}},
+    {covardlg::kBalanced, ControlKind::CheckBox, "&Balanced sample (listwise deletion)", {50, 59, 200, 10}},
+    {covardlg::kConditionLabel, ControlKind::Static, "Series or groups for conditionin&g (optional):", {7, 75, 200, 8}},
+    {covardlg::kCondition, ControlKind::Edit, "", {7, 85, 243, 12}},
     {-1, ControlKind::Static, "Weighting:", {7, 105, 40, 8}},
-    {d::kWeighting, ControlKind::ComboBox, "", {50, 103, 110, 80}},
-    {d::kWeightLabel, ControlKind::Static, "&Weight series:", {7, 121, 52, 8}},
-    {d::kWeight, ControlKind::Edit, "", {62, 119, 188, 12}},
-    {d::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {7, 137, 150, 10}},
+    {covardlg::kWeighting, ControlKind::ComboBox, "", {50, 103, 110, 80}},
+    {covardlg::kWeightLabel, ControlKind::Static, "&Weight series:", {7, 121, 52, 8}},
+    {covardlg::kWeight, ControlKind::Edit, "", {62, 119, 188, 12}},
+    {covardlg::kDfCorrect, ControlKind::CheckBox, "&d.f. corrected covariances", {7, 137, 150, 10}},
     {6733, ControlKind::Static, "&Matrix name:", {7, 45, 60, 8}, gui::kHidden},
-    {d::kUserMatrix, ControlKind::Edit, "", {70, 43, 100, 12}, gui::kHidden},
+    {covardlg::kUserMatrix, ControlKind::Edit, "", {70, 43, 100, 12}, gui::kHidden},
     {6735, ControlKind::Static, "&Number of obs.:", {7, 61, 60, 8}, gui::kHidden},
-    {d::kObservations, ControlKind::Edit, "", {70, 59, 100, 12}, gui::kHidden},
+    {covardlg::kObservations, ControlKind::Edit, "", {70, 59, 100, 12}, gui::kHidden},
     {6740, ControlKind::Static, "&d.f. adjustment:", {7, 77, 60, 8}, gui::kHidden},
-    {d::kUserDfAdjust, ControlKind::Edit, "", {70, 75, 100, 12}, gui::kHidden},
+    {covardlg::kUserDfAdjust, ControlKind::Edit, "", {70, 75, 100, 12}, gui::kHidden},
     {6736, ControlKind::Static, "&Column names (optional):", {7, 93, 100, 8}, gui::kHidden},
-    {d::kUserNames, ControlKind::Edit, "", {7, 103, 243, 12}, gui::kHidden},
+    {covardlg::kUserNames, ControlKind::Edit, "", {7, 103, 243, 12}, gui::kHidden},
 };
 
-constexpr DialogTemplate kGroupTemplate{d::kGroupTemplate, "Covariance Analysis", {327, 213}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kGroupTemplate{covardlg::kGroupTemplate, "Covariance Analysis", {327, 213}, "MS Shell Dlg", 8,
                                         kGroupControls};
-constexpr DialogTemplate kMatrixTemplate{d::kMatrixTemplate, "Covariance Analysis", {321, 207}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kMatrixTemplate{covardlg::kMatrixTemplate, "Covariance Analysis", {321, 207}, "MS Shell Dlg", 8,
                                          kMatrixControls};
 constexpr DialogTemplate kPageTemplate{"STAT_PRCOMP_COVAR", "Calculation", {260, 160}, "MS Shell Dlg", 8,
                                        kPageControls};
@@ -211,8 +210,9 @@ class WidgetControls final : public CovarDialogControls {
   std::function<QWidget*(int32_t)> find_;
 };
 
-constexpr int32_t kCheckBoxes[] = {d::kSscp,        d::kCovariance, d::kCorrelation,  d::kStatistic, d::kConcDisc,
-                                   d::kProbability, d::kCases,      d::kObservations, d::kWeights};
+constexpr int32_t kCheckBoxes[] = {covardlg::kSscp,      covardlg::kCovariance,   covardlg::kCorrelation,
+                                   covardlg::kStatistic, covardlg::kConcDisc,     covardlg::kProbability,
+                                   covardlg::kCases,     covardlg::kObservations, covardlg::kWeights};
 
 // The dialog edits its own copy of the request's specification and answers
 // with that copy's values.
@@ -232,7 +232,7 @@ class CovarMultiSpecWindow final : public gui::RequestDialog {
     busy_ = true;
     rules_->initialise();
     busy_ = false;
-    for (const int32_t id : {d::kMethod, d::kWeighting, d::kAdjustment}) {
+    for (const int32_t id : {covardlg::kMethod, covardlg::kWeighting, covardlg::kAdjustment}) {
       if (auto* c = qobject_cast<QComboBox*>(item(id)))
         QObject::connect(c, &QComboBox::activated, this, [this, id](int) {
           if (!busy_) rules_->selectionChanged(id);
@@ -281,9 +281,9 @@ class CovarDataPageDialog final : public gui::RequestDialog {
     rules_.onSetActive();
     busy_ = false;
     const std::pair<int32_t, void (CovarCompPage::*)()> handlers[] = {
-        {d::kMethod, &CovarCompPage::methodSelected},
-        {d::kWeighting, &CovarCompPage::weightingSelected},
-        {d::kType, &CovarCompPage::typeSelected}};
+        {covardlg::kMethod, &CovarCompPage::methodSelected},
+        {covardlg::kWeighting, &CovarCompPage::weightingSelected},
+        {covardlg::kType, &CovarCompPage::typeSelected}};
     for (const auto& [id, handler] : handlers) {
       if (auto* c = qobject_cast<QComboBox*>(item(id)))
         QObject::connect(c, &QComboBox::activated, this, [this, handler = handler](int) {
@@ -314,9 +314,10 @@ CovarCompPageWindow::CovarCompPageWindow(std::string_view templateName, CovarSpe
     : PropertyPage(templateName),
       surface_(std::make_unique<WidgetControls>([this](int32_t id) { return item(id); })),
       rules_(std::make_unique<CovarCompPage>(*surface_, spec)) {
-  const std::pair<int32_t, void (CovarCompPage::*)()> handlers[] = {{d::kMethod, &CovarCompPage::methodSelected},
-                                                                    {d::kWeighting, &CovarCompPage::weightingSelected},
-                                                                    {d::kType, &CovarCompPage::typeSelected}};
+  const std::pair<int32_t, void (CovarCompPage::*)()> handlers[] = {
+      {covardlg::kMethod, &CovarCompPage::methodSelected},
+      {covardlg::kWeighting, &CovarCompPage::weightingSelected},
+      {covardlg::kType, &CovarCompPage::typeSelected}};
   for (const auto& [id, handler] : handlers) {
     if (auto* c = qobject_cast<QComboBox*>(item(id)))
       QObject::connect(c, &QComboBox::activated, this, [this, handler = handler](int) {
@@ -373,7 +374,7 @@ void installCovarianceDialogs() {
   (void)kRegisteredMatrix;
   (void)kRegisteredPage;
   (void)kRegisteredMatrixPage;
-  for (const char* name : {d::kGroupTemplate, d::kMatrixTemplate}) {
+  for (const char* name : {covardlg::kGroupTemplate, covardlg::kMatrixTemplate}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<CovarMultiSpecWindow>(request, owner);
     });

@@ -14,20 +14,19 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace ctl = facteigen;
 
 constexpr ControlTemplate kEigenControls[] = {
     {-1, ControlKind::GroupBox, "Display", {7, 7, 200, 112}},
     {-1, ControlKind::Static, "Output format:", {14, 20, 56, 8}},
-    {ctl::kFormat, ControlKind::ComboBox, "", {76, 18, 124, 40}},
-    {ctl::kSourceLabel, ControlKind::Static, "Eigenvalues of:", {14, 36, 56, 8}},
-    {ctl::kSource, ControlKind::ComboBox, "", {76, 34, 124, 60}},
-    {ctl::kGraphsLabel, ControlKind::Static, "Display graphs of:", {14, 54, 120, 8}},
-    {ctl::kScree, ControlKind::CheckBox, "Eigenvalues (&scree plot)", {20, 66, 140, 10}},
-    {ctl::kDifferences, ControlKind::CheckBox, "Eigenvalue &differences", {20, 80, 140, 10}},
-    {ctl::kCumulative, ControlKind::CheckBox, "Cumulative &proportion", {20, 94, 140, 10}},
-    {ctl::kVectors, ControlKind::CheckBox, "Eigen&vectors", {20, 66, 140, 10}, gui::kHidden},
-    {ctl::kMatrix, ControlKind::CheckBox, "&Matrix", {20, 80, 140, 10}, gui::kHidden},
+    {facteigen::kFormat, ControlKind::ComboBox, "", {76, 18, 124, 40}},
+    {facteigen::kSourceLabel, ControlKind::Static, "Eigenvalues of:", {14, 36, 56, 8}},
+    {facteigen::kSource, ControlKind::ComboBox, "", {76, 34, 124, 60}},
+    {facteigen::kGraphsLabel, ControlKind::Static, "Display graphs of:", {14, 54, 120, 8}},
+    {facteigen::kScree, ControlKind::CheckBox, "Eigenvalues (&scree plot)", {20, 66, 140, 10}},
+    {facteigen::kDifferences, ControlKind::CheckBox, "Eigenvalue &differences", {20, 80, 140, 10}},
+    {facteigen::kCumulative, ControlKind::CheckBox, "Cumulative &proportion", {20, 94, 140, 10}},
+    {facteigen::kVectors, ControlKind::CheckBox, "Eigen&vectors", {20, 66, 140, 10}, gui::kHidden},
+    {facteigen::kMatrix, ControlKind::CheckBox, "&Matrix", {20, 80, 140, 10}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {100, 126, 50, 14}},
     {2, ControlKind::Button, "Cancel", {157, 126, 50, 14}},
 };
@@ -54,11 +53,12 @@ class FactEigenvalWindow final : public gui::RequestDialog {
  protected:
   void onInitialise() override {
     const auto& names = EigenDisplayOptions::kSourceShortNames;
-    fill(ctl::kSource, {names[0], names[1], names[2], names[3]}, values().number(ctl::kSource, 0));
-    fill(ctl::kFormat, {"Table", "Graph"}, values().number(ctl::kFormat, 0));
-    if (auto* combo = qobject_cast<QComboBox*>(item(ctl::kFormat)))
+    fill(facteigen::kSource, {names[0], names[1], names[2], names[3]},
+         values().number(facteigen::kSource, 0));
+    fill(facteigen::kFormat, {"Table", "Graph"}, values().number(facteigen::kFormat, 0));
+    if (auto* combo = qobject_cast<QComboBox*>(item(facteigen::kFormat)))
       QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) { formatChanged(index); });
-    formatChanged(values().number(ctl::kFormat, 0));
+    formatChanged(values().number(facteigen::kFormat, 0));
   }
 
  private:
@@ -72,11 +72,11 @@ class FactEigenvalWindow final : public gui::RequestDialog {
 
   void formatChanged(int format) {
     const bool graph = format == 1;
-    if (QWidget* label = item(ctl::kGraphsLabel))
+    if (QWidget* label = item(facteigen::kGraphsLabel))
       label->setProperty("text", QString::fromLatin1(graph ? "Display graphs of:" : "Additional output:"));
-    for (const int32_t id : {ctl::kScree, ctl::kDifferences, ctl::kCumulative})
+    for (const int32_t id : {facteigen::kScree, facteigen::kDifferences, facteigen::kCumulative})
       if (QWidget* w = item(id)) w->setVisible(graph);
-    for (const int32_t id : {ctl::kVectors, ctl::kMatrix})
+    for (const int32_t id : {facteigen::kVectors, facteigen::kMatrix})
       if (QWidget* w = item(id)) w->setVisible(!graph);
   }
 };

@@ -17,55 +17,54 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace ctl = factrotate;
 
 constexpr int32_t kParameterLabel = 8004, kParameterVectorLabel = 8021, kPreLabel = 8016, kPreNote = 8019,
                   kTargetLabel = 8006, kStartMatrixLabel = 8015, kStartCountLabel = 8014, kRandomTypeLabel = 8013,
                   kGeneratorLabel = 6875, kSeedLabel = 6870;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kFactRotateControls[] = {
     {-1, ControlKind::GroupBox, "Specification", {7, 7, 180, 112}},
     {-1, ControlKind::Static, "Type:", {14, 20, 40, 8}},
-    {ctl::kType, ControlKind::ComboBox, "", {60, 18, 120, 60}},
+    {factrotate::kType, ControlKind::ComboBox, "", {60, 18, 120, 60}},
     {-1, ControlKind::Static, "Method:", {14, 36, 40, 8}},
-    {ctl::kMethod, ControlKind::ComboBox, "", {60, 34, 120, 120}},
+    {factrotate::kMethod, ControlKind::ComboBox, "", {60, 34, 120, 120}},
     {kParameterLabel, ControlKind::Static, "&Parameter:", {14, 54, 80, 8}},
     {kParameterVectorLabel, ControlKind::Static, "&Parameter vector:", {14, 54, 80, 8}, gui::kHidden},
-    {ctl::kParameter, ControlKind::Edit, "", {100, 52, 80, 12}},
+    {factrotate::kParameter, ControlKind::Edit, "", {100, 52, 80, 12}},
     {kTargetLabel, ControlKind::Static, "&Target matrix:", {14, 54, 80, 8}, gui::kHidden},
-    {ctl::kTarget, ControlKind::Edit, "", {100, 52, 80, 12}, gui::kHidden},
+    {factrotate::kTarget, ControlKind::Edit, "", {100, 52, 80, 12}, gui::kHidden},
     {kPreLabel, ControlKind::Static, "Pre-&rotation parameter:", {14, 72, 84, 8}, gui::kHidden},
-    {ctl::kPreParameter, ControlKind::Edit, "", {100, 70, 80, 12}, gui::kHidden},
+    {factrotate::kPreParameter, ControlKind::Edit, "", {100, 70, 80, 12}, gui::kHidden},
     {kPreNote, ControlKind::Static, "(orthomax pre-rotation)", {100, 84, 80, 8}, gui::kHidden},
     {-1, ControlKind::GroupBox, "Standardization", {7, 122, 180, 28}},
     {-1, ControlKind::Static, "Row weight:", {14, 134, 44, 8}},
-    {ctl::kRowWeight, ControlKind::ComboBox, "", {60, 132, 120, 60}},
+    {factrotate::kRowWeight, ControlKind::ComboBox, "", {60, 132, 120, 60}},
     {8022, ControlKind::GroupBox, "Iteration options", {194, 7, 150, 64}},
     {7096, ControlKind::Static, "Con&vergence:", {200, 20, 60, 8}},
-    {ctl::kTolerance, ControlKind::Edit, "", {264, 18, 74, 12}},
+    {factrotate::kTolerance, ControlKind::Edit, "", {264, 18, 74, 12}},
     {7094, ControlKind::Static, "Ma&x Iterations:", {200, 36, 60, 8}},
-    {ctl::kMaxIterations, ControlKind::Edit, "", {264, 34, 74, 12}},
-    {ctl::kShowSettings, ControlKind::CheckBox, "&Display settings", {200, 52, 120, 10}},
+    {factrotate::kMaxIterations, ControlKind::Edit, "", {264, 34, 74, 12}},
+    {factrotate::kShowSettings, ControlKind::CheckBox, "&Display settings", {200, 52, 120, 10}},
     {8023, ControlKind::GroupBox, "Initial loadings", {194, 74, 150, 118}},
     {-1, ControlKind::Static, "Starting values:", {200, 86, 60, 8}},
-    {ctl::kStartKind, ControlKind::ComboBox, "", {264, 84, 74, 60}},
+    {factrotate::kStartKind, ControlKind::ComboBox, "", {264, 84, 74, 60}},
     {kStartMatrixLabel, ControlKind::Static, "&Transformation matrix:", {200, 102, 80, 8}, gui::kHidden},
-    {ctl::kStartMatrix, ControlKind::Edit, "", {280, 100, 58, 12}, gui::kHidden},
+    {factrotate::kStartMatrix, ControlKind::Edit, "", {280, 100, 58, 12}, gui::kHidden},
     {kStartCountLabel, ControlKind::Static, "&Number of draws:", {200, 102, 70, 8}},
-    {ctl::kStartCount, ControlKind::Edit, "", {280, 100, 58, 12}},
+    {factrotate::kStartCount, ControlKind::Edit, "", {280, 100, 58, 12}},
     {kRandomTypeLabel, ControlKind::Static, "Random type:", {200, 118, 70, 8}},
-    {ctl::kRandomType, ControlKind::ComboBox, "", {274, 116, 64, 60}},
+    {factrotate::kRandomType, ControlKind::ComboBox, "", {274, 116, 64, 60}},
     {kGeneratorLabel, ControlKind::Static, "Random generator:", {200, 134, 70, 8}},
-    {ctl::kGenerator, ControlKind::ComboBox, "", {274, 132, 64, 80}},
+    {factrotate::kGenerator, ControlKind::ComboBox, "", {274, 132, 64, 80}},
     {kSeedLabel, ControlKind::Static, "S&eed:", {200, 152, 30, 8}},
-    {ctl::kSeed, ControlKind::Edit, "", {234, 150, 60, 12}},
-    {ctl::kClear, ControlKind::Button, "Clear", {298, 150, 40, 12}},
+    {factrotate::kSeed, ControlKind::Edit, "", {234, 150, 60, 12}},
+    {factrotate::kClear, ControlKind::Button, "Clear", {298, 150, 40, 12}},
     {1, ControlKind::DefaultButton, "OK", {100, 200, 50, 14}},
     {2, ControlKind::Button, "Cancel", {194, 200, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplate{kFactRotateTemplate, "Factor Rotation", {352, 222}, "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplate};
+constexpr DialogTemplate kFactRotateDialogTemplate{kFactRotateTemplate, "Factor Rotation", {352, 222}, "MS Shell Dlg", 8, kFactRotateControls};
+const gui::DialogTemplateRegistration kFactRotateRegistered{kFactRotateDialogTemplate};
 
 std::string joined(std::span<const char* const> names) {
   std::string text;
@@ -80,20 +79,21 @@ class FactRotateDialog final : public gui::RequestDialog {
  public:
   FactRotateDialog(const ui::DialogRequest& request, QWidget* owner)
       : RequestDialog(request, owner),
-        spec_(request.values.number(ctl::kFactorCount, 2), request.values.number(ctl::kVariableCount, 2),
-              request.values.number(ctl::kPreviousAllowed, 0) != 0, {}) {
+        spec_(request.values.number(factrotate::kFactorCount, 2),
+              request.values.number(factrotate::kVariableCount, 2),
+              request.values.number(factrotate::kPreviousAllowed, 0) != 0, {}) {
     readRotationDialogValues(spec_, request.values);
   }
 
  protected:
   int32_t textCapacity(int32_t id) const override {
     switch (id) {
-      case ctl::kParameter:
-      case ctl::kPreParameter: return 511;
-      case ctl::kTarget: return 24;
-      case ctl::kStartMatrix: return 25;
-      case ctl::kStartCount: return 255;
-      case ctl::kSeed: return 11;
+      case factrotate::kParameter:
+      case factrotate::kPreParameter: return 511;
+      case factrotate::kTarget: return 24;
+      case factrotate::kStartMatrix: return 25;
+      case factrotate::kStartCount: return 255;
+      case factrotate::kSeed: return 11;
       default: return 1023;
     }
   }
@@ -101,16 +101,17 @@ class FactRotateDialog final : public gui::RequestDialog {
   void onInitialise() override {
     Guard guard(loading_);
     buildMethodList();
-    fillCombo(ctl::kType, joined(RotationOptions::kTypeNames), spec_.type);
-    fillCombo(ctl::kRowWeight, joined(RotationOptions::kWeightNames), spec_.rowWeight);
-    fillCombo(ctl::kStartKind, joined(std::span(RotationOptions::kStartNames).first(spec_.previousAllowed ? 4 : 3)),
+    fillCombo(factrotate::kType, joined(RotationOptions::kTypeNames), spec_.type);
+    fillCombo(factrotate::kRowWeight, joined(RotationOptions::kWeightNames), spec_.rowWeight);
+    fillCombo(factrotate::kStartKind,
+              joined(std::span(RotationOptions::kStartNames).first(spec_.previousAllowed ? 4 : 3)),
               spec_.startKind);
-    fillCombo(ctl::kRandomType, joined(RotationOptions::kTypeNames), spec_.randomType);
-    fillCombo(ctl::kGenerator, joined(RandomSeedOption::kNames), spec_.random.generator);
-    connectCombo(ctl::kMethod, [this](int32_t i) { methodChanged(i); });
-    connectCombo(ctl::kType, [this](int32_t i) { typeChanged(i); });
-    connectCombo(ctl::kStartKind, [this](int32_t i) { startChanged(i); });
-    if (auto* clear = qobject_cast<QPushButton*>(item(ctl::kClear)))
+    fillCombo(factrotate::kRandomType, joined(RotationOptions::kTypeNames), spec_.randomType);
+    fillCombo(factrotate::kGenerator, joined(RandomSeedOption::kNames), spec_.random.generator);
+    connectCombo(factrotate::kMethod, [this](int32_t i) { methodChanged(i); });
+    connectCombo(factrotate::kType, [this](int32_t i) { typeChanged(i); });
+    connectCombo(factrotate::kStartKind, [this](int32_t i) { startChanged(i); });
+    if (auto* clear = qobject_cast<QPushButton*>(item(factrotate::kClear)))
       QObject::connect(clear, &QPushButton::clicked, this, [this] { clearSeed(); });
     showTypeControls();
     showStartControls();
@@ -119,44 +120,46 @@ class FactRotateDialog final : public gui::RequestDialog {
   bool exchangeData(bool save) override {
     if (save) {
       std::string text;
-      for (const int32_t id : {ctl::kParameter, ctl::kPreParameter, ctl::kTarget, ctl::kTolerance, ctl::kMaxIterations,
-                               ctl::kStartMatrix, ctl::kStartCount, ctl::kSeed}) {
+      for (const int32_t id : {factrotate::kParameter, factrotate::kPreParameter, factrotate::kTarget,
+                               factrotate::kTolerance, factrotate::kMaxIterations, factrotate::kStartMatrix,
+                               factrotate::kStartCount, factrotate::kSeed}) {
         text.clear();
         controls().exchangeLimitedText(true, id, text, textCapacity(id));
         fieldText(id) = text;
       }
       int32_t check = 0, index = 0;
-      controls().exchangeCheck(true, ctl::kShowSettings, check);
+      controls().exchangeCheck(true, factrotate::kShowSettings, check);
       spec_.iteration.showSettings = check != 0;
-      controls().exchangeListIndex(true, ctl::kRowWeight, index);
+      controls().exchangeListIndex(true, factrotate::kRowWeight, index);
       if (index >= 0 && index < 3) spec_.rowWeight = index;
-      controls().exchangeListIndex(true, ctl::kRandomType, index);
+      controls().exchangeListIndex(true, factrotate::kRandomType, index);
       if (index >= 0 && index < 2) spec_.randomType = index;
-      controls().exchangeListIndex(true, ctl::kGenerator, index);
+      controls().exchangeListIndex(true, factrotate::kGenerator, index);
       if (index >= 0 && index < 5) spec_.random.generator = index;
       record() = rotationDialogValues(spec_);
       return true;
     }
     Guard guard(loading_);
-    for (const int32_t id : {ctl::kParameter, ctl::kPreParameter, ctl::kTarget, ctl::kTolerance, ctl::kMaxIterations,
-                             ctl::kStartMatrix, ctl::kStartCount, ctl::kSeed}) {
+    for (const int32_t id :
+         {factrotate::kParameter, factrotate::kPreParameter, factrotate::kTarget, factrotate::kTolerance,
+          factrotate::kMaxIterations, factrotate::kStartMatrix, factrotate::kStartCount, factrotate::kSeed}) {
       std::string text = fieldText(id);
       controls().exchangeLimitedText(false, id, text, textCapacity(id));
     }
     int32_t check = spec_.iteration.showSettings ? 1 : 0;
-    controls().exchangeCheck(false, ctl::kShowSettings, check);
+    controls().exchangeCheck(false, factrotate::kShowSettings, check);
     int32_t index = spec_.rowWeight;
-    controls().exchangeListIndex(false, ctl::kRowWeight, index);
+    controls().exchangeListIndex(false, factrotate::kRowWeight, index);
     index = spec_.randomType;
-    controls().exchangeListIndex(false, ctl::kRandomType, index);
+    controls().exchangeListIndex(false, factrotate::kRandomType, index);
     index = spec_.random.generator;
-    controls().exchangeListIndex(false, ctl::kGenerator, index);
+    controls().exchangeListIndex(false, factrotate::kGenerator, index);
     index = spec_.type;
-    controls().exchangeListIndex(false, ctl::kType, index);
+    controls().exchangeListIndex(false, factrotate::kType, index);
     index = methodPosition();
-    controls().exchangeListIndex(false, ctl::kMethod, index);
+    controls().exchangeListIndex(false, factrotate::kMethod, index);
     index = spec_.startKind;
-    controls().exchangeListIndex(false, ctl::kStartKind, index);
+    controls().exchangeListIndex(false, factrotate::kStartKind, index);
     return true;
   }
 
@@ -170,13 +173,13 @@ class FactRotateDialog final : public gui::RequestDialog {
 
   std::string& fieldText(int32_t id) {
     switch (id) {
-      case ctl::kParameter: return spec_.parameterText;
-      case ctl::kPreParameter: return spec_.preParameterText;
-      case ctl::kTarget: return spec_.targetName;
-      case ctl::kTolerance: return spec_.iteration.toleranceText;
-      case ctl::kMaxIterations: return spec_.iteration.maxIterText;
-      case ctl::kStartMatrix: return spec_.startMatrixName;
-      case ctl::kStartCount: return spec_.startCountText;
+      case factrotate::kParameter: return spec_.parameterText;
+      case factrotate::kPreParameter: return spec_.preParameterText;
+      case factrotate::kTarget: return spec_.targetName;
+      case factrotate::kTolerance: return spec_.iteration.toleranceText;
+      case factrotate::kMaxIterations: return spec_.iteration.maxIterText;
+      case factrotate::kStartMatrix: return spec_.startMatrixName;
+      case factrotate::kStartCount: return spec_.startCountText;
       default: return spec_.random.seedText;
     }
   }
@@ -215,7 +218,7 @@ class FactRotateDialog final : public gui::RequestDialog {
         rows += (rows.empty() ? "" : "\n") + std::string(RotationOptions::kMethodNames[static_cast<size_t>(i)]);
       }
     if (!spec_.offeredFor(spec_.method, spec_.type)) spec_.method = RotationOptions::kVarimax;
-    fillCombo(ctl::kMethod, rows, methodPosition());
+    fillCombo(factrotate::kMethod, rows, methodPosition());
     showParameterControls();
   }
 
@@ -224,31 +227,31 @@ class FactRotateDialog final : public gui::RequestDialog {
     const bool withParameters = RotationOptions::parameterCountOf(m) > 0;
     showItem(kParameterVectorLabel, m == 6);
     showItem(kParameterLabel, withParameters && m != 6);
-    showItem(ctl::kParameter, withParameters);
+    showItem(factrotate::kParameter, withParameters);
     showItem(kTargetLabel, m == RotationOptions::kTarget);
-    showItem(ctl::kTarget, m == RotationOptions::kTarget);
+    showItem(factrotate::kTarget, m == RotationOptions::kTarget);
     const bool pre = m == RotationOptions::kHarrisKaiser || m == RotationOptions::kPromax;
     showItem(kPreLabel, pre);
-    showItem(ctl::kPreParameter, pre);
+    showItem(factrotate::kPreParameter, pre);
     showItem(kPreNote, pre);
   }
 
   void showTypeControls() {
     const bool random = spec_.startKind == 1;
     enableItem(kRandomTypeLabel, spec_.type == 1);
-    enableItem(ctl::kRandomType, spec_.type == 1);
+    enableItem(factrotate::kRandomType, spec_.type == 1);
     showItem(kRandomTypeLabel, random);
-    showItem(ctl::kRandomType, random);
+    showItem(factrotate::kRandomType, random);
   }
 
   void showStartControls() {
     const bool random = spec_.startKind == 1;
-    for (const int32_t id : {kStartCountLabel, ctl::kStartCount, kGeneratorLabel, ctl::kGenerator, kSeedLabel, ctl::kSeed,
-                             ctl::kClear})
+    for (const int32_t id : {kStartCountLabel, factrotate::kStartCount, kGeneratorLabel,
+                             factrotate::kGenerator, kSeedLabel, factrotate::kSeed, factrotate::kClear})
       showItem(id, random);
     showTypeControls();
     showItem(kStartMatrixLabel, spec_.startKind == 2);
-    showItem(ctl::kStartMatrix, spec_.startKind == 2);
+    showItem(factrotate::kStartMatrix, spec_.startKind == 2);
   }
 
   void methodChanged(int32_t position) {
@@ -286,7 +289,7 @@ class FactRotateDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installFactRotateDialog() {
-  (void)kRegistered;
+  (void)kFactRotateRegistered;
   gui::registerRequestDialog(kFactRotateTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<FactRotateDialog>(request, owner);
   });

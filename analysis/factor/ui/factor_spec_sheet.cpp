@@ -22,40 +22,39 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace ctl = factspec;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kFactorSpecControls[] = {
     {-1, ControlKind::GroupBox, "Method", {7, 7, 150, 30}},
-    {ctl::kMethod, ControlKind::ComboBox, "", {14, 18, 136, 80}},
+    {factspec::kMethod, ControlKind::ComboBox, "", {14, 18, 136, 80}},
     {-1, ControlKind::GroupBox, "Number of factors", {7, 40, 150, 80}},
-    {ctl::kRule, ControlKind::ComboBox, "", {14, 52, 136, 100}},
-    {ctl::kRuleLabel, ControlKind::Static, "<replace>", {14, 70, 50, 8}},
-    {ctl::kEigenLimit, ControlKind::Edit, "", {70, 68, 80, 12}},
-    {ctl::kVarianceLimit, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
-    {ctl::kUserCount, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
-    {ctl::kReplications, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
-    {ctl::kQuantileLabel, ControlKind::Static, "&Quantile:", {14, 86, 50, 8}},
-    {ctl::kQuantile, ControlKind::Edit, "", {70, 84, 80, 12}},
-    {ctl::kUnreduced, ControlKind::CheckBox, "Use &unreduced matrix", {14, 102, 130, 10}},
+    {factspec::kRule, ControlKind::ComboBox, "", {14, 52, 136, 100}},
+    {factspec::kRuleLabel, ControlKind::Static, "<replace>", {14, 70, 50, 8}},
+    {factspec::kEigenLimit, ControlKind::Edit, "", {70, 68, 80, 12}},
+    {factspec::kVarianceLimit, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
+    {factspec::kUserCount, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
+    {factspec::kReplications, ControlKind::Edit, "", {70, 68, 80, 12}, gui::kHidden},
+    {factspec::kQuantileLabel, ControlKind::Static, "&Quantile:", {14, 86, 50, 8}},
+    {factspec::kQuantile, ControlKind::Edit, "", {70, 84, 80, 12}},
+    {factspec::kUnreduced, ControlKind::CheckBox, "Use &unreduced matrix", {14, 102, 130, 10}},
     {-1, ControlKind::GroupBox, "Initial communalities", {7, 124, 150, 50}},
-    {ctl::kPrior, ControlKind::ComboBox, "", {14, 136, 136, 80}},
-    {ctl::kPriorLabel, ControlKind::Static, "<replace>", {14, 156, 50, 8}},
-    {ctl::kPriorFraction, ControlKind::Edit, "", {70, 154, 80, 12}},
-    {ctl::kPriorUnique, ControlKind::Edit, "", {70, 154, 80, 12}, gui::kHidden},
-    {ctl::kOptionsGroup, ControlKind::GroupBox, "Options", {164, 7, 170, 112}},
-    {ctl::kRescale, ControlKind::CheckBox, "&Scale estimates to match observed variances", {170, 18, 160, 10}},
-    {ctl::kToleranceLabel, ControlKind::Static, "Con&vergence:", {170, 34, 60, 8}},
-    {ctl::kTolerance, ControlKind::Edit, "", {236, 32, 90, 12}},
-    {ctl::kMaxIterationsLabel, ControlKind::Static, "Ma&x Iterations:", {170, 50, 60, 8}},
-    {ctl::kMaxIterations, ControlKind::Edit, "", {236, 48, 90, 12}},
-    {ctl::kShowSettings, ControlKind::CheckBox, "&Display iteration settings", {170, 66, 150, 10}},
-    {ctl::kHeywoodLabel, ControlKind::Static, "Heywood handling:", {170, 84, 62, 8}},
-    {ctl::kHeywood, ControlKind::ComboBox, "", {236, 82, 90, 60}},
-    {ctl::kGeneratorLabel, ControlKind::Static, "Random generator:", {164, 126, 66, 8}},
-    {ctl::kGenerator, ControlKind::ComboBox, "", {236, 124, 90, 80}},
-    {ctl::kSeedLabel, ControlKind::Static, "S&eed:", {164, 142, 30, 8}},
-    {ctl::kSeed, ControlKind::Edit, "", {236, 140, 50, 12}},
-    {ctl::kClear, ControlKind::Button, "Clear", {290, 140, 36, 12}},
+    {factspec::kPrior, ControlKind::ComboBox, "", {14, 136, 136, 80}},
+    {factspec::kPriorLabel, ControlKind::Static, "<replace>", {14, 156, 50, 8}},
+    {factspec::kPriorFraction, ControlKind::Edit, "", {70, 154, 80, 12}},
+    {factspec::kPriorUnique, ControlKind::Edit, "", {70, 154, 80, 12}, gui::kHidden},
+    {factspec::kOptionsGroup, ControlKind::GroupBox, "Options", {164, 7, 170, 112}},
+    {factspec::kRescale, ControlKind::CheckBox, "&Scale estimates to match observed variances", {170, 18, 160, 10}},
+    {factspec::kToleranceLabel, ControlKind::Static, "Con&vergence:", {170, 34, 60, 8}},
+    {factspec::kTolerance, ControlKind::Edit, "", {236, 32, 90, 12}},
+    {factspec::kMaxIterationsLabel, ControlKind::Static, "Ma&x Iterations:", {170, 50, 60, 8}},
+    {factspec::kMaxIterations, ControlKind::Edit, "", {236, 48, 90, 12}},
+    {factspec::kShowSettings, ControlKind::CheckBox, "&Display iteration settings", {170, 66, 150, 10}},
+    {factspec::kHeywoodLabel, ControlKind::Static, "Heywood handling:", {170, 84, 62, 8}},
+    {factspec::kHeywood, ControlKind::ComboBox, "", {236, 82, 90, 60}},
+    {factspec::kGeneratorLabel, ControlKind::Static, "Random generator:", {164, 126, 66, 8}},
+    {factspec::kGenerator, ControlKind::ComboBox, "", {236, 124, 90, 80}},
+    {factspec::kSeedLabel, ControlKind::Static, "S&eed:", {164, 142, 30, 8}},
+    {factspec::kSeed, ControlKind::Edit, "", {236, 140, 50, 12}},
+    {factspec::kClear, ControlKind::Button, "Clear", {290, 140, 36, 12}},
     {1, ControlKind::DefaultButton, "OK", {110, 180, 50, 14}},
     {2, ControlKind::Button, "Cancel", {180, 180, 50, 14}},
 };
@@ -100,8 +99,9 @@ const gui::DialogTemplateRegistration kRegisteredData{kDataTemplate};
 // previous specification.
 constexpr int32_t kFactorCovarianceMode = 3;
 
-constexpr DialogTemplate kTemplate{"FACT_SPEC", "Factor Specification", {340, 200}, "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplate};
+constexpr DialogTemplate kFactorSpecTemplate{"FACT_SPEC", "Factor Specification", {340, 200}, "MS Shell Dlg",
+                                             8,           kFactorSpecControls};
+const gui::DialogTemplateRegistration kFactorSpecRegistered{kFactorSpecTemplate};
 
 QComboBox* comboAt(const gui::ModalWindow& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id)); }
 
@@ -168,23 +168,24 @@ class FactorSpecDialog final : public gui::RequestDialog {
 }  // namespace
 
 void FactorSpecDialog::onInitialise() {
-  fill(*this, ctl::kMethod, FactAnalysisTransfer::kMethodNames, kOfferedMethods);
-  fill(*this, ctl::kRule, FactorCountRule::kNames, FactorCountRule::kNames.size());
-  fill(*this, ctl::kPrior, FactAnalysisTransfer::kPriorNames, FactAnalysisTransfer::kPriorNames.size());
-  fill(*this, ctl::kHeywood, FactAnalysisTransfer::kHeywoodNames, FactAnalysisTransfer::kHeywoodNames.size());
-  fill(*this, ctl::kGenerator, RandomSeedOption::kNames, 5);
-  select(*this, ctl::kMethod, transfer_.method);
-  select(*this, ctl::kRule, transfer_.factorRule.rule);
-  select(*this, ctl::kPrior, transfer_.priorKind);
+  fill(*this, factspec::kMethod, FactAnalysisTransfer::kMethodNames, kOfferedMethods);
+  fill(*this, factspec::kRule, FactorCountRule::kNames, FactorCountRule::kNames.size());
+  fill(*this, factspec::kPrior, FactAnalysisTransfer::kPriorNames, FactAnalysisTransfer::kPriorNames.size());
+  fill(*this, factspec::kHeywood, FactAnalysisTransfer::kHeywoodNames,
+       FactAnalysisTransfer::kHeywoodNames.size());
+  fill(*this, factspec::kGenerator, RandomSeedOption::kNames, 5);
+  select(*this, factspec::kMethod, transfer_.method);
+  select(*this, factspec::kRule, transfer_.factorRule.rule);
+  select(*this, factspec::kPrior, transfer_.priorKind);
   auto connect = [this](int32_t id, void (FactorSpecDialog::*handler)()) {
     if (QComboBox* combo = comboAt(*this, id))
       QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int) {
         if (!loading_) (this->*handler)();
       });
   };
-  connect(ctl::kMethod, &FactorSpecDialog::methodChanged);
-  connect(ctl::kRule, &FactorSpecDialog::ruleChanged);
-  connect(ctl::kPrior, &FactorSpecDialog::priorChanged);
+  connect(factspec::kMethod, &FactorSpecDialog::methodChanged);
+  connect(factspec::kRule, &FactorSpecDialog::ruleChanged);
+  connect(factspec::kPrior, &FactorSpecDialog::priorChanged);
   // The handlers' visibility without their saving: the controls are not
   // loaded yet.
   loading_ = true;
@@ -203,19 +204,19 @@ bool FactorSpecDialog::exchangeData(bool save) {
     controls().exchangeLimitedText(save, id, field, limit);
   });
   int32_t check = rule.useUnreducedMatrix ? 1 : 0;
-  controls().exchangeCheck(save, ctl::kUnreduced, check);
+  controls().exchangeCheck(save, factspec::kUnreduced, check);
   rule.useUnreducedMatrix = check != 0;
   check = t.rescale ? 1 : 0;
-  controls().exchangeCheck(save, ctl::kRescale, check);
+  controls().exchangeCheck(save, factspec::kRescale, check);
   t.rescale = check != 0;
   check = t.iteration.showSettings ? 1 : 0;
-  controls().exchangeCheck(save, ctl::kShowSettings, check);
+  controls().exchangeCheck(save, factspec::kShowSettings, check);
   t.iteration.showSettings = check != 0;
   int32_t index = t.heywoodHandling;
-  controls().exchangeListIndex(save, ctl::kHeywood, index);
+  controls().exchangeListIndex(save, factspec::kHeywood, index);
   if (save && index >= 0 && index < 4) t.heywoodHandling = index;
   index = rule.random.generator;
-  controls().exchangeListIndex(save, ctl::kGenerator, index);
+  controls().exchangeListIndex(save, factspec::kGenerator, index);
   if (save && index >= 0 && index < 5) rule.random.generator = index;
   if (save) factSpecDialogValues(t, record());
   loading_ = was;
@@ -223,7 +224,7 @@ bool FactorSpecDialog::exchangeData(bool save) {
 }
 
 void FactorSpecDialog::onCommand(int32_t id) {
-  if (id != ctl::kClear) {
+  if (id != factspec::kClear) {
     RequestDialog::onCommand(id);
     return;
   }
@@ -235,70 +236,74 @@ void FactorSpecDialog::onCommand(int32_t id) {
 void FactorSpecDialog::methodChanged() {
   if (!loading_) {
     (void)exchangeData(true);
-    const int32_t chosen = selection(*this, ctl::kMethod);
+    const int32_t chosen = selection(*this, factspec::kMethod);
     if (chosen >= 0) (void)transfer_.setMethod(chosen);
   }
   const int32_t m = transfer_.method;
   const bool iterative = m == 0 || m == 1 || m == 2 || m == 4;
   const bool parallel = transfer_.factorRule.isParallel();
   const bool shown = iterative || parallel;
-  for (const int32_t id : {ctl::kShowSettings, ctl::kMaxIterationsLabel, ctl::kMaxIterations, ctl::kToleranceLabel,
-                           ctl::kTolerance}) {
+  for (const int32_t id : {factspec::kShowSettings, factspec::kMaxIterationsLabel, factspec::kMaxIterations,
+                           factspec::kToleranceLabel, factspec::kTolerance}) {
     showControl(*this, id, shown);
     enableControl(*this, id, iterative);
   }
-  showControl(*this, ctl::kOptionsGroup, shown || m == 5);
-  showControl(*this, ctl::kRescale, shown || m == 5);
-  enableControl(*this, ctl::kRescale, m == 0 || m == 1 || m == 2 || m == 5);
-  for (const int32_t id : {ctl::kHeywoodLabel, ctl::kHeywood}) {
+  showControl(*this, factspec::kOptionsGroup, shown || m == 5);
+  showControl(*this, factspec::kRescale, shown || m == 5);
+  enableControl(*this, factspec::kRescale, m == 0 || m == 1 || m == 2 || m == 5);
+  for (const int32_t id : {factspec::kHeywoodLabel, factspec::kHeywood}) {
     showControl(*this, id, m == 4 || parallel);
     enableControl(*this, id, m == 4);
   }
-  for (const int32_t id : {ctl::kPrior, ctl::kPriorLabel, ctl::kPriorFraction, ctl::kPriorUnique})
+  for (const int32_t id :
+       {factspec::kPrior, factspec::kPriorLabel, factspec::kPriorFraction, factspec::kPriorUnique})
     enableControl(*this, id, m != 5);
 }
 
 void FactorSpecDialog::ruleChanged() {
   if (!loading_) {
     (void)exchangeData(true);
-    const int32_t chosen = selection(*this, ctl::kRule);
+    const int32_t chosen = selection(*this, factspec::kRule);
     if (chosen >= 0 && chosen < 9) transfer_.factorRule.rule = chosen;
   }
   const int32_t r = transfer_.factorRule.rule;
   const bool parallel = r == 5 || r == 6;
-  showControl(*this, ctl::kRuleLabel, r == 1 || r == 2 || parallel || r == 8);
-  showControl(*this, ctl::kEigenLimit, r == 1);
-  showControl(*this, ctl::kVarianceLimit, r == 2);
-  showControl(*this, ctl::kUserCount, r == 8);
-  showControl(*this, ctl::kReplications, parallel);
-  showControl(*this, ctl::kQuantileLabel, r == 6);
-  showControl(*this, ctl::kQuantile, r == 6);
-  for (const int32_t id : {ctl::kUnreduced, ctl::kGeneratorLabel, ctl::kGenerator, ctl::kSeedLabel, ctl::kSeed,
-                           ctl::kClear})
+  showControl(*this, factspec::kRuleLabel, r == 1 || r == 2 || parallel || r == 8);
+  showControl(*this, factspec::kEigenLimit, r == 1);
+  showControl(*this, factspec::kVarianceLimit, r == 2);
+  showControl(*this, factspec::kUserCount, r == 8);
+  showControl(*this, factspec::kReplications, parallel);
+  showControl(*this, factspec::kQuantileLabel, r == 6);
+  showControl(*this, factspec::kQuantile, r == 6);
+  for (const int32_t id : {factspec::kUnreduced, factspec::kGeneratorLabel, factspec::kGenerator,
+                           factspec::kSeedLabel, factspec::kSeed, factspec::kClear})
     showControl(*this, id, parallel);
   const bool was = loading_;
   loading_ = true;
   methodChanged();
   loading_ = was;
-  setLabel(*this, ctl::kRuleLabel,
-           r == 1 || r == 2 ? "Cu&toff:" : parallel ? "&Replications:" : r == 8 ? "&Number:" : "");
+  setLabel(*this, factspec::kRuleLabel,
+           r == 1 || r == 2 ? "Cu&toff:"
+           : parallel       ? "&Replications:"
+           : r == 8         ? "&Number:"
+                            : "");
 }
 
 void FactorSpecDialog::priorChanged() {
   if (!loading_) {
     (void)exchangeData(true);
-    const int32_t chosen = selection(*this, ctl::kPrior);
+    const int32_t chosen = selection(*this, factspec::kPrior);
     if (chosen >= 0 && chosen < 6) transfer_.priorKind = chosen;
   }
   const int32_t k = transfer_.priorKind;
-  showControl(*this, ctl::kPriorLabel, k == 3 || k == 5);
-  showControl(*this, ctl::kPriorFraction, k == 3);
-  showControl(*this, ctl::kPriorUnique, k == 5);
-  setLabel(*this, ctl::kPriorLabel, k == 3 ? "&Fraction:" : k == 5 ? "V&ector:" : "");
+  showControl(*this, factspec::kPriorLabel, k == 3 || k == 5);
+  showControl(*this, factspec::kPriorFraction, k == 3);
+  showControl(*this, factspec::kPriorUnique, k == 5);
+  setLabel(*this, factspec::kPriorLabel, k == 3 ? "&Fraction:" : k == 5 ? "V&ector:" : "");
 }
 
 void installFactorSpecSheet() {
-  (void)kRegistered;
+  (void)kFactorSpecRegistered;
   (void)kRegisteredData;
   installCovarDataPageDialog("FACT_DATA", kFactorCovarianceMode, "cov");
   gui::registerRequestDialog("FACT_SPEC", [](const ui::DialogRequest& request, QWidget* owner) {

@@ -20,7 +20,6 @@ namespace tamrix {
 namespace {
 
 namespace h = hacpanel;
-namespace d = lrdialog;
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
@@ -48,20 +47,20 @@ constexpr ControlTemplate kHacControls[] = {
     {2, ControlKind::Button, "Cancel", {238, 168, 50, 14}},
 };
 constexpr std::span<const ControlTemplate> kHacAll{kHacControls};
-constexpr DialogTemplate kHacTemplate{d::kHacTemplate, "HAC Options", {300, 188}, "MS Shell Dlg", 8, kHacAll};
+constexpr DialogTemplate kHacTemplate{lrdialog::kHacTemplate, "HAC Options", {300, 188}, "MS Shell Dlg", 8, kHacAll};
 constexpr DialogTemplate kHacSubTemplate{
-    d::kHacSubTemplate, "", {300, 164}, "MS Shell Dlg", 8, kHacAll.first(kHacAll.size() - 2)};
+    lrdialog::kHacSubTemplate, "", {300, 164}, "MS Shell Dlg", 8, kHacAll.first(kHacAll.size() - 2)};
 
 constexpr ControlTemplate kLongRunControls[] = {
     {-1, ControlKind::GroupBox, "Basic options", {7, 4, 286, 76}},
     {-1, ControlKind::Static, "Win&dow:", {14, 16, 70, 8}},
-    {d::kWindow, ControlKind::ComboBox, "", {90, 14, 110, 80}},
+    {lrdialog::kWindow, ControlKind::ComboBox, "", {90, 14, 110, 80}},
     {h::kConstant, ControlKind::CheckBox, "&Remove means (center data)", {14, 30, 130, 10}},
-    {d::kDfAdjust, ControlKind::CheckBox, "d.&f. Adjustment", {150, 30, 100, 10}},
+    {lrdialog::kDfAdjust, ControlKind::CheckBox, "d.&f. Adjustment", {150, 30, 100, 10}},
     {-1, ControlKind::Static, "Row &weights (optional):", {14, 46, 80, 8}},
     {h::kRowWeights, ControlKind::Edit, "", {100, 44, 100, 12}},
     {-1, ControlKind::Static, "Out&put matrix (optional):", {14, 62, 84, 8}},
-    {d::kOutputMatrix, ControlKind::Edit, "", {100, 60, 100, 12}},
+    {lrdialog::kOutputMatrix, ControlKind::Edit, "", {100, 60, 100, 12}},
     {h::kWhiteningGroup, ControlKind::GroupBox, "Whitening options", {7, 84, 286, 58}},
     {-1, ControlKind::Static, "&Lag specification:", {14, 96, 70, 8}},
     {h::kLagMethod, ControlKind::ComboBox, "", {90, 94, 110, 80}},
@@ -86,7 +85,7 @@ constexpr ControlTemplate kLongRunControls[] = {
     {2, ControlKind::Button, "Cancel", {238, 264, 50, 14}},
 };
 constexpr DialogTemplate kLongRunTemplate{
-    d::kLongRunTemplate, "Long-run Covariance", {300, 284}, "MS Shell Dlg", 8, std::span<const ControlTemplate>{kLongRunControls}};
+    lrdialog::kLongRunTemplate, "Long-run Covariance", {300, 284}, "MS Shell Dlg", 8, std::span<const ControlTemplate>{kLongRunControls}};
 
 constexpr ControlTemplate kWhitenControls[] = {
     {h::kWhiteningGroup, ControlKind::GroupBox, "Whitening regression", {7, 4, 286, 88}},
@@ -99,14 +98,14 @@ constexpr ControlTemplate kWhitenControls[] = {
     {-1, ControlKind::Static, "Row &weights (optional):", {14, 64, 80, 8}},
     {h::kRowWeights, ControlKind::Edit, "", {100, 62, 100, 12}},
     {-1, ControlKind::Static, "Output &series", {14, 100, 80, 8}},
-    {d::kOutputSeries, ControlKind::Edit, "", {100, 98, 190, 12}},
+    {lrdialog::kOutputSeries, ControlKind::Edit, "", {100, 98, 190, 12}},
     {-1, ControlKind::Static, "Output coef &matrix (optional)", {14, 113, 84, 16}},
-    {d::kCoefMatrix, ControlKind::Edit, "", {100, 114, 100, 12}},
+    {lrdialog::kCoefMatrix, ControlKind::Edit, "", {100, 114, 100, 12}},
     {1, ControlKind::DefaultButton, "OK", {180, 136, 50, 14}},
     {2, ControlKind::Button, "Cancel", {238, 136, 50, 14}},
 };
 constexpr DialogTemplate kWhitenTemplate{
-    d::kWhitenTemplate, "Make Whiten", {300, 156}, "MS Shell Dlg", 8, std::span<const ControlTemplate>{kWhitenControls}};
+    lrdialog::kWhitenTemplate, "Make Whiten", {300, 156}, "MS Shell Dlg", 8, std::span<const ControlTemplate>{kWhitenControls}};
 
 const gui::DialogTemplateRegistration kRegisteredHac{kHacTemplate};
 const gui::DialogTemplateRegistration kRegisteredHacSub{kHacSubTemplate};
@@ -115,7 +114,7 @@ const gui::DialogTemplateRegistration kRegisteredWhiten{kWhitenTemplate};
 
 enum class Kind { kHac, kLongRun, kWhiten };
 
-void fill(QComboBox* combo, const std::vector<std::string>& items) {
+void fillLongrunCombo(QComboBox* combo, const std::vector<std::string>& items) {
   if (combo == nullptr) return;
   combo->clear();
   for (const std::string& text : items) combo->addItem(ui::qt::toQString(text));
@@ -126,8 +125,10 @@ void fill(QComboBox* combo, const std::vector<std::string>& items) {
 class LongRunDialog final : public gui::RequestDialog {
  public:
   LongRunDialog(const ui::DialogRequest& request, QWidget* owner, Kind kind)
-      : RequestDialog(request, owner), kind_(kind), hac_({}, vstring(), request.values.number(d::kHacMode, 0)) {
-    lrcov_.mode = request.values.number(d::kLagMode, 0);
+      : RequestDialog(request, owner),
+        kind_(kind),
+        hac_({}, vstring(), request.values.number(lrdialog::kHacMode, 0)) {
+    lrcov_.mode = request.values.number(lrdialog::kLagMode, 0);
     readLagPanelValues(lrcov_, request.values);
     if (kind_ != Kind::kWhiten) readKernelPanelValues(hac_, request.values);
   }
@@ -136,15 +137,15 @@ class LongRunDialog final : public gui::RequestDialog {
   void onInitialise() override {
     RequestDialog::onInitialise();
     busy_ = true;
-    fill(combo(h::kLagMethod), lagMethodEntries(lrcov_.mode));
+    fillLongrunCombo(combo(h::kLagMethod), lagMethodEntries(lrcov_.mode));
     if (kind_ != Kind::kWhiten) {
-      fill(combo(h::kKernel), kernelEntries(hac_.mode));
-      fill(combo(h::kMethod), offeredMethodEntries(hac_));
+      fillLongrunCombo(combo(h::kKernel), kernelEntries(hac_.mode));
+      fillLongrunCombo(combo(h::kMethod), offeredMethodEntries(hac_));
     }
     if (kind_ == Kind::kLongRun) {
       std::vector<std::string> windows;
       for (int32_t w = 0; w <= 4; ++w) windows.emplace_back(longRunWindowListText(w));
-      fill(combo(d::kWindow), windows);
+      fillLongrunCombo(combo(lrdialog::kWindow), windows);
     }
     busy_ = false;
     (void)exchangeData(false);
@@ -171,7 +172,7 @@ class LongRunDialog final : public gui::RequestDialog {
       // The methods the new kernel offers; the method stays when offered.
       // The list's position still counts in the old kernel's list.
       const int32_t method = previousMethod;
-      fill(combo(h::kMethod), offeredMethodEntries(hac_));
+      fillLongrunCombo(combo(h::kMethod), offeredMethodEntries(hac_));
       hac_.bandwidthMethod = indexOfOfferedMethod(hac_, method) >= 0 ? method : hac_.offeredMethods.data[0];
     }
     writeLagPanelValues(lrcov_, record());
@@ -196,7 +197,7 @@ class LongRunDialog final : public gui::RequestDialog {
       showItem(h::kBandwidthLabel, k.valueShown);
       for (const int32_t id : {h::kNeweyWestLabel, h::kNeweyWestLag, h::kNeweyWestHint}) showItem(id, k.neweyWestShown);
     }
-    if (kind_ == Kind::kLongRun) showItem(d::kDfAdjust, longRunDfShown(lrcov_));
+    if (kind_ == Kind::kLongRun) showItem(lrdialog::kDfAdjust, longRunDfShown(lrcov_));
   }
 
   Kind kind_;
@@ -212,13 +213,13 @@ void installLongRunDialogs() {
   (void)kRegisteredHacSub;
   (void)kRegisteredLongRun;
   (void)kRegisteredWhiten;
-  gui::registerRequestDialog(d::kHacTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
+  gui::registerRequestDialog(lrdialog::kHacTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
     return std::make_unique<LongRunDialog>(r, owner, Kind::kHac);
   });
-  gui::registerRequestDialog(d::kLongRunTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
+  gui::registerRequestDialog(lrdialog::kLongRunTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
     return std::make_unique<LongRunDialog>(r, owner, Kind::kLongRun);
   });
-  gui::registerRequestDialog(d::kWhitenTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
+  gui::registerRequestDialog(lrdialog::kWhitenTemplate, [](const ui::DialogRequest& r, QWidget* owner) {
     return std::make_unique<LongRunDialog>(r, owner, Kind::kWhiten);
   });
 }

@@ -15,73 +15,72 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace xtabdlg;
 
 constexpr ControlTemplate kOneWayControls[] = {
     {-1, ControlKind::GroupBox, "Output", {7, 7, 110, 52}},
-    {kCount, ControlKind::CheckBox, "Show &Count", {14, 19, 90, 10}},
-    {kTablePercent, ControlKind::CheckBox, "Show &Percentages", {14, 31, 90, 10}},
-    {kCumulative, ControlKind::CheckBox, "Show Cu&mulatives", {14, 43, 90, 10}},
+    {xtabdlg::kCount, ControlKind::CheckBox, "Show &Count", {14, 19, 90, 10}},
+    {xtabdlg::kTablePercent, ControlKind::CheckBox, "Show &Percentages", {14, 31, 90, 10}},
+    {xtabdlg::kCumulative, ControlKind::CheckBox, "Show Cu&mulatives", {14, 43, 90, 10}},
     {-1, ControlKind::GroupBox, "Grouping options", {124, 7, 150, 64}},
-    {kKeepNA, ControlKind::CheckBox, "Treat &NA as category", {131, 19, 130, 10}},
-    {kDistinctCheck, ControlKind::CheckBox, "# of values >", {131, 33, 70, 10}},
-    {kMaxDistinct, ControlKind::Edit, "", {214, 31, 40, 12}},
-    {kAverageCheck, ControlKind::CheckBox, "Avg. count <", {131, 47, 70, 10}},
-    {kMinAverage, ControlKind::Edit, "", {214, 45, 40, 12}},
+    {xtabdlg::kKeepNA, ControlKind::CheckBox, "Treat &NA as category", {131, 19, 130, 10}},
+    {xtabdlg::kDistinctCheck, ControlKind::CheckBox, "# of values >", {131, 33, 70, 10}},
+    {xtabdlg::kMaxDistinct, ControlKind::Edit, "", {214, 31, 40, 12}},
+    {xtabdlg::kAverageCheck, ControlKind::CheckBox, "Avg. count <", {131, 47, 70, 10}},
+    {xtabdlg::kMinAverage, ControlKind::Edit, "", {214, 45, 40, 12}},
     {-1, ControlKind::Static, "Max # of bins:", {131, 59, 70, 8}},
-    {kBinCount, ControlKind::Edit, "", {214, 57, 40, 12}},
+    {xtabdlg::kBinCount, ControlKind::Edit, "", {214, 57, 40, 12}},
     // Present for the shared record, but neither shown nor used here.
-    {kOverallPercent, ControlKind::CheckBox, "Overall %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kRowPercent, ControlKind::CheckBox, "Row %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kColumnPercent, ControlKind::CheckBox, "Column %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kExpected, ControlKind::CheckBox, "Expected (Overall)", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kTableExpected, ControlKind::CheckBox, "Expected (Table)", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kTests, ControlKind::CheckBox, "Chi-square tests", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kTableLayout, ControlKind::RadioButton, "&Table", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled | gui::kGroupStart},
-    {kListLayout, ControlKind::RadioButton, "&List", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kRowMargins, ControlKind::CheckBox, "Row margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kColumnMargins, ControlKind::CheckBox, "Column margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kTableMargins, ControlKind::CheckBox, "Table margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kSubMargins, ControlKind::CheckBox, "Sub-margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
-    {kSparseLabels, ControlKind::CheckBox, "Sparse labels", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kOverallPercent, ControlKind::CheckBox, "Overall %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kRowPercent, ControlKind::CheckBox, "Row %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kColumnPercent, ControlKind::CheckBox, "Column %", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kExpected, ControlKind::CheckBox, "Expected (Overall)", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kTableExpected, ControlKind::CheckBox, "Expected (Table)", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kTests, ControlKind::CheckBox, "Chi-square tests", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kTableLayout, ControlKind::RadioButton, "&Table", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled | gui::kGroupStart},
+    {xtabdlg::kListLayout, ControlKind::RadioButton, "&List", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kRowMargins, ControlKind::CheckBox, "Row margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kColumnMargins, ControlKind::CheckBox, "Column margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kTableMargins, ControlKind::CheckBox, "Table margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kSubMargins, ControlKind::CheckBox, "Sub-margins", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kSparseLabels, ControlKind::CheckBox, "Sparse labels", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
     {1, ControlKind::DefaultButton, "OK", {60, 80, 50, 14}},
     {2, ControlKind::Button, "Cancel", {140, 80, 50, 14}},
 };
 
 constexpr ControlTemplate kCrossControls[] = {
     {-1, ControlKind::GroupBox, "Output", {7, 7, 110, 110}},
-    {kCount, ControlKind::CheckBox, "Count", {14, 19, 90, 10}},
-    {kOverallPercent, ControlKind::CheckBox, "Overall %", {14, 31, 90, 10}},
-    {kTablePercent, ControlKind::CheckBox, "Table %", {14, 43, 90, 10}},
-    {kRowPercent, ControlKind::CheckBox, "Row %", {14, 55, 90, 10}},
-    {kColumnPercent, ControlKind::CheckBox, "Column %", {14, 67, 90, 10}},
-    {kExpected, ControlKind::CheckBox, "Expected (Overall)", {14, 79, 90, 10}},
-    {kTableExpected, ControlKind::CheckBox, "Expected (Table)", {14, 91, 90, 10}},
-    {kTests, ControlKind::CheckBox, "Chi-square tests", {14, 103, 90, 10}},
+    {xtabdlg::kCount, ControlKind::CheckBox, "Count", {14, 19, 90, 10}},
+    {xtabdlg::kOverallPercent, ControlKind::CheckBox, "Overall %", {14, 31, 90, 10}},
+    {xtabdlg::kTablePercent, ControlKind::CheckBox, "Table %", {14, 43, 90, 10}},
+    {xtabdlg::kRowPercent, ControlKind::CheckBox, "Row %", {14, 55, 90, 10}},
+    {xtabdlg::kColumnPercent, ControlKind::CheckBox, "Column %", {14, 67, 90, 10}},
+    {xtabdlg::kExpected, ControlKind::CheckBox, "Expected (Overall)", {14, 79, 90, 10}},
+    {xtabdlg::kTableExpected, ControlKind::CheckBox, "Expected (Table)", {14, 91, 90, 10}},
+    {xtabdlg::kTests, ControlKind::CheckBox, "Chi-square tests", {14, 103, 90, 10}},
     {-1, ControlKind::GroupBox, "Grouping options", {124, 7, 150, 64}},
-    {kKeepNA, ControlKind::CheckBox, "Treat &NA as category", {131, 19, 130, 10}},
-    {kDistinctCheck, ControlKind::CheckBox, "# of values >", {131, 33, 70, 10}},
-    {kMaxDistinct, ControlKind::Edit, "", {214, 31, 40, 12}},
-    {kAverageCheck, ControlKind::CheckBox, "Avg. count <", {131, 47, 70, 10}},
-    {kMinAverage, ControlKind::Edit, "", {214, 45, 40, 12}},
+    {xtabdlg::kKeepNA, ControlKind::CheckBox, "Treat &NA as category", {131, 19, 130, 10}},
+    {xtabdlg::kDistinctCheck, ControlKind::CheckBox, "# of values >", {131, 33, 70, 10}},
+    {xtabdlg::kMaxDistinct, ControlKind::Edit, "", {214, 31, 40, 12}},
+    {xtabdlg::kAverageCheck, ControlKind::CheckBox, "Avg. count <", {131, 47, 70, 10}},
+    {xtabdlg::kMinAverage, ControlKind::Edit, "", {214, 45, 40, 12}},
     {-1, ControlKind::Static, "Max # of bins:", {131, 59, 70, 8}},
-    {kBinCount, ControlKind::Edit, "", {214, 57, 40, 12}},
+    {xtabdlg::kBinCount, ControlKind::Edit, "", {214, 57, 40, 12}},
     {-1, ControlKind::GroupBox, "Layout", {124, 76, 150, 100}},
-    {kTableLayout, ControlKind::RadioButton, "&Table", {131, 88, 60, 10}, gui::kGroupStart},
-    {kListLayout, ControlKind::RadioButton, "&List", {200, 88, 60, 10}},
-    {kRowMargins, ControlKind::CheckBox, "Row margins", {131, 102, 67, 10}},
-    {kColumnMargins, ControlKind::CheckBox, "Column margins", {131, 114, 67, 10}},
-    {kTableMargins, ControlKind::CheckBox, "Table margins", {131, 126, 67, 10}},
-    {kSubMargins, ControlKind::CheckBox, "Sub-margins", {200, 102, 70, 10}},
-    {kSparseLabels, ControlKind::CheckBox, "Sparse labels", {200, 114, 70, 10}},
-    {kCumulative, ControlKind::CheckBox, "Show Cu&mulatives", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
+    {xtabdlg::kTableLayout, ControlKind::RadioButton, "&Table", {131, 88, 60, 10}, gui::kGroupStart},
+    {xtabdlg::kListLayout, ControlKind::RadioButton, "&List", {200, 88, 60, 10}},
+    {xtabdlg::kRowMargins, ControlKind::CheckBox, "Row margins", {131, 102, 67, 10}},
+    {xtabdlg::kColumnMargins, ControlKind::CheckBox, "Column margins", {131, 114, 67, 10}},
+    {xtabdlg::kTableMargins, ControlKind::CheckBox, "Table margins", {131, 126, 67, 10}},
+    {xtabdlg::kSubMargins, ControlKind::CheckBox, "Sub-margins", {200, 102, 70, 10}},
+    {xtabdlg::kSparseLabels, ControlKind::CheckBox, "Sparse labels", {200, 114, 70, 10}},
+    {xtabdlg::kCumulative, ControlKind::CheckBox, "Show Cu&mulatives", {0, 0, 1, 1}, gui::kHidden | gui::kDisabled},
     {1, ControlKind::DefaultButton, "OK", {80, 184, 50, 14}},
     {2, ControlKind::Button, "Cancel", {160, 184, 50, 14}},
 };
 
-constexpr DialogTemplate kOneWayTemplateRecord{kOneWayTemplate, "Tabulate Series", {282, 100}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kOneWayTemplateRecord{xtabdlg::kOneWayTemplate, "Tabulate Series", {282, 100}, "MS Shell Dlg", 8,
                                                kOneWayControls};
-constexpr DialogTemplate kCrossTemplateRecord{kCrossTemplate, "Crosstabulation", {282, 204}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kCrossTemplateRecord{xtabdlg::kCrossTemplate, "Crosstabulation", {282, 204}, "MS Shell Dlg", 8,
                                               kCrossControls};
 const gui::DialogTemplateRegistration kOneWayRegistered{kOneWayTemplateRecord};
 const gui::DialogTemplateRegistration kCrossRegistered{kCrossTemplateRecord};
@@ -93,10 +92,11 @@ class XTabDialog final : public gui::RequestDialog {
       : RequestDialog(request, owner), oneWay_(oneWay) {}
 
  protected:
-  int32_t textCapacity(int32_t /*id*/) const override { return kTextLimit + 1; }
+  int32_t textCapacity(int32_t /*id*/) const override { return xtabdlg::kTextLimit + 1; }
   void onInitialise() override {
     RequestDialog::onInitialise();
-    for (int32_t id : {kTableLayout, kListLayout, kDistinctCheck, kAverageCheck}) {
+    for (int32_t id :
+         {xtabdlg::kTableLayout, xtabdlg::kListLayout, xtabdlg::kDistinctCheck, xtabdlg::kAverageCheck}) {
       if (auto* button = qobject_cast<QAbstractButton*>(item(id))) {
         QObject::connect(button, &QAbstractButton::toggled, this, [this](bool) { updateControls(); });
       }
@@ -111,19 +111,21 @@ class XTabDialog final : public gui::RequestDialog {
   }
   void updateControls() {
     if (!oneWay_) {
-      for (int32_t id : {kRowMargins, kColumnMargins, kTableMargins}) enableItem(id, on(kTableLayout));
-      for (int32_t id : {kSubMargins, kSparseLabels}) enableItem(id, on(kListLayout));
+      for (int32_t id : {xtabdlg::kRowMargins, xtabdlg::kColumnMargins, xtabdlg::kTableMargins})
+        enableItem(id, on(xtabdlg::kTableLayout));
+      for (int32_t id : {xtabdlg::kSubMargins, xtabdlg::kSparseLabels})
+        enableItem(id, on(xtabdlg::kListLayout));
     }
-    enableItem(kMaxDistinct, on(kDistinctCheck));
-    enableItem(kMinAverage, on(kAverageCheck));
-    enableItem(kBinCount, on(kDistinctCheck) || on(kAverageCheck));
+    enableItem(xtabdlg::kMaxDistinct, on(xtabdlg::kDistinctCheck));
+    enableItem(xtabdlg::kMinAverage, on(xtabdlg::kAverageCheck));
+    enableItem(xtabdlg::kBinCount, on(xtabdlg::kDistinctCheck) || on(xtabdlg::kAverageCheck));
   }
   bool oneWay_;
 };
 
 namespace bg = bygroupdlg;
 
-constexpr ControlTemplate kByGroupControls[] = {
+constexpr ControlTemplate kXtabByGroupControls[] = {
     {-1, ControlKind::Static, "&Series/Group for classify", {7, 7, 120, 8}},
     {bg::kClassifiers, ControlKind::Edit, "", {7, 18, 268, 12}},
     {-1, ControlKind::GroupBox, "Statistics", {7, 36, 120, 110}},
@@ -161,8 +163,8 @@ constexpr ControlTemplate kByGroupControls[] = {
 };
 
 constexpr DialogTemplate kByGroupTemplateRecord{bg::kTemplate, "Statistics By Classification", {292, 202},
-                                                "MS Shell Dlg", 8, kByGroupControls};
-const gui::DialogTemplateRegistration kByGroupRegistered{kByGroupTemplateRecord};
+                                                "MS Shell Dlg", 8, kXtabByGroupControls};
+const gui::DialogTemplateRegistration kXtabByGroupRegistered{kByGroupTemplateRecord};
 
 // The margins follow the layout radios, the probability its check and
 // each limit its check.
@@ -224,16 +226,16 @@ class ByGroupDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installXTabDialogs() {
-  (void)kByGroupRegistered;
+  (void)kXtabByGroupRegistered;
   gui::registerRequestDialog(bg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<ByGroupDialog>(request, owner);
   });
   (void)kOneWayRegistered;
   (void)kCrossRegistered;
-  gui::registerRequestDialog(kOneWayTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(xtabdlg::kOneWayTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<XTabDialog>(request, owner, true);
   });
-  gui::registerRequestDialog(kCrossTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(xtabdlg::kCrossTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<XTabDialog>(request, owner, false);
   });
 }

@@ -15,7 +15,6 @@
 namespace tamrix {
 namespace {
 
-namespace d = urootdialog;
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
@@ -25,46 +24,46 @@ using gui::DialogTemplate;
 // other control.
 constexpr ControlTemplate kUnitRootControls[] = {
     {-1, ControlKind::GroupBox, "Test type", {7, 4, 286, 26}},
-    {d::kTest, ControlKind::ComboBox, "", {14, 14, 272, 80}},
+    {urootdialog::kTest, ControlKind::ComboBox, "", {14, 14, 272, 80}},
     {-1, ControlKind::GroupBox, "Test for unit root in", {7, 34, 110, 48}},
-    {d::kLevel, ControlKind::RadioButton, "&Level", {14, 45, 96, 10}, gui::kGroupStart},
-    {d::kFirstDifference, ControlKind::RadioButton, "&1st difference", {14, 57, 96, 10}},
-    {d::kSecondDifference, ControlKind::RadioButton, "&2nd difference", {14, 69, 96, 10}},
+    {urootdialog::kLevel, ControlKind::RadioButton, "&Level", {14, 45, 96, 10}, gui::kGroupStart},
+    {urootdialog::kFirstDifference, ControlKind::RadioButton, "&1st difference", {14, 57, 96, 10}},
+    {urootdialog::kSecondDifference, ControlKind::RadioButton, "&2nd difference", {14, 69, 96, 10}},
     {-1, ControlKind::GroupBox, "Include in test equation", {7, 86, 110, 48}},
-    {d::kIntercept, ControlKind::RadioButton, "&Intercept", {14, 97, 96, 10}, gui::kGroupStart},
-    {d::kTrendIntercept, ControlKind::RadioButton, "&Trend and intercept", {14, 109, 96, 10}},
-    {d::kNone, ControlKind::RadioButton, "&None", {14, 121, 96, 10}},
-    {d::kLagGroup, ControlKind::GroupBox, "Lag length", {124, 34, 169, 100}},
-    {d::kAutomaticLag, ControlKind::RadioButton, "&Automatic selection:", {131, 45, 100, 10}, gui::kGroupStart},
-    {d::kUserLag, ControlKind::RadioButton, "&User specified:", {131, 111, 70, 10}},
-    {d::kLagCriterion, ControlKind::ComboBox, "", {141, 57, 145, 80}},
-    {d::kMaxLagLabel, ControlKind::Static, "Ma&ximum lags:", {141, 75, 60, 8}},
-    {d::kMaxLagText, ControlKind::Edit, "", {205, 73, 30, 12}},
-    {d::kLagPValueLabel, ControlKind::Static, "p-&value:", {141, 91, 60, 8}},
-    {d::kLagPValueText, ControlKind::Edit, "", {205, 89, 30, 12}},
-    {d::kUserLagText, ControlKind::Edit, "", {205, 109, 30, 12}},
-    {d::kTruncationGroup, ControlKind::GroupBox, "Lag truncation selection", {124, 34, 169, 70}, gui::kHidden},
-    {d::kSpectralAutomatic,
+    {urootdialog::kIntercept, ControlKind::RadioButton, "&Intercept", {14, 97, 96, 10}, gui::kGroupStart},
+    {urootdialog::kTrendIntercept, ControlKind::RadioButton, "&Trend and intercept", {14, 109, 96, 10}},
+    {urootdialog::kNone, ControlKind::RadioButton, "&None", {14, 121, 96, 10}},
+    {urootdialog::kLagGroup, ControlKind::GroupBox, "Lag length", {124, 34, 169, 100}},
+    {urootdialog::kAutomaticLag, ControlKind::RadioButton, "&Automatic selection:", {131, 45, 100, 10}, gui::kGroupStart},
+    {urootdialog::kUserLag, ControlKind::RadioButton, "&User specified:", {131, 111, 70, 10}},
+    {urootdialog::kLagCriterion, ControlKind::ComboBox, "", {141, 57, 145, 80}},
+    {urootdialog::kMaxLagLabel, ControlKind::Static, "Ma&ximum lags:", {141, 75, 60, 8}},
+    {urootdialog::kMaxLagText, ControlKind::Edit, "", {205, 73, 30, 12}},
+    {urootdialog::kLagPValueLabel, ControlKind::Static, "p-&value:", {141, 91, 60, 8}},
+    {urootdialog::kLagPValueText, ControlKind::Edit, "", {205, 89, 30, 12}},
+    {urootdialog::kUserLagText, ControlKind::Edit, "", {205, 109, 30, 12}},
+    {urootdialog::kTruncationGroup, ControlKind::GroupBox, "Lag truncation selection", {124, 34, 169, 70}, gui::kHidden},
+    {urootdialog::kSpectralAutomatic,
      ControlKind::RadioButton,
      "Automatic &selection:",
      {131, 45, 100, 10},
      gui::kGroupStart | gui::kHidden},
-    {d::kSpectralUser, ControlKind::RadioButton, "&User specified:", {131, 89, 70, 10}, gui::kHidden},
-    {d::kSpectralChoice, ControlKind::ComboBox, "", {141, 57, 145, 80}, gui::kHidden},
-    {d::kSpectralMaxLagLabel, ControlKind::Static, "Ma&x lags:", {141, 73, 40, 8}, gui::kHidden},
-    {d::kSpectralMaxLagText, ControlKind::Edit, "", {183, 71, 28, 12}, gui::kHidden},
-    {d::kSpectralPValueLabel, ControlKind::Static, "p-&val:", {218, 73, 30, 8}, gui::kHidden},
-    {d::kSpectralPValueText, ControlKind::Edit, "", {250, 71, 30, 12}, gui::kHidden},
-    {d::kUserBandwidthText, ControlKind::Edit, "", {205, 87, 30, 12}, gui::kHidden},
-    {d::kSpectralGroup, ControlKind::GroupBox, "Spectral estimation method", {124, 108, 169, 26}, gui::kHidden},
-    {d::kSpectralMethod, ControlKind::ComboBox, "", {131, 118, 155, 80}, gui::kHidden},
+    {urootdialog::kSpectralUser, ControlKind::RadioButton, "&User specified:", {131, 89, 70, 10}, gui::kHidden},
+    {urootdialog::kSpectralChoice, ControlKind::ComboBox, "", {141, 57, 145, 80}, gui::kHidden},
+    {urootdialog::kSpectralMaxLagLabel, ControlKind::Static, "Ma&x lags:", {141, 73, 40, 8}, gui::kHidden},
+    {urootdialog::kSpectralMaxLagText, ControlKind::Edit, "", {183, 71, 28, 12}, gui::kHidden},
+    {urootdialog::kSpectralPValueLabel, ControlKind::Static, "p-&val:", {218, 73, 30, 8}, gui::kHidden},
+    {urootdialog::kSpectralPValueText, ControlKind::Edit, "", {250, 71, 30, 12}, gui::kHidden},
+    {urootdialog::kUserBandwidthText, ControlKind::Edit, "", {205, 87, 30, 12}, gui::kHidden},
+    {urootdialog::kSpectralGroup, ControlKind::GroupBox, "Spectral estimation method", {124, 108, 169, 26}, gui::kHidden},
+    {urootdialog::kSpectralMethod, ControlKind::ComboBox, "", {131, 118, 155, 80}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {180, 142, 50, 14}},
     {2, ControlKind::Button, "Cancel", {238, 142, 50, 14}},
 };
 
-constexpr DialogTemplate kUnitRootTemplate{d::kTemplate,   "Unit Root Test", {300, 162}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kUnitRootTemplate{urootdialog::kTemplate,   "Unit Root Test", {300, 162}, "MS Shell Dlg", 8,
                                            kUnitRootControls};
-const gui::DialogTemplateRegistration kRegistered{kUnitRootTemplate};
+const gui::DialogTemplateRegistration kUnitRootRegistered{kUnitRootTemplate};
 
 void fill(QComboBox* combo, const std::vector<std::string>& items, int32_t selected) {
   if (combo == nullptr) return;
@@ -88,17 +87,17 @@ class UnitRootDialog final : public gui::RequestDialog {
   void onInitialise() override {
     RequestDialog::onInitialise();
     busy_ = true;
-    fill(combo(d::kTest), unitRootTestNames(), state_.testIndex);
-    fill(combo(d::kLagCriterion), unitRootCriterionNames(), state_.lagCriterionIndex);
+    fill(combo(urootdialog::kTest), unitRootTestNames(), state_.testIndex);
+    fill(combo(urootdialog::kLagCriterion), unitRootCriterionNames(), state_.lagCriterionIndex);
     busy_ = false;
     (void)exchangeData(false);
     const auto changed = [this](int32_t id) {
       return [this, id](int index) {
         if (busy_ || index < 0) return;
-        if (id == d::kTest) state_.testIndex = index;
-        if (id == d::kLagCriterion) state_.lagCriterionIndex = index;
-        if (id == d::kSpectralMethod) state_.spectralMethodIndex = index;
-        if (id == d::kSpectralChoice) {
+        if (id == urootdialog::kTest) state_.testIndex = index;
+        if (id == urootdialog::kLagCriterion) state_.lagCriterionIndex = index;
+        if (id == urootdialog::kSpectralMethod) state_.spectralMethodIndex = index;
+        if (id == urootdialog::kSpectralChoice) {
           if (arMode_)
             state_.spectralCriterionIndex = index;
           else
@@ -107,10 +106,12 @@ class UnitRootDialog final : public gui::RequestDialog {
         refresh();
       };
     };
-    for (const int32_t id : {d::kTest, d::kLagCriterion, d::kSpectralMethod, d::kSpectralChoice}) {
+    for (const int32_t id : {urootdialog::kTest, urootdialog::kLagCriterion, urootdialog::kSpectralMethod,
+                             urootdialog::kSpectralChoice}) {
       if (QComboBox* c = combo(id)) QObject::connect(c, &QComboBox::currentIndexChanged, this, changed(id));
     }
-    for (const int32_t id : {d::kAutomaticLag, d::kUserLag, d::kSpectralAutomatic, d::kSpectralUser}) {
+    for (const int32_t id : {urootdialog::kAutomaticLag, urootdialog::kUserLag,
+                             urootdialog::kSpectralAutomatic, urootdialog::kSpectralUser}) {
       if (auto* radio = qobject_cast<QRadioButton*>(item(id))) {
         QObject::connect(radio, &QRadioButton::toggled, this, [this](bool) { refresh(); });
       }
@@ -138,41 +139,47 @@ class UnitRootDialog final : public gui::RequestDialog {
     arMode_ = c.arMode;
     writeUnitRootDialogValues(state_, record());
     (void)exchangeData(false);
-    fill(combo(d::kSpectralMethod), c.spectralMethods, state_.spectralMethodIndex);
-    fill(combo(d::kSpectralChoice), c.spectralChoices, c.spectralChoiceIndex);
-    combo(d::kTest)->setCurrentIndex(state_.testIndex);
-    combo(d::kLagCriterion)->setCurrentIndex(state_.lagCriterionIndex);
+    fill(combo(urootdialog::kSpectralMethod), c.spectralMethods, state_.spectralMethodIndex);
+    fill(combo(urootdialog::kSpectralChoice), c.spectralChoices, c.spectralChoiceIndex);
+    combo(urootdialog::kTest)->setCurrentIndex(state_.testIndex);
+    combo(urootdialog::kLagCriterion)->setCurrentIndex(state_.lagCriterionIndex);
     busy_ = false;
 
-    enableItem(d::kNone, c.noneEnabled);
-    for (const int32_t id : {d::kLagGroup, d::kAutomaticLag, d::kLagCriterion, d::kMaxLagLabel, d::kMaxLagText,
-                             d::kLagPValueLabel, d::kLagPValueText, d::kUserLag, d::kUserLagText}) {
+    enableItem(urootdialog::kNone, c.noneEnabled);
+    for (const int32_t id :
+         {urootdialog::kLagGroup, urootdialog::kAutomaticLag, urootdialog::kLagCriterion,
+          urootdialog::kMaxLagLabel, urootdialog::kMaxLagText, urootdialog::kLagPValueLabel,
+          urootdialog::kLagPValueText, urootdialog::kUserLag, urootdialog::kUserLagText}) {
       showItem(id, c.lagGroupShown);
     }
-    for (const int32_t id : {d::kTruncationGroup, d::kSpectralAutomatic, d::kSpectralChoice, d::kSpectralUser,
-                             d::kUserBandwidthText, d::kSpectralGroup, d::kSpectralMethod}) {
+    for (const int32_t id :
+         {urootdialog::kTruncationGroup, urootdialog::kSpectralAutomatic, urootdialog::kSpectralChoice,
+          urootdialog::kSpectralUser, urootdialog::kUserBandwidthText, urootdialog::kSpectralGroup,
+          urootdialog::kSpectralMethod}) {
       showItem(id, !c.lagGroupShown);
     }
     if (c.lagGroupShown) {
-      for (const int32_t id : {d::kSpectralMaxLagLabel, d::kSpectralMaxLagText, d::kSpectralPValueLabel,
-                               d::kSpectralPValueText}) {
+      for (const int32_t id : {urootdialog::kSpectralMaxLagLabel, urootdialog::kSpectralMaxLagText,
+                               urootdialog::kSpectralPValueLabel, urootdialog::kSpectralPValueText}) {
         showItem(id, false);
       }
-      for (const int32_t id : {d::kLagCriterion, d::kMaxLagLabel, d::kMaxLagText}) enableItem(id, c.lagCriterionEnabled);
-      enableItem(d::kUserLagText, c.userLagEnabled);
-      showItem(d::kLagPValueLabel, c.lagPValueShown);
-      showItem(d::kLagPValueText, c.lagPValueShown);
+      for (const int32_t id :
+           {urootdialog::kLagCriterion, urootdialog::kMaxLagLabel, urootdialog::kMaxLagText})
+        enableItem(id, c.lagCriterionEnabled);
+      enableItem(urootdialog::kUserLagText, c.userLagEnabled);
+      showItem(urootdialog::kLagPValueLabel, c.lagPValueShown);
+      showItem(urootdialog::kLagPValueText, c.lagPValueShown);
       return;
     }
-    if (auto* group = qobject_cast<QGroupBox*>(item(d::kTruncationGroup))) {
+    if (auto* group = qobject_cast<QGroupBox*>(item(urootdialog::kTruncationGroup))) {
       group->setTitle(ui::qt::toQString(c.truncationCaption));
     }
-    enableItem(d::kSpectralChoice, c.spectralChoiceEnabled);
-    enableItem(d::kUserBandwidthText, c.userBandwidthEnabled);
-    showItem(d::kSpectralMaxLagLabel, c.spectralMaxLagShown);
-    showItem(d::kSpectralMaxLagText, c.spectralMaxLagShown);
-    showItem(d::kSpectralPValueLabel, c.spectralPValueShown);
-    showItem(d::kSpectralPValueText, c.spectralPValueShown);
+    enableItem(urootdialog::kSpectralChoice, c.spectralChoiceEnabled);
+    enableItem(urootdialog::kUserBandwidthText, c.userBandwidthEnabled);
+    showItem(urootdialog::kSpectralMaxLagLabel, c.spectralMaxLagShown);
+    showItem(urootdialog::kSpectralMaxLagText, c.spectralMaxLagShown);
+    showItem(urootdialog::kSpectralPValueLabel, c.spectralPValueShown);
+    showItem(urootdialog::kSpectralPValueText, c.spectralPValueShown);
   }
 
   UnitRootDialogState state_;
@@ -183,8 +190,8 @@ class UnitRootDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installUnitRootDialog() {
-  (void)kRegistered;
-  gui::registerRequestDialog(d::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kUnitRootRegistered;
+  gui::registerRequestDialog(urootdialog::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<UnitRootDialog>(request, owner);
   });
 }

@@ -17,6 +17,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "objects/page.h"
+#include "output/table/table_options.h"
 #include "output/table/ui/table_options_sheet.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
@@ -38,7 +39,6 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace formatui;
 namespace ctl = serpropctl;
 
 constexpr int32_t kFormulaCapacity = 32768;
@@ -90,9 +90,10 @@ const std::vector<std::string> kLowToHighMethods = {
     "Quadratic-match sum", "Linear-match last",      "Cubic-match last",   "No up conversions"};
 
 // The controls of the alpha template: width, justification and indent.
-constexpr int32_t kNumberOnlyControls[] = {kFormat,    kDigits,      kDigitsLabel,     kCommaOrDayFirst,
-                                           kThousands, kParentheses, kTrailingPercent, kDatePicture,
-                                           kDateLabel, kTwoDigitYear};
+constexpr int32_t kNumberOnlyControls[] = {
+    formatctl::kFormat,    formatctl::kDigits,      formatctl::kDigitsLabel,     formatctl::kCommaOrDayFirst,
+    formatctl::kThousands, formatctl::kParentheses, formatctl::kTrailingPercent, formatctl::kDatePicture,
+    formatctl::kDateLabel, formatctl::kTwoDigitYear};
 
 bool isMarked(const gui::PropertyPage& page, int32_t id) {
   const auto* button = qobject_cast<const QAbstractButton*>(page.item(id));
@@ -116,7 +117,7 @@ namespace {
 // The page's template, registered before the page is built from it.
 const char* displayTemplate(bool alpha) {
   registerSeriesDisplayPages();
-  return alpha ? kSeriesAlphaPageTemplateName : kSeriesPageTemplateName;
+  return alpha ? formatctl::kSeriesAlphaPageTemplateName : formatctl::kSeriesPageTemplateName;
 }
 
 }  // namespace
@@ -138,23 +139,24 @@ void SerDisplayPage::applyAlpha() {
 
 bool SerDisplayPage::exchangeData(bool save) {
   if (save) {
-    readTransfer(*this, format_);
+    formatui::readTransfer(*this, format_);
     return true;
   }
-  showTransfer(*this, format_);
+  formatui::showTransfer(*this, format_);
   behaviour_.opened(format_.format);
-  fillCombo(*this, kDatePicture,
-            datePicturesOf(format_.format, triState(*this, kCommaOrDayFirst) == kStateOn),
-            format_.datePicture);
+  formatui::fillCombo(
+      *this, formatctl::kDatePicture,
+      datePicturesOf(format_.format, formatui::triState(*this, formatctl::kCommaOrDayFirst) == kStateOn),
+      format_.datePicture);
   applyAlpha();
   return true;
 }
 
 void SerDisplayPage::onCommand(int32_t id) {
-  if (id != kReset) return;
+  if (id != formatctl::kReset) return;
   DisplayFormat defaults;
   defaults.init();
-  const std::string width = editText(*this, kWidth);
+  const std::string width = formatui::editText(*this, formatctl::kWidth);
   format_ = FormatTransfer::fromDisplayRecord(defaults, false, 0);
   format_.width = width;
   (void)exchangeData(false);
@@ -215,13 +217,13 @@ bool SerValuePage::exchangeData(bool save) {
 // ---- frequency conversion ----
 
 SerFCPage::SerFCPage(SeriesPropTransfer& transfer) : SerPropPage("SERIES_PROP_FC", transfer) {
-  if (QComboBox* combo = comboOf(*this, ctl::kHighToLow)) {
+  if (QComboBox* combo = formatui::comboOf(*this, ctl::kHighToLow)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
       if (index >= 0) transfer_.highToLow = index;
       enablePropagate();
     });
   }
-  if (QComboBox* combo = comboOf(*this, ctl::kLowToHigh)) {
+  if (QComboBox* combo = formatui::comboOf(*this, ctl::kLowToHigh)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
       if (index >= 0) transfer_.lowToHigh = index;
     });
@@ -235,8 +237,8 @@ void SerFCPage::enablePropagate() {
 bool SerFCPage::exchangeData(bool save) {
   int32_t propagate = transfer_.propagate ? 1 : 0;
   if (!save) {
-    fillCombo(*this, ctl::kHighToLow, kHighToLowMethods, transfer_.highToLow);
-    fillCombo(*this, ctl::kLowToHigh, kLowToHighMethods, transfer_.lowToHigh);
+    formatui::fillCombo(*this, ctl::kHighToLow, kHighToLowMethods, transfer_.highToLow);
+    formatui::fillCombo(*this, ctl::kLowToHigh, kLowToHighMethods, transfer_.lowToHigh);
     enablePropagate();
   }
   controls().exchangeCheck(save, ctl::kPropagate, propagate);

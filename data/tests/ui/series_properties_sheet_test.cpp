@@ -30,7 +30,7 @@ namespace {
 namespace ctl = serpropctl;
 using gui::ModalWindow;
 
-bool enabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
+bool isSheetItemEnabled(const ModalWindow& d, int32_t id) { return d.item(id) != nullptr && d.item(id)->isEnabled(); }
 bool hidden(const ModalWindow& d, int32_t id) { return d.item(id) == nullptr || d.item(id)->isHidden(); }
 
 std::vector<std::string> captions(ModalWindow& d) {
@@ -83,7 +83,7 @@ TEST_F(SeriesPropertiesSheet, EachKindGetsItsPages) {
     EXPECT_EQ(captions(d), (std::vector<std::string>{"Display", "Values", "Freq Conversion", "Value Map"}));
     EXPECT_TRUE(hidden(d, gui::kApplyButtonId));
     EXPECT_EQ(d.itemText(ctl::kTextLabel), "Expression (formula) for series values");
-    EXPECT_FALSE(enabled(d, ctl::kText)) << "numeric data needs no text";
+    EXPECT_FALSE(isSheetItemEnabled(d, ctl::kText)) << "numeric data needs no text";
   });
   properties("a", {}, 2, [](ModalWindow& d) {
     EXPECT_EQ(captions(d), (std::vector<std::string>{"Display", "Values", "Value Map"}));
@@ -92,7 +92,7 @@ TEST_F(SeriesPropertiesSheet, EachKindGetsItsPages) {
     EXPECT_FALSE(hidden(d, formatctl::kWidth));
     ASSERT_TRUE(d.fillItem(ctl::kFormula, "1"));
     EXPECT_EQ(d.itemText(ctl::kTextLabel), "Expression (formula) for alpha values");
-    EXPECT_TRUE(enabled(d, ctl::kText));
+    EXPECT_TRUE(isSheetItemEnabled(d, ctl::kText));
     ASSERT_TRUE(d.fillItem(ctl::kDatabaseLink, "1"));
     EXPECT_EQ(d.itemText(ctl::kTextLabel), "Specification for database fetch");
   });
@@ -110,11 +110,11 @@ TEST_F(SeriesPropertiesSheet, ConversionCodeOfTheFrequencyPage) {
   properties(
       "x",
       {{ctl::kHighToLow, "Sum observations"}, {ctl::kLowToHigh, "Tamrix default"}, {ctl::kPropagate, "1"}}, 1,
-      [](ModalWindow& d) { EXPECT_TRUE(enabled(d, ctl::kPropagate)); });
+      [](ModalWindow& d) { EXPECT_TRUE(isSheetItemEnabled(d, ctl::kPropagate)); });
   EXPECT_EQ(named("x")->conversionCode(), 0x82);
   properties("x", {{ctl::kHighToLow, "Tamrix default"}, {ctl::kLowToHigh, "Linear-match last"}}, 1,
              [](ModalWindow& d) {
-               EXPECT_FALSE(enabled(d, ctl::kPropagate)) << "nothing to propagate with the default";
+               EXPECT_FALSE(isSheetItemEnabled(d, ctl::kPropagate)) << "nothing to propagate with the default";
              });
   EXPECT_EQ(named("x")->conversionCode(), 0x500) << "a disabled propagate box stores no bit";
 }
@@ -135,9 +135,9 @@ TEST_F(SeriesPropertiesSheet, FormulaChoicesAndTheirValues) {
   // Back to data: the values stay as last computed and the formula goes.
   properties("y", {}, 1, [](ModalWindow& d) {
     EXPECT_EQ(d.itemText(ctl::kText), "X * 2");
-    EXPECT_TRUE(enabled(d, ctl::kText));
+    EXPECT_TRUE(isSheetItemEnabled(d, ctl::kText));
     ASSERT_TRUE(d.fillItem(ctl::kNumericData, "1"));
-    EXPECT_FALSE(enabled(d, ctl::kText));
+    EXPECT_FALSE(isSheetItemEnabled(d, ctl::kText));
   });
   EXPECT_EQ(named("y")->kind(), serieskind::kNumeric);
   ASSERT_EQ(testing::runCommandLine("series x = 1"), 0);
@@ -193,7 +193,7 @@ TEST_F(SeriesPropertiesSheet, LinkPageRedefinesTheLink) {
               (std::vector<std::string>{"Display", "Link Spec", "Freq Conversion", "Value Map"}));
     EXPECT_EQ(d.itemText(linkdlg::kByDate), "Date with frequency conversion");
     EXPECT_EQ(d.itemText(linkdlg::kSourcePage), "QUARTERS");
-    EXPECT_TRUE(enabled(d, linkdlg::kHighToLow));
+    EXPECT_TRUE(isSheetItemEnabled(d, linkdlg::kHighToLow));
     EXPECT_TRUE(hidden(d, linkdlg::kContraction)) << "a date link has no contraction";
   });
   ASSERT_EQ(testing::runCommandLine("series v = lk"), 0);

@@ -190,7 +190,7 @@ TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
   // observation order, the missing value last.
   pane->cellArea()->state().setCurrentCell(1, 3);
   pane->paneCommand(485);
-  EXPECT_EQ(x->sortOrder(), kSortByValue | kSortDescending);
+  EXPECT_EQ(x->sortOrder(), sheetsort::kByValue | sheetsort::kDescending);
   EXPECT_EQ(labels(), "05 08 00 02 07 01 03 09 06 04 ");
   // The dialog opens on that order (setting 2) and OK with the
   // observations ascending puts them back.
@@ -207,7 +207,7 @@ TEST_F(SeriesWindow, TheSheetSortsSwitchesAndStoresFromThePane) {
   // Descending by observation (484/485 on the heading's column 0).
   pane->cellArea()->state().setCurrentCell(0, 3);
   pane->paneCommand(485);
-  EXPECT_EQ(x->sortOrder(), kSortDescending);
+  EXPECT_EQ(x->sortOrder(), sheetsort::kDescending);
   EXPECT_EQ(labels(), "09 08 07 06 05 04 03 02 01 00 ");
   pane->paneCommand(484);
 
@@ -316,7 +316,7 @@ TEST_F(SeriesWindow, TheTransformChooserShowsAndTypesUnderItsCode) {
     return pane != nullptr ? pane->cellArea()->state().cellText(1, r) : std::string();
   };
   const auto number = [&](int32_t r) { return std::atof(shown(r).c_str()); };
-  x->setSortOrder(kSortByValue);
+  x->setSortOrder(sheetsort::kByValue);
   chooser->setTransformCode(1);
   EXPECT_EQ(x->sortOrder(), 0) << "back to the observation order";
   EXPECT_EQ(std::string(sheet->title().view()), "Differenced X");

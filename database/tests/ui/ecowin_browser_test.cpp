@@ -64,9 +64,9 @@ TEST(EcowinCodes, NamesAndAttributeTexts) {
 
 // A browser with the selection interface and a connection point for the
 // events, counting what is asked of it.
-class FakeBrowser final : public EcowinBrowserSelection, public testing::EventSource<EcowinBrowserEvents> {
+class FakeEcowinBrowser final : public EcowinBrowserSelection, public testing::EventSource<EcowinBrowserEvents> {
  public:
-  FakeBrowser() : EventSource(kIidEcowinBrowserEvents, 7) {}
+  FakeEcowinBrowser() : EventSource(kIidEcowinBrowserEvents, 7) {}
   ComResult queryInterface(const Guid& iid, void** object) override {
     void* face = nullptr;
     if (iid == platform::kIidUnknown || (iid == kIidEcowinBrowserSelection && withSelection))
@@ -157,7 +157,7 @@ class EcowinBrowserTest : public DatabaseWindowTest {
   txDatabase* database_ = nullptr;
   // Windows close in TearDown, before these go.
   FakeControl control;
-  FakeBrowser browser;
+  FakeEcowinBrowser browser;
 };
 
 TEST_F(EcowinBrowserTest, TheWindowOpensOnceWithItsStartTextsAndTheControlTakesTheBrowser) {

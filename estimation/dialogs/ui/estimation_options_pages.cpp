@@ -23,8 +23,6 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
-using namespace eqoptions;
-using namespace sheetcontrols;
 
 constexpr const char* kStandardStarts[] = {"OLS/TSLS",     ".8 x OLS/TSLS", ".5 x OLS/TSLS",
                                            ".3 x OLS/TSLS", "Zero",          "User Supplied"};
@@ -38,241 +36,286 @@ constexpr int32_t kLongText = 256;
 
 constexpr ControlTemplate kMlControls[] = {
     {-1, ControlKind::GroupBox, "Iterative procedures", {7, 4, 150, 112}},
-    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {13, 16, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {75, 14, 76, 12}},
-    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {13, 32, 60, 8}},
-    {kConvergence, ControlKind::Edit, "", {75, 30, 76, 12}},
-    {kMarquardt, ControlKind::RadioButton, "&Quadratic hill climbing", {13, 48, 130, 10}, kGroupStart},
-    {kBhhh, ControlKind::RadioButton, "&BHHH", {13, 60, 130, 10}},
-    {kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {13, 72, 130, 10}},
-    {kArmaLabel, ControlKind::Static, "&Starting values:", {13, 88, 60, 8}},
-    {kStartValues, ControlKind::ComboBox, "", {75, 86, 76, 12}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {13, 102, 100, 10}},
-    {kRobustGroup, ControlKind::GroupBox, "Coefficient covariance", {163, 4, 150, 64}},
-    {kRobust, ControlKind::CheckBox, "&Robust covariances", {169, 16, 130, 10}},
-    {kGlmCovariance, ControlKind::RadioButton, "&GLM", {175, 28, 120, 10}, kGroupStart},
-    {kWhite, ControlKind::RadioButton, "&Huber/White", {175, 40, 120, 10}},
-    {kNeweyWest, ControlKind::RadioButton, "Newe&y-West", {175, 52, 120, 10}},
+    {eqoptions::kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {13, 16, 60, 8}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {75, 14, 76, 12}},
+    {eqoptions::kConvergenceLabel, ControlKind::Static, "&Convergence:", {13, 32, 60, 8}},
+    {eqoptions::kConvergence, ControlKind::Edit, "", {75, 30, 76, 12}},
+    {eqoptions::kMarquardt,
+     ControlKind::RadioButton,
+     "&Quadratic hill climbing",
+     {13, 48, 130, 10},
+     kGroupStart},
+    {eqoptions::kBhhh, ControlKind::RadioButton, "&BHHH", {13, 60, 130, 10}},
+    {eqoptions::kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {13, 72, 130, 10}},
+    {eqoptions::kArmaLabel, ControlKind::Static, "&Starting values:", {13, 88, 60, 8}},
+    {eqoptions::kStartValues, ControlKind::ComboBox, "", {75, 86, 76, 12}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {13, 102, 100, 10}},
+    {eqoptions::kRobustGroup, ControlKind::GroupBox, "Coefficient covariance", {163, 4, 150, 64}},
+    {eqoptions::kRobust, ControlKind::CheckBox, "&Robust covariances", {169, 16, 130, 10}},
+    {eqoptions::kGlmCovariance, ControlKind::RadioButton, "&GLM", {175, 28, 120, 10}, kGroupStart},
+    {eqoptions::kWhite, ControlKind::RadioButton, "&Huber/White", {175, 40, 120, 10}},
+    {eqoptions::kNeweyWest, ControlKind::RadioButton, "Newe&y-West", {175, 52, 120, 10}},
     {-1, ControlKind::GroupBox, "Weights", {163, 72, 150, 44}},
-    {kWeighted, ControlKind::CheckBox, "&Weighted", {169, 84, 60, 10}},
-    {kWeightSeriesText, ControlKind::Edit, "", {169, 98, 138, 12}},
-    {kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 124, 60, 8}},
-    {kAccuracy, ControlKind::RadioButton, "Select method to favor &accuracy", {13, 136, 140, 10}, kGroupStart},
-    {kSpeed, ControlKind::RadioButton, "Select method to favor s&peed", {13, 148, 140, 10}},
-    {kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 160, 140, 10}},
-    {kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 124, 140, 10}},
+    {eqoptions::kWeighted, ControlKind::CheckBox, "&Weighted", {169, 84, 60, 10}},
+    {eqoptions::kWeightSeriesText, ControlKind::Edit, "", {169, 98, 138, 12}},
+    {eqoptions::kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 124, 60, 8}},
+    {eqoptions::kAccuracy,
+     ControlKind::RadioButton,
+     "Select method to favor &accuracy",
+     {13, 136, 140, 10},
+     kGroupStart},
+    {eqoptions::kSpeed, ControlKind::RadioButton, "Select method to favor s&peed", {13, 148, 140, 10}},
+    {eqoptions::kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 160, 140, 10}},
+    {eqoptions::kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 124, 140, 10}},
 };
 
 constexpr ControlTemplate kArchControls[] = {
     {-1, ControlKind::GroupBox, "Iterative procedures", {7, 4, 150, 112}},
-    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {13, 16, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {75, 14, 76, 12}},
-    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {13, 32, 60, 8}},
-    {kConvergence, ControlKind::Edit, "", {75, 30, 76, 12}},
-    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {13, 48, 130, 10}, kGroupStart},
-    {kBhhh, ControlKind::RadioButton, "&BHHH", {13, 60, 130, 10}},
-    {kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {13, 72, 130, 10}},
-    {kArmaLabel, ControlKind::Static, "&Starting values:", {13, 88, 60, 8}},
-    {kStartValues, ControlKind::ComboBox, "", {75, 86, 76, 12}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {13, 102, 100, 10}},
-    {kRobustGroup, ControlKind::GroupBox, "Coefficient covariance", {163, 4, 150, 64}},
-    {kRobust, ControlKind::CheckBox, "&Bollerslev-Wooldridge", {169, 16, 130, 10}},
-    {kGlmCovariance, ControlKind::RadioButton, "&GLM", {175, 28, 120, 10}, kGroupStart | gui::kHidden},
-    {kWhite, ControlKind::RadioButton, "&Huber/White", {175, 40, 120, 10}, gui::kHidden},
-    {kNeweyWest, ControlKind::RadioButton, "Newe&y-West", {175, 52, 120, 10}, gui::kHidden},
+    {eqoptions::kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {13, 16, 60, 8}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {75, 14, 76, 12}},
+    {eqoptions::kConvergenceLabel, ControlKind::Static, "&Convergence:", {13, 32, 60, 8}},
+    {eqoptions::kConvergence, ControlKind::Edit, "", {75, 30, 76, 12}},
+    {eqoptions::kMarquardt, ControlKind::RadioButton, "&Marquardt", {13, 48, 130, 10}, kGroupStart},
+    {eqoptions::kBhhh, ControlKind::RadioButton, "&BHHH", {13, 60, 130, 10}},
+    {eqoptions::kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {13, 72, 130, 10}},
+    {eqoptions::kArmaLabel, ControlKind::Static, "&Starting values:", {13, 88, 60, 8}},
+    {eqoptions::kStartValues, ControlKind::ComboBox, "", {75, 86, 76, 12}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {13, 102, 100, 10}},
+    {eqoptions::kRobustGroup, ControlKind::GroupBox, "Coefficient covariance", {163, 4, 150, 64}},
+    {eqoptions::kRobust, ControlKind::CheckBox, "&Bollerslev-Wooldridge", {169, 16, 130, 10}},
+    {eqoptions::kGlmCovariance,
+     ControlKind::RadioButton,
+     "&GLM",
+     {175, 28, 120, 10},
+     kGroupStart | gui::kHidden},
+    {eqoptions::kWhite, ControlKind::RadioButton, "&Huber/White", {175, 40, 120, 10}, gui::kHidden},
+    {eqoptions::kNeweyWest, ControlKind::RadioButton, "Newe&y-West", {175, 52, 120, 10}, gui::kHidden},
     {-1, ControlKind::Static, "&Presample variance:", {163, 76, 140, 8}},
-    {kPresample, ControlKind::ComboBox, "", {163, 86, 150, 12}},
-    {kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 124, 60, 8}},
-    {kAccuracy, ControlKind::RadioButton, "Select method to favor &accuracy", {13, 136, 140, 10}, kGroupStart},
-    {kSpeed, ControlKind::RadioButton, "Select method to favor s&peed", {13, 148, 140, 10}},
-    {kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 160, 140, 10}},
-    {kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 124, 140, 10}},
+    {eqoptions::kPresample, ControlKind::ComboBox, "", {163, 86, 150, 12}},
+    {eqoptions::kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 124, 60, 8}},
+    {eqoptions::kAccuracy,
+     ControlKind::RadioButton,
+     "Select method to favor &accuracy",
+     {13, 136, 140, 10},
+     kGroupStart},
+    {eqoptions::kSpeed, ControlKind::RadioButton, "Select method to favor s&peed", {13, 148, 140, 10}},
+    {eqoptions::kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 160, 140, 10}},
+    {eqoptions::kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 124, 140, 10}},
 };
 
 constexpr ControlTemplate kLsControls[] = {
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 4, 150, 60}},
     {-1, ControlKind::Static, "Co&variance method:", {13, 16, 80, 8}},
-    {kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
-    {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
+    {eqoptions::kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
+    {eqoptions::kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
+    {eqoptions::kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {7, 68, 150, 60}},
     {-1, ControlKind::Static, "&Type:", {13, 80, 30, 8}},
-    {kWeightType, ControlKind::ComboBox, "", {45, 78, 106, 12}},
-    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 96, 50, 8}},
-    {kWeightSeries, ControlKind::Edit, "", {65, 94, 86, 12}},
-    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 112, 50, 8}},
-    {kWeightScaling, ControlKind::ComboBox, "", {65, 110, 86, 12}},
+    {eqoptions::kWeightType, ControlKind::ComboBox, "", {45, 78, 106, 12}},
+    {eqoptions::kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 96, 50, 8}},
+    {eqoptions::kWeightSeries, ControlKind::Edit, "", {65, 94, 86, 12}},
+    {eqoptions::kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 112, 50, 8}},
+    {eqoptions::kWeightScaling, ControlKind::ComboBox, "", {65, 110, 86, 12}},
     {-1, ControlKind::GroupBox, "Optimization", {163, 4, 150, 96}},
-    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 16, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {231, 14, 76, 12}},
-    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 32, 60, 8}},
-    {kConvergence, ControlKind::Edit, "", {231, 30, 76, 12}},
-    {kMarquardt, ControlKind::RadioButton, "&Gauss-Newton / Marquardt", {169, 48, 130, 10}, kGroupStart},
-    {kBhhh, ControlKind::RadioButton, "&BHHH", {169, 60, 130, 10}},
-    {kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {169, 72, 130, 10}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 86, 100, 10}},
+    {eqoptions::kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 16, 60, 8}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {231, 14, 76, 12}},
+    {eqoptions::kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 32, 60, 8}},
+    {eqoptions::kConvergence, ControlKind::Edit, "", {231, 30, 76, 12}},
+    {eqoptions::kMarquardt,
+     ControlKind::RadioButton,
+     "&Gauss-Newton / Marquardt",
+     {169, 48, 130, 10},
+     kGroupStart},
+    {eqoptions::kBhhh, ControlKind::RadioButton, "&BHHH", {169, 60, 130, 10}},
+    {eqoptions::kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {169, 72, 130, 10}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 86, 100, 10}},
     {-1, ControlKind::GroupBox, "ARMA", {163, 104, 150, 40}},
-    {kArmaLabel, ControlKind::Static, "&Starting values:", {169, 116, 60, 8}},
-    {kStartValues, ControlKind::ComboBox, "", {231, 114, 76, 12}},
-    {kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 130, 140, 10}},
-    {kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 134, 60, 8}},
-    {kAccuracy, ControlKind::RadioButton, "Favor &accuracy", {13, 146, 140, 10}, kGroupStart},
-    {kSpeed, ControlKind::RadioButton, "Favor s&peed", {13, 158, 140, 10}},
-    {kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 170, 140, 10}},
-    {kLimlCovariance, ControlKind::ComboBox, "", {169, 150, 138, 12}, gui::kHidden},
+    {eqoptions::kArmaLabel, ControlKind::Static, "&Starting values:", {169, 116, 60, 8}},
+    {eqoptions::kStartValues, ControlKind::ComboBox, "", {231, 114, 76, 12}},
+    {eqoptions::kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 130, 140, 10}},
+    {eqoptions::kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 134, 60, 8}},
+    {eqoptions::kAccuracy, ControlKind::RadioButton, "Favor &accuracy", {13, 146, 140, 10}, kGroupStart},
+    {eqoptions::kSpeed, ControlKind::RadioButton, "Favor s&peed", {13, 158, 140, 10}},
+    {eqoptions::kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 170, 140, 10}},
+    {eqoptions::kLimlCovariance, ControlKind::ComboBox, "", {169, 150, 138, 12}, gui::kHidden},
 };
 
 constexpr ControlTemplate kLimlControls[] = {
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 4, 150, 60}},
     {-1, ControlKind::Static, "Co&variance method:", {13, 16, 80, 8}},
-    {kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
-    {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
+    {eqoptions::kCovariance, ControlKind::ComboBox, "", {13, 26, 86, 12}},
+    {eqoptions::kHacOptions, ControlKind::Button, "HAC options", {101, 26, 52, 12}},
+    {eqoptions::kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 44, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {7, 68, 150, 60}},
     {-1, ControlKind::Static, "&Type:", {13, 80, 30, 8}},
-    {kWeightType, ControlKind::ComboBox, "", {45, 78, 106, 12}},
-    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 96, 50, 8}},
-    {kWeightSeries, ControlKind::Edit, "", {65, 94, 86, 12}},
-    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 112, 50, 8}},
-    {kWeightScaling, ControlKind::ComboBox, "", {65, 110, 86, 12}},
+    {eqoptions::kWeightType, ControlKind::ComboBox, "", {45, 78, 106, 12}},
+    {eqoptions::kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 96, 50, 8}},
+    {eqoptions::kWeightSeries, ControlKind::Edit, "", {65, 94, 86, 12}},
+    {eqoptions::kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 112, 50, 8}},
+    {eqoptions::kWeightScaling, ControlKind::ComboBox, "", {65, 110, 86, 12}},
     {-1, ControlKind::GroupBox, "Optimization", {163, 4, 150, 96}},
-    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 16, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {231, 14, 76, 12}},
-    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 32, 60, 8}},
-    {kConvergence, ControlKind::Edit, "", {231, 30, 76, 12}},
-    {kMarquardt, ControlKind::RadioButton, "&Gauss-Newton / Marquardt", {169, 48, 130, 10}, kGroupStart},
-    {kBhhh, ControlKind::RadioButton, "&BHHH", {169, 60, 130, 10}},
-    {kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {169, 72, 130, 10}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 86, 100, 10}},
+    {eqoptions::kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 16, 60, 8}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {231, 14, 76, 12}},
+    {eqoptions::kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 32, 60, 8}},
+    {eqoptions::kConvergence, ControlKind::Edit, "", {231, 30, 76, 12}},
+    {eqoptions::kMarquardt,
+     ControlKind::RadioButton,
+     "&Gauss-Newton / Marquardt",
+     {169, 48, 130, 10},
+     kGroupStart},
+    {eqoptions::kBhhh, ControlKind::RadioButton, "&BHHH", {169, 60, 130, 10}},
+    {eqoptions::kNewtonRaphson, ControlKind::RadioButton, "&Newton-Raphson", {169, 72, 130, 10}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 86, 100, 10}},
     {-1, ControlKind::GroupBox, "ARMA", {163, 104, 150, 40}},
-    {kArmaLabel, ControlKind::Static, "&Starting values:", {169, 116, 60, 8}},
-    {kStartValues, ControlKind::ComboBox, "", {231, 114, 76, 12}},
-    {kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 130, 140, 10}},
-    {kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 134, 60, 8}},
-    {kAccuracy, ControlKind::RadioButton, "Favor &accuracy", {13, 146, 140, 10}, kGroupStart},
-    {kSpeed, ControlKind::RadioButton, "Favor s&peed", {13, 158, 140, 10}},
-    {kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 170, 140, 10}},
+    {eqoptions::kArmaLabel, ControlKind::Static, "&Starting values:", {169, 116, 60, 8}},
+    {eqoptions::kStartValues, ControlKind::ComboBox, "", {231, 114, 76, 12}},
+    {eqoptions::kBackcast, ControlKind::CheckBox, "Backcast MA &terms", {169, 130, 140, 10}},
+    {eqoptions::kDerivativesLabel, ControlKind::Static, "Derivatives:", {7, 134, 60, 8}},
+    {eqoptions::kAccuracy, ControlKind::RadioButton, "Favor &accuracy", {13, 146, 140, 10}, kGroupStart},
+    {eqoptions::kSpeed, ControlKind::RadioButton, "Favor s&peed", {13, 158, 140, 10}},
+    {eqoptions::kNumericOnly, ControlKind::CheckBox, "Use numeric &only", {13, 170, 140, 10}},
     {-1, ControlKind::Static, "&LIML covariance:", {169, 148, 138, 8}},
-    {kLimlCovariance, ControlKind::ComboBox, "", {169, 158, 138, 12}},
+    {eqoptions::kLimlCovariance, ControlKind::ComboBox, "", {169, 158, 138, 12}},
 };
 
 constexpr ControlTemplate kQregControls[] = {
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 4, 150, 92}},
-    {kQregCovariance, ControlKind::ComboBox, "", {13, 16, 138, 12}},
+    {eqoptions::kQregCovariance, ControlKind::ComboBox, "", {13, 16, 138, 12}},
     {-1, ControlKind::Static, "&Sparsity method:", {13, 32, 80, 8}},
-    {kSparsity, ControlKind::ComboBox, "", {13, 42, 138, 12}},
-    {kKernelLabel, ControlKind::Static, "&Kernel:", {13, 58, 40, 8}},
-    {kKernel, ControlKind::ComboBox, "", {55, 56, 96, 12}},
-    {kQuantileMethodLabel, ControlKind::Static, "&Quantile method:", {13, 74, 60, 8}},
-    {kQuantileMethod, ControlKind::ComboBox, "", {75, 72, 76, 12}},
+    {eqoptions::kSparsity, ControlKind::ComboBox, "", {13, 42, 138, 12}},
+    {eqoptions::kKernelLabel, ControlKind::Static, "&Kernel:", {13, 58, 40, 8}},
+    {eqoptions::kKernel, ControlKind::ComboBox, "", {55, 56, 96, 12}},
+    {eqoptions::kQuantileMethodLabel, ControlKind::Static, "&Quantile method:", {13, 74, 60, 8}},
+    {eqoptions::kQuantileMethod, ControlKind::ComboBox, "", {75, 72, 76, 12}},
     {-1, ControlKind::GroupBox, "Bandwidth method", {7, 100, 150, 46}},
-    {kBandwidth, ControlKind::ComboBox, "", {13, 112, 138, 12}},
-    {kBandwidthLabel, ControlKind::Static, "&Size Param:", {13, 130, 50, 8}},
-    {kSizeText, ControlKind::Edit, "", {65, 128, 86, 12}},
-    {kBandwidthText, ControlKind::Edit, "", {65, 128, 86, 12}, gui::kHidden},
+    {eqoptions::kBandwidth, ControlKind::ComboBox, "", {13, 112, 138, 12}},
+    {eqoptions::kBandwidthLabel, ControlKind::Static, "&Size Param:", {13, 130, 50, 8}},
+    {eqoptions::kSizeText, ControlKind::Edit, "", {65, 128, 86, 12}},
+    {eqoptions::kBandwidthText, ControlKind::Edit, "", {65, 128, 86, 12}, gui::kHidden},
     {-1, ControlKind::GroupBox, "Bootstrap settings", {163, 4, 150, 120}},
-    {kBootMethod, ControlKind::ComboBox, "", {169, 16, 138, 12}},
+    {eqoptions::kBootMethod, ControlKind::ComboBox, "", {169, 16, 138, 12}},
     {6864, ControlKind::Static, "&Replications:", {169, 32, 60, 8}},
-    {kReplications, ControlKind::Edit, "", {231, 30, 76, 12}},
-    {kBootObservationsLabel, ControlKind::Static, "&No. of obs:", {169, 46, 60, 8}},
-    {kBootObservations, ControlKind::Edit, "", {231, 44, 76, 12}},
+    {eqoptions::kReplications, ControlKind::Edit, "", {231, 30, 76, 12}},
+    {eqoptions::kBootObservationsLabel, ControlKind::Static, "&No. of obs:", {169, 46, 60, 8}},
+    {eqoptions::kBootObservations, ControlKind::Edit, "", {231, 44, 76, 12}},
     {6868, ControlKind::Static, "R&andom seed:", {169, 60, 60, 8}},
-    {kSeed, ControlKind::Edit, "", {231, 58, 44, 12}},
-    {kClearSeed, ControlKind::Button, "Clear", {277, 58, 30, 12}},
+    {eqoptions::kSeed, ControlKind::Edit, "", {231, 58, 44, 12}},
+    {eqoptions::kClearSeed, ControlKind::Button, "Clear", {277, 58, 30, 12}},
     {6865, ControlKind::Static, "&Generator:", {169, 74, 60, 8}},
-    {kGenerator, ControlKind::ComboBox, "", {231, 72, 76, 12}},
+    {eqoptions::kGenerator, ControlKind::ComboBox, "", {231, 72, 76, 12}},
     {6870, ControlKind::Static, "Output &name:", {169, 88, 60, 8}},
-    {kOutputName, ControlKind::Edit, "", {231, 86, 76, 12}},
+    {eqoptions::kOutputName, ControlKind::Edit, "", {231, 86, 76, 12}},
     {6867, ControlKind::Static, "", {169, 102, 60, 8}},
     {6875, ControlKind::Static, "", {169, 112, 60, 8}},
     {-1, ControlKind::GroupBox, "Estimation", {163, 128, 150, 56}},
     {-1, ControlKind::Static, "&Max iterations:", {169, 140, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {231, 138, 76, 12}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {231, 138, 76, 12}},
     {-1, ControlKind::Static, "&Starting values:", {169, 156, 60, 8}},
-    {kStartValues, ControlKind::ComboBox, "", {231, 154, 76, 12}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 170, 100, 10}},
+    {eqoptions::kStartValues, ControlKind::ComboBox, "", {231, 154, 76, 12}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 170, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {7, 150, 150, 60}},
-    {kWeightType, ControlKind::ComboBox, "", {13, 162, 138, 12}},
-    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 178, 50, 8}},
-    {kWeightSeries, ControlKind::Edit, "", {65, 176, 86, 12}},
-    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 194, 50, 8}},
-    {kWeightScaling, ControlKind::ComboBox, "", {65, 192, 86, 12}},
+    {eqoptions::kWeightType, ControlKind::ComboBox, "", {13, 162, 138, 12}},
+    {eqoptions::kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {13, 178, 50, 8}},
+    {eqoptions::kWeightSeries, ControlKind::Edit, "", {65, 176, 86, 12}},
+    {eqoptions::kWeightScalingLabel, ControlKind::Static, "&Scaling:", {13, 194, 50, 8}},
+    {eqoptions::kWeightScaling, ControlKind::ComboBox, "", {65, 192, 86, 12}},
 };
 
 constexpr ControlTemplate kStepControls[] = {
     {-1, ControlKind::Static, "Selection &method:", {7, 6, 70, 8}},
-    {kStepMethod, ControlKind::ComboBox, "", {79, 4, 100, 12}},
-    {kForwards, ControlKind::RadioButton, "&Forwards", {189, 6, 50, 10}, kGroupStart},
-    {kBackwards, ControlKind::RadioButton, "&Backwards", {243, 6, 56, 10}},
-    {kStopGroup, ControlKind::GroupBox, "Stopping criteria", {7, 22, 150, 110}},
-    {kPValue, ControlKind::RadioButton, "&p-value", {13, 34, 50, 10}, kGroupStart},
-    {kTStat, ControlKind::RadioButton, "&t-stat", {71, 34, 50, 10}},
-    {kMaxR2, ControlKind::RadioButton, "Ma&x R-squared increment", {13, 34, 130, 10}, kGroupStart | gui::kHidden},
-    {kMinR2, ControlKind::RadioButton, "Min R-s&quared increment", {13, 46, 130, 10}, gui::kHidden},
-    {kForwardTolLabel, ControlKind::Static, "p-&value forwards:", {13, 50, 70, 8}},
-    {kForwardTol, ControlKind::Edit, "", {87, 48, 60, 12}},
-    {kBackwardTolLabel, ControlKind::Static, "p-v&alue backwards:", {13, 66, 70, 8}},
-    {kBackwardTol, ControlKind::Edit, "", {87, 64, 60, 12}},
-    {kUseNumber, ControlKind::CheckBox, "&Use number of regressors", {13, 82, 120, 10}},
-    {kCountLabel, ControlKind::Static, "Number:", {13, 96, 70, 8}},
-    {kCount, ControlKind::Edit, "", {87, 94, 60, 12}},
-    {kSwapLabel, ControlKind::Static, "Number of additional regressors:", {13, 62, 130, 8}, gui::kHidden},
-    {kSwapCount, ControlKind::Edit, "", {13, 72, 60, 12}, gui::kHidden},
-    {kCombLabel, ControlKind::Static, "Number of additional regressors:", {13, 34, 130, 8}, gui::kHidden},
-    {kCombCount, ControlKind::Edit, "", {13, 44, 60, 12}, gui::kHidden},
-    {kR2Group, ControlKind::Static, "R-squared criterion", {13, 24, 130, 8}, gui::kHidden},
-    {kStopLabel, ControlKind::GroupBox, "Maximum steps", {163, 22, 150, 70}},
-    {kForwardStepsLabel, ControlKind::Static, "Forwards:", {169, 34, 60, 8}},
-    {kForwardSteps, ControlKind::Edit, "", {231, 32, 76, 12}},
-    {kBackwardStepsLabel, ControlKind::Static, "Backwards:", {169, 50, 60, 8}},
-    {kBackwardSteps, ControlKind::Edit, "", {231, 48, 76, 12}},
-    {kTotalStepsLabel, ControlKind::Static, "Total:", {169, 66, 60, 8}},
-    {kTotalSteps, ControlKind::Edit, "", {231, 64, 76, 12}},
+    {eqoptions::kStepMethod, ControlKind::ComboBox, "", {79, 4, 100, 12}},
+    {eqoptions::kForwards, ControlKind::RadioButton, "&Forwards", {189, 6, 50, 10}, kGroupStart},
+    {eqoptions::kBackwards, ControlKind::RadioButton, "&Backwards", {243, 6, 56, 10}},
+    {eqoptions::kStopGroup, ControlKind::GroupBox, "Stopping criteria", {7, 22, 150, 110}},
+    {eqoptions::kPValue, ControlKind::RadioButton, "&p-value", {13, 34, 50, 10}, kGroupStart},
+    {eqoptions::kTStat, ControlKind::RadioButton, "&t-stat", {71, 34, 50, 10}},
+    {eqoptions::kMaxR2,
+     ControlKind::RadioButton,
+     "Ma&x R-squared increment",
+     {13, 34, 130, 10},
+     kGroupStart | gui::kHidden},
+    {eqoptions::kMinR2,
+     ControlKind::RadioButton,
+     "Min R-s&quared increment",
+     {13, 46, 130, 10},
+     gui::kHidden},
+    {eqoptions::kForwardTolLabel, ControlKind::Static, "p-&value forwards:", {13, 50, 70, 8}},
+    {eqoptions::kForwardTol, ControlKind::Edit, "", {87, 48, 60, 12}},
+    {eqoptions::kBackwardTolLabel, ControlKind::Static, "p-v&alue backwards:", {13, 66, 70, 8}},
+    {eqoptions::kBackwardTol, ControlKind::Edit, "", {87, 64, 60, 12}},
+    {eqoptions::kUseNumber, ControlKind::CheckBox, "&Use number of regressors", {13, 82, 120, 10}},
+    {eqoptions::kCountLabel, ControlKind::Static, "Number:", {13, 96, 70, 8}},
+    {eqoptions::kCount, ControlKind::Edit, "", {87, 94, 60, 12}},
+    {eqoptions::kSwapLabel,
+     ControlKind::Static,
+     "Number of additional regressors:",
+     {13, 62, 130, 8},
+     gui::kHidden},
+    {eqoptions::kSwapCount, ControlKind::Edit, "", {13, 72, 60, 12}, gui::kHidden},
+    {eqoptions::kCombLabel,
+     ControlKind::Static,
+     "Number of additional regressors:",
+     {13, 34, 130, 8},
+     gui::kHidden},
+    {eqoptions::kCombCount, ControlKind::Edit, "", {13, 44, 60, 12}, gui::kHidden},
+    {eqoptions::kR2Group, ControlKind::Static, "R-squared criterion", {13, 24, 130, 8}, gui::kHidden},
+    {eqoptions::kStopLabel, ControlKind::GroupBox, "Maximum steps", {163, 22, 150, 70}},
+    {eqoptions::kForwardStepsLabel, ControlKind::Static, "Forwards:", {169, 34, 60, 8}},
+    {eqoptions::kForwardSteps, ControlKind::Edit, "", {231, 32, 76, 12}},
+    {eqoptions::kBackwardStepsLabel, ControlKind::Static, "Backwards:", {169, 50, 60, 8}},
+    {eqoptions::kBackwardSteps, ControlKind::Edit, "", {231, 48, 76, 12}},
+    {eqoptions::kTotalStepsLabel, ControlKind::Static, "Total:", {169, 66, 60, 8}},
+    {eqoptions::kTotalSteps, ControlKind::Edit, "", {231, 64, 76, 12}},
     {-1, ControlKind::GroupBox, "Weights", {163, 96, 150, 60}},
-    {kWeightType, ControlKind::ComboBox, "", {169, 108, 138, 12}},
-    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 124, 50, 8}},
-    {kWeightSeries, ControlKind::Edit, "", {221, 122, 86, 12}},
-    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 140, 50, 8}},
-    {kWeightScaling, ControlKind::ComboBox, "", {221, 138, 86, 12}},
+    {eqoptions::kWeightType, ControlKind::ComboBox, "", {169, 108, 138, 12}},
+    {eqoptions::kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 124, 50, 8}},
+    {eqoptions::kWeightSeries, ControlKind::Edit, "", {221, 122, 86, 12}},
+    {eqoptions::kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 140, 50, 8}},
+    {eqoptions::kWeightScaling, ControlKind::ComboBox, "", {221, 138, 86, 12}},
 };
 
 constexpr ControlTemplate kGmmControls[] = {
     {-1, ControlKind::GroupBox, "Weighting matrix", {7, 4, 150, 76}},
-    {kGmmWeighting, ControlKind::ComboBox, "", {13, 16, 86, 12}},
-    {kHacOptions, ControlKind::Button, "HAC options", {101, 16, 52, 12}},
-    {kGmmUserMatrixLabel, ControlKind::Static, "&User matrix:", {13, 32, 50, 8}},
-    {kGmmUserMatrix, ControlKind::Edit, "", {65, 30, 86, 12}},
+    {eqoptions::kGmmWeighting, ControlKind::ComboBox, "", {13, 16, 86, 12}},
+    {eqoptions::kHacOptions, ControlKind::Button, "HAC options", {101, 16, 52, 12}},
+    {eqoptions::kGmmUserMatrixLabel, ControlKind::Static, "&User matrix:", {13, 32, 50, 8}},
+    {eqoptions::kGmmUserMatrix, ControlKind::Edit, "", {65, 30, 86, 12}},
     {-1, ControlKind::Static, "&Iteration:", {13, 48, 50, 8}},
-    {kGmmIteration, ControlKind::ComboBox, "", {65, 46, 86, 12}},
+    {eqoptions::kGmmIteration, ControlKind::ComboBox, "", {65, 46, 86, 12}},
     {-1, ControlKind::GroupBox, "Coefficient covariance", {7, 84, 150, 44}},
-    {kGmmCovariance, ControlKind::ComboBox, "", {13, 96, 138, 12}},
-    {kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 112, 100, 10}},
+    {eqoptions::kGmmCovariance, ControlKind::ComboBox, "", {13, 96, 138, 12}},
+    {eqoptions::kDfAdjustment, ControlKind::CheckBox, "d.&f. Adjustment", {13, 112, 100, 10}},
     {-1, ControlKind::GroupBox, "Weights", {163, 4, 150, 60}},
-    {kWeightType, ControlKind::ComboBox, "", {169, 16, 138, 12}},
-    {kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 32, 50, 8}},
-    {kWeightSeries, ControlKind::Edit, "", {221, 30, 86, 12}},
-    {kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 48, 50, 8}},
-    {kWeightScaling, ControlKind::ComboBox, "", {221, 46, 86, 12}},
+    {eqoptions::kWeightType, ControlKind::ComboBox, "", {169, 16, 138, 12}},
+    {eqoptions::kWeightSeriesLabel, ControlKind::Static, "&Weight series:", {169, 32, 50, 8}},
+    {eqoptions::kWeightSeries, ControlKind::Edit, "", {221, 30, 86, 12}},
+    {eqoptions::kWeightScalingLabel, ControlKind::Static, "&Scaling:", {169, 48, 50, 8}},
+    {eqoptions::kWeightScaling, ControlKind::ComboBox, "", {221, 46, 86, 12}},
     {-1, ControlKind::GroupBox, "Optimization", {163, 68, 150, 60}},
-    {kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 80, 60, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {231, 78, 76, 12}},
-    {kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 96, 60, 8}},
-    {kConvergence, ControlKind::Edit, "", {231, 94, 76, 12}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 112, 100, 10}},
+    {eqoptions::kMaxIterationsLabel, ControlKind::Static, "&Max Iterations:", {169, 80, 60, 8}},
+    {eqoptions::kMaxIterations, ControlKind::Edit, "", {231, 78, 76, 12}},
+    {eqoptions::kConvergenceLabel, ControlKind::Static, "&Convergence:", {169, 96, 60, 8}},
+    {eqoptions::kConvergence, ControlKind::Edit, "", {231, 94, 76, 12}},
+    {eqoptions::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 112, 100, 10}},
 };
 
-constexpr DialogTemplate kStepTemplateRecord{kStepTemplate, "Options", {320, 164}, "MS Shell Dlg", 8, kStepControls};
-constexpr DialogTemplate kGmmTemplateRecord{kGmmTemplate, "Options", {320, 134}, "MS Shell Dlg", 8, kGmmControls};
+constexpr DialogTemplate kStepTemplateRecord{eqoptions::kStepTemplate, "Options", {320, 164},
+                                             "MS Shell Dlg",           8,         kStepControls};
+constexpr DialogTemplate kGmmTemplateRecord{eqoptions::kGmmTemplate, "Options", {320, 134},
+                                            "MS Shell Dlg",          8,         kGmmControls};
 const gui::DialogTemplateRegistration kStepRegistered{kStepTemplateRecord};
 const gui::DialogTemplateRegistration kGmmRegistered{kGmmTemplateRecord};
 
-constexpr DialogTemplate kArchTemplateRecord{kArchTemplate, "Options", {320, 180}, "MS Shell Dlg", 8, kArchControls};
-constexpr DialogTemplate kBinaryTemplateRecord{kBinaryTemplate, "Options", {320, 180}, "MS Shell Dlg", 8, kMlControls};
-constexpr DialogTemplate kLsTemplateRecord{kLsTemplate, "Options", {320, 186}, "MS Shell Dlg", 8, kLsControls};
-constexpr DialogTemplate kLimlTemplateRecord{kLimlTemplate, "Options", {320, 186}, "MS Shell Dlg", 8,
-                                             kLimlControls};
-constexpr DialogTemplate kQregTemplateRecord{kQregTemplate, "Options", {320, 216}, "MS Shell Dlg", 8,
-                                             kQregControls};
+constexpr DialogTemplate kArchTemplateRecord{eqoptions::kArchTemplate, "Options", {320, 180},
+                                             "MS Shell Dlg",           8,         kArchControls};
+constexpr DialogTemplate kBinaryTemplateRecord{
+    eqoptions::kBinaryTemplate, "Options", {320, 180}, "MS Shell Dlg", 8, kMlControls};
+constexpr DialogTemplate kLsTemplateRecord{eqoptions::kLsTemplate, "Options", {320, 186},
+                                           "MS Shell Dlg",         8,         kLsControls};
+constexpr DialogTemplate kLimlTemplateRecord{eqoptions::kLimlTemplate, "Options", {320, 186},
+                                             "MS Shell Dlg",           8,         kLimlControls};
+constexpr DialogTemplate kQregTemplateRecord{eqoptions::kQregTemplate, "Options", {320, 216},
+                                             "MS Shell Dlg",           8,         kQregControls};
 const gui::DialogTemplateRegistration kArchRegistered{kArchTemplateRecord};
 const gui::DialogTemplateRegistration kBinaryRegistered{kBinaryTemplateRecord};
 const gui::DialogTemplateRegistration kLsRegistered{kLsTemplateRecord};
@@ -285,7 +328,7 @@ std::string upperName(std::string_view name) {
   return upper;
 }
 
-bool isChecked(const gui::PropertyPage& page, int32_t control) {
+bool isOptionChecked(const gui::PropertyPage& page, int32_t control) {
   const auto* box = qobject_cast<const QAbstractButton*>(page.item(control));
   return box != nullptr && box->isChecked();
 }
@@ -298,17 +341,17 @@ void onToggle(gui::PropertyPage& page, int32_t control, Handler handler) {
 
 // The bindings the ML, least-squares and quantile pages share.
 void exchangeIterations(gui::TemplateControls& c, bool save, EstimationControlOptions& o) {
-  c.exchangeLimitedText(save, kMaxIterations, o.maxIterationsText, kShortText);
-  c.exchangeLimitedText(save, kConvergence, o.convergenceText, kShortText);
-  c.exchangeCheck(save, kMarquardt, o.marquardt);
-  c.exchangeCheck(save, kBhhh, o.bhhh);
-  c.exchangeCheck(save, kNewtonRaphson, o.newtonRaphson);
-  c.exchangeCheck(save, kBackcast, o.backcastMa);
-  c.exchangeCheck(save, kNumericOnly, o.numericDerivativesOnly);
-  c.exchangeCheck(save, kAccuracy, o.derivativesAccuracy);
-  c.exchangeCheck(save, kSpeed, o.derivativesSpeed);
-  c.exchangeCheck(save, kDisplaySettings, o.displaySettings);
-  c.exchangeListIndex(save, kStartValues, o.startChoice);
+  c.exchangeLimitedText(save, eqoptions::kMaxIterations, o.maxIterationsText, kShortText);
+  c.exchangeLimitedText(save, eqoptions::kConvergence, o.convergenceText, kShortText);
+  c.exchangeCheck(save, eqoptions::kMarquardt, o.marquardt);
+  c.exchangeCheck(save, eqoptions::kBhhh, o.bhhh);
+  c.exchangeCheck(save, eqoptions::kNewtonRaphson, o.newtonRaphson);
+  c.exchangeCheck(save, eqoptions::kBackcast, o.backcastMa);
+  c.exchangeCheck(save, eqoptions::kNumericOnly, o.numericDerivativesOnly);
+  c.exchangeCheck(save, eqoptions::kAccuracy, o.derivativesAccuracy);
+  c.exchangeCheck(save, eqoptions::kSpeed, o.derivativesSpeed);
+  c.exchangeCheck(save, eqoptions::kDisplaySettings, o.displaySettings);
+  c.exchangeListIndex(save, eqoptions::kStartValues, o.startChoice);
   if (save) o.startChoice = std::max(o.startChoice, 0);
 }
 
@@ -319,45 +362,48 @@ void WeightOptionsControls::bind(gui::PropertyPage& page, WeightSpec& weights) {
   weights_ = &weights;
   const char* types[5];
   for (int32_t t = 0; t < 5; ++t) types[t] = weightTypeLongName(t);
-  fill(page, kWeightType, types, 5, weights.type);
+  sheetcontrols::fill(page, eqoptions::kWeightType, types, 5, weights.type);
 }
 
 void WeightOptionsControls::onTypeChanged() {
   if (page_ == nullptr) return;
   WeightSpec& weights = *weights_;
-  weights.type = selectionOf(*page_, kWeightType);
+  weights.type = sheetcontrols::selectionOf(*page_, eqoptions::kWeightType);
   const int32_t count = weights.scalingCount();
   const char* names[3];
   for (int32_t s = 0; s < count && s < 3; ++s) names[s] = weightScalingName(s);
   if (weights.scaling >= count) weights.scaling = 0;
-  fill(*page_, kWeightScaling, names, std::min(count, 3), weights.scaling);
+  sheetcontrols::fill(*page_, eqoptions::kWeightScaling, names, std::min(count, 3), weights.scaling);
   const bool typed = enabled_ && weights.type != kWeightNone;
-  enableItems(*page_, {kWeightSeries, kWeightSeriesLabel, kWeightScaling, kWeightScalingLabel}, typed);
+  sheetcontrols::enableItems(*page_,
+                             {eqoptions::kWeightSeries, eqoptions::kWeightSeriesLabel,
+                              eqoptions::kWeightScaling, eqoptions::kWeightScalingLabel},
+                             typed);
 }
 
 void WeightOptionsControls::exchange(bool save) {
   if (page_ == nullptr) return;
   WeightSpec& weights = *weights_;
-  auto* combo = comboOf(*page_, kWeightType);
+  auto* combo = sheetcontrols::comboOf(*page_, eqoptions::kWeightType);
   if (!save && combo != nullptr) {
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(std::clamp(weights.type, 0, 4));
   }
-  if (save) weights.type = selectionOf(*page_, kWeightType);
+  if (save) weights.type = sheetcontrols::selectionOf(*page_, eqoptions::kWeightType);
   if (!save) onTypeChanged();
-  if (auto* edit = qobject_cast<QLineEdit*>(page_->item(kWeightSeries))) {
+  if (auto* edit = qobject_cast<QLineEdit*>(page_->item(eqoptions::kWeightSeries))) {
     if (save)
       weights.weightText = ui::qt::fromQString(edit->text()).substr(0, kWeightTextLength);
     else
       edit->setText(ui::qt::toQString(weights.weightText));
   }
-  if (save) weights.scaling = selectionOf(*page_, kWeightScaling);
+  if (save) weights.scaling = sheetcontrols::selectionOf(*page_, eqoptions::kWeightScaling);
 }
 
 void WeightOptionsControls::setEnabled(bool on) {
   enabled_ = on;
   if (page_ == nullptr) return;
-  enableItems(*page_, {kWeightType}, on);
+  sheetcontrols::enableItems(*page_, {eqoptions::kWeightType}, on);
   onTypeChanged();
 }
 
@@ -367,9 +413,10 @@ EqOptionsPage::EqOptionsPage(std::string_view templateName, EstimationControlOpt
   (void)kArchRegistered;
   (void)kBinaryRegistered;
   const std::string name = upperName(templateName);
-  arch_ = name == kArchTemplate;
-  binary_ = name == kBinaryTemplate;
-  fill(*this, kStartValues, binary_ ? kBinaryStarts : kStandardStarts, kStartCount, control_.startChoice);
+  arch_ = name == eqoptions::kArchTemplate;
+  binary_ = name == eqoptions::kBinaryTemplate;
+  sheetcontrols::fill(*this, eqoptions::kStartValues, binary_ ? kBinaryStarts : kStandardStarts, kStartCount,
+                      control_.startChoice);
   if (arch_) {
     const char* presample[10];
     static const std::string backcasts[9] = {
@@ -378,30 +425,33 @@ EqOptionsPage::EqOptionsPage(std::string_view templateName, EstimationControlOpt
         "Backcast with parameter = 0.3", "Backcast with parameter = 0.2", "Backcast with parameter = 0.1"};
     presample[0] = "Unconditional (parameter = 1)";
     for (int32_t i = 0; i < 9; ++i) presample[i + 1] = backcasts[i].c_str();
-    fill(*this, kPresample, presample, 10, control_.presampleChoice);
+    sheetcontrols::fill(*this, eqoptions::kPresample, presample, 10, control_.presampleChoice);
   }
-  onToggle(*this, kRobust, [this] { onRobustClicked(); });
+  onToggle(*this, eqoptions::kRobust, [this] { onRobustClicked(); });
 }
 
-void EqOptionsPage::onRobustClicked() { enableItems(*this, {kNeweyWest, kWhite, kGlmCovariance}, isChecked(*this, kRobust)); }
+void EqOptionsPage::onRobustClicked() {
+  sheetcontrols::enableItems(*this, {eqoptions::kNeweyWest, eqoptions::kWhite, eqoptions::kGlmCovariance},
+                             isOptionChecked(*this, eqoptions::kRobust));
+}
 
 bool EqOptionsPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  c.exchangeCheck(save, kRobust, control_.robustCovariance);
-  c.exchangeCheck(save, kWeighted, control_.weighted);
-  c.exchangeLimitedText(save, kWeightSeriesText, control_.weightSeries, kSeriesText);
-  c.exchangeCheck(save, kGlmCovariance, control_.glmCovariance);
-  c.exchangeCheck(save, kWhite, control_.whiteCovariance);
-  c.exchangeCheck(save, kNeweyWest, control_.neweyWestCovariance);
+  c.exchangeCheck(save, eqoptions::kRobust, control_.robustCovariance);
+  c.exchangeCheck(save, eqoptions::kWeighted, control_.weighted);
+  c.exchangeLimitedText(save, eqoptions::kWeightSeriesText, control_.weightSeries, kSeriesText);
+  c.exchangeCheck(save, eqoptions::kGlmCovariance, control_.glmCovariance);
+  c.exchangeCheck(save, eqoptions::kWhite, control_.whiteCovariance);
+  c.exchangeCheck(save, eqoptions::kNeweyWest, control_.neweyWestCovariance);
   exchangeIterations(c, save, control_);
   if (arch_) {
-    c.exchangeListIndex(save, kPresample, control_.presampleChoice);
+    c.exchangeListIndex(save, eqoptions::kPresample, control_.presampleChoice);
     if (save) control_.presampleChoice = std::max(control_.presampleChoice, 0);
     // The Bollerslev-Wooldridge covariance applies to normal errors only.
     const bool normal = state_.nonNormal == 0;
-    enableItems(*this, {kRobust, kRobustGroup}, normal);
+    sheetcontrols::enableItems(*this, {eqoptions::kRobust, eqoptions::kRobustGroup}, normal);
     if (!normal) {
-      if (auto* box = qobject_cast<QAbstractButton*>(item(kRobust))) box->setChecked(false);
+      if (auto* box = qobject_cast<QAbstractButton*>(item(eqoptions::kRobust))) box->setChecked(false);
       if (save) control_.robustCovariance = 0;
     }
   }
@@ -415,7 +465,7 @@ LsOptionsPage::LsOptionsPage(std::string_view templateName, EstimationControlOpt
   (void)kLsRegistered;
   (void)kLimlRegistered;
   weights_.bind(*this, transfer_.weights);
-  fill(*this, kStartValues, kStandardStarts, kStartCount, control_.startChoice);
+  sheetcontrols::fill(*this, eqoptions::kStartValues, kStandardStarts, kStartCount, control_.startChoice);
   const WeightingOptionRecord& cov = transfer_.covariance;
   std::vector<const char*> names;
   int32_t current = 0;
@@ -423,25 +473,25 @@ LsOptionsPage::LsOptionsPage(std::string_view templateName, EstimationControlOpt
     if (cov.allowed[i] == cov.type) current = static_cast<int32_t>(i);
     names.push_back(LsTransfer::covarianceCodeName(cov.allowed[i]));
   }
-  fill(*this, kCovariance, names, static_cast<int32_t>(names.size()), current);
-  onSelection(*this, kCovariance, [this] { covarianceChanged(); });
-  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
+  sheetcontrols::fill(*this, eqoptions::kCovariance, names, static_cast<int32_t>(names.size()), current);
+  sheetcontrols::onSelection(*this, eqoptions::kCovariance, [this] { covarianceChanged(); });
+  sheetcontrols::onSelection(*this, eqoptions::kWeightType, [this] { weights_.onTypeChanged(); });
   covarianceChanged();
 }
 
 void LsOptionsPage::covarianceChanged() {
   WeightingOptionRecord& cov = transfer_.covariance;
   if (cov.allowed.empty()) return;
-  const int32_t row = selectionOf(*this, kCovariance);
+  const int32_t row = sheetcontrols::selectionOf(*this, eqoptions::kCovariance);
   if (row >= 0 && row < static_cast<int32_t>(cov.allowed.size())) cov.type = cov.allowed[static_cast<size_t>(row)];
   if (cov.type == kWeightingHac)
-    showItems(*this, {kHacOptions}, true);
+    sheetcontrols::showItems(*this, {eqoptions::kHacOptions}, true);
   else if (cov.type >= kWeightingTsls && cov.type <= kWeightingWindmeijer)
-    showItems(*this, {kHacOptions}, false);
+    sheetcontrols::showItems(*this, {eqoptions::kHacOptions}, false);
 }
 
 void LsOptionsPage::onCommand(int32_t id) {
-  if (id != kHacOptions || transfer_.covariance.allowed.empty()) return;
+  if (id != eqoptions::kHacOptions || transfer_.covariance.allowed.empty()) return;
   // The dialog works on copies: Cancel leaves the transfer's settings.
   LRCovOptions lrcov = transfer_.covariance.lrcov;
   HacSettings hac = transfer_.covariance.hac;
@@ -468,65 +518,71 @@ void LsOptionsPage::activate(const std::string& specification) {
   }
   weights_.setEnabled(!hasArma_);
   if (!classified) return;
-  enableItems(*this, {kArmaLabel, kStartValues, kBackcast}, hasArma_);
-  enableItems(*this,
-         {kMaxIterations, kConvergence, kMaxIterationsLabel, kConvergenceLabel, kDisplaySettings, kMarquardt, kBhhh,
-          kSpeed, kAccuracy, kNumericOnly, kDerivativesLabel},
-         !linearWithoutArma_);
+  sheetcontrols::enableItems(*this, {eqoptions::kArmaLabel, eqoptions::kStartValues, eqoptions::kBackcast},
+                             hasArma_);
+  sheetcontrols::enableItems(
+      *this,
+      {eqoptions::kMaxIterations, eqoptions::kConvergence, eqoptions::kMaxIterationsLabel,
+       eqoptions::kConvergenceLabel, eqoptions::kDisplaySettings, eqoptions::kMarquardt, eqoptions::kBhhh,
+       eqoptions::kSpeed, eqoptions::kAccuracy, eqoptions::kNumericOnly, eqoptions::kDerivativesLabel},
+      !linearWithoutArma_);
 }
 
 bool LsOptionsPage::exchangeData(bool save) {
   weights_.exchange(save);
   gui::TemplateControls& c = controls();
   exchangeIterations(c, save, control_);
-  c.exchangeCheck(save, kDfAdjustment, transfer_.dfFlag);
+  c.exchangeCheck(save, eqoptions::kDfAdjustment, transfer_.dfFlag);
   if (save) covarianceChanged();
   return true;
 }
 
 LimlDlgOpts::LimlDlgOpts(EstimationControlOptions& control, LimlTransfer& transfer)
-    : LsOptionsPage(kLimlTemplate, control, transfer), liml_(transfer) {
+    : LsOptionsPage(eqoptions::kLimlTemplate, control, transfer), liml_(transfer) {
   const char* names[4];
   for (int32_t i = 0; i < 4; ++i) names[i] = LimlTransfer::limlCovarianceName(i);
-  fill(*this, kLimlCovariance, names, 4, liml_.limlCovariance);
+  sheetcontrols::fill(*this, eqoptions::kLimlCovariance, names, 4, liml_.limlCovariance);
 }
 
 bool LimlDlgOpts::exchangeData(bool save) {
   (void)LsOptionsPage::exchangeData(save);
-  controls().exchangeListIndex(save, kLimlCovariance, liml_.limlCovariance);
+  controls().exchangeListIndex(save, eqoptions::kLimlCovariance, liml_.limlCovariance);
   if (save) liml_.limlCovariance = std::max(liml_.limlCovariance, 0);
   return true;
 }
 
 QregOptionsPage::QregOptionsPage(QuantileRegOptions& options, EstimationControlOptions& control)
-    : PropertyPage(kQregTemplate), options_(options), control_(control) {
+    : PropertyPage(eqoptions::kQregTemplate), options_(options), control_(control) {
   (void)kQregRegistered;
   weights_.bind(*this, options_.weights);
-  fill(*this, kQregCovariance, QuantileRegOptions::kCovarianceNames, 3, options_.covarianceMethod);
-  fill(*this, kBandwidth, QuantileRegOptions::kBandwidthNames, 4, options_.bandwidthMethod);
-  fill(*this, kBootMethod, BootstrapOptions::kMethodNames, BootstrapOptions::kMethodCount,
-       options_.bootstrap.method);
-  fill(*this, kGenerator, RandomSeedOption::kNames, 5, options_.bootstrap.seed.generator);
-  for (const auto& [control, record] :
-       {std::pair{kQuantileMethod, options_.quantileMethod.get()}, std::pair{kKernel, options_.kernel.get()}}) {
+  sheetcontrols::fill(*this, eqoptions::kQregCovariance, QuantileRegOptions::kCovarianceNames, 3,
+                      options_.covarianceMethod);
+  sheetcontrols::fill(*this, eqoptions::kBandwidth, QuantileRegOptions::kBandwidthNames, 4,
+                      options_.bandwidthMethod);
+  sheetcontrols::fill(*this, eqoptions::kBootMethod, BootstrapOptions::kMethodNames,
+                      BootstrapOptions::kMethodCount, options_.bootstrap.method);
+  sheetcontrols::fill(*this, eqoptions::kGenerator, RandomSeedOption::kNames, 5,
+                      options_.bootstrap.seed.generator);
+  for (const auto& [control, record] : {std::pair{eqoptions::kQuantileMethod, options_.quantileMethod.get()},
+                                        std::pair{eqoptions::kKernel, options_.kernel.get()}}) {
     if (record == nullptr) continue;
     std::vector<const char*> names;
     for (int32_t i = 0; i < record->choiceCount(); ++i) names.push_back(record->choiceName(i));
-    fill(*this, control, names, static_cast<int32_t>(names.size()), record->choice());
+    sheetcontrols::fill(*this, control, names, static_cast<int32_t>(names.size()), record->choice());
   }
-  fill(*this, kStartValues, kQuantileStarts, kStartCount, control_.startChoice);
+  sheetcontrols::fill(*this, eqoptions::kStartValues, kQuantileStarts, kStartCount, control_.startChoice);
   fillSparsity();
-  onSelection(*this, kQregCovariance, [this] {
+  sheetcontrols::onSelection(*this, eqoptions::kQregCovariance, [this] {
     (void)exchangeData(true);
     fillSparsity();
     updateVisibility();
   });
-  for (const int32_t id : {kSparsity, kBandwidth, kBootMethod})
-    onSelection(*this, id, [this] {
+  for (const int32_t id : {eqoptions::kSparsity, eqoptions::kBandwidth, eqoptions::kBootMethod})
+    sheetcontrols::onSelection(*this, id, [this] {
       (void)exchangeData(true);
       updateVisibility();
     });
-  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
+  sheetcontrols::onSelection(*this, eqoptions::kWeightType, [this] { weights_.onTypeChanged(); });
   updateVisibility();
 }
 
@@ -535,40 +591,47 @@ void QregOptionsPage::fillSparsity() {
   const bool sandwich = options_.covarianceMethod == QuantileRegOptions::kSandwich;
   if (sandwich && options_.sparsityMethod == QuantileRegOptions::kResidual)
     options_.sparsityMethod = QuantileRegOptions::kKernel;
-  fill(*this, kSparsity, QuantileRegOptions::kSparsityNames, sandwich ? 2 : 3, options_.sparsityMethod);
+  sheetcontrols::fill(*this, eqoptions::kSparsity, QuantileRegOptions::kSparsityNames, sandwich ? 2 : 3,
+                      options_.sparsityMethod);
 }
 
 void QregOptionsPage::updateVisibility() {
   const bool boot = options_.covarianceMethod == QuantileRegOptions::kBootstrap;
-  enableItems(*this,
-         {kBootMethod, kReplications, kSeed, kClearSeed, kBootObservations, kOutputName, 6864, 6868, 6865, 6870,
-          kBootObservationsLabel, 6867, 6875, kGenerator},
-         boot);
+  sheetcontrols::enableItems(
+      *this,
+      {eqoptions::kBootMethod, eqoptions::kReplications, eqoptions::kSeed, eqoptions::kClearSeed,
+       eqoptions::kBootObservations, eqoptions::kOutputName, 6864, 6868, 6865, 6870,
+       eqoptions::kBootObservationsLabel, 6867, 6875, eqoptions::kGenerator},
+      boot);
   if (boot) {
     const bool pairs = options_.bootstrap.method == BootstrapOptions::kPair;
-    enableItems(*this, {kBootObservationsLabel, kBootObservations}, pairs);
+    sheetcontrols::enableItems(*this, {eqoptions::kBootObservationsLabel, eqoptions::kBootObservations},
+                               pairs);
   }
   const int32_t sparsity = options_.sparsityMethod;
-  showItems(*this, {kKernelLabel, kKernel}, sparsity == QuantileRegOptions::kKernel);
-  showItems(*this, {kQuantileMethod, kQuantileMethodLabel},
-       sparsity == QuantileRegOptions::kKernel || sparsity == QuantileRegOptions::kResidual);
+  sheetcontrols::showItems(*this, {eqoptions::kKernelLabel, eqoptions::kKernel},
+                           sparsity == QuantileRegOptions::kKernel);
+  sheetcontrols::showItems(
+      *this, {eqoptions::kQuantileMethod, eqoptions::kQuantileMethodLabel},
+      sparsity == QuantileRegOptions::kKernel || sparsity == QuantileRegOptions::kResidual);
   const int32_t bandwidth = options_.bandwidthMethod;
-  auto* label = qobject_cast<QLabel*>(item(kBandwidthLabel));
+  auto* label = qobject_cast<QLabel*>(item(eqoptions::kBandwidthLabel));
   if (bandwidth == QuantileRegOptions::kBofinger) {
-    showItems(*this, {kBandwidthLabel, kSizeText, kBandwidthText}, false);
+    sheetcontrols::showItems(
+        *this, {eqoptions::kBandwidthLabel, eqoptions::kSizeText, eqoptions::kBandwidthText}, false);
   } else if (bandwidth == QuantileRegOptions::kUserBandwidth) {
     if (label != nullptr) label->setText(QStringLiteral("&Bandwidth:"));
-    showItems(*this, {kBandwidthLabel, kBandwidthText}, true);
-    showItems(*this, {kSizeText}, false);
+    sheetcontrols::showItems(*this, {eqoptions::kBandwidthLabel, eqoptions::kBandwidthText}, true);
+    sheetcontrols::showItems(*this, {eqoptions::kSizeText}, false);
   } else {
     if (label != nullptr) label->setText(QStringLiteral("&Size Param:"));
-    showItems(*this, {kBandwidthLabel, kSizeText}, true);
-    showItems(*this, {kBandwidthText}, false);
+    sheetcontrols::showItems(*this, {eqoptions::kBandwidthLabel, eqoptions::kSizeText}, true);
+    sheetcontrols::showItems(*this, {eqoptions::kBandwidthText}, false);
   }
 }
 
 void QregOptionsPage::onCommand(int32_t id) {
-  if (id != kClearSeed) return;
+  if (id != eqoptions::kClearSeed) return;
   (void)exchangeData(true);
   options_.bootstrap.seed.seedText.clear();
   (void)exchangeData(false);
@@ -577,29 +640,29 @@ void QregOptionsPage::onCommand(int32_t id) {
 bool QregOptionsPage::exchangeData(bool save) {
   weights_.exchange(save);
   gui::TemplateControls& c = controls();
-  c.exchangeListIndex(save, kQregCovariance, options_.covarianceMethod);
-  c.exchangeListIndex(save, kSparsity, options_.sparsityMethod);
-  c.exchangeListIndex(save, kBandwidth, options_.bandwidthMethod);
-  c.exchangeLimitedText(save, kSizeText, options_.sizeText, kLongText);
-  c.exchangeLimitedText(save, kBandwidthText, options_.bandwidthText, kLongText);
-  c.exchangeListIndex(save, kBootMethod, options_.bootstrap.method);
-  c.exchangeListIndex(save, kGenerator, options_.bootstrap.seed.generator);
-  c.exchangeLimitedText(save, kReplications, options_.bootstrap.replicationsText, kLongText);
+  c.exchangeListIndex(save, eqoptions::kQregCovariance, options_.covarianceMethod);
+  c.exchangeListIndex(save, eqoptions::kSparsity, options_.sparsityMethod);
+  c.exchangeListIndex(save, eqoptions::kBandwidth, options_.bandwidthMethod);
+  c.exchangeLimitedText(save, eqoptions::kSizeText, options_.sizeText, kLongText);
+  c.exchangeLimitedText(save, eqoptions::kBandwidthText, options_.bandwidthText, kLongText);
+  c.exchangeListIndex(save, eqoptions::kBootMethod, options_.bootstrap.method);
+  c.exchangeListIndex(save, eqoptions::kGenerator, options_.bootstrap.seed.generator);
+  c.exchangeLimitedText(save, eqoptions::kReplications, options_.bootstrap.replicationsText, kLongText);
   std::string seed = options_.bootstrap.seed.seedText;
-  c.exchangeLimitedText(save, kSeed, seed, RandomSeedOption::kSeedLimit + 1);
+  c.exchangeLimitedText(save, eqoptions::kSeed, seed, RandomSeedOption::kSeedLimit + 1);
   if (save) options_.bootstrap.seed.seedText = seed;
-  c.exchangeLimitedText(save, kBootObservations, options_.bootstrap.observationsText, kLongText);
-  c.exchangeLimitedText(save, kOutputName, options_.bootstrap.outputName, 24);
-  for (const auto& [control, record] :
-       {std::pair{kQuantileMethod, options_.quantileMethod.get()}, std::pair{kKernel, options_.kernel.get()}}) {
+  c.exchangeLimitedText(save, eqoptions::kBootObservations, options_.bootstrap.observationsText, kLongText);
+  c.exchangeLimitedText(save, eqoptions::kOutputName, options_.bootstrap.outputName, 24);
+  for (const auto& [control, record] : {std::pair{eqoptions::kQuantileMethod, options_.quantileMethod.get()},
+                                        std::pair{eqoptions::kKernel, options_.kernel.get()}}) {
     if (record == nullptr) continue;
     int32_t choice = record->choice();
     c.exchangeListIndex(save, control, choice);
     if (save) record->setChoice(choice);
   }
-  c.exchangeLimitedText(save, kMaxIterations, control_.maxIterationsText, kShortText);
-  c.exchangeListIndex(save, kStartValues, control_.startChoice);
-  c.exchangeCheck(save, kDisplaySettings, control_.displaySettings);
+  c.exchangeLimitedText(save, eqoptions::kMaxIterations, control_.maxIterationsText, kShortText);
+  c.exchangeListIndex(save, eqoptions::kStartValues, control_.startChoice);
+  c.exchangeCheck(save, eqoptions::kDisplaySettings, control_.displaySettings);
   if (save) {
     for (int32_t* index : {&options_.covarianceMethod, &options_.sparsityMethod, &options_.bandwidthMethod,
                            &options_.bootstrap.method, &options_.bootstrap.seed.generator, &control_.startChoice})
@@ -611,29 +674,32 @@ bool QregOptionsPage::exchangeData(bool save) {
   return true;
 }
 
-StepOptsDlgPage::StepOptsDlgPage(StepwiseOptions& options) : PropertyPage(kStepTemplate), options_(options) {
+StepOptsDlgPage::StepOptsDlgPage(StepwiseOptions& options)
+    : PropertyPage(eqoptions::kStepTemplate), options_(options) {
   (void)kStepRegistered;
   weights_.bind(*this, options_.weights);
-  fill(*this, kStepMethod, StepwiseOptions::kMethodNames, StepwiseOptions::kMethodCount, options_.method);
-  onSelection(*this, kStepMethod, [this] { showMethod(); });
-  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
-  for (const int32_t id : {kForwards, kBackwards, kPValue, kTStat, kMaxR2, kMinR2})
+  sheetcontrols::fill(*this, eqoptions::kStepMethod, StepwiseOptions::kMethodNames,
+                      StepwiseOptions::kMethodCount, options_.method);
+  sheetcontrols::onSelection(*this, eqoptions::kStepMethod, [this] { showMethod(); });
+  sheetcontrols::onSelection(*this, eqoptions::kWeightType, [this] { weights_.onTypeChanged(); });
+  for (const int32_t id : {eqoptions::kForwards, eqoptions::kBackwards, eqoptions::kPValue, eqoptions::kTStat,
+                           eqoptions::kMaxR2, eqoptions::kMinR2})
     onToggle(*this, id, [this] { showMethod(); });
-  onToggle(*this, kUseNumber, [this] { onUseNumber(); });
+  onToggle(*this, eqoptions::kUseNumber, [this] { onUseNumber(); });
   (void)exchangeData(false);
   showMethod();
 }
 
 void StepOptsDlgPage::onUseNumber() {
   if (loading_) return;
-  options_.useNumber = isChecked(*this, kUseNumber) ? 1 : 0;
-  enableItems(*this, {kCount, kCountLabel}, options_.useNumber != 0);
+  options_.useNumber = isOptionChecked(*this, eqoptions::kUseNumber) ? 1 : 0;
+  sheetcontrols::enableItems(*this, {eqoptions::kCount, eqoptions::kCountLabel}, options_.useNumber != 0);
 }
 
 void StepOptsDlgPage::showMethod() {
   if (loading_) return;
   (void)exchangeData(true);
-  options_.method = selectionOf(*this, kStepMethod);
+  options_.method = sheetcontrols::selectionOf(*this, eqoptions::kStepMethod);
   const auto setLabel = [this](int32_t control, const char* text) {
     if (auto* label = qobject_cast<QLabel*>(item(control))) label->setText(QString::fromLatin1(text));
   };
@@ -643,49 +709,109 @@ void StepOptsDlgPage::showMethod() {
     onUseNumber();
     (void)exchangeData(false);
     if (method == StepwiseOptions::kUni) {
-      enableItems(*this, {kForwards, kBackwards, kTStat, kPValue, kUseNumber}, true);
-      enableItems(*this, {kTotalStepsLabel, kTotalSteps}, false);
+      sheetcontrols::enableItems(*this,
+                                 {eqoptions::kForwards, eqoptions::kBackwards, eqoptions::kTStat,
+                                  eqoptions::kPValue, eqoptions::kUseNumber},
+                                 true);
+      sheetcontrols::enableItems(*this, {eqoptions::kTotalStepsLabel, eqoptions::kTotalSteps}, false);
       const bool back = options_.backwards != 0;
-      enableItems(*this, {kForwardTol, kForwardTolLabel, kForwardSteps, kForwardStepsLabel}, !back);
-      enableItems(*this, {kBackwardTol, kBackwardTolLabel, kBackwardSteps, kBackwardStepsLabel}, back);
-      setLabel(kForwardTolLabel, t ? "t-&value forwards:" : "p-&value forwards:");
-      setLabel(kBackwardTolLabel, t ? "t-v&alue backwards:" : "p-v&alue backwards:");
+      sheetcontrols::enableItems(*this,
+                                 {eqoptions::kForwardTol, eqoptions::kForwardTolLabel,
+                                  eqoptions::kForwardSteps, eqoptions::kForwardStepsLabel},
+                                 !back);
+      sheetcontrols::enableItems(*this,
+                                 {eqoptions::kBackwardTol, eqoptions::kBackwardTolLabel,
+                                  eqoptions::kBackwardSteps, eqoptions::kBackwardStepsLabel},
+                                 back);
+      setLabel(eqoptions::kForwardTolLabel, t ? "t-&value forwards:" : "p-&value forwards:");
+      setLabel(eqoptions::kBackwardTolLabel, t ? "t-v&alue backwards:" : "p-v&alue backwards:");
     } else {
-      enableItems(*this,
-                  {kForwards, kBackwards, kTStat, kPValue, kForwardTol, kForwardTolLabel, kBackwardTol,
-                   kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel, kBackwardStepsLabel,
-                   kTotalSteps, kForwardSteps, kBackwardSteps},
-                  true);
-      setLabel(kForwardTolLabel, t ? "t-&stat forwards:" : "p-&value forwards:");
-      setLabel(kBackwardTolLabel, t ? "t-st&at backwards:" : "p-v&alue backwards:");
+      sheetcontrols::enableItems(
+          *this,
+          {eqoptions::kForwards, eqoptions::kBackwards, eqoptions::kTStat, eqoptions::kPValue,
+           eqoptions::kForwardTol, eqoptions::kForwardTolLabel, eqoptions::kBackwardTol,
+           eqoptions::kBackwardTolLabel, eqoptions::kUseNumber, eqoptions::kTotalStepsLabel,
+           eqoptions::kForwardStepsLabel, eqoptions::kBackwardStepsLabel, eqoptions::kTotalSteps,
+           eqoptions::kForwardSteps, eqoptions::kBackwardSteps},
+          true);
+      setLabel(eqoptions::kForwardTolLabel, t ? "t-&stat forwards:" : "p-&value forwards:");
+      setLabel(eqoptions::kBackwardTolLabel, t ? "t-st&at backwards:" : "p-v&alue backwards:");
     }
-    showItems(*this,
-              {kForwards, kBackwards, kStopLabel, kStopGroup, kTStat, kPValue, kForwardTol, kForwardTolLabel,
-               kBackwardTol, kBackwardTolLabel, kUseNumber, kCount, kCountLabel, kTotalStepsLabel,
-               kForwardStepsLabel, kBackwardStepsLabel, kTotalSteps, kForwardSteps, kBackwardSteps},
-              true);
-    showItems(*this, {kMaxR2, kMinR2, kCombCount, kCombLabel, kSwapCount, kSwapLabel, kR2Group}, false);
+    sheetcontrols::showItems(
+        *this,
+        {eqoptions::kForwards, eqoptions::kBackwards, eqoptions::kStopLabel, eqoptions::kStopGroup,
+         eqoptions::kTStat, eqoptions::kPValue, eqoptions::kForwardTol, eqoptions::kForwardTolLabel,
+         eqoptions::kBackwardTol, eqoptions::kBackwardTolLabel, eqoptions::kUseNumber, eqoptions::kCount,
+         eqoptions::kCountLabel, eqoptions::kTotalStepsLabel, eqoptions::kForwardStepsLabel,
+         eqoptions::kBackwardStepsLabel, eqoptions::kTotalSteps, eqoptions::kForwardSteps,
+         eqoptions::kBackwardSteps},
+        true);
+    sheetcontrols::showItems(
+        *this,
+        {eqoptions::kMaxR2, eqoptions::kMinR2, eqoptions::kCombCount, eqoptions::kCombLabel,
+         eqoptions::kSwapCount, eqoptions::kSwapLabel, eqoptions::kR2Group},
+        false);
     return;
   }
   (void)exchangeData(false);
   if (method == StepwiseOptions::kSwap) {
-    enableItems(*this, {kCount, kCountLabel}, false);
-    showItems(*this, {kSwapCount, kSwapLabel, kMaxR2, kMinR2, kR2Group}, true);
-    showItems(*this,
-              {kForwards, kBackwards, kCombCount, kCombLabel, kTStat, kPValue, kForwardTol, kForwardTolLabel,
-               kBackwardTol, kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel,
-               kBackwardStepsLabel, kTotalSteps, kForwardSteps, kBackwardSteps, kCount, kCountLabel, kStopLabel,
-               kStopGroup},
-              false);
+    sheetcontrols::enableItems(*this, {eqoptions::kCount, eqoptions::kCountLabel}, false);
+    sheetcontrols::showItems(*this,
+                             {eqoptions::kSwapCount, eqoptions::kSwapLabel, eqoptions::kMaxR2,
+                              eqoptions::kMinR2, eqoptions::kR2Group},
+                             true);
+    sheetcontrols::showItems(*this,
+                             {eqoptions::kForwards,
+                              eqoptions::kBackwards,
+                              eqoptions::kCombCount,
+                              eqoptions::kCombLabel,
+                              eqoptions::kTStat,
+                              eqoptions::kPValue,
+                              eqoptions::kForwardTol,
+                              eqoptions::kForwardTolLabel,
+                              eqoptions::kBackwardTol,
+                              eqoptions::kBackwardTolLabel,
+                              eqoptions::kUseNumber,
+                              eqoptions::kTotalStepsLabel,
+                              eqoptions::kForwardStepsLabel,
+                              eqoptions::kBackwardStepsLabel,
+                              eqoptions::kTotalSteps,
+                              eqoptions::kForwardSteps,
+                              eqoptions::kBackwardSteps,
+                              eqoptions::kCount,
+                              eqoptions::kCountLabel,
+                              eqoptions::kStopLabel,
+                              eqoptions::kStopGroup},
+                             false);
     return;
   }
-  showItems(*this, {kCombCount, kCombLabel}, true);
-  showItems(*this,
-            {kForwards, kBackwards, kSwapCount, kSwapLabel, kTStat, kPValue, kForwardTol, kForwardTolLabel,
-             kBackwardTol, kBackwardTolLabel, kUseNumber, kTotalStepsLabel, kForwardStepsLabel, kBackwardStepsLabel,
-             kTotalSteps, kForwardSteps, kBackwardSteps, kCount, kCountLabel, kStopLabel, kStopGroup, kMaxR2, kMinR2,
-             kR2Group},
-            false);
+  sheetcontrols::showItems(*this, {eqoptions::kCombCount, eqoptions::kCombLabel}, true);
+  sheetcontrols::showItems(*this,
+                           {eqoptions::kForwards,
+                            eqoptions::kBackwards,
+                            eqoptions::kSwapCount,
+                            eqoptions::kSwapLabel,
+                            eqoptions::kTStat,
+                            eqoptions::kPValue,
+                            eqoptions::kForwardTol,
+                            eqoptions::kForwardTolLabel,
+                            eqoptions::kBackwardTol,
+                            eqoptions::kBackwardTolLabel,
+                            eqoptions::kUseNumber,
+                            eqoptions::kTotalStepsLabel,
+                            eqoptions::kForwardStepsLabel,
+                            eqoptions::kBackwardStepsLabel,
+                            eqoptions::kTotalSteps,
+                            eqoptions::kForwardSteps,
+                            eqoptions::kBackwardSteps,
+                            eqoptions::kCount,
+                            eqoptions::kCountLabel,
+                            eqoptions::kStopLabel,
+                            eqoptions::kStopGroup,
+                            eqoptions::kMaxR2,
+                            eqoptions::kMinR2,
+                            eqoptions::kR2Group},
+                           false);
 }
 
 bool StepOptsDlgPage::exchangeData(bool save) {
@@ -695,20 +821,25 @@ bool StepOptsDlgPage::exchangeData(bool save) {
   if (!save) loading_ = true;
   weights_.exchange(save);
   gui::TemplateControls& c = controls();
-  c.exchangeCheck(save, kUseNumber, options_.useNumber);
-  c.exchangeLimitedText(save, kForwardTol, options_.forwardToleranceText, StepwiseOptions::kToleranceLimit);
-  c.exchangeLimitedText(save, kBackwardTol, options_.backwardToleranceText, StepwiseOptions::kToleranceLimit);
+  c.exchangeCheck(save, eqoptions::kUseNumber, options_.useNumber);
+  c.exchangeLimitedText(save, eqoptions::kForwardTol, options_.forwardToleranceText,
+                        StepwiseOptions::kToleranceLimit);
+  c.exchangeLimitedText(save, eqoptions::kBackwardTol, options_.backwardToleranceText,
+                        StepwiseOptions::kToleranceLimit);
   const int32_t method = options_.method;
-  const int32_t countEdit = method == StepwiseOptions::kSwap   ? kSwapCount
-                            : method == StepwiseOptions::kComb ? kCombCount
-                                                               : kCount;
+  const int32_t countEdit = method == StepwiseOptions::kSwap   ? eqoptions::kSwapCount
+                            : method == StepwiseOptions::kComb ? eqoptions::kCombCount
+                                                               : eqoptions::kCount;
   c.exchangeLimitedText(save, countEdit, options_.countText, StepwiseOptions::kLimitTextLimit);
-  c.exchangeLimitedText(save, kForwardSteps, options_.forwardStepsText, StepwiseOptions::kLimitTextLimit);
-  c.exchangeLimitedText(save, kBackwardSteps, options_.backwardStepsText, StepwiseOptions::kLimitTextLimit);
-  c.exchangeLimitedText(save, kTotalSteps, options_.totalStepsText, StepwiseOptions::kLimitTextLimit);
-  c.exchangeRadio(save, kPValue, options_.tStatistic);
-  c.exchangeRadio(save, kMaxR2, options_.minR2);
-  c.exchangeRadio(save, kForwards, options_.backwards);
+  c.exchangeLimitedText(save, eqoptions::kForwardSteps, options_.forwardStepsText,
+                        StepwiseOptions::kLimitTextLimit);
+  c.exchangeLimitedText(save, eqoptions::kBackwardSteps, options_.backwardStepsText,
+                        StepwiseOptions::kLimitTextLimit);
+  c.exchangeLimitedText(save, eqoptions::kTotalSteps, options_.totalStepsText,
+                        StepwiseOptions::kLimitTextLimit);
+  c.exchangeRadio(save, eqoptions::kPValue, options_.tStatistic);
+  c.exchangeRadio(save, eqoptions::kMaxR2, options_.minR2);
+  c.exchangeRadio(save, eqoptions::kForwards, options_.backwards);
   if (save) {
     for (int32_t* flag : {&options_.tStatistic, &options_.minR2, &options_.backwards}) *flag = std::max(*flag, 0);
   }
@@ -717,36 +848,38 @@ bool StepOptsDlgPage::exchangeData(bool save) {
 }
 
 GmmOptionsPage::GmmOptionsPage(EstimationControlOptions& control, GmmTransfer& transfer)
-    : PropertyPage(kGmmTemplate), control_(control), transfer_(transfer) {
+    : PropertyPage(eqoptions::kGmmTemplate), control_(control), transfer_(transfer) {
   (void)kGmmRegistered;
   weights_.bind(*this, transfer_.weights);
-  for (const auto& [combo, record] : {std::pair{kGmmWeighting, &transfer_.weighting},
-                                      std::pair{kGmmCovariance, &transfer_.covariance}}) {
+  for (const auto& [combo, record] : {std::pair{eqoptions::kGmmWeighting, &transfer_.weighting},
+                                      std::pair{eqoptions::kGmmCovariance, &transfer_.covariance}}) {
     std::vector<const char*> names;
     int32_t current = 0;
     for (size_t i = 0; i < record->allowed.size(); ++i) {
       if (record->allowed[i] == record->type) current = static_cast<int32_t>(i);
       names.push_back(LsTransfer::covarianceCodeName(record->allowed[i]));
     }
-    fill(*this, combo, names, static_cast<int32_t>(names.size()), current);
+    sheetcontrols::fill(*this, combo, names, static_cast<int32_t>(names.size()), current);
   }
   constexpr const char* kIterations[] = {"1-Step", "2-Step", "Iterate to convergence"};
-  fill(*this, kGmmIteration, kIterations, 3, static_cast<int32_t>(transfer_.iteration));
-  onSelection(*this, kGmmWeighting, [this] { onWeightingChanged(); });
-  onSelection(*this, kWeightType, [this] { weights_.onTypeChanged(); });
+  sheetcontrols::fill(*this, eqoptions::kGmmIteration, kIterations, 3,
+                      static_cast<int32_t>(transfer_.iteration));
+  sheetcontrols::onSelection(*this, eqoptions::kGmmWeighting, [this] { onWeightingChanged(); });
+  sheetcontrols::onSelection(*this, eqoptions::kWeightType, [this] { weights_.onTypeChanged(); });
   onWeightingChanged();
 }
 
 void GmmOptionsPage::onWeightingChanged() {
-  const int32_t row = selectionOf(*this, kGmmWeighting);
+  const int32_t row = sheetcontrols::selectionOf(*this, eqoptions::kGmmWeighting);
   if (row < static_cast<int32_t>(transfer_.weighting.allowed.size()))
     transfer_.weighting.type = transfer_.weighting.allowed[static_cast<size_t>(row)];
-  showItems(*this, {kHacOptions}, transfer_.weighting.type == kWeightingHac);
-  enableItems(*this, {kGmmUserMatrix, kGmmUserMatrixLabel}, transfer_.weighting.type == kWeightingUser);
+  sheetcontrols::showItems(*this, {eqoptions::kHacOptions}, transfer_.weighting.type == kWeightingHac);
+  sheetcontrols::enableItems(*this, {eqoptions::kGmmUserMatrix, eqoptions::kGmmUserMatrixLabel},
+                             transfer_.weighting.type == kWeightingUser);
 }
 
 void GmmOptionsPage::onCommand(int32_t id) {
-  if (id != kHacOptions) return;
+  if (id != eqoptions::kHacOptions) return;
   LRCovOptions lrcov = transfer_.weighting.lrcov;
   HacSettings hac = transfer_.weighting.hac;
   if (runHacOptionsDialog(lrcov, hac, "HAC Options", lrdialog::kHacTemplate)) {
@@ -758,17 +891,17 @@ void GmmOptionsPage::onCommand(int32_t id) {
 bool GmmOptionsPage::exchangeData(bool save) {
   weights_.exchange(save);
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, kGmmUserMatrix, transfer_.userMatrixName, kSeriesText);
+  c.exchangeLimitedText(save, eqoptions::kGmmUserMatrix, transfer_.userMatrixName, kSeriesText);
   int32_t iteration = static_cast<int32_t>(transfer_.iteration);
-  c.exchangeListIndex(save, kGmmIteration, iteration);
-  c.exchangeCheck(save, kDfAdjustment, transfer_.dfFlag);
-  c.exchangeLimitedText(save, kMaxIterations, control_.maxIterationsText, kShortText);
-  c.exchangeLimitedText(save, kConvergence, control_.convergenceText, kShortText);
-  c.exchangeCheck(save, kDisplaySettings, control_.displaySettings);
+  c.exchangeListIndex(save, eqoptions::kGmmIteration, iteration);
+  c.exchangeCheck(save, eqoptions::kDfAdjustment, transfer_.dfFlag);
+  c.exchangeLimitedText(save, eqoptions::kMaxIterations, control_.maxIterationsText, kShortText);
+  c.exchangeLimitedText(save, eqoptions::kConvergence, control_.convergenceText, kShortText);
+  c.exchangeCheck(save, eqoptions::kDisplaySettings, control_.displaySettings);
   if (save) {
     transfer_.iteration = static_cast<GmmIteration>(std::clamp(iteration, 0, 2));
     onWeightingChanged();
-    const int32_t row = selectionOf(*this, kGmmCovariance);
+    const int32_t row = sheetcontrols::selectionOf(*this, eqoptions::kGmmCovariance);
     if (row < static_cast<int32_t>(transfer_.covariance.allowed.size()))
       transfer_.covariance.type = transfer_.covariance.allowed[static_cast<size_t>(row)];
   }

@@ -32,8 +32,6 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
-using namespace eqsheet;
-using namespace sheetcontrols;
 
 // Edits take more than a field holds, so that a text that does not fit
 // reaches the block and is refused there instead of being cut unseen.
@@ -47,11 +45,11 @@ constexpr const char* kBinaryLabel = "Equation specification: dependent 0/1 vari
 std::vector<ControlTemplate> headedBy(const char* label, std::initializer_list<ControlTemplate> own) {
   std::vector<ControlTemplate> controls = {
       {-1, ControlKind::Static, "&Method:", {7, 6, 40, 8}},
-      {kMethod, ControlKind::ComboBox, "", {49, 4, 250, 12}},
+      {eqsheet::kMethod, ControlKind::ComboBox, "", {49, 4, 250, 12}},
       {-1, ControlKind::GroupBox, label, {7, 22, 292, 64}},
-      {kSpecification, ControlKind::Edit, "", {13, 34, 280, 12}},
+      {eqsheet::kSpecification, ControlKind::Edit, "", {13, 34, 280, 12}},
       {-1, ControlKind::Static, "&Sample:", {7, 154, 40, 8}},
-      {kSample, ControlKind::Edit, "", {49, 152, 250, 12}},
+      {eqsheet::kSample, ControlKind::Edit, "", {49, 152, 250, 12}},
   };
   controls.insert(controls.end(), own.begin(), own.end());
   return controls;
@@ -65,109 +63,133 @@ struct SpecTemplate {
 const std::vector<SpecTemplate>& specTemplates() {
   static const std::vector<SpecTemplate> templates = {
       {"EQ_SPEC_LS", headedBy(kListLabel, {})},
-      {"EQ_SPEC_TSLS", headedBy(kListLabel,
-                                {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
-                                 {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
-      {"EQ_SPEC_GMM", headedBy(kListLabel,
-                               {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
-                                {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+      {"EQ_SPEC_TSLS",
+       headedBy(kListLabel, {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
+                             {eqsheet::kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+      {"EQ_SPEC_GMM",
+       headedBy(kListLabel, {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
+                             {eqsheet::kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}}})},
       {"EQ_SPEC_LIML",
        headedBy(kListLabel,
                 {{-1, ControlKind::Static, "&Instrument list:", {7, 92, 80, 8}},
-                 {kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}},
+                 {eqsheet::kInstruments, ControlKind::Edit, "", {13, 102, 280, 12}},
                  {-1, ControlKind::Static, "&K (leave blank for LIML):", {7, 120, 100, 8}},
-                 {kKClass, ControlKind::Edit, "", {109, 118, 60, 12}},
-                 {kKConstant, ControlKind::CheckBox, "Include a cons&tant", {179, 120, 100, 10}}})},
+                 {eqsheet::kKClass, ControlKind::Edit, "", {109, 118, 60, 12}},
+                 {eqsheet::kKConstant, ControlKind::CheckBox, "Include a cons&tant", {179, 120, 100, 10}}})},
       {"EQ_SPEC_Binary",
        headedBy(kBinaryLabel,
                 {{-1, ControlKind::GroupBox, "Binary estimation method", {7, 92, 292, 28}},
-                 {kFirstChoice, ControlKind::RadioButton, "Lo&git", {13, 104, 60, 10}, kGroupStart},
-                 {kSecondChoice, ControlKind::RadioButton, "&Probit", {83, 104, 60, 10}},
-                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
+                 {eqsheet::kFirstChoice, ControlKind::RadioButton, "Lo&git", {13, 104, 60, 10}, kGroupStart},
+                 {eqsheet::kSecondChoice, ControlKind::RadioButton, "&Probit", {83, 104, 60, 10}},
+                 {eqsheet::kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
       {"EQ_SPEC_Ordered",
-       headedBy(kListLabel,
-                {{-1, ControlKind::GroupBox, "Error distribution", {7, 92, 292, 28}},
-                 {kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 104, 60, 10}, kGroupStart},
-                 {kSecondChoice, ControlKind::RadioButton, "&Normal", {83, 104, 60, 10}},
-                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
+       headedBy(
+           kListLabel,
+           {{-1, ControlKind::GroupBox, "Error distribution", {7, 92, 292, 28}},
+            {eqsheet::kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 104, 60, 10}, kGroupStart},
+            {eqsheet::kSecondChoice, ControlKind::RadioButton, "&Normal", {83, 104, 60, 10}},
+            {eqsheet::kThirdChoice, ControlKind::RadioButton, "E&xtreme value", {153, 104, 80, 10}}})},
       {"EQ_SPEC_Tobit",
-       headedBy(kListLabel,
-                {{-1, ControlKind::GroupBox, "Distribution", {7, 90, 100, 52}},
-                 {kSecondChoice, ControlKind::RadioButton, "&Normal", {13, 100, 80, 10}, kGroupStart},
-                 {kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 112, 80, 10}},
-                 {kThirdChoice, ControlKind::RadioButton, "E&xtreme", {13, 124, 80, 10}},
-                 {-1, ControlKind::GroupBox, "Dependent variable censoring points", {113, 90, 186, 60}},
-                 {-1, ControlKind::Static, "&Left:", {119, 102, 30, 8}},
-                 {kLeftPoint, ControlKind::Edit, "", {151, 100, 60, 12}},
-                 {-1, ControlKind::Static, "&Right:", {215, 102, 30, 8}},
-                 {kRightPoint, ControlKind::Edit, "", {245, 100, 48, 12}},
-                 {kActualValue, ControlKind::RadioButton, "Actual censoring &value", {119, 116, 170, 10},
-                  kGroupStart},
-                 {kIndicator, ControlKind::RadioButton, "Zero/one censoring indicator", {119, 128, 170, 10}},
-                 {kTruncated, ControlKind::CheckBox, "Truncated sample", {13, 138, 90, 10}}})},
+       headedBy(
+           kListLabel,
+           {{-1, ControlKind::GroupBox, "Distribution", {7, 90, 100, 52}},
+            {eqsheet::kSecondChoice, ControlKind::RadioButton, "&Normal", {13, 100, 80, 10}, kGroupStart},
+            {eqsheet::kFirstChoice, ControlKind::RadioButton, "Lo&gistic", {13, 112, 80, 10}},
+            {eqsheet::kThirdChoice, ControlKind::RadioButton, "E&xtreme", {13, 124, 80, 10}},
+            {-1, ControlKind::GroupBox, "Dependent variable censoring points", {113, 90, 186, 60}},
+            {-1, ControlKind::Static, "&Left:", {119, 102, 30, 8}},
+            {eqsheet::kLeftPoint, ControlKind::Edit, "", {151, 100, 60, 12}},
+            {-1, ControlKind::Static, "&Right:", {215, 102, 30, 8}},
+            {eqsheet::kRightPoint, ControlKind::Edit, "", {245, 100, 48, 12}},
+            {eqsheet::kActualValue,
+             ControlKind::RadioButton,
+             "Actual censoring &value",
+             {119, 116, 170, 10},
+             kGroupStart},
+            {eqsheet::kIndicator,
+             ControlKind::RadioButton,
+             "Zero/one censoring indicator",
+             {119, 128, 170, 10}},
+            {eqsheet::kTruncated, ControlKind::CheckBox, "Truncated sample", {13, 138, 90, 10}}})},
       {"EQ_SPEC_Count",
        headedBy(kListLabel,
                 {{-1, ControlKind::GroupBox, "Count estimation method", {7, 90, 292, 56}},
-                 {kPoisson, ControlKind::RadioButton, "&Poisson (ML and QML)", {13, 100, 130, 10}, kGroupStart},
-                 {kNegBinomialMl, ControlKind::RadioButton, "Negative &Binomial (ML)", {13, 112, 130, 10}},
-                 {kExponential, ControlKind::RadioButton, "&Exponential (QML)", {13, 124, 130, 10}},
-                 {kNormalNls, ControlKind::RadioButton, "&Normal/NLS (QML)", {153, 100, 130, 10}},
-                 {kNegBinomialQml, ControlKind::RadioButton, "Negative Binomia&l (QML)", {153, 112, 130, 10}},
-                 {kCountParameterLabel, ControlKind::Static, "Fixed &variance parameter:", {153, 126, 90, 8}},
-                 {kCountParameter, ControlKind::Edit, "", {245, 124, 48, 12}}})},
+                 {eqsheet::kPoisson,
+                  ControlKind::RadioButton,
+                  "&Poisson (ML and QML)",
+                  {13, 100, 130, 10},
+                  kGroupStart},
+                 {eqsheet::kNegBinomialMl,
+                  ControlKind::RadioButton,
+                  "Negative &Binomial (ML)",
+                  {13, 112, 130, 10}},
+                 {eqsheet::kExponential, ControlKind::RadioButton, "&Exponential (QML)", {13, 124, 130, 10}},
+                 {eqsheet::kNormalNls, ControlKind::RadioButton, "&Normal/NLS (QML)", {153, 100, 130, 10}},
+                 {eqsheet::kNegBinomialQml,
+                  ControlKind::RadioButton,
+                  "Negative Binomia&l (QML)",
+                  {153, 112, 130, 10}},
+                 {eqsheet::kCountParameterLabel,
+                  ControlKind::Static,
+                  "Fixed &variance parameter:",
+                  {153, 126, 90, 8}},
+                 {eqsheet::kCountParameter, ControlKind::Edit, "", {245, 124, 48, 12}}})},
       {"EQ_SPEC_ARCH",
        headedBy("Mean equation: dependent variable followed by regressors",
                 {{-1, ControlKind::Static, "ARCH-M:", {7, 54, 40, 8}},
-                 {kArchM, ControlKind::ComboBox, "", {49, 52, 70, 12}},
+                 {eqsheet::kArchM, ControlKind::ComboBox, "", {49, 52, 70, 12}},
                  {-1, ControlKind::Static, "&Model:", {125, 54, 30, 8}},
-                 {kArchModel, ControlKind::ComboBox, "", {157, 52, 136, 12}},
-                 {kOrderLabel, ControlKind::Static, "Order:", {7, 92, 30, 8}},
-                 {kArchOrderLabel, ControlKind::Static, "&ARCH:", {39, 92, 24, 8}},
-                 {kArchOrder, ControlKind::Edit, "", {65, 90, 20, 12}},
-                 {kGarchOrderLabel, ControlKind::Static, "&GARCH:", {89, 92, 28, 8}},
-                 {kGarchOrder, ControlKind::Edit, "", {119, 90, 20, 12}},
-                 {kThresholdLabel, ControlKind::Static, "&Threshold order:", {145, 92, 56, 8}},
-                 {kThresholdOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
-                 {kAsymmetricLabel, ControlKind::Static, "Asymmetric order:", {145, 92, 56, 8}},
-                 {kAsymmetricOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
-                 {kRestrictionLabel, ControlKind::Static, "&Restrictions:", {229, 80, 50, 8}},
-                 {kRestriction, ControlKind::ComboBox, "", {229, 90, 70, 12}},
-                 {kIncludeThreshold, ControlKind::CheckBox, "", {7, 106, 10, 10}},
-                 {kIncludeThresholdLabel, ControlKind::Static, "Include threshold term", {19, 107, 100, 8}},
-                 {kFixPower, ControlKind::CheckBox, "Fix power at:", {125, 106, 60, 10}},
-                 {kPower, ControlKind::Edit, "", {187, 104, 40, 12}},
-                 {kVarianceLabel, ControlKind::Static, "&Variance regressors:", {7, 120, 80, 8}},
-                 {kVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
-                 {kComponentVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
+                 {eqsheet::kArchModel, ControlKind::ComboBox, "", {157, 52, 136, 12}},
+                 {eqsheet::kOrderLabel, ControlKind::Static, "Order:", {7, 92, 30, 8}},
+                 {eqsheet::kArchOrderLabel, ControlKind::Static, "&ARCH:", {39, 92, 24, 8}},
+                 {eqsheet::kArchOrder, ControlKind::Edit, "", {65, 90, 20, 12}},
+                 {eqsheet::kGarchOrderLabel, ControlKind::Static, "&GARCH:", {89, 92, 28, 8}},
+                 {eqsheet::kGarchOrder, ControlKind::Edit, "", {119, 90, 20, 12}},
+                 {eqsheet::kThresholdLabel, ControlKind::Static, "&Threshold order:", {145, 92, 56, 8}},
+                 {eqsheet::kThresholdOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
+                 {eqsheet::kAsymmetricLabel, ControlKind::Static, "Asymmetric order:", {145, 92, 56, 8}},
+                 {eqsheet::kAsymmetricOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
+                 {eqsheet::kRestrictionLabel, ControlKind::Static, "&Restrictions:", {229, 80, 50, 8}},
+                 {eqsheet::kRestriction, ControlKind::ComboBox, "", {229, 90, 70, 12}},
+                 {eqsheet::kIncludeThreshold, ControlKind::CheckBox, "", {7, 106, 10, 10}},
+                 {eqsheet::kIncludeThresholdLabel,
+                  ControlKind::Static,
+                  "Include threshold term",
+                  {19, 107, 100, 8}},
+                 {eqsheet::kFixPower, ControlKind::CheckBox, "Fix power at:", {125, 106, 60, 10}},
+                 {eqsheet::kPower, ControlKind::Edit, "", {187, 104, 40, 12}},
+                 {eqsheet::kVarianceLabel, ControlKind::Static, "&Variance regressors:", {7, 120, 80, 8}},
+                 {eqsheet::kVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
+                 {eqsheet::kComponentVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
                  {-1, ControlKind::Static, "&Error distribution:", {7, 136, 70, 8}},
-                 {kDistribution, ControlKind::ComboBox, "", {79, 134, 110, 12}},
-                 {kParameterLabel, ControlKind::Static, "Parameter:", {195, 136, 40, 8}},
-                 {kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}},
-                 {kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}}})},
+                 {eqsheet::kDistribution, ControlKind::ComboBox, "", {79, 134, 110, 12}},
+                 {eqsheet::kParameterLabel, ControlKind::Static, "Parameter:", {195, 136, 40, 8}},
+                 {eqsheet::kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}},
+                 {eqsheet::kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}}})},
       {"EQ_SPEC_STEP", headedBy("Dependent variable followed by list of always included regressors",
                                 {{-1, ControlKind::Static, "&List of search regressors:", {7, 92, 120, 8}},
-                                 {kSearchList, ControlKind::Edit, "", {13, 102, 280, 12}}})},
+                                 {eqsheet::kSearchList, ControlKind::Edit, "", {13, 102, 280, 12}}})},
       {"EQ_SPEC_GLM",
-       headedBy(kListLabel,
-                {{-1, ControlKind::Static, "&Family:", {7, 92, 40, 8}},
-                 {kFamily, ControlKind::ComboBox, "", {49, 90, 110, 12}},
-                 {kFamilyParameterLabel, ControlKind::Static, "", {165, 92, 60, 8}},
-                 {kFamilyParameter, ControlKind::Edit, "", {227, 90, 66, 12}},
-                 {-1, ControlKind::Static, "&Link:", {7, 110, 40, 8}},
-                 {kLink, ControlKind::ComboBox, "", {49, 108, 110, 12}},
-                 {kLinkParameterLabel, ControlKind::Static, "", {165, 110, 60, 8}},
-                 {kLinkParameter, ControlKind::Edit, "", {227, 108, 66, 12}}})},
+       headedBy(kListLabel, {{-1, ControlKind::Static, "&Family:", {7, 92, 40, 8}},
+                             {eqsheet::kFamily, ControlKind::ComboBox, "", {49, 90, 110, 12}},
+                             {eqsheet::kFamilyParameterLabel, ControlKind::Static, "", {165, 92, 60, 8}},
+                             {eqsheet::kFamilyParameter, ControlKind::Edit, "", {227, 90, 66, 12}},
+                             {-1, ControlKind::Static, "&Link:", {7, 110, 40, 8}},
+                             {eqsheet::kLink, ControlKind::ComboBox, "", {49, 108, 110, 12}},
+                             {eqsheet::kLinkParameterLabel, ControlKind::Static, "", {165, 110, 60, 8}},
+                             {eqsheet::kLinkParameter, ControlKind::Edit, "", {227, 108, 66, 12}}})},
       {"EQ_SPEC_NSREG",
        headedBy("Equation specification: dependent variable followed by list of cointegrating regressors",
                 {{-1, ControlKind::Static, "&Trend specification:", {13, 92, 80, 8}},
                  {nsregpage::kTrend, ControlKind::ComboBox, "", {95, 90, 110, 12}},
                  {-1, ControlKind::Static, "&Deterministic regressors (optional):", {13, 110, 140, 8}},
                  {nsregpage::kDeterministic, ControlKind::Edit, "", {13, 120, 280, 12}}})},
-      {"EQ_SPEC_PANGMM", headedBy(kListLabel,
-                                  {{kWizard, ControlKind::Button, "Dynamic &Panel Wizard...", {13, 92, 100, 14}}})},
-      {"EQ_SPEC_QREG", headedBy(kListLabel,
-                                {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
-                                 {kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
+      {"EQ_SPEC_PANGMM",
+       headedBy(kListLabel,
+                {{eqsheet::kWizard, ControlKind::Button, "Dynamic &Panel Wizard...", {13, 92, 100, 14}}})},
+      {"EQ_SPEC_QREG",
+       headedBy(kListLabel, {{-1, ControlKind::Static, "&Quantile to estimate:", {7, 92, 80, 8}},
+                             {eqsheet::kQuantile, ControlKind::Edit, "", {89, 90, 60, 12}}})},
   };
   return templates;
 }
@@ -207,14 +229,14 @@ EqSpecPage::EqSpecPage(std::string_view templateName, EstimationSheetRecords& re
   selected_ = estimationMethodRow(rows_, records_.equation.method());
   std::vector<const char*> texts;
   for (const EstimationMethodRow& row : rows_) texts.push_back(row.text);
-  fill(*this, kMethod, texts, static_cast<int32_t>(texts.size()), selected_);
-  onSelection(*this, kMethod, [this] { onMethodSelected(); });
+  sheetcontrols::fill(*this, eqsheet::kMethod, texts, static_cast<int32_t>(texts.size()), selected_);
+  sheetcontrols::onSelection(*this, eqsheet::kMethod, [this] { onMethodSelected(); });
 }
 
 bool EqSpecPage::exchangeData(bool) { return true; }
 
 void EqSpecPage::onMethodSelected() {
-  const int32_t chosen = selectionOf(*this, kMethod);
+  const int32_t chosen = sheetcontrols::selectionOf(*this, eqsheet::kMethod);
   if (chosen == selected_ || chosen >= static_cast<int32_t>(rows_.size())) return;
   const int32_t before = records_.equation.method();
   changeEstimationMethod(records_, rows_[static_cast<size_t>(chosen)].code);
@@ -222,7 +244,7 @@ void EqSpecPage::onMethodSelected() {
   // it; a text that does not fit keeps this sheet and its method.
   if (!exchangeData(true)) {
     changeEstimationMethod(records_, before);
-    if (QComboBox* combo = comboOf(*this, kMethod)) {
+    if (QComboBox* combo = sheetcontrols::comboOf(*this, eqsheet::kMethod)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(selected_);
     }
@@ -238,7 +260,7 @@ LSEstDialog::LSEstDialog(std::string_view templateName, EstimationSheetRecords& 
   // The sheet opens for typing the specification: once it is up, the
   // caret waits in the specification box.
   QTimer::singleShot(0, this, [this] {
-    if (QWidget* edit = item(kSpecification); edit != nullptr && edit->isVisible()) edit->setFocus();
+    if (QWidget* edit = item(eqsheet::kSpecification); edit != nullptr && edit->isVisible()) edit->setFocus();
   });
 }
 
@@ -249,8 +271,8 @@ bool LSEstDialog::exchangeData(bool save) {
   EstimationDialogText& text = records_.text;
   std::string specification = text.specification();
   std::string sample = text.sample();
-  c.exchangeLimitedText(save, kSpecification, specification, kEditCapacity);
-  c.exchangeLimitedText(save, kSample, sample, kEditCapacity);
+  c.exchangeLimitedText(save, eqsheet::kSpecification, specification, kEditCapacity);
+  c.exchangeLimitedText(save, eqsheet::kSample, sample, kEditCapacity);
   if (!save) return true;
   if (!text.setSpecification(specification) || !text.setSample(sample)) return refused();
   return true;
@@ -259,7 +281,7 @@ bool LSEstDialog::exchangeData(bool save) {
 LSEstDialogWithWizard::LSEstDialogWithWizard(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_PANGMM", records) {}
 
 void LSEstDialogWithWizard::onCommand(int32_t id) {
-  if (id == kWizard) (void)runWizard();
+  if (id == eqsheet::kWizard) (void)runWizard();
 }
 
 int32_t LSEstDialogWithWizard::runWizard() {
@@ -294,7 +316,7 @@ TslsEstDialog::~TslsEstDialog() { storeInstrumentText(records_); }
 bool TslsEstDialog::exchangeData(bool save) {
   if (!LsEstDialog::exchangeData(save)) return false;
   std::string instruments = records_.instruments;
-  controls().exchangeLimitedText(save, kInstruments, instruments, kEditCapacity);
+  controls().exchangeLimitedText(save, eqsheet::kInstruments, instruments, kEditCapacity);
   if (!save) return true;
   // The instrument list is held to the size of the block's method area.
   if (instruments.size() >= static_cast<size_t>(EstimationDialogText::kInstrumentSize)) {
@@ -323,8 +345,8 @@ LimlEstDialog::LimlEstDialog(EstimationSheetRecords& records)
 bool LimlEstDialog::exchangeData(bool save) {
   if (!TslsEstDialog::exchangeData(save)) return false;
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, kKClass, records_.liml.kClassText, 32);
-  c.exchangeCheck(save, kKConstant, constant_);
+  c.exchangeLimitedText(save, eqsheet::kKClass, records_.liml.kClassText, 32);
+  c.exchangeCheck(save, eqsheet::kKConstant, constant_);
   if (save) records_.liml.noConstantInstrument = constant_ == 0;
   return true;
 }
@@ -344,13 +366,14 @@ bool BinaryEstDialog::exchangeData(bool save) {
   if (!LSEstDialog::exchangeData(save)) return false;
   gui::TemplateControls& c = controls();
   ChoiceFields typed = fields_;
-  exchangeRadios(c, save, {kFirstChoice, kSecondChoice, kThirdChoice}, typed.distribution.data());
+  exchangeRadios(c, save, {eqsheet::kFirstChoice, eqsheet::kSecondChoice, eqsheet::kThirdChoice},
+                 typed.distribution.data());
   if (censored_) {
-    c.exchangeCheck(save, kActualValue, typed.actualValue);
-    c.exchangeCheck(save, kIndicator, typed.indicator);
-    c.exchangeCheck(save, kTruncated, typed.truncated);
-    c.exchangeLimitedText(save, kLeftPoint, typed.left, kEditCapacity);
-    c.exchangeLimitedText(save, kRightPoint, typed.right, kEditCapacity);
+    c.exchangeCheck(save, eqsheet::kActualValue, typed.actualValue);
+    c.exchangeCheck(save, eqsheet::kIndicator, typed.indicator);
+    c.exchangeCheck(save, eqsheet::kTruncated, typed.truncated);
+    c.exchangeLimitedText(save, eqsheet::kLeftPoint, typed.left, kEditCapacity);
+    c.exchangeLimitedText(save, eqsheet::kRightPoint, typed.right, kEditCapacity);
   }
   if (!save) return true;
   if (!putChoiceFields(records_.text, typed, censored_)) return refused();
@@ -363,29 +386,36 @@ TobitEstDialog::TobitEstDialog(EstimationSheetRecords& records) : BinaryEstDialo
 CountEstDialog::CountEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_Count", records) {
   fields_ = countFieldsFor(records_.equation, records_.methodState);
   if (!putCountFields(records_.text, fields_)) threadErrorClear();
-  for (const int32_t id : {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml})
+  for (const int32_t id : {eqsheet::kPoisson, eqsheet::kNegBinomialMl, eqsheet::kExponential,
+                           eqsheet::kNormalNls, eqsheet::kNegBinomialQml})
     if (auto* radio = qobject_cast<QAbstractButton*>(item(id)))
       QObject::connect(radio, &QAbstractButton::toggled, this, [this] { onEstimatorClicked(); });
   // The estimator takes the fixed parameter only for the two QML methods.
-  enableItems(*this, {kCountParameter, kCountParameterLabel}, countUsesParameter(fields_));
+  sheetcontrols::enableItems(*this, {eqsheet::kCountParameter, eqsheet::kCountParameterLabel},
+                             countUsesParameter(fields_));
 }
 
 CountEstDialog::~CountEstDialog() { storeCountFields(fields_, records_.equation, records_.methodState); }
 
 void CountEstDialog::onEstimatorClicked() {
   CountFields shown = fields_;
-  exchangeRadios(controls(), true, {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml},
+  exchangeRadios(controls(), true,
+                 {eqsheet::kPoisson, eqsheet::kNegBinomialMl, eqsheet::kExponential, eqsheet::kNormalNls,
+                  eqsheet::kNegBinomialQml},
                  shown.estimator.data());
-  enableItems(*this, {kCountParameter, kCountParameterLabel}, countUsesParameter(shown));
+  sheetcontrols::enableItems(*this, {eqsheet::kCountParameter, eqsheet::kCountParameterLabel},
+                             countUsesParameter(shown));
 }
 
 bool CountEstDialog::exchangeData(bool save) {
   if (!LSEstDialog::exchangeData(save)) return false;
   CountFields typed = fields_;
   gui::TemplateControls& c = controls();
-  exchangeRadios(c, save, {kPoisson, kNegBinomialMl, kExponential, kNormalNls, kNegBinomialQml},
+  exchangeRadios(c, save,
+                 {eqsheet::kPoisson, eqsheet::kNegBinomialMl, eqsheet::kExponential, eqsheet::kNormalNls,
+                  eqsheet::kNegBinomialQml},
                  typed.estimator.data());
-  c.exchangeLimitedText(save, kCountParameter, typed.parameter, kEditCapacity);
+  c.exchangeLimitedText(save, eqsheet::kCountParameter, typed.parameter, kEditCapacity);
   if (!save) return true;
   if (!putCountFields(records_.text, typed)) return refused();
   fields_ = typed;
@@ -416,14 +446,14 @@ ArchEstDialog::ArchEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_
   records_.text.clearMethodArea(archarea::kOrderOffsets[0], archarea::kClearedBytes);
   fields_ = archFieldsFor(records_.equation, records_.methodState);
   if (!putArchFields(records_.text, fields_)) threadErrorClear();
-  fill(*this, kArchModel, kArchModels, 4, fields_.model);
-  fill(*this, kArchM, kArchMs, 4, fields_.archM);
-  fill(*this, kDistribution, kDistributions, 5, fields_.distribution);
-  fill(*this, kRestriction, kRestrictions, 3, fields_.restriction);
-  onSelection(*this, kArchModel, [this] { onModelChanged(); });
-  onSelection(*this, kRestriction, [this] { onRestrictionChanged(); });
-  onSelection(*this, kDistribution, [this] { onDistributionChanged(); });
-  if (auto* box = qobject_cast<QAbstractButton*>(item(kFixPower)))
+  sheetcontrols::fill(*this, eqsheet::kArchModel, kArchModels, 4, fields_.model);
+  sheetcontrols::fill(*this, eqsheet::kArchM, kArchMs, 4, fields_.archM);
+  sheetcontrols::fill(*this, eqsheet::kDistribution, kDistributions, 5, fields_.distribution);
+  sheetcontrols::fill(*this, eqsheet::kRestriction, kRestrictions, 3, fields_.restriction);
+  sheetcontrols::onSelection(*this, eqsheet::kArchModel, [this] { onModelChanged(); });
+  sheetcontrols::onSelection(*this, eqsheet::kRestriction, [this] { onRestrictionChanged(); });
+  sheetcontrols::onSelection(*this, eqsheet::kDistribution, [this] { onDistributionChanged(); });
+  if (auto* box = qobject_cast<QAbstractButton*>(item(eqsheet::kFixPower)))
     QObject::connect(box, &QAbstractButton::toggled, this, [this] { onPowerChecked(); });
   remembered_ = 0;
   ArchFields shown = fields_;
@@ -435,25 +465,30 @@ ArchEstDialog::ArchEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_
 ArchEstDialog::~ArchEstDialog() { storeArchFields(fields_, records_.equation, records_.methodState); }
 
 void ArchEstDialog::onModelChanged() {
-  const int32_t model = selectionOf(*this, kArchModel);
+  const int32_t model = sheetcontrols::selectionOf(*this, eqsheet::kArchModel);
   const bool e = model == 1 || model == 2;
   const bool c = model == kComponentModel;
-  showItems(*this, {kArchOrder, kGarchOrder, kArchOrderLabel, kGarchOrderLabel, kOrderLabel}, !c);
-  showItems(*this, {kThresholdLabel, kThresholdOrder}, model == 0);
-  showItems(*this, {kAsymmetricLabel, kAsymmetricOrder}, e);
-  showItems(*this, {kIncludeThreshold, kIncludeThresholdLabel, kComponentVariance}, c);
-  showItems(*this, {kVarianceLabel, kVariance}, !c);
-  enableItems(*this, {kRestriction, kRestrictionLabel}, model == 0);
-  showItems(*this, {kRestriction, kRestrictionLabel}, model == 0 || model == 1);
+  sheetcontrols::showItems(*this,
+                           {eqsheet::kArchOrder, eqsheet::kGarchOrder, eqsheet::kArchOrderLabel,
+                            eqsheet::kGarchOrderLabel, eqsheet::kOrderLabel},
+                           !c);
+  sheetcontrols::showItems(*this, {eqsheet::kThresholdLabel, eqsheet::kThresholdOrder}, model == 0);
+  sheetcontrols::showItems(*this, {eqsheet::kAsymmetricLabel, eqsheet::kAsymmetricOrder}, e);
+  sheetcontrols::showItems(
+      *this, {eqsheet::kIncludeThreshold, eqsheet::kIncludeThresholdLabel, eqsheet::kComponentVariance}, c);
+  sheetcontrols::showItems(*this, {eqsheet::kVarianceLabel, eqsheet::kVariance}, !c);
+  sheetcontrols::enableItems(*this, {eqsheet::kRestriction, eqsheet::kRestrictionLabel}, model == 0);
+  sheetcontrols::showItems(*this, {eqsheet::kRestriction, eqsheet::kRestrictionLabel},
+                           model == 0 || model == 1);
   if (model == 1) {
-    if (QComboBox* combo = comboOf(*this, kRestriction)) {
+    if (QComboBox* combo = sheetcontrols::comboOf(*this, eqsheet::kRestriction)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(0);
     }
   }
   // The variance regressors follow the model into its edit.
-  QLineEdit* plain = editOf(*this, kVariance);
-  QLineEdit* component = editOf(*this, kComponentVariance);
+  QLineEdit* plain = editOf(*this, eqsheet::kVariance);
+  QLineEdit* component = editOf(*this, eqsheet::kComponentVariance);
   if (plain != nullptr && component != nullptr) {
     if (c && remembered_ != kComponentModel) component->setText(plain->text());
     if (!c && remembered_ == kComponentModel) plain->setText(component->text());
@@ -464,14 +499,14 @@ void ArchEstDialog::onModelChanged() {
 }
 
 void ArchEstDialog::onPowerChecked() {
-  const bool parch = selectionOf(*this, kArchModel) == 2;
-  showItems(*this, {kPower, kFixPower}, parch);
-  enableItems(*this, {kFixPower}, parch);
-  enableItems(*this, {kPower}, parch && isChecked(*this, kFixPower));
+  const bool parch = sheetcontrols::selectionOf(*this, eqsheet::kArchModel) == 2;
+  sheetcontrols::showItems(*this, {eqsheet::kPower, eqsheet::kFixPower}, parch);
+  sheetcontrols::enableItems(*this, {eqsheet::kFixPower}, parch);
+  sheetcontrols::enableItems(*this, {eqsheet::kPower}, parch && isChecked(*this, eqsheet::kFixPower));
 }
 
 void ArchEstDialog::onRestrictionChanged() {
-  const int32_t restriction = selectionOf(*this, kRestriction);
+  const int32_t restriction = sheetcontrols::selectionOf(*this, eqsheet::kRestriction);
   if (restriction == 1 || restriction == 2) {
     ArchFields shown = fields_;
     exchangeFields(true, shown);
@@ -479,36 +514,38 @@ void ArchEstDialog::onRestrictionChanged() {
     applyArchRestriction(shown);
     exchangeFields(false, shown);
   }
-  enableItems(*this, {kThresholdLabel, kThresholdOrder}, restriction == 0);
+  sheetcontrols::enableItems(*this, {eqsheet::kThresholdLabel, eqsheet::kThresholdOrder}, restriction == 0);
 }
 
 void ArchEstDialog::onDistributionChanged() {
-  const int32_t distribution = selectionOf(*this, kDistribution);
+  const int32_t distribution = sheetcontrols::selectionOf(*this, eqsheet::kDistribution);
   // The options page offers the robust covariance with normal errors only.
   records_.methodState.nonNormal = distribution > 0 ? 1 : 0;
-  showItems(*this, {kTDegrees}, distribution == 3);
-  enableItems(*this, {kTDegrees}, distribution == 3);
-  showItems(*this, {kGedParameter}, distribution == 4);
-  enableItems(*this, {kGedParameter}, distribution == 4);
-  showItems(*this, {kParameterLabel}, distribution == 3 || distribution == 4);
+  sheetcontrols::showItems(*this, {eqsheet::kTDegrees}, distribution == 3);
+  sheetcontrols::enableItems(*this, {eqsheet::kTDegrees}, distribution == 3);
+  sheetcontrols::showItems(*this, {eqsheet::kGedParameter}, distribution == 4);
+  sheetcontrols::enableItems(*this, {eqsheet::kGedParameter}, distribution == 4);
+  sheetcontrols::showItems(*this, {eqsheet::kParameterLabel}, distribution == 3 || distribution == 4);
 }
 
 void ArchEstDialog::exchangeFields(bool save, ArchFields& fields) {
   gui::TemplateControls& c = controls();
-  const int32_t ids[4] = {kArchOrder, kGarchOrder, kThresholdOrder, kAsymmetricOrder};
+  const int32_t ids[4] = {eqsheet::kArchOrder, eqsheet::kGarchOrder, eqsheet::kThresholdOrder,
+                          eqsheet::kAsymmetricOrder};
   for (size_t i = 0; i < 4; ++i) c.exchangeLimitedText(save, ids[i], fields.orders[i], kEditCapacity);
-  c.exchangeCheck(save, kFixPower, fields.fixPower);
-  c.exchangeCheck(save, kIncludeThreshold, fields.includeThreshold);
-  c.exchangeLimitedText(save, kPower, fields.power, kEditCapacity);
-  c.exchangeLimitedText(save, kTDegrees, fields.tDegrees, kEditCapacity);
-  c.exchangeLimitedText(save, kGedParameter, fields.gedParameter, kEditCapacity);
-  c.exchangeLimitedText(save, remembered_ == kComponentModel ? kComponentVariance : kVariance, fields.variance,
-                        kEditCapacity);
+  c.exchangeCheck(save, eqsheet::kFixPower, fields.fixPower);
+  c.exchangeCheck(save, eqsheet::kIncludeThreshold, fields.includeThreshold);
+  c.exchangeLimitedText(save, eqsheet::kPower, fields.power, kEditCapacity);
+  c.exchangeLimitedText(save, eqsheet::kTDegrees, fields.tDegrees, kEditCapacity);
+  c.exchangeLimitedText(save, eqsheet::kGedParameter, fields.gedParameter, kEditCapacity);
+  c.exchangeLimitedText(save,
+                        remembered_ == kComponentModel ? eqsheet::kComponentVariance : eqsheet::kVariance,
+                        fields.variance, kEditCapacity);
   if (save) {
-    fields.model = selectionOf(*this, kArchModel);
-    fields.archM = selectionOf(*this, kArchM);
-    fields.distribution = selectionOf(*this, kDistribution);
-    fields.restriction = selectionOf(*this, kRestriction);
+    fields.model = sheetcontrols::selectionOf(*this, eqsheet::kArchModel);
+    fields.archM = sheetcontrols::selectionOf(*this, eqsheet::kArchM);
+    fields.distribution = sheetcontrols::selectionOf(*this, eqsheet::kDistribution);
+    fields.restriction = sheetcontrols::selectionOf(*this, eqsheet::kRestriction);
   }
 }
 
@@ -541,7 +578,7 @@ StepVarsDlgPage::StepVarsDlgPage(EstimationSheetRecords& records) : LSEstDialog(
 bool StepVarsDlgPage::exchangeData(bool save) {
   if (!LSEstDialog::exchangeData(save)) return false;
   StepwiseOptions& options = records_.stepwise;
-  controls().exchangeLimitedText(save, kSearchList, options.searched, kEditCapacity);
+  controls().exchangeLimitedText(save, eqsheet::kSearchList, options.searched, kEditCapacity);
   if (!save) return true;
   if (options.searched.size() > StepwiseOptions::kListLimit) {
     threadErrorSet(kDialogTextTooLongError);
@@ -578,40 +615,43 @@ std::string parameterText(double value) { return std::isnan(value) ? std::string
 GlmEstDialog::GlmEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_GLM", records) {
   GlmOptions& glm = records_.glm;
   glm.parseOptions(records_.working);
-  fill(*this, kFamily, GlmOptions::kFamilyNames, GlmOptions::kFamilyCount, glm.family);
-  onSelection(*this, kFamily, [this] { onFamilyChanged(); });
-  onSelection(*this, kLink, [this] { onLinkChanged(); });
+  sheetcontrols::fill(*this, eqsheet::kFamily, GlmOptions::kFamilyNames, GlmOptions::kFamilyCount,
+                      glm.family);
+  sheetcontrols::onSelection(*this, eqsheet::kFamily, [this] { onFamilyChanged(); });
+  sheetcontrols::onSelection(*this, eqsheet::kLink, [this] { onLinkChanged(); });
   shownFamily_ = glm.family;
   onFamilyChanged();
 }
 
 void GlmEstDialog::onFamilyChanged() {
   GlmOptions& glm = records_.glm;
-  glm.family = selectionOf(*this, kFamily);
+  glm.family = sheetcontrols::selectionOf(*this, eqsheet::kFamily);
   glm.pair.setFamily(glm.family);
   const glm_family* family = glm.pair.family();
   if (family == nullptr) {
     threadErrorClear();
     return;
   }
-  showItems(*this, {kFamilyParameter, kFamilyParameterLabel}, family->hasParameter());
-  if (auto* label = qobject_cast<QLabel*>(item(kFamilyParameterLabel)))
+  sheetcontrols::showItems(*this, {eqsheet::kFamilyParameter, eqsheet::kFamilyParameterLabel},
+                           family->hasParameter());
+  if (auto* label = qobject_cast<QLabel*>(item(eqsheet::kFamilyParameterLabel)))
     label->setText(ui::qt::toQString(family->parameterName() + ":"));
   if (glm.family != shownFamily_) {
     glm.link = family->defaultLink();
     glm.familyParameterText = parameterText(family->defaultParameter());
     glm.linkParameterText = parameterText(family->defaultLinkParameter());
     shownFamily_ = glm.family;
-    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(kFamilyParameter)))
+    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(eqsheet::kFamilyParameter)))
       edit->setText(ui::qt::toQString(glm.familyParameterText));
-    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(kLinkParameter)))
+    if (QLineEdit* edit = qobject_cast<QLineEdit*>(item(eqsheet::kLinkParameter)))
       edit->setText(ui::qt::toQString(glm.linkParameterText));
   }
   std::vector<std::string> names;
   for (const int32_t code : family->linkCodes()) names.push_back(linkName(code));
   std::vector<const char*> texts;
   for (const std::string& n : names) texts.push_back(n.c_str());
-  fill(*this, kLink, texts, static_cast<int32_t>(texts.size()), glm.linkChoiceIndex());
+  sheetcontrols::fill(*this, eqsheet::kLink, texts, static_cast<int32_t>(texts.size()),
+                      glm.linkChoiceIndex());
   onLinkChanged();
 }
 
@@ -620,7 +660,7 @@ void GlmEstDialog::onLinkChanged() {
   const glm_family* family = glm.pair.family();
   if (family == nullptr) return;
   const std::vector<int32_t>& links = family->linkCodes();
-  const int32_t row = selectionOf(*this, kLink);
+  const int32_t row = sheetcontrols::selectionOf(*this, eqsheet::kLink);
   if (row < static_cast<int32_t>(links.size())) glm.link = links[static_cast<size_t>(row)];
   glm.pair.setLink(glm.link);
   const glm_link* link = glm.pair.link();
@@ -630,8 +670,9 @@ void GlmEstDialog::onLinkChanged() {
   }
   constexpr int32_t kNegativeBinomial = 4, kNegativeBinomialLink = 12;
   const bool own = glm.family == kNegativeBinomial && glm.link == kNegativeBinomialLink;
-  showItems(*this, {kLinkParameter, kLinkParameterLabel}, link->hasParameter() != 0 && !own);
-  if (auto* label = qobject_cast<QLabel*>(item(kLinkParameterLabel)))
+  sheetcontrols::showItems(*this, {eqsheet::kLinkParameter, eqsheet::kLinkParameterLabel},
+                           link->hasParameter() != 0 && !own);
+  if (auto* label = qobject_cast<QLabel*>(item(eqsheet::kLinkParameterLabel)))
     label->setText(ui::qt::toQString(link->parameterName() + ":"));
   // The negative binomial's own link takes the family parameter.
   if (own && link->hasParameter() != 0) glm.linkParameterText = glm.familyParameterText;
@@ -641,8 +682,10 @@ bool GlmEstDialog::exchangeData(bool save) {
   if (!LSEstDialog::exchangeData(save)) return false;
   GlmOptions& glm = records_.glm;
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, kFamilyParameter, glm.familyParameterText, GlmOptions::kParameterTextLength);
-  c.exchangeLimitedText(save, kLinkParameter, glm.linkParameterText, GlmOptions::kParameterTextLength);
+  c.exchangeLimitedText(save, eqsheet::kFamilyParameter, glm.familyParameterText,
+                        GlmOptions::kParameterTextLength);
+  c.exchangeLimitedText(save, eqsheet::kLinkParameter, glm.linkParameterText,
+                        GlmOptions::kParameterTextLength);
   if (save) {
     onLinkChanged();
     (void)glm.writeOptions(records_.working, 0);
@@ -658,13 +701,13 @@ QregEstDialog::QregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_
 
 bool QregEstDialog::exchangeData(bool save) {
   if (!LSEstDialog::exchangeData(save)) return false;
-  controls().exchangeLimitedText(save, kQuantile, records_.quantile.quantileText, 256);
+  controls().exchangeLimitedText(save, eqsheet::kQuantile, records_.quantile.quantileText, 256);
   if (save) (void)records_.quantile.writeOptions(&records_.working, 0);
   return true;
 }
 
 EstimationTabSheet::EstimationTabSheet(EstimationSheetRecords& records, QWidget* owner)
-    : TabSheet(kCaption, owner), records_(records) {}
+    : TabSheet(eqsheet::kCaption, owner), records_(records) {}
 
 // The pages go one by one in the base's destructor, which moves the current
 // tab over pages already gone: nobody may listen then.

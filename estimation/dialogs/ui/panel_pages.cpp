@@ -18,46 +18,53 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace panelpage;
-using namespace sheetcontrols;
 
 constexpr ControlTemplate kSpecifyControls[] = {
     {-1, ControlKind::GroupBox, "Effects specification", {7, 4, 150, 52}},
     {-1, ControlKind::Static, "Cr&oss-section:", {13, 18, 55, 8}},
-    {kCrossEffects, ControlKind::ComboBox, "", {70, 16, 80, 12}},
+    {panelpage::kCrossEffects, ControlKind::ComboBox, "", {70, 16, 80, 12}},
     {-1, ControlKind::Static, "P&eriod:", {13, 34, 55, 8}},
-    {kPeriodEffects, ControlKind::ComboBox, "", {70, 32, 80, 12}},
-    {kLevelPeriods, ControlKind::CheckBox, "&Do not transform period dummies", {13, 46, 140, 10}},
-    {kWeightsGroup, ControlKind::GroupBox, "Weights", {163, 4, 150, 84}},
-    {kWeightsLabel, ControlKind::Static, "&GLS Weights:", {169, 18, 50, 8}},
-    {kWeights, ControlKind::ComboBox, "", {221, 16, 86, 12}},
-    {kUnbalancedSur, ControlKind::CheckBox, "&Unbalanced SUR approximation", {169, 32, 138, 10}},
-    {kGmmWeightsLabel, ControlKind::Static, "GMM &Weights:", {169, 48, 50, 8}},
-    {kGmmWeights, ControlKind::ComboBox, "", {221, 46, 86, 12}},
+    {panelpage::kPeriodEffects, ControlKind::ComboBox, "", {70, 32, 80, 12}},
+    {panelpage::kLevelPeriods, ControlKind::CheckBox, "&Do not transform period dummies", {13, 46, 140, 10}},
+    {panelpage::kWeightsGroup, ControlKind::GroupBox, "Weights", {163, 4, 150, 84}},
+    {panelpage::kWeightsLabel, ControlKind::Static, "&GLS Weights:", {169, 18, 50, 8}},
+    {panelpage::kWeights, ControlKind::ComboBox, "", {221, 16, 86, 12}},
+    {panelpage::kUnbalancedSur, ControlKind::CheckBox, "&Unbalanced SUR approximation", {169, 32, 138, 10}},
+    {panelpage::kGmmWeightsLabel, ControlKind::Static, "GMM &Weights:", {169, 48, 50, 8}},
+    {panelpage::kGmmWeights, ControlKind::ComboBox, "", {221, 46, 86, 12}},
     {-1, ControlKind::GroupBox, "Coefficient covariance method", {7, 60, 150, 44}},
-    {kCovariance, ControlKind::ComboBox, "", {13, 72, 138, 12}},
-    {kNoDfCorrection, ControlKind::CheckBox, "No &d.f. correction", {13, 88, 100, 10}},
+    {panelpage::kCovariance, ControlKind::ComboBox, "", {13, 72, 138, 12}},
+    {panelpage::kNoDfCorrection, ControlKind::CheckBox, "No &d.f. correction", {13, 88, 100, 10}},
 };
 
 constexpr ControlTemplate kInstrumentControls[] = {
     {-1, ControlKind::Static, "&Instrument list:", {7, 6, 80, 8}},
-    {kInstruments, ControlKind::Edit, "", {7, 16, 290, 12}},
-    {kExpandInstruments, ControlKind::CheckBox, "&Include lagged regressors for equations with AR terms",
+    {panelpage::kInstruments, ControlKind::Edit, "", {7, 16, 290, 12}},
+    {panelpage::kExpandInstruments,
+     ControlKind::CheckBox,
+     "&Include lagged regressors for equations with AR terms",
      {7, 34, 290, 10}},
-    {kTslsNote, ControlKind::Static, "Level '@lev' and dynamic '@dyn' tags will be ignored (in non-GMM estimation).",
-     {7, 50, 290, 16}, gui::kHidden},
-    {kLevelNote, ControlKind::Static,
+    {panelpage::kTslsNote,
+     ControlKind::Static,
+     "Level '@lev' and dynamic '@dyn' tags will be ignored (in non-GMM estimation).",
+     {7, 50, 290, 16},
+     gui::kHidden},
+    {panelpage::kLevelNote,
+     ControlKind::Static,
      "Level '@lev' and dynamic '@dyn' tags will be ignored since the specification does not involve a first "
      "difference or orthogonal deviation transformation.",
-     {7, 50, 290, 24}, gui::kHidden},
+     {7, 50, 290, 24},
+     gui::kHidden},
 };
 
-constexpr DialogTemplate kLsRecord{kLsTemplate, "Panel Options", {320, 110}, "MS Shell Dlg", 8, kSpecifyControls};
-constexpr DialogTemplate kGmmRecord{kGmmTemplate, "Panel Options", {320, 110}, "MS Shell Dlg", 8, kSpecifyControls};
-constexpr DialogTemplate kInstrumentRecord{kInstrumentTemplate, "Instruments", {305, 80}, "MS Shell Dlg", 8,
-                                           kInstrumentControls};
-const gui::DialogTemplateRegistration kLsRegistered{kLsRecord};
-const gui::DialogTemplateRegistration kGmmRegistered{kGmmRecord};
+constexpr DialogTemplate kLsRecord{panelpage::kLsTemplate, "Panel Options", {320, 110}, "MS Shell Dlg", 8,
+                                   kSpecifyControls};
+constexpr DialogTemplate kGmmRecord{panelpage::kGmmTemplate, "Panel Options", {320, 110}, "MS Shell Dlg", 8,
+                                    kSpecifyControls};
+constexpr DialogTemplate kInstrumentRecord{
+    panelpage::kInstrumentTemplate, "Instruments", {305, 80}, "MS Shell Dlg", 8, kInstrumentControls};
+const gui::DialogTemplateRegistration kPanelLsRegistered{kLsRecord};
+const gui::DialogTemplateRegistration kPanelGmmRegistered{kGmmRecord};
 const gui::DialogTemplateRegistration kInstrumentRegistered{kInstrumentRecord};
 
 // Fills a combo with the names of the codes and selects the entry of
@@ -68,7 +75,7 @@ int32_t fillCodes(const gui::PropertyPage& page, int32_t control, const std::vec
   const int32_t entry = at != codes.end() ? static_cast<int32_t>(at - codes.begin()) : fallback;
   std::vector<const char*> texts;
   for (const std::string& n : names) texts.push_back(n.c_str());
-  fill(page, control, texts, static_cast<int32_t>(texts.size()), entry);
+  sheetcontrols::fill(page, control, texts, static_cast<int32_t>(texts.size()), entry);
   return entry;
 }
 
@@ -83,14 +90,14 @@ bool specificationHasArTerms(const std::string& specification) {
 
 PanelEqSpecifyPage::PanelEqSpecifyPage(std::string_view templateName, PanelEstTran& transfer)
     : PropertyPage(templateName), transfer_(transfer) {
-  (void)kLsRegistered;
-  (void)kGmmRegistered;
+  (void)kPanelLsRegistered;
+  (void)kPanelGmmRegistered;
   (void)kInstrumentRegistered;
-  onSelection(*this, kCrossEffects, [this] { onEffectsChanged(); });
-  onSelection(*this, kPeriodEffects, [this] { onEffectsChanged(); });
-  onSelection(*this, kWeights, [this] { onWeightsChanged(); });
-  onSelection(*this, kCovariance, [this] { onCovarianceChanged(); });
-  onSelection(*this, kGmmWeights, [this] { onGmmWeightsChanged(); });
+  sheetcontrols::onSelection(*this, panelpage::kCrossEffects, [this] { onEffectsChanged(); });
+  sheetcontrols::onSelection(*this, panelpage::kPeriodEffects, [this] { onEffectsChanged(); });
+  sheetcontrols::onSelection(*this, panelpage::kWeights, [this] { onWeightsChanged(); });
+  sheetcontrols::onSelection(*this, panelpage::kCovariance, [this] { onCovarianceChanged(); });
+  sheetcontrols::onSelection(*this, panelpage::kGmmWeights, [this] { onGmmWeightsChanged(); });
   (void)exchangeData(false);
 }
 
@@ -106,14 +113,17 @@ void PanelEqSpecifyPage::fillCrossSection() {
   const auto& effects = TsCxEqTran::effectsNames();
   // Only GMM transforms the cross-section away.
   if (!isGmm() && transfer_.crossSectionEffects >= tscx::kFirstDifferences) transfer_.crossSectionEffects = tscx::kFixed;
-  fill(*this, kCrossEffects, effects, isGmm() ? 5 : 3, transfer_.crossSectionEffects);
+  sheetcontrols::fill(*this, panelpage::kCrossEffects, effects, isGmm() ? 5 : 3,
+                      transfer_.crossSectionEffects);
 }
 
 void PanelEqSpecifyPage::fillPeriod() {
   const bool transform = transformKind() != 0;
   if (transform && transfer_.periodEffects == tscx::kRandom) transfer_.periodEffects = tscx::kNoEffects;
-  fill(*this, kPeriodEffects, TsCxEqTran::effectsNames(), transform ? 2 : 3, transfer_.periodEffects);
-  enableItems(*this, {kLevelPeriods}, transform && transfer_.periodEffects == tscx::kFixed);
+  sheetcontrols::fill(*this, panelpage::kPeriodEffects, TsCxEqTran::effectsNames(), transform ? 2 : 3,
+                      transfer_.periodEffects);
+  sheetcontrols::enableItems(*this, {panelpage::kLevelPeriods},
+                             transform && transfer_.periodEffects == tscx::kFixed);
 }
 
 void PanelEqSpecifyPage::fillGmmWeights() {
@@ -136,7 +146,8 @@ void PanelEqSpecifyPage::fillGmmWeights() {
       names.emplace_back(all[static_cast<size_t>(code)]);
     }
   }
-  const int32_t entry = fillCodes(*this, kGmmWeights, gmmCodes_, names, transfer_.gmmWeighting, fallback);
+  const int32_t entry =
+      fillCodes(*this, panelpage::kGmmWeights, gmmCodes_, names, transfer_.gmmWeighting, fallback);
   transfer_.gmmWeighting = gmmCodes_[static_cast<size_t>(entry)];
 }
 
@@ -151,14 +162,15 @@ void PanelEqSpecifyPage::fillCovariance() {
     covarianceCodes_.push_back(code);
     names.emplace_back(all[static_cast<size_t>(code)]);
   }
-  const int32_t entry = fillCodes(*this, kCovariance, covarianceCodes_, names, transfer_.coefCovariance, 0);
+  const int32_t entry =
+      fillCodes(*this, panelpage::kCovariance, covarianceCodes_, names, transfer_.coefCovariance, 0);
   transfer_.coefCovariance = covarianceCodes_[static_cast<size_t>(entry)];
 }
 
 void PanelEqSpecifyPage::storeCodes() {
-  const int32_t gmm = selectionOf(*this, kGmmWeights);
+  const int32_t gmm = sheetcontrols::selectionOf(*this, panelpage::kGmmWeights);
   if (gmm < static_cast<int32_t>(gmmCodes_.size())) transfer_.gmmWeighting = gmmCodes_[static_cast<size_t>(gmm)];
-  const int32_t cov = selectionOf(*this, kCovariance);
+  const int32_t cov = sheetcontrols::selectionOf(*this, panelpage::kCovariance);
   if (cov < static_cast<int32_t>(covarianceCodes_.size()))
     transfer_.coefCovariance = covarianceCodes_[static_cast<size_t>(cov)];
 }
@@ -168,8 +180,8 @@ void PanelEqSpecifyPage::onEffectsChanged() {
   const int32_t before = transfer_.crossSectionEffects;
   storeCodes();
   (void)exchangeData(true);
-  transfer_.crossSectionEffects = selectionOf(*this, kCrossEffects);
-  transfer_.periodEffects = selectionOf(*this, kPeriodEffects);
+  transfer_.crossSectionEffects = sheetcontrols::selectionOf(*this, panelpage::kCrossEffects);
+  transfer_.periodEffects = sheetcontrols::selectionOf(*this, panelpage::kPeriodEffects);
   // Differencing starts from the one-step Arellano-Bond weights.
   if (transfer_.crossSectionEffects == tscx::kFirstDifferences && before != tscx::kFirstDifferences &&
       transfer_.gmmWeighting == 0)
@@ -181,24 +193,25 @@ void PanelEqSpecifyPage::onEffectsChanged() {
   filling_ = false;
   // Random effects exclude GLS weights.
   const bool random = transfer_.crossSectionEffects == tscx::kRandom || transfer_.periodEffects == tscx::kRandom;
-  enableItems(*this, {kWeightsGroup}, !random);
-  enableItems(*this, {kWeightsLabel, kWeights}, !random && transformKind() == 0);
-  enableItems(*this, {kGmmWeightsLabel, kGmmWeights}, isGmm());
+  sheetcontrols::enableItems(*this, {panelpage::kWeightsGroup}, !random);
+  sheetcontrols::enableItems(*this, {panelpage::kWeightsLabel, panelpage::kWeights},
+                             !random && transformKind() == 0);
+  sheetcontrols::enableItems(*this, {panelpage::kGmmWeightsLabel, panelpage::kGmmWeights}, isGmm());
 }
 
 void PanelEqSpecifyPage::onWeightsChanged() {
   if (filling_) return;
   (void)exchangeData(true);
-  transfer_.weights = selectionOf(*this, kWeights);
+  transfer_.weights = sheetcontrols::selectionOf(*this, panelpage::kWeights);
   const int32_t variant = transfer_.eglsVariant();
-  showItems(*this, {kUnbalancedSur}, variant == 2 || variant == 4);
+  sheetcontrols::showItems(*this, {panelpage::kUnbalancedSur}, variant == 2 || variant == 4);
 }
 
 void PanelEqSpecifyPage::onCovarianceChanged() {
   if (filling_) return;
   (void)exchangeData(true);
   storeCodes();
-  enableItems(*this, {kNoDfCorrection}, transfer_.coefCovariance != 0);
+  sheetcontrols::enableItems(*this, {panelpage::kNoDfCorrection}, transfer_.coefCovariance != 0);
 }
 
 void PanelEqSpecifyPage::onGmmWeightsChanged() {
@@ -213,19 +226,19 @@ bool PanelEqSpecifyPage::exchangeData(bool save) {
     filling_ = true;
     fillCrossSection();
     fillPeriod();
-    fill(*this, kWeights, TsCxEqTran::weightsNames(), static_cast<int32_t>(TsCxEqTran::weightsNames().size()),
-         transfer_.weights);
+    sheetcontrols::fill(*this, panelpage::kWeights, TsCxEqTran::weightsNames(),
+                        static_cast<int32_t>(TsCxEqTran::weightsNames().size()), transfer_.weights);
     fillGmmWeights();
     fillCovariance();
   } else {
-    transfer_.crossSectionEffects = selectionOf(*this, kCrossEffects);
-    transfer_.periodEffects = selectionOf(*this, kPeriodEffects);
-    transfer_.weights = selectionOf(*this, kWeights);
+    transfer_.crossSectionEffects = sheetcontrols::selectionOf(*this, panelpage::kCrossEffects);
+    transfer_.periodEffects = sheetcontrols::selectionOf(*this, panelpage::kPeriodEffects);
+    transfer_.weights = sheetcontrols::selectionOf(*this, panelpage::kWeights);
     storeCodes();
   }
-  c.exchangeCheck(save, kLevelPeriods, transfer_.levelPer);
-  c.exchangeCheck(save, kUnbalancedSur, transfer_.unbalancedSur);
-  c.exchangeCheck(save, kNoDfCorrection, transfer_.noDfCorrection);
+  c.exchangeCheck(save, panelpage::kLevelPeriods, transfer_.levelPer);
+  c.exchangeCheck(save, panelpage::kUnbalancedSur, transfer_.unbalancedSur);
+  c.exchangeCheck(save, panelpage::kNoDfCorrection, transfer_.noDfCorrection);
   if (!save) {
     filling_ = false;
     onEffectsChanged();
@@ -236,13 +249,13 @@ bool PanelEqSpecifyPage::exchangeData(bool save) {
 }
 
 PanelInstSpecifyPage::PanelInstSpecifyPage(PanelEstTran& transfer, EstimationDialogText& text)
-    : PropertyPage(kInstrumentTemplate), transfer_(transfer), text_(text) {}
+    : PropertyPage(panelpage::kInstrumentTemplate), transfer_(transfer), text_(text) {}
 
 bool PanelInstSpecifyPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
   std::string instruments = text_.instruments();
-  c.exchangeLimitedText(save, kInstruments, instruments, EstimationDialogText::kSpecificationSize);
-  c.exchangeCheck(save, kExpandInstruments, transfer_.expandArInstruments);
+  c.exchangeLimitedText(save, panelpage::kInstruments, instruments, EstimationDialogText::kSpecificationSize);
+  c.exchangeCheck(save, panelpage::kExpandInstruments, transfer_.expandArInstruments);
   if (save) {
     if (!text_.setInstruments(instruments)) {
       // Too long for the block: the sheet stays open with what was typed.
@@ -252,9 +265,10 @@ bool PanelInstSpecifyPage::exchangeData(bool save) {
     return true;
   }
   const bool gmm = transfer_.methodKind == tscx::kGmm;
-  showItems(*this, {kTslsNote}, transfer_.methodKind == tscx::kTsls);
-  showItems(*this, {kLevelNote}, gmm && transfer_.transformCode() == 0);
-  enableItems(*this, {kExpandInstruments}, specificationHasArTerms(text_.specification()));
+  sheetcontrols::showItems(*this, {panelpage::kTslsNote}, transfer_.methodKind == tscx::kTsls);
+  sheetcontrols::showItems(*this, {panelpage::kLevelNote}, gmm && transfer_.transformCode() == 0);
+  sheetcontrols::enableItems(*this, {panelpage::kExpandInstruments},
+                             specificationHasArTerms(text_.specification()));
   return true;
 }
 

@@ -13,35 +13,37 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace binarydlg;
 
 constexpr ControlTemplate kPredictControls[] = {
     {-1, ControlKind::Static, "Success if probability is greater than: ", {7, 10, 140, 10}},
-    {kCutoff, ControlKind::Edit, "", {150, 8, 50, 12}},
+    {binarydlg::kCutoff, ControlKind::Edit, "", {150, 8, 50, 12}},
     {1, ControlKind::DefaultButton, "OK", {40, 30, 50, 14}},
     {2, ControlKind::Button, "Cancel", {110, 30, 50, 14}},
 };
 
 constexpr ControlTemplate kChiSquareControls[] = {
     {-1, ControlKind::GroupBox, "Form cells based upon", {7, 7, 200, 52}},
-    {kByRisk, ControlKind::CheckBox, "Predicted &risk (Hosmer-Lemeshow test)", {14, 19, 180, 10}},
-    {kBySeries, ControlKind::CheckBox, "&Series or series expression:", {14, 31, 180, 10}},
-    {kSeries, ControlKind::Edit, "", {24, 43, 170, 12}},
+    {binarydlg::kByRisk, ControlKind::CheckBox, "Predicted &risk (Hosmer-Lemeshow test)", {14, 19, 180, 10}},
+    {binarydlg::kBySeries, ControlKind::CheckBox, "&Series or series expression:", {14, 31, 180, 10}},
+    {binarydlg::kSeries, ControlKind::Edit, "", {24, 43, 170, 12}},
     {-1, ControlKind::GroupBox, "Group observations by", {7, 64, 200, 64}},
-    {kQuantiles, ControlKind::CheckBox, "&Quantiles", {14, 76, 60, 10}},
-    {kGroups, ControlKind::Edit, "", {80, 75, 30, 12}},
-    {kRandomizeTies, ControlKind::CheckBox, "Randomize ties to &balance cell sizes", {24, 90, 170, 10}},
-    {kDistinctValues, ControlKind::CheckBox, "Distinct &values", {14, 104, 80, 10}},
+    {binarydlg::kQuantiles, ControlKind::CheckBox, "&Quantiles", {14, 76, 60, 10}},
+    {binarydlg::kGroups, ControlKind::Edit, "", {80, 75, 30, 12}},
+    {binarydlg::kRandomizeTies,
+     ControlKind::CheckBox,
+     "Randomize ties to &balance cell sizes",
+     {24, 90, 170, 10}},
+    {binarydlg::kDistinctValues, ControlKind::CheckBox, "Distinct &values", {14, 104, 80, 10}},
     {-1, ControlKind::Static, "Maximum # of cells: ", {24, 116, 80, 10}},
-    {kMaxCells, ControlKind::Edit, "", {110, 114, 30, 12}},
+    {binarydlg::kMaxCells, ControlKind::Edit, "", {110, 114, 30, 12}},
     {1, ControlKind::DefaultButton, "OK", {215, 10, 50, 14}},
     {2, ControlKind::Button, "Cancel", {215, 28, 50, 14}},
 };
 
-constexpr DialogTemplate kPredictTemplateRecord{kPredictTemplate, "Prediction evaluation", {210, 52}, "MS Shell Dlg", 8,
-                                                kPredictControls};
-constexpr DialogTemplate kChiSquareTemplateRecord{kChiSquareTemplate, "Goodness-of-Fit Test", {272, 136},
-                                                  "MS Shell Dlg", 8, kChiSquareControls};
+constexpr DialogTemplate kPredictTemplateRecord{
+    binarydlg::kPredictTemplate, "Prediction evaluation", {210, 52}, "MS Shell Dlg", 8, kPredictControls};
+constexpr DialogTemplate kChiSquareTemplateRecord{
+    binarydlg::kChiSquareTemplate, "Goodness-of-Fit Test", {272, 136}, "MS Shell Dlg", 8, kChiSquareControls};
 const gui::DialogTemplateRegistration kPredictRegistered{kPredictTemplateRecord};
 const gui::DialogTemplateRegistration kChiSquareRegistered{kChiSquareTemplateRecord};
 
@@ -51,7 +53,9 @@ class BinaryPredictDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t id) const override { return id == kCutoff ? kCutoffChars + 1 : 4096; }
+  int32_t textCapacity(int32_t id) const override {
+    return id == binarydlg::kCutoff ? binarydlg::kCutoffChars + 1 : 4096;
+  }
 };
 
 // The series text and the two numbers at the lengths of the settings record.
@@ -61,7 +65,9 @@ class BinaryChiSquareDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return id == kSeries ? kGofSeriesTextLength : id == kGroups || id == kMaxCells ? kGofNumberTextLength : 4096;
+    return id == binarydlg::kSeries                                 ? kGofSeriesTextLength
+           : id == binarydlg::kGroups || id == binarydlg::kMaxCells ? kGofNumberTextLength
+                                                                    : 4096;
   }
 };
 
@@ -70,12 +76,14 @@ class BinaryChiSquareDialog final : public gui::RequestDialog {
 void installBinaryDialogs() {
   (void)kPredictRegistered;
   (void)kChiSquareRegistered;
-  gui::registerRequestDialog(kPredictTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<BinaryPredictDialog>(request, owner);
-  });
-  gui::registerRequestDialog(kChiSquareTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<BinaryChiSquareDialog>(request, owner);
-  });
+  gui::registerRequestDialog(binarydlg::kPredictTemplate,
+                             [](const ui::DialogRequest& request, QWidget* owner) {
+                               return std::make_unique<BinaryPredictDialog>(request, owner);
+                             });
+  gui::registerRequestDialog(binarydlg::kChiSquareTemplate,
+                             [](const ui::DialogRequest& request, QWidget* owner) {
+                               return std::make_unique<BinaryChiSquareDialog>(request, owner);
+                             });
 }
 
 }  // namespace tamrix

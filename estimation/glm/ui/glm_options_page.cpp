@@ -21,60 +21,60 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-namespace id = glmpage;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kGlmControls[] = {
     {-1, ControlKind::GroupBox, "Specification options", {7, 4, 150, 104}},
     {-1, ControlKind::Static, "&Offset (optional):", {13, 15, 80, 8}},
-    {id::kOffset, ControlKind::Edit, "", {13, 25, 138, 12}},
+    {glmpage::kOffset, ControlKind::Edit, "", {13, 25, 138, 12}},
     {-1, ControlKind::Static, "&Frequency weights:", {13, 41, 80, 8}},
-    {id::kFrequencyWeights, ControlKind::Edit, "", {13, 51, 138, 12}},
+    {glmpage::kFrequencyWeights, ControlKind::Edit, "", {13, 51, 138, 12}},
     {-1, ControlKind::Static, "Weights &type:", {13, 67, 50, 8}},
-    {id::kWeightType, ControlKind::ComboBox, "", {65, 65, 86, 12}},
-    {id::kWeightSeries, ControlKind::Edit, "", {13, 80, 138, 12}},
-    {id::kWeightScaling, ControlKind::ComboBox, "", {13, 94, 138, 12}},
+    {glmpage::kWeightType, ControlKind::ComboBox, "", {65, 65, 86, 12}},
+    {glmpage::kWeightSeries, ControlKind::Edit, "", {13, 80, 138, 12}},
+    {glmpage::kWeightScaling, ControlKind::ComboBox, "", {13, 94, 138, 12}},
     {-1, ControlKind::GroupBox, "Dispersion Options", {7, 112, 150, 58}},
-    {id::kDispersionMethod, ControlKind::ComboBox, "", {13, 124, 138, 12}},
-    {id::kDispersionValueLabel, ControlKind::Static, "&User value:", {13, 142, 50, 8}},
-    {id::kDispersionValue, ControlKind::Edit, "", {65, 140, 86, 12}},
-    {id::kDispersionHint, ControlKind::Static, "", {13, 156, 138, 8}},
+    {glmpage::kDispersionMethod, ControlKind::ComboBox, "", {13, 124, 138, 12}},
+    {glmpage::kDispersionValueLabel, ControlKind::Static, "&User value:", {13, 142, 50, 8}},
+    {glmpage::kDispersionValue, ControlKind::Edit, "", {65, 140, 86, 12}},
+    {glmpage::kDispersionHint, ControlKind::Static, "", {13, 156, 138, 8}},
     {-1, ControlKind::GroupBox, "Coefficient covariance options", {163, 4, 150, 88}},
-    {id::kCovarianceMethod, ControlKind::ComboBox, "", {169, 16, 138, 12}},
-    {id::kInformationLabel, ControlKind::Static, "&Information matrix:", {169, 32, 80, 8}},
-    {id::kInformationMatrix, ControlKind::ComboBox, "", {169, 42, 138, 12}},
-    {id::kInformationHint, ControlKind::Static, "", {169, 58, 138, 8}},
-    {id::kDfAdjustment, ControlKind::CheckBox, "d.f. Ad&justment", {169, 74, 100, 10}},
+    {glmpage::kCovarianceMethod, ControlKind::ComboBox, "", {169, 16, 138, 12}},
+    {glmpage::kInformationLabel, ControlKind::Static, "&Information matrix:", {169, 32, 80, 8}},
+    {glmpage::kInformationMatrix, ControlKind::ComboBox, "", {169, 42, 138, 12}},
+    {glmpage::kInformationHint, ControlKind::Static, "", {169, 58, 138, 8}},
+    {glmpage::kDfAdjustment, ControlKind::CheckBox, "d.f. Ad&justment", {169, 74, 100, 10}},
     {-1, ControlKind::GroupBox, "Estimation options", {163, 96, 150, 104}},
-    {id::kAlgorithm, ControlKind::ComboBox, "", {169, 108, 138, 12}},
+    {glmpage::kAlgorithm, ControlKind::ComboBox, "", {169, 108, 138, 12}},
     {-1, ControlKind::Static, "&Starting values:", {169, 124, 60, 8}},
-    {id::kStartingValues, ControlKind::ComboBox, "", {231, 122, 76, 12}},
+    {glmpage::kStartingValues, ControlKind::ComboBox, "", {231, 122, 76, 12}},
     {-1, ControlKind::Static, "&Max iterations:", {169, 140, 60, 8}},
-    {id::kMaxIterations, ControlKind::Edit, "", {231, 138, 76, 12}},
+    {glmpage::kMaxIterations, ControlKind::Edit, "", {231, 138, 76, 12}},
     {-1, ControlKind::Static, "&Convergence:", {169, 156, 60, 8}},
-    {id::kConvergence, ControlKind::Edit, "", {231, 154, 76, 12}},
-    {id::kIrlsLabel, ControlKind::Static, "&IRLS iterations:", {169, 172, 60, 8}},
-    {id::kIrlsIterations, ControlKind::Edit, "", {231, 170, 76, 12}},
-    {id::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 186, 100, 10}},
+    {glmpage::kConvergence, ControlKind::Edit, "", {231, 154, 76, 12}},
+    {glmpage::kIrlsLabel, ControlKind::Static, "&IRLS iterations:", {169, 172, 60, 8}},
+    {glmpage::kIrlsIterations, ControlKind::Edit, "", {231, 170, 76, 12}},
+    {glmpage::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {169, 186, 100, 10}},
 };
-constexpr DialogTemplate kTemplate{"EQ_OPT_GLM", "Options", {320, 206}, "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplate};
+constexpr DialogTemplate kTemplate{"EQ_OPT_GLM", "Options", {320, 206}, "MS Shell Dlg", 8, kGlmControls};
+const gui::DialogTemplateRegistration kGlmRegistered{kTemplate};
 
 constexpr const char* kStartingValueNames[] = {"Tamrix Supplied", ".8 x Tamrix", ".5 x Tamrix",
                                                ".3 x Tamrix",     "Zero",        "User Supplied"};
-constexpr size_t kTextCapacity = 16;
+constexpr size_t kGlmTextCapacity = 16;
 
-QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
+QComboBox* glmComboOf(const gui::PropertyPage& page, int32_t control) {
   return qobject_cast<QComboBox*>(page.item(control));
 }
 
-int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = comboOf(page, control);
+int32_t glmSelectionOf(const gui::PropertyPage& page, int32_t control) {
+  const QComboBox* combo = glmComboOf(page, control);
   return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
 }
 
 template <typename Texts>
-void fill(const gui::PropertyPage& page, int32_t control, const Texts& texts, int32_t count, int32_t selected) {
-  QComboBox* combo = comboOf(page, control);
+void fillGlmCombo(const gui::PropertyPage& page, int32_t control, const Texts& texts, int32_t count,
+                  int32_t selected) {
+  QComboBox* combo = glmComboOf(page, control);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->clear();
@@ -83,7 +83,7 @@ void fill(const gui::PropertyPage& page, int32_t control, const Texts& texts, in
 }
 
 void select(const gui::PropertyPage& page, int32_t control, int32_t index) {
-  QComboBox* combo = comboOf(page, control);
+  QComboBox* combo = glmComboOf(page, control);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->setCurrentIndex(index);
@@ -99,7 +99,7 @@ void setText(const gui::PropertyPage& page, int32_t control, const std::string& 
 
 template <typename Handler>
 void onChoice(gui::PropertyPage& page, int32_t control, Handler handler) {
-  if (QComboBox* combo = comboOf(page, control))
+  if (QComboBox* combo = glmComboOf(page, control))
     QObject::connect(combo, &QComboBox::currentIndexChanged, &page, handler);
 }
 
@@ -107,87 +107,90 @@ void onChoice(gui::PropertyPage& page, int32_t control, Handler handler) {
 
 GlmOptionsPage::GlmOptionsPage(GlmOptions& options, EstimationControlOptions& control)
     : PropertyPage("EQ_OPT_GLM"), options_(options), control_(control) {
-  fill(*this, id::kAlgorithm, GlmOptions::kMethodNames, 4, options_.method);
-  fill(*this, id::kCovarianceMethod, GlmOptions::kCovarianceNames, 2, options_.covariance);
-  fill(*this, id::kStartingValues, kStartingValueNames, 6, control_.startChoice);
+  fillGlmCombo(*this, glmpage::kAlgorithm, GlmOptions::kMethodNames, 4, options_.method);
+  fillGlmCombo(*this, glmpage::kCovarianceMethod, GlmOptions::kCovarianceNames, 2, options_.covariance);
+  fillGlmCombo(*this, glmpage::kStartingValues, kStartingValueNames, 6, control_.startChoice);
   const char* types[5];
   for (int32_t t = 0; t < 5; ++t) types[t] = weightTypeLongName(t);
-  fill(*this, id::kWeightType, types, 5, options_.weights.type);
-  onChoice(*this, id::kDispersionMethod, [this] { onDispersionMethod(); });
-  onChoice(*this, id::kAlgorithm, [this] { onAlgorithm(); });
-  onChoice(*this, id::kCovarianceMethod, [this] { onCovarianceMethod(); });
-  onChoice(*this, id::kInformationMatrix, [this] { onInformationMatrix(); });
-  onChoice(*this, id::kWeightType, [this] { onWeightType(); });
+  fillGlmCombo(*this, glmpage::kWeightType, types, 5, options_.weights.type);
+  onChoice(*this, glmpage::kDispersionMethod, [this] { onDispersionMethod(); });
+  onChoice(*this, glmpage::kAlgorithm, [this] { onAlgorithm(); });
+  onChoice(*this, glmpage::kCovarianceMethod, [this] { onCovarianceMethod(); });
+  onChoice(*this, glmpage::kInformationMatrix, [this] { onInformationMatrix(); });
+  onChoice(*this, glmpage::kWeightType, [this] { onWeightType(); });
 }
 
 void GlmOptionsPage::fillDispersionMethods() {
   const int32_t selected = options_.dispersionChoiceIndex();
   std::vector<const char*> names;
   for (const int32_t code : options_.dispersionChoices) names.push_back(GlmOptions::kDispersionNames[code]);
-  fill(*this, id::kDispersionMethod, names, static_cast<int32_t>(names.size()), selected);
+  fillGlmCombo(*this, glmpage::kDispersionMethod, names, static_cast<int32_t>(names.size()), selected);
 }
 
 void GlmOptionsPage::fillInformationMatrices() {
   const int32_t count = options_.covariance == 0 ? 4 : 3;
   if (options_.information >= count) options_.information = 0;
-  fill(*this, id::kInformationMatrix, GlmOptions::kInformationNames, count, options_.information);
+  fillGlmCombo(*this, glmpage::kInformationMatrix, GlmOptions::kInformationNames, count,
+               options_.information);
 }
 
 void GlmOptionsPage::onDispersionMethod() {
-  const int32_t at = selectionOf(*this, id::kDispersionMethod);
+  const int32_t at = glmSelectionOf(*this, glmpage::kDispersionMethod);
   if (at < static_cast<int32_t>(options_.dispersionChoices.size()))
     options_.dispersionMethod = options_.dispersionChoices[static_cast<size_t>(at)];
   const int32_t method = options_.dispersionMethod;
-  showControl(*this, id::kDispersionValue, method == 4);
-  showControl(*this, id::kDispersionValueLabel, method == 4);
-  showControl(*this, id::kDispersionHint, method == 0);
+  showControl(*this, glmpage::kDispersionValue, method == 4);
+  showControl(*this, glmpage::kDispersionValueLabel, method == 4);
+  showControl(*this, glmpage::kDispersionHint, method == 0);
   if (method == 0 && options_.pair.family() != nullptr) {
     const int32_t fallback = options_.pair.family()->defaultDispersionMethod();
-    setText(*this, id::kDispersionHint, std::string("( ") + GlmOptions::kDispersionNames[fallback] + " )");
+    setText(*this, glmpage::kDispersionHint,
+            std::string("( ") + GlmOptions::kDispersionNames[fallback] + " )");
   }
 }
 
 void GlmOptionsPage::onAlgorithm() {
-  const int32_t method = selectionOf(*this, id::kAlgorithm);
+  const int32_t method = glmSelectionOf(*this, glmpage::kAlgorithm);
   const bool changed = method != options_.method;
   options_.method = method;
-  showControl(*this, id::kIrlsIterations, method != 2);
-  showControl(*this, id::kIrlsLabel, method != 2);
+  showControl(*this, glmpage::kIrlsIterations, method != 2);
+  showControl(*this, glmpage::kIrlsLabel, method != 2);
   // The default covariance follows the algorithm; a robust choice made for
   // another algorithm is not carried over.
   if (changed) options_.covariance = 0;
-  select(*this, id::kCovarianceMethod, options_.covariance);
+  select(*this, glmpage::kCovarianceMethod, options_.covariance);
   onCovarianceMethod();
 }
 
 void GlmOptionsPage::onCovarianceMethod() {
-  options_.covariance = selectionOf(*this, id::kCovarianceMethod);
+  options_.covariance = glmSelectionOf(*this, glmpage::kCovarianceMethod);
   fillInformationMatrices();
   onInformationMatrix();
 }
 
 void GlmOptionsPage::onInformationMatrix() {
-  options_.information = selectionOf(*this, id::kInformationMatrix);
-  showControl(*this, id::kInformationHint, options_.information == 0);
+  options_.information = glmSelectionOf(*this, glmpage::kInformationMatrix);
+  showControl(*this, glmpage::kInformationHint, options_.information == 0);
   if (options_.information != 0) return;
   const int32_t fallback = defaultInformationMatrix(0, options_.covariance, options_.method);
   if (threadErrorPending()) {
     threadErrorClear();
     return;
   }
-  setText(*this, id::kInformationHint, std::string("( ") + GlmOptions::kInformationTypeNames[fallback] + " )");
+  setText(*this, glmpage::kInformationHint,
+          std::string("( ") + GlmOptions::kInformationTypeNames[fallback] + " )");
 }
 
 void GlmOptionsPage::onWeightType() {
   WeightSpec& weights = options_.weights;
-  weights.type = selectionOf(*this, id::kWeightType);
-  if (QWidget* series = item(id::kWeightSeries)) series->setEnabled(weights.type != kWeightNone);
+  weights.type = glmSelectionOf(*this, glmpage::kWeightType);
+  if (QWidget* series = item(glmpage::kWeightSeries)) series->setEnabled(weights.type != kWeightNone);
   const int32_t count = weights.scalingCount();
   const char* names[3];
   for (int32_t s = 0; s < count && s < 3; ++s) names[s] = weightScalingName(s);
   if (weights.scaling >= count) weights.scaling = 0;
-  fill(*this, id::kWeightScaling, names, count, weights.scaling);
-  if (QWidget* scaling = item(id::kWeightScaling)) scaling->setEnabled(weights.type != kWeightNone);
+  fillGlmCombo(*this, glmpage::kWeightScaling, names, count, weights.scaling);
+  if (QWidget* scaling = item(glmpage::kWeightScaling)) scaling->setEnabled(weights.type != kWeightNone);
 }
 
 void GlmOptionsPage::activate() {
@@ -200,31 +203,34 @@ void GlmOptionsPage::activate() {
 
 bool GlmOptionsPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, id::kOffset, options_.offsetText, static_cast<int32_t>(GlmOptions::kOffsetLength));
-  c.exchangeLimitedText(save, id::kMaxIterations, control_.maxIterationsText, static_cast<int32_t>(kTextCapacity));
-  c.exchangeLimitedText(save, id::kConvergence, control_.convergenceText, static_cast<int32_t>(kTextCapacity));
-  c.exchangeListIndex(save, id::kStartingValues, control_.startChoice);
-  c.exchangeCheck(save, id::kDisplaySettings, control_.displaySettings);
-  c.exchangeLimitedText(save, id::kIrlsIterations, options_.irlsText,
+  c.exchangeLimitedText(save, glmpage::kOffset, options_.offsetText,
+                        static_cast<int32_t>(GlmOptions::kOffsetLength));
+  c.exchangeLimitedText(save, glmpage::kMaxIterations, control_.maxIterationsText,
+                        static_cast<int32_t>(kGlmTextCapacity));
+  c.exchangeLimitedText(save, glmpage::kConvergence, control_.convergenceText,
+                        static_cast<int32_t>(kGlmTextCapacity));
+  c.exchangeListIndex(save, glmpage::kStartingValues, control_.startChoice);
+  c.exchangeCheck(save, glmpage::kDisplaySettings, control_.displaySettings);
+  c.exchangeLimitedText(save, glmpage::kIrlsIterations, options_.irlsText,
                         static_cast<int32_t>(GlmOptions::kIrlsTextLength));
-  c.exchangeLimitedText(save, id::kDispersionValue, options_.dispersionText,
+  c.exchangeLimitedText(save, glmpage::kDispersionValue, options_.dispersionText,
                         static_cast<int32_t>(GlmOptions::kDispersionTextLength));
-  c.exchangeListIndex(save, id::kCovarianceMethod, options_.covariance);
-  c.exchangeCheck(save, id::kDfAdjustment, options_.dfAdjustment);
+  c.exchangeListIndex(save, glmpage::kCovarianceMethod, options_.covariance);
+  c.exchangeCheck(save, glmpage::kDfAdjustment, options_.dfAdjustment);
   WeightSpec& weights = options_.weights;
-  c.exchangeLimitedText(save, id::kWeightSeries, weights.weightText, kWeightTextLength + 1);
-  c.exchangeLimitedText(save, id::kFrequencyWeights, weights.frequencyText, kWeightTextLength + 1);
-  c.exchangeListIndex(save, id::kWeightType, weights.type);
+  c.exchangeLimitedText(save, glmpage::kWeightSeries, weights.weightText, kWeightTextLength + 1);
+  c.exchangeLimitedText(save, glmpage::kFrequencyWeights, weights.frequencyText, kWeightTextLength + 1);
+  c.exchangeListIndex(save, glmpage::kWeightType, weights.type);
   // The scalings offered depend on the type.
   if (!save) onWeightType();
-  c.exchangeListIndex(save, id::kWeightScaling, weights.scaling);
+  c.exchangeListIndex(save, glmpage::kWeightScaling, weights.scaling);
   if (save) {
     options_.covariance = std::max(options_.covariance, 0);
     weights.type = std::max(weights.type, 0);
     weights.scaling = std::max(weights.scaling, 0);
     return true;
   }
-  select(*this, id::kAlgorithm, options_.method);
+  select(*this, glmpage::kAlgorithm, options_.method);
   activate();
   return true;
 }

@@ -20,29 +20,28 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace logldialog;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kLoglControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
-    {kSample, ControlKind::Edit, "", {7, 19, 190, 12}},
+    {logldialog::kSample, ControlKind::Edit, "", {7, 19, 190, 12}},
     {-1, ControlKind::GroupBox, "Optimization algorithm", {7, 38, 110, 52}},
-    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {14, 50, 95, 10}, gui::kGroupStart},
-    {kBHHH, ControlKind::RadioButton, "&BHHH", {14, 62, 95, 10}},
-    {kNewton, ControlKind::RadioButton, "&Newton-Raphson", {14, 74, 95, 10}},
+    {logldialog::kMarquardt, ControlKind::RadioButton, "&Marquardt", {14, 50, 95, 10}, gui::kGroupStart},
+    {logldialog::kBHHH, ControlKind::RadioButton, "&BHHH", {14, 62, 95, 10}},
+    {logldialog::kNewton, ControlKind::RadioButton, "&Newton-Raphson", {14, 74, 95, 10}},
     {-1, ControlKind::GroupBox, "Numeric derivatives", {124, 38, 73, 52}},
-    {kCentral, ControlKind::RadioButton, "&Accuracy", {131, 50, 60, 10}, gui::kGroupStart},
-    {kForward, ControlKind::RadioButton, "&Speed", {131, 62, 60, 10}},
+    {logldialog::kCentral, ControlKind::RadioButton, "&Accuracy", {131, 50, 60, 10}, gui::kGroupStart},
+    {logldialog::kForward, ControlKind::RadioButton, "&Speed", {131, 62, 60, 10}},
     {-1, ControlKind::Static, "Max &iterations:", {7, 99, 70, 9}},
-    {kMaxIterations, ControlKind::Edit, "", {80, 97, 40, 12}},
+    {logldialog::kMaxIterations, ControlKind::Edit, "", {80, 97, 40, 12}},
     {-1, ControlKind::Static, "&Convergence:", {7, 115, 70, 9}},
-    {kConvergence, ControlKind::Edit, "", {80, 113, 40, 12}},
+    {logldialog::kConvergence, ControlKind::Edit, "", {80, 113, 40, 12}},
     {1, ControlKind::DefaultButton, "OK", {204, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {204, 26, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Likelihood Object Estimation", {262, 134}, "MS Shell Dlg", 8,
-                                         kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+constexpr DialogTemplate kLoglTemplateRecord{
+    logldialog::kTemplate, "Likelihood Object Estimation", {262, 134}, "MS Shell Dlg", 8, kLoglControls};
+const gui::DialogTemplateRegistration kLoglRegistered{kLoglTemplateRecord};
 
 std::unique_ptr<gui::TNOBWindow> makeLoglWindow(nobject& object, workbook* book) {
   auto* logl = dynamic_cast<MLEobject*>(&object);
@@ -70,8 +69,8 @@ void TLogLWindow::loadTextFromFile() {
 }
 
 void installLoglWindow() {
-  (void)kRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kLoglRegistered;
+  gui::registerRequestDialog(logldialog::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<gui::RequestDialog>(request, owner);
   });
   installSpecificationPane(typecode::kLogLikelihood);

@@ -16,71 +16,74 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace poolsheet;
 
-constexpr ControlTemplate kSpecifyControls[] = {
+constexpr ControlTemplate kPoolSpecifyControls[] = {
     {-1, ControlKind::GroupBox, "&Dependent variable", {7, 4, 140, 28}},
-    {kDependent, ControlKind::Edit, "", {13, 15, 128, 12}},
+    {poolsheet::kDependent, ControlKind::Edit, "", {13, 15, 128, 12}},
     {-1, ControlKind::GroupBox, "Estimation method", {153, 4, 145, 84}},
     {-1, ControlKind::Static, "Fixed and Random Effects", {159, 14, 130, 8}},
-    {kCrossLabel, ControlKind::Static, "Cr&oss-section:", {159, 26, 55, 8}},
-    {kCrossEffects, ControlKind::ComboBox, "", {216, 24, 76, 12}},
-    {kPeriodLabel, ControlKind::Static, "P&eriod:", {159, 40, 55, 8}},
-    {kPeriodEffects, ControlKind::ComboBox, "", {216, 38, 76, 12}},
-    {kWeightsLabel, ControlKind::Static, "&Weights:", {159, 56, 55, 8}},
-    {kWeights, ControlKind::ComboBox, "", {216, 54, 76, 12}},
-    {kUnbalancedSur, ControlKind::CheckBox, "&Unbalanced SUR approximation", {159, 72, 133, 10}},
+    {poolsheet::kCrossLabel, ControlKind::Static, "Cr&oss-section:", {159, 26, 55, 8}},
+    {poolsheet::kCrossEffects, ControlKind::ComboBox, "", {216, 24, 76, 12}},
+    {poolsheet::kPeriodLabel, ControlKind::Static, "P&eriod:", {159, 40, 55, 8}},
+    {poolsheet::kPeriodEffects, ControlKind::ComboBox, "", {216, 38, 76, 12}},
+    {poolsheet::kWeightsLabel, ControlKind::Static, "&Weights:", {159, 56, 55, 8}},
+    {poolsheet::kWeights, ControlKind::ComboBox, "", {216, 54, 76, 12}},
+    {poolsheet::kUnbalancedSur, ControlKind::CheckBox, "&Unbalanced SUR approximation", {159, 72, 133, 10}},
     {-1, ControlKind::GroupBox, "Regressors and AR() terms", {7, 36, 140, 108}},
     {-1, ControlKind::Static, "&Common coefficients:", {13, 46, 128, 8}},
-    {kCommon, ControlKind::Edit, "", {13, 56, 128, 20}},
+    {poolsheet::kCommon, ControlKind::Edit, "", {13, 56, 128, 20}},
     {-1, ControlKind::Static, "C&ross-section specific coefficients:", {13, 80, 128, 8}},
-    {kCrossSection, ControlKind::Edit, "", {13, 90, 128, 20}},
+    {poolsheet::kCrossSection, ControlKind::Edit, "", {13, 90, 128, 20}},
     {-1, ControlKind::Static, "&Period specific coefficients:", {13, 114, 128, 8}},
-    {kPeriod, ControlKind::Edit, "", {13, 124, 128, 16}},
+    {poolsheet::kPeriod, ControlKind::Edit, "", {13, 124, 128, 16}},
     {-1, ControlKind::GroupBox, "Estimation settings", {153, 92, 145, 96}},
     {-1, ControlKind::Static, "&Method:", {159, 104, 40, 8}},
-    {kMethod, ControlKind::ComboBox, "", {159, 114, 133, 12}},
+    {poolsheet::kMethod, ControlKind::ComboBox, "", {159, 114, 133, 12}},
     {-1, ControlKind::Static, "&Sample:", {159, 130, 40, 8}},
-    {kSample, ControlKind::Edit, "", {159, 140, 133, 24}},
-    {kBalance, ControlKind::CheckBox, "&Balance Sample", {159, 170, 100, 10}},
+    {poolsheet::kSample, ControlKind::Edit, "", {159, 140, 133, 24}},
+    {poolsheet::kBalance, ControlKind::CheckBox, "&Balance Sample", {159, 170, 100, 10}},
 };
 
-constexpr ControlTemplate kInstrumentControls[] = {
+constexpr ControlTemplate kPoolInstrumentControls[] = {
     {-1, ControlKind::GroupBox, "Instrument list", {7, 4, 290, 150}},
     {-1, ControlKind::Static, "&Common:", {13, 16, 120, 8}},
-    {kCommon, ControlKind::Edit, "", {13, 26, 278, 24}},
+    {poolsheet::kCommon, ControlKind::Edit, "", {13, 26, 278, 24}},
     {-1, ControlKind::Static, "C&ross-section specific:", {13, 56, 120, 8}},
-    {kCrossSection, ControlKind::Edit, "", {13, 66, 278, 24}},
+    {poolsheet::kCrossSection, ControlKind::Edit, "", {13, 66, 278, 24}},
     {-1, ControlKind::Static, "&Period specific:", {13, 96, 120, 8}},
-    {kPeriod, ControlKind::Edit, "", {13, 106, 278, 24}},
-    {kExpandInstruments, ControlKind::CheckBox, "&Include lagged regressors for equations with AR terms",
+    {poolsheet::kPeriod, ControlKind::Edit, "", {13, 106, 278, 24}},
+    {poolsheet::kExpandInstruments,
+     ControlKind::CheckBox,
+     "&Include lagged regressors for equations with AR terms",
      {13, 136, 278, 10}},
 };
 
-constexpr DialogTemplate kSpecifyRecord{kSpecifyTemplate, "Specification", {305, 193}, "MS Shell Dlg", 8,
-                                        kSpecifyControls};
-constexpr DialogTemplate kInstrumentRecord{kInstrumentTemplate, "Instruments", {305, 166}, "MS Shell Dlg", 8,
-                                           kInstrumentControls};
+constexpr DialogTemplate kSpecifyRecord{
+    poolsheet::kSpecifyTemplate, "Specification", {305, 193}, "MS Shell Dlg", 8, kPoolSpecifyControls};
+constexpr DialogTemplate kPoolInstrumentRecord{
+    poolsheet::kInstrumentTemplate, "Instruments", {305, 166}, "MS Shell Dlg", 8, kPoolInstrumentControls};
 const gui::DialogTemplateRegistration kSpecifyRegistered{kSpecifyRecord};
-const gui::DialogTemplateRegistration kInstrumentRegistered{kInstrumentRecord};
+const gui::DialogTemplateRegistration kPoolInstrumentRegistered{kPoolInstrumentRecord};
 
-constexpr const char* kMethodNames[] = {"LS  -  Least Squares (and AR)", "TSLS  -  Two-Stage Least Squares (and AR)"};
+constexpr const char* kPoolMethodNames[] = {"LS  -  Least Squares (and AR)",
+                                            "TSLS  -  Two-Stage Least Squares (and AR)"};
 constexpr int32_t kSpecChars = 4096;
 constexpr int32_t kDependentChars = 512;
 constexpr int32_t kSampleChars = 1024;
 
-QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
+QComboBox* poolComboOf(const gui::PropertyPage& page, int32_t control) {
   return qobject_cast<QComboBox*>(page.item(control));
 }
 
-int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = comboOf(page, control);
+int32_t poolSelectionOf(const gui::PropertyPage& page, int32_t control) {
+  const QComboBox* combo = poolComboOf(page, control);
   return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
 }
 
 template <typename Names>
-void fill(const gui::PropertyPage& page, int32_t control, const Names& names, size_t count, int32_t selected) {
-  QComboBox* combo = comboOf(page, control);
+void fillPoolCombo(const gui::PropertyPage& page, int32_t control, const Names& names, size_t count,
+                   int32_t selected) {
+  QComboBox* combo = poolComboOf(page, control);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->clear();
@@ -90,37 +93,40 @@ void fill(const gui::PropertyPage& page, int32_t control, const Names& names, si
 
 }  // namespace
 
-PoolEqSpecifyPage::PoolEqSpecifyPage(PoolEqTran& options) : PropertyPage(kSpecifyTemplate), options_(options) {
+PoolEqSpecifyPage::PoolEqSpecifyPage(PoolEqTran& options)
+    : PropertyPage(poolsheet::kSpecifyTemplate), options_(options) {
   (void)kSpecifyRegistered;
-  (void)kInstrumentRegistered;
+  (void)kPoolInstrumentRegistered;
   const auto& effects = TsCxEqTran::effectsNames();
-  fill(*this, kCrossEffects, effects, std::min<size_t>(3, effects.size()), options_.crossSectionEffects);
-  fill(*this, kPeriodEffects, effects, std::min<size_t>(3, effects.size()), options_.periodEffects);
+  fillPoolCombo(*this, poolsheet::kCrossEffects, effects, std::min<size_t>(3, effects.size()),
+                options_.crossSectionEffects);
+  fillPoolCombo(*this, poolsheet::kPeriodEffects, effects, std::min<size_t>(3, effects.size()),
+                options_.periodEffects);
   const auto& weights = TsCxEqTran::weightsNames();
-  fill(*this, kWeights, weights, weights.size(), options_.weights);
-  fill(*this, kMethod, kMethodNames, 2, options_.methodKind);
-  for (const int32_t id : {kCrossEffects, kPeriodEffects}) {
-    if (QComboBox* c = comboOf(*this, id))
+  fillPoolCombo(*this, poolsheet::kWeights, weights, weights.size(), options_.weights);
+  fillPoolCombo(*this, poolsheet::kMethod, kPoolMethodNames, 2, options_.methodKind);
+  for (const int32_t id : {poolsheet::kCrossEffects, poolsheet::kPeriodEffects}) {
+    if (QComboBox* c = poolComboOf(*this, id))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onEffectsSelected(); });
   }
-  if (QComboBox* c = comboOf(*this, kWeights))
+  if (QComboBox* c = poolComboOf(*this, poolsheet::kWeights))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onWeightsSelected(); });
-  if (QComboBox* c = comboOf(*this, kMethod))
+  if (QComboBox* c = poolComboOf(*this, poolsheet::kMethod))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onMethodSelected(); });
 }
 
 bool PoolEqSpecifyPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, kDependent, options_.dependentVariables, kDependentChars);
-  c.exchangeLimitedText(save, kCommon, options_.commonRegressors, kSpecChars);
-  c.exchangeLimitedText(save, kCrossSection, options_.crossSectionRegressors, kSpecChars);
-  c.exchangeLimitedText(save, kPeriod, options_.periodRegressors, kSpecChars);
-  c.exchangeLimitedText(save, kSample, options_.sampleText, kSampleChars);
-  c.exchangeCheck(save, kBalance, options_.balanceSample);
-  c.exchangeCheck(save, kUnbalancedSur, options_.unbalancedSur);
-  c.exchangeListIndex(save, kCrossEffects, options_.crossSectionEffects);
-  c.exchangeListIndex(save, kPeriodEffects, options_.periodEffects);
-  c.exchangeListIndex(save, kWeights, options_.weights);
+  c.exchangeLimitedText(save, poolsheet::kDependent, options_.dependentVariables, kDependentChars);
+  c.exchangeLimitedText(save, poolsheet::kCommon, options_.commonRegressors, kSpecChars);
+  c.exchangeLimitedText(save, poolsheet::kCrossSection, options_.crossSectionRegressors, kSpecChars);
+  c.exchangeLimitedText(save, poolsheet::kPeriod, options_.periodRegressors, kSpecChars);
+  c.exchangeLimitedText(save, poolsheet::kSample, options_.sampleText, kSampleChars);
+  c.exchangeCheck(save, poolsheet::kBalance, options_.balanceSample);
+  c.exchangeCheck(save, poolsheet::kUnbalancedSur, options_.unbalancedSur);
+  c.exchangeListIndex(save, poolsheet::kCrossEffects, options_.crossSectionEffects);
+  c.exchangeListIndex(save, poolsheet::kPeriodEffects, options_.periodEffects);
+  c.exchangeListIndex(save, poolsheet::kWeights, options_.weights);
   if (!save) {
     onEffectsSelected();
     onWeightsSelected();
@@ -129,43 +135,43 @@ bool PoolEqSpecifyPage::exchangeData(bool save) {
 }
 
 void PoolEqSpecifyPage::onEffectsSelected() {
-  options_.crossSectionEffects = selectionOf(*this, kCrossEffects);
-  options_.periodEffects = selectionOf(*this, kPeriodEffects);
+  options_.crossSectionEffects = poolSelectionOf(*this, poolsheet::kCrossEffects);
+  options_.periodEffects = poolSelectionOf(*this, poolsheet::kPeriodEffects);
   // Random effects exclude GLS weights.
   const bool random = options_.crossSectionEffects == tscx::kRandom || options_.periodEffects == tscx::kRandom;
-  for (const int32_t id : {kWeightsLabel, kWeights})
+  for (const int32_t id : {poolsheet::kWeightsLabel, poolsheet::kWeights})
     if (QWidget* w = item(id)) w->setEnabled(!random);
   onWeightsSelected();
 }
 
 void PoolEqSpecifyPage::onWeightsSelected() {
-  options_.weights = selectionOf(*this, kWeights);
+  options_.weights = poolSelectionOf(*this, poolsheet::kWeights);
   const int32_t variant = options_.eglsVariant();
-  if (QWidget* w = item(kUnbalancedSur)) w->setVisible(variant == 2 || variant == 4);
+  if (QWidget* w = item(poolsheet::kUnbalancedSur)) w->setVisible(variant == 2 || variant == 4);
 }
 
 void PoolEqSpecifyPage::onMethodSelected() {
-  const int32_t chosen = selectionOf(*this, kMethod);
+  const int32_t chosen = poolSelectionOf(*this, poolsheet::kMethod);
   if (chosen == options_.methodKind) return;
   (void)exchangeData(true);
   options_.methodKind = chosen;
-  if (auto* sheet = dynamic_cast<gui::ModalWindow*>(window())) sheet->endDialog(kMethodChanged);
+  if (auto* sheet = dynamic_cast<gui::ModalWindow*>(window())) sheet->endDialog(poolsheet::kMethodChanged);
 }
 
 PoolEqInstrumentPage::PoolEqInstrumentPage(PoolEqTran& options)
-    : PropertyPage(kInstrumentTemplate), options_(options) {}
+    : PropertyPage(poolsheet::kInstrumentTemplate), options_(options) {}
 
 bool PoolEqInstrumentPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  c.exchangeLimitedText(save, kCommon, options_.commonInstruments, kSpecChars);
-  c.exchangeLimitedText(save, kCrossSection, options_.crossSectionInstruments, kSpecChars);
-  c.exchangeLimitedText(save, kPeriod, options_.periodInstruments, kSpecChars);
-  c.exchangeCheck(save, kExpandInstruments, options_.expandArInstruments);
+  c.exchangeLimitedText(save, poolsheet::kCommon, options_.commonInstruments, kSpecChars);
+  c.exchangeLimitedText(save, poolsheet::kCrossSection, options_.crossSectionInstruments, kSpecChars);
+  c.exchangeLimitedText(save, poolsheet::kPeriod, options_.periodInstruments, kSpecChars);
+  c.exchangeCheck(save, poolsheet::kExpandInstruments, options_.expandArInstruments);
   return true;
 }
 
 std::unique_ptr<gui::TabSheet> makePoolEstimationSheet(PoolEqTran& options, QWidget* owner) {
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner);
+  auto sheet = std::make_unique<gui::TabSheet>(poolsheet::kCaption, owner);
   sheet->addPage(std::make_unique<PoolEqSpecifyPage>(options));
   if (options.methodKind != tscx::kLeastSquares) sheet->addPage(std::make_unique<PoolEqInstrumentPage>(options));
   sheet->addPage(std::make_unique<TsCxEqOptionsPage>(tscxpage::kPoolTemplate, options));

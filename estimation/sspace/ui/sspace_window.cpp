@@ -18,52 +18,63 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace sspacedialog;
-
 
 constexpr ControlTemplate kEstimateControls[] = {
     {-1, ControlKind::Static, "Estimation &sample:", {7, 8, 90, 9}},
-    {kSample, ControlKind::Edit, "", {7, 19, 190, 12}},
+    {sspacedialog::kSample, ControlKind::Edit, "", {7, 19, 190, 12}},
     {-1, ControlKind::GroupBox, "Optimization algorithm", {7, 38, 110, 40}},
-    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {14, 50, 95, 10}, gui::kGroupStart},
-    {kBHHH, ControlKind::RadioButton, "&BHHH", {14, 62, 95, 10}},
+    {sspacedialog::kMarquardt, ControlKind::RadioButton, "&Marquardt", {14, 50, 95, 10}, gui::kGroupStart},
+    {sspacedialog::kBHHH, ControlKind::RadioButton, "&BHHH", {14, 62, 95, 10}},
     {-1, ControlKind::GroupBox, "Start values", {124, 38, 73, 40}},
-    {kStartFromVectors, ControlKind::RadioButton, "&Coefficients", {131, 50, 60, 10}, gui::kGroupStart},
-    {kStartFromEstimates, ControlKind::RadioButton, "&Estimates", {131, 62, 60, 10}},
+    {sspacedialog::kStartFromVectors,
+     ControlKind::RadioButton,
+     "&Coefficients",
+     {131, 50, 60, 10},
+     gui::kGroupStart},
+    {sspacedialog::kStartFromEstimates, ControlKind::RadioButton, "&Estimates", {131, 62, 60, 10}},
     {-1, ControlKind::Static, "Max &iterations:", {7, 87, 70, 9}},
-    {kMaxIterations, ControlKind::Edit, "", {80, 85, 40, 12}},
+    {sspacedialog::kMaxIterations, ControlKind::Edit, "", {80, 85, 40, 12}},
     {-1, ControlKind::Static, "Con&vergence:", {7, 103, 70, 9}},
-    {kConvergence, ControlKind::Edit, "", {80, 101, 40, 12}},
+    {sspacedialog::kConvergence, ControlKind::Edit, "", {80, 101, 40, 12}},
     {1, ControlKind::DefaultButton, "OK", {204, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {204, 26, 50, 14}},
 };
 
-constexpr DialogTemplate kEstimateTemplateRecord{kEstimateTemplate, "State Space Estimation", {262, 122},
-                                                 "MS Shell Dlg", 8, kEstimateControls};
+constexpr DialogTemplate kEstimateTemplateRecord{sspacedialog::kEstimateTemplate,
+                                                 "State Space Estimation",
+                                                 {262, 122},
+                                                 "MS Shell Dlg",
+                                                 8,
+                                                 kEstimateControls};
 const gui::DialogTemplateRegistration kEstimateRegistered{kEstimateTemplateRecord};
 
-constexpr ControlTemplate kForecastControls[] = {
+constexpr ControlTemplate kSspaceForecastControls[] = {
     {-1, ControlKind::GroupBox, "Method", {7, 7, 110, 52}},
-    {kNStep, ControlKind::RadioButton, "&n-step ahead", {14, 19, 95, 10}, gui::kGroupStart},
-    {kOneStep, ControlKind::RadioButton, "&One-step ahead", {14, 31, 95, 10}},
-    {kSmoothed, ControlKind::RadioButton, "&Smoothed", {14, 43, 95, 10}},
+    {sspacedialog::kNStep, ControlKind::RadioButton, "&n-step ahead", {14, 19, 95, 10}, gui::kGroupStart},
+    {sspacedialog::kOneStep, ControlKind::RadioButton, "&One-step ahead", {14, 31, 95, 10}},
+    {sspacedialog::kSmoothed, ControlKind::RadioButton, "&Smoothed", {14, 43, 95, 10}},
     {-1, ControlKind::GroupBox, "Initial states", {124, 7, 73, 52}},
-    {kInitialFiltered, ControlKind::RadioButton, "&Filtered", {131, 19, 60, 10}, gui::kGroupStart},
-    {kInitialSmoothed, ControlKind::RadioButton, "Smoot&hed", {131, 31, 60, 10}},
+    {sspacedialog::kInitialFiltered,
+     ControlKind::RadioButton,
+     "&Filtered",
+     {131, 19, 60, 10},
+     gui::kGroupStart},
+    {sspacedialog::kInitialSmoothed, ControlKind::RadioButton, "Smoot&hed", {131, 31, 60, 10}},
     {-1, ControlKind::Static, "Forecast s&ample:", {7, 66, 90, 9}},
-    {kForecastSample, ControlKind::Edit, "", {7, 77, 190, 12}},
+    {sspacedialog::kForecastSample, ControlKind::Edit, "", {7, 77, 190, 12}},
     {-1, ControlKind::Static, "Series &names (*F: signal name and F):", {7, 96, 190, 9}},
-    {kNames, ControlKind::Edit, "", {7, 107, 190, 12}},
-    {kStandardErrors, ControlKind::CheckBox, "Save standard &errors", {7, 125, 190, 10}},
+    {sspacedialog::kNames, ControlKind::Edit, "", {7, 107, 190, 12}},
+    {sspacedialog::kStandardErrors, ControlKind::CheckBox, "Save standard &errors", {7, 125, 190, 10}},
     {-1, ControlKind::Static, "Standard error names (blank: name_SE):", {7, 139, 190, 9}},
-    {kErrorNames, ControlKind::Edit, "", {7, 150, 190, 12}},
+    {sspacedialog::kErrorNames, ControlKind::Edit, "", {7, 150, 190, 12}},
     {1, ControlKind::DefaultButton, "OK", {204, 8, 50, 14}},
     {2, ControlKind::Button, "Cancel", {204, 26, 50, 14}},
 };
 
-constexpr DialogTemplate kForecastTemplateRecord{kForecastTemplate, "State Space Forecast", {262, 170},
-                                                 "MS Shell Dlg", 8, kForecastControls};
-const gui::DialogTemplateRegistration kForecastRegistered{kForecastTemplateRecord};
+constexpr DialogTemplate kForecastTemplateRecord{
+    sspacedialog::kForecastTemplate, "State Space Forecast", {262, 170}, "MS Shell Dlg", 8,
+    kSspaceForecastControls};
+const gui::DialogTemplateRegistration kSspaceForecastRegistered{kForecastTemplateRecord};
 
 constexpr ControlTemplate kWaldControls[] = {
     {-1, ControlKind::Static, "Coefficient restrictions separated by commas (e.g. c(1)=0, c(2)=2*c(3)):",
@@ -73,8 +84,8 @@ constexpr ControlTemplate kWaldControls[] = {
     {2, ControlKind::Button, "Cancel", {207, 40, 50, 14}},
 };
 
-constexpr DialogTemplate kWaldTemplateRecord{kWaldTemplate, "Wald Test", {264, 61}, "MS Shell Dlg", 8,
-                                             kWaldControls};
+constexpr DialogTemplate kWaldTemplateRecord{
+    sspacedialog::kWaldTemplate, "Wald Test", {264, 61}, "MS Shell Dlg", 8, kWaldControls};
 const gui::DialogTemplateRegistration kWaldRegistered{kWaldTemplateRecord};
 
 std::unique_ptr<gui::TNOBWindow> makeStateSpaceWindow(nobject& object, workbook* book) {
@@ -103,9 +114,9 @@ int32_t TStateSpaceWindow::forecastFromBar() {
 
 void installStateSpaceWindow() {
   (void)kEstimateRegistered;
-  (void)kForecastRegistered;
+  (void)kSspaceForecastRegistered;
   (void)kWaldRegistered;
-  for (const char* name : {kEstimateTemplate, kForecastTemplate}) {
+  for (const char* name : {sspacedialog::kEstimateTemplate, sspacedialog::kForecastTemplate}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<gui::RequestDialog>(request, owner);
     });

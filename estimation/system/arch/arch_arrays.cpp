@@ -222,4 +222,8 @@ SymmMatrix congruence(const SymmMatrix& x, const SymmMatrix& s) {
   return out;
 }
 
+void shiftLagColumns(DblMatrix& buffer) {
+  for (int32_t j = buffer.cols - 1; j > 0; --j) buffer.column(j).assign(buffer.column(j - 1));
+}
+
 }  // namespace tamrix

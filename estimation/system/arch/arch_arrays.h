@@ -106,5 +106,7 @@ void robustCovariance(SymmMatrix& v, const SymmMatrix& a, const SymmMatrix& b, i
                       bool divide);
 // A new matrix S X S.
 [[nodiscard]] SymmMatrix congruence(const SymmMatrix& x, const SymmMatrix& s);
+// Column j of a lag buffer moves to j + 1; the last column drops.
+void shiftLagColumns(DblMatrix& buffer);
 
 }  // namespace tamrix

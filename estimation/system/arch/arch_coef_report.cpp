@@ -24,9 +24,9 @@
 namespace tamrix {
 namespace {
 
-constexpr const char* kRule = "=====================";
+constexpr const char* kCoefficientRule = "=====================";
 
-int32_t packedAt(int32_t i, int32_t j, int32_t n) {
+int32_t reportPackedIndex(int32_t i, int32_t j, int32_t n) {
   if (i < j) std::swap(i, j);
   return j * n + i - j * (j + 1) / 2;
 }
@@ -161,7 +161,7 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
                (type == kVechTypeRank && isBekk != 0 && kind != kArchTermConstant && kind != kArchTermExog)) {
       for (int32_t k = 0; k < n; ++k) {
         rows.push_back(rowOf(params[p + k], *paramCov.elementAddress(p + k, p + k)));
-        if (subtracts) v[static_cast<size_t>(packedAt(k, k, n))] -= params[p + k];
+        if (subtracts) v[static_cast<size_t>(reportPackedIndex(k, k, n))] -= params[p + k];
         labels.push_back(paired(k, k));
       }
       p += n;
@@ -173,7 +173,7 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
       std::vector<double> jacobian(static_cast<size_t>(m) * count, 0.0);
       for (int32_t c = 0; c < n; ++c)
         for (int32_t r = c; r < n; ++r) {
-          const int32_t e = packedAt(r, c, n);
+          const int32_t e = reportPackedIndex(r, c, n);
           if (type == kVechTypeIndefinite) {
             values[static_cast<size_t>(e)] = params[p + e];
             jacobian[static_cast<size_t>(e * count + e)] = 1.0;
@@ -184,11 +184,11 @@ void MVArchVarSpecDiagVech2::coefficientStatistics(const DblVector& params, cons
           } else {
             // (L L')_rc = sum_k L_rk L_ck over k <= c.
             for (int32_t k = 0; k <= c; ++k) {
-              const double lr = params[p + packedAt(r, k, n)];
-              const double lc = params[p + packedAt(c, k, n)];
+              const double lr = params[p + reportPackedIndex(r, k, n)];
+              const double lc = params[p + reportPackedIndex(c, k, n)];
               values[static_cast<size_t>(e)] += lr * lc;
-              jacobian[static_cast<size_t>(e * count + packedAt(r, k, n))] += lc;
-              jacobian[static_cast<size_t>(e * count + packedAt(c, k, n))] += lr;
+              jacobian[static_cast<size_t>(e * count + reportPackedIndex(r, k, n))] += lc;
+              jacobian[static_cast<size_t>(e * count + reportPackedIndex(c, k, n))] += lr;
             }
           }
         }
@@ -316,7 +316,7 @@ std::vector<std::string> MVArchVarSpecCCC::representationText(const DblVector& c
   }
   if (n >= 2) {
     out.push_back("Variance and Covariance Representations:");
-    out.push_back(kRule);
+    out.push_back(kCoefficientRule);
     out.push_back(generic);
     out.push_back("");
     out.push_back(covarianceGeneric);
@@ -327,7 +327,7 @@ std::vector<std::string> MVArchVarSpecCCC::representationText(const DblVector& c
     }
   }
   out.push_back(n == 1 ? "Variance Equation:" : "Variance and Covariance Equations:");
-  out.push_back(kRule);
+  out.push_back(kCoefficientRule);
   std::vector<std::string> lines;
   for (const std::string& e : equations) lines.push_back(asciiUpperOutsideQuotes(e));
   for (const std::string& c : covariances) lines.push_back(asciiUpperOutsideQuotes(c));
@@ -336,7 +336,7 @@ std::vector<std::string> MVArchVarSpecCCC::representationText(const DblVector& c
     out.push_back("");
   }
   out.push_back("Substituted Coefficients:");
-  out.push_back(kRule);
+  out.push_back(kCoefficientRule);
   std::vector<CoefficientReference> references;
   for (size_t k = 0; k < names.size(); ++k)
     references.push_back({asciiUpperCopy(names[k]), static_cast<int32_t>(k) < coefValues.length ? coefValues[static_cast<int32_t>(k)] : NA});
@@ -510,7 +510,7 @@ std::vector<std::string> MVArchVarSpecDiagVech2::representationText(const DblVec
     return out;
   }
   out.push_back("Variance-Covariance Representation:");
-  out.push_back(kRule);
+  out.push_back(kCoefficientRule);
   out.push_back(generic);
   out.push_back("");
   if (target) {
@@ -518,14 +518,14 @@ std::vector<std::string> MVArchVarSpecDiagVech2::representationText(const DblVec
     out.push_back("");
   }
   out.push_back("Variance and Covariance Equations:");
-  out.push_back(kRule);
+  out.push_back(kCoefficientRule);
   for (const auto* group : {&variances, &covariances})
     for (const std::string& l : *group) {
       out.push_back(l);
       out.push_back("");
     }
   out.push_back("Substituted Coefficients:");
-  out.push_back(kRule);
+  out.push_back(kCoefficientRule);
   for (const auto* group : {&substitutedVariances, &substitutedCovariances})
     for (const std::string& l : *group) {
       out.push_back(l);

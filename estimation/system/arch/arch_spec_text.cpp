@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kMaxOptionWords = 20;
 constexpr const char* kDefaultTerms = "C ARCH(1) GARCH(1)";
 
-bool isWord(const vstring& text, const char* word) { return text.equalsIgnoreCase(word); }
-
 void parseEveryToken(MVArchVarSpec& spec, command& text) {
   text.rewind();
   for (vstring token = text.nextToken(); !token.isEmpty() && !threadErrorPending();
@@ -31,11 +29,11 @@ void parseEveryToken(MVArchVarSpec& spec, command& text) {
 
 const char* describeTypeWord(const vstring& word) {
   // The parser's synonyms read as the words they stand for.
-  if (isWord(word, "RANK1") || isWord(word, "VECTOR")) return "a rank one matrix";
-  if (isWord(word, "FULLRANK")) return "a full rank matrix";
-  if (isWord(word, "INDEF")) return "an indefinite matrix";
-  if (isWord(word, "SCALAR")) return "a scalar";
-  if (isWord(word, "DIAG") || isWord(word, "DIAGONAL")) return "a diagonal matrix";
+  if (word.equalsIgnoreCase("RANK1") || word.equalsIgnoreCase("VECTOR")) return "a rank one matrix";
+  if (word.equalsIgnoreCase("FULLRANK")) return "a full rank matrix";
+  if (word.equalsIgnoreCase("INDEF")) return "an indefinite matrix";
+  if (word.equalsIgnoreCase("SCALAR")) return "a scalar";
+  if (word.equalsIgnoreCase("DIAG") || word.equalsIgnoreCase("DIAGONAL")) return "a diagonal matrix";
   return "an indefinite matrix";
 }
 
@@ -50,11 +48,11 @@ std::unique_ptr<MVArchVarSpec> buildMVArchVarSpec(const vstring& text, std::span
   vstring model = upper.nextToken();
   if (model.isEmpty()) model = "@DIAGVECH";
   std::unique_ptr<MVArchVarSpec> spec;
-  if (isWord(model, "@CCC")) {
+  if (model.equalsIgnoreCase("@CCC")) {
     spec = std::make_unique<MVArchVarSpecCCC>();
-  } else if (isWord(model, "@DIAGVECH") || isWord(model, "@DIAGBEKK")) {
+  } else if (model.equalsIgnoreCase("@DIAGVECH") || model.equalsIgnoreCase("@DIAGBEKK")) {
     auto vech = std::make_unique<MVArchVarSpecDiagVech2>();
-    vech->isBekk = isWord(model, "@DIAGBEKK") ? 1 : 0;
+    vech->isBekk = model.equalsIgnoreCase("@DIAGBEKK") ? 1 : 0;
     spec = std::move(vech);
   } else {
     threadErrorSetWithTexts(errorcode::kInvalidOption, model, vstring());
@@ -81,36 +79,38 @@ std::vector<vstring> archTermDescriptionLines(const vstring& text, const BitVect
   upper.upperCaseOutsideQuotes();
   upper.rewind();
   const vstring model = upper.nextToken();
-  const bool bekk = isWord(model, "@DIAGBEKK");
-  if (!bekk && !isWord(model, "@DIAGVECH")) return lines;
+  const bool bekk = model.equalsIgnoreCase("@DIAGBEKK");
+  if (!bekk && !model.equalsIgnoreCase("@DIAGVECH")) return lines;
   int32_t term = 0;
   int32_t exogNumber = 0;
   for (vstring token = upper.nextToken(); !token.isEmpty(); token = upper.nextToken()) {
-    const bool bareConstant = isWord(token, "C");
+    const bool bareConstant = token.equalsIgnoreCase("C");
     if (token.findChar('(') == 0 && !bareConstant) continue;
     const ArchTermToken parts = splitArchTerm(token);
     if (threadErrorPending()) break;
     const vstring& name = parts.name;
-    const bool constant = bareConstant || isWord(name, "C") || isWord(name, "CONST") || isWord(name, "@C");
+    const bool constant = bareConstant || name.equalsIgnoreCase("C") || name.equalsIgnoreCase("CONST") ||
+                          name.equalsIgnoreCase("@C");
     const vstring& typeWord = constant ? parts.first : parts.second;
     vstring description(describeTypeWord(typeWord));
     const bool marked = notPsd != nullptr && term < notPsd->bitCount && notPsd->isSet(term);
-    if (marked && !isWord(typeWord, "SCALAR")) description = description.concatChar('*');
+    if (marked && !typeWord.equalsIgnoreCase("SCALAR")) description = description.concatChar('*');
     vstring label;
     const vstring order(std::to_string(parts.order).c_str());
-    if (isWord(name, "ARCH") || isWord(name, "@ARCH")) {
+    if (name.equalsIgnoreCase("ARCH") || name.equalsIgnoreCase("@ARCH")) {
       label = vstring("A").concat(order);
-    } else if (isWord(name, "GARCH") || isWord(name, "@GARCH")) {
+    } else if (name.equalsIgnoreCase("GARCH") || name.equalsIgnoreCase("@GARCH")) {
       label = vstring("B").concat(order);
-    } else if (isWord(name, "TARCH") || isWord(name, "@TARCH")) {
+    } else if (name.equalsIgnoreCase("TARCH") || name.equalsIgnoreCase("@TARCH")) {
       label = vstring("D").concat(order);
     } else if (constant) {
-      if (!isWord(typeWord, "VT")) label = "M";
-    } else if (isWord(name, "EXOG") || isWord(name, "@EXOG")) {
+      if (!typeWord.equalsIgnoreCase("VT")) label = "M";
+    } else if (name.equalsIgnoreCase("EXOG") || name.equalsIgnoreCase("@EXOG")) {
       label = vstring("E").concat(vstring(std::to_string(++exogNumber).c_str()));
     }
-    const bool lagTerm = isWord(name, "ARCH") || isWord(name, "@ARCH") || isWord(name, "GARCH") ||
-                         isWord(name, "@GARCH") || isWord(name, "TARCH") || isWord(name, "@TARCH");
+    const bool lagTerm = name.equalsIgnoreCase("ARCH") || name.equalsIgnoreCase("@ARCH") ||
+                         name.equalsIgnoreCase("GARCH") || name.equalsIgnoreCase("@GARCH") ||
+                         name.equalsIgnoreCase("TARCH") || name.equalsIgnoreCase("@TARCH");
     if (bekk && lagTerm) description = "a diagonal matrix";
     lines.push_back(label.isEmpty() ? vstring() : label.concatChars(" is ").concat(description));
     ++term;

@@ -18,13 +18,6 @@
 namespace tamrix {
 namespace {
 
-bool isWord(const vstring& text, const char* word) { return text.equalsIgnoreCase(word); }
-
-// Column j of a lag buffer moves to j + 1; the last column drops.
-void shiftRight(DblMatrix& buffer) {
-  for (int32_t j = buffer.cols - 1; j > 0; --j) buffer.column(j).assign(buffer.column(j - 1));
-}
-
 std::vector<bool> lagFlags(const BitVector& lags) {
   std::vector<bool> flags(static_cast<size_t>(lags.bitCount));
   for (int32_t b = 0; b < lags.bitCount; ++b) flags[b] = lags.isSet(b);
@@ -91,28 +84,28 @@ void MVArchVarSpecCCC::parseTerm(const vstring& token) {
   if (threadErrorPending()) return;
   if (term.hasArguments) {
     const vstring& name = term.name;
-    const bool lagTerm =
-        isWord(name, "ARCH") || isWord(name, "GARCH") || isWord(name, "TARCH") || isWord(name, "ASY");
+    const bool lagTerm = name.equalsIgnoreCase("ARCH") || name.equalsIgnoreCase("GARCH") ||
+                         name.equalsIgnoreCase("TARCH") || name.equalsIgnoreCase("ASY");
     if (lagTerm && term.order < 1) {
       // A lag set's bit k-1 has no place for such an order.
       threadErrorSetWithTexts(kArchBadOrder, name, vstring());
       return;
     }
-    if (isWord(name, "ARCH")) {
+    if (name.equalsIgnoreCase("ARCH")) {
       t.addArchLag(term.order);
-    } else if (isWord(name, "GARCH")) {
+    } else if (name.equalsIgnoreCase("GARCH")) {
       t.addGarchLag(term.order);
-    } else if (isWord(name, "TARCH")) {
+    } else if (name.equalsIgnoreCase("TARCH")) {
       t.addTarchLag(term.order);
-    } else if (isWord(name, "ASY")) {
+    } else if (name.equalsIgnoreCase("ASY")) {
       t.addAsyLag(term.order);
-    } else if (isWord(name, "EXOG")) {
-      addExogSeries(isWord(term.second, "COMMON") ? *commonExog : *individualExog, term.first);
-    } else if (isWord(name, "CONST") || isWord(name, "C")) {
-      if (isWord(term.first, "VT")) {
+    } else if (name.equalsIgnoreCase("EXOG")) {
+      addExogSeries(term.second.equalsIgnoreCase("COMMON") ? *commonExog : *individualExog, term.first);
+    } else if (name.equalsIgnoreCase("CONST") || name.equalsIgnoreCase("C")) {
+      if (term.first.equalsIgnoreCase("VT")) {
         t.varianceTarget = 1;
         t.hasConstant = 0;
-      } else if (isWord(term.first, "NONE")) {
+      } else if (term.first.equalsIgnoreCase("NONE")) {
         t.varianceTarget = 0;
         t.hasConstant = 0;
       } else {
@@ -122,11 +115,11 @@ void MVArchVarSpecCCC::parseTerm(const vstring& token) {
     }
   } else {
     double backcast = 0.0;
-    if (isWord(token, "CONST") || isWord(token, "C")) {
+    if (token.equalsIgnoreCase("CONST") || token.equalsIgnoreCase("C")) {
       t.hasConstant = 1;
     } else if (backcastSetting(token, backcast)) {
       t.backcastParameter = backcast;
-    } else if (isWord(token, "TDIST")) {
+    } else if (token.equalsIgnoreCase("TDIST")) {
       t.studentT = 1;
     }
   }
@@ -255,9 +248,9 @@ void MVArchVarSpecCCC::initPresampleDerivatives(MatrixArray3& variance, MatrixAr
 void MVArchVarSpecCCC::shiftLags(DblMatrix& variance, DblMatrix& residual, const DblVector& e,
                                  DblMatrix& /*asymmetric*/) {
   if (threadErrorPending()) return;
-  shiftRight(residual);
+  shiftLagColumns(residual);
   residual.column(0).assign(e);
-  shiftRight(variance);
+  shiftLagColumns(variance);
   variance.column(0).fill(0.0);
 }
 

@@ -22,14 +22,8 @@ namespace {
 
 constexpr double kPsdTolerance = 1e-12;
 
-bool isWord(const vstring& text, const char* word) { return text.equalsIgnoreCase(word); }
-
 bool isOneOf(const vstring& text, std::initializer_list<const char*> words) {
-  return std::any_of(words.begin(), words.end(), [&](const char* w) { return isWord(text, w); });
-}
-
-void shiftRight(DblMatrix& buffer) {
-  for (int32_t j = buffer.cols - 1; j > 0; --j) buffer.column(j).assign(buffer.column(j - 1));
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.equalsIgnoreCase(w); });
 }
 
 // vech(x x') into a packed column.
@@ -56,7 +50,7 @@ void setLowerProduct(SymmMatrix& block, const double* l, int32_t n) {
 
 // Type word of a lag term: type code and rank.
 bool lagTypeOf(const vstring& word, bool bekk, int32_t n, int32_t& type, int32_t& rank) {
-  if (isWord(word, "SCALAR")) {
+  if (word.equalsIgnoreCase("SCALAR")) {
     type = kVechTypeScalar;
     rank = 1;
   } else if (isOneOf(word, {"DIAG", "DIAGONAL"})) {
@@ -65,10 +59,10 @@ bool lagTypeOf(const vstring& word, bool bekk, int32_t n, int32_t& type, int32_t
   } else if (isOneOf(word, {"VECTOR", "RANK1", "MATRIX"})) {
     type = kVechTypeRank;
     rank = 1;
-  } else if (isWord(word, "FULLRANK")) {
+  } else if (word.equalsIgnoreCase("FULLRANK")) {
     type = kVechTypeRank;
     rank = n;
-  } else if (isWord(word, "INDEF")) {
+  } else if (word.equalsIgnoreCase("INDEF")) {
     type = kVechTypeIndefinite;
     rank = n;
   } else {
@@ -81,7 +75,7 @@ bool lagTypeOf(const vstring& word, bool bekk, int32_t n, int32_t& type, int32_t
 // Type word of an exogenous term; false for a word outside the list.
 bool exogTypeOf(const vstring& word, bool bekk, int32_t n, int32_t& type, int32_t& rank) {
   if (word.isEmpty()) return lagTypeOf(word, bekk, n, type, rank);
-  if (isWord(word, "SCALAR")) {
+  if (word.equalsIgnoreCase("SCALAR")) {
     type = kVechTypeScalar;
     rank = 1;
   } else if (isOneOf(word, {"DIAG", "DIAGONAL"})) {
@@ -90,10 +84,10 @@ bool exogTypeOf(const vstring& word, bool bekk, int32_t n, int32_t& type, int32_
   } else if (isOneOf(word, {"VECTOR", "RANK1", "MATRIX"})) {
     type = kVechTypeRank;
     rank = 1;
-  } else if (isWord(word, "FULLRANK")) {
+  } else if (word.equalsIgnoreCase("FULLRANK")) {
     type = kVechTypeRank;
     rank = n;
-  } else if (isWord(word, "INDEF")) {
+  } else if (word.equalsIgnoreCase("INDEF")) {
     type = kVechTypeIndefinite;
     rank = n;
   } else {
@@ -136,9 +130,9 @@ void MVArchVarSpecDiagVech2::parseTerm(const vstring& token) {
       t.setConstant(kVechTypeIndefinite, n);
     } else if (backcastSetting(token, backcast)) {
       t.backcastParameter = backcast;
-    } else if (isWord(token, "NOPSD")) {
+    } else if (token.equalsIgnoreCase("NOPSD")) {
       t.psdRestricted = 0;
-    } else if (isWord(token, "TDIST")) {
+    } else if (token.equalsIgnoreCase("TDIST")) {
       t.studentT = 1;
     } else if (arch || tarch || garch || exogTerm) {
       threadErrorSetWithTexts(kArchBadOrder, token, vstring());
@@ -160,21 +154,21 @@ void MVArchVarSpecDiagVech2::parseTerm(const vstring& token) {
   }
   if (isOneOf(name, {"CONST", "C", "@C"})) {
     const vstring& word = term.first;
-    if (isWord(word, "VT")) {
+    if (word.equalsIgnoreCase("VT")) {
       if (bekk) {
         threadErrorSet(kArchBekkTarget);
       } else {
         t.varianceTarget = 1;
       }
-    } else if (isWord(word, "SCALAR")) {
+    } else if (word.equalsIgnoreCase("SCALAR")) {
       t.setConstant(kVechTypeScalar, 1);
     } else if (isOneOf(word, {"DIAG", "DIAGONAL"})) {
       t.setConstant(kVechTypeDiagonal, 1);
     } else if (isOneOf(word, {"VECTOR", "RANK1"})) {
       t.setConstant(kVechTypeRank, 1);
-    } else if (isWord(word, "MATRIX")) {
+    } else if (word.equalsIgnoreCase("MATRIX")) {
       t.setConstant(kVechTypeRank, term.second.toInt());
-    } else if (isWord(word, "FULLRANK")) {
+    } else if (word.equalsIgnoreCase("FULLRANK")) {
       t.setConstant(kVechTypeRank, n);
     } else {
       t.setConstant(kVechTypeIndefinite, n);
@@ -418,14 +412,14 @@ void MVArchVarSpecDiagVech2::shiftLags(DblMatrix& variance, DblMatrix& residual,
   if (t.highestLag(kArchTermTarch, true) > 0) {
     DblVector f = e.clone();
     for (int32_t i = 0; i < n; ++i) f[i] = std::min(f[i], 0.0);
-    shiftRight(asymmetric);
+    shiftLagColumns(asymmetric);
     setOuterProduct(asymmetric.column(0), f, n);
   }
   if (t.highestLag(kArchTermArch, true) > 0) {
-    shiftRight(residual);
+    shiftLagColumns(residual);
     setOuterProduct(residual.column(0), e, n);
   }
-  shiftRight(variance);
+  shiftLagColumns(variance);
   variance.column(0).fill(0.0);
 }
 

@@ -29,91 +29,94 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
 using gui::kHidden;
-using namespace systab;
-using namespace archterm;
 
 constexpr int32_t kUnbalancedParenthesis = 23;
 
 constexpr ControlTemplate kEstControls[] = {
     {-1, ControlKind::Static, "Estimation &method", {7, 4, 120, 8}},
-    {kMethod, ControlKind::ComboBox, "", {7, 14, 170, 12}},
+    {systab::kMethod, ControlKind::ComboBox, "", {7, 14, 170, 12}},
     // The ARCH specification and the HAC settings share the middle of the page.
-    {kArchGroup, ControlKind::GroupBox, "Variance and distribution specification", {7, 30, 290, 140}, kHidden},
-    {kModelLabel, ControlKind::Static, "M&odel type:", {13, 42, 50, 8}, kHidden},
-    {kModel, ControlKind::ComboBox, "", {65, 40, 120, 12}, kHidden},
-    {kArchLabel, ControlKind::Static, "A&RCH:", {13, 58, 30, 8}, kHidden},
-    {kArchOrder, ControlKind::Edit, "", {45, 56, 20, 12}, kHidden},
-    {kTarchLabel, ControlKind::Static, "&TARCH:", {75, 58, 32, 8}, kHidden},
-    {kTarchOrder, ControlKind::Edit, "", {109, 56, 20, 12}, kHidden},
-    {kGarchLabel, ControlKind::Static, "GAR&CH:", {139, 58, 32, 8}, kHidden},
-    {kGarchOrder, ControlKind::Edit, "", {173, 56, 20, 12}, kHidden},
-    {kRegressorsLabel, ControlKind::Static, "Variance re&gressors:", {13, 74, 100, 8}, kHidden},
-    {kRegressors, ControlKind::Edit, "", {13, 84, 278, 12}, kHidden},
-    {kCoefficientsLabel, ControlKind::Static, "Coe&fficient:", {13, 100, 60, 8}, kHidden},
-    {kCoefficients, ControlKind::ListBox, "", {13, 110, 100, 56}, kHidden},
-    {kRestrictionLabel, ControlKind::Static, "&Restriction:", {125, 100, 60, 8}, kHidden},
-    {kRestriction, ControlKind::ComboBox, "", {125, 110, 120, 12}, kHidden},
-    {kDistributionLabel, ControlKind::Static, "Error d&istribution", {125, 130, 80, 8}, kHidden},
-    {kDistribution, ControlKind::ComboBox, "", {125, 140, 120, 12}, kHidden},
-    {kHacGroup, ControlKind::GroupBox, "GMM-Time series (HAC)", {7, 30, 200, 112}},
-    {kPrewhiten, ControlKind::CheckBox, "&Prewhitening by VAR(1)", {13, 42, 150, 10}},
-    {kKernelGroup, ControlKind::GroupBox, "Kernel options", {13, 56, 70, 40}},
-    {kBartlett, ControlKind::RadioButton, "&Bartlett", {19, 68, 55, 10}, kGroupStart},
-    {kQuadratic, ControlKind::RadioButton, "&Quadratic", {19, 80, 55, 10}},
-    {kBandwidthGroup, ControlKind::GroupBox, "Bandwidth selection", {90, 56, 112, 82}},
-    {kFixed, ControlKind::RadioButton, "&Fixed: ", {96, 68, 40, 10}, kGroupStart},
-    {kAndrews, ControlKind::RadioButton, "&Andrews", {96, 104, 60, 10}},
-    {kVariableNW, ControlKind::RadioButton, "&Variable - Newey-West", {96, 116, 100, 10}},
-    {kBandwidth, ControlKind::Edit, "", {138, 67, 22, 12}},
-    {kBandwidthLabel, ControlKind::Static, "&Number or NW", {106, 82, 80, 8}},
-    {kBandwidthNote, ControlKind::Static, "for Newey-West", {106, 92, 80, 8}},
-    {kLaggedInstruments,
+    {systab::kArchGroup,
+     ControlKind::GroupBox,
+     "Variance and distribution specification",
+     {7, 30, 290, 140},
+     kHidden},
+    {systab::kModelLabel, ControlKind::Static, "M&odel type:", {13, 42, 50, 8}, kHidden},
+    {systab::kModel, ControlKind::ComboBox, "", {65, 40, 120, 12}, kHidden},
+    {systab::kArchLabel, ControlKind::Static, "A&RCH:", {13, 58, 30, 8}, kHidden},
+    {systab::kArchOrder, ControlKind::Edit, "", {45, 56, 20, 12}, kHidden},
+    {systab::kTarchLabel, ControlKind::Static, "&TARCH:", {75, 58, 32, 8}, kHidden},
+    {systab::kTarchOrder, ControlKind::Edit, "", {109, 56, 20, 12}, kHidden},
+    {systab::kGarchLabel, ControlKind::Static, "GAR&CH:", {139, 58, 32, 8}, kHidden},
+    {systab::kGarchOrder, ControlKind::Edit, "", {173, 56, 20, 12}, kHidden},
+    {systab::kRegressorsLabel, ControlKind::Static, "Variance re&gressors:", {13, 74, 100, 8}, kHidden},
+    {systab::kRegressors, ControlKind::Edit, "", {13, 84, 278, 12}, kHidden},
+    {systab::kCoefficientsLabel, ControlKind::Static, "Coe&fficient:", {13, 100, 60, 8}, kHidden},
+    {systab::kCoefficients, ControlKind::ListBox, "", {13, 110, 100, 56}, kHidden},
+    {systab::kRestrictionLabel, ControlKind::Static, "&Restriction:", {125, 100, 60, 8}, kHidden},
+    {systab::kRestriction, ControlKind::ComboBox, "", {125, 110, 120, 12}, kHidden},
+    {systab::kDistributionLabel, ControlKind::Static, "Error d&istribution", {125, 130, 80, 8}, kHidden},
+    {systab::kDistribution, ControlKind::ComboBox, "", {125, 140, 120, 12}, kHidden},
+    {systab::kHacGroup, ControlKind::GroupBox, "GMM-Time series (HAC)", {7, 30, 200, 112}},
+    {systab::kPrewhiten, ControlKind::CheckBox, "&Prewhitening by VAR(1)", {13, 42, 150, 10}},
+    {systab::kKernelGroup, ControlKind::GroupBox, "Kernel options", {13, 56, 70, 40}},
+    {systab::kBartlett, ControlKind::RadioButton, "&Bartlett", {19, 68, 55, 10}, kGroupStart},
+    {systab::kQuadratic, ControlKind::RadioButton, "&Quadratic", {19, 80, 55, 10}},
+    {systab::kBandwidthGroup, ControlKind::GroupBox, "Bandwidth selection", {90, 56, 112, 82}},
+    {systab::kFixed, ControlKind::RadioButton, "&Fixed: ", {96, 68, 40, 10}, kGroupStart},
+    {systab::kAndrews, ControlKind::RadioButton, "&Andrews", {96, 104, 60, 10}},
+    {systab::kVariableNW, ControlKind::RadioButton, "&Variable - Newey-West", {96, 116, 100, 10}},
+    {systab::kBandwidth, ControlKind::Edit, "", {138, 67, 22, 12}},
+    {systab::kBandwidthLabel, ControlKind::Static, "&Number or NW", {106, 82, 80, 8}},
+    {systab::kBandwidthNote, ControlKind::Static, "for Newey-West", {106, 92, 80, 8}},
+    {systab::kLaggedInstruments,
      ControlKind::CheckBox,
      "&Add lagged regressors to instruments for linear equations with AR terms",
      {7, 146, 290, 10}},
-    {kIdentityWeighting,
+    {systab::kIdentityWeighting,
      ControlKind::CheckBox,
      "&Identity weighting matrix in estimation (2SLS coefs && GMM robust std.errors)",
      {7, 158, 290, 10}},
     {-1, ControlKind::Static, "&Sample", {7, 174, 60, 8}},
-    {kSample, ControlKind::Edit, "", {7, 184, 290, 12}},
+    {systab::kSample, ControlKind::Edit, "", {7, 184, 290, 12}},
 };
 
 constexpr ControlTemplate kItrControls[] = {
-    {kIterationGroup, ControlKind::GroupBox, "Iteration control", {7, 4, 140, 62}},
-    {kIterateCoefs,
+    {systab::kIterationGroup, ControlKind::GroupBox, "Iteration control", {7, 4, 140, 62}},
+    {systab::kIterateCoefs,
      ControlKind::RadioButton,
      "Iterate &coefs to convergence",
      {13, 16, 128, 10},
      kGroupStart},
-    {kSimultaneous, ControlKind::RadioButton, "&Simultaneous updating", {13, 28, 128, 10}},
-    {kSequential, ControlKind::RadioButton, "S&equential updating", {13, 40, 128, 10}},
-    {kCoefsOnce, ControlKind::RadioButton, "Update coefs &once", {13, 52, 128, 10}},
-    {kArchOptionsGroup, ControlKind::GroupBox, "ARCH options", {7, 4, 140, 112}, kHidden},
+    {systab::kSimultaneous, ControlKind::RadioButton, "&Simultaneous updating", {13, 28, 128, 10}},
+    {systab::kSequential, ControlKind::RadioButton, "S&equential updating", {13, 40, 128, 10}},
+    {systab::kCoefsOnce, ControlKind::RadioButton, "Update coefs &once", {13, 52, 128, 10}},
+    {systab::kArchOptionsGroup, ControlKind::GroupBox, "ARCH options", {7, 4, 140, 112}, kHidden},
     {-1, ControlKind::Static, "S&tarting coefficient value:", {13, 16, 128, 8}, kHidden},
-    {kStartingCoefs, ControlKind::ComboBox, "", {13, 26, 128, 12}, kHidden},
+    {systab::kStartingCoefs, ControlKind::ComboBox, "", {13, 26, 128, 12}, kHidden},
     {-1, ControlKind::Static, "&Coefficient name:", {13, 42, 128, 8}, kHidden},
-    {kCoefName, ControlKind::Edit, "", {13, 52, 60, 12}, kHidden},
+    {systab::kCoefName, ControlKind::Edit, "", {13, 52, 60, 12}, kHidden},
     {-1, ControlKind::Static, "&Starting (presample) covariance:", {13, 68, 128, 8}, kHidden},
-    {kPresample, ControlKind::ComboBox, "", {13, 78, 128, 12}, kHidden},
-    {kRobustSE, ControlKind::CheckBox, "Bollerslev-&Wooldridge SE", {13, 98, 128, 10}, kHidden},
-    {kOptimisationGroup, ControlKind::GroupBox, "Optimization algorithm", {155, 4, 142, 38}},
-    {kMarquardt, ControlKind::RadioButton, "&Marquardt", {161, 16, 128, 10}, kGroupStart},
-    {kBhhh, ControlKind::RadioButton, "&Berndt-Hall-Hall-Hausman", {161, 28, 128, 10}},
+    {systab::kPresample, ControlKind::ComboBox, "", {13, 78, 128, 12}, kHidden},
+    {systab::kRobustSE, ControlKind::CheckBox, "Bollerslev-&Wooldridge SE", {13, 98, 128, 10}, kHidden},
+    {systab::kOptimisationGroup, ControlKind::GroupBox, "Optimization algorithm", {155, 4, 142, 38}},
+    {systab::kMarquardt, ControlKind::RadioButton, "&Marquardt", {161, 16, 128, 10}, kGroupStart},
+    {systab::kBhhh, ControlKind::RadioButton, "&Berndt-Hall-Hall-Hausman", {161, 28, 128, 10}},
     {-1, ControlKind::GroupBox, "Derivatives", {155, 46, 142, 50}},
-    {kAccuracy, ControlKind::RadioButton, "&Accuracy", {161, 58, 128, 10}, kGroupStart},
-    {kSpeed, ControlKind::RadioButton, "Spee&d", {161, 70, 128, 10}},
-    {kNumericOnly, ControlKind::CheckBox, "Use &numeric only", {161, 82, 128, 10}},
+    {systab::kAccuracy, ControlKind::RadioButton, "&Accuracy", {161, 58, 128, 10}, kGroupStart},
+    {systab::kSpeed, ControlKind::RadioButton, "Spee&d", {161, 70, 128, 10}},
+    {systab::kNumericOnly, ControlKind::CheckBox, "Use &numeric only", {161, 82, 128, 10}},
     {-1, ControlKind::Static, "Max &Iterations:", {155, 104, 62, 8}},
-    {kMaxIterations, ControlKind::Edit, "", {220, 102, 70, 12}},
+    {systab::kMaxIterations, ControlKind::Edit, "", {220, 102, 70, 12}},
     {-1, ControlKind::Static, "Con&vergence:", {155, 120, 62, 8}},
-    {kConvergence, ControlKind::Edit, "", {220, 118, 70, 12}},
-    {kDisplaySettings, ControlKind::CheckBox, "&Display settings", {155, 136, 130, 10}},
+    {systab::kConvergence, ControlKind::Edit, "", {220, 118, 70, 12}},
+    {systab::kDisplaySettings, ControlKind::CheckBox, "&Display settings", {155, 136, 130, 10}},
 };
 
-constexpr DialogTemplate kEstRecord{kEstTemplate, "Estimation Method", {305, 202}, "MS Shell Dlg", 8,
+constexpr DialogTemplate kEstRecord{systab::kEstTemplate, "Estimation Method", {305, 202}, "MS Shell Dlg", 8,
                                     kEstControls};
-constexpr DialogTemplate kItrRecord{kItrTemplate, "Options", {305, 202}, "MS Shell Dlg", 8, kItrControls};
+constexpr DialogTemplate kItrRecord{systab::kItrTemplate, "Options", {305, 202},
+                                    "MS Shell Dlg",       8,         kItrControls};
 const gui::DialogTemplateRegistration kEstRegistered{kEstRecord};
 const gui::DialogTemplateRegistration kItrRegistered{kItrRecord};
 
@@ -132,17 +135,22 @@ constexpr const char* kDistributionNames[] = {"Multivariate Normal ", "Multivari
 constexpr const char* kStartNames[] = {"Tamrix Supplied", "User Supplied "};
 
 constexpr int32_t kArchIds[] = {
-    kArchGroup,    kModelLabel,       kModel,       kArchLabel,         kArchOrder,   kTarchLabel,
-    kTarchOrder,   kGarchLabel,       kGarchOrder,  kRegressorsLabel,   kRegressors,  kCoefficientsLabel,
-    kCoefficients, kRestrictionLabel, kRestriction, kDistributionLabel, kDistribution};
-constexpr int32_t kHacIds[] = {kHacGroup,   kPrewhiten,      kKernelGroup,    kBartlett,
-                               kQuadratic,  kBandwidthGroup, kFixed,          kAndrews,
-                               kVariableNW, kBandwidth,      kBandwidthLabel, kBandwidthNote};
-constexpr int32_t kIterationIds[] = {kIterationGroup, kIterateCoefs, kSimultaneous, kSequential, kCoefsOnce};
-constexpr int32_t kOptimisationIds[] = {kOptimisationGroup, kMarquardt, kBhhh};
-constexpr int32_t kArchOptionIds[] = {kArchOptionsGroup, kStartingCoefs, kCoefName, kPresample, kRobustSE};
+    systab::kArchGroup,    systab::kModelLabel,       systab::kModel,       systab::kArchLabel,
+    systab::kArchOrder,    systab::kTarchLabel,       systab::kTarchOrder,  systab::kGarchLabel,
+    systab::kGarchOrder,   systab::kRegressorsLabel,  systab::kRegressors,  systab::kCoefficientsLabel,
+    systab::kCoefficients, systab::kRestrictionLabel, systab::kRestriction, systab::kDistributionLabel,
+    systab::kDistribution};
+constexpr int32_t kHacIds[] = {systab::kHacGroup,  systab::kPrewhiten,      systab::kKernelGroup,
+                               systab::kBartlett,  systab::kQuadratic,      systab::kBandwidthGroup,
+                               systab::kFixed,     systab::kAndrews,        systab::kVariableNW,
+                               systab::kBandwidth, systab::kBandwidthLabel, systab::kBandwidthNote};
+constexpr int32_t kIterationIds[] = {systab::kIterationGroup, systab::kIterateCoefs, systab::kSimultaneous,
+                                     systab::kSequential, systab::kCoefsOnce};
+constexpr int32_t kOptimisationIds[] = {systab::kOptimisationGroup, systab::kMarquardt, systab::kBhhh};
+constexpr int32_t kArchOptionIds[] = {systab::kArchOptionsGroup, systab::kStartingCoefs, systab::kCoefName,
+                                      systab::kPresample, systab::kRobustSE};
 
-constexpr int32_t kCoefNameChars = 32;
+constexpr int32_t kSysCoefNameChars = 32;
 constexpr int32_t kControlTextChars = 16;
 
 template <typename W = QWidget>
@@ -198,68 +206,72 @@ bool sameNoCase(std::string_view a, std::string_view b) {
 }
 
 const char* modelTypeWord(int32_t model) {
-  if (model == kCcc) return "SCALAR";
-  if (model == kDiagBekk) return "DIAG";
+  if (model == archterm::kCcc) return "SCALAR";
+  if (model == archterm::kDiagBekk) return "DIAG";
   return "INDEF";
 }
 
 }  // namespace
 
 SysTabEstPage::SysTabEstPage(SysEstimationDialogData& record, bool laggedInstrumentsAllowed)
-    : PropertyPage(kEstTemplate), record_(record), laggedAllowed_(laggedInstrumentsAllowed) {
+    : PropertyPage(systab::kEstTemplate), record_(record), laggedAllowed_(laggedInstrumentsAllowed) {
   (void)kEstRegistered;
   (void)kItrRegistered;
-  timer_.setInterval(kEditTimerMs);
+  timer_.setInterval(systab::kEditTimerMs);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { applyOrderEdits(); });
-  for (const int32_t id : {kArchOrder, kTarchOrder, kGarchOrder, kRegressors})
+  for (const int32_t id : {systab::kArchOrder, systab::kTarchOrder, systab::kGarchOrder, systab::kRegressors})
     if (QWidget* w = item(id)) w->installEventFilter(this);
-  if (auto* e = itemOf<QLineEdit>(*this, kRegressors))
+  if (auto* e = itemOf<QLineEdit>(*this, systab::kRegressors))
     QObject::connect(e, &QLineEdit::textChanged, this, [this] { restartTimer(); });
-  if (auto* c = itemOf<QComboBox>(*this, kMethod))
+  if (auto* c = itemOf<QComboBox>(*this, systab::kMethod))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onMethodSelected(); });
-  if (auto* c = itemOf<QComboBox>(*this, kModel))
+  if (auto* c = itemOf<QComboBox>(*this, systab::kModel))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onModelSelected(); });
-  if (auto* c = itemOf<QComboBox>(*this, kRestriction))
+  if (auto* c = itemOf<QComboBox>(*this, systab::kRestriction))
     QObject::connect(c, &QComboBox::activated, this, [this] { onRestrictionSelected(); });
-  if (auto* c = itemOf<QComboBox>(*this, kDistribution))
+  if (auto* c = itemOf<QComboBox>(*this, systab::kDistribution))
     QObject::connect(c, &QComboBox::currentIndexChanged, this,
                      [this](int index) { record_.tDistribution = std::max(index, 0); });
   // Check boxes and radio buttons do not come through onCommand.
-  for (const int32_t id : {kFixed, kAndrews, kVariableNW, kIdentityWeighting})
+  for (const int32_t id : {systab::kFixed, systab::kAndrews, systab::kVariableNW, systab::kIdentityWeighting})
     if (auto* b = itemOf<QAbstractButton>(*this, id))
       QObject::connect(b, &QAbstractButton::toggled, this, [this, id] { onCommand(id); });
-  if (auto* l = itemOf<QListWidget>(*this, kCoefficients))
+  if (auto* l = itemOf<QListWidget>(*this, systab::kCoefficients))
     QObject::connect(l, &QListWidget::currentRowChanged, this, [this] { onRowSelected(); });
 }
 
 bool SysTabEstPage::exchangeData(bool save) {
   gui::TemplateControls& c = controls();
-  using namespace sysdialog;
   if (save) applyOrderEdits();
-  c.exchangeLimitedText(save, kSample, record_.sampleText, static_cast<int32_t>(kSampleChars) + 1);
-  c.exchangeCheck(save, kLaggedInstruments, record_.addLaggedInstruments);
-  c.exchangeCheck(save, kIdentityWeighting, record_.identityWeighting);
-  c.exchangeCheck(save, kPrewhiten, record_.prewhiten);
-  c.exchangeCheck(save, kBartlett, record_.kernelBartlett);
-  c.exchangeCheck(save, kQuadratic, record_.kernelQuadratic);
-  c.exchangeCheck(save, kFixed, record_.bandwidthFixed);
-  c.exchangeCheck(save, kAndrews, record_.bandwidthAndrews);
-  c.exchangeCheck(save, kVariableNW, record_.bandwidthVariableNW);
-  c.exchangeLimitedText(save, kBandwidth, record_.bandwidthText, static_cast<int32_t>(kBandwidthChars) + 1);
-  c.exchangeLimitedText(save, kArchOrder, record_.archOrderText, static_cast<int32_t>(kOrderChars) + 1);
-  c.exchangeLimitedText(save, kTarchOrder, record_.tarchOrderText, static_cast<int32_t>(kOrderChars) + 1);
-  c.exchangeLimitedText(save, kGarchOrder, record_.garchOrderText, static_cast<int32_t>(kOrderChars) + 1);
-  c.exchangeLimitedText(save, kRegressors, record_.varianceRegressorsText,
-                        static_cast<int32_t>(kRegressorChars) + 1);
+  c.exchangeLimitedText(save, systab::kSample, record_.sampleText,
+                        static_cast<int32_t>(sysdialog::kSampleChars) + 1);
+  c.exchangeCheck(save, systab::kLaggedInstruments, record_.addLaggedInstruments);
+  c.exchangeCheck(save, systab::kIdentityWeighting, record_.identityWeighting);
+  c.exchangeCheck(save, systab::kPrewhiten, record_.prewhiten);
+  c.exchangeCheck(save, systab::kBartlett, record_.kernelBartlett);
+  c.exchangeCheck(save, systab::kQuadratic, record_.kernelQuadratic);
+  c.exchangeCheck(save, systab::kFixed, record_.bandwidthFixed);
+  c.exchangeCheck(save, systab::kAndrews, record_.bandwidthAndrews);
+  c.exchangeCheck(save, systab::kVariableNW, record_.bandwidthVariableNW);
+  c.exchangeLimitedText(save, systab::kBandwidth, record_.bandwidthText,
+                        static_cast<int32_t>(sysdialog::kBandwidthChars) + 1);
+  c.exchangeLimitedText(save, systab::kArchOrder, record_.archOrderText,
+                        static_cast<int32_t>(sysdialog::kOrderChars) + 1);
+  c.exchangeLimitedText(save, systab::kTarchOrder, record_.tarchOrderText,
+                        static_cast<int32_t>(sysdialog::kOrderChars) + 1);
+  c.exchangeLimitedText(save, systab::kGarchOrder, record_.garchOrderText,
+                        static_cast<int32_t>(sysdialog::kOrderChars) + 1);
+  c.exchangeLimitedText(save, systab::kRegressors, record_.varianceRegressorsText,
+                        static_cast<int32_t>(sysdialog::kRegressorChars) + 1);
   if (save) {
-    const int32_t method = comboSelection(*this, kMethod);
+    const int32_t method = comboSelection(*this, systab::kMethod);
     if (method >= 0) record_.methodChoice = method;
     return true;
   }
-  fillCombo(*this, kMethod, kMethodNames, 10, record_.methodChoice);
-  fillCombo(*this, kModel, kModelNames, 3, record_.archModel);
+  fillCombo(*this, systab::kMethod, kMethodNames, 10, record_.methodChoice);
+  fillCombo(*this, systab::kModel, kModelNames, 3, record_.archModel);
   record_.archTerms.model = record_.archModel;
-  fillCombo(*this, kDistribution, kDistributionNames, 2, record_.tDistribution);
+  fillCombo(*this, systab::kDistribution, kDistributionNames, 2, record_.tDistribution);
   applyOrderEdits();
   refreshList();
   onMethodSelected();
@@ -282,9 +294,9 @@ bool SysTabEstPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SysTabEstPage::onCommand(int32_t id) {
-  if (id == kFixed || id == kAndrews || id == kVariableNW) onBandwidthSelected();
-  if (id == kIdentityWeighting) {
-    controls().exchangeCheck(true, kIdentityWeighting, record_.identityWeighting);
+  if (id == systab::kFixed || id == systab::kAndrews || id == systab::kVariableNW) onBandwidthSelected();
+  if (id == systab::kIdentityWeighting) {
+    controls().exchangeCheck(true, systab::kIdentityWeighting, record_.identityWeighting);
     if (onLayoutChange_) onLayoutChange_();
   }
 }
@@ -294,7 +306,7 @@ void SysTabEstPage::restartTimer() {
 }
 
 int32_t SysTabEstPage::selectedRow() const {
-  const auto* list = itemOf<QListWidget>(*this, kCoefficients);
+  const auto* list = itemOf<QListWidget>(*this, systab::kCoefficients);
   return list == nullptr ? -1 : list->currentRow();
 }
 
@@ -309,7 +321,8 @@ void SysTabEstPage::applyOrderEdits() {
     int32_t kind;
   };
   for (const OrderEdit e :
-       {OrderEdit{kArchOrder, kArch}, OrderEdit{kGarchOrder, kGarch}, OrderEdit{kTarchOrder, kTarch}}) {
+       {OrderEdit{systab::kArchOrder, archterm::kArch}, OrderEdit{systab::kGarchOrder, archterm::kGarch},
+        OrderEdit{systab::kTarchOrder, archterm::kTarch}}) {
     const int32_t n = leadingNumber(editText(*this, e.id));
     if (n >= 10) {
       // Orders stop at 9; the grid follows on the next tick.
@@ -327,7 +340,7 @@ void SysTabEstPage::applyOrderEdits() {
       changed = true;
     }
   }
-  const std::string regressors = editText(*this, kRegressors);
+  const std::string regressors = editText(*this, systab::kRegressors);
   if (!sameNoCase(regressors, grid.exogText.view())) {
     (void)grid.setExogText(command(vstring(regressors.c_str())));
     if (currentThreadErrorCode() == kUnbalancedParenthesis) threadErrorClear();
@@ -337,7 +350,8 @@ void SysTabEstPage::applyOrderEdits() {
   if (!changed && rowsBefore == grid.termCount()) return;
   const int32_t previous = selectedRow();
   refreshList();
-  if (auto* list = itemOf<QListWidget>(*this, kCoefficients); list != nullptr && previous >= list->count()) {
+  if (auto* list = itemOf<QListWidget>(*this, systab::kCoefficients);
+      list != nullptr && previous >= list->count()) {
     const QSignalBlocker quiet(list);
     list->setCurrentRow(list->count() - 1);
   }
@@ -345,7 +359,7 @@ void SysTabEstPage::applyOrderEdits() {
 }
 
 void SysTabEstPage::refreshList() {
-  auto* list = itemOf<QListWidget>(*this, kCoefficients);
+  auto* list = itemOf<QListWidget>(*this, systab::kCoefficients);
   if (list == nullptr) return;
   SysArchTerms& grid = record_.archTerms;
   grid.buildRowLabels();
@@ -357,7 +371,7 @@ void SysTabEstPage::refreshList() {
 }
 
 void SysTabEstPage::refreshRestriction(bool openingRule) {
-  auto* combo = itemOf<QComboBox>(*this, kRestriction);
+  auto* combo = itemOf<QComboBox>(*this, systab::kRestriction);
   if (combo == nullptr) return;
   SysArchTerms& grid = record_.archTerms;
   const int32_t r = selectedRow();
@@ -366,31 +380,31 @@ void SysTabEstPage::refreshRestriction(bool openingRule) {
   if (r < 0 || r >= grid.termCount()) return;
   const size_t at = static_cast<size_t>(r);
   const int32_t kind = grid.kinds[at];
-  const bool lagRow = kind == kArch || kind == kTarch || kind == kGarch;
-  if (grid.typeCodes[at] == kNone) {
-    int32_t code = kIndefinite;
-    if (grid.model == kDiagBekk) code = lagRow ? kDiag : kIndefinite;
-    if (grid.model == kCcc) code = kind == kExog ? kDiag : kScalar;
+  const bool lagRow = kind == archterm::kArch || kind == archterm::kTarch || kind == archterm::kGarch;
+  if (grid.typeCodes[at] == archterm::kNone) {
+    int32_t code = archterm::kIndefinite;
+    if (grid.model == archterm::kDiagBekk) code = lagRow ? archterm::kDiag : archterm::kIndefinite;
+    if (grid.model == archterm::kCcc) code = kind == archterm::kExog ? archterm::kDiag : archterm::kScalar;
     grid.setType(r, code);
-    if (code == kIndefinite) grid.rankFlags[at] = -1;
+    if (code == archterm::kIndefinite) grid.rankFlags[at] = -1;
   }
   const int32_t count = grid.choiceCount(r, true);
   for (int32_t choice = 1; choice < count; ++choice)
     combo->addItem(ui::qt::toQString(grid.choiceLabel(choice, r).view()));
   combo->setCurrentIndex(grid.choiceOf(r) - 1);
   bool enabled = true;
-  if (grid.model == kCcc || grid.model == kDiagBekk) {
+  if (grid.model == archterm::kCcc || grid.model == archterm::kDiagBekk) {
     enabled = !lagRow;
     // At opening and after a model change CCC keeps the combo on TARCH rows.
-    if (openingRule && grid.model == kCcc && kind == kTarch) enabled = true;
+    if (openingRule && grid.model == archterm::kCcc && kind == archterm::kTarch) enabled = true;
   }
-  enableItem(*this, kRestriction, enabled);
-  enableItem(*this, kRestrictionLabel, enabled);
+  enableItem(*this, systab::kRestriction, enabled);
+  enableItem(*this, systab::kRestrictionLabel, enabled);
 }
 
 void SysTabEstPage::onRestrictionSelected() {
   const int32_t r = selectedRow();
-  const int32_t chosen = comboSelection(*this, kRestriction);
+  const int32_t chosen = comboSelection(*this, systab::kRestriction);
   if (r < 0 || chosen < 0) return;
   record_.archTerms.setChoice(r, chosen + 1);
   refreshList();
@@ -404,15 +418,16 @@ void SysTabEstPage::onRowSelected() {
 }
 
 void SysTabEstPage::onModelSelected() {
-  const int32_t chosen = comboSelection(*this, kModel);
+  const int32_t chosen = comboSelection(*this, systab::kModel);
   if (chosen < 0) return;
   SysArchTerms& grid = record_.archTerms;
-  const bool crossesCcc = (chosen == kCcc) != (grid.model == kCcc);
+  const bool crossesCcc = (chosen == archterm::kCcc) != (grid.model == archterm::kCcc);
   record_.archModel = chosen;
   grid.model = chosen;
   if (crossesCcc) {
     for (int32_t i = 0; i < grid.termCount(); ++i)
-      if (grid.kinds[static_cast<size_t>(i)] == kExog) grid.setType(i, chosen == kCcc ? kDiag : kRankMatrix);
+      if (grid.kinds[static_cast<size_t>(i)] == archterm::kExog)
+        grid.setType(i, chosen == archterm::kCcc ? archterm::kDiag : archterm::kRankMatrix);
   }
   applyOrderEdits();
   refreshList();
@@ -420,35 +435,37 @@ void SysTabEstPage::onModelSelected() {
 }
 
 void SysTabEstPage::onBandwidthSelected() {
-  const auto* fixed = itemOf<QAbstractButton>(*this, kFixed);
+  const auto* fixed = itemOf<QAbstractButton>(*this, systab::kFixed);
   const bool on = fixed != nullptr && fixed->isChecked() && record_.methodChoice == sysdialog::kChoiceGmmTime;
-  for (const int32_t id : {kBandwidth, kBandwidthLabel, kBandwidthNote}) enableItem(*this, id, on);
+  for (const int32_t id : {systab::kBandwidth, systab::kBandwidthLabel, systab::kBandwidthNote})
+    enableItem(*this, id, on);
 }
 
 void SysTabEstPage::onMethodSelected() {
-  const int32_t chosen = comboSelection(*this, kMethod);
+  const int32_t chosen = comboSelection(*this, systab::kMethod);
   if (chosen >= 0) record_.methodChoice = chosen;
   const int32_t m = record_.methodChoice;
   const bool arch = m == sysdialog::kChoiceArch;
   for (const int32_t id : kArchIds) showItem(*this, id, arch);
   for (const int32_t id : kHacIds) showItem(*this, id, !arch);
-  showItem(*this, kLaggedInstruments, !arch);
-  showItem(*this, kIdentityWeighting, !arch);
+  showItem(*this, systab::kLaggedInstruments, !arch);
+  showItem(*this, systab::kIdentityWeighting, !arch);
   if (arch) {
     refreshList();
     refreshRestriction(false);
   } else {
     const bool gmm = m == sysdialog::kChoiceGmmCross || m == sysdialog::kChoiceGmmTime;
-    enableItem(*this, kLaggedInstruments, laggedAllowed_ && (m == 3 || m == 4 || m == 5 || gmm));
-    enableItem(*this, kIdentityWeighting, gmm);
+    enableItem(*this, systab::kLaggedInstruments, laggedAllowed_ && (m == 3 || m == 4 || m == 5 || gmm));
+    enableItem(*this, systab::kIdentityWeighting, gmm);
     for (const int32_t id : kHacIds) enableItem(*this, id, m == sysdialog::kChoiceGmmTime);
     onBandwidthSelected();
   }
   if (onLayoutChange_) onLayoutChange_();
 }
 
-SysTabItrPage::SysTabItrPage(SysEstimationDialogData& record) : PropertyPage(kItrTemplate), record_(record) {
-  for (const int32_t id : {kStartingCoefs, kPresample})
+SysTabItrPage::SysTabItrPage(SysEstimationDialogData& record)
+    : PropertyPage(systab::kItrTemplate), record_(record) {
+  for (const int32_t id : {systab::kStartingCoefs, systab::kPresample})
     if (auto* c = itemOf<QComboBox>(*this, id))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { storeSelections(); });
 }
@@ -462,15 +479,15 @@ bool SysTabItrPage::exchangeData(bool save) {
                                                 : 0;
   int32_t algorithm = o.bhhh != 0 ? 1 : 0;
   int32_t derivatives = o.derivativesSpeed != 0 ? 1 : 0;
-  c.exchangeRadio(save, kIterateCoefs, iteration);
-  c.exchangeRadio(save, kMarquardt, algorithm);
-  c.exchangeRadio(save, kAccuracy, derivatives);
-  c.exchangeCheck(save, kNumericOnly, o.numericDerivativesOnly);
-  c.exchangeLimitedText(save, kMaxIterations, o.maxIterationsText, kControlTextChars + 1);
-  c.exchangeLimitedText(save, kConvergence, o.convergenceText, kControlTextChars + 1);
-  c.exchangeCheck(save, kDisplaySettings, o.displaySettings);
-  c.exchangeLimitedText(save, kCoefName, record_.coefName, kCoefNameChars + 1);
-  c.exchangeCheck(save, kRobustSE, record_.robustSE);
+  c.exchangeRadio(save, systab::kIterateCoefs, iteration);
+  c.exchangeRadio(save, systab::kMarquardt, algorithm);
+  c.exchangeRadio(save, systab::kAccuracy, derivatives);
+  c.exchangeCheck(save, systab::kNumericOnly, o.numericDerivativesOnly);
+  c.exchangeLimitedText(save, systab::kMaxIterations, o.maxIterationsText, kControlTextChars + 1);
+  c.exchangeLimitedText(save, systab::kConvergence, o.convergenceText, kControlTextChars + 1);
+  c.exchangeCheck(save, systab::kDisplaySettings, o.displaySettings);
+  c.exchangeLimitedText(save, systab::kCoefName, record_.coefName, kSysCoefNameChars + 1);
+  c.exchangeCheck(save, systab::kRobustSE, record_.robustSE);
   if (save) {
     record_.iterateCoefs = iteration == 0 ? 1 : 0;
     record_.simultaneous = iteration == 1 ? 1 : 0;
@@ -484,20 +501,20 @@ bool SysTabItrPage::exchangeData(bool save) {
     if (record_.tDistribution != 0) record_.robustSE = 0;
     return true;
   }
-  fillCombo(*this, kStartingCoefs, kStartNames, 2, record_.startingCoefs);
+  fillCombo(*this, systab::kStartingCoefs, kStartNames, 2, record_.startingCoefs);
   std::string presample[10];
   const char* names[10];
   presample[0] = "Unconditional (parameter = 1)";
   for (int32_t k = 1; k <= 9; ++k) presample[k] = "Backcast parameter = 0." + std::to_string(10 - k);
   for (int32_t k = 0; k < 10; ++k) names[k] = presample[k].c_str();
-  fillCombo(*this, kPresample, names, 10, record_.presampleChoice);
+  fillCombo(*this, systab::kPresample, names, 10, record_.presampleChoice);
   refreshForMethod();
   return true;
 }
 
 void SysTabItrPage::storeSelections() {
-  const int32_t start = comboSelection(*this, kStartingCoefs);
-  const int32_t presample = comboSelection(*this, kPresample);
+  const int32_t start = comboSelection(*this, systab::kStartingCoefs);
+  const int32_t presample = comboSelection(*this, systab::kPresample);
   if (start >= 0) record_.startingCoefs = start;
   if (presample >= 0) record_.presampleChoice = presample;
 }
@@ -522,16 +539,16 @@ void SysTabItrPage::refreshForMethod() {
   for (const int32_t id : kIterationIds) showItem(*this, id, !arch);
   storeSelections();
   const bool studentT = record_.tDistribution != 0;
-  enableItem(*this, kRobustSE, !studentT);
+  enableItem(*this, systab::kRobustSE, !studentT);
   if (studentT) {
-    if (auto* box = itemOf<QAbstractButton>(*this, kRobustSE)) box->setChecked(false);
+    if (auto* box = itemOf<QAbstractButton>(*this, systab::kRobustSE)) box->setChecked(false);
     record_.robustSE = 0;
   }
   storeSelections();
 }
 
 std::unique_ptr<gui::TabSheet> makeSystemEstimationSheet(SysEstimationDialogData& record, QWidget* owner) {
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner);
+  auto sheet = std::make_unique<gui::TabSheet>(systab::kCaption, owner);
   auto est = std::make_unique<SysTabEstPage>(record, true);
   auto itr = std::make_unique<SysTabItrPage>(record);
   SysTabItrPage* options = itr.get();

@@ -12,40 +12,45 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace sysresiddlg;
 
 constexpr int32_t kStandardizedLabel = 3404;
 constexpr int32_t kTypeGroup = 3405;
 
 constexpr ControlTemplate kMakeControls[] = {
     {-1, ControlKind::GroupBox, "Residual type", {7, 7, 150, 76}},
-    {kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 130, 10}, gui::kGroupStart},
-    {kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {14, 33, 130, 10}},
-    {kSqrtCorrelation, ControlKind::RadioButton, "Square root of co&rrelation", {14, 47, 130, 10}},
-    {kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {14, 61, 130, 10}},
+    {sysresiddlg::kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 130, 10}, gui::kGroupStart},
+    {sysresiddlg::kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {14, 33, 130, 10}},
+    {sysresiddlg::kSqrtCorrelation,
+     ControlKind::RadioButton,
+     "Square root of co&rrelation",
+     {14, 47, 130, 10}},
+    {sysresiddlg::kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {14, 61, 130, 10}},
     {-1, ControlKind::Static, "&Basename for residuals", {7, 90, 150, 9}},
-    {kBaseName, ControlKind::Edit, "", {7, 101, 150, 12}},
+    {sysresiddlg::kBaseName, ControlKind::Edit, "", {7, 101, 150, 12}},
     {1, ControlKind::DefaultButton, "OK", {165, 10, 50, 14}},
     {2, ControlKind::Button, "Cancel", {165, 28, 50, 14}},
 };
 
 constexpr ControlTemplate kLagControls[] = {
     {kTypeGroup, ControlKind::GroupBox, "Residual type", {7, 7, 150, 86}},
-    {kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 130, 10}, gui::kGroupStart},
-    {kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {20, 45, 124, 10}},
-    {kSqrtCorrelation, ControlKind::RadioButton, "Square root of co&rrelation", {20, 59, 124, 10}},
-    {kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {20, 73, 124, 10}},
+    {sysresiddlg::kOrdinary, ControlKind::RadioButton, "&Ordinary", {14, 19, 130, 10}, gui::kGroupStart},
+    {sysresiddlg::kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {20, 45, 124, 10}},
+    {sysresiddlg::kSqrtCorrelation,
+     ControlKind::RadioButton,
+     "Square root of co&rrelation",
+     {20, 59, 124, 10}},
+    {sysresiddlg::kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {20, 73, 124, 10}},
     {kStandardizedLabel, ControlKind::Static, "Standardized residuals using:", {14, 33, 130, 9}},
     {-1, ControlKind::Static, "Lags to include:", {7, 102, 70, 9}},
-    {kLags, ControlKind::Edit, "", {80, 100, 30, 12}},
+    {sysresiddlg::kLags, ControlKind::Edit, "", {80, 100, 30, 12}},
     {1, ControlKind::DefaultButton, "OK", {165, 10, 50, 14}},
     {2, ControlKind::Button, "Cancel", {165, 28, 50, 14}},
 };
 
-constexpr DialogTemplate kMakeRecord{kMakeTemplate, "Make Residuals", {222, 122}, "MS Shell Dlg", 8,
-                                     kMakeControls};
+constexpr DialogTemplate kMakeRecord{
+    sysresiddlg::kMakeTemplate, "Make Residuals", {222, 122}, "MS Shell Dlg", 8, kMakeControls};
 constexpr DialogTemplate kLagRecord{
-    kLagTemplate, "Residual autocorrelation test ", {222, 122}, "MS Shell Dlg", 8, kLagControls};
+    sysresiddlg::kLagTemplate, "Residual autocorrelation test ", {222, 122}, "MS Shell Dlg", 8, kLagControls};
 const gui::DialogTemplateRegistration kMakeRegistered{kMakeRecord};
 const gui::DialogTemplateRegistration kLagRegistered{kLagRecord};
 
@@ -54,7 +59,9 @@ class MakeResidualsDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t id) const override { return id == kBaseName ? kBaseNameChars + 1 : 4096; }
+  int32_t textCapacity(int32_t id) const override {
+    return id == sysresiddlg::kBaseName ? sysresiddlg::kBaseNameChars + 1 : 4096;
+  }
 };
 
 // Standardised residuals are offered only when the System can make them;
@@ -64,12 +71,15 @@ class ResidualLagDialog final : public gui::RequestDialog {
   using RequestDialog::RequestDialog;
 
  protected:
-  int32_t textCapacity(int32_t id) const override { return id == kLags ? kLagChars + 1 : 4096; }
+  int32_t textCapacity(int32_t id) const override {
+    return id == sysresiddlg::kLags ? sysresiddlg::kLagChars + 1 : 4096;
+  }
   void onInitialise() override {
-    const bool allowed = values().number(kStandardizedAllowed) != 0;
-    if (!allowed) record().setNumber(kKindGroup, 0);
+    const bool allowed = values().number(sysresiddlg::kStandardizedAllowed) != 0;
+    if (!allowed) record().setNumber(sysresiddlg::kKindGroup, 0);
     RequestDialog::onInitialise();
-    for (const int32_t id : {kCholesky, kSqrtCorrelation, kSqrtCovariance, kStandardizedLabel, kTypeGroup})
+    for (const int32_t id : {sysresiddlg::kCholesky, sysresiddlg::kSqrtCorrelation,
+                             sysresiddlg::kSqrtCovariance, kStandardizedLabel, kTypeGroup})
       enableItem(id, allowed);
   }
 };
@@ -79,10 +89,11 @@ class ResidualLagDialog final : public gui::RequestDialog {
 void installSystemResidualDialogs() {
   (void)kMakeRegistered;
   (void)kLagRegistered;
-  gui::registerRequestDialog(kMakeTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::unique_ptr<gui::RequestDialog>(std::make_unique<MakeResidualsDialog>(request, owner));
-  });
-  gui::registerRequestDialog(kLagTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(
+      sysresiddlg::kMakeTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::unique_ptr<gui::RequestDialog>(std::make_unique<MakeResidualsDialog>(request, owner));
+      });
+  gui::registerRequestDialog(sysresiddlg::kLagTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::unique_ptr<gui::RequestDialog>(std::make_unique<ResidualLagDialog>(request, owner));
   });
 }

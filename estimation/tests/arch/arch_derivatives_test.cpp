@@ -13,6 +13,7 @@
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/eq_handler.h"
+#include "estimation/tests/arch/arch_reference_cases.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/page.h"
@@ -24,17 +25,8 @@
 namespace tamrix {
 namespace {
 
-struct ArchReferenceCase {
-  const char* name;
-  int32_t variant, q, p, threshold, asymmetric, distribution;
-  bool integrated, vt;
-  double backcast, fixedParameter, fixedPower;
-  int32_t regressors;
-  std::vector<double> b;
-  double logLikelihood;
-};
-
-#include "estimation/tests/arch/arch_reference_cases.inc"
+using archtest::kArchX;
+using archtest::kArchY;
 
 class ArchDerivatives : public testing::ThreadErrorFixture {};
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "estimation/tests/arch/arch_reference_cases.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -15,17 +16,11 @@
 namespace tamrix {
 namespace {
 
-struct ArchReferenceCase {
-  const char* name;
-  int32_t variant, q, p, threshold, asymmetric, distribution;
-  bool integrated, vt;
-  double backcast, fixedParameter, fixedPower;
-  int32_t regressors;
-  std::vector<double> b;
-  double logLikelihood;
-};
-
-#include "estimation/tests/arch/arch_reference_cases.inc"
+using archtest::ArchReferenceCase;
+using archtest::kArchReferenceCases;
+using archtest::kArchW;
+using archtest::kArchX;
+using archtest::kArchY;
 
 ArchModel modelOf(const ArchReferenceCase& c) {
   ArchModel m;

@@ -37,7 +37,7 @@ Equation* estimated(const std::string& command) {
   return dynamic_cast<Equation*>(activePage()->findObject(vstring("E"), 0, false));
 }
 
-double packedAt(const std::vector<double>& s, int32_t k, int32_t i, int32_t j) {
+double lowerPackedAt(const std::vector<double>& s, int32_t k, int32_t i, int32_t j) {
   if (i < j) std::swap(i, j);
   return s[static_cast<size_t>(j * k - j * (j - 1) / 2 + (i - j))];
 }
@@ -119,7 +119,7 @@ TEST_F(DiscreteDerivatives, GradientVanishesAndTheInformationInvertsToTheCovaria
     for (int32_t i = 0; i < k; ++i) {
       for (int32_t j = 0; j < k; ++j) {
         double sum = 0.0;
-        for (int32_t l = 0; l < k; ++l) sum += packedAt(s, k, i, l) * eq->estimates()->covariance(l, j);
+        for (int32_t l = 0; l < k; ++l) sum += lowerPackedAt(s, k, i, l) * eq->estimates()->covariance(l, j);
         EXPECT_NEAR(sum, i == j ? 1.0 : 0.0, 1e-6) << i << " " << j;
       }
     }

@@ -21,7 +21,7 @@ namespace {
 // Six observations: one NA actual, and with weights a 2, a 0.5 and a 0.
 const std::vector<double> kActual = {2.0, 4.0, 5.0, 8.0, NA, 10.0};
 const std::vector<double> kForecast = {1.0, 5.0, 5.0, 6.0, 3.0, 7.0};
-const std::vector<double> kWeights = {1.0, 2.0, 0.5, 1.0, 1.0, 0.0};
+const std::vector<double> kEvaluationWeights = {1.0, 2.0, 0.5, 1.0, 1.0, 0.0};
 const std::vector<int32_t> kAll = {0, 1, 2, 3, 4, 5};
 
 std::string textAt(Table& t, int32_t c, int32_t r) {
@@ -44,7 +44,7 @@ TEST_F(ForecastEvaluations, StatisticsMatchRepeatedObservations) {
        0.2224764893796, 0.4441901772870658},
       // Weight 2 counts twice in the means but once in the cases; 0.5 and 0
       // drop their observations.
-      {"weighted", kWeights, 4, 3, 1.3228756555322954, 1.25, 31.25, 0.13689136554921338, 0.03571428571428571,
+      {"weighted", kEvaluationWeights, 4, 3, 1.3228756555322954, 1.25, 31.25, 0.13689136554921338, 0.03571428571428571,
        0.03838027349051252, 0.925905440795202},
   };
   for (const Case& c : cases) {
@@ -86,7 +86,7 @@ TEST_F(ForecastEvaluations, DegenerateInputsGiveNoTableOrNoTheilBlock) {
 
 TEST_F(ForecastEvaluations, TableRowsWithAndWithoutWeights) {
   ForecastEvaluationLabels labels{vstring("YF"), vstring("Y"), vstring("1 6"), vstring("1 4"), 6, 4};
-  auto weighted = forecastEvaluationTable(labels, kAll, kActual, kForecast, kWeights);
+  auto weighted = forecastEvaluationTable(labels, kAll, kActual, kForecast, kEvaluationWeights);
   ASSERT_NE(weighted, nullptr);
   EXPECT_EQ(weighted->columnWidth(0), 280);
   EXPECT_GT(weighted->columnWidth(1), 0) << "a window shows the values only in a column with a width";

@@ -37,7 +37,7 @@ using gui::ModalWindow;
 using gui::ScriptedDialog;
 using gui::ScriptedDialogs;
 
-std::string squeezed(const std::string& text) {
+std::string spacelessUpper(const std::string& text) {
   std::string out;
   for (const char c : text)
     if (c != ' ') out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -98,8 +98,8 @@ TEST_F(DpdWizard, FinishWritesTheModelIntoTheSheet) {
   EXPECT_EQ(page_->runWizard(), DpdWizardState::kFinished);
   EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
   EXPECT_EQ(loaded, "Y") << "the sheet cased the text when it loaded it";
-  EXPECT_EQ(squeezed(wizardEditText(*page_, eqsheet::kSpecification)), "YY(-1)Y(-2)CX");
-  EXPECT_EQ(squeezed(wizardEditText(*sheet_->page(2), panelpage::kInstruments)), "@DYN(Y,-2)Z@LEV(W)");
+  EXPECT_EQ(spacelessUpper(wizardEditText(*page_, eqsheet::kSpecification)), "YY(-1)Y(-2)CX");
+  EXPECT_EQ(spacelessUpper(wizardEditText(*sheet_->page(2), panelpage::kInstruments)), "@DYN(Y,-2)Z@LEV(W)");
   const PanelEstTran& panel = *records_->panel;
   EXPECT_EQ(panel.crossSectionEffects, tscx::kFirstDifferences);
   EXPECT_EQ(panel.gmmWeighting, 8) << "1-step with differences: Difference (AB 1-step)";
@@ -109,7 +109,7 @@ TEST_F(DpdWizard, FinishWritesTheModelIntoTheSheet) {
   EXPECT_EQ(gmm->currentText().toStdString(), "Difference (AB 1-step)") << "the panel page shows it";
 
   sheet_.reset();
-  EXPECT_EQ(squeezed(equation_.specification()), "YY(-1)Y(-2)CX") << "the page writes it back";
+  EXPECT_EQ(spacelessUpper(equation_.specification()), "YY(-1)Y(-2)CX") << "the page writes it back";
 }
 
 TEST_F(DpdWizard, InvalidDependentKeepsTheFirstStepAndCancelChangesNothing) {

@@ -36,7 +36,7 @@ std::string label(const gui::PropertyPage& page, int32_t control) {
 
 using testing::choose;
 
-GlmOptions optionsOf(const std::vector<std::string>& words) {
+GlmOptions glmOptionsOf(const std::vector<std::string>& words) {
   EquationOptions o{};
   for (size_t i = 0; i < words.size(); ++i) o[i] = words[i];
   GlmOptions options;
@@ -52,7 +52,7 @@ class GlmPage : public ::testing::Test {
 };
 
 TEST_F(GlmPage, ChoicesShowTheirControls) {
-  GlmOptions options = optionsOf({"FAMILY=GAMMA"});
+  GlmOptions options = glmOptionsOf({"FAMILY=GAMMA"});
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
   EXPECT_EQ(page.caption(), "Options");
@@ -75,7 +75,7 @@ TEST_F(GlmPage, ChoicesShowTheirControls) {
   EXPECT_EQ(label(page, glmpage::kInformationHint), "( Hessian - expected )");
 
   // The quasi-likelihood families offer no deviance dispersion.
-  GlmOptions quasi = optionsOf({"FAMILY=BINSQ"});
+  GlmOptions quasi = glmOptionsOf({"FAMILY=BINSQ"});
   GlmOptionsPage quasiPage(quasi, control_);
   ASSERT_TRUE(quasiPage.exchangeData(false));
   EXPECT_EQ(choices(quasiPage, glmpage::kDispersionMethod),
@@ -83,7 +83,7 @@ TEST_F(GlmPage, ChoicesShowTheirControls) {
 }
 
 TEST_F(GlmPage, CovarianceAndInformationLists) {
-  GlmOptions options = optionsOf({"COVINFO=BHHH"});
+  GlmOptions options = glmOptionsOf({"COVINFO=BHHH"});
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));
   EXPECT_EQ(choices(page, glmpage::kInformationMatrix),
@@ -106,7 +106,7 @@ TEST_F(GlmPage, CovarianceAndInformationLists) {
 }
 
 TEST_F(GlmPage, ValuesComeBackIntoTheRecords) {
-  GlmOptions options = optionsOf({"FAMILY=POISSON", "OFFSET=LOG(E)", "NODF", "PREITER=2"});
+  GlmOptions options = glmOptionsOf({"FAMILY=POISSON", "OFFSET=LOG(E)", "NODF", "PREITER=2"});
   control_.startChoice = 2;
   GlmOptionsPage page(options, control_);
   ASSERT_TRUE(page.exchangeData(false));

@@ -14,51 +14,54 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
-using namespace mresdlg;
 
-constexpr int32_t kKindGroupBox = 3510, kStandardizedLabel = 3515;
+constexpr int32_t kKindGroupBox = 3510, kVarStandardizedLabel = 3515;
 
 constexpr ControlTemplate kCorrelogramControls[] = {
     {-1, ControlKind::GroupBox, "Display", {7, 7, 140, 50}},
-    {kByLag, ControlKind::RadioButton, "Tabulate by &Lags", {13, 19, 125, 10}, kGroupStart},
-    {kByVariable, ControlKind::RadioButton, "Tabulate by &Variable", {13, 31, 125, 10}},
-    {kGraph, ControlKind::RadioButton, "&Graphs", {13, 43, 125, 10}},
+    {mresdlg::kByLag, ControlKind::RadioButton, "Tabulate by &Lags", {13, 19, 125, 10}, kGroupStart},
+    {mresdlg::kByVariable, ControlKind::RadioButton, "Tabulate by &Variable", {13, 31, 125, 10}},
+    {mresdlg::kGraph, ControlKind::RadioButton, "&Graphs", {13, 43, 125, 10}},
     {-1, ControlKind::Static, "Lags to include:", {7, 64, 70, 8}},
-    {kLags, ControlKind::Edit, "", {80, 62, 30, 12}},
+    {mresdlg::kLags, ControlKind::Edit, "", {80, 62, 30, 12}},
     {1, ControlKind::DefaultButton, "OK", {155, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {155, 25, 50, 14}},
 };
 
 constexpr ControlTemplate kSystemCorrelogramControls[] = {
     {-1, ControlKind::GroupBox, "Display", {7, 7, 140, 50}},
-    {kByLag, ControlKind::RadioButton, "Tabulate by &Lags", {13, 19, 125, 10}, kGroupStart},
-    {kByVariable, ControlKind::RadioButton, "Tabulate by &Variable", {13, 31, 125, 10}},
-    {kGraph, ControlKind::RadioButton, "&Graphs", {13, 43, 125, 10}},
+    {mresdlg::kByLag, ControlKind::RadioButton, "Tabulate by &Lags", {13, 19, 125, 10}, kGroupStart},
+    {mresdlg::kByVariable, ControlKind::RadioButton, "Tabulate by &Variable", {13, 31, 125, 10}},
+    {mresdlg::kGraph, ControlKind::RadioButton, "&Graphs", {13, 43, 125, 10}},
     {kKindGroupBox, ControlKind::GroupBox, "Residual type", {7, 62, 140, 76}},
-    {kOrdinary, ControlKind::RadioButton, "&Ordinary", {13, 74, 125, 10}, kGroupStart},
-    {kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {19, 96, 120, 10}},
-    {kSqrtCorrelation, ControlKind::RadioButton, "Square root of co&rrelation", {19, 108, 120, 10}},
-    {kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {19, 120, 120, 10}},
+    {mresdlg::kOrdinary, ControlKind::RadioButton, "&Ordinary", {13, 74, 125, 10}, kGroupStart},
+    {mresdlg::kCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {19, 96, 120, 10}},
+    {mresdlg::kSqrtCorrelation, ControlKind::RadioButton, "Square root of co&rrelation", {19, 108, 120, 10}},
+    {mresdlg::kSqrtCovariance, ControlKind::RadioButton, "Square root of co&variance", {19, 120, 120, 10}},
     // After the radios, which must follow one another to form one group.
-    {kStandardizedLabel, ControlKind::Static, "Standardized residuals using:", {13, 86, 125, 8}},
+    {kVarStandardizedLabel, ControlKind::Static, "Standardized residuals using:", {13, 86, 125, 8}},
     {-1, ControlKind::Static, "Lags to include:", {7, 146, 70, 8}},
-    {kLags, ControlKind::Edit, "", {80, 144, 30, 12}},
+    {mresdlg::kLags, ControlKind::Edit, "", {80, 144, 30, 12}},
     {1, ControlKind::DefaultButton, "OK", {155, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {155, 25, 50, 14}},
 };
 
 constexpr ControlTemplate kNormalityControls[] = {
     {-1, ControlKind::GroupBox, "Residual factorization", {7, 7, 200, 64}},
-    {kFactorCholesky, ControlKind::RadioButton, "&Cholesky of covariance", {13, 19, 185, 10}, kGroupStart},
-    {kFactorCorrelation,
+    {mresdlg::kFactorCholesky,
+     ControlKind::RadioButton,
+     "&Cholesky of covariance",
+     {13, 19, 185, 10},
+     kGroupStart},
+    {mresdlg::kFactorCorrelation,
      ControlKind::RadioButton,
      "Inverse square root of residual co&rrelation matrix",
      {13, 31, 185, 10}},
-    {kFactorCovariance,
+    {mresdlg::kFactorCovariance,
      ControlKind::RadioButton,
      "Inverse square root of residual co&variance matrix",
      {13, 43, 185, 10}},
-    {kFactorStructural,
+    {mresdlg::kFactorStructural,
      ControlKind::RadioButton,
      "Factorization from &identified (structural) VAR",
      {13, 55, 185, 10}},
@@ -67,12 +70,13 @@ constexpr ControlTemplate kNormalityControls[] = {
 };
 
 constexpr DialogTemplate kCorrelogramRecord{
-    kCorrelogramTemplate, "Residual Cross-Correlations", {212, 82}, "MS Shell Dlg", 8, kCorrelogramControls};
+    mresdlg::kCorrelogramTemplate, "Residual Cross-Correlations", {212, 82}, "MS Shell Dlg", 8,
+    kCorrelogramControls};
 constexpr DialogTemplate kSystemCorrelogramRecord{
-    kSystemCorrelogramTemplate, "Residual Cross-Correlations", {212, 164}, "MS Shell Dlg", 8,
+    mresdlg::kSystemCorrelogramTemplate, "Residual Cross-Correlations", {212, 164}, "MS Shell Dlg", 8,
     kSystemCorrelogramControls};
 constexpr DialogTemplate kNormalityRecord{
-    kNormalityTemplate, "Residual Normality Test", {272, 78}, "MS Shell Dlg", 8, kNormalityControls};
+    mresdlg::kNormalityTemplate, "Residual Normality Test", {272, 78}, "MS Shell Dlg", 8, kNormalityControls};
 const gui::DialogTemplateRegistration kCorrelogramRegistered{kCorrelogramRecord};
 const gui::DialogTemplateRegistration kSystemCorrelogramRegistered{kSystemCorrelogramRecord};
 const gui::DialogTemplateRegistration kNormalityRegistered{kNormalityRecord};
@@ -90,18 +94,18 @@ class MultCorrelDialog final : public gui::RequestDialog {
  protected:
   bool exchangeData(bool save) override {
     ui::DialogValues& v = record();
-    std::string lags = v.text(kLagsValue);
-    controls().exchangeLimitedText(save, kLags, lags, 5);
-    int32_t layout = v.number(kLayoutValue, 2);
-    controls().exchangeRadio(save, kByLag, layout);
+    std::string lags = v.text(mresdlg::kLagsValue);
+    controls().exchangeLimitedText(save, mresdlg::kLags, lags, 5);
+    int32_t layout = v.number(mresdlg::kLayoutValue, 2);
+    controls().exchangeRadio(save, mresdlg::kByLag, layout);
     int32_t kind = 0;
     for (int32_t i = 0; i < 4; ++i)
-      if (kKindCodes[i] == v.number(kKindValue, 4)) kind = i;
-    if (kinds_) controls().exchangeRadio(save, kOrdinary, kind);
+      if (kKindCodes[i] == v.number(mresdlg::kKindValue, 4)) kind = i;
+    if (kinds_) controls().exchangeRadio(save, mresdlg::kOrdinary, kind);
     if (save) {
-      v.setText(kLagsValue, lags);
-      if (layout >= 0) v.setNumber(kLayoutValue, layout);
-      if (kinds_ && kind >= 0) v.setNumber(kKindValue, kKindCodes[kind]);
+      v.setText(mresdlg::kLagsValue, lags);
+      if (layout >= 0) v.setNumber(mresdlg::kLayoutValue, layout);
+      if (kinds_ && kind >= 0) v.setNumber(mresdlg::kKindValue, kKindCodes[kind]);
     }
     return true;
   }
@@ -120,7 +124,7 @@ class MultJBeraDialog final : public gui::RequestDialog {
     int32_t chosen = 0;
     for (int32_t i = 0; i < 4; ++i)
       if (v.number(i + 1) != 0) chosen = i;
-    controls().exchangeRadio(save, kFactorCholesky, chosen);
+    controls().exchangeRadio(save, mresdlg::kFactorCholesky, chosen);
     if (save)
       for (int32_t i = 0; i < 4; ++i) v.setNumber(i + 1, i == chosen ? 1 : 0);
     return true;
@@ -133,16 +137,18 @@ void installMultivariateResidualDialogs() {
   (void)kCorrelogramRegistered;
   (void)kSystemCorrelogramRegistered;
   (void)kNormalityRegistered;
-  gui::registerRequestDialog(kCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, false));
-  });
   gui::registerRequestDialog(
-      kSystemCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+      mresdlg::kCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, false));
+      });
+  gui::registerRequestDialog(
+      mresdlg::kSystemCorrelogramTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
         return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultCorrelDialog>(request, owner, true));
       });
-  gui::registerRequestDialog(kNormalityTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultJBeraDialog>(request, owner));
-  });
+  gui::registerRequestDialog(
+      mresdlg::kNormalityTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+        return std::unique_ptr<gui::RequestDialog>(std::make_unique<MultJBeraDialog>(request, owner));
+      });
 }
 
 }  // namespace tamrix

@@ -14,7 +14,7 @@ using gui::ControlTemplate;
 using gui::DialogTemplate;
 constexpr int32_t kList = datehintctl::kFirstList;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kDateHintControls[] = {
     {kList + 6 + 100, ControlKind::Static, "&Year*", {7, 9, 70, 8}},
     {kList + 6, ControlKind::ComboBox, "", {80, 7, 90, 120}},
     {799, ControlKind::Static, "*Keep at Auto for best automatic labeling", {176, 9, 150, 8}},
@@ -43,11 +43,11 @@ constexpr ControlTemplate kControls[] = {
     {1, ControlKind::DefaultButton, "OK", {235, 135, 50, 14}},
     {2, ControlKind::Button, "Cancel", {289, 135, 50, 14}},
 };
-constexpr DialogTemplate kTemplate{
-    "GRDATEHINT2", "Date Formats for Auto Label", {346, 156}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kDateHintTemplate{
+    "GRDATEHINT2", "Date Formats for Auto Label", {346, 156}, "MS Shell Dlg", 8, kDateHintControls};
 
-const bool kRegistered = [] {
-  gui::registerDialogTemplate(kTemplate);
+const bool kDateHintRegistered = [] {
+  gui::registerDialogTemplate(kDateHintTemplate);
   return true;
 }();
 

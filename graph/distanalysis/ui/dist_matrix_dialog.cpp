@@ -18,15 +18,14 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace distmatrixdlg;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kDistMatrixControls[] = {
     {-1, ControlKind::Static, "Data Type", {7, 7, 100, 8}},
-    {kTypeList, ControlKind::ListBox, "", {7, 18, 110, 120}},
+    {distmatrixdlg::kTypeList, ControlKind::ListBox, "", {7, 18, 110, 120}},
     {-1, ControlKind::Static, "Matrix name", {7, 144, 100, 8}},
-    {kNameEdit, ControlKind::Edit, "", {7, 155, 110, 12}},
+    {distmatrixdlg::kNameEdit, ControlKind::Edit, "", {7, 155, 110, 12}},
     // The theoretical distribution's panel.
-    {kDistributionLabel, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},
+    {distmatrixdlg::kDistributionLabel, ControlKind::Static, "Distribution:", {125, 8, 60, 8}},
     {distpanel::kDistribution, ControlKind::ComboBox, "", {190, 6, 110, 100}},
     {distpanel::kFormula, ControlKind::Static, "", {125, 24, 200, 12}},
     {distpanel::kSymbols[0], ControlKind::Static, "", {125, 42, 30, 8}},
@@ -35,8 +34,10 @@ constexpr ControlTemplate kControls[] = {
     {distpanel::kParameters[1], ControlKind::Edit, "", {160, 56, 80, 12}},
     {distpanel::kSymbols[2], ControlKind::Static, "", {125, 74, 30, 8}},
     {distpanel::kParameters[2], ControlKind::Edit, "", {160, 72, 80, 12}},
-    {distpanel::kNote, ControlKind::Static,
-     "Enter number or expression for parameter, or leave blank to estimate value", {125, 88, 200, 16}},
+    {distpanel::kNote,
+     ControlKind::Static,
+     "Enter number or expression for parameter, or leave blank to estimate value",
+     {125, 88, 200, 16}},
     {distpanel::kEstimationGroup, ControlKind::GroupBox, "Estimation Options", {125, 106, 200, 62}},
     {2517, ControlKind::Static, "&Max Iterations:", {131, 118, 60, 8}},
     {613, ControlKind::Edit, "", {200, 116, 60, 12}},
@@ -45,23 +46,36 @@ constexpr ControlTemplate kControls[] = {
     {2515, ControlKind::Static, "Starting Coef Values:", {131, 150, 66, 8}},
     {2508, ControlKind::ComboBox, "", {200, 148, 120, 40}},
     // The empirical distribution's settings.
-    {kQuantileLabel, ControlKind::Static, "Quantile method:", {125, 178, 60, 8}},
-    {kQuantileMethod, ControlKind::ComboBox, "", {190, 176, 110, 80}},
-    {kIntervalBox, ControlKind::CheckBox, "Confidence &interval", {125, 194, 100, 10}},
-    {kIntervalLevel, ControlKind::Edit, "", {230, 192, 50, 12}},
+    {distmatrixdlg::kQuantileLabel, ControlKind::Static, "Quantile method:", {125, 178, 60, 8}},
+    {distmatrixdlg::kQuantileMethod, ControlKind::ComboBox, "", {190, 176, 110, 80}},
+    {distmatrixdlg::kIntervalBox, ControlKind::CheckBox, "Confidence &interval", {125, 194, 100, 10}},
+    {distmatrixdlg::kIntervalLevel, ControlKind::Edit, "", {230, 192, 50, 12}},
     {1, ControlKind::DefaultButton, "OK", {200, 214, 50, 14}},
     {2, ControlKind::Button, "Cancel", {260, 214, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Distribution Matrix Customize", {332, 234}, "MS Shell Dlg", 8,
-                                         kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+constexpr DialogTemplate kDistMatrixTemplateRecord{
+    distmatrixdlg::kTemplate, "Distribution Matrix Customize", {332, 234}, "MS Shell Dlg", 8,
+    kDistMatrixControls};
+const gui::DialogTemplateRegistration kDistMatrixRegistered{kDistMatrixTemplateRecord};
 
-constexpr int32_t kTheoryControls[] = {kDistributionLabel, distpanel::kDistribution, distpanel::kFormula, distpanel::kNote,
-                                       distpanel::kParameters[0], distpanel::kParameters[1],
-                                       distpanel::kParameters[2], distpanel::kSymbols[0],
-                                       distpanel::kSymbols[1], distpanel::kSymbols[2],
-                                       distpanel::kEstimationGroup, 2517, 613, 2518, 614, 2515, 2508};
+constexpr int32_t kTheoryControls[] = {distmatrixdlg::kDistributionLabel,
+                                       distpanel::kDistribution,
+                                       distpanel::kFormula,
+                                       distpanel::kNote,
+                                       distpanel::kParameters[0],
+                                       distpanel::kParameters[1],
+                                       distpanel::kParameters[2],
+                                       distpanel::kSymbols[0],
+                                       distpanel::kSymbols[1],
+                                       distpanel::kSymbols[2],
+                                       distpanel::kEstimationGroup,
+                                       2517,
+                                       613,
+                                       2518,
+                                       614,
+                                       2515,
+                                       2508};
 
 // The list chooses which group of settings shows: the distribution panel
 // for the theoretical density and quantile plot, the empirical settings for
@@ -73,15 +87,15 @@ class DistMatrixDialog final : public gui::RequestDialog {
  protected:
   int32_t textCapacity(int32_t /*id*/) const override { return 256; }
   void onInitialise() override {
-    if (auto* list = qobject_cast<QListWidget*>(item(kTypeList))) {
-      for (const char* name : kListNames) list->addItem(name);
+    if (auto* list = qobject_cast<QListWidget*>(item(distmatrixdlg::kTypeList))) {
+      for (const char* name : distmatrixdlg::kListNames) list->addItem(name);
       QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) { updateGroups(); });
     }
     if (auto* start = qobject_cast<QComboBox*>(item(2508))) start->addItems({"Tamrix supplied", "User supplied in C() vector"});
-    if (auto* method = qobject_cast<QComboBox*>(item(kQuantileMethod))) {
+    if (auto* method = qobject_cast<QComboBox*>(item(distmatrixdlg::kQuantileMethod))) {
       for (const char* name : QuantileMethodChoice::kNames) method->addItem(name);
     }
-    if (auto* box = qobject_cast<QCheckBox*>(item(kIntervalBox)))
+    if (auto* box = qobject_cast<QCheckBox*>(item(distmatrixdlg::kIntervalBox)))
       QObject::connect(box, &QCheckBox::toggled, this, [this](bool) { updateGroups(); });
     RequestDialog::onInitialise();
   }
@@ -102,17 +116,17 @@ class DistMatrixDialog final : public gui::RequestDialog {
 
  private:
   void updateGroups() {
-    const auto* list = qobject_cast<const QListWidget*>(item(kTypeList));
+    const auto* list = qobject_cast<const QListWidget*>(item(distmatrixdlg::kTypeList));
     const int32_t entry = list != nullptr ? list->currentRow() : 0;
     const bool theory = entry == 5 || entry == 10;
     const bool empirical = entry >= 6 && entry <= 9;
     for (int32_t id : kTheoryControls) showItem(id, theory);
     if (theory && panel_) panel_->onDistributionChanged();
-    showItem(kQuantileLabel, empirical || entry == 10);
-    showItem(kQuantileMethod, empirical || entry == 10);
-    showItem(kIntervalBox, empirical);
-    const auto* box = qobject_cast<const QCheckBox*>(item(kIntervalBox));
-    showItem(kIntervalLevel, empirical && box != nullptr && box->isChecked());
+    showItem(distmatrixdlg::kQuantileLabel, empirical || entry == 10);
+    showItem(distmatrixdlg::kQuantileMethod, empirical || entry == 10);
+    showItem(distmatrixdlg::kIntervalBox, empirical);
+    const auto* box = qobject_cast<const QCheckBox*>(item(distmatrixdlg::kIntervalBox));
+    showItem(distmatrixdlg::kIntervalLevel, empirical && box != nullptr && box->isChecked());
   }
 
   std::optional<DistParamPanel> panel_;
@@ -121,8 +135,8 @@ class DistMatrixDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installDistMatrixDialog() {
-  (void)kRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kDistMatrixRegistered;
+  gui::registerRequestDialog(distmatrixdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<DistMatrixDialog>(request, owner);
   });
 }

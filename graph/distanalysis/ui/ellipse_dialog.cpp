@@ -12,22 +12,25 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace ellipsedialog;
 
-constexpr ControlTemplate kControls[] = {
-    {-1, ControlKind::Static, "Coefficient restrictions separated by commas (e.g. c(1), c(2)/c(3)):", {7, 7, 240, 8}},
-    {kExpressions, ControlKind::MultiLineEdit, "", {7, 18, 240, 40}},
+constexpr ControlTemplate kEllipseControls[] = {
+    {-1,
+     ControlKind::Static,
+     "Coefficient restrictions separated by commas (e.g. c(1), c(2)/c(3)):",
+     {7, 7, 240, 8}},
+    {ellipsedialog::kExpressions, ControlKind::MultiLineEdit, "", {7, 18, 240, 40}},
     {-1, ControlKind::Static, "Confidence levels:", {7, 66, 80, 8}},
-    {kLevels, ControlKind::Edit, "", {90, 64, 157, 12}},
+    {ellipsedialog::kLevels, ControlKind::Edit, "", {90, 64, 157, 12}},
     {-1, ControlKind::GroupBox, "Individual confidence intervals", {7, 82, 240, 28}},
-    {kNoPlot, ControlKind::RadioButton, "&None", {14, 94, 60, 10}, gui::kGroupStart},
-    {kLine, ControlKind::RadioButton, "&Line", {90, 94, 60, 10}},
-    {kShade, ControlKind::RadioButton, "&Shade", {166, 94, 60, 10}},
+    {ellipsedialog::kNoPlot, ControlKind::RadioButton, "&None", {14, 94, 60, 10}, gui::kGroupStart},
+    {ellipsedialog::kLine, ControlKind::RadioButton, "&Line", {90, 94, 60, 10}},
+    {ellipsedialog::kShade, ControlKind::RadioButton, "&Shade", {166, 94, 60, 10}},
     {1, ControlKind::DefaultButton, "OK", {70, 118, 50, 14}},
     {2, ControlKind::Button, "Cancel", {134, 118, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Confidence Ellipse", {254, 138}, "MS Shell Dlg", 8, kControls};
+constexpr DialogTemplate kEllipseTemplateRecord{
+    ellipsedialog::kTemplate, "Confidence Ellipse", {254, 138}, "MS Shell Dlg", 8, kEllipseControls};
 
 class EllipseDialog final : public gui::RequestDialog {
  public:
@@ -35,15 +38,17 @@ class EllipseDialog final : public gui::RequestDialog {
 
  protected:
   int32_t textCapacity(int32_t id) const override {
-    return static_cast<int32_t>(id == kExpressions ? kExpressionsLimit : kLevelsLimit) + 1;
+    return static_cast<int32_t>(id == ellipsedialog::kExpressions ? ellipsedialog::kExpressionsLimit
+                                                                  : ellipsedialog::kLevelsLimit) +
+           1;
   }
 };
 
 }  // namespace
 
 void installEllipseDialog() {
-  gui::registerDialogTemplate(kTemplateRecord);
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerDialogTemplate(kEllipseTemplateRecord);
+  gui::registerRequestDialog(ellipsedialog::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<EllipseDialog>(request, owner);
   });
 }

@@ -15,24 +15,27 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace fitmatrixdlg;
 
-constexpr ControlTemplate kControls[] = {
+constexpr ControlTemplate kFitMatrixControls[] = {
     {-1, ControlKind::Static, "Data Type", {7, 7, 100, 8}},
-    {kTypeList, ControlKind::ListBox, "", {7, 18, 120, 60}},
+    {fitmatrixdlg::kTypeList, ControlKind::ListBox, "", {7, 18, 120, 60}},
     {-1, ControlKind::Static, "Matrix name:", {135, 8, 60, 8}},
-    {kNameEdit, ControlKind::Edit, "", {135, 18, 110, 12}},
-    {kNote, ControlKind::Static, "Matrices are numbered from the name: NAME01, NAME02, ...", {135, 34, 110, 18}},
-    {kModeLabel, ControlKind::Static, "Multiple Series handling:", {135, 56, 110, 8}},
-    {kModeCombo, ControlKind::ComboBox, "", {135, 66, 110, 60}},
-    {kSeriesCount, ControlKind::Edit, "", {0, 0, 1, 1}, gui::kHidden},
+    {fitmatrixdlg::kNameEdit, ControlKind::Edit, "", {135, 18, 110, 12}},
+    {fitmatrixdlg::kNote,
+     ControlKind::Static,
+     "Matrices are numbered from the name: NAME01, NAME02, ...",
+     {135, 34, 110, 18}},
+    {fitmatrixdlg::kModeLabel, ControlKind::Static, "Multiple Series handling:", {135, 56, 110, 8}},
+    {fitmatrixdlg::kModeCombo, ControlKind::ComboBox, "", {135, 66, 110, 60}},
+    {fitmatrixdlg::kSeriesCount, ControlKind::Edit, "", {0, 0, 1, 1}, gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {80, 88, 50, 14}},
     {2, ControlKind::Button, "Cancel", {140, 88, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplateRecord{kTemplate, "Fit Line and Quantile-Quantile Data", {252, 108},
-                                         "MS Shell Dlg", 8, kControls};
-const gui::DialogTemplateRegistration kRegistered{kTemplateRecord};
+constexpr DialogTemplate kFitMatrixTemplateRecord{
+    fitmatrixdlg::kTemplate, "Fit Line and Quantile-Quantile Data", {252, 108}, "MS Shell Dlg", 8,
+    kFitMatrixControls};
+const gui::DialogTemplateRegistration kFitMatrixRegistered{kFitMatrixTemplateRecord};
 
 // Pairing matters only for the pair fits of three or more series; the
 // numbering note for every type that makes more than one matrix.
@@ -43,11 +46,11 @@ class FitMatrixDialog final : public gui::RequestDialog {
  protected:
   int32_t textCapacity(int32_t /*id*/) const override { return 256; }
   void onInitialise() override {
-    if (auto* list = qobject_cast<QListWidget*>(item(kTypeList))) {
-      for (const char* name : kListNames) list->addItem(name);
+    if (auto* list = qobject_cast<QListWidget*>(item(fitmatrixdlg::kTypeList))) {
+      for (const char* name : fitmatrixdlg::kListNames) list->addItem(name);
       QObject::connect(list, &QListWidget::currentRowChanged, this, [this](int) { updateControls(); });
     }
-    if (auto* combo = qobject_cast<QComboBox*>(item(kModeCombo)))
+    if (auto* combo = qobject_cast<QComboBox*>(item(fitmatrixdlg::kModeCombo)))
       combo->addItems({"First vs. All", "XY Pairs", "All Combinations"});
     RequestDialog::onInitialise();
   }
@@ -59,21 +62,21 @@ class FitMatrixDialog final : public gui::RequestDialog {
 
  private:
   void updateControls() {
-    const auto* list = qobject_cast<const QListWidget*>(item(kTypeList));
+    const auto* list = qobject_cast<const QListWidget*>(item(fitmatrixdlg::kTypeList));
     const int32_t type = list != nullptr ? list->currentRow() : 0;
-    const int32_t series = std::atoi(itemText(kSeriesCount).c_str());
+    const int32_t series = std::atoi(itemText(fitmatrixdlg::kSeriesCount).c_str());
     const bool pairs = (type == 1 || type == 2) && series >= 3;
-    enableItem(kModeCombo, pairs);
-    enableItem(kModeLabel, pairs);
-    enableItem(kNote, pairs || ((type == 0 || type == 3) && series >= 2));
+    enableItem(fitmatrixdlg::kModeCombo, pairs);
+    enableItem(fitmatrixdlg::kModeLabel, pairs);
+    enableItem(fitmatrixdlg::kNote, pairs || ((type == 0 || type == 3) && series >= 2));
   }
 };
 
 }  // namespace
 
 void installFitMatrixDialog() {
-  (void)kRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kFitMatrixRegistered;
+  gui::registerRequestDialog(fitmatrixdlg::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<FitMatrixDialog>(request, owner);
   });
 }

@@ -25,7 +25,7 @@ constexpr ControlTemplate kSortControls[] = {
 };
 constexpr DialogTemplate kSortTemplate{"GROUP_SORT", "Sort Order", {293, 84}, "MS Shell Dlg", 8, kSortControls};
 
-const bool kRegistered = [] {
+const bool kGraphSortRegistered = [] {
   gui::registerDialogTemplate(kSortTemplate);
   return true;
 }();

@@ -29,7 +29,6 @@ void registerLayerCustomizeTemplates();
 
 namespace {
 
-using namespace layercust;
 
 constexpr const char* kLegendNames[] = {"Default", "None", "Short", "Detailed"};
 constexpr const char* kAlgorithmNames[] = {"Marquardt", "BHHH"};
@@ -58,10 +57,18 @@ constexpr int32_t kTheoryPanel[] = {7020,
                                     2515,
                                     2508,
                                     7021,
-                                    kAlgorithm};
-constexpr int32_t kKernelPanel[] = {7010,           kKernel,        7011,     kBandwidthAuto,
-                                    kBandwidthUser, kBandwidth,     kBracket, 7012,
-                                    kGridPoints,    kLinearBinning, kExact};
+                                    layercust::kAlgorithm};
+constexpr int32_t kKernelPanel[] = {7010,
+                                    layercust::kKernel,
+                                    7011,
+                                    layercust::kBandwidthAuto,
+                                    layercust::kBandwidthUser,
+                                    layercust::kBandwidth,
+                                    layercust::kBracket,
+                                    7012,
+                                    layercust::kGridPoints,
+                                    layercust::kLinearBinning,
+                                    layercust::kExact};
 
 // The base of the three customize dialogs: the working copy of the list,
 // the selection, the panels by kind and the list's buttons.
@@ -89,18 +96,20 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   void onInitialise() override {
     work_ = makeWorkingCopy();
     work_->assign(caller_);
-    for (int32_t id : {kHistLegend, kKernelLegend, kTheoryLegend, kEmpiricalLegend, kRegLegend, kFitLegend,
-                       kNearLegend, kOrthLegend, kEllipseLegend, kQQSymmetryLegend}) {
+    for (int32_t id :
+         {layercust::kHistLegend, layercust::kKernelLegend, layercust::kTheoryLegend,
+          layercust::kEmpiricalLegend, layercust::kRegLegend, layercust::kFitLegend, layercust::kNearLegend,
+          layercust::kOrthLegend, layercust::kEllipseLegend, layercust::kQQSymmetryLegend}) {
       setNames(id, kLegendNames);
     }
     setNames(2508, kStartNames);
-    setNames(kAlgorithm, kAlgorithmNames);
+    setNames(layercust::kAlgorithm, kAlgorithmNames);
     if (item(distpanel::kDistribution) != nullptr) {
       panel_.emplace(*this);
       panel_->attach(0);
     }
     fillCombos();
-    if (auto* list = qobject_cast<QListWidget*>(item(kElementList))) {
+    if (auto* list = qobject_cast<QListWidget*>(item(layercust::kElementList))) {
       connect(list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!quiet_) select(row);
       });
@@ -125,11 +134,11 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   }
 
   void onCommand(int32_t id) override {
-    if (id == kAdd) {
+    if (id == layercust::kAdd) {
       if (threadErrorPending()) return;
       saveSelected();
       add();
-    } else if (id == kRemove) {
+    } else if (id == layercust::kRemove) {
       if (threadErrorPending() || selection_ < 0) return;
       work_->removeAt(selection_);
       int32_t next = selection_ - 1;
@@ -165,8 +174,8 @@ class LayerCustomizeDialog : public gui::DialogWindow {
     fillList();
     quiet_ = false;
     refresh();
-    enableItem(kAdd, addEnabled());
-    enableItem(kRemove, removeEnabled());
+    enableItem(layercust::kAdd, addEnabled());
+    enableItem(layercust::kRemove, removeEnabled());
   }
 
   void saveSelected() {
@@ -174,7 +183,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
   }
 
   void fillList() {
-    auto* list = qobject_cast<QListWidget*>(item(kElementList));
+    auto* list = qobject_cast<QListWidget*>(item(layercust::kElementList));
     if (list == nullptr) return;
     const QSignalBlocker block(list);
     list->clear();
@@ -220,22 +229,22 @@ class LayerCustomizeDialog : public gui::DialogWindow {
 
   // The kernel controls, shared by the kernel density and the kernel fit.
   void loadKernel(const KernelSpec& k) {
-    setComboIndex(kKernel, k.kernel);
-    setRadio(kBandwidthAuto, k.userBandwidth != 0 ? 1 : 0);
-    setItemText(kBandwidth, k.bandwidthText);
-    setChecked(kBracket, k.bracketed);
-    setItemText(kGridPoints, k.gridText);
-    setRadio(kLinearBinning, k.exact != 0 ? 1 : 0);
+    setComboIndex(layercust::kKernel, k.kernel);
+    setRadio(layercust::kBandwidthAuto, k.userBandwidth != 0 ? 1 : 0);
+    setItemText(layercust::kBandwidth, k.bandwidthText);
+    setChecked(layercust::kBracket, k.bracketed);
+    setItemText(layercust::kGridPoints, k.gridText);
+    setRadio(layercust::kLinearBinning, k.exact != 0 ? 1 : 0);
   }
   void saveKernel(KernelSpec& k) {
-    k.kernel = comboIndex(kKernel) >= 0 ? comboIndex(kKernel) : k.kernel;
-    k.userBandwidth = radio(kBandwidthAuto) == 1 ? 1 : 0;
-    k.bandwidthText = itemText(kBandwidth);
-    k.bracketed = checked(kBracket);
-    k.gridText = itemText(kGridPoints);
-    k.exact = radio(kLinearBinning) == 1 ? 1 : 0;
+    k.kernel = comboIndex(layercust::kKernel) >= 0 ? comboIndex(layercust::kKernel) : k.kernel;
+    k.userBandwidth = radio(layercust::kBandwidthAuto) == 1 ? 1 : 0;
+    k.bandwidthText = itemText(layercust::kBandwidth);
+    k.bracketed = checked(layercust::kBracket);
+    k.gridText = itemText(layercust::kGridPoints);
+    k.exact = radio(layercust::kLinearBinning) == 1 ? 1 : 0;
   }
-  void refreshKernel() { enableItem(kBandwidth, radio(kBandwidthAuto) == 1); }
+  void refreshKernel() { enableItem(layercust::kBandwidth, radio(layercust::kBandwidthAuto) == 1); }
 
   // The theoretical distribution's panel.
   void loadTheory(const TheoryDistTransfer& t) {
@@ -244,7 +253,7 @@ class LayerCustomizeDialog : public gui::DialogWindow {
     setItemText(613, t.estimation.iterationsText);
     setItemText(614, t.estimation.convergenceText);
     setComboIndex(2508, t.estimation.sFlag);
-    setComboIndex(kAlgorithm, t.estimation.bhhh);
+    setComboIndex(layercust::kAlgorithm, t.estimation.bhhh);
   }
   void saveTheory(TheoryDistTransfer& t) {
     if (comboIndex(distpanel::kDistribution) >= 0) t.index = comboIndex(distpanel::kDistribution);
@@ -252,12 +261,12 @@ class LayerCustomizeDialog : public gui::DialogWindow {
     t.estimation.iterationsText = itemText(613);
     t.estimation.convergenceText = itemText(614);
     t.estimation.sFlag = comboIndex(2508) == 1 ? 1 : 0;
-    t.estimation.bhhh = comboIndex(kAlgorithm) == 1 ? 1 : 0;
+    t.estimation.bhhh = comboIndex(layercust::kAlgorithm) == 1 ? 1 : 0;
   }
   void refreshTheory() {
     const bool iterative = shown(distpanel::kEstimationGroup);
     showItem(7021, iterative);
-    showItem(kAlgorithm, iterative);
+    showItem(layercust::kAlgorithm, iterative);
   }
 
   StatGraphLayerList& list() { return *work_; }
@@ -292,14 +301,14 @@ class AddElementDialog final : public gui::DialogWindow {
 
  protected:
   void onInitialise() override {
-    if (auto* combo = qobject_cast<QComboBox*>(item(kElementType))) {
+    if (auto* combo = qobject_cast<QComboBox*>(item(layercust::kElementType))) {
       for (const char* name : names_) combo->addItem(QString::fromUtf8(name));
       combo->setCurrentIndex(0);
     }
   }
   void onCommand(int32_t id) override {
     if (id == 1) {
-      const auto* combo = qobject_cast<const QComboBox*>(item(kElementType));
+      const auto* combo = qobject_cast<const QComboBox*>(item(layercust::kElementType));
       const int32_t kind = combo != nullptr ? combo->currentIndex() : -1;
       if (kind >= 0) (void)list_.addLayerOfKind(kind, OptionList{nullptr}, false);
       if (selectionOut_ != nullptr) *selectionOut_ = list_.count() - 1;
@@ -320,7 +329,7 @@ class AddElementDialog final : public gui::DialogWindow {
 class DistribLayerDialog final : public LayerCustomizeDialog {
  public:
   DistribLayerDialog(QWidget* owner, DistribLayerList& list, int32_t initialSelection)
-      : LayerCustomizeDialog(kDistTemplate, owner, list, initialSelection) {}
+      : LayerCustomizeDialog(layercust::kDistTemplate, owner, list, initialSelection) {}
 
  protected:
   std::unique_ptr<StatGraphLayerList> makeWorkingCopy() const override {
@@ -329,28 +338,44 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
   int32_t kindCount() const override { return 10; }
   std::vector<int32_t> panelOf(int32_t kind) const override {
     if (kind >= 0 && kind <= 3) {
-      std::vector<int32_t> ids{7001,    kScaling,     7002,    kBinRule,     kBinWidth, 7003,
-                               kAnchor, kShiftsLabel, kShifts, kRightClosed, 7004,      kHistLegend};
-      if (kind != 0) ids.push_back(kHistFill);
+      std::vector<int32_t> ids{7001,
+                               layercust::kScaling,
+                               7002,
+                               layercust::kBinRule,
+                               layercust::kBinWidth,
+                               7003,
+                               layercust::kAnchor,
+                               layercust::kShiftsLabel,
+                               layercust::kShifts,
+                               layercust::kRightClosed,
+                               7004,
+                               layercust::kHistLegend};
+      if (kind != 0) ids.push_back(layercust::kHistFill);
       return ids;
     }
     if (kind == 4) {
       std::vector<int32_t> ids(std::begin(kKernelPanel), std::end(kKernelPanel));
-      ids.insert(ids.end(), {kKernelFill, 7013, kKernelLegend});
+      ids.insert(ids.end(), {layercust::kKernelFill, 7013, layercust::kKernelLegend});
       return ids;
     }
     if (kind == 5) {
       std::vector<int32_t> ids(std::begin(kTheoryPanel), std::end(kTheoryPanel));
-      ids.insert(ids.end(), {kTheoryFill, 7022, kTheoryLegend});
+      ids.insert(ids.end(), {layercust::kTheoryFill, 7022, layercust::kTheoryLegend});
       return ids;
     }
-    return {7030, kQuantileMethod, kInterval, kIntervalLevel, kIntervalLabel, 7031, kEmpiricalLegend};
+    return {7030,
+            layercust::kQuantileMethod,
+            layercust::kInterval,
+            layercust::kIntervalLevel,
+            layercust::kIntervalLabel,
+            7031,
+            layercust::kEmpiricalLegend};
   }
   void fillCombos() override {
-    setNames(kScaling, HistogramSpec::kScaleNames);
-    setNames(kBinRule, HistogramSpec::kRuleNames);
-    setNames(kKernel, KernelSpec::kLongNames);
-    setNames(kQuantileMethod, QuantileMethodChoice::kNames);
+    setNames(layercust::kScaling, HistogramSpec::kScaleNames);
+    setNames(layercust::kBinRule, HistogramSpec::kRuleNames);
+    setNames(layercust::kKernel, KernelSpec::kLongNames);
+    setNames(layercust::kQuantileMethod, QuantileMethodChoice::kNames);
   }
   bool addEnabled() const override { return !list().hasExclusiveLayer(); }
 
@@ -358,33 +383,33 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
     if (auto* h = dynamic_cast<HistogramOptions*>(&record)) {
       HistogramSpec s;
       h->toSpec(s);
-      setComboIndex(kScaling, s.scale);
-      setComboIndex(kBinRule, s.rule);
-      setItemText(kBinWidth, s.binWidthText);
-      setItemText(kAnchor, s.anchorText);
-      setItemText(kShifts, s.shiftsText);
-      setChecked(kRightClosed, s.rightClosed);
-      setChecked(kHistFill, s.fill);
-      setComboIndex(kHistLegend, s.legend.choice);
+      setComboIndex(layercust::kScaling, s.scale);
+      setComboIndex(layercust::kBinRule, s.rule);
+      setItemText(layercust::kBinWidth, s.binWidthText);
+      setItemText(layercust::kAnchor, s.anchorText);
+      setItemText(layercust::kShifts, s.shiftsText);
+      setChecked(layercust::kRightClosed, s.rightClosed);
+      setChecked(layercust::kHistFill, s.fill);
+      setComboIndex(layercust::kHistLegend, s.legend.choice);
     } else if (auto* k = dynamic_cast<KernelDistOptions*>(&record)) {
       KernelDensitySpec s;
       k->toSpec(s);
       loadKernel(s.kernel);
-      setChecked(kKernelFill, s.fill);
-      setComboIndex(kKernelLegend, s.legend.choice);
+      setChecked(layercust::kKernelFill, s.fill);
+      setComboIndex(layercust::kKernelLegend, s.legend.choice);
     } else if (auto* t = dynamic_cast<TheoryDistOptions*>(&record)) {
       TheoryDistTransfer s;
       t->toSpec(s);
       loadTheory(s);
-      setChecked(kTheoryFill, s.fill);
-      setComboIndex(kTheoryLegend, s.legend.choice);
+      setChecked(layercust::kTheoryFill, s.fill);
+      setComboIndex(layercust::kTheoryLegend, s.legend.choice);
     } else if (auto* e = dynamic_cast<EmpiricalDistOptions*>(&record)) {
       ConfidenceIntervalSpec s;
       e->toSpec(s);
-      setComboIndex(kQuantileMethod, s.method.choice);
-      setChecked(kInterval, s.band);
-      setItemText(kIntervalLevel, s.probabilityText);
-      setComboIndex(kEmpiricalLegend, s.legend.choice);
+      setComboIndex(layercust::kQuantileMethod, s.method.choice);
+      setChecked(layercust::kInterval, s.band);
+      setItemText(layercust::kIntervalLevel, s.probabilityText);
+      setComboIndex(layercust::kEmpiricalLegend, s.legend.choice);
     }
   }
 
@@ -392,21 +417,21 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
     if (auto* h = dynamic_cast<HistogramOptions*>(&record)) {
       HistogramSpec s;
       h->toSpec(s);
-      if (comboIndex(kScaling) >= 0) s.scale = comboIndex(kScaling);
-      if (comboIndex(kBinRule) >= 0) s.rule = comboIndex(kBinRule);
-      s.binWidthText = itemText(kBinWidth);
-      s.anchorText = itemText(kAnchor);
-      s.shiftsText = itemText(kShifts);
-      s.rightClosed = checked(kRightClosed);
-      if (h->kind != 0) s.fill = checked(kHistFill);
-      legendFrom(kHistLegend, s.legend);
+      if (comboIndex(layercust::kScaling) >= 0) s.scale = comboIndex(layercust::kScaling);
+      if (comboIndex(layercust::kBinRule) >= 0) s.rule = comboIndex(layercust::kBinRule);
+      s.binWidthText = itemText(layercust::kBinWidth);
+      s.anchorText = itemText(layercust::kAnchor);
+      s.shiftsText = itemText(layercust::kShifts);
+      s.rightClosed = checked(layercust::kRightClosed);
+      if (h->kind != 0) s.fill = checked(layercust::kHistFill);
+      legendFrom(layercust::kHistLegend, s.legend);
       h->setFromSpec(s);
     } else if (auto* k = dynamic_cast<KernelDistOptions*>(&record)) {
       KernelDensitySpec s;
       k->toSpec(s);
       saveKernel(s.kernel);
-      s.fill = checked(kKernelFill);
-      legendFrom(kKernelLegend, s.legend);
+      s.fill = checked(layercust::kKernelFill);
+      legendFrom(layercust::kKernelLegend, s.legend);
       const uint8_t axisTitle = k->densityOption;
       k->setFromSpec(s);
       k->densityOption = axisTitle;
@@ -414,16 +439,17 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
       TheoryDistTransfer s;
       t->toSpec(s);
       saveTheory(s);
-      s.fill = checked(kTheoryFill);
-      legendFrom(kTheoryLegend, s.legend);
+      s.fill = checked(layercust::kTheoryFill);
+      legendFrom(layercust::kTheoryLegend, s.legend);
       t->setFromSpec(s);
     } else if (auto* e = dynamic_cast<EmpiricalDistOptions*>(&record)) {
       ConfidenceIntervalSpec s;
       e->toSpec(s);
-      if (comboIndex(kQuantileMethod) >= 0) s.method.choice = comboIndex(kQuantileMethod);
-      s.band = checked(kInterval);
-      s.probabilityText = itemText(kIntervalLevel);
-      legendFrom(kEmpiricalLegend, s.legend);
+      if (comboIndex(layercust::kQuantileMethod) >= 0)
+        s.method.choice = comboIndex(layercust::kQuantileMethod);
+      s.band = checked(layercust::kInterval);
+      s.probabilityText = itemText(layercust::kIntervalLevel);
+      legendFrom(layercust::kEmpiricalLegend, s.legend);
       e->setFromSpec(s);
     }
   }
@@ -432,35 +458,35 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
     const StatGraphLayerOptions* record = selection() >= 0 ? list().at(selection()) : nullptr;
     const int32_t kind = record != nullptr ? record->layerKind() : -1;
     if (kind >= 0 && kind <= 3) {
-      showItem(kBinWidth, comboIndex(kBinRule) == HistogramSpec::kUserRule);
-      showItem(kShifts, kind == 3);
-      showItem(kShiftsLabel, kind == 3);
+      showItem(layercust::kBinWidth, comboIndex(layercust::kBinRule) == HistogramSpec::kUserRule);
+      showItem(layercust::kShifts, kind == 3);
+      showItem(layercust::kShiftsLabel, kind == 3);
       // Histograms of one graph share the first element's scale.
       if (list().count() > 1) {
         const auto* first = dynamic_cast<const DistGraphLayerOptions*>(list().at(0));
         if (first != nullptr) {
-          auto* combo = qobject_cast<QComboBox*>(item(kScaling));
+          auto* combo = qobject_cast<QComboBox*>(item(layercust::kScaling));
           const QSignalBlocker block(combo);
-          setComboIndex(kScaling, first->scaleCode());
+          setComboIndex(layercust::kScaling, first->scaleCode());
         }
-        enableItem(kScaling, false);
+        enableItem(layercust::kScaling, false);
       } else {
-        enableItem(kScaling, true);
+        enableItem(layercust::kScaling, true);
       }
     } else if (kind == 4) {
       refreshKernel();
     } else if (kind == 5) {
       refreshTheory();
     } else if (kind >= 6) {
-      showItem(kIntervalLevel, checked(kInterval) != 0);
-      showItem(kIntervalLabel, checked(kInterval) != 0);
+      showItem(layercust::kIntervalLevel, checked(layercust::kInterval) != 0);
+      showItem(layercust::kIntervalLabel, checked(layercust::kInterval) != 0);
     }
   }
 
   void add() override {
     int32_t chosen = -1;
     const int32_t answer = gui::runModalDialog(std::make_unique<AddElementDialog>(
-        kDistAddTemplate, this, list(), &chosen, kDistAddNames, "Add", false));
+        layercust::kDistAddTemplate, this, list(), &chosen, kDistAddNames, "Add", false));
     if (answer == 1 && chosen >= 0) {
       setSelectionAfterAdd(chosen);
     } else {
@@ -472,7 +498,7 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
 class ScatplotLayerDialog final : public LayerCustomizeDialog {
  public:
   ScatplotLayerDialog(QWidget* owner, ScatplotLayerList& list, int32_t initialSelection)
-      : LayerCustomizeDialog(kScatTemplate, owner, list, initialSelection) {}
+      : LayerCustomizeDialog(layercust::kScatTemplate, owner, list, initialSelection) {}
 
  protected:
   std::unique_ptr<StatGraphLayerList> makeWorkingCopy() const override {
@@ -482,28 +508,60 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
   std::vector<int32_t> panelOf(int32_t kind) const override {
     switch (kind) {
       case 0:
-        return {7101,     kYNone,   1465,       1466,           1467, 1475,      kYPower, kYBoxCox,
-                7102,     kXNone,   1470,       1471,           1472, 1474,      1477,    kXPower,
-                kXBoxCox, kXDegree, kRegRobust, kRegIterations, 7103, kRegLegend};
+        return {7101,
+                layercust::kYNone,
+                1465,
+                1466,
+                1467,
+                1475,
+                layercust::kYPower,
+                layercust::kYBoxCox,
+                7102,
+                layercust::kXNone,
+                1470,
+                1471,
+                1472,
+                1474,
+                1477,
+                layercust::kXPower,
+                layercust::kXBoxCox,
+                layercust::kXDegree,
+                layercust::kRegRobust,
+                layercust::kRegIterations,
+                7103,
+                layercust::kRegLegend};
       case 1: {
         std::vector<int32_t> ids(std::begin(kKernelPanel), std::end(kKernelPanel));
-        ids.insert(ids.end(), {7110, kRegressionType, kFitDegreeLabel, kFitDegree, 7113, kFitLegend});
+        ids.insert(ids.end(), {7110, layercust::kRegressionType, layercust::kFitDegreeLabel,
+                               layercust::kFitDegree, 7113, layercust::kFitLegend});
         return ids;
       }
       case 2:
-        return {7120,           kNearDegree,    7121,
-                kNearSpan,      kNearBracket,   kNearSymmetric,
-                kNearWeighting, kNearRobust,    kNearIterations,
-                kNearExact,     kNearCleveland, kNearPointsLabel,
-                kNearPoints,    7122,           kNearLegend};
-      case 3: return {7130, kOrthLegend};
-      default: return {7140, kEllipseLevels, 7141, kEllipseF, kEllipseChiSquare, 7142, kEllipseLegend};
+        return {7120,
+                layercust::kNearDegree,
+                7121,
+                layercust::kNearSpan,
+                layercust::kNearBracket,
+                layercust::kNearSymmetric,
+                layercust::kNearWeighting,
+                layercust::kNearRobust,
+                layercust::kNearIterations,
+                layercust::kNearExact,
+                layercust::kNearCleveland,
+                layercust::kNearPointsLabel,
+                layercust::kNearPoints,
+                7122,
+                layercust::kNearLegend};
+      case 3: return {7130, layercust::kOrthLegend};
+      default:
+        return {7140, layercust::kEllipseLevels, 7141, layercust::kEllipseF, layercust::kEllipseChiSquare,
+                7142, layercust::kEllipseLegend};
     }
   }
   void fillCombos() override {
-    setNames(kRegressionType, KernelRegSpec::kMethodNames);
-    setNames(kKernel, KernelSpec::kLongNames);
-    if (auto* levels = qobject_cast<QLineEdit*>(item(kEllipseLevels)))
+    setNames(layercust::kRegressionType, KernelRegSpec::kMethodNames);
+    setNames(layercust::kKernel, KernelSpec::kLongNames);
+    if (auto* levels = qobject_cast<QLineEdit*>(item(layercust::kEllipseLevels)))
       levels->setMaxLength(static_cast<int>(kEllipseSizeChars));
   }
   bool removeEnabled() const override { return selection() >= 0; }
@@ -512,47 +570,47 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
     if (auto* g = dynamic_cast<GlobalRegOptions*>(&record)) {
       RegressionLineSpec s;
       g->toSpec(s);
-      setRadio(kYNone, s.y.kind);
-      setItemText(kYPower, s.y.powerText);
-      setItemText(kYBoxCox, s.y.boxCoxText);
-      setRadio(kXNone, s.x.kind);
-      setItemText(kXPower, s.x.powerText);
-      setItemText(kXBoxCox, s.x.boxCoxText);
-      setItemText(kXDegree, s.x.degreeText);
-      setChecked(kRegRobust, s.robust);
-      setItemText(kRegIterations, s.iterationsText);
-      setComboIndex(kRegLegend, s.legend.choice);
+      setRadio(layercust::kYNone, s.y.kind);
+      setItemText(layercust::kYPower, s.y.powerText);
+      setItemText(layercust::kYBoxCox, s.y.boxCoxText);
+      setRadio(layercust::kXNone, s.x.kind);
+      setItemText(layercust::kXPower, s.x.powerText);
+      setItemText(layercust::kXBoxCox, s.x.boxCoxText);
+      setItemText(layercust::kXDegree, s.x.degreeText);
+      setChecked(layercust::kRegRobust, s.robust);
+      setItemText(layercust::kRegIterations, s.iterationsText);
+      setComboIndex(layercust::kRegLegend, s.legend.choice);
     } else if (auto* k = dynamic_cast<KernelRegOptions*>(&record)) {
       KernelRegSpec s;
       k->toSpec(s);
-      setComboIndex(kRegressionType, s.method);
-      setItemText(kFitDegree, s.degreeText);
+      setComboIndex(layercust::kRegressionType, s.method);
+      setItemText(layercust::kFitDegree, s.degreeText);
       loadKernel(s.kernel);
-      setComboIndex(kFitLegend, s.legend.choice);
+      setComboIndex(layercust::kFitLegend, s.legend.choice);
     } else if (auto* n = dynamic_cast<LocalRegOptions*>(&record)) {
       LocalRegSpec s;
       n->toSpec(s);
-      setItemText(kNearDegree, s.degreeText);
-      setItemText(kNearSpan, s.spanText);
-      setChecked(kNearBracket, s.bracketed);
-      setChecked(kNearSymmetric, s.symmetric);
-      setChecked(kNearWeighting, s.localWeighting);
-      setChecked(kNearRobust, s.robust);
-      setItemText(kNearIterations, s.iterationsText);
-      setRadio(kNearExact, s.subsampling != 0 ? 1 : 0);
-      setItemText(kNearPoints, s.pointsText);
-      setComboIndex(kNearLegend, s.legend.choice);
+      setItemText(layercust::kNearDegree, s.degreeText);
+      setItemText(layercust::kNearSpan, s.spanText);
+      setChecked(layercust::kNearBracket, s.bracketed);
+      setChecked(layercust::kNearSymmetric, s.symmetric);
+      setChecked(layercust::kNearWeighting, s.localWeighting);
+      setChecked(layercust::kNearRobust, s.robust);
+      setItemText(layercust::kNearIterations, s.iterationsText);
+      setRadio(layercust::kNearExact, s.subsampling != 0 ? 1 : 0);
+      setItemText(layercust::kNearPoints, s.pointsText);
+      setComboIndex(layercust::kNearLegend, s.legend.choice);
     } else if (auto* c = dynamic_cast<ScatCellipseOptions*>(&record)) {
       EllipseSpec s;
       c->toSpec(s);
-      setItemText(kEllipseLevels, s.sizesText);
-      setRadio(kEllipseF, s.cFlag != 0 ? 1 : 0);
-      setRadio(kIndividualNone, s.display);
-      setComboIndex(kEllipseLegend, s.legend.choice);
+      setItemText(layercust::kEllipseLevels, s.sizesText);
+      setRadio(layercust::kEllipseF, s.cFlag != 0 ? 1 : 0);
+      setRadio(layercust::kIndividualNone, s.display);
+      setComboIndex(layercust::kEllipseLegend, s.legend.choice);
     } else {
       LegendChoice legend;
       record.legendChoiceTo(legend);
-      setComboIndex(kOrthLegend, legend.choice);
+      setComboIndex(layercust::kOrthLegend, legend.choice);
     }
   }
 
@@ -560,51 +618,51 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
     if (auto* g = dynamic_cast<GlobalRegOptions*>(&record)) {
       RegressionLineSpec s;
       g->toSpec(s);
-      if (const int32_t y = radio(kYNone); y >= 0) s.y.kind = y;
-      s.y.powerText = itemText(kYPower);
-      s.y.boxCoxText = itemText(kYBoxCox);
-      if (const int32_t x = radio(kXNone); x >= 0) s.x.kind = x;
-      s.x.powerText = itemText(kXPower);
-      s.x.boxCoxText = itemText(kXBoxCox);
-      s.x.degreeText = itemText(kXDegree);
-      s.robust = checked(kRegRobust);
-      s.iterationsText = itemText(kRegIterations);
-      legendFrom(kRegLegend, s.legend);
+      if (const int32_t y = radio(layercust::kYNone); y >= 0) s.y.kind = y;
+      s.y.powerText = itemText(layercust::kYPower);
+      s.y.boxCoxText = itemText(layercust::kYBoxCox);
+      if (const int32_t x = radio(layercust::kXNone); x >= 0) s.x.kind = x;
+      s.x.powerText = itemText(layercust::kXPower);
+      s.x.boxCoxText = itemText(layercust::kXBoxCox);
+      s.x.degreeText = itemText(layercust::kXDegree);
+      s.robust = checked(layercust::kRegRobust);
+      s.iterationsText = itemText(layercust::kRegIterations);
+      legendFrom(layercust::kRegLegend, s.legend);
       g->setFromSpec(s);
     } else if (auto* k = dynamic_cast<KernelRegOptions*>(&record)) {
       KernelRegSpec s;
       k->toSpec(s);
-      if (comboIndex(kRegressionType) >= 0) s.method = comboIndex(kRegressionType);
-      s.degreeText = itemText(kFitDegree);
+      if (comboIndex(layercust::kRegressionType) >= 0) s.method = comboIndex(layercust::kRegressionType);
+      s.degreeText = itemText(layercust::kFitDegree);
       saveKernel(s.kernel);
-      legendFrom(kFitLegend, s.legend);
+      legendFrom(layercust::kFitLegend, s.legend);
       k->setFromSpec(s);
     } else if (auto* n = dynamic_cast<LocalRegOptions*>(&record)) {
       LocalRegSpec s;
       n->toSpec(s);
-      s.degreeText = itemText(kNearDegree);
-      s.spanText = itemText(kNearSpan);
-      s.bracketed = checked(kNearBracket);
-      s.symmetric = checked(kNearSymmetric);
-      s.localWeighting = checked(kNearWeighting);
-      s.robust = checked(kNearRobust);
-      s.iterationsText = itemText(kNearIterations);
-      s.subsampling = radio(kNearExact) == 1 ? 1 : 0;
-      s.pointsText = itemText(kNearPoints);
-      legendFrom(kNearLegend, s.legend);
+      s.degreeText = itemText(layercust::kNearDegree);
+      s.spanText = itemText(layercust::kNearSpan);
+      s.bracketed = checked(layercust::kNearBracket);
+      s.symmetric = checked(layercust::kNearSymmetric);
+      s.localWeighting = checked(layercust::kNearWeighting);
+      s.robust = checked(layercust::kNearRobust);
+      s.iterationsText = itemText(layercust::kNearIterations);
+      s.subsampling = radio(layercust::kNearExact) == 1 ? 1 : 0;
+      s.pointsText = itemText(layercust::kNearPoints);
+      legendFrom(layercust::kNearLegend, s.legend);
       n->setFromSpec(s);
     } else if (auto* c = dynamic_cast<ScatCellipseOptions*>(&record)) {
       EllipseSpec s;
       c->toSpec(s);
-      s.sizesText = itemText(kEllipseLevels);
-      s.cFlag = radio(kEllipseF) == 1 ? 1 : 0;
-      if (const int32_t display = radio(kIndividualNone); display >= 0) s.display = display;
-      legendFrom(kEllipseLegend, s.legend);
+      s.sizesText = itemText(layercust::kEllipseLevels);
+      s.cFlag = radio(layercust::kEllipseF) == 1 ? 1 : 0;
+      if (const int32_t display = radio(layercust::kIndividualNone); display >= 0) s.display = display;
+      legendFrom(layercust::kEllipseLegend, s.legend);
       c->setFromSpec(s);
     } else {
       LegendChoice legend;
       record.legendChoiceTo(legend);
-      legendFrom(kOrthLegend, legend);
+      legendFrom(layercust::kOrthLegend, legend);
       record.setLegendChoice(legend);
     }
   }
@@ -613,22 +671,23 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
     const StatGraphLayerOptions* record = selection() >= 0 ? list().at(selection()) : nullptr;
     switch (record != nullptr ? record->layerKind() : -1) {
       case 0:
-        enableItem(kYPower, radio(kYNone) == 3);
-        enableItem(kYBoxCox, radio(kYNone) == 4);
-        enableItem(kXPower, radio(kXNone) == 3);
-        enableItem(kXBoxCox, radio(kXNone) == 4);
-        enableItem(kXDegree, radio(kXNone) == 5);
-        enableItem(kRegIterations, checked(kRegRobust) != 0);
+        enableItem(layercust::kYPower, radio(layercust::kYNone) == 3);
+        enableItem(layercust::kYBoxCox, radio(layercust::kYNone) == 4);
+        enableItem(layercust::kXPower, radio(layercust::kXNone) == 3);
+        enableItem(layercust::kXBoxCox, radio(layercust::kXNone) == 4);
+        enableItem(layercust::kXDegree, radio(layercust::kXNone) == 5);
+        enableItem(layercust::kRegIterations, checked(layercust::kRegRobust) != 0);
         break;
       case 1:
-        showItem(kFitDegreeLabel, comboIndex(kRegressionType) == KernelRegSpec::kPolynomial);
-        showItem(kFitDegree, comboIndex(kRegressionType) == KernelRegSpec::kPolynomial);
+        showItem(layercust::kFitDegreeLabel,
+                 comboIndex(layercust::kRegressionType) == KernelRegSpec::kPolynomial);
+        showItem(layercust::kFitDegree, comboIndex(layercust::kRegressionType) == KernelRegSpec::kPolynomial);
         refreshKernel();
         break;
       case 2:
-        showItem(kNearPoints, radio(kNearExact) == 1);
-        showItem(kNearPointsLabel, radio(kNearExact) == 1);
-        enableItem(kNearIterations, checked(kNearRobust) != 0);
+        showItem(layercust::kNearPoints, radio(layercust::kNearExact) == 1);
+        showItem(layercust::kNearPointsLabel, radio(layercust::kNearExact) == 1);
+        enableItem(layercust::kNearIterations, checked(layercust::kNearRobust) != 0);
         break;
       default: break;
     }
@@ -636,8 +695,8 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
 
   void add() override {
     int32_t chosen = -1;
-    (void)gui::runModalDialog(std::make_unique<AddElementDialog>(kScatAddTemplate, this, list(), &chosen,
-                                                                 kScatAddNames, nullptr, true));
+    (void)gui::runModalDialog(std::make_unique<AddElementDialog>(layercust::kScatAddTemplate, this, list(),
+                                                                 &chosen, kScatAddNames, nullptr, true));
     if (chosen < 0) ui::clearStatusText();
     setSelectionAfterAdd(chosen);
   }
@@ -646,7 +705,7 @@ class ScatplotLayerDialog final : public LayerCustomizeDialog {
 class QQPlotLayerDialog final : public LayerCustomizeDialog {
  public:
   QQPlotLayerDialog(QWidget* owner, QuantileLayerList& list, int32_t a, int32_t initialSelection)
-      : LayerCustomizeDialog(kQQTemplate, owner, list, initialSelection), a_(a) {}
+      : LayerCustomizeDialog(layercust::kQQTemplate, owner, list, initialSelection), a_(a) {}
 
  protected:
   std::unique_ptr<StatGraphLayerList> makeWorkingCopy() const override {
@@ -657,15 +716,17 @@ class QQPlotLayerDialog final : public LayerCustomizeDialog {
   std::vector<int32_t> panelOf(int32_t kind) const override {
     if (kind == 0) {
       std::vector<int32_t> ids(std::begin(kTheoryPanel), std::end(kTheoryPanel));
-      ids.insert(ids.end(), {7202, kQQTheoryMethod, kQQFitLine, 7203, kQQTheoryLegend});
+      ids.insert(ids.end(),
+                 {7202, layercust::kQQTheoryMethod, layercust::kQQFitLine, 7203, layercust::kQQTheoryLegend});
       return ids;
     }
-    if (kind == 1) return {kQQReferenceLine, 7210, kQQSymmetryLegend};
-    return {7220, kQQEmpiricalMethod, kQQRegressionLine, 7221, kQQEmpiricalLegend};
+    if (kind == 1) return {layercust::kQQReferenceLine, 7210, layercust::kQQSymmetryLegend};
+    return {7220, layercust::kQQEmpiricalMethod, layercust::kQQRegressionLine, 7221,
+            layercust::kQQEmpiricalLegend};
   }
   void fillCombos() override {
-    setNames(kQQTheoryMethod, QuantileMethodChoice::kNames);
-    setNames(kQQEmpiricalMethod, QuantileMethodChoice::kNames);
+    setNames(layercust::kQQTheoryMethod, QuantileMethodChoice::kNames);
+    setNames(layercust::kQQEmpiricalMethod, QuantileMethodChoice::kNames);
   }
   bool addEnabled() const override { return !list().isSingleKindQuantileList(); }
 
@@ -674,20 +735,20 @@ class QQPlotLayerDialog final : public LayerCustomizeDialog {
       QuantileTheoryTransfer s;
       t->toSpec(s);
       loadTheory(s.distribution);
-      setComboIndex(kQQTheoryMethod, s.method.choice);
-      setChecked(kQQFitLine, s.referenceLine);
-      setComboIndex(kQQTheoryLegend, s.legend.choice);
+      setComboIndex(layercust::kQQTheoryMethod, s.method.choice);
+      setChecked(layercust::kQQFitLine, s.referenceLine);
+      setComboIndex(layercust::kQQTheoryLegend, s.legend.choice);
     } else if (auto* y = dynamic_cast<QuantileSymmetryOptions*>(&record)) {
       QuantileBaseTransfer s;
       y->toSpec(s);
-      setChecked(kQQReferenceLine, s.referenceLine);
-      setComboIndex(kQQSymmetryLegend, s.legend.choice);
+      setChecked(layercust::kQQReferenceLine, s.referenceLine);
+      setComboIndex(layercust::kQQSymmetryLegend, s.legend.choice);
     } else if (auto* e = dynamic_cast<QuantileEmpiricalOptions*>(&record)) {
       QuantileBaseTransfer s;
       e->toSpec(s);
-      setComboIndex(kQQEmpiricalMethod, s.method.choice);
-      setChecked(kQQRegressionLine, s.referenceLine);
-      setComboIndex(kQQEmpiricalLegend, s.legend.choice);
+      setComboIndex(layercust::kQQEmpiricalMethod, s.method.choice);
+      setChecked(layercust::kQQRegressionLine, s.referenceLine);
+      setComboIndex(layercust::kQQEmpiricalLegend, s.legend.choice);
     }
   }
 
@@ -696,22 +757,24 @@ class QQPlotLayerDialog final : public LayerCustomizeDialog {
       QuantileTheoryTransfer s;
       t->toSpec(s);
       saveTheory(s.distribution);
-      if (comboIndex(kQQTheoryMethod) >= 0) s.method.choice = comboIndex(kQQTheoryMethod);
-      s.referenceLine = checked(kQQFitLine);
-      legendFrom(kQQTheoryLegend, s.legend);
+      if (comboIndex(layercust::kQQTheoryMethod) >= 0)
+        s.method.choice = comboIndex(layercust::kQQTheoryMethod);
+      s.referenceLine = checked(layercust::kQQFitLine);
+      legendFrom(layercust::kQQTheoryLegend, s.legend);
       t->setFromSpec(s);
     } else if (auto* y = dynamic_cast<QuantileSymmetryOptions*>(&record)) {
       QuantileBaseTransfer s;
       y->toSpec(s);
-      s.referenceLine = checked(kQQReferenceLine);
-      legendFrom(kQQSymmetryLegend, s.legend);
+      s.referenceLine = checked(layercust::kQQReferenceLine);
+      legendFrom(layercust::kQQSymmetryLegend, s.legend);
       y->setFromSpec(s);
     } else if (auto* e = dynamic_cast<QuantileEmpiricalOptions*>(&record)) {
       QuantileBaseTransfer s;
       e->toSpec(s);
-      if (comboIndex(kQQEmpiricalMethod) >= 0) s.method.choice = comboIndex(kQQEmpiricalMethod);
-      s.referenceLine = checked(kQQRegressionLine);
-      legendFrom(kQQEmpiricalLegend, s.legend);
+      if (comboIndex(layercust::kQQEmpiricalMethod) >= 0)
+        s.method.choice = comboIndex(layercust::kQQEmpiricalMethod);
+      s.referenceLine = checked(layercust::kQQRegressionLine);
+      legendFrom(layercust::kQQEmpiricalLegend, s.legend);
       e->setFromSpec(s);
     }
   }
@@ -737,12 +800,12 @@ class QQPlotLayerDialog final : public LayerCustomizeDialog {
 class QuantOptionsDialog final : public gui::DialogWindow {
  public:
   QuantOptionsDialog(QWidget* owner, int32_t* method)
-      : DialogWindow(kQuantOptionsTemplate, owner), method_(method) {}
+      : DialogWindow(layercust::kQuantOptionsTemplate, owner), method_(method) {}
 
  protected:
   void onInitialise() override { (void)exchangeData(false); }
   bool exchangeData(bool save) override {
-    if (method_ != nullptr) controls().exchangeRadio(save, kQuantFirst, *method_);
+    if (method_ != nullptr) controls().exchangeRadio(save, layercust::kQuantFirst, *method_);
     return true;
   }
 
@@ -778,8 +841,8 @@ std::unique_ptr<gui::ModalWindow> makeQQPlotLayerDialog(QWidget* owner, Quantile
 int32_t addScatplotElement(QWidget* owner, ScatplotLayerList& list) {
   registerLayerCustomizeTemplates();
   int32_t chosen = -1;
-  const int32_t answer = gui::runModalDialog(
-      std::make_unique<AddElementDialog>(kScatAddTemplate, owner, list, &chosen, kScatAddNames, nullptr, true));
+  const int32_t answer = gui::runModalDialog(std::make_unique<AddElementDialog>(
+      layercust::kScatAddTemplate, owner, list, &chosen, kScatAddNames, nullptr, true));
   return answer == 1 && chosen >= 0 ? 1 : 2;
 }
 
@@ -801,10 +864,11 @@ int32_t customizeLayerList(QWidget* owner, StatGraphLayerList& list, int32_t ini
 void installLayerCustomizeDialogs() {
   // The quantile definition asked for by template, as the statistics by
   // classification dialog does: the radio group's index is the method.
-  gui::registerRequestDialog(kQuantOptionsTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    registerLayerCustomizeTemplates();
-    return std::make_unique<gui::RequestDialog>(request, owner);
-  });
+  gui::registerRequestDialog(layercust::kQuantOptionsTemplate,
+                             [](const ui::DialogRequest& request, QWidget* owner) {
+                               registerLayerCustomizeTemplates();
+                               return std::make_unique<gui::RequestDialog>(request, owner);
+                             });
   registerLayerCustomizer(
       DistribLayerList().kind(), [](QWidget* owner, StatGraphLayerList& list, int32_t sel) {
         auto* typed = dynamic_cast<DistribLayerList*>(&list);

@@ -23,14 +23,14 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace namedlg;
+namespace nd = namedlg;
 
 constexpr int32_t kRenameLimit = 511;
 constexpr int32_t kEquationLimit = 127;
 
 constexpr ControlTemplate kRenameControls[] = {
     {-1, ControlKind::GroupBox, "Enter source name pattern followed by destination name pattern", {7, 7, 236, 40}},
-    {kRenameField, ControlKind::Edit, "", {14, 22, 222, 14}},
+    {nd::kRenameField, ControlKind::Edit, "", {14, 22, 222, 14}},
     {-1, ControlKind::GroupBox, "Note", {7, 51, 236, 66}},
     {-1, ControlKind::Static,
      "When entering more than one pair of patterns, place more specific patterns before more general "
@@ -42,7 +42,7 @@ constexpr ControlTemplate kRenameControls[] = {
 
 constexpr ControlTemplate kIndexControls[] = {
     {-1, ControlKind::GroupBox, "Enter equation for index series", {7, 7, 236, 40}},
-    {kEquationField, ControlKind::Edit, "", {14, 22, 222, 14}},
+    {nd::kEquationField, ControlKind::Edit, "", {14, 22, 222, 14}},
     {-1, ControlKind::GroupBox, "Examples", {7, 51, 236, 40}},
     {-1, ControlKind::Static, "stateid = \x93" "Alabama\x94", {14, 62, 222, 10}},
     {-1, ControlKind::Static, "dateid = @dateval(datetext, \x93q[Q] yyyy\x94)", {14, 74, 222, 10}},
@@ -51,22 +51,22 @@ constexpr ControlTemplate kIndexControls[] = {
 };
 
 constexpr ControlTemplate kClashControls[] = {
-    {kClashGroup, ControlKind::GroupBox, "", {7, 4, 226, 34}},
-    {kClashIcon, ControlKind::Icon, "", {14, 12, 20, 20}},
-    {kClashMessage, ControlKind::Static, "", {40, 16, 186, 16}},
+    {nd::kClashGroup, ControlKind::GroupBox, "", {7, 4, 226, 34}},
+    {nd::kClashIcon, ControlKind::Icon, "", {14, 12, 20, 20}},
+    {nd::kClashMessage, ControlKind::Static, "", {40, 16, 186, 16}},
     {clashanswer::kOverwrite, ControlKind::DefaultButton, "Overwrite Object", {7, 44, 80, 14}},
     {clashanswer::kOverwriteAll, ControlKind::Button, "All", {90, 44, 30, 14}},
-    {kMerge, ControlKind::Button, "Merge", {7, 62, 80, 14}},
-    {kMergeAll, ControlKind::Button, "All", {90, 62, 30, 14}},
+    {nd::kMerge, ControlKind::Button, "Merge", {7, 62, 80, 14}},
+    {nd::kMergeAll, ControlKind::Button, "All", {90, 62, 30, 14}},
     {clashanswer::kRename, ControlKind::Button, "Rename", {7, 80, 80, 14}},
     {clashanswer::kRenameAll, ControlKind::Button, "All", {90, 80, 30, 14}},
     {clashanswer::kCancel, ControlKind::Button, "Cancel", {7, 98, 80, 14}},
     {clashanswer::kCancelAll, ControlKind::Button, "All", {90, 98, 30, 14}},
     {-1, ControlKind::Static, "Merge Options:", {130, 46, 100, 8}},
-    {kMergeOptions, ControlKind::ComboBox, "", {130, 58, 100, 60}},
+    {nd::kMergeOptions, ControlKind::ComboBox, "", {130, 58, 100, 60}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kNameDialogTemplates[] = {
     {kRenameSeriesTemplate, "Rename Series", {250, 143}, "MS Shell Dlg", 8, kRenameControls},
     {kIndexSeriesTemplate, "Index Series Specification", {250, 117}, "MS Shell Dlg", 8, kIndexControls},
     {kClashTemplate, "Series Import Options", {240, 118}, "MS Shell Dlg", 8, kClashControls},
@@ -86,8 +86,8 @@ WFImportRenameSeriesDialog::WFImportRenameSeriesDialog(QWidget* owner, WFImportS
     : gui::DialogWindow(kRenameSeriesTemplate, owner), settings_(settings), text_(settings.renameText) {}
 
 void WFImportRenameSeriesDialog::onInitialise() {
-  if (auto* edit = dynamic_cast<QLineEdit*>(item(kRenameField))) edit->setMaxLength(kRenameLimit);
-  setItemText(kRenameField, text_);
+  if (auto* edit = dynamic_cast<QLineEdit*>(item(nd::kRenameField))) edit->setMaxLength(kRenameLimit);
+  setItemText(nd::kRenameField, text_);
 }
 
 void WFImportRenameSeriesDialog::onCommand(int32_t id) {
@@ -95,7 +95,7 @@ void WFImportRenameSeriesDialog::onCommand(int32_t id) {
     gui::DialogWindow::onCommand(id);
     return;
   }
-  text_ = editText(*this, kRenameField, kRenameLimit);
+  text_ = editText(*this, nd::kRenameField, kRenameLimit);
   if (!text_.empty() && !isValidRenameSpec(text_)) {
     threadErrorClear();
     threadErrorSet(kInvalidRenameError);
@@ -116,7 +116,7 @@ void WFImportGenrSeriesDialog::onCommand(int32_t id) {
     gui::DialogWindow::onCommand(id);
     return;
   }
-  text_ = editText(*this, kEquationField, kEquationLimit);
+  text_ = editText(*this, nd::kEquationField, kEquationLimit);
   if (text_.empty() || settings_.sourcePage == nullptr) return;
   series* made = nullptr;
   bool dates = false;
@@ -138,11 +138,11 @@ void WFImportGenrSeriesDialog::onCommand(int32_t id) {
 // ---- name clash ----
 
 ObjReplaceDialog::ObjReplaceDialog(const ui::DialogRequest& request, QWidget* owner)
-    : gui::RequestDialog(request, owner), message_(request.values.text(kClashMessage)) {}
+    : gui::RequestDialog(request, owner), message_(request.values.text(nd::kClashMessage)) {}
 
 void ObjReplaceDialog::onInitialise() {
-  setItemText(kClashMessage, message_);
-  if (auto* combo = dynamic_cast<QComboBox*>(item(kMergeOptions))) {
+  setItemText(nd::kClashMessage, message_);
+  if (auto* combo = dynamic_cast<QComboBox*>(item(nd::kMergeOptions))) {
     combo->clear();
     for (const char* entry : {"Always use source", "Prefer source", "Prefer destination"}) combo->addItem(entry);
     combo->setCurrentIndex(mergeOption_);
@@ -152,8 +152,8 @@ void ObjReplaceDialog::onInitialise() {
 
 void ObjReplaceDialog::onCommand(int32_t id) {
   switch (id) {
-    case kMerge: endWithValues(clashanswer::kUpdate + 2 * mergeOption_); return;
-    case kMergeAll: endWithValues(clashanswer::kUpdateAll + 2 * mergeOption_); return;
+    case nd::kMerge: endWithValues(clashanswer::kUpdate + 2 * mergeOption_); return;
+    case nd::kMergeAll: endWithValues(clashanswer::kUpdateAll + 2 * mergeOption_); return;
     case clashanswer::kOverwrite:
     case clashanswer::kOverwriteAll:
     case clashanswer::kRename:
@@ -165,7 +165,7 @@ void ObjReplaceDialog::onCommand(int32_t id) {
 }
 
 void installImportNameDialogs() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kNameDialogTemplates) gui::registerDialogTemplate(t);
   gui::registerRequestDialog(kClashTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<ObjReplaceDialog>(request, owner);
   });

@@ -23,33 +23,33 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace specsheet;
+namespace rs = specsheet;
 
 constexpr size_t kPatternLimit = 2047;
 constexpr size_t kFilterLimit = 5095;
 
 constexpr ControlTemplate kVariableControls[] = {
-    {kListGroup, ControlKind::GroupBox, "Variable list:", {7, 4, 150, 196}},
-    {kList, ControlKind::ListBox, "", {14, 16, 136, 164}},
-    {kCountText, ControlKind::Static, "", {14, 184, 136, 8}},
+    {rs::kListGroup, ControlKind::GroupBox, "Variable list:", {7, 4, 150, 196}},
+    {rs::kList, ControlKind::ListBox, "", {14, 16, 136, 164}},
+    {rs::kCountText, ControlKind::Static, "", {14, 184, 136, 8}},
     {2568, ControlKind::GroupBox, "Select by name:", {162, 4, 140, 110}},
-    {kPattern, ControlKind::Edit, "", {168, 16, 128, 12}},
-    {kSelect, ControlKind::Button, "&Select", {168, 32, 60, 14}, gui::kDisabled},
-    {kUnselect, ControlKind::Button, "&Unselect", {236, 32, 60, 14}, gui::kDisabled},
+    {rs::kPattern, ControlKind::Edit, "", {168, 16, 128, 12}},
+    {rs::kSelect, ControlKind::Button, "&Select", {168, 32, 60, 14}, gui::kDisabled},
+    {rs::kUnselect, ControlKind::Button, "&Unselect", {236, 32, 60, 14}, gui::kDisabled},
     {2569, ControlKind::Static,
      "To update the selected variables, enter a list of names or patterns (example: 'SER01 B*  C?  *D').",
      {168, 50, 128, 40}},
     {2573, ControlKind::Static, "Apply the update to variables that are:", {162, 120, 140, 8}},
-    {kSeries, ControlKind::CheckBox, "&Series", {168, 132, 60, 10}},
-    {kAlpha, ControlKind::CheckBox, "&Alpha", {168, 144, 60, 10}},
-    {kDates, ControlKind::CheckBox, "&Dates", {168, 156, 60, 10}},
-    {kSeriesLink, ControlKind::CheckBox, "&Series link", {232, 132, 66, 10}},
-    {kAlphaLink, ControlKind::CheckBox, "&Alpha link", {232, 144, 66, 10}},
+    {rs::kSeries, ControlKind::CheckBox, "&Series", {168, 132, 60, 10}},
+    {rs::kAlpha, ControlKind::CheckBox, "&Alpha", {168, 144, 60, 10}},
+    {rs::kDates, ControlKind::CheckBox, "&Dates", {168, 156, 60, 10}},
+    {rs::kSeriesLink, ControlKind::CheckBox, "&Series link", {232, 132, 66, 10}},
+    {rs::kAlphaLink, ControlKind::CheckBox, "&Alpha link", {232, 144, 66, 10}},
 };
 
 constexpr ControlTemplate kObservationControls[] = {
     {-1, ControlKind::GroupBox, "Observation filter:", {7, 4, 295, 100}},
-    {kFilter, ControlKind::MultiLineEdit, "", {14, 16, 281, 40}},
+    {rs::kFilter, ControlKind::MultiLineEdit, "", {14, 16, 281, 40}},
     {-1, ControlKind::Static,
      "Enter a condition that must be met for an observation to be retained (example: 'X>3000 and Y=1').",
      {14, 62, 281, 18}},
@@ -60,20 +60,20 @@ constexpr ControlTemplate kObservationControls[] = {
 constexpr ControlTemplate kMapControls[] = {
     {-1, ControlKind::GroupBox, "Map options:", {7, 4, 295, 30}},
     {2577, ControlKind::Static, "Read maps:", {14, 17, 50, 8}},
-    {kMapChoice, ControlKind::ComboBox, "", {66, 15, 130, 60}},
-    {kMapGroup, ControlKind::GroupBox, "Selected map list:", {7, 38, 150, 162}},
-    {kMapList, ControlKind::ListBox, "", {14, 50, 136, 130}},
-    {kCountText, ControlKind::Static, "", {14, 184, 136, 8}},
+    {rs::kMapChoice, ControlKind::ComboBox, "", {66, 15, 130, 60}},
+    {rs::kMapGroup, ControlKind::GroupBox, "Selected map list:", {7, 38, 150, 162}},
+    {rs::kMapList, ControlKind::ListBox, "", {14, 50, 136, 130}},
+    {rs::kCountText, ControlKind::Static, "", {14, 184, 136, 8}},
     {2568, ControlKind::GroupBox, "Select by name:", {162, 38, 140, 100}},
-    {kPattern, ControlKind::Edit, "", {168, 50, 128, 12}},
-    {kSelect, ControlKind::Button, "&Select", {168, 66, 60, 14}, gui::kDisabled},
-    {kUnselect, ControlKind::Button, "&Deselect", {236, 66, 60, 14}, gui::kDisabled},
+    {rs::kPattern, ControlKind::Edit, "", {168, 50, 128, 12}},
+    {rs::kSelect, ControlKind::Button, "&Select", {168, 66, 60, 14}, gui::kDisabled},
+    {rs::kUnselect, ControlKind::Button, "&Deselect", {236, 66, 60, 14}, gui::kDisabled},
     {2569, ControlKind::Static,
      "To update the selected maps, enter a list of names or patterns (example: 'MAP01 B*  C?  *D')",
      {168, 84, 128, 40}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kReadSheetTemplates[] = {
     {kMapsTemplate, "Select maps", {310, 205}, "MS Shell Dlg", 8, kMapControls},
     {kVariablesTemplate, "Select variables", {310, 205}, "MS Shell Dlg", 8, kVariableControls},
     {kObservationsTemplate, "Filter obs", {310, 205}, "MS Shell Dlg", 8, kObservationControls},
@@ -81,9 +81,9 @@ constexpr DialogTemplate kTemplates[] = {
 
 int32_t bitOfKind(int32_t kind) {
   switch (kind) {
-    case 1: return kTextBit;
-    case 2: return kNumericBit;
-    case 3: return kDateBit;
+    case 1: return rs::kTextBit;
+    case 2: return rs::kNumericBit;
+    case 3: return rs::kDateBit;
     default: return 0;
   }
 }
@@ -147,16 +147,16 @@ Data_selPage::Data_selPage(std::string_view templateName, int32_t listId, std::v
       const int index = list_->indexOfTopLevelItem(row);
       if (index < 0 || static_cast<size_t>(index) >= selected_.size()) return;
       selected_[static_cast<size_t>(index)] = row->checkState(0) == Qt::Checked ? 1 : 0;
-      setItemText(kCountText, countText());
+      setItemText(rs::kCountText, countText());
     });
   }
-  if (auto* pattern = control<QLineEdit>(*this, kPattern)) {
+  if (auto* pattern = control<QLineEdit>(*this, rs::kPattern)) {
     pattern->setMaxLength(static_cast<int>(kPatternLimit));
     connect(pattern, &QLineEdit::textChanged, this, [this](const QString& text) {
-      enable(*this, {kSelect, kUnselect}, !text.trimmed().isEmpty());
+      enable(*this, {rs::kSelect, rs::kUnselect}, !text.trimmed().isEmpty());
     });
   }
-  setItemText(kCountText, countText());
+  setItemText(rs::kCountText, countText());
 }
 
 void Data_selPage::setItemText(int32_t id, const std::string& text) {
@@ -183,7 +183,7 @@ std::string Data_selPage::countText() const {
 }
 
 void Data_selPage::applyPattern(int32_t rule) {
-  const std::string pattern = fieldText(*this, kPattern, kPatternLimit);
+  const std::string pattern = fieldText(*this, rs::kPattern, kPatternLimit);
   if (pattern.find_first_not_of(" \t") == std::string::npos) return;
   const int32_t mask = typeMask();
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -196,7 +196,7 @@ void Data_selPage::applyPattern(int32_t rule) {
     selected_[i] = selectByPatterns(selected_[i] != 0, pattern, pattern, rule, rows_[i].name) ? 1 : 0;
   }
   showChecks();
-  setItemText(kCountText, countText());
+  setItemText(rs::kCountText, countText());
 }
 
 bool Data_selPage::takesPart(const ListedColumn& row, int32_t mask) const {
@@ -204,8 +204,8 @@ bool Data_selPage::takesPart(const ListedColumn& row, int32_t mask) const {
 }
 
 void Data_selPage::onCommand(int32_t id) {
-  if (id == kSelect) applyPattern(1);
-  if (id == kUnselect) applyPattern(2);
+  if (id == rs::kSelect) applyPattern(1);
+  if (id == rs::kUnselect) applyPattern(2);
 }
 
 bool Data_selPage::exchangeData(bool save) {
@@ -214,26 +214,27 @@ bool Data_selPage::exchangeData(bool save) {
 }
 
 Data_VarselPage::Data_VarselPage(std::vector<ListedColumn> columns, std::vector<uint8_t>& selected)
-    : Data_selPage(kVariablesTemplate, kList, std::move(columns), selected, "Variable",
+    : Data_selPage(kVariablesTemplate, rs::kList, std::move(columns), selected, "Variable",
                    {"Name", "Type", "Description"}) {
-  for (int32_t id : {kSeries, kAlpha, kDates}) setChecked(*this, id, true);
+  for (int32_t id : {rs::kSeries, rs::kAlpha, rs::kDates}) setChecked(*this, id, true);
   // Links belong to a page being written.
-  for (int32_t id : {kSeriesLink, kAlphaLink})
+  for (int32_t id : {rs::kSeriesLink, rs::kAlphaLink})
     if (QWidget* w = item(id)) w->hide();
 }
 
 int32_t Data_VarselPage::typeMask() const {
-  return (isChecked(*this, kSeries) ? kNumericBit : 0) | (isChecked(*this, kAlpha) ? kTextBit : 0) |
-         (isChecked(*this, kDates) ? kDateBit : 0);
+  return (isChecked(*this, rs::kSeries) ? rs::kNumericBit : 0) |
+         (isChecked(*this, rs::kAlpha) ? rs::kTextBit : 0) |
+         (isChecked(*this, rs::kDates) ? rs::kDateBit : 0);
 }
 
 Data_BaseMapselPage::Data_BaseMapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected,
                                          int32_t& choice)
-    : Data_selPage(kMapsTemplate, kMapList, std::move(maps), selected, "Maps", {"Name", "Description"}),
+    : Data_selPage(kMapsTemplate, rs::kMapList, std::move(maps), selected, "Maps", {"Name", "Description"}),
       choice_(choice) {
-  fillCombo(*this, kMapChoice, {"Attached to selected series", "None", "All", "Selected from list"});
-  setComboIndex(*this, kMapChoice, std::clamp(choice_, 0, 3));
-  if (auto* combo = control<QComboBox>(*this, kMapChoice))
+  fillCombo(*this, rs::kMapChoice, {"Attached to selected series", "None", "All", "Selected from list"});
+  setComboIndex(*this, rs::kMapChoice, std::clamp(choice_, 0, 3));
+  if (auto* combo = control<QComboBox>(*this, rs::kMapChoice))
     connect(combo, &QComboBox::activated, this, [this](int index) {
       choice_ = index;
       showMode();
@@ -243,27 +244,28 @@ Data_BaseMapselPage::Data_BaseMapselPage(std::vector<ListedColumn> maps, std::ve
 
 void Data_BaseMapselPage::showMode() {
   const bool listed = choice_ == 3;
-  for (int32_t id : {kMapGroup, kCountText}) {
+  for (int32_t id : {rs::kMapGroup, rs::kCountText}) {
     if (QWidget* w = item(id)) w->setVisible(listed);
   }
   if (list() != nullptr) list()->setVisible(listed);
-  enable(*this, {kMapGroup, kPattern, 2569}, listed);
-  const bool pattern = listed && !fieldText(*this, kPattern, kPatternLimit).empty();
-  enable(*this, {kSelect, kUnselect}, pattern);
+  enable(*this, {rs::kMapGroup, rs::kPattern, 2569}, listed);
+  const bool pattern = listed && !fieldText(*this, rs::kPattern, kPatternLimit).empty();
+  enable(*this, {rs::kSelect, rs::kUnselect}, pattern);
 }
 
 Data_ObsselPage::Data_ObsselPage(std::string& selectIf)
     : gui::PropertyPage(kObservationsTemplate), selectIf_(selectIf) {
-  if (auto* edit = control<QPlainTextEdit>(*this, kFilter)) edit->setPlainText(ui::qt::toQString(selectIf_));
+  if (auto* edit = control<QPlainTextEdit>(*this, rs::kFilter))
+    edit->setPlainText(ui::qt::toQString(selectIf_));
 }
 
 bool Data_ObsselPage::exchangeData(bool save) {
-  if (save) selectIf_ = fieldText(*this, kFilter, kFilterLimit);
+  if (save) selectIf_ = fieldText(*this, rs::kFilter, kFilterLimit);
   return true;
 }
 
 void registerSpecSheetTemplates() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kReadSheetTemplates) gui::registerDialogTemplate(t);
 }
 
 void installReadSpecSheetWindow() {

@@ -30,44 +30,46 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace tabledlg;
+namespace td = tabledlg;
 
 constexpr size_t kStatusLimit = 100;
 
 constexpr ControlTemplate kReadControls[] = {
-    {kTableGroup, ControlKind::GroupBox, "Table or query:", {7, 4, 286, 96}},
-    {kFromList, ControlKind::RadioButton, "&Select table from list", {14, 16, 120, 10}, gui::kGroupStart},
-    {kTableList, ControlKind::ComboBox, "", {24, 28, 262, 120}},
-    {kTyped, ControlKind::RadioButton, "&Enter table description or query", {14, 46, 140, 10}},
-    {kTypedText, ControlKind::MultiLineEdit, "", {24, 58, 196, 36}},
-    {kBuildQuery, ControlKind::Button, "&Build Query...", {226, 58, 60, 14}},
-    {kPreviewGroup, ControlKind::GroupBox, "Preview:", {7, 104, 286, 100}},
-    {kColumns, ControlKind::ListBox, "", {14, 116, 272, 70}},
-    {kCountText, ControlKind::Static, "", {14, 190, 200, 8}},
+    {td::kTableGroup, ControlKind::GroupBox, "Table or query:", {7, 4, 286, 96}},
+    {td::kFromList, ControlKind::RadioButton, "&Select table from list", {14, 16, 120, 10}, gui::kGroupStart},
+    {td::kTableList, ControlKind::ComboBox, "", {24, 28, 262, 120}},
+    {td::kTyped, ControlKind::RadioButton, "&Enter table description or query", {14, 46, 140, 10}},
+    {td::kTypedText, ControlKind::MultiLineEdit, "", {24, 58, 196, 36}},
+    {td::kBuildQuery, ControlKind::Button, "&Build Query...", {226, 58, 60, 14}},
+    {td::kPreviewGroup, ControlKind::GroupBox, "Preview:", {7, 104, 286, 100}},
+    {td::kColumns, ControlKind::ListBox, "", {14, 116, 272, 70}},
+    {td::kCountText, ControlKind::Static, "", {14, 190, 200, 8}},
     {1, ControlKind::DefaultButton, "OK", {186, 210, 50, 14}},
     {2, ControlKind::Button, "Cancel", {243, 210, 50, 14}},
 };
 
 constexpr ControlTemplate kWriteControls[] = {
-    {kTableGroup, ControlKind::GroupBox, "Table to write:", {7, 4, 286, 96}},
-    {kTyped, ControlKind::RadioButton, "&Enter table name", {14, 16, 120, 10}, gui::kGroupStart},
-    {kTypedText, ControlKind::MultiLineEdit, "", {24, 28, 262, 24}},
-    {kFromList, ControlKind::RadioButton, "&Select table to overwrite", {14, 58, 140, 10}},
-    {kTableList, ControlKind::ComboBox, "", {24, 70, 262, 120}},
-    {kBuildQuery, ControlKind::Button, "&Build Query...", {226, 16, 60, 14}, gui::kHidden | gui::kDisabled},
-    {kPreviewGroup, ControlKind::GroupBox, "Current contents of table:", {7, 104, 286, 100}},
-    {kColumns, ControlKind::ListBox, "", {14, 116, 272, 70}},
-    {kCountText, ControlKind::Static, "", {14, 190, 200, 8}},
+    {td::kTableGroup, ControlKind::GroupBox, "Table to write:", {7, 4, 286, 96}},
+    {td::kTyped, ControlKind::RadioButton, "&Enter table name", {14, 16, 120, 10}, gui::kGroupStart},
+    {td::kTypedText, ControlKind::MultiLineEdit, "", {24, 28, 262, 24}},
+    {td::kFromList, ControlKind::RadioButton, "&Select table to overwrite", {14, 58, 140, 10}},
+    {td::kTableList, ControlKind::ComboBox, "", {24, 70, 262, 120}},
+    {td::kBuildQuery,
+     ControlKind::Button,
+     "&Build Query...",
+     {226, 16, 60, 14},
+     gui::kHidden | gui::kDisabled},
+    {td::kPreviewGroup, ControlKind::GroupBox, "Current contents of table:", {7, 104, 286, 100}},
+    {td::kColumns, ControlKind::ListBox, "", {14, 116, 272, 70}},
+    {td::kCountText, ControlKind::Static, "", {14, 190, 200, 8}},
     {1, ControlKind::DefaultButton, "OK", {186, 210, 50, 14}},
     {2, ControlKind::Button, "Cancel", {243, 210, 50, 14}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kTableDialogTemplates[] = {
     {kReadTableTemplate, "Select table", {300, 230}, "MS Shell Dlg", 8, kReadControls},
     {kWriteTableTemplate, "Specify table", {300, 230}, "MS Shell Dlg", 8, kWriteControls},
 };
-
-std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
 
 // The library's error text as the status line shows it.
 std::string libraryErrorText() {
@@ -97,10 +99,10 @@ DtableDialog::~DtableDialog() = default;
 
 void DtableDialog::onInitialise() {
   // The column list takes the place of the template's list box.
-  if (QWidget* placeholder = DialogWindow::item(kColumns)) {
+  if (QWidget* placeholder = DialogWindow::item(td::kColumns)) {
     list_ = new QTreeWidget(placeholder->parentWidget());
     list_->setGeometry(placeholder->geometry());
-    list_->setObjectName(QString::number(kColumns));
+    list_->setObjectName(QString::number(td::kColumns));
     list_->setRootIsDecorated(false);
     list_->setColumnCount(3);
     list_->setHeaderLabels({read_ ? "Name" : "Column", "Type", "Description"});
@@ -112,11 +114,11 @@ void DtableDialog::onInitialise() {
     placeholder->hide();
     list_->show();
   }
-  auto* tables = dynamic_cast<QComboBox*>(item(kTableList));
+  auto* tables = dynamic_cast<QComboBox*>(item(td::kTableList));
   const int32_t n = dataset_.tableCount;
   int32_t listed = 0;
   std::vector<int32_t> indexes;
-  for (int32_t i = 0; i < std::min(n, kMostListed) && !threadErrorPending(); ++i) {
+  for (int32_t i = 0; i < std::min(n, td::kMostListed) && !threadErrorPending(); ++i) {
     ui::setStatusText("Analyzing dataset: reading table description " + std::to_string(i + 1), false);
     Dataset::TableInfo info;
     if (!dataset_.tableInfo(i, info)) break;
@@ -141,25 +143,25 @@ void DtableDialog::onInitialise() {
     });
   }
   if (!read_) {
-    choice_.text = trimmed(defaultName_);
+    choice_.text = trimmedText(defaultName_, BlankSet::kSpaceTabLine);
     // The current page of the active workfile names a new table.
     workfile* page = activePage();
     if (page != nullptr && page->workbookOf() != nullptr && page->workbookOf()->currentPage() != nullptr)
       page = page->workbookOf()->currentPage();
     if (choice_.text.empty() && page != nullptr && page->name() != nullptr) choice_.text = page->name();
   }
-  for (int32_t id : {kFromList, kTyped})
+  for (int32_t id : {td::kFromList, td::kTyped})
     if (auto* radio = dynamic_cast<QAbstractButton*>(item(id)))
       connect(radio, &QAbstractButton::clicked, this, [this, id] {
         // The combo between the two ends the template's radio group.
-        choice_.selectFromList = id == kFromList ? 1 : 0;
-        choice_.enterText = id == kTyped ? 1 : 0;
+        choice_.selectFromList = id == td::kFromList ? 1 : 0;
+        choice_.enterText = id == td::kTyped ? 1 : 0;
         (void)exchangeData(false);
         applyMode();
       });
-  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(kTypedText))) {
+  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(td::kTypedText))) {
     edit->installEventFilter(this);
-    connect(edit, &QPlainTextEdit::textChanged, this, [this] { timers_->start(kTypingTimer, 1000); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] { timers_->start(td::kTypingTimer, 1000); });
   }
   (void)exchangeData(false);
   lastModeList_ = choice_.selectFromList != 0;
@@ -168,12 +170,14 @@ void DtableDialog::onInitialise() {
 
 bool DtableDialog::exchangeData(bool save) {
   if (save) {
-    choice_.text = itemText(kTypedText).substr(0, kTextLimit);
+    choice_.text = itemText(td::kTypedText).substr(0, td::kTextLimit);
     return true;
   }
-  if (auto* radio = dynamic_cast<QAbstractButton*>(item(kFromList))) radio->setChecked(choice_.selectFromList != 0);
-  if (auto* radio = dynamic_cast<QAbstractButton*>(item(kTyped))) radio->setChecked(choice_.enterText != 0);
-  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(kTypedText))) {
+  if (auto* radio = dynamic_cast<QAbstractButton*>(item(td::kFromList)))
+    radio->setChecked(choice_.selectFromList != 0);
+  if (auto* radio = dynamic_cast<QAbstractButton*>(item(td::kTyped)))
+    radio->setChecked(choice_.enterText != 0);
+  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(td::kTypedText))) {
     const QString shown = ui::qt::toQString(choice_.text);
     if (edit->toPlainText() != shown) {
       const QSignalBlocker quiet(edit);
@@ -185,11 +189,11 @@ bool DtableDialog::exchangeData(bool save) {
 
 void DtableDialog::applyMode() {
   const bool fromList = choice_.selectFromList != 0;
-  enableItem(kTableList, fromList);
-  enableItem(kTypedText, !fromList);
+  enableItem(td::kTableList, fromList);
+  enableItem(td::kTypedText, !fromList);
   const bool canBuild = dataset_.handle != nullptr && DsBuildSqlQuery(dataset_.handle, nullptr, 0) == 0;
   (void)DsClearError();
-  enableItem(kBuildQuery, read_ && !fromList && canBuild);
+  enableItem(td::kBuildQuery, read_ && !fromList && canBuild);
   if (fromList != lastModeList_) {
     sortState_ = 0;
     sortColumn_ = -1;
@@ -200,17 +204,17 @@ void DtableDialog::applyMode() {
 }
 
 bool DtableDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == item(kTypedText)) {
-    if (event->type() == QEvent::FocusIn) timers_->start(kTypingTimer, 1000);
-    if (event->type() == QEvent::FocusOut) onTimer(kTypingTimer);
+  if (watched == item(td::kTypedText)) {
+    if (event->type() == QEvent::FocusIn) timers_->start(td::kTypingTimer, 1000);
+    if (event->type() == QEvent::FocusOut) onTimer(td::kTypingTimer);
   }
   return gui::DialogWindow::eventFilter(watched, event);
 }
 
 void DtableDialog::onTimer(int32_t id) {
-  if (id != kTypingTimer) return;
-  timers_->stop(kTypingTimer);
-  choice_.text = itemText(kTypedText).substr(0, kTextLimit);
+  if (id != td::kTypingTimer) return;
+  timers_->stop(td::kTypingTimer);
+  choice_.text = itemText(td::kTypedText).substr(0, td::kTextLimit);
   refreshPreview();
 }
 
@@ -223,14 +227,14 @@ void DtableDialog::refreshPreview() {
     if (!name.empty()) ui::setStatusText(libraryErrorText());
     table_.reset();
     if (list_ != nullptr) list_->clear();
-    enableItem(kPreviewGroup, false);
-    setItemText(kCountText, "");
+    enableItem(td::kPreviewGroup, false);
+    setItemText(td::kCountText, "");
     threadErrorClear();
     (void)DsClearError();
     return;
   }
   fillRows();
-  enableItem(kPreviewGroup, true);
+  enableItem(td::kPreviewGroup, true);
 }
 
 void DtableDialog::fillRows() {
@@ -258,7 +262,7 @@ void DtableDialog::fillRows() {
     row->setText(2, ui::qt::toQString(table_->varLabel));
   }
   threadErrorClear();
-  setItemText(kCountText, n > 0 ? std::to_string(n) + " columns found" : std::string());
+  setItemText(td::kCountText, n > 0 ? std::to_string(n) + " columns found" : std::string());
 }
 
 void DtableDialog::sortByColumn(int32_t column) {
@@ -276,11 +280,13 @@ void DtableDialog::sortByColumn(int32_t column) {
 }
 
 void DtableDialog::onCommand(int32_t id) {
-  if (id == kBuildQuery) {
-    for (int32_t c : {kTableGroup, kFromList, kTyped, kTypedText, kBuildQuery, 1, 2}) enableItem(c, false);
+  if (id == td::kBuildQuery) {
+    for (int32_t c : {td::kTableGroup, td::kFromList, td::kTyped, td::kTypedText, td::kBuildQuery, 1, 2})
+      enableItem(c, false);
     std::string query(131040, '\0');
     const int result = DsBuildSqlQuery(dataset_.handle, query.data(), static_cast<int>(query.size()));
-    for (int32_t c : {kTableGroup, kFromList, kTyped, kTypedText, kBuildQuery, 1, 2}) enableItem(c, true);
+    for (int32_t c : {td::kTableGroup, td::kFromList, td::kTyped, td::kTypedText, td::kBuildQuery, 1, 2})
+      enableItem(c, true);
     if (result == 0) {
       query.resize(std::char_traits<char>::length(query.c_str()));
       choice_.text = query;
@@ -296,7 +302,7 @@ void DtableDialog::onCommand(int32_t id) {
 }
 
 void installTableDialogWindow() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kTableDialogTemplates) gui::registerDialogTemplate(t);
   (void)installTableDialog([](Dataset& dataset, DtableChoice& choice, bool read, const std::string& defaultName) {
     return gui::runModalDialog(
         std::make_unique<DtableDialog>(gui::mainFrameWindow(), dataset, choice, read, defaultName));

@@ -39,7 +39,7 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace importdlg;
+namespace wi = importdlg;
 
 constexpr size_t kIdTextLimit = 1023;
 constexpr size_t kSampleLimit = 255;
@@ -47,44 +47,44 @@ constexpr double kDefaultQuantile = 0.25;
 
 constexpr ControlTemplate kBaseControls[] = {
     {-1, ControlKind::GroupBox, "Import method", {7, 4, 120, 30}},
-    {kMethod, ControlKind::ComboBox, "", {14, 15, 106, 80}},
+    {wi::kMethod, ControlKind::ComboBox, "", {14, 15, 106, 80}},
     {-1, ControlKind::GroupBox, "Import options", {132, 4, 266, 30}},
-    {kRename, ControlKind::Button, "Rename Series", {138, 15, 60, 14}},
-    {kConversion, ControlKind::Button, "Frequency Conversion", {202, 15, 84, 14}},
-    {kIndexSeries, ControlKind::Button, "Index Series Specification", {290, 15, 102, 14}},
-    {kPlaceholder, ControlKind::Button, "Placeholder for child dlgs", {7, 38, 391, 10}, gui::kHidden},
-    {kTitle, ControlKind::Static, "", {7, 38, 391, 10}},
-    {kCorner, ControlKind::ListBox, "", {7, 130, 40, 12}},
+    {wi::kRename, ControlKind::Button, "Rename Series", {138, 15, 60, 14}},
+    {wi::kConversion, ControlKind::Button, "Frequency Conversion", {202, 15, 84, 14}},
+    {wi::kIndexSeries, ControlKind::Button, "Index Series Specification", {290, 15, 102, 14}},
+    {wi::kPlaceholder, ControlKind::Button, "Placeholder for child dlgs", {7, 38, 391, 10}, gui::kHidden},
+    {wi::kTitle, ControlKind::Static, "", {7, 38, 391, 10}},
+    {wi::kCorner, ControlKind::ListBox, "", {7, 130, 40, 12}},
     {kColumnHeaderId, ControlKind::ListBox, "", {47, 130, 351, 12}},
-    {kRowHeader, ControlKind::ListBox, "", {7, 142, 40, 80}},
+    {wi::kRowHeader, ControlKind::ListBox, "", {7, 142, 40, 80}},
     {kGridId, ControlKind::ListBox, "", {47, 142, 351, 80}},
     {2, ControlKind::Button, "Cancel", {186, 228, 50, 14}},
-    {kBack, ControlKind::Button, "<Back", {240, 228, 50, 14}},
-    {kNext, ControlKind::Button, "Next>", {294, 228, 50, 14}, gui::kDisabled},
+    {wi::kBack, ControlKind::Button, "<Back", {240, 228, 50, 14}},
+    {wi::kNext, ControlKind::Button, "Next>", {294, 228, 50, 14}, gui::kDisabled},
     {1, ControlKind::DefaultButton, "Finish", {348, 228, 50, 14}},
 };
 
 constexpr ControlTemplate kMatchedControls[] = {
     {6000, ControlKind::GroupBox, "Matched import options", {0, 0, 391, 86}},
     {-1, ControlKind::Static, "Source Index Series:", {7, 13, 84, 8}},
-    {kSourceIds, ControlKind::Edit, "", {94, 11, 290, 12}},
+    {wi::kSourceIds, ControlKind::Edit, "", {94, 11, 290, 12}},
     {-1, ControlKind::Static, "Destination Index Series:", {7, 29, 84, 8}},
-    {kDestIds, ControlKind::Edit, "", {94, 27, 290, 12}},
-    {kMatchNA, ControlKind::CheckBox, "Match NA values in index series", {94, 43, 150, 10}},
+    {wi::kDestIds, ControlKind::Edit, "", {94, 27, 290, 12}},
+    {wi::kMatchNA, ControlKind::CheckBox, "Match NA values in index series", {94, 43, 150, 10}},
     {-1, ControlKind::Static, "Contraction Method:", {7, 61, 84, 8}},
-    {kContraction, ControlKind::ComboBox, "", {94, 59, 120, 120}},
-    {kQuantileLabel, ControlKind::Static, "Quantile:", {222, 61, 36, 8}},
-    {kQuantile, ControlKind::Edit, "", {260, 59, 30, 12}},
+    {wi::kContraction, ControlKind::ComboBox, "", {94, 59, 120, 120}},
+    {wi::kQuantileLabel, ControlKind::Static, "Quantile:", {222, 61, 36, 8}},
+    {wi::kQuantile, ControlKind::Edit, "", {260, 59, 30, 12}},
 };
 
 constexpr ControlTemplate kSequentialControls[] = {
     {6000, ControlKind::GroupBox, "Sequential import options", {0, 0, 391, 86}},
     {-1, ControlKind::Static, "Sample within destination workfile to place data:", {7, 13, 200, 8}},
-    {kSample, ControlKind::MultiLineEdit, "", {7, 25, 377, 40}},
+    {wi::kSample, ControlKind::MultiLineEdit, "", {7, 25, 377, 40}},
     {1, ControlKind::DefaultButton, "OK", {0, 0, 1, 1}, gui::kHidden},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kImportDialogTemplates[] = {
     {kImportBaseTemplate, "", {405, 248}, "MS Shell Dlg", 8, kBaseControls},
     {kMatchedTemplate, "", {391, 86}, "MS Shell Dlg", 8, kMatchedControls},
     {kSequentialTemplate, "", {391, 86}, "MS Shell Dlg", 8, kSequentialControls},
@@ -113,8 +113,6 @@ std::string cut(std::string text, size_t limit) {
   return text;
 }
 
-std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTabLine); }
-
 QRect pixelsOf(const QWidget* w) { return w != nullptr ? w->geometry() : QRect(); }
 
 }  // namespace
@@ -134,29 +132,30 @@ WFImportMatchedDlg::WFImportMatchedDlg(WFImportDialog& host, WFImportSettings& s
 }
 
 void WFImportMatchedDlg::onInitialise() {
-  if (auto* combo = dynamic_cast<QComboBox*>(item(kContraction))) {
+  if (auto* combo = dynamic_cast<QComboBox*>(item(wi::kContraction))) {
     for (const char* text : kContractionTexts) combo->addItem(text);
     connect(combo, &QComboBox::activated, this, [this](int index) {
       contraction = index;
       showQuantile();
     });
   }
-  for (int32_t id : {kSourceIds, kDestIds})
+  for (int32_t id : {wi::kSourceIds, wi::kDestIds})
     if (auto* edit = dynamic_cast<QLineEdit*>(item(id))) {
-      popups_[id == kSourceIds ? 0 : 1] = new CEditCtlPopup(*edit, id == kSourceIds ? sourceNames_ : destNames_);
+      popups_[id == wi::kSourceIds ? 0 : 1] =
+          new CEditCtlPopup(*edit, id == wi::kSourceIds ? sourceNames_ : destNames_);
       edit->setMaxLength(static_cast<int>(kIdTextLimit));
       connect(edit, &QLineEdit::textEdited, this, [this] { host_.scheduleRefresh(); });
     }
-  if (auto* edit = dynamic_cast<QLineEdit*>(item(kQuantile))) edit->setMaxLength(4);
-  if (auto* check = dynamic_cast<QCheckBox*>(item(kMatchNA)))
+  if (auto* edit = dynamic_cast<QLineEdit*>(item(wi::kQuantile))) edit->setMaxLength(4);
+  if (auto* check = dynamic_cast<QCheckBox*>(item(wi::kMatchNA)))
     connect(check, &QCheckBox::clicked, this, [this] { host_.scheduleRefresh(); });
   (void)exchangeData(false);
 }
 
 void WFImportMatchedDlg::showQuantile() {
-  const bool shown = contraction == kQuantileCode;
-  showItem(kQuantile, shown);
-  showItem(kQuantileLabel, shown);
+  const bool shown = contraction == wi::kQuantileCode;
+  showItem(wi::kQuantile, shown);
+  showItem(wi::kQuantileLabel, shown);
 }
 
 bool WFImportMatchedDlg::exchangeData(bool save) {
@@ -164,33 +163,34 @@ bool WFImportMatchedDlg::exchangeData(bool save) {
     readControls();
     return true;
   }
-  setItemText(kSourceIds, sourceText);
-  setItemText(kDestIds, destText);
+  setItemText(wi::kSourceIds, sourceText);
+  setItemText(wi::kDestIds, destText);
   if (isNA(quantile) || quantile == 0.0) quantile = kDefaultQuantile;
   char text[32];
   formatCNumber(text, sizeof text, "%0.3g", quantile);
-  setItemText(kQuantile, text);
-  if (auto* combo = dynamic_cast<QComboBox*>(item(kContraction))) combo->setCurrentIndex(std::clamp(contraction, 0, 17));
-  if (auto* check = dynamic_cast<QCheckBox*>(item(kMatchNA))) check->setChecked(matchNA != 0);
+  setItemText(wi::kQuantile, text);
+  if (auto* combo = dynamic_cast<QComboBox*>(item(wi::kContraction)))
+    combo->setCurrentIndex(std::clamp(contraction, 0, 17));
+  if (auto* check = dynamic_cast<QCheckBox*>(item(wi::kMatchNA))) check->setChecked(matchNA != 0);
   showQuantile();
   return true;
 }
 
 void WFImportMatchedDlg::readControls() {
-  sourceText = cut(itemText(kSourceIds), kIdTextLimit);
-  destText = cut(itemText(kDestIds), kIdTextLimit);
-  const std::string q = itemText(kQuantile);
+  sourceText = cut(itemText(wi::kSourceIds), kIdTextLimit);
+  destText = cut(itemText(wi::kDestIds), kIdTextLimit);
+  const std::string q = itemText(wi::kQuantile);
   const char* end = nullptr;
   const double value = scanCNumber(q.c_str(), &end);
   quantile = end != q.c_str() ? value : NA;
-  if (auto* check = dynamic_cast<QCheckBox*>(item(kMatchNA))) matchNA = check->isChecked() ? 1 : 0;
+  if (auto* check = dynamic_cast<QCheckBox*>(item(wi::kMatchNA))) matchNA = check->isChecked() ? 1 : 0;
 }
 
 // ---- sequential page ----
 
 WFImportSequentialDlg::WFImportSequentialDlg(WFImportDialog& host, WFImportSettings& settings)
     : gui::DialogWindow(kSequentialTemplate, &host), host_(host) {
-  if (!trimmed(settings.sampleText).empty()) {
+  if (!trimmedText(settings.sampleText, BlankSet::kSpaceTabLine).empty()) {
     sampleText = cut(settings.sampleText, kSampleLimit);
   } else if (settings.destPage != nullptr) {
     sampleText = cut(std::string(settings.destPage->currentSampleText().view()), kSampleLimit);
@@ -198,15 +198,15 @@ WFImportSequentialDlg::WFImportSequentialDlg(WFImportDialog& host, WFImportSetti
 }
 
 void WFImportSequentialDlg::onInitialise() {
-  setItemText(kSample, sampleText);
-  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(kSample)))
+  setItemText(wi::kSample, sampleText);
+  if (auto* edit = dynamic_cast<QPlainTextEdit*>(item(wi::kSample)))
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
       readControls();
       host_.scheduleRefresh();
     });
 }
 
-void WFImportSequentialDlg::readControls() { sampleText = cut(itemText(kSample), kSampleLimit); }
+void WFImportSequentialDlg::readControls() { sampleText = cut(itemText(wi::kSample), kSampleLimit); }
 
 WFImportAppendDlg::WFImportAppendDlg(QWidget* owner) : gui::DialogWindow(kAppendTemplate, owner) {}
 
@@ -236,7 +236,8 @@ WFImportDialog::WFImportDialog(QWidget* owner, WFImportPreview& preview, ReadSpe
   destUndated_ = settings.destPage != nullptr && !settings.destPage->hasDatedStructure();
   setGrid(std::make_unique<AsciiDisplayList>(
       preview, spec, *this, kGridId,
-      AsciiDisplayList::StripIds{.columnHeader = kColumnHeaderId, .rowHeader = kRowHeader, .corner = kCorner}));
+      AsciiDisplayList::StripIds{
+          .columnHeader = kColumnHeaderId, .rowHeader = wi::kRowHeader, .corner = wi::kCorner}));
 }
 
 WFImportDialog::~WFImportDialog() = default;
@@ -281,19 +282,19 @@ void WFImportDialog::onInitialise() {
     setWindowTitle("Import");
   }
   DataDisplayDlg::onInitialise();
-  placeholder_ = pixelsOf(DataDisplayDlg::item(kPlaceholder));
+  placeholder_ = pixelsOf(DataDisplayDlg::item(wi::kPlaceholder));
   createChildren(settings_.method == importmethod::kNewWorkfile ? -1 : pageOfMethod(settings_.method));
   fillMethods();
-  enableItem(kBack, settings_.stepCount != 1);
-  enableItem(kNext, false);
+  enableItem(wi::kBack, settings_.stepCount != 1);
+  enableItem(wi::kNext, false);
   dialogRect_ = QRect(QPoint(0, 0), size());
   gridRect_ = pixelsOf(DataDisplayDlg::item(kGridId));
   if (grid() != nullptr) gridRect_ = grid()->geometry();
-  titleRect_ = pixelsOf(DataDisplayDlg::item(kTitle));
-  const int32_t buttons[] = {2, kBack, kNext, 1};
+  titleRect_ = pixelsOf(DataDisplayDlg::item(wi::kTitle));
+  const int32_t buttons[] = {2, wi::kBack, wi::kNext, 1};
   for (size_t i = 0; i < buttonRects_.size(); ++i) buttonRects_[i] = pixelsOf(DataDisplayDlg::item(buttons[i]));
   if (newPage_ != nullptr && matched_ != nullptr) grow_ = std::max(newPage_->height() - matched_->height(), 0);
-  showItem(kTitle, false);
+  showItem(wi::kTitle, false);
   initialised_ = true;
   (void)refreshPreview(1);
   // Over the place of the wizard's last page, or of this dialog before a
@@ -306,7 +307,7 @@ void WFImportDialog::onInitialise() {
 }
 
 void WFImportDialog::fillMethods() {
-  auto* combo = dynamic_cast<QComboBox*>(DataDisplayDlg::item(kMethod));
+  auto* combo = dynamic_cast<QComboBox*>(DataDisplayDlg::item(wi::kMethod));
   if (combo == nullptr) return;
   combo->clear();
   if (settings_.method == importmethod::kNewWorkfile) {
@@ -339,7 +340,7 @@ void WFImportDialog::layOut() {
   setFixedSize(dialogRect_.width(), dialogRect_.height() + d);
   if (AsciiDisplayList* g = grid())
     g->moveWithStrips(gridRect_.x(), gridRect_.y() + d, gridRect_.width(), gridRect_.height(), true);
-  const int32_t buttons[] = {2, kBack, kNext, 1};
+  const int32_t buttons[] = {2, wi::kBack, wi::kNext, 1};
   for (size_t i = 0; i < buttonRects_.size(); ++i)
     if (QWidget* b = DataDisplayDlg::item(buttons[i])) b->move(buttonRects_[i].x(), buttonRects_[i].y() + d);
 }
@@ -413,7 +414,7 @@ int32_t WFImportDialog::refreshPreview(int32_t flag) {
     }
     if (page != nullptr) page->refresh();
   }
-  enableItem(kConversion, currentChild() == 0);
+  enableItem(wi::kConversion, currentChild() == 0);
   update();
   return done;
 }
@@ -440,22 +441,22 @@ void WFImportDialog::onCommand(int32_t id) {
       }
       endDialog(kImportDialogFinish);
       return;
-    case kBack:
+    case wi::kBack:
       rememberPosition();
       (void)collect();
       threadErrorClear();
       endDialog(kImportDialogBack);
       return;
     case 2: endDialog(kImportDialogCancel); return;
-    case kRename:
+    case wi::kRename:
       if (gui::runModalDialog(std::make_unique<WFImportRenameSeriesDialog>(this, settings_)) == 1)
         (void)refreshPreview(1);
       return;
-    case kIndexSeries:
+    case wi::kIndexSeries:
       if (gui::runModalDialog(std::make_unique<WFImportGenrSeriesDialog>(this, settings_)) == 1)
         (void)refreshPreview(1);
       return;
-    case kConversion: runConversionDialog(); return;
+    case wi::kConversion: runConversionDialog(); return;
     default: DataDisplayDlg::onCommand(id);
   }
 }
@@ -476,7 +477,7 @@ void WFImportDialog::paintEvent(QPaintEvent* event) {
 }
 
 void installWFImportDialogWindow() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kImportDialogTemplates) gui::registerDialogTemplate(t);
   (void)installWFImportDialog([](WFImportSettings& settings, WFImportMatch& match) -> int32_t {
     WFImportPreview preview;
     ReadSpec spec(settings.formatId >= 100 && settings.formatId <= 200 ? settings.formatId : kReadSpecText);

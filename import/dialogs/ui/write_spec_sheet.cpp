@@ -19,36 +19,43 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace specsheet;
-using namespace writesheet;
+namespace ss = specsheet;
+namespace ws = writesheet;
 
-constexpr size_t kSampleLimit = 5095;
+constexpr size_t kWriteSampleLimit = 5095;
 
 constexpr ControlTemplate kSampleControls[] = {
     {-1, ControlKind::GroupBox, "Sample", {7, 4, 295, 100}},
-    {kSample, ControlKind::MultiLineEdit, "", {14, 16, 281, 40}},
+    {ws::kSample, ControlKind::MultiLineEdit, "", {14, 16, 281, 40}},
     {-1, ControlKind::Static,
      "Enter a standard 'sample'  to be used when writing observations (examples: \"1990:1 2002:4\" or \"1 50 if "
      "y<>x\").",
      {14, 62, 281, 26}},
 };
 
-constexpr ControlTemplate kOptionControls[] = {
+constexpr ControlTemplate kWriteOptionControls[] = {
     {-1, ControlKind::GroupBox, "Series writing options:", {7, 4, 295, 56}},
-    {kWithoutMapsLabel, ControlKind::Static, "For series written without maps:", {14, 16, 200, 8}},
-    {kMappedLabels, ControlKind::RadioButton, "Write mapped labels (where applicable)", {20, 28, 200, 10},
+    {ws::kWithoutMapsLabel, ControlKind::Static, "For series written without maps:", {14, 16, 200, 8}},
+    {ws::kMappedLabels,
+     ControlKind::RadioButton,
+     "Write mapped labels (where applicable)",
+     {20, 28, 200, 10},
      gui::kGroupStart},
-    {kUnderlyingValues, ControlKind::RadioButton, "Write underlying values", {20, 40, 200, 10}},
+    {ws::kUnderlyingValues, ControlKind::RadioButton, "Write underlying values", {20, 40, 200, 10}},
     {-1, ControlKind::GroupBox, "Map writing options:", {7, 66, 295, 68}},
-    {kWriteMapsLabel, ControlKind::Static, "When map contains all numeric values:", {14, 78, 200, 8}},
-    {kNumericMap, ControlKind::RadioButton, "Write as numeric map only", {20, 90, 200, 10}, gui::kGroupStart},
-    {kCharacterMap, ControlKind::RadioButton, "Write as character map only", {20, 102, 200, 10}},
-    {kBothMaps, ControlKind::RadioButton, "Write as both numeric and character map", {20, 114, 200, 10}},
+    {ws::kWriteMapsLabel, ControlKind::Static, "When map contains all numeric values:", {14, 78, 200, 8}},
+    {ws::kNumericMap,
+     ControlKind::RadioButton,
+     "Write as numeric map only",
+     {20, 90, 200, 10},
+     gui::kGroupStart},
+    {ws::kCharacterMap, ControlKind::RadioButton, "Write as character map only", {20, 102, 200, 10}},
+    {ws::kBothMaps, ControlKind::RadioButton, "Write as both numeric and character map", {20, 114, 200, 10}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kWriteSheetTemplates[] = {
     {kSampleTemplate, "Sample to write", {310, 205}, "MS Shell Dlg", 8, kSampleControls},
-    {kOptionsTemplate, "Write options", {310, 205}, "MS Shell Dlg", 8, kOptionControls},
+    {kOptionsTemplate, "Write options", {310, 205}, "MS Shell Dlg", 8, kWriteOptionControls},
 };
 
 }  // namespace
@@ -68,30 +75,32 @@ std::vector<ListedColumn> listedMembers(const WriteSpecChoice& choice) {
 }
 
 Data_SerselPage::Data_SerselPage(std::vector<ListedColumn> rows, std::vector<uint8_t>& selected)
-    : Data_selPage(kVariablesTemplate, kList, std::move(rows), selected, "Series", {"Series", "Type", "Description"}) {
-  if (QWidget* dates = item(kDates)) dates->hide();
-  for (int32_t id : {kSeries, kAlpha, kSeriesLink, kAlphaLink}) setChecked(*this, id, true);
-  setItemText(kListGroup, "Series");
+    : Data_selPage(kVariablesTemplate, ss::kList, std::move(rows), selected, "Series",
+                   {"Series", "Type", "Description"}) {
+  if (QWidget* dates = item(ss::kDates)) dates->hide();
+  for (int32_t id : {ss::kSeries, ss::kAlpha, ss::kSeriesLink, ss::kAlphaLink}) setChecked(*this, id, true);
+  setItemText(ss::kListGroup, "Series");
   setItemText(2569, "To update the selected series, enter a list of names or patterns (example: 'SER01 B*  C?  *D')");
   setItemText(2573, "Apply the update to series that are:");
-  for (int32_t id : {kSeries, kAlpha})
+  for (int32_t id : {ss::kSeries, ss::kAlpha})
     if (auto* box = control<QAbstractButton>(*this, id))
       connect(box, &QAbstractButton::toggled, this, [this] { showIncluded(); });
 }
 
 int32_t Data_SerselPage::typeMask() const {
-  return (isChecked(*this, kSeriesLink) ? kNumericBit : 0) | (isChecked(*this, kAlphaLink) ? kTextBit : 0);
+  return (isChecked(*this, ss::kSeriesLink) ? ss::kNumericBit : 0) |
+         (isChecked(*this, ss::kAlphaLink) ? ss::kTextBit : 0);
 }
 
 bool Data_SerselPage::takesPart(const ListedColumn& row, int32_t mask) const {
   if (!row.link) return true;
-  return ((row.kind == 1 ? kTextBit : kNumericBit) & mask) != 0;
+  return ((row.kind == 1 ? ss::kTextBit : ss::kNumericBit) & mask) != 0;
 }
 
 bool Data_SerselPage::isIncluded(size_t row) const {
   const int32_t kind = rows_[row].kind;
-  if (kind == 1) return isChecked(*this, kAlpha);
-  if (kind == 2) return isChecked(*this, kSeries);
+  if (kind == 1) return isChecked(*this, ss::kAlpha);
+  if (kind == 2) return isChecked(*this, ss::kSeries);
   return true;
 }
 
@@ -112,43 +121,49 @@ bool Data_SerselPage::exchangeData(bool save) {
 Data_ValMapselPage::Data_ValMapselPage(std::vector<ListedColumn> maps, std::vector<uint8_t>& selected,
                                        int32_t& choice)
     : Data_BaseMapselPage(std::move(maps), selected, choice) {
-  setItemText(kWriteMapsLabel, "Write maps:");
+  setItemText(ws::kWriteMapsLabel, "Write maps:");
 }
 
 Data_SmplPage::Data_SmplPage(std::string& sample) : gui::PropertyPage(kSampleTemplate), sample_(sample) {
-  if (auto* edit = control<QPlainTextEdit>(*this, kSample)) edit->setPlainText(ui::qt::toQString(sample_));
+  if (auto* edit = control<QPlainTextEdit>(*this, ws::kSample))
+    edit->setPlainText(ui::qt::toQString(sample_));
 }
 
 bool Data_SmplPage::exchangeData(bool save) {
-  if (save) sample_ = fieldText(*this, kSample, kSampleLimit);
+  if (save) sample_ = fieldText(*this, ws::kSample, kWriteSampleLimit);
   return true;
 }
 
 Data_optionPage::Data_optionPage(int32_t& mapValues, int32_t& mapType, const int32_t& mapChoice)
     : gui::PropertyPage(kOptionsTemplate), mapValues_(mapValues), mapType_(mapType), mapChoice_(mapChoice) {
-  setChecked(*this, mapValues_ == 1 ? kMappedLabels : kUnderlyingValues, true);
-  setChecked(*this, mapType_ == 0 ? kNumericMap : mapType_ == 1 ? kCharacterMap : kBothMaps, true);
+  setChecked(*this, mapValues_ == 1 ? ws::kMappedLabels : ws::kUnderlyingValues, true);
+  setChecked(*this,
+             mapType_ == 0   ? ws::kNumericMap
+             : mapType_ == 1 ? ws::kCharacterMap
+                             : ws::kBothMaps,
+             true);
 }
 
 void Data_optionPage::showEvent(QShowEvent* event) {
   gui::PropertyPage::showEvent(event);
   // The options matter only for maps sent by choice.
   enable(*this,
-         {kWithoutMapsLabel, kUnderlyingValues, kMappedLabels, kWriteMapsLabel, kNumericMap, kCharacterMap, kBothMaps},
+         {ws::kWithoutMapsLabel, ws::kUnderlyingValues, ws::kMappedLabels, ws::kWriteMapsLabel,
+          ws::kNumericMap, ws::kCharacterMap, ws::kBothMaps},
          mapChoice_ == 2 || mapChoice_ == 3);
 }
 
 bool Data_optionPage::exchangeData(bool save) {
   if (save) {
-    mapValues_ = isChecked(*this, kMappedLabels) ? 1 : 0;
-    mapType_ = isChecked(*this, kNumericMap) ? 0 : isChecked(*this, kCharacterMap) ? 1 : 2;
+    mapValues_ = isChecked(*this, ws::kMappedLabels) ? 1 : 0;
+    mapType_ = isChecked(*this, ws::kNumericMap) ? 0 : isChecked(*this, ws::kCharacterMap) ? 1 : 2;
   }
   return true;
 }
 
 void installWriteSpecSheetWindow() {
   registerSpecSheetTemplates();
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kWriteSheetTemplates) gui::registerDialogTemplate(t);
   (void)installWriteSpecSheet([](WriteSpecChoice& choice) -> int32_t {
     auto sheet = std::make_unique<gui::TabSheet>("Write specification", gui::mainFrameWindow());
     if (QWidget* apply = sheet->item(gui::kApplyButtonId)) apply->hide();

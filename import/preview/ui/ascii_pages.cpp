@@ -28,41 +28,44 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace asciipage;
+namespace ap = asciipage;
 constexpr uint32_t kHide = gui::kHidden;
 constexpr uint32_t kGroup = gui::kGroupStart;
 
 constexpr ControlTemplate kPage1Controls[] = {
-    {kRowGroup, ControlKind::GroupBox, "Row specification", {7, 4, 150, 92}, kHide},
-    {kRowQuestion,
+    {ap::kRowGroup, ControlKind::GroupBox, "Row specification", {7, 4, 150, 92}, kHide},
+    {ap::kRowQuestion,
      ControlKind::Static,
      "An observation in the file consists of a fixed number of:",
      {12, 14, 140, 16},
      kHide},
-    {kLines, ControlKind::RadioButton, "&Lines", {14, 32, 48, 10}, kHide | kGroup},
-    {kCharacters, ControlKind::RadioButton, "C&haracters", {14, 44, 48, 10}, kHide},
-    {kValues, ControlKind::RadioButton, "&Values", {14, 56, 48, 10}, kHide},
-    {kLinesLabel, ControlKind::Static, "Lines per observation:", {64, 33, 62, 8}, kHide},
-    {kLinesField, ControlKind::Edit, "", {128, 31, 24, 12}, kHide},
-    {kCharsLabel, ControlKind::Static, "Chars per observation:", {64, 45, 62, 8}, kHide},
-    {kCharsField, ControlKind::Edit, "", {128, 43, 24, 12}, kHide},
-    {kValuesLabel,
+    {ap::kLines, ControlKind::RadioButton, "&Lines", {14, 32, 48, 10}, kHide | kGroup},
+    {ap::kCharacters, ControlKind::RadioButton, "C&haracters", {14, 44, 48, 10}, kHide},
+    {ap::kValues, ControlKind::RadioButton, "&Values", {14, 56, 48, 10}, kHide},
+    {ap::kLinesLabel, ControlKind::Static, "Lines per observation:", {64, 33, 62, 8}, kHide},
+    {ap::kLinesField, ControlKind::Edit, "", {128, 31, 24, 12}, kHide},
+    {ap::kCharsLabel, ControlKind::Static, "Chars per observation:", {64, 45, 62, 8}, kHide},
+    {ap::kCharsField, ControlKind::Edit, "", {128, 43, 24, 12}, kHide},
+    {ap::kValuesLabel,
      ControlKind::Static,
      "Values per observation:    (ignores line breaks)",
      {64, 57, 62, 16},
      kHide},
-    {kValuesField, ControlKind::Edit, "", {128, 57, 24, 12}, kHide},
-    {kAdvanced, ControlKind::Button, "Advanc&ed", {100, 77, 52, 14}, kHide},
+    {ap::kValuesField, ControlKind::Edit, "", {128, 57, 24, 12}, kHide},
+    {ap::kAdvanced, ControlKind::Button, "Advanc&ed", {100, 77, 52, 14}, kHide},
     {-1, ControlKind::GroupBox, "Column specification", {162, 4, 161, 50}},
-    {kDelimited,
+    {ap::kDelimited,
      ControlKind::RadioButton,
      "&Delimiter characters between values",
      {168, 15, 150, 10},
      kGroup},
-    {kFixedWidth, ControlKind::RadioButton, "&Fixed width fields ", {168, 27, 150, 10}},
-    {kExplicitFormat, ControlKind::RadioButton, "&An explicit format (to be provided)", {168, 39, 150, 10}},
+    {ap::kFixedWidth, ControlKind::RadioButton, "&Fixed width fields ", {168, 27, 150, 10}},
+    {ap::kExplicitFormat,
+     ControlKind::RadioButton,
+     "&An explicit format (to be provided)",
+     {168, 39, 150, 10}},
     {-1, ControlKind::GroupBox, "Start of data/header", {162, 58, 161, 30}},
-    {kSkipLabel, ControlKind::Static, "Skip lines:", {168, 72, 40, 8}},
+    {ap::kSkipLabel, ControlKind::Static, "Skip lines:", {168, 72, 40, 8}},
     {kSkipField, ControlKind::Edit, "", {210, 70, 30, 12}},
     {kSkipSpin, ControlKind::Static, "", {240, 70, 9, 12}},
     // The help texts wrap at the column's width.
@@ -78,41 +81,41 @@ constexpr ControlTemplate kPage1Controls[] = {
      "continue.",
      {7, 40, 150, 24}},
     {6456, ControlKind::Static, "To adjust the row breaks, click on the following button.", {7, 65, 150, 16}},
-    {kShowRowOptions, ControlKind::Button, "&Show row options", {7, 82, 80, 14}},
+    {ap::kShowRowOptions, ControlKind::Button, "&Show row options", {7, 82, 80, 14}},
     {kGridId, ControlKind::ListBox, "", {7, 100, 316, 110}},
 };
 
 constexpr ControlTemplate kOptionControls[] = {
     {-1, ControlKind::GroupBox, "Advanced Line Options", {7, 7, 186, 76}},
-    {kIgnoreEmpty, ControlKind::CheckBox, "&Ignore empty lines", {14, 18, 100, 10}},
-    {kRemoveComments, ControlKind::CheckBox, "&Remove comments", {14, 31, 100, 10}},
-    {kCommentLabel, ControlKind::Static, "Comment begin tag:", {24, 45, 70, 8}},
-    {kCommentField, ControlKind::Edit, "", {96, 43, 60, 12}},
+    {ap::kIgnoreEmpty, ControlKind::CheckBox, "&Ignore empty lines", {14, 18, 100, 10}},
+    {ap::kRemoveComments, ControlKind::CheckBox, "&Remove comments", {14, 31, 100, 10}},
+    {ap::kCommentLabel, ControlKind::Static, "Comment begin tag:", {24, 45, 70, 8}},
+    {ap::kCommentField, ControlKind::Edit, "", {96, 43, 60, 12}},
     {-1,
      ControlKind::Static,
      "Tabs which are not used as delimiters will be replaced with one or more spaces ",
      {14, 55, 118, 26}},
-    {kTabLabel, ControlKind::Static, "Tab size:", {136, 62, 30, 8}},
-    {kTabField, ControlKind::Edit, "", {166, 60, 20, 12}},
+    {ap::kTabLabel, ControlKind::Static, "Tab size:", {136, 62, 30, 8}},
+    {ap::kTabField, ControlKind::Edit, "", {166, 60, 20, 12}},
     {1, ControlKind::DefaultButton, "&OK", {88, 88, 50, 14}},
     {2, ControlKind::Button, "&Cancel", {143, 88, 50, 14}},
 };
 
 constexpr ControlTemplate kDelimitedControls[] = {
     {-1, ControlKind::GroupBox, "Delimiters", {7, 4, 200, 90}},
-    {kStandard, ControlKind::RadioButton, "&Standard delimiter:", {14, 16, 90, 10}, kGroup},
-    {kCustom, ControlKind::RadioButton, "C&ustom delimiters:", {14, 32, 90, 10}},
-    {kStandardList, ControlKind::ComboBox, "", {106, 14, 95, 60}},
-    {kCustomHint,
+    {ap::kStandard, ControlKind::RadioButton, "&Standard delimiter:", {14, 16, 90, 10}, kGroup},
+    {ap::kCustom, ControlKind::RadioButton, "C&ustom delimiters:", {14, 32, 90, 10}},
+    {ap::kStandardList, ControlKind::ComboBox, "", {106, 14, 95, 60}},
+    {ap::kCustomHint,
      ControlKind::Static,
      "Enter list of delimiters - Use 'T' for tab and 'A' for all alpha chars",
      {14, 48, 187, 18}},
-    {kCustomField, ControlKind::Edit, "", {106, 30, 95, 12}},
-    {kMultipleAsOne, ControlKind::CheckBox, "&Treat consecutive delimiters as one", {14, 72, 150, 10}},
+    {ap::kCustomField, ControlKind::Edit, "", {106, 30, 95, 12}},
+    {ap::kMultipleAsOne, ControlKind::CheckBox, "&Treat consecutive delimiters as one", {14, 72, 150, 10}},
     {-1, ControlKind::GroupBox, "Other options", {212, 4, 111, 90}},
-    {kKeepQuoted, ControlKind::CheckBox, "&Don't split quoted fields", {218, 16, 100, 10}},
-    {kQuoteLabel, ControlKind::Static, "Quote character(s):", {218, 32, 100, 8}},
-    {kQuoteList, ControlKind::ComboBox, "", {218, 42, 90, 60}},
+    {ap::kKeepQuoted, ControlKind::CheckBox, "&Don't split quoted fields", {218, 16, 100, 10}},
+    {ap::kQuoteLabel, ControlKind::Static, "Quote character(s):", {218, 32, 100, 8}},
+    {ap::kQuoteList, ControlKind::ComboBox, "", {218, 42, 90, 60}},
     {kLineNumbersId, ControlKind::ListBox, "", {7, 100, 20, 110}},
     {kGridId, ControlKind::ListBox, "", {28, 100, 295, 110}},
 };
@@ -120,27 +123,27 @@ constexpr ControlTemplate kDelimitedControls[] = {
 constexpr ControlTemplate kPage3Controls[] = {
     {-1, ControlKind::GroupBox, "Column headers", {7, 4, 150, 50}},
     {-1, ControlKind::Static, "Header lines:", {14, 17, 50, 8}},
-    {kHeaderLines, ControlKind::Edit, "", {66, 15, 28, 12}},
+    {ap::kHeaderLines, ControlKind::Edit, "", {66, 15, 28, 12}},
     {kSkipSpin, ControlKind::Static, "", {94, 15, 9, 12}},
-    {kHeaderTypeLabel, ControlKind::Static, "Header type:", {14, 35, 48, 8}},
-    {kHeaderType, ControlKind::ComboBox, "", {66, 33, 86, 60}},
-    {kClearColumnInfo, ControlKind::Button, "C&lear Edited Column Info", {7, 58, 150, 14}},
+    {ap::kHeaderTypeLabel, ControlKind::Static, "Header type:", {14, 35, 48, 8}},
+    {ap::kHeaderType, ControlKind::ComboBox, "", {66, 33, 86, 60}},
+    {ap::kClearColumnInfo, ControlKind::Button, "C&lear Edited Column Info", {7, 58, 150, 14}},
     {-1, ControlKind::GroupBox, "Text representing NA", {7, 74, 150, 24}},
-    {kNaField, ControlKind::Edit, "", {14, 83, 136, 12}},
+    {ap::kNaField, ControlKind::Edit, "", {14, 83, 136, 12}},
     {-1, ControlKind::GroupBox, "Column info", {162, 4, 161, 94}},
     {-1, ControlKind::Static, "Click in preview to select column for editing", {168, 14, 150, 8}},
-    {kNameLabel, ControlKind::Static, "Name:", {168, 28, 40, 8}},
-    {kNameField, ControlKind::Edit, "", {210, 26, 108, 12}},
-    {kDescriptionLabel, ControlKind::Static, "Description:", {168, 44, 40, 8}},
-    {kDescriptionField, ControlKind::MultiLineEdit, "", {210, 42, 108, 24}},
-    {kTypeLabel, ControlKind::Static, "Data type:", {168, 74, 40, 8}},
-    {kTypeList, ControlKind::ComboBox, "", {210, 72, 108, 60}},
+    {ap::kNameLabel, ControlKind::Static, "Name:", {168, 28, 40, 8}},
+    {ap::kNameField, ControlKind::Edit, "", {210, 26, 108, 12}},
+    {ap::kDescriptionLabel, ControlKind::Static, "Description:", {168, 44, 40, 8}},
+    {ap::kDescriptionField, ControlKind::MultiLineEdit, "", {210, 42, 108, 24}},
+    {ap::kTypeLabel, ControlKind::Static, "Data type:", {168, 74, 40, 8}},
+    {ap::kTypeList, ControlKind::ComboBox, "", {210, 72, 108, 60}},
     {kColumnHeaderId, ControlKind::ListBox, "", {7, 102, 316, 12}},
     {kGridId, ControlKind::ListBox, "", {7, 114, 316, 96}},
     {1, ControlKind::DefaultButton, "OK", {0, 0, 1, 1}, kHide},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kAsciiPageTemplates[] = {
     {kFirstTextPageTemplate, "ASCII Read - Step 1 of 3", {330, 215}, "MS Shell Dlg", 8, kPage1Controls},
     {kLineOptionsTemplate, "Options", {200, 108}, "MS Shell Dlg", 8, kOptionControls},
     {kDelimitedPageTemplate, "ASCII Read - Step 2 of 3", {330, 215}, "MS Shell Dlg", 8, kDelimitedControls},
@@ -169,10 +172,10 @@ AsciiOptionDialog::AsciiOptionDialog(LineOptions& options, QWidget* owner)
 
 void AsciiOptionDialog::onInitialise() {
   (void)exchangeData(false);
-  auto* remove = dynamic_cast<QCheckBox*>(item(kRemoveComments));
-  auto* comment = dynamic_cast<QLineEdit*>(item(kCommentField));
-  auto* ignore = dynamic_cast<QCheckBox*>(item(kIgnoreEmpty));
-  auto* tabs = dynamic_cast<QLineEdit*>(item(kTabField));
+  auto* remove = dynamic_cast<QCheckBox*>(item(ap::kRemoveComments));
+  auto* comment = dynamic_cast<QLineEdit*>(item(ap::kCommentField));
+  auto* ignore = dynamic_cast<QCheckBox*>(item(ap::kIgnoreEmpty));
+  auto* tabs = dynamic_cast<QLineEdit*>(item(ap::kTabField));
   if (comment != nullptr) comment->setMaxLength(29);
   if (tabs != nullptr) tabs->setMaxLength(3);
   if (remove != nullptr) connect(remove, &QCheckBox::clicked, this, [this] { takeCommentFlag(); });
@@ -190,16 +193,16 @@ void AsciiOptionDialog::onInitialise() {
 }
 
 void AsciiOptionDialog::takeCommentFlag() {
-  const bool on = dynamic_cast<QCheckBox*>(item(kRemoveComments))->isChecked();
+  const bool on = dynamic_cast<QCheckBox*>(item(ap::kRemoveComments))->isChecked();
   working_.commentSet = on ? 1 : 0;
   if (on) {
     working_.commentText =
-        ui::qt::fromQString(dynamic_cast<QLineEdit*>(item(kCommentField))->text()).substr(0, 39);
+        ui::qt::fromQString(dynamic_cast<QLineEdit*>(item(ap::kCommentField))->text()).substr(0, 39);
   } else {
     working_.commentText.clear();
   }
-  enableItem(kCommentField, on);
-  enableItem(kCommentLabel, on);
+  enableItem(ap::kCommentField, on);
+  enableItem(ap::kCommentLabel, on);
 }
 
 bool AsciiOptionDialog::exchangeData(bool save) {
@@ -208,12 +211,12 @@ bool AsciiOptionDialog::exchangeData(bool save) {
     return true;
   }
   if (!working_.commentSet) working_.commentText.clear();
-  setItemText(kCommentField, working_.commentText);
-  setItemText(kTabField, std::to_string(working_.tabWidth));
-  dynamic_cast<QCheckBox*>(item(kIgnoreEmpty))->setChecked(working_.skipEmptyLines != 0);
-  dynamic_cast<QCheckBox*>(item(kRemoveComments))->setChecked(working_.commentSet != 0);
-  enableItem(kCommentField, working_.commentSet != 0);
-  enableItem(kCommentLabel, working_.commentSet != 0);
+  setItemText(ap::kCommentField, working_.commentText);
+  setItemText(ap::kTabField, std::to_string(working_.tabWidth));
+  dynamic_cast<QCheckBox*>(item(ap::kIgnoreEmpty))->setChecked(working_.skipEmptyLines != 0);
+  dynamic_cast<QCheckBox*>(item(ap::kRemoveComments))->setChecked(working_.commentSet != 0);
+  enableItem(ap::kCommentField, working_.commentSet != 0);
+  enableItem(ap::kCommentLabel, working_.commentSet != 0);
   return true;
 }
 
@@ -230,18 +233,18 @@ void AsciiDlgPage::onInitDialog() {
   DataDisplayPage::onInitDialog();
   watchSkipField();
   for (auto [id, limit] :
-       {std::pair{kLinesField, 3}, std::pair{kCharsField, 5}, std::pair{kValuesField, 5}}) {
+       {std::pair{ap::kLinesField, 3}, std::pair{ap::kCharsField, 5}, std::pair{ap::kValuesField, 5}}) {
     auto* edit = control<QLineEdit>(*this, id);
     if (edit == nullptr) continue;
     edit->setMaxLength(limit);
     connect(edit, &QLineEdit::textChanged, this, [this, id = id] { onNumberField(id); });
   }
-  const std::array<int32_t, 3> rows{kLines, kCharacters, kValues};
+  const std::array<int32_t, 3> rows{ap::kLines, ap::kCharacters, ap::kValues};
   for (size_t i = 0; i < rows.size(); ++i) {
     if (auto* radio = control<QRadioButton>(*this, rows[i]))
       connect(radio, &QRadioButton::clicked, this, [this, i] { onRowType(static_cast<int32_t>(i)); });
   }
-  const std::array<int32_t, 3> columns{kDelimited, kFixedWidth, kExplicitFormat};
+  const std::array<int32_t, 3> columns{ap::kDelimited, ap::kFixedWidth, ap::kExplicitFormat};
   for (size_t i = 0; i < columns.size(); ++i) {
     if (auto* radio = control<QRadioButton>(*this, columns[i])) {
       connect(radio, &QRadioButton::clicked, this, [this, i] {
@@ -254,27 +257,27 @@ void AsciiDlgPage::onInitDialog() {
 
 void AsciiDlgPage::enableForRecordType() {
   const int32_t type = spec_.recordType;
-  enable(*this, {kLinesField, kLinesLabel, kAdvanced}, type == 0);
-  enable(*this, {kCharsField, kCharsLabel}, type == 1);
-  enable(*this, {kValuesField, kValuesLabel}, type == 2);
-  enable(*this, {kFixedWidth}, type != 2);
-  if (auto* label = control<QLabel>(*this, kSkipLabel))
+  enable(*this, {ap::kLinesField, ap::kLinesLabel, ap::kAdvanced}, type == 0);
+  enable(*this, {ap::kCharsField, ap::kCharsLabel}, type == 1);
+  enable(*this, {ap::kValuesField, ap::kValuesLabel}, type == 2);
+  enable(*this, {ap::kFixedWidth}, type != 2);
+  if (auto* label = control<QLabel>(*this, ap::kSkipLabel))
     label->setText(type == 0 ? "Skip lines:" : "Skip bytes:");
 }
 
 bool AsciiDlgPage::exchangeData(bool save) {
   if (!save && !dataExchanged()) {
-    setChecked(*this, kDelimited, spec_.fieldType == 0);
-    setChecked(*this, kFixedWidth, spec_.fieldType == 1);
-    setChecked(*this, kExplicitFormat, spec_.fieldType == 2);
-    setChecked(*this, kLines, spec_.recordType == 0);
-    setChecked(*this, kCharacters, spec_.recordType == 1);
-    setChecked(*this, kValues, spec_.recordType == 2);
+    setChecked(*this, ap::kDelimited, spec_.fieldType == 0);
+    setChecked(*this, ap::kFixedWidth, spec_.fieldType == 1);
+    setChecked(*this, ap::kExplicitFormat, spec_.fieldType == 2);
+    setChecked(*this, ap::kLines, spec_.recordType == 0);
+    setChecked(*this, ap::kCharacters, spec_.recordType == 1);
+    setChecked(*this, ap::kValues, spec_.recordType == 2);
     enableForRecordType();
-    setFieldNumber(kCharsField, spec_.recordLength);
-    setFieldNumber(kLinesField, spec_.recordLines);
+    setFieldNumber(ap::kCharsField, spec_.recordLength);
+    setFieldNumber(ap::kLinesField, spec_.recordLines);
     setFieldNumber(kSkipField, spec_.skipCount());
-    setFieldNumber(kValuesField, spec_.recordFields);
+    setFieldNumber(ap::kValuesField, spec_.recordFields);
   }
   return DataDisplayPage::exchangeData(save);
 }
@@ -289,7 +292,7 @@ void AsciiDlgPage::forgetDetection() {
 }
 
 void AsciiDlgPage::onRowType(int32_t type) {
-  const std::array<int32_t, 3> rows{kLines, kCharacters, kValues};
+  const std::array<int32_t, 3> rows{ap::kLines, ap::kCharacters, ap::kValues};
   if (isChecked(*this, rows[static_cast<size_t>(type)])) spec_.recordType = type;
   enableForRecordType();
   forgetDetection();
@@ -299,10 +302,10 @@ void AsciiDlgPage::onRowType(int32_t type) {
 void AsciiDlgPage::onNumberField(int32_t id) {
   if (!dataExchanged()) return;
   const int32_t number = numberOfField(id);
-  if (id == kValuesField) {
+  if (id == ap::kValuesField) {
     spec_.recordFields = number;
   } else {
-    (id == kCharsField ? spec_.recordLength : spec_.recordLines) = number;
+    (id == ap::kCharsField ? spec_.recordLength : spec_.recordLines) = number;
     forgetDetection();
   }
   scheduleRefresh();
@@ -315,15 +318,16 @@ void AsciiDlgPage::onSkipChanged() {
 }
 
 void AsciiDlgPage::onCommand(int32_t id) {
-  if (id == kShowRowOptions) {
-    for (int32_t shown : {kLines, kCharacters, kValues, kAdvanced, kLinesLabel, kCharsLabel, kValuesLabel,
-                          kLinesField, kCharsField, kValuesField, kRowQuestion, kRowGroup})
+  if (id == ap::kShowRowOptions) {
+    for (int32_t shown : {ap::kLines, ap::kCharacters, ap::kValues, ap::kAdvanced, ap::kLinesLabel,
+                          ap::kCharsLabel, ap::kValuesLabel, ap::kLinesField, ap::kCharsField,
+                          ap::kValuesField, ap::kRowQuestion, ap::kRowGroup})
       if (QWidget* w = item(shown)) w->show();
-    for (int32_t hidden = 6453; hidden <= kShowRowOptions; ++hidden)
+    for (int32_t hidden = 6453; hidden <= ap::kShowRowOptions; ++hidden)
       if (QWidget* w = item(hidden)) w->hide();
     return;
   }
-  if (id == kAdvanced) {
+  if (id == ap::kAdvanced) {
     LineOptions options{spec_.skipEmptyLines, spec_.commentSet, spec_.commentText, spec_.tabWidth};
     if (gui::runModalDialog(std::make_unique<AsciiOptionDialog>(options, this)) != 1) return;
     spec_.skipEmptyLines = options.skipEmptyLines;
@@ -344,8 +348,8 @@ void AsciiDlgPage::onSetActive() {
 int32_t AsciiDlgPage::refreshPreview(int32_t flag) {
   // Fixed widths need lines or characters.
   if (spec_.recordType == 2 && spec_.fieldType == 1) {
-    setChecked(*this, kDelimited, true);
-    setChecked(*this, kFixedWidth, false);
+    setChecked(*this, ap::kDelimited, true);
+    setChecked(*this, ap::kFixedWidth, false);
     spec_.fieldType = 0;
   }
   const int32_t done = DataDisplayPage::refreshPreview(flag);
@@ -382,7 +386,7 @@ AsciiDlgPageDelimited::AsciiDlgPageDelimited(AsciiReadDialog& wizard, IDataPrevi
 
 void AsciiDlgPageDelimited::onInitDialog() {
   DataDisplayPage::onInitDialog();
-  fillCombo(*this, kStandardList,
+  fillCombo(*this, ap::kStandardList,
             {"single comma", "single tab", "1 or more spaces", "2 or more spaces", "1 or more spaces or tabs",
              "2 or more spaces or tabs"});
   // The template's order; the list shows them sorted as words sort, which
@@ -390,57 +394,57 @@ void AsciiDlgPageDelimited::onInitDialog() {
   std::vector<std::string> quotes{"\"", "'", "\" or '"};
   std::sort(quotes.begin(), quotes.end(),
             [](const std::string& a, const std::string& b) { return platform::compareUserText(a, b) < 0; });
-  if (auto* combo = control<QComboBox>(*this, kQuoteList)) {
+  if (auto* combo = control<QComboBox>(*this, ap::kQuoteList)) {
     combo->clear();
     for (const std::string& q : quotes) combo->addItem(ui::qt::toQString(q));
   }
-  if (auto* edit = control<QLineEdit>(*this, kCustomField)) {
+  if (auto* edit = control<QLineEdit>(*this, ap::kCustomField)) {
     edit->setMaxLength(29);
     connect(edit, &QLineEdit::textChanged, this, [this] {
       if (filling_ || !dataExchanged()) return;
       spec_.customDelimiter = 1;
-      spec_.customText = fieldText(*this, kCustomField, 39);
+      spec_.customText = fieldText(*this, ap::kCustomField, 39);
       scheduleRefresh();
     });
   }
-  for (int32_t id : {kStandard, kCustom}) {
+  for (int32_t id : {ap::kStandard, ap::kCustom}) {
     if (auto* radio = control<QRadioButton>(*this, id)) {
       connect(radio, &QRadioButton::clicked, this, [this] {
-        const bool custom = !isChecked(*this, kStandard);
+        const bool custom = !isChecked(*this, ap::kStandard);
         spec_.customDelimiter = custom ? 1 : 0;
         enableCustom(custom);
-        if (custom) spec_.customText = fieldText(*this, kCustomField, 1000);
+        if (custom) spec_.customText = fieldText(*this, ap::kCustomField, 1000);
         (void)refreshPreview(1);
       });
     }
   }
-  if (auto* combo = control<QComboBox>(*this, kStandardList)) {
+  if (auto* combo = control<QComboBox>(*this, ap::kStandardList)) {
     connect(combo, &QComboBox::activated, this, [this, combo] {
       spec_.delimiter = combo->currentIndex();
       (void)refreshPreview(1);
     });
   }
-  if (auto* box = control<QCheckBox>(*this, kMultipleAsOne)) {
+  if (auto* box = control<QCheckBox>(*this, ap::kMultipleAsOne)) {
     connect(box, &QCheckBox::clicked, this, [this, box] {
       spec_.multipleAsOne = box->isChecked() ? 1 : 0;
       (void)refreshPreview(1);
     });
   }
-  if (auto* box = control<QCheckBox>(*this, kKeepQuoted))
+  if (auto* box = control<QCheckBox>(*this, ap::kKeepQuoted))
     connect(box, &QCheckBox::clicked, this, [this] { onQuotes(); });
-  if (auto* combo = control<QComboBox>(*this, kQuoteList))
+  if (auto* combo = control<QComboBox>(*this, ap::kQuoteList))
     connect(combo, &QComboBox::activated, this, [this] { onQuotes(); });
 }
 
 void AsciiDlgPageDelimited::enableCustom(bool custom) {
-  enable(*this, {kCustomField, kCustomHint, kMultipleAsOne}, custom);
-  enable(*this, {kStandardList}, !custom);
+  enable(*this, {ap::kCustomField, ap::kCustomHint, ap::kMultipleAsOne}, custom);
+  enable(*this, {ap::kStandardList}, !custom);
 }
 
 void AsciiDlgPageDelimited::onQuotes() {
-  const bool keep = isChecked(*this, kKeepQuoted);
-  enable(*this, {kQuoteList, kQuoteLabel}, keep);
-  spec_.quoteMode = keep ? std::max(comboIndex(*this, kQuoteList), 0) : 3;
+  const bool keep = isChecked(*this, ap::kKeepQuoted);
+  enable(*this, {ap::kQuoteList, ap::kQuoteLabel}, keep);
+  spec_.quoteMode = keep ? std::max(comboIndex(*this, ap::kQuoteList), 0) : 3;
   (void)refreshPreview(1);
 }
 
@@ -449,16 +453,16 @@ bool AsciiDlgPageDelimited::exchangeData(bool save) {
     // Filling the custom field is no edit: it must not switch a standard
     // delimiter to the custom one.
     filling_ = true;
-    setChecked(*this, kStandard, spec_.customDelimiter == 0);
-    setChecked(*this, kCustom, spec_.customDelimiter != 0);
-    setComboIndex(*this, kStandardList, spec_.delimiter);
+    setChecked(*this, ap::kStandard, spec_.customDelimiter == 0);
+    setChecked(*this, ap::kCustom, spec_.customDelimiter != 0);
+    setComboIndex(*this, ap::kStandardList, spec_.delimiter);
     enableCustom(spec_.customDelimiter != 0);
-    if (auto* edit = control<QLineEdit>(*this, kCustomField))
+    if (auto* edit = control<QLineEdit>(*this, ap::kCustomField))
       edit->setText(ui::qt::toQString(spec_.customText));
-    setChecked(*this, kMultipleAsOne, spec_.multipleAsOne != 0);
-    setChecked(*this, kKeepQuoted, spec_.quoteMode != 3);
-    enable(*this, {kQuoteList, kQuoteLabel}, spec_.quoteMode != 3);
-    if (spec_.quoteMode >= 0 && spec_.quoteMode <= 2) setComboIndex(*this, kQuoteList, spec_.quoteMode);
+    setChecked(*this, ap::kMultipleAsOne, spec_.multipleAsOne != 0);
+    setChecked(*this, ap::kKeepQuoted, spec_.quoteMode != 3);
+    enable(*this, {ap::kQuoteList, ap::kQuoteLabel}, spec_.quoteMode != 3);
+    if (spec_.quoteMode >= 0 && spec_.quoteMode <= 2) setComboIndex(*this, ap::kQuoteList, spec_.quoteMode);
     filling_ = false;
   }
   return DataDisplayPage::exchangeData(save);
@@ -480,53 +484,53 @@ AsciiDlgPage3::AsciiDlgPage3(AsciiReadDialog& wizard, IDataPreview& preview, Rea
       isSpreadsheet_(spec.isSpreadsheet()) {}
 
 void AsciiDlgPage3::onInitDialog() {
-  (void)makeSpin(kSkipSpin, kHeaderLines);
+  (void)makeSpin(kSkipSpin, ap::kHeaderLines);
   DataDisplayPage::onInitDialog();
   grid().selectColumn(0, 0);
-  fillCombo(*this, kHeaderType,
+  fillCombo(*this, ap::kHeaderType,
             {"Names only", "Descriptions only", "Names in first line", "Names in last line",
              "Ignore header lines"});
-  fillCombo(*this, kTypeList, {"Do not import", "Character", "Number", "Date"});
+  fillCombo(*this, ap::kTypeList, {"Do not import", "Character", "Number", "Date"});
   if (isSpreadsheet_) {
-    if (auto* combo = control<QComboBox>(*this, kTypeList)) combo->removeItem(0);
+    if (auto* combo = control<QComboBox>(*this, ap::kTypeList)) combo->removeItem(0);
   }
-  if (auto* edit = control<QLineEdit>(*this, kHeaderLines)) {
+  if (auto* edit = control<QLineEdit>(*this, ap::kHeaderLines)) {
     edit->setMaxLength(3);
     connect(edit, &QLineEdit::textChanged, this, [this] { onHeaderLines(); });
   }
-  if (auto* edit = control<QLineEdit>(*this, kNaField)) {
+  if (auto* edit = control<QLineEdit>(*this, ap::kNaField)) {
     edit->setMaxLength(98);
     connect(edit, &QLineEdit::textChanged, this, [this] {
       if (!dataExchanged()) return;
-      spec_.naText = fieldText(*this, kNaField, 99);
+      spec_.naText = fieldText(*this, ap::kNaField, 99);
       scheduleRefresh();
     });
   }
-  if (auto* edit = control<QLineEdit>(*this, kNameField))
+  if (auto* edit = control<QLineEdit>(*this, ap::kNameField))
     connect(edit, &QLineEdit::textChanged, this, [this] { onColumnText(false); });
-  if (auto* edit = control<QPlainTextEdit>(*this, kDescriptionField))
+  if (auto* edit = control<QPlainTextEdit>(*this, ap::kDescriptionField))
     connect(edit, &QPlainTextEdit::textChanged, this, [this] { onColumnText(true); });
-  if (auto* combo = control<QComboBox>(*this, kHeaderType)) {
+  if (auto* combo = control<QComboBox>(*this, ap::kHeaderType)) {
     connect(combo, &QComboBox::activated, this, [this, combo] {
       spec_.namePosition = combo->currentIndex();
       (void)refreshPreview(1);
     });
   }
-  if (auto* combo = control<QComboBox>(*this, kTypeList))
+  if (auto* combo = control<QComboBox>(*this, ap::kTypeList))
     connect(combo, &QComboBox::activated, this, [this] { onTypeChosen(); });
 }
 
 bool AsciiDlgPage3::exchangeData(bool save) {
   if (!save && !dataExchanged()) {
-    setFieldNumber(kHeaderLines, spec_.colheadCount());
-    setComboIndex(*this, kHeaderType, spec_.namePosition);
-    enable(*this, {kHeaderType, kHeaderTypeLabel}, spec_.colheadCount() > 0);
+    setFieldNumber(ap::kHeaderLines, spec_.colheadCount());
+    setComboIndex(*this, ap::kHeaderType, spec_.namePosition);
+    enable(*this, {ap::kHeaderType, ap::kHeaderTypeLabel}, spec_.colheadCount() > 0);
     const bool typed = (spec_.isTextOrBinary() && !spec_.binaryFile && spec_.fieldType != 2) ||
                        spec_.formatId == kReadSpecExcel97 || spec_.formatId == kReadSpecExcel;
-    enable(*this, {kTypeList}, typed);
-    if (auto* edit = control<QLineEdit>(*this, kNaField))
+    enable(*this, {ap::kTypeList}, typed);
+    if (auto* edit = control<QLineEdit>(*this, ap::kNaField))
       edit->setText(ui::qt::toQString(spec_.naText.substr(0, 99)));
-    enable(*this, {kClearColumnInfo}, spec_.namesSet != 0);
+    enable(*this, {ap::kClearColumnInfo}, spec_.namesSet != 0);
   }
   return DataDisplayPage::exchangeData(save);
 }
@@ -542,7 +546,7 @@ void AsciiDlgPage3::onSetActive() {
 int32_t AsciiDlgPage3::refreshPreview(int32_t flag) {
   const int32_t done = DataDisplayPage::refreshPreview(flag);
   (void)columnSelected(grid().selectedColumn(), 0);
-  if (auto* edit = control<QLineEdit>(*this, kNameField)) {
+  if (auto* edit = control<QLineEdit>(*this, ap::kNameField)) {
     if (nameCaret_ >= 0)
       edit->setCursorPosition(nameCaret_);
     else
@@ -550,7 +554,7 @@ int32_t AsciiDlgPage3::refreshPreview(int32_t flag) {
   }
   nameCaret_ = -1;
   descriptionCaret_ = -1;
-  enable(*this, {kClearColumnInfo}, spec_.namesSet != 0);
+  enable(*this, {ap::kClearColumnInfo}, spec_.namesSet != 0);
   return done;
 }
 
@@ -579,7 +583,7 @@ int32_t AsciiDlgPage3::columnSelected(int32_t column, int32_t setFocus) {
   if (column < 0) return 0;
   const bool loaded = preview_.state() == kPreviewLoaded && column < preview_.columnCount();
   const std::string name = loaded ? currentName(column, false) : std::string();
-  if (auto* edit = control<QLineEdit>(*this, kNameField)) {
+  if (auto* edit = control<QLineEdit>(*this, ap::kNameField)) {
     updatingName_ = true;
     if (fillName_)
       edit->setText(ui::qt::toQString(name));
@@ -588,7 +592,7 @@ int32_t AsciiDlgPage3::columnSelected(int32_t column, int32_t setFocus) {
     edit->selectAll();
     updatingName_ = false;
   }
-  if (auto* edit = control<QPlainTextEdit>(*this, kDescriptionField)) {
+  if (auto* edit = control<QPlainTextEdit>(*this, ap::kDescriptionField)) {
     updatingDescription_ = true;
     const QString text = ui::qt::toQString(loaded ? currentName(column, true) : std::string());
     if (edit->toPlainText() != text) edit->setPlainText(text);
@@ -606,9 +610,9 @@ int32_t AsciiDlgPage3::columnSelected(int32_t column, int32_t setFocus) {
       default: code = 0; break;
     }
   }
-  setComboIndex(*this, kTypeList, isSpreadsheet_ ? code - 1 : code);
+  setComboIndex(*this, ap::kTypeList, isSpreadsheet_ ? code - 1 : code);
   if (setFocus != 0) {
-    if (QWidget* w = item(kNameField)) w->setFocus();
+    if (QWidget* w = item(ap::kNameField)) w->setFocus();
   }
   return 1;
 }
@@ -617,14 +621,14 @@ void AsciiDlgPage3::onColumnText(bool description) {
   const int32_t column = grid().selectedColumn();
   if (column < 0 || !dataExchanged()) return;
   if (description ? updatingDescription_ : updatingName_) return;
-  QWidget* field = item(description ? kDescriptionField : kNameField);
+  QWidget* field = item(description ? ap::kDescriptionField : ap::kNameField);
   if (!description) {
     if (auto* edit = dynamic_cast<QLineEdit*>(field))
       nameCaret_ = edit->hasSelectedText() ? edit->selectionEnd() : edit->cursorPosition();
   } else if (auto* edit = dynamic_cast<QPlainTextEdit*>(field)) {
     descriptionCaret_ = edit->textCursor().selectionEnd();
   }
-  const std::string text = fieldText(*this, description ? kDescriptionField : kNameField, 63);
+  const std::string text = fieldText(*this, description ? ap::kDescriptionField : ap::kNameField, 63);
   if (text == currentName(column, description).substr(0, 63)) return;
   int32_t& set = description ? spec_.descriptionsSet : spec_.namesSet;
   std::vector<std::string>& list = description ? spec_.descriptions : spec_.names;
@@ -642,7 +646,7 @@ void AsciiDlgPage3::onColumnText(bool description) {
 void AsciiDlgPage3::onTypeChosen() {
   const int32_t column = grid().selectedColumn();
   if (column < 0) return;
-  const int32_t position = comboIndex(*this, kTypeList);
+  const int32_t position = comboIndex(*this, ap::kTypeList);
   if (position < 0) return;
   static constexpr char kTextLetters[] = {'X', 'A', 'F', 'D'};
   static constexpr char kSheetLetters[] = {'A', 'F', 'D'};
@@ -658,17 +662,17 @@ void AsciiDlgPage3::onTypeChosen() {
 
 void AsciiDlgPage3::onHeaderLines() {
   if (!dataExchanged()) return;
-  const int32_t number = numberOfField(kHeaderLines);
+  const int32_t number = numberOfField(ap::kHeaderLines);
   if (number != spec_.colheadCount()) {
     spec_.colheadCount() = number;
     spec_.colheadSet() = 1;
   }
-  enable(*this, {kHeaderType, kHeaderTypeLabel}, spec_.colheadCount() > 0);
+  enable(*this, {ap::kHeaderType, ap::kHeaderTypeLabel}, spec_.colheadCount() > 0);
   scheduleRefresh();
 }
 
 void AsciiDlgPage3::onCommand(int32_t id) {
-  if (id != kClearColumnInfo) return;
+  if (id != ap::kClearColumnInfo) return;
   spec_.namesSet = 0;
   spec_.descriptionsSet = 0;
   spec_.names.clear();
@@ -679,7 +683,7 @@ void AsciiDlgPage3::onCommand(int32_t id) {
 // ---- registration ----
 
 void registerAsciiPages() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kAsciiPageTemplates) gui::registerDialogTemplate(t);
   registerWizardPage(kFirstTextPageTemplate,
                      [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
                        return std::make_unique<AsciiDlgPage>(w, p, s, u);

@@ -17,7 +17,7 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace formatpage;
+namespace fp = formatpage;
 
 constexpr int32_t kFormattedTextLimit = 63998;
 constexpr int32_t kBinaryTextLimit = 197;
@@ -28,7 +28,7 @@ constexpr ControlTemplate kFixedControls[] = {
     {-1, ControlKind::Static, "To DELETE a column break, double click the line.", {14, 34, 240, 10}},
     {-1, ControlKind::Static, "To MOVE a column break, click and drag the line to the desired position",
      {14, 46, 260, 10}},
-    {kUndoColumnEdits, ControlKind::Button, "&Undo Column Edits", {7, 70, 80, 14}, gui::kDisabled},
+    {fp::kUndoColumnEdits, ControlKind::Button, "&Undo Column Edits", {7, 70, 80, 14}, gui::kDisabled},
     {kRulerId, ControlKind::ListBox, "", {28, 90, 295, 10}},
     {kLineNumbersId, ControlKind::ListBox, "", {7, 100, 20, 110}},
     {kGridId, ControlKind::ListBox, "", {28, 100, 295, 110}},
@@ -37,11 +37,11 @@ constexpr ControlTemplate kFixedControls[] = {
 constexpr ControlTemplate kFormattedControls[] = {
     {-1, ControlKind::GroupBox, "Format string", {7, 4, 316, 92}},
     {-1, ControlKind::Static, "Format language:", {14, 18, 60, 8}},
-    {kLanguageList, ControlKind::ComboBox, "", {76, 16, 100, 60}},
-    {kExample, ControlKind::Static, "", {182, 18, 136, 8}},
-    {kStatement, ControlKind::MultiLineEdit, "", {14, 32, 304, 40}},
-    {kUpdatePreview, ControlKind::Button, "&Update Preview", {14, 77, 70, 14}},
-    {kUnformatted, ControlKind::Button, "U&nformatted Preview ", {90, 77, 80, 14}},
+    {fp::kLanguageList, ControlKind::ComboBox, "", {76, 16, 100, 60}},
+    {fp::kExample, ControlKind::Static, "", {182, 18, 136, 8}},
+    {fp::kStatement, ControlKind::MultiLineEdit, "", {14, 32, 304, 40}},
+    {fp::kUpdatePreview, ControlKind::Button, "&Update Preview", {14, 77, 70, 14}},
+    {fp::kUnformatted, ControlKind::Button, "U&nformatted Preview ", {90, 77, 80, 14}},
     {kLineNumbersId, ControlKind::ListBox, "", {7, 100, 20, 110}},
     {kGridId, ControlKind::ListBox, "", {28, 100, 295, 110}},
 };
@@ -49,22 +49,22 @@ constexpr ControlTemplate kFormattedControls[] = {
 constexpr ControlTemplate kBinaryControls[] = {
     {-1, ControlKind::GroupBox, "File options", {7, 4, 150, 44}},
     {-1, ControlKind::Static, "Endianness:", {14, 17, 50, 8}},
-    {kEndianness, ControlKind::ComboBox, "", {66, 15, 84, 40}},
+    {fp::kEndianness, ControlKind::ComboBox, "", {66, 15, 84, 40}},
     {-1, ControlKind::Static, "String Type:", {14, 32, 50, 8}},
-    {kStringType, ControlKind::ComboBox, "", {66, 30, 84, 50}},
+    {fp::kStringType, ControlKind::ComboBox, "", {66, 30, 84, 50}},
     {-1, ControlKind::GroupBox, "Start of data/header", {162, 4, 161, 44}},
-    {kSkipLabel, ControlKind::Static, "Skip bytes:", {168, 22, 40, 8}},
+    {fp::kSkipLabel, ControlKind::Static, "Skip bytes:", {168, 22, 40, 8}},
     {kSkipField, ControlKind::Edit, "", {210, 20, 30, 12}},
     {kSkipSpin, ControlKind::Static, "", {240, 20, 9, 12}},
     {-1, ControlKind::GroupBox, "Format string", {7, 50, 316, 46}},
-    {kStatement, ControlKind::MultiLineEdit, "", {14, 61, 220, 30}},
-    {kUpdatePreview, ControlKind::Button, "Update Preview", {240, 61, 78, 14}},
-    {kBinaryUnformatted, ControlKind::Button, "Unformatted Preview ", {240, 77, 78, 14}},
+    {fp::kStatement, ControlKind::MultiLineEdit, "", {14, 61, 220, 30}},
+    {fp::kUpdatePreview, ControlKind::Button, "Update Preview", {240, 61, 78, 14}},
+    {fp::kBinaryUnformatted, ControlKind::Button, "Unformatted Preview ", {240, 77, 78, 14}},
     {kLineNumbersId, ControlKind::ListBox, "", {7, 100, 20, 110}},
     {kGridId, ControlKind::ListBox, "", {28, 100, 295, 110}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kFormatPageTemplates[] = {
     {kFixedPageTemplate, "ASCII Read - Step 2 of 3", {330, 215}, "MS Shell Dlg", 8, kFixedControls},
     {kFormattedPageTemplate, "ASCII Read - Step 2 of 3", {330, 215}, "MS Shell Dlg", 8, kFormattedControls},
     {kBinaryPageTemplate, "Binary Read - Step 1 of 2", {330, 215}, "MS Shell Dlg", 8, kBinaryControls},
@@ -80,7 +80,7 @@ const char* exampleOf(int32_t position) {
 }
 
 void setStatement(const gui::PropertyPage& page, const std::string& text) {
-  if (auto* edit = control<QPlainTextEdit>(page, kStatement)) {
+  if (auto* edit = control<QPlainTextEdit>(page, fp::kStatement)) {
     const QString shown = ui::qt::toQString(text);
     if (edit->toPlainText() != shown) edit->setPlainText(shown);
   }
@@ -88,9 +88,9 @@ void setStatement(const gui::PropertyPage& page, const std::string& text) {
 
 // The statement field feeds formatText on every change, cut to its limit.
 void watchStatement(gui::PropertyPage& page, std::string& target, size_t limit) {
-  if (auto* edit = control<QPlainTextEdit>(page, kStatement))
+  if (auto* edit = control<QPlainTextEdit>(page, fp::kStatement))
     QObject::connect(edit, &QPlainTextEdit::textChanged, &page,
-                     [&page, &target, limit] { target = fieldText(page, kStatement, limit); });
+                     [&page, &target, limit] { target = fieldText(page, fp::kStatement, limit); });
 }
 
 bool failWith(int32_t code) {
@@ -126,14 +126,14 @@ void AsciiDlgPageFixed::onSetActive() {
 }
 
 void AsciiDlgPageFixed::columnBreaksChanged(bool differsFromBaseline) {
-  if (QWidget* undo = item(kUndoColumnEdits)) undo->setEnabled(differsFromBaseline);
+  if (QWidget* undo = item(fp::kUndoColumnEdits)) undo->setEnabled(differsFromBaseline);
 }
 
 void AsciiDlgPageFixed::onCommand(int32_t id) {
-  if (id != kUndoColumnEdits) return;
+  if (id != fp::kUndoColumnEdits) return;
   grid().restoreBreaks();
   grid().repaint();
-  if (QWidget* undo = item(kUndoColumnEdits)) undo->setEnabled(false);
+  if (QWidget* undo = item(fp::kUndoColumnEdits)) undo->setEnabled(false);
 }
 
 bool AsciiDlgPageFixed::onWizardBack() {
@@ -161,9 +161,9 @@ AsciiDlgPageFormatted::AsciiDlgPageFormatted(AsciiReadDialog& wizard, IDataPrevi
 void AsciiDlgPageFormatted::onInitDialog() {
   DataDisplayPage::onInitDialog();
   // The program's own language (kind 0) is not offered here.
-  fillCombo(*this, kLanguageList, {"Fortran format", "C scanf format", "Column range format"});
-  setComboIndex(*this, kLanguageList, spec_.formatKind > 0 ? spec_.formatKind - 1 : 0);
-  if (auto* combo = control<QComboBox>(*this, kLanguageList)) {
+  fillCombo(*this, fp::kLanguageList, {"Fortran format", "C scanf format", "Column range format"});
+  setComboIndex(*this, fp::kLanguageList, spec_.formatKind > 0 ? spec_.formatKind - 1 : 0);
+  if (auto* combo = control<QComboBox>(*this, fp::kLanguageList)) {
     connect(combo, &QComboBox::activated, this, [this](int index) {
       spec_.formatKind = index + 1;
       showExample();
@@ -174,16 +174,17 @@ void AsciiDlgPageFormatted::onInitDialog() {
 }
 
 void AsciiDlgPageFormatted::showExample() {
-  if (QWidget* w = item(kExample)) w->setProperty("text", ui::qt::toQString(exampleOf(comboIndex(*this, kLanguageList))));
+  if (QWidget* w = item(fp::kExample))
+    w->setProperty("text", ui::qt::toQString(exampleOf(comboIndex(*this, fp::kLanguageList))));
 }
 
 bool AsciiDlgPageFormatted::exchangeData(bool save) {
   if (!save) {
-    setComboIndex(*this, kLanguageList, spec_.formatKind > 0 ? spec_.formatKind - 1 : 0);
+    setComboIndex(*this, fp::kLanguageList, spec_.formatKind > 0 ? spec_.formatKind - 1 : 0);
     showExample();
     setStatement(*this, spec_.formatText);
   } else {
-    spec_.formatText = fieldText(*this, kStatement, kFormattedTextLimit);
+    spec_.formatText = fieldText(*this, fp::kStatement, kFormattedTextLimit);
   }
   return DataDisplayPage::exchangeData(save);
 }
@@ -206,9 +207,9 @@ void AsciiDlgPageFormatted::updatePreview() {
 }
 
 void AsciiDlgPageFormatted::onCommand(int32_t id) {
-  if (id == kUpdatePreview) {
+  if (id == fp::kUpdatePreview) {
     updatePreview();
-  } else if (id == kUnformatted) {
+  } else if (id == fp::kUnformatted) {
     formatApplied_ = false;
     (void)refreshPreview(1);
   }
@@ -239,12 +240,12 @@ void AsciiDlgPageBinary::onInitDialog() {
   (void)makeSpin(kSkipSpin, kSkipField);
   DataDisplayPage::onInitDialog();
   watchSkipField();
-  fillCombo(*this, kEndianness, {"Big endian", "Little endian"});
-  fillCombo(*this, kStringType, {"Null terminated", "Null padded", "Space padded"});
+  fillCombo(*this, fp::kEndianness, {"Big endian", "Little endian"});
+  fillCombo(*this, fp::kStringType, {"Null terminated", "Null padded", "Space padded"});
   // A new choice waits for the next refresh.
-  if (auto* combo = control<QComboBox>(*this, kEndianness))
+  if (auto* combo = control<QComboBox>(*this, fp::kEndianness))
     connect(combo, &QComboBox::activated, this, [this](int index) { spec_.littleEndian = index; });
-  if (auto* combo = control<QComboBox>(*this, kStringType))
+  if (auto* combo = control<QComboBox>(*this, fp::kStringType))
     connect(combo, &QComboBox::activated, this, [this](int index) { spec_.stringType = index; });
   watchStatement(*this, spec_.formatText, kBinaryTextLimit);
   wizard_.setWizardButtons(false, true);
@@ -253,10 +254,10 @@ void AsciiDlgPageBinary::onInitDialog() {
 bool AsciiDlgPageBinary::exchangeData(bool save) {
   if (!save) {
     setStatement(*this, spec_.formatText);
-    setComboIndex(*this, kStringType, spec_.stringType);
-    setComboIndex(*this, kEndianness, spec_.littleEndian);
+    setComboIndex(*this, fp::kStringType, spec_.stringType);
+    setComboIndex(*this, fp::kEndianness, spec_.littleEndian);
   } else {
-    spec_.formatText = fieldText(*this, kStatement, kBinaryTextLimit);
+    spec_.formatText = fieldText(*this, fp::kStatement, kBinaryTextLimit);
   }
   return DataDisplayPage::exchangeData(save);
 }
@@ -284,9 +285,9 @@ void AsciiDlgPageBinary::applyFormat() {
 }
 
 void AsciiDlgPageBinary::onCommand(int32_t id) {
-  if (id == kUpdatePreview) {
+  if (id == fp::kUpdatePreview) {
     applyFormat();
-  } else if (id == kBinaryUnformatted) {
+  } else if (id == fp::kBinaryUnformatted) {
     formatApplied_ = false;
     (void)refreshPreview(1);
   }
@@ -304,7 +305,7 @@ bool AsciiDlgPageBinary::onWizardFinish() {
 }
 
 void registerFormatPages() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kFormatPageTemplates) gui::registerDialogTemplate(t);
   registerWizardPage(kFixedPageTemplate, [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
     return std::make_unique<AsciiDlgPageFixed>(w, p, s, u);
   });

@@ -31,7 +31,7 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace rangepage;
+namespace rp = rangepage;
 
 constexpr int32_t kExcel97RowLimit = 65536;
 constexpr int32_t kExcelRowLimit = 1048576;
@@ -39,30 +39,30 @@ constexpr int32_t kCancelId = 2;
 
 constexpr ControlTemplate kSpreadsheetControls[] = {
     {-1, ControlKind::GroupBox, "Cell Range", {7, 4, 316, 92}},
-    {kPredefined, ControlKind::RadioButton, "&Predefined range", {14, 16, 80, 10}, gui::kGroupStart},
-    {kPredefinedList, ControlKind::ComboBox, "", {96, 14, 140, 80}},
-    {kCustom, ControlKind::RadioButton, "C&ustom range", {14, 32, 80, 10}},
-    {kRangeField, ControlKind::Edit, "", {96, 30, 140, 12}},
-    {kSheetLabel, ControlKind::Static, "Sheet:", {24, 48, 40, 8}},
-    {kSheetList, ControlKind::ComboBox, "", {96, 46, 140, 80}},
-    {kStartLabel, ControlKind::Static, "Start cell:", {24, 64, 40, 8}},
-    {kStartField, ControlKind::Edit, "", {96, 62, 50, 12}},
-    {kStartUp, ControlKind::Button, "", {148, 62, 10, 6}},
-    {kStartDown, ControlKind::Button, "", {148, 68, 10, 6}},
-    {kStartLeft, ControlKind::Button, "", {160, 62, 8, 12}},
-    {kStartRight, ControlKind::Button, "", {168, 62, 8, 12}},
-    {kEndLabel, ControlKind::Static, "End cell:", {24, 80, 40, 8}},
-    {kEndField, ControlKind::Edit, "", {96, 78, 50, 12}},
-    {kEndUp, ControlKind::Button, "", {148, 78, 10, 6}},
-    {kEndDown, ControlKind::Button, "", {148, 84, 10, 6}},
-    {kEndLeft, ControlKind::Button, "", {160, 78, 8, 12}},
-    {kEndRight, ControlKind::Button, "", {168, 78, 8, 12}},
+    {rp::kPredefined, ControlKind::RadioButton, "&Predefined range", {14, 16, 80, 10}, gui::kGroupStart},
+    {rp::kPredefinedList, ControlKind::ComboBox, "", {96, 14, 140, 80}},
+    {rp::kCustom, ControlKind::RadioButton, "C&ustom range", {14, 32, 80, 10}},
+    {rp::kRangeField, ControlKind::Edit, "", {96, 30, 140, 12}},
+    {rp::kSheetLabel, ControlKind::Static, "Sheet:", {24, 48, 40, 8}},
+    {rp::kSheetList, ControlKind::ComboBox, "", {96, 46, 140, 80}},
+    {rp::kStartLabel, ControlKind::Static, "Start cell:", {24, 64, 40, 8}},
+    {rp::kStartField, ControlKind::Edit, "", {96, 62, 50, 12}},
+    {rp::kStartUp, ControlKind::Button, "", {148, 62, 10, 6}},
+    {rp::kStartDown, ControlKind::Button, "", {148, 68, 10, 6}},
+    {rp::kStartLeft, ControlKind::Button, "", {160, 62, 8, 12}},
+    {rp::kStartRight, ControlKind::Button, "", {168, 62, 8, 12}},
+    {rp::kEndLabel, ControlKind::Static, "End cell:", {24, 80, 40, 8}},
+    {rp::kEndField, ControlKind::Edit, "", {96, 78, 50, 12}},
+    {rp::kEndUp, ControlKind::Button, "", {148, 78, 10, 6}},
+    {rp::kEndDown, ControlKind::Button, "", {148, 84, 10, 6}},
+    {rp::kEndLeft, ControlKind::Button, "", {160, 78, 8, 12}},
+    {rp::kEndRight, ControlKind::Button, "", {168, 78, 8, 12}},
     {kGridId, ControlKind::ListBox, "", {7, 100, 316, 110}},
 };
 
 constexpr ControlTemplate kHtmlControls[] = {
     {-1, ControlKind::GroupBox, "Table", {7, 4, 150, 40}},
-    {kTableList, ControlKind::ComboBox, "", {14, 18, 136, 80}},
+    {rp::kTableList, ControlKind::ComboBox, "", {14, 18, 136, 80}},
     {-1, ControlKind::GroupBox, "Start of data/header", {162, 4, 161, 40}},
     {6450, ControlKind::Static, "Skip lines:", {168, 22, 40, 8}},
     {kSkipField, ControlKind::Edit, "", {210, 20, 30, 12}},
@@ -70,7 +70,7 @@ constexpr ControlTemplate kHtmlControls[] = {
     {kGridId, ControlKind::ListBox, "", {7, 50, 316, 160}},
 };
 
-constexpr DialogTemplate kTemplates[] = {
+constexpr DialogTemplate kRangePageTemplates[] = {
     {kSpreadsheetPageTemplate, "Excel Read - Step 1 of 2", {330, 215}, "MS Shell Dlg", 8, kSpreadsheetControls},
     {kHtmlPageTemplate, "HTML Read - Step 1 of 3", {330, 215}, "MS Shell Dlg", 8, kHtmlControls},
 };
@@ -80,13 +80,17 @@ struct Arrow {
   const char* picture;
 };
 constexpr Arrow kArrows[] = {
-    {kStartUp, kStartField, kStepUp, "EXCEL_UPARROW"},       {kStartDown, kStartField, kStepDown, "EXCEL_DOWNARROW"},
-    {kStartLeft, kStartField, kStepLeft, "EXCEL_LEFTARROW"}, {kStartRight, kStartField, kStepRight, "EXCEL_RIGHTARROW"},
-    {kEndUp, kEndField, kStepUp, "EXCEL_UPARROW"},           {kEndDown, kEndField, kStepDown, "EXCEL_DOWNARROW"},
-    {kEndLeft, kEndField, kStepLeft, "EXCEL_LEFTARROW"},     {kEndRight, kEndField, kStepRight, "EXCEL_RIGHTARROW"},
+    {rp::kStartUp, rp::kStartField, kStepUp, "EXCEL_UPARROW"},
+    {rp::kStartDown, rp::kStartField, kStepDown, "EXCEL_DOWNARROW"},
+    {rp::kStartLeft, rp::kStartField, kStepLeft, "EXCEL_LEFTARROW"},
+    {rp::kStartRight, rp::kStartField, kStepRight, "EXCEL_RIGHTARROW"},
+    {rp::kEndUp, rp::kEndField, kStepUp, "EXCEL_UPARROW"},
+    {rp::kEndDown, rp::kEndField, kStepDown, "EXCEL_DOWNARROW"},
+    {rp::kEndLeft, rp::kEndField, kStepLeft, "EXCEL_LEFTARROW"},
+    {rp::kEndRight, rp::kEndField, kStepRight, "EXCEL_RIGHTARROW"},
 };
-constexpr int32_t kRangeControls[] = {kRangeField, kSheetList, kStartField, kEndField,
-                                      kSheetLabel, kStartLabel, kEndLabel};
+constexpr int32_t kRangeControls[] = {rp::kRangeField, rp::kSheetList, rp::kStartField, rp::kEndField,
+                                      rp::kSheetLabel, rp::kStartLabel, rp::kEndLabel};
 
 const std::map<std::string, QImage, std::less<>>& arrowPictures() {
   static const auto pictures = gui::parsePictures(resources::kArrowPicturesText);
@@ -149,11 +153,11 @@ ExcelButton::~ExcelButton() = default;
 void ExcelButton::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   page_.makeNextDefault();
-  if (importui::isChecked(page_, kPredefined)) return;
+  if (importui::isChecked(page_, rp::kPredefined)) return;
   setDown(true);
   held_ = inside_ = true;
   step();
-  timers_->start(kStepTimer, kFirstStepDelay);
+  timers_->start(rp::kStepTimer, rp::kFirstStepDelay);
 }
 
 void ExcelButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
@@ -164,22 +168,22 @@ void ExcelButton::mouseMoveEvent(QMouseEvent* event) {
   const bool inside = p.x() > 0 && p.y() > 0 && p.x() < width() - 1 && p.y() < height() - 1;
   if (inside == inside_) return;
   inside_ = inside;
-  timers_->stop(kStepTimer);
-  if (inside_) timers_->start(kStepTimer, kRepeatDelay);
+  timers_->stop(rp::kStepTimer);
+  if (inside_) timers_->start(rp::kStepTimer, rp::kRepeatDelay);
   setDown(inside_);
 }
 
 void ExcelButton::mouseReleaseEvent(QMouseEvent*) {
-  timers_->stop(kStepTimer);
+  timers_->stop(rp::kStepTimer);
   held_ = inside_ = false;
   setDown(false);
 }
 
 void ExcelButton::onTimer(int32_t id) {
-  if (id != kStepTimer) return;
-  timers_->stop(kStepTimer);
+  if (id != rp::kStepTimer) return;
+  timers_->stop(rp::kStepTimer);
   if (!held_) return;
-  timers_->start(kStepTimer, kRepeatDelay);
+  timers_->start(rp::kStepTimer, rp::kRepeatDelay);
   step();
 }
 
@@ -220,8 +224,8 @@ void AsciiDlgPageExcel::onInitDialog() {
     button->show();
     arrows_[i] = button;
   }
-  auto* predefined = control<QComboBox>(*this, kPredefinedList);
-  auto* sheets = control<QComboBox>(*this, kSheetList);
+  auto* predefined = control<QComboBox>(*this, rp::kPredefinedList);
+  auto* sheets = control<QComboBox>(*this, rp::kSheetList);
   const int32_t count = preview_.tableCount();
   for (int32_t i = 0; i < count; ++i) {
     std::string name, description;
@@ -233,19 +237,19 @@ void AsciiDlgPageExcel::onInitDialog() {
   const int32_t chosen = preview_.defaultTable();
   if (predefined != nullptr) predefined->setCurrentIndex(chosen < count ? chosen : -1);
   spec_.rangeIsText = 1;
-  spec_.rangeText = comboText(*this, kPredefinedList);
-  selectMatching(*this, kSheetList, spec_.rangeText);
-  setChecked(*this, kPredefined, true);
+  spec_.rangeText = comboText(*this, rp::kPredefinedList);
+  selectMatching(*this, rp::kSheetList, spec_.rangeText);
+  setChecked(*this, rp::kPredefined, true);
   showRangeMode();
 
-  for (int32_t id : {kPredefined, kCustom}) {
+  for (int32_t id : {rp::kPredefined, rp::kCustom}) {
     if (auto* radio = control<QAbstractButton>(*this, id)) {
       // The list between them ends the template's radio group: the two are
       // kept exclusive here.
       connect(radio, &QAbstractButton::clicked, this, [this, id] {
-        setChecked(*this, id == kPredefined ? kCustom : kPredefined, false);
+        setChecked(*this, id == rp::kPredefined ? rp::kCustom : rp::kPredefined, false);
         setChecked(*this, id, true);
-        spec_.rangeIsText = isChecked(*this, kPredefined) ? 1 : 0;
+        spec_.rangeIsText = isChecked(*this, rp::kPredefined) ? 1 : 0;
         showRangeMode();
         if (spec_.rangeIsText != 0) (void)refreshPreview(1);
       });
@@ -259,7 +263,7 @@ void AsciiDlgPageExcel::onInitDialog() {
     });
   if (sheets != nullptr)
     connect(sheets, &QComboBox::activated, this, [this] { (void)refreshPreview(1); });
-  for (int32_t id : {kRangeField, kStartField, kEndField}) {
+  for (int32_t id : {rp::kRangeField, rp::kStartField, rp::kEndField}) {
     if (auto* edit = control<QLineEdit>(*this, id)) {
       edit->installEventFilter(this);
       connect(edit, &QLineEdit::textChanged, this, [this] {
@@ -271,8 +275,11 @@ void AsciiDlgPageExcel::onInitDialog() {
 
 void AsciiDlgPageExcel::showRangeMode() {
   const bool custom = spec_.rangeIsText == 0;
-  enable(*this, {kRangeField, kSheetList, kStartField, kEndField, kSheetLabel, kStartLabel, kEndLabel}, custom);
-  enable(*this, {kPredefinedList}, !custom);
+  enable(*this,
+         {rp::kRangeField, rp::kSheetList, rp::kStartField, rp::kEndField, rp::kSheetLabel, rp::kStartLabel,
+          rp::kEndLabel},
+         custom);
+  enable(*this, {rp::kPredefinedList}, !custom);
   for (size_t i = 0; i < std::size(kArrows); ++i)
     if (arrows_[i] != nullptr) arrows_[i]->setIcon(arrowIcon(kArrows[i].picture, !custom));
 }
@@ -281,10 +288,10 @@ bool AsciiDlgPageExcel::exchangeData(bool save) {
   if (!save) {
     const bool before = dataExchanged();
     if (before) clearDataExchanged();
-    setFieldText(*this, kRangeField, rangeTextOf(spec_.cellRange));
-    setFieldText(*this, kStartField, cornerText(spec_.cellRange.firstRow, spec_.cellRange.firstColumn));
-    setFieldText(*this, kEndField, cornerText(spec_.cellRange.lastRow, spec_.cellRange.lastColumn));
-    if (spec_.cellRange.sheet[0] != '\0') selectMatching(*this, kSheetList, spec_.cellRange.sheet);
+    setFieldText(*this, rp::kRangeField, rangeTextOf(spec_.cellRange));
+    setFieldText(*this, rp::kStartField, cornerText(spec_.cellRange.firstRow, spec_.cellRange.firstColumn));
+    setFieldText(*this, rp::kEndField, cornerText(spec_.cellRange.lastRow, spec_.cellRange.lastColumn));
+    if (spec_.cellRange.sheet[0] != '\0') selectMatching(*this, rp::kSheetList, spec_.cellRange.sheet);
   }
   return DataDisplayPage::exchangeData(save);
 }
@@ -297,7 +304,7 @@ void AsciiDlgPageExcel::onSetActive() {
 }
 
 int32_t AsciiDlgPageExcel::focusedRangeControl() const {
-  for (int32_t id : {kRangeField, kSheetList, kStartField, kEndField})
+  for (int32_t id : {rp::kRangeField, rp::kSheetList, rp::kStartField, rp::kEndField})
     if (QWidget* w = item(id); w != nullptr && w->hasFocus()) return id;
   return 0;
 }
@@ -306,7 +313,7 @@ int32_t AsciiDlgPageExcel::refreshPreview(int32_t flag) { return applyRange(flag
 
 int32_t AsciiDlgPageExcel::applyRange(int32_t flag, int32_t focusId) {
   if (spec_.rangeIsText != 0) {
-    const std::string text = comboText(*this, kPredefinedList);
+    const std::string text = comboText(*this, rp::kPredefinedList);
     if (predefinedApplied_) return 1;
     predefinedApplied_ = true;
     spec_.rangeText = text;
@@ -314,14 +321,16 @@ int32_t AsciiDlgPageExcel::applyRange(int32_t flag, int32_t focusId) {
     CellRange copy;
     copy.copyFrom(spec_.cellRange);
     switch (focusId) {
-      case kRangeField: (void)copy.parse(fieldText(*this, kRangeField, 400).c_str()); break;
-      case kSheetList: (void)copySheetName(copy.sheet, comboText(*this, kSheetList).c_str(), -1); break;
-      case kStartField:
+      case rp::kRangeField: (void)copy.parse(fieldText(*this, rp::kRangeField, 400).c_str()); break;
+      case rp::kSheetList:
+        (void)copySheetName(copy.sheet, comboText(*this, rp::kSheetList).c_str(), -1);
+        break;
+      case rp::kStartField:
         // A start cell means nothing before the end cell is known.
         if (copy.lastRow == -1) return 0;
-        (void)copy.setStartCell(fieldText(*this, kStartField, 40).c_str());
+        (void)copy.setStartCell(fieldText(*this, rp::kStartField, 40).c_str());
         break;
-      case kEndField: (void)copy.setEndCell(fieldText(*this, kEndField, 40).c_str()); break;
+      case rp::kEndField: (void)copy.setEndCell(fieldText(*this, rp::kEndField, 40).c_str()); break;
       default: break;
     }
     if (!copy.isValid()) return 0;
@@ -337,21 +346,21 @@ int32_t AsciiDlgPageExcel::applyRange(int32_t flag, int32_t focusId) {
 
 void AsciiDlgPageExcel::rewriteField(int32_t id) {
   const CellRange& r = spec_.cellRange;
-  if (id == kRangeField) setFieldText(*this, kRangeField, rangeTextOf(r));
-  if (id == kStartField) setFieldText(*this, kStartField, cornerText(r.firstRow, r.firstColumn));
-  if (id == kEndField) setFieldText(*this, kEndField, cornerText(r.lastRow, r.lastColumn));
+  if (id == rp::kRangeField) setFieldText(*this, rp::kRangeField, rangeTextOf(r));
+  if (id == rp::kStartField) setFieldText(*this, rp::kStartField, cornerText(r.firstRow, r.firstColumn));
+  if (id == rp::kEndField) setFieldText(*this, rp::kEndField, cornerText(r.lastRow, r.lastColumn));
 }
 
 void AsciiDlgPageExcel::rewriteRangeControls(int32_t exceptId) {
   if (spec_.rangeIsText != 0) return;
   // The rewritten texts reload at once and find the ReadSpec as it is.
-  if (exceptId != kRangeField) {
+  if (exceptId != rp::kRangeField) {
     refreshNow_ = true;
-    rewriteField(kRangeField);
+    rewriteField(rp::kRangeField);
     refreshNow_ = false;
   }
-  if (exceptId != kSheetList) selectMatching(*this, kSheetList, spec_.cellRange.sheet);
-  for (int32_t id : {kStartField, kEndField})
+  if (exceptId != rp::kSheetList) selectMatching(*this, rp::kSheetList, spec_.cellRange.sheet);
+  for (int32_t id : {rp::kStartField, rp::kEndField})
     if (id != exceptId) rewriteField(id);
 }
 
@@ -365,11 +374,12 @@ void AsciiDlgPageExcel::stepCell(int32_t fieldId, int32_t direction) {
   if (limit > 0) {
     CellRange copy;
     copy.copyFrom(spec_.cellRange);
-    const bool stepped = fieldId == kStartField ? copy.stepStart(direction, limit) : copy.stepEnd(direction, limit);
+    const bool stepped =
+        fieldId == rp::kStartField ? copy.stepStart(direction, limit) : copy.stepEnd(direction, limit);
     if (stepped) {
       refreshNow_ = true;
-      const std::string text =
-          fieldId == kStartField ? cornerText(copy.firstRow, copy.firstColumn) : cornerText(copy.lastRow, copy.lastColumn);
+      const std::string text = fieldId == rp::kStartField ? cornerText(copy.firstRow, copy.firstColumn)
+                                                          : cornerText(copy.lastRow, copy.lastColumn);
       setFieldText(*this, fieldId, text);
       refreshNow_ = false;
       // The pushed or pulled corner follows at once, whatever the focus.
@@ -386,7 +396,7 @@ void AsciiDlgPageExcel::stepCell(int32_t fieldId, int32_t direction) {
 
 bool AsciiDlgPageExcel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
-    for (int32_t id : {kRangeField, kStartField, kEndField})
+    for (int32_t id : {rp::kRangeField, rp::kStartField, rp::kEndField})
       if (watched == item(id)) onFieldLeft(id);
   }
   return DataDisplayPage::eventFilter(watched, event);
@@ -397,7 +407,9 @@ void AsciiDlgPageExcel::onFieldLeft(int32_t id) {
   // Leaving for Cancel gives up the range without a word.
   if (QApplication::focusWidget() == wizard_.item(kCancelId)) return;
   if (applyRange(1, id) == 0) {
-    const char* text = id == kRangeField ? "Invalid range" : id == kStartField ? "Invalid start cell" : "Invalid end cell";
+    const char* text = id == rp::kRangeField   ? "Invalid range"
+                       : id == rp::kStartField ? "Invalid start cell"
+                                               : "Invalid end cell";
     (void)ui::messageBoxFor(nullptr, "MSG_EXCLAMATION", text, ui::defaultAnswerOf("MSG_EXCLAMATION"));
     if (QWidget* field = item(id)) field->setFocus();
     return;
@@ -422,7 +434,7 @@ AsciiDlgPageHtml::AsciiDlgPageHtml(AsciiReadDialog& wizard, IDataPreview& previe
 
 void AsciiDlgPageHtml::onInitDialog() {
   DataDisplayPage::onInitDialog();
-  if (auto* tables = control<QComboBox>(*this, kTableList)) {
+  if (auto* tables = control<QComboBox>(*this, rp::kTableList)) {
     const int32_t count = preview_.tableCount();
     for (int32_t i = 0; i < count; ++i) {
       std::string name, description;
@@ -474,7 +486,7 @@ int32_t AsciiDlgPageHtml::refreshPreview(int32_t flag) {
 }
 
 void registerRangePages() {
-  for (const DialogTemplate& t : kTemplates) gui::registerDialogTemplate(t);
+  for (const DialogTemplate& t : kRangePageTemplates) gui::registerDialogTemplate(t);
   registerWizardPage(kSpreadsheetPageTemplate,
                      [](AsciiReadDialog& w, IDataPreview& p, ReadSpec& s, const WizardPageSetup& u) {
                        return std::make_unique<AsciiDlgPageExcel>(w, p, s, u);

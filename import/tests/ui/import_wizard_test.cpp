@@ -55,11 +55,9 @@ using importui::asciipage::kAdvanced;
 using importui::asciipage::kCharsField;
 using importui::asciipage::kClearColumnInfo;
 using importui::asciipage::kCommentField;
-using importui::asciipage::kCustom;
 using importui::asciipage::kCustomField;
 using importui::asciipage::kDelimited;
 using importui::asciipage::kFixedWidth;
-using importui::asciipage::kHeaderLines;
 using importui::asciipage::kHeaderType;
 using importui::asciipage::kKeepQuoted;
 using importui::asciipage::kLinesField;
@@ -400,7 +398,7 @@ TEST_F(ImportWizard, CustomDelimitersTakeTheFieldsTextWhenChosen) {
     click(sheet, gui::kWizardNextId);
     customAfterFill = spec_.customDelimiter;
     fieldEnabled = sheet.item(kCustomField)->isEnabled();
-    clickOption(sheet, kCustom);
+    clickOption(sheet, importui::asciipage::kCustom);
   });
   EXPECT_EQ(customAfterFill, 0);
   EXPECT_FALSE(fieldEnabled) << "no typing while the standard delimiter is chosen";
@@ -470,7 +468,7 @@ TEST_F(ImportWizard, TheLastPageEnablesWhatItsHeaderAndNamesAllow) {
     sheet.setCurrentPage(2);
     clearBefore = sheet.item(kClearColumnInfo)->isEnabled();
     typeListWithHeader = sheet.item(kHeaderType)->isEnabled();
-    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(importui::asciipage::kHeaderLines));
     lines->setFocus();
     lines->selectAll();
     QTest::keyClicks(lines, "0");
@@ -505,7 +503,7 @@ TEST_F(ImportWizard, TypeLettersAndTheHeaderCheckOfTheLastPage) {
     types->setFocus();
     QTest::keyClick(types, Qt::Key_Up);
     typeCode = preview_->columnType(0);
-    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(importui::asciipage::kHeaderLines));
     lines->setFocus();
     lines->selectAll();
     QTest::keyClicks(lines, "x");
@@ -558,7 +556,7 @@ TEST_F(ImportWizard, BackIsRefusedWhileTheCheckFailsAndTheTimerRuns) {
   bool pending = false, onLastPage = false;
   run([&](AsciiReadDialog& sheet) {
     sheet.setCurrentPage(2);
-    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(kHeaderLines));
+    auto* lines = dynamic_cast<QLineEdit*>(sheet.item(importui::asciipage::kHeaderLines));
     lines->setFocus();
     lines->selectAll();
     QTest::keyClicks(lines, "-");

@@ -23,7 +23,6 @@ namespace {
 using importui::AsciiDlgPageExcel;
 using importui::AsciiReadDialog;
 using importui::DataDisplayPage;
-using importui::rangepage::kCustom;
 using importui::rangepage::kEndDown;
 using importui::rangepage::kEndField;
 using importui::rangepage::kPredefinedList;
@@ -32,7 +31,6 @@ using importui::rangepage::kSheetList;
 using importui::rangepage::kStartField;
 using importui::rangepage::kStartRight;
 using importui::rangepage::kStartUp;
-using importui::rangepage::kTableList;
 using testing::clickOption;
 using testing::shownPage;
 
@@ -68,7 +66,7 @@ TEST_F(WorkbookPage, ListsItsRangesAndRefusesABadEndCellUnlessCancelIsNext) {
     ASSERT_NE(dynamic_cast<AsciiDlgPageExcel*>(shownPage(sheet)), nullptr);
     predefined = entries(sheet, kPredefinedList);
     sheets = entries(sheet, kSheetList);
-    clickOption(sheet, kCustom);
+    clickOption(sheet, importui::rangepage::kCustom);
     typeAndLeave(sheet, kEndField, "no cell", kStartField);
     focusBack = sheet.item(kEndField)->hasFocus();
     typeAndLeave(sheet, kEndField, "C5", kStartField);
@@ -95,7 +93,7 @@ TEST_F(WorkbookPage, HeldArrowsStepAfter600MsThenEvery100AndPauseOutside) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     auto* page = dynamic_cast<AsciiDlgPageExcel*>(shownPage(sheet));
     ASSERT_NE(page, nullptr);
-    clickOption(sheet, kCustom);
+    clickOption(sheet, importui::rangepage::kCustom);
     typeAndLeave(sheet, kEndField, "C5", kStartField);
     importui::ExcelButton* down = page->arrow(kEndDown);
     ASSERT_NE(down, nullptr);
@@ -148,10 +146,10 @@ TEST_F(HtmlPage, TheChosenTableIsPreviewedAndChoosingItAgainLoadsNothing) {
   run([&](AsciiReadDialog& sheet) {
     DataDisplayPage* page = shownPage(sheet);
     ASSERT_NE(page, nullptr);
-    tables = entries(sheet, kTableList);
+    tables = entries(sheet, importui::rangepage::kTableList);
     firstName = spec_.rangeText;
     firstColumns = preview_->columnCount();
-    auto* list = dynamic_cast<QComboBox*>(sheet.item(kTableList));
+    auto* list = dynamic_cast<QComboBox*>(sheet.item(importui::rangepage::kTableList));
     list->setCurrentIndex(1);
     secondName = spec_.rangeText;
     secondColumns = preview_->columnCount();

@@ -359,9 +359,9 @@ TEST_F(WFImportWindow, TheIndexSeriesEquationAddsItsSeries) {
   for (const auto& [typed, name, dated] :
        {std::tuple{"when = @dateval(\"2001-03-04\")", "WHEN", true}, std::tuple{"thrice = x * 3", "THRICE", false}}) {
     SCOPED_TRACE(typed);
-    other_ = [&](gui::ModalWindow& w) -> int32_t {
+    other_ = [&, equation = typed](gui::ModalWindow& w) -> int32_t {
       w.initialise();
-      (void)w.fillItem(importui::namedlg::kEquationField, typed);
+      (void)w.fillItem(importui::namedlg::kEquationField, equation);
       (void)w.clickButton(1);
       return w.hasEnded() ? 1 : 2;
     };
@@ -646,11 +646,11 @@ TEST_F(WFImportWindow, TheReadSpecificationChoosesColumnsByKindAndFiltersRows) {
       ASSERT_NE(page, nullptr);
       counts.push_back(page->countText());
       // Both columns are numeric: with Series unchecked the pattern touches neither.
-      (void)sheet->fillItem(kSeries, "0");
+      (void)sheet->fillItem(importui::specsheet::kSeries, "0");
       (void)sheet->fillItem(kPattern, "*");
       (void)sheet->clickButton(kUnselect);
       counts.push_back(page->countText());
-      (void)sheet->fillItem(kSeries, "1");
+      (void)sheet->fillItem(importui::specsheet::kSeries, "1");
       (void)sheet->fillItem(kPattern, "S*");
       (void)sheet->clickButton(kUnselect);
       counts.push_back(page->countText());

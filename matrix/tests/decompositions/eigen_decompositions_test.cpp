@@ -15,6 +15,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/testing/test_support.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -24,7 +25,6 @@ namespace {
 using testing::Dense;
 using testing::Packed;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 Packed diagonalPacked(const std::vector<double>& d) {
   Packed p(static_cast<int32_t>(d.size()));
@@ -69,7 +69,7 @@ TEST(SymmetricEigenDecompose, DiagonalMatrixByBothDrivers) {
 
 TEST(SymmetricEigenDecompose, RecoversAKnownSpectrumWithOrthonormalVectors) {
   const KnownSpectrum k = knownSpectrum({6.0, 2.5, 1.0, -0.5, -4.0}, 101);
-  const double tol = 50 * kEpsilon * 6.0;
+  const double tol = 50 * kMachineEpsilon * 6.0;
   for (const bool divideAndConquer : {false, true}) {
     SCOPED_TRACE(divideAndConquer);
     Packed s = k.s;
@@ -84,7 +84,7 @@ TEST(SymmetricEigenDecompose, RecoversAKnownSpectrumWithOrthonormalVectors) {
       got[i] = values[i];
       EXPECT_NEAR(values[i], k.lambda[i], tol) << i;
     }
-    EXPECT_LT(testing::orthonormalityError(vectors), 50 * kEpsilon);
+    EXPECT_LT(testing::orthonormalityError(vectors), 50 * kMachineEpsilon);
     EXPECT_LT(testing::maxAbsDifference(testing::withSpectrum(vectors, got, vectors), k.s.full()), tol);
     Dense expected = k.v;
     testing::normaliseColumnSigns(expected);
@@ -250,7 +250,7 @@ TEST(Schur, FormReproducesTheMatrixWithItsEigenvalues) {
   DblMatrix tv = t.view();
   DblMatrix zv = z.view();
   ASSERT_EQ(schurDecompose(wr, wi, tv, zv), 0);
-  EXPECT_LT(testing::orthonormalityError(z), 100 * kEpsilon);
+  EXPECT_LT(testing::orthonormalityError(z), 100 * kMachineEpsilon);
   EXPECT_LT(testing::maxAbsDifference(testing::product(testing::product(z, t), testing::transposeOf(z)), k.a),
             1e-12);
   int32_t blocks = 0;

@@ -11,6 +11,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "platform/testing/test_support.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -19,9 +20,8 @@ namespace {
 
 using testing::Dense;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
-std::vector<double> valuesOf(const DblVector& v) {
+std::vector<double> vectorValuesOf(const DblVector& v) {
   std::vector<double> out(static_cast<size_t>(v.length));
   for (int32_t i = 0; i < v.length; ++i) out[static_cast<size_t>(i)] = v[i];
   return out;
@@ -37,7 +37,7 @@ TEST(SingularValues, DiagonalMatrixGivesItsEntriesDescending) {
   DblVector s;
   s.allocate(3);
   EXPECT_EQ(singularValues(view, s), 0);
-  EXPECT_THAT(valuesOf(s),
+  EXPECT_THAT(vectorValuesOf(s),
               ::testing::ElementsAre(::testing::DoubleNear(3.0, 1e-15), ::testing::DoubleNear(2.0, 1e-15),
                                      ::testing::DoubleNear(1.0, 1e-15)));
   EXPECT_NEAR(conditionNumberSvd(a.view()), 3.0, 1e-14);
@@ -64,7 +64,7 @@ TEST(SingularValueDecompose, RecoversAKnownSpectrumTallAndWide) {
     const Dense u0 = testing::randomOrthonormal(c.m, k, 71);
     const Dense v0 = testing::randomOrthonormal(c.n, k, 72);
     const Dense a = testing::withSpectrum(u0, std::vector<double>(sigma.begin(), sigma.begin() + k), v0);
-    const double tol = 50 * kEpsilon * sigma[0];
+    const double tol = 50 * kMachineEpsilon * sigma[0];
 
     Dense sdd = a;
     DblMatrix sddView = sdd.view();
@@ -85,9 +85,9 @@ TEST(SingularValueDecompose, RecoversAKnownSpectrumTallAndWide) {
     }
     Dense u = testing::leadingColumns(work, k);
     Dense v = testing::transposeOf(vt);
-    EXPECT_LT(testing::orthonormalityError(u), 50 * kEpsilon);
-    EXPECT_LT(testing::orthonormalityError(v), 50 * kEpsilon);
-    EXPECT_LT(testing::maxAbsDifference(testing::withSpectrum(u, valuesOf(s), v), a), tol);
+    EXPECT_LT(testing::orthonormalityError(u), 50 * kMachineEpsilon);
+    EXPECT_LT(testing::orthonormalityError(v), 50 * kMachineEpsilon);
+    EXPECT_LT(testing::maxAbsDifference(testing::withSpectrum(u, vectorValuesOf(s), v), a), tol);
     // The spectrum is simple, so each singular vector is the basis vector up
     // to sign; U and V turn together.
     for (int32_t j = 0; j < k; ++j) {

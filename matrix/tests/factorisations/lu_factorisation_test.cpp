@@ -15,6 +15,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/testing/test_support.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 using testing::Dense;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // LU factors of a copy of `a` with their pivots.
 struct Lu {
@@ -51,7 +51,7 @@ bool allNA(const Dense& d) {
   return true;
 }
 
-Dense inverseOf(const Dense& a) {
+Dense inverseFromFactors(const Dense& a) {
   Lu lu(a);
   DblMatrix view = lu.factors.view();
   DblMatrix::inverseFromLU(view, lu.pivots);
@@ -77,7 +77,7 @@ TEST(LuFactorisation, SolvesWellConditionedSystemsToRoundingResiduals) {
     }
     DblMatrix xv = x.view();
     DblMatrix::solveLUMatrix(xv, lu.factors.view(), lu.pivots);
-    EXPECT_LT(testing::relativeResidual(a, x, rhs), 20 * kEpsilon);
+    EXPECT_LT(testing::relativeResidual(a, x, rhs), 20 * kMachineEpsilon);
     for (int32_t j = 0; j < 3; ++j) {
       EXPECT_EQ(x.data[static_cast<size_t>(n + j * x.ld)], -777.0);
       EXPECT_EQ(x.data[static_cast<size_t>(n + 1 + j * x.ld)], -777.0);
@@ -92,7 +92,7 @@ TEST(LuFactorisation, SolvesWellConditionedSystemsToRoundingResiduals) {
 
     // The estimate bounds ||A^-1|| from below, so it is at least 1/cond and
     // in practice within a small factor of it.
-    const double cond = testing::oneNorm(a) * testing::oneNorm(inverseOf(a));
+    const double cond = testing::oneNorm(a) * testing::oneNorm(inverseFromFactors(a));
     EXPECT_GE(lu.rcond * cond, 1.0 - 1e-12);
     EXPECT_LE(lu.rcond * cond, 3.0);
     EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -112,7 +112,7 @@ TEST(LuFactorisation, InverseAcrossTheBlockedWorkspaceBoundary) {
     EXPECT_EQ(lu.pivotValues(), pivotsBefore);
     Dense identity(n, n);
     for (int32_t i = 0; i < n; ++i) identity.at(i, i) = 1.0;
-    EXPECT_LT(testing::relativeResidual(a, lu.factors, identity), 20 * kEpsilon);
+    EXPECT_LT(testing::relativeResidual(a, lu.factors, identity), 20 * kMachineEpsilon);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(LuFactorisation, SingularFactorsAreReportedAndNeverSolved) {
   for (int32_t j = 0; j < 4; ++j) a.at(2, j) = a.at(0, j);  // two equal rows
   Lu lu(a);
   EXPECT_GT(lu.info, 0);
-  EXPECT_LT(lu.rcond, kEpsilon);
+  EXPECT_LT(lu.rcond, kMachineEpsilon);
   for (int32_t p : lu.pivotValues()) {
     EXPECT_GE(p, 0);
     EXPECT_LT(p, 4);
@@ -198,7 +198,7 @@ TEST(LuFactorisation, ConditionEstimatesInTheNormsTheLibraryKnows) {
   threadErrorClear();
   const Dense a = testing::wellConditioned(6, 21u);
   Lu lu(a);
-  const Dense inverse = inverseOf(a);
+  const Dense inverse = inverseFromFactors(a);
   const double condInf = testing::infinityNorm(a) * testing::infinityNorm(inverse);
   const double rcondInf = DblMatrix::luReciprocalCondition(lu.factors.view(), testing::infinityNorm(a), 2);
   EXPECT_GE(rcondInf * condInf, 1.0 - 1e-12);
@@ -237,13 +237,13 @@ TEST(LuFactorisation, HilbertInversesLoseAccuracyAsTheConditionEstimateWarns) {
       EXPECT_NEAR(cond, 3.387279e10, 1e5);
       EXPECT_GE(lu.rcond * cond, 1.0 - 1e-6);
       EXPECT_LE(lu.rcond * cond, 3.0);
-      EXPECT_LT(error, cond * kEpsilon);
+      EXPECT_LT(error, cond * kMachineEpsilon);
       EXPECT_GT(error, 1e-12) << "accuracy is lost, not kept";
     } else {
       // cond ~ 4e16: no digit is safe, and the estimate is below machine
       // precision, which the checked inverses refuse.
-      EXPECT_GT(cond, 1.0 / kEpsilon);
-      EXPECT_LT(lu.rcond, kEpsilon);
+      EXPECT_GT(cond, 1.0 / kMachineEpsilon);
+      EXPECT_LT(lu.rcond, kMachineEpsilon);
       EXPECT_GT(error, 1e-4);
     }
   }

@@ -13,6 +13,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "platform/testing/test_support.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using testing::Dense;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // Fitted values X b with b from the normal equations X'X b = X'y, solved
 // through LU: a second route to the projection.
@@ -232,7 +232,7 @@ TEST(QrFactorisation, QIsOrthonormalAndQTimesRIsTheMatrix) {
     }
     DblMatrix qrv = qr.view();
     applyQrToMatrix(qrv, f.view(), tau, 'N');
-    EXPECT_LT(testing::relativeDifference(qr, a), 100 * kEpsilon);
+    EXPECT_LT(testing::relativeDifference(qr, a), 100 * kMachineEpsilon);
 
     formQFromQr(fv, tau);
     EXPECT_EQ(currentThreadErrorCode(), 0);
@@ -240,7 +240,7 @@ TEST(QrFactorisation, QIsOrthonormalAndQTimesRIsTheMatrix) {
       for (int32_t q = 0; q < k; ++q) {
         double dot = 0.0;
         for (int32_t i = 0; i < rows; ++i) dot += f.at(i, p) * f.at(i, q);
-        EXPECT_NEAR(dot, p == q ? 1.0 : 0.0, 100 * kEpsilon);
+        EXPECT_NEAR(dot, p == q ? 1.0 : 0.0, 100 * kMachineEpsilon);
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/testing/test_support.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -23,7 +24,6 @@ using testing::Dense;
 using testing::Packed;
 using testing::randomSymmetric;
 
-constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
 
 // The determinant as a plain double from LU: U's diagonal, negated once per
 // row interchange.
@@ -310,7 +310,7 @@ TEST(PackedLapack, SolvesInvertsAndEstimatesConditionOfDefiniteAndIndefiniteMatr
       SymmMatrix::solveCholeskyVector(xv, f.view());
     else
       SymmMatrix::solveIndefiniteVector(xv, f.view(), pivots);
-    EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kEpsilon);
+    EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kMachineEpsilon);
 
     if (definite) {
       const Dense rhs3 = testing::randomDense(n, 3, 84u);
@@ -324,7 +324,7 @@ TEST(PackedLapack, SolvesInvertsAndEstimatesConditionOfDefiniteAndIndefiniteMatr
       for (int32_t j = 0; j < 3; ++j) {
         for (int32_t i = 0; i < n; ++i) solved.at(i, j) = x3.at(i, j);
       }
-      EXPECT_LT(testing::relativeResidual(full, solved, rhs3), 20 * kEpsilon);
+      EXPECT_LT(testing::relativeResidual(full, solved, rhs3), 20 * kMachineEpsilon);
       f.view().invertFromCholesky();
     } else {
       f.view().invertFromIndefinite(pivots);
@@ -435,7 +435,7 @@ TEST(CheckedInverse, HilbertMatricesAgainstTheirExactInverses) {
     const Dense h = testing::hilbert(n);
     const Dense exact = testing::hilbertInverse(n);
     const double cond = testing::oneNorm(h) * testing::oneNorm(exact);
-    SymmMatrix inverse = packedOf(h).view().inverseChecked(kEpsilon);
+    SymmMatrix inverse = packedOf(h).view().inverseChecked(kMachineEpsilon);
     Packed got(n);
     got.data.assign(inverse.data, inverse.data + inverse.elementCount());
     if (n == 12) {
@@ -445,7 +445,7 @@ TEST(CheckedInverse, HilbertMatricesAgainstTheirExactInverses) {
     }
     EXPECT_EQ(currentThreadErrorCode(), 0);
     const double error = testing::relativeDifference(got.full(), exact);
-    EXPECT_LT(error, cond * kEpsilon);
+    EXPECT_LT(error, cond * kMachineEpsilon);
     EXPECT_GT(error, 1e-12);
   }
   threadErrorClear();
@@ -467,9 +467,9 @@ TEST(ScaledSolveAndInverse, BadlyScaledMatricesAreSolvedThroughTheirUnitDiagonal
   DblVector xv = DblVector::overData(x.data.data(), 3);
   DblVector sv = DblVector::overData(scaling.data(), 3);
   SymmMatrix iv = inverse.view();
-  ASSERT_TRUE(SymmMatrix::solveAndInvertScaled(xv, iv, &sv, kEpsilon));
+  ASSERT_TRUE(SymmMatrix::solveAndInvertScaled(xv, iv, &sv, kMachineEpsilon));
   EXPECT_DOUBLE_EQ(scaling[0], 1.0 / std::sqrt(a.at(0, 0)));
-  EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kEpsilon);
+  EXPECT_LT(testing::relativeResidual(full, x, rhs), 20 * kMachineEpsilon);
   const Dense expected = luInverse(full);
   for (int32_t j = 0; j < 3; ++j) {
     for (int32_t i = j; i < 3; ++i)
@@ -484,10 +484,10 @@ TEST(ScaledSolveAndInverse, BadlyScaledMatricesAreSolvedThroughTheirUnitDiagonal
     double minRcond;
   };
   const Case failures[] = {
-      {"NaN without scaling", NA, 2.0, false, kEpsilon},
-      {"infinite diagonal with scaling", 0.0, std::numeric_limits<double>::infinity(), true, kEpsilon},
+      {"NaN without scaling", NA, 2.0, false, kMachineEpsilon},
+      {"infinite diagonal with scaling", 0.0, std::numeric_limits<double>::infinity(), true, kMachineEpsilon},
       {"threshold above the estimate", 0.5, 2.0, true, 1.0},
-      {"not positive definite", 5.0, 2.0, false, kEpsilon},
+      {"not positive definite", 5.0, 2.0, false, kMachineEpsilon},
   };
   for (const Case& c : failures) {
     SCOPED_TRACE(c.name);

@@ -218,12 +218,12 @@ TEST(ColumnListRows, RowKernelsMoveBitsAtTheAddressedRow) {
 // lags[j], so element t is the series' value at t + lag. The series sit
 // inside padding that no valid lag reaches; it holds NaN so that a read
 // there would show.
-struct LaggedColumns {
+struct NanPaddedLaggedColumns {
   static constexpr int32_t kPad = 4;
   std::vector<std::vector<double>> series;
   ObjectColumnList list;
 
-  LaggedColumns(const std::vector<std::vector<double>>& data, const std::vector<int32_t>& lags) {
+  NanPaddedLaggedColumns(const std::vector<std::vector<double>>& data, const std::vector<int32_t>& lags) {
     const auto count = static_cast<int32_t>(data.size());
     const auto rows = static_cast<int32_t>(data[0].size());
     static_cast<ColumnList&>(list) = ColumnList(rows, count);
@@ -249,7 +249,7 @@ struct LaggedColumns {
 
 TEST(ObjectColumnListQueries, RowHasNaNCountsOnlyNaN) {
   const double inf = std::numeric_limits<double>::infinity();
-  LaggedColumns x({{1.0, inf, 3.0}, {4.0, 5.0, NA}}, {0, 0});
+  NanPaddedLaggedColumns x({{1.0, inf, 3.0}, {4.0, 5.0, NA}}, {0, 0});
   EXPECT_FALSE(x.list.rowHasNaN(0));
   EXPECT_FALSE(x.list.rowHasNaN(1)) << "an infinity is an ordinary value here";
   EXPECT_TRUE(x.list.rowHasNaN(2));
@@ -257,7 +257,7 @@ TEST(ObjectColumnListQueries, RowHasNaNCountsOnlyNaN) {
 
 TEST(ObjectColumnListQueries, ColumnRangeSharesStorageAndRecomputesLagBounds) {
   std::vector<double> s(10, 1.0);
-  LaggedColumns x({s, s, s, s}, {2, -1, 3, 0});
+  NanPaddedLaggedColumns x({s, s, s, s}, {2, -1, 3, 0});
   const int32_t before = x.list.lags.storageBlock()->refCount.load();
   const ObjectColumnList sub = x.list.columnRange(IndexRange(1, 2));
   EXPECT_EQ(sub.count, 2);
@@ -279,9 +279,9 @@ TEST(ObjectColumnListQueries, ColumnRangeSharesStorageAndRecomputesLagBounds) {
 TEST(ObjectColumnListQueries, AlignedMissingValues) {
   std::vector<int32_t> all = {0, 1, 2, 3};
   const IntVector obs = IntVector::overData(all.data(), 4);
-  LaggedColumns aligned({{1.0, NA, 3.0, 4.0}, {5.0, NA, 7.0, 8.0}}, {0, 0});
+  NanPaddedLaggedColumns aligned({{1.0, NA, 3.0, 4.0}, {5.0, NA, 7.0, 8.0}}, {0, 0});
   EXPECT_TRUE(aligned.list.hasAlignedNAs(obs));
-  LaggedColumns broken({{1.0, NA, 3.0, 4.0}, {5.0, 6.0, 7.0, 8.0}}, {0, 0});
+  NanPaddedLaggedColumns broken({{1.0, NA, 3.0, 4.0}, {5.0, 6.0, 7.0, 8.0}}, {0, 0});
   EXPECT_FALSE(broken.list.hasAlignedNAs(obs));
 
   // Column 0 read at lag -1 reaches before the page at observation 0: there
@@ -289,13 +289,13 @@ TEST(ObjectColumnListQueries, AlignedMissingValues) {
   std::vector<double> base = {1.0, 2.0, 3.0, 4.0, 5.0};
   std::vector<int32_t> first = {0};
   const IntVector atStart = IntVector::overData(first.data(), 1);
-  LaggedColumns lagged({base, {NA, 2.0, 3.0, 4.0, 5.0}}, {-1, 0});
+  NanPaddedLaggedColumns lagged({base, {NA, 2.0, 3.0, 4.0, 5.0}}, {-1, 0});
   EXPECT_TRUE(lagged.list.hasAlignedNAs(atStart));
-  LaggedColumns notMissing({base, {1.0, 2.0, 3.0, 4.0, 5.0}}, {-1, 0});
+  NanPaddedLaggedColumns notMissing({base, {1.0, 2.0, 3.0, 4.0, 5.0}}, {-1, 0});
   EXPECT_FALSE(notMissing.list.hasAlignedNAs(atStart));
 
   // Equal nonzero lags that reach outside skip the observation.
-  LaggedColumns bothLagged({base, {NA, 2.0, 3.0, 4.0, 5.0}}, {-1, -1});
+  NanPaddedLaggedColumns bothLagged({base, {NA, 2.0, 3.0, 4.0, 5.0}}, {-1, -1});
   EXPECT_TRUE(bothLagged.list.hasAlignedNAs(atStart));
 
   ObjectColumnList empty;
@@ -327,14 +327,14 @@ std::vector<int32_t> directCodes(const ObjectColumnList& list, const std::vector
 
 TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
   std::vector<double> clean(8, 1.0);
-  LaggedColumns x({clean}, {0});
+  NanPaddedLaggedColumns x({clean}, {0});
   std::vector<int32_t> out(8, 99);
   IntVector ov = IntVector::overData(out.data(), 8);
   x.list.usableRunLengths(ov, nullptr, -4);
   EXPECT_EQ(out, (std::vector<int32_t>{0, -1, -2, -3, -4, -4, -4, -4}));
 
   std::vector<double> withNaN = {1.0, 1.0, NA, 1.0, 1.0, std::numeric_limits<double>::infinity(), 1.0, 1.0};
-  LaggedColumns y({withNaN}, {0});
+  NanPaddedLaggedColumns y({withNaN}, {0});
   y.list.usableRunLengths(ov, nullptr, -4);
   EXPECT_EQ(out, (std::vector<int32_t>{0, -1, 1, 0, -1, -2, -3, -4}));
 
@@ -352,7 +352,7 @@ TEST(ObjectColumnListQueries, UsableRunLengthsCountCleanObservationsBefore) {
     }
     const std::vector<std::vector<int32_t>> lagChoices = {{-2, 1}, {0, -1}, {1, 2}, {0, 0}};
     const std::vector<int32_t>& lags = lagChoices[static_cast<size_t>(trial % 4)];
-    LaggedColumns lagged(data, lags);
+    NanPaddedLaggedColumns lagged(data, lags);
     std::vector<int32_t> obs;
     for (int32_t d = 0; d < 18; ++d) {
       if (unit(rng) < 0.8) obs.push_back(d);

@@ -13,13 +13,13 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/object_views.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int32_t X = kNAIndex;
 
 std::vector<int32_t> listOf(const IntVector& v) {
@@ -42,7 +42,7 @@ MaskRun runMask(std::vector<int32_t> input, std::vector<double> data, int32_t fl
 }
 
 TEST(MaskIndicesByNA, MarkingCopiesNAEntriesThroughUncounted) {
-  const std::vector<double> data{1.0, NA, 5.0, kInf};
+  const std::vector<double> data{1.0, NA, 5.0, kInfinity};
   const MaskRun drop = runMask({0, 1, X, 3}, data, 0, kTestIsNA, 0.0, 1);
   EXPECT_EQ(drop.list, (std::vector<int32_t>{0, X, X, X}));
   EXPECT_EQ(drop.count, 2);
@@ -52,7 +52,7 @@ TEST(MaskIndicesByNA, MarkingCopiesNAEntriesThroughUncounted) {
 }
 
 TEST(MaskIndicesByNA, EveryKindInBothFormsAndSenses) {
-  const std::vector<double> data{1.0, 2.0, 3.0, kNaN, kInf, NA};
+  const std::vector<double> data{1.0, 2.0, 3.0, kNaN, kInfinity, NA};
   const std::vector<int32_t> all{0, 1, 2, 3, 4, 5};
   struct Case {
     int32_t kind;
@@ -71,7 +71,7 @@ TEST(MaskIndicesByNA, EveryKindInBothFormsAndSenses) {
       {kTestLessEqual, 2.0, {2, 3, 4, 5}},  // NaN stays under flag 0
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " x " << c.x);
+    SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " x " << c.x);
     const MaskRun compact = runMask(all, data, 0, c.kind, c.x, 0);
     EXPECT_EQ(compact.list, c.keptWithFlag0);
     EXPECT_EQ(compact.count, 6 - static_cast<int32_t>(c.keptWithFlag0.size()));
@@ -164,7 +164,7 @@ TEST(SelectIndices, ByRangeAndByBits) {
 
 TEST(PartitionIndices, MissingMoveToOneEndInTheirOrder) {
   // Observations 1 and 3 are NaN; 4 is infinite and counts as present.
-  const std::vector<double> data{0, kNaN, 2, NA, kInf};
+  const std::vector<double> data{0, kNaN, 2, NA, kInfinity};
   std::vector<int32_t> idx{0, 1, 2, 3};
   EXPECT_EQ(partitionIndicesByNA(4, idx.data(), data.data(), false), 2);
   EXPECT_EQ(idx, (std::vector<int32_t>{0, 2, 1, 3}));
@@ -178,7 +178,7 @@ TEST(PartitionIndices, MissingMoveToOneEndInTheirOrder) {
 
 TEST(PartitionIndices, LaggedValuesMissOnlyOutsideTheLagOrWithTheExactNAPattern) {
   // Lag 1 without a context: observation 0 is not valid and never read.
-  std::vector<double> data{77.0, 1.0, NA, kNaN, kInf, 5.0};
+  std::vector<double> data{77.0, 1.0, NA, kNaN, kInfinity, 5.0};
   ObjectDblVector v;
   v.data = data.data();
   v.length = 6;

@@ -19,7 +19,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<int32_t> identity(int32_t n) {
+std::vector<int32_t> identityOrder(int32_t n) {
   std::vector<int32_t> idx(static_cast<size_t>(n));
   std::iota(idx.begin(), idx.end(), 0);
   return idx;
@@ -27,7 +27,7 @@ std::vector<int32_t> identity(int32_t n) {
 
 bool isPermutation(std::vector<int32_t> idx) {
   std::sort(idx.begin(), idx.end());
-  return idx == identity(static_cast<int32_t>(idx.size()));
+  return idx == identityOrder(static_cast<int32_t>(idx.size()));
 }
 
 // Sizes around the insertion cut-off and well past it.
@@ -37,7 +37,7 @@ TEST(SortInts, MatchesTheStandardSortWithTies) {
   std::mt19937 rng(11);
   for (const int32_t n : kSizes) {
     for (const int32_t spread : {3, 1000000}) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " spread " << spread);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " spread " << spread);
       std::uniform_int_distribution<int32_t> value(-spread, spread);
       std::vector<int32_t> a(static_cast<size_t>(n));
       for (auto& v : a) v = value(rng);
@@ -69,12 +69,12 @@ TEST(SortIndicesByStridedValue, KeysComeOutAsTheStableSortOrdersThem) {
   std::mt19937 rng(5);
   for (const int32_t n : kSizes) {
     for (const int32_t stride : {1, 3}) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " stride " << stride);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " stride " << stride);
       std::uniform_int_distribution<int32_t> value(0, n / 4 + 1);  // many ties
       std::vector<double> data(static_cast<size_t>(n * stride + 1), -1.0);
       for (int32_t i = 0; i < n; ++i) data[static_cast<size_t>(i * stride)] = 0.5 * value(rng);
       const DblVector v = DblVector::overData(data.data(), n, stride);
-      std::vector<int32_t> idx = identity(n);
+      std::vector<int32_t> idx = identityOrder(n);
       std::vector<int32_t> expected = idx;
       std::stable_sort(expected.begin(), expected.end(), [&](int32_t i, int32_t j) { return v[i] < v[j]; });
       sortIndicesByStridedValue(n, idx.data(), v, 0);
@@ -94,7 +94,7 @@ TEST(SortIndicesByStridedValue, NaNValuesNeitherCrashNorLoseIndices) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   std::vector<double> data(5000);
   for (auto& x : data) x = u(rng) < 0.3 ? std::numeric_limits<double>::quiet_NaN() : std::floor(10 * u(rng));
-  std::vector<int32_t> idx = identity(5000);
+  std::vector<int32_t> idx = identityOrder(5000);
   sortIndicesByStridedValue(5000, idx.data(), DblVector::overData(data.data(), 5000), 0);
   EXPECT_TRUE(isPermutation(idx));
 }
@@ -112,7 +112,7 @@ TEST(SortIndicesByText, FollowsTheUserLocaleAndReverses) {
   std::string cells(words.size() * width, '\0');
   for (size_t k = 0; k < words.size(); ++k) cells.replace(k * width, words[k].size(), words[k]);
   const StrnVector v = StrnVector::overData(cells.data(), width, static_cast<int32_t>(words.size()));
-  std::vector<int32_t> idx = identity(static_cast<int32_t>(words.size()));
+  std::vector<int32_t> idx = identityOrder(static_cast<int32_t>(words.size()));
   sortIndicesByText(static_cast<int32_t>(idx.size()), idx.data(), v, 0);
   std::vector<std::string> sorted;
   for (int32_t k : idx) sorted.push_back(words[static_cast<size_t>(k)]);
@@ -136,8 +136,8 @@ TEST(SelectSmallestIndices, AgreesWithNthElement) {
     std::vector<double> sorted = values;
     std::sort(sorted.begin(), sorted.end());
     for (const int32_t k : {0, n / 2, n - 1}) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " k " << k);
-      std::vector<int32_t> idx = identity(n);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " k " << k);
+      std::vector<int32_t> idx = identityOrder(n);
       std::shuffle(idx.begin(), idx.end(), rng);
       selectSmallestIndices(n, idx.data(), values.data(), k);
       ASSERT_TRUE(isPermutation(idx));
@@ -172,7 +172,7 @@ TEST(RefineGroups, ByValueSortsEachGroupAndMarksItsBreaks) {
   // A second key inside the groups of the first: (a, b) pairs sort lexicographically.
   const std::vector<double> a{2, 1, 2, 1, 2};
   const std::vector<double> b{7, 9, 7, 8, 6};
-  idx = identity(5);
+  idx = identityOrder(5);
   flags.assign(5, 0);
   EXPECT_EQ(refineGroupsByValue(5, idx.data(), flags.data(), a.data(), 0), 2);
   EXPECT_EQ(refineGroupsByValue(5, idx.data(), flags.data(), b.data(), kRefineExistingGroups), 4);
@@ -184,7 +184,7 @@ TEST(RefineGroups, ByValueSortsEachGroupAndMarksItsBreaks) {
   // NaN differs from everything, itself included.
   const std::vector<double> withNaN{std::numeric_limits<double>::quiet_NaN(),
                                     std::numeric_limits<double>::quiet_NaN()};
-  idx = identity(2);
+  idx = identityOrder(2);
   EXPECT_EQ(refineGroupsByValue(2, idx.data(), flags.data(), withNaN.data(), 0), 2);
 }
 
@@ -198,7 +198,7 @@ TEST(RefineGroups, ByTextAndByIntegerKey) {
   EXPECT_EQ(flags, (std::vector<uint8_t>{1, 0, 2}));
 
   std::vector<int32_t> key{4, 2, 4, 2, 9};
-  std::vector<int32_t> order = identity(5);
+  std::vector<int32_t> order = identityOrder(5);
   IntVector list = IntVector::overData(order.data(), 5);
   uint32_t word = 0xFFFFFFFFu;
   BitVector bounds;
@@ -230,12 +230,12 @@ TEST(GroupSorts, SortAndShuffleStayInsideTheirGroups) {
 
   RndGenKnuth02 generator;
   generator.seed(42);
-  std::vector<int32_t> many = identity(300);
+  std::vector<int32_t> many = identityOrder(300);
   std::vector<uint8_t> groupEnds(300, 0);
   groupEnds[99] = groupEnds[199] = groupEnds[299] = 1;
   IntVector manyList = IntVector::overData(many.data(), 300);
   shuffleWithinGroups(manyList, ByteVector::overData(groupEnds.data(), 300), generator);
-  EXPECT_NE(many, identity(300));
+  EXPECT_NE(many, identityOrder(300));
   for (int32_t g = 0; g < 3; ++g) {
     std::vector<int32_t> part(many.begin() + g * 100, many.begin() + (g + 1) * 100);
     std::sort(part.begin(), part.end());
@@ -257,7 +257,7 @@ TEST(ShuffleStridedInts, PermutesOnlyTheStridedSlots) {
     EXPECT_EQ(a[static_cast<size_t>(2 * i + 1)], -1);
   }
   EXPECT_TRUE(isPermutation(picked));
-  EXPECT_NE(picked, identity(20));
+  EXPECT_NE(picked, identityOrder(20));
 
   // Every one of the six orders of three entries turns up, none far from a sixth.
   std::vector<int32_t> counts(6, 0);

@@ -17,7 +17,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t X = kNAIndex;
+constexpr int32_t kGap = kNAIndex;
 
 using testing::List;
 using testing::seriesOver;
@@ -41,7 +41,7 @@ TEST(LagWindowExclusion, RangeThenMissingValuesMarking) {
   const LagRange window{0, -2};
   EXPECT_EQ(excludeIndicesOutsideRange(list.view, list.view, 10, window, 1), 2);
   EXPECT_EQ(excludeIndicesWithNAInWindow(list.view, list.view, v, window, 1), 3);
-  EXPECT_EQ(list.entries(), (std::vector<int32_t>{X, X, 2, 3, 4, X, X, X, 8, 9}));
+  EXPECT_EQ(list.entries(), (std::vector<int32_t>{kGap, kGap, 2, 3, 4, kGap, kGap, kGap, 8, 9}));
   // Entries already NA stay NA and are not counted again.
   EXPECT_EQ(excludeIndicesOutsideRange(list.view, list.view, 10, window, 1), 0);
   EXPECT_EQ(excludeIndicesWithNAInWindow(list.view, list.view, v, window, 1), 0);
@@ -140,7 +140,7 @@ TEST(LagWindowExclusion, AgreesWithADirectScanOnRandomData) {
     for (const int32_t t : entries) {
       bool clean = true;
       for (int32_t k = t + window.smallest; k <= t + window.largest; ++k) clean = clean && !isNA(v[k]);
-      expected.push_back(clean ? t : X);
+      expected.push_back(clean ? t : kGap);
     }
     List marked(entries);
     excludeIndicesWithNAInWindow(marked.view, marked.view, v, window, 1);
@@ -149,7 +149,7 @@ TEST(LagWindowExclusion, AgreesWithADirectScanOnRandomData) {
     const int32_t removed = excludeIndicesWithNAInWindow(compact.view, compact.view, v, window, 0);
     std::vector<int32_t> kept;
     for (const int32_t t : expected) {
-      if (t != X) kept.push_back(t);
+      if (t != kGap) kept.push_back(t);
     }
     ASSERT_EQ(compact.entries(), kept);
     ASSERT_EQ(removed, static_cast<int32_t>(entries.size() - kept.size()));

@@ -49,7 +49,7 @@ TEST(Permutations, BackwardPivotsUndoForwardPivots) {
 // Transposes an r x c matrix of distinct values in place and checks every
 // element against its source.
 void expectTransposed(int32_t r, int32_t c) {
-  SCOPED_TRACE(testing::Message() << r << " x " << c);
+  SCOPED_TRACE(::testing::Message() << r << " x " << c);
   std::vector<double> store(static_cast<size_t>(r * c));
   std::iota(store.begin(), store.end(), 0.0);
   const std::vector<double> before = store;

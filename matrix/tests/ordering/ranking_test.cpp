@@ -15,15 +15,15 @@
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPlusInfinity = std::numeric_limits<double>::infinity();
 
-std::vector<int32_t> identity(int32_t n) {
+std::vector<int32_t> identityIndex(int32_t n) {
   std::vector<int32_t> idx(static_cast<size_t>(n));
   std::iota(idx.begin(), idx.end(), 0);
   return idx;
@@ -38,7 +38,7 @@ TEST(SelectKthSmallest, AgreesWithNthElementAndHoldsTheNeighbourBelow) {
       for (auto& x : values) x = value(rng) * 0.25;
       std::uniform_int_distribution<int32_t> pick(0, n - 1);
       const int32_t k = pick(rng);
-      SCOPED_TRACE(testing::Message() << "n " << n << " k " << k);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " k " << k);
       std::vector<double> expected = values;
       std::nth_element(expected.begin(), expected.begin() + k, expected.end());
       const double kth = expected[static_cast<size_t>(k)];
@@ -68,12 +68,12 @@ TEST(SelectKthSmallest, EqualValuesAndTheMedianOfFour) {
 TEST(WeightedSelectIndex, FindsTheFirstEntryWhoseCumulativeWeightReachesTheTarget) {
   const std::vector<double> values{50, 10, 40, 20, 30};
   const std::vector<double> ones(5, 1.0);
-  std::vector<int32_t> idx = identity(5);
+  std::vector<int32_t> idx = identityIndex(5);
   double before = -1.0;
   EXPECT_EQ(weightedSelectIndex(5, idx.data(), values.data(), ones.data(), 2.5, &before), 2);
   EXPECT_EQ(values[static_cast<size_t>(idx[2])], 30.0);
   EXPECT_EQ(before, 2.0);
-  idx = identity(5);
+  idx = identityIndex(5);
   EXPECT_EQ(weightedSelectIndex(5, idx.data(), values.data(), ones.data(), 9.0, &before), 5);
   EXPECT_EQ(before, 5.0);
 
@@ -88,18 +88,18 @@ TEST(WeightedSelectIndex, FindsTheFirstEntryWhoseCumulativeWeightReachesTheTarge
       w[static_cast<size_t>(i)] = std::floor(1.0 + 4.0 * u(rng));
     }
     std::shuffle(v.begin(), v.end(), rng);
-    std::vector<int32_t> sorted = identity(n);
+    std::vector<int32_t> sorted = identityIndex(n);
     std::sort(sorted.begin(), sorted.end(),
               [&](int32_t i, int32_t j) { return v[static_cast<size_t>(i)] < v[static_cast<size_t>(j)]; });
     const double total = std::accumulate(w.begin(), w.end(), 0.0);
     for (const double fraction : {0.0, 0.1, 0.5, 0.77, 1.0}) {
       const double target = std::max(0.5, fraction * total);
-      SCOPED_TRACE(testing::Message() << "n " << n << " target " << target);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " target " << target);
       double cumulative = 0.0;
       size_t expected = 0;
       while (cumulative + w[static_cast<size_t>(sorted[expected])] < target)
         cumulative += w[static_cast<size_t>(sorted[expected++])];
-      std::vector<int32_t> list = identity(n);
+      std::vector<int32_t> list = identityIndex(n);
       const int32_t at = weightedSelectIndex(n, list.data(), v.data(), w.data(), target, &before);
       ASSERT_EQ(at, static_cast<int32_t>(expected));
       EXPECT_EQ(list[static_cast<size_t>(at)], sorted[expected]);
@@ -132,10 +132,10 @@ TEST(WeightedSelectIndex, TiedValuesStopAtTheFirstEntryReachingTheTarget) {
     const double target = 1.0 + static_cast<double>(rng() % static_cast<uint32_t>(total));
     std::vector<double> sorted = v;
     std::sort(sorted.begin(), sorted.end());
-    std::vector<int32_t> idx = identity(n);
+    std::vector<int32_t> idx = identityIndex(n);
     double before = -1.0;
     const int32_t at = weightedSelectIndex(n, idx.data(), v.data(), w.data(), target, &before);
-    SCOPED_TRACE(testing::Message() << "trial " << trial << " n " << n << " target " << target);
+    SCOPED_TRACE(::testing::Message() << "trial " << trial << " n " << n << " target " << target);
     ASSERT_LT(at, n);
     double cumulative = 0.0;
     for (int32_t p = 0; p < at; ++p) cumulative += w[static_cast<size_t>(idx[static_cast<size_t>(p)])];
@@ -152,11 +152,11 @@ TEST(WeightedSelectIndex, TiedValuesStopAtTheFirstEntryReachingTheTarget) {
 }
 
 TEST(SortIndicesSkippingNA, MissingFirstKeepsInfinityAsAValue) {
-  const std::vector<double> keys{5, NA, 1, kInf};
-  std::vector<int32_t> idx = identity(4);
+  const std::vector<double> keys{5, NA, 1, kPlusInfinity};
+  std::vector<int32_t> idx = identityIndex(4);
   EXPECT_EQ(sortIndicesSkippingNA(4, idx.data(), keys.data(), kSortMissingFirst), 1);
   EXPECT_EQ(idx, (std::vector<int32_t>{1, 2, 0, 3}));
-  idx = identity(4);
+  idx = identityIndex(4);
   EXPECT_EQ(sortIndicesSkippingNA(4, idx.data(), keys.data(), kSortDescending), 1);
   EXPECT_EQ(idx, (std::vector<int32_t>{3, 0, 2, 1}));
 }
@@ -166,10 +166,10 @@ TEST(SortIndicesSkippingNA, AgreesWithTheStableSortOnRandomDataWithTiesAndNaN) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   for (const int32_t n : {0, 1, 5, 17, 64, 999, 20000}) {
     for (const int32_t flags : {0, 1, 2, 3}) {
-      SCOPED_TRACE(testing::Message() << "n " << n << " flags " << flags);
+      SCOPED_TRACE(::testing::Message() << "n " << n << " flags " << flags);
       std::vector<double> keys(static_cast<size_t>(n));
       for (auto& x : keys) x = u(rng) < 0.2 ? (u(rng) < 0.5 ? NA : kNaN) : std::floor(20.0 * u(rng));
-      std::vector<int32_t> idx = identity(n);
+      std::vector<int32_t> idx = identityIndex(n);
       std::shuffle(idx.begin(), idx.end(), rng);
       std::vector<int32_t> expected = idx;
       // Missing entries in their input order, then the others by key.
@@ -206,7 +206,7 @@ TEST(SortIndicesSkippingNA, StridedKeysMissOnlyTheNAPatternOrRefusedLags) {
   keys.stride = 2;
   keys.length = 5;
   keys.observationOffset = -1;
-  std::vector<int32_t> idx = identity(5);
+  std::vector<int32_t> idx = identityIndex(5);
   EXPECT_EQ(sortIndicesSkippingNAStrided(5, idx.data(), keys, 0), 2);
   EXPECT_EQ(std::vector<int32_t>(idx.begin() + 3, idx.end()), (std::vector<int32_t>{0, 2}));
   EXPECT_NE(std::find(idx.begin(), idx.begin() + 3, 3), idx.begin() + 3)
@@ -220,7 +220,7 @@ TEST(SortIndicesByText, EmptyTextsSkipped) {
       "Fig\0\0"
       "apple";
   const StrnVector texts = StrnVector::overData(cells, 5, 4);
-  std::vector<int32_t> idx = identity(4);
+  std::vector<int32_t> idx = identityIndex(4);
   EXPECT_EQ(sortIndicesByTextSkippingEmpty(4, idx.data(), texts, kSortMissingFirst), 1);
   EXPECT_EQ(idx, (std::vector<int32_t>{1, 3, 2, 0}));
   ObjectStrnVector lagged;
@@ -228,7 +228,7 @@ TEST(SortIndicesByText, EmptyTextsSkipped) {
   lagged.width = 5;
   lagged.count = 4;
   lagged.observationOffset = 1;  // the last observation has no lead
-  idx = identity(4);
+  idx = identityIndex(4);
   EXPECT_EQ(sortIndicesByTextSkippingEmptyInContext(4, idx.data(), lagged, kSortDescending), 2);
   EXPECT_EQ(idx, (std::vector<int32_t>{0, 2, 1, 3}));
 }
@@ -244,8 +244,8 @@ TEST(RefineIndexRuns, TwoKeysGiveTheLexicographicOrderAndOneGroupPerPair) {
     b[static_cast<size_t>(i)] = small(rng) == 0 ? NA : small(rng);
   }
   for (const int32_t flags : {0, 1, 2, 3}) {
-    SCOPED_TRACE(testing::Message() << "flags " << flags);
-    std::vector<int32_t> order = identity(n);
+    SCOPED_TRACE(::testing::Message() << "flags " << flags);
+    std::vector<int32_t> order = identityIndex(n);
     std::vector<uint8_t> boundStore(n, 77);
     IntVector idx = IntVector::overData(order.data(), n);
     ByteVector bounds = ByteVector::overData(boundStore.data(), n);
@@ -308,7 +308,7 @@ TEST(RefineIndexRuns, ByTextWithBytesForEquality) {
       "a\0"
       "b\0";
   const StrnVector texts = StrnVector::overData(cells, 2, 4);
-  std::vector<int32_t> idx = identity(4);
+  std::vector<int32_t> idx = identityIndex(4);
   std::vector<uint8_t> bounds(4, 0);
   int32_t missing = 0;
   EXPECT_EQ(refineIndexRunsByText(4, idx.data(), bounds.data(), texts, 0, &missing), 3);
@@ -320,7 +320,7 @@ TEST(RefineIndexRuns, ByTextWithBytesForEquality) {
   lagged.data = cells;
   lagged.width = 2;
   lagged.count = 4;
-  idx = identity(4);
+  idx = identityIndex(4);
   EXPECT_EQ(refineIndexRunsByText(4, idx.data(), bounds.data(), lagged, kSortMissingFirst, &missing), 3);
   EXPECT_EQ(idx[0], 1);
   EXPECT_EQ(bounds, (std::vector<uint8_t>{1, 1, 0, 2}));
@@ -348,8 +348,8 @@ TEST(AssignRanks, EveryTieRuleOnKnownVectors) {
   std::vector<uint8_t> boundStore{1, 0, 1, 1};
   const ByteVector bounds = ByteVector::overData(boundStore.data(), 4);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "rule " << c.rule << (c.weights.empty() ? "" : " weighted"));
-    std::vector<int32_t> sorted = identity(4);
+    SCOPED_TRACE(::testing::Message() << "rule " << c.rule << (c.weights.empty() ? "" : " weighted"));
+    std::vector<int32_t> sorted = identityIndex(4);
     IntVector list = IntVector::overData(sorted.data(), 4);
     std::vector<double> out(4, -1.0);
     DblVector ranks = DblVector::overData(out.data(), 4);
@@ -367,7 +367,7 @@ TEST(AssignRanks, RandomTiesAndMaps) {
   const ByteVector bounds = ByteVector::overData(boundStore.data(), 4);
   bool seen[2] = {false, false};
   for (int32_t trial = 0; trial < 64; ++trial) {
-    std::vector<int32_t> sorted = identity(4);
+    std::vector<int32_t> sorted = identityIndex(4);
     IntVector list = IntVector::overData(sorted.data(), 4);
     std::vector<double> out(4, -1.0);
     DblVector ranks = DblVector::overData(out.data(), 4);
@@ -426,7 +426,7 @@ TEST(AverageRanksAt, TiesShareTheMeanRankAndGiveTheTieCorrection) {
 }
 
 TEST(SortIndicesStablyByValue, EqualValuesKeepTheirOrder) {
-  const std::vector<double> values{2, 1, 2, 1, 0, -kInf};
+  const std::vector<double> values{2, 1, 2, 1, 0, -kPlusInfinity};
   std::vector<int32_t> idx{0, 1, 2, 3, 4, 5};
   sortIndicesStablyByValue(idx, values);
   EXPECT_EQ(idx, (std::vector<int32_t>{5, 4, 1, 3, 0, 2}));

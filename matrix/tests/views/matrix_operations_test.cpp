@@ -15,15 +15,15 @@ namespace tamrix {
 namespace {
 
 // A rows x cols matrix with leading dimension ld > rows inside guarded storage.
-using Dense = testing::DenseFixture;
+using testing::DenseFixture;
 
-// Packed lower storage of a random symmetric matrix and its full form.
-struct Packed {
+// PackedAndFull lower storage of a random symmetric matrix and its full form.
+struct PackedAndFull {
   std::vector<double> packed;
   std::vector<double> full;  // n x n, column-major
   int32_t n;
 
-  Packed(int32_t n, std::mt19937& rng)
+  PackedAndFull(int32_t n, std::mt19937& rng)
       : packed(static_cast<size_t>(n * (n + 1) / 2)), full(static_cast<size_t>(n * n)), n(n) {
     std::uniform_real_distribution<double> value(-2.0, 2.0);
     for (int32_t j = 0; j < n; ++j) {
@@ -41,9 +41,9 @@ struct Packed {
 
 TEST(DblMatrixOperations, ElementOperationsMatchTheirLoopsAndLeaveTheGaps) {
   std::mt19937 rng(21);
-  Dense a(4, 3, rng);
-  Dense b(4, 3, rng, 1);
-  const Dense before = a;
+  DenseFixture a(4, 3, rng);
+  DenseFixture b(4, 3, rng, 1);
+  const DenseFixture before = a;
   DblMatrix av = a.view();
 
   av.addScaled(b.view(), 1.5);
@@ -81,18 +81,18 @@ TEST(DblMatrixOperations, ElementOperationsMatchTheirLoopsAndLeaveTheGaps) {
 
 TEST(DblMatrixOperations, SymmetrizeAndBlockTransposes) {
   std::mt19937 rng(22);
-  Dense a(3, 3, rng);
-  Dense orig = a;
+  DenseFixture a(3, 3, rng);
+  DenseFixture orig = a;
   a.view().symmetrize(0.5);
   for (int32_t i = 0; i < 3; ++i) {
     for (int32_t j = 0; j < 3; ++j) EXPECT_DOUBLE_EQ(a.at(i, j), 0.5 * (orig.at(i, j) + orig.at(j, i)));
   }
-  Dense s = orig;
+  DenseFixture s = orig;
   s.view().symmetrize(1.0);
   EXPECT_DOUBLE_EQ(s.at(1, 1), 2.0 * orig.at(1, 1)) << "the diagonal doubles";
 
-  Dense stack(4, 2, rng);
-  Dense kept = stack;
+  DenseFixture stack(4, 2, rng);
+  DenseFixture kept = stack;
   stack.view().transposeSquareBlocks();
   for (int32_t block = 0; block < 2; ++block) {
     for (int32_t i = 0; i < 2; ++i) {
@@ -101,8 +101,8 @@ TEST(DblMatrixOperations, SymmetrizeAndBlockTransposes) {
   }
   EXPECT_TRUE(stack.guardsIntact());
 
-  Packed p(3, rng);
-  Dense full(3, 3, rng);
+  PackedAndFull p(3, rng);
+  DenseFixture full(3, 3, rng);
   full.view().setFromSymm(p.view());
   for (int32_t i = 0; i < 3; ++i) {
     for (int32_t j = 0; j < 3; ++j) EXPECT_EQ(full.at(i, j), p.get(i, j));
@@ -122,7 +122,7 @@ TEST(IntMatrixOperations, FillCoversOnlyTheMatrix) {
 
 TEST(ViewProducts, MatchTheProductsWrittenOut) {
   std::mt19937 rng(23);
-  Dense a(4, 3, rng);
+  DenseFixture a(4, 3, rng);
   std::vector<double> x3 = {0.5, -1.0, 2.0};
   std::vector<double> x4 = {1.0, 2.0, -0.5, 0.25};
   std::vector<double> y4(8, 1.0);
@@ -144,9 +144,9 @@ TEST(ViewProducts, MatchTheProductsWrittenOut) {
     EXPECT_NEAR(y3[static_cast<size_t>(j)], sum, 1e-14) << "beta 0 does not read NA";
   }
 
-  Dense b(3, 5, rng);
-  Dense c(4, 5, rng);
-  Dense c0 = c;
+  DenseFixture b(3, 5, rng);
+  DenseFixture c(4, 5, rng);
+  DenseFixture c0 = c;
   DblMatrix cv = c.view();
   DblMatrix::multiplyMatrix(cv, a.view(), b.view(), -1.0, 0.5);
   for (int32_t i = 0; i < 4; ++i) {
@@ -161,7 +161,7 @@ TEST(ViewProducts, MatchTheProductsWrittenOut) {
   EXPECT_FALSE(std::isnan(c.at(0, 0))) << "beta 0 overwrites NA";
   EXPECT_TRUE(c.guardsIntact());
 
-  Dense u(3, 3, rng);
+  DenseFixture u(3, 3, rng);
   std::vector<double> y(3);
   DblVector yv = DblVector::overData(y.data(), 3);
   DblMatrix::upperTriangularMultiply(yv, u.view(), DblVector::overData(x3.data(), 3));
@@ -174,7 +174,7 @@ TEST(ViewProducts, MatchTheProductsWrittenOut) {
 
 TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
   std::mt19937 rng(24);
-  Packed s(4, rng);
+  PackedAndFull s(4, rng);
   std::vector<double> x = {1.0, -2.0, 0.5, 3.0};
   std::vector<double> y(4, 2.0);
   DblVector yv = DblVector::overData(y.data(), 4);
@@ -185,7 +185,7 @@ TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
     EXPECT_NEAR(y[static_cast<size_t>(i)], sum - 2.0, 1e-14);
   }
 
-  Packed r = s;
+  PackedAndFull r = s;
   r.view().rankOneUpdate(DblVector::overData(x.data(), 4), 0.5);
   for (int32_t j = 0; j < 4; ++j) {
     for (int32_t i = j; i < 4; ++i) {
@@ -195,12 +195,12 @@ TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
   }
 
   // The three rank-k forms against their sums.
-  Dense a(3, 4, rng);  // k = 3 rows, n = 4 columns
-  Dense b(3, 4, rng);
-  Dense w(4, 2, rng);  // n = 4 rows, k = 2 columns
+  DenseFixture a(3, 4, rng);  // k = 3 rows, n = 4 columns
+  DenseFixture b(3, 4, rng);
+  DenseFixture w(4, 2, rng);  // n = 4 rows, k = 2 columns
   for (int form = 0; form < 3; ++form) {
     SCOPED_TRACE(form);
-    Packed c = s;
+    PackedAndFull c = s;
     SymmMatrix cv = c.view();
     if (form == 0) cv.rankKUpdate(a.view(), b.view(), 2.0, 0.5);
     if (form == 1) cv.rankKUpdate(a.view(), 2.0, 0.5);
@@ -222,7 +222,7 @@ TEST(ViewProducts, PackedProductsAndUpdatesMatchTheFullMatrix) {
 
 TEST(ViewProducts, PackedTriangularSolvesInvertTheFactor) {
   std::mt19937 rng(25);
-  Packed l(4, rng);
+  PackedAndFull l(4, rng);
   for (int32_t i = 0; i < 4; ++i) l.set(i, i, 2.0 + i);  // well away from singular
   // L and L' applied to known solutions give the right-hand sides.
   const std::vector<double> solution = {1.0, -1.0, 0.5, 2.0};
@@ -273,9 +273,9 @@ TEST(ViewProducts, PackedTriangularSolvesInvertTheFactor) {
 
 TEST(SymmMatrixOperations, PackedElementOperations) {
   std::mt19937 rng(26);
-  Packed s(3, rng);
-  Packed t(3, rng);
-  Packed u = s;
+  PackedAndFull s(3, rng);
+  PackedAndFull t(3, rng);
+  PackedAndFull u = s;
   SymmMatrix uv = u.view();
   uv.addScaled(t.view(), -3.0);
   EXPECT_DOUBLE_EQ(u.packed[4], s.packed[4] - 3.0 * t.packed[4]);
@@ -297,8 +297,8 @@ TEST(SymmMatrixOperations, SwapRowsAndColumnsIsAPermutationSimilarity) {
     const int32_t i = swap.first;
     const int32_t j = swap.second;
     SCOPED_TRACE(::testing::PrintToString(swap));
-    Packed s(5, rng);
-    const Packed before = s;
+    PackedAndFull s(5, rng);
+    const PackedAndFull before = s;
     s.view().swapRowsCols(i, j);
     auto swapped = [&](int32_t k) { return k == i ? j : (k == j ? i : k); };
     for (int32_t c = 0; c < 5; ++c) {

@@ -24,11 +24,7 @@
 namespace tamrix {
 namespace {
 
-std::vector<double> valuesOf(const DblVector& v) {
-  std::vector<double> out;
-  for (int32_t i = 0; i < v.length; ++i) out.push_back(v[i]);
-  return out;
-}
+using testing::valuesOf;
 
 std::vector<int32_t> valuesOf(const IntVector& v) {
   std::vector<int32_t> out;

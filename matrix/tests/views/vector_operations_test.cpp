@@ -18,13 +18,13 @@
 #include "matrix/views/symm_matrix.h"
 #include "matrix/views/text_ids.h"
 #include "matrix/views/view_operations.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTwoTo53 = 9007199254740992.0;
 

@@ -41,11 +41,7 @@ SymmMatrix taggedSymm(int32_t n) {
   return s;
 }
 
-std::vector<double> valuesOf(const DblVector& v) {
-  std::vector<double> out;
-  for (int32_t i = 0; i < v.length; ++i) out.push_back(v[i]);
-  return out;
-}
+using testing::valuesOf;
 
 TEST(IndexRange, CountsFollowTheStepRule) {
   EXPECT_EQ(IndexRange(2, 8, 3).count(), 3);

@@ -31,7 +31,6 @@ namespace {
 using scenariosheet::kAllPages;
 using scenariosheet::kAlternateScenario;
 using scenariosheet::kApplyToActuals;
-using scenariosheet::kCaption;
 using scenariosheet::kCopy;
 using scenariosheet::kCopyTemplate;
 using scenariosheet::kCreate;
@@ -55,7 +54,7 @@ std::string labelText(gui::ModalWindow& sheet, int32_t id) {
 
 bool enabled(gui::ModalWindow& sheet, int32_t id) { return sheet.item(id) != nullptr && sheet.item(id)->isEnabled(); }
 
-std::string str(const vstring& v) { return std::string(v.view()); }
+using testing::str;
 
 class ScenarioSheet : public testing::ThreadErrorFixture {
  protected:
@@ -79,7 +78,7 @@ class ScenarioSheet : public testing::ThreadErrorFixture {
 
 TEST_F(ScenarioSheet, TheSelectionDrivesTheEditingPagesAndOkKeepsTheEdits) {
   bool baselineRules = false;
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     // Baseline is built in: no overrides, no renaming or deleting, but
     // its excludes may change.
     baselineRules = !enabled(sheet, kOverrides) && enabled(sheet, kExcludes) && !enabled(sheet, kRename) &&
@@ -112,7 +111,7 @@ TEST_F(ScenarioSheet, TheSelectionDrivesTheEditingPagesAndOkKeepsTheEdits) {
 
 TEST_F(ScenarioSheet, CancelPutsTheListBack) {
   model_.scenarios.at(2)->overrideList = vstring("X");
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 2, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.fillItem(kScenarioList, "Scenario 1"));
     ASSERT_TRUE(sheet.fillItem(kOverrides, "q"));
     ASSERT_TRUE(sheet.clickButton(kDelete));
@@ -131,7 +130,7 @@ TEST_F(ScenarioSheet, DeletingTheAlternateHandsItToTheBaselineAndRenamingFindsAF
   ScenarioList& list = model_.scenarios;
   list.active = list.alternate = list.at(2);
   (void)list.addNew();
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(kDelete));
     // The last scenario is current now; renamed to a taken name, it takes
     // the first free one with a digit.
@@ -156,7 +155,7 @@ TEST_F(ScenarioSheet, AnIllegalAliasIsReportedAndTheSuffixKept) {
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
   // Mode 2 edits the alternate scenario and shows no selection page.
   bool noSelection = false;
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kSuffix, "_A"}, {kOverrides, "g"}}, 1,
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {{kSuffix, "_A"}, {kOverrides, "g"}}, 1,
                                       [&](gui::ModalWindow& sheet) { noSelection = sheet.item(kScenarioList) == nullptr; }));
   ASSERT_EQ(showScenarioSheet(model_, kAlternateScenario, nullptr), 1);
   EXPECT_TRUE(noSelection);
@@ -165,7 +164,7 @@ TEST_F(ScenarioSheet, AnIllegalAliasIsReportedAndTheSuffixKept) {
   EXPECT_EQ(str(list.at(2)->suffix), "_1");
   EXPECT_EQ(str(list.at(2)->overrideList), "G");
 
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kSuffix, "b2"}}, 1));
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {{kSuffix, "b2"}}, 1));
   ASSERT_EQ(showScenarioSheet(model_, kAlternateScenario, nullptr), 1);
   EXPECT_EQ(str(list.at(2)->suffix), "_B2");
 }
@@ -179,7 +178,7 @@ TEST_F(ScenarioSheet, CopyMakesTheDestinationsOverrideSeriesFromTheSource) {
   list.at(2)->overrideList = vstring("X");
   list.at(2)->excludeList = vstring("Y(@NONE)");
   list.active = list.at(2);
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(kCopy));
   }));
   // From Scenario 1 into a new scenario; the destination's X_2 takes the
@@ -196,7 +195,7 @@ TEST_F(ScenarioSheet, CopyMakesTheDestinationsOverrideSeriesFromTheSource) {
 
   // Scenario 1 onto itself is refused with its message.
   ui_->expectMessage("MSG_ERROR", ui::kAnswerOk);
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(kCopy));
   }));
   dialogs_.expect(gui::ScriptedDialog(kCopyTemplate, {{kSource, "Scenario 1"}, {kDestination, "Scenario 1"}}, 1));
@@ -213,7 +212,7 @@ TEST_F(ScenarioSheet, ApplyToBaselineCopiesTheOverridesIntoTheActuals) {
   list.at(2)->overrideList = vstring("X Z");
   list.active = list.at(2);
   ui_->expectMessage("MSG_EXCLAMATION_OC", ui::kAnswerOk);
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(kApplyToActuals));
   }));
   ASSERT_EQ(showScenarioSheet(model_, kAllPages, nullptr), 1);
@@ -234,11 +233,11 @@ TEST_F(ScenarioSheet, TheModelSolutionButtonsOpenItAndCancelThereRestoresTheList
                                         EXPECT_TRUE(sheet.fillItem(solvesheet::kAlternate, "Scenario 2"));
                                         ASSERT_TRUE(sheet.clickButton(solvesheet::kEditActive));
                                       }));
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
     ASSERT_TRUE(sheet.clickButton(kCreate));
   }));
   // The button beside Active edits the scenario the combo shows.
-  dialogs_.expect(gui::ScriptedDialog(kCaption, {{kOverrides, "w"}}, 1));
+  dialogs_.expect(gui::ScriptedDialog(scenariosheet::kCaption, {{kOverrides, "w"}}, 1));
   EXPECT_EQ(showSolveOptionsSheet(model_, nullptr), 0);
   EXPECT_TRUE(dialogs_.unexpected().empty());
   EXPECT_EQ(dialogs_.pending(), 0u);

@@ -43,6 +43,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/files/workfile_files.h"
 #include "workfile/pages/workbook.h"
@@ -55,17 +56,16 @@ using gui::MouseAction;
 using gui::Point;
 using gui::ScrollCode;
 
-constexpr int32_t kSpoolType = 18;
 constexpr draw::Rgb kSeparatorGrey{128, 128, 128};
 constexpr draw::Rgb kBoxGrey{184, 184, 184};
 constexpr draw::Rgb kBlack{0, 0, 0};
 constexpr draw::Rgb kSelectionBlue{64, 64, 255};
 
-void reportPending() {
+void reportPendingWindowError() {
   if (threadErrorPending()) showThreadError();
 }
 
-void report(int32_t code) {
+void reportWindowError(int32_t code) {
   threadErrorSet(code);
   showThreadError();
 }
@@ -336,7 +336,7 @@ void SpoolSubWin::relayout() {
   if (main_ && owner() != nullptr) {
     // While a member is edited the frame carries that member's buttons.
     nobject* edited = editedObject();
-    const bool own = edited == nullptr || edited->typeCode() == kSpoolType;
+    const bool own = edited == nullptr || edited->typeCode() == typecode::kSpool;
     owner()->setButtonBar(own ? nullptr : gui::bindingOf(*edited).bar());
   }
   std::vector<SpoolMemberPlace> places = model_.placements();
@@ -532,7 +532,7 @@ bool SpoolSubWin::isTreeAvailable() const {
   SpoolViewObject* inner = spool_->innermostEditSpool();
   if (!inner->inEditMode()) return true;
   const nobject* edited = inner->member(inner->selectedIndex());
-  return edited == nullptr || edited->typeCode() == kSpoolType;
+  return edited == nullptr || edited->typeCode() == typecode::kSpool;
 }
 
 void SpoolSubWin::placeTree() {
@@ -700,7 +700,7 @@ void SpoolSubWin::onMouse(MouseAction action, ui::MouseButton button, Point at, 
       if (spool_->isFixedAbove()) return;
       const SpoolPressResult r = model_.press(at.x, at.y);
       if (r.error != 0) {
-        report(r.error);
+        reportWindowError(r.error);
         return;
       }
       if (r.resizeMode != 0) setCursor(r.resizeMode == 1 ? Qt::SizeHorCursor : Qt::SizeVerCursor);
@@ -769,7 +769,8 @@ void SpoolSubWin::showContextMenuAt(Point at) {
     (void)spool_->selectMember(hit, true);
     if (tree_ != nullptr) tree_->select(SpoolItemRef{hit, spool_->member(hit), spool_});
     relayout();
-    lastPopup_ = spool_->member(hit)->typeCode() == kSpoolType ? spoolcmd::kSpoolPopup : spoolcmd::kMemberPopup;
+    lastPopup_ =
+        spool_->member(hit)->typeCode() == typecode::kSpool ? spoolcmd::kSpoolPopup : spoolcmd::kMemberPopup;
   }
   const Point* where = at.x >= 0 ? &at : nullptr;
   showContextMenu(lastPopup_, where);
@@ -865,7 +866,7 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
     case 1215: {
       nobject* copy = owner->extractMember(item.index);
       if (copy == nullptr) {
-        reportPending();
+        reportPendingWindowError();
         break;
       }
       (void)gui::showObjectWindow(*copy, nullptr, true, true);
@@ -889,7 +890,7 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
     case spoolcmd::kSaveToDisk: (void)spool_->saveToDisk(true, {}, std::string()); break;
     default: return;
   }
-  reportPending();
+  reportPendingWindowError();
   rebuild();
 }
 
@@ -898,11 +899,11 @@ void SpoolSubWin::editSelected() {
   const int32_t i = shown->selectedIndex();
   if (i < 0) return;
   if (!shown->entry(i)->shown) {
-    report(spoolerror::kEditClosed);
+    reportWindowError(spoolerror::kEditClosed);
     return;
   }
   shown->editMember(i);
-  reportPending();
+  reportPendingWindowError();
   rebuild();
 }
 
@@ -916,7 +917,7 @@ void SpoolSubWin::resetMemberSize(const SpoolItemRef& item) {
   WinInfo* e = owner->entry(item.index);
   if (e == nullptr) return;
   if (!e->shown) {
-    report(spoolerror::kResizeClosed);
+    reportWindowError(spoolerror::kResizeClosed);
     return;
   }
   (void)owner->setMemberScale(item.index, 1.0, 0);
@@ -957,7 +958,7 @@ void SpoolSubWin::runFrameCommand(int32_t id) {
   switch (id) {
     case spoolcmd::kBorders:
       if (target->parentSpool() != nullptr) {
-        report(spoolerror::kBordersOnChild);
+        reportWindowError(spoolerror::kBordersOnChild);
         return;
       }
       target->setOptions(target->options() ^ spooloption::kBorders);
@@ -967,7 +968,7 @@ void SpoolSubWin::runFrameCommand(int32_t id) {
     case spoolcmd::kTree: toggleTree(); return;
     case spoolcmd::kProperties486:
       if (spool_->inEditMode()) {
-        report(spoolerror::kSettingsWhileEditing);
+        reportWindowError(spoolerror::kSettingsWhileEditing);
         return;
       }
       if (!runSpoolAttrDialog(*spool_)) return;
@@ -996,7 +997,7 @@ int32_t SpoolSubWin::appendCopies(const std::vector<nobject*>& objects) {
     ++appended;
   }
   if (appended > 0) spool_->touch();
-  reportPending();
+  reportPendingWindowError();
   rebuild();
   return appended;
 }
@@ -1159,8 +1160,8 @@ SpoolWindow* openSpoolWindow(SpoolViewObject& spool) {
 
 void installSpoolWindows() {
   static const bool installed = [] {
-    (void)gui::registerPaneMaker(kSpoolType, makeSpoolPane);
-    (void)gui::installObjectWindowMaker(kSpoolType, makeSpoolWindow);
+    (void)gui::registerPaneMaker(typecode::kSpool, makeSpoolPane);
+    (void)gui::installObjectWindowMaker(typecode::kSpool, makeSpoolWindow);
     installSpoolDialogs();
     return true;
   }();

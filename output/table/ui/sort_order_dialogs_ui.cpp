@@ -15,19 +15,18 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace sortdlg;
 
 constexpr ControlTemplate kGroupSortControls[] = {
     {-1, ControlKind::GroupBox, "Sort key", {7, 7, 200, 74}},
     {-1, ControlKind::Static, "Primary key", {14, 20, 60, 8}},
-    {kPrimaryKey, ControlKind::ComboBox, "", {76, 18, 70, 80}},
-    {kPrimaryDirection, ControlKind::ComboBox, "", {150, 18, 52, 40}},
+    {sortdlg::kPrimaryKey, ControlKind::ComboBox, "", {76, 18, 70, 80}},
+    {sortdlg::kPrimaryDirection, ControlKind::ComboBox, "", {150, 18, 52, 40}},
     {-1, ControlKind::Static, "Secondary key", {14, 38, 60, 8}},
-    {kSecondaryKey, ControlKind::ComboBox, "", {76, 36, 70, 80}},
-    {kSecondaryDirection, ControlKind::ComboBox, "", {150, 36, 52, 40}},
+    {sortdlg::kSecondaryKey, ControlKind::ComboBox, "", {76, 36, 70, 80}},
+    {sortdlg::kSecondaryDirection, ControlKind::ComboBox, "", {150, 36, 52, 40}},
     {-1, ControlKind::Static, "Tertiary key", {14, 56, 60, 8}},
-    {kTertiaryKey, ControlKind::ComboBox, "", {76, 54, 70, 80}},
-    {kTertiaryDirection, ControlKind::ComboBox, "", {150, 54, 52, 40}},
+    {sortdlg::kTertiaryKey, ControlKind::ComboBox, "", {76, 54, 70, 80}},
+    {sortdlg::kTertiaryDirection, ControlKind::ComboBox, "", {150, 54, 52, 40}},
     {1, ControlKind::DefaultButton, "OK", {214, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {214, 24, 50, 14}},
 };
@@ -37,8 +36,8 @@ const gui::DialogTemplateRegistration kGroupSortRegistered{kGroupSortTemplate};
 
 constexpr ControlTemplate kSeriesSortControls[] = {
     {-1, ControlKind::GroupBox, "Sort key", {7, 7, 200, 34}},
-    {kPrimaryKey, ControlKind::ComboBox, "", {14, 20, 120, 80}},
-    {kPrimaryDirection, ControlKind::ComboBox, "", {140, 20, 60, 40}},
+    {sortdlg::kPrimaryKey, ControlKind::ComboBox, "", {14, 20, 120, 80}},
+    {sortdlg::kPrimaryDirection, ControlKind::ComboBox, "", {140, 20, 60, 40}},
     {1, ControlKind::DefaultButton, "OK", {214, 7, 50, 14}},
     {2, ControlKind::Button, "Cancel", {214, 24, 50, 14}},
 };
@@ -46,8 +45,9 @@ constexpr DialogTemplate kSeriesSortTemplate{"SERIES_SORT", "Sort Order", {271, 
                                              kSeriesSortControls};
 const gui::DialogTemplateRegistration kSeriesSortRegistered{kSeriesSortTemplate};
 
-constexpr int32_t kKeys[3] = {kPrimaryKey, kSecondaryKey, kTertiaryKey};
-constexpr int32_t kDirections[3] = {kPrimaryDirection, kSecondaryDirection, kTertiaryDirection};
+constexpr int32_t kKeys[3] = {sortdlg::kPrimaryKey, sortdlg::kSecondaryKey, sortdlg::kTertiaryKey};
+constexpr int32_t kDirections[3] = {sortdlg::kPrimaryDirection, sortdlg::kSecondaryDirection,
+                                    sortdlg::kTertiaryDirection};
 
 // Choosing the observation order for the primary or secondary key takes
 // the keys below it along, with its direction.

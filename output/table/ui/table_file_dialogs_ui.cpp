@@ -20,39 +20,38 @@ namespace {
 
 using gui::ControlKind;
 using gui::ControlTemplate;
-using namespace tabfilesave;
 
-constexpr ControlTemplate kSaveControls[] = {
+constexpr ControlTemplate kTableSaveControls[] = {
     {-1, ControlKind::Static, "File name/path", {7, 7, 120, 8}},
-    {kPath, ControlKind::Edit, "", {7, 18, 210, 12}},
-    {kBrowse, ControlKind::Button, "Browse", {222, 17, 50, 14}},
+    {tabfilesave::kPath, ControlKind::Edit, "", {7, 18, 210, 12}},
+    {tabfilesave::kBrowse, ControlKind::Button, "Browse", {222, 17, 50, 14}},
     {-1, ControlKind::Static, "File Type:", {7, 38, 60, 8}},
-    {kType, ControlKind::ComboBox, "", {70, 36, 147, 60}},
+    {tabfilesave::kType, ControlKind::ComboBox, "", {70, 36, 147, 60}},
     {-1, ControlKind::Static, "Options", {7, 56, 60, 8}},
-    {kRange, ControlKind::ComboBox, "", {70, 54, 147, 40}},
-    {kImageLabel, ControlKind::Static, "Image size:", {7, 74, 60, 8}},
-    {kImageSize, ControlKind::Edit, "", {70, 72, 30, 12}},
-    {kImagePercent, ControlKind::Static, "%", {103, 74, 10, 8}},
+    {tabfilesave::kRange, ControlKind::ComboBox, "", {70, 54, 147, 40}},
+    {tabfilesave::kImageLabel, ControlKind::Static, "Image size:", {7, 74, 60, 8}},
+    {tabfilesave::kImageSize, ControlKind::Edit, "", {70, 72, 30, 12}},
+    {tabfilesave::kImagePercent, ControlKind::Static, "%", {103, 74, 10, 8}},
     {-1, ControlKind::Static, "Number format:", {7, 92, 60, 8}},
-    {kNumbers, ControlKind::ComboBox, "", {70, 90, 147, 40}},
+    {tabfilesave::kNumbers, ControlKind::ComboBox, "", {70, 90, 147, 40}},
     {-1, ControlKind::Static, "Text representing NA:", {7, 110, 80, 8}},
-    {kNaText, ControlKind::Edit, "", {90, 108, 80, 12}},
+    {tabfilesave::kNaText, ControlKind::Edit, "", {90, 108, 80, 12}},
     {-1, ControlKind::Static, "(blank is ok)", {175, 110, 50, 8}},
     {1, ControlKind::DefaultButton, "OK", {80, 130, 50, 14}},
     {2, ControlKind::Button, "Cancel", {140, 130, 50, 14}},
 };
-constexpr gui::DialogTemplate kSaveTemplate{kTemplate, "Table File Save", {280, 152}, "MS Shell Dlg", 8,
-                                            kSaveControls};
-const gui::DialogTemplateRegistration kSaveRegistered{kSaveTemplate};
+constexpr gui::DialogTemplate kTableSaveTemplate{
+    tabfilesave::kTemplate, "Table File Save", {280, 152}, "MS Shell Dlg", 8, kTableSaveControls};
+const gui::DialogTemplateRegistration kTableSaveRegistered{kTableSaveTemplate};
 
-constexpr ControlTemplate kCommentControls[] = {
+constexpr ControlTemplate kCellCommentControls[] = {
     {cellcomment::kText, ControlKind::MultiLineEdit, "", {7, 7, 200, 60}},
     {1, ControlKind::DefaultButton, "&OK", {214, 7, 50, 14}},
     {2, ControlKind::Button, "&Cancel", {214, 24, 50, 14}},
 };
-constexpr gui::DialogTemplate kCommentTemplate{cellcomment::kTemplate, "Insert Cell Comment", {271, 74},
-                                               "MS Shell Dlg", 8, kCommentControls};
-const gui::DialogTemplateRegistration kCommentRegistered{kCommentTemplate};
+constexpr gui::DialogTemplate kCellCommentTemplate{
+    cellcomment::kTemplate, "Insert Cell Comment", {271, 74}, "MS Shell Dlg", 8, kCellCommentControls};
+const gui::DialogTemplateRegistration kCellCommentRegistered{kCellCommentTemplate};
 
 class TabFileOptDialog final : public gui::RequestDialog {
  public:
@@ -61,18 +60,18 @@ class TabFileOptDialog final : public gui::RequestDialog {
  protected:
   void onInitialise() override {
     RequestDialog::onInitialise();
-    if (auto* combo = qobject_cast<QComboBox*>(item(kType))) {
+    if (auto* combo = qobject_cast<QComboBox*>(item(tabfilesave::kType))) {
       QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) { typeChanged(index); });
     }
     syncControls();
   }
   int32_t textCapacity(int32_t id) const override {
-    if (id == kImageSize) return 4;
-    if (id == kNaText) return kNaTextCapacity + 1;
+    if (id == tabfilesave::kImageSize) return 4;
+    if (id == tabfilesave::kNaText) return tabfilesave::kNaTextCapacity + 1;
     return RequestDialog::textCapacity(id);
   }
   void onCommand(int32_t id) override {
-    if (id == kBrowse) {
+    if (id == tabfilesave::kBrowse) {
       browse();
       return;
     }
@@ -81,7 +80,8 @@ class TabFileOptDialog final : public gui::RequestDialog {
       // Either error is shown at once and the dialog stays open with what
       // was typed.
       double scale = 1;
-      if (!readImageSize(record().text(kImageSize), scale) || !pathNamesAFile(record().text(kPath))) {
+      if (!readImageSize(record().text(tabfilesave::kImageSize), scale) ||
+          !pathNamesAFile(record().text(tabfilesave::kPath))) {
         if (!threadErrorPending()) threadErrorSet(errorcode::kFileNameNotSpecified);
         showThreadError();
         return;
@@ -91,22 +91,24 @@ class TabFileOptDialog final : public gui::RequestDialog {
   }
 
  private:
-  int32_t type() { return tableTypeOfListIndex(record().number(kType)); }
+  int32_t type() { return tableTypeOfListIndex(record().number(tabfilesave::kType)); }
 
   // The image size shows for RTF and HTML only.
   void syncControls() {
     const bool image = typeHasImageSize(type());
-    for (const int32_t id : {kImageSize, kImageLabel, kImagePercent}) showItem(id, image);
+    for (const int32_t id : {tabfilesave::kImageSize, tabfilesave::kImageLabel, tabfilesave::kImagePercent})
+      showItem(id, image);
   }
 
   void typeChanged(int32_t index) {
     // Loading the controls refills the list, which signals again.
-    if (exchanging_ || index < 0 || index == record().number(kType)) return;
+    if (exchanging_ || index < 0 || index == record().number(tabfilesave::kType)) return;
     exchange(true);
-    record().setNumber(kType, index);
+    record().setNumber(tabfilesave::kType, index);
     const int32_t code = tableTypeOfListIndex(index);
-    record().setText(kPath, pathWithTableTypeExtension(record().text(kPath), code, false));
-    if (!typeHasImageSize(code)) record().setText(kImageSize, "100");
+    record().setText(tabfilesave::kPath,
+                     pathWithTableTypeExtension(record().text(tabfilesave::kPath), code, false));
+    if (!typeHasImageSize(code)) record().setText(tabfilesave::kImageSize, "100");
     exchange(false);
     syncControls();
   }
@@ -122,19 +124,19 @@ class TabFileOptDialog final : public gui::RequestDialog {
     ui::FileDialogRequest request;
     request.kind = kTableFiles;
     request.open = false;
-    request.initialName = record().text(kPath);
-    request.initialIndex = record().number(kType) + 1;
+    request.initialName = record().text(tabfilesave::kPath);
+    request.initialIndex = record().number(tabfilesave::kType) + 1;
     const ui::FileDialogAnswer answer = ui::runFileDialog(request, nullptr);
     if (answer.path.empty()) return;
     std::string path = answer.path;
     const int32_t chosen = answer.chosenIndex - 1;
     if (chosen >= 0 && chosen < 4) {
-      record().setNumber(kType, chosen);
+      record().setNumber(tabfilesave::kType, chosen);
       path = pathWithTableTypeExtension(path, tableTypeOfListIndex(chosen), true);
-      if (!typeHasImageSize(tableTypeOfListIndex(chosen))) record().setText(kImageSize, "100");
+      if (!typeHasImageSize(tableTypeOfListIndex(chosen))) record().setText(tabfilesave::kImageSize, "100");
     }
     // The chosen name keeps its case: file systems tell cases apart.
-    record().setText(kPath, path);
+    record().setText(tabfilesave::kPath, path);
     exchange(false);
     syncControls();
   }
@@ -155,9 +157,9 @@ class CommentDialog final : public gui::RequestDialog {
 }  // namespace
 
 void installTableFileDialogs() {
-  (void)kSaveRegistered;
-  (void)kCommentRegistered;
-  gui::registerRequestDialog(kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  (void)kTableSaveRegistered;
+  (void)kCellCommentRegistered;
+  gui::registerRequestDialog(tabfilesave::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<TabFileOptDialog>(request, owner);
   });
   gui::registerRequestDialog(cellcomment::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -36,30 +36,28 @@ namespace {
 using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
-using namespace tableoptions;
-using namespace formatui;
 
 constexpr ControlTemplate kFormatControls[] = {
     {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
-    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
-    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
-    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
-    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
-    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
-    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
-    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
-    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
-    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
-    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {formatctl::kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {formatctl::kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {formatctl::kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {formatctl::kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {formatctl::kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {formatctl::kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {formatctl::kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {formatctl::kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {formatctl::kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {formatctl::kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
     {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
-    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {formatctl::kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
     {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
-    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {formatctl::kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
     {-1, ControlKind::Static, "Column width:", {7, 116, 60, 8}},
-    {kWidth, ControlKind::Edit, "", {70, 114, 40, 12}},
+    {formatctl::kWidth, ControlKind::Edit, "", {70, 114, 40, 12}},
     {-1, ControlKind::Static, "Row height:", {7, 132, 60, 8}},
-    {kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
-    {kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
+    {formatctl::kRowHeight, ControlKind::Edit, "", {70, 130, 40, 12}},
+    {formatctl::kVertical, ControlKind::ComboBox, "", {120, 130, 60, 60}},
 };
 constexpr DialogTemplate kFormatTemplate{"TAB_NUMFORMAT", "Format", {210, 150},
                                          "MS Shell Dlg",  8,        kFormatControls};
@@ -67,58 +65,62 @@ const gui::DialogTemplateRegistration kFormatRegistered{kFormatTemplate};
 
 constexpr ControlTemplate kSerFormatControls[] = {
     {-1, ControlKind::Static, "Numeric display", {7, 7, 60, 8}},
-    {kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
-    {kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
-    {kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
-    {kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
-    {kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
-    {kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
-    {kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
-    {kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
-    {kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
-    {kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
+    {formatctl::kFormat, ControlKind::ComboBox, "", {7, 18, 100, 80}},
+    {formatctl::kDigitsLabel, ControlKind::Static, "Decimal places:", {112, 20, 62, 8}},
+    {formatctl::kDigits, ControlKind::Edit, "", {176, 18, 24, 12}},
+    {formatctl::kCommaOrDayFirst, ControlKind::CheckBox, "Comma as decimal", {7, 36, 90, 10}},
+    {formatctl::kThousands, ControlKind::CheckBox, "Thousands separator", {100, 36, 90, 10}},
+    {formatctl::kParentheses, ControlKind::CheckBox, "Parens for negative", {7, 50, 90, 10}},
+    {formatctl::kTrailingPercent, ControlKind::CheckBox, "Trailing %", {100, 50, 90, 10}},
+    {formatctl::kDateLabel, ControlKind::Static, "Date format", {7, 66, 60, 8}},
+    {formatctl::kDatePicture, ControlKind::ComboBox, "", {70, 64, 130, 80}},
+    {formatctl::kTwoDigitYear, ControlKind::CheckBox, "Two digit year", {7, 80, 90, 10}},
     {-1, ControlKind::Static, "Justification", {7, 98, 60, 8}},
-    {kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
+    {formatctl::kJustification, ControlKind::ComboBox, "", {70, 96, 60, 60}},
     {-1, ControlKind::Static, "Indent", {140, 98, 30, 8}},
-    {kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
+    {formatctl::kIndent, ControlKind::Edit, "", {172, 96, 28, 12}},
     {-1, ControlKind::Static, "Width in units of numeric characters:", {7, 116, 130, 8}},
-    {kWidth, ControlKind::Edit, "", {140, 114, 40, 12}},
-    {kReset, ControlKind::Button, "Reset to Spreadsheet Defaults", {7, 134, 120, 14}},
-    {kApplyToSeries, ControlKind::CheckBox, "Apply to underlying series", {7, 152, 120, 10}, gui::kHidden},
+    {formatctl::kWidth, ControlKind::Edit, "", {140, 114, 40, 12}},
+    {formatctl::kReset, ControlKind::Button, "Reset to Spreadsheet Defaults", {7, 134, 120, 14}},
+    {formatctl::kApplyToSeries,
+     ControlKind::CheckBox,
+     "Apply to underlying series",
+     {7, 152, 120, 10},
+     gui::kHidden},
     {1, ControlKind::DefaultButton, "OK", {140, 134, 30, 14}},
     {2, ControlKind::Button, "Cancel", {174, 134, 30, 14}},
 };
 constexpr DialogTemplate kSerFormatTemplate{
-    kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
+    formatctl::kSeriesTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kSerFormatRegistered{kSerFormatTemplate};
 constexpr DialogTemplate kAlphaFormatTemplate{
-    kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
+    formatctl::kAlphaTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kAlphaFormatRegistered{kAlphaFormatTemplate};
 constexpr DialogTemplate kGroupFormatTemplate{
-    kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
+    formatctl::kGroupTemplate, "Display Format", {210, 168}, "MS Shell Dlg", 8, kSerFormatControls};
 const gui::DialogTemplateRegistration kGroupFormatRegistered{kGroupFormatTemplate};
 // A series' display page of its "Properties" sheet: the dialog's controls
 // without "Apply to underlying series", OK and Cancel.
 constexpr std::span<const ControlTemplate> kSeriesPageControls =
     std::span(kSerFormatControls).first(std::size(kSerFormatControls) - 3);
-constexpr DialogTemplate kSeriesPageTemplate{kSeriesPageTemplateName, "Display", {210, 160},
-                                             "MS Shell Dlg",          8,         kSeriesPageControls};
+constexpr DialogTemplate kSeriesPageTemplate{
+    formatctl::kSeriesPageTemplateName, "Display", {210, 160}, "MS Shell Dlg", 8, kSeriesPageControls};
 constexpr DialogTemplate kSeriesAlphaPageTemplate{
-    kSeriesAlphaPageTemplateName, "Display", {210, 160}, "MS Shell Dlg", 8, kSeriesPageControls};
+    formatctl::kSeriesAlphaPageTemplateName, "Display", {210, 160}, "MS Shell Dlg", 8, kSeriesPageControls};
 
 constexpr ControlTemplate kFontControls[] = {
     {-1, ControlKind::Static, "Font", {7, 7, 60, 8}},
-    {kFace, ControlKind::ComboBox, "", {7, 18, 110, 80}},
+    {tableoptions::kFace, ControlKind::ComboBox, "", {7, 18, 110, 80}},
     {-1, ControlKind::Static, "Style", {122, 7, 40, 8}},
-    {kStyle, ControlKind::ComboBox, "", {122, 18, 50, 60}},
+    {tableoptions::kStyle, ControlKind::ComboBox, "", {122, 18, 50, 60}},
     {-1, ControlKind::Static, "Size", {176, 7, 30, 8}},
-    {kSize, ControlKind::ComboBox, "", {176, 18, 30, 80}},
-    {kStrikeOut, ControlKind::CheckBox, "Stri&keout", {7, 40, 60, 10}},
-    {kUnderline, ControlKind::CheckBox, "&Underline", {70, 40, 60, 10}},
-    {kFillLabel, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
-    {kFill, ControlKind::Button, "Auto", {30, 56, 60, 14}},
+    {tableoptions::kSize, ControlKind::ComboBox, "", {176, 18, 30, 80}},
+    {tableoptions::kStrikeOut, ControlKind::CheckBox, "Stri&keout", {7, 40, 60, 10}},
+    {tableoptions::kUnderline, ControlKind::CheckBox, "&Underline", {70, 40, 60, 10}},
+    {tableoptions::kFillLabel, ControlKind::Static, "Fill:", {7, 58, 20, 8}},
+    {tableoptions::kFill, ControlKind::Button, "Auto", {30, 56, 60, 14}},
     {-1, ControlKind::Static, "Text:", {100, 58, 20, 8}},
-    {kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
+    {tableoptions::kText, ControlKind::Button, "Auto", {124, 56, 60, 14}},
 };
 constexpr DialogTemplate kFontTemplate{"FONT_PAGE", "Font/Color", {210, 150}, "MS Shell Dlg",
                                        8,           kFontControls};
@@ -126,18 +128,21 @@ const gui::DialogTemplateRegistration kFontRegistered{kFontTemplate};
 
 constexpr ControlTemplate kBorderControls[] = {
     {-1, ControlKind::GroupBox, "Presets", {7, 4, 196, 40}},
-    {kAll, ControlKind::Button, "", {20, 16, 22, 20}},
-    {kOutside, ControlKind::Button, "", {70, 16, 22, 20}},
-    {kInside, ControlKind::Button, "", {120, 16, 22, 20}},
-    {kInsideLabel, ControlKind::Static, "Inside", {146, 22, 30, 8}},
+    {tableoptions::kAll, ControlKind::Button, "", {20, 16, 22, 20}},
+    {tableoptions::kOutside, ControlKind::Button, "", {70, 16, 22, 20}},
+    {tableoptions::kInside, ControlKind::Button, "", {120, 16, 22, 20}},
+    {tableoptions::kInsideLabel, ControlKind::Static, "Inside", {146, 22, 30, 8}},
     {-1, ControlKind::GroupBox, "Border", {7, 48, 196, 74}},
-    {kTop, ControlKind::Button, "", {20, 60, 22, 18}},
-    {kBottom, ControlKind::Button, "", {20, 96, 22, 20}},
-    {kLeft, ControlKind::Button, "", {60, 96, 22, 20}},
-    {kRight, ControlKind::Button, "", {140, 96, 22, 20}},
-    {kInsideVertical, ControlKind::Button, "", {100, 96, 22, 20}},
-    {kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
-    {kDoubleLine, ControlKind::CheckBox, "Double horizontal lines through cell", {7, 128, 180, 10}},
+    {tableoptions::kTop, ControlKind::Button, "", {20, 60, 22, 18}},
+    {tableoptions::kBottom, ControlKind::Button, "", {20, 96, 22, 20}},
+    {tableoptions::kLeft, ControlKind::Button, "", {60, 96, 22, 20}},
+    {tableoptions::kRight, ControlKind::Button, "", {140, 96, 22, 20}},
+    {tableoptions::kInsideVertical, ControlKind::Button, "", {100, 96, 22, 20}},
+    {tableoptions::kInsideHorizontal, ControlKind::Button, "", {20, 78, 22, 16}},
+    {tableoptions::kDoubleLine,
+     ControlKind::CheckBox,
+     "Double horizontal lines through cell",
+     {7, 128, 180, 10}},
 };
 constexpr DialogTemplate kBorderTemplate{"TAB_BORDERS",  "Borders/Lines", {210, 150}, "MS Shell Dlg", 8,
                                          kBorderControls};
@@ -151,23 +156,25 @@ class FormatPage final : public gui::PropertyPage {
 
   bool exchangeData(bool save) override {
     if (save) {
-      readTransfer(*this, f_);
-      f_.rowHeight = editText(*this, kRowHeight);
-      f_.vertical = comboChoice(*this, kVertical);
+      formatui::readTransfer(*this, f_);
+      f_.rowHeight = formatui::editText(*this, formatctl::kRowHeight);
+      f_.vertical = formatui::comboChoice(*this, formatctl::kVertical);
       return true;
     }
-    showTransfer(*this, f_);
-    setEditText(*this, kRowHeight, f_.rowHeight);
-    fillCombo(*this, kVertical, {"Top", "Center", "Bottom"}, f_.vertical);
+    formatui::showTransfer(*this, f_);
+    formatui::setEditText(*this, formatctl::kRowHeight, f_.rowHeight);
+    formatui::fillCombo(*this, formatctl::kVertical, {"Top", "Center", "Bottom"}, f_.vertical);
     behaviour_.opened(f_.format);
-    fillCombo(*this, kDatePicture, datePicturesOf(f_.format, triState(*this, kCommaOrDayFirst) == kStateOn),
-              f_.datePicture);
+    formatui::fillCombo(
+        *this, formatctl::kDatePicture,
+        datePicturesOf(f_.format, formatui::triState(*this, formatctl::kCommaOrDayFirst) == kStateOn),
+        f_.datePicture);
     return true;
   }
 
  private:
   FormatTransfer& f_;
-  FormatBehaviour<FormatPage> behaviour_;
+  formatui::FormatBehaviour<FormatPage> behaviour_;
 };
 
 // The spreadsheet "Display Format" dialog: the format controls without row
@@ -189,14 +196,17 @@ class SerDisplayDialog final : public gui::RequestDialog {
   void onInitialise() override {
     RequestDialog::onInitialise();
     behaviour_.connect();
-    showTransfer(*this, f_);
+    formatui::showTransfer(*this, f_);
     behaviour_.opened(f_.format);
     // Only a group's members have series behind them.
-    showItem(kApplyToSeries, group_);
-    if (auto* box = checkOf(*this, kApplyToSeries)) box->setChecked(group_ && f_.applyToSeries == kStateOn);
+    showItem(formatctl::kApplyToSeries, group_);
+    if (auto* box = formatui::checkOf(*this, formatctl::kApplyToSeries))
+      box->setChecked(group_ && f_.applyToSeries == kStateOn);
     if (alpha_) {
-      for (const int32_t id : {kFormat, kDigits, kDigitsLabel, kCommaOrDayFirst, kThousands, kParentheses,
-                               kTrailingPercent, kDatePicture, kDateLabel, kTwoDigitYear}) {
+      for (const int32_t id :
+           {formatctl::kFormat, formatctl::kDigits, formatctl::kDigitsLabel, formatctl::kCommaOrDayFirst,
+            formatctl::kThousands, formatctl::kParentheses, formatctl::kTrailingPercent,
+            formatctl::kDatePicture, formatctl::kDateLabel, formatctl::kTwoDigitYear}) {
         enableItem(id, false);
         showItem(id, false);
       }
@@ -204,19 +214,20 @@ class SerDisplayDialog final : public gui::RequestDialog {
   }
   bool exchangeData(bool save) override {
     if (!save) return true;
-    readTransfer(*this, f_);
-    if (auto* box = checkOf(*this, kApplyToSeries)) f_.applyToSeries = group_ && box->isChecked() ? 1 : 0;
+    formatui::readTransfer(*this, f_);
+    if (auto* box = formatui::checkOf(*this, formatctl::kApplyToSeries))
+      f_.applyToSeries = group_ && box->isChecked() ? 1 : 0;
     putFormatTransfer(f_, record());
     return true;
   }
   void onCommand(int32_t id) override {
-    if (id == kReset) {
+    if (id == formatctl::kReset) {
       DisplayFormat defaults;
       defaults.init();
       FormatTransfer reset = FormatTransfer::fromDisplayRecord(defaults, false, 0);
       reset.allAlpha = f_.allAlpha;
       f_ = reset;
-      showTransfer(*this, f_);
+      formatui::showTransfer(*this, f_);
       behaviour_.opened(f_.format);
       return;
     }
@@ -227,7 +238,7 @@ class SerDisplayDialog final : public gui::RequestDialog {
   bool alpha_;
   bool group_;
   FormatTransfer f_;
-  FormatBehaviour<SerDisplayDialog> behaviour_;
+  formatui::FormatBehaviour<SerDisplayDialog> behaviour_;
 };
 
 // The picture of a border button: a cell frame with the button's lines.
@@ -246,18 +257,18 @@ QIcon borderPicture(int32_t id, bool on) {
     p.drawLine(3, 12, 20, 12);
   };
   switch (id) {
-    case kAll:
+    case tableoptions::kAll:
       outline();
       inside();
       break;
-    case kOutside: outline(); break;
-    case kInside: inside(); break;
-    case kTop: p.drawLine(3, 3, 20, 3); break;
-    case kBottom: p.drawLine(3, 20, 20, 20); break;
-    case kLeft: p.drawLine(3, 3, 3, 20); break;
-    case kRight: p.drawLine(20, 3, 20, 20); break;
-    case kInsideVertical: p.drawLine(12, 3, 12, 20); break;
-    case kInsideHorizontal: p.drawLine(3, 12, 20, 12); break;
+    case tableoptions::kOutside: outline(); break;
+    case tableoptions::kInside: inside(); break;
+    case tableoptions::kTop: p.drawLine(3, 3, 20, 3); break;
+    case tableoptions::kBottom: p.drawLine(3, 20, 20, 20); break;
+    case tableoptions::kLeft: p.drawLine(3, 3, 3, 20); break;
+    case tableoptions::kRight: p.drawLine(20, 3, 20, 20); break;
+    case tableoptions::kInsideVertical: p.drawLine(12, 3, 12, 20); break;
+    case tableoptions::kInsideHorizontal: p.drawLine(3, 12, 20, 12); break;
     default: break;
   }
   if (!on) {
@@ -272,15 +283,15 @@ struct ButtonOf {
   BorderButtons::Button button;
 };
 constexpr ButtonOf kBorderButtons[] = {
-    {kAll, BorderButtons::kAll},
-    {kOutside, BorderButtons::kOutside},
-    {kInside, BorderButtons::kInside},
-    {kTop, BorderButtons::kTop},
-    {kBottom, BorderButtons::kBottom},
-    {kLeft, BorderButtons::kLeft},
-    {kRight, BorderButtons::kRight},
-    {kInsideVertical, BorderButtons::kVertical},
-    {kInsideHorizontal, BorderButtons::kHorizontal},
+    {tableoptions::kAll, BorderButtons::kAll},
+    {tableoptions::kOutside, BorderButtons::kOutside},
+    {tableoptions::kInside, BorderButtons::kInside},
+    {tableoptions::kTop, BorderButtons::kTop},
+    {tableoptions::kBottom, BorderButtons::kBottom},
+    {tableoptions::kLeft, BorderButtons::kLeft},
+    {tableoptions::kRight, BorderButtons::kRight},
+    {tableoptions::kInsideVertical, BorderButtons::kVertical},
+    {tableoptions::kInsideHorizontal, BorderButtons::kHorizontal},
 };
 
 class BorderPage final : public gui::PropertyPage {
@@ -295,15 +306,15 @@ class BorderPage final : public gui::PropertyPage {
         showButtons();
       });
     }
-    showControl(*this, kInsideLabel, buttons_.isShown(BorderButtons::kInside));
+    formatui::showControl(*this, tableoptions::kInsideLabel, buttons_.isShown(BorderButtons::kInside));
     showButtons();
   }
 
   bool exchangeData(bool save) override {
     if (save) {
-      b_.doubleLine = triState(*this, kDoubleLine);
+      b_.doubleLine = formatui::triState(*this, tableoptions::kDoubleLine);
     } else {
-      setTriState(*this, kDoubleLine, b_.doubleLine);
+      formatui::setTriState(*this, tableoptions::kDoubleLine, b_.doubleLine);
     }
     return true;
   }
@@ -333,10 +344,10 @@ class FontPage final : public gui::PropertyPage {
   // Without fill the page picks a font and its text colour alone.
   FontPage(const FontSelectionState& start, TableOptionsResult& r, bool withFill = true)
       : PropertyPage("FONT_PAGE"), start_(start), r_(r), fill_(start.fillColour), text_(start.textColour) {
-    showControl(*this, kFill, withFill);
-    showControl(*this, kFillLabel, withFill);
-    for (const int32_t id : {kFace, kSize, kStyle}) {
-      QComboBox* combo = comboOf(*this, id);
+    formatui::showControl(*this, tableoptions::kFill, withFill);
+    formatui::showControl(*this, tableoptions::kFillLabel, withFill);
+    for (const int32_t id : {tableoptions::kFace, tableoptions::kSize, tableoptions::kStyle}) {
+      QComboBox* combo = formatui::comboOf(*this, id);
       if (combo == nullptr) continue;
       combo->setEditable(true);
       // A typed text equal to an entry (case aside) selects it.
@@ -352,15 +363,15 @@ class FontPage final : public gui::PropertyPage {
         if (edit != nullptr) edit->setCursorPosition(std::min(caret, static_cast<int>(edit->text().size())));
       });
     }
-    colourButton(kFill, fill_, fillChanged_);
-    colourButton(kText, text_, textChanged_);
+    colourButton(tableoptions::kFill, fill_, fillChanged_);
+    colourButton(tableoptions::kText, text_, textChanged_);
   }
 
   bool exchangeData(bool save) override {
     if (save) {
-      const std::string face = editText(*this, kFace);
-      const std::string size = editText(*this, kSize);
-      const std::string style = editText(*this, kStyle);
+      const std::string face = formatui::editText(*this, tableoptions::kFace);
+      const std::string size = formatui::editText(*this, tableoptions::kSize);
+      const std::string style = formatui::editText(*this, tableoptions::kStyle);
       r_.fontEdited = face != startFace_ || size != startSize_ || style != startStyle_;
       r_.font = start_.font;
       r_.font.setFaceName(face);
@@ -368,9 +379,9 @@ class FontPage final : public gui::PropertyPage {
       r_.font.weight = static_cast<int16_t>(fontWeightOfStyle(style));
       r_.font.italic = style.find("Italic") != std::string::npos ? 1 : 0;
       r_.fontMask = fontPartMask(face, r_.font.height, style);
-      r_.underline = triState(*this, kUnderline);
+      r_.underline = formatui::triState(*this, tableoptions::kUnderline);
       r_.underlineChanged = r_.underline != start_.underline;
-      r_.strikeOut = triState(*this, kStrikeOut);
+      r_.strikeOut = formatui::triState(*this, tableoptions::kStrikeOut);
       r_.strikeOutChanged = r_.strikeOut != start_.strikeOut;
       r_.fillChosen = fillChanged_ && fill_ >= 0;
       r_.fill = static_cast<uint32_t>(std::max<int64_t>(fill_, 0));
@@ -388,15 +399,17 @@ class FontPage final : public gui::PropertyPage {
       const auto found = std::find(rows.begin(), rows.end(), text);
       return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
     };
-    fillCombo(*this, kFace, faces, at(faces, startFace_));
-    if (QComboBox* combo = comboOf(*this, kFace)) combo->setEditText(ui::qt::toQString(startFace_));
+    formatui::fillCombo(*this, tableoptions::kFace, faces, at(faces, startFace_));
+    if (QComboBox* combo = formatui::comboOf(*this, tableoptions::kFace))
+      combo->setEditText(ui::qt::toQString(startFace_));
     const std::vector<std::string> sizes = fontSizeEntries(startSize_);
-    fillCombo(*this, kSize, sizes, at(sizes, startSize_));
+    formatui::fillCombo(*this, tableoptions::kSize, sizes, at(sizes, startSize_));
     const std::vector<std::string> styles = {"Regular", "Bold", "Italic", "Bold Italic"};
-    fillCombo(*this, kStyle, styles, at(styles, startStyle_));
-    if (QComboBox* combo = comboOf(*this, kStyle)) combo->setEditText(ui::qt::toQString(startStyle_));
-    setTriState(*this, kUnderline, start_.underline);
-    setTriState(*this, kStrikeOut, start_.strikeOut);
+    formatui::fillCombo(*this, tableoptions::kStyle, styles, at(styles, startStyle_));
+    if (QComboBox* combo = formatui::comboOf(*this, tableoptions::kStyle))
+      combo->setEditText(ui::qt::toQString(startStyle_));
+    formatui::setTriState(*this, tableoptions::kUnderline, start_.underline);
+    formatui::setTriState(*this, tableoptions::kStrikeOut, start_.strikeOut);
     return true;
   }
 
@@ -444,7 +457,7 @@ bool showTableOptions(Table& table, const CellBlock& block, QWidget* owner) {
   result.underline = font.underline;
   result.strikeOut = font.strikeOut;
 
-  auto sheet = std::make_unique<gui::TabSheet>(kCaption, owner, table.optionsPage());
+  auto sheet = std::make_unique<gui::TabSheet>(tableoptions::kCaption, owner, table.optionsPage());
   gui::TabSheet* kept = sheet.get();
   sheet->addPage(std::make_unique<FormatPage>(result.format));
   sheet->addPage(std::make_unique<FontPage>(font, result));
@@ -467,7 +480,7 @@ bool chooseFontDialog(TableFont& font, int64_t& colour, QWidget* owner) {
   start.strikeOut = font.strikeOut != 0 ? kStateOn : kStateOff;
   start.textColour = colour;
   TableOptionsResult result;
-  auto sheet = std::make_unique<gui::TabSheet>(kFontCaption, owner, 0);
+  auto sheet = std::make_unique<gui::TabSheet>(tableoptions::kFontCaption, owner, 0);
   sheet->addPage(std::make_unique<FontPage>(start, result, false));
   if (gui::runModalDialog(std::move(sheet)) != ui::kAnswerOk) return false;
   TableFont chosen = font;
@@ -495,13 +508,14 @@ void installTableOptionsSheet() {
   (void)kAlphaFormatRegistered;
   (void)kGroupFormatRegistered;
   using Kind = SerDisplayDialog::Kind;
-  gui::registerRequestDialog(kSeriesTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
-    return std::make_unique<SerDisplayDialog>(request, owner, Kind::kSeries);
-  });
-  gui::registerRequestDialog(kAlphaTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(formatctl::kSeriesTemplate,
+                             [](const ui::DialogRequest& request, QWidget* owner) {
+                               return std::make_unique<SerDisplayDialog>(request, owner, Kind::kSeries);
+                             });
+  gui::registerRequestDialog(formatctl::kAlphaTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<SerDisplayDialog>(request, owner, Kind::kAlpha);
   });
-  gui::registerRequestDialog(kGroupTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
+  gui::registerRequestDialog(formatctl::kGroupTemplate, [](const ui::DialogRequest& request, QWidget* owner) {
     return std::make_unique<SerDisplayDialog>(request, owner, Kind::kGroup);
   });
   (void)installCellFormatDialog(

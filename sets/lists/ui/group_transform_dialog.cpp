@@ -18,14 +18,13 @@ namespace tamrix {
 namespace {
 
 using gui::ControlKind;
-using namespace grouptransform;
 
 constexpr gui::ControlTemplate kControls[] = {
     {-1, ControlKind::Static, "Series:", {7, 9, 40, 8}},
-    {kMemberList, ControlKind::ComboBox, "", {50, 7, 110, 120}},
+    {grouptransform::kMemberList, ControlKind::ComboBox, "", {50, 7, 110, 120}},
     {-1, ControlKind::Static, "Transformation:", {7, 28, 55, 8}},
-    {kTransformList, ControlKind::ComboBox, "", {65, 26, 95, 120}},
-    {kClose, ControlKind::DefaultButton, "Close", {167, 7, 50, 14}},
+    {grouptransform::kTransformList, ControlKind::ComboBox, "", {65, 26, 95, 120}},
+    {grouptransform::kClose, ControlKind::DefaultButton, "Close", {167, 7, 50, 14}},
 };
 constexpr gui::DialogTemplate kTemplate{"GROUP_TRANSFORM", "Series Spec", {224, 46}, "MS Shell Dlg", 8, kControls};
 const gui::DialogTemplateRegistration kRegistered{kTemplate};
@@ -36,8 +35,8 @@ QString latin1(const std::string& text) { return QString::fromLatin1(text.data()
 
 GroupTransformDialog::GroupTransformDialog(QWidget* owner, series_list& group)
     : DialogWindow("GROUP_TRANSFORM", owner), group_(&group) {
-  members_ = qobject_cast<QComboBox*>(item(kMemberList));
-  transforms_ = qobject_cast<QComboBox*>(item(kTransformList));
+  members_ = qobject_cast<QComboBox*>(item(grouptransform::kMemberList));
+  transforms_ = qobject_cast<QComboBox*>(item(grouptransform::kTransformList));
   const Page* page = currentPage();
   yearHidden_ = page == nullptr || page->isPanel() || !gui::yearTransformsOffered(page->range().frequency(), false);
   if (members_ != nullptr)
