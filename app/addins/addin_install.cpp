@@ -152,6 +152,8 @@ std::optional<std::string> acceptInstallLocation(std::string_view typed, const A
   return location;
 }
 
+std::string installProgramCommand(std::string_view program) { return "EXEC " + quotedCommandPath(program); }
+
 void installAddinPackage(std::string_view pathIn) {
   AddinRegistry* registry = installedAddinRegistry();
   std::string path = trimmedText(pathIn, BlankSet::kSpaceTab);
@@ -226,9 +228,7 @@ void installAddinPackage(std::string_view pathIn) {
                                    " was found in this add-in package.\n\nRun install program?";
       if (ui::askYesNo(question)) {
         report("Install program " + installer + " was run.");
-        // The path holds the package's own entry name: its quotes are doubled,
-        // so that no name can end the path and add words to the command.
-        executeCommandText(("EXEC " + quotedCommandPath(program)).c_str(), true);
+        executeCommandText(installProgramCommand(program).c_str(), true);
       } else {
         report("Install program " + installer + " was skipped.");
       }

@@ -30,6 +30,11 @@ PackageContents readPackageContents(std::string_view packagePath, std::string_vi
 std::optional<std::string> acceptInstallLocation(std::string_view typed, const AddinRegistry& registry,
                                                  std::string_view packagePath);
 
+// The command that runs a package's install program at `program`: EXEC of
+// the path in quotes, its own quotes doubled, so that no entry name of the
+// package can end the path and add words to the command.
+std::string installProgramCommand(std::string_view program);
+
 // Installs the package at `path` (RUN of a ".aipz" file, a package dropped
 // on the frame).
 void installAddinPackage(std::string_view path);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "app/addins/addin_install.h"
 #include "app/addins/addin_package.h"
 #include "app/addins/addin_registry.h"
+#include "lang/command/command_processor.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "workfile/active_page.h"
 
 namespace tamrix {
 namespace {
@@ -413,6 +416,23 @@ TEST_F(AddinPackageTest, TheFoldersBelowTheTargetAreNeverEnteredThroughALink) {
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "addins").string(), {"made", "pkg"}, &refusal));
   EXPECT_TRUE(fs::exists(target_ / "addins" / "made" / "pkg" / "docs" / "readme.txt"));
+}
+
+// A package names its install program itself, so the name may hold a quote:
+// the program of that very name runs, and nothing of the name is read as
+// more of the command.
+TEST_F(AddinPackageTest, TheInstallProgramRunsUnderTheNameThePackageGivesIt) {
+  fs::create_directories(target_);
+  const fs::path program = target_ / "set\" up.prg";
+  std::FILE* file = std::fopen(program.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("wfcreate(wf=installed) u 1\nscalar ran = 1\n", file);
+  std::fclose(file);
+  executeCommandText(installProgramCommand(program.string()).c_str(), true);
+  EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  ASSERT_NE(activePage(), nullptr);
+  EXPECT_NE(activePage()->findObject(vstring("RAN"), 0, false), nullptr);
+  executeCommandText("wfclose installed", false);
 }
 
 // The table of contents and the install location.
