@@ -251,7 +251,11 @@ TEST_F(HeadlessRunTest, RunWithoutANameInAProgramIsIncomplete) {
 // user-break message and the run's error status, well within 0.2 s.
 TEST_F(HeadlessRunTest, InterruptStopsARunningLoopAtOnce) {
   using Clock = std::chrono::steady_clock;
-  const fs::path program = write("endless.prg", "!s = 0\nwhile 1\n  !s = !s + 1\nwend\n");
+  // The program saves a text just before its loop, so that the signal is
+  // sent once the start-up is over rather than after a fixed wait.
+  const fs::path started = dir_ / "started.txt";
+  const fs::path program = write("endless.prg", "wfcreate u 1\ntext started\nstarted.append ready\nstarted.save \"" +
+                                                    started.string() + "\"\n!s = 0\nwhile 1\n  !s = !s + 1\nwend\n");
   const fs::path errors = dir_ / "interrupt_stderr.txt";
   const std::string binary = std::string(tamrixTestBuildRoot()) + "/app/tamrix";
   const pid_t child = ::fork();
@@ -269,9 +273,16 @@ TEST_F(HeadlessRunTest, InterruptStopsARunningLoopAtOnce) {
     std::ifstream in(errors);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  // Time for the start-up, so that the signal meets the loop.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   int status = 0;
+  for (const auto begun = Clock::now(); !fs::exists(started) && Clock::now() - begun < std::chrono::seconds(30);) {
+    if (::waitpid(child, &status, WNOHANG) == child) FAIL() << "the run ended before its loop: " << readErrors();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (!fs::exists(started)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "the run did not reach its loop: " << readErrors();
+  }
   ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the endless loop ended by itself: " << readErrors();
   ASSERT_EQ(::kill(child, SIGINT), 0);
   const auto sent = Clock::now();
