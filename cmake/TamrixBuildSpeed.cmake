@@ -63,6 +63,8 @@ set(TAMRIX_PCH_QT_HEADERS
 # the source root (found through the target's include path), so the file reads
 # the same in every clone and the compiler cache finds it directly. Members
 # stay in the target as headers: an edit to one recompiles its group.
+# A source the target lists twice fails the configuration: its group would
+# include it twice.
 function(tamrix_unity_build target)
   if(NOT TAMRIX_UNITY_BUILD)
     return()
@@ -78,12 +80,21 @@ function(tamrix_unity_build target)
 
   set(areas "")
   set(listing "group_size ${group_size} -\n")
+  set(seen "")
+  set(twice "")
   foreach(source IN LISTS sources)
     if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
       continue()
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE
                OUTPUT_VARIABLE path)
+    # A source named twice would be included twice by its group.
+    if(path IN_LIST seen)
+      file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+      list(APPEND twice "${relative}")
+      continue()
+    endif()
+    list(APPEND seen "${path}")
     cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE in_tree)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
     if(NOT in_tree OR generated)
@@ -118,6 +129,10 @@ function(tamrix_unity_build target)
     list(APPEND areas ${area})
     list(APPEND area_${area} "${path}")
   endforeach()
+  if(twice)
+    list(JOIN twice ", " named)
+    message(FATAL_ERROR "${target} lists a source twice: ${named}")
+  endif()
   list(REMOVE_DUPLICATES areas)
   # The group size and the sources in target order, for scripts/unity-clashes,
   # which needs them even when no group is made.
