@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kLogGammaOverflow = 2.5599833278516387e305;
-constexpr double kGammaFamilyHalfLog2Pi = 0.9189385332046727;
+constexpr double kGammaFamilyHalfLog2Pi = 0.91893853320467274178;  // ln(2 pi) / 2, correctly rounded
 constexpr double kGammaFamilyEulerGamma = 0.57721566490153286061;
 
 // Both asymptotic series are summed from here on, after the recurrences
