@@ -16,7 +16,6 @@
 #include "data/series/series.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
-#include "objects/page.h"
 #include "estimation/handlers/ml_optimizer.h"
 #include "estimation/system/arch/arch_coefficient_row.h"
 #include "estimation/system/sys_arch_work.h"
@@ -28,9 +27,11 @@
 #include "matrix/factorisations/small_factorisations.h"
 #include "matrix/products/small_products.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/command_options.h"
@@ -46,7 +47,6 @@ namespace {
 constexpr double kArchFailedLikelihood = -1.7976931348623157e308;
 constexpr double kRefusedLikelihood = -1e100;
 constexpr double kArchLogPi = 1.1447298858494002;
-constexpr double kArchLog2Pi = 1.8378770664093453;
 constexpr double kEpsilon = 2.220446049250313e-16;
 constexpr int32_t kRobustWithTError = 1425;
 
@@ -135,7 +135,7 @@ void SysHandler::allocateArchWork() {
   if (w.residual.length != n) w.residual.allocate(n);
   if (w.sampleCov.order != n) w.sampleCov.allocate(n);
   if (w.presampleCov.order != n) w.presampleCov.allocate(n);
-  w.densityConstant = n * kArchLog2Pi;
+  w.densityConstant = n * kLogTwoPi;
   w.degreesOfFreedom = 0.0;
 }
 
@@ -213,7 +213,7 @@ double SysHandler::archLogLikelihood(ArchLikelihoodOutputs* outputs) {
     outputs->covarianceOut->assign(w.presampleCov.data, w.presampleCov.data + m);
     return 0.0;
   }
-  double c = n * kArchLog2Pi;
+  double c = n * kLogTwoPi;
   double nu = 0.0;
   const bool student = varspec::isStudentT(*varianceSpec);
   if (student) {

@@ -21,6 +21,7 @@
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
@@ -805,8 +806,7 @@ bool VARWork::runCointegrationStep(var_list& differences, var_list& levels, var_
     spec.lrStatistic = NA;
   }
   const double logDet = restricted ? fit.logDet : referenceLogDet;
-  constexpr double kLog2Pi = 1.8378770664093453;
-  spec.logLikelihood = isNA(logDet) ? NA : -(T / 2.0) * (n * (1.0 + kLog2Pi) + logDet);
+  spec.logLikelihood = isNA(logDet) ? NA : -(T / 2.0) * (n * (1.0 + kLogTwoPi) + logDet);
 
   // The relations' deterministic terms outside beta: the negated
   // coefficients of z = beta' y(-1) regressed on the constant (cases C and

@@ -27,6 +27,7 @@
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -43,7 +44,6 @@
 namespace tamrix {
 namespace {
 
-constexpr double kLn2Pi = 1.8378770664093453;
 
 using vartest::digits;
 using vartest::put;
@@ -112,7 +112,7 @@ double VAR::equationStatistic(int32_t key, int32_t e) const {
   const double tss = syy - mean * sy;
   const double s2 = ssr / (T - k);
   const bool hasLikelihood = !(ssr < 1e-22);
-  const double logl = hasLikelihood ? -(T / 2.0) * (1.0 + kLn2Pi + std::log(ssr / T)) : NA;
+  const double logl = hasLikelihood ? -(T / 2.0) * (1.0 + kLogTwoPi + std::log(ssr / T)) : NA;
   switch (key) {
     case summarystat::kRSquared: return 1.0 - ssr / tss;
     case summarystat::kAdjustedRSquared: return 1.0 - s2 / (tss / (T - 1.0));
@@ -140,7 +140,7 @@ double VAR::systemStatistic(int32_t key) const {
   const double d = determinant(residCov, n);
   const double dml = d * std::pow((T - k) / T, n);
   double parameters = n * k;
-  double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLn2Pi) + std::log(dml)) : NA;
+  double logl = dml > 0.0 ? -(T / 2.0) * (n * (1.0 + kLogTwoPi) + std::log(dml)) : NA;
   if (kind == 1 && rank > 0 && cointRows > 0) {
     // The relations' coefficients count too, and the likelihood is the
     // cointegration step's (which restrictions on alpha can lower).

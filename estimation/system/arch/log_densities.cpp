@@ -5,6 +5,7 @@
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "stats/distributions/digamma_rational.h"
 #include "stats/distributions/log_gamma_rational.h"
@@ -12,7 +13,6 @@
 namespace tamrix {
 namespace {
 
-const double kLog2Pi = std::log(2.0 * std::numbers::pi);
 const double kLogPi = std::log(std::numbers::pi);
 const double kLog2 = std::log(2.0);
 
@@ -67,7 +67,7 @@ double normalLogDensityUni(double& e, double& h, bool wantDerivatives, bool with
   if (isNA(h) || h < 0.0) return NA;
   const double ratio = e / h;
   double value = -0.5 * (std::log(h) + e * ratio);
-  if (withConstants) value -= 0.5 * kLog2Pi;
+  if (withConstants) value -= 0.5 * kLogTwoPi;
   if (wantDerivatives) {
     e = -ratio;
     h = -0.5 * (1.0 / h - ratio * ratio);
@@ -81,7 +81,7 @@ double normalLogDensityBi(double& e1, double& e2, double& s11, double& s21, doub
   if (!bivariateDeterminant(s11, s21, s22, tolerance, d)) return NA;
   const double q = (e1 * e1 * s22 - 2.0 * e1 * s21 * e2 + e2 * e2 * s11) / d;
   double value = -0.5 * (std::log(d) + q);
-  if (withConstants) value -= kLog2Pi;
+  if (withConstants) value -= kLogTwoPi;
   if (wantDerivatives) {
     const double g = 1.0 / d;
     const double i11 = s22 * g;
@@ -110,7 +110,7 @@ double normalLogDensity(DblVector& e, SymmMatrix& s, bool wantDerivatives, bool 
   double logDet = 0.0;
   if (!factorAndSolve(e, s, tolerance, q, logDet)) return NA;
   double value = logDet + q;
-  if (withConstants) value += n * kLog2Pi;
+  if (withConstants) value += n * kLogTwoPi;
   if (wantDerivatives) writeGeneralDerivatives(e, s, 1.0);
   return -0.5 * value;
 }
