@@ -6,17 +6,9 @@
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/rotation_options.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
-namespace {
-
-// A text edit keeps one character less than its limit.
-std::string limitedRotateText(const std::string& text, size_t limit) {
-  return text.substr(0, std::min(text.size(), limit - 1));
-}
-
-}  // namespace
-
 ui::DialogValues rotationDialogValues(const RotationOptions& o) {
   ui::DialogValues v;
   v.setNumber(factrotate::kType, o.type);
@@ -46,23 +38,24 @@ void readRotationDialogValues(RotationOptions& o, const ui::DialogValues& v) {
   const int32_t method = v.number(factrotate::kMethod, o.method);
   if (o.offeredFor(method, o.type)) o.method = method;
   if (!o.offeredFor(o.method, o.type)) o.method = RotationOptions::kVarimax;
-  o.parameterText = limitedRotateText(v.text(factrotate::kParameter), 511);
-  o.preParameterText = limitedRotateText(v.text(factrotate::kPreParameter), 511);
-  o.targetName = limitedRotateText(v.text(factrotate::kTarget), 24);
+  // An edit keeps one character less than its limit.
+  o.parameterText = leadingText(v.text(factrotate::kParameter), 511 - 1);
+  o.preParameterText = leadingText(v.text(factrotate::kPreParameter), 511 - 1);
+  o.targetName = leadingText(v.text(factrotate::kTarget), 24 - 1);
   const int32_t weight = v.number(factrotate::kRowWeight, o.rowWeight);
   if (weight >= 0 && weight < 3) o.rowWeight = weight;
-  o.iteration.toleranceText = limitedRotateText(v.text(factrotate::kTolerance), 1023);
-  o.iteration.maxIterText = limitedRotateText(v.text(factrotate::kMaxIterations), 1023);
+  o.iteration.toleranceText = leadingText(v.text(factrotate::kTolerance), 1023 - 1);
+  o.iteration.maxIterText = leadingText(v.text(factrotate::kMaxIterations), 1023 - 1);
   o.iteration.showSettings = v.number(factrotate::kShowSettings, o.iteration.showSettings ? 1 : 0) != 0;
   const int32_t start = v.number(factrotate::kStartKind, o.startKind);
   if (start >= 0 && start < (o.previousAllowed ? 4 : 3)) o.startKind = start;
-  o.startMatrixName = limitedRotateText(v.text(factrotate::kStartMatrix), 25);
-  o.startCountText = limitedRotateText(v.text(factrotate::kStartCount), 255);
+  o.startMatrixName = leadingText(v.text(factrotate::kStartMatrix), 25 - 1);
+  o.startCountText = leadingText(v.text(factrotate::kStartCount), 255 - 1);
   const int32_t randomType = v.number(factrotate::kRandomType, o.randomType);
   o.randomType = randomType == 1 ? 1 : 0;
   const int32_t generator = v.number(factrotate::kGenerator, o.random.generator);
   if (generator >= 0 && generator < 5) o.random.generator = generator;
-  o.random.seedText = limitedRotateText(v.text(factrotate::kSeed), 11);
+  o.random.seedText = leadingText(v.text(factrotate::kSeed), 11 - 1);
 }
 
 bool runFactRotateDialog(RotationOptions& options) {

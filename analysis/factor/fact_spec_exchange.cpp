@@ -4,14 +4,12 @@
 
 #include "analysis/factor/factor_specification.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix {
 namespace {
 
 namespace ctl = factspec;
-
-// A text edit keeps one character less than its limit.
-std::string limited(const std::string& text, size_t limit) { return text.substr(0, std::min(text.size(), limit - 1)); }
 
 }  // namespace
 
@@ -44,7 +42,7 @@ void readFactSpecDialogValues(FactAnalysisTransfer& t, const ui::DialogValues& v
   t.rescale = v.number(ctl::kRescale, t.rescale ? 1 : 0) != 0;
   t.iteration.showSettings = v.number(ctl::kShowSettings, t.iteration.showSettings ? 1 : 0) != 0;
   forEachFactSpecText(t, [&](int32_t id, std::string& field, size_t limit) {
-    if (v.hasText(id)) field = limited(v.text(id), limit);
+    if (v.hasText(id)) field = leadingText(v.text(id), limit - 1);
   });
 }
 

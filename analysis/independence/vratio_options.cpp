@@ -8,6 +8,7 @@
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_evaluation.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/independence/vratio_bootstrap.h"
@@ -17,12 +18,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMaxReplications = 1000000;
-
-std::string limited(std::string_view text, size_t limit) {
-  std::string s(text);
-  if (s.size() > limit) s.resize(limit);
-  return s;
-}
 
 bool sameWord(const vstring& value, const char* word) {
   const std::string_view v = value.view();
@@ -98,11 +93,11 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
   if (n > 0 && optionPresent("grid", o, n)) useGrid = 1;
   if (useGrid != 0) {
     const std::vector<std::string> words = tokens(arguments);
-    if (words.size() > 0) gridMin = limited(words[0], kTextLimit);
-    if (words.size() > 1) gridMax = limited(words[1], kTextLimit);
-    if (words.size() > 2) gridStep = limited(words[2], kTextLimit);
+    if (words.size() > 0) gridMin = leadingText(words[0], kTextLimit);
+    if (words.size() > 1) gridMax = leadingText(words[1], kTextLimit);
+    if (words.size() > 2) gridStep = leadingText(words[2], kTextLimit);
   } else if (!arguments.isEmpty()) {
-    periodList = limited(arguments.view(), kListLimit);
+    periodList = leadingText(arguments.view(), kListLimit);
   }
   if (n == 0) return;
   const bool stack = optionPresent("stack", o, n);
@@ -142,7 +137,7 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
   }
   if (probabilities == 1 || probabilities == 2) {
     const vstring reps(optionValue("btreps", o, n));
-    if (!reps.isEmpty()) replications = limited(reps.view(), kTextLimit);
+    if (!reps.isEmpty()) replications = leadingText(reps.view(), kTextLimit);
     generator.parse(options, "bt");
   }
 }

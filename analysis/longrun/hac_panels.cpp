@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/modal_dialog.h"
+#include "runtime/text/text_helpers.h"
 #include "stats/longrun/hac_kernels.h"
 #include "stats/longrun/hac_settings.h"
 #include "stats/longrun/lrcov_options.h"
@@ -13,11 +14,6 @@ namespace {
 namespace h = hacpanel;
 
 bool isCriterionMethod(int32_t m) { return m >= kLagMethodAIC && m <= kLagMethodHannanQuinn; }
-
-std::string limited(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
 
 }  // namespace
 
@@ -80,22 +76,22 @@ KernelPanelLayout kernelPanelLayout(const HacSettings& s) {
 void writeLagPanelValues(const LRCovOptions& o, ui::DialogValues& v) {
   const int32_t first = (o.mode & kLRCovModeFixedLag) != 0 ? 1 : 0;
   v.setNumber(h::kLagMethod, std::max(o.lagMethod - first, 0));
-  v.setText(h::kLagText, limited(std::string(o.lagText.view()), kLRCovLagTextLength));
-  v.setText(h::kMaxLagText, limited(std::string(o.maxLagText.view()), kLRCovLagTextLength));
+  v.setText(h::kLagText, leadingText(std::string(o.lagText.view()), kLRCovLagTextLength));
+  v.setText(h::kMaxLagText, leadingText(std::string(o.maxLagText.view()), kLRCovLagTextLength));
   if ((o.mode & kLRCovModeNoConstant) == 0) v.setNumber(h::kConstant, o.constant != 0 ? 1 : 0);
   if ((o.mode & kLRCovModeNoRowWeights) == 0)
-    v.setText(h::kRowWeights, limited(std::string(o.rowWeightsText.view()), kLRCovWeightsTextLength));
+    v.setText(h::kRowWeights, leadingText(std::string(o.rowWeightsText.view()), kLRCovWeightsTextLength));
   if ((o.mode & kLRCovModeNoDiagonal) == 0) v.setNumber(h::kDiagonal, o.diagonal != 0 ? 1 : 0);
 }
 
 void readLagPanelValues(LRCovOptions& o, const ui::DialogValues& v) {
   const int32_t first = (o.mode & kLRCovModeFixedLag) != 0 ? 1 : 0;
   o.lagMethod = std::clamp(v.number(h::kLagMethod, 0) + first, first, 4);
-  o.lagText = vstring(limited(v.text(h::kLagText), kLRCovLagTextLength).c_str());
-  o.maxLagText = vstring(limited(v.text(h::kMaxLagText), kLRCovLagTextLength).c_str());
+  o.lagText = vstring(leadingText(v.text(h::kLagText), kLRCovLagTextLength).c_str());
+  o.maxLagText = vstring(leadingText(v.text(h::kMaxLagText), kLRCovLagTextLength).c_str());
   if ((o.mode & kLRCovModeNoConstant) == 0) o.constant = v.number(h::kConstant, o.constant) != 0 ? 1 : 0;
   if ((o.mode & kLRCovModeNoRowWeights) == 0)
-    o.rowWeightsText = vstring(limited(v.text(h::kRowWeights), kLRCovWeightsTextLength).c_str());
+    o.rowWeightsText = vstring(leadingText(v.text(h::kRowWeights), kLRCovWeightsTextLength).c_str());
   if ((o.mode & kLRCovModeNoDiagonal) == 0) o.diagonal = v.number(h::kDiagonal, o.diagonal) != 0 ? 1 : 0;
 }
 
@@ -107,9 +103,9 @@ void writeKernelPanelValues(const HacSettings& s, ui::DialogValues& v) {
   v.setNumber(h::kKernel, std::max(s.kernel - first, 0));
   v.setNumber(h::kMethod, std::max(indexOfOfferedMethod(copy, s.bandwidthMethod), 0));
   if ((s.mode & kHacModeUserKernel) != 0)
-    v.setText(h::kUserKernel, limited(std::string(s.userKernelName.view()), kHacUserKernelNameLength));
-  v.setText(h::kBandwidth, limited(std::string(s.userBandwidthText.view()), kHacBandwidthTextLength));
-  v.setText(h::kNeweyWestLag, limited(std::string(s.neweyWestLagText.view()), kHacBandwidthTextLength));
+    v.setText(h::kUserKernel, leadingText(std::string(s.userKernelName.view()), kHacUserKernelNameLength));
+  v.setText(h::kBandwidth, leadingText(std::string(s.userBandwidthText.view()), kHacBandwidthTextLength));
+  v.setText(h::kNeweyWestLag, leadingText(std::string(s.neweyWestLagText.view()), kHacBandwidthTextLength));
   v.setNumber(h::kInteger, s.integerBandwidth != 0 ? 1 : 0);
 }
 
@@ -121,9 +117,9 @@ void readKernelPanelValues(HacSettings& s, const ui::DialogValues& v) {
   const int32_t at = std::clamp(v.number(h::kMethod, 0), 0, std::max(s.offeredMethodCount - 1, 0));
   s.bandwidthMethod = s.offeredMethods.data[at];
   if ((s.mode & kHacModeUserKernel) != 0)
-    s.userKernelName = vstring(limited(v.text(h::kUserKernel), kHacUserKernelNameLength).c_str());
-  s.userBandwidthText = vstring(limited(v.text(h::kBandwidth), kHacBandwidthTextLength).c_str());
-  s.neweyWestLagText = vstring(limited(v.text(h::kNeweyWestLag), kHacBandwidthTextLength).c_str());
+    s.userKernelName = vstring(leadingText(v.text(h::kUserKernel), kHacUserKernelNameLength).c_str());
+  s.userBandwidthText = vstring(leadingText(v.text(h::kBandwidth), kHacBandwidthTextLength).c_str());
+  s.neweyWestLagText = vstring(leadingText(v.text(h::kNeweyWestLag), kHacBandwidthTextLength).c_str());
   s.integerBandwidth = v.number(h::kInteger, 0) != 0 ? 1 : 0;
 }
 

@@ -6,6 +6,7 @@
 #include "analysis/longrun/longrun_views.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "stats/longrun/hac_settings.h"
 #include "stats/longrun/lrcov_options.h"
@@ -14,11 +15,6 @@ namespace tamrix {
 namespace {
 
 namespace d = lrdialog;
-
-std::string limitedDialogText(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
 
 bool run(ui::DialogRequest& request, ui::DialogAnswer& answer) {
   if (threadErrorPending()) return false;
@@ -57,7 +53,7 @@ void writeLongRunVarValues(const LongRunVarOptions& o, bool group, ui::DialogVal
   writeKernelPanelValues(o.cov.hac, v);
   v.setNumber(d::kWindow, o.window);
   v.setNumber(d::kDfAdjust, o.cov.dfAdjust ? 1 : 0);
-  v.setText(d::kOutputMatrix, limitedDialogText(o.outName, 24));
+  v.setText(d::kOutputMatrix, leadingText(o.outName, 24));
 }
 
 void readLongRunVarValues(LongRunVarOptions& o, const ui::DialogValues& v) {
@@ -65,7 +61,7 @@ void readLongRunVarValues(LongRunVarOptions& o, const ui::DialogValues& v) {
   readKernelPanelValues(o.cov.hac, v);
   o.window = std::clamp(v.number(d::kWindow, 0), 0, 4);
   o.cov.dfAdjust = v.number(d::kDfAdjust, 0) != 0;
-  o.outName = limitedDialogText(v.text(d::kOutputMatrix), 24);
+  o.outName = leadingText(v.text(d::kOutputMatrix), 24);
 }
 
 bool runLongRunVarDialog(LongRunVarOptions& o, bool group) {
@@ -83,14 +79,14 @@ void writeWhitenValues(const WhitenOptions& o, bool group, ui::DialogValues& v) 
   writeModes(o.lrcov, nullptr, v);
   v.setNumber(d::kGroupRun, group ? 1 : 0);
   writeLagPanelValues(o.lrcov, v);
-  v.setText(d::kOutputSeries, limitedDialogText(o.outputNames, 4095));
-  v.setText(d::kCoefMatrix, limitedDialogText(o.coefName, 24));
+  v.setText(d::kOutputSeries, leadingText(o.outputNames, 4095));
+  v.setText(d::kCoefMatrix, leadingText(o.coefName, 24));
 }
 
 void readWhitenValues(WhitenOptions& o, const ui::DialogValues& v) {
   readLagPanelValues(o.lrcov, v);
-  o.outputNames = limitedDialogText(v.text(d::kOutputSeries), 4095);
-  o.coefName = limitedDialogText(v.text(d::kCoefMatrix), 24);
+  o.outputNames = leadingText(v.text(d::kOutputSeries), 4095);
+  o.coefName = leadingText(v.text(d::kCoefMatrix), 24);
 }
 
 bool runWhitenDialog(WhitenOptions& o, bool group) {

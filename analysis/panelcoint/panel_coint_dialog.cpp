@@ -5,6 +5,7 @@
 
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -14,11 +15,6 @@ namespace d = pcointdialog;
 
 constexpr size_t kTextLimit = 2048;
 constexpr size_t kLagsLimit = 128;
-
-std::string limited(std::string text, size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
 
 }  // namespace
 
@@ -80,12 +76,12 @@ void writePCointDialogValues(const PanelCointOptions& o, ui::DialogValues& v) {
   v.setNumber(d::kKernel, pcointKernelSelection(o.kernel));
   v.setNumber(d::kNeweyWest, o.bwNeweyWest != 0 ? 0 : (o.bwNeweyWestFixed != 0 ? 1 : 2));
   v.setNumber(d::kCaseA, o.johansenCaseNumber() - 1);
-  v.setText(d::kSeriesText, limited(o.seriesText, kTextLimit));
-  v.setText(d::kUserLagText, limited(o.userLagText, kTextLimit));
-  v.setText(d::kMaxLagText, limited(o.maxLagText, kTextLimit));
-  v.setText(d::kLagPValueText, limited(o.lagPValueText, kTextLimit));
-  v.setText(d::kUserBandwidthText, limited(o.userBandwidthText, kTextLimit));
-  v.setText(d::kJohansenLags, limited(o.johansenLags, kLagsLimit));
+  v.setText(d::kSeriesText, leadingText(o.seriesText, kTextLimit));
+  v.setText(d::kUserLagText, leadingText(o.userLagText, kTextLimit));
+  v.setText(d::kMaxLagText, leadingText(o.maxLagText, kTextLimit));
+  v.setText(d::kLagPValueText, leadingText(o.lagPValueText, kTextLimit));
+  v.setText(d::kUserBandwidthText, leadingText(o.userBandwidthText, kTextLimit));
+  v.setText(d::kJohansenLags, leadingText(o.johansenLags, kLagsLimit));
 }
 
 void readPCointDialogValues(PanelCointOptions& o, const ui::DialogValues& v) {
@@ -103,12 +99,12 @@ void readPCointDialogValues(PanelCointOptions& o, const ui::DialogValues& v) {
   o.bwNeweyWestFixed = bw == 1;
   o.bwUser = bw == 2;
   o.setJohansenCase(std::clamp(v.number(d::kCaseA, 2), 0, 4) + 1);
-  if (v.hasText(d::kSeriesText)) o.seriesText = limited(v.text(d::kSeriesText), kTextLimit);
-  o.userLagText = limited(v.text(d::kUserLagText), kTextLimit);
-  o.maxLagText = limited(v.text(d::kMaxLagText), kTextLimit);
-  o.lagPValueText = limited(v.text(d::kLagPValueText), kTextLimit);
-  o.userBandwidthText = limited(v.text(d::kUserBandwidthText), kTextLimit);
-  o.johansenLags = limited(v.text(d::kJohansenLags), kLagsLimit);
+  if (v.hasText(d::kSeriesText)) o.seriesText = leadingText(v.text(d::kSeriesText), kTextLimit);
+  o.userLagText = leadingText(v.text(d::kUserLagText), kTextLimit);
+  o.maxLagText = leadingText(v.text(d::kMaxLagText), kTextLimit);
+  o.lagPValueText = leadingText(v.text(d::kLagPValueText), kTextLimit);
+  o.userBandwidthText = leadingText(v.text(d::kUserBandwidthText), kTextLimit);
+  o.johansenLags = leadingText(v.text(d::kJohansenLags), kLagsLimit);
   pcointApplyRules(o);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -38,11 +39,6 @@ int32_t checkedIndex(std::initializer_list<int32_t> states) {
 void setChecked(int32_t index, std::initializer_list<int32_t*> states) {
   int32_t i = 0;
   for (int32_t* s : states) *s = i++ == index ? 1 : 0;
-}
-
-std::string limited(std::string text, size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
 }
 
 // The open dialog's source of observation counts; only the command thread
@@ -135,7 +131,7 @@ void writePanelUrootDialogValues(const PanelUrootSpec& s, ui::DialogValues& v) {
   v.setNumber(d::kKernel, s.kernel >= 2 && s.kernel <= 4 ? s.kernel - 2 : 0);
   v.setNumber(d::kAutomaticBandwidth, s.automaticBandwidth != 0 ? 0 : 1);
   v.setNumber(d::kBandwidthMethod, s.bandwidthMethod >= 1 && s.bandwidthMethod <= 3 ? s.bandwidthMethod - 1 : 0);
-  v.setText(d::kPoolSeries, limited(s.objectName, kNameLimit));
+  v.setText(d::kPoolSeries, leadingText(s.objectName, kNameLimit));
   v.setText(d::kMaxLagText, s.maxLagText);
   v.setText(d::kLagPValueText, s.lagPValueText);
   v.setText(d::kUserLagText, s.userLagText);
@@ -154,14 +150,14 @@ void readPanelUrootDialogValues(PanelUrootSpec& s, const ui::DialogValues& v) {
   setChecked(std::clamp(v.number(d::kAutomaticBandwidth, 0), 0, 1), {&s.automaticBandwidth, &s.userBandwidth});
   s.bandwidthMethod = s.automaticBandwidth != 0 ? std::clamp(v.number(d::kBandwidthMethod, 0), 0, 2) + 1 : 0;
   if (v.hasText(d::kPoolSeries)) {
-    vstring name(limited(v.text(d::kPoolSeries), kNameLimit).c_str());
+    vstring name(leadingText(v.text(d::kPoolSeries), kNameLimit).c_str());
     name.upperCaseOutsideQuotes();
     s.objectName = std::string(name.view());
   }
-  s.maxLagText = limited(v.text(d::kMaxLagText), kTextLimit);
-  s.lagPValueText = limited(v.text(d::kLagPValueText), kTextLimit);
-  s.userLagText = limited(v.text(d::kUserLagText), kTextLimit);
-  s.userBandwidthText = limited(v.text(d::kUserBandwidthText), kTextLimit);
+  s.maxLagText = leadingText(v.text(d::kMaxLagText), kTextLimit);
+  s.lagPValueText = leadingText(v.text(d::kLagPValueText), kTextLimit);
+  s.userLagText = leadingText(v.text(d::kUserLagText), kTextLimit);
+  s.userBandwidthText = leadingText(v.text(d::kUserBandwidthText), kTextLimit);
   (void)refreshPanelUrootControls(s);
 }
 

@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kSavedTables[] = {"D10", "D11", "D12", "D13", "D16", "D18"};
 
-std::string cut(const std::string& text, size_t capacity) { return text.substr(0, capacity - 1); }
-
 bool pageIsQuarterly() {
   const Page* page = currentPage();
   return page != nullptr && page->range().periodsPerYear() == 4;
@@ -141,7 +139,7 @@ X12SheetRunner installX12SheetRunner(X12SheetRunner runner) { return std::exchan
 X12SheetRunner x12SheetRunner() { return installedRunner(); }
 
 void X12Options::fillSheetData(X12SheetData& d, const series* s) {
-  d.baseName = cut(baseName, X12SheetData::kBaseNameCapacity);
+  d.baseName = leadingText(baseName, X12SheetData::kBaseNameCapacity - 1);
   int32_t* saves[] = {&d.saveD10, &d.saveD11, &d.saveD12, &d.saveD13, &d.saveD16, &d.saveD18};
   for (size_t i = 0; i < 6; ++i) *saves[i] = saveListHas(kSavedTables[i]) ? 1 : 0;
   d.modeAdditive = mode == 1;
@@ -156,7 +154,7 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
     d.trendAuto = 1;
     d.trendLengthText = runSample != nullptr && runSample->periodsPerYear() == 4 ? "5" : "13";
   }
-  d.powerText = cut(g12Text(transformPower), X12SheetData::kShortTextCapacity);
+  d.powerText = leadingText(g12Text(transformPower), X12SheetData::kShortTextCapacity - 1);
   d.transformLogit = transformKind == 0;
   d.transformAuto = transformKind == 1;
   d.transformPower = transformKind == 3;
@@ -168,14 +166,14 @@ void X12Options::fillSheetData(X12SheetData& d, const series* s) {
   d.outlierDetection = outlierBlock;
   d.plotSpectra = plotSpectra;
   d.arimaModelText =
-      cut(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity);
+      leadingText(arimaModelText.empty() ? "(0 1 1)(0 1 1)" : arimaModelText, X12SheetData::kModelTextCapacity - 1);
   if (!modelSampleText.empty() && currentPage() == rememberedPage) {
-    d.modelSampleText = cut(modelSampleText, X12SheetData::kSampleTextCapacity);
+    d.modelSampleText = leadingText(modelSampleText, X12SheetData::kSampleTextCapacity - 1);
   }
   std::string programFolder = trimmedText(globalSettings().programFolder, BlankSet::kSpaceTabLine);
   if (!programFolder.empty() && programFolder.back() == '/') programFolder.pop_back();
   d.modelFileText =
-      cut(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity);
+      leadingText(modelFile.empty() ? programFolder + "/X12A.MDL" : modelFile, X12SheetData::kModelTextCapacity - 1);
   d.automaticBest = automaticBest;
   d.automaticOutOfSample = automaticOutOfSample;
   d.arimaGiven = arimaSource == 1;

@@ -9,6 +9,7 @@
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "sets/samples/sample.h"
@@ -27,11 +28,6 @@ constexpr int32_t kIndexPP = 2;
 constexpr int32_t kIndexERS = 4;
 constexpr int32_t kIndexNgPerron = 5;
 constexpr int32_t kTStatistic = 6;
-
-std::string limited(std::string text, size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
 
 // The index of the checked button of a group held as check states.
 int32_t checkedIndex(std::initializer_list<int32_t> states) {
@@ -146,12 +142,12 @@ void readUnitRootDialogValues(UnitRootDialogState& s, const ui::DialogValues& v)
   setChecked(std::clamp(v.number(d::kIntercept, 0), 0, 2), {&s.intercept, &s.trendIntercept, &s.none});
   setChecked(std::clamp(v.number(d::kAutomaticLag, 0), 0, 1), {&s.automaticLag, &s.userLag});
   setChecked(std::clamp(v.number(d::kSpectralAutomatic, 0), 0, 1), {&s.spectralAutomatic, &s.spectralUser});
-  s.userLagText = limited(v.text(d::kUserLagText), kLimit);
-  s.maxLagText = limited(v.text(d::kMaxLagText), kLimit);
-  s.lagPValueText = limited(v.text(d::kLagPValueText), kLimit);
-  s.spectralMaxLagText = limited(v.text(d::kSpectralMaxLagText), kLimit);
-  s.userBandwidthText = limited(v.text(d::kUserBandwidthText), kLimit);
-  s.spectralPValueText = limited(v.text(d::kSpectralPValueText), kLimit);
+  s.userLagText = leadingText(v.text(d::kUserLagText), kLimit);
+  s.maxLagText = leadingText(v.text(d::kMaxLagText), kLimit);
+  s.lagPValueText = leadingText(v.text(d::kLagPValueText), kLimit);
+  s.spectralMaxLagText = leadingText(v.text(d::kSpectralMaxLagText), kLimit);
+  s.userBandwidthText = leadingText(v.text(d::kUserBandwidthText), kLimit);
+  s.spectralPValueText = leadingText(v.text(d::kSpectralPValueText), kLimit);
   s.testIndex = std::clamp(v.number(d::kTest, s.testIndex), 0, 5);
   s.lagCriterionIndex = std::clamp(v.number(d::kLagCriterion, s.lagCriterionIndex), 0, 6);
   s.spectralMethodIndex = std::clamp(v.number(d::kSpectralMethod, s.spectralMethodIndex), 0, 6);
@@ -173,7 +169,7 @@ void UnitRootTest::setDefaultsForSeries(UnitRootDialogState& state) const {
     threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }
-  const std::string name = limited(std::string(testSeries->nameTempString().view()), UnitRootDialogState::kNameLimit);
+  const std::string name = leadingText(std::string(testSeries->nameTempString().view()), UnitRootDialogState::kNameLimit);
   const bool otherSeries = name != state.lastSeriesName;
   if (t != state.lastObservations || otherSeries) {
     const std::string maxLag = std::to_string(defaultMaxLag(t, 0));

@@ -69,13 +69,8 @@ bool numberOf(const std::string& text, double& out) {
   return true;
 }
 
-std::string clippedText(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
-
 std::string nameCased(const std::string& text) {
-  vstring v(clippedText(text, kWeightTextLimit).c_str());
+  vstring v(leadingText(text, kWeightTextLimit).c_str());
   v.applyNameCase(false);
   return std::string(v.view());
 }
@@ -153,7 +148,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
   const Settings& settings = globalSettings();
   double tolerance = settings.convergence;
   int32_t limit = settings.maxIterations;
-  convergenceText = clippedText(g12Text(tolerance), kOptionTextLimit);
+  convergenceText = leadingText(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;
@@ -175,7 +170,7 @@ void EstimationControlOptions::parse(const EquationOptions* options) {
       std::trunc(m) < 2147483647.0)
     limit = static_cast<int32_t>(std::trunc(m));
   if (threadErrorPending()) return;
-  convergenceText = clippedText(g12Text(tolerance), kOptionTextLimit);
+  convergenceText = leadingText(g12Text(tolerance), kOptionTextLimit);
   maxIterationsText = std::to_string(limit);
   estimationGlobals().convergence = tolerance;
   estimationGlobals().maxIterations = limit;

@@ -16,11 +16,6 @@ namespace ot = optiontexts;
 
 namespace {
 
-std::string cut(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
-
 int32_t flooredOf(const std::string& text) {
   const double x = ot::numberOf(text);
   if (isNA(x) || !std::isfinite(x) || std::floor(x) < -2147483648.0 || std::floor(x) > 2147483647.0) return -1;
@@ -83,8 +78,8 @@ void StepwiseOptions::initForEquation(const Equation& equation) {
   weights.reset();
   reset();
   if (equation.stepwiseList()) splitSpecification(*equation.stepwiseList());
-  specificationCopy = cut(ot::nameCased(equation.specification(), kListLimit), kListLimit);
-  loadedAlwaysIncluded = cut(alwaysIncluded, kListLimit + 1);
+  specificationCopy = leadingText(ot::nameCased(equation.specification(), kListLimit), kListLimit);
+  loadedAlwaysIncluded = leadingText(alwaysIncluded, kListLimit + 1);
   readOptions(&equation.options());
 }
 

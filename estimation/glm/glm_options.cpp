@@ -34,11 +34,6 @@ int32_t keywordIndex(const std::string& value, const char* const* keywords, int3
 
 std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTab); }
 
-std::string limited(std::string text, size_t length) {
-  if (text.size() > length) text.resize(length);
-  return text;
-}
-
 }  // namespace
 
 bool isPlainNumber(const std::string& text, double* value) {
@@ -92,7 +87,7 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
   if (f->hasParameter()) {
     if (!isNA(f->defaultParameter())) familyParameterText = glmNumberText(f->defaultParameter());
     const std::string given = ot::valueOf(options, isBinomial() ? "n" : "fparam");
-    if (!given.empty()) familyParameterText = limited(given, kParameterTextLength);
+    if (!given.empty()) familyParameterText = leadingText(given, kParameterTextLength);
   }
   const std::string linkWord = ot::valueOf(options, "link");
   bool linkGiven = false;
@@ -109,13 +104,13 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
   pair.setLink(link);
   if (pair.link() != nullptr && pair.link()->hasParameter() != 0) {
     const std::string given = ot::valueOf(options, "lparam");
-    if (!given.empty()) linkParameterText = limited(given, kParameterTextLength);
+    if (!given.empty()) linkParameterText = leadingText(given, kParameterTextLength);
   }
   if (const int32_t i = keywordIndex(ot::valueOf(options, "estmethod"), kMethodKeywords, 4); i >= 0)
     method = kMethodCodes[i];
   if (method != 2) {
     const std::string given = ot::valueOf(options, "preiter");
-    if (!given.empty()) irlsText = limited(given, kIrlsTextLength);
+    if (!given.empty()) irlsText = leadingText(given, kIrlsTextLength);
   }
   buildDispersionChoices();
   const std::string disp = ot::valueOf(options, "disp");
@@ -126,7 +121,7 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
   const std::string value = ot::codeOf(options, "dispval");
   if (!value.empty()) {
     dispersionMethod = 4;
-    dispersionText = limited(value, kDispersionTextLength);
+    dispersionText = leadingText(value, kDispersionTextLength);
   }
   const std::string cov = asciiUpperCopy(ot::valueOf(options, "cov"));
   if (cov == "SANDWICH" || cov == "WHITE") covariance = 1;
@@ -136,7 +131,7 @@ void GlmOptions::parseOptions(const EquationOptions& options) {
   else if (info == "BHHH" && covariance == 0) information = 3;
   else if (info == "OPG") information = 3;
   const std::string offset = ot::codeOf(options, "offset");
-  if (!offset.empty()) offsetText = limited(offset, kOffsetLength);
+  if (!offset.empty()) offsetText = leadingText(offset, kOffsetLength);
   if (ot::isPresent(options, "nodf")) dfAdjustment = 0;
 }
 

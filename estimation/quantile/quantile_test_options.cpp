@@ -43,11 +43,6 @@ std::string valueOf(const std::string& option) {
              : trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
 }
 
-std::string cut(std::string text, size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
-
 bool isUnitInterior(double v) { return !isNA(v) && v > 0.0 && v < 1.0; }
 
 int32_t refuse(bool raise, const char* detail, const char* prefix) {
@@ -60,9 +55,9 @@ void QuantileOutputNames::parse(std::span<const vstring> options) {
   for (const vstring& item : options) {
     const std::string option(item.text());
     const std::string name = nameOf(option);
-    if (name == "QUANTOUT") quantiles = cut(valueOf(option), kNameLimit);
-    if (name == "COEFOUT") coefficients = cut(valueOf(option), kNameLimit);
-    if (name == "COVOUT") covariance = cut(valueOf(option), kNameLimit);
+    if (name == "QUANTOUT") quantiles = leadingText(valueOf(option), kNameLimit);
+    if (name == "COEFOUT") coefficients = leadingText(valueOf(option), kNameLimit);
+    if (name == "COVOUT") covariance = leadingText(valueOf(option), kNameLimit);
   }
 }
 

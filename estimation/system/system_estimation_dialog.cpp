@@ -31,11 +31,6 @@ constexpr const char* kDefaultArchText = "@DIAGVECH C(INDEF) ARCH(1,INDEF) GARCH
 
 SystemEstimationSheetRunner theSheetRunner = nullptr;
 
-std::string cut(std::string text, size_t n) {
-  if (text.size() > n) text.resize(n);
-  return text;
-}
-
 std::string nameBeforeEquals(const std::string& word) {
   const size_t equals = word.find('=');
   return equals == std::string::npos
@@ -130,10 +125,10 @@ void readArchText(const std::string& stored, SysEstimationDialogData& r) {
   if (threadErrorPending()) return;
   grid.fillMissingLags();
   if (grid.hasConstant == 0) grid.addTerm(kConstant, vstring("NONE"), 0, 0, nullptr);
-  r.archOrderText = cut(std::to_string(grid.archOrder), sysdialog::kOrderChars);
-  r.garchOrderText = cut(std::to_string(grid.garchOrder), sysdialog::kOrderChars);
-  r.tarchOrderText = cut(std::to_string(grid.tarchOrder), sysdialog::kOrderChars);
-  r.varianceRegressorsText = cut(std::string(grid.exogText.view()), sysdialog::kRegressorChars);
+  r.archOrderText = leadingText(std::to_string(grid.archOrder), sysdialog::kOrderChars);
+  r.garchOrderText = leadingText(std::to_string(grid.garchOrder), sysdialog::kOrderChars);
+  r.tarchOrderText = leadingText(std::to_string(grid.tarchOrder), sysdialog::kOrderChars);
+  r.varianceRegressorsText = leadingText(std::string(grid.exogText.view()), sysdialog::kRegressorChars);
 }
 
 void readArchOptions(const std::array<std::string, kCommandOptionSlots>& words, SysEstimationDialogData& r) {
@@ -153,7 +148,7 @@ void readArchOptions(const std::array<std::string, kCommandOptionSlots>& words, 
         r.presampleChoice = presampleChoiceFromValue(vstring(value.c_str()).toDouble());
         r.storedBackcastWord = raw;
       } else if (name == "COEF") {
-        r.coefName = cut(value, sysdialog::kCoefNameChars);
+        r.coefName = leadingText(value, sysdialog::kCoefNameChars);
       }
     } else if (word == "S") {
       r.startingCoefs = 1;
@@ -225,7 +220,7 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   SysEstimationDialogData& r = *record;
   if (!methodChoiceOf(method, gmmCrossSection, r.methodChoice)) return;
   r.sampleText =
-      cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), sysdialog::kSampleChars);
+      leadingText(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), sysdialog::kSampleChars);
   r.identityWeighting = iterationMode == 4 ? 1 : 0;
   r.prewhiten = prewhiten;
   r.kernelBartlett = kernel == 0 ? 1 : 0;
@@ -234,7 +229,7 @@ void System::optionsToDialog(SysEstimationDialogData* record) const {
   r.bandwidthAndrews = bandwidthMethod == 1 ? 1 : 0;
   r.bandwidthVariableNW = bandwidthMethod == 2 ? 1 : 0;
   r.bandwidthText = fixedBandwidth < 0 ? std::string("NW")
-                                       : cut(std::to_string(fixedBandwidth), sysdialog::kBandwidthChars);
+                                       : leadingText(std::to_string(fixedBandwidth), sysdialog::kBandwidthChars);
   r.iterateCoefs = r.simultaneous = r.sequential = r.coefsOnce = 0;
   switch (iterationMode) {
     case 1: r.simultaneous = 1; break;

@@ -35,11 +35,6 @@ using varanalysis::kCountChars, varanalysis::kJohansenListChars, varanalysis::kJ
 
 VarAnalysisRunners theRunners;
 
-std::string clippedToField(std::string text, int32_t capacity) {
-  if (static_cast<int32_t>(text.size()) > capacity - 1) text.resize(static_cast<size_t>(capacity - 1));
-  return text;
-}
-
 bool isNumberWord(const std::string& w) {
   if (w.empty()) return false;
   const char* end = nullptr;
@@ -91,14 +86,14 @@ void writeImpulseRecord(const ImpRsp& s, ImpulseResponseRecord& r) {
   r.userSpecified = s.impulseKind == varnum::kImpulseUser ? 1 : 0;
   r.choleskyDof = s.impulseKind == varnum::kImpulseCholesky ? 1 : 0;
   r.choleskyNoDof = s.impulseKind == varnum::kImpulseCholeskyNoDof ? 1 : 0;
-  r.userMatrixName = clippedToField(s.userMatrixName, kNameChars);
-  r.choleskyOrder = clippedToField(s.choleskyOrder, kListChars);
+  r.userMatrixName = leadingText(s.userMatrixName, kNameChars - 1);
+  r.choleskyOrder = leadingText(s.choleskyOrder, kListChars - 1);
   writeSe(s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
-  r.repetitionsText = clippedToField(std::to_string(s.repetitions), kCountChars);
+  r.repetitionsText = leadingText(std::to_string(s.repetitions), kCountChars - 1);
   writeDisplay(s.display, r.displayTable, r.displayMultiple, r.displayCombined);
-  r.impulsesText = clippedToField(s.impulsesText, kListChars);
-  r.responsesText = clippedToField(s.responsesText, kListChars);
-  r.periodsText = clippedToField(std::to_string(s.periods), kCountChars);
+  r.impulsesText = leadingText(s.impulsesText, kListChars - 1);
+  r.responsesText = leadingText(s.responsesText, kListChars - 1);
+  r.periodsText = leadingText(std::to_string(s.periods), kCountChars - 1);
   r.accumulated = s.accumulated ? 1 : 0;
 }
 
@@ -130,14 +125,14 @@ bool readImpulseRecord(const ImpulseResponseRecord& r, ImpRsp& s) {
 
 void writeDecompositionRecord(const ImpRsp& s, VarianceDecompositionRecord& r) {
   r = VarianceDecompositionRecord{};
-  r.periodsText = clippedToField(std::to_string(s.periods), kCountChars);
-  r.choleskyOrder = clippedToField(s.choleskyOrder, kListChars);
+  r.periodsText = leadingText(std::to_string(s.periods), kCountChars - 1);
+  r.choleskyOrder = leadingText(s.choleskyOrder, kListChars - 1);
   r.structural = s.impulseKind == varnum::kImpulseStructural ? 1 : 0;
   r.choleskyDecomposition = 1 - r.structural;
   writeSe(s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
-  r.repetitionsText = clippedToField(std::to_string(s.repetitions), kCountChars);
+  r.repetitionsText = leadingText(std::to_string(s.repetitions), kCountChars - 1);
   writeDisplay(s.display, r.displayTable, r.displayMultiple, r.displayCombined);
-  r.decompositionsText = clippedToField(s.responsesText, kListChars);
+  r.decompositionsText = leadingText(s.responsesText, kListChars - 1);
 }
 
 bool readDecompositionRecord(const VarianceDecompositionRecord& r, ImpRsp& s) {
@@ -209,30 +204,30 @@ std::string svarRestrictionHelpText(const std::vector<std::string>& names) {
 
 void SVARhandler::writeDialogRecord(SVAROptionRecord& r, const std::string& endogenousText) const {
   r = SVAROptionRecord{};
-  r.aNameText = clippedToField(results.aName, kNameChars);
-  r.bNameText = clippedToField(results.bName, kNameChars);
-  r.lrNameText = clippedToField(results.lrName, kNameChars);
+  r.aNameText = leadingText(results.aName, kNameChars - 1);
+  r.bNameText = leadingText(results.bName, kNameChars - 1);
+  r.lrNameText = leadingText(results.lrName, kNameChars - 1);
   if (varObject.svarText != nullptr && varObject.svarText->length() > 0)
-    r.restrictionText = clippedToField(
+    r.restrictionText = leadingText(
         std::string(varObject.svarText->text(), static_cast<size_t>(varObject.svarText->length())),
-        kSvarTextChars);
-  r.helpText = clippedToField(svarRestrictionHelpText(commandTokens(upperCasedOutsideQuotes(endogenousText))),
-                              kSvarTextChars);
+        kSvarTextChars - 1);
+  r.helpText = leadingText(svarRestrictionHelpText(commandTokens(upperCasedOutsideQuotes(endogenousText))),
+                              kSvarTextChars - 1);
   r.byMatrix = results.restrictionType == 1 || results.restrictionType == 2 ? 1 : 0;
   r.byText = 1 - r.byMatrix;
   r.shortRunPattern = results.restrictionType == 1 ? 1 : 0;
   r.longRunPattern = results.restrictionType == 2 ? 1 : 0;
-  r.maxIterationsText = clippedToField(std::to_string(results.maxIterations), kNameChars);
-  r.convergenceText = clippedToField(
+  r.maxIterationsText = leadingText(std::to_string(results.maxIterations), kNameChars - 1);
+  r.convergenceText = leadingText(
       isNA(results.convergence) ? std::string("NA") : formatCNumber("%.12g", results.convergence),
-      kNameChars);
+      kNameChars - 1);
   r.normalizeSignBox = results.normalizeSign;
   r.startFixed = results.startKind == 0 ? 1 : 0;
   r.startUniform = results.startKind == 1 ? 1 : 0;
   r.startNormal = results.startKind == 2 ? 1 : 0;
   r.startUser = results.startKind == 3 ? 1 : 0;
   if (results.startKind == 0)
-    r.startValueText = clippedToField(formatCNumber("%.12g", results.startConstant), kNameChars);
+    r.startValueText = leadingText(formatCNumber("%.12g", results.startConstant), kNameChars - 1);
 }
 
 void SVARhandler::readDialogRecord(const SVAROptionRecord& r) {
@@ -260,15 +255,15 @@ void writeJohansenTestRecord(const VAR& var, JohansenTestRecord& r) {
   for (int32_t c = 1; c <= 5; ++c)
     if (johansenTrendCode(c) == var.trendCase) radio = static_cast<size_t>(c - 1);
   r.trendCaseRadios[radio] = 1;
-  r.exogenousText = clippedToField(var.exogText, kJohansenListChars);
-  r.lagText = clippedToField(var.lagText, kJohansenListChars);
+  r.exogenousText = leadingText(var.exogText, kJohansenListChars - 1);
+  r.lagText = leadingText(var.lagText, kJohansenListChars - 1);
   r.criticalMHM = 1;
   r.sizeText = "0.05";
   r.imposeRestrictions = var.restrictCoint ? 1 : 0;
   if (var.cointText != nullptr && var.cointText->length() > 0)
     r.restrictionText =
-        clippedToField(std::string(var.cointText->text(), static_cast<size_t>(var.cointText->length())),
-                       kJohansenRestrictionChars);
+        leadingText(std::string(var.cointText->text(), static_cast<size_t>(var.cointText->length())),
+                       kJohansenRestrictionChars - 1);
   const Settings& settings = globalSettings();
   r.maxIterationsText =
       std::to_string(var.johansen.maxIterations > 0 ? var.johansen.maxIterations : settings.maxIterations);

@@ -27,11 +27,6 @@ namespace {
 
 VARSpecSheetRunner theRunner = nullptr;
 
-std::string cut(std::string text, int32_t capacity) {
-  if (static_cast<int32_t>(text.size()) > capacity - 1) text.resize(static_cast<size_t>(capacity - 1));
-  return text;
-}
-
 std::string g12(double x) {
   char buffer[40];
   formatCNumber(buffer, sizeof buffer, "%.12g", x);
@@ -116,23 +111,23 @@ int32_t VAR::writeSpecificationRecord(VARSpecRecord& r) const {
   const bool vec = kind == 1;
   r.unrestrictedVAR = vec ? 0 : 1;
   r.vectorErrorCorrection = vec ? 1 : 0;
-  r.endogenousText = cut(endogText, varspec::kEndogenousChars);
-  r.exogenousText = cut(vec ? exogenousWithoutConstant(exogText) : exogText, varspec::kExogenousChars);
-  r.lagText = cut(lagText, varspec::kLagChars);
+  r.endogenousText = leadingText(endogText, varspec::kEndogenousChars - 1);
+  r.exogenousText = leadingText(vec ? exogenousWithoutConstant(exogText) : exogText, varspec::kExogenousChars - 1);
+  r.lagText = leadingText(lagText, varspec::kLagChars - 1);
   r.sampleText =
-      cut(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), varspec::kSampleChars);
+      leadingText(std::string(normaliseSampleText(vstring(sampleText.c_str())).view()), varspec::kSampleChars - 1);
   r.trendCaseRadios[static_cast<size_t>(caseOfTrend(trendCase))] = 1;
   r.imposeRestrictions = restrictCoint ? 1 : 0;
   const Settings& settings = globalSettings();
   r.maxIterationsText =
-      cut(johansen.maxIterations > 0 ? std::to_string(johansen.maxIterations) : g12(settings.maxIterations),
-          varspec::kIterationChars);
-  r.convergenceText = cut(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence),
-                          varspec::kIterationChars);
-  r.rankText = cut(std::to_string(rank), varspec::kRankChars);
+      leadingText(johansen.maxIterations > 0 ? std::to_string(johansen.maxIterations) : g12(settings.maxIterations),
+          varspec::kIterationChars - 1);
+  r.convergenceText = leadingText(g12(johansen.tolerance > 0.0 ? johansen.tolerance : settings.convergence),
+                          varspec::kIterationChars - 1);
+  r.rankText = leadingText(std::to_string(rank), varspec::kRankChars - 1);
   if (cointText != nullptr && cointText->length() > 0)
-    r.restrictionText = cut(std::string(cointText->text(), static_cast<size_t>(cointText->length())),
-                            varspec::kRestrictionChars);
+    r.restrictionText = leadingText(std::string(cointText->text(), static_cast<size_t>(cointText->length())),
+                            varspec::kRestrictionChars - 1);
   return threadErrorPending() ? 0 : 1;
 }
 

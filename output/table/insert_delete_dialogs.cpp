@@ -9,6 +9,7 @@
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -18,11 +19,6 @@ namespace {
 constexpr const char* kInsertDeleteEditModeQuestion =
     "Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and insert/delete "
     "observations?";
-
-std::string limited(std::string text, size_t capacity) {
-  if (text.size() > capacity) text.resize(capacity);
-  return text;
-}
 
 bool readReference(const std::string& text, int32_t& column, int32_t& row) {
   DenseTable::parseCellReference(vstring(text.c_str()), column, row);
@@ -67,9 +63,9 @@ bool insertDeleteWithDialog(DenseTable& table, const TableSelection& selection) 
   const bool rows = answer.values.number(insdel::kColumnsRadio, 0) == 1;
   int32_t column = 0;
   int32_t row = 0;
-  if (!readReference(limited(answer.values.text(insdel::kCellEdit), insdel::kReferenceCapacity), column, row))
+  if (!readReference(leadingText(answer.values.text(insdel::kCellEdit), insdel::kReferenceCapacity), column, row))
     return false;
-  const std::string second = limited(answer.values.text(insdel::kSecondEdit), insdel::kReferenceCapacity);
+  const std::string second = leadingText(answer.values.text(insdel::kSecondEdit), insdel::kReferenceCapacity);
   if (!deleting) {
     const int32_t count = std::atoi(second.c_str());
     if (count <= 0) return false;
@@ -100,7 +96,7 @@ bool runInsDelObsDialog(const std::string& templateName, InsDelObsRecord& record
   ui::DialogRequest request;
   request.templateName = templateName;
   request.values.setNumber(insdel::kMethodRadio, record.method);
-  request.values.setText(insdel::kCountEdit, limited(record.count, insdel::kCountCapacity));
+  request.values.setText(insdel::kCountEdit, leadingText(record.count, insdel::kCountCapacity));
   request.values.setText(insdel::kPositionText, record.position);
   if (tableObject && record.method == 2) {
     request.values.setText(insdel::kPositionLabel, "Starting Row:");
@@ -114,7 +110,7 @@ bool runInsDelObsDialog(const std::string& templateName, InsDelObsRecord& record
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button != ui::kAnswerOk) return false;
   record.method = answer.values.number(insdel::kMethodRadio, record.method);
-  record.count = limited(answer.values.text(insdel::kCountEdit), insdel::kCountCapacity);
+  record.count = leadingText(answer.values.text(insdel::kCountEdit), insdel::kCountCapacity);
   return true;
 }
 
@@ -131,11 +127,11 @@ bool runInsSeriesDialog(std::string& text) {
 int32_t runGroupExpandTypeDialog(const std::string& templateName, int32_t& choice, std::string& name) {
   ui::DialogRequest request;
   request.templateName = templateName;
-  request.values.setText(insdel::kNameEdit, limited(name, insdel::kNameCapacity));
+  request.values.setText(insdel::kNameEdit, leadingText(name, insdel::kNameCapacity));
   request.values.setNumber(insdel::kNumericRadio, std::clamp(choice, 0, 2));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (answer.button == ui::kAnswerOk) {
-    name = limited(answer.values.text(insdel::kNameEdit), insdel::kNameCapacity);
+    name = leadingText(answer.values.text(insdel::kNameEdit), insdel::kNameCapacity);
     choice = std::clamp(answer.values.number(insdel::kNumericRadio, 0), 0, 2);
   }
   return answer.button;

@@ -47,6 +47,12 @@ std::string_view trimmedView(std::string_view text, BlankSet blanks);
 std::string trimmedRightText(std::string_view text, BlankSet blanks);
 std::string_view trimmedRightView(std::string_view text, BlankSet blanks);
 
+// The text's first `count` characters, or all of it when it is shorter: a
+// text cut to what a dialog's edit or a record's field holds.
+inline std::string leadingText(std::string_view text, size_t count) {
+  return std::string(text.substr(0, count));
+}
+
 // Whether the text holds nothing but blanks of the set (true when empty).
 bool isBlankText(std::string_view text, BlankSet blanks);
 

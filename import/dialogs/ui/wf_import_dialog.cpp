@@ -108,11 +108,6 @@ int32_t highToLowEntry(int32_t code) {
   return 0;
 }
 
-std::string cut(std::string text, size_t limit) {
-  if (text.size() > limit) text.resize(limit);
-  return text;
-}
-
 QRect pixelsOf(const QWidget* w) { return w != nullptr ? w->geometry() : QRect(); }
 
 }  // namespace
@@ -121,8 +116,8 @@ QRect pixelsOf(const QWidget* w) { return w != nullptr ? w->geometry() : QRect()
 
 WFImportMatchedDlg::WFImportMatchedDlg(WFImportDialog& host, WFImportSettings& settings)
     : gui::DialogWindow(kMatchedTemplate, &host),
-      sourceText(cut(settings.idText, kIdTextLimit)),
-      destText(cut(settings.destIdText, kIdTextLimit)),
+      sourceText(leadingText(settings.idText, kIdTextLimit)),
+      destText(leadingText(settings.destIdText, kIdTextLimit)),
       contraction(settings.conversion.contraction),
       quantile(settings.conversion.quantile),
       matchNA(settings.matchNA),
@@ -177,8 +172,8 @@ bool WFImportMatchedDlg::exchangeData(bool save) {
 }
 
 void WFImportMatchedDlg::readControls() {
-  sourceText = cut(itemText(wi::kSourceIds), kIdTextLimit);
-  destText = cut(itemText(wi::kDestIds), kIdTextLimit);
+  sourceText = leadingText(itemText(wi::kSourceIds), kIdTextLimit);
+  destText = leadingText(itemText(wi::kDestIds), kIdTextLimit);
   const std::string q = itemText(wi::kQuantile);
   const char* end = nullptr;
   const double value = scanCNumber(q.c_str(), &end);
@@ -191,9 +186,9 @@ void WFImportMatchedDlg::readControls() {
 WFImportSequentialDlg::WFImportSequentialDlg(WFImportDialog& host, WFImportSettings& settings)
     : gui::DialogWindow(kSequentialTemplate, &host), host_(host) {
   if (!trimmedText(settings.sampleText, BlankSet::kSpaceTabLine).empty()) {
-    sampleText = cut(settings.sampleText, kSampleLimit);
+    sampleText = leadingText(settings.sampleText, kSampleLimit);
   } else if (settings.destPage != nullptr) {
-    sampleText = cut(std::string(settings.destPage->currentSampleText().view()), kSampleLimit);
+    sampleText = leadingText(std::string(settings.destPage->currentSampleText().view()), kSampleLimit);
   }
 }
 
@@ -206,7 +201,7 @@ void WFImportSequentialDlg::onInitialise() {
     });
 }
 
-void WFImportSequentialDlg::readControls() { sampleText = cut(itemText(wi::kSample), kSampleLimit); }
+void WFImportSequentialDlg::readControls() { sampleText = leadingText(itemText(wi::kSample), kSampleLimit); }
 
 WFImportAppendDlg::WFImportAppendDlg(QWidget* owner) : gui::DialogWindow(kAppendTemplate, owner) {}
 
