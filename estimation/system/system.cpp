@@ -36,8 +36,6 @@ namespace {
 constexpr const char* kChangeQuestion =
     "Changes have been made to the System object. Saving changes will invalidate estimates.\nSave changes?";
 
-void notEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
-
 template <class T>
 std::unique_ptr<T> duplicateOf(const std::unique_ptr<T>& source) {
   if (source == nullptr) return nullptr;
@@ -130,7 +128,7 @@ void System::restoreCoefficients() {
 
 bool System::canMakeModel() const {
   if (estimated != 0) return true;
-  notEstimated();
+  failSystemNotEstimated();
   return false;
 }
 
@@ -256,7 +254,7 @@ std::vector<CoefficientReference> System::substitutionReferences() const {
 std::unique_ptr<TextObject> System::modelText(int32_t format) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    notEstimated();
+    failSystemNotEstimated();
     return nullptr;
   }
   auto out = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(5000));
@@ -299,5 +297,7 @@ void System::estimate(const std::string& archText, std::span<const vstring> newO
   destroyHandler();
   touch();
 }
+
+void failSystemNotEstimated() { threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring()); }
 
 }  // namespace tamrix

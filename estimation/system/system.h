@@ -46,6 +46,8 @@ struct MemberValue;
 
 // Errors of Systems.
 inline constexpr int32_t kSystemNotEstimatedError = errorcode::kNotEstimated;
+// Sets the system's not-estimated error.
+void failSystemNotEstimated();
 inline constexpr int32_t kSystemMessageSlots = 10;
 // The statistics matrix: 20 rows by one column per equation.
 inline constexpr int32_t kSystemStatRows = 20;

@@ -46,10 +46,6 @@ bool isSystemScalarKey(int32_t key) {
          key == sysmember::kTotalObservations;
 }
 
-void failMemberNotEstimated() {
-  threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
-}
-
 void setObject(MemberValue& result, std::unique_ptr<object> value) {
   result.reset();
   result.value = std::move(value);
@@ -65,7 +61,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   const bool isR2Word = asciiEqualsNoCase(trimmedView(word.view(), BlankSet::kSpaceTab), "@R2");
   if (code < 0 || code == errorcode::kInvalidOption || (code == summarystat::kRSquared && !isR2Word)) {
     if (estimated == 0 || coefValues == nullptr) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     if (withArgument) {
@@ -89,7 +85,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   const bool hasResults = estimated != 0 && equationStats != nullptr;
   if (isEquationKey(code)) {
     if (!hasResults) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     const int32_t i = withArgument ? evaluateInteger(arguments) - 1 : -1;
@@ -105,7 +101,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (isSystemScalarKey(code)) {
     if (!hasResults) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     if (withArgument) {
@@ -122,7 +118,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
       case sysmember::kEquationCount: value = equationCount; break;
       case sysmember::kDeterminantResidual:
         if (residCovariance == nullptr) {
-          failMemberNotEstimated();
+          failSystemNotEstimated();
           return;
         }
         value = residCovariance->determinant();
@@ -148,7 +144,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
     if (estimated == 0 || (needsValues && coefValues == nullptr) ||
         (needsCovariance && coefCovariance == nullptr) ||
         (code == estmember::kResidualCovariance && residCovariance == nullptr)) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     if (code == estmember::kCoefficientCovariance || code == estmember::kResidualCovariance) {
@@ -177,7 +173,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (code >= estmember::kCommand && code <= estmember::kSpecification) {
     if (estimated == 0) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     std::string text;
@@ -194,7 +190,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
   }
   if (code >= 244 && code <= 250) {
     if (estimated == 0 || coefValues == nullptr || coefCovariance == nullptr) {
-      failMemberNotEstimated();
+      failSystemNotEstimated();
       return;
     }
     if (method != sysmethod::kARCH) {

@@ -53,10 +53,6 @@ constexpr double kEstimateFormat = -9.0;
 constexpr double kRSquaredFormat = 9.6;
 constexpr uint32_t kObservationsAttribute = 16;
 
-void failViewNotEstimated() {
-  threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
-}
-
 std::vector<std::string> viewWordsOf(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -192,7 +188,7 @@ void writeArchBlock(Writer& w, const std::vector<std::string>& text, const std::
 std::unique_ptr<DenseTable> System::estimationOutputTable() {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    failViewNotEstimated();
+    failSystemNotEstimated();
     return nullptr;
   }
   auto table = std::make_unique<DenseTable>();
@@ -377,7 +373,7 @@ std::unique_ptr<DenseTable> System::estimationOutputTable() {
 viewObject* System::waldTest(const std::string& restrictions) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0 || coefCovariance == nullptr) {
-    failViewNotEstimated();
+    failSystemNotEstimated();
     return nullptr;
   }
   EstimateBracket bracket(*this, false);
@@ -521,7 +517,7 @@ viewObject* System::systemView(int32_t code) {
   const bool free = std::find(std::begin(kWithoutEstimates), std::end(kWithoutEstimates), code) !=
                     std::end(kWithoutEstimates);
   if (estimated == 0 && !free) {
-    failViewNotEstimated();
+    failSystemNotEstimated();
     return nullptr;
   }
   switch (code) {
@@ -572,7 +568,7 @@ viewObject* System::systemView(int32_t code) {
 viewObject* System::confidenceEllipse(const vstring& arguments, std::span<const vstring> options) {
   if (threadErrorPending()) return nullptr;
   if (estimated == 0) {
-    failViewNotEstimated();
+    failSystemNotEstimated();
     return nullptr;
   }
   ViewEntryCall call;
