@@ -42,6 +42,12 @@ def main():
         ("tool.prg", "string pkgtool_said = \"package tool ran\"\r\n"),
         ("docs/readme.txt", "How the tool is used.\r\n"),
     ])
+    # An install program whose name holds a quote and a blank: it runs under
+    # that very name, and nothing of the name is read as more of the command.
+    write("quotepkg.aipz", [
+        ("toc.ini", "[package]\r\ninstaller = set\" up.prg\r\nfolder = quotepkg\r\n"),
+        ("set\" up.prg", "string quotepkg_said = \"install program ran\"\r\n"),
+    ])
     # No table of contents: installed under its own name, nothing to run.
     write("notoc.aipz", [("addin1/a.prg", "scalar notoc_a = 1\r\n")])
     # The extension in capitals is a package too.
