@@ -18,6 +18,11 @@ inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // rounds one unit higher): state-space filtering, system and multivariate
 // ARCH densities, long-run variances, VEC estimation.
 inline constexpr double kLogTwoPi = 1.8378770664093453;
+// The exact ln(2 pi), correctly rounded, and half of it: the distributions'
+// log-gamma and densities, the generalised linear families, state-space
+// likelihoods, FIML.
+inline constexpr double kExactLogTwoPi = 1.8378770664093456;
+inline constexpr double kHalfExactLogTwoPi = 0.9189385332046728;
 // ln(6.28318530718), 2 pi rounded to 11 decimals: the Johansen cointegration
 // code keeps this copy so that its statistics stay as they were.
 inline constexpr double kJohansenLogTwoPi = 1.8378770664094113;

@@ -3,17 +3,12 @@
 #include <cmath>
 
 #include "matrix/views/symm_matrix.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
 
 namespace tamrix {
-
-namespace {
-
-constexpr double kHalfLogTwoPi = 0.9189385332046727;
-
-}  // namespace
 
 CountModel::CountModel(EqHandler& owner, DiscreteData& data, int32_t variant, int32_t regressors, double q)
     : LikelihoodModel(owner, data), variant_(variant), regressors_(regressors), q_(q) {
@@ -57,7 +52,7 @@ double CountModel::logLikelihood() {
           s = (y - lambda) / lambda;
           break;
         case kNormalCountVariant:
-          l = -kHalfLogTwoPi - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
+          l = -(kLogTwoPi / 2.0) - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
           s = (y - lambda) * lambda;
           break;
         default:
@@ -199,7 +194,7 @@ double CountModel::restrictedLogLikelihood(double ybar, bool applies) const {
         const double e = data_.y[static_cast<size_t>(i)] - ybar;
         sum += data_.w[static_cast<size_t>(i)] * e * e / (2.0 * q_);
       }
-      return (-kHalfLogTwoPi - 0.5 * std::log(q_)) * n - sum;
+      return (-(kLogTwoPi / 2.0) - 0.5 * std::log(q_)) * n - sum;
     case kFixedNegativeBinomialVariant:
       for (int32_t i = 0; i < data_.rowCount(); ++i) {
         const double y = data_.y[static_cast<size_t>(i)];

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/gamma_family.h"
@@ -12,8 +13,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr double kHalfLogTwoPi = 0.9189385332046728;
 
 bool positive(double x) { return checkArgPositive(x) == 0; }
 bool nonNegative(double x) { return checkArgNonNegative(x, 0) == 0; }
@@ -55,7 +54,7 @@ class glm_family_gaussian final : public glm_family {
   double varianceDerivative(double mu, double) const override { return isNA(mu) ? NA : 0.0; }
   double logLikelihoodKernel(double y, double mu, double, double) const override {
     if (isEitherNA(y, mu)) return NA;
-    return -(y - mu) * (y - mu) / 2.0 - kHalfLogTwoPi;
+    return -(y - mu) * (y - mu) / 2.0 - kHalfExactLogTwoPi;
   }
   double quasiLogLikelihood(double y, double mu, double, double) const override {
     if (isEitherNA(y, mu)) return NA;
@@ -71,7 +70,7 @@ class glm_family_gaussian final : public glm_family {
   double logLikelihood(double y, double mu, double phi, double w, double, double) const override {
     if (isEitherNA(y, mu) || !positive(phi) || !positive(w)) return NA;
     const double s = phi / w;
-    return -0.5 * (std::log(s) + (y - mu) * (y - mu) / s) - kHalfLogTwoPi;
+    return -0.5 * (std::log(s) + (y - mu) * (y - mu) / s) - kHalfExactLogTwoPi;
   }
 };
 
@@ -318,7 +317,7 @@ class glm_family_invgaussian final : public glm_family {
   double varianceDerivative(double mu, double) const override { return positive(mu) ? 3.0 * mu * mu : NA; }
   double logLikelihoodKernel(double y, double mu, double, double) const override {
     if (!positive(y) || !positive(mu)) return NA;
-    return -(y - mu) * (y - mu) / (2.0 * y * mu * mu) - 1.5 * std::log(y) - kHalfLogTwoPi;
+    return -(y - mu) * (y - mu) / (2.0 * y * mu * mu) - 1.5 * std::log(y) - kHalfExactLogTwoPi;
   }
   double quasiLogLikelihood(double y, double mu, double, double) const override {
     if (!positive(y) || !positive(mu)) return NA;
@@ -335,7 +334,7 @@ class glm_family_invgaussian final : public glm_family {
   double logLikelihood(double y, double mu, double phi, double w, double, double) const override {
     if (!positive(y) || !positive(mu) || !positive(w) || isNA(phi) || phi == 0.0) return NA;
     const double s = phi / w;
-    return -0.5 * std::log(s) - 1.5 * std::log(y) - (y - mu) * (y - mu) / (2.0 * s * y * mu * mu) - kHalfLogTwoPi;
+    return -0.5 * std::log(s) - 1.5 * std::log(y) - (y - mu) * (y - mu) / (2.0 * s * y * mu * mu) - kHalfExactLogTwoPi;
   }
   int32_t validateDependent(std::span<const double> y, const std::vector<int32_t>* rows) const override {
     return scanDependent(y, rows, [](double v) { return v > 0.0; }, "Non-positive dependent variable values are",

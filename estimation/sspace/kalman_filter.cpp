@@ -8,12 +8,11 @@
 #include "matrix/factorisations/small_factorisations.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/products/small_products.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
 namespace {
-
-constexpr double kLog2Pi = 1.8378770664093454836;  // ln(2 pi)
 
 using Vec = std::vector<double>;
 
@@ -231,7 +230,7 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
         diffuseStep(a.data(), Ps.data(), Pi.data(), mStar.data(), mInf.data(), v, fs, fi, m);
       } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd[static_cast<size_t>(i)]))) {
         regularStep(a.data(), Ps.data(), mStar.data(), v, fs, m);
-        periodLogl += -0.5 * (kLog2Pi + std::log(fs) + v * v / fs);
+        periodLogl += -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
       } else {
         fStar = 0.0;
       }
@@ -309,7 +308,7 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
       } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
         a += mStar * v / fs;
         Ps -= mStar * mStar / fs;
-        periodLogl = -0.5 * (kLog2Pi + std::log(fs) + v * v / fs);
+        periodLogl = -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
       }
     }
     if (diffuse) {

@@ -25,6 +25,7 @@
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -38,7 +39,6 @@ using syslinear::inverseAndLogDet;
 using syslinear::symmetricPseudoInverse;
 
 constexpr double kFailedLikelihood = -1.7976931348623157e308;
-constexpr double kFimlLog2Pi = 1.8378770664093454836;
 
 // The evaluated Jacobian by rows.
 std::vector<double> jacobianCells(const RPNEquationList& list) {
@@ -194,7 +194,7 @@ double SysHandler::fimlLogLikelihood() {
   if (threadErrorPending()) threadErrorClear();
   if (isNA(jacobian)) return kFailedLikelihood;
   const double T = fimlObservationCount();
-  const double l = -T * m / 2.0 * (kFimlLog2Pi + 1.0) - T / 2.0 * logDet + jacobian;
+  const double l = -T * m / 2.0 * (kExactLogTwoPi + 1.0) - T / 2.0 * logDet + jacobian;
   return std::isfinite(l) ? l : kFailedLikelihood;
 }
 
@@ -207,7 +207,7 @@ double SysHandler::fimlContributions(std::vector<double>& out) {
   double logDet = 0.0;
   if (!inverseAndLogDet(covarianceCells(system, m), m, inverse, logDet)) return kFailedLikelihood;
   (void)jacobianList->evaluateFixedJacobianCells();
-  double c = -m / 2.0 * kFimlLog2Pi - 0.5 * logDet;
+  double c = -m / 2.0 * kExactLogTwoPi - 0.5 * logDet;
   if (jacobianConstant != 0) {
     const double once = logJacobianAt(systemObservations.front(), 1e-5, 1e-9);
     if (isNA(once)) return kFailedLikelihood;

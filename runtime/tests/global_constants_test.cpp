@@ -25,6 +25,11 @@ TEST(GlobalConstants, AgreeWithTheirFormulas) {
   EXPECT_EQ(kLogTwoPi, static_cast<double>(std::log(2.0L * static_cast<long double>(pi))));
   EXPECT_NE(kLogTwoPi, static_cast<double>(std::log(2.0L * std::numbers::pi_v<long double>)))
       << "ln 2 pi of the exact pi rounds one unit higher: the copies use pi of doubles";
+  EXPECT_EQ(kExactLogTwoPi, static_cast<double>(std::log(2.0L * std::numbers::pi_v<long double>)));
+  EXPECT_EQ(kExactLogTwoPi, std::nextafter(kLogTwoPi, 2.0));
+  EXPECT_EQ(kHalfExactLogTwoPi, static_cast<double>(std::log(2.0L * std::numbers::pi_v<long double>) / 2.0L));
+  EXPECT_EQ(kHalfExactLogTwoPi, std::nextafter(kLogTwoPi / 2.0, 1.0))
+      << "half of the exact ln 2 pi is not half of kLogTwoPi";
   EXPECT_EQ(kJohansenLogTwoPi, std::log(6.28318530718));
   EXPECT_EQ(kJohansenLogTwoPi, static_cast<double>(std::log(6.28318530718L)));
   EXPECT_NE(kJohansenLogTwoPi, kLogTwoPi);

@@ -38,10 +38,9 @@ double deviance(double x, double m) { return x * special::xMinusLog1p((m - x) / 
 // necessarily whole, by Loader's saddle-point form: the sum of log-gamma
 // values that the direct form needs loses digits in proportion to n log n.
 double binomialTerm(double k, double n, double p, double q) {
-  constexpr double kLog2Pi = 1.8378770664093454836;
   const double lc = special::stirlingError(n) - special::stirlingError(k) - special::stirlingError(n - k) -
                     deviance(k, n * p) - deviance(n - k, n * q);
-  const double lf = kLog2Pi + std::log(k) + std::log1p(-k / n);
+  const double lf = kExactLogTwoPi + std::log(k) + std::log1p(-k / n);
   const double r = std::exp(lc - 0.5 * lf);
   return isNA(r) ? NA : r;
 }
@@ -196,8 +195,7 @@ double poissonProbability(double x, double lambda) {
   if (x == 0.0) return std::exp(-lambda);
   if (x == 1.0) return std::exp(std::log(lambda) - lambda);
   // lambda^x e^-lambda / x! in Loader's saddle-point form (see binomialTerm).
-  constexpr double kLog2Pi = 1.8378770664093454836;
-  const double r = std::exp(-special::stirlingError(x) - deviance(x, lambda) - 0.5 * (kLog2Pi + std::log(x)));
+  const double r = std::exp(-special::stirlingError(x) - deviance(x, lambda) - 0.5 * (kExactLogTwoPi + std::log(x)));
   return isNA(r) ? NA : r;
 }
 

@@ -1,3 +1,4 @@
+#include "runtime/global_constants.h"
 #include "stats/distributions/gamma_family.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double kSmallestNormal = 2.2250738585072014e-308;
 constexpr double kLogGammaOverflow = 2.5599833278516387e305;
-constexpr double kGammaFamilyHalfLog2Pi = 0.91893853320467274178;  // ln(2 pi) / 2, correctly rounded
 constexpr double kGammaFamilyEulerGamma = 0.57721566490153286061;
 
 // Both asymptotic series are summed from here on, after the recurrences
@@ -45,7 +45,7 @@ double logGamma(double x) {
   for (int i = 8; i >= 1; --i) sum += c[i] / (x + (i - 1));
   sum += c[0];
   const double t = x + 6.5;
-  return (x - 0.5) * std::log(t) + (std::log(1000.0) + kGammaFamilyHalfLog2Pi + std::log(sum) - t);
+  return (x - 0.5) * std::log(t) + (std::log(1000.0) + kHalfExactLogTwoPi + std::log(sum) - t);
 }
 
 double gammaFunction(double x) {

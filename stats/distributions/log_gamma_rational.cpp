@@ -11,7 +11,6 @@ namespace {
 
 constexpr double kEpsilon = kMachineEpsilon;
 constexpr double kBig = 2.5599833278516387e305;
-constexpr double kLogGammaHalfLog2Pi = 0.9189385332046728;
 constexpr double kSwitchNearOne = 0.6796875;
 
 // Around 1 on (0, 1.5]: log Gamma(x) = x1 (d1 + x1 P1(x1)/Q1(x1)), x1 = x - 1.
@@ -97,7 +96,7 @@ double logGammaRational(double x) {
     for (int i = 0; i < 6; ++i) series = series / xSquared + kC[i];
   }
   const double logX = std::log(x);
-  return series / x + kLogGammaHalfLog2Pi - 0.5 * logX + x * (logX - 1.0);
+  return series / x + kHalfExactLogTwoPi - 0.5 * logX + x * (logX - 1.0);
 }
 
 }  // namespace tamrix

@@ -1,3 +1,4 @@
+#include "runtime/global_constants.h"
 #include "stats/distributions/sampling_distributions.h"
 
 #include <cmath>
@@ -13,8 +14,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr double kSamplingHalfLog2Pi = 0.91893853320467274178;
 
 // The point r/(1 + r) of (0, 1) and its complement 1/(1 + r), both without
 // cancellation, for a ratio r >= 0 that may be huge.
@@ -109,7 +108,7 @@ double tDensity(double x, double nu) {
   // log of Gamma((nu+1)/2) / (Gamma(nu/2) sqrt(nu pi)), in the form that
   // stays exact as nu grows.
   const double a = 0.5 * nu;
-  const double constant = -a * special::xMinusLog1p(0.5 / a) - kSamplingHalfLog2Pi +
+  const double constant = -a * special::xMinusLog1p(0.5 / a) - kHalfExactLogTwoPi +
                           special::stirlingError(a + 0.5) - special::stirlingError(a);
   const double scaled = x / std::sqrt(nu);
   const double g = constant - (a + 0.5) * std::log1p(scaled * scaled);

@@ -1,3 +1,4 @@
+#include "runtime/global_constants.h"
 #include "stats/distributions/special_internal.h"
 
 #include <cmath>
@@ -5,7 +6,6 @@
 namespace tamrix::special {
 namespace {
 
-constexpr double kHalfLog2Pi = 0.91893853320467274178;
 constexpr double kEulerGamma = 0.57721566490153286061;
 constexpr double kStirlingSeriesStart = 10.0;
 
@@ -67,7 +67,7 @@ double logBetaAccurate(double a, double b) {
   // a log(a/(a+b)) + b log(b/(a+b)), each through log1p of the smaller ratio.
   const double la = a <= b ? std::log(a / sum) : -std::log1p(b / a);
   const double lb = b <= a ? std::log(b / sum) : -std::log1p(a / b);
-  const double constant = 0.5 * (std::log(a) + std::log(b) - std::log(sum)) - kHalfLog2Pi;
+  const double constant = 0.5 * (std::log(a) + std::log(b) - std::log(sum)) - kHalfExactLogTwoPi;
   return a * la + b * lb - (constant + stirlingError(sum) - stirlingError(a) - stirlingError(b));
 }
 
@@ -134,7 +134,7 @@ double logGammaOnePlus(double a) {
     return -kEulerGamma * a + sum;
   }
   const double z = 1.0 + a;
-  return (z - 0.5) * std::log(z) - z + kHalfLog2Pi + stirlingError(z);
+  return (z - 0.5) * std::log(z) - z + kHalfExactLogTwoPi + stirlingError(z);
 }
 
 double logBetaPrefactor(double a, double b, double x, double y) {
@@ -143,7 +143,7 @@ double logBetaPrefactor(double a, double b, double x, double y) {
   // whichever of x and y is the smaller (the one that carries every digit).
   const double lambda = x <= 0.5 ? exactLinear(a, b, x) : -exactLinear(b, a, y);
   const double terms = scaledXMinusLog(a, x * sum / a, lambda) + scaledXMinusLog(b, y * sum / b, -lambda);
-  const double constant = 0.5 * (std::log(a) + std::log(b) - std::log(sum)) - kHalfLog2Pi;
+  const double constant = 0.5 * (std::log(a) + std::log(b) - std::log(sum)) - kHalfExactLogTwoPi;
   return constant - terms + stirlingError(sum) - stirlingError(a) - stirlingError(b);
 }
 
