@@ -530,13 +530,13 @@ void TTamrixFrame::fillPopup(int32_t index, QMenu* menu) {
 
 namespace {
 
-// The command ranges whose state the frame decides; others are the active
-// window's.
+// The command blocks and items whose state the frame decides; others are the
+// active window's.
 bool frameDecides(int32_t id) {
-  return (id >= 195 && id <= 309) || id == cmd::kFreeze || (id >= 469 && id <= 488) ||
-         (id >= 786 && id <= 795) || cmd::isWindowViewCommand(id) || (id >= 1210 && id <= 1240) ||
-         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) ||
-         (id >= 1899 && id <= 1929) || id == 6659 || (id >= 24309 && id <= 24367) || id == cmd::kCloseAll ||
+  return cmd::isInMainBlock(id) || id == cmd::kFreeze || cmd::isInObjectWindowBlock(id) ||
+         cmd::isInDataBlock(id) || cmd::isWindowViewCommand(id) || cmd::isInWindowOwnBlock(id) ||
+         (id >= cmd::kFirstRecentFile && id <= cmd::kLastRecentFile) || cmd::isInHelpBlock(id) ||
+         id == cmd::kToggleDisplayNames || cmd::isInFileEditBlock(id) || id == cmd::kCloseAll ||
          (id >= cmd::kFirstListedWindow && id <= cmd::kLastListedWindow);
 }
 

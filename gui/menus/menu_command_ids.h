@@ -6,9 +6,9 @@
 // for the window in front, the items a window carries out itself, those of
 // the text editor and those of a pane's menus. A number has one name here; it
 // is the command's identity in the menu resources and the bars, so the values
-// never change. The numbers from 1210 on that the spool's and the table
-// views' own menus give mean one thing per window, and the window that reads
-// them names them.
+// never change. The numbers of the windows' own block (kFirstWindowOwnBlock
+// to kLastWindowOwnBlock) that the spool's and the table views' own menus
+// give mean one thing per window, and the window that reads them names them.
 
 #include <cstdint>
 
@@ -195,9 +195,55 @@ constexpr bool isWindowViewCommand(int32_t id) {
   return isViewItem(id) || id == kUpdateView || id == kUncarriedWindowItem;
 }
 
+// The blocks of numbers that items of several menus and bars share; the
+// frame answers for the state of every number in them, whichever window is
+// in front. The main block: most of the main menu's File, Object, Quick and
+// Options items, Window's Activate Next and Swap Command-Edit Focus,
+// About, and the window items among them (Sample, Genr, Print, the
+// spreadsheet's switches, Estimate, Forecast, the bars' Object button, the
+// spool's bar switches). Cascade and Toggle Command Docking lie below it.
+inline constexpr int32_t kFirstMainBlock = 195;
+inline constexpr int32_t kLastMainBlock = 309;
+// The object window block: Close and Name, the bars' View button, the graph
+// bar's Zoom and Remove, Close All Objects, the table pane's edit mode,
+// title and sort, and the spool's Properties and Close Edit.
+inline constexpr int32_t kFirstObjectWindowBlock = 469;
+inline constexpr int32_t kLastObjectWindowBlock = 488;
+// The data block: Delete and the database window's Delete the Database,
+// File's Read, KVB, Write and Import from File, and among them the bars'
+// Proc button and Quick's Variance Ratio Test.
+inline constexpr int32_t kFirstDataBlock = 786;
+inline constexpr int32_t kLastDataBlock = 795;
+// The windows' own block: the spool's, the workfile list's, the table's and
+// the model views' menus number their own items here, Export to File among
+// them.
+inline constexpr int32_t kFirstWindowOwnBlock = 1210;
+inline constexpr int32_t kLastWindowOwnBlock = 1240;
+// The help block: the Help menu's items and Add-ins' Download Add-ins; the
+// supplement's item is numbered past it.
+inline constexpr int32_t kFirstHelpBlock = 1899;
+inline constexpr int32_t kLastHelpBlock = 1929;
+// The file and edit block: Exit, New Text File, Open's items, Save and Save
+// As, the text editor's edit and find items, Paste Special and the drop
+// menu's. Paste as New Workfile and the add-ins' numbers lie below it.
+inline constexpr int32_t kFirstFileEditBlock = 24309;
+inline constexpr int32_t kLastFileEditBlock = 24367;
+
+constexpr bool isInMainBlock(int32_t id) { return id >= kFirstMainBlock && id <= kLastMainBlock; }
+constexpr bool isInObjectWindowBlock(int32_t id) {
+  return id >= kFirstObjectWindowBlock && id <= kLastObjectWindowBlock;
+}
+constexpr bool isInDataBlock(int32_t id) { return id >= kFirstDataBlock && id <= kLastDataBlock; }
+constexpr bool isInWindowOwnBlock(int32_t id) {
+  return id >= kFirstWindowOwnBlock && id <= kLastWindowOwnBlock;
+}
+constexpr bool isInHelpBlock(int32_t id) { return id >= kFirstHelpBlock && id <= kLastHelpBlock; }
+constexpr bool isInFileEditBlock(int32_t id) { return id >= kFirstFileEditBlock && id <= kLastFileEditBlock; }
+
 // Items of a pane's menus and bars that the pane carries out: a table's edit
-// mode, title, sort and font (the spool's names font too), and the pane's
-// select all, which no menu of this version carries.
+// mode, title, sort and font (the spool's names font too), the spool's
+// display names switch, and the pane's select all, which no menu of this
+// version carries.
 inline constexpr int32_t kToggleEditMode = 481;
 inline constexpr int32_t kTitle = 482;
 inline constexpr int32_t kSort = 483;
@@ -205,5 +251,6 @@ inline constexpr int32_t kSortAscending = 484;
 inline constexpr int32_t kSortDescending = 485;
 inline constexpr int32_t kFont = 232;
 inline constexpr int32_t kSelectAll = 249;
+inline constexpr int32_t kToggleDisplayNames = 6659;
 
 }  // namespace tamrix::gui::menucommand

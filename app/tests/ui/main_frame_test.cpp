@@ -530,8 +530,21 @@ TEST(MenuCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
       {"kSortDescending", cmd::kSortDescending},
       {"kFont", cmd::kFont},
       {"kSelectAll", cmd::kSelectAll},
+      {"kToggleDisplayNames", cmd::kToggleDisplayNames},
       {"kUpdateView", cmd::kUpdateView},
-      {"kUncarriedWindowItem", cmd::kUncarriedWindowItem}
+      {"kUncarriedWindowItem", cmd::kUncarriedWindowItem},
+      {"kFirstMainBlock", cmd::kFirstMainBlock},
+      {"kLastMainBlock", cmd::kLastMainBlock},
+      {"kFirstObjectWindowBlock", cmd::kFirstObjectWindowBlock},
+      {"kLastObjectWindowBlock", cmd::kLastObjectWindowBlock},
+      {"kFirstDataBlock", cmd::kFirstDataBlock},
+      {"kLastDataBlock", cmd::kLastDataBlock},
+      {"kFirstWindowOwnBlock", cmd::kFirstWindowOwnBlock},
+      {"kLastWindowOwnBlock", cmd::kLastWindowOwnBlock},
+      {"kFirstHelpBlock", cmd::kFirstHelpBlock},
+      {"kLastHelpBlock", cmd::kLastHelpBlock},
+      {"kFirstFileEditBlock", cmd::kFirstFileEditBlock},
+      {"kLastFileEditBlock", cmd::kLastFileEditBlock}
   };
   const std::vector<std::string> faults = commandNameFaults(resources::kMainMenuText, names);
   std::string all;
@@ -1057,6 +1070,33 @@ TEST_F(MainFrameTest, CommandStatesFollowTheActivePaneAndPage) {
   gui::setCurrentObjectWindow(sheet);
   EXPECT_EQ(frame_->commandState(5000).has_value(), sheet->commandState(5000).has_value())
       << "outside the frame's ranges the window answers";
+}
+
+// The frame answers for the numbers of its blocks and items; for the others
+// the window in front does, and the command window answers for none. The
+// cases are each block's edges and the numbers either side of them, the
+// items the frame names one by one (Freeze 418, the spool's display names
+// 6659, Close All 57654), and items left outside: Cascade and Toggle Command
+// Docking (193, 194), the supplement (1930), Paste as New Workfile
+// (23368) and Manage Add-ins (24010).
+TEST_F(MainFrameTest, TheFrameDecidesTheStatesOfItsBlocksAndItemsOnly) {
+  gui::setCurrentObjectWindow(nullptr);
+  const struct {
+    int32_t id;
+    bool decided;
+  } cases[] = {
+      {193, false},    {194, false},   {195, true},    {309, true},     {310, false},   {417, false},
+      {418, true},     {419, false},   {468, false},   {469, true},     {488, true},    {489, false},
+      {785, false},    {786, true},    {795, true},    {796, false},    {999, false},   {1000, true},
+      {1051, false},   {1080, true},   {1081, false},  {1198, false},   {1199, true},   {1200, false},
+      {1209, false},   {1210, true},   {1240, true},   {1241, false},   {1250, false},  {1251, true},
+      {1252, false},   {1399, false},  {1400, true},   {1409, true},    {1410, false},  {1898, false},
+      {1899, true},    {1929, true},   {1930, false},  {6658, false},   {6659, true},   {6660, false},
+      {23368, false},  {24010, false}, {24308, false}, {24309, true},   {24367, true},  {24368, false},
+      {57653, false},  {57654, true},  {57655, false}, {0xFEFF, false}, {0xFF00, true}, {0xFFFE, true},
+      {0xFFFF, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame_->commandState(c.id).has_value(), c.decided) << c.id;
 }
 
 TEST_F(MainFrameTest, CopySelectedOpensACopyOfTheObjectOrIssuesCopy) {

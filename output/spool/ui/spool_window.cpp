@@ -973,7 +973,7 @@ void SpoolSubWin::runFrameCommand(int32_t id) {
       }
       if (!runSpoolAttrDialog(*spool_)) return;
       break;
-    case spoolcmd::kDisplayNames: toggleDisplayNames(); return;
+    case gui::menucommand::kToggleDisplayNames: toggleDisplayNames(); return;
     case spoolcmd::kCloseEdit: closeEditLevel(); return;
     default: return;
   }
@@ -1116,7 +1116,7 @@ void SpoolWindow::onCommand(int32_t id) {
   SpoolSubWin* pane = spoolPane();
   const bool frameCommand = id == spoolcmd::kBorders || id == spoolcmd::kNames || id == spoolcmd::kComments ||
                             id == spoolcmd::kTree || id == spoolcmd::kProperties486 ||
-                            id == spoolcmd::kDisplayNames || id == spoolcmd::kCloseEdit;
+                            id == gui::menucommand::kToggleDisplayNames || id == spoolcmd::kCloseEdit;
   if (frameCommand) {
     if (pane != nullptr) pane->runFrameCommand(id);
     return;

@@ -51,7 +51,6 @@ inline constexpr int32_t kComments = 300;
 inline constexpr int32_t kTree = 301;
 inline constexpr int32_t kProperties486 = 486;
 inline constexpr int32_t kCloseEdit = 487;
-inline constexpr int32_t kDisplayNames = 6659;
 // The popups: a child spool, any other member, no member.
 inline constexpr int32_t kSpoolPopup = 113;
 inline constexpr int32_t kMemberPopup = 114;

@@ -908,7 +908,7 @@ TEST_F(SpoolWindows, TheFrameButtonsFlipTheSpoolsFlags) {
   } cases[] = {{spoolcmd::kBorders, spooloption::kBorders},
                {spoolcmd::kNames, spooloption::kTitles},
                {spoolcmd::kComments, spooloption::kComments},
-               {spoolcmd::kDisplayNames, spooloption::kDisplayNames},
+               {gui::menucommand::kToggleDisplayNames, spooloption::kDisplayNames},
                {spoolcmd::kTree, spooloption::kTree}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
