@@ -68,10 +68,21 @@ endforeach()
 
 add_compile_options(-Wall -Wextra)
 
+# Undefined behaviour stops a sanitized build of GCC at a trap instruction,
+# which AddressSanitizer reports with its stack (platform/sys/
+# sanitizer_defaults.h), in place of a call of the undefined-behaviour
+# runtime with a record of the check: those records are most of such a
+# build's data, and the leak check at each program's end reads them all
+# (about two thirds of the time of a short program of the suite).
+option(TAMRIX_UB_TRAPS "Report undefined behaviour through a trap and AddressSanitizer's stack" ON)
+
 # GCC's undefined-behaviour set leaves out a float or double converted to an
 # integer that cannot hold it, which outside files and option texts reach.
 if(TAMRIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow
                       -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  if(TAMRIX_UB_TRAPS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fsanitize-undefined-trap-on-error)
+  endif()
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()

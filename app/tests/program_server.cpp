@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "app/shell/program_main.h"
+#include "platform/sys/sanitizer_defaults.h"
 
 extern "C" char** environ;
 

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "app/startup/program_startup.h"
+#include "platform/sys/sanitizer_defaults.h"
 #include "platform/testing/test_own_folder.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/host_channel.h"
