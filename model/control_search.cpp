@@ -150,6 +150,208 @@ int32_t detectLag(RPNsolver& solver, const sample& s, series& x, series& y) {
   return -1;
 }
 
+// The names a control search reads, upper-cased.
+struct ControlSearchNames {
+  std::string control;
+  std::string target;
+  std::string trajectory;
+};
+
+// False with the error set when a name is missing.
+bool readControlSearchNames(const std::string& controlText, const std::string& targetText,
+                            const std::string& trajectoryText, ControlSearchNames& names) {
+  names.control = asciiUpperCopy(trimmedText(controlText, BlankSet::kSpaceTab));
+  names.target = asciiUpperCopy(trimmedText(targetText, BlankSet::kSpaceTab));
+  names.trajectory = asciiUpperCopy(trimmedText(trajectoryText, BlankSet::kSpaceTab));
+  if (names.target.empty() || names.control.empty() || names.trajectory.empty()) {
+    const char* detail = names.target.empty()    ? " No Target Variable specified."
+                         : names.control.empty() ? " No Control Variable specified."
+                                                 : " No Trajectory Series specified.";
+    threadErrorSetWithTexts(errorcode::kIncompleteSpecification, vstring(), vstring(detail));
+    return false;
+  }
+  return true;
+}
+
+int32_t indexOfModelVariable(const std::vector<std::string>& variables, const std::string& name) {
+  const auto it = std::find(variables.begin(), variables.end(), name);
+  return it == variables.end() ? -1 : static_cast<int32_t>(it - variables.begin());
+}
+
+// False with the error set when the model has no variable of the target's
+// or the control's name.
+bool modelHoldsControlAndTarget(const std::vector<std::string>& endogenous,
+                                const std::vector<std::string>& others, const ControlSearchNames& names) {
+  for (const std::string* n : {&names.target, &names.control}) {
+    if (indexOfModelVariable(endogenous, *n) < 0 && indexOfModelVariable(others, *n) < 0) {
+      threadErrorSetWithTexts(errorcode::kNotFound, vstring(n->c_str()), vstring());
+      return false;
+    }
+  }
+  return true;
+}
+
+series* findTrajectorySeries(Page& page, const std::string& name) {
+  auto* trajectory = dynamic_cast<series*>(page.findObject(vstring(name.c_str()), typecode::kSeries, false));
+  if (trajectory == nullptr) {
+    threadErrorClear();
+    threadErrorSetWithTexts(errorcode::kNotFound, vstring(name.c_str()), vstring());
+  }
+  return trajectory;
+}
+
+// The target's index among the endogenous variables; -1 with the error set
+// when the control is endogenous or the target is not.
+int32_t controlTargetIndex(const std::vector<std::string>& endogenous, const ControlSearchNames& names) {
+  if (indexOfModelVariable(endogenous, names.control) >= 0) {
+    threadErrorSetWithTexts(kControlEndogenous, vstring(names.control.c_str()), vstring());
+    return -1;
+  }
+  const int32_t targetIndex = indexOfModelVariable(endogenous, names.target);
+  if (targetIndex < 0) threadErrorSetWithTexts(kTargetExogenous, vstring(names.target.c_str()), vstring());
+  return targetIndex;
+}
+
+series* findControlActuals(Page& page, const std::string& control) {
+  auto* actual = dynamic_cast<series*>(page.findObject(vstring(control.c_str()), typecode::kSeries, false));
+  threadErrorClear();
+  if (actual == nullptr) threadErrorSetWithTexts(errorcode::kNotFound, vstring(control.c_str()), vstring());
+  return actual;
+}
+
+// The control's series under the active scenario (the variable's level,
+// read as an override), made from its actuals when it does not exist yet.
+series* bindControlSeries(ModSeries& controlVariable, const series& actual, bool scenarioSuffix) {
+  if (controlVariable.kind == ModSeries::kUnassigned) controlVariable.kind = ModSeries::kExogenous;
+  const int32_t marks = controlVariable.overrideMarks;
+  if (scenarioSuffix) controlVariable.overrideMarks |= 1;
+  (void)controlVariable.bindSeries(ModSeries::kActualSlot, false, false, nullptr);
+  series* x = controlVariable.bindSeries(0, false, false, nullptr);
+  if (x == nullptr && !threadErrorPending()) {
+    x = controlVariable.bindSeries(0, false, true, nullptr);
+    if (x != nullptr)
+      for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, actual.valueAt(t));
+  }
+  controlVariable.overrideMarks = marks;
+  return x;
+}
+
+void logControlSearchHeader(Model& model, const ControlSearchNames& names, const sample& s) {
+  const char* own = model.name();
+  model.messageLog.beginRun();
+  model.logLine(vstring(("Model: " + std::string(own != nullptr && *own != 0 ? own : "Untitled")).c_str()));
+  model.logLine(vstring(("Date: " + dateTimeText()).c_str()));
+  model.logText("");
+  model.logLine(vstring(("Control:    \t" + names.control).c_str()));
+  model.logLine(vstring(("Target:    \t" + names.target).c_str()));
+  model.logLine(vstring(("Trajectory: \t" + names.trajectory).c_str()));
+  model.logLine(vstring(("Sample: " + std::string(s.text(false).view())).c_str()));
+  model.logText("");
+}
+
+// Logs what the search solves for, first asking the user to go on when the
+// control acts with a lag; false when the user does not.
+bool announceControlSearch(Model& model, const ControlSearchNames& names, const std::string& scenarioName,
+                           int32_t first, int32_t lastSearched, int32_t lag) {
+  const std::string lineB = "Solving for '" + scenarioName + " " + names.control + "' over " +
+                            dateText(first) + "-" + dateText(lastSearched) + ",";
+  std::string lineA = " to set '" + scenarioName + " " + names.target + "' = " + names.trajectory;
+  if (lag > 0) {
+    lineA += " over " + dateText(first + lag) + "-" + dateText(lastSearched + lag);
+    const std::string influence = "Control influences Target with a " + std::to_string(lag) + " period lag.\r\n";
+    model.logLine(vstring(influence.c_str()));
+    if (!quietMode() &&
+        ui::messageBox("MSG_EXCLAMATION_OC", influence + "\r\n" + lineB + "\r\n" + lineA) != ui::kAnswerOk) {
+      return false;
+    }
+  }
+  model.logLine(vstring(lineB.c_str()));
+  model.logLine(vstring(lineA.c_str()));
+  model.logText("===========================");
+  model.logText("");
+  model.logText("===========================");
+  model.logLine(vstring(("         \t\t\t" + names.control).c_str()));
+  model.logText("===========================");
+  return true;
+}
+
+// The value the search at i starts from: the actual or the control's value
+// before, whichever is first asked for and has a value, then the control's
+// own value, then 0.01.
+double controlStartValue(const series& x, const series& actual, int32_t i, bool fromActuals) {
+  double start = fromActuals ? actual.valueAt(i) : (i > 0 ? x.valueAt(i - 1) : NA);
+  if (isNA(start)) start = fromActuals ? (i > 0 ? x.valueAt(i - 1) : NA) : actual.valueAt(i);
+  if (isNA(start)) start = x.valueAt(i);
+  if (isNA(start)) start = 0.01;
+  return start;
+}
+
+struct ControlSearchOutcome {
+  bool partial = false;   // some observation was not solved
+  bool computed = false;  // some observation was
+};
+
+// Searches the control's value at each observation of the range, logging
+// each; a break stops it.
+ControlSearchOutcome searchControlValues(Model& model, ModelSearcher& searcher, const sample& s, series& x,
+                                         const series& actual, const series& trajectory, int32_t first,
+                                         int32_t lastSearched, int32_t lag, const SolveSpec& spec) {
+  ControlSearchOutcome outcome;
+  for (int32_t i = first; i <= lastSearched; ++i) {
+    if (!s.isIncluded(i)) continue;
+    const int32_t t = i + lag;
+    const std::string dateLine = "  " + dateText(i) + "     \t   ";
+    if (isNA(trajectory.valueAt(t))) {
+      model.logLine(vstring((dateLine + "      NA       Trajectory has missing data").c_str()));
+      (void)x.setNAAt(i);
+      outcome.partial = true;
+      continue;
+    }
+    (void)x.setValueAt(i, controlStartValue(x, actual, i, spec.startFromActuals != 0));
+    double& value = x.elements()[i];
+    if (isNA(searcher.objective(t))) {
+      threadErrorClear();
+      model.logLine(vstring((dateLine + "      NA       Exogenous/Predetermined has missing data").c_str()));
+      (void)x.setNAAt(i);
+      outcome.partial = true;
+      continue;
+    }
+    double low = 0;
+    double high = 0;
+    bool found = searcher.bracket(low, high, value, t) && searcher.findRoot(low, high, value, t);
+    if (pumpMessagesAndCheckBreak() != 0 || model.reportBreak()) break;
+    threadErrorClear();
+    if (!found) {
+      model.logLine(vstring((dateLine + "      NA").c_str()));
+      (void)x.setNAAt(i);
+      outcome.partial = true;
+      continue;
+    }
+    model.logLine(vstring((dateLine + numberText(value)).c_str()));
+    outcome.computed = true;
+  }
+  model.logText("===========================");
+  return outcome;
+}
+
+// Tells the user of observations left unsolved; a quiet run that solved
+// none fails.
+void reportControlSearch(const ControlSearchOutcome& outcome, const std::string& control, const series& x) {
+  if (outcome.partial) {
+    if (!quietMode()) {
+      const std::string text = outcome.computed
+                                   ? control + " patially computed.\r\n\r\nSome observations were not solved"
+                                   : std::string("Unable to compute");
+      (void)ui::messageBox("MSG_EXCLAMATION",
+                           text + " because of missing data in the target, trajectory, or exogenous variables.");
+    } else if (!outcome.computed) {
+      threadErrorSet(kMissingDataError);
+      return;
+    }
+  }
+  ui::setStatusText(std::string(x.name() != nullptr ? x.name() : "") + " initialized");
+}
+
 }  // namespace
 
 void Model::controlSearch(const std::string& controlText, const std::string& targetText,
@@ -162,70 +364,24 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
     resetParsedState();
     return;
   }
-  const std::string control = asciiUpperCopy(trimmedText(controlText, BlankSet::kSpaceTab));
-  const std::string target = asciiUpperCopy(trimmedText(targetText, BlankSet::kSpaceTab));
-  const std::string trajectoryName = asciiUpperCopy(trimmedText(trajectoryText, BlankSet::kSpaceTab));
-  if (target.empty() || control.empty() || trajectoryName.empty()) {
-    const char* detail = target.empty()    ? " No Target Variable specified."
-                         : control.empty() ? " No Control Variable specified."
-                                           : " No Trajectory Series specified.";
-    threadErrorSetWithTexts(errorcode::kIncompleteSpecification, vstring(), vstring(detail));
-    return;
-  }
+  ControlSearchNames names;
+  if (!readControlSearchNames(controlText, targetText, trajectoryText, names)) return;
   std::vector<std::string> endogenous;
   std::vector<std::string> others;
   collectVariables(endogenous, others);
-  const auto endogenousAt = [&](const std::string& n) {
-    const auto it = std::find(endogenous.begin(), endogenous.end(), n);
-    return it == endogenous.end() ? -1 : static_cast<int32_t>(it - endogenous.begin());
-  };
-  const auto isOther = [&](const std::string& n) { return std::find(others.begin(), others.end(), n) != others.end(); };
-  for (const std::string* n : {&target, &control}) {
-    if (endogenousAt(*n) < 0 && !isOther(*n)) {
-      threadErrorSetWithTexts(errorcode::kNotFound, vstring(n->c_str()), vstring());
-      return;
-    }
-  }
+  if (!modelHoldsControlAndTarget(endogenous, others, names)) return;
   Page* page = currentPage();
   if (page == nullptr) return;
-  auto* trajectory = dynamic_cast<series*>(page->findObject(vstring(trajectoryName.c_str()), typecode::kSeries, false));
-  if (trajectory == nullptr) {
-    threadErrorClear();
-    threadErrorSetWithTexts(errorcode::kNotFound, vstring(trajectoryName.c_str()), vstring());
-    return;
-  }
-  if (endogenousAt(control) >= 0) {
-    threadErrorSetWithTexts(kControlEndogenous, vstring(control.c_str()), vstring());
-    return;
-  }
-  const int32_t targetIndex = endogenousAt(target);
-  if (targetIndex < 0) {
-    threadErrorSetWithTexts(kTargetExogenous, vstring(target.c_str()), vstring());
-    return;
-  }
+  series* trajectory = findTrajectorySeries(*page, names.trajectory);
+  if (trajectory == nullptr) return;
+  const int32_t targetIndex = controlTargetIndex(endogenous, names);
+  if (targetIndex < 0) return;
   Scenario* active = scenarios.active;
   if (active == nullptr) return;
-  auto* actual = dynamic_cast<series*>(page->findObject(vstring(control.c_str()), typecode::kSeries, false));
-  threadErrorClear();
-  if (actual == nullptr) {
-    threadErrorSetWithTexts(errorcode::kNotFound, vstring(control.c_str()), vstring());
-    return;
-  }
-  // The control's series under the active scenario (the variable's level,
-  // read as an override), made from its actuals when it does not exist yet.
+  series* actual = findControlActuals(*page, names.control);
+  if (actual == nullptr) return;
   const std::string suffix(active->suffix.view());
-  ModSeries* controlVariable = variableList().findOrAdd(control);
-  if (controlVariable->kind == ModSeries::kUnassigned) controlVariable->kind = ModSeries::kExogenous;
-  const int32_t marks = controlVariable->overrideMarks;
-  if (!suffix.empty()) controlVariable->overrideMarks |= 1;
-  (void)controlVariable->bindSeries(ModSeries::kActualSlot, false, false, nullptr);
-  series* x = controlVariable->bindSeries(0, false, false, nullptr);
-  if (x == nullptr && !threadErrorPending()) {
-    x = controlVariable->bindSeries(0, false, true, nullptr);
-    if (x != nullptr)
-      for (int32_t t = 0; t < x->obsCount(); ++t) (void)x->setValueAt(t, actual->valueAt(t));
-  }
-  controlVariable->overrideMarks = marks;
+  series* x = bindControlSeries(*variableList().findOrAdd(names.control), *actual, !suffix.empty());
   if (x == nullptr) return;
 
   // A deterministic search that does not stop at missing data, whichever
@@ -251,7 +407,7 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   if (!prepareSample(vstring(sampleText.c_str()))) return;
   equations().evaluateArmaTermsAll(solveSample_.get(), solveSpec.dynamic != 0 ? 1 : 0);
   ModelSolveRun run(*this);
-  if (!suffix.empty()) run.readFromScenarioSeries(control);
+  if (!suffix.empty()) run.readFromScenarioSeries(names.control);
   if (threadErrorPending() || !run.bindScenario(*active) || !run.setExcludes(*active)) {
     finish();
     return;
@@ -265,105 +421,28 @@ void Model::controlSearch(const std::string& controlText, const std::string& tar
   solver->setSolveSampleLast(s.lastObservation());
   series& y = *run.working()[static_cast<size_t>(targetIndex)];
 
-  const char* own = name();
-  messageLog.beginRun();
-  logLine(vstring(("Model: " + std::string(own != nullptr && *own != 0 ? own : "Untitled")).c_str()));
-  logLine(vstring(("Date: " + dateTimeText()).c_str()));
-  logText("");
-  logLine(vstring(("Control:    \t" + control).c_str()));
-  logLine(vstring(("Target:    \t" + target).c_str()));
-  logLine(vstring(("Trajectory: \t" + trajectoryName).c_str()));
-  logLine(vstring(("Sample: " + std::string(s.text(false).view())).c_str()));
-  logText("");
-
+  logControlSearchHeader(*this, names, s);
   int32_t lag = detectLag(*solver, s, *x, y);
   threadErrorClear();
   if (lag < 0) lag = 0;
   const int32_t first = s.firstObservation();
   const int32_t n = page->obsCount();
   const int32_t lastSearched = std::min(s.lastObservation() + lag, n - lag - 1);
-  const std::string scenarioName(active->name.view());
-  const std::string lineB = "Solving for '" + scenarioName + " " + control + "' over " + dateText(first) + "-" +
-                            dateText(lastSearched) + ",";
-  std::string lineA = " to set '" + scenarioName + " " + target + "' = " + trajectoryName;
-  if (lag > 0) {
-    lineA += " over " + dateText(first + lag) + "-" + dateText(lastSearched + lag);
-    const std::string influence = "Control influences Target with a " + std::to_string(lag) + " period lag.\r\n";
-    logLine(vstring(influence.c_str()));
-    if (!quietMode() &&
-        ui::messageBox("MSG_EXCLAMATION_OC", influence + "\r\n" + lineB + "\r\n" + lineA) != ui::kAnswerOk) {
-      finish();
-      return;
-    }
+  if (!announceControlSearch(*this, names, std::string(active->name.view()), first, lastSearched, lag)) {
+    finish();
+    return;
   }
-  logLine(vstring(lineB.c_str()));
-  logLine(vstring(lineA.c_str()));
-  logText("===========================");
-  logText("");
-  logText("===========================");
-  logLine(vstring(("         \t\t\t" + control).c_str()));
-  logText("===========================");
 
   ModelSearcher searcher(*solver, s, *x, y, *trajectory, lag);
-  bool partial = false;
-  bool computed = false;
-  for (int32_t i = first; i <= lastSearched; ++i) {
-    if (!s.isIncluded(i)) continue;
-    const int32_t t = i + lag;
-    const std::string dateLine = "  " + dateText(i) + "     \t   ";
-    if (isNA(trajectory->valueAt(t))) {
-      logLine(vstring((dateLine + "      NA       Trajectory has missing data").c_str()));
-      (void)x->setNAAt(i);
-      partial = true;
-      continue;
-    }
-    double start = solveSpec.startFromActuals != 0 ? actual->valueAt(i) : (i > 0 ? x->valueAt(i - 1) : NA);
-    if (isNA(start)) start = solveSpec.startFromActuals != 0 ? (i > 0 ? x->valueAt(i - 1) : NA) : actual->valueAt(i);
-    if (isNA(start)) start = x->valueAt(i);
-    if (isNA(start)) start = 0.01;
-    (void)x->setValueAt(i, start);
-    double& value = x->elements()[i];
-    if (isNA(searcher.objective(t))) {
-      threadErrorClear();
-      logLine(vstring((dateLine + "      NA       Exogenous/Predetermined has missing data").c_str()));
-      (void)x->setNAAt(i);
-      partial = true;
-      continue;
-    }
-    double low = 0;
-    double high = 0;
-    bool found = searcher.bracket(low, high, value, t) && searcher.findRoot(low, high, value, t);
-    if (pumpMessagesAndCheckBreak() != 0 || reportBreak()) break;
-    threadErrorClear();
-    if (!found) {
-      logLine(vstring((dateLine + "      NA").c_str()));
-      (void)x->setNAAt(i);
-      partial = true;
-      continue;
-    }
-    logLine(vstring((dateLine + numberText(value)).c_str()));
-    computed = true;
-  }
-  logText("===========================");
-
+  const ControlSearchOutcome outcome =
+      searchControlValues(*this, searcher, s, *x, *actual, *trajectory, first, lastSearched, lag, solveSpec);
   x->notifyDependents(kUpdateValuesChanged, true);
   x->touch();
   touch();
   solver.reset();
   finish();
   if (threadErrorPending()) return;
-  if (partial) {
-    if (!quietMode()) {
-      const std::string text = computed ? control + " patially computed.\r\n\r\nSome observations were not solved"
-                                        : std::string("Unable to compute");
-      (void)ui::messageBox("MSG_EXCLAMATION",
-                           text + " because of missing data in the target, trajectory, or exogenous variables.");
-    } else if (!computed) {
-      threadErrorSet(kMissingDataError);
-      return;
-    }
-  }
-  ui::setStatusText(std::string(x->name() != nullptr ? x->name() : "") + " initialized");
+  reportControlSearch(outcome, names.control, *x);
 }
 
 void Model::controlDialog(const std::string& selectedVariable) {

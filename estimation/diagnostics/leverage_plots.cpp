@@ -178,6 +178,317 @@ void leveragePlotOptionsFromDialog(LeveragePlotOptions& o, const ui::DialogValue
                  .substr(0, LeveragePlotOptions::kSuffixChars);
 }
 
+namespace {
+
+// The names the plots show: the regressors of a list specification after
+// its dependent variable, or the coefficients of an expression, which plots
+// against its derivatives.
+struct LeverageNames {
+  bool listSpec = false;
+  std::string dependent;
+  std::vector<std::string> regressors;
+  std::vector<std::string> extraTexts;
+
+  std::string regressorName(int32_t index) const {
+    return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)]
+                                                          : std::string();
+  }
+  std::string extraText(int32_t e) const {
+    return static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)] : "";
+  }
+  // The saved vertical series of a plot against the variable.
+  std::string partialName(const std::string& variable) const {
+    return (listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + variable;
+  }
+  std::string variablesWord() const { return listSpec ? "Regressors" : "Gradients"; }
+};
+
+LeverageNames leverageNamesOf(Equation& equation, EqHandler& handler, int32_t k) {
+  LeverageNames names;
+  names.listSpec = handler.variables() != nullptr && !handler.isExpressionSpecification() &&
+                   !diagtable::hasArmaTerms(equation);
+  if (names.listSpec) {
+    const std::vector<std::string> all = wordsKeepingGroups(handler.variableListText());
+    if (!all.empty()) names.dependent = all[0];
+    names.regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
+  } else {
+    names.regressors = diagtable::coefficientLabels(equation, k);
+  }
+  return names;
+}
+
+// The settings from the command and, when the user may be asked, the
+// dialog; false when the dialog is cancelled or an error is pending.
+bool askLeverageSettings(LeveragePlotOptions& settings, const std::vector<std::string>& regressors,
+                         const std::string& arguments, std::span<const vstring>* options) {
+  settings.reset();
+  settings.variables = joined(regressors);
+  if (options != nullptr) settings.parse(&arguments, options);
+  const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
+  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
+      (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
+    ui::DialogRequest request;
+    request.templateName = leverageplotdlg::kTemplate;
+    leveragePlotOptionsToDialog(settings, request.values);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    leveragePlotOptionsFromDialog(settings, answer.values);
+  }
+  return !threadErrorPending();
+}
+
+// The regressors (or, for an expression, the coefficients) among the
+// variables are plotted in the user's order; the rest are extras.
+bool sortLeverageVariables(const LeveragePlotOptions& settings, const std::vector<std::string>& regressors,
+                           std::vector<int32_t>& plotted, std::string& extraNames, series_list& extras) {
+  const std::string variables = asciiUpperOutsideQuotes(settings.variables);
+  std::vector<int32_t> others;
+  matchNameLists(plotted, others, extraNames, joined(regressors), variables);
+  if (!trimmedText(extraNames, BlankSet::kSpaceTab).empty())
+    (void)extras.addSpecList(vstring(extraNames.c_str()), false, true, 0, false, false);
+  return !threadErrorPending();
+}
+
+// What the plots read at the included observations: the estimation sample
+// where the residual has a value; Z's rows follow the estimation sample.
+struct LeverageRows {
+  int32_t k = 0;  // coefficients; Z has the dependent side in column 0
+  int32_t j = 0;  // extras
+  DblMatrix z;
+  std::vector<int32_t> observations;
+  std::vector<int32_t> rows;
+  // Each value is scaled by the root of its observation's weight, so that
+  // the slope of a partial plot is the coefficient of the weighted fit.
+  std::vector<double> root;
+  const series_list* extras = nullptr;
+  double* const* extraColumns = nullptr;
+  int32_t pageObs = 0;
+
+  int32_t count() const { return static_cast<int32_t>(observations.size()); }
+  int32_t observation(int32_t i) const { return observations[static_cast<size_t>(i)]; }
+  double zAt(int32_t i, int32_t c) const { return z.at(rows[static_cast<size_t>(i)], c); }
+  double extraAt(int32_t e, int32_t t) const {
+    const int32_t lag = extras->memberLag(e);
+    if (t + lag < 0 || t + lag >= pageObs) return NA;
+    return extraColumns[e][t];
+  }
+};
+
+bool readLeverageScores(Equation& equation, EqHandler& handler, const std::vector<double>& residuals,
+                        LeverageRows& d) {
+  SavedCoefficients saved;
+  equation.updateCoefficients(1, &saved);
+  const bool scored = handler.scoreMatrix(d.z);
+  Equation::restoreCoefValues(saved);
+  if (!scored || threadErrorPending() || d.z.cols != d.k + 1) return false;
+  const sample& smpl = *handler.estimationSample();
+  int32_t r = 0;
+  for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) {
+    if (!smpl.isIncluded(t)) continue;
+    const double e = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
+    if (!isNA(e) && r < d.z.rows) {
+      d.observations.push_back(t);
+      d.rows.push_back(r);
+    }
+    ++r;
+  }
+  return true;
+}
+
+// The extras' columns; false with the error set when one lacks a value at
+// an included observation.
+bool readLeverageExtras(series_list& extras, LeverageRows& d) {
+  d.extras = &extras;
+  d.extraColumns = d.j > 0 ? extras.columnPointers(0) : nullptr;
+  if (threadErrorPending()) return false;
+  d.pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
+  for (int32_t e = 0; e < d.j; ++e)
+    for (int32_t t : d.observations)
+      if (isNA(d.extraAt(e, t)) || !std::isfinite(d.extraAt(e, t))) {
+        threadErrorSet(errorcode::kDifferentSamples);
+        return false;
+      }
+  return true;
+}
+
+void weighLeverageRows(const EqHandler& handler, LeverageRows& d) {
+  const int32_t n = d.count();
+  d.root.assign(static_cast<size_t>(n), 1.0);
+  if (!handler.observationWeights().empty())
+    for (int32_t i = 0; i < n; ++i)
+      d.root[static_cast<size_t>(i)] =
+          std::sqrt(handler.observationWeights()[static_cast<size_t>(d.observation(i))]);
+}
+
+void addResidualPlots(const LeverageRows& d, const LeverageNames& names, const std::vector<int32_t>& plotted,
+                      const std::vector<double>& residuals, LeveragePlotRequest& request) {
+  const int32_t n = d.count();
+  std::vector<double> resid(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i)
+    resid[static_cast<size_t>(i)] = residuals[static_cast<size_t>(d.observation(i))];
+  for (int32_t index : plotted) {
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+      x[static_cast<size_t>(i)] = d.zAt(i, index + 1) * d.root[static_cast<size_t>(i)];
+    request.horizontal.push_back(std::move(x));
+    request.vertical.push_back(resid);
+    request.titles.push_back(names.regressorName(index).substr(0, kTitleChars));
+  }
+  for (int32_t e = 0; e < d.j; ++e) {
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) x[static_cast<size_t>(i)] = d.extraAt(e, d.observation(i));
+    request.horizontal.push_back(std::move(x));
+    request.vertical.push_back(resid);
+    request.titles.push_back(static_cast<size_t>(e) < names.extraTexts.size()
+                                 ? names.extraTexts[static_cast<size_t>(e)].substr(0, kTitleChars)
+                                 : "");
+  }
+  request.title = "Residuals vs " + names.variablesWord();
+}
+
+// C: the weighted cross products of the extras, then Z.
+std::vector<double> leverageCrossProducts(const LeverageRows& d) {
+  const int32_t m = d.j + d.k + 1;
+  std::vector<double> c(static_cast<size_t>(m) * m, 0.0);
+  std::vector<double> rowValues(static_cast<size_t>(m));
+  for (int32_t i = 0; i < d.count(); ++i) {
+    const double w = d.root[static_cast<size_t>(i)] * d.root[static_cast<size_t>(i)];
+    for (int32_t e = 0; e < d.j; ++e) rowValues[static_cast<size_t>(e)] = d.extraAt(e, d.observation(i));
+    for (int32_t col = 0; col <= d.k; ++col) rowValues[static_cast<size_t>(d.j + col)] = d.zAt(i, col);
+    for (int32_t a = 0; a < m; ++a)
+      for (int32_t b = 0; b < m; ++b)
+        c[static_cast<size_t>(a) * m + b] +=
+            w * rowValues[static_cast<size_t>(a)] * rowValues[static_cast<size_t>(b)];
+  }
+  return c;
+}
+
+// One partial plot per plotted regressor; false with the error set.
+bool addPartialRegressorPlots(const LeverageRows& d, const LeverageNames& names, const std::vector<double>& c,
+                              const std::vector<double>& coefficients, const std::vector<int32_t>& plotted,
+                              const std::string& suffix, LeveragePlotRequest& request) {
+  const int32_t n = d.count();
+  const int32_t j = d.j;
+  const int32_t m = j + d.k + 1;
+  for (int32_t index : plotted) {
+    const int32_t column = j + index + 1;
+    std::vector<int32_t> on;
+    for (int32_t col = 1; col <= d.k; ++col)
+      if (col != index + 1) on.push_back(j + col);
+    // An expression's dependent side is its residual plus b_j g_j.
+    const double bj = names.listSpec ? 0.0 : coefficients[static_cast<size_t>(index)];
+    std::vector<double> beta, gamma;
+    if (!regressOn(c, m, on, j, bj, names.listSpec ? -1 : column, beta) ||
+        !regressOn(c, m, on, column, 0.0, -1, gamma)) {
+      threadErrorSet(errorcode::kCannotInvertCovariance);
+      return false;
+    }
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      double vy = d.zAt(i, 0) + bj * d.zAt(i, index + 1);
+      double vx = d.zAt(i, index + 1);
+      for (size_t q = 0; q < on.size(); ++q) {
+        const double zq = d.zAt(i, on[q] - j);
+        vy -= beta[q] * zq;
+        vx -= gamma[q] * zq;
+      }
+      y[static_cast<size_t>(i)] = vy * d.root[static_cast<size_t>(i)];
+      x[static_cast<size_t>(i)] = vx * d.root[static_cast<size_t>(i)];
+    }
+    const std::string name = names.regressorName(index);
+    if (!suffix.empty()) {
+      const std::string horizontalName = savedName(name, suffix);
+      if (!saveSeries(horizontalName, x, d.observations)) return false;
+      const std::string verticalName = savedName(names.partialName(name), suffix);
+      if (!saveSeries(verticalName, y, d.observations)) return false;
+      request.horizontalNames.push_back(horizontalName);
+      request.verticalNames.push_back(verticalName);
+    }
+    request.horizontal.push_back(std::move(x));
+    request.vertical.push_back(std::move(y));
+    request.titles.push_back(name.substr(0, kTitleChars));
+  }
+  return true;
+}
+
+// One partial plot per extra, all against the dependent side partialled on
+// Z; false with the error set.
+bool addPartialExtraPlots(const LeverageRows& d, const LeverageNames& names, const std::vector<double>& c,
+                          const std::string& suffix, LeveragePlotRequest& request) {
+  const int32_t n = d.count();
+  const int32_t j = d.j;
+  const int32_t m = j + d.k + 1;
+  std::vector<int32_t> on;
+  for (int32_t col = 1; col <= d.k; ++col) on.push_back(j + col);
+  std::vector<double> beta;
+  if (!regressOn(c, m, on, j, 0.0, -1, beta)) {
+    threadErrorSet(errorcode::kCannotInvertCovariance);
+    return false;
+  }
+  std::vector<double> y(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    double vy = d.zAt(i, 0);
+    for (size_t q = 0; q < on.size(); ++q) vy -= beta[q] * d.zAt(i, on[q] - j);
+    y[static_cast<size_t>(i)] = vy * d.root[static_cast<size_t>(i)];
+  }
+  std::string verticalName;
+  for (int32_t e = 0; e < j; ++e) {
+    std::vector<double> gamma;
+    if (!regressOn(c, m, on, e, 0.0, -1, gamma)) {
+      threadErrorSet(errorcode::kCannotInvertCovariance);
+      return false;
+    }
+    std::vector<double> x(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      double vx = d.extraAt(e, d.observation(i));
+      for (size_t q = 0; q < on.size(); ++q) vx -= gamma[q] * d.zAt(i, on[q] - j);
+      x[static_cast<size_t>(i)] = vx * d.root[static_cast<size_t>(i)];
+    }
+    const std::string text = names.extraText(e);
+    if (!suffix.empty()) {
+      const std::string horizontalName = savedName(text, suffix);
+      if (!saveSeries(horizontalName, x, d.observations)) return false;
+      // The shared vertical series ends with the name of the last plot.
+      verticalName = savedName(names.partialName(text), suffix);
+      request.horizontalNames.push_back(horizontalName);
+      request.verticalNames.push_back(verticalName);
+    }
+    request.horizontal.push_back(std::move(x));
+    request.vertical.push_back(y);
+    request.titles.push_back(text.substr(0, kTitleChars));
+  }
+  return verticalName.empty() || saveSeries(verticalName, y, d.observations);
+}
+
+bool addPartialPlots(const LeverageRows& d, const LeverageNames& names,
+                     const std::vector<double>& coefficients, const std::vector<int32_t>& plotted,
+                     const std::string& suffix, LeveragePlotRequest& request) {
+  const std::vector<double> c = leverageCrossProducts(d);
+  if (!addPartialRegressorPlots(d, names, c, coefficients, plotted, suffix, request)) return false;
+  if (d.j > 0 && !addPartialExtraPlots(d, names, c, suffix, request)) return false;
+  request.title =
+      (names.listSpec ? names.dependent.substr(0, kTitleChars) + " " : std::string("Residuals ")) +
+      "vs Variables (Partialled on " + names.variablesWord() + ")";
+  return true;
+}
+
+viewObject* buildLeverageGraph(LeveragePlotRequest& request, int32_t plots) {
+  if (plots == 1) request.titles.assign(1, std::string());
+  if (plotBuilder() == nullptr) {
+    refuseNotYetImplemented("Leverage plots");
+    return nullptr;
+  }
+  viewObject* graph = plotBuilder()(request);
+  if (threadErrorPending()) {
+    delete graph;
+    return nullptr;
+  }
+  return graph;
+}
+
+}  // namespace
+
 viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
                               std::span<const vstring>* options) {
   if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
@@ -192,47 +503,15 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
   diagtable::EstimationStateGuard discard{equation};
   const auto k =
       static_cast<int32_t>(equation.estimates()->statistics().getValue(summarystat::kCoefficientCount));
-  const bool listSpec = handler->variables() != nullptr && !handler->isExpressionSpecification() &&
-                        !diagtable::hasArmaTerms(equation);
-  std::vector<std::string> regressors;
-  std::string dependent;
-  if (listSpec) {
-    const std::vector<std::string> all = wordsKeepingGroups(handler->variableListText());
-    if (!all.empty()) dependent = all[0];
-    regressors.assign(all.size() > 1 ? all.begin() + 1 : all.end(), all.end());
-  } else {
-    // An expression plots against its derivatives, named by the coefficients.
-    regressors = diagtable::coefficientLabels(equation, k);
-  }
+  LeverageNames names = leverageNamesOf(equation, *handler, k);
 
   LeveragePlotOptions settings;
-  settings.reset();
-  settings.variables = joined(regressors);
-  if (options != nullptr) settings.parse(&arguments, options);
-  const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
-  if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
-      (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
-    ui::DialogRequest request;
-    request.templateName = leverageplotdlg::kTemplate;
-    leveragePlotOptionsToDialog(settings, request.values);
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (answer.button != ui::kAnswerOk) return nullptr;
-    leveragePlotOptionsFromDialog(settings, answer.values);
-  }
-  if (threadErrorPending()) return nullptr;
+  if (!askLeverageSettings(settings, names.regressors, arguments, options)) return nullptr;
 
-  // The regressors (or, for an expression, the coefficients) among the
-  // variables are plotted in the user's order; the rest are extras.
-  const std::string variables = asciiUpperOutsideQuotes(settings.variables);
   std::vector<int32_t> plotted;
-  std::vector<int32_t> others;
   std::string extraNames;
-  matchNameLists(plotted, others, extraNames, joined(regressors), variables);
   series_list extras(30);
-  if (!trimmedText(extraNames, BlankSet::kSpaceTab).empty())
-    (void)extras.addSpecList(vstring(extraNames.c_str()), false, true, 0, false, false);
-  if (threadErrorPending()) return nullptr;
+  if (!sortLeverageVariables(settings, names.regressors, plotted, extraNames, extras)) return nullptr;
   const int32_t j = extras.count();
   const int32_t plots = j + static_cast<int32_t>(plotted.size());
   // A list that names no variable has no plot to show: refused, so that no
@@ -242,198 +521,22 @@ viewObject* leveragePlotsView(Equation& equation, const std::string& arguments,
     return nullptr;
   }
 
-  // The included observations: the estimation sample where the residual
-  // has a value; Z's rows follow the estimation sample.
-  DblMatrix z;
-  SavedCoefficients saved;
-  equation.updateCoefficients(1, &saved);
-  const bool scored = handler->scoreMatrix(z);
-  Equation::restoreCoefValues(saved);
-  if (!scored || threadErrorPending() || z.cols != k + 1) return nullptr;
-  const sample& smpl = *handler->estimationSample();
-  std::vector<int32_t> observations;
-  std::vector<int32_t> rows;
-  {
-    int32_t r = 0;
-    for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) {
-      if (!smpl.isIncluded(t)) continue;
-      const double e = static_cast<size_t>(t) < residuals.size() ? residuals[static_cast<size_t>(t)] : NA;
-      if (!isNA(e) && r < z.rows) {
-        observations.push_back(t);
-        rows.push_back(r);
-      }
-      ++r;
-    }
-  }
-  const auto n = static_cast<int32_t>(observations.size());
-  double* const* extraColumns = j > 0 ? extras.columnPointers(0) : nullptr;
-  if (threadErrorPending()) return nullptr;
-  const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
-  auto extraAt = [&](int32_t e, int32_t t) {
-    const int32_t lag = extras.memberLag(e);
-    if (t + lag < 0 || t + lag >= pageObs) return NA;
-    return extraColumns[e][t];
-  };
-  for (int32_t e = 0; e < j; ++e)
-    for (int32_t t : observations)
-      if (isNA(extraAt(e, t)) || !std::isfinite(extraAt(e, t))) {
-        threadErrorSet(errorcode::kDifferentSamples);
-        return nullptr;
-      }
-  // Each value is scaled by the root of its observation's weight, so that
-  // the slope of a partial plot is the coefficient of the weighted fit.
-  std::vector<double> root(static_cast<size_t>(n), 1.0);
-  if (!handler->observationWeights().empty())
-    for (int32_t i = 0; i < n; ++i)
-      root[static_cast<size_t>(i)] =
-          std::sqrt(handler->observationWeights()[static_cast<size_t>(observations[static_cast<size_t>(i)])]);
+  LeverageRows d;
+  d.k = k;
+  d.j = j;
+  if (!readLeverageScores(equation, *handler, residuals, d)) return nullptr;
+  if (!readLeverageExtras(extras, d)) return nullptr;
+  weighLeverageRows(*handler, d);
 
   LeveragePlotRequest request;
   request.fitLines = settings.fitLines != 0;
-  const std::string v = listSpec ? "Regressors" : "Gradients";
-  auto zAt = [&](int32_t i, int32_t c) { return z.at(rows[static_cast<size_t>(i)], c); };
-  auto regressorName = [&](int32_t index) {
-    return static_cast<size_t>(index) < regressors.size() ? regressors[static_cast<size_t>(index)]
-                                                          : std::string();
-  };
-  const std::vector<std::string> extraTexts = wordsKeepingGroups(extraNames);
-
+  names.extraTexts = wordsKeepingGroups(extraNames);
   if (settings.partialOut == 0) {
-    std::vector<double> resid(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i)
-      resid[static_cast<size_t>(i)] = residuals[static_cast<size_t>(observations[static_cast<size_t>(i)])];
-    for (int32_t index : plotted) {
-      std::vector<double> x(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = zAt(i, index + 1) * root[static_cast<size_t>(i)];
-      request.horizontal.push_back(std::move(x));
-      request.vertical.push_back(resid);
-      request.titles.push_back(regressorName(index).substr(0, kTitleChars));
-    }
-    for (int32_t e = 0; e < j; ++e) {
-      std::vector<double> x(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i)
-        x[static_cast<size_t>(i)] = extraAt(e, observations[static_cast<size_t>(i)]);
-      request.horizontal.push_back(std::move(x));
-      request.vertical.push_back(resid);
-      request.titles.push_back(static_cast<size_t>(e) < extraTexts.size()
-                                   ? extraTexts[static_cast<size_t>(e)].substr(0, kTitleChars)
-                                   : "");
-    }
-    request.title = "Residuals vs " + v;
-  } else {
-    // C: the weighted cross products of the extras, then Z.
-    const int32_t m = j + k + 1;
-    std::vector<double> c(static_cast<size_t>(m) * m, 0.0);
-    std::vector<double> rowValues(static_cast<size_t>(m));
-    for (int32_t i = 0; i < n; ++i) {
-      const double w = root[static_cast<size_t>(i)] * root[static_cast<size_t>(i)];
-      for (int32_t e = 0; e < j; ++e)
-        rowValues[static_cast<size_t>(e)] = extraAt(e, observations[static_cast<size_t>(i)]);
-      for (int32_t col = 0; col <= k; ++col) rowValues[static_cast<size_t>(j + col)] = zAt(i, col);
-      for (int32_t a = 0; a < m; ++a)
-        for (int32_t b = 0; b < m; ++b)
-          c[static_cast<size_t>(a) * m + b] +=
-              w * rowValues[static_cast<size_t>(a)] * rowValues[static_cast<size_t>(b)];
-    }
-    const std::vector<double>& coefficients = equation.estimates()->values();
-    for (int32_t index : plotted) {
-      const int32_t column = j + index + 1;
-      std::vector<int32_t> on;
-      for (int32_t col = 1; col <= k; ++col)
-        if (col != index + 1) on.push_back(j + col);
-      // An expression's dependent side is its residual plus b_j g_j.
-      const double bj = listSpec ? 0.0 : coefficients[static_cast<size_t>(index)];
-      std::vector<double> beta, gamma;
-      if (!regressOn(c, m, on, j, bj, listSpec ? -1 : column, beta) ||
-          !regressOn(c, m, on, column, 0.0, -1, gamma)) {
-        threadErrorSet(errorcode::kCannotInvertCovariance);
-        return nullptr;
-      }
-      std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i) {
-        double vy = zAt(i, 0) + bj * zAt(i, index + 1);
-        double vx = zAt(i, index + 1);
-        for (size_t q = 0; q < on.size(); ++q) {
-          const double zq = zAt(i, on[q] - j);
-          vy -= beta[q] * zq;
-          vx -= gamma[q] * zq;
-        }
-        y[static_cast<size_t>(i)] = vy * root[static_cast<size_t>(i)];
-        x[static_cast<size_t>(i)] = vx * root[static_cast<size_t>(i)];
-      }
-      const std::string name = regressorName(index);
-      if (!settings.suffix.empty()) {
-        const std::string horizontalName = savedName(name, settings.suffix);
-        if (!saveSeries(horizontalName, x, observations)) return nullptr;
-        const std::string verticalName =
-            savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + name, settings.suffix);
-        if (!saveSeries(verticalName, y, observations)) return nullptr;
-        request.horizontalNames.push_back(horizontalName);
-        request.verticalNames.push_back(verticalName);
-      }
-      request.horizontal.push_back(std::move(x));
-      request.vertical.push_back(std::move(y));
-      request.titles.push_back(name.substr(0, kTitleChars));
-    }
-    if (j > 0) {
-      std::vector<int32_t> on;
-      for (int32_t col = 1; col <= k; ++col) on.push_back(j + col);
-      std::vector<double> beta;
-      if (!regressOn(c, m, on, j, 0.0, -1, beta)) {
-        threadErrorSet(errorcode::kCannotInvertCovariance);
-        return nullptr;
-      }
-      std::vector<double> y(static_cast<size_t>(n));
-      for (int32_t i = 0; i < n; ++i) {
-        double vy = zAt(i, 0);
-        for (size_t q = 0; q < on.size(); ++q) vy -= beta[q] * zAt(i, on[q] - j);
-        y[static_cast<size_t>(i)] = vy * root[static_cast<size_t>(i)];
-      }
-      std::string verticalName;
-      for (int32_t e = 0; e < j; ++e) {
-        std::vector<double> gamma;
-        if (!regressOn(c, m, on, e, 0.0, -1, gamma)) {
-          threadErrorSet(errorcode::kCannotInvertCovariance);
-          return nullptr;
-        }
-        std::vector<double> x(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-          double vx = extraAt(e, observations[static_cast<size_t>(i)]);
-          for (size_t q = 0; q < on.size(); ++q) vx -= gamma[q] * zAt(i, on[q] - j);
-          x[static_cast<size_t>(i)] = vx * root[static_cast<size_t>(i)];
-        }
-        const std::string text =
-            static_cast<size_t>(e) < extraTexts.size() ? extraTexts[static_cast<size_t>(e)] : "";
-        if (!settings.suffix.empty()) {
-          const std::string horizontalName = savedName(text, settings.suffix);
-          if (!saveSeries(horizontalName, x, observations)) return nullptr;
-          // The shared vertical series ends with the name of the last plot.
-          verticalName =
-              savedName((listSpec ? dependent + "_P_" : std::string("RESIDS_P_")) + text, settings.suffix);
-          request.horizontalNames.push_back(horizontalName);
-          request.verticalNames.push_back(verticalName);
-        }
-        request.horizontal.push_back(std::move(x));
-        request.vertical.push_back(y);
-        request.titles.push_back(text.substr(0, kTitleChars));
-      }
-      if (!verticalName.empty() && !saveSeries(verticalName, y, observations)) return nullptr;
-    }
-    request.title = (listSpec ? dependent.substr(0, kTitleChars) + " " : std::string("Residuals ")) +
-                    "vs Variables (Partialled on " + v + ")";
-  }
-  if (plots == 1) request.titles.assign(1, std::string());
-  if (plotBuilder() == nullptr) {
-    refuseNotYetImplemented("Leverage plots");
+    addResidualPlots(d, names, plotted, residuals, request);
+  } else if (!addPartialPlots(d, names, equation.estimates()->values(), plotted, settings.suffix, request)) {
     return nullptr;
   }
-  viewObject* graph = plotBuilder()(request);
-  if (threadErrorPending()) {
-    delete graph;
-    return nullptr;
-  }
-  return graph;
+  return buildLeverageGraph(request, plots);
 }
 
 LeveragePlotBuilder installLeveragePlotBuilder(LeveragePlotBuilder builder) {

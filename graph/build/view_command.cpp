@@ -239,13 +239,28 @@ int32_t parseFactorSpec(const vstring& elementText, bool& seriesPlaced, int32_t&
   return 1;
 }
 
-GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> options, const vstring& elementText,
-                                     nobject& object) {
-  GraphTypeWords w;
-  if (threadErrorPending()) return w;
-  const int32_t n = seriesCountOf(object);
-  Accepts a;
-  int32_t minimum = 0;
+namespace {
+
+// The type words of a seasonal graph, which reads no option but M.
+GraphTypeWords seasonalGraphWords(const nobject& object, std::span<const vstring> options, int32_t n) {
+  const workfile* page = activePage();
+  if (!isPageData(object) || page == nullptr || page->isPanel() || page->crossSectionCount() > 1) {
+    threadErrorSet(kCannotGraphThisObject);
+    return {};
+  }
+  const int32_t f = page->range().frequency();
+  if (f != 11 && f != 12 && f != 13) {
+    threadErrorSet(errorcode::kSeasonalGraphFrequency);
+    return {};
+  }
+  const bool overlay = present("M", options);
+  return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? 0x10u : 0u};
+}
+
+// The words, accepted options and fewest series of a view code over n
+// series; false for a code that is no graph view.
+bool graphWordsOfView(int32_t code, int32_t n, std::span<const vstring> options, GraphTypeWords& w,
+                      Accepts& a, int32_t& minimum) {
   const bool common = n > 1;
   switch (code) {
     case graphview::kLine: w.type = 0x10; a = {common, false, false, common, true, true, true, true}; break;
@@ -290,20 +305,6 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
       a.factors = true;
       a.family = Family::kQuantile;
       break;
-    case graphview::kSeasonal: {
-      const workfile* page = activePage();
-      if (!isPageData(object) || page == nullptr || page->isPanel() || page->crossSectionCount() > 1) {
-        threadErrorSet(kCannotGraphThisObject);
-        return {};
-      }
-      const int32_t f = page->range().frequency();
-      if (f != 11 && f != 12 && f != 13) {
-        threadErrorSet(errorcode::kSeasonalGraphFrequency);
-        return {};
-      }
-      const bool overlay = present("M", options);
-      return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? 0x10u : 0u};
-    }
     case graphview::kBoxplot: w.type = 0x500000; a.multiple = common; a.rotate = a.factors = true; break;
     case graphview::kScatterMatrix:
       minimum = 2;
@@ -314,13 +315,15 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
       break;
     case graphview::kDot: w.type = 0x50; a = {common, false, false, common, true, true, true, true}; break;
     case graphview::kBand: w.type = 0x70; a.rotate = true; break;
-    default: return {};
+    default: return false;
   }
-  if (n < minimum) {
-    threadErrorSet(kCannotGraphThisObject);
-    return {};
-  }
+  return true;
+}
 
+// The options that set the type words: multiple graphs, mixed, stacked,
+// links and border graphs.
+void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, const nobject& object,
+                           GraphTypeWords& w) {
   if (a.multiple) {
     std::string mult = valueOf("MULT", options);
     if (mult.empty()) mult = valueOf("M", options);
@@ -359,104 +362,185 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
     if (border == "B" || border == "BP" || border == "BOXPLOT") w.subKind |= 0x100000;
     if (border == "K" || border == "KERN" || border == "KERNEL") w.subKind |= 0x300000;
   }
-  int32_t contraction = 18;
-  double quantile = 0.05;
-  if (a.contract) {
-    vstring value = optionValue("CONTRACT", options.data(), static_cast<int32_t>(options.size()));
-    if (value.isEmpty()) value = optionValue("DATA", options.data(), static_cast<int32_t>(options.size()));
-    if (!value.isEmpty()) {
-      value.upperCaseAll();
-      contraction = contractionCodeOf(value, quantile);
-      if (contraction < 0) {
-        threadErrorSet(kUndefinedContraction);
-        return {};
+}
+
+// The CONTRACT (DATA) option; false with the error set for an unknown one.
+bool readContractionOption(std::span<const vstring> options, int32_t& contraction, double& quantile) {
+  vstring value = optionValue("CONTRACT", options.data(), static_cast<int32_t>(options.size()));
+  if (value.isEmpty()) value = optionValue("DATA", options.data(), static_cast<int32_t>(options.size()));
+  if (value.isEmpty()) return true;
+  value.upperCaseAll();
+  contraction = contractionCodeOf(value, quantile);
+  if (contraction < 0) {
+    threadErrorSet(kUndefinedContraction);
+    return false;
+  }
+  return true;
+}
+
+struct GraphLayerLists {
+  ScatplotLayerList& fits;
+  DistribLayerList& distributions;
+  QuantileLayerList& quantiles;
+};
+
+// Adds the layer of one element; false with the error set for a word that
+// names no layer of the family.
+bool addGraphLayerOfElement(Family family, int32_t n, const Element& e, const std::string& word,
+                            const GraphLayerLists& layers, bool& otherQuantile, int32_t& added) {
+  auto refuse = [&] {
+    threadErrorSetWithTexts(kIllegalLayerType, vstring(), vstring(e.word.c_str()));
+    return false;
+  };
+  if (family == Family::kDistribution) {
+    static constexpr const char* kKinds[] = {"HIST", "FREQPOLY", "EDGEFREQPOLY", "ASH", "KERNEL",
+                                             "THEORY", "CDF", "SURVIVOR", "LOGSURVIVOR", "QUANTILE"};
+    const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
+    if (it == std::end(kKinds)) return refuse();
+    added += layers.distributions.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)),
+                                                 e.argumentText, true);
+  } else if (family == Family::kFit) {
+    static constexpr const char* kKinds[] = {"LINEFIT", "KERNFIT", "NNFIT", "ORTHREG", "CELLIPSE"};
+    const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
+    if (it == std::end(kKinds)) return refuse();
+    added += layers.fits.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)), e.argumentText, true);
+  } else if (family == Family::kQuantile) {
+    if (word == "THEORY") {
+      if (!otherQuantile) added += layers.quantiles.addLayerOfKind(0, e.argumentText, true);
+    } else if (word == "SYMMETRY" || word == "EMPIRICAL") {
+      const bool allowed = layers.quantiles.count() == 0 && (word == "SYMMETRY" || n >= 2);
+      if (allowed) {
+        added += layers.quantiles.addLayerOfKind(word == "SYMMETRY" ? 1 : 2, e.argumentText, true);
+        otherQuantile = true;
       }
+    } else {
+      return refuse();
     }
   }
+  return true;
+}
+
+// The layers the elements name, anew, and the texts of their ACROSS and
+// WITHIN factors; false with the error set.
+bool addGraphLayers(const Accepts& a, int32_t n, const vstring& elementText, const GraphLayerLists& layers,
+                    std::string& acrossText, std::string& withinText) {
+  layers.fits.removeAll();
+  layers.distributions.removeAll();
+  layers.quantiles.removeAll();
+  int32_t added = 0;
+  bool otherQuantile = false;
+  for (const std::string& text : splitElements(elementText.view())) {
+    if (threadErrorPending()) break;
+    const Element e = splitElement(text);
+    const std::string word = asciiUpperCopy(e.word);
+    if (a.factors && (word == "ACROSS" || word == "WITHIN")) {
+      const bool seriesFactor = !e.arguments.empty() && asciiUpperCopy(e.arguments[0]) == "@SERIES";
+      if (n == 1 && seriesFactor && word == "ACROSS") {
+        acrossText = text + " " + acrossText;
+      } else {
+        (word == "ACROSS" ? acrossText : withinText) += text + " ";
+      }
+      continue;
+    }
+    if (!addGraphLayerOfElement(a.family, n, e, word, layers, otherQuantile, added)) return false;
+  }
+  if (threadErrorPending()) return false;
+  if (added == 0) {
+    (void)layers.distributions.addLayerOfKind(0, std::string(), true);
+    (void)layers.quantiles.addLayerOfKind(0, std::string(), true);
+  }
+  return true;
+}
+
+// The layers of the family become the create options of the graph.
+void adoptGraphLayers(Family family, int32_t n, const GraphLayerLists& layers, GrAttributes& attributes,
+                      GraphTypeWords& w) {
+  attributes.adoptCreateOptions(nullptr);
+  int32_t failed = -1;
+  if (family == Family::kDistribution) {
+    if (layers.distributions.validateAll(1, &failed) == 1) attributes.setCreateOptions(&layers.distributions);
+  } else if (family == Family::kQuantile) {
+    if (layers.quantiles.validateAll(1, &failed) == 1) attributes.setCreateOptions(&layers.quantiles);
+    const int32_t mode = layers.quantiles.commonLayerMode();
+    if (mode == 2 || mode == 4) {
+      w.type |= 0x1;
+      if (n <= 2) w.subKind &= ~0x310u;
+    } else {
+      w.subKind &= ~0x300u;
+    }
+  } else if (family == Family::kFit && layers.fits.count() > 0) {
+    if (layers.fits.validateAll(1, &failed) == 1) attributes.setCreateOptions(&layers.fits);
+    w.subKind |= 0x10000;
+  }
+}
+
+// The ACROSS and WITHIN factors become the by-options of the graph.
+void applyGraphFactors(const std::string& acrossText, const std::string& withinText, int32_t contraction,
+                       std::span<const vstring> options, GrAttributes& attributes, GraphTypeWords& w) {
+  ByCreateOpt by;
+  bool seriesPlaced = false;
+  int32_t slot = 0;
+  for (const std::string& e : splitElements(acrossText))
+    (void)parseFactorSpec(vstring(e.c_str()), seriesPlaced, slot, by, true);
+  for (const std::string& e : splitElements(withinText))
+    (void)parseFactorSpec(vstring(e.c_str()), seriesPlaced, slot, by, false);
+  if (!seriesPlaced) {
+    // The group's own series are the first across factor.
+    for (int32_t i = std::min(slot, kMaxFactors - 1); i > 0; --i) {
+      by.names[i] = by.names[i - 1];
+      by.flags[i] = by.flags[i - 1];
+      by.binTypes[i] = by.binTypes[i - 1];
+      by.binCounts[i] = by.binCounts[i - 1];
+    }
+    ++by.acrossCount;
+    by.names[0] = "@SERIES";
+    by.flags[0] = kFactorOwnScales;
+    by.binTypes[0] = 0;
+    by.seriesFactorPlace = 0;
+  }
+  w.subKind |= 0x80000;
+  if (present("FAVORLEGEND", options)) by.favourLegend = 1;
+  if (contraction != 18) {
+    std::string level = valueOf("ROWWITHIN", options);
+    if (level.empty()) level = valueOf("ELEMUNIQUE", options);
+    const int32_t unique = digits(level);
+    if (unique >= 0 && unique <= by.withinCount) by.elementFactors = static_cast<int8_t>(unique);
+    const int32_t commonLevel = digits(valueOf("ELEMCOMMON", options));
+    if (commonLevel >= 0 && by.withinCount - commonLevel >= 0)
+      by.elementFactors = static_cast<int8_t>(by.withinCount - commonLevel);
+  }
+  attributes.setByOptions(&by);
+}
+
+}  // namespace
+
+GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> options, const vstring& elementText,
+                                     nobject& object) {
+  GraphTypeWords w;
+  if (threadErrorPending()) return w;
+  const int32_t n = seriesCountOf(object);
+  if (code == graphview::kSeasonal) return seasonalGraphWords(object, options, n);
+  Accepts a;
+  int32_t minimum = 0;
+  if (!graphWordsOfView(code, n, options, w, a, minimum)) return {};
+  if (n < minimum) {
+    threadErrorSet(kCannotGraphThisObject);
+    return {};
+  }
+
+  applyGraphTypeOptions(a, options, object, w);
+  int32_t contraction = 18;
+  double quantile = 0.05;
+  if (a.contract && !readContractionOption(options, contraction, quantile)) return {};
   if (a.rotate && present("ROTATE", options)) w.subKind |= 0x800000;
 
   GrAttributes& attributes = attributesOf(object);
   std::string acrossText;
   std::string withinText;
   if (a.family != Family::kNone || a.factors) {
-    ScatplotLayerList& fits = currentFitLayers();
-    DistribLayerList& distributions = currentDistributionLayers();
-    QuantileLayerList& quantiles = currentQuantileLayers();
-    fits.removeAll();
-    distributions.removeAll();
-    quantiles.removeAll();
-    int32_t added = 0;
-    bool otherQuantile = false;
-    for (const std::string& text : splitElements(elementText.view())) {
-      if (threadErrorPending()) break;
-      const Element e = splitElement(text);
-      const std::string word = asciiUpperCopy(e.word);
-      if (a.factors && (word == "ACROSS" || word == "WITHIN")) {
-        const bool seriesFactor = !e.arguments.empty() && asciiUpperCopy(e.arguments[0]) == "@SERIES";
-        if (n == 1 && seriesFactor && word == "ACROSS") {
-          acrossText = text + " " + acrossText;
-        } else {
-          (word == "ACROSS" ? acrossText : withinText) += text + " ";
-        }
-        continue;
-      }
-      auto refuse = [&] {
-        threadErrorSetWithTexts(kIllegalLayerType, vstring(), vstring(e.word.c_str()));
-      };
-      if (a.family == Family::kDistribution) {
-        static constexpr const char* kKinds[] = {"HIST", "FREQPOLY", "EDGEFREQPOLY", "ASH", "KERNEL",
-                                                 "THEORY", "CDF", "SURVIVOR", "LOGSURVIVOR", "QUANTILE"};
-        const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
-        if (it == std::end(kKinds)) {
-          refuse();
-          return {};
-        }
-        added += distributions.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)), e.argumentText, true);
-      } else if (a.family == Family::kFit) {
-        static constexpr const char* kKinds[] = {"LINEFIT", "KERNFIT", "NNFIT", "ORTHREG", "CELLIPSE"};
-        const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
-        if (it == std::end(kKinds)) {
-          refuse();
-          return {};
-        }
-        added += fits.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)), e.argumentText, true);
-      } else if (a.family == Family::kQuantile) {
-        if (word == "THEORY") {
-          if (!otherQuantile) added += quantiles.addLayerOfKind(0, e.argumentText, true);
-        } else if (word == "SYMMETRY" || word == "EMPIRICAL") {
-          const bool allowed = quantiles.count() == 0 && (word == "SYMMETRY" || n >= 2);
-          if (allowed) {
-            added += quantiles.addLayerOfKind(word == "SYMMETRY" ? 1 : 2, e.argumentText, true);
-            otherQuantile = true;
-          }
-        } else {
-          refuse();
-          return {};
-        }
-      }
-    }
-    if (threadErrorPending()) return {};
-    if (added == 0) {
-      (void)distributions.addLayerOfKind(0, std::string(), true);
-      (void)quantiles.addLayerOfKind(0, std::string(), true);
-    }
-    attributes.adoptCreateOptions(nullptr);
-    int32_t failed = -1;
-    if (a.family == Family::kDistribution) {
-      if (distributions.validateAll(1, &failed) == 1) attributes.setCreateOptions(&distributions);
-    } else if (a.family == Family::kQuantile) {
-      if (quantiles.validateAll(1, &failed) == 1) attributes.setCreateOptions(&quantiles);
-      const int32_t mode = quantiles.commonLayerMode();
-      if (mode == 2 || mode == 4) {
-        w.type |= 0x1;
-        if (n <= 2) w.subKind &= ~0x310u;
-      } else {
-        w.subKind &= ~0x300u;
-      }
-    } else if (a.family == Family::kFit && fits.count() > 0) {
-      if (fits.validateAll(1, &failed) == 1) attributes.setCreateOptions(&fits);
-      w.subKind |= 0x10000;
-    }
+    const GraphLayerLists layers{currentFitLayers(), currentDistributionLayers(), currentQuantileLayers()};
+    if (!addGraphLayers(a, n, elementText, layers, acrossText, withinText)) return {};
+    adoptGraphLayers(a.family, n, layers, attributes, w);
     if (threadErrorPending()) return {};
   }
 
@@ -465,37 +549,7 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
   attributes.setContractionQuantile(quantile);
 
   if (!acrossText.empty() || !withinText.empty()) {
-    ByCreateOpt by;
-    bool seriesPlaced = false;
-    int32_t slot = 0;
-    for (const std::string& e : splitElements(acrossText)) (void)parseFactorSpec(vstring(e.c_str()), seriesPlaced, slot, by, true);
-    for (const std::string& e : splitElements(withinText)) (void)parseFactorSpec(vstring(e.c_str()), seriesPlaced, slot, by, false);
-    if (!seriesPlaced) {
-      // The group's own series are the first across factor.
-      for (int32_t i = std::min(slot, kMaxFactors - 1); i > 0; --i) {
-        by.names[i] = by.names[i - 1];
-        by.flags[i] = by.flags[i - 1];
-        by.binTypes[i] = by.binTypes[i - 1];
-        by.binCounts[i] = by.binCounts[i - 1];
-      }
-      ++by.acrossCount;
-      by.names[0] = "@SERIES";
-      by.flags[0] = kFactorOwnScales;
-      by.binTypes[0] = 0;
-      by.seriesFactorPlace = 0;
-    }
-    w.subKind |= 0x80000;
-    if (present("FAVORLEGEND", options)) by.favourLegend = 1;
-    if (contraction != 18) {
-      std::string level = valueOf("ROWWITHIN", options);
-      if (level.empty()) level = valueOf("ELEMUNIQUE", options);
-      const int32_t unique = digits(level);
-      if (unique >= 0 && unique <= by.withinCount) by.elementFactors = static_cast<int8_t>(unique);
-      const int32_t commonLevel = digits(valueOf("ELEMCOMMON", options));
-      if (commonLevel >= 0 && by.withinCount - commonLevel >= 0)
-        by.elementFactors = static_cast<int8_t>(by.withinCount - commonLevel);
-    }
-    attributes.setByOptions(&by);
+    applyGraphFactors(acrossText, withinText, contraction, options, attributes, w);
   } else if (contraction != 18) {
     w.subKind |= 0x40000;
   }

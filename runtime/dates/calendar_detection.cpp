@@ -75,29 +75,28 @@ int32_t finerUnit(int32_t a, int32_t b) {
   return kRank[b] > kRank[a] ? b : a;
 }
 
-}  // namespace
-
-bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, const int32_t* order,
-                                        const uint8_t* groupLevels, bool& regular, int32_t& duplicates,
-                                        int32_t& gaps, int32_t& minStep, int32_t& maxStep) {
-  regular = false;
-  duplicates = gaps = minStep = maxStep = 0;
-  if (count <= 0 || dates == nullptr) return false;
-  const DateSequence s(count, dates, order, groupLevels);
-  int32_t first = 0;
+// The first and last values that are not NA; false when there are none or
+// an NA lies between them.
+bool datedSpanOf(const DateSequence& s, int32_t& first, int32_t& last) {
+  const int32_t count = s.count();
+  first = 0;
   while (first < count && s.at(first).isNA()) ++first;
-  int32_t last = count - 1;
+  last = count - 1;
   while (last >= first && s.at(last).isNA()) --last;
   if (first > last) return false;
   for (int32_t i = first; i <= last; ++i) {
     if (s.at(i).isNA()) return false;
   }
-  const int32_t n = last - first + 1;
+  return true;
+}
 
-  // The finest unit in which the values differ.
+// The finest unit in which the values differ, and the earliest and latest
+// values.
+int32_t finestDifferingUnit(const DateSequence& s, int32_t first, int32_t last, DatePair& earliest,
+                            DatePair& latest) {
   const DatePair reference = s.at(first);
-  DatePair earliest = reference;
-  DatePair latest = reference;
+  earliest = reference;
+  latest = reference;
   int32_t unit = reference.hasDay() ? dateunit::kYear : dateunit::kUndated;
   int32_t y0 = 0, m0 = 0, d0 = 0, h0 = 0, mi0 = 0, s0 = 0;
   if (reference.hasDay()) {
@@ -136,26 +135,38 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
     }
     unit = finerUnit(unit, level);
   }
+  return unit;
+}
 
-  // Steps between neighbours in whole units.
-  int32_t stepGcd = 0;
-  int32_t steps = 0, tens = 0, fifteens = 0;
-  int32_t smallest = 0, largest = 0;
+// Steps between neighbours in whole units.
+struct NeighbourSteps {
+  int32_t gcd = 0;
+  int32_t count = 0;
+  int32_t tens = 0;
+  int32_t fifteens = 0;
+  int32_t smallest = 0;
+  int32_t largest = 0;
+};
+
+NeighbourSteps neighbourStepsIn(const DateSequence& s, int32_t first, int32_t last, int32_t unit) {
+  NeighbourSteps st;
   for (int32_t i = first + 1; i <= last; ++i) {
     if (s.startsGroup(i)) continue;
     int32_t step = 0;
     (void)unitsBetweenDates(step, s.at(i), s.at(i - 1), unit, kRoundTowardZero);
     if (step == 0) continue;
-    smallest = steps == 0 ? step : std::min(smallest, step);
-    largest = steps == 0 ? step : std::max(largest, step);
-    ++steps;
-    if (step == 10) ++tens;
-    if (step == 15) ++fifteens;
-    stepGcd = gcd32(stepGcd, step);
+    st.smallest = st.count == 0 ? step : std::min(st.smallest, step);
+    st.largest = st.count == 0 ? step : std::max(st.largest, step);
+    ++st.count;
+    if (step == 10) ++st.tens;
+    if (step == 15) ++st.fifteens;
+    st.gcd = gcd32(st.gcd, step);
   }
-  int32_t perObservation = (steps == 0 || unit == dateunit::kUndated) ? 1 : std::max(stepGcd, 1);
+  return st;
+}
 
-  // The anchor: the earliest value; annual year-end dates anchor the year they end.
+// The anchor: the earliest value; annual year-end dates anchor the year they end.
+DatePair detectedAnchor(int32_t unit, DatePair earliest, int32_t perObservation) {
   DatePair anchor = earliest;
   if (unit == dateunit::kYear && earliest.hasDay()) {
     int32_t y = 0, m = 0, d = 0;
@@ -165,6 +176,126 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
       if (dayFromYearMonthDay(y + 1 - perObservation, 1, 1, false, day)) anchor = {day, 0};
     }
   }
+  return anchor;
+}
+
+// Daily values that all start periods of ten days or of half months, as
+// most of their steps suggest, take that unit; true when one fits.
+bool fitDayPeriodUnit(const DateSequence& s, int32_t first, int32_t last, DatePair earliest,
+                      const NeighbourSteps& steps, int32_t& unit, DatePair& anchor, int32_t& startOffset) {
+  struct Trial {
+    bool wanted;
+    int32_t unit;
+    int32_t step;
+    int32_t runs;  // consecutive steps of that length
+  };
+  const Trial trials[] = {
+      {steps.smallest >= 8 && 2 * steps.tens > steps.count, dateunit::kTenDays, 10, 2},
+      {steps.smallest >= 13 && 4 * steps.fifteens > steps.count, dateunit::kHalfMonth, 15, 1}};
+  for (const Trial& trial : trials) {
+    if (!trial.wanted) continue;
+    int32_t start = -1;
+    int32_t run = 0;
+    for (int32_t i = first + 1; i <= last && start < 0; ++i) {
+      int32_t step = 0;
+      (void)unitsBetweenDates(step, s.at(i), s.at(i - 1), dateunit::kDay, kRoundTowardZero);
+      run = (step == trial.step && !s.startsGroup(i)) ? run + 1 : 0;
+      if (run == trial.runs) start = i - trial.runs;
+    }
+    if (start < 0) continue;
+    FrequencyCalendar candidate;
+    if (!candidate.configureAt(trial.unit, 1, nullptr, s.at(start), 2, false)) continue;
+    // Position 0 is the anchor's period.
+    candidate.movePositions(-candidate.startOffset());
+    bool everyStart = true;
+    for (int32_t i = first; i <= last && everyStart; ++i) {
+      everyStart = candidate.periodBoundary(s.at(i), false, false) == s.at(i);
+    }
+    if (!everyStart) continue;
+    unit = trial.unit;
+    anchor = candidate.anchor();
+    startOffset = candidate.dateToIndex(earliest, false);
+    return true;
+  }
+  return false;
+}
+
+// The weekdays and times of day the values fall on.
+struct DatesWindow {
+  int32_t firstWeekday = 7;
+  int32_t lastWeekday = 1;
+  int32_t minMs = kMsPerDay - 1;
+  int32_t maxMs = 0;
+  double density = 0;  // days of the window's weekdays the values span, per value
+};
+
+DatesWindow windowOfDates(const DateSequence& s, int32_t first, int32_t last, DatePair earliest,
+                          DatePair latest) {
+  DatesWindow w;
+  for (int32_t i = first; i <= last; ++i) {
+    const DatePair d = s.at(i);
+    const int32_t weekday = weekdayOfDay(d.day);
+    w.firstWeekday = std::min(w.firstWeekday, weekday);
+    w.lastWeekday = std::max(w.lastWeekday, weekday);
+    w.minMs = std::min(w.minMs, d.ms);
+    w.maxMs = std::max(w.maxMs, d.ms);
+  }
+  const int32_t spanDays = latest.day - earliest.day;
+  if (spanDays < 7 && weekdayOfDay(earliest.day) <= weekdayOfDay(latest.day)) {
+    w.firstWeekday = 1;
+    w.lastWeekday = 7;
+  }
+  const int32_t n = last - first + 1;
+  w.density =
+      (static_cast<double>(w.lastWeekday - w.firstWeekday + 1) / 7.0 * spanDays) / static_cast<double>(n);
+  return w;
+}
+
+// Irregular dated data: the first standard calendar that does not put two
+// different values in one observation replaces the one found when it has
+// fewer gaps; true when it does.
+bool fewerGapsStandardCalendar(const DateSequence& s, int32_t first, int32_t last, DatePair earliest,
+                               FrequencyCalendar& result, Statistics& st) {
+  const int32_t n = last - first + 1;
+  static constexpr int32_t kStandardUnits[] = {
+      dateunit::kYear,      dateunit::kHalfYear, dateunit::kQuarter,     dateunit::kMonth,
+      dateunit::kFortnight, dateunit::kWeek,     dateunit::kBusinessDay, dateunit::kDay,
+      dateunit::kHour,      dateunit::kMinute,   dateunit::kSecond};
+  for (int32_t standardUnit : kStandardUnits) {
+    FrequencyCalendar candidate(standardUnit, 1, 0);
+    const Statistics trial = statisticsIn(candidate, s, first, last);
+    if (trial.sharedPosition) continue;
+    if (trial.gaps < st.gaps && trial.duplicates <= st.duplicates && trial.duplicates < n) {
+      candidate.movePositions(candidate.dateToIndex(earliest, false));
+      result = candidate;
+      st = statisticsIn(result, s, first, last);
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, const int32_t* order,
+                                        const uint8_t* groupLevels, bool& regular, int32_t& duplicates,
+                                        int32_t& gaps, int32_t& minStep, int32_t& maxStep) {
+  regular = false;
+  duplicates = gaps = minStep = maxStep = 0;
+  if (count <= 0 || dates == nullptr) return false;
+  const DateSequence s(count, dates, order, groupLevels);
+  int32_t first = 0;
+  int32_t last = 0;
+  if (!datedSpanOf(s, first, last)) return false;
+  const int32_t n = last - first + 1;
+
+  DatePair earliest;
+  DatePair latest;
+  int32_t unit = finestDifferingUnit(s, first, last, earliest, latest);
+  const NeighbourSteps steps = neighbourStepsIn(s, first, last, unit);
+  int32_t perObservation = (steps.count == 0 || unit == dateunit::kUndated) ? 1 : std::max(steps.gcd, 1);
+  DatePair anchor = detectedAnchor(unit, earliest, perObservation);
   int32_t startOffset = 0;
 
   // Coarser units from the steps.
@@ -175,41 +306,8 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
     } else if (perObservation % 7 == 0) {
       unit = dateunit::kWeek;
       perObservation /= 7;
-    } else {
-      struct Trial {
-        bool wanted;
-        int32_t unit;
-        int32_t step;
-        int32_t runs;  // consecutive steps of that length
-      };
-      const Trial trials[] = {{smallest >= 8 && 2 * tens > steps, dateunit::kTenDays, 10, 2},
-                              {smallest >= 13 && 4 * fifteens > steps, dateunit::kHalfMonth, 15, 1}};
-      for (const Trial& trial : trials) {
-        if (!trial.wanted) continue;
-        int32_t start = -1;
-        int32_t run = 0;
-        for (int32_t i = first + 1; i <= last && start < 0; ++i) {
-          int32_t step = 0;
-          (void)unitsBetweenDates(step, s.at(i), s.at(i - 1), dateunit::kDay, kRoundTowardZero);
-          run = (step == trial.step && !s.startsGroup(i)) ? run + 1 : 0;
-          if (run == trial.runs) start = i - trial.runs;
-        }
-        if (start < 0) continue;
-        FrequencyCalendar candidate;
-        if (!candidate.configureAt(trial.unit, 1, nullptr, s.at(start), 2, false)) continue;
-        candidate.startOffset_ = 0;
-        bool everyStart = true;
-        for (int32_t i = first; i <= last && everyStart; ++i) {
-          everyStart = candidate.periodBoundary(s.at(i), false, false) == s.at(i);
-        }
-        if (!everyStart) continue;
-        unit = trial.unit;
-        perObservation = 1;
-        anchor = candidate.anchor_;
-        startOffset = candidate.dateToIndex(earliest, false);
-        smallest = largest = 0;
-        break;
-      }
+    } else if (fitDayPeriodUnit(s, first, last, earliest, steps, unit, anchor, startOffset)) {
+      perObservation = 1;
     }
   } else if (unit == dateunit::kMonth) {
     if (perObservation % 12 == 0) {
@@ -230,54 +328,22 @@ bool FrequencyCalendar::detectFromDates(int32_t count, const double* dates, cons
   // Windows of daily and intraday data.
   const bool daily = unit == dateunit::kDay && perObservation == 1;
   if (daily || isIntradayUnit(unit)) {
-    int32_t firstWeekday = 7, lastWeekday = 1, minMs = kMsPerDay - 1, maxMs = 0;
-    for (int32_t i = first; i <= last; ++i) {
-      const DatePair d = s.at(i);
-      const int32_t w = weekdayOfDay(d.day);
-      firstWeekday = std::min(firstWeekday, w);
-      lastWeekday = std::max(lastWeekday, w);
-      minMs = std::min(minMs, d.ms);
-      maxMs = std::max(maxMs, d.ms);
-    }
-    const int32_t spanDays = latest.day - earliest.day;
-    if (spanDays < 7 && weekdayOfDay(earliest.day) <= weekdayOfDay(latest.day)) {
-      firstWeekday = 1;
-      lastWeekday = 7;
-    }
-    const double density =
-        (static_cast<double>(lastWeekday - firstWeekday + 1) / 7.0 * spanDays) / static_cast<double>(n);
-    const bool weekdaysOnly = firstWeekday >= 1 && lastWeekday <= 5;
-    if (density > 2) {
+    const DatesWindow w = windowOfDates(s, first, last, earliest, latest);
+    const bool weekdaysOnly = w.firstWeekday >= 1 && w.lastWeekday <= 5;
+    if (w.density > 2) {
       if (daily && weekdaysOnly) result.baseUnit_ = dateunit::kBusinessDay;
-    } else if (daily && firstWeekday == 1 && lastWeekday == 5) {
+    } else if (daily && w.firstWeekday == 1 && w.lastWeekday == 5) {
       result.baseUnit_ = dateunit::kBusinessDay;
     } else {
-      (void)result.applyWindow(firstWeekday, lastWeekday, minMs, maxMs, false);
+      (void)result.applyWindow(w.firstWeekday, w.lastWeekday, w.minMs, w.maxMs, false);
     }
   }
 
   // Statistics in the calendar found.
   Statistics st = statisticsIn(result, s, first, last);
   bool isRegular = true;
-
-  // Irregular dated data: a standard calendar with fewer gaps.
   if (result.baseUnit_ != dateunit::kUndated && static_cast<int64_t>(st.gaps) >= 2LL * n) {
-    static constexpr int32_t kStandardUnits[] = {
-        dateunit::kYear,      dateunit::kHalfYear, dateunit::kQuarter,     dateunit::kMonth,
-        dateunit::kFortnight, dateunit::kWeek,     dateunit::kBusinessDay, dateunit::kDay,
-        dateunit::kHour,      dateunit::kMinute,   dateunit::kSecond};
-    for (int32_t standardUnit : kStandardUnits) {
-      FrequencyCalendar candidate(standardUnit, 1, 0);
-      const Statistics trial = statisticsIn(candidate, s, first, last);
-      if (trial.sharedPosition) continue;
-      if (trial.gaps < st.gaps && trial.duplicates <= st.duplicates && trial.duplicates < n) {
-        candidate.startOffset_ = candidate.dateToIndex(earliest, false);
-        result = candidate;
-        st = statisticsIn(result, s, first, last);
-        isRegular = false;
-      }
-      break;
-    }
+    isRegular = !fewerGapsStandardCalendar(s, first, last, earliest, result, st);
   }
 
   *this = result;

@@ -380,6 +380,241 @@ bool buildDate(const ReadFields& f, const FrequencyCalendar* calendar, int32_t& 
   return true;
 }
 
+// How one literal of a picture met the text: a token follows instead, it
+// matched, it did not, or the text ended before it.
+enum class PictureLiteral { kNotLiteral, kMatched, kMismatch, kTextEnded };
+
+PictureLiteral readPictureLiteral(const char*& p, PictureReader& in) {
+  const char c = *p;
+  if (c == '[') {
+    const char* close = std::strchr(p + 1, ']');
+    if (close == nullptr) return PictureLiteral::kMismatch;
+    const int32_t n = static_cast<int32_t>(close - p - 1);
+    if (n > in.remaining() || std::strncmp(in.here(), p + 1, static_cast<size_t>(n)) != 0) {
+      return PictureLiteral::kMismatch;
+    }
+    in.advance(n);
+    p = close + 1;
+    return PictureLiteral::kMatched;
+  }
+  if (c == '*') {
+    while (!in.atEnd() && !isAsciiAlnum(in.peek())) in.advance(1);
+    ++p;
+    return PictureLiteral::kMatched;
+  }
+  if (c == '?' || c == 'F' || c == 'f') {
+    in.advance(1);
+    ++p;
+    return PictureLiteral::kMatched;
+  }
+  if (isAsciiAlpha(c)) return PictureLiteral::kNotLiteral;
+  if (c != ' ') {
+    in.skipBlanks();
+    if (in.atEnd()) return PictureLiteral::kTextEnded;
+  }
+  if (in.peek() != c) return PictureLiteral::kMismatch;
+  in.advance(1);
+  ++p;
+  return PictureLiteral::kMatched;
+}
+
+// How one token of a picture read: its length in the picture (0 for no
+// token), whether the text held it, and whether the text ended before it.
+struct PictureTokenRead {
+  int32_t used = 0;
+  bool ok = true;
+  bool stop = false;
+};
+
+// Tokens in lower case, the name tokens, "day" and BBB skip blanks first; a
+// token with no text left ends the read.
+bool reachPictureToken(PictureReader& in, bool skip, PictureTokenRead& r) {
+  if (skip) in.skipBlanks();
+  r.stop = in.atEnd();
+  return !r.stop;
+}
+
+PictureTokenRead readYearToken(const char* p, bool upper, PictureReader& in, ReadFields& f,
+                               int32_t& yearDigits) {
+  PictureTokenRead r;
+  if (startsWith(p, "YYYY") || startsWith(p, "YEAR") || startsWith(p, "yyyy") || startsWith(p, "year")) {
+    r.used = 4;
+  } else if (startsWith(p, "YY") || startsWith(p, "yy")) {
+    r.used = 2;
+  }
+  if (r.used == 0 || !reachPictureToken(in, !upper, r)) return r;
+  r.ok = in.readDigits(r.used, f.year, &yearDigits);
+  return r;
+}
+
+PictureTokenRead readMonthOrMinuteToken(const char* p, bool upper, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  const char next = p[1];
+  if (next == 'I' || next == 'i') {
+    r.used = 2;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(2, f.minute);
+  } else if ((next == 'o' && p[2] == 'n') || (next == 'O' && p[2] == 'N')) {
+    const bool full = (p[3] == 't' && p[4] == 'h') || (p[3] == 'T' && p[4] == 'H');
+    r.used = full ? 5 : 3;
+    if (!reachPictureToken(in, true, r)) return r;
+    int32_t n = 0;
+    const int32_t month = monthFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n);
+    r.ok = month > 0;
+    if (r.ok) {
+      f.month = month;
+      in.advance(n);
+    }
+  } else if (next == 'M' || next == 'm') {
+    r.used = 2;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(2, f.month);
+  }
+  return r;
+}
+
+PictureTokenRead readDayToken(const char* p, bool upper, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  if (startsWith(p, "DDD") || startsWith(p, "ddd")) {
+    r.used = 3;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(3, f.dayOfYear) && f.dayOfYear > 0;
+  } else if (startsWith(p, "DD") || startsWith(p, "dd")) {
+    r.used = 2;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(2, f.dayOfMonth);
+  } else if (startsWith(p, "day")) {
+    r.used = 3;
+    if (!reachPictureToken(in, true, r)) return r;
+    r.ok = in.readDigits(2, f.dayOfMonth);
+    if (r.ok) {
+      const char* suffix = dayOrdinalSuffix(f.dayOfMonth);
+      for (int i = 0; i < 2 && asciiLower(in.peek()) == suffix[i]; ++i) in.advance(1);
+    }
+  }
+  return r;
+}
+
+PictureTokenRead readQuarterToken(const char* p, char c, bool upper, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  if (p[1] == 'r' || p[1] == 'R') {
+    r.used = 2;
+    if (!reachPictureToken(in, !upper, r)) return r;
+    const int32_t n = fromRoman(in.here(), in.remaining(), f.quarter);
+    r.ok = n > 0 && f.quarter >= 1;
+    in.advance(n);
+  } else {
+    r.used = p[1] == c ? 2 : 1;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(r.used, f.quarter) && f.quarter >= 1;
+  }
+  return r;
+}
+
+PictureTokenRead readSecondOrSemesterToken(const char* p, char c, bool upper, PictureReader& in,
+                                           ReadFields& f) {
+  PictureTokenRead r;
+  if (p[1] != c) {
+    r.used = 1;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(1, f.semester) && f.semester >= 1;
+    return r;
+  }
+  r.used = 2;
+  if (!reachPictureToken(in, !upper, r)) return r;
+  r.ok = in.readDigits(2, f.second);
+  if (r.ok && p[2] == '.' && p[3] == c) {
+    const int32_t digits = runOf(p + 3, c, 3);
+    r.used = 3 + digits;
+    if (in.peek() == '.') {
+      in.advance(1);
+      int32_t value = 0, n = 0;
+      in.readDigits(digits, value, &n);
+      static constexpr int32_t kScale[] = {0, 100, 10, 1};
+      f.fraction = value * kScale[n == 0 ? 3 : n];
+    }
+  }
+  return r;
+}
+
+PictureTokenRead readBusinessDayToken(const char* p, char c, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  if (runOf(p, c, 3) != 3) return r;
+  r.used = 3;
+  if (reachPictureToken(in, true, r)) r.ok = in.readDigits(3, f.businessDay) && f.businessDay > 0;
+  return r;
+}
+
+PictureTokenRead readHourToken(const char* p, char c, bool upper, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  if (p[1] == c || (upper && p[1] == 'M') || (!upper && p[1] == 'm')) {
+    r.used = 2;
+    f.hour12 = f.hour12 || p[1] != c;
+    if (reachPictureToken(in, !upper, r)) r.ok = in.readDigits(2, f.hour);
+  }
+  return r;
+}
+
+PictureTokenRead readMarkerToken(const char* p, bool upper, PictureReader& in, ReadFields& f) {
+  PictureTokenRead r;
+  const bool two = (p[1] == 'M' || p[1] == 'm');
+  r.used = two ? 2 : 1;
+  if (!reachPictureToken(in, !upper, r)) return r;
+  const char first = asciiLower(in.peek());
+  r.ok = first == 'a' || first == 'p';
+  if (r.ok) {
+    in.advance(1);
+    if (two) {
+      r.ok = asciiLower(in.peek()) == 'm';
+      in.advance(1);
+    }
+    f.marker = first == 'a' ? 1 : 2;
+  }
+  return r;
+}
+
+PictureTokenRead readWeekdayToken(const char* p, PictureReader& in) {
+  PictureTokenRead r;
+  const bool full = startsWith(p, "Weekday") || startsWith(p, "WEEKDAY") || startsWith(p, "weekday");
+  const bool shortName = startsWith(p, "Wdy") || startsWith(p, "WDY") || startsWith(p, "wdy");
+  if (!full && !shortName) return r;
+  r.used = full ? 7 : 3;
+  if (!reachPictureToken(in, true, r)) return r;
+  int32_t n = 0;
+  r.ok = weekdayFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n) > 0;
+  in.advance(n);
+  return r;
+}
+
+PictureTokenRead readPeriodToken(const char* p, char c, bool upper, PictureReader& in, ReadFields& f,
+                                 const FrequencyCalendar* calendar) {
+  PictureTokenRead r;
+  r.used = runOf(p, c, 3);
+  if (calendar == nullptr) {
+    r.ok = false;
+    return r;
+  }
+  if (!reachPictureToken(in, !upper, r)) return r;
+  // An undated calendar writes the observation number whole.
+  const bool undated = calendar->baseUnit() == dateunit::kUndated;
+  r.ok = in.readDigits(undated ? 9 : r.used, f.period);
+  f.hasPeriod = true;
+  return r;
+}
+
+PictureTokenRead readPictureToken(const char* p, PictureReader& in, ReadFields& f, int32_t& yearDigits,
+                                  const FrequencyCalendar* calendar) {
+  const char c = *p;
+  const bool upper = isAsciiUpper(c);
+  switch (asciiLower(c)) {
+    case 'y': return readYearToken(p, upper, in, f, yearDigits);
+    case 'm': return readMonthOrMinuteToken(p, upper, in, f);
+    case 'd': return readDayToken(p, upper, in, f);
+    case 'q': return readQuarterToken(p, c, upper, in, f);
+    case 's': return readSecondOrSemesterToken(p, c, upper, in, f);
+    case 'b': return readBusinessDayToken(p, c, in, f);
+    case 'h': return readHourToken(p, c, upper, in, f);
+    case 'a': return readMarkerToken(p, upper, in, f);
+    case 'w': return readWeekdayToken(p, in);
+    case 'p': return readPeriodToken(p, c, upper, in, f, calendar);
+    default: return {};
+  }
+}
+
 }  // namespace
 
 bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const char* text, int32_t length,
@@ -401,249 +636,18 @@ bool parseDateByPicture(int32_t& day, int32_t& ms, const char* picture, const ch
 
   const char* p = picture;
   while (*p != '\0' && !in.atEnd()) {
-    const char c = *p;
-    if (c == '[') {
-      const char* close = std::strchr(p + 1, ']');
-      if (close == nullptr) return fail();
-      const int32_t n = static_cast<int32_t>(close - p - 1);
-      if (n > in.remaining() || std::strncmp(in.here(), p + 1, static_cast<size_t>(n)) != 0) return fail();
-      in.advance(n);
-      p = close + 1;
-      continue;
-    }
-    if (c == '*') {
-      while (!in.atEnd() && !isAsciiAlnum(in.peek())) in.advance(1);
-      ++p;
-      continue;
-    }
-    if (c == '?' || c == 'F' || c == 'f') {
-      in.advance(1);
-      ++p;
-      continue;
-    }
-    if (!isAsciiAlpha(c)) {
-      if (c != ' ') {
-        in.skipBlanks();
-        if (in.atEnd()) break;
-      }
-      if (in.peek() != c) return fail();
-      in.advance(1);
-      ++p;
-      continue;
-    }
-
-    const bool upper = isAsciiUpper(c);
-    // Tokens in lower case, the name tokens, "day" and BBB skip blanks first.
-    auto skipIf = [&](bool skip) {
-      if (skip) in.skipBlanks();
-      return !in.atEnd();
-    };
-    int32_t used = 0;
-    bool ok = true;
-    bool stop = false;
-    switch (asciiLower(c)) {
-      case 'y': {
-        int32_t maxDigits = 0;
-        if (startsWith(p, "YYYY") || startsWith(p, "YEAR") || startsWith(p, "yyyy") ||
-            startsWith(p, "year")) {
-          maxDigits = 4;
-        } else if (startsWith(p, "YY") || startsWith(p, "yy")) {
-          maxDigits = 2;
-        }
-        if (maxDigits == 0) break;
-        used = maxDigits;
-        if (!skipIf(!upper)) {
-          stop = true;
-          break;
-        }
-        ok = in.readDigits(maxDigits, f.year, &yearDigits);
-        break;
-      }
-      case 'm': {
-        const char next = p[1];
-        if (next == 'I' || next == 'i') {
-          used = 2;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.minute);
-        } else if ((next == 'o' && p[2] == 'n') || (next == 'O' && p[2] == 'N')) {
-          const bool full = (p[3] == 't' && p[4] == 'h') || (p[3] == 'T' && p[4] == 'H');
-          used = full ? 5 : 3;
-          if (!skipIf(true)) {
-            stop = true;
-            break;
-          }
-          int32_t n = 0;
-          const int32_t month =
-              monthFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n);
-          ok = month > 0;
-          if (ok) {
-            f.month = month;
-            in.advance(n);
-          }
-        } else if (next == 'M' || next == 'm') {
-          used = 2;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.month);
-        }
-        break;
-      }
-      case 'd':
-        if (startsWith(p, "DDD") || startsWith(p, "ddd")) {
-          used = 3;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(3, f.dayOfYear) && f.dayOfYear > 0;
-        } else if (startsWith(p, "DD") || startsWith(p, "dd")) {
-          used = 2;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.dayOfMonth);
-        } else if (startsWith(p, "day")) {
-          used = 3;
-          if (!skipIf(true)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.dayOfMonth);
-          if (ok) {
-            const char* suffix = dayOrdinalSuffix(f.dayOfMonth);
-            for (int i = 0; i < 2 && asciiLower(in.peek()) == suffix[i]; ++i) in.advance(1);
-          }
-        }
-        break;
-      case 'q':
-        if (p[1] == 'r' || p[1] == 'R') {
-          used = 2;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          const int32_t n = fromRoman(in.here(), in.remaining(), f.quarter);
-          ok = n > 0 && f.quarter >= 1;
-          in.advance(n);
-        } else {
-          used = p[1] == c ? 2 : 1;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(used, f.quarter) && f.quarter >= 1;
-        }
-        break;
-      case 's':
-        if (p[1] == c) {
-          used = 2;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.second);
-          if (ok && p[2] == '.' && p[3] == c) {
-            const int32_t digits = runOf(p + 3, c, 3);
-            used = 3 + digits;
-            if (in.peek() == '.') {
-              in.advance(1);
-              int32_t value = 0, n = 0;
-              in.readDigits(digits, value, &n);
-              static constexpr int32_t kScale[] = {0, 100, 10, 1};
-              f.fraction = value * kScale[n == 0 ? 3 : n];
-            }
-          }
-        } else {
-          used = 1;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(1, f.semester) && f.semester >= 1;
-        }
-        break;
-      case 'b':
-        if (runOf(p, c, 3) == 3) {
-          used = 3;
-          if (!skipIf(true)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(3, f.businessDay) && f.businessDay > 0;
-        }
-        break;
-      case 'h':
-        if (p[1] == c || (upper && p[1] == 'M') || (!upper && p[1] == 'm')) {
-          used = 2;
-          f.hour12 = f.hour12 || p[1] != c;
-          if (!skipIf(!upper)) {
-            stop = true;
-            break;
-          }
-          ok = in.readDigits(2, f.hour);
-        }
-        break;
-      case 'a': {
-        const bool two = (p[1] == 'M' || p[1] == 'm');
-        used = two ? 2 : 1;
-        if (!skipIf(!upper)) {
-          stop = true;
-          break;
-        }
-        const char first = asciiLower(in.peek());
-        ok = first == 'a' || first == 'p';
-        if (ok) {
-          in.advance(1);
-          if (two) {
-            ok = asciiLower(in.peek()) == 'm';
-            in.advance(1);
-          }
-          f.marker = first == 'a' ? 1 : 2;
-        }
-        break;
-      }
-      case 'w': {
-        const bool full = startsWith(p, "Weekday") || startsWith(p, "WEEKDAY") || startsWith(p, "weekday");
-        const bool shortName = startsWith(p, "Wdy") || startsWith(p, "WDY") || startsWith(p, "wdy");
-        if (!full && !shortName) break;
-        used = full ? 7 : 3;
-        if (!skipIf(true)) {
-          stop = true;
-          break;
-        }
-        int32_t n = 0;
-        ok = weekdayFromName(in.here(), full ? in.remaining() : std::min(3, in.remaining()), n) > 0;
-        in.advance(n);
-        break;
-      }
-      case 'p': {
-        used = runOf(p, c, 3);
-        if (calendar == nullptr) return fail();
-        if (!skipIf(!upper)) {
-          stop = true;
-          break;
-        }
-        // An undated calendar writes the observation number whole.
-        const bool undated = calendar->baseUnit() == dateunit::kUndated;
-        ok = in.readDigits(undated ? 9 : used, f.period);
-        f.hasPeriod = true;
-        break;
-      }
-      default: break;
-    }
-    if (used == 0) {
+    const PictureLiteral literal = readPictureLiteral(p, in);
+    if (literal == PictureLiteral::kMismatch) return fail();
+    if (literal == PictureLiteral::kTextEnded) break;
+    if (literal == PictureLiteral::kMatched) continue;
+    const PictureTokenRead token = readPictureToken(p, in, f, yearDigits, calendar);
+    if (token.used == 0) {
       raiseBadDateFormat(picture);
       return fail();
     }
-    if (stop) break;
-    if (!ok) return fail();
-    p += used;
+    if (token.stop) break;
+    if (!token.ok) return fail();
+    p += token.used;
   }
 
   if (yearDigits > 0 && yearDigits <= 2) f.year = expandTwoDigitYear(f.year);

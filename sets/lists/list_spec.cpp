@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,6 +175,311 @@ void reportIndex(const std::string& arg, const std::string& name) {
   threadErrorSetWithTexts(kInvalidIndexFor, vstring(arg.c_str()), vstring(name.c_str()));
 }
 
+// The arguments of addSpecItem that the items an item stands for take too.
+struct SpecItemOptions {
+  bool create;
+  bool allowDuplicate;
+  int32_t position;
+  bool allowConstant;
+  int32_t autoSeries;
+  bool ranges;
+  bool wildcards;
+  bool placeholder;
+};
+
+// One item as the steps of addSpecItem read it.
+struct SpecItem {
+  std::string item;
+  std::string name;
+  std::string arg;
+  bool hasArg = false;
+  bool callForm = false;
+  bool lagForm = true;
+  bool literal = true;
+  int32_t selector = 0;
+  nobject* member = nullptr;
+  bool expression = false;
+  bool keep = false;
+};
+
+// An item that is one expression in parentheses becomes the expression
+// when, squeezed, it holds no blank.
+void unwrapWholeExpression(std::string& item) {
+  if (item.front() != '(' || item.back() != ')') return;
+  int32_t depth = 0;
+  bool whole = true;
+  for (size_t i = 0; i < item.size(); ++i) {
+    if (item[i] == '(') ++depth;
+    if (item[i] == ')' && --depth == 0 && i != item.size() - 1) whole = false;
+  }
+  if (whole) {
+    const std::string squeezed = squeezeExpression(std::string_view(item).substr(1, item.size() - 2));
+    if (squeezed.find(' ') == std::string::npos) item = squeezed;
+  }
+}
+
+// The NAME(ARG) form; false with the error pending.
+bool splitSpecCall(SpecItem& s, Page* page) {
+  s.name = s.item;
+  s.hasArg = splitCall(s.item, s.name, s.arg);
+  // A second argument is refused only for a name of the page: X(1,2) has no
+  // meaning as a lag, while D(X,2) or @MOVAV(X,3) is a function call that
+  // goes on as an expression.
+  s.callForm = s.hasArg && hasTopLevelComma(s.arg) && !namesPageObject(page, s.name);
+  if (s.hasArg && hasTopLevelComma(s.arg) && !s.callForm) {
+    vstring detail("in ");
+    detail.appendChars(s.item.c_str());
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), detail);
+    return false;
+  }
+  if (!s.hasArg) s.name = s.item;
+  return true;
+}
+
+void readSpecLag(SpecItem& s) {
+  if (!s.name.empty() && s.name[0] == '@') {
+    s.lagForm = false;
+  } else if (s.callForm) {
+    s.lagForm = false;
+  } else if (s.hasArg) {
+    s.lagForm = evaluateSelector(s.arg, s.selector, s.literal);
+  }
+}
+
+// Each helper below gives addSpecItem's result when the item ends in it.
+
+std::optional<int32_t> takeSpecConstant(const var_list& list, SpecItem& s, Page* page, bool allowConstant) {
+  const bool constant = asciiUpperCopy(s.name) == "C" && (!s.hasArg || !s.lagForm || s.selector == 0) &&
+                        asciiUpperCopy(s.item) == "C";
+  if (!constant) return std::nullopt;
+  if (!allowConstant) return list.count() - 1;
+  s.member = page == nullptr ? nullptr : page->constantSeries();
+  if (s.member == nullptr) {
+    threadErrorSetWithTexts(errorcode::kNotDefined, vstring("C"), vstring());
+    return 0;
+  }
+  s.name = "C";
+  s.selector = 0;
+  return std::nullopt;
+}
+
+// A group of the page: all its members, or the one the selector picks.
+int32_t addSpecGroupMembers(var_list& list, var_list& group, const SpecItem& s, const SpecItemOptions& o,
+                            Page* page) {
+  const nobject* scratch = page->scratchSeries();
+  if (!s.hasArg) {
+    // A copy when the group is this list itself.
+    std::unique_ptr<series_list> copy;
+    const var_list* from = &group;
+    if (&group == &list) {
+      copy = std::make_unique<series_list>(list.count());
+      copy->assign(list);
+      from = copy.get();
+    }
+    int32_t at = o.position < 0 ? list.count() : o.position;
+    for (int32_t i = 0; i < from->count() && !threadErrorPending(); ++i) {
+      if (scratch != nullptr && from->record(i).object == scratch) {
+        threadErrorSetWithTexts(kContainsDeletedSeries, group.nameTempString(), from->memberText(i));
+        return 0;
+      }
+      (void)list.addSpecItem(*from->record(i).text, o.create, o.allowDuplicate, at, o.allowConstant,
+                             o.autoSeries, o.ranges, s.keep, o.wildcards, o.placeholder);
+      ++at;
+    }
+    return threadErrorPending() ? 0 : list.count() - 1;
+  }
+  if (!s.lagForm || s.selector < 1 || s.selector > group.count()) {
+    reportIndex(s.arg, s.name);
+    return 0;
+  }
+  const ListMember& r = group.record(s.selector - 1);
+  if (scratch != nullptr && r.object == scratch) {
+    threadErrorSetWithTexts(kContainsDeletedSeries, group.nameTempString(), *r.text);
+    return 0;
+  }
+  return list.addMember(r.object, r.selector, false, o.position, true, r.text);
+}
+
+// Step 4: a name of the page; step 5: a database name; else an expression.
+std::optional<int32_t> findSpecName(var_list& list, SpecItem& s, const SpecItemOptions& o, Page* page) {
+  nobject* found = nullptr;
+  if (page != nullptr && !s.name.empty() && isValidObjectName(vstring(s.name.c_str()), false) == 0) {
+    found = page->findObject(vstring(s.name.c_str()), 0, false);
+    if (threadErrorPending()) threadErrorClear();
+  }
+  if (found != nullptr) {
+    s.name = found->name();
+    const int32_t type = found->typeCode();
+    if (found->isGroup()) {
+      auto* group = dynamic_cast<var_list*>(found);
+      if (group == nullptr) {
+        threadErrorSetWithTexts(errorcode::kNotASeries, vstring(s.item.c_str()), vstring());
+        return 0;
+      }
+      return addSpecGroupMembers(list, *group, s, o, page);
+    }
+    if (type == typecode::kSample) {
+      s.expression = true;
+    } else if (type != typecode::kSeries && type != typecode::kAlpha && type != typecode::kLink) {
+      threadErrorSetWithTexts(errorcode::kNotASeries, vstring(s.item.c_str()), vstring());
+      return 0;
+    } else {
+      s.member = found;
+    }
+  } else if (o.autoSeries != 0 && s.lagForm && isDatabaseSeriesName(vstring(s.name.c_str()))) {
+    s.member = pageAutoSeries(vstring(s.name.c_str()), o.autoSeries);
+    if (s.member == nullptr) return 0;
+    s.keep = true;
+  } else {
+    s.expression = true;
+  }
+  return std::nullopt;
+}
+
+// Step 6: an expression item as dummies, as the objects a pattern matches,
+// or as an automatic series.
+std::optional<int32_t> matchSpecExpression(var_list& list, SpecItem& s, const SpecItemOptions& o,
+                                           Page* page) {
+  const vstring whole(s.item.c_str());
+  if (asciiUpperCopy(s.item).find("@EXPAND") != std::string::npos) {
+    (void)list.expandDummies(whole, vstring(), nullptr);
+    return threadErrorPending() ? 0 : list.count() - 1;
+  }
+  const bool validName = isValidObjectName(vstring(s.name.c_str()), false) == 0;
+  if (o.wildcards && hasPattern(s.name) && page != nullptr) {
+    objectList matches(false);
+    page->objectsMatching(matches, vstring(s.name.c_str()), true, false);
+    threadErrorClear();
+    if (matches.count() > 0) {
+      if (s.hasArg && !s.lagForm) {
+        reportIndex(s.arg, s.name);
+        return 0;
+      }
+      int32_t position = o.position;
+      int32_t last = 0;
+      for (int32_t i = 0; i < matches.count() && !threadErrorPending(); ++i) {
+        auto* match = static_cast<nobject*>(matches.at(i));
+        last = list.addMember(match, s.selector, false, position, o.allowDuplicate, nullptr);
+        if (position >= 0) ++position;
+      }
+      return threadErrorPending() ? 0 : last;
+    }
+  }
+  const bool sampleItem = page != nullptr && validName && !s.hasArg && s.member == nullptr &&
+                          page->findObject(vstring(s.name.c_str()), typecode::kSample, false) != nullptr;
+  threadErrorClear();
+  if (o.autoSeries != 0 && (!validName || !s.lagForm || sampleItem || isDatabaseSeriesName(whole))) {
+    nobject* automatic = pageAutoSeries(whole, o.autoSeries);
+    if (automatic != nullptr) {
+      s.member = automatic;
+      s.name = s.item;
+      s.selector = 0;
+      s.hasArg = false;
+      s.keep = true;
+      s.expression = false;
+    } else {
+      const int32_t code = currentThreadErrorCode();
+      if (code == errorcode::kNotFound || code == 477 || !o.create) return 0;
+      threadErrorClear();
+    }
+  }
+  return std::nullopt;
+}
+
+// An expression item left as a name: a new series, or the placeholder.
+std::optional<int32_t> createSpecSeries(SpecItem& s, const SpecItemOptions& o, Page* page) {
+  const bool validName = isValidObjectName(vstring(s.name.c_str()), false) == 0;
+  const vstring whole(s.item.c_str());
+  if ((o.create || o.placeholder) && validName && page != nullptr) {
+    if (o.create) {
+      s.member = series::constructNamed(vstring(s.name.c_str()), true, true, serieskind::kNumeric);
+      if (s.member == nullptr) return 0;
+      if (s.keep) s.member->setKeepFlag();
+    } else {
+      s.member = page->scratchSeries(true);
+    }
+  } else {
+    threadErrorSetWithTexts(validName || !o.create ? errorcode::kNotDefined : errorcode::kIllegalName, whole,
+                            vstring());
+    return 0;
+  }
+  return std::nullopt;
+}
+
+// NAME(K1 TO K2): one item per lag from K1 to K2.
+int32_t addSpecLagRange(var_list& list, const SpecItem& s, const SpecItemOptions& o, Page* page) {
+  const std::string up = asciiUpperCopy(s.arg);
+  const size_t to = up.find("TO");
+  if (!o.ranges || to == std::string::npos) {
+    reportIndex(s.arg, s.name);
+    return 0;
+  }
+  const std::string left = trimmedText(std::string_view(s.arg).substr(0, to), BlankSet::kUpToSpace);
+  const std::string right = trimmedText(std::string_view(s.arg).substr(to + 2), BlankSet::kUpToSpace);
+  int32_t k1 = 0;
+  int32_t k2 = 0;
+  bool lit = false;
+  if (!left.empty() && !evaluateSelector(left, k1, lit)) {
+    reportIndex(s.arg, s.name);
+    return 0;
+  }
+  if (!evaluateSelector(right, k2, lit)) {
+    reportIndex(s.arg, s.name);
+    return 0;
+  }
+  // Lags past the page's length are all NA: a range of more of them than
+  // the page has observations is a typing slip, not billions of members.
+  const int64_t span = std::abs(int64_t{k2} - k1);
+  if (page != nullptr && span > int64_t{page->obsCount()} + 1) {
+    reportIndex(s.arg, s.name);
+    return 0;
+  }
+  const int32_t step = k1 < k2 ? 1 : -1;
+  int32_t last = 0;
+  int32_t at = o.position;
+  for (int32_t k = k1;; k += step) {
+    std::string one = s.name + "(" + std::to_string(k) + ")";
+    last = list.addSpecItem(vstring(one.c_str()), o.create, o.allowDuplicate, at, o.allowConstant, 1, true,
+                            s.keep, false, o.placeholder);
+    if (threadErrorPending()) return 0;
+    if (at >= 0) ++at;
+    if (k == k2) break;
+  }
+  return last;
+}
+
+// Step 7: expressions as arguments, and lag ranges.
+std::optional<int32_t> applySpecArgument(var_list& list, SpecItem& s, const SpecItemOptions& o, Page* page) {
+  if (s.hasArg && s.lagForm && !s.literal && s.member != nullptr &&
+      s.member->typeCode() != typecode::kSample) {
+    nobject* automatic = pageAutoSeries(vstring(s.item.c_str()), 1);
+    if (automatic == nullptr) return 0;
+    s.member = automatic;
+    s.selector = 0;
+    s.name = s.item;
+    s.keep = true;
+  } else if (s.hasArg && !s.lagForm) {
+    return addSpecLagRange(list, s, o, page);
+  }
+  return std::nullopt;
+}
+
+// The index of a member that already stands for the item; -1 when none.
+int32_t findSpecDuplicate(const var_list& list, const SpecItem& s, Page* page) {
+  const nobject* scratch = page == nullptr ? nullptr : page->scratchSeries();
+  for (int32_t i = 0; i < list.count(); ++i) {
+    const ListMember& r = list.record(i);
+    if (r.object != s.member || r.selector != s.selector) continue;
+    if (s.member == scratch) {
+      std::string stored(r.text->view());
+      if (const size_t open = stored.find('('); open != std::string::npos) stored.resize(open);
+      if (compareNamesForSort(stored.c_str(), s.name.c_str()) != 0) continue;
+    }
+    return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDuplicate, int32_t position,
@@ -181,267 +487,50 @@ int32_t var_list::addSpecItem(const vstring& itemText, bool create, bool allowDu
                               bool placeholder) {
   if (threadErrorPending()) return 0;
   Page* page = currentPage();
-  std::string item = trimmedText(itemText.view(), BlankSet::kUpToSpace);
-  if (item.empty()) return count_ - 1;
+  SpecItem s;
+  s.item = trimmedText(itemText.view(), BlankSet::kUpToSpace);
+  if (s.item.empty()) return count_ - 1;
+  s.keep = keep;
+  const SpecItemOptions o{create, allowDuplicate, position, allowConstant, autoSeries, ranges, wildcards,
+                          placeholder};
 
   // Step 1: an expression in parentheses, and the NAME(ARG) form.
-  if (item.front() == '(' && item.back() == ')') {
-    int32_t depth = 0;
-    bool whole = true;
-    for (size_t i = 0; i < item.size(); ++i) {
-      if (item[i] == '(') ++depth;
-      if (item[i] == ')' && --depth == 0 && i != item.size() - 1) whole = false;
-    }
-    if (whole) {
-      const std::string squeezed = squeezeExpression(std::string_view(item).substr(1, item.size() - 2));
-      if (squeezed.find(' ') == std::string::npos) item = squeezed;
-    }
-  }
+  unwrapWholeExpression(s.item);
   // An @EXPAND item stands for its dummies; its arguments hold commas.
-  if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
-    (void)expandDummies(vstring(item.c_str()), vstring(), nullptr);
+  if (asciiUpperCopy(s.item).find("@EXPAND") != std::string::npos) {
+    (void)expandDummies(vstring(s.item.c_str()), vstring(), nullptr);
     return threadErrorPending() ? 0 : count_ - 1;
   }
-  std::string name = item;
-  std::string arg;
-  bool hasArg = splitCall(item, name, arg);
-  // A second argument is refused only for a name of the page: X(1,2) has no
-  // meaning as a lag, while D(X,2) or @MOVAV(X,3) is a function call that
-  // goes on as an expression.
-  const bool callForm = hasArg && hasTopLevelComma(arg) && !namesPageObject(page, name);
-  if (hasArg && hasTopLevelComma(arg) && !callForm) {
-    vstring detail("in ");
-    detail.appendChars(item.c_str());
-    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(), detail);
-    return 0;
-  }
-  if (!hasArg) name = item;
+  if (!splitSpecCall(s, page)) return 0;
 
   // Step 2: the lag.
-  bool lagForm = true;
-  bool literal = true;
-  int32_t selector = 0;
-  if (!name.empty() && name[0] == '@') {
-    lagForm = false;
-  } else if (callForm) {
-    lagForm = false;
-  } else if (hasArg) {
-    lagForm = evaluateSelector(arg, selector, literal);
-  }
+  readSpecLag(s);
 
   // Step 3: the constant.
-  nobject* member = nullptr;
-  if (asciiUpperCopy(name) == "C" && (!hasArg || !lagForm || selector == 0) && asciiUpperCopy(item) == "C") {
-    if (!allowConstant) return count_ - 1;
-    member = page == nullptr ? nullptr : page->constantSeries();
-    if (member == nullptr) {
-      threadErrorSetWithTexts(errorcode::kNotDefined, vstring("C"), vstring());
-      return 0;
-    }
-    name = "C";
-    selector = 0;
-  }
+  if (const std::optional<int32_t> done = takeSpecConstant(*this, s, page, allowConstant)) return *done;
 
-  bool expression = false;
-  if (member == nullptr) {
-    // Step 4: a name of the page.
-    nobject* found = nullptr;
-    if (page != nullptr && !name.empty() && isValidObjectName(vstring(name.c_str()), false) == 0) {
-      found = page->findObject(vstring(name.c_str()), 0, false);
-      if (threadErrorPending()) threadErrorClear();
-    }
-    if (found != nullptr) {
-      name = found->name();
-      const int32_t type = found->typeCode();
-      if (found->isGroup()) {
-        auto* group = dynamic_cast<var_list*>(found);
-        if (group == nullptr) {
-          threadErrorSetWithTexts(errorcode::kNotASeries, vstring(item.c_str()), vstring());
-          return 0;
-        }
-        const nobject* scratch = page->scratchSeries();
-        if (!hasArg) {
-          // A copy when the group is this list itself.
-          std::unique_ptr<series_list> copy;
-          const var_list* from = group;
-          if (group == this) {
-            copy = std::make_unique<series_list>(count_);
-            copy->assign(*this);
-            from = copy.get();
-          }
-          int32_t at = position < 0 ? count_ : position;
-          for (int32_t i = 0; i < from->count() && !threadErrorPending(); ++i) {
-            if (scratch != nullptr && from->record(i).object == scratch) {
-              threadErrorSetWithTexts(kContainsDeletedSeries, group->nameTempString(), from->memberText(i));
-              return 0;
-            }
-            (void)addSpecItem(*from->record(i).text, create, allowDuplicate, at, allowConstant, autoSeries,
-                              ranges, keep, wildcards, placeholder);
-            ++at;
-          }
-          return threadErrorPending() ? 0 : count_ - 1;
-        }
-        if (!lagForm || selector < 1 || selector > group->count()) {
-          reportIndex(arg, name);
-          return 0;
-        }
-        const ListMember& r = group->record(selector - 1);
-        if (scratch != nullptr && r.object == scratch) {
-          threadErrorSetWithTexts(kContainsDeletedSeries, group->nameTempString(), *r.text);
-          return 0;
-        }
-        return addMember(r.object, r.selector, false, position, true, r.text);
-      }
-      if (type == typecode::kSample) {
-        expression = true;
-      } else if (type != typecode::kSeries && type != typecode::kAlpha && type != typecode::kLink) {
-        threadErrorSetWithTexts(errorcode::kNotASeries, vstring(item.c_str()), vstring());
-        return 0;
-      } else {
-        member = found;
-      }
-    } else if (autoSeries != 0 && lagForm && isDatabaseSeriesName(vstring(name.c_str()))) {
-      // Step 5: a database name.
-      member = pageAutoSeries(vstring(name.c_str()), autoSeries);
-      if (member == nullptr) return 0;
-      keep = true;
-    } else {
-      expression = true;
-    }
+  if (s.member == nullptr) {
+    if (const std::optional<int32_t> done = findSpecName(*this, s, o, page)) return *done;
   }
-
-  if (expression) {
-    // Step 6.
-    const vstring whole(item.c_str());
-    if (asciiUpperCopy(item).find("@EXPAND") != std::string::npos) {
-      (void)expandDummies(whole, vstring(), nullptr);
-      return threadErrorPending() ? 0 : count_ - 1;
-    }
-    const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;
-    if (wildcards && hasPattern(name) && page != nullptr) {
-      objectList matches(false);
-      page->objectsMatching(matches, vstring(name.c_str()), true, false);
-      threadErrorClear();
-      if (matches.count() > 0) {
-        if (hasArg && !lagForm) {
-          reportIndex(arg, name);
-          return 0;
-        }
-        int32_t last = 0;
-        for (int32_t i = 0; i < matches.count() && !threadErrorPending(); ++i) {
-          auto* o = static_cast<nobject*>(matches.at(i));
-          last = addMember(o, selector, false, position, allowDuplicate, nullptr);
-          if (position >= 0) ++position;
-        }
-        return threadErrorPending() ? 0 : last;
-      }
-    }
-    const bool sampleItem = page != nullptr && validName && !hasArg && member == nullptr &&
-                            page->findObject(vstring(name.c_str()), typecode::kSample, false) != nullptr;
-    threadErrorClear();
-    if (autoSeries != 0 && (!validName || !lagForm || sampleItem || isDatabaseSeriesName(whole))) {
-      nobject* automatic = pageAutoSeries(whole, autoSeries);
-      if (automatic != nullptr) {
-        member = automatic;
-        name = item;
-        selector = 0;
-        hasArg = false;
-        keep = true;
-        expression = false;
-      } else {
-        const int32_t code = currentThreadErrorCode();
-        if (code == errorcode::kNotFound || code == 477 || !create) return 0;
-        threadErrorClear();
-      }
-    }
+  if (s.expression) {
+    if (const std::optional<int32_t> done = matchSpecExpression(*this, s, o, page)) return *done;
   }
-  if (expression) {
-    const bool validName = isValidObjectName(vstring(name.c_str()), false) == 0;
-    const vstring whole(item.c_str());
-    if ((create || placeholder) && validName && page != nullptr) {
-      if (create) {
-        member = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-        if (member == nullptr) return 0;
-        if (keep) member->setKeepFlag();
-      } else {
-        member = page->scratchSeries(true);
-      }
-    } else {
-      threadErrorSetWithTexts(validName || !create ? errorcode::kNotDefined : errorcode::kIllegalName, whole, vstring());
-      return 0;
-    }
+  if (s.expression) {
+    if (const std::optional<int32_t> done = createSpecSeries(s, o, page)) return *done;
   }
-
-  // Step 7: expressions as arguments, and lag ranges.
-  if (hasArg && lagForm && !literal && member != nullptr && member->typeCode() != typecode::kSample) {
-    nobject* automatic = pageAutoSeries(vstring(item.c_str()), 1);
-    if (automatic == nullptr) return 0;
-    member = automatic;
-    selector = 0;
-    name = item;
-    keep = true;
-  } else if (hasArg && !lagForm) {
-    const std::string up = asciiUpperCopy(arg);
-    const size_t to = up.find("TO");
-    if (!ranges || to == std::string::npos) {
-      reportIndex(arg, name);
-      return 0;
-    }
-    const std::string left = trimmedText(std::string_view(arg).substr(0, to), BlankSet::kUpToSpace);
-    const std::string right = trimmedText(std::string_view(arg).substr(to + 2), BlankSet::kUpToSpace);
-    int32_t k1 = 0;
-    int32_t k2 = 0;
-    bool lit = false;
-    if (!left.empty() && !evaluateSelector(left, k1, lit)) {
-      reportIndex(arg, name);
-      return 0;
-    }
-    if (!evaluateSelector(right, k2, lit)) {
-      reportIndex(arg, name);
-      return 0;
-    }
-    // Lags past the page's length are all NA: a range of more of them than
-    // the page has observations is a typing slip, not billions of members.
-    const int64_t span = std::abs(int64_t{k2} - k1);
-    if (page != nullptr && span > int64_t{page->obsCount()} + 1) {
-      reportIndex(arg, name);
-      return 0;
-    }
-    const int32_t step = k1 < k2 ? 1 : -1;
-    int32_t last = 0;
-    int32_t at = position;
-    for (int32_t k = k1;; k += step) {
-      std::string one = name + "(" + std::to_string(k) + ")";
-      last = addSpecItem(vstring(one.c_str()), create, allowDuplicate, at, allowConstant, 1, true, keep,
-                         false, placeholder);
-      if (threadErrorPending()) return 0;
-      if (at >= 0) ++at;
-      if (k == k2) break;
-    }
-    return last;
-  }
+  if (const std::optional<int32_t> done = applySpecArgument(*this, s, o, page)) return *done;
 
   // Step 8: insertion.
-  if (member == nullptr) return 0;
+  if (s.member == nullptr) return 0;
   ensureRoom();
   if (threadErrorPending()) return 0;
   const bool appending = position < 0 || position >= count_;
   if (!allowDuplicate && appending) {
-    const nobject* scratch = page == nullptr ? nullptr : page->scratchSeries();
-    for (int32_t i = 0; i < count_; ++i) {
-      const ListMember& r = records()[i];
-      if (r.object != member || r.selector != selector) continue;
-      if (member == scratch) {
-        std::string stored(r.text->view());
-        if (const size_t open = stored.find('('); open != std::string::npos) stored.resize(open);
-        if (compareNamesForSort(stored.c_str(), name.c_str()) != 0) continue;
-      }
-      return i;
-    }
+    if (const int32_t duplicate = findSpecDuplicate(*this, s, page); duplicate >= 0) return duplicate;
   }
-  vstring text(name.c_str());
-  if (selector != 0) text.appendParenthesizedNumber(selector);
-  const int32_t at = insertRecord(member, selector, text, keep, false, position);
+  vstring text(s.name.c_str());
+  if (s.selector != 0) text.appendParenthesizedNumber(s.selector);
+  const int32_t at = insertRecord(s.member, s.selector, text, s.keep, false, position);
   if (threadErrorPending()) return 0;
   notifyDependents(kUpdateValuesChanged, false);
   return at;

@@ -131,20 +131,12 @@ bool isValidUnstackPattern(const std::string& pattern) {
   return true;
 }
 
-bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, const std::string& seriesText,
-                 const std::string& patternIn, bool makeGroups, bool makePool, const std::string& pageName,
-                 const std::string& workfileName) {
-  workfile* active = activePage();
-  if (active == nullptr) {
-    threadErrorSet(errorcode::kNoWorkfile);
-    return false;
-  }
-  workfile& source = *active;
-  const ActivePageScope sourceScope(active);
-  std::vector<std::string> idNames = upperCaseWords(obsIdsIn);
-  const std::vector<std::string> unstackWords = upperCaseWords(unstackIdIn);
-  idNames.insert(idNames.end(), unstackWords.begin(), unstackWords.end());
-  const std::string pattern = patternIn.empty() ? std::string("*?") : asciiUpperCopy(patternIn);
+namespace {
+
+// The identifier columns, the observation identifiers first and the
+// unstacking identifier last; false with the error set.
+bool readUnstackIds(workfile& source, const std::vector<std::string>& idNames,
+                    const std::vector<std::string>& unstackWords, std::vector<Column>& ids) {
   for (const std::string& id : idNames) {
     if (id.find('(') != std::string::npos) {
       threadErrorSet(errorcode::kLagsInIndex);
@@ -156,17 +148,20 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
     return false;
   }
   if (pumpMessagesAndCheckBreak() != 0) return false;
-  std::vector<Column> ids(idNames.size());
+  ids.resize(idNames.size());
   for (size_t i = 0; i < idNames.size(); ++i) {
     if (!columnOf(source, idNames[i], ids[i])) {
       threadErrorSetWithTexts(errorcode::kNotDefined, vstring(idNames[i].c_str()), vstring());
       return false;
     }
   }
+  return true;
+}
 
-  // The series to unstack: wildcards expanded, identifiers and RESID left out.
-  std::vector<Column> columns;
-  size_t longest = 0;
+// The series to unstack: wildcards expanded, identifiers and RESID left out.
+bool readUnstackedColumns(workfile& source, const std::string& seriesText,
+                          const std::vector<std::string>& idNames, std::vector<Column>& columns,
+                          size_t& longest) {
   for (const std::string& t : upperCaseWords(seriesText.empty() ? std::string("*") : seriesText)) {
     if (t.find('(') != std::string::npos) {
       threadErrorSet(errorcode::kLagsInIndex);
@@ -186,8 +181,19 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
       longest = std::max(longest, name.size());
     }
   }
+  return true;
+}
 
-  const int32_t n = source.obsCount();
+int32_t compareUnstackIds(const std::vector<Column>& ids, int32_t a, int32_t b, size_t count) {
+  for (size_t k = 0; k < count; ++k) {
+    if (const int32_t c = ids[k].compare(a, b); c != 0) return c;
+  }
+  return 0;
+}
+
+// The observations sorted by all identifiers; false with the error set
+// when an identifier is NA or two observations share every identifier.
+bool sortByUnstackIds(const std::vector<Column>& ids, int32_t n, std::vector<int32_t>& order) {
   for (const Column& c : ids) {
     for (int32_t i = 0; i < n; ++i) {
       if (c.isNAAt(i)) {
@@ -196,31 +202,29 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
       }
     }
   }
-  std::vector<int32_t> order(static_cast<size_t>(n));
+  order.resize(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-  auto compareIds = [&](int32_t a, int32_t b, size_t count) {
-    for (size_t k = 0; k < count; ++k) {
-      if (const int32_t c = ids[k].compare(a, b); c != 0) return c;
-    }
-    return 0;
-  };
   const size_t all = ids.size();
-  const size_t obsIdCount = all - 1;
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return compareIds(a, b, all) < 0; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t a, int32_t b) { return compareUnstackIds(ids, a, b, all) < 0; });
   for (int32_t i = 1; i < n; ++i) {
-    if (compareIds(order[static_cast<size_t>(i - 1)], order[static_cast<size_t>(i)], all) == 0) {
+    if (compareUnstackIds(ids, order[static_cast<size_t>(i - 1)], order[static_cast<size_t>(i)], all) == 0) {
       threadErrorSet(kIdsNotUniqueError);
       return false;
     }
   }
+  return true;
+}
 
-  // The unstacking values in sorted order, and each observation's index.
-  const Column& unstack = ids.back();
+// The unstacking values in sorted order as name texts, and each
+// observation's index among them; false with the error set.
+bool readUnstackValues(const Column& unstack, const std::vector<int32_t>& order, const std::string& pattern,
+                       size_t longest, std::vector<std::string>& texts, std::vector<int32_t>& valueOf) {
   std::vector<int32_t> valueOrder = order;
   std::stable_sort(valueOrder.begin(), valueOrder.end(),
                    [&](int32_t a, int32_t b) { return unstack.compare(a, b) < 0; });
   std::vector<int32_t> representatives;
-  std::vector<int32_t> valueOf(static_cast<size_t>(n), 0);
+  valueOf.assign(order.size(), 0);
   for (int32_t obs : valueOrder) {
     if (representatives.empty() || unstack.compare(representatives.back(), obs) != 0) representatives.push_back(obs);
     valueOf[static_cast<size_t>(obs)] = static_cast<int32_t>(representatives.size()) - 1;
@@ -229,7 +233,6 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
     threadErrorSetWithTexts(kInvalidNamePatternError, vstring(pattern.c_str()), vstring());
     return false;
   }
-  std::vector<std::string> texts;
   size_t longestText = 0;
   for (int32_t obs : representatives) {
     const std::string text = asciiUpperCopy(valueText(unstack, obs));
@@ -246,16 +249,33 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
     threadErrorSet(kUnstackNamesTooLongError);
     return false;
   }
+  return true;
+}
 
-  // Groups of the observation identifiers, in sorted order.
-  std::vector<int32_t> groupOf(static_cast<size_t>(n), 0);
+// Where each observation goes in the new page: groups of the observation
+// identifiers in sorted order, and its unstacking value.
+struct UnstackLayout {
+  int32_t n = 0;
+  std::vector<int32_t> valueOf;
+  std::vector<int32_t> groupOf;
   std::vector<int32_t> groupFirst;
-  for (int32_t obs : order) {
-    if (groupFirst.empty() || compareIds(groupFirst.back(), obs, obsIdCount) != 0) groupFirst.push_back(obs);
-    groupOf[static_cast<size_t>(obs)] = static_cast<int32_t>(groupFirst.size()) - 1;
-  }
-  const int32_t groups = static_cast<int32_t>(groupFirst.size());
 
+  int32_t groups() const { return static_cast<int32_t>(groupFirst.size()); }
+};
+
+void groupByObsIds(const std::vector<Column>& ids, const std::vector<int32_t>& order, UnstackLayout& layout) {
+  const size_t obsIdCount = ids.size() - 1;
+  layout.groupOf.assign(static_cast<size_t>(layout.n), 0);
+  for (int32_t obs : order) {
+    if (layout.groupFirst.empty() || compareUnstackIds(ids, layout.groupFirst.back(), obs, obsIdCount) != 0)
+      layout.groupFirst.push_back(obs);
+    layout.groupOf[static_cast<size_t>(obs)] = static_cast<int32_t>(layout.groupFirst.size()) - 1;
+  }
+}
+
+// The new page, made active; null with the error pending.
+workbook* createUnstackedPage(workfile& source, int32_t groups, const std::string& pageName,
+                              const std::string& workfileName) {
   workbook* book = source.workbookOf() != nullptr ? source.workbookOf() : dynamic_cast<workbook*>(&source);
   const bool otherWorkfile =
       !workfileName.empty() &&
@@ -264,87 +284,139 @@ bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, co
   // the word itself is reserved, no name to be given.
   workbook* made = createUndatedPage(otherWorkfile ? nullptr : book, groups, 0, vstring(pageName.c_str()),
                                      vstring(otherWorkfile ? workfileName.c_str() : ""));
-  if (made == nullptr || threadErrorPending()) return false;
-  workfile& target = *activePage();
-  const ActivePageScope targetScope(&target);
+  if (made == nullptr || threadErrorPending()) return nullptr;
+  return made;
+}
 
-  // Copies a column, one value per group: the value at the group's
-  // observation for `value` (any observation when value < 0).
-  auto copyColumn = [&](const Column& c, const std::string& name, int32_t value) -> bool {
-    std::vector<int32_t> at(static_cast<size_t>(groups), -1);
-    for (int32_t obs = 0; obs < n; ++obs) {
-      if (value < 0 || valueOf[static_cast<size_t>(obs)] == value) at[static_cast<size_t>(groupOf[static_cast<size_t>(obs)])] = obs;
-    }
-    if (c.alpha != nullptr) {
-      seriesAlpha* out = seriesAlpha::constructNamed(std::max(1, c.alpha->cellWidth()), vstring(name.c_str()), true, true);
-      if (out == nullptr) return false;
-      out->copyAttributesFrom(*c.alpha, false);
-      for (int32_t g = 0; g < groups; ++g) {
-        if (at[static_cast<size_t>(g)] >= 0)
-          (void)out->setTextAt(g, c.alpha->textAt(at[static_cast<size_t>(g)]), true);
-      }
-      return !threadErrorPending();
-    }
-    series* out = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+// Copies a column, one value per group: the value at the group's
+// observation for `value` (any observation when value < 0).
+bool copyUnstackedColumn(const UnstackLayout& layout, const Column& c, const std::string& name,
+                         int32_t value) {
+  const int32_t groups = layout.groups();
+  std::vector<int32_t> at(static_cast<size_t>(groups), -1);
+  for (int32_t obs = 0; obs < layout.n; ++obs) {
+    if (value < 0 || layout.valueOf[static_cast<size_t>(obs)] == value)
+      at[static_cast<size_t>(layout.groupOf[static_cast<size_t>(obs)])] = obs;
+  }
+  if (c.alpha != nullptr) {
+    seriesAlpha* out =
+        seriesAlpha::constructNamed(std::max(1, c.alpha->cellWidth()), vstring(name.c_str()), true, true);
     if (out == nullptr) return false;
-    out->copyAttributesFrom(*c.numeric, false);
+    out->copyAttributesFrom(*c.alpha, false);
     for (int32_t g = 0; g < groups; ++g) {
-      const int32_t obs = at[static_cast<size_t>(g)];
-      (void)out->setValueAt(g, obs >= 0 ? c.numeric->valueAt(obs) : NA);
+      if (at[static_cast<size_t>(g)] >= 0)
+        (void)out->setTextAt(g, c.alpha->textAt(at[static_cast<size_t>(g)]), true);
     }
     return !threadErrorPending();
-  };
-
-  for (size_t k = 0; k < obsIdCount; ++k) {
-    if (!copyColumn(ids[k], ids[k].name, -1)) return false;
   }
-  for (const Column& c : columns) {
-    bool varies = false;
-    for (int32_t obs = 0; obs < n && !varies; ++obs) {
-      varies = c.compare(obs, groupFirst[static_cast<size_t>(groupOf[static_cast<size_t>(obs)])]) != 0;
-    }
-    if (!varies) {
-      if (!copyColumn(c, c.name, -1)) return false;
-      continue;
-    }
-    std::string members;
-    for (size_t v = 0; v < texts.size(); ++v) {
-      std::string name = pattern;
-      if (const size_t star = name.find('*'); star != std::string::npos) name.replace(star, 1, c.name);
-      if (const size_t q = name.find('?'); q != std::string::npos) name.replace(q, 1, texts[v]);
-      if (!copyColumn(c, name, static_cast<int32_t>(v))) {
-        threadErrorClear();
-        threadErrorSetWithTexts(kUnableToCreateSeriesError, vstring(name.c_str()), vstring());
-        return false;
-      }
-      members += name + " ";
-    }
-    if (makeGroups) {
-      auto group = std::make_unique<series_list>(0);
-      (void)group->addSpecList(vstring(members.c_str()), false, true, 1, false, false);
-      if (threadErrorPending() || !group->assignName(vstring(c.name.c_str()), true, true)) return false;
-      (void)group.release();
-    }
+  series* out = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  if (out == nullptr) return false;
+  out->copyAttributesFrom(*c.numeric, false);
+  for (int32_t g = 0; g < groups; ++g) {
+    const int32_t obs = at[static_cast<size_t>(g)];
+    (void)out->setValueAt(g, obs >= 0 ? c.numeric->valueAt(obs) : NA);
   }
+  return !threadErrorPending();
+}
 
-  // A pool of the unstacking values, named like the unstacking identifier.
-  if (makePool) {
-    const std::string& idName = unstack.name;
-    const bool plain = !idName.empty() && std::all_of(idName.begin(), idName.end(), isNameCharacter) &&
-                       target.findObject(vstring(idName.c_str()), 0, false) == nullptr;
-    threadErrorClear();
-    const std::string poolName = plain ? idName : std::string(target.uniqueObjectName(vstring("POOL"), nullptr).text());
-    if (!makePagePool(poolName, texts)) return false;
+// A column that varies within a group becomes one series per unstacking
+// value, named by the pattern, and with makeGroups a group of them under
+// the column's name; one that does not is copied as it is.
+bool unstackColumn(const UnstackLayout& layout, const Column& c, const std::vector<std::string>& texts,
+                   const std::string& pattern, bool makeGroups) {
+  bool varies = false;
+  for (int32_t obs = 0; obs < layout.n && !varies; ++obs) {
+    const int32_t group = layout.groupOf[static_cast<size_t>(obs)];
+    varies = c.compare(obs, layout.groupFirst[static_cast<size_t>(group)]) != 0;
   }
+  if (!varies) return copyUnstackedColumn(layout, c, c.name, -1);
+  std::string members;
+  for (size_t v = 0; v < texts.size(); ++v) {
+    std::string name = pattern;
+    if (const size_t star = name.find('*'); star != std::string::npos) name.replace(star, 1, c.name);
+    if (const size_t q = name.find('?'); q != std::string::npos) name.replace(q, 1, texts[v]);
+    if (!copyUnstackedColumn(layout, c, name, static_cast<int32_t>(v))) {
+      threadErrorClear();
+      threadErrorSetWithTexts(kUnableToCreateSeriesError, vstring(name.c_str()), vstring());
+      return false;
+    }
+    members += name + " ";
+  }
+  if (makeGroups) {
+    auto group = std::make_unique<series_list>(0);
+    (void)group->addSpecList(vstring(members.c_str()), false, true, 1, false, false);
+    if (threadErrorPending() || !group->assignName(vstring(c.name.c_str()), true, true)) return false;
+    (void)group.release();
+  }
+  return true;
+}
 
-  // The new page is identified by the observation identifiers; one date
-  // identifier dates it.
+// A pool of the unstacking values, named like the unstacking identifier.
+bool makeUnstackPool(workfile& target, const Column& unstack, const std::vector<std::string>& texts) {
+  const std::string& idName = unstack.name;
+  const bool plain = !idName.empty() && std::all_of(idName.begin(), idName.end(), isNameCharacter) &&
+                     target.findObject(vstring(idName.c_str()), 0, false) == nullptr;
+  threadErrorClear();
+  const std::string poolName =
+      plain ? idName : std::string(target.uniqueObjectName(vstring("POOL"), nullptr).text());
+  return makePagePool(poolName, texts);
+}
+
+// The new page is identified by the observation identifiers; one date
+// identifier dates it.
+bool structureUnstackedPage(workfile& target, const std::vector<Column>& ids) {
+  const size_t obsIdCount = ids.size() - 1;
   std::string cross;
   for (size_t k = 0; k < obsIdCount; ++k) cross += ids[k].name + " ";
   const bool dated = obsIdCount == 1 && ids[0].numeric != nullptr &&
                      isDateFormatWord(const_cast<series*>(ids[0].numeric)->displayFormatRecord()->numberWord);
   if (dated) return structurePageByIds(target, "", ids[0].name, false);
   return structurePageByIds(target, trimmedText(cross, BlankSet::kCSpace), "", false);
+}
+
+}  // namespace
+
+bool unstackPage(const std::string& unstackIdIn, const std::string& obsIdsIn, const std::string& seriesText,
+                 const std::string& patternIn, bool makeGroups, bool makePool, const std::string& pageName,
+                 const std::string& workfileName) {
+  workfile* active = activePage();
+  if (active == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return false;
+  }
+  workfile& source = *active;
+  const ActivePageScope sourceScope(active);
+  std::vector<std::string> idNames = upperCaseWords(obsIdsIn);
+  const std::vector<std::string> unstackWords = upperCaseWords(unstackIdIn);
+  idNames.insert(idNames.end(), unstackWords.begin(), unstackWords.end());
+  const std::string pattern = patternIn.empty() ? std::string("*?") : asciiUpperCopy(patternIn);
+  std::vector<Column> ids;
+  if (!readUnstackIds(source, idNames, unstackWords, ids)) return false;
+  std::vector<Column> columns;
+  size_t longest = 0;
+  if (!readUnstackedColumns(source, seriesText, idNames, columns, longest)) return false;
+
+  UnstackLayout layout;
+  layout.n = source.obsCount();
+  std::vector<int32_t> order;
+  if (!sortByUnstackIds(ids, layout.n, order)) return false;
+  const Column& unstack = ids.back();
+  std::vector<std::string> texts;
+  if (!readUnstackValues(unstack, order, pattern, longest, texts, layout.valueOf)) return false;
+  groupByObsIds(ids, order, layout);
+
+  if (createUnstackedPage(source, layout.groups(), pageName, workfileName) == nullptr) return false;
+  workfile& target = *activePage();
+  const ActivePageScope targetScope(&target);
+  const size_t obsIdCount = ids.size() - 1;
+  for (size_t k = 0; k < obsIdCount; ++k) {
+    if (!copyUnstackedColumn(layout, ids[k], ids[k].name, -1)) return false;
+  }
+  for (const Column& c : columns) {
+    if (!unstackColumn(layout, c, texts, pattern, makeGroups)) return false;
+  }
+  if (makePool && !makeUnstackPool(target, unstack, texts)) return false;
+  return structureUnstackedPage(target, ids);
 }
 
 void pageUnstackCommand(const vstring* options, const vstring& rawArguments) {
