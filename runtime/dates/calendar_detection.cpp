@@ -3,6 +3,7 @@
 // and time window, with counts of duplicates and gaps.
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 #include "runtime/dates/civil_calendar.h"
@@ -66,7 +67,10 @@ Statistics statisticsIn(const FrequencyCalendar& calendar, const DateSequence& s
   return st;
 }
 
-int32_t gcd32(int32_t a, int32_t b) { return std::gcd(a < 0 ? -a : a, b < 0 ? -b : b); }
+// Counted wide, so that a step of the least 32-bit number has its magnitude.
+int32_t gcd32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(std::min<int64_t>(std::gcd(int64_t{a}, int64_t{b}), INT32_MAX));
+}
 
 // The unit order of detection: annual up to milliseconds.
 int32_t finerUnit(int32_t a, int32_t b) {

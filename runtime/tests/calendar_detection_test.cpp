@@ -204,6 +204,15 @@ TEST(CalendarDetection, IrregularFallbackAndSortedVectors) {
   ASSERT_TRUE(calendar.detectFromVector(withInfinities, true, regular, duplicates, gaps, minStep, maxStep));
   EXPECT_EQ(calendar.baseUnit(), dateunit::kQuarter);
   EXPECT_EQ(duplicates, 0);
+
+  // Unsorted times to the millisecond, days apart: a step back of more
+  // milliseconds than 32 bits hold is kept at the end of their range, and
+  // the steps' common divisor is found without overflowing.
+  const double ms = 1.0 / 86400000.0;
+  d = detect({dateNumber(1990, 3, 1) + 5 * ms, dateNumber(1990, 1, 1) + ms, dateNumber(1990, 1, 1) + 3 * ms});
+  EXPECT_EQ(d.calendar.baseUnit(), dateunit::kMillisecond);
+  EXPECT_TRUE(d.found);
+  EXPECT_EQ(d.maxStep, 2);
 }
 
 }  // namespace
