@@ -99,4 +99,20 @@ bool readCensusFile(const std::string& path, std::string& bytes) {
   return true;
 }
 
+bool writeSeasonalWorkFile(const std::string& path, const std::string& bytes) {
+  std::FILE* file = platform::openFile(path, "wb");
+  if (file == nullptr) {
+    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), vstring(path.c_str()));
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  // The close flushes what the stream still holds, so it can fail the write.
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring(path.c_str()));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace tamrix

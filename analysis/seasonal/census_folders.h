@@ -36,5 +36,11 @@ bool textHasBlank(std::string_view text);
 
 // Reads a whole work file; false when it cannot be opened.
 bool readCensusFile(const std::string& path, std::string& bytes);
+// Writes a whole work file of an outside program (the Census programs' and
+// TRAMO's and SEATS's input) as the file writers of the tree report it:
+// error 46 "Unable to open file" naming the path when it cannot be made,
+// error 48 "Error writing file" naming it when the bytes do not all reach
+// it; false with the error pending.
+[[nodiscard]] bool writeSeasonalWorkFile(const std::string& path, const std::string& bytes);
 
 }  // namespace tamrix

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/seasonal/census_folders.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/seasonal/tramo_sheet.h"
 #include "analysis/seasonal/tramo_text.h"
@@ -34,15 +35,6 @@ nobject* findInPage(const std::string& name) {
   nobject* o = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   return o;
-}
-
-// Writes the whole file; error 46 naming it when it cannot be written.
-bool writeWorkFile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = platform::openFile(path, "wb");
-  bool ok = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f != nullptr && std::fclose(f) != 0) ok = false;
-  if (!ok) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
-  return ok;
 }
 
 bool missingInExogenous() {
@@ -114,7 +106,7 @@ bool txTramoSeatsOptions::writeRegressionFile(const nobject& o, int32_t last) {
   } else if (o.isGroup()) {
     ok = writeGroupRows(o, sample.first(), last, rows);
   }
-  if (!ok || !writeWorkFile(path, rows)) return false;
+  if (!ok || !writeSeasonalWorkFile(path, rows)) return false;
   regList.push_back(path);
   return true;
 }
@@ -197,7 +189,7 @@ bool txTramoSeatsOptions::writeExogEntryFile(std::string_view entry, const vsamp
   std::string rows;
   const bool ok = isSeries ? writeSeriesRows(dynamic_cast<const series&>(*o), sample.first(), last, rows)
                            : writeGroupRows(*o, sample.first(), last, rows);
-  return ok && writeWorkFile(path, rows);
+  return ok && writeSeasonalWorkFile(path, rows);
 }
 
 bool txTramoSeatsOptions::writeExogBlocks(std::string& blocks, int32_t& total, const vsample& sample) {
@@ -314,7 +306,7 @@ bool txTramoSeatsOptions::writeInputFile(const std::string& path, const series& 
   } else if (!writeSheetNamelist(out, sample)) {
     return false;
   }
-  return writeWorkFile(path, out);
+  return writeSeasonalWorkFile(path, out);
 }
 
 bool txTramoSeatsOptions::writeTramoInput(const series& s, const vsample& sample) {
@@ -345,7 +337,7 @@ bool txTramoSeatsOptions::copySeatsInput() {
     out += line + kLineEnd;
     at = end + 1;
   }
-  return writeWorkFile(workPath("SEATS/serie2"), out);
+  return writeSeasonalWorkFile(workPath("SEATS/serie2"), out);
 }
 
 bool txTramoSeatsOptions::writeSeatsInput(const series& s, const vsample& sample) {

@@ -83,7 +83,7 @@ class txTramoSeatsOptions {
   void fromTransfer(const TramoSeatsTransfer& t, const series* s, const workfile* page);
   [[nodiscard]] bool checkSheetOptions();
 
-  // The input files of the engines; errors 46, 38, 9, 998, 1151, 1158, 500.
+  // The input files of the engines; errors 46, 48, 38, 9, 998, 1151, 1158, 500.
   [[nodiscard]] bool writeTramoInput(const series& s, const vsample& sample);
   [[nodiscard]] bool writeSeatsInput(const series& s, const vsample& sample);
   // One command-mode regression data file over the sample's first

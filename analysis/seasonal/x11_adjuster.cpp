@@ -244,19 +244,7 @@ std::string X11Adjuster::controlText() const {
 }
 
 bool X11Adjuster::writeFile(int32_t kind, const std::string& bytes) {
-  const std::string path = filePath(kind);
-  std::FILE* file = platform::openFile(path, "wb");
-  if (file == nullptr) {
-    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(path.c_str()), vstring());
-    return false;
-  }
-  return true;
+  return writeSeasonalWorkFile(filePath(kind), bytes);
 }
 
 bool X11Adjuster::writeFiles() {

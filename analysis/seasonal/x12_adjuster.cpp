@@ -62,20 +62,6 @@ std::string withLineEnds(const std::string& text) {
   return out;
 }
 
-bool writeX12WorkFile(const std::string& path, const std::string& bytes) {
-  std::FILE* file = platform::openFile(path, "wb");
-  if (file == nullptr) {
-    threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(path.c_str()), vstring());
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !written) {
-    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(path.c_str()), vstring());
-    return false;
-  }
-  return true;
-}
-
 // A control character other than white space and Ctrl-Z near the start
 // means the file is no text.
 bool passesTextCheck(const std::string& bytes) {
@@ -321,7 +307,7 @@ std::string X12Adjuster::x11SpecText() const {
 bool X12Adjuster::writeFiles() {
   if (threadErrorPending()) return false;
   if (!deleteOldFiles()) return false;
-  if (!writeX12WorkFile(filePath(kData, true), withLineEnds(dataText()))) return false;
+  if (!writeSeasonalWorkFile(filePath(kData, true), withLineEnds(dataText()))) return false;
   // A copy left from an earlier run could hold other models: replace it.
   const std::string model = programFolder_ + "/" + filePath(kModelFile, false);
   if (platform::isFile(model)) (void)platform::copyFile(model, filePath(kModelFile, true));
@@ -336,7 +322,7 @@ bool X12Adjuster::writeFiles() {
   } else {
     spec += modelSpecsText() + x11SpecText();
   }
-  return writeX12WorkFile(filePath(kSpec, true), withLineEnds(spec));
+  return writeSeasonalWorkFile(filePath(kSpec, true), withLineEnds(spec));
 }
 
 bool X12Adjuster::prepareGraphicsFolder(std::string& folder) {

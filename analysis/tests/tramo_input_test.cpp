@@ -1,18 +1,23 @@
 // The engines' input files byte for byte against files written from the
-// rules of the input files (data/make_tramo_inputs.py), and the errors of
-// the regression entries.
+// rules of the input files (data/make_tramo_inputs.py), the errors of the
+// regression entries, and the writer every seasonal program's work files
+// go through: a file that cannot be made and one whose bytes do not reach
+// it are told apart as the tree's file writers tell them.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "analysis/seasonal/census_folders.h"
 #include "analysis/seasonal/tramo_options.h"
 #include "analysis/seasonal/tramo_sheet.h"
 #include "analysis/tests/tramo_test_support.h"
 #include "data/series/series.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_support.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -208,6 +213,59 @@ TEST_F(TramoInputFiles, SeatsInputAfterTramoIsTheCopyOfItsFile) {
   testing::writeFileBytes(options.workPath("TRAMO/seats.itr"), "line one\nline two\r\nlast");
   ASSERT_TRUE(options.writeSeatsInput(seriesNamed("X"), currentSample()));
   EXPECT_EQ(readFileBytes(options.workPath("SEATS/serie2")), "line one\r\nline two\r\nlast\r\n");
+}
+
+std::string pendingMessage() { return std::string(formatThreadErrorMessage(false).view()); }
+
+// /dev/full takes every open and fails every write with "no space": a small
+// file fails when the close flushes it, a large one already in the write.
+TEST(SeasonalWorkFile, OpenAndWriteFailuresAreTheFileWritersErrors) {
+  const std::filesystem::path folder = testing::freshTestPath("seasonal-work");
+  std::filesystem::create_directory(folder);
+  const std::string small = " 1\r\n 2\r\n";
+  const std::string large(1 << 20, 'x');
+  struct Case {
+    const char* what;
+    std::string path;
+    const std::string& bytes;
+    int32_t code;
+    const char* message;
+  } cases[] = {
+      {"written", (folder / "TXX12TMP.DAT").string(), small, 0, ""},
+      {"in a folder that is not there", (folder / "none" / "serie").string(), small, errorcode::kUnableToOpen,
+       "Unable to open file "},
+      {"over a folder", folder.string(), small, errorcode::kUnableToOpen, "Unable to open file "},
+      {"flushed at the close", "/dev/full", small, errorcode::kWritingFile, "Error writing file "},
+      {"refused in the write", "/dev/full", large, errorcode::kWritingFile, "Error writing file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    threadErrorClear();
+    EXPECT_EQ(writeSeasonalWorkFile(c.path, c.bytes), c.code == 0);
+    EXPECT_EQ(currentThreadErrorCode(), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(readFileBytes(c.path), c.bytes);
+    } else {
+      EXPECT_EQ(pendingMessage(), c.message + c.path + ".");
+    }
+  }
+  threadErrorClear();
+}
+
+// The input file of TRAMO fails as the X12 files fail: a write that does not
+// reach the file is error 48, not the open error.
+TEST_F(TramoInputFiles, AnInputFileThatTakesNoBytesIsAWriteError) {
+  threadErrorClear();
+  testing::CreatedWorkfile book("m 1990m1 1995m12");
+  ASSERT_EQ(testing::runCommandLine("series x = @trend + 1"), 0);
+  txTramoSeatsOptions options = sheetOptions(nullptr);
+  const std::string input = options.workPath("TRAMO/serie");
+  std::filesystem::remove(input);
+  std::filesystem::create_symlink("/dev/full", input);
+  EXPECT_FALSE(options.writeTramoInput(seriesNamed("X"), currentSample()));
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kWritingFile);
+  EXPECT_EQ(pendingMessage(), "Error writing file " + input + ".");
+  threadErrorClear();
 }
 
 }  // namespace
