@@ -210,12 +210,12 @@ int32_t TBaseWindow::saveAsWithDialog(int32_t kind, int32_t filterIndex) {
 }
 
 void TBaseWindow::store() {
-  TBaseWindow* target = windowOfWorkbook(activeWorkbook());
+  TBaseWindow* target = windowOfWorkbook(activePageAsWorkbook());
   if (target != nullptr && target != this) target->store();
 }
 
 void TBaseWindow::update() {
-  TBaseWindow* target = windowOfWorkbook(activeWorkbook());
+  TBaseWindow* target = windowOfWorkbook(activePageAsWorkbook());
   if (target != nullptr && target != this) target->update();
 }
 
@@ -595,7 +595,7 @@ void TBaseWindow::onCommand(int32_t id) {
 // Activation.
 
 int32_t TBaseWindow::activate(bool refresh) {
-  if (commandProcessorState().programRunning && workbook_ != activeWorkbook()) return 0;
+  if (commandProcessorState().programRunning && workbook_ != activePageAsWorkbook()) return 0;
   if (refreshInProgress > 0) return 0;
   if (!isLive()) return 0;
   if (isCommandWindow() && frameState().commandWindowFixed && subWindow() != nullptr &&
@@ -616,7 +616,7 @@ void TBaseWindow::onActivated() {
   if (nobject* shown = shownObject(); shown != nullptr && shown->typeCode() == typecode::kEquation)
     setDefaultEquation(shown);
   if (workbook_ != nullptr && !commandProcessorState().programRunning) {
-    if (workbook* active = activeWorkbook()) {
+    if (workbook* active = activePageAsWorkbook()) {
       nobject* shown = shownObject();
       if (shown != nullptr && shown != active) active->setThisObject(shown);
     }
@@ -625,7 +625,7 @@ void TBaseWindow::onActivated() {
 
 void TBaseWindow::activateWorkfile() {
   if (workbook_ == nullptr) return;
-  if (workbook_ == activeWorkbook() && workbook_->currentPage() == page_) return;
+  if (workbook_ == activePageAsWorkbook() && workbook_->currentPage() == page_) return;
   if (focusLock() > 0 || !isOpenWorkbook(workbook_)) return;
   activateOwnWorkfile();
   if (displayUpdatesWanted()) ui::clearStatusText();
@@ -681,7 +681,7 @@ void TBaseWindow::refreshWorkfileWindows(bool activeOnly) {
   {
     ActiveWindowScope keep;
     if (activeOnly) {
-      workbook* active = activeWorkbook();
+      workbook* active = activePageAsWorkbook();
       if (active != nullptr && windowOfWorkbook(active) != nullptr) {
         for (TBaseWindow* w : windowsOf(active)) w->refreshIfPending();
       } else {
@@ -697,7 +697,7 @@ void TBaseWindow::refreshWorkfileWindows(bool activeOnly) {
 void TBaseWindow::refreshActiveWindow(bool activeOnly) {
   ThreadErrorScope keepError;
   if (!displayUpdatesWanted()) return;
-  TBaseWindow* workfileWindow = windowOfWorkbook(activeWorkbook());
+  TBaseWindow* workfileWindow = windowOfWorkbook(activePageAsWorkbook());
   if (workfileWindow != nullptr && activeOnly)
     workfileWindow->refreshWorkfileWindows(true);
   else if (TBaseWindow* command = frameState().commandWindow)
@@ -707,12 +707,12 @@ void TBaseWindow::refreshActiveWindow(bool activeOnly) {
 void TBaseWindow::refreshWindowList(bool activeOnly) {
   ThreadErrorScope keepError;
   if (!displayUpdatesWanted()) return;
-  TBaseWindow* workfileWindow = windowOfWorkbook(activeWorkbook());
+  TBaseWindow* workfileWindow = windowOfWorkbook(activePageAsWorkbook());
   TBaseWindow* chosen = workfileWindow != nullptr && activeOnly ? workfileWindow : frameState().commandWindow;
   if (chosen == nullptr || refreshesSuppressed() || refreshInProgress > 0) return;
   RefreshPass pass;
   if (activeOnly) {
-    workbook* active = activeWorkbook();
+    workbook* active = activePageAsWorkbook();
     if (active == nullptr)
       chosen->refreshFrame();
     else
@@ -787,7 +787,7 @@ void ActiveWindowState::save() {
   ++activeStateNesting;
   const FrameState& frame = frameState();
   if (frame.mdiArea == nullptr) return;
-  workbook_ = activeWorkbook();
+  workbook_ = activePageAsWorkbook();
   page_ = workbook_ != nullptr ? workbook_->currentPage() : nullptr;
   activeChild_ = frame.activeChild;
   objectWindow_ = currentObjectWindow();
@@ -802,7 +802,7 @@ void ActiveWindowState::restore() {
     frame.activeChild = child;
   }
   if (workbook_ != nullptr && isOpenWorkbook(workbook_)) {
-    if (workbook_ != activeWorkbook()) setActivePage(workbook_);
+    if (workbook_ != activePageAsWorkbook()) setActivePage(workbook_);
     if (page_ != nullptr && workbook_->currentPage() != page_) workbook_->activatePage(page_);
   }
   if (TBaseWindow* w = objectWindow_.data(); w != nullptr && w->pane() != nullptr) {

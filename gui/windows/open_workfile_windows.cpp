@@ -16,7 +16,7 @@
 
 namespace tamrix::gui {
 
-workbook* activeWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
+workbook* activePageAsWorkbook() { return dynamic_cast<workbook*>(currentPage()); }
 
 namespace {
 
@@ -58,10 +58,10 @@ TBaseWindow* findWindowByWorkbook(const workbook* book) {
   return book == nullptr ? nullptr : dynamic_cast<TBaseWindow*>(book->window());
 }
 
-TBaseWindow* activeWorkbookWindow() { return findWindowByWorkbook(activeWorkbook()); }
+TBaseWindow* activeWorkbookWindow() { return findWindowByWorkbook(activePageAsWorkbook()); }
 
 TBaseWindow* findWindowByName(const vstring& name) {
-  workbook* active = activeWorkbook();
+  workbook* active = activePageAsWorkbook();
   if (TBaseWindow* w = findWindowByWorkbook(active); w != nullptr && nameMatches(active, name)) return w;
   for (workbook* book : openWorkbooks())
     if (nameMatches(book, name)) return findWindowByWorkbook(book);
@@ -69,7 +69,7 @@ TBaseWindow* findWindowByName(const vstring& name) {
 }
 
 workbook* findWorkbookByName(const vstring& name) {
-  if (workbook* active = activeWorkbook(); nameMatches(active, name)) return active;
+  if (workbook* active = activePageAsWorkbook(); nameMatches(active, name)) return active;
   for (workbook* book : openWorkbooks())
     if (nameMatches(book, name)) return book;
   return nullptr;
@@ -88,7 +88,7 @@ bool selectWorkbookByName(const vstring& name) {
   vstring pagePart;
   (void)splitPageSpec(text, workfilePart, pagePart);
   std::vector<workbook*> candidates;
-  if (workbook* active = activeWorkbook(); active != nullptr && findWindowByWorkbook(active) != nullptr)
+  if (workbook* active = activePageAsWorkbook(); active != nullptr && findWindowByWorkbook(active) != nullptr)
     candidates.push_back(active);
   for (workbook* book : openWorkbooks()) candidates.push_back(book);
   for (workbook* book : candidates) {
@@ -111,7 +111,7 @@ bool selectWorkbookByName(const vstring& name) {
 void removeWorkbook(workbook* book) {
   const auto books = openWorkbooks();
   if (std::find(books.begin(), books.end(), book) == books.end()) return;
-  workbook* active = activeWorkbook();
+  workbook* active = activePageAsWorkbook();
   const bool wasCurrent = active == nullptr || active == book || findWindowByWorkbook(active) == nullptr;
   {
     RefreshSuppressionScope quiet;

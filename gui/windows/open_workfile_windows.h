@@ -17,8 +17,10 @@ namespace tamrix::gui {
 
 class TBaseWindow;
 
-// The active workfile: the current page when it is one, else null.
-workbook* activeWorkbook();
+// The active page when it is a workbook itself, else null (no page, or a
+// page that is not one); activeWorkbook (object_location.h) answers instead
+// the workbook that holds the active page.
+workbook* activePageAsWorkbook();
 TBaseWindow* findWindowByWorkbook(const workbook* book);
 // The active workfile's window; null when none is active or it has none.
 TBaseWindow* activeWorkbookWindow();

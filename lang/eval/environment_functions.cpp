@@ -16,6 +16,7 @@
 #include "data/series/series_alpha.h"
 #include "data/string/string_object.h"
 #include "dataset/api/dataset_exports.h"
+#include "lang/command/object_location.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/series_argument.h"
@@ -81,14 +82,6 @@ workfile* activePageOrFail() {
   workfile* page = activePage();
   if (page == nullptr) fail(errorcode::kNoWorkfile);
   return page;
-}
-
-// The workbook that holds the active page; null without one.
-workbook* activeWorkbook() {
-  workfile* page = activePage();
-  if (page == nullptr) return nullptr;
-  if (auto* book = dynamic_cast<workbook*>(page)) return book;
-  return page->workbookOf();
 }
 
 // The page itself: the workbook's active page, or the page when it stands alone.
