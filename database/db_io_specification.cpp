@@ -8,6 +8,7 @@
 #include "database/db_engine_host.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/common/db_exception.h"
@@ -39,14 +40,6 @@ constexpr int32_t kLabelControl = 1302;
 bool prunePending = false;
 int32_t fetchScopeDepth = 0;
 int32_t storeScopeDepth = 0;
-
-class BusyCursorScope {
- public:
-  BusyCursorScope() { ui::pushBusyCursor(); }
-  ~BusyCursorScope() { ui::popBusyCursor(); }
-  BusyCursorScope(const BusyCursorScope&) = delete;
-  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
-};
 
 // The extensions shipped with the product, which are never offered for
 // unregistering.
@@ -312,7 +305,7 @@ std::optional<std::string> formatTextWithLogin(std::string_view databaseName, st
     int length = 0;
     int result;
     {
-      BusyCursorScope cursor;
+      ui::BusyCursorScope cursor;
       DatabaseBusyScope busy;
       if (!status.empty()) ui::setStatusText(status);
       result = call(buffer.data(), static_cast<int>(buffer.size()), &length);
@@ -543,7 +536,7 @@ txDatabase* DBIOSpecification::releaseKeptHandle(txDatabase* database) {
   if (database == nullptr) return nullptr;
   if (database->isOpen() && database->handleKept()) {
     database->setHandleKeptFlag(false);
-    BusyCursorScope cursor;
+    ui::BusyCursorScope cursor;
     (void)database->DBIOSpecification::close();
   }
   return database;

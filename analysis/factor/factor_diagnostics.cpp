@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/square_matrices.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
@@ -27,14 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr char kGeneralizedNote[] = "Note: Calculations employ generalized inverse of covariance matrix";
-
-std::vector<double> packDiagnosticsLower(const std::vector<double>& full, int32_t n) {
-  std::vector<double> packed;
-  packed.reserve(static_cast<size_t>(n) * (n + 1) / 2);
-  for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) packed.push_back(full[static_cast<size_t>(j) * n + i]);
-  return packed;
-}
 
 double element(const std::vector<double>& a, int32_t p, int32_t i, int32_t j) {
   return a[static_cast<size_t>(j) * p + i];
@@ -94,7 +87,7 @@ viewObject* factorDiagnosticTable(const FactorAnalysis& object, const std::vecto
   }
   t->setRangeJustification(0, headerRow + 1, 0, lastRuled, cellformat::kCentre, true);
   t->setRangeBorders(0, headerRow, 0, lastRuled, cellformat::kRightBorder, 0, false);
-  row = writeSymmetricBlock(*t, row, packDiagnosticsLower(matrix, p), p, names, matrixTitle, false, 0);
+  row = writeSymmetricBlock(*t, row, packedLowerTriangle(matrix, p), p, names, matrixTitle, false, 0);
   if (threadErrorPending()) return nullptr;
   t->hideRowsFrom(row);
   return t.release();

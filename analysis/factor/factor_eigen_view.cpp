@@ -13,6 +13,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/factor_results.h"
 #include "analysis/factor/factor_rotation.h"
+#include "analysis/factor/square_matrices.h"
 #include "analysis/pca/pca_views.h"
 #include "lang/command/command_processor.h"
 #include "matrix/views/symm_matrix.h"
@@ -47,13 +48,6 @@ bool decompose(const FactorEstResults& r, const EigenDisplayOptions& options, Ei
   for (int32_t j = 0; j < p; ++j)
     for (int32_t i = j; i < p; ++i) *s.elementAddress(i, j) = full[static_cast<size_t>(j) * p + i];
   return e.fromSymmetricMatrix(s, nullptr, nullptr, nullptr, 0);
-}
-
-std::vector<double> packLower(const std::vector<double>& full, int32_t n) {
-  std::vector<double> packed;
-  for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) packed.push_back(full[static_cast<size_t>(j) * n + i]);
-  return packed;
 }
 
 viewObject* eigenEntry(FactorAnalysis& object, int32_t /*code*/, std::span<const vstring> options,
@@ -110,8 +104,8 @@ viewObject* factorEigenvalueTable(const FactorAnalysis& object, const EigenDispl
   int32_t row = writeEigenvalueRows(e, p, *t, 5, labelTokens(names), options.showEigenvectors != 0);
   if (options.showMatrix != 0) {
     ++row;
-    row = writeSymmetricBlock(*t, row, packLower(full, p), p, names, EigenDisplayOptions::kSourceShortNames[source],
-                              false, 0);
+    row = writeSymmetricBlock(*t, row, packedLowerTriangle(full, p), p, names,
+                              EigenDisplayOptions::kSourceShortNames[source], false, 0);
   }
   if (threadErrorPending()) return nullptr;
   t->hideRowsFrom(row);

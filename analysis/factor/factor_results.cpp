@@ -10,6 +10,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "analysis/factor/square_matrices.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
@@ -34,12 +35,6 @@ namespace {
 constexpr int32_t kRotationBytes = 112;
 constexpr int32_t kResultsBytes = 291;
 constexpr int32_t kMostOrder = 1 << 14;
-
-std::vector<double> identity(int32_t m) {
-  std::vector<double> e(static_cast<size_t>(m) * m, 0.0);
-  for (int32_t i = 0; i < m; ++i) e[static_cast<size_t>(i) * m + i] = 1.0;
-  return e;
-}
 
 std::vector<std::string> words(const std::string& text) {
   std::istringstream in(text);
@@ -192,8 +187,8 @@ void FactorRotateResults::reset(int32_t m) {
   oblique = 0;
   rotationTime = 0;
   order_ = std::max(m, 0);
-  transform = identity(order_);
-  initialTransform = identity(order_);
+  transform = identityMatrix(order_);
+  initialTransform = identityMatrix(order_);
   resetStarts(0);
   notes.clear();
 }
@@ -250,10 +245,10 @@ void FactorRotateResults::clearNotes() {
 
 std::vector<double> FactorRotateResults::loadingTransform() const {
   const int32_t m = order_;
-  if (rotated == 0 || m == 0) return identity(m);
+  if (rotated == 0 || m == 0) return identityMatrix(m);
   // (T^-1)'; a singular T leaves the loadings as they are.
-  std::vector<double> inverse = identity(m);
-  if (!solveSquare(transform.data(), m, inverse.data(), m, 0.0)) return identity(m);
+  std::vector<double> inverse = identityMatrix(m);
+  if (!solveSquare(transform.data(), m, inverse.data(), m, 0.0)) return identityMatrix(m);
   return denseTranspose(inverse, m, m);
 }
 

@@ -14,6 +14,7 @@
 #include "analysis/factor/factor_object.h"
 #include "analysis/factor/score_options.h"
 #include "analysis/factor/rotation_options.h"
+#include "analysis/factor/square_matrices.h"
 #include "data/matrix/base_matrix.h"
 #include "lang/command/command_processor.h"
 #include "matrix/products/dense_products.h"
@@ -46,12 +47,6 @@ namespace {
 
 constexpr int32_t kLabelColumnWidth = 190;
 
-std::vector<double> identityOf(int32_t m) {
-  std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
-  for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
-  return t;
-}
-
 // A matrix of the active page by name (upper-cased); null with error 182
 // for a name that names nothing, or the type error for another object.
 BaseMatrix* pageMatrix(const std::string& name) {
@@ -66,14 +61,6 @@ BaseMatrix* pageMatrix(const std::string& name) {
   auto* matrix = found->typeCode() == typecode::kMatrix ? dynamic_cast<BaseMatrix*>(found) : nullptr;
   if (matrix == nullptr) threadErrorSetWithTexts(errorcode::kNotDefined, vstring(key.c_str()), vstring("or is the wrong type of object"));
   return matrix;
-}
-
-std::vector<double> packRotationLower(const std::vector<double>& full, int32_t n) {
-  std::vector<double> packed;
-  packed.reserve(static_cast<size_t>(n) * (n + 1) / 2);
-  for (int32_t j = 0; j < n; ++j)
-    for (int32_t i = j; i < n; ++i) packed.push_back(full[static_cast<size_t>(j) * n + i]);
-  return packed;
 }
 
 std::string objectTitle(const FactorAnalysis& object) {
@@ -171,7 +158,7 @@ bool FactorRotateResults::startingTransform(std::vector<double>& t, int32_t kind
     t = transform;
     return true;
   }
-  t = identityOf(m);
+  t = identityMatrix(m);
   return true;
 }
 
@@ -351,7 +338,7 @@ viewObject* FactorAnalysis::rotationView() const {
   row = writeMatrixBlock(*t, row, results.loadingsMatrix(true), p, m, factors, variables,
                          "Rotated loadings: L * inv(T)'", false, 0);
   rotationSeparator(*t, row++);
-  row = writeSymmetricBlock(*t, row, packRotationLower(results.factorCorrelation(), m), m, factors,
+  row = writeSymmetricBlock(*t, row, packedLowerTriangle(results.factorCorrelation(), m), m, factors,
                             "Rotated factor correlation: T'T", false, 0);
   rotationSeparator(*t, row++);
   row = writeMatrixBlock(*t, row, r.initialTransform, m, m, factors, factors, "Initial factor rotation matrix: T_0",

@@ -18,6 +18,7 @@
 #include "analysis/factor/factor_score_graphs.h"
 #include "analysis/factor/sample_scope.h"
 #include "analysis/factor/score_options.h"
+#include "analysis/factor/square_matrices.h"
 #include "data/matrix/matrix.h"
 #include "data/matrix/number_list.h"
 #include "data/series/series.h"
@@ -50,12 +51,6 @@ namespace {
 
 constexpr int32_t kScoresNotAvailable = 1320, kIllegalIndex = 1319, kIllegalList = 3,
                   kProcedureRequires = 1312;
-
-std::vector<double> scoresIdentity(int32_t m) {
-  std::vector<double> t(static_cast<size_t>(m) * m, 0.0);
-  for (int32_t j = 0; j < m; ++j) t[static_cast<size_t>(j) * m + j] = 1.0;
-  return t;
-}
 
 bool scoresAvailable(const FactorEstResults& r) {
   if (r.statisticKind == 2) {
@@ -93,7 +88,7 @@ bool scoreInputsOf(const FactorEstResults& r, const ScoreOptions& options, Score
     return false;
   const bool rotated = options.usesRotated();
   in.loadings = r.loadingsMatrix(rotated);
-  in.phi = rotated ? r.factorCorrelation() : scoresIdentity(in.m);
+  in.phi = rotated ? r.factorCorrelation() : identityMatrix(in.m);
   in.structure = rotated ? r.structureMatrix(true) : in.loadings;
   in.uniqueness = r.uniqueness;
   return true;
@@ -231,10 +226,8 @@ viewObject* factorScoreSummaryTable(const FactorAnalysis& object, const std::vec
     }
     threadErrorClear();
   }
-  std::vector<double> packed;
-  for (int32_t j = 0; j < m; ++j)
-    for (int32_t i = j; i < m; ++i) packed.push_back(in.phi[static_cast<size_t>(j) * m + i]);
-  row = writeSymmetricBlock(*t, row, packed, m, factors, "Factor Correlation:", false, 0);
+  row = writeSymmetricBlock(*t, row, packedLowerTriangle(in.phi, m), m, factors, "Factor Correlation:", false,
+                            0);
   scoresSeparator(*t, row);
   if (generalized) {
     t->appendWrappedText(row, vstring("Note: Calculations employ generalized inverse of covariance matrix"));

@@ -1,16 +1,16 @@
 #include "estimation/ui/nsreg_pages.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <string>
 
 #include "analysis/longrun/longrun_dialogs.h"
 #include "estimation/equation/nsreg_transfer.h"
 #include "estimation/dialogs/estimation_dialog_text.h"
+#include "estimation/dialogs/ui/page_controls.h"
 #include "estimation/equation/weighting_vocabulary.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
-#include "platform/ui/qt/qt_text.h"
 #include "stats/unitroot/auto_lag_options.h"
 
 namespace tamrix {
@@ -50,29 +50,6 @@ constexpr const char* kLagMethodNames[] = {"Fixed (User-specified)", "Akaike", "
 constexpr int32_t kCovarianceTypes[] = {kWeightingScaledOls, kWeightingHac, kWeightingOls};
 constexpr int32_t kTextCapacity = kAutoLagTextLength + 1;
 
-QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
-  return qobject_cast<QComboBox*>(page.item(control));
-}
-
-void fill(const gui::PropertyPage& page, int32_t control, const char* const* texts, int32_t count, int32_t selected) {
-  QComboBox* combo = comboOf(page, control);
-  if (combo == nullptr) return;
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  for (int32_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(texts[i]));
-  combo->setCurrentIndex(std::clamp(selected, 0, count - 1));
-}
-
-int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = comboOf(page, control);
-  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
-}
-
-void showItems(const gui::PropertyPage& page, std::initializer_list<int32_t> controls, bool on) {
-  for (const int32_t control : controls)
-    if (QWidget* w = page.item(control)) w->setVisible(on);
-}
-
 int32_t covarianceRow(int32_t type) {
   for (int32_t i = 0; i < 3; ++i)
     if (kCovarianceTypes[i] == type) return i;
@@ -82,11 +59,11 @@ int32_t covarianceRow(int32_t type) {
 }  // namespace
 
 void showHacButton(gui::PropertyPage& page, int32_t covarianceType) {
-  showItems(page, {nsregpage::kHacOptions}, covarianceType == kWeightingHac);
+  sheetcontrols::showItems(page, {nsregpage::kHacOptions}, covarianceType == kWeightingHac);
 }
 
 NsregEstDialog::NsregEstDialog(EstimationSheetRecords& records) : LSEstDialog("EQ_SPEC_NSREG", records) {
-  fill(*this, nsregpage::kTrend, kTrendNames, 4, records_.nsreg.trend);
+  sheetcontrols::fill(*this, nsregpage::kTrend, kTrendNames, 4, records_.nsreg.trend);
 }
 
 bool NsregEstDialog::exchangeData(bool save) {
@@ -105,45 +82,46 @@ bool NsregEstDialog::exchangeData(bool save) {
 
 NsregOptionsPage::NsregOptionsPage(NsregTransfer& transfer) : PropertyPage("EQ_OPT_LS_NSREG"), transfer_(transfer) {
   (void)kOptionRegistered;
-  fill(*this, nsregpage::kEstimator, kEstimatorNames, 3, transfer_.estimator);
+  sheetcontrols::fill(*this, nsregpage::kEstimator, kEstimatorNames, 3, transfer_.estimator);
   // The page offers the criteria of the DOLS search; the modified ones and
   // the t-statistic rule, which it does not use, show as Schwarz.
   const int32_t method = transfer_.lags.method <= 3 ? transfer_.lags.method : 2;
-  fill(*this, nsregpage::kLagMethod, kLagMethodNames, 4, method);
+  sheetcontrols::fill(*this, nsregpage::kLagMethod, kLagMethodNames, 4, method);
   const char* covariances[3];
   for (int32_t i = 0; i < 3; ++i) covariances[i] = weightingTypeName(kCovarianceTypes[i]);
-  fill(*this, nsregpage::kCovariance, covariances, 3, covarianceRow(transfer_.covariance));
-  if (QComboBox* combo = comboOf(*this, nsregpage::kEstimator))
+  sheetcontrols::fill(*this, nsregpage::kCovariance, covariances, 3, covarianceRow(transfer_.covariance));
+  if (QComboBox* combo = gui::comboOf(*this, nsregpage::kEstimator))
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onEstimator(); });
-  if (QComboBox* combo = comboOf(*this, nsregpage::kCovariance))
+  if (QComboBox* combo = gui::comboOf(*this, nsregpage::kCovariance))
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onCovariance(); });
-  if (QComboBox* combo = comboOf(*this, nsregpage::kLagMethod))
+  if (QComboBox* combo = gui::comboOf(*this, nsregpage::kLagMethod))
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this] { onEstimator(); });
   onEstimator();
 }
 
 void NsregOptionsPage::onEstimator() {
-  transfer_.estimator = selectionOf(*this, nsregpage::kEstimator);
+  transfer_.estimator = sheetcontrols::selectionOf(*this, nsregpage::kEstimator);
   const bool dols = transfer_.estimator == kCointDols;
-  showItems(*this,
-            {nsregpage::kDolsGroup, nsregpage::kLagMethodLabel, nsregpage::kLagMethod, nsregpage::kLagsLabel,
-             nsregpage::kLags, nsregpage::kLeadsLabel, nsregpage::kLeads, nsregpage::kCovarianceLabel,
-             nsregpage::kCovariance},
-            dols);
-  const bool fixed = selectionOf(*this, nsregpage::kLagMethod) == kAutoLagFixed;
-  showItems(*this, {nsregpage::kMaxLagLabel, nsregpage::kMaxLag}, dols && !fixed);
-  showItems(*this, {nsregpage::kLeadsLabel, nsregpage::kLeads}, dols && fixed);
+  sheetcontrols::showItems(*this,
+                           {nsregpage::kDolsGroup, nsregpage::kLagMethodLabel, nsregpage::kLagMethod,
+                            nsregpage::kLagsLabel, nsregpage::kLags, nsregpage::kLeadsLabel,
+                            nsregpage::kLeads, nsregpage::kCovarianceLabel, nsregpage::kCovariance},
+                           dols);
+  const bool fixed = sheetcontrols::selectionOf(*this, nsregpage::kLagMethod) == kAutoLagFixed;
+  sheetcontrols::showItems(*this, {nsregpage::kMaxLagLabel, nsregpage::kMaxLag}, dols && !fixed);
+  sheetcontrols::showItems(*this, {nsregpage::kLeadsLabel, nsregpage::kLeads}, dols && fixed);
   onCovariance();
 }
 
 void NsregOptionsPage::onCovariance() {
-  transfer_.covariance = kCovarianceTypes[std::clamp(selectionOf(*this, nsregpage::kCovariance), 0, 2)];
+  transfer_.covariance =
+      kCovarianceTypes[std::clamp(sheetcontrols::selectionOf(*this, nsregpage::kCovariance), 0, 2)];
   const bool dols = transfer_.estimator == kCointDols;
   showHacButton(*this, dols ? transfer_.covariance : kWeightingUnset);
   // The kernel settings serve the long-run variance, and the HAC
   // covariance of DOLS through its own button.
-  showItems(*this, {nsregpage::kLongRunOptions, nsregpage::kLongRunLabel},
-            !dols || transfer_.covariance != kWeightingHac);
+  sheetcontrols::showItems(*this, {nsregpage::kLongRunOptions, nsregpage::kLongRunLabel},
+                           !dols || transfer_.covariance != kWeightingHac);
 }
 
 void NsregOptionsPage::onCommand(int32_t control) {

@@ -22,6 +22,7 @@
 #include "objects/keywords/graph_view_codes.h"
 #include "output/spool/output_filter.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/missing_value.h"
@@ -335,7 +336,7 @@ void Graph::runExportCommand(int32_t code, std::span<const vstring> options, con
   const std::string named = withExtension(vstring(name).unquoteDoubled().view(), extension);
   const vstring path = makeFilePath(vstring(named.c_str()), vstring(extension), vstring());
   if (threadErrorPending() || !confirmOverwrite(path)) return;
-  const WaitCursor busy;
+  const ui::BusyCursorScope busy;
   std::unique_ptr<Graph> copy = cloneForExport();
   if (!copy || threadErrorPending()) return;
   const std::string file(path.view());

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "graph/device/face_table.h"
+#include "platform/draw/colour.h"
 
 namespace tamrix {
 
 namespace {
-
-draw::Rgb toRgb(uint32_t c) {
-  return {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>((c >> 8) & 0xFF),
-          static_cast<uint8_t>((c >> 16) & 0xFF)};
-}
 
 draw::LineCap capOf(uint32_t style) {
   switch (style & kPenEndCapMask) {
@@ -60,7 +56,8 @@ CanvasBackend::CanvasBackend(draw::Canvas& canvas, int32_t unitsPerInch)
 
 void CanvasBackend::selectPen(const DevicePen& pen) {
   pen_ = pen;
-  canvas_.setPen(draw::Pen{toRgb(pen.colour), static_cast<double>(std::max(pen.width, 1)), capOf(pen.style)});
+  canvas_.setPen(draw::Pen{draw::rgbOfColourWord(pen.colour), static_cast<double>(std::max(pen.width, 1)),
+                           capOf(pen.style)});
 }
 
 bool CanvasBackend::setBackgroundOpaque(bool opaque) {
@@ -87,7 +84,8 @@ void CanvasBackend::lineTo(int32_t x, int32_t y) {
 
 void CanvasBackend::smoothLine(const DevicePen& pen, double x1, double y1, double x2, double y2) {
   const draw::Pen before = canvas_.pen();
-  canvas_.setPen(draw::Pen{toRgb(pen.colour), static_cast<double>(std::max(pen.width, 1)), capOf(pen.style)});
+  canvas_.setPen(draw::Pen{draw::rgbOfColourWord(pen.colour), static_cast<double>(std::max(pen.width, 1)),
+                           capOf(pen.style)});
   canvas_.setAntialias(true);
   const draw::Point line[] = {{x1, y1}, {x2, y2}};
   canvas_.strokePolyline(line);
@@ -98,11 +96,11 @@ void CanvasBackend::smoothLine(const DevicePen& pen, double x1, double y1, doubl
 void CanvasBackend::fillWithBrush(std::span<const draw::Point> points) {
   if (brush_.hatch == kBrushHollow) return;
   if (brush_.hatch == kBrushSolid) {
-    canvas_.fillPolygon(points, toRgb(brush_.colour));
+    canvas_.fillPolygon(points, draw::rgbOfColourWord(brush_.colour));
     return;
   }
   if (opaque_) canvas_.fillPolygon(points, draw::Rgb{255, 255, 255});
-  canvas_.hatchPolygon(points, hatchOf(brush_.hatch), toRgb(brush_.colour));
+  canvas_.hatchPolygon(points, hatchOf(brush_.hatch), draw::rgbOfColourWord(brush_.colour));
 }
 
 void CanvasBackend::polygon(std::span<const DevicePoint> points) {
@@ -135,7 +133,7 @@ void CanvasBackend::rectangle(const DeviceRect& rect) {
 
 void CanvasBackend::ellipse(const DeviceRect& rect) {
   const draw::Box box = boxOf(rect);
-  const draw::Rgb fill = toRgb(brush_.colour);
+  const draw::Rgb fill = draw::rgbOfColourWord(brush_.colour);
   canvas_.drawEllipse(box, brush_.hatch == kBrushSolid ? &fill : nullptr, !pen_.isNull());
 }
 
@@ -156,11 +154,11 @@ void CanvasBackend::pie(int32_t cx, int32_t cy, int32_t r, double from, double t
 
 void CanvasBackend::fillRect(const DeviceRect& rect, uint32_t colour) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  canvas_.fillRect(boxOf(rect), toRgb(colour));
+  canvas_.fillRect(boxOf(rect), draw::rgbOfColourWord(colour));
 }
 
 void CanvasBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) {
-  canvas_.fillGradient(boxOf(rect), toRgb(from), toRgb(to), horizontal);
+  canvas_.fillGradient(boxOf(rect), draw::rgbOfColourWord(from), draw::rgbOfColourWord(to), horizontal);
 }
 
 void CanvasBackend::setClip(const DeviceRect& rect) {
@@ -176,7 +174,7 @@ void CanvasBackend::selectFont(const LogFont& font) {
   canvas_.setFont(font_);
 }
 
-void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(toRgb(colour)); }
+void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(draw::rgbOfColourWord(colour)); }
 
 DeviceTextMetrics CanvasBackend::textMetrics() { return textMetricsOf(font_); }
 

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "platform/ui/busy_cursor.h"
 #include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 
@@ -61,9 +60,6 @@ std::string withExtension(std::string_view name, const char* extension) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) stem.resize(dot);
   return stem + extension;
 }
-
-WaitCursor::WaitCursor() { ui::BusyCursor::push(); }
-WaitCursor::~WaitCursor() { ui::BusyCursor::pop(); }
 
 void reportOption(int32_t code, const vstring& text) { threadErrorSetWithTexts(code, text, vstring()); }
 

@@ -47,14 +47,6 @@ std::string withExtension(std::string_view name, const char* extension);
 // Raises the error with the text as its subject.
 void reportOption(int32_t code, const vstring& text);
 
-// The wait cursor while a file is written or a graph sorted.
-struct WaitCursor {
-  WaitCursor();
-  ~WaitCursor();
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // Runs the procedure on each member of a multiple graph (stopping at the
 // first error) and answers true; false for a single graph, which the caller
 // then handles itself.

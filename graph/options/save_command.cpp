@@ -12,6 +12,7 @@
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/save_settings.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
@@ -185,7 +186,7 @@ void Graph::runSaveCommand(const vstring& fileName, std::span<const vstring> opt
   saveExportSize(s, w0, h0, size);
   if (threadErrorPending()) return;
   {
-    const WaitCursor busy;
+    const ui::BusyCursorScope busy;
     std::unique_ptr<Graph> copy = cloneForExport();
     if (!copy || threadErrorPending()) return;
     const std::string file(path.view());

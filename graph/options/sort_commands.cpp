@@ -20,6 +20,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "graph/pages/obs_page_rules.h"
+#include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "matrix/ordering/index_sorts.h"
@@ -175,7 +176,7 @@ int32_t Graph::sortObservations(const int32_t keys[3], const int32_t orders[3]) 
   const int32_t n = sampleCount(s);
   GraphLayer* layer0 = layer(0);
   if (n <= 1 || layer0 == nullptr) return 0;
-  const WaitCursor busy;
+  const ui::BusyCursorScope busy;
   fstringArray* labels = ensureOwnLabels(*this);
   if (labels == nullptr) return 0;
   if (GrAttributes* a = attributes()) a->missingValueMode = 2;

@@ -16,6 +16,7 @@
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/output/graph_output.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -28,14 +29,6 @@ namespace tamrix {
 namespace {
 
 std::atomic<int32_t> clipboardFiles{0};
-
-// The busy cursor for the time of a copy.
-struct BusyCursor {
-  BusyCursor() { ui::pushBusyCursor(); }
-  ~BusyCursor() { ui::popBusyCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The PNG rendering goes through a file of our own beside the others of
 // the run, read back and removed.
@@ -106,7 +99,7 @@ bool Graph::copyToClipboard() {
         return false;
     }
   }
-  const BusyCursor busy;
+  const ui::BusyCursorScope busy;
   std::unique_ptr<Graph> copy = cloneForExport();
   if (threadErrorPending() || !copy) return false;
   std::vector<uint8_t> picture;

@@ -15,6 +15,7 @@
 #include "graph/device/graph_export.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -300,17 +301,6 @@ void graphSaveFromValues(const ui::DialogValues& v, GraphSaveOptions& o) {
   o.transparent = v.number(grsave::kTransparent, o.transparent);
 }
 
-namespace {
-
-struct SaveBusyCursor {
-  SaveBusyCursor() { ui::pushBusyCursor(); }
-  ~SaveBusyCursor() { ui::popBusyCursor(); }
-  SaveBusyCursor(const SaveBusyCursor&) = delete;
-  SaveBusyCursor& operator=(const SaveBusyCursor&) = delete;
-};
-
-}  // namespace
-
 bool Graph::saveToFileWithDialog() {
   if (threadErrorPending()) return false;
   double w = 0;
@@ -383,7 +373,7 @@ bool Graph::saveToFileWithDialog() {
     showThreadError();
     return false;
   }
-  const SaveBusyCursor busy;
+  const ui::BusyCursorScope busy;
   std::unique_ptr<Graph> copy = cloneForExport();
   if (threadErrorPending() || !copy) {
     showThreadError();

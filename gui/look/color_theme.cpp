@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "gui/look/colour_scheme.h"
+#include "platform/draw/colour.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix::gui {
@@ -11,13 +12,8 @@ namespace {
 
 using draw::Hls;
 using draw::Rgb;
+using draw::rgbOfColourWord;
 using Slot = std::optional<Rgb>;
-
-// A colour as the settings and the table keep it: red in the low byte.
-Rgb fromStored(uint32_t value) {
-  return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
-          static_cast<uint8_t>((value >> 16) & 0xFF)};
-}
 
 Rgb hls(int32_t hue, int32_t luminance, int32_t saturation) {
   return draw::hlsToRgb(Hls{hue, luminance, saturation});
@@ -73,37 +69,40 @@ Rgb mean(Rgb a, Rgb b) {
 bool fillBackgroundField(Building& b, int32_t field) {
   switch (field) {
     case 1:
-      b.backgroundFrom = fromStored(0xD2D2D2), b.backgroundTo = fromStored(0xEBEBEB);
-      b.statusFrom = fromStored(0xC8C8C8), b.statusTo = fromStored(0xFFFFFF), b.statusText = fromStored(0);
+      b.backgroundFrom = rgbOfColourWord(0xD2D2D2), b.backgroundTo = rgbOfColourWord(0xEBEBEB);
+      b.statusFrom = rgbOfColourWord(0xC8C8C8), b.statusTo = rgbOfColourWord(0xFFFFFF),
+      b.statusText = rgbOfColourWord(0);
       return true;
     case 2:
-      b.backgroundFrom = fromStored(0xA0A0A0), b.backgroundTo = fromStored(0xCDCDCD);
-      b.statusFrom = fromStored(0xA5A5A5), b.statusTo = fromStored(0xDCDCDC), b.statusText = fromStored(0);
+      b.backgroundFrom = rgbOfColourWord(0xA0A0A0), b.backgroundTo = rgbOfColourWord(0xCDCDCD);
+      b.statusFrom = rgbOfColourWord(0xA5A5A5), b.statusTo = rgbOfColourWord(0xDCDCDC),
+      b.statusText = rgbOfColourWord(0);
       return true;
     case 3:
-      b.backgroundFrom = fromStored(0x3C3C3C), b.backgroundTo = fromStored(0x696969);
-      b.statusFrom = fromStored(0x464646), b.statusTo = fromStored(0x828282);
-      b.statusText = fromStored(0xFFFFFF);
+      b.backgroundFrom = rgbOfColourWord(0x3C3C3C), b.backgroundTo = rgbOfColourWord(0x696969);
+      b.statusFrom = rgbOfColourWord(0x464646), b.statusTo = rgbOfColourWord(0x828282);
+      b.statusText = rgbOfColourWord(0xFFFFFF);
       return true;
     case 4:
-      b.backgroundFrom = fromStored(0), b.backgroundTo = fromStored(0x414141);
-      b.statusFrom = fromStored(0), b.statusTo = fromStored(0x878787), b.statusText = fromStored(0xFFFFFF);
+      b.backgroundFrom = rgbOfColourWord(0), b.backgroundTo = rgbOfColourWord(0x414141);
+      b.statusFrom = rgbOfColourWord(0), b.statusTo = rgbOfColourWord(0x878787),
+      b.statusText = rgbOfColourWord(0xFFFFFF);
       return true;
     case 5:
       b.backgroundFrom = hls(143, 175, 150), b.backgroundTo = hls(143, 205, 150);
-      b.statusFrom = hls(143, 198, 160), b.statusTo.reset(), b.statusText = fromStored(0);
+      b.statusFrom = hls(143, 198, 160), b.statusTo.reset(), b.statusText = rgbOfColourWord(0);
       return true;
     case 6:
       b.backgroundFrom = hls(143, 110, 140), b.backgroundTo = hls(143, 165, 140);
-      b.statusFrom = hls(143, 100, 200), b.statusTo.reset(), b.statusText = fromStored(0xFFFFFF);
+      b.statusFrom = hls(143, 100, 200), b.statusTo.reset(), b.statusText = rgbOfColourWord(0xFFFFFF);
       return true;
     case 7:
       b.backgroundFrom = hls(142, 70, 180), b.backgroundTo = hls(143, 105, 165);
-      b.statusFrom = hls(143, 75, 200), b.statusTo.reset(), b.statusText = fromStored(0xFFFFFF);
+      b.statusFrom = hls(143, 75, 200), b.statusTo.reset(), b.statusText = rgbOfColourWord(0xFFFFFF);
       return true;
     case 8:
       b.backgroundFrom = hls(132, 155, 85), b.backgroundTo = hls(132, 190, 85);
-      b.statusFrom = hls(132, 195, 90), b.statusTo = hls(132, 216, 90), b.statusText = fromStored(0);
+      b.statusFrom = hls(132, 195, 90), b.statusTo = hls(132, 216, 90), b.statusText = rgbOfColourWord(0);
       return true;
     default:
       return false;
@@ -158,13 +157,13 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
       base = hls(132, 220, 165);
       break;
     case 3:
-      base = fromStored(0xB5AEAA);
-      second = fromStored(0xF0E6D2);
+      base = rgbOfColourWord(0xB5AEAA);
+      second = rgbOfColourWord(0xF0E6D2);
       c.contrast = true;
       break;
     case 4:
-      base = fromStored(0xB4B4B4);
-      second = fromStored(0xE6E6E6);
+      base = rgbOfColourWord(0xB4B4B4);
+      second = rgbOfColourWord(0xE6E6E6);
       break;
     case 5:
       base = hls(27, 213, 83);
@@ -172,7 +171,7 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
       c.contrast = true;
       break;
     case 6:
-      base = conditions.composition ? fromStored(0xE35400) : system.themeColour;
+      base = conditions.composition ? rgbOfColourWord(0xE35400) : system.themeColour;
       second = system.buttonFace;
       break;
     default:
@@ -194,12 +193,12 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
 
   switch (c.basicTheme) {
     case 4:
-      b.activeCaption = fromStored(c.vistaCaptions ? 0x404040 : 0x505050);
-      b.inactiveCaption = fromStored(c.vistaCaptions ? 0x707070 : 0x808080);
-      b.highlight = fromStored(0xA0A0A0);
-      b.backgroundFrom = fromStored(0x606060);
-      b.backgroundTo = fromStored(0x909090);
-      b.statusFrom = fromStored(0x404040);
+      b.activeCaption = rgbOfColourWord(c.vistaCaptions ? 0x404040 : 0x505050);
+      b.inactiveCaption = rgbOfColourWord(c.vistaCaptions ? 0x707070 : 0x808080);
+      b.highlight = rgbOfColourWord(0xA0A0A0);
+      b.backgroundFrom = rgbOfColourWord(0x606060);
+      b.backgroundTo = rgbOfColourWord(0x909090);
+      b.statusFrom = rgbOfColourWord(0x404040);
       break;
     case 6:
       b.activeCaption = system.activeCaption;
@@ -219,7 +218,7 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
       b.backgroundTo = system.workspace;
       b.statusFrom = system.buttonFace;
       b.statusTo = system.buttonFace;
-      b.statusText = fromStored(0);
+      b.statusText = rgbOfColourWord(0);
       break;
     default:
       fillShadedTheme(b, c.baseHls, kShades[c.basicTheme], c.basicTheme == 3, c.vistaCaptions);
@@ -234,11 +233,11 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
 
   // The text and shade slots of a contrasting theme are dark on light.
   if (c.contrast) {
-    c.textSlots = {fromStored(0), hls(c.baseHls.hue, 85, 40), hls(c.baseHls.hue, 95, 40), fromStored(0x808080),
-                   fromStored(0), fromStored(0)};
+    c.textSlots = {rgbOfColourWord(0),        hls(c.baseHls.hue, 85, 40), hls(c.baseHls.hue, 95, 40),
+                   rgbOfColourWord(0x808080), rgbOfColourWord(0),         rgbOfColourWord(0)};
   } else {
-    c.textSlots = {fromStored(0xFFFFFF), fromStored(0xEBEBEB), fromStored(0xFAFAFA),
-                   fromStored(0xEBEBEB), fromStored(0xFFFFFF), fromStored(0xFFFFFF)};
+    c.textSlots = {rgbOfColourWord(0xFFFFFF), rgbOfColourWord(0xEBEBEB), rgbOfColourWord(0xFAFAFA),
+                   rgbOfColourWord(0xEBEBEB), rgbOfColourWord(0xFFFFFF), rgbOfColourWord(0xFFFFFF)};
   }
   c.activeCaption = *b.activeCaption;
   c.inactiveCaption = *b.inactiveCaption;
@@ -260,8 +259,8 @@ void buildThemeColors(ThemeColors& c, int32_t value, const ThemeConditions& cond
     c.statusTo = draw::lightenColour(*b.statusFrom, 0.65);
     c.statusFrom = draw::darkenColour(*b.statusFrom, 0.85);
   }
-  c.statusText = b.statusText.value_or(c.contrast || c.basicTheme == kClassicTheme ? fromStored(0)
-                                                                                   : fromStored(0xFFFFFF));
+  c.statusText = b.statusText.value_or(
+      c.contrast || c.basicTheme == kClassicTheme ? rgbOfColourWord(0) : rgbOfColourWord(0xFFFFFF));
 
   if (!c.customLook) {
     // Without gradient drawing each pair shows as one colour.

@@ -6,7 +6,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "import/preview/read_spec.h"
 #include "import/transfer/dataset_wrappers.h"
-#include "platform/ui/ui_port.h"
+#include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
@@ -22,11 +22,6 @@ constexpr int32_t kTextCut = 7;
 constexpr int kEmptyState = 3;
 constexpr int kNullState = 9;
 constexpr int32_t kFlagBitsOfText = kPreviewUndivided | kPreviewRawNames | kPreviewRawFields;
-
-struct BusyCursor {
-  BusyCursor() { ui::pushBusyCursor(); }
-  ~BusyCursor() { ui::popBusyCursor(); }
-};
 
 size_t hexDumpLength(size_t n) { return 4 * n + (n + 7) / 8; }
 
@@ -132,7 +127,7 @@ void DsDataPreview::loadTable(const std::string& text, int32_t flags, int32_t ro
   state_ = kPreviewLoading;
   bool opened = false;
   {
-    BusyCursor busy;
+    const ui::BusyCursorScope busy;
     ++openCount_;
     opened = datasetCallOk(DsOpenTable(dataset_, text.c_str(), 0, 0));
   }

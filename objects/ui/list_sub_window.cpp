@@ -15,6 +15,7 @@
 #include "runtime/text/vstring.h"
 #include "gui/windows/sub_scroller.h"
 #include "platform/draw/canvas.h"
+#include "platform/draw/colour.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/drag_items.h"
 #include "platform/ui/ui_port.h"
@@ -35,11 +36,6 @@ draw::FontSpec screenFont() {
   font.face = "MS Shell Dlg";
   font.pixelHeight = draw::pointsToPixels(8, 96);
   return font;
-}
-
-draw::Rgb rgbOf(uint32_t bgr) {
-  return draw::Rgb{static_cast<uint8_t>(bgr & 0xFF), static_cast<uint8_t>((bgr >> 8) & 0xFF),
-                   static_cast<uint8_t>((bgr >> 16) & 0xFF)};
 }
 
 // Paints a picture with white as its transparent colour.
@@ -268,7 +264,7 @@ void TListSubWindow::paint(draw::Canvas& canvas, const Rect& /*update*/) {
       canvas.fillGradient(box, draw::Rgb{196, 221, 255}, draw::Rgb{150, 190, 240}, false);
       canvas.setTextColour(draw::Rgb{0, 0, 0});
     } else {
-      canvas.setTextColour(rgbOf(o.textColour()));
+      canvas.setTextColour(draw::rgbOfColourWord(o.textColour()));
     }
     if (&o == focus_) {
       canvas.setPen(draw::Pen{draw::Rgb{0, 0, 128}, 1});

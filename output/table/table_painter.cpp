@@ -309,7 +309,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
     }
   }
   const bool grid = t.settings().gridLines != 0;
-  canvas.fillRect(boxOf(clip), rgbOfColourWord(t.fillColour()));
+  canvas.fillRect(boxOf(clip), draw::rgbOfColourWord(t.fillColour()));
   if (g.columnCount() == 0 || g.visibleRowCount() == 0) return;
   const int32_t textHeight = g.metrics().charHeight;
   // Grid lines first: cell fills leave their last pixel column and row to
@@ -363,7 +363,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       p.font = fontFor(c, r, false);
       p.textHeight = textHeight;
       p.grid = grid;
-      p.textColour = rgbOfColourWord(t.cellTextColour(c, main_.tableRow(r)));
+      p.textColour = draw::rgbOfColourWord(t.cellTextColour(c, main_.tableRow(r)));
       std::string text = main_.cellText(c, r);
       if (titleStart >= 0 && c == titleStart) {
         // A title spans from its first column to the table's right edge.
@@ -379,9 +379,9 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       p.available = available;
       // Background: the cell's fill, or the selection brush.
       const bool selected = isSelectedCell(c, r);
-      draw::Rgb fill = rgbOfColourWord(t.cellFillColour(c, main_.tableRow(r)));
+      draw::Rgb fill = draw::rgbOfColourWord(t.cellFillColour(c, main_.tableRow(r)));
       if (selected) {
-        fill = pair != 0 ? rgbOfColourWord(t.fillBrush(pair - 1, true)) : kTableSelectionBrush;
+        fill = pair != 0 ? draw::rgbOfColourWord(t.fillBrush(pair - 1, true)) : kTableSelectionBrush;
       }
       const int32_t g1 = grid ? 1 : 0;
       canvas.fillRect(draw::Box{double(p.rect.left), double(p.rect.top), double(p.rect.width() - g1),
@@ -423,7 +423,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       }
       uint32_t borders = format;
       if ((borders & cellformat::kRightBorder) != 0 || (borders & cellformat::kTopBorder) != 0) {
-        canvas.setPen(draw::Pen{rgbOfColourWord(t.textColour()), 1});
+        canvas.setPen(draw::Pen{draw::rgbOfColourWord(t.textColour()), 1});
         if ((borders & cellformat::kRightBorder) != 0) {
           canvas.drawLine(p.rect.right - 0.5, p.rect.bottom - 2, p.rect.right - 0.5, p.rect.top - 2);
         }
@@ -441,7 +441,7 @@ void TablePainter::paintCells(draw::Canvas& canvas, const Rect& clip) {
       const double left = std::max<double>(clip.left, g.leftOffset() / 2.0 - g.horizontalOffset());
       const double right = std::min<double>(clip.right, g.plainCellRect(main_.lastColumn(), r).right);
       if (right > left) {
-        canvas.setPen(draw::Pen{rgbOfColourWord(t.textColour()), 1});
+        canvas.setPen(draw::Pen{draw::rgbOfColourWord(t.textColour()), 1});
         if ((flags & rowflag::kRule) != 0) {
           const double y1 = std::floor(a.top + a.height() / 2.0 - kDoubleLineGap / 2.0) + 0.5;
           canvas.drawLine(left, y1, right, y1);

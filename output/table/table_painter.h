@@ -43,13 +43,6 @@ inline constexpr draw::Rgb kTableChartBrush{169, 178, 202};
 inline constexpr draw::Rgb kSelectedHeaderText{245, 245, 245};
 inline constexpr draw::Rgb kCommentBrush{255, 255, 192};
 
-// The colour of a table colour word: red in the low byte, then green, then
-// blue.
-inline draw::Rgb rgbOfColourWord(uint32_t colour) {
-  return draw::Rgb{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
-                   static_cast<uint8_t>((colour >> 16) & 0xFF)};
-}
-
 // The colour theme's brushes and pens that a pass uses.
 struct TablePaintColours {
   draw::Rgb header{240, 240, 240};

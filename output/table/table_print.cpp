@@ -210,7 +210,7 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
   const uint32_t word = t_.cellFormatWord(c, r);
   const uint32_t fill = t_.cellFillColour(c, r);
   if (fill != kWindowColour)
-    canvas.fillRect(boxOf(place.left, top, spanWidth, height), rgbOfColourWord(fill));
+    canvas.fillRect(boxOf(place.left, top, spanWidth, height), draw::rgbOfColourWord(fill));
 
   const vstring* text = t_.cellIsEmpty(c, r, true) ? nullptr : t_.textCellText(c, r, false);
   const cell* found = t_.cellAt(c, r);
@@ -250,7 +250,7 @@ void TablePrinter::printCell(int32_t c, int32_t r, const std::vector<Place>& pla
     if ((word & cellformat::kVerticalTop) != 0) dy = 0;
     if ((word & cellformat::kVerticalMiddle) != 0) dy = (bottom - top) / 2 - textH / 2;
     canvas.setFont(font);
-    canvas.setTextColour(rgbOfColourWord(t_.cellTextColour(c, r)));
+    canvas.setTextColour(draw::rgbOfColourWord(t_.cellTextColour(c, r)));
     canvas.drawText(x, top + dy, shown);
     if ((word & cellformat::kUnderline) != 0) line(x, bottom - 2, x + width, bottom - 2);
   }

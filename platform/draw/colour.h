@@ -34,6 +34,12 @@ Rgb lightenColour(Rgb colour, double fraction);
 Rgb darkenColour(Rgb colour, double factor);
 
 // Graph colours are 32-bit values 0x00BBGGRR (red in the low byte).
+// The colour of such a colour word, as graphs, tables, object lists and the
+// settings keep colours; the high byte is not read.
+constexpr Rgb rgbOfColourWord(uint32_t colour) {
+  return Rgb{static_cast<uint8_t>(colour & 0xFF), static_cast<uint8_t>((colour >> 8) & 0xFF),
+             static_cast<uint8_t>((colour >> 16) & 0xFF)};
+}
 // The plain mean of the three channels, integer division.
 int32_t colorGreyLevel(uint32_t colour);
 // The grey a colour takes in black-and-white output: the weighted luminance

@@ -299,6 +299,22 @@ TEST(BusyCursor, EachLevelSetsTheCursorAtOnce) {
   EXPECT_EQ(busyCursorDepth(), 0);
 }
 
+TEST(BusyCursor, AScopeTakesItsLevelOffOnEveryWayOut) {
+  testing::ScopedScriptedUi ui;
+  BusyCursor::stop();
+  const auto leaveEarly = [](bool early) {
+    const BusyCursorScope busy;
+    if (early) return BusyCursor::depth();
+    const BusyCursorScope inner;
+    return BusyCursor::depth();
+  };
+  EXPECT_EQ(leaveEarly(true), 1);
+  EXPECT_EQ(BusyCursor::depth(), 0) << "an early return pops its level";
+  EXPECT_EQ(leaveEarly(false), 2) << "scopes nest as pushes do";
+  EXPECT_EQ(BusyCursor::depth(), 0);
+  EXPECT_EQ(ui->cursorShapes().back(), CursorShape::Normal);
+}
+
 TEST(BusyCursor, DepthWrapsAsASixteenBitCount) {
   testing::ScopedScriptedUi ui;
   setBusyCursorDepth(32767);

@@ -25,4 +25,15 @@ class BusyCursor {
   static int16_t depth();
 };
 
+// One level of the busy cursor for as long as it lives: a push when it is
+// made and the pop when it goes, so that every way out of a block of work,
+// an early return or an error included, takes its level off again.
+class BusyCursorScope {
+ public:
+  BusyCursorScope() { BusyCursor::push(); }
+  ~BusyCursorScope() { BusyCursor::pop(); }
+  BusyCursorScope(const BusyCursorScope&) = delete;
+  BusyCursorScope& operator=(const BusyCursorScope&) = delete;
+};
+
 }  // namespace tamrix::ui

@@ -47,14 +47,6 @@ namespace {
 // option naming it.
 constexpr int32_t kDatDatasetFormat = 104;
 
-class BusySection {
- public:
-  BusySection() { ui::BusyCursor::push(); }
-  ~BusySection() { ui::BusyCursor::pop(); }
-  BusySection(const BusySection&) = delete;
-  BusySection& operator=(const BusySection&) = delete;
-};
-
 bool isLegacyType(int32_t type) {
   return type == filetype::kOldWorkfile || type == filetype::kMacintoshWorkfile;
 }
@@ -134,7 +126,7 @@ workbook* openWorkfileFile(const vstring& path, int32_t type, std::span<const vs
   // The path keeps its case: file systems that tell case apart find it so.
   const vstring full(makeFilePath(path, vstring(extension), vstring()));
   if (threadErrorPending()) return nullptr;
-  const BusySection busy;
+  const ui::BusyCursorScope busy;
 
   if (into != nullptr) {
     (void)into->loadByFileType(full, type, options);
@@ -187,7 +179,7 @@ bool workbook::loadByFileType(const vstring& path, int32_t type, std::span<const
 
 bool workbook::loadLegacyWorkfile(const vstring& path, int32_t type) {
   if (threadErrorPending()) return false;
-  const BusySection busy;
+  const ui::BusyCursorScope busy;
   workfile* previous = activePage();
   if (!isLegacyType(type)) {
     threadErrorSet(errorcode::kInternal);

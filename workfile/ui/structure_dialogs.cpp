@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/message_styles.h"
@@ -204,11 +205,9 @@ std::vector<IdFieldRow> idFieldRows(int32_t method) {
   }
 }
 
-QComboBox* comboOf(const gui::DialogWindow& dialog, int32_t id) { return qobject_cast<QComboBox*>(dialog.item(id)); }
-
 void fillList(const gui::DialogWindow& dialog, int32_t id, int32_t count, const char* (*nameAt)(int32_t),
               const char* first = nullptr) {
-  QComboBox* combo = comboOf(dialog, id);
+  QComboBox* combo = gui::comboOf(dialog, id);
   if (combo == nullptr) return;
   combo->clear();
   if (first != nullptr) combo->addItem(ui::qt::toQString(first));
@@ -217,7 +216,7 @@ void fillList(const gui::DialogWindow& dialog, int32_t id, int32_t count, const 
 
 template <typename Handler>
 void onPicked(gui::DialogWindow& dialog, int32_t id, Handler handler) {
-  if (QComboBox* combo = comboOf(dialog, id))
+  if (QComboBox* combo = gui::comboOf(dialog, id))
     QObject::connect(combo, &QComboBox::currentIndexChanged, &dialog, handler);
 }
 
@@ -234,7 +233,7 @@ void onToggled(gui::DialogWindow& dialog, int32_t id, Handler handler) {
 }
 
 int32_t comboIndex(const gui::DialogWindow& dialog, int32_t id) {
-  const QComboBox* combo = comboOf(dialog, id);
+  const QComboBox* combo = gui::comboOf(dialog, id);
   return combo == nullptr ? -1 : combo->currentIndex();
 }
 
@@ -295,7 +294,7 @@ void WFStructDialog::placeWindowBox(bool belowCrossSections) {
 
 void WFStructDialog::onInitialise() {
   filling_ = true;
-  if (QComboBox* types = comboOf(*this, d::kType)) {
+  if (QComboBox* types = gui::comboOf(*this, d::kType)) {
     for (int32_t i = fullTypeList_ ? 0 : 1; i < (fullTypeList_ ? 6 : 4); ++i)
       types->addItem(ui::qt::toQString(kStructTypes[i]));
   }
@@ -438,7 +437,7 @@ WFCreateDialog::WFCreateDialog(CreateDialogData& data, QWidget* owner, std::stri
 
 void WFCreateDialog::onInitialise() {
   filling_ = true;
-  if (QComboBox* types = comboOf(*this, d::kType))
+  if (QComboBox* types = gui::comboOf(*this, d::kType))
     for (const char* name : kCreateTypes) types->addItem(ui::qt::toQString(name));
   fillFrequencyLists(*this);
   (void)exchangeData(false);
@@ -504,10 +503,10 @@ WFIndexCreateDialog::WFIndexCreateDialog(PageCreateRequest& request, QWidget* ow
 
 void WFIndexCreateDialog::onInitialise() {
   filling_ = true;
-  if (QComboBox* methods = comboOf(*this, ic::kMethod))
+  if (QComboBox* methods = gui::comboOf(*this, ic::kMethod))
     for (const char* name : kIdMethodNames) methods->addItem(ui::qt::toQString(name));
   const auto fill = [this](int32_t id, std::span<const char* const> names) {
-    if (QComboBox* combo = comboOf(*this, id)) {
+    if (QComboBox* combo = gui::comboOf(*this, id)) {
       combo->clear();
       for (const char* name : names) combo->addItem(ui::qt::toQString(name));
     }

@@ -10,6 +10,7 @@
 #include "analysis/covariance/covariance_dialogs.h"
 #include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/factor/factor_specification.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/modal_dialog.h"
@@ -103,11 +104,9 @@ constexpr DialogTemplate kFactorSpecTemplate{"FACT_SPEC", "Factor Specification"
                                              8,           kFactorSpecControls};
 const gui::DialogTemplateRegistration kFactorSpecRegistered{kFactorSpecTemplate};
 
-QComboBox* comboAt(const gui::ModalWindow& page, int32_t id) { return qobject_cast<QComboBox*>(page.item(id)); }
-
 template <typename Names>
 void fill(const gui::ModalWindow& page, int32_t id, const Names& names, size_t count) {
-  QComboBox* combo = comboAt(page, id);
+  QComboBox* combo = gui::comboOf(page, id);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->clear();
@@ -115,14 +114,14 @@ void fill(const gui::ModalWindow& page, int32_t id, const Names& names, size_t c
 }
 
 void select(const gui::ModalWindow& page, int32_t id, int32_t index) {
-  QComboBox* combo = comboAt(page, id);
+  QComboBox* combo = gui::comboOf(page, id);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
 int32_t selection(const gui::ModalWindow& page, int32_t id) {
-  QComboBox* combo = comboAt(page, id);
+  QComboBox* combo = gui::comboOf(page, id);
   return combo != nullptr ? combo->currentIndex() : -1;
 }
 
@@ -178,7 +177,7 @@ void FactorSpecDialog::onInitialise() {
   select(*this, factspec::kRule, transfer_.factorRule.rule);
   select(*this, factspec::kPrior, transfer_.priorKind);
   auto connect = [this](int32_t id, void (FactorSpecDialog::*handler)()) {
-    if (QComboBox* combo = comboAt(*this, id))
+    if (QComboBox* combo = gui::comboOf(*this, id))
       QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this, handler](int) {
         if (!loading_) (this->*handler)();
       });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/seasonal/tramo_sheet.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/template_controls.h"
 #include "platform/ui/message_styles.h"
@@ -24,13 +25,9 @@
 
 namespace tamrix::tramoui {
 
-inline QComboBox* comboOf(const gui::TemplateControls& controls, int32_t id) {
-  return qobject_cast<QComboBox*>(controls.item(id));
-}
-
 template <typename Texts>
 void fillChoices(const gui::TemplateControls& controls, int32_t id, const Texts& texts) {
-  QComboBox* combo = comboOf(controls, id);
+  QComboBox* combo = gui::comboOf(controls, id);
   if (combo == nullptr) return;
   combo->clear();
   for (std::string_view text : texts) combo->addItem(ui::qt::toQString(text));
@@ -39,7 +36,7 @@ void fillChoices(const gui::TemplateControls& controls, int32_t id, const Texts&
 // A record's choice outside the list shows as its first entry, so that no
 // choice of "none" comes back from the dialog.
 inline void exchangeChoice(gui::TemplateControls& controls, bool save, int32_t id, int32_t& index) {
-  QComboBox* combo = comboOf(controls, id);
+  QComboBox* combo = gui::comboOf(controls, id);
   if (combo == nullptr) return;
   if (!save) index = std::clamp(index, 0, std::max(0, combo->count() - 1));
   controls.exchangeListIndex(save, id, index);

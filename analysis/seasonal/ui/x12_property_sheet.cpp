@@ -8,6 +8,7 @@
 
 #include "analysis/seasonal/ui/tramo_controls.h"
 #include "analysis/seasonal/x12_options.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/native_window.h"
@@ -192,7 +193,7 @@ constexpr std::string_view kSeasonalFilters[] = {
 void bindChoice(gui::PropertyPage& page, gui::TemplateControls& controls, int32_t id,
                 const std::vector<std::string>& texts, int32_t& field) {
   tramoui::fillChoices(controls, id, texts);
-  if (QComboBox* combo = tramoui::comboOf(controls, id)) {
+  if (QComboBox* combo = gui::comboOf(controls, id)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, &page, [&field](int index) {
       if (index >= 0) field = index;
     });
@@ -201,7 +202,7 @@ void bindChoice(gui::PropertyPage& page, gui::TemplateControls& controls, int32_
 
 // The list set to the stored position.
 void showChoice(gui::TemplateControls& controls, int32_t id, int32_t field) {
-  if (QComboBox* combo = tramoui::comboOf(controls, id);
+  if (QComboBox* combo = gui::comboOf(controls, id);
       combo != nullptr && field >= 0 && field < combo->count()) {
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(field);

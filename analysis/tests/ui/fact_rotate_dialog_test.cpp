@@ -11,7 +11,7 @@
 #include "analysis/factor/factor_rotation.h"
 #include "analysis/factor/rotation_options.h"
 #include "analysis/factor/ui/fact_rotate_dialog.h"
-#include "analysis/tests/ui/dialog_combo.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -32,7 +32,7 @@ ui::DialogRequest request(std::initializer_list<const char*> words, bool previou
   return r;
 }
 
-using testing::combo;
+using gui::comboOf;
 
 TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   installFactRotateDialog();
@@ -42,17 +42,17 @@ TEST(FactRotateDialogWindow, MethodsFollowTheTypeAndBringTheirDefaults) {
   std::string promaxParameter, promaxPre;
   bool targetShown = false, preHiddenForTarget = false;
   script.expect({kFactRotateTemplate, {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   obliqueCount = combo(d, factrotate::kMethod)->count();
+                   obliqueCount = comboOf(d, factrotate::kMethod)->count();
                    // Oblique to orthogonal with geomin selected: varimax.
-                   combo(d, factrotate::kType)->setCurrentIndex(0);
-                   orthogonalCount = combo(d, factrotate::kMethod)->count();
-                   afterSwitch = combo(d, factrotate::kMethod)->currentText();
+                   comboOf(d, factrotate::kType)->setCurrentIndex(0);
+                   orthogonalCount = comboOf(d, factrotate::kMethod)->count();
+                   afterSwitch = comboOf(d, factrotate::kMethod)->currentText();
                    // Back to oblique, then promax and its two defaults.
-                   combo(d, factrotate::kType)->setCurrentIndex(1);
-                   combo(d, factrotate::kMethod)->setCurrentText("Promax");
+                   comboOf(d, factrotate::kType)->setCurrentIndex(1);
+                   comboOf(d, factrotate::kMethod)->setCurrentText("Promax");
                    promaxParameter = d.itemText(factrotate::kParameter);
                    promaxPre = d.itemText(factrotate::kPreParameter);
-                   combo(d, factrotate::kMethod)->setCurrentText("Target");
+                   comboOf(d, factrotate::kMethod)->setCurrentText("Target");
                    targetShown = d.item(factrotate::kTarget)->isVisibleTo(&d);
                    preHiddenForTarget = !d.item(factrotate::kPreParameter)->isVisibleTo(&d);
                    d.fillItem(factrotate::kTarget, "TARGETMATRIXNAME12345678901");
@@ -79,21 +79,21 @@ TEST(FactRotateDialogWindow, StartingValuesShowTheirControls) {
   int32_t startsOffered = 0, startsWithPrevious = 0;
   bool drawsShown = false, matrixShown = false, randomTypeEnabled = true, seedCleared = false;
   script.expect({kFactRotateTemplate, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
-                   startsOffered = combo(d, factrotate::kStartKind)->count();
+                   startsOffered = comboOf(d, factrotate::kStartKind)->count();
                  }});
   script.expect({kFactRotateTemplate, {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   startsWithPrevious = combo(d, factrotate::kStartKind)->count();
-                   combo(d, factrotate::kStartKind)->setCurrentIndex(1);
+                   startsWithPrevious = comboOf(d, factrotate::kStartKind)->count();
+                   comboOf(d, factrotate::kStartKind)->setCurrentIndex(1);
                    drawsShown = d.item(factrotate::kStartCount)->isVisibleTo(&d);
                    randomTypeEnabled = d.item(factrotate::kRandomType)->isEnabled();
                    d.fillItem(factrotate::kStartCount, "40");
                    d.fillItem(factrotate::kSeed, "77");
                    d.clickButton(factrotate::kClear);
                    seedCleared = d.itemText(factrotate::kSeed).empty();
-                   combo(d, factrotate::kStartKind)->setCurrentIndex(2);
+                   comboOf(d, factrotate::kStartKind)->setCurrentIndex(2);
                    matrixShown = d.item(factrotate::kStartMatrix)->isVisibleTo(&d) &&
                                  !d.item(factrotate::kStartCount)->isVisibleTo(&d);
-                   combo(d, factrotate::kStartKind)->setCurrentIndex(1);
+                   comboOf(d, factrotate::kStartKind)->setCurrentIndex(1);
                  }});
   (void)gui::runRequestDialog(request({}), nullptr);
   const ui::DialogAnswer answer = gui::runRequestDialog(request({}, true), nullptr);

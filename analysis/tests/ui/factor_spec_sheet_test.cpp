@@ -12,7 +12,7 @@
 
 #include "analysis/factor/factor_specification.h"
 #include "analysis/factor/ui/factor_spec_sheet.h"
-#include "analysis/tests/ui/dialog_combo.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
@@ -36,7 +36,7 @@ ui::DialogRequest request(std::initializer_list<const char*> words, int32_t meth
   return r;
 }
 
-using testing::combo;
+using gui::comboOf;
 using testing::enabled;
 using testing::shown;
 std::string labelText(gui::ModalWindow& d, int32_t id) {
@@ -62,17 +62,17 @@ TEST(FactorSpecDialogWindow, ControlsFollowMethodRuleAndCommunalities) {
                 enabled(d, factspec::kRescale),   enabled(d, factspec::kPrior)};
   };
   script.expect({"FACT_SPEC", {}, ui::kAnswerOk, [&](gui::ModalWindow& d) {
-                   methods = combo(d, factspec::kMethod)->count();
+                   methods = comboOf(d, factspec::kMethod)->count();
                    pfMap = look(d);
                    d.fillItem(factspec::kTolerance, "1e-9");
-                   combo(d, factspec::kRule)->setCurrentIndex(6);
+                   comboOf(d, factspec::kRule)->setCurrentIndex(6);
                    pfParallel = look(d);
                    replicationsAndQuantile =
                        shown(d, factspec::kReplications) && shown(d, factspec::kQuantile);
                    ruleLabel = labelText(d, factspec::kRuleLabel);
-                   combo(d, factspec::kMethod)->setCurrentIndex(5);
+                   comboOf(d, factspec::kMethod)->setCurrentIndex(5);
                    pace = look(d);
-                   combo(d, factspec::kPrior)->setCurrentIndex(3);
+                   comboOf(d, factspec::kPrior)->setCurrentIndex(3);
                    priorLabel = labelText(d, factspec::kPriorLabel);
                    keptText = d.itemText(factspec::kTolerance);
                    d.fillItem(factspec::kSeed, "1234567890123");

@@ -13,6 +13,7 @@
 #include "data/series/series_alpha.h"
 #include "data/series/ui/link_dialog.h"
 #include "data/views/view_entries.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
@@ -217,13 +218,13 @@ bool SerValuePage::exchangeData(bool save) {
 // ---- frequency conversion ----
 
 SerFCPage::SerFCPage(SeriesPropTransfer& transfer) : SerPropPage("SERIES_PROP_FC", transfer) {
-  if (QComboBox* combo = formatui::comboOf(*this, ctl::kHighToLow)) {
+  if (QComboBox* combo = gui::comboOf(*this, ctl::kHighToLow)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
       if (index >= 0) transfer_.highToLow = index;
       enablePropagate();
     });
   }
-  if (QComboBox* combo = formatui::comboOf(*this, ctl::kLowToHigh)) {
+  if (QComboBox* combo = gui::comboOf(*this, ctl::kLowToHigh)) {
     QObject::connect(combo, &QComboBox::currentIndexChanged, this, [this](int index) {
       if (index >= 0) transfer_.lowToHigh = index;
     });

@@ -253,8 +253,7 @@ class DpdWizPageYSpec final : public DpdWizPage {
       });
   }
   void onSetActive() override {
-    if (QComboBox* combo = sheetcontrols::comboOf(*this, dpdwizard::kLags))
-      combo->setCurrentIndex(state_.lags - 1);
+    if (QComboBox* combo = gui::comboOf(*this, dpdwizard::kLags)) combo->setCurrentIndex(state_.lags - 1);
     if (!state_.dependent.empty()) setEdit(*this, dpdwizard::kDependent, state_.dependent);
     sheetcontrols::showItems(*this, {dpdwizard::kDependentMessage}, false);
     updateButtons();
@@ -394,7 +393,7 @@ class DpdWizPageEstim final : public DpdWizPage {
     }
   }
   void onSetActive() override {
-    if (QComboBox* combo = sheetcontrols::comboOf(*this, dpdwizard::kIterations)) {
+    if (QComboBox* combo = gui::comboOf(*this, dpdwizard::kIterations)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(state_.iterations);
     }

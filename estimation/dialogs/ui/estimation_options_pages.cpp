@@ -384,7 +384,7 @@ void WeightOptionsControls::onTypeChanged() {
 void WeightOptionsControls::exchange(bool save) {
   if (page_ == nullptr) return;
   WeightSpec& weights = *weights_;
-  auto* combo = sheetcontrols::comboOf(*page_, eqoptions::kWeightType);
+  auto* combo = gui::comboOf(*page_, eqoptions::kWeightType);
   if (!save && combo != nullptr) {
     const QSignalBlocker quiet(combo);
     combo->setCurrentIndex(std::clamp(weights.type, 0, 4));

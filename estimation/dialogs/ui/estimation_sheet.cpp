@@ -244,7 +244,7 @@ void EqSpecPage::onMethodSelected() {
   // it; a text that does not fit keeps this sheet and its method.
   if (!exchangeData(true)) {
     changeEstimationMethod(records_, before);
-    if (QComboBox* combo = sheetcontrols::comboOf(*this, eqsheet::kMethod)) {
+    if (QComboBox* combo = gui::comboOf(*this, eqsheet::kMethod)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(selected_);
     }
@@ -481,7 +481,7 @@ void ArchEstDialog::onModelChanged() {
   sheetcontrols::showItems(*this, {eqsheet::kRestriction, eqsheet::kRestrictionLabel},
                            model == 0 || model == 1);
   if (model == 1) {
-    if (QComboBox* combo = sheetcontrols::comboOf(*this, eqsheet::kRestriction)) {
+    if (QComboBox* combo = gui::comboOf(*this, eqsheet::kRestriction)) {
       const QSignalBlocker quiet(combo);
       combo->setCurrentIndex(0);
     }

@@ -9,17 +9,14 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/property_sheet.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix::sheetcontrols {
 
-inline QComboBox* comboOf(const gui::PropertyPage& page, int32_t control) {
-  return qobject_cast<QComboBox*>(page.item(control));
-}
-
 inline int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = comboOf(page, control);
+  const QComboBox* combo = gui::comboOf(page, control);
   return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
 }
 
@@ -27,7 +24,7 @@ inline int32_t selectionOf(const gui::PropertyPage& page, int32_t control) {
 // selection.
 template <typename Names>
 void fill(const gui::PropertyPage& page, int32_t control, const Names& names, int32_t count, int32_t selected) {
-  QComboBox* combo = comboOf(page, control);
+  QComboBox* combo = gui::comboOf(page, control);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->clear();
@@ -47,7 +44,7 @@ inline void showItems(const gui::PropertyPage& page, std::initializer_list<int32
 
 template <typename Handler>
 void onSelection(gui::PropertyPage& page, int32_t control, Handler handler) {
-  if (QComboBox* combo = comboOf(page, control))
+  if (QComboBox* combo = gui::comboOf(page, control))
     QObject::connect(combo, &QComboBox::currentIndexChanged, &page, handler);
 }
 

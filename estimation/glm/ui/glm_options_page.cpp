@@ -8,8 +8,10 @@
 #include <string>
 
 #include "estimation/dialogs/estimation_control_options.h"
+#include "estimation/dialogs/ui/page_controls.h"
 #include "estimation/glm/glm_helpers.h"
 #include "estimation/glm/glm_options.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/thread_error.h"
@@ -62,28 +64,8 @@ constexpr const char* kStartingValueNames[] = {"Tamrix Supplied", ".8 x Tamrix",
                                                ".3 x Tamrix",     "Zero",        "User Supplied"};
 constexpr size_t kGlmTextCapacity = 16;
 
-QComboBox* glmComboOf(const gui::PropertyPage& page, int32_t control) {
-  return qobject_cast<QComboBox*>(page.item(control));
-}
-
-int32_t glmSelectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = glmComboOf(page, control);
-  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
-}
-
-template <typename Texts>
-void fillGlmCombo(const gui::PropertyPage& page, int32_t control, const Texts& texts, int32_t count,
-                  int32_t selected) {
-  QComboBox* combo = glmComboOf(page, control);
-  if (combo == nullptr) return;
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  for (int32_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(texts[i]));
-  combo->setCurrentIndex(std::clamp(selected, 0, std::max(0, count - 1)));
-}
-
 void select(const gui::PropertyPage& page, int32_t control, int32_t index) {
-  QComboBox* combo = glmComboOf(page, control);
+  QComboBox* combo = gui::comboOf(page, control);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->setCurrentIndex(index);
@@ -97,45 +79,40 @@ void setText(const gui::PropertyPage& page, int32_t control, const std::string& 
   if (auto* label = qobject_cast<QLabel*>(page.item(control))) label->setText(ui::qt::toQString(text));
 }
 
-template <typename Handler>
-void onChoice(gui::PropertyPage& page, int32_t control, Handler handler) {
-  if (QComboBox* combo = glmComboOf(page, control))
-    QObject::connect(combo, &QComboBox::currentIndexChanged, &page, handler);
-}
-
 }  // namespace
 
 GlmOptionsPage::GlmOptionsPage(GlmOptions& options, EstimationControlOptions& control)
     : PropertyPage("EQ_OPT_GLM"), options_(options), control_(control) {
-  fillGlmCombo(*this, glmpage::kAlgorithm, GlmOptions::kMethodNames, 4, options_.method);
-  fillGlmCombo(*this, glmpage::kCovarianceMethod, GlmOptions::kCovarianceNames, 2, options_.covariance);
-  fillGlmCombo(*this, glmpage::kStartingValues, kStartingValueNames, 6, control_.startChoice);
+  sheetcontrols::fill(*this, glmpage::kAlgorithm, GlmOptions::kMethodNames, 4, options_.method);
+  sheetcontrols::fill(*this, glmpage::kCovarianceMethod, GlmOptions::kCovarianceNames, 2,
+                      options_.covariance);
+  sheetcontrols::fill(*this, glmpage::kStartingValues, kStartingValueNames, 6, control_.startChoice);
   const char* types[5];
   for (int32_t t = 0; t < 5; ++t) types[t] = weightTypeLongName(t);
-  fillGlmCombo(*this, glmpage::kWeightType, types, 5, options_.weights.type);
-  onChoice(*this, glmpage::kDispersionMethod, [this] { onDispersionMethod(); });
-  onChoice(*this, glmpage::kAlgorithm, [this] { onAlgorithm(); });
-  onChoice(*this, glmpage::kCovarianceMethod, [this] { onCovarianceMethod(); });
-  onChoice(*this, glmpage::kInformationMatrix, [this] { onInformationMatrix(); });
-  onChoice(*this, glmpage::kWeightType, [this] { onWeightType(); });
+  sheetcontrols::fill(*this, glmpage::kWeightType, types, 5, options_.weights.type);
+  sheetcontrols::onSelection(*this, glmpage::kDispersionMethod, [this] { onDispersionMethod(); });
+  sheetcontrols::onSelection(*this, glmpage::kAlgorithm, [this] { onAlgorithm(); });
+  sheetcontrols::onSelection(*this, glmpage::kCovarianceMethod, [this] { onCovarianceMethod(); });
+  sheetcontrols::onSelection(*this, glmpage::kInformationMatrix, [this] { onInformationMatrix(); });
+  sheetcontrols::onSelection(*this, glmpage::kWeightType, [this] { onWeightType(); });
 }
 
 void GlmOptionsPage::fillDispersionMethods() {
   const int32_t selected = options_.dispersionChoiceIndex();
   std::vector<const char*> names;
   for (const int32_t code : options_.dispersionChoices) names.push_back(GlmOptions::kDispersionNames[code]);
-  fillGlmCombo(*this, glmpage::kDispersionMethod, names, static_cast<int32_t>(names.size()), selected);
+  sheetcontrols::fill(*this, glmpage::kDispersionMethod, names, static_cast<int32_t>(names.size()), selected);
 }
 
 void GlmOptionsPage::fillInformationMatrices() {
   const int32_t count = options_.covariance == 0 ? 4 : 3;
   if (options_.information >= count) options_.information = 0;
-  fillGlmCombo(*this, glmpage::kInformationMatrix, GlmOptions::kInformationNames, count,
-               options_.information);
+  sheetcontrols::fill(*this, glmpage::kInformationMatrix, GlmOptions::kInformationNames, count,
+                      options_.information);
 }
 
 void GlmOptionsPage::onDispersionMethod() {
-  const int32_t at = glmSelectionOf(*this, glmpage::kDispersionMethod);
+  const int32_t at = sheetcontrols::selectionOf(*this, glmpage::kDispersionMethod);
   if (at < static_cast<int32_t>(options_.dispersionChoices.size()))
     options_.dispersionMethod = options_.dispersionChoices[static_cast<size_t>(at)];
   const int32_t method = options_.dispersionMethod;
@@ -150,7 +127,7 @@ void GlmOptionsPage::onDispersionMethod() {
 }
 
 void GlmOptionsPage::onAlgorithm() {
-  const int32_t method = glmSelectionOf(*this, glmpage::kAlgorithm);
+  const int32_t method = sheetcontrols::selectionOf(*this, glmpage::kAlgorithm);
   const bool changed = method != options_.method;
   options_.method = method;
   showControl(*this, glmpage::kIrlsIterations, method != 2);
@@ -163,13 +140,13 @@ void GlmOptionsPage::onAlgorithm() {
 }
 
 void GlmOptionsPage::onCovarianceMethod() {
-  options_.covariance = glmSelectionOf(*this, glmpage::kCovarianceMethod);
+  options_.covariance = sheetcontrols::selectionOf(*this, glmpage::kCovarianceMethod);
   fillInformationMatrices();
   onInformationMatrix();
 }
 
 void GlmOptionsPage::onInformationMatrix() {
-  options_.information = glmSelectionOf(*this, glmpage::kInformationMatrix);
+  options_.information = sheetcontrols::selectionOf(*this, glmpage::kInformationMatrix);
   showControl(*this, glmpage::kInformationHint, options_.information == 0);
   if (options_.information != 0) return;
   const int32_t fallback = defaultInformationMatrix(0, options_.covariance, options_.method);
@@ -183,13 +160,13 @@ void GlmOptionsPage::onInformationMatrix() {
 
 void GlmOptionsPage::onWeightType() {
   WeightSpec& weights = options_.weights;
-  weights.type = glmSelectionOf(*this, glmpage::kWeightType);
+  weights.type = sheetcontrols::selectionOf(*this, glmpage::kWeightType);
   if (QWidget* series = item(glmpage::kWeightSeries)) series->setEnabled(weights.type != kWeightNone);
   const int32_t count = weights.scalingCount();
   const char* names[3];
   for (int32_t s = 0; s < count && s < 3; ++s) names[s] = weightScalingName(s);
   if (weights.scaling >= count) weights.scaling = 0;
-  fillGlmCombo(*this, glmpage::kWeightScaling, names, count, weights.scaling);
+  sheetcontrols::fill(*this, glmpage::kWeightScaling, names, count, weights.scaling);
   if (QWidget* scaling = item(glmpage::kWeightScaling)) scaling->setEnabled(weights.type != kWeightNone);
 }
 

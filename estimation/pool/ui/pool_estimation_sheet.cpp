@@ -1,14 +1,14 @@
 #include "estimation/pool/ui/pool_estimation_sheet.h"
 
 #include <QComboBox>
-#include <QSignalBlocker>
 #include <algorithm>
 
+#include "estimation/dialogs/ui/page_controls.h"
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/tscx/ui/tscx_options_page.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_window.h"
-#include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
 namespace {
@@ -71,26 +71,6 @@ constexpr int32_t kSpecChars = 4096;
 constexpr int32_t kDependentChars = 512;
 constexpr int32_t kSampleChars = 1024;
 
-QComboBox* poolComboOf(const gui::PropertyPage& page, int32_t control) {
-  return qobject_cast<QComboBox*>(page.item(control));
-}
-
-int32_t poolSelectionOf(const gui::PropertyPage& page, int32_t control) {
-  const QComboBox* combo = poolComboOf(page, control);
-  return combo == nullptr ? 0 : std::max(0, combo->currentIndex());
-}
-
-template <typename Names>
-void fillPoolCombo(const gui::PropertyPage& page, int32_t control, const Names& names, size_t count,
-                   int32_t selected) {
-  QComboBox* combo = poolComboOf(page, control);
-  if (combo == nullptr) return;
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  for (size_t i = 0; i < count; ++i) combo->addItem(ui::qt::toQString(names[i]));
-  combo->setCurrentIndex(std::clamp(selected, 0, static_cast<int32_t>(count) - 1));
-}
-
 }  // namespace
 
 PoolEqSpecifyPage::PoolEqSpecifyPage(PoolEqTran& options)
@@ -98,20 +78,20 @@ PoolEqSpecifyPage::PoolEqSpecifyPage(PoolEqTran& options)
   (void)kSpecifyRegistered;
   (void)kPoolInstrumentRegistered;
   const auto& effects = TsCxEqTran::effectsNames();
-  fillPoolCombo(*this, poolsheet::kCrossEffects, effects, std::min<size_t>(3, effects.size()),
-                options_.crossSectionEffects);
-  fillPoolCombo(*this, poolsheet::kPeriodEffects, effects, std::min<size_t>(3, effects.size()),
-                options_.periodEffects);
+  const auto effectCount = static_cast<int32_t>(std::min<size_t>(3, effects.size()));
+  sheetcontrols::fill(*this, poolsheet::kCrossEffects, effects, effectCount, options_.crossSectionEffects);
+  sheetcontrols::fill(*this, poolsheet::kPeriodEffects, effects, effectCount, options_.periodEffects);
   const auto& weights = TsCxEqTran::weightsNames();
-  fillPoolCombo(*this, poolsheet::kWeights, weights, weights.size(), options_.weights);
-  fillPoolCombo(*this, poolsheet::kMethod, kPoolMethodNames, 2, options_.methodKind);
+  sheetcontrols::fill(*this, poolsheet::kWeights, weights, static_cast<int32_t>(weights.size()),
+                      options_.weights);
+  sheetcontrols::fill(*this, poolsheet::kMethod, kPoolMethodNames, 2, options_.methodKind);
   for (const int32_t id : {poolsheet::kCrossEffects, poolsheet::kPeriodEffects}) {
-    if (QComboBox* c = poolComboOf(*this, id))
+    if (QComboBox* c = gui::comboOf(*this, id))
       QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onEffectsSelected(); });
   }
-  if (QComboBox* c = poolComboOf(*this, poolsheet::kWeights))
+  if (QComboBox* c = gui::comboOf(*this, poolsheet::kWeights))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onWeightsSelected(); });
-  if (QComboBox* c = poolComboOf(*this, poolsheet::kMethod))
+  if (QComboBox* c = gui::comboOf(*this, poolsheet::kMethod))
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onMethodSelected(); });
 }
 
@@ -135,8 +115,8 @@ bool PoolEqSpecifyPage::exchangeData(bool save) {
 }
 
 void PoolEqSpecifyPage::onEffectsSelected() {
-  options_.crossSectionEffects = poolSelectionOf(*this, poolsheet::kCrossEffects);
-  options_.periodEffects = poolSelectionOf(*this, poolsheet::kPeriodEffects);
+  options_.crossSectionEffects = sheetcontrols::selectionOf(*this, poolsheet::kCrossEffects);
+  options_.periodEffects = sheetcontrols::selectionOf(*this, poolsheet::kPeriodEffects);
   // Random effects exclude GLS weights.
   const bool random = options_.crossSectionEffects == tscx::kRandom || options_.periodEffects == tscx::kRandom;
   for (const int32_t id : {poolsheet::kWeightsLabel, poolsheet::kWeights})
@@ -145,13 +125,13 @@ void PoolEqSpecifyPage::onEffectsSelected() {
 }
 
 void PoolEqSpecifyPage::onWeightsSelected() {
-  options_.weights = poolSelectionOf(*this, poolsheet::kWeights);
+  options_.weights = sheetcontrols::selectionOf(*this, poolsheet::kWeights);
   const int32_t variant = options_.eglsVariant();
   if (QWidget* w = item(poolsheet::kUnbalancedSur)) w->setVisible(variant == 2 || variant == 4);
 }
 
 void PoolEqSpecifyPage::onMethodSelected() {
-  const int32_t chosen = poolSelectionOf(*this, poolsheet::kMethod);
+  const int32_t chosen = sheetcontrols::selectionOf(*this, poolsheet::kMethod);
   if (chosen == options_.methodKind) return;
   (void)exchangeData(true);
   options_.methodKind = chosen;

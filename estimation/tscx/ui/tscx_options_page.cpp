@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "estimation/dialogs/tscx_eq_tran.h"
+#include "estimation/dialogs/ui/page_controls.h"
+#include "gui/dialogs/control_lookup.h"
 #include "gui/dialogs/dialog_template.h"
 #include "platform/ui/qt/qt_text.h"
 
@@ -97,31 +99,22 @@ constexpr const char* kComponentNames[] = {"Swamy-Arora", "Wallace-Hussain", "Wa
 constexpr size_t kCoefNameChars = 32;
 constexpr size_t kLimitChars = 16;
 
-QComboBox* tscxComboOf(const gui::PropertyPage& page, int32_t control) {
-  return qobject_cast<QComboBox*>(page.item(control));
-}
-
-void enable(const gui::PropertyPage& page, std::initializer_list<int32_t> ids, bool on) {
-  for (const int32_t id : ids)
-    if (QWidget* w = page.item(id)) w->setEnabled(on);
-}
-
 }  // namespace
 
 TsCxEqOptionsPage::TsCxEqOptionsPage(std::string_view templateName, TsCxEqTran& options)
     : PropertyPage(templateName), options_(options) {
   (void)kPanelRegistered;
   (void)kPoolRegistered;
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kComponentMethod)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kComponentMethod)) {
     for (const char* name : kComponentNames) c->addItem(name);
   }
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kCovariance)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kCovariance)) {
     const auto& names = TsCxEqTran::coefCovarianceNames();
     for (size_t i = 0; i < names.size(); ++i)
       c->addItem(ui::qt::toQString(names[i]), static_cast<int>(i));
     QObject::connect(c, &QComboBox::currentIndexChanged, this, [this] { onCovarianceSelected(); });
   }
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kStartValues)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kStartValues)) {
     for (const std::string_view name : TsCxEqTran::startingValueNames()) c->addItem(ui::qt::toQString(name));
   }
   for (const int32_t id :
@@ -132,12 +125,13 @@ TsCxEqOptionsPage::TsCxEqOptionsPage(std::string_view templateName, TsCxEqTran& 
   // The group the template keeps out of sight stays disabled.
   pool_ = templateName == tscxpage::kPoolTemplate;
   if (pool_)
-    enable(*this,
-           {tscxpage::kDerivativesGroup, tscxpage::kDerivativesLabel, tscxpage::kAccuracy, tscxpage::kSpeed,
-            tscxpage::kNumericOnly},
-           false);
+    sheetcontrols::enableItems(*this,
+                               {tscxpage::kDerivativesGroup, tscxpage::kDerivativesLabel, tscxpage::kAccuracy,
+                                tscxpage::kSpeed, tscxpage::kNumericOnly},
+                               false);
   else
-    enable(*this, {kCovarianceGroup, tscxpage::kCovariance, tscxpage::kNoDfCorrection}, false);
+    sheetcontrols::enableItems(*this, {kCovarianceGroup, tscxpage::kCovariance, tscxpage::kNoDfCorrection},
+                               false);
 }
 
 bool TsCxEqOptionsPage::exchangeData(bool save) {
@@ -160,12 +154,12 @@ bool TsCxEqOptionsPage::exchangeData(bool save) {
   c.exchangeCheck(save, tscxpage::kNoDfCorrection, options_.noDfCorrection);
   if (save) {
     // Leaving the page: the lists' choices, the start fraction of the choice.
-    if (const QComboBox* cov = tscxComboOf(*this, tscxpage::kCovariance);
+    if (const QComboBox* cov = gui::comboOf(*this, tscxpage::kCovariance);
         cov != nullptr && cov->currentIndex() >= 0)
       options_.coefCovariance = cov->currentData().toInt();
-    if (const QComboBox* re = tscxComboOf(*this, tscxpage::kComponentMethod))
+    if (const QComboBox* re = gui::comboOf(*this, tscxpage::kComponentMethod))
       options_.componentMethod = std::max(0, re->currentIndex());
-    if (const QComboBox* st = tscxComboOf(*this, tscxpage::kStartValues)) {
+    if (const QComboBox* st = gui::comboOf(*this, tscxpage::kStartValues)) {
       options_.startChoice = std::max(0, st->currentIndex());
       options_.startFraction = TsCxEqTran::startFractionOfChoice(options_.startChoice);
     }
@@ -176,40 +170,40 @@ bool TsCxEqOptionsPage::exchangeData(bool save) {
 }
 
 void TsCxEqOptionsPage::activate() {
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kComponentMethod)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kComponentMethod)) {
     const QSignalBlocker quiet(c);
     c->setCurrentIndex(std::clamp(options_.componentMethod, 0, 2));
   }
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kCovariance)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kCovariance)) {
     const QSignalBlocker quiet(c);
     c->setCurrentIndex(std::max(0, c->findData(options_.coefCovariance)));
   }
-  if (QComboBox* c = tscxComboOf(*this, tscxpage::kStartValues)) {
+  if (QComboBox* c = gui::comboOf(*this, tscxpage::kStartValues)) {
     const QSignalBlocker quiet(c);
     c->setCurrentIndex(std::clamp(options_.startChoice, 0, 5));
   }
   const bool derivatives = options_.usesDerivatives();
   const bool random = options_.crossSectionEffects == tscx::kRandom || options_.periodEffects == tscx::kRandom;
   const bool iterations = options_.needsIterationControls();
-  enable(*this, {tscxpage::kCoefNameGroup, tscxpage::kCoefName}, !derivatives);
+  sheetcontrols::enableItems(*this, {tscxpage::kCoefNameGroup, tscxpage::kCoefName}, !derivatives);
   if (pool_)
-    enable(*this,
-           {tscxpage::kDerivativesGroup, tscxpage::kDerivativesLabel, tscxpage::kAccuracy, tscxpage::kSpeed,
-            tscxpage::kNumericOnly},
-           false);
-  enable(*this, {tscxpage::kComponentLabel, tscxpage::kComponentMethod}, random);
-  enable(*this,
-         {tscxpage::kIterateLabel, tscxpage::kSimultaneous, tscxpage::kSequential, tscxpage::kOnceLabel,
-          tscxpage::kIterateCoefs, tscxpage::kUpdateOnce},
-         iterations);
-  enable(*this, {tscxpage::kWeightingGroup, tscxpage::kKeepWeights},
-         random || iterations || options_.methodKind == tscx::kGmm);
+    sheetcontrols::enableItems(*this,
+                               {tscxpage::kDerivativesGroup, tscxpage::kDerivativesLabel, tscxpage::kAccuracy,
+                                tscxpage::kSpeed, tscxpage::kNumericOnly},
+                               false);
+  sheetcontrols::enableItems(*this, {tscxpage::kComponentLabel, tscxpage::kComponentMethod}, random);
+  sheetcontrols::enableItems(*this,
+                             {tscxpage::kIterateLabel, tscxpage::kSimultaneous, tscxpage::kSequential,
+                              tscxpage::kOnceLabel, tscxpage::kIterateCoefs, tscxpage::kUpdateOnce},
+                             iterations);
+  sheetcontrols::enableItems(*this, {tscxpage::kWeightingGroup, tscxpage::kKeepWeights},
+                             random || iterations || options_.methodKind == tscx::kGmm);
   onCovarianceSelected();
   onIterationChoice();
 }
 
 void TsCxEqOptionsPage::onCovarianceSelected() {
-  if (const QComboBox* c = tscxComboOf(*this, tscxpage::kCovariance); c != nullptr && c->currentIndex() >= 0)
+  if (const QComboBox* c = gui::comboOf(*this, tscxpage::kCovariance); c != nullptr && c->currentIndex() >= 0)
     options_.coefCovariance = c->currentData().toInt();
   if (QWidget* w = item(tscxpage::kNoDfCorrection); w != nullptr && item(tscxpage::kCovariance)->isEnabled())
     w->setEnabled(options_.coefCovariance != 0);
@@ -223,11 +217,13 @@ void TsCxEqOptionsPage::onIterationChoice() {
   c.exchangeCheck(true, tscxpage::kUpdateOnce, options_.iterOneB);
   const bool starts = options_.usesStartingValues();
   const bool limits = starts || options_.usesDerivatives() || options_.needsIterationControls();
-  enable(*this,
-         {tscxpage::kIterationGroup, tscxpage::kMaxIterations, tscxpage::kConvergence,
-          tscxpage::kMaxIterationsLabel, tscxpage::kConvergenceLabel, tscxpage::kDisplaySettings},
-         limits);
-  enable(*this, {tscxpage::kStartLabel, tscxpage::kStartValues}, starts && !options_.usesDerivatives());
+  sheetcontrols::enableItems(
+      *this,
+      {tscxpage::kIterationGroup, tscxpage::kMaxIterations, tscxpage::kConvergence,
+       tscxpage::kMaxIterationsLabel, tscxpage::kConvergenceLabel, tscxpage::kDisplaySettings},
+      limits);
+  sheetcontrols::enableItems(*this, {tscxpage::kStartLabel, tscxpage::kStartValues},
+                             starts && !options_.usesDerivatives());
 }
 
 }  // namespace tamrix

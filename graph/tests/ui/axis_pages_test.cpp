@@ -26,6 +26,7 @@
 #include "graph/ui/frame_pages.h"
 #include "graph/ui/legend_page.h"
 #include "graph/ui/template_pages.h"
+#include "gui/dialogs/control_lookup.h"
 #include "platform/settings/ini_file.h"
 #include "graph/axis/date_label_word.h"
 #include "graph/axis/ui/date_hint_dialog.h"
@@ -132,7 +133,6 @@ GrAxisLabelPage& openLabel(Fixture& f, std::unique_ptr<Graph> g, int32_t axis, b
   });
 }
 
-QComboBox* comboOf(GrOptPage& p, int32_t c) { return qobject_cast<QComboBox*>(p.item(c)); }
 std::string textOf(GrOptPage& p, int32_t c) { return p.itemText(c); }
 bool enabled(GrOptPage& p, int32_t c) { return p.item(c) != nullptr && p.item(c)->isEnabled(); }
 bool isChecked(GrOptPage& p, int32_t c) {
@@ -161,7 +161,7 @@ TEST(AxisScalePage, OpensOnTheAxisThatHasSeries) {
     Fixture f;
     GrAxisScalePage& page = openScale(f, lineGraph(c.second, c.first), c.asked);
     EXPECT_EQ(page.editedAxis(), c.opened);
-    EXPECT_EQ(comboOf(page, id::kEditAxis)->currentIndex(), c.opened);
+    EXPECT_EQ(gui::comboOf(page, id::kEditAxis)->currentIndex(), c.opened);
     EXPECT_EQ(textOf(page, id::kMethodGroup), std::string(axispage::kAxisNames[c.opened]) + " axis scaling method");
   }
 }
@@ -217,7 +217,7 @@ TEST(AxisScalePage, UndoPageRestoresItsGroupAndCancelEverything) {
   page.undoPage();
   EXPECT_EQ(f.attrs().axes[0].scaleKind, 0);
   EXPECT_EQ(axispage::elementAxis(*f.graph, 0), 0);
-  EXPECT_EQ(comboOf(page, id::kMethod)->currentIndex(), 0);
+  EXPECT_EQ(gui::comboOf(page, id::kMethod)->currentIndex(), 0);
   EXPECT_FALSE(page.canUndo());
   EXPECT_EQ(f.attrs().axes[0].tickStyle, 3) << "undo of one page leaves the others' groups";
   f.session->restoreAll();
@@ -243,12 +243,12 @@ TEST(AxisScalePage, ChoicesFollowTheKindOfGraph) {
     g->attributes()->types[0].type |= 0x500000;
     Fixture f;
     GrAxisScalePage& page = openScale(f, std::move(g), 0);
-    EXPECT_EQ(comboOf(page, id::kMethod)->count(), 3);
+    EXPECT_EQ(gui::comboOf(page, id::kMethod)->count(), 3);
   }
   {
     Fixture f;
     GrAxisScalePage& page = openScale(f, lineGraph(0), 0);
-    EXPECT_EQ(comboOf(page, id::kMethod)->count(), 4);
+    EXPECT_EQ(gui::comboOf(page, id::kMethod)->count(), 4);
     EXPECT_FALSE(enabled(page, id::kOverlap)) << "all series on one axis";
   }
 }
@@ -303,7 +303,7 @@ TEST(AxisLabelPage, ControlActionsLeaveTheirFields) {
   EXPECT_EQ(left.unitsCode, 0);
   EXPECT_EQ(left.labelFormat[0], 0);
   EXPECT_EQ(f.attrs().scaleFlags & 0x01, 0);
-  EXPECT_TRUE(comboOf(page, id::kUnits)->currentIndex() == 0);
+  EXPECT_TRUE(gui::comboOf(page, id::kUnits)->currentIndex() == 0);
 }
 
 TEST(AxisLabelPage, LabelBothAxesOnlyWithoutDualScalesExceptForTheDefaults) {
@@ -369,7 +369,7 @@ TEST(AxisObsPage, ObservationsToLabelFollowTheFrequency) {
     SCOPED_TRACE(c.frequency);
     Fixture f;
     GrAxisObsPage& page = openObs(f, sampledGraph(c.frequency, 12));
-    QComboBox* modes = comboOf(page, obsctl::kLabelMode);
+    QComboBox* modes = gui::comboOf(page, obsctl::kLabelMode);
     ASSERT_EQ(modes->count(), c.offered);
     EXPECT_EQ(ui::qt::fromQString(modes->itemText(c.offered - 1)), c.last);
   }
@@ -409,7 +409,7 @@ TEST(AxisObsPage, ControlActionsLeaveTheirFields) {
   EXPECT_EQ(dateFormatChoice(a.dateLabelRule), 0);
   EXPECT_TRUE(page.dateFormatTouched());
   EXPECT_FALSE(page.item(obsctl::kFormat)->isHidden());
-  EXPECT_EQ(comboOf(page, obsctl::kFormat)->count(), dateFormatEntryCount(4, false));
+  EXPECT_EQ(gui::comboOf(page, obsctl::kFormat)->count(), dateFormatEntryCount(4, false));
   ASSERT_TRUE(page.fillItem(obsctl::kFourDigit, "1"));
   EXPECT_TRUE(dateFourDigitYears(a.dateLabelRule));
   ASSERT_TRUE(page.fillItem(obsctl::kFormatMode, "Custom"));
@@ -488,7 +488,7 @@ TEST(AxisObsPage, XYGraphsHaveNoObservationAxis) {
   g->attributes()->types[0].type |= 0x01;
   Fixture f;
   GrAxisObsPage& page = openObs(f, std::move(g));
-  ASSERT_EQ(comboOf(page, obsctl::kRotation)->count(), 1);
+  ASSERT_EQ(gui::comboOf(page, obsctl::kRotation)->count(), 1);
   EXPECT_EQ(page.itemText(obsctl::kRotation), "Graph has no Obs/Date axis");
   EXPECT_FALSE(enabled(page, obsctl::kLabelMode));
 }
@@ -610,9 +610,9 @@ TEST(FrameGridPage, GridModesByFrequency) {
     EXPECT_EQ(GrFrameGridPage::gridModesOfFrequency(c.frequency), c.modes);
   }
   Fixture monthly;
-  EXPECT_EQ(comboOf(openGrid(monthly, sampledGraph("M", 12)), framectl::kGridMode)->count(), 6);
+  EXPECT_EQ(gui::comboOf(openGrid(monthly, sampledGraph("M", 12)), framectl::kGridMode)->count(), 6);
   Fixture defaults;
-  EXPECT_EQ(comboOf(openGrid(defaults, sampledGraph("M", 12), true), framectl::kGridMode)->count(), 2);
+  EXPECT_EQ(gui::comboOf(openGrid(defaults, sampledGraph("M", 12), true), framectl::kGridMode)->count(), 2);
 }
 
 TEST(FrameGridPage, ControlActionsLeaveTheirFields) {

@@ -9,9 +9,9 @@
 #include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/data_display_wizard.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/timer_set.h"
-#include "platform/ui/ui_port.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -20,11 +20,6 @@ namespace {
 
 constexpr int32_t kPreviewRows = 100;
 constexpr int32_t kSpinTop = 32767;
-
-struct BusyCursor {
-  BusyCursor() { ui::pushBusyCursor(); }
-  ~BusyCursor() { ui::popBusyCursor(); }
-};
 
 }  // namespace
 
@@ -91,7 +86,7 @@ int32_t runPreviewRefresh(IDataPreview& preview, ReadSpec& spec, int32_t pageBit
   const int32_t bits = previewLoadBits(pageBits, spec);
   if (!validate()) return 0;
   {
-    BusyCursor busy;
+    const ui::BusyCursorScope busy;
     preview.load(spec, bits, kPreviewRows);
   }
   if (threadErrorPending()) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/dialogs/control_lookup.h"
 #include "output/table/table_options.h"
 #include "platform/ui/qt/qt_text.h"
 
@@ -24,17 +25,13 @@ namespace tamrix::formatui {
 using namespace formatctl;
 
 template <typename Host>
-QComboBox* comboOf(const Host& page, int32_t id) {
-  return qobject_cast<QComboBox*>(page.item(id));
-}
-template <typename Host>
 QCheckBox* checkOf(const Host& page, int32_t id) {
   return qobject_cast<QCheckBox*>(page.item(id));
 }
 
 template <typename Host>
 void fillCombo(const Host& page, int32_t id, const std::vector<std::string>& rows, int32_t selected) {
-  QComboBox* combo = comboOf(page, id);
+  QComboBox* combo = gui::comboOf(page, id);
   if (combo == nullptr) return;
   const QSignalBlocker quiet(combo);
   combo->clear();
@@ -44,14 +41,14 @@ void fillCombo(const Host& page, int32_t id, const std::vector<std::string>& row
 
 template <typename Host>
 int32_t comboChoice(const Host& page, int32_t id) {
-  const QComboBox* combo = comboOf(page, id);
+  const QComboBox* combo = gui::comboOf(page, id);
   return combo == nullptr ? -1 : combo->currentIndex();
 }
 
 template <typename Host>
 std::string editText(const Host& page, int32_t id) {
   if (auto* edit = qobject_cast<QLineEdit*>(page.item(id))) return ui::qt::fromQString(edit->text());
-  if (const QComboBox* combo = comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
+  if (const QComboBox* combo = gui::comboOf(page, id)) return ui::qt::fromQString(combo->currentText());
   return {};
 }
 
@@ -100,7 +97,7 @@ class FormatBehaviour {
   explicit FormatBehaviour(Host& host) : host_(host) {}
 
   void connect() {
-    if (QComboBox* combo = comboOf(host_, kFormat)) {
+    if (QComboBox* combo = gui::comboOf(host_, kFormat)) {
       QObject::connect(combo, &QComboBox::currentIndexChanged, &host_,
                        [this](int index) { formatChanged(index); });
     }

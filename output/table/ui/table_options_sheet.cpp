@@ -1,5 +1,6 @@
 #include "output/table/ui/table_options_sheet.h"
 
+#include "gui/dialogs/control_lookup.h"
 #include "output/table/ui/format_controls.h"
 
 #include <QAbstractButton>
@@ -347,7 +348,7 @@ class FontPage final : public gui::PropertyPage {
     formatui::showControl(*this, tableoptions::kFill, withFill);
     formatui::showControl(*this, tableoptions::kFillLabel, withFill);
     for (const int32_t id : {tableoptions::kFace, tableoptions::kSize, tableoptions::kStyle}) {
-      QComboBox* combo = formatui::comboOf(*this, id);
+      QComboBox* combo = gui::comboOf(*this, id);
       if (combo == nullptr) continue;
       combo->setEditable(true);
       // A typed text equal to an entry (case aside) selects it.
@@ -400,13 +401,13 @@ class FontPage final : public gui::PropertyPage {
       return found == rows.end() ? -1 : static_cast<int32_t>(found - rows.begin());
     };
     formatui::fillCombo(*this, tableoptions::kFace, faces, at(faces, startFace_));
-    if (QComboBox* combo = formatui::comboOf(*this, tableoptions::kFace))
+    if (QComboBox* combo = gui::comboOf(*this, tableoptions::kFace))
       combo->setEditText(ui::qt::toQString(startFace_));
     const std::vector<std::string> sizes = fontSizeEntries(startSize_);
     formatui::fillCombo(*this, tableoptions::kSize, sizes, at(sizes, startSize_));
     const std::vector<std::string> styles = {"Regular", "Bold", "Italic", "Bold Italic"};
     formatui::fillCombo(*this, tableoptions::kStyle, styles, at(styles, startStyle_));
-    if (QComboBox* combo = formatui::comboOf(*this, tableoptions::kStyle))
+    if (QComboBox* combo = gui::comboOf(*this, tableoptions::kStyle))
       combo->setEditText(ui::qt::toQString(startStyle_));
     formatui::setTriState(*this, tableoptions::kUnderline, start_.underline);
     formatui::setTriState(*this, tableoptions::kStrikeOut, start_.strikeOut);
