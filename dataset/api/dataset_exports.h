@@ -45,11 +45,46 @@ typedef struct Dataset Dataset;
 /* The last error's message is cut to this many characters. */
 #define DS_ERROR_MESSAGE_LIMIT 255
 
-/* Format attribute bits that the library reads. */
+/* Format attribute bits: each bit of a row's attribute word has one name
+ * here. The library reads DS_FORMAT_IS_FILE, DS_FORMAT_READ_ONLY,
+ * DS_FORMAT_NO_DEFAULT_EXTENSION and DS_FORMAT_NOT_DETECTED; the host reads
+ * them and the table and value-map bits. */
 #define DS_FORMAT_IS_FILE 0x1
+/* A dataset of several tables by name: the host reads a table part after
+ * the source's name, opens an existing file to add a table to it, and can
+ * write a value map as a table of its own that holds both forms. */
+#define DS_FORMAT_NAMED_TABLES 0x100
+/* The format stores value maps of numbers, and of texts, in tables of
+ * their own. */
+#define DS_FORMAT_NUMBER_MAPS 0x200
+#define DS_FORMAT_TEXT_MAPS 0x400
+/* A database: a table may be a query, and the host reads the columns it
+ * chose as a query of them. */
+#define DS_FORMAT_DATABASE 0x800
+/* A table is a part of the file that the host describes (a sheet's range,
+ * a page's table, the text reader's layout), so the host takes the whole
+ * table part as given and picks no table for it. */
+#define DS_FORMAT_RANGE_TABLES 0x1000
+/* The host writes the value maps before the table of data. */
+#define DS_FORMAT_MAPS_FIRST 0x4000
 #define DS_FORMAT_READ_ONLY 0x10000
 #define DS_FORMAT_NO_DEFAULT_EXTENSION 0x20000
 #define DS_FORMAT_NOT_DETECTED 0x40000
+/* Bits the rows carry for callers, stored as the table gives them; neither
+ * the library nor the host reads them. Each is named after the rows that
+ * carry it: the servers, which take a server (their server label), a user
+ * and a password; the formats that take a password (the servers, an Access
+ * file, a data source); SQL Server, which logs in as the user when no user
+ * is given; the two SPSS formats; Stata, the one format with versions; and
+ * the sources of the ODBC driver manager (a DSN file, a query file, a data
+ * source, the servers). */
+#define DS_FORMAT_CARRIED_SERVER 0x2
+#define DS_FORMAT_CARRIED_USER 0x4
+#define DS_FORMAT_CARRIED_PASSWORD 0x8
+#define DS_FORMAT_CARRIED_TRUSTED_LOGIN 0x10
+#define DS_FORMAT_CARRIED_SPSS 0x2000
+#define DS_FORMAT_CARRIED_VERSIONS 0x8000
+#define DS_FORMAT_CARRIED_ODBC 0x80000000
 
 /* Error codes that the library raises (the engine's error table). */
 #define DS_ERROR_ACCESS_DENIED 101    /* "access denied to file '%' by operating system" */

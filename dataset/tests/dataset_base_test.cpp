@@ -17,7 +17,8 @@ namespace {
 TEST(FormatTable, RowsInDetectionOrder) {
   const int ids[kFormatRowCount] = {100, 101, 102, 103, 104, 120, 115, 118, 113, 114, 117,
                                     116, 105, 106, 110, 111, 112, 107, 108, 109, 121, 122};
-  // The attribute words as the hosts read them, bits named and unnamed.
+  // The attribute words as numbers, so that no change of a bit's name
+  // changes what a row carries.
   const uint32_t attributes[kFormatRowCount] = {
       0x8201,     0x6601,     0x6601,     0x101,      0x1,     0x10001, 0x1001,     0x1001,
       0x21001,    0x21001,    0x31001,    0x10701,    0x909,   0x50901, 0x8000091E, 0x8000090E,
@@ -32,6 +33,35 @@ TEST(FormatTable, RowsInDetectionOrder) {
   EXPECT_STREQ(formatDescription(119), "???");
   EXPECT_STREQ(formatDescription(117), "HTML file");
   EXPECT_EQ(formatNameForMessages(*formatRowById(103)), "SAS Transport (XPORT) file(*.xpt, *.stx, *.tpt) ");
+}
+
+TEST(FormatTable, EveryAttributeBitOfTheRowsHasOneName) {
+  const uint32_t names[] = {DS_FORMAT_IS_FILE,
+                            DS_FORMAT_CARRIED_SERVER,
+                            DS_FORMAT_CARRIED_USER,
+                            DS_FORMAT_CARRIED_PASSWORD,
+                            DS_FORMAT_CARRIED_TRUSTED_LOGIN,
+                            DS_FORMAT_NAMED_TABLES,
+                            DS_FORMAT_NUMBER_MAPS,
+                            DS_FORMAT_TEXT_MAPS,
+                            DS_FORMAT_DATABASE,
+                            DS_FORMAT_RANGE_TABLES,
+                            DS_FORMAT_CARRIED_SPSS,
+                            DS_FORMAT_MAPS_FIRST,
+                            DS_FORMAT_CARRIED_VERSIONS,
+                            DS_FORMAT_READ_ONLY,
+                            DS_FORMAT_NO_DEFAULT_EXTENSION,
+                            DS_FORMAT_NOT_DETECTED,
+                            DS_FORMAT_CARRIED_ODBC};
+  uint32_t named = 0;
+  for (const uint32_t bit : names) {
+    SCOPED_TRACE(bit);
+    EXPECT_EQ(bit & (bit - 1), 0u) << "one bit a name";
+    EXPECT_EQ(named & bit, 0u) << "one name a bit";
+    named |= bit;
+  }
+  for (int32_t i = 0; i < kFormatRowCount; ++i)
+    EXPECT_EQ(formatRowAt(i)->attributes & ~named, 0u) << formatRowAt(i)->id;
 }
 
 TEST(OpenDispatcher, DefaultExtensionsOfRecognisedFileFormats) {

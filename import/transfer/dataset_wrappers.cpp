@@ -20,7 +20,6 @@ namespace tamrix {
 namespace {
 
 constexpr int kTableExists = 1903;
-constexpr int32_t kMultipleTables = 0x100;
 
 // The password of the dataset being opened: a library text that echoes it
 // (a connection string, say) never shows it.
@@ -113,9 +112,9 @@ void Dataset::open() {
           ? spec.formatId
           : DS_FORMAT_DETECT;
   const uint32_t attributes = datasetFormatAttributes(format);
-  int32_t mode = forWriting == 0 ? DS_DISPOSITION_OPEN
-                 : (attributes & kMultipleTables) != 0 ? DS_DISPOSITION_OPEN_OR_CREATE
-                                                       : DS_DISPOSITION_CREATE_NEW;
+  int32_t mode = forWriting == 0                              ? DS_DISPOSITION_OPEN
+                 : (attributes & DS_FORMAT_NAMED_TABLES) != 0 ? DS_DISPOSITION_OPEN_OR_CREATE
+                                                              : DS_DISPOSITION_CREATE_NEW;
   const bool existed = forWriting != 0 && fileExists(vstring(spec.name.c_str()));
   const auto call = [&](int32_t disposition) {
     return DsOpenDataset(&handle, format, spec.name.c_str(), disposition,
@@ -191,7 +190,7 @@ void Dataset::deleteDatasetAfterFailure() {
   // only on a good close, so a file being replaced is left as it was.
   if (!created_) return;
   bool remove = true;
-  if ((datasetFormatAttributes(spec.formatId) & kMultipleTables) != 0) {
+  if ((datasetFormatAttributes(spec.formatId) & DS_FORMAT_NAMED_TABLES) != 0) {
     int count = 0;
     remove = DsGetTableCount(handle, &count) == 0 && count == 0;
   }
@@ -218,13 +217,14 @@ Dataset_r::Dataset_r(TransferSpec& s) : Dataset(s, 0) {
 
 Dataset_w::Dataset_w(TransferSpec& s) : Dataset(s, 1) {
   const uint32_t bits = datasetFormatAttributes(s.formatId);
-  mapsFirst = (bits & 0x4000) != 0;
-  textMapTables = (bits & 0x400) != 0;
-  numericMapTables = (bits & 0x200) != 0;
-  combinedMapTables = (bits & 0x100) != 0;
-  textMapsStorable = (bits & 0x500) != 0;
-  numericMapsStorable = (bits & 0x300) != 0;
-  mapsStorable = (bits & 0x700) != 0;
+  mapsFirst = (bits & DS_FORMAT_MAPS_FIRST) != 0;
+  textMapTables = (bits & DS_FORMAT_TEXT_MAPS) != 0;
+  numericMapTables = (bits & DS_FORMAT_NUMBER_MAPS) != 0;
+  // A dataset of named tables holds a map in the one table of both forms.
+  combinedMapTables = (bits & DS_FORMAT_NAMED_TABLES) != 0;
+  textMapsStorable = (bits & (DS_FORMAT_TEXT_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
+  numericMapsStorable = (bits & (DS_FORMAT_NUMBER_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
+  mapsStorable = (bits & (DS_FORMAT_NUMBER_MAPS | DS_FORMAT_TEXT_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
   seriesList.reserve(30);
   maps.reserve(100);
   mapForms.reserve(100);

@@ -240,7 +240,7 @@ void TransferSpec::checkSourceName() {
 }
 
 bool TransferSpec::isFileSource() const {
-  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & 0x1) != 0;
+  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & DS_FORMAT_IS_FILE) != 0;
   if (isDatabaseFormat(formatId)) {
     const tx_format_entry* row = get_format_attributes(formatId);
     return row == nullptr || row->kind == 0 || row->kind == 2;
@@ -265,13 +265,17 @@ bool TransferSpec::isImportable() const {
 }
 
 bool TransferSpec::hasTablePart() const {
-  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & 0x100) != 0;
+  if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & DS_FORMAT_NAMED_TABLES) != 0;
   return formatId == transferformat::kWorkfile;
 }
 
-bool TransferSpec::hasManyTables() const { return (datasetFormatAttributes(formatId) & 0x1800) != 0; }
+bool TransferSpec::hasManyTables() const {
+  return (datasetFormatAttributes(formatId) & (DS_FORMAT_DATABASE | DS_FORMAT_RANGE_TABLES)) != 0;
+}
 
-bool TransferSpec::isDatabaseSource() const { return (datasetFormatAttributes(formatId) & 0x800) != 0; }
+bool TransferSpec::isDatabaseSource() const {
+  return (datasetFormatAttributes(formatId) & DS_FORMAT_DATABASE) != 0;
+}
 
 int32_t TransferSpec::nativeFileType() const {
   if (formatId >= 200) return formatId - 200;
