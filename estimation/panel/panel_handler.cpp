@@ -640,24 +640,20 @@ int32_t PanelHandler::estimate(sample* /*base*/) { return estimateInto(nullptr);
 int32_t PanelHandler::estimateInto(series* residualTarget) {
   if (threadErrorPending()) return 1;
   residualTarget_ = residualTarget;
-  ui::BusyCursor::push();
-  auto fail = [] {
-    ui::BusyCursor::pop();
-    return 1;
-  };
+  const ui::BusyCursorScope busy;
   if (coefficientCount_ < 1) {
     threadErrorSet(kNoCoefficientsError);
-    return fail();
+    return 1;
   }
   if (coefficientCount_ > observations_) {
     threadErrorSet(errorcode::kInsufficientObservations);
-    return fail();
+    return 1;
   }
   equation().setEstimated(false);
   equation().setEstimates(std::make_unique<EqEstimates>(&equation(), coefficientCount_, observations_));
   if (residualTarget_ != nullptr)
     std::fill_n(residualTarget_->elements(), currentPage()->structure().obsCount(), NA);
-  if (runDriver(nullptr) != 0 || threadErrorPending()) return fail();
+  if (runDriver(nullptr) != 0 || threadErrorPending()) return 1;
   if (pdl_ != nullptr && pdl_->count() > 0) pdl_->storeLagDistribution(*this);
   EqEstimates* results = equation().estimates();
   if (armaStructure_ != nullptr && results != nullptr) {
@@ -680,39 +676,33 @@ int32_t PanelHandler::estimateInto(series* residualTarget) {
   if (target == nullptr && currentPage() != nullptr)
     target = dynamic_cast<series*>(currentPage()->residuals());
   if (target != nullptr) {
-    if (!residuals(*target, 0)) return fail();
+    if (!residuals(*target, 0)) return 1;
     target->notifyDependents(kUpdateValuesChanged, true);
   }
   if (!threadErrorPending()) equation().setEstimated(true);
-  ui::BusyCursor::pop();
   return threadErrorPending() ? 1 : 0;
 }
 
 int32_t PanelHandler::estimateForTest(std::vector<int32_t>& results) {
   if (threadErrorPending()) return 1;
-  ui::BusyCursor::push();
-  auto fail = [] {
-    ui::BusyCursor::pop();
-    return 1;
-  };
+  const ui::BusyCursorScope busy;
   if (coefficientCount_ < 1) {
     threadErrorSet(kNoCoefficientsError);
-    return fail();
+    return 1;
   }
   if (coefficientCount_ > observations_) {
     threadErrorSet(errorcode::kInsufficientObservations);
-    return fail();
+    return 1;
   }
   equation().setEstimated(false);
   equation().setEstimates(std::make_unique<EqEstimates>(&equation(), coefficientCount_, observations_));
   if (residualTarget_ != nullptr)
     std::fill_n(residualTarget_->elements(), currentPage()->structure().obsCount(), NA);
-  if (runDriver(&results) != 0 || threadErrorPending()) return fail();
+  if (runDriver(&results) != 0 || threadErrorPending()) return 1;
   if (EqEstimates* estimates = equation().estimates(); estimates != nullptr)
     estimates->sampleText = std::string(sample_->text(true).view());
   if (coefficientList_ != nullptr) coefficientList_->applyToMembers(0);
   if (!threadErrorPending()) equation().setEstimated(true);
-  ui::BusyCursor::pop();
   return threadErrorPending() ? 1 : 0;
 }
 

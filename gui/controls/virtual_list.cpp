@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
@@ -192,28 +193,29 @@ void VirtualList::setEditedText(const std::string& text, int32_t dataRow, int32_
 }
 
 void VirtualList::pasteColumn(int32_t startRow, int32_t column) {
-  ui::pushBusyCursor();
-  setFocus();
-  std::string text;
-  if (!ui::clipboard().data(ui::kPlainTextFormat, text)) {
-    ui::popBusyCursor();
-    threadErrorSet(errorcode::kCannotPaste);
-    showThreadError();
-    return;
+  {
+    const ui::BusyCursorScope busy;
+    setFocus();
+    std::string text;
+    if (ui::clipboard().data(ui::kPlainTextFormat, text)) {
+      const int32_t rows = owner_.rowCount();
+      int32_t row = startRow;
+      size_t at = 0;
+      while (row < rows) {
+        const size_t end = text.find("\r\n", at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        setEditedText(line, dataIndex(row), column);
+        ++row;
+        if (end == std::string::npos) break;
+        at = end + 2;
+      }
+      model_->changedAll();
+      return;
+    }
   }
-  const int32_t rows = owner_.rowCount();
-  int32_t row = startRow;
-  size_t at = 0;
-  while (row < rows) {
-    const size_t end = text.find("\r\n", at);
-    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    setEditedText(line, dataIndex(row), column);
-    ++row;
-    if (end == std::string::npos) break;
-    at = end + 2;
-  }
-  model_->changedAll();
-  ui::popBusyCursor();
+  // An empty clipboard: the cursor is back before the error shows.
+  threadErrorSet(errorcode::kCannotPaste);
+  showThreadError();
 }
 
 void VirtualList::startDelayedRepaint() {

@@ -19,6 +19,7 @@
 #include "platform/sys/child_process.h"
 #include "platform/sys/spawned_process.h"
 #include "platform/text/code_page.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -68,6 +69,49 @@ int32_t windowModeOf(const CommandProcessor& p, int32_t fallback) {
 // What the child wrote, as the program's text.
 std::string programText(const std::string& bytes) { return platform::utf8ToCp1252(bytes); }
 
+// Waits for the started program as the line's settings ask and judges how
+// it ended: a time-out or a break ends it, an exit code other than the
+// expected one is an error, and its output may fill a table.
+void awaitProgram(platform::SpawnedProcess& process, int32_t timeoutSeconds, int32_t expectedExit,
+                  const vstring& tableName, bool capture) {
+  if (timeoutSeconds == 0) {
+    // It runs on unobserved, and is reaped when it ends.
+    process.release();
+    return;
+  }
+
+  bool noticeShown = false;
+  if (CommandWaitScope waiting; pumpMessagesAndCheckBreak() == 0) {
+    const int64_t limitMs = timeoutSeconds < 0 ? -1 : int64_t{timeoutSeconds} * 1000;
+    const int32_t timeoutMs =
+        static_cast<int32_t>(std::min<int64_t>(limitMs, std::numeric_limits<int32_t>::max()));
+    (void)process.wait(timeoutMs, [&noticeShown](int64_t elapsedMs) {
+      if (!noticeShown && elapsedMs > kWaitNoticeAfterMs && displayUpdatesWanted()) {
+        ui::setStatusText(kWaitNotice);
+        noticeShown = true;
+      }
+      return pumpMessagesAndCheckBreak() == 0;
+    });
+  }
+  if (noticeShown) ui::clearStatusText();
+
+  if (!process.ended()) {
+    // A time-out or a break: the program and whatever it started end here.
+    process.terminate();
+    if (!threadErrorPending()) threadErrorSet(kProcessTimedOut);
+  } else if (expectedExit == kAnyExitCode || expectedExit == process.exitCode()) {
+    if (!tableName.isEmpty() && capture && !process.output().empty()) {
+      const std::string text = programText(process.output());
+      (void)tableFromDelimitedText(tableName, text.data(), static_cast<int32_t>(text.size()), '\n', '\t',
+                                   true);
+    }
+  } else {
+    const std::string& report = process.errorOutput().empty() ? process.output() : process.errorOutput();
+    const std::string text = programText(std::string(trimmedView(report, BlankSet::kCSpace)));
+    threadErrorSetWithTexts(kProcessReportedError, vstring(), vstring(text.c_str()));
+  }
+}
+
 // Starts the program of `words` with the line's settings, waits for it as
 // they ask and checks its exit code.
 void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t defaultWindowMode,
@@ -92,52 +136,16 @@ void runProcess(CommandProcessor& p, std::vector<std::string> words, int32_t def
     request.streams = platform::SpawnStreams::kNull;
   }
 
-  ui::pushBusyCursor();
   std::string failure;
-  std::unique_ptr<platform::SpawnedProcess> process = platform::SpawnedProcess::start(request, failure);
-  if (process == nullptr) {
-    ui::popBusyCursor();
+  std::unique_ptr<platform::SpawnedProcess> process;
+  {
+    const ui::BusyCursorScope busy;
+    process = platform::SpawnedProcess::start(request, failure);
+    if (process != nullptr) awaitProgram(*process, timeoutSeconds, expectedExit, tableName, capture);
+  }
+  // The cursor is back before the failure is reported.
+  if (process == nullptr)
     threadErrorSetWithTexts(kUnableToCreateProcess, vstring(), vstring(failure.c_str()));
-    return;
-  }
-  if (timeoutSeconds == 0) {
-    // It runs on unobserved, and is reaped when it ends.
-    process->release();
-    ui::popBusyCursor();
-    return;
-  }
-
-  bool noticeShown = false;
-  if (CommandWaitScope waiting; pumpMessagesAndCheckBreak() == 0) {
-    const int64_t limitMs = timeoutSeconds < 0 ? -1 : int64_t{timeoutSeconds} * 1000;
-    const int32_t timeoutMs =
-        static_cast<int32_t>(std::min<int64_t>(limitMs, std::numeric_limits<int32_t>::max()));
-    (void)process->wait(timeoutMs, [&noticeShown](int64_t elapsedMs) {
-      if (!noticeShown && elapsedMs > kWaitNoticeAfterMs && displayUpdatesWanted()) {
-        ui::setStatusText(kWaitNotice);
-        noticeShown = true;
-      }
-      return pumpMessagesAndCheckBreak() == 0;
-    });
-  }
-  if (noticeShown) ui::clearStatusText();
-
-  if (!process->ended()) {
-    // A time-out or a break: the program and whatever it started end here.
-    process->terminate();
-    if (!threadErrorPending()) threadErrorSet(kProcessTimedOut);
-  } else if (expectedExit == kAnyExitCode || expectedExit == process->exitCode()) {
-    if (!tableName.isEmpty() && capture && !process->output().empty()) {
-      const std::string text = programText(process->output());
-      (void)tableFromDelimitedText(tableName, text.data(), static_cast<int32_t>(text.size()), '\n', '\t',
-                                   true);
-    }
-  } else {
-    const std::string& report = process->errorOutput().empty() ? process->output() : process->errorOutput();
-    const std::string text = programText(std::string(trimmedView(report, BlankSet::kCSpace)));
-    threadErrorSetWithTexts(kProcessReportedError, vstring(), vstring(text.c_str()));
-  }
-  ui::popBusyCursor();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "output/table/table.h"
 #include "output/table/table_section.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_pair.h"
@@ -260,45 +261,22 @@ std::string dateText(double x) {
   return buffer;
 }
 
-}  // namespace
+// How the busy part of a paste ended: the block written and its size, or
+// the error to show once the cursor is back (0: the user said no).
+struct PastedBlock {
+  bool written = false;
+  int32_t error = 0;
+  int32_t rows = 0;
+  int32_t columns = 0;
+};
 
-bool pasteClipboard(TableSection& cells, bool withDialog) {
+// Reads the clipboard's fields and writes them over the selection `s`,
+// repeated to fill it, under the busy cursor; the questions whether to
+// repeat and whether a list's sheet takes the new members come under it too.
+PastedBlock writePastedBlock(TableSection& cells, const CellRange& s, PastedTextReader& reader,
+                             int32_t delimiter, bool transpose, bool viewTransposed) {
   Table& table = cells.table();
-  if (table.settings().editMode == 0) {
-    showError(tablewinerror::kNotEditable);
-    return false;
-  }
-  const CellRange s = cells.selection();
-  if (s.isEmpty()) {
-    showStatus("You must select the upper-left corner of the paste area");
-    return false;
-  }
-  PastedTextReader reader;
-  if (!reader.openClipboard(ui::clipboard())) {
-    showError(errorcode::kCannotPaste);
-    return false;
-  }
-  int32_t delimiter = reader.isCsv() ? delimitermode::kGuess : delimitermode::kTab;
-  if (table.layoutKind() == tablekind::kLabelTable) delimiter = delimitermode::kNone;
-  const bool viewTransposed = table.layoutKind() == tablekind::kGroupSheet && cells.shape().wideLayout;
-  bool transpose = false;
-  if (withDialog) {
-    ui::DialogRequest request;
-    request.templateName = tabledialog::kPasteSpecial;
-    std::string entries;
-    for (const auto& e : kPasteDelimiters) entries += std::string(entries.empty() ? "" : "\n") + e.text;
-    request.values.setText(tabledialog::kPasteDelimiter, entries);
-    request.values.setNumber(tabledialog::kPasteDelimiter, 1);  // "Tab"
-    request.values.setNumber(tabledialog::kPasteTranspose, 0);
-    const ui::DialogAnswer answer = ui::runModalDialog(request);
-    if (answer.button != ui::kAnswerOk) return false;
-    const int32_t index = answer.values.number(tabledialog::kPasteDelimiter, 1);
-    if (index >= 0 && index < static_cast<int32_t>(kPasteDelimiters.size())) {
-      delimiter = kPasteDelimiters[static_cast<size_t>(index)].code;
-    }
-    transpose = answer.values.number(tabledialog::kPasteTranspose) != 0;
-  }
-  ui::pushBusyCursor();
+  const ui::BusyCursorScope busy;
   reader.setDelimiterMode(delimiter);
   // Types are decided per line when exactly one of the two flips holds.
   const bool perLine = transpose != viewTransposed;
@@ -307,11 +285,7 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
       table.layoutKind() == tablekind::kGroupSheet && (viewTransposed ? s.left : s.top) == 0;
   reader.analyze(headerMode ? 2 : 0, INT_MAX, nullptr);
   const std::vector<std::vector<std::string>> lines = splitFields(reader);
-  if (lines.empty()) {
-    ui::popBusyCursor();
-    showError(errorcode::kCannotPaste);
-    return false;
-  }
+  if (lines.empty()) return {false, errorcode::kCannotPaste};
   int32_t fields = 1;
   for (const auto& l : lines) fields = std::max(fields, static_cast<int32_t>(l.size()));
   const int32_t lineCount = std::max(1, static_cast<int32_t>(lines.size()));
@@ -322,26 +296,17 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
   int32_t downRepeats = 1;
   int32_t acrossRepeats = 1;
   if (selRows > 1 || selColumns > 1) {
-    if (selRows % blockRows != 0 || selColumns % blockColumns != 0) {
-      ui::popBusyCursor();
-      showError(tablewinerror::kPasteShape);
-      return false;
-    }
+    if (selRows % blockRows != 0 || selColumns % blockColumns != 0)
+      return {false, tablewinerror::kPasteShape};
     downRepeats = selRows / blockRows;
     acrossRepeats = selColumns / blockColumns;
   }
-  if ((downRepeats > 1 || acrossRepeats > 1) && !ui::askYesNo(kRepeatQuestion)) {
-    ui::popBusyCursor();
-    return false;
-  }
+  if ((downRepeats > 1 || acrossRepeats > 1) && !ui::askYesNo(kRepeatQuestion)) return {};
   // A list's sheet may ask before the paste makes many new members.
   if (auto* sheet = dynamic_cast<SheetCommands*>(&table)) {
     const int32_t first = viewTransposed ? s.top : s.left;
     const int32_t slots = viewTransposed ? blockRows * downRepeats : blockColumns * acrossRepeats;
-    if (!sheet->confirmPaste(first, first + slots - 1)) {
-      ui::popBusyCursor();
-      return false;
-    }
+    if (!sheet->confirmPaste(first, first + slots - 1)) return {};
   }
   // The type of each clipboard column (or line, when decided per line):
   // 1 text, 2 number, 3 date. The reader classified at least this many.
@@ -383,12 +348,57 @@ bool pasteClipboard(TableSection& cells, bool withDialog) {
       }
     }
   }
-  ui::popBusyCursor();
+  return {true, 0, blockRows, blockColumns};
+}
+
+}  // namespace
+
+bool pasteClipboard(TableSection& cells, bool withDialog) {
+  Table& table = cells.table();
+  if (table.settings().editMode == 0) {
+    showError(tablewinerror::kNotEditable);
+    return false;
+  }
+  const CellRange s = cells.selection();
+  if (s.isEmpty()) {
+    showStatus("You must select the upper-left corner of the paste area");
+    return false;
+  }
+  PastedTextReader reader;
+  if (!reader.openClipboard(ui::clipboard())) {
+    showError(errorcode::kCannotPaste);
+    return false;
+  }
+  int32_t delimiter = reader.isCsv() ? delimitermode::kGuess : delimitermode::kTab;
+  if (table.layoutKind() == tablekind::kLabelTable) delimiter = delimitermode::kNone;
+  const bool viewTransposed = table.layoutKind() == tablekind::kGroupSheet && cells.shape().wideLayout;
+  bool transpose = false;
+  if (withDialog) {
+    ui::DialogRequest request;
+    request.templateName = tabledialog::kPasteSpecial;
+    std::string entries;
+    for (const auto& e : kPasteDelimiters) entries += std::string(entries.empty() ? "" : "\n") + e.text;
+    request.values.setText(tabledialog::kPasteDelimiter, entries);
+    request.values.setNumber(tabledialog::kPasteDelimiter, 1);  // "Tab"
+    request.values.setNumber(tabledialog::kPasteTranspose, 0);
+    const ui::DialogAnswer answer = ui::runModalDialog(request);
+    if (answer.button != ui::kAnswerOk) return false;
+    const int32_t index = answer.values.number(tabledialog::kPasteDelimiter, 1);
+    if (index >= 0 && index < static_cast<int32_t>(kPasteDelimiters.size())) {
+      delimiter = kPasteDelimiters[static_cast<size_t>(index)].code;
+    }
+    transpose = answer.values.number(tabledialog::kPasteTranspose) != 0;
+  }
+  const PastedBlock block = writePastedBlock(cells, s, reader, delimiter, transpose, viewTransposed);
+  if (!block.written) {
+    if (block.error != 0) showError(block.error);
+    return false;
+  }
   reader.close();
   table.touch();
   cells.geometry().rebuildEdges(table);
-  cells.invalidateRange(s.top, s.left, std::max(s.bottom, s.top + blockRows - 1),
-                        std::max(s.right, s.left + blockColumns - 1));
+  cells.invalidateRange(s.top, s.left, std::max(s.bottom, s.top + block.rows - 1),
+                        std::max(s.right, s.left + block.columns - 1));
   return true;
 }
 

@@ -329,25 +329,24 @@ void Table::setRangeFont(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const T
     touch();
     return;
   }
-  ui::BusyCursor::push();
-  for (int32_t c = c1; c <= c2; ++c) {
-    for (int32_t r = r1; r <= r2; ++r) {
-      cell* target = cellAt(c, r);
-      if (target == nullptr) continue;
-      TableFont chosen = font;
-      if (attributeMask != 63) {
-        chosen = fontWithParts(cellFont(c, r), font, attributeMask);
-        target = cellAt(c, r);
-      }
-      setCellFont(*target, chosen, false);
-      storeCell(c, r, *target);
-      if (pumpMessagesAndCheckBreak() != 0) {
-        ui::BusyCursor::pop();
-        return;
+  {
+    const ui::BusyCursorScope busy;
+    for (int32_t c = c1; c <= c2; ++c) {
+      for (int32_t r = r1; r <= r2; ++r) {
+        cell* target = cellAt(c, r);
+        if (target == nullptr) continue;
+        TableFont chosen = font;
+        if (attributeMask != 63) {
+          chosen = fontWithParts(cellFont(c, r), font, attributeMask);
+          target = cellAt(c, r);
+        }
+        setCellFont(*target, chosen, false);
+        storeCell(c, r, *target);
+        // A break keeps the cells set so far and skips the touch.
+        if (pumpMessagesAndCheckBreak() != 0) return;
       }
     }
   }
-  ui::BusyCursor::pop();
   touch();
 }
 

@@ -14,6 +14,7 @@
 #include "output/table/table_section.h"
 #include "output/tests/read_back.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/ui/scripted_backend.h"
 
 namespace tamrix {
@@ -270,6 +271,38 @@ TEST_F(TableClipboard, AMissingNumberBecomesAnEmptyCell) {
   select(1, 0, 1, 0);
   ASSERT_TRUE(pasteClipboard(*section, false));
   EXPECT_EQ(block(1, 0, 2, 2), "1 5\n2 .\n3 6\n");
+}
+
+// The busy part of a paste ends on each of its ways out with the level it
+// took off again and the normal cursor: the shape error, a refused repeat,
+// a clipboard of no fields, and a paste that is written.
+TEST_F(TableClipboard, EveryWayOutOfAPasteTakesItsBusyLevelOff) {
+  struct Case {
+    const char* what;
+    const char* clipboard;
+    int32_t right, bottom;
+    int32_t repeatAnswer;  // -1: no question
+    bool pasted;
+  };
+  const Case cases[] = {
+      {"shape error", "1\t2\r\n3\t4\r\n", 3, 3, -1, false},
+      {"refused repeat", "1\t2\r\n3\t4\r\n", 6, 4, ui::kAnswerNo, false},
+      {"no fields", "\r\n", 1, 1, -1, false},
+      {"written", "1\t2\r\n", 2, 1, -1, true},
+  };
+  const int16_t depth = ui::BusyCursor::depth();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putOnClipboard(c.clipboard);
+    select(1, 1, c.right, c.bottom);
+    if (c.repeatAnswer >= 0) ui->expectMessage("MSG_QUESTION_YN", c.repeatAnswer);
+    const size_t shapes = ui->cursorShapes().size();
+    EXPECT_EQ(pasteClipboard(*section, false), c.pasted);
+    threadErrorClear();
+    EXPECT_EQ(ui::BusyCursor::depth(), depth);
+    ASSERT_GT(ui->cursorShapes().size(), shapes) << "the busy part was reached";
+    EXPECT_EQ(ui->cursorShapes().back(), ui::CursorShape::Normal);
+  }
 }
 
 TEST_F(TableClipboard, PasteErrors) {
