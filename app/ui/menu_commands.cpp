@@ -564,11 +564,11 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
     runRecentFile(id - cmd::kFirstRecentFile);
     return true;
   }
-  if (id >= cmd::kFirstGlobalAddin && id < cmd::kFirstGlobalAddin + 10) {
+  if (id >= cmd::kFirstGlobalAddin && id < cmd::kFirstGlobalAddin + cmd::kMostListedAddins) {
     if (const AddinEntry* e = addinAt(0, id - cmd::kFirstGlobalAddin)) runAddin(*e);
     return true;
   }
-  if (id >= cmd::kFirstObjectAddin && id < cmd::kFirstObjectAddin + 10) {
+  if (id >= cmd::kFirstObjectAddin && id < cmd::kFirstObjectAddin + cmd::kMostListedAddins) {
     if (const AddinEntry* e = addinAt(activeObjectType(), id - cmd::kFirstObjectAddin)) runAddin(*e);
     return true;
   }

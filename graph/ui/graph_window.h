@@ -11,6 +11,7 @@
 
 #include "graph/model/options_sheet.h"
 #include "graph/output/graph_drawer.h"
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
 
@@ -30,9 +31,10 @@ class TGraphWindow final : public gui::TNOBWindow {
   TGraphWindow(Graph& graph, workbook* book);
   Graph& graph() const { return graph_; }
 
-  // The graph's edit commands come as 1210 + their index (1212 Position,
-  // 1214 Template, 1215 AddText, 1216 Line/Shade, 1217 Options).
-  static constexpr int32_t kFirstEditCommand = 1210;
+  // The graph's edit commands come in the windows' own block, as its first
+  // number + their index (1212 Position, 1214 Template, 1215 AddText, 1216
+  // Line/Shade, 1217 Options).
+  static constexpr int32_t kFirstEditCommand = gui::menucommand::kFirstWindowOwnBlock;
   static constexpr int32_t kLastEditCommand = 1220;
   void onCommand(int32_t id) override;
 

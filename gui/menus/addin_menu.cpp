@@ -33,7 +33,7 @@ std::vector<MenuItem> addinMenuItems(const ProgRegistry& registry, int32_t typeC
   for (int32_t i = 0; i < registry.entryCount(); ++i) {
     const AddinEntry* e = registry.entry(i);
     if (e == nullptr || !addinServes(*e, typeCode)) continue;
-    if (listed == 10) {
+    if (listed == menucommand::kMostListedAddins) {
       items.push_back(commandItem(moreCommand, "More..."));
       break;
     }

@@ -7,8 +7,8 @@
 // the text editor and those of a pane's menus. A number has one name here; it
 // is the command's identity in the menu resources and the bars, so the values
 // never change. The numbers of the windows' own block (kFirstWindowOwnBlock
-// to kLastWindowOwnBlock) that the spool's and the table views' own menus
-// give mean one thing per window, and the window that reads them names them.
+// to kLastWindowOwnBlock) that the windows' own menus give mean one thing
+// per window, and the window that reads them names them.
 
 #include <cstdint>
 
@@ -91,6 +91,7 @@ inline constexpr int32_t kCheckUpdatesNow = 304;
 
 // Add-ins: the menu's entries, numbered from the first, and "More..." after
 // the tenth; an object window's Proc menu numbers its own the same way.
+inline constexpr int32_t kMostListedAddins = 10;
 inline constexpr int32_t kManageAddins = 24010;
 inline constexpr int32_t kDownloadAddins = 1926;
 inline constexpr int32_t kFirstGlobalAddin = 24000;
@@ -184,11 +185,34 @@ inline constexpr int32_t kUpdateView = 1251;
 // A number of the windows' range that no menu of this version carries; the
 // window in front is given it and passes over it.
 inline constexpr int32_t kUncarriedWindowItem = 1199;
+// Items a window hands on to the pane of the object window in front, as
+// pane commands of their own: the command window bar's Previous and Next
+// (Ctrl+Up, Ctrl+Down), which the command pane reads as a recall of the
+// older and of the newer line of its history, and three numbers beside them
+// that no menu or bar of this version carries and no pane reads.
+inline constexpr int32_t kPreviousCommandLine = 1706;
+inline constexpr int32_t kNextCommandLine = 1707;
+inline constexpr int32_t kUncarriedPaneItems[] = {1708, 1710, 1711};
+// The pane commands of Previous and Next; each item's pane command lies as
+// far below it.
+inline constexpr int32_t kRecallOlderLine = 7;
+inline constexpr int32_t kRecallNewerLine = 8;
 
 // A view item: kFirstView + a view code, but for the update view's place.
 constexpr bool isViewItem(int32_t id) {
   return id >= kFirstView && id <= kLastView && id != kFirstView + kUpdateViewCode;
 }
+// An item a window hands on to the pane in front: Previous, Next or one of
+// the uncarried pane items.
+constexpr bool isPaneItem(int32_t id) {
+  if (id == kPreviousCommandLine || id == kNextCommandLine) return true;
+  for (const int32_t item : kUncarriedPaneItems)
+    if (item == id) return true;
+  return false;
+}
+// The pane command a pane item becomes.
+constexpr int32_t paneCommandOfItem(int32_t id) { return id - (kPreviousCommandLine - kRecallOlderLine); }
+static_assert(paneCommandOfItem(kNextCommandLine) == kRecallNewerLine);
 // What the frame gives the window in front to carry out: the view items and
 // the two numbers beside them.
 constexpr bool isWindowViewCommand(int32_t id) {
@@ -214,9 +238,9 @@ inline constexpr int32_t kLastObjectWindowBlock = 488;
 // Proc button and Quick's Variance Ratio Test.
 inline constexpr int32_t kFirstDataBlock = 786;
 inline constexpr int32_t kLastDataBlock = 795;
-// The windows' own block: the spool's, the workfile list's, the table's and
-// the model views' menus number their own items here, Export to File among
-// them.
+// The windows' own block: the spool's, the workfile list's, the table's,
+// the graph's and the model views' menus number their own items here,
+// Export to File among them.
 inline constexpr int32_t kFirstWindowOwnBlock = 1210;
 inline constexpr int32_t kLastWindowOwnBlock = 1240;
 // The help block: the Help menu's items and Add-ins' Download Add-ins; the

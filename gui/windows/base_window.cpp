@@ -530,6 +530,10 @@ void TBaseWindow::closeWindow() {
 
 bool TBaseWindow::runWindowCommand(int32_t id) {
   using namespace menucommand;
+  if (isPaneItem(id)) {
+    if (TBaseWindow* target = currentObjectWindow()) target->paneCommand(paneCommandOfItem(id));
+    return true;
+  }
   switch (id) {
     case kSave: (void)save(); return true;
     case kSaveAs: (void)saveAs(); return true;
@@ -549,13 +553,6 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
       return true;
     case kUpdateView:
       if (!isCommandWindow()) (void)showViewByCode(kUpdateViewCode, 0);
-      return true;
-    case 1706:
-    case 1707:
-    case 1708:
-    case 1710:
-    case 1711:
-      if (TBaseWindow* target = currentObjectWindow()) target->paneCommand(id - 1699);
       return true;
     default: break;
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/menus/popup_menu.h"
 #include "objects/ui/list_sub_window.h"
 
@@ -24,8 +25,9 @@ class ModEqSpecView;
 class ModNode;
 class ModSerView;
 
-// Popup commands arrive as 1210 + the view command code.
-inline constexpr int32_t kModelViewMenuBase = 1210;
+// Popup commands arrive in the windows' own block, as its first number +
+// the view command code.
+inline constexpr int32_t kModelViewMenuBase = gui::menucommand::kFirstWindowOwnBlock;
 // The menu table of the two views' context menus.
 std::string_view modelListPopupsText();
 

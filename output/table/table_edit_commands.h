@@ -12,6 +12,8 @@ namespace tamrix {
 // The numbers the window's keys send: Insert and Ctrl+Delete.
 inline constexpr int32_t kInsertRowCommand = 7;
 inline constexpr int32_t kDeleteRowsCommand = 8;
+// The last number a view takes: the value map editor's update.
+inline constexpr int32_t kLastViewEditCommand = 9;
 
 class TableEditCommands {
  public:

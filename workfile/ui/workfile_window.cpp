@@ -361,7 +361,7 @@ void TWFWindow::onCommand(int32_t id) {
 }
 
 std::optional<CommandState> TWFWindow::commandState(int32_t id) const {
-  if (id != w::kFirstListCommand + w::kExportCommandNumber) return TOHWindow::commandState(id);
+  if (id != gui::menucommand::kExportToFile) return TOHWindow::commandState(id);
   CommandState state;
   TWFWindowSub* list = listPane();
   state.enabled = list != nullptr && list->exportEnabled();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/windows/nob_window.h"
 #include "objects/ui/list_sub_window.h"
 
@@ -30,10 +31,11 @@ inline constexpr int32_t kNameExisting = 6;
 inline constexpr int32_t kDeleteExisting = 7;
 inline constexpr int32_t kCancelNew = 2;
 inline constexpr int32_t kNameCapacity = 25;
-// Menu commands of the workfile list (1210 + the command's number).
-inline constexpr int32_t kFirstListCommand = 1210;
-// "Export to file..." (1227), the last of them.
-inline constexpr int32_t kExportCommandNumber = 17;
+// Menu commands of the workfile list, in the windows' own block: the first
+// of it + the command's number.
+inline constexpr int32_t kFirstListCommand = gui::menucommand::kFirstWindowOwnBlock;
+// "Export to file...", the last of them.
+inline constexpr int32_t kExportCommandNumber = gui::menucommand::kExportToFile - kFirstListCommand;
 inline constexpr int32_t kFileTypeWorkfile = 4;
 // "Manage Links & Formulae..." of the list's context menus.
 inline constexpr int32_t kManageLinksCommand = 1250;

@@ -533,6 +533,11 @@ TEST(MenuCommandIds, EachMainMenuCommandHasOneNameAndNoNumberTwo) {
       {"kToggleDisplayNames", cmd::kToggleDisplayNames},
       {"kUpdateView", cmd::kUpdateView},
       {"kUncarriedWindowItem", cmd::kUncarriedWindowItem},
+      {"kPreviousCommandLine", cmd::kPreviousCommandLine},
+      {"kNextCommandLine", cmd::kNextCommandLine},
+      {"kUncarriedPaneItems[0]", cmd::kUncarriedPaneItems[0]},
+      {"kUncarriedPaneItems[1]", cmd::kUncarriedPaneItems[1]},
+      {"kUncarriedPaneItems[2]", cmd::kUncarriedPaneItems[2]},
       {"kFirstMainBlock", cmd::kFirstMainBlock},
       {"kLastMainBlock", cmd::kLastMainBlock},
       {"kFirstObjectWindowBlock", cmd::kFirstObjectWindowBlock},
@@ -569,6 +574,25 @@ TEST(MenuCommandIds, TheWindowInFrontGetsTheViewItemsAndTheUpdateView) {
     EXPECT_EQ(cmd::isViewItem(c.id), c.viewItem) << c.id;
     EXPECT_EQ(cmd::isWindowViewCommand(c.id), c.windowCommand) << c.id;
   }
+}
+
+// The items a window hands on to the pane in front, as the pane commands the
+// command pane reads for its history (7 older, 8 newer) and three more.
+TEST(MenuCommandIds, PaneItemsReachThePaneAsTheirOwnCommands) {
+  const struct {
+    int32_t id;
+    int32_t paneCommand;  // 0: no pane item
+  } cases[] = {
+      {1705, 0}, {1706, 7}, {1707, 8}, {1708, 9}, {1709, 0}, {1710, 11}, {1711, 12}, {1712, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cmd::isPaneItem(c.id), c.paneCommand != 0) << c.id;
+    if (c.paneCommand != 0) {
+      EXPECT_EQ(cmd::paneCommandOfItem(c.id), c.paneCommand) << c.id;
+    }
+  }
+  EXPECT_EQ(cmd::paneCommandOfItem(cmd::kPreviousCommandLine), cmd::kRecallOlderLine);
+  EXPECT_EQ(cmd::paneCommandOfItem(cmd::kNextCommandLine), cmd::kRecallNewerLine);
 }
 
 // The command lines the menu items issue, caught by handlers that record them.

@@ -288,8 +288,11 @@ class SpoolTreeCtrl::PopupCommands final : public gui::CommandTarget {
         paneTarget != nullptr ? paneTarget->commandState(id) : std::optional<gui::CommandState>{};
     const SpoolItemRef item = tree_.refOf(tree_.currentItem());
     if (item.member == nullptr) return state;
-    const bool memberCommand = id == 1215 || id == 1216 || id == 1218 || (id >= 1234 && id <= 1239);
-    const bool spoolCommand = id == 1217 || id == 1219 || (id >= 1226 && id <= 1233);
+    const bool memberCommand = id == spoolcmd::kExtract || id == spoolcmd::kRemove ||
+                               id == spoolcmd::kShowHide ||
+                               (id >= spoolcmd::kName && id <= spoolcmd::kPrintMember);
+    const bool spoolCommand = id == spoolcmd::kFlatten || id == spoolcmd::kFlattenAll ||
+                              (id >= spoolcmd::kFirstChildShowHide && id <= spoolcmd::kLastChildShowHide);
     if (!memberCommand && !spoolCommand) return state;
     bool inShown = false;
     SpoolViewObject* shown = pane_.spool().displayedSpool();

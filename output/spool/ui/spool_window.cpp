@@ -791,7 +791,7 @@ SpoolItemRef SpoolSubWin::currentItem() const {
 
 bool SpoolSubWin::commandEnabled(int32_t id) const {
   switch (id) {
-    case 1215:
+    case spoolcmd::kExtract:
     case spoolcmd::kRemove:
     case spoolcmd::kShowHide:
     case spoolcmd::kName:
@@ -799,7 +799,7 @@ bool SpoolSubWin::commandEnabled(int32_t id) const {
     case spoolcmd::kProperties:
     case spoolcmd::kComment:
     case spoolcmd::kResetSize:
-    case 1239: return currentItem().member != nullptr;
+    case spoolcmd::kPrintMember: return currentItem().member != nullptr;
     default: return true;
   }
 }
@@ -863,7 +863,7 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
   if (needsItem) return;
   switch (command) {
     case spoolcmd::kAppendExisting: (void)runAppendObjectsDialog(*spool_); break;
-    case 1215: {
+    case spoolcmd::kExtract: {
       nobject* copy = owner->extractMember(item.index);
       if (copy == nullptr) {
         reportPendingWindowError();
@@ -873,9 +873,9 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
       break;
     }
     case spoolcmd::kRemove: removeWithConfirmation(*owner, item.index); break;
-    case 1217: owner->flatten(item.index); break;
+    case spoolcmd::kFlatten: owner->flatten(item.index); break;
     case spoolcmd::kShowHide: (void)model_.toggleMemberShown(item.index); break;
-    case 1219: spool_->flatten(-1); break;
+    case spoolcmd::kFlattenAll: spool_->flatten(-1); break;
     case spoolcmd::kNewSpool: (void)runNewSpoolsDialog(*spool_); break;
     // On the spool the user sees: while a member of a child is edited that is not the root.
     case spoolcmd::kDisplayModes: (void)runDisplayModeDialog(*spool_->displayedSpool()); break;
@@ -884,7 +884,7 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
     case spoolcmd::kProperties: (void)runMemberPropertiesDialog(*owner, item.index, spool_->zoom()); break;
     case spoolcmd::kComment: (void)runMemberCommentDialog(*owner, item.index); break;
     case spoolcmd::kResetSize: resetMemberSize(item); break;
-    case 1239:
+    case spoolcmd::kPrintMember:
       if (auto* view = dynamic_cast<viewObject*>(item.member)) view->print();
       break;
     case spoolcmd::kSaveToDisk: (void)spool_->saveToDisk(true, {}, std::string()); break;

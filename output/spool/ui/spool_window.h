@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/spool/embedded_pane.h"
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
@@ -30,19 +31,29 @@ class nobject;
 class workbook;
 
 namespace spoolcmd {
-// The spool menus: command n reaches runSpoolCommand(n - kFirst).
-inline constexpr int32_t kFirst = 1210;
-inline constexpr int32_t kLast = 1240;
+// The spool menus number their items in the windows' own block: command n
+// reaches runSpoolCommand(n - kFirst).
+inline constexpr int32_t kFirst = gui::menucommand::kFirstWindowOwnBlock;
+inline constexpr int32_t kLast = gui::menucommand::kLastWindowOwnBlock;
 inline constexpr int32_t kAppendExisting = 1214;
+inline constexpr int32_t kExtract = 1215;
 inline constexpr int32_t kRemove = 1216;
+// Flatten of a child spool, and Flatten All of the spool shown.
+inline constexpr int32_t kFlatten = 1217;
 inline constexpr int32_t kShowHide = 1218;
+inline constexpr int32_t kFlattenAll = 1219;
 inline constexpr int32_t kNewSpool = 1224;
 inline constexpr int32_t kDisplayModes = 1225;
+// A child spool's Hide and Show by kind (the table in runSpoolCommand).
+inline constexpr int32_t kFirstChildShowHide = 1226;
+inline constexpr int32_t kLastChildShowHide = 1233;
 inline constexpr int32_t kName = 1234;
 inline constexpr int32_t kEdit = 1235;
 inline constexpr int32_t kProperties = 1236;
 inline constexpr int32_t kComment = 1237;
 inline constexpr int32_t kResetSize = 1238;
+// Print of the selected member.
+inline constexpr int32_t kPrintMember = 1239;
 inline constexpr int32_t kSaveToDisk = 1240;
 // The frame's buttons.
 inline constexpr int32_t kBorders = 298;
@@ -117,7 +128,7 @@ class SpoolSubWin final : public gui::TSubWindow, public gui::DragDropInterface 
   // A nested pane sees what its parent lets through.
   void setVisibleBand(int32_t top, int32_t height);
 
-  // The menu commands 1210 ... 1240, as n = command - 1210.
+  // The menu commands spoolcmd::kFirst ... kLast, as n = command - kFirst.
   void runSpoolCommand(int32_t n);
   bool commandEnabled(int32_t id) const;
   // The frame's buttons 298 ... 301, 486 and 6659.

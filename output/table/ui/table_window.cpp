@@ -659,7 +659,7 @@ void TTableSubWindow::paneCommand(int32_t code) {
     case cmd::kInsertObservations: insertOrDeleteObservations(false); return;
     case cmd::kDeleteObservations: insertOrDeleteObservations(true); return;
     default:
-      if (code >= 1210 && code <= 1219) menuCommand(code - 1210);
+      if (code >= tablecmd::kFirst && code <= tablecmd::kLast) menuCommand(code - tablecmd::kFirst);
       return;
   }
 }

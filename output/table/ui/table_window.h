@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "gui/menus/menu_command_ids.h"
 #include "gui/spool/embedded_pane.h"
 #include "gui/windows/drag_drop.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_scroller.h"
 #include "gui/windows/sub_window.h"
 #include "output/table/table_cell_editor.h"
+#include "output/table/table_edit_commands.h"
 #include "output/table/table_headers.h"
 #include "output/table/table_painter.h"
 #include "output/table/table_section.h"
@@ -32,6 +34,15 @@ namespace tamrix::gui {
 
 class TTableSubWindow;
 class GroupSheetDrop;
+
+// The table pane's own menu items, in the windows' own block: kFirst + n
+// reaches menuCommand(n), whose numbers are the pane's (Merge Cells +/- 0,
+// Comment 1, the mark 3, Cell Format 4, Select All 5, Save table to disk 6)
+// and then the view's own edit commands (table_edit_commands.h).
+namespace tablecmd {
+inline constexpr int32_t kFirst = menucommand::kFirstWindowOwnBlock;
+inline constexpr int32_t kLast = kFirst + kLastViewEditCommand;
+}  // namespace tablecmd
 
 // Control ids of the two edit fields.
 inline constexpr int32_t kTableEditLineId = 997;

@@ -99,8 +99,10 @@ void TTextSubWindow::onDestroying() {
 }
 
 void TTextSubWindow::paneCommand(int32_t code) {
-  if ((code == 7 || code == 8) && editor_->isCommandMode()) {
-    editor_->recallHistory(code == 7);
+  const bool recall =
+      code == gui::menucommand::kRecallOlderLine || code == gui::menucommand::kRecallNewerLine;
+  if (recall && editor_->isCommandMode()) {
+    editor_->recallHistory(code == gui::menucommand::kRecallOlderLine);
     return;
   }
   if (!protectedText_ || code == gui::menucommand::kFind || code == gui::menucommand::kFindNext)
