@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/valmap/value_map.h"
+#include "output/table/table_edit_commands.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
@@ -59,7 +60,7 @@ TEST_F(ValMapEditor, OverlapBlocksUntilTheValueIsEditedAgain) {
   EXPECT_EQ(t.cellText(0, 5), "\"3\"");
   // Deleting the interval's row leaves the 3 blocked, stored as text.
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  t.editCommand(ValMapTable::kDeleteRows, 4, 4, 4);
+  t.editCommand(kDeleteRowsCommand, 4, 4, 4);
   EXPECT_EQ(ui_->shownMessages().back().text, "Delete 1 rows?");
   EXPECT_EQ(t.cellText(0, 4), "\"3\"");
   (void)t.updateMap(true);
@@ -99,22 +100,22 @@ TEST_F(ValMapEditor, InsertDeleteAndTheirLimits) {
   for (const char* v : {"1", "2", "3"}) ASSERT_TRUE(map.addEntry(vstring(v), vstring(v), false, false));
   ValMapTable t(map);
   // A selection inside the fixed rows deletes nothing and asks nothing.
-  t.editCommand(ValMapTable::kDeleteRows, 1, 0, 3);
+  t.editCommand(kDeleteRowsCommand, 1, 0, 3);
   EXPECT_TRUE(ui_->shownMessages().empty());
   // Insert at row 5 (record 3): the later records move down, not a change.
-  t.editCommand(ValMapTable::kInsertRow, 5, 5, 5);
+  t.editCommand(kInsertRowCommand, 5, 5, 5);
   EXPECT_EQ(t.usedRows(), 6);
   EXPECT_EQ(t.cellText(0, 5), "");
   EXPECT_EQ(t.cellText(0, 6), "2");
   EXPECT_FALSE(t.isChanged());
   // No keeps everything.
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerNo);
-  t.editCommand(ValMapTable::kDeleteRows, 4, 4, 6);
+  t.editCommand(kDeleteRowsCommand, 4, 4, 6);
   EXPECT_EQ(ui_->shownMessages().back().text, "Delete 3 rows?");
   EXPECT_EQ(t.usedRows(), 6);
   // A selection past the records in use is cut to them.
   ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
-  t.editCommand(ValMapTable::kDeleteRows, 6, 6, 40);
+  t.editCommand(kDeleteRowsCommand, 6, 6, 40);
   EXPECT_EQ(ui_->shownMessages().back().text, "Delete 2 rows?");
   EXPECT_EQ(t.usedRows(), 4);
   EXPECT_EQ(t.cellText(0, 4), "1");
@@ -129,11 +130,11 @@ TEST_F(ValMapEditor, InsertWithEveryRecordInUseGrowsTheBuffer) {
   t.setTextChars(0, lastRow, "9");
   t.setTextChars(1, lastRow, "nine");
   ASSERT_EQ(t.usedRows(), 4000);
-  for (int32_t i = 0; i < 2; ++i) t.editCommand(ValMapTable::kInsertRow, 4, 4, 4);
+  for (int32_t i = 0; i < 2; ++i) t.editCommand(kInsertRowCommand, 4, 4, 4);
   ASSERT_EQ(t.usedRows(), 4002);
   EXPECT_EQ(t.rows(), 4002);
   // Every record is in use: the next insert takes another block.
-  t.editCommand(ValMapTable::kInsertRow, 4, 4, 4);
+  t.editCommand(kInsertRowCommand, 4, 4, 4);
   EXPECT_EQ(t.usedRows(), 4003);
   EXPECT_EQ(t.rows(), 4002 + ValMapTable::kSpareRows);
   EXPECT_EQ(t.cellText(0, lastRow + 3), "9");

@@ -158,9 +158,9 @@ void ValMapTable::deleteRows(int32_t firstRow, int32_t lastRow) {
 
 void ValMapTable::editCommand(int32_t command, int32_t currentRow, int32_t firstSelected, int32_t lastSelected) {
   switch (command) {
-    case kInsertRow: insertRow(currentRow); break;
-    case kDeleteRows: deleteRows(firstSelected, lastSelected); break;
-    case kUpdateMap: (void)updateMap(true); break;
+    case kInsertRowCommand: insertRow(currentRow); break;
+    case kDeleteRowsCommand: deleteRows(firstSelected, lastSelected); break;
+    case kUpdateMapCommand: (void)updateMap(true); break;
     default: break;
   }
 }

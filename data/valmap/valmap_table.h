@@ -1,8 +1,8 @@
 #pragma once
 // The value map editor: a two-column table of values and labels over an
 // edit buffer of the map's entries. Typed cells change the buffer only; the
-// map takes the buffer when the editor updates it (command 9, or Yes to the
-// close question).
+// map takes the buffer when the editor updates it (kUpdateMapCommand, or Yes
+// to the close question).
 
 #include <cstdint>
 #include <string>
@@ -21,9 +21,6 @@ class ValMapTable : public Table, public TableEditCommands {
   static constexpr int32_t kSpareRows = 4000;
   static constexpr int32_t kValueWidth = 140;
   static constexpr int32_t kLabelWidth = 440;
-  static constexpr int32_t kInsertRow = 7;
-  static constexpr int32_t kDeleteRows = 8;
-  static constexpr int32_t kUpdateMap = 9;
 
   explicit ValMapTable(ValMap& map);
 
@@ -39,8 +36,9 @@ class ValMapTable : public Table, public TableEditCommands {
   // The rows a print takes: the last row with a non-empty cell plus one.
   int32_t printedRowCount() const;
 
-  // The edit commands: 7 inserts a row at the current row, 8 deletes the
-  // selected rows (asking first), 9 updates the map; others do nothing.
+  // The edit commands: kInsertRowCommand inserts a row at the current row,
+  // kDeleteRowsCommand deletes the selected rows (asking first),
+  // kUpdateMapCommand updates the map; others do nothing.
   void editCommand(int32_t command, int32_t currentRow, int32_t firstSelected, int32_t lastSelected) override;
   // Sets a buffer record's value from a text, blocking it when it overlaps
   // another numeric record and freeing the records it blocked before.

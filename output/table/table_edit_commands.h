@@ -12,8 +12,10 @@ namespace tamrix {
 // The numbers the window's keys send: Insert and Ctrl+Delete.
 inline constexpr int32_t kInsertRowCommand = 7;
 inline constexpr int32_t kDeleteRowsCommand = 8;
-// The last number a view takes: the value map editor's update.
-inline constexpr int32_t kLastViewEditCommand = 9;
+// The value map editor's update of its map.
+inline constexpr int32_t kUpdateMapCommand = 9;
+// The last number a view takes.
+inline constexpr int32_t kLastViewEditCommand = kUpdateMapCommand;
 
 class TableEditCommands {
  public:
