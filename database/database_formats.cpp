@@ -7,6 +7,11 @@
 namespace tamrix {
 namespace {
 
+// The file dialogs read the engine's flags, handed on as they are, under
+// names of their own.
+static_assert(kDatabaseFormatWriteOnly == TX_FORMAT_CREATE_ONLY);
+static_assert(kDatabaseFormatWritable == TX_FORMAT_CREATABLE);
+
 // A name denotes a database when it is the alias of a registered or open
 // database. Extensions alone do not decide here: several are shared with the
 // dataset formats, whose readers come after this test.

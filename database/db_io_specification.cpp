@@ -136,8 +136,8 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
 
   const int32_t format = entry_.format != 0 ? entry_.format : filename_to_format(entry_.name.c_str());
   const int32_t flags = formatAttributes(format);
-  const bool needsPassword = (flags & formatbit::kNeedsPassword) != 0;
-  const bool needsUser = (flags & formatbit::kNeedsUser) != 0;
+  const bool needsPassword = (flags & TX_FORMAT_NEEDS_PASSWORD) != 0;
+  const bool needsUser = (flags & TX_FORMAT_NEEDS_USER) != 0;
   while ((needsPassword && entry_.password.empty()) || (needsUser && entry_.user.empty())) {
     if (!promptDatabaseLogin(entry_.user, entry_.password, entry_.name, !needsUser, !needsPassword, false)) {
       threadErrorSet(errorcode::kSilentStop);
@@ -528,7 +528,7 @@ int32_t DBIOSpecification::adjustLoadedFlags(int32_t word) const { return entry_
 
 bool DBIOSpecification::keepsHandleOpen() const {
   const tx_format_entry* row = get_format_attributes(entry_.format);
-  return row != nullptr && (row->flags & formatbit::kNotKeptOpen) == 0;
+  return row != nullptr && (row->flags & TX_FORMAT_SHORT_LOCKING) == 0;
 }
 
 txDatabase* DBIOSpecification::releaseKeptHandle(txDatabase* database) {
@@ -602,12 +602,6 @@ int32_t formatIdAt(int32_t i) {
   return 0;
 }
 
-bool formatHasFileFlag(int32_t format) {
-  const int32_t flags = formatAttributes(format);
-  return (flags & formatbit::kCreatable) != 0 || (flags & formatbit::kFile20) != 0;
-}
-bool formatFlag20(int32_t format) { return (formatAttributes(format) & formatbit::kFile20) != 0; }
-bool formatFlag400(int32_t format) { return (formatAttributes(format) & formatbit::kBrowseBanks) != 0; }
 bool formatHasDefaultExtension(int32_t format) {
   const tx_format_entry* row = get_format_attributes(format);
   return row != nullptr && row->kind != 1 && row->ext != nullptr && row->ext[0] != '\0';

@@ -36,21 +36,6 @@ inline constexpr int32_t kAddedToRefreshList = 1665;
 // The first of the four choices of "DB_Prune" (25%, 50%, all, not now).
 inline constexpr int32_t kPruneChoiceControl = 1860;
 
-// Format attribute bits.
-namespace formatbit {
-inline constexpr int32_t kNeedsPassword = 0x1;
-inline constexpr int32_t kNeedsUser = 0x2;
-inline constexpr int32_t kHasName = 0x4;
-inline constexpr int32_t kKeptReadOnly = 0x10;
-inline constexpr int32_t kFile20 = 0x20;
-inline constexpr int32_t kCreatable = 0x40;
-inline constexpr int32_t kCustomInterface = 0x80;
-inline constexpr int32_t kBrowseBanks = 0x400;
-inline constexpr int32_t kNotKeptOpen = 0x20000;
-inline constexpr int32_t kNoSearchAll = 0x40000;         // no search of every object
-inline constexpr int32_t kNoAttributeSearch = 0x80000;  // no search by attributes
-}  // namespace formatbit
-
 // The login prompt: the template by what is needed, "_Err" after a failed
 // login; true with the values copied back on OK. While a program runs, or
 // without a user who can answer, it answers Cancel.
@@ -232,9 +217,6 @@ class DatabaseStoreScope {
 
 // The i-th format id of the engine's list, or of the built-in list.
 int32_t formatIdAt(int32_t i);
-bool formatHasFileFlag(int32_t format);
-bool formatFlag20(int32_t format);
-bool formatFlag400(int32_t format);
 bool formatHasDefaultExtension(int32_t format);
 
 }  // namespace tamrix

@@ -29,7 +29,6 @@ constexpr int32_t kFormatNative = 1;
 constexpr int32_t kFormatFame = 2;
 constexpr int32_t kFormatFameServer = 11;
 constexpr int32_t kFormatNativeV6 = 24;
-constexpr int32_t kHasDatabaseName = 0x4;
 
 // Fields up to each comma; commas inside double quotes or parentheses stay.
 // After `count` fields the rest of the line is one more field.
@@ -890,7 +889,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
   if (text.size() >= 2 && text.ends_with("::")) text.resize(text.size() - 2);
   std::string typedText;
   const tx_format_entry* row = requested != 0 ? get_format_attributes(requested) : nullptr;
-  const bool hasNames = row == nullptr || (row->flags & kHasDatabaseName) != 0;
+  const bool hasNames = row == nullptr || (row->flags & TX_FORMAT_NAMED_DATABASES) != 0;
   if (!hasNames) {
     typedText = text;
     text = row->name != nullptr ? row->name : "";

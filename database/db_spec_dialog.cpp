@@ -18,11 +18,9 @@
 namespace tamrix {
 namespace {
 
-// Format attribute bits the runner reads.
-constexpr int32_t kHasDatabaseNameBit = 0x4;
+// Format ids the runner treats by name.
 constexpr int32_t kFormatNativeId = 1;
 constexpr int32_t kFormatFameId = 2;
-constexpr int32_t kLinkFormatId = 15;
 constexpr int32_t kServerDatabaseFormatId = 19;
 
 const char* templateFor(int32_t format, int32_t mode) {
@@ -108,7 +106,7 @@ int32_t formatOfChosenFile(const ui::FileDialogAnswer& chosen) {
 // opened with.
 void browseForDatabase(DatabaseSpecRecord& record, int32_t mode, int32_t openedFormat) {
   const tx_format_entry* row = get_format_attributes(record.format);
-  if (row != nullptr && (row->flags & formatbit::kBrowseBanks) != 0) {
+  if (row != nullptr && (row->flags & TX_FORMAT_LISTS_DATABASES) != 0) {
     std::string server(record.server), user(record.user), password(record.password), name(record.name);
     if (browseBanks(record.format, server, user, password, name)) {
       copyRecordField(record.name, name);
@@ -151,7 +149,7 @@ int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
     record.formatFlags = row != nullptr ? row->flags : 0;
     if (row != nullptr) {
       // A format without database names has its own, fixed one.
-      if (record.name[0] == '\0' && (row->flags & kHasDatabaseNameBit) == 0 && row->name != nullptr)
+      if (record.name[0] == '\0' && (row->flags & TX_FORMAT_NAMED_DATABASES) == 0 && row->name != nullptr)
         copyRecordField(record.name, row->name);
       if (record.server[0] == '\0' && row->server != nullptr) copyRecordField(record.server, row->server);
     }
@@ -189,7 +187,7 @@ int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
     }
     break;
   }
-  record.linkMode = record.format == kLinkFormatId ? 1 : -1;
+  record.linkMode = record.format == TX_FORMAT_ID_LINK ? 1 : -1;
   return 1;
 }
 

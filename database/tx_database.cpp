@@ -234,9 +234,9 @@ int32_t txDatabase::toolbarCaptionId() const {
   }
   if (format >= 50 && format <= 59) {
     const int32_t attributes = formatAttributes(format);
-    const bool all = (attributes & formatbit::kNoSearchAll) == 0;
-    const bool query = (attributes & formatbit::kNoAttributeSearch) == 0;
-    const bool browse = (attributes & formatbit::kCustomInterface) != 0;
+    const bool all = (attributes & TX_FORMAT_NO_SEARCH_ALL) == 0;
+    const bool query = (attributes & TX_FORMAT_NO_ATTRIBUTE_SEARCH) == 0;
+    const bool browse = (attributes & TX_FORMAT_BROWSER_SEARCH) != 0;
     // Each combination of what the format offers has a bar of its own; the
     // one offering the searches without a dialog is the database bar.
     if (browse) return all ? (query ? 888 : 890) : (query ? 889 : 892);
@@ -246,7 +246,7 @@ int32_t txDatabase::toolbarCaptionId() const {
 }
 
 std::string txDatabase::captionText() const {
-  const int32_t format = linkMode_ == 1 ? 15 : entry_.format;
+  const int32_t format = linkMode_ == 1 ? TX_FORMAT_ID_LINK : entry_.format;
   std::string description;
   if (linkMode_ == 2) {
     description = "Database Link";
@@ -259,7 +259,7 @@ std::string txDatabase::captionText() const {
 int32_t txDatabase::reopenKeptHandle() {
   if (!handleKept_) return handle_;
   ThreadErrorScope keep;
-  const bool readOnly = (formatAttributes(entry_.format) & formatbit::kKeptReadOnly) != 0;
+  const bool readOnly = (formatAttributes(entry_.format) & TX_FORMAT_READ_ONLY) != 0;
   const int32_t h = openDatabase(readOnly ? 0 : 1);
   handleKept_ = h >= 0;
   return h;

@@ -19,11 +19,6 @@ using platform::kComNoInterface;
 using platform::kComNullPointer;
 using platform::kComOk;
 
-// The bits of a format's attribute word that say what an open needs.
-constexpr int32_t kNeedsPassword = 1;
-constexpr int32_t kNeedsUserName = 2;
-constexpr int32_t kNeedsDatabaseName = 4;
-constexpr int32_t kNeedsServer = 8;
 // The database name opened for a format that needs none.
 constexpr const char* kNamelessDatabase = "oledb";
 
@@ -114,14 +109,14 @@ ComResult CTamrixProvSource::proveSettings() {
     const tx_format_entry* format = get_format_attributes(s.formatId);
     if (format == nullptr) return fail(kComInvalidArgument, "Invalid type was specified.");
     const int32_t needs = format->flags;
-    if ((needs & kNeedsDatabaseName) != 0 && s.path.empty())
+    if ((needs & TX_FORMAT_NAMED_DATABASES) != 0 && s.path.empty())
       return fail(kComInvalidArgument, "Path is required for this type.");
     if (s.path.empty()) s.path = kNamelessDatabase;
-    if ((needs & kNeedsServer) != 0 && s.server.empty())
+    if ((needs & TX_FORMAT_NEEDS_SERVER) != 0 && s.server.empty())
       return fail(kComInvalidArgument, "Server is required for this type.");
-    if ((needs & kNeedsUserName) != 0 && s.userName.empty())
+    if ((needs & TX_FORMAT_NEEDS_USER) != 0 && s.userName.empty())
       return fail(kComInvalidArgument, "Username is required for this type.");
-    if ((needs & kNeedsPassword) != 0 && s.password.empty())
+    if ((needs & TX_FORMAT_NEEDS_PASSWORD) != 0 && s.password.empty())
       return fail(kComInvalidArgument, "Password is required for this type.");
   } else if (s.path.empty()) {
     return fail(kComInvalidArgument, "Path is required for this type.");

@@ -361,7 +361,9 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     for (const int* id = get_format_list(); id != nullptr && *id != 0; ++id) {
       const tx_format_entry* row = get_format_attributes(*id);
       if (row == nullptr) continue;
-      if (creating ? (row->flags & 0x60) != 0 : (row->flags & 0x20) == 0) formats_.push_back(*id);
+      const bool offered = creating ? (row->flags & (TX_FORMAT_CREATABLE | TX_FORMAT_CREATE_ONLY)) != 0
+                                    : (row->flags & TX_FORMAT_CREATE_ONLY) == 0;
+      if (offered) formats_.push_back(*id);
     }
   }
 
@@ -415,8 +417,8 @@ class RegistryEntryDialog final : public gui::RequestDialog {
                                      : (kind == 2 ? "DB_NewLink" : "DB_NewFile");
       const tx_format_entry* before = get_format_attributes(openedFormat_);
       const tx_format_entry* after = get_format_attributes(format);
-      const bool browseKindChanged =
-          ((before != nullptr ? before->flags : 0) & formatbit::kBrowseBanks) != ((after != nullptr ? after->flags : 0) & formatbit::kBrowseBanks);
+      const bool browseKindChanged = ((before != nullptr ? before->flags : 0) & TX_FORMAT_LISTS_DATABASES) !=
+                                     ((after != nullptr ? after->flags : 0) & TX_FORMAT_LISTS_DATABASES);
       if (templateName_ != wanted || kind == 1 || browseKindChanged) {
         for (const int32_t id : {kEntryName, kEntryPassword, kEntryUser, kEntryServer}) setItemText(id, "");
         endWithValues(kEntryFormat);
@@ -434,16 +436,18 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     const int flags = row != nullptr ? row->flags : 0;
     // A server whose banks are browsed has "Browse" for "Browse Files"; the
     // name's label is the format's own unless that is plain "Database".
-    setItemText(kSpecBrowseFiles, (flags & formatbit::kBrowseBanks) != 0 ? "Browse" : "Browse Files");
+    setItemText(kSpecBrowseFiles, (flags & TX_FORMAT_LISTS_DATABASES) != 0 ? "Browse" : "Browse Files");
     if (const char* label = row != nullptr ? row->dbidlabel : nullptr;
         label != nullptr && label[0] != '\0' && std::string_view(label) != "Database") {
       setItemText(1186, std::string(label) + ":");
     }
-    enableItem(kEntryName, (flags & 0x4) != 0);
-    enableItem(kEntryServer, (flags & 0x8) != 0);
-    enableItem(kEntryPassword, (flags & 0x201) != 0);
+    enableItem(kEntryName, (flags & TX_FORMAT_NAMED_DATABASES) != 0);
+    enableItem(kEntryServer, (flags & TX_FORMAT_NEEDS_SERVER) != 0);
+    enableItem(kEntryPassword, (flags & (TX_FORMAT_NEEDS_PASSWORD | TX_FORMAT_TAKES_PASSWORD)) != 0);
     // A link's user name is not edited in the registry entry.
-    enableItem(kEntryUser, format == 15 ? (flags & 0x2) != 0 && !registryEntry_ : (flags & 0x102) != 0);
+    enableItem(kEntryUser, format == TX_FORMAT_ID_LINK
+                               ? (flags & TX_FORMAT_NEEDS_USER) != 0 && !registryEntry_
+                               : (flags & (TX_FORMAT_NEEDS_USER | TX_FORMAT_TAKES_USER)) != 0);
   }
 
   bool registryEntry_;

@@ -44,7 +44,6 @@ TDBWindow* activeWindow = nullptr;
 
 constexpr int32_t kNativeFormat = 1;
 constexpr int32_t kBrowserFormat = 19;
-constexpr int32_t kLinkFormat = 15;
 constexpr int32_t kStatisticsView = 25;
 constexpr int32_t kAliasView = 26;
 constexpr int32_t kEasyQuery = 11;
@@ -285,18 +284,20 @@ int32_t TDBWindow::viewMenuNumber() const {
   if (database_ == nullptr) return d::kViewMenu;
   const int32_t format = database_->entry().format;
   if (format == kBrowserFormat) return d::kBrowserViewMenu;
-  if (format == kLinkFormat) return d::kLinkViewMenu;
+  if (format == TX_FORMAT_ID_LINK) return d::kLinkViewMenu;
   // Only a format with its own search dialog offers "&Clear && select" and
   // "&Append selections".
-  return (formatAttributes(format) & formatbit::kCustomInterface) != 0 ? d::kCustomViewMenu : d::kViewMenu;
+  return (formatAttributes(format) & TX_FORMAT_BROWSER_SEARCH) != 0 ? d::kCustomViewMenu : d::kViewMenu;
 }
 
 int32_t TDBWindow::procMenuNumber() const {
-  return database_ != nullptr && database_->entry().format == kLinkFormat ? d::kLinkProcMenu : d::kProcMenu;
+  return database_ != nullptr && database_->entry().format == TX_FORMAT_ID_LINK ? d::kLinkProcMenu
+                                                                                : d::kProcMenu;
 }
 
 int32_t TDBWindow::objectMenuNumber() const {
-  return database_ != nullptr && database_->entry().format == kLinkFormat ? d::kLinkObjectMenu : d::kObjectMenu;
+  return database_ != nullptr && database_->entry().format == TX_FORMAT_ID_LINK ? d::kLinkObjectMenu
+                                                                                : d::kObjectMenu;
 }
 
 bool TDBWindow::isOutOfDate() const {
@@ -529,7 +530,7 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
         return pane();
       }
       // A format with its own selection dialog.
-      if ((formatAttributes(database_->entry().format) & formatbit::kCustomInterface) == 0) return nullptr;
+      if ((formatAttributes(database_->entry().format) & TX_FORMAT_BROWSER_SEARCH) == 0) return nullptr;
       runCustomQuery(*this, code == kBrowserSelectView);
       if (threadErrorPending()) showThreadError(this);
       return showEntryList();

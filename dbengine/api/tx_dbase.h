@@ -307,6 +307,45 @@ typedef struct tx_format_entry {
   const char* dbid;
 } tx_format_entry;
 
+/* The bits of a row's flags: each bit has one name here, and the table's
+ * rows, the library and the host write the names. A login value comes in
+ * two strengths: a NEEDS bit makes the host ask for it before it opens a
+ * database of the format, a TAKES bit only offers its field and names it
+ * among the login words of the attribute text; an extension's "login=user"
+ * and "login=pass" set both. */
+#define TX_FORMAT_NEEDS_PASSWORD 0x1
+#define TX_FORMAT_NEEDS_USER 0x2
+/* The format's databases have names (a file's path, a server's database id:
+ * the login word "dbid"); a format without them has one database, whose
+ * name is the row's name. */
+#define TX_FORMAT_NAMED_DATABASES 0x4
+/* The databases are reached through a server, which the login asks for. */
+#define TX_FORMAT_NEEDS_SERVER 0x8
+#define TX_FORMAT_READ_ONLY 0x10
+/* Offered for making a database only, never for opening one: its files open
+ * as another format's (a Tamrix v6 database opens as a Tamrix database). */
+#define TX_FORMAT_CREATE_ONLY 0x20
+#define TX_FORMAT_CREATABLE 0x40
+/* The format's own browser finds its objects ("search=browser"): the host
+ * shows the browser's view menu and bar. */
+#define TX_FORMAT_BROWSER_SEARCH 0x80
+#define TX_FORMAT_TAKES_USER 0x100
+#define TX_FORMAT_TAKES_PASSWORD 0x200
+/* The server lists its databases by id ("dbids", get_database_list), and
+ * the host browses that list for a database's name. */
+#define TX_FORMAT_LISTS_DATABASES 0x400
+/* A database is locked only for the length of an operation
+ * ("locking=short"): the host closes its handle between operations, and a
+ * database refused for writing is not opened for reading instead. */
+#define TX_FORMAT_SHORT_LOCKING 0x20000
+/* The format cannot search for every object, or by attributes. */
+#define TX_FORMAT_NO_SEARCH_ALL 0x40000
+#define TX_FORMAT_NO_ATTRIBUTE_SEARCH 0x80000
+
+/* The format ids that hosts compare by name: the link to a bank, a native
+ * database that caches the bank's objects. */
+#define TX_FORMAT_ID_LINK 15
+
 /* The format ids offered to the user, ended by 0; owned by the library. */
 TX_DBASE_EXPORT const int* get_format_list(void);
 /* The row of the id, or null. */

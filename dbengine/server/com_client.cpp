@@ -144,9 +144,9 @@ com_client::com_client(int32_t format_id, const counted_string& path, int32_t mo
   registryIndex_ = find_extension_by_format(format_id);
   IDatabaseManager* manager = extension_manager(registryIndex_, true);
   const int32_t rowFlags = flags();
-  if (mode != static_cast<int32_t>(OpenCreateMode::FileOpen) && (rowFlags & formatflag::kCreatable) == 0)
+  if (mode != static_cast<int32_t>(OpenCreateMode::FileOpen) && (rowFlags & TX_FORMAT_CREATABLE) == 0)
     raise(kErrorCannotCreate, prefix());
-  if (readWrite_ == 1 && (rowFlags & formatflag::kReadOnly) != 0) raise(kErrorCannotWrite, prefix());
+  if (readWrite_ == 1 && (rowFlags & TX_FORMAT_READ_ONLY) != 0) raise(kErrorCannotWrite, prefix());
 
   const counted_string id = add_format_extension(format_id, path);
   const Text idText(id.view()), serverText(server.view()), userText(user.view()),
@@ -164,7 +164,7 @@ com_client::com_client(int32_t format_id, const counted_string& path, int32_t mo
   int32_t code = translate_extension_error(prefix(), result, accepted, nullptr);
   if ((code == 101 || code == kErrorCannotWrite) &&
       mode == static_cast<int32_t>(OpenCreateMode::FileOpen) && readWrite_ == 1 &&
-      (rowFlags & formatflag::kShortLocking) == 0) {
+      (rowFlags & TX_FORMAT_SHORT_LOCKING) == 0) {
     // Refused for writing: the database opens for reading only.
     readWrite_ = 0;
     result = open();
@@ -324,7 +324,7 @@ namespace {
 }  // namespace
 
 void com_client::begin_scan(const counted_string& pattern, const counted_string& field_list) {
-  if (onlyEverything(pattern.view()) && (flags() & formatflag::kNoSearchAll) != 0)
+  if (onlyEverything(pattern.view()) && (flags() & TX_FORMAT_NO_SEARCH_ALL) != 0)
     raise(kErrorSearchUnsupported);
   // The requested attribute names, each once in first-seen order.
   std::vector<std::string> names;

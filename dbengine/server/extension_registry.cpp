@@ -159,20 +159,20 @@ AttributeReading readAttributes(const Variant& attr, int32_t formatId, const cou
   v.reserved = 0;
 
   int32_t flags = 0;
-  if (!set.has("NOCREATE")) flags |= formatflag::kCreatable;
-  if (set.has("READONLY")) flags |= formatflag::kReadOnly;
-  if (!set.listHas("SEARCH", "all")) flags |= formatflag::kNoSearchAll;
-  if (!set.listHas("SEARCH", "attr")) flags |= formatflag::kNoAttributeSearch;
-  if (set.listHas("SEARCH", "browser")) flags |= formatflag::kBrowserSearch;
-  if (counted_string_equals_text_nocase(set.value("LOCKING"), "short")) flags |= formatflag::kShortLocking;
-  if (set.has("DBIDS")) flags |= formatflag::kDatabaseIds;
+  if (!set.has("NOCREATE")) flags |= TX_FORMAT_CREATABLE;
+  if (set.has("READONLY")) flags |= TX_FORMAT_READ_ONLY;
+  if (!set.listHas("SEARCH", "all")) flags |= TX_FORMAT_NO_SEARCH_ALL;
+  if (!set.listHas("SEARCH", "attr")) flags |= TX_FORMAT_NO_ATTRIBUTE_SEARCH;
+  if (set.listHas("SEARCH", "browser")) flags |= TX_FORMAT_BROWSER_SEARCH;
+  if (counted_string_equals_text_nocase(set.value("LOCKING"), "short")) flags |= TX_FORMAT_SHORT_LOCKING;
+  if (set.has("DBIDS")) flags |= TX_FORMAT_LISTS_DATABASES;
   if (set.listHas("LOGIN", "server") || (v.kind == formatkind::kServer && v.server.length() == 0))
-    flags |= formatflag::kAsksServer;
-  if (set.listHas("LOGIN", "user")) flags |= 0x102;
-  if (set.listHas("LOGIN", "pass")) flags |= 0x201;
+    flags |= TX_FORMAT_NEEDS_SERVER;
+  if (set.listHas("LOGIN", "user")) flags |= TX_FORMAT_TAKES_USER | TX_FORMAT_NEEDS_USER;
+  if (set.listHas("LOGIN", "pass")) flags |= TX_FORMAT_TAKES_PASSWORD | TX_FORMAT_NEEDS_PASSWORD;
   if (set.listHas("LOGIN", "dbid") || v.kind == formatkind::kFile ||
       (v.kind == formatkind::kServer && v.ext.length() > 0))
-    flags |= formatflag::kLoginItem;
+    flags |= TX_FORMAT_NAMED_DATABASES;
   v.flags = flags;
 
   const counted_string form = set.value("ATTRTYPE");

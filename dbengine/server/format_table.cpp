@@ -28,35 +28,70 @@ constexpr const char* kFredServer = "api.stlouisfed.org/fred";
 constexpr const char* kDatastreamServer =
     "dataworks.thomson.com/Dataworks/Enterprise/1.0/webServiceClient.asmx";
 
-// clang-format off
 constexpr format_row kBuiltInDefaults[kBuiltInFormatCount] = {
-  {1, 0, "Tamrix TDB", "tdb", "", "Tamrix Database", "Tamrix", "E", 0x20044, "", nullptr, 0, ""},
-  {2, 0, "Fame", "db", "", "Fame Local Database", "Fame", "F", 0x20044, "", nullptr, 0, ""},
-  {3, 0, "Haver", "dat", "dat,idx,lok", "Haver Database", "Haver", "H", 0x0014, "", nullptr, 0, ""},
-  {4, 0, "Tolven TSD", "tsd", "tsd", "Tolven TSD File", "TSD", "A", 0x0044, "", nullptr, 0, ""},
-  {5, 0, "Rats 4.x", "rat", "rat", "Rats 4.x File", "Rats", "R", 0x20044, "", nullptr, 0, ""},
-  {6, 0, "Rats Portable", "trl", "trl", "Rats Portable File", "Rats-P", "L", 0x0044, "", nullptr, 0, ""},
-  {8, 0, "TSP Portable", "tsp", "tsp", "TSP Portable File", "TSP", "T", 0x0044, "", nullptr, 0, ""},
-  {7, 0, "GiveWin/PcGive", "in7", "in7,bn7", "GiveWin/PcGive File", "Give", "G", 0x0044, "", nullptr, 0, ""},
-  {9, 0, "Matlab 4.x", "mat", "mat", "Matlab 4.x File", "Matlab", "M", 0x20044, "", nullptr, 0, ""},
-  {10, 1, "KVBBase", "", "", "KVBBase Database", "KVBBase", "B", 0x2004F, "", nullptr, 0, ""},
-  {11, 1, "Fame Server", "", "", "Fame Server Database", "Fame", "F", 0x2034C, "", nullptr, 0, ""},
-  {15, 2, "KVBPro Link", "tdb", "tdb", "KVBPro Link", "KVBPro", "D", 0x0244, "", nullptr, 0, ""},
-  {12, 0, "Dumpbank format", "dds", "dds", "KVB DDS Format File", "DDS", "Z", 0x0044, "", nullptr, 0, ""},
-  {16, 0, "KVB Basic Economics", "dir", "", "KVB Basic Economics", "Basics", "C", 0x0014, "", nullptr, 0, ""},
-  {14, 0, "Tamrix Portable", "edp", "edp", "Tamrix Portable File", "Tamrix-P", "P", 0x0044, "", nullptr, 0, ""},
-  {18, 0, "Tamrix WF", "wf1", "", "Tamrix Workfile", "", "W", 0x0014, "", nullptr, 0, ""},
-  {19, 1, "EcoWin", "", "", "EcoWin Database", "EcoWin", "O", 0xC0094, "", nullptr, 0, ""},
-  {20, 0, "Economy Series", "fdb", "fdb", "Economy Series Database", "Economy", "Y", 0x20014, "", nullptr, 0, ""},
-  {21, 1, "FactSet", "", "", "FactSet Database", "FactSet", "S", 0xC0094, "", nullptr, 0, "Factset"},
-  {22, 1, "DatastreamXML", "", "", "Datastream XML Database", "DatastreamXML", "K", 0xC009B, kDatastreamXmlServer, nullptr, 0, ""},
-  {23, 1, "FRED", "", "", "FRED Database", "FRED", "X", 0x0018, kFredServer, nullptr, 0, ""},
-  {24, 0, "Tamrix v6", "tdb", "", "Tamrix v6 Database", "Tamrix6", "6", 0x20024, "", nullptr, 0, ""},
-  {25, 0, "Tolven BNK", "bnk", "bnk", "Tolven Databank", "Tolven", "", 0x20044, "", nullptr, 0, ""},
-  {26, 1, "Datastream", "", "", "Datastream Database", "Datastream", "N", 0xC009B, kDatastreamServer, nullptr, 0, ""},
-  {27, 0, "Callback", "", "", "Callback", "Callback", "", 0x0014, "", "<callback>", 0, ""},
+    {1, 0, "Tamrix TDB", "tdb", "", "Tamrix Database", "Tamrix", "E",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {2, 0, "Fame", "db", "", "Fame Local Database", "Fame", "F",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {3, 0, "Haver", "dat", "dat,idx,lok", "Haver Database", "Haver", "H",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY, "", nullptr, 0, ""},
+    {4, 0, "Tolven TSD", "tsd", "tsd", "Tolven TSD File", "TSD", "A",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {5, 0, "Rats 4.x", "rat", "rat", "Rats 4.x File", "Rats", "R",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {6, 0, "Rats Portable", "trl", "trl", "Rats Portable File", "Rats-P", "L",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {8, 0, "TSP Portable", "tsp", "tsp", "TSP Portable File", "TSP", "T",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {7, 0, "GiveWin/PcGive", "in7", "in7,bn7", "GiveWin/PcGive File", "Give", "G",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {9, 0, "Matlab 4.x", "mat", "mat", "Matlab 4.x File", "Matlab", "M",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {10, 1, "KVBBase", "", "", "KVBBase Database", "KVBBase", "B",
+     TX_FORMAT_NEEDS_PASSWORD | TX_FORMAT_NEEDS_USER | TX_FORMAT_NAMED_DATABASES | TX_FORMAT_NEEDS_SERVER |
+         TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING,
+     "", nullptr, 0, ""},
+    {11, 1, "Fame Server", "", "", "Fame Server Database", "Fame", "F",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_NEEDS_SERVER | TX_FORMAT_CREATABLE | TX_FORMAT_TAKES_USER |
+         TX_FORMAT_TAKES_PASSWORD | TX_FORMAT_SHORT_LOCKING,
+     "", nullptr, 0, ""},
+    {15, 2, "KVBPro Link", "tdb", "tdb", "KVBPro Link", "KVBPro", "D",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_TAKES_PASSWORD, "", nullptr, 0, ""},
+    {12, 0, "Dumpbank format", "dds", "dds", "KVB DDS Format File", "DDS", "Z",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {16, 0, "KVB Basic Economics", "dir", "", "KVB Basic Economics", "Basics", "C",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY, "", nullptr, 0, ""},
+    {14, 0, "Tamrix Portable", "edp", "edp", "Tamrix Portable File", "Tamrix-P", "P",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE, "", nullptr, 0, ""},
+    {18, 0, "Tamrix WF", "wf1", "", "Tamrix Workfile", "", "W",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY, "", nullptr, 0, ""},
+    {19, 1, "EcoWin", "", "", "EcoWin Database", "EcoWin", "O",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY | TX_FORMAT_BROWSER_SEARCH | TX_FORMAT_NO_SEARCH_ALL |
+         TX_FORMAT_NO_ATTRIBUTE_SEARCH,
+     "", nullptr, 0, ""},
+    {20, 0, "Economy Series", "fdb", "fdb", "Economy Series Database", "Economy", "Y",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {21, 1, "FactSet", "", "", "FactSet Database", "FactSet", "S",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY | TX_FORMAT_BROWSER_SEARCH | TX_FORMAT_NO_SEARCH_ALL |
+         TX_FORMAT_NO_ATTRIBUTE_SEARCH,
+     "", nullptr, 0, "Factset"},
+    {22, 1, "DatastreamXML", "", "", "Datastream XML Database", "DatastreamXML", "K",
+     TX_FORMAT_NEEDS_PASSWORD | TX_FORMAT_NEEDS_USER | TX_FORMAT_NEEDS_SERVER | TX_FORMAT_READ_ONLY |
+         TX_FORMAT_BROWSER_SEARCH | TX_FORMAT_NO_SEARCH_ALL | TX_FORMAT_NO_ATTRIBUTE_SEARCH,
+     kDatastreamXmlServer, nullptr, 0, ""},
+    {23, 1, "FRED", "", "", "FRED Database", "FRED", "X", TX_FORMAT_NEEDS_SERVER | TX_FORMAT_READ_ONLY,
+     kFredServer, nullptr, 0, ""},
+    {24, 0, "Tamrix v6", "tdb", "", "Tamrix v6 Database", "Tamrix6", "6",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATE_ONLY | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {25, 0, "Tolven BNK", "bnk", "bnk", "Tolven Databank", "Tolven", "",
+     TX_FORMAT_NAMED_DATABASES | TX_FORMAT_CREATABLE | TX_FORMAT_SHORT_LOCKING, "", nullptr, 0, ""},
+    {26, 1, "Datastream", "", "", "Datastream Database", "Datastream", "N",
+     TX_FORMAT_NEEDS_PASSWORD | TX_FORMAT_NEEDS_USER | TX_FORMAT_NEEDS_SERVER | TX_FORMAT_READ_ONLY |
+         TX_FORMAT_BROWSER_SEARCH | TX_FORMAT_NO_SEARCH_ALL | TX_FORMAT_NO_ATTRIBUTE_SEARCH,
+     kDatastreamServer, nullptr, 0, ""},
+    {27, 0, "Callback", "", "", "Callback", "Callback", "", TX_FORMAT_NAMED_DATABASES | TX_FORMAT_READ_ONLY,
+     "", "<callback>", 0, ""},
 };
-// clang-format on
 
 struct ServerSetting {
   int32_t id;
@@ -311,24 +346,24 @@ counted_string format_row_attribute_text(const format_row& row) {
   addIfSet(text, "ext", row.ext);
   addIfSet(text, "extlist", row.extlist);
   if (row.kind == formatkind::kServer) addItem(text, "server", row.server != nullptr ? row.server : "");
-  if ((row.flags & formatflag::kCreatable) == 0) addItem(text, "nocreate", nullptr);
-  if ((row.flags & formatflag::kReadOnly) != 0) addItem(text, "readonly", nullptr);
-  if ((row.flags & formatflag::kShortLocking) != 0) addItem(text, "locking", "short");
-  if ((row.flags & formatflag::kDatabaseIds) != 0) addItem(text, "dbids", nullptr);
+  if ((row.flags & TX_FORMAT_CREATABLE) == 0) addItem(text, "nocreate", nullptr);
+  if ((row.flags & TX_FORMAT_READ_ONLY) != 0) addItem(text, "readonly", nullptr);
+  if ((row.flags & TX_FORMAT_SHORT_LOCKING) != 0) addItem(text, "locking", "short");
+  if ((row.flags & TX_FORMAT_LISTS_DATABASES) != 0) addItem(text, "dbids", nullptr);
   addIfSet(text, "dbidlabel", row.dbidlabel);
   addIfSet(text, "dbid", row.dbid);
   constexpr int32_t kLoginBits =
-      formatflag::kLoginItem | formatflag::kAsksServer | formatflag::kAsksUser | formatflag::kAsksPassword;
+      TX_FORMAT_NAMED_DATABASES | TX_FORMAT_NEEDS_SERVER | TX_FORMAT_TAKES_USER | TX_FORMAT_TAKES_PASSWORD;
   if ((row.flags & kLoginBits) != 0) {
     std::string words;
     const auto word = [&words](const char* w) {
       if (!words.empty()) words += '|';
       words += w;
     };
-    if ((row.flags & formatflag::kAsksServer) != 0) word("server");
-    if ((row.flags & formatflag::kAsksUser) != 0) word("user");
-    if ((row.flags & formatflag::kAsksPassword) != 0) word("pass");
-    if (row.kind == formatkind::kServer && (row.flags & formatflag::kLoginItem) != 0) word("dbid");
+    if ((row.flags & TX_FORMAT_NEEDS_SERVER) != 0) word("server");
+    if ((row.flags & TX_FORMAT_TAKES_USER) != 0) word("user");
+    if ((row.flags & TX_FORMAT_TAKES_PASSWORD) != 0) word("pass");
+    if (row.kind == formatkind::kServer && (row.flags & TX_FORMAT_NAMED_DATABASES) != 0) word("dbid");
     addItem(text, "login", words.empty() ? nullptr : words.c_str());
   }
   return counted_string(std::string_view(text));

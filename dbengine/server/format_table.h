@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/stream_errors.h"
@@ -26,14 +27,15 @@ namespace tamrix {
 inline constexpr int32_t kErrorFormatInUse = 1522;         // "format % already in use"
 inline constexpr int32_t kErrorNeedsNewerProgram = 2103;   // "% database extension requires ..."
 
-// Format ids the engine treats by name.
+// Format ids the engine treats by name; an id that hosts compare as well is
+// named in the library's interface.
 namespace formatid {
 inline constexpr int32_t kGuess = 0;
 inline constexpr int32_t kNative = 1;
 inline constexpr int32_t kFame = 2;
 inline constexpr int32_t kHaver = 3;
 inline constexpr int32_t kFameServer = 11;
-inline constexpr int32_t kLink = 15;
+inline constexpr int32_t kLink = TX_FORMAT_ID_LINK;
 inline constexpr int32_t kWorkfile = 18;
 inline constexpr int32_t kNative6 = 24;
 inline constexpr int32_t kTolvenBank = 25;
@@ -49,28 +51,14 @@ inline constexpr int32_t kServer = 1;
 inline constexpr int32_t kLink = 2;
 }  // namespace formatkind
 
-// Flag bits of a row.
-namespace formatflag {
-inline constexpr int32_t kLoginItem = 0x0004;
-inline constexpr int32_t kAsksServer = 0x0008;
-inline constexpr int32_t kReadOnly = 0x0010;
-inline constexpr int32_t kCreatable = 0x0040;
-inline constexpr int32_t kBrowserSearch = 0x0080;
-inline constexpr int32_t kAsksUser = 0x0100;
-inline constexpr int32_t kAsksPassword = 0x0200;
-inline constexpr int32_t kDatabaseIds = 0x0400;
-inline constexpr int32_t kShortLocking = 0x20000;
-inline constexpr int32_t kNoSearchAll = 0x40000;
-inline constexpr int32_t kNoAttributeSearch = 0x80000;
-}  // namespace formatflag
-
 // The built-in rows and the extension rows.
 inline constexpr int32_t kBuiltInFormatCount = 25;
 // The required program version that registration accepts (ten times the version).
 inline constexpr uint32_t kProgramVersion = 70;
 
 // One format. The host reads the fields by position; texts are never null
-// but for dbidlabel.
+// but for dbidlabel. The bits of the flags are named in the library's
+// interface (TX_FORMAT_CREATABLE ...).
 struct format_row {
   int32_t id;
   int32_t kind;

@@ -82,8 +82,9 @@ TEST_F(ExtensionRegistry, RegistersFromTheProgIdAndOnceOnly) {
   EXPECT_EQ(std::string(row->name), "Probe");
   EXPECT_EQ(std::string(row->ext), "prb") << "extensions are lower-cased";
   EXPECT_EQ(std::string(row->type), "Probe") << "the description up to its first blank";
-  EXPECT_EQ(row->flags, formatflag::kCreatable | formatflag::kNoSearchAll | formatflag::kNoAttributeSearch |
-                            formatflag::kDatabaseIds | 0x102 | 0x201 | formatflag::kLoginItem);
+  EXPECT_EQ(row->flags, TX_FORMAT_CREATABLE | TX_FORMAT_NO_SEARCH_ALL | TX_FORMAT_NO_ATTRIBUTE_SEARCH |
+                            TX_FORMAT_LISTS_DATABASES | TX_FORMAT_TAKES_USER | TX_FORMAT_NEEDS_USER |
+                            TX_FORMAT_TAKES_PASSWORD | TX_FORMAT_NEEDS_PASSWORD | TX_FORMAT_NAMED_DATABASES);
   EXPECT_EQ(format_attribute_text(50, 0).view(),
             "name=Probe,description=Probe Database,type=Probe,ext=prb,extlist=prb,dbids,dbidlabel=Database,"
             "login=user|pass");
@@ -150,8 +151,8 @@ TEST_F(ExtensionRegistry, AttributeTextsAreCheckedAsOutsideInput) {
       register_extension(cs("Server.Ext(NAME=S,LOGIN=Server|DBID,SEARCH=all|Browser,LOCKING=SHORT)"), 0), 50);
   const format_row* row = find_format(50);
   EXPECT_EQ(row->kind, formatkind::kServer);
-  EXPECT_EQ(row->flags, formatflag::kCreatable | formatflag::kNoAttributeSearch | formatflag::kBrowserSearch |
-                            formatflag::kShortLocking | formatflag::kAsksServer | formatflag::kLoginItem);
+  EXPECT_EQ(row->flags, TX_FORMAT_CREATABLE | TX_FORMAT_NO_ATTRIBUTE_SEARCH | TX_FORMAT_BROWSER_SEARCH |
+                            TX_FORMAT_SHORT_LOCKING | TX_FORMAT_NEEDS_SERVER | TX_FORMAT_NAMED_DATABASES);
   EXPECT_EQ(registered_extension(0).attribute_form, 8);
 }
 

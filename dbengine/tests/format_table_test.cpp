@@ -61,6 +61,39 @@ TEST_F(FormatTable, OffersTheBuiltInFormatsInTheirOrder) {
   EXPECT_EQ(format_from_type_or_short_type("nothing"), 0);
 }
 
+TEST_F(FormatTable, EveryFlagBitOfTheRowsHasOneName) {
+  // The flags words as numbers, so that no change of a bit's name changes
+  // what a row carries; together the rows set every bit a built-in row has.
+  const struct {
+    int32_t id;
+    int32_t flags;
+  } words[] = {{1, 0x20044},  {3, 0x0014},   {10, 0x2004F}, {11, 0x2034C}, {15, 0x0244},
+               {19, 0xC0094}, {22, 0xC009B}, {23, 0x0018},  {24, 0x20024}};
+  for (const auto& w : words) {
+    SCOPED_TRACE(w.id);
+    ASSERT_NE(find_format(w.id), nullptr);
+    EXPECT_EQ(find_format(w.id)->flags, w.flags);
+  }
+  ASSERT_NE(find_format(TX_FORMAT_ID_LINK), nullptr);
+  EXPECT_EQ(find_format(TX_FORMAT_ID_LINK)->kind, formatkind::kLink);
+
+  const int32_t names[] = {TX_FORMAT_NEEDS_PASSWORD, TX_FORMAT_NEEDS_USER,         TX_FORMAT_NAMED_DATABASES,
+                           TX_FORMAT_NEEDS_SERVER,   TX_FORMAT_READ_ONLY,          TX_FORMAT_CREATE_ONLY,
+                           TX_FORMAT_CREATABLE,      TX_FORMAT_BROWSER_SEARCH,     TX_FORMAT_TAKES_USER,
+                           TX_FORMAT_TAKES_PASSWORD, TX_FORMAT_LISTS_DATABASES,    TX_FORMAT_SHORT_LOCKING,
+                           TX_FORMAT_NO_SEARCH_ALL,  TX_FORMAT_NO_ATTRIBUTE_SEARCH};
+  int32_t named = 0;
+  for (const int32_t bit : names) {
+    SCOPED_TRACE(bit);
+    EXPECT_NE(bit, 0);
+    EXPECT_EQ(bit & (bit - 1), 0) << "one bit a name";
+    EXPECT_EQ(named & bit, 0) << "one name a bit";
+    named |= bit;
+  }
+  for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i)
+    EXPECT_EQ(row->flags & ~named, 0) << row->id;
+}
+
 TEST_F(FormatTable, FileNamesGiveTheirFormat) {
   struct Case {
     const char* name;

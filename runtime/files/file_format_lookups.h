@@ -76,7 +76,9 @@ class DatabaseFormatLookup {
   virtual DatabaseFormatOfName databaseFormatOf(std::string_view name) const = 0;
 };
 
-// Database format registry flags.
+// The bits of a database format's flags that the file dialogs read: a
+// format that files are saved in but never opened as, and one that makes
+// files (the engine's TX_FORMAT_CREATE_ONLY and TX_FORMAT_CREATABLE).
 inline constexpr uint32_t kDatabaseFormatWriteOnly = 0x20;
 inline constexpr uint32_t kDatabaseFormatWritable = 0x40;
 

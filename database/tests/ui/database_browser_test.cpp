@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "database/tests/ui/db_window_fixture.h"
+#include "dbengine/api/tx_dbase.h"
 #include "gui/menus/menu_table.h"
 #include "gui/windows/command_bars.h"
 #include "platform/com/bstr.h"
@@ -270,7 +271,7 @@ TEST_F(DatabaseWindowTest, TheCustomQueryOfAnExtensionHostsTheBrowserItsDialogHa
   ASSERT_EQ(register_database_extension(0, ("Tamrix.BrowserProbe(" + std::string(kAttributes) + ")").c_str(), &format),
             0)
       << get_errmsg();
-  ASSERT_NE(formatAttributes(format) & formatbit::kCustomInterface, 0) << "a format with its own dialog";
+  ASSERT_NE(formatAttributes(format) & TX_FORMAT_BROWSER_SEARCH, 0) << "a format with its own dialog";
   DBRegistryEntry entry;
   entry.name = testing::freshTestPath("browser-bank").string();
   entry.format = format;

@@ -253,15 +253,16 @@ TEST(DatabaseDialogs, RegistryListShowsItsRowsAndItsButtonsHandBackTheSelection)
 int32_t firstOfferedFormat(bool (*wanted)(const tx_format_entry&)) {
   for (const int* id = get_format_list(); *id != 0; ++id) {
     const tx_format_entry* row = get_format_attributes(*id);
-    if (row != nullptr && (row->flags & 0x20) == 0 && wanted(*row)) return *id;
+    if (row != nullptr && (row->flags & TX_FORMAT_CREATE_ONLY) == 0 && wanted(*row)) return *id;
   }
   return 0;
 }
 
 TEST(DatabaseDialogs, RegistryEntryFormatGoesInAndOutAsTheFormatIdAndEnablesByItsFlags) {
-  const int32_t server = firstOfferedFormat([](const tx_format_entry& row) { return (row.flags & 0x8) != 0; });
+  const int32_t server = firstOfferedFormat(
+      [](const tx_format_entry& row) { return (row.flags & TX_FORMAT_NEEDS_SERVER) != 0; });
   ASSERT_NE(server, 0);
-  ASSERT_EQ(get_format_attributes(1)->flags & 0x8, 0);
+  ASSERT_EQ(get_format_attributes(1)->flags & TX_FORMAT_NEEDS_SERVER, 0);
   gui::ScriptedDialogs script;
   bool serverBefore = true, serverAfter = false;
   script.expect({"DB_RegEntry", {}, 1, [&](gui::ModalWindow& d) {
@@ -356,7 +357,8 @@ TEST(DatabaseDialogs, ANewDatabaseOffersOnlyFormatsThatCanBeMadeAndHandsBackName
   std::vector<std::string> creatable;
   for (const int* id = get_format_list(); *id != 0; ++id) {
     const tx_format_entry* row = get_format_attributes(*id);
-    if (row != nullptr && (row->flags & 0x60) != 0) creatable.push_back(row->description);
+    if (row != nullptr && (row->flags & (TX_FORMAT_CREATABLE | TX_FORMAT_CREATE_ONLY)) != 0)
+      creatable.push_back(row->description);
   }
   EXPECT_EQ(offered, creatable);
   EXPECT_FALSE(offered.empty());
