@@ -85,7 +85,7 @@ bool before(DatePair a, DatePair b) { return a.day != b.day ? a.day < b.day : a.
 // The database format of a file type of the open dialog.
 int32_t formatOfFileType(int32_t type) {
   switch (type) {
-    case filetype::kNativeDatabase: return 1;
+    case filetype::kNativeDatabase: return TX_FORMAT_ID_NATIVE;
     case filetype::kRats: return 5;
     case filetype::kRatsPortable: return 6;
     case filetype::kTsd: return 4;

@@ -8,9 +8,10 @@ namespace tamrix {
 namespace {
 
 // The file dialogs read the engine's flags, handed on as they are, under
-// names of their own.
+// names of their own, and the file-type rules the native format's id.
 static_assert(kDatabaseFormatWriteOnly == TX_FORMAT_CREATE_ONLY);
 static_assert(kDatabaseFormatWritable == TX_FORMAT_CREATABLE);
+static_assert(kNativeDatabaseFormat == TX_FORMAT_ID_NATIVE);
 
 // A name denotes a database when it is the alias of a registered or open
 // database. Extensions alone do not decide here: several are shared with the
@@ -20,7 +21,7 @@ class RegistryDatabaseFormats final : public DatabaseFormatLookup {
   DatabaseFormatOfName databaseFormatOf(std::string_view name) const override {
     const DBRegistryEntry* e = lookupDatabaseByAlias(name, 0, true);
     if (e == nullptr) return {};
-    return {e->format != 0 ? e->format : kNativeDatabaseFormat, true};
+    return {e->format != 0 ? e->format : TX_FORMAT_ID_NATIVE, true};
   }
 };
 

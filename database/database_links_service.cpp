@@ -105,7 +105,7 @@ class DatabaseLinksService final : public DatabaseLinks {
     std::string part;
     if (at >= 0) {
       part = asciiUpperCopy(registry.entries()[static_cast<size_t>(at)]->alias);
-    } else if (formatKind(parsed->format) == 1) {
+    } else if (formatKind(parsed->format) == TX_FORMAT_KIND_SERVER) {
       // A server-based database is reached later only through the registry,
       // also when it is open now.
       part = registerServerDatabase(*parsed, database);

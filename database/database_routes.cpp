@@ -8,6 +8,7 @@
 #include "database/object_store.h"
 #include "database/transfer_state.h"
 #include "database/tx_database.h"
+#include "dbengine/api/tx_dbase.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/ui_port.h"
@@ -23,9 +24,6 @@ namespace tamrix {
 
 namespace {
 
-// A database whose entries are only ever found by the engine's name search,
-// so a plain name is looked up there before it is copied.
-constexpr int32_t kSearchedNamesFormat = 10;
 // An open database object writes its directory back after this many deletions.
 constexpr int32_t kDeletesPerFlush = 27;
 
@@ -145,7 +143,9 @@ bool DatabaseRoutes::copyBetweenDatabases(const vstring& sourceDatabase, const v
   if (hasWildcards(name)) {
     names = matchingNames(source, name);
     mapping = !destinationName.isEmpty();
-  } else if (source.entry().format == kSearchedNamesFormat && name.find('(') == std::string::npos) {
+  } else if (source.entry().format == TX_FORMAT_ID_KVBBASE && name.find('(') == std::string::npos) {
+    // Its entries are only ever found by the engine's name search, so a
+    // plain name is looked up there before it is copied.
     names = matchingNames(source, name);
     if (names.empty() && !threadErrorPending()) {
       threadErrorSetWithTexts(errorcode::kNotFound, sourceName, vstring());

@@ -165,8 +165,9 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
       }
       continue;
     }
-    if (code == kEngineLibraryInit && format >= 50 && format <= 59) {
-      const int32_t slot = settingskey::kDatabaseExtension0 + (format - 50);
+    if (code == kEngineLibraryInit && format >= TX_FORMAT_ID_FIRST_EXTENSION &&
+        format <= TX_FORMAT_ID_LAST_EXTENSION) {
+      const int32_t slot = settingskey::kDatabaseExtension0 + (format - TX_FORMAT_ID_FIRST_EXTENSION);
       SettingsStore store(globalSettings());
       std::string progId = store.readText(settingssection::kDatabaseExtensions, slot);
       if (progId == kMissingText) progId.clear();
@@ -205,9 +206,9 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     entry_.password = cached->entry.password.empty() ? password : cached->entry.password;
   } else {
     DBRegistryEntry key = entry_;
-    if (entry_.format == 1) {
+    if (entry_.format == TX_FORMAT_ID_NATIVE) {
       key.name = std::string(stripExtension(vstring(entry_.name.c_str())).view());
-    } else if (entry_.format == 2 && key.name.find('.') == std::string::npos) {
+    } else if (entry_.format == TX_FORMAT_ID_FAME && key.name.find('.') == std::string::npos) {
       key.name += '.';
     }
     key.name = asciiLowerCopy(key.name);
@@ -218,7 +219,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
   int type = 0;
   if (get_format_type(handle_, &type) == 0 && type != 0) entry_.format = type;
   linkType_ = -1;
-  if (entry_.format == 1) {
+  if (entry_.format == TX_FORMAT_ID_NATIVE) {
     int link = -1;
     if (get_link_type(handle_, &link) == 0) linkType_ = link;
     else (void)clear_error();
@@ -524,7 +525,9 @@ std::unique_ptr<IOSpecification> DBIOSpecification::clone() const {
   return copy;
 }
 
-int32_t DBIOSpecification::adjustLoadedFlags(int32_t word) const { return entry_.format == 3 ? word | 0x80 : word; }
+int32_t DBIOSpecification::adjustLoadedFlags(int32_t word) const {
+  return entry_.format == TX_FORMAT_ID_HAVER ? word | 0x80 : word;
+}
 
 bool DBIOSpecification::keepsHandleOpen() const {
   const tx_format_entry* row = get_format_attributes(entry_.format);
@@ -586,25 +589,6 @@ bool DBIOSpecification::addNameMapping(std::string_view left, std::string_view r
     return false;
   }
   return true;
-}
-
-// Format table queries.
-
-int32_t formatIdAt(int32_t i) {
-  static constexpr int32_t kBuiltIn[] = {1, 24, 26, 15, 10, 19, 21, 2, 11, 23, 3, 20, 4, 12, 7, 5, 6, 8, 25, 0};
-  const int* list = get_format_list();
-  if (list == nullptr || list[0] == 0) {
-    return i >= 0 && i < static_cast<int32_t>(std::size(kBuiltIn)) ? kBuiltIn[i] : 0;
-  }
-  for (int32_t k = 0; list[k] != 0; ++k) {
-    if (k == i) return list[k];
-  }
-  return 0;
-}
-
-bool formatHasDefaultExtension(int32_t format) {
-  const tx_format_entry* row = get_format_attributes(format);
-  return row != nullptr && row->kind != 1 && row->ext != nullptr && row->ext[0] != '\0';
 }
 
 // Scopes: the depth is raised before the test, so the cache pass they hold

@@ -215,8 +215,4 @@ class DatabaseStoreScope {
   bool enabled_;
 };
 
-// The i-th format id of the engine's list, or of the built-in list.
-int32_t formatIdAt(int32_t i);
-bool formatHasDefaultExtension(int32_t format);
-
 }  // namespace tamrix

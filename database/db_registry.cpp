@@ -25,11 +25,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kFormatNative = 1;
-constexpr int32_t kFormatFame = 2;
-constexpr int32_t kFormatFameServer = 11;
-constexpr int32_t kFormatNativeV6 = 24;
-
 // Fields up to each comma; commas inside double quotes or parentheses stay.
 // After `count` fields the rest of the line is one more field.
 std::vector<std::string> splitFields(std::string_view line, size_t count) {
@@ -281,7 +276,7 @@ std::optional<DBRegistryEntry> DBRegistryEntry::fromText(std::string_view line) 
   if (f.size() > 2) e.search = asciiUpperCopy(trimmedText(f[2], BlankSet::kSpaceTabLine)) == "T" ? 1 : 0;
   const std::string format = f.size() > 3 ? trimmedText(f[3], BlankSet::kSpaceTabLine) : std::string();
   if (format.empty()) {
-    e.format = kFormatNative;
+    e.format = TX_FORMAT_ID_NATIVE;
     if (getFileExtension(vstring(e.name.c_str())).isEmpty()) e.name += ".tdb";
   } else {
     e.format = std::atoi(format.c_str());
@@ -301,7 +296,7 @@ std::optional<DBRegistryEntry> DBRegistryEntry::fromText(std::string_view line) 
 std::string DBRegistryEntry::toText() const {
   std::string line = quotedIfNeeded(name);
   line += ',' + quotedIfNeeded(alias) + ',' + (search != 0 ? "T" : "F") + ',';
-  line += std::to_string(format == kFormatNativeV6 ? kFormatNative : format);
+  line += std::to_string(format == TX_FORMAT_ID_NATIVE_V6 ? TX_FORMAT_ID_NATIVE : format);
   line += ',' + quotedIfNeeded(server) + ',' + quotedIfNeeded(user) + ',' + sealPasswordField(password);
   return line;
 }
@@ -451,7 +446,7 @@ int32_t txDBRegistry::findMatching(const DBRegistryEntry& entry) const { return 
 
 int32_t txDBRegistry::addFromRecord(DatabaseSpecRecord& record) {
   if (record.name[0] == '\0') return 0;
-  if (record.format == 0) record.format = kFormatNative;
+  if (record.format == 0) record.format = TX_FORMAT_ID_NATIVE;
   DBRegistryEntry e;
   e.fromRecord(record);
   if (!e.alias.empty() && findEntry(e.alias, 0, nullptr) >= 0) {
@@ -560,7 +555,7 @@ bool txDBRegistry::runRegistryDialog() {
     if (button == kRegistryEdit && entries_.empty()) button = kRegistryAdd;
     if (button == kRegistryAdd) {
       DatabaseSpecRecord record;
-      record.format = 1;
+      record.format = TX_FORMAT_ID_NATIVE;
       if (askEntry(record) && addFromRecord(record) != 1 && threadErrorPending()) showThreadError();
       selected = static_cast<int32_t>(entries_.size()) - 1;
     } else if (button == kRegistryEdit && valid) {
@@ -790,7 +785,7 @@ bool isUnregisteredServerDatabase(std::string_view text) {
   bool listed = false;
   const DBRegistryEntry* parsed = parseDatabaseEntrySpec(text, {}, &listed);
   bool unregistered = false;
-  if (parsed != nullptr && formatKind(parsed->format) == 1) {
+  if (parsed != nullptr && formatKind(parsed->format) == TX_FORMAT_KIND_SERVER) {
     const txDBRegistry& registry = databaseRegistry();
     unregistered = registry.findEntry(parsed->alias, 0, nullptr) < 0 && registry.findByName(parsed->name, 0, nullptr) < 0;
   }
@@ -806,10 +801,10 @@ int32_t databaseFormatOfText(std::string_view text) {
 }
 
 std::string defaultDatabaseExtension(std::string_view name, int32_t& format) {
-  if (name.empty() || formatKind(format) == 1) return std::string(name);
+  if (name.empty() || formatKind(format) == TX_FORMAT_KIND_SERVER) return std::string(name);
   const vstring given(unquotedText(name).c_str());
   const bool hasExtension = !getFileExtension(given).isEmpty();
-  if (format == kFormatFame) {
+  if (format == TX_FORMAT_ID_FAME) {
     return std::string(makeFilePath(given, hasExtension ? vstring() : vstring(".db"), vstring()).view());
   }
   if (format == 0) format = databaseFormatOfText(name);
@@ -818,7 +813,7 @@ std::string defaultDatabaseExtension(std::string_view name, int32_t& format) {
                                                                                        : std::string();
   if (row == nullptr) {
     extension = ".tdb";
-    format = kFormatNative;
+    format = TX_FORMAT_ID_NATIVE;
   }
   // Case is kept: a path is never upper- or lower-cased to find a file.
   return std::string(makeFilePath(given, hasExtension ? vstring() : vstring(extension.c_str()), vstring()).view());
@@ -904,7 +899,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
       }
     }
   }
-  if (entry.format == kFormatFame && !entry.server.empty()) entry.format = kFormatFameServer;
+  if (entry.format == TX_FORMAT_ID_FAME && !entry.server.empty()) entry.format = TX_FORMAT_ID_FAME_SERVER;
   if (text.empty()) {
     if (dValue.empty()) return nullptr;
     if (const DBRegistryEntry* e = lookupDatabaseByText(dValue, 0)) {
@@ -922,7 +917,7 @@ DBRegistryEntry* parseDatabaseEntrySpec(std::string_view textIn, std::span<const
     else if (!hasNames && !typedText.empty()) entry.alias = deriveDatabaseAlias(typedText, false, 8);
   }
   if (entry.format == 0) entry.format = databaseFormatOfText(entry.name);
-  if (entry.format == 0) entry.format = kFormatNative;
+  if (entry.format == 0) entry.format = TX_FORMAT_ID_NATIVE;
   const std::string normalised = defaultDatabaseExtension(entry.name, entry.format);
   if (!asciiEqualsNoCase(normalised, unquotedText(text))) {
     if (DBRegistryEntry* e = lookupDatabaseByName(normalised, entry.format, true)) {

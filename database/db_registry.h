@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
+
 struct tx_alias_map;
 
 namespace tamrix {
@@ -87,9 +89,8 @@ struct DatabaseSpecRecord {
   int32_t search = 0;
   char databank[128] = {};
   char connection[128] = "Default";
-  int32_t format = 1;
+  int32_t format = TX_FORMAT_ID_NATIVE;
   int32_t linkMode = -1;
-  int32_t formatFlags = 0;
 };
 
 // Copies a text into a fixed field, cut to fit.
@@ -249,7 +250,7 @@ bool isUnregisteredServerDatabase(std::string_view text);
 
 // Format table queries of the engine.
 int32_t formatAttributes(int32_t format);  // 0 for a format the engine does not list
-int32_t formatKind(int32_t format);        // 1 server, 2 link, 0 file (and unknown)
+int32_t formatKind(int32_t format);        // TX_FORMAT_KIND_..., file for an unknown format
 
 // The text without enclosing double quotes and with doubled quotes undoubled.
 std::string unquotedText(std::string_view text);

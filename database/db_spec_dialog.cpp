@@ -18,16 +18,11 @@
 namespace tamrix {
 namespace {
 
-// Format ids the runner treats by name.
-constexpr int32_t kFormatNativeId = 1;
-constexpr int32_t kFormatFameId = 2;
-constexpr int32_t kServerDatabaseFormatId = 19;
-
 const char* templateFor(int32_t format, int32_t mode) {
   if (mode == specmode::kRegistryEntry) return "DB_RegEntry";
   const int32_t kind = formatKind(format);
-  if (kind == 1) return format == kServerDatabaseFormatId ? "DB_NEWDB" : "DB_NewServer";
-  return kind == 2 ? "DB_NewLink" : "DB_NewFile";
+  if (kind == TX_FORMAT_KIND_SERVER) return format == TX_FORMAT_ID_ECOWIN ? "DB_NEWDB" : "DB_NewServer";
+  return kind == TX_FORMAT_KIND_LINK ? "DB_NewLink" : "DB_NewFile";
 }
 
 const char* captionFor(int32_t mode) {
@@ -87,7 +82,7 @@ int32_t verifyPassword(const DatabaseSpecRecord& record) {
 // native one.
 int32_t formatOfChosenFile(const ui::FileDialogAnswer& chosen) {
   const std::string& extension = chosen.chosenExtension;
-  if (extension.empty()) return kFormatFameId;
+  if (extension.empty()) return TX_FORMAT_ID_FAME;
   if (extension.find_first_of(";,*") == std::string::npos) {
     const std::string_view wanted = std::string_view(extension).substr(extension.front() == '.' ? 1 : 0);
     for (const int* id = get_format_list(); id != nullptr && *id != 0; ++id) {
@@ -96,7 +91,7 @@ int32_t formatOfChosenFile(const ui::FileDialogAnswer& chosen) {
     }
   }
   const int32_t format = databaseFormatOfText(chosen.path);
-  return format > 0 ? format : kFormatNativeId;
+  return format > 0 ? format : TX_FORMAT_ID_NATIVE;
 }
 
 // "Browse Files" ("Browse" for a server's banks). A bank chosen from the
@@ -140,13 +135,12 @@ void browseForDatabase(DatabaseSpecRecord& record, int32_t mode, int32_t openedF
 int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
   if (record.format == 0) {
     record.format = databaseFormatOfText(record.name);
-    if (record.format == 0) record.format = kFormatNativeId;
+    if (record.format == 0) record.format = TX_FORMAT_ID_NATIVE;
   }
   if (mode == specmode::kRegistryEntry && record.alias[0] == '\0' && record.name[0] != '\0')
     copyRecordField(record.alias, deriveDatabaseAlias(record.name, false, 4));
   while (true) {
     const tx_format_entry* row = get_format_attributes(record.format);
-    record.formatFlags = row != nullptr ? row->flags : 0;
     if (row != nullptr) {
       // A format without database names has its own, fixed one.
       if (record.name[0] == '\0' && (row->flags & TX_FORMAT_NAMED_DATABASES) == 0 && row->name != nullptr)
@@ -169,7 +163,8 @@ int32_t runDatabaseSpecDialog(DatabaseSpecRecord& record, int32_t mode) {
     if (answer.button == kSpecBrowseRegistry) {
       if (std::optional<DBRegistryEntry> chosen = browseRegistry()) {
         chosen->toRecord(record);
-        if (formatKind(record.format) != 1) copyRecordField(record.name, asciiLowerCopy(record.name));
+        if (formatKind(record.format) != TX_FORMAT_KIND_SERVER)
+          copyRecordField(record.name, asciiLowerCopy(record.name));
       }
       continue;
     }

@@ -226,13 +226,13 @@ constexpr int32_t kBrowserBar = 876;
 int32_t txDatabase::toolbarCaptionId() const {
   const int32_t format = entry().format;
   switch (format) {
-    case 19:
+    case TX_FORMAT_ID_ECOWIN:
     case 21:
     case 22:
     case 26: return kBrowserBar;
     default: break;
   }
-  if (format >= 50 && format <= 59) {
+  if (format >= TX_FORMAT_ID_FIRST_EXTENSION && format <= TX_FORMAT_ID_LAST_EXTENSION) {
     const int32_t attributes = formatAttributes(format);
     const bool all = (attributes & TX_FORMAT_NO_SEARCH_ALL) == 0;
     const bool query = (attributes & TX_FORMAT_NO_ATTRIBUTE_SEARCH) == 0;
@@ -276,7 +276,7 @@ bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_vi
     (void)spec.translateEngineError();
     handle = -1;
   } else {
-    if (entry.format == 24) entry.format = 1;
+    if (entry.format == TX_FORMAT_ID_NATIVE_V6) entry.format = TX_FORMAT_ID_NATIVE;
     if (linkMode != -1) {
       auto check = [&](int failed) {
         if (failed != 0 && !threadErrorPending()) (void)spec.translateEngineError();
@@ -399,7 +399,7 @@ void txDatabase::runCustomSearch(std::string fieldList, bool clearFirst) {
 }
 
 bool txDatabase::showAll(bool ask) {
-  if (entry_.format == 19) return true;
+  if (entry_.format == TX_FORMAT_ID_ECOWIN) return true;
   queryMode_ = 0;
   extraColumns_ = false;
   setQuery("name, type", "", "name");
@@ -467,7 +467,7 @@ std::string easyQueryCondition(const FilterDialogValues& values, bool withTypes)
 }
 
 bool txDatabase::easyQuery(bool ask) {
-  if (entry_.format == 19) return true;
+  if (entry_.format == TX_FORMAT_ID_ECOWIN) return true;
   if (!easyFilter_.edit("DB_EasyQuery")) return false;
   const FilterDialogValues values = easyFilter_.dialogValues();
   // The dialog's six option boxes add their columns, in this order.
@@ -521,7 +521,7 @@ AdvancedQueryClauses advancedQueryClauses(std::string_view selectText, std::stri
 }
 
 bool txDatabase::advancedQuery(bool ask) {
-  if (entry_.format == 19) return true;
+  if (entry_.format == TX_FORMAT_ID_ECOWIN) return true;
   ui::DialogRequest request;
   request.templateName = "DB_AdvancedQuery";
   request.values.setText(kAdvancedSelectEdit, select_.substr(0, 255));
@@ -601,7 +601,7 @@ void txDatabase::runQuery(bool clearFirst, bool noSearch) {
   }
   repaintNeeded_ = true;
   if (clearFirst) clearEntries();
-  sorted_ = entry_.format != 1 && order_ == "name";
+  sorted_ = entry_.format != TX_FORMAT_ID_NATIVE && order_ == "name";
 
   const std::vector<int32_t> widths = columnWidthsOf(select_);
   std::vector<bool> dateColumns;
@@ -706,7 +706,7 @@ void txDatabase::replaceEntry(std::string_view name) {
 }
 
 void txDatabase::addEntryByName(std::string_view name) {
-  if (entry_.format == 1) {
+  if (entry_.format == TX_FORMAT_ID_NATIVE) {
     const bool wasOpen = isOpen();
     if (wasOpen || openDatabase(0) >= 0) {
       char buffer[301] = {};
@@ -740,7 +740,7 @@ void txDatabase::addEntryForObject(std::string_view name, int32_t type, bool che
 
 std::vector<dbEntry*> txDatabase::matchingEntries(std::string_view patternIn) const {
   std::string pattern = asciiUpperCopy(patternIn);
-  if (entry_.format == 10 && pattern.find(')') == std::string::npos) pattern += "(*";
+  if (entry_.format == TX_FORMAT_ID_KVBBASE && pattern.find(')') == std::string::npos) pattern += "(*";
   std::vector<dbEntry*> out;
   for (dbEntry* e : entries()) {
     if (firstWordMatchesNoCase(e->name(), pattern)) out.push_back(e);

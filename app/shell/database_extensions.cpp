@@ -24,6 +24,9 @@
 namespace tamrix {
 namespace {
 
+// A slot for each id the engine keeps for registered extensions.
+static_assert(kExtensionSlots == TX_FORMAT_ID_LAST_EXTENSION - TX_FORMAT_ID_FIRST_EXTENSION + 1);
+
 namespace fs = std::filesystem;
 
 constexpr std::string_view kBetaSuffix = ".beta";
@@ -76,10 +79,10 @@ std::string registrationWarnings(int32_t id, const tx_format_entry* format) {
   if (format == nullptr) return {};
   std::string warnings;
   const std::string ext = text(format->ext);
-  if (format->kind != 1 && !ext.empty()) {
+  if (format->kind != TX_FORMAT_KIND_SERVER && !ext.empty()) {
     const std::string probe = "file." + ext;
     const int32_t owner = filename_to_format(probe.c_str());
-    if (owner != 0 && owner != 1 && owner != id) {
+    if (owner != 0 && owner != TX_FORMAT_ID_NATIVE && owner != id) {
       warnings += "\r\n\r\nWARNING: File extension '." + ext + "' is already in use by " +
                   displayText(get_format_attributes(owner), "") + ".";
     }
@@ -220,13 +223,13 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
     return false;
   }
 
-  int id = fixedId || registeredNow || stored ? kFirstExtensionFormat + slot : 0;
+  int id = fixedId || registeredNow || stored ? TX_FORMAT_ID_FIRST_EXTENSION + slot : 0;
   const std::string engineText = attributes.empty() ? progId : progId + "(" + attributes + ")";
   if (register_database_extension(kExtensionKindManager, engineText.c_str(), &id) != 0) {
     showExtensionMessage(silent, "MSG_ERROR", "Unable to register " + progId + ".\n\n" + engineError());
     return false;
   }
-  if (!fixedId && !registeredNow && !stored) slot = id - kFirstExtensionFormat;
+  if (!fixedId && !registeredNow && !stored) slot = id - TX_FORMAT_ID_FIRST_EXTENSION;
   if (slot < 0 || slot >= kExtensionSlots) slot = std::clamp(slot, 0, kExtensionSlots - 1);
 
   std::string storedAttributes;
@@ -273,7 +276,7 @@ void dropDatabaseExtension(std::string_view given, bool all, bool fromCommandLin
     if (!readExtensionSlot(slot, stored, attributes)) continue;
     const bool match = all ? !isShippedComponent(stored) : asciiEqualsNoCase(stripBetaSuffix(stored), progId);
     if (!match) continue;
-    const std::string type = formatTypeText(kFirstExtensionFormat + slot);
+    const std::string type = formatTypeText(TX_FORMAT_ID_FIRST_EXTENSION + slot);
     if (!type.empty()) (void)store.writeTextNamed(settingssection::kDatabasePreferences, type, nullptr);
     (void)store.writeText(settingssection::kDatabaseExtensions, slotKey(slot), nullptr);
     if (!all) {

@@ -25,7 +25,6 @@ struct ShippedExtension {
   std::string_view library;
 };
 std::span<const ShippedExtension> shippedExtensionComponents();
-inline constexpr int32_t kFirstExtensionFormat = 50;
 
 // A registration text split into its ProgID (without the blanks before the
 // "(") and the attributes between the first "(" and a final ")"; without

@@ -413,13 +413,14 @@ class RegistryEntryDialog final : public gui::RequestDialog {
     const int32_t format = currentFormat();
     if (!registryEntry_ && format != openedFormat_) {
       const int32_t kind = formatKind(format);
-      const char* wanted = kind == 1 ? (format == 19 ? "DB_NEWDB" : "DB_NewServer")
-                                     : (kind == 2 ? "DB_NewLink" : "DB_NewFile");
+      const char* wanted = kind == TX_FORMAT_KIND_SERVER
+                               ? (format == TX_FORMAT_ID_ECOWIN ? "DB_NEWDB" : "DB_NewServer")
+                               : (kind == TX_FORMAT_KIND_LINK ? "DB_NewLink" : "DB_NewFile");
       const tx_format_entry* before = get_format_attributes(openedFormat_);
       const tx_format_entry* after = get_format_attributes(format);
       const bool browseKindChanged = ((before != nullptr ? before->flags : 0) & TX_FORMAT_LISTS_DATABASES) !=
                                      ((after != nullptr ? after->flags : 0) & TX_FORMAT_LISTS_DATABASES);
-      if (templateName_ != wanted || kind == 1 || browseKindChanged) {
+      if (templateName_ != wanted || kind == TX_FORMAT_KIND_SERVER || browseKindChanged) {
         for (const int32_t id : {kEntryName, kEntryPassword, kEntryUser, kEntryServer}) setItemText(id, "");
         endWithValues(kEntryFormat);
         return;

@@ -42,8 +42,6 @@ namespace d = dbwindow;
 
 TDBWindow* activeWindow = nullptr;
 
-constexpr int32_t kNativeFormat = 1;
-constexpr int32_t kBrowserFormat = 19;
 constexpr int32_t kStatisticsView = 25;
 constexpr int32_t kAliasView = 26;
 constexpr int32_t kEasyQuery = 11;
@@ -283,7 +281,7 @@ bool TDBWindow::canPaste(int32_t flag) const {
 int32_t TDBWindow::viewMenuNumber() const {
   if (database_ == nullptr) return d::kViewMenu;
   const int32_t format = database_->entry().format;
-  if (format == kBrowserFormat) return d::kBrowserViewMenu;
+  if (format == TX_FORMAT_ID_ECOWIN) return d::kBrowserViewMenu;
   if (format == TX_FORMAT_ID_LINK) return d::kLinkViewMenu;
   // Only a format with its own search dialog offers "&Clear && select" and
   // "&Append selections".
@@ -524,7 +522,7 @@ TSubWindow* TDBWindow::showViewByCode(int32_t code, int32_t flag) {
     case kBrowserSelectView:
     case kBrowserAppendView:
       // An EcoWin database picks its series in the vendor's browser.
-      if (database_->entry().format == kBrowserFormat) {
+      if (database_->entry().format == TX_FORMAT_ID_ECOWIN) {
         (void)openEcowinBrowser(*database_, code == kBrowserSelectView);
         refreshFrame();
         return pane();
@@ -603,7 +601,7 @@ void TDatabaseSub::deleteSelection() {
 }
 
 int32_t TDatabaseSub::contextMenuNumber() {
-  if (database_ != nullptr && database_->entry().format == kBrowserFormat) return d::kBrowserMenu;
+  if (database_ != nullptr && database_->entry().format == TX_FORMAT_ID_ECOWIN) return d::kBrowserMenu;
   return selection().count() > 0 ? d::kSelectionMenu : d::kNoSelectionMenu;
 }
 
@@ -615,7 +613,7 @@ void TDatabaseSub::layOutHeader() {
   if (database_ == nullptr) return;
   queryLine_ = database_->queryHeader() + std::string(20, ' ');
   countLine_ = "Displayed: " + std::to_string(database_->entries().size());
-  const bool native = database_->entry().format == kNativeFormat;
+  const bool native = database_->entry().format == TX_FORMAT_ID_NATIVE;
   if (native && database_->linkMode() == -1 && database_->linkType() <= 0)
     countLine_ += " of " + std::to_string(database_->objectCount());
   if (!native) return;

@@ -342,9 +342,32 @@ typedef struct tx_format_entry {
 #define TX_FORMAT_NO_SEARCH_ALL 0x40000
 #define TX_FORMAT_NO_ATTRIBUTE_SEARCH 0x80000
 
-/* The format ids that hosts compare by name: the link to a bank, a native
- * database that caches the bank's objects. */
+/* The format ids that hosts compare by name, each its row's id. */
+/* The native database; also the format of a name without a known extension. */
+#define TX_FORMAT_ID_NATIVE 1
+/* A Fame database of a local file, and one reached through a server. */
+#define TX_FORMAT_ID_FAME 2
+#define TX_FORMAT_ID_FAME_SERVER 11
+#define TX_FORMAT_ID_HAVER 3
+/* A bank on a server whose objects are found by the engine's name search. */
+#define TX_FORMAT_ID_KVBBASE 10
+/* The link to a bank, a native database that caches the bank's objects. */
 #define TX_FORMAT_ID_LINK 15
+/* A workfile read as a database. */
+#define TX_FORMAT_ID_WORKFILE 18
+/* A server database found through its own browser. */
+#define TX_FORMAT_ID_ECOWIN 19
+/* The older native version: made on request, its files open as native ones. */
+#define TX_FORMAT_ID_NATIVE_V6 24
+/* The ids of the rows of registered database extensions, first to last. */
+#define TX_FORMAT_ID_FIRST_EXTENSION 50
+#define TX_FORMAT_ID_LAST_EXTENSION 59
+
+/* The kinds of a row: its databases are files, are reached through a
+ * server, or are links. */
+#define TX_FORMAT_KIND_FILE 0
+#define TX_FORMAT_KIND_SERVER 1
+#define TX_FORMAT_KIND_LINK 2
 
 /* The format ids offered to the user, ended by 0; owned by the library. */
 TX_DBASE_EXPORT const int* get_format_list(void);

@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kHaverFormatId = 3;
+inline constexpr int32_t kHaverFormatId = TX_FORMAT_ID_HAVER;
 inline constexpr int32_t kHaverRecordSize = 232;
 
 // The driver of Haver databases.

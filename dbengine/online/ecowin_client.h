@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/online/com_use.h"
 #include "dbengine/server/foreign_client.h"
 #include "platform/com/bstr.h"
@@ -24,7 +25,7 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kEcowinFormatId = 19;
+inline constexpr int32_t kEcowinFormatId = TX_FORMAT_ID_ECOWIN;
 
 namespace online {
 

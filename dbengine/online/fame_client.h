@@ -13,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/online/fame_library.h"
 #include "dbengine/server/foreign_client.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kFameFormatId = 2;
-inline constexpr int32_t kFameServerFormatId = 11;
+inline constexpr int32_t kFameFormatId = TX_FORMAT_ID_FAME;
+inline constexpr int32_t kFameServerFormatId = TX_FORMAT_ID_FAME_SERVER;
 
 // One object as the library describes it, built for each read or write.
 struct fame_object_info {

@@ -18,11 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kKvbbaseFormatId = 10;
+inline constexpr int32_t kKvbbaseFormatId = TX_FORMAT_ID_KVBBASE;
 
 struct kvbbase_login;
 

@@ -26,9 +26,6 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kFirstExtensionFormat = 50;
-inline constexpr int32_t kLastExtensionFormat = 59;
-
 // The driver of the formats of registered database extensions.
 class com_client : public foreign_client {
  public:

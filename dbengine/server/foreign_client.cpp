@@ -285,7 +285,7 @@ std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const cou
                                                     int32_t mode, int32_t write, int32_t,
                                                     const counted_string& server, const counted_string& user,
                                                     const counted_string& password) {
-  if (format_id >= kFirstExtensionFormat && format_id <= kLastExtensionFormat)
+  if (format_id >= formatid::kFirstExtension && format_id <= formatid::kLastExtension)
     return std::make_unique<com_client>(format_id, name, mode, write, server, user, password);
   switch (format_id) {
     case kWorkfileFormatId: return std::make_unique<txwf_client>(name, mode, write);

@@ -31,24 +31,26 @@ inline constexpr int32_t kErrorNeedsNewerProgram = 2103;   // "% database extens
 // named in the library's interface.
 namespace formatid {
 inline constexpr int32_t kGuess = 0;
-inline constexpr int32_t kNative = 1;
-inline constexpr int32_t kFame = 2;
-inline constexpr int32_t kHaver = 3;
-inline constexpr int32_t kFameServer = 11;
+inline constexpr int32_t kNative = TX_FORMAT_ID_NATIVE;
+inline constexpr int32_t kFame = TX_FORMAT_ID_FAME;
+inline constexpr int32_t kHaver = TX_FORMAT_ID_HAVER;
+inline constexpr int32_t kKvbbase = TX_FORMAT_ID_KVBBASE;
+inline constexpr int32_t kFameServer = TX_FORMAT_ID_FAME_SERVER;
 inline constexpr int32_t kLink = TX_FORMAT_ID_LINK;
-inline constexpr int32_t kWorkfile = 18;
-inline constexpr int32_t kNative6 = 24;
+inline constexpr int32_t kWorkfile = TX_FORMAT_ID_WORKFILE;
+inline constexpr int32_t kEcowin = TX_FORMAT_ID_ECOWIN;
+inline constexpr int32_t kNative6 = TX_FORMAT_ID_NATIVE_V6;
 inline constexpr int32_t kTolvenBank = 25;
 inline constexpr int32_t kCallback = 27;
-inline constexpr int32_t kFirstExtension = 50;
-inline constexpr int32_t kLastExtension = 59;
+inline constexpr int32_t kFirstExtension = TX_FORMAT_ID_FIRST_EXTENSION;
+inline constexpr int32_t kLastExtension = TX_FORMAT_ID_LAST_EXTENSION;
 }  // namespace formatid
 
 // Kinds of format.
 namespace formatkind {
-inline constexpr int32_t kFile = 0;
-inline constexpr int32_t kServer = 1;
-inline constexpr int32_t kLink = 2;
+inline constexpr int32_t kFile = TX_FORMAT_KIND_FILE;
+inline constexpr int32_t kServer = TX_FORMAT_KIND_SERVER;
+inline constexpr int32_t kLink = TX_FORMAT_KIND_LINK;
 }  // namespace formatkind
 
 // The built-in rows and the extension rows.

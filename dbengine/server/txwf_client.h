@@ -17,13 +17,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/model/workfile_records.h"
 #include "dbengine/server/foreign_client.h"
 #include "runtime/common/file_handle.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kWorkfileFormatId = 18;
+inline constexpr int32_t kWorkfileFormatId = TX_FORMAT_ID_WORKFILE;
 
 // The driver of a workfile file opened as a read-only database.
 class txwf_client : public foreign_client {

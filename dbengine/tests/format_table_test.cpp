@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
+#include "dbengine/server/extension_registry.h"
 #include "dbengine/tests/index_test_support.h"
 #include "platform/settings/registry.h"
 #include "platform/testing/test_support.h"
@@ -92,6 +93,59 @@ TEST_F(FormatTable, EveryFlagBitOfTheRowsHasOneName) {
   }
   for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i)
     EXPECT_EQ(row->flags & ~named, 0) << row->id;
+}
+
+TEST_F(FormatTable, EveryFormatIdAndKindThatHostsCompareHasOneName) {
+  // Each name against its row's id and name as numbers and texts, so that a
+  // name moved to another row fails; the engine's own names are the same.
+  const struct {
+    int32_t named;
+    int32_t engine;
+    int32_t id;
+    const char* row;
+    int32_t kind;
+  } ids[] = {
+      {TX_FORMAT_ID_NATIVE, formatid::kNative, 1, "Tamrix TDB", 0},
+      {TX_FORMAT_ID_FAME, formatid::kFame, 2, "Fame", 0},
+      {TX_FORMAT_ID_HAVER, formatid::kHaver, 3, "Haver", 0},
+      {TX_FORMAT_ID_KVBBASE, formatid::kKvbbase, 10, "KVBBase", 1},
+      {TX_FORMAT_ID_FAME_SERVER, formatid::kFameServer, 11, "Fame Server", 1},
+      {TX_FORMAT_ID_LINK, formatid::kLink, 15, "KVBPro Link", 2},
+      {TX_FORMAT_ID_WORKFILE, formatid::kWorkfile, 18, "Tamrix WF", 0},
+      {TX_FORMAT_ID_ECOWIN, formatid::kEcowin, 19, "EcoWin", 1},
+      {TX_FORMAT_ID_NATIVE_V6, formatid::kNative6, 24, "Tamrix v6", 0},
+  };
+  for (const auto& c : ids) {
+    SCOPED_TRACE(c.row);
+    EXPECT_EQ(c.named, c.id);
+    EXPECT_EQ(c.engine, c.id);
+    const format_row* row = find_format(c.named);
+    ASSERT_NE(row, nullptr);
+    EXPECT_STREQ(row->name, c.row);
+    EXPECT_EQ(row->kind, c.kind);
+  }
+
+  const struct {
+    int32_t named;
+    int32_t engine;
+    int32_t kind;
+  } kinds[] = {{TX_FORMAT_KIND_FILE, formatkind::kFile, 0},
+               {TX_FORMAT_KIND_SERVER, formatkind::kServer, 1},
+               {TX_FORMAT_KIND_LINK, formatkind::kLink, 2}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    EXPECT_EQ(k.named, k.kind);
+    EXPECT_EQ(k.engine, k.kind);
+  }
+
+  // The extension ids are the ten past every built-in row, one for each
+  // extension the registry takes.
+  EXPECT_EQ(TX_FORMAT_ID_FIRST_EXTENSION, 50);
+  EXPECT_EQ(TX_FORMAT_ID_LAST_EXTENSION, 59);
+  EXPECT_EQ(formatid::kFirstExtension, 50);
+  EXPECT_EQ(formatid::kLastExtension, 59);
+  EXPECT_EQ(TX_FORMAT_ID_LAST_EXTENSION - TX_FORMAT_ID_FIRST_EXTENSION + 1, kMaximumExtensions);
+  for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) EXPECT_LT(row->id, 50) << row->name;
 }
 
 TEST_F(FormatTable, FileNamesGiveTheirFormat) {

@@ -8,9 +8,6 @@
 namespace tamrix {
 namespace {
 
-// The database engine's own workfile format reads as an old workfile.
-constexpr int32_t kEngineWorkfileFormat = 18;
-
 bool sameWord(std::string_view word, const char* name) {
   return name != nullptr && *name != 0 && asciiEqualsNoCase(word, name);
 }
@@ -43,7 +40,7 @@ int32_t formatIdOfTypeWord(std::string_view word) {
                       {"dos", transferformat::kOldWorkfile},
                       {"brenlock", transferformat::kOldWorkfile},
                       {"mac", transferformat::kMacWorkfile},
-                      {"txdb", transferformat::kNativeDatabase}};
+                      {"txdb", TX_FORMAT_ID_NATIVE}};
   for (const auto& row : kNativeWords)
     if (sameWord(word, row.word)) return row.id;
   for (int32_t i = 0;; ++i) {
@@ -51,8 +48,9 @@ int32_t formatIdOfTypeWord(std::string_view word) {
     if (id == 0) break;
     const tx_format_entry* row = get_format_attributes(id);
     if (row == nullptr) continue;
+    // The engine's own workfile format reads as an old workfile.
     if (sameWord(word, row->shorttype) || sameWord(word, row->type))
-      return id == kEngineWorkfileFormat ? transferformat::kOldWorkfile : id;
+      return id == TX_FORMAT_ID_WORKFILE ? transferformat::kOldWorkfile : id;
   }
   return datasetFormatFromShortName(word);
 }

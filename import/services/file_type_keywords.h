@@ -12,12 +12,11 @@ namespace tamrix {
 class FileTypeKeywordTable;
 
 // The format ids of an import or export, in one number space: 0 to 99 the
-// database engine's formats, 100 to 200 the dataset library's (its own ids,
-// dataset::formatid), 201 and up native files (the id minus 200 is the file
-// type), -1 not known.
+// database engine's formats (its own ids, TX_FORMAT_ID_NATIVE ...), 100 to
+// 200 the dataset library's (its own ids, dataset::formatid), 201 and up
+// native files (the id minus 200 is the file type), -1 not known.
 namespace transferformat {
 inline constexpr int32_t kUnknown = -1;
-inline constexpr int32_t kNativeDatabase = 1;
 inline constexpr int32_t kFirstDataset = 100;
 inline constexpr int32_t kLastDataset = 200;
 inline constexpr int32_t kOdbc = 109;  // the dataset library's ODBC source, as its interface numbers it

@@ -20,8 +20,6 @@
 namespace tamrix {
 namespace {
 
-// The database engine's own workfile format reads as an old workfile.
-constexpr int32_t kEngineWorkfileFormat = 18;
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -68,9 +66,10 @@ bool detectTransferFormat(TransferSpec& spec, std::string_view name, std::string
     const char* extension;
     int32_t id;
   };
-  static constexpr Row kNative[] = {{".wf1", transferformat::kWorkfile},     {".wf", transferformat::kOldWorkfile},
-                                    {".mac", transferformat::kMacWorkfile},  {".wf2", transferformat::kWorkfile2},
-                                    {".prg", transferformat::kProgram},      {".tdb", transferformat::kNativeDatabase}};
+  static constexpr Row kNative[] = {
+      {".wf1", transferformat::kWorkfile},    {".wf", transferformat::kOldWorkfile},
+      {".mac", transferformat::kMacWorkfile}, {".wf2", transferformat::kWorkfile2},
+      {".prg", transferformat::kProgram},     {".tdb", TX_FORMAT_ID_NATIVE}};
   for (const Row& row : kNative) {
     if (extension == row.extension) {
       spec.formatId = row.id;
@@ -83,8 +82,9 @@ bool detectTransferFormat(TransferSpec& spec, std::string_view name, std::string
   }
   if (path.find('<') == std::string::npos) {
     const int32_t database = databaseFormatOfFile(path);
-    if (database != 0 && database != 1) {
-      spec.formatId = database == kEngineWorkfileFormat ? transferformat::kOldWorkfile : database;
+    if (database != 0 && database != TX_FORMAT_ID_NATIVE) {
+      // The engine's own workfile format reads as an old workfile.
+      spec.formatId = database == TX_FORMAT_ID_WORKFILE ? transferformat::kOldWorkfile : database;
       return true;
     }
   }
@@ -243,7 +243,7 @@ bool TransferSpec::isFileSource() const {
   if (isDatasetFormat(formatId)) return (datasetFormatAttributes(formatId) & DS_FORMAT_IS_FILE) != 0;
   if (isDatabaseFormat(formatId)) {
     const tx_format_entry* row = get_format_attributes(formatId);
-    return row == nullptr || row->kind == 0 || row->kind == 2;
+    return row == nullptr || row->kind == TX_FORMAT_KIND_FILE || row->kind == TX_FORMAT_KIND_LINK;
   }
   return true;
 }

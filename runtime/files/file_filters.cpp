@@ -253,7 +253,7 @@ int32_t filterIndexToFileType(int32_t kind, int32_t index, int32_t* datasetForma
     case datafilecode::kWorkfile: return filetype::kWorkfile;
     case datafilecode::kOldWorkfile: return filetype::kOldWorkfile;
     case datafilecode::kOldMacintoshWorkfile: return filetype::kMacintoshWorkfile;
-    case datafilecode::kFirstDatabaseFormat + 1: return filetype::kNativeDatabase;
+    case datafilecode::kFirstDatabaseFormat + kNativeDatabaseFormat: return filetype::kNativeDatabase;
     case datafilecode::kFirstDatabaseFormat + 5: return filetype::kRats;
     case datafilecode::kFirstDatabaseFormat + 6: return filetype::kRatsPortable;
     case datafilecode::kFirstDatabaseFormat + 4: return filetype::kTsd;
@@ -285,7 +285,7 @@ int32_t fileTypeToFilterIndex(int32_t kind, std::span<const vstring> options) {
     case filetype::kOldWorkfile: code = datafilecode::kOldWorkfile; break;
     case filetype::kWorkfile: code = datafilecode::kWorkfile; break;
     case filetype::kMacintoshWorkfile: code = datafilecode::kOldMacintoshWorkfile; break;
-    case filetype::kNativeDatabase: code = datafilecode::kFirstDatabaseFormat + 1; break;
+    case filetype::kNativeDatabase: code = datafilecode::kFirstDatabaseFormat + kNativeDatabaseFormat; break;
     case filetype::kRats: code = datafilecode::kFirstDatabaseFormat + 5; break;
     case filetype::kRatsPortable: code = datafilecode::kFirstDatabaseFormat + 6; break;
     case filetype::kTsd: code = datafilecode::kFirstDatabaseFormat + 4; break;

@@ -58,7 +58,8 @@ class DatasetFormatTable {
   virtual std::optional<DatasetFormatRow> formatAt(int32_t /*index*/) const { return std::nullopt; }
 };
 
-// Database format 1 is the program's own database.
+// The id of the program's own database format (the engine's
+// TX_FORMAT_ID_NATIVE).
 inline constexpr int32_t kNativeDatabaseFormat = 1;
 
 struct DatabaseFormatOfName {

@@ -139,7 +139,7 @@ int32_t mapTypeKeywordCode(int32_t keywordCode) {
   if (keywordCode >= 200) return keywordCode - 200;
   switch (keywordCode) {
     case -1: return filetype::kNone;
-    case 1: return filetype::kNativeDatabase;
+    case kNativeDatabaseFormat: return filetype::kNativeDatabase;
     case 4: return filetype::kTsd;
     case 5: return filetype::kRats;
     case 6: return filetype::kRatsPortable;
