@@ -86,11 +86,11 @@ bool before(DatePair a, DatePair b) { return a.day != b.day ? a.day < b.day : a.
 int32_t formatOfFileType(int32_t type) {
   switch (type) {
     case filetype::kNativeDatabase: return TX_FORMAT_ID_NATIVE;
-    case filetype::kRats: return 5;
-    case filetype::kRatsPortable: return 6;
-    case filetype::kTsd: return 4;
-    case filetype::kTspPortable: return 8;
-    case filetype::kGiveWin: return 7;
+    case filetype::kRats: return TX_FORMAT_ID_RATS;
+    case filetype::kRatsPortable: return TX_FORMAT_ID_RATS_PORTABLE;
+    case filetype::kTsd: return TX_FORMAT_ID_TSD;
+    case filetype::kTspPortable: return TX_FORMAT_ID_TSP_PORTABLE;
+    case filetype::kGiveWin: return TX_FORMAT_ID_GIVEWIN;
     default: return 0;
   }
 }

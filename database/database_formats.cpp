@@ -8,10 +8,16 @@ namespace tamrix {
 namespace {
 
 // The file dialogs read the engine's flags, handed on as they are, under
-// names of their own, and the file-type rules the native format's id.
+// names of their own, and the file-type rules the ids of the formats they
+// open by file type.
 static_assert(kDatabaseFormatWriteOnly == TX_FORMAT_CREATE_ONLY);
 static_assert(kDatabaseFormatWritable == TX_FORMAT_CREATABLE);
 static_assert(kNativeDatabaseFormat == TX_FORMAT_ID_NATIVE);
+static_assert(kTsdDatabaseFormat == TX_FORMAT_ID_TSD);
+static_assert(kRatsDatabaseFormat == TX_FORMAT_ID_RATS);
+static_assert(kRatsPortableDatabaseFormat == TX_FORMAT_ID_RATS_PORTABLE);
+static_assert(kGiveWinDatabaseFormat == TX_FORMAT_ID_GIVEWIN);
+static_assert(kTspPortableDatabaseFormat == TX_FORMAT_ID_TSP_PORTABLE);
 
 // A name denotes a database when it is the alias of a registered or open
 // database. Extensions alone do not decide here: several are shared with the

@@ -225,11 +225,13 @@ constexpr int32_t kBrowserBar = 876;
 
 int32_t txDatabase::toolbarCaptionId() const {
   const int32_t format = entry().format;
+  // The built-in formats whose rows carry TX_FORMAT_BROWSER_SEARCH (the format
+  // table's tests pin the set); an extension's bar follows its flags.
   switch (format) {
     case TX_FORMAT_ID_ECOWIN:
-    case 21:
-    case 22:
-    case 26: return kBrowserBar;
+    case TX_FORMAT_ID_FACTSET:
+    case TX_FORMAT_ID_DATASTREAM_XML:
+    case TX_FORMAT_ID_DATASTREAM: return kBrowserBar;
     default: break;
   }
   if (format >= TX_FORMAT_ID_FIRST_EXTENSION && format <= TX_FORMAT_ID_LAST_EXTENSION) {

@@ -349,6 +349,14 @@ typedef struct tx_format_entry {
 #define TX_FORMAT_ID_FAME 2
 #define TX_FORMAT_ID_FAME_SERVER 11
 #define TX_FORMAT_ID_HAVER 3
+/* The files of other programs that the file dialogs open as databases: a
+ * Tolven TSD file, a Rats 4.x file and a Rats portable file, a GiveWin/PcGive
+ * file and a TSP portable file. */
+#define TX_FORMAT_ID_TSD 4
+#define TX_FORMAT_ID_RATS 5
+#define TX_FORMAT_ID_RATS_PORTABLE 6
+#define TX_FORMAT_ID_GIVEWIN 7
+#define TX_FORMAT_ID_TSP_PORTABLE 8
 /* A bank on a server whose objects are found by the engine's name search. */
 #define TX_FORMAT_ID_KVBBASE 10
 /* The link to a bank, a native database that caches the bank's objects. */
@@ -357,6 +365,11 @@ typedef struct tx_format_entry {
 #define TX_FORMAT_ID_WORKFILE 18
 /* A server database found through its own browser. */
 #define TX_FORMAT_ID_ECOWIN 19
+/* The other servers found through their own browsers: FactSet, Datastream
+ * over XML and Datastream. */
+#define TX_FORMAT_ID_FACTSET 21
+#define TX_FORMAT_ID_DATASTREAM_XML 22
+#define TX_FORMAT_ID_DATASTREAM 26
 /* The older native version: made on request, its files open as native ones. */
 #define TX_FORMAT_ID_NATIVE_V6 24
 /* The ids of the rows of registered database extensions, first to last. */

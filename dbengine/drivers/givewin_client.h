@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 #include "runtime/common/file_handle.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kGivewinFormatId = 7;
+inline constexpr int32_t kGivewinFormatId = TX_FORMAT_ID_GIVEWIN;
 
 // One variable line with its documentation and values.
 struct givewin_entry {

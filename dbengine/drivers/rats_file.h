@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 #include "runtime/common/file_handle.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kRatsFormatId = 5;
+inline constexpr int32_t kRatsFormatId = TX_FORMAT_ID_RATS;
 inline constexpr int32_t kRatsBlockBytes = 256;
 inline constexpr int32_t kRatsValuesPerBlock = 31;
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/file_handle.h"
@@ -25,9 +26,9 @@ namespace tamrix {
 
 // Format ids of the stacked files.
 namespace stackedformat {
-inline constexpr int32_t kTsd = 4;
-inline constexpr int32_t kRatsPortable = 6;
-inline constexpr int32_t kTsp = 8;
+inline constexpr int32_t kTsd = TX_FORMAT_ID_TSD;
+inline constexpr int32_t kRatsPortable = TX_FORMAT_ID_RATS_PORTABLE;
+inline constexpr int32_t kTsp = TX_FORMAT_ID_TSP_PORTABLE;
 inline constexpr int32_t kMatlab4 = 9;
 inline constexpr int32_t kDds = 12;
 inline constexpr int32_t kPortable = 14;

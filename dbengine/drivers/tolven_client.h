@@ -12,10 +12,11 @@
 #include <string>
 
 #include "dbengine/server/foreign_client.h"
+#include "dbengine/server/format_table.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kTolvenFormatId = 25;
+inline constexpr int32_t kTolvenFormatId = formatid::kTolvenBank;
 
 // The driver of Tolven databanks.
 class tolven_client : public foreign_client {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/native/record_file.h"
 #include "dbengine/query/field_layout.h"
 #include "dbengine/query/field_value.h"
@@ -18,8 +19,6 @@ constexpr std::array<std::string_view, 32> kReservedNames = {
     "com2", "lpt1", "lpt2",  "na",   "nrnd", "rnd",   "sqr", "abs",  "logit", "ar",      "ma",
     "sar",  "sma",  "garch", "then", "else", "endif", "and", "or",   "not",   "untitled"};
 
-constexpr int32_t kNativeFormatId = 1;
-constexpr int32_t kWorkfileFormatId = 18;
 // The longest object name a workfile holds.
 constexpr int32_t kWorkfileNameWidth = 24;
 // The record file versions new databases are made with.
@@ -95,7 +94,7 @@ int32_t make_legal_native_name(counted_string& name, int32_t width, std::string_
 
 int32_t native_name_width(int32_t format_id) {
   int32_t version = 0;
-  if (format_id == kNativeFormatId) version = kNewestVersion;
+  if (format_id == TX_FORMAT_ID_NATIVE) version = kNewestVersion;
   if (format_id == recordfile::kOlderFormatId) version = kOlderVersion;
   const field_layout* layout = version == 0 ? nullptr : field_layout_for_version(version);
   if (layout == nullptr) return 0;
@@ -103,14 +102,14 @@ int32_t native_name_width(int32_t format_id) {
 }
 
 int32_t legal_name_rule(counted_string& name, int32_t format_id, const counted_string* extras) {
-  if (format_id != kNativeFormatId) return 0;
+  if (format_id != TX_FORMAT_ID_NATIVE) return 0;
   const std::string_view chosen =
       extras != nullptr && extras->length() > 0 ? extras->view() : kNativeNameExtras;
   return make_legal_native_name(name, native_name_width(format_id), chosen);
 }
 
 int32_t workfile_legal_name(counted_string& name, int32_t destination_format, const counted_string*) {
-  if (destination_format != kWorkfileFormatId) return 0;
+  if (destination_format != TX_FORMAT_ID_WORKFILE) return 0;
   return make_legal_native_name(name, kWorkfileNameWidth, kNativeNameExtras);
 }
 

@@ -50,6 +50,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/native/access_rights.h"
 #include "dbengine/query/field_layout.h"
 #include "dbengine/query/field_value.h"
@@ -71,7 +72,7 @@ inline constexpr int32_t kExtensionCapacity = 65536;
 inline constexpr int64_t kPageBlockBytes = 4112;
 inline constexpr int64_t kLargestData = int64_t{1} << 30;
 // Format id of the older native format, made as version 200.
-inline constexpr int32_t kOlderFormatId = 24;
+inline constexpr int32_t kOlderFormatId = TX_FORMAT_ID_NATIVE_V6;
 
 // Header words that link to text records.
 inline constexpr int32_t kDescription = 44;

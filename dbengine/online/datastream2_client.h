@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/online/series_picker.h"
 #include "dbengine/server/foreign_client.h"
 #include "platform/xml/xml_document.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kDatastreamFormatId = 26;
+inline constexpr int32_t kDatastreamFormatId = TX_FORMAT_ID_DATASTREAM;
 
 // The driver of the Datastream SOAP web service.
 class datastream2_client : public foreign_client {

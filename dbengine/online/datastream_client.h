@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/online/series_picker.h"
 #include "dbengine/server/foreign_client.h"
 #include "platform/xml/xml_document.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kDatastreamXmlFormatId = 22;
+inline constexpr int32_t kDatastreamXmlFormatId = TX_FORMAT_ID_DATASTREAM_XML;
 
 // The word a time-series request names a frequency by ("NA" for others).
 [[nodiscard]] const char* datastream_frequency_text(int32_t frequency);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/online/com_use.h"
 #include "dbengine/server/foreign_client.h"
 #include "platform/com/unknown.h"
@@ -23,7 +24,7 @@
 
 namespace tamrix {
 
-inline constexpr int32_t kFactsetFormatId = 21;
+inline constexpr int32_t kFactsetFormatId = TX_FORMAT_ID_FACTSET;
 
 namespace online {
 

@@ -7,22 +7,23 @@
 // values to the engine's errors. Names and values only ever travel as bound
 // parameters; the call texts are fixed.
 //
-// The driver answers format 10, as the engine has always reported these
-// databases. Its file name picks the call forms: "sqora32.dll" takes one
-// more marker in the reads, "odbcjt32.dll" has no return values in the
-// reads and the header write, "db2cli.dll" takes 20 pairs a block, every
-// other driver 50.
+// The driver answers the KVBBase format (10): the engine has always reported
+// these databases as KVBBase ones, by that row's name and attributes. Its
+// file name picks the call forms: "sqora32.dll" takes one more marker in the
+// reads, "odbcjt32.dll" has no return values in the reads and the header
+// write, "db2cli.dll" takes 20 pairs a block, every other driver 50.
 
 #include <cstdint>
 #include <string>
 
+#include "dbengine/api/tx_dbase.h"
 #include "dbengine/server/foreign_client.h"
 #include "runtime/common/odbc_connection.h"
 
 namespace tamrix {
 
 inline constexpr int32_t kOdbcFormatId = 17;
-inline constexpr int32_t kOdbcAnsweredFormatId = 10;
+inline constexpr int32_t kOdbcAnsweredFormatId = TX_FORMAT_ID_KVBBASE;
 
 // The buffer of one header row: the seven result columns of ReadHeaders and
 // the seven parameters of WriteHeader.

@@ -20,10 +20,11 @@
 
 #include "dbengine/model/data_object.h"
 #include "dbengine/server/foreign_client.h"
+#include "dbengine/server/format_table.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kCallbackFormatId = 27;
+inline constexpr int32_t kCallbackFormatId = formatid::kCallback;
 
 // An object specification split into its parts and the text sent for it.
 struct callback_object_spec {

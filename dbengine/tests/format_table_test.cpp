@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/drivers/givewin_client.h"
+#include "dbengine/drivers/rats_file.h"
+#include "dbengine/drivers/stacked_file.h"
+#include "dbengine/drivers/tolven_client.h"
 #include "dbengine/native/personal_server.h"
+#include "dbengine/native/record_file.h"
+#include "dbengine/online/datastream2_client.h"
+#include "dbengine/online/datastream_client.h"
+#include "dbengine/online/factset_client.h"
+#include "dbengine/online/odbc_client.h"
+#include "dbengine/server/callback_client.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/tests/index_test_support.h"
 #include "platform/settings/registry.h"
@@ -97,7 +107,8 @@ TEST_F(FormatTable, EveryFlagBitOfTheRowsHasOneName) {
 
 TEST_F(FormatTable, EveryFormatIdAndKindThatHostsCompareHasOneName) {
   // Each name against its row's id and name as numbers and texts, so that a
-  // name moved to another row fails; the engine's own names are the same.
+  // name moved to another row fails; the engine's own names (its format ids
+  // or its drivers' ids) are the same.
   const struct {
     int32_t named;
     int32_t engine;
@@ -108,12 +119,26 @@ TEST_F(FormatTable, EveryFormatIdAndKindThatHostsCompareHasOneName) {
       {TX_FORMAT_ID_NATIVE, formatid::kNative, 1, "Tamrix TDB", 0},
       {TX_FORMAT_ID_FAME, formatid::kFame, 2, "Fame", 0},
       {TX_FORMAT_ID_HAVER, formatid::kHaver, 3, "Haver", 0},
+      {TX_FORMAT_ID_TSD, stackedformat::kTsd, 4, "Tolven TSD", 0},
+      {TX_FORMAT_ID_RATS, kRatsFormatId, 5, "Rats 4.x", 0},
+      {TX_FORMAT_ID_RATS_PORTABLE, stackedformat::kRatsPortable, 6, "Rats Portable", 0},
+      {TX_FORMAT_ID_GIVEWIN, kGivewinFormatId, 7, "GiveWin/PcGive", 0},
+      {TX_FORMAT_ID_TSP_PORTABLE, stackedformat::kTsp, 8, "TSP Portable", 0},
       {TX_FORMAT_ID_KVBBASE, formatid::kKvbbase, 10, "KVBBase", 1},
       {TX_FORMAT_ID_FAME_SERVER, formatid::kFameServer, 11, "Fame Server", 1},
       {TX_FORMAT_ID_LINK, formatid::kLink, 15, "KVBPro Link", 2},
       {TX_FORMAT_ID_WORKFILE, formatid::kWorkfile, 18, "Tamrix WF", 0},
       {TX_FORMAT_ID_ECOWIN, formatid::kEcowin, 19, "EcoWin", 1},
+      {TX_FORMAT_ID_FACTSET, kFactsetFormatId, 21, "FactSet", 1},
+      {TX_FORMAT_ID_DATASTREAM_XML, kDatastreamXmlFormatId, 22, "DatastreamXML", 1},
       {TX_FORMAT_ID_NATIVE_V6, formatid::kNative6, 24, "Tamrix v6", 0},
+      {TX_FORMAT_ID_NATIVE_V6, recordfile::kOlderFormatId, 24, "Tamrix v6", 0},
+      {TX_FORMAT_ID_DATASTREAM, kDatastreamFormatId, 26, "Datastream", 1},
+      // The databases of the relational driver are reported as KVBBase ones.
+      {TX_FORMAT_ID_KVBBASE, kOdbcAnsweredFormatId, 10, "KVBBase", 1},
+      // Rows that only the engine compares: its name and its driver's.
+      {formatid::kTolvenBank, kTolvenFormatId, 25, "Tolven BNK", 0},
+      {formatid::kCallback, kCallbackFormatId, 27, "Callback", 0},
   };
   for (const auto& c : ids) {
     SCOPED_TRACE(c.row);
@@ -146,6 +171,17 @@ TEST_F(FormatTable, EveryFormatIdAndKindThatHostsCompareHasOneName) {
   EXPECT_EQ(formatid::kLastExtension, 59);
   EXPECT_EQ(TX_FORMAT_ID_LAST_EXTENSION - TX_FORMAT_ID_FIRST_EXTENSION + 1, kMaximumExtensions);
   for (int32_t i = 0; const format_row* row = format_table_entry(i); ++i) EXPECT_LT(row->id, 50) << row->name;
+}
+
+TEST_F(FormatTable, TheBuiltInFormatsFoundThroughTheirOwnBrowserAreTheNamedOnes) {
+  // The database window picks the browser's bar for these ids by name.
+  std::vector<int32_t> browsed;
+  for (int32_t i = 0; i < kBuiltInFormatCount; ++i) {
+    const format_row* row = format_table_entry(i);
+    if ((row->flags & TX_FORMAT_BROWSER_SEARCH) != 0) browsed.push_back(row->id);
+  }
+  EXPECT_EQ(browsed, (std::vector<int32_t>{TX_FORMAT_ID_ECOWIN, TX_FORMAT_ID_FACTSET,
+                                           TX_FORMAT_ID_DATASTREAM_XML, TX_FORMAT_ID_DATASTREAM}));
 }
 
 TEST_F(FormatTable, FileNamesGiveTheirFormat) {

@@ -254,11 +254,11 @@ int32_t filterIndexToFileType(int32_t kind, int32_t index, int32_t* datasetForma
     case datafilecode::kOldWorkfile: return filetype::kOldWorkfile;
     case datafilecode::kOldMacintoshWorkfile: return filetype::kMacintoshWorkfile;
     case datafilecode::kFirstDatabaseFormat + kNativeDatabaseFormat: return filetype::kNativeDatabase;
-    case datafilecode::kFirstDatabaseFormat + 5: return filetype::kRats;
-    case datafilecode::kFirstDatabaseFormat + 6: return filetype::kRatsPortable;
-    case datafilecode::kFirstDatabaseFormat + 4: return filetype::kTsd;
-    case datafilecode::kFirstDatabaseFormat + 8: return filetype::kTspPortable;
-    case datafilecode::kFirstDatabaseFormat + 7: return filetype::kGiveWin;
+    case datafilecode::kFirstDatabaseFormat + kRatsDatabaseFormat: return filetype::kRats;
+    case datafilecode::kFirstDatabaseFormat + kRatsPortableDatabaseFormat: return filetype::kRatsPortable;
+    case datafilecode::kFirstDatabaseFormat + kTsdDatabaseFormat: return filetype::kTsd;
+    case datafilecode::kFirstDatabaseFormat + kTspPortableDatabaseFormat: return filetype::kTspPortable;
+    case datafilecode::kFirstDatabaseFormat + kGiveWinDatabaseFormat: return filetype::kGiveWin;
     default: break;
   }
   if (code >= datafilecode::kFirstDatabaseFormat && code < datafilecode::kFirstDatasetFormat) {
@@ -286,11 +286,15 @@ int32_t fileTypeToFilterIndex(int32_t kind, std::span<const vstring> options) {
     case filetype::kWorkfile: code = datafilecode::kWorkfile; break;
     case filetype::kMacintoshWorkfile: code = datafilecode::kOldMacintoshWorkfile; break;
     case filetype::kNativeDatabase: code = datafilecode::kFirstDatabaseFormat + kNativeDatabaseFormat; break;
-    case filetype::kRats: code = datafilecode::kFirstDatabaseFormat + 5; break;
-    case filetype::kRatsPortable: code = datafilecode::kFirstDatabaseFormat + 6; break;
-    case filetype::kTsd: code = datafilecode::kFirstDatabaseFormat + 4; break;
-    case filetype::kTspPortable: code = datafilecode::kFirstDatabaseFormat + 8; break;
-    case filetype::kGiveWin: code = datafilecode::kFirstDatabaseFormat + 7; break;
+    case filetype::kRats: code = datafilecode::kFirstDatabaseFormat + kRatsDatabaseFormat; break;
+    case filetype::kRatsPortable:
+      code = datafilecode::kFirstDatabaseFormat + kRatsPortableDatabaseFormat;
+      break;
+    case filetype::kTsd: code = datafilecode::kFirstDatabaseFormat + kTsdDatabaseFormat; break;
+    case filetype::kTspPortable:
+      code = datafilecode::kFirstDatabaseFormat + kTspPortableDatabaseFormat;
+      break;
+    case filetype::kGiveWin: code = datafilecode::kFirstDatabaseFormat + kGiveWinDatabaseFormat; break;
     default:
       code = hasWordOption(options, "FOREIGN") ? datafilecode::kAllFiles : datafilecode::kWorkfile;
       break;

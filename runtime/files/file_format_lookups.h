@@ -61,6 +61,14 @@ class DatasetFormatTable {
 // The id of the program's own database format (the engine's
 // TX_FORMAT_ID_NATIVE).
 inline constexpr int32_t kNativeDatabaseFormat = 1;
+// The ids of the other programs' files that the file dialogs open as
+// databases (the engine's TX_FORMAT_ID_TSD, _RATS, _RATS_PORTABLE, _GIVEWIN
+// and _TSP_PORTABLE).
+inline constexpr int32_t kTsdDatabaseFormat = 4;
+inline constexpr int32_t kRatsDatabaseFormat = 5;
+inline constexpr int32_t kRatsPortableDatabaseFormat = 6;
+inline constexpr int32_t kGiveWinDatabaseFormat = 7;
+inline constexpr int32_t kTspPortableDatabaseFormat = 8;
 
 struct DatabaseFormatOfName {
   // 0 when the name denotes no database.

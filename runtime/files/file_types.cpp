@@ -140,11 +140,11 @@ int32_t mapTypeKeywordCode(int32_t keywordCode) {
   switch (keywordCode) {
     case -1: return filetype::kNone;
     case kNativeDatabaseFormat: return filetype::kNativeDatabase;
-    case 4: return filetype::kTsd;
-    case 5: return filetype::kRats;
-    case 6: return filetype::kRatsPortable;
-    case 7: return filetype::kGiveWin;
-    case 8: return filetype::kTspPortable;
+    case kTsdDatabaseFormat: return filetype::kTsd;
+    case kRatsDatabaseFormat: return filetype::kRats;
+    case kRatsPortableDatabaseFormat: return filetype::kRatsPortable;
+    case kGiveWinDatabaseFormat: return filetype::kGiveWin;
+    case kTspPortableDatabaseFormat: return filetype::kTspPortable;
     case 109: return filetype::kDatasetFromDialog;
     case kDatasetFormatRawText: return filetype::kText;
     default: break;
