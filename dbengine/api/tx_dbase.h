@@ -357,6 +357,8 @@ typedef struct tx_format_entry {
 #define TX_FORMAT_ID_RATS_PORTABLE 6
 #define TX_FORMAT_ID_GIVEWIN 7
 #define TX_FORMAT_ID_TSP_PORTABLE 8
+/* A dumpbank DDS file, which foreign data import also reads. */
+#define TX_FORMAT_ID_DDS 12
 /* A bank on a server whose objects are found by the engine's name search. */
 #define TX_FORMAT_ID_KVBBASE 10
 /* The link to a bank, a native database that caches the bank's objects. */

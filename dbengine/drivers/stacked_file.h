@@ -30,7 +30,7 @@ inline constexpr int32_t kTsd = TX_FORMAT_ID_TSD;
 inline constexpr int32_t kRatsPortable = TX_FORMAT_ID_RATS_PORTABLE;
 inline constexpr int32_t kTsp = TX_FORMAT_ID_TSP_PORTABLE;
 inline constexpr int32_t kMatlab4 = 9;
-inline constexpr int32_t kDds = 12;
+inline constexpr int32_t kDds = TX_FORMAT_ID_DDS;
 inline constexpr int32_t kPortable = 14;
 }  // namespace stackedformat
 

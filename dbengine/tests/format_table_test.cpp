@@ -125,6 +125,7 @@ TEST_F(FormatTable, EveryFormatIdAndKindThatHostsCompareHasOneName) {
       {TX_FORMAT_ID_GIVEWIN, kGivewinFormatId, 7, "GiveWin/PcGive", 0},
       {TX_FORMAT_ID_TSP_PORTABLE, stackedformat::kTsp, 8, "TSP Portable", 0},
       {TX_FORMAT_ID_KVBBASE, formatid::kKvbbase, 10, "KVBBase", 1},
+      {TX_FORMAT_ID_DDS, stackedformat::kDds, 12, "Dumpbank format", 0},
       {TX_FORMAT_ID_FAME_SERVER, formatid::kFameServer, 11, "Fame Server", 1},
       {TX_FORMAT_ID_LINK, formatid::kLink, 15, "KVBPro Link", 2},
       {TX_FORMAT_ID_WORKFILE, formatid::kWorkfile, 18, "Tamrix WF", 0},

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/files/file_types.h"
+
 namespace tamrix {
 
 class FileTypeKeywordTable;
@@ -14,18 +16,20 @@ class FileTypeKeywordTable;
 // The format ids of an import or export, in one number space: 0 to 99 the
 // database engine's formats (its own ids, TX_FORMAT_ID_NATIVE ...), 100 to
 // 200 the dataset library's (its own ids, dataset::formatid), 201 and up
-// native files (the id minus 200 is the file type), -1 not known.
+// native files (the id minus kNativeFileOffset is the file type, filetype::),
+// -1 not known.
 namespace transferformat {
 inline constexpr int32_t kUnknown = -1;
 inline constexpr int32_t kFirstDataset = 100;
 inline constexpr int32_t kLastDataset = 200;
 inline constexpr int32_t kOdbc = 109;  // the dataset library's ODBC source, as its interface numbers it
 inline constexpr int32_t kText = 113;  // the interface's DS_FORMAT_TEXT
-inline constexpr int32_t kOldWorkfile = 203;
-inline constexpr int32_t kWorkfile = 204;
-inline constexpr int32_t kMacWorkfile = 205;
-inline constexpr int32_t kProgram = 206;
-inline constexpr int32_t kWorkfile2 = 215;
+inline constexpr int32_t kNativeFileOffset = 200;
+inline constexpr int32_t kOldWorkfile = kNativeFileOffset + filetype::kOldWorkfile;
+inline constexpr int32_t kWorkfile = kNativeFileOffset + filetype::kWorkfile;
+inline constexpr int32_t kMacWorkfile = kNativeFileOffset + filetype::kMacintoshWorkfile;
+inline constexpr int32_t kProgram = kNativeFileOffset + filetype::kProgram;
+inline constexpr int32_t kWorkfile2 = kNativeFileOffset + filetype::kWorkfile2;
 }  // namespace transferformat
 
 const FileTypeKeywordTable& importFileTypeKeywords();

@@ -94,8 +94,8 @@ TEST_F(DisplayFormats, NumbersShowTheDecimalsTheyCarry) {
 TEST_F(DisplayFormats, FormatNamesAndFormulaErrors) {
   const std::pair<int32_t, const char*> names[] = {
       {113, "Text file"}, {100, "Stata file"}, {201, "Unknown file"}, {203, "Brenlock file"},
-      {204, "Tamrix Workfile"}, {215, "Tamrix Workfile"}, {206, "Tamrix Program file"}, {-1, "Unknown file"},
-      {199, "Unknown file"}};
+      {204, "Tamrix Workfile"}, {205, "Tamrix Workfile"}, {215, "Tamrix Workfile"}, {206, "Tamrix Program file"},
+      {207, "Tamrix Individual Db file"}, {208, "Unknown file"}, {-1, "Unknown file"}, {199, "Unknown file"}};
   for (const auto& [id, name] : names) {
     TransferSpec spec;
     spec.formatId = id;

@@ -176,5 +176,31 @@ TEST_F(TransferSpecTest, TypeWordsAndCapabilities) {
   EXPECT_EQ(none.nativeFileType(), 0);
 }
 
+TEST_F(TransferSpecTest, EachFormatIdHasItsImportabilityAndFileType) {
+  // The ids and file types as plain numbers, so that a name standing for
+  // another number fails: the engine's formats below 100, the dataset
+  // library's to 200, native files above.
+  const struct {
+    int32_t format;
+    bool importable;
+    int32_t nativeType;
+  } cases[] = {
+      {-2, false, 14},  {-1, false, 0},   {0, false, 14},   {1, false, 8},    {2, false, 14},
+      {3, false, 14},   {4, true, 11},    {5, true, 9},     {6, false, 10},   {7, true, 13},
+      {8, true, 12},    {9, false, 14},   {10, false, 14},  {11, false, 14},  {12, true, 14},
+      {13, false, 14},  {18, false, 14},  {99, false, 14},  {100, true, 16},  {109, true, 17},
+      {113, true, 1},   {150, true, 16},  {200, true, 0},   {201, false, 1},  {203, true, 3},
+      {204, true, 4},   {205, true, 5},   {206, false, 6},  {207, false, 7},  {215, true, 15},
+      {216, false, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TransferSpec spec;
+    spec.formatId = c.format;
+    EXPECT_EQ(spec.isImportable(), c.importable);
+    EXPECT_EQ(spec.nativeFileType(), c.nativeType);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -12,6 +12,7 @@
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/display_format.h"
+#include "runtime/files/file_types.h"
 #include "runtime/missing_value.h"
 #include "runtime/packed_values.h"
 
@@ -141,13 +142,13 @@ const char* foreignFormatName(const TransferSpec& spec) {
     const tx_format_entry* row = get_format_attributes(id);
     return row != nullptr && row->description != nullptr ? row->description : "Unknown file";
   }
-  switch (id - 200) {
-    case 3: return "Brenlock file";
-    case 4:
-    case 5:
-    case 15: return "Tamrix Workfile";
-    case 6: return "Tamrix Program file";
-    case 7: return "Tamrix Individual Db file";
+  switch (id - transferformat::kNativeFileOffset) {
+    case filetype::kOldWorkfile: return "Brenlock file";
+    case filetype::kWorkfile:
+    case filetype::kMacintoshWorkfile:
+    case filetype::kWorkfile2: return "Tamrix Workfile";
+    case filetype::kProgram: return "Tamrix Program file";
+    case filetype::kIndividualDbFile: return "Tamrix Individual Db file";
     default: return "Unknown file";
   }
 }

@@ -9,6 +9,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/files/file_types.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command.h"
@@ -255,11 +256,11 @@ bool TransferSpec::isImportable() const {
     case transferformat::kWorkfile:
     case transferformat::kMacWorkfile:
     case transferformat::kWorkfile2:
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 12: return true;
+    case TX_FORMAT_ID_TSD:
+    case TX_FORMAT_ID_RATS:
+    case TX_FORMAT_ID_GIVEWIN:
+    case TX_FORMAT_ID_TSP_PORTABLE:
+    case TX_FORMAT_ID_DDS: return true;
     default: return false;
   }
 }
@@ -278,19 +279,19 @@ bool TransferSpec::isDatabaseSource() const {
 }
 
 int32_t TransferSpec::nativeFileType() const {
-  if (formatId >= 200) return formatId - 200;
-  if (formatId == transferformat::kOdbc) return 17;
-  if (formatId == transferformat::kText) return 1;
-  if (formatId == -1) return 0;
-  if (isDatasetFormat(formatId)) return 16;
+  if (formatId >= transferformat::kNativeFileOffset) return formatId - transferformat::kNativeFileOffset;
+  if (formatId == transferformat::kOdbc) return filetype::kDatasetFromDialog;
+  if (formatId == transferformat::kText) return filetype::kText;
+  if (formatId == transferformat::kUnknown) return filetype::kNone;
+  if (isDatasetFormat(formatId)) return filetype::kDataset;
   switch (formatId) {
-    case 1: return 8;
-    case 4: return 11;
-    case 5: return 9;
-    case 6: return 10;
-    case 7: return 13;
-    case 8: return 12;
-    default: return 14;
+    case TX_FORMAT_ID_NATIVE: return filetype::kNativeDatabase;
+    case TX_FORMAT_ID_TSD: return filetype::kTsd;
+    case TX_FORMAT_ID_RATS: return filetype::kRats;
+    case TX_FORMAT_ID_RATS_PORTABLE: return filetype::kRatsPortable;
+    case TX_FORMAT_ID_GIVEWIN: return filetype::kGiveWin;
+    case TX_FORMAT_ID_TSP_PORTABLE: return filetype::kTspPortable;
+    default: return filetype::kOtherDatabase;
   }
 }
 

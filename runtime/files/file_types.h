@@ -19,6 +19,7 @@ inline constexpr int32_t kOldWorkfile = 3;        // ".wf"
 inline constexpr int32_t kWorkfile = 4;           // ".wf1"
 inline constexpr int32_t kMacintoshWorkfile = 5;  // ".mac"
 inline constexpr int32_t kProgram = 6;
+inline constexpr int32_t kIndividualDbFile = 7;  // one object's ".db?" file
 inline constexpr int32_t kNativeDatabase = 8;  // ".tdb"
 inline constexpr int32_t kRats = 9;
 inline constexpr int32_t kRatsPortable = 10;
