@@ -23,9 +23,16 @@ extern "C" {
 
 typedef struct Dataset Dataset;
 
-/* Format ids (the format table's rows carry the others). */
+/* Format ids: those that hosts compare by name (the format table's rows
+ * carry the others). */
 #define DS_FORMAT_DETECT (-1)
+#define DS_FORMAT_ODBC_SOURCE 109
 #define DS_FORMAT_TEXT 113
+#define DS_FORMAT_BINARY 114
+#define DS_FORMAT_EXCEL 115
+#define DS_FORMAT_HTML 117
+#define DS_FORMAT_LOTUS 118
+#define DS_FORMAT_EXCEL_XML 121
 
 /* Dispositions: open an existing file, create a new one, open or create,
  * create or empty. */

@@ -13,7 +13,7 @@ namespace tamrix::dataset {
 // The format ids: the id of each row of the format table, which callers
 // name a format by and the open dispatcher reads. Stored in read
 // specifications and passed through the library's interface, so their values
-// never change; the text format is the interface's DS_FORMAT_TEXT.
+// never change; those that hosts compare are the interface's DS_FORMAT_*.
 namespace formatid {
 inline constexpr int32_t kStata = 100;
 inline constexpr int32_t kSpss = 101;
@@ -24,20 +24,22 @@ inline constexpr int32_t kAccess = 105;
 inline constexpr int32_t kSasOdbc = 106;  // the SAS file read through ODBC
 inline constexpr int32_t kOdbcDsn = 107;
 inline constexpr int32_t kOdbcQuery = 108;
-inline constexpr int32_t kOdbcSource = 109;
+inline constexpr int32_t kOdbcSource = DS_FORMAT_ODBC_SOURCE;
 inline constexpr int32_t kSqlServer = 110;
 inline constexpr int32_t kOracle = 111;
 inline constexpr int32_t kDb2 = 112;
 inline constexpr int32_t kText = DS_FORMAT_TEXT;
-inline constexpr int32_t kBinary = 114;
-inline constexpr int32_t kExcel = 115;  // Excel 97-2003
+inline constexpr int32_t kBinary = DS_FORMAT_BINARY;
+inline constexpr int32_t kExcel = DS_FORMAT_EXCEL;  // Excel 97-2003
 inline constexpr int32_t kSasProgram = 116;
-inline constexpr int32_t kHtml = 117;
-inline constexpr int32_t kLotus = 118;
+inline constexpr int32_t kHtml = DS_FORMAT_HTML;
+inline constexpr int32_t kLotus = DS_FORMAT_LOTUS;
 inline constexpr int32_t kDbase = 120;
-inline constexpr int32_t kExcelXml = 121;
+inline constexpr int32_t kExcelXml = DS_FORMAT_EXCEL_XML;
 inline constexpr int32_t kSasOleDb = 122;  // the SAS file read by its own provider
-static_assert(kText == 113, "the text format's id is stored");
+static_assert(kOdbcSource == 109 && kText == 113 && kBinary == 114 && kExcel == 115 && kHtml == 117 &&
+                  kLotus == 118 && kExcelXml == 121,
+              "the ids of the interface are stored");
 }  // namespace formatid
 
 inline constexpr int32_t kFormatRowCount = 22;

@@ -19,6 +19,7 @@ static_assert(kDatasetFormatReadOnly == DS_FORMAT_READ_ONLY);
 static_assert(kDatasetFormatNoSecondVariantDefault == DS_FORMAT_READ_ONLY);
 static_assert(kDatasetFormatNotInDialogs == DS_FORMAT_NOT_DETECTED);
 static_assert(kDatasetFormatRawText == DS_FORMAT_TEXT);
+static_assert(kDatasetFormatOdbcSource == DS_FORMAT_ODBC_SOURCE);
 
 DatasetFormatRow rowOf(const DsFormatInfo& info) {
   DatasetFormatRow row;

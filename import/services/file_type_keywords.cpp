@@ -8,6 +8,15 @@
 namespace tamrix {
 namespace {
 
+// The table's codes are the transfer's format ids, which the file-type rules
+// read under names of their own, and the dataset library's ids among them
+// are its own.
+static_assert(kFirstDatasetKeywordCode == transferformat::kFirstDataset);
+static_assert(kNativeKeywordCodeOffset == transferformat::kNativeFileOffset);
+static_assert(kDatasetFormatOdbcSource == transferformat::kOdbc);
+static_assert(transferformat::kOdbc == DS_FORMAT_ODBC_SOURCE);
+static_assert(transferformat::kText == DS_FORMAT_TEXT);
+
 bool sameWord(std::string_view word, const char* name) {
   return name != nullptr && *name != 0 && asciiEqualsNoCase(word, name);
 }

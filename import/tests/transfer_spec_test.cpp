@@ -202,5 +202,26 @@ TEST_F(TransferSpecTest, EachFormatIdHasItsImportabilityAndFileType) {
   }
 }
 
+// The ids as plain numbers from the dataset library's format table: text,
+// binary, Excel 97-2003, HTML, Lotus and Excel files are divided by the
+// wizard; their neighbours, the SAS program (116) and dBASE (120) among
+// them, are not.
+TEST_F(TransferSpecTest, OnlyTextBinarySpreadsheetAndHtmlSourcesAreDividedByTheWizard) {
+  const struct {
+    int32_t format;
+    bool divided;
+  } cases[] = {
+      {-1, false},  {13, false}, {100, false}, {109, false}, {112, false}, {113, true},
+      {114, true},  {115, true}, {116, false}, {117, true},  {118, true},  {119, false},
+      {120, false}, {121, true}, {122, false}, {200, false}, {213, false}, {214, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    TransferSpec spec;
+    spec.formatId = c.format;
+    EXPECT_EQ(spec.isDividedByWizard(), c.divided);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

@@ -92,14 +92,6 @@ std::string quotedIdentifier(Dataset_r& dataset, const std::string& text) {
 
 // Columns by the transfer's patterns: numbers, texts and dates whose names the
 // keep patterns take and the drop patterns leave.
-// Text, binary, spreadsheet and HTML sources, whose tables the wizard divides.
-bool isDividedByWizard(int32_t formatId) {
-  switch (formatId) {
-    case 113: case 114: case 115: case 117: case 118: case 121: return true;
-    default: return false;
-  }
-}
-
 bool selectColumns(Datatable& table, std::vector<TXColumnInfo>& chosen, bool ask = false) {
   std::vector<TXColumnInfo> all;
   if (!table.readColumnInfo(all)) return false;
@@ -213,7 +205,7 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   std::vector<TXColumnInfo> columns;
   // The sheet refines the columns of a table that no wizard divided.
   const bool ask = interactive && readSpecSheetInstalled() && ui::canAskUser() && !spec.hasManyTables() &&
-                   !isDividedByWizard(spec.formatId);
+                   !spec.isDividedByWizard();
   if (!selectColumns(table, columns, ask)) return nullptr;
   std::vector<uint8_t> rowMask;
   int32_t rowsUsed = table.rowCount();

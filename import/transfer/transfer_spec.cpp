@@ -278,6 +278,18 @@ bool TransferSpec::isDatabaseSource() const {
   return (datasetFormatAttributes(formatId) & DS_FORMAT_DATABASE) != 0;
 }
 
+bool TransferSpec::isDividedByWizard() const {
+  switch (formatId) {
+    case DS_FORMAT_TEXT:
+    case DS_FORMAT_BINARY:
+    case DS_FORMAT_EXCEL:
+    case DS_FORMAT_HTML:
+    case DS_FORMAT_LOTUS:
+    case DS_FORMAT_EXCEL_XML: return true;
+    default: return false;
+  }
+}
+
 int32_t TransferSpec::nativeFileType() const {
   if (formatId >= transferformat::kNativeFileOffset) return formatId - transferformat::kNativeFileOffset;
   if (formatId == transferformat::kOdbc) return filetype::kDatasetFromDialog;

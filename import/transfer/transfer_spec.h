@@ -60,6 +60,9 @@ struct TransferSpec {
   bool hasTablePart() const;
   bool hasManyTables() const;
   bool isDatabaseSource() const;
+  // Text, binary, spreadsheet and HTML sources, whose tables the import
+  // wizard divides into columns.
+  bool isDividedByWizard() const;
   int32_t nativeFileType() const;
 };
 

@@ -31,6 +31,9 @@ inline constexpr uint32_t kDatasetFormatReadOnly = 0x10000;
 inline constexpr uint32_t kDatasetFormatNotInDialogs = 0x40000;
 // The dataset format id of raw text read as a dataset.
 inline constexpr int32_t kDatasetFormatRawText = 113;
+// The dataset format id of an ODBC data source, which the file dialog names
+// in place of a file.
+inline constexpr int32_t kDatasetFormatOdbcSource = 109;
 
 struct DatasetFormatRow {
   int32_t id = -1;

@@ -136,7 +136,7 @@ bool isWorkfileDialogKind(int32_t dialogKind) {
 }
 
 int32_t mapTypeKeywordCode(int32_t keywordCode) {
-  if (keywordCode >= 200) return keywordCode - 200;
+  if (keywordCode >= kNativeKeywordCodeOffset) return keywordCode - kNativeKeywordCodeOffset;
   switch (keywordCode) {
     case -1: return filetype::kNone;
     case kNativeDatabaseFormat: return filetype::kNativeDatabase;
@@ -145,11 +145,11 @@ int32_t mapTypeKeywordCode(int32_t keywordCode) {
     case kRatsPortableDatabaseFormat: return filetype::kRatsPortable;
     case kGiveWinDatabaseFormat: return filetype::kGiveWin;
     case kTspPortableDatabaseFormat: return filetype::kTspPortable;
-    case 109: return filetype::kDatasetFromDialog;
+    case kDatasetFormatOdbcSource: return filetype::kDatasetFromDialog;
     case kDatasetFormatRawText: return filetype::kText;
     default: break;
   }
-  if (keywordCode >= 100) return filetype::kDataset;
+  if (keywordCode >= kFirstDatasetKeywordCode) return filetype::kDataset;
   if (keywordCode >= 0) return filetype::kOtherDatabase;
   return filetype::kNone;
 }

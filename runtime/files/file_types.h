@@ -34,6 +34,14 @@ inline constexpr int32_t kDatasetFromDialog = 17;  // a dataset without a file, 
 
 bool isWorkfileDialogKind(int32_t dialogKind);
 
+// The bounds of the codes of the file-type keyword table, which are the
+// import side's format ids: below kFirstDatasetKeywordCode the database
+// engine's format ids, from it the dataset library's, and from
+// kNativeKeywordCodeOffset on the program's own files, whose file type is
+// the code minus the offset.
+inline constexpr int32_t kFirstDatasetKeywordCode = 100;
+inline constexpr int32_t kNativeKeywordCodeOffset = 200;
+
 // The file type of a code of the file-type keyword table.
 int32_t mapTypeKeywordCode(int32_t keywordCode);
 

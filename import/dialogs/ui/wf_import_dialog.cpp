@@ -22,6 +22,7 @@
 #include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/data_display_page.h"
+#include "import/services/file_type_keywords.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -268,7 +269,8 @@ gui::Point WFImportDialog::childOrigin(int32_t index) const {
 }
 
 void WFImportDialog::onInitialise() {
-  if (settings_.stepCount > 0 && settings_.formatId >= 100 && settings_.formatId <= 200) {
+  if (settings_.stepCount > 0 && settings_.formatId >= transferformat::kFirstDataset &&
+      settings_.formatId <= transferformat::kLastDataset) {
     ReadSpec captionSpec(settings_.formatId);
     captionSpec.binaryFile = settings_.binarySource;
     setWindowTitle(ui::qt::toQString(
@@ -475,7 +477,10 @@ void installWFImportDialogWindow() {
   for (const DialogTemplate& t : kImportDialogTemplates) gui::registerDialogTemplate(t);
   (void)installWFImportDialog([](WFImportSettings& settings, WFImportMatch& match) -> int32_t {
     WFImportPreview preview;
-    ReadSpec spec(settings.formatId >= 100 && settings.formatId <= 200 ? settings.formatId : kReadSpecText);
+    ReadSpec spec(settings.formatId >= transferformat::kFirstDataset &&
+                          settings.formatId <= transferformat::kLastDataset
+                      ? settings.formatId
+                      : kReadSpecText);
     const int32_t answer =
         gui::runModalDialog(std::make_unique<WFImportDialog>(gui::mainFrameWindow(), preview, spec, settings, match));
     // The matching's preview data outlive the preview; nothing points back.

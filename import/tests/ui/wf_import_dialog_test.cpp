@@ -204,6 +204,38 @@ TEST_F(WFImportWindow, OpensOverTheCentreTheWizardLeft) {
   EXPECT_LE(std::abs(state_[1] - movedCentre.y()), 1);
 }
 
+// After a wizard that counted it, the dialog names its step in the caption
+// of a dataset library source, the ids 100 to 200 as plain numbers; any other
+// format leaves it "Import". The id 200 is the last of the range, though no
+// format of the library has it.
+TEST_F(WFImportWindow, TheCaptionNamesTheStepOfADatasetSourceOnly) {
+  const struct {
+    int32_t format;
+    const char* caption;
+  } cases[] = {
+      {99, "Import"},
+      {100, "Stata Read - Step 3 of 3"},
+      {113, "Text Read - Step 3 of 3"},
+      {200, "Unknown Read - Step 3 of 3"},
+      {201, "Import"},
+  };
+  const size_t openBefore = openWorkbooks().size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    workfile& dest = page("a 2000 2004");
+    workfile& source = sourcePage(5);
+    std::vector<series*> list{numeric("X", {1, 2, 3, 4, 5})};
+    position_ = {0, 0, 2, true, c.format};
+    std::string caption;
+    script_ = [&](WFImportDialog& d) { caption = ui::qt::fromQString(d.windowTitle()); };
+    EXPECT_EQ(import(dest.workbookOf(), &dest, source, list), importresult::kCancelled);
+    EXPECT_EQ(caption, c.caption);
+    // The cancel stops silently; the next case starts afresh.
+    threadErrorClear();
+    while (openWorkbooks().size() > openBefore) closeWorkbook(openWorkbooks().back());
+  }
+}
+
 TEST_F(WFImportWindow, CreateNewWorkfileIsTheOnlyMethod) {
   workfile& source = sourcePage(3);
   std::vector<series*> list{numeric("X", {1, 2, 3})};
