@@ -69,13 +69,7 @@ constexpr int32_t kTheoryControls[] = {distmatrixdlg::kDistributionLabel,
                                        distpanel::kSymbols[0],
                                        distpanel::kSymbols[1],
                                        distpanel::kSymbols[2],
-                                       distpanel::kEstimationGroup,
-                                       2517,
-                                       613,
-                                       2518,
-                                       614,
-                                       2515,
-                                       2508};
+                                       distpanel::kEstimationGroup};
 
 // The list chooses which group of settings shows: the distribution panel
 // for the theoretical density and quantile plot, the empirical settings for
@@ -121,6 +115,7 @@ class DistMatrixDialog final : public gui::RequestDialog {
     const bool theory = entry == 5 || entry == 10;
     const bool empirical = entry >= 6 && entry <= 9;
     for (int32_t id : kTheoryControls) showItem(id, theory);
+    for (int32_t id : distpanel::kEstimationControls) showItem(id, theory);
     if (theory && panel_) panel_->onDistributionChanged();
     showItem(distmatrixdlg::kQuantileLabel, empirical || entry == 10);
     showItem(distmatrixdlg::kQuantileMethod, empirical || entry == 10);

@@ -49,15 +49,17 @@ constexpr int32_t kTheoryPanel[] = {7020,
                                     distpanel::kSymbols[0],
                                     distpanel::kSymbols[1],
                                     distpanel::kSymbols[2],
-                                    distpanel::kEstimationGroup,
-                                    2517,
-                                    613,
-                                    2518,
-                                    614,
-                                    2515,
-                                    2508,
-                                    7021,
-                                    layercust::kAlgorithm};
+                                    distpanel::kEstimationGroup};
+
+// The theoretical density's panel: the distribution's controls with their
+// estimation group's, then the algorithm's.
+std::vector<int32_t> theoryPanelIds() {
+  std::vector<int32_t> ids(std::begin(kTheoryPanel), std::end(kTheoryPanel));
+  ids.insert(ids.end(), std::begin(distpanel::kEstimationControls), std::end(distpanel::kEstimationControls));
+  ids.insert(ids.end(), {7021, layercust::kAlgorithm});
+  return ids;
+}
+
 constexpr int32_t kKernelPanel[] = {7010,
                                     layercust::kKernel,
                                     7011,
@@ -359,7 +361,7 @@ class DistribLayerDialog final : public LayerCustomizeDialog {
       return ids;
     }
     if (kind == 5) {
-      std::vector<int32_t> ids(std::begin(kTheoryPanel), std::end(kTheoryPanel));
+      std::vector<int32_t> ids = theoryPanelIds();
       ids.insert(ids.end(), {layercust::kTheoryFill, 7022, layercust::kTheoryLegend});
       return ids;
     }
@@ -715,7 +717,7 @@ class QQPlotLayerDialog final : public LayerCustomizeDialog {
   int32_t descriptionForm() const override { return 1; }
   std::vector<int32_t> panelOf(int32_t kind) const override {
     if (kind == 0) {
-      std::vector<int32_t> ids(std::begin(kTheoryPanel), std::end(kTheoryPanel));
+      std::vector<int32_t> ids = theoryPanelIds();
       ids.insert(ids.end(),
                  {7202, layercust::kQQTheoryMethod, layercust::kQQFitLine, 7203, layercust::kQQTheoryLegend});
       return ids;
