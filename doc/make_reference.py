@@ -157,6 +157,20 @@ def read_file_types(root):
     return rows
 
 
+def read_glm_tables(root):
+    """The GLM families (keyword, name, variance) and links (keyword, name,
+    formula) of estimation/glm/glm_options.h."""
+    text = read(root, "estimation/glm/glm_options.h")
+
+    def array(name):
+        body = re.search(name + r"\[[^\]]*\] = \{(.*?)\};", text, re.S).group(1)
+        return re.findall(r'"([^"]*)"', body)
+    families = list(zip(array("kFamilyKeywords"), array("kFamilyNames"), array("kFamilyVariances")))
+    links = list(zip(array("kLinkKeywords"), array("kLinkNames"), array("kLinkFormulas")))
+    return {"glm families": (("family=", "family", "variance"), families),
+            "glm links": (("link=", "link", "g(u)"), links)}
+
+
 def read_database_types(root):
     """[(description, type word, letter, extension)] of the database
     engine's formats (dbengine/server/format_table.cpp)."""
@@ -194,9 +208,11 @@ class Tables:
         self.classes = self.read_class_bindings(root)
         self.arity = self.read_arity(root)
         self.families = self.read_families(root)
+        self.constants = self.read_code_constants(root)
         self.option_tables = read_option_tables(root)
         self.file_types = read_file_types(root)
         self.database_types = read_database_types(root)
+        self.glm = read_glm_tables(root)
 
     @staticmethod
     def read_class_bindings(root):
@@ -243,12 +259,45 @@ class Tables:
                 families.setdefault(word, family)
         return families
 
+    @staticmethod
+    def read_code_constants(root):
+        """"namespace::kName" -> value of the code tables the object word
+        tables name their numbers by."""
+        constants = {}
+        paths = glob.glob(os.path.join(root, "objects", "keywords", "*_codes.h"))
+        paths += glob.glob(os.path.join(root, "objects", "keywords", "summary_stat_keys.h"))
+        paths += [os.path.join(root, "stats", "factor", "factor_member_codes.h")]
+        for path in paths:
+            with open(path, encoding="latin-1") as f:
+                text = f.read()
+            for space, body in re.findall(r"namespace tamrix::(\w+) \{(.*?)\}  // namespace", text, re.S):
+                local = {}
+                for name, value in re.findall(r"inline constexpr int32_t (k\w+) = ([^;]+);", body):
+                    value = value.strip()
+                    number = int(value) if re.fullmatch(r"-?\d+", value) else local.get(value)
+                    if number is not None:
+                        local[name] = number
+                        constants[f"{space}::{name}"] = number
+        # The label view, which every class shows (objects/nobject.h).
+        text = read(root, "objects/nobject.h")
+        for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", text):
+            constants[name] = int(value)
+        return constants
+
+    def number_of(self, number):
+        """The value of a table's number: a literal, or a code constant."""
+        if re.fullmatch(r"-?\d+", number):
+            return int(number)
+        return self.constants.get(number)
+
     def synonym_groups(self, table):
         """[(number, [words])] of an object table, synonyms together."""
         for name, _, entries in self.object_tables:
             if name == table:
                 groups = []
                 for word, number in entries:
+                    value = self.number_of(number)
+                    number = str(value) if value is not None else number
                     for group in groups:
                         if group[0] == number:
                             group[1].append(word)
@@ -303,7 +352,7 @@ class Entry:
 
 
 FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
-          "domain", "na", "declare", "title", "notes", "table", "optionset"}
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as"}
 KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
 
 
@@ -446,8 +495,8 @@ class Reference:
         for w, e in self.commands.items():
             if w not in accepted:
                 self.problem(f"{e.where()}: command {w} is in no table")
-            if not e.many("example"):
-                self.problem(f"{e.where()}: command {w} has no example")
+            if not e.many("example") and not e.one("noexample"):
+                self.problem(f"{e.where()}: command {w} has no example (or `noexample:` and why)")
         statement_words = set(t.statements) | set(t.expression_words)
         for w in sorted(statement_words):
             if w not in self.statements and w not in self.functions:
@@ -514,6 +563,12 @@ class Reference:
                     self.problem(f"{e.where()}: the option {', '.join(group)} of the table {name} has no line")
             for w in sorted(written - known):
                 self.problem(f"{e.where()}: {w} is not an option of the table {name}")
+        for e in self.entries:
+            target = e.one("as")
+            if target:
+                table, _, word = target.rpartition("/")
+                if (table, word) not in self.words:
+                    self.problem(f"{e.where()}: `as: {target}` names no word entry")
         for name in tables:
             if name not in self.optionsets:
                 self.problem(f"the option table {name} has no options entry")
@@ -583,7 +638,7 @@ def option_words(head):
     return words
 
 
-GENERATED_TABLES = {"file types", "database types"}
+GENERATED_TABLES = {"file types", "database types", "glm families", "glm links"}
 
 
 class Writer:
@@ -677,11 +732,12 @@ class Writer:
         out = []
         if e.one("summary"):
             out.append(f'<p class="summary">{self.inline(e.one("summary"), depth)}</p>')
-        syntax = e.many("syntax")
+        borrowed = self.borrowed(e)
+        syntax = e.many("syntax") or (borrowed.many("syntax") if borrowed else [])
         if syntax:
             out.append(f"<{h}>Syntax</{h}>")
             out.append("<pre>" + "\n".join(html.escape(s) for s in syntax) + "</pre>")
-        for text in e.many("text"):
+        for text in e.many("text") + (borrowed.many("text") if borrowed else []):
             out.append(self.paragraphs(text, depth))
         args = e.many("arg")
         if args:
@@ -693,7 +749,7 @@ class Writer:
                 out.append(self.paragraphs(e.one(name), depth))
         for name in e.many("table"):
             out.append(self.generated_table(name))
-        options = e.many("option")
+        options = e.many("option") + (borrowed.many("option") if borrowed else [])
         if options:
             out.append(f"<{h}>Options</{h}>")
             out.append(self.option_table(options, depth))
@@ -706,13 +762,16 @@ class Writer:
         if e.one("makes"):
             out.append(f"<{h}>What it makes or shows</{h}>")
             out.append(self.paragraphs(e.one("makes"), depth))
-        errors = e.many("errors")
+        errors = e.many("errors") + (borrowed.many("errors") if borrowed else [])
         if errors:
             out.append(f"<{h}>Errors met most</{h}>")
             out.append("<ul>" + "".join(f"<li>{self.inline(x.replace(chr(10), ' '), depth)}</li>" for x in errors)
                        + "</ul>")
         for note in e.many("notes"):
             out.append('<p class="note">' + self.inline(" ".join(note.split()), depth) + "</p>")
+        if e.one("noexample"):
+            out.append(f"<{h}>Example</{h}>")
+            out.append("<p>No example runs here: " + self.inline(e.one("noexample"), depth) + "</p>")
         for example in e.many("example"):
             out.append(f"<{h}>Example</{h}>")
             out.append("<pre class=\"example\">" + html.escape(example.rstrip("\n")) + "</pre>")
@@ -725,6 +784,11 @@ class Writer:
             rows = "".join(f"<tr><td><code>{html.escape(w)}</code></td><td>{html.escape(d)}</td>"
                            f"<td>{html.escape(x)}</td></tr>" for d, w, x in self.ref.tables.file_types)
             return ("<table><tr><th>type=</th><th>kind of file</th><th>file names</th></tr>" + rows + "</table>")
+        if name in self.ref.tables.glm:
+            heads, rows = self.ref.tables.glm[name]
+            return ("<table><tr>" + "".join(f"<th>{h}</th>" for h in heads) + "</tr>" +
+                    "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
+                            f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
         if name == "database types":
             rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td><td><code>{html.escape(l)}</code></td>"
                            f"<td>{html.escape(d)}</td><td>{html.escape(x)}</td></tr>"
@@ -732,6 +796,15 @@ class Writer:
             return ("<table><tr><th>type=</th><th>letter</th><th>kind of database</th><th>file extension</th></tr>"
                     + rows + "</table>")
         return ""
+
+    def borrowed(self, e):
+        """The word entry whose syntax, text, options and errors a command
+        entry shows as its own (`as: TABLE/WORD`)."""
+        target = e.one("as")
+        if not target:
+            return None
+        table, _, word = target.rpartition("/")
+        return self.ref.words.get((table, word))
 
     def definition_table(self, rows, depth, heads):
         out = [f"<table><tr><th>{heads[0]}</th><th>{heads[1]}</th></tr>"]
@@ -796,7 +869,10 @@ class Writer:
                         ", ".join(f"<code>{html.escape(w)}</code>" for w in declare) + ".</p>")
         groups = ref.tables.synonym_groups(table)
         views = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) < 200]
-        procedures = [(n, w) for n, w in groups if number_value(n) is None or number_value(n) >= 200]
+        procedures = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) >= 200]
+        unknown = [w for n, w in groups if number_value(n) is None]
+        if unknown:
+            raise Failure(f"{table}: the numbers of {unknown} are no code the generator reads")
         for label, rows in (("Views", views), ("Procedures", procedures)):
             if rows:
                 body.append(f"<h2>{label}</h2>")
