@@ -83,6 +83,8 @@ HELP_PAGES = "Tamrix7Help"
 # What the examples run on: Klein's data, opened before each example.
 EXAMPLE_DATA = "examples/klein.csv"
 EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
+# Programs the examples include, beside them.
+EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
 
 # The sections of the README that are the user's (installed as README.md of
 # the documents): those up to the build's, and those from the R link on.
@@ -543,8 +545,9 @@ class Reference:
             elif word not in all_words[table]:
                 self.problem(f"{e.where()}: {word} is not a word of the table {table}")
         for w in t.default_members:
-            if self.word_entry("equation statistics", [w]) is None and \
-                    self.word_entry("coefficient statistics", [w]) is None:
+            groups = [(table, words) for table in ("equation statistics", "coefficient statistics")
+                      for _, words in t.synonym_groups(table) if w in words]
+            if not any(self.word_entry(table, words) for table, words in groups):
                 self.problem(f"default-equation member {w} has no entry among the equation's members")
         return self.problems
 
@@ -552,8 +555,7 @@ class Reference:
         tables = self.tables.option_tables
         for name, e in self.optionsets.items():
             if name not in tables:
-                self.problem(f"{e.where()}: {name} is no option table the generator reads")
-                continue
+                continue  # a list of options written once for several pages
             written = set()
             for row in e.many("option"):
                 written.update(option_words(row.partition("\t")[0]))
@@ -1067,6 +1069,8 @@ def write_examples(ref, root, folder):
         shutil.rmtree(folder)
     os.makedirs(os.path.join(folder, "data"))
     shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(folder, "data"))
+    for path in EXAMPLE_PROGRAMS:
+        shutil.copy(os.path.join(root, path), folder)
     written = 0
     for e in ref.entries:
         for i, example in enumerate(e.many("example")):
@@ -1172,7 +1176,8 @@ def main():
             Writer(ref, pages).write_all()
             shutil.copy(os.path.join(root, "doc", "reference.css"), os.path.join(pages, "reference.css"))
             os.makedirs(os.path.join(args.out, "examples"), exist_ok=True)
-            shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(args.out, "examples"))
+            for path in [EXAMPLE_DATA] + EXAMPLE_PROGRAMS:
+                shutil.copy(os.path.join(root, path), os.path.join(args.out, "examples"))
             write_readme(root, os.path.join(args.out, "README.md"))
         if args.examples:
             write_examples(ref, root, args.examples)
