@@ -148,6 +148,27 @@ def read_option_tables(root):
     return tables
 
 
+def read_series_functions(root):
+    """The @-functions of compiled series expressions: the instruction
+    table's function names (lang/rpn/opcodes.cpp, less the arity variants
+    it marks), the date parts, and the names the compiler reads itself
+    (lang/rpn/rpn_compiler.cpp, compileAtName)."""
+    text = read(root, "lang/rpn/opcodes.cpp")
+    hidden = re.search(r"for \(int32_t code :\s*\{([^}]*)\}\) \{\s*at\(code\)\.isFunctionName = false", text, re.S)
+    hidden = {int(c) for c in re.findall(r"\d+", hidden.group(1))}
+    words = []
+    for first, body, named in re.findall(r"\{(\d+),\s*\{([^}]*)\},\s*(true|false)\}", text):
+        names = re.findall(r'"(\w+)"', body)
+        for code, name in enumerate(names, int(first)):
+            if named == "true" and code not in hidden:
+                words.append("@" + name)
+        if "YEAR" in names and "HOURF" in names:
+            words += ["@" + n for n in names[names.index("YEAR"):names.index("HOURF") + 1]]
+    body = function_body(read(root, "lang/rpn/rpn_compiler.cpp"), "bool RPNCompiler::compileAtName(")
+    words += ["@" + n for n in re.findall(r'name == "([A-Z0-9_]+)"', body)]
+    return list(dict.fromkeys(words))
+
+
 def read_file_types(root):
     """[(description, type word, extensions)] of the dataset library's
     formats, then the native type words."""
@@ -212,6 +233,7 @@ class Tables:
         self.families = self.read_families(root)
         self.constants = self.read_code_constants(root)
         self.option_tables = read_option_tables(root)
+        self.series_functions = read_series_functions(root)
         self.file_types = read_file_types(root)
         self.database_types = read_database_types(root)
         self.glm = read_glm_tables(root)
@@ -354,7 +376,7 @@ class Entry:
 
 
 FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
-          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as"}
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family"}
 KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
 
 
@@ -476,6 +498,8 @@ class Reference:
             for topic in " ".join(e.many("topic")).split():
                 if topic not in TOPIC_NAMES:
                     self.problem(f"{e.where()}: unknown topic {topic}")
+            if e.kind == "function" and e.one("family") not in dict(FAMILIES):
+                self.problem(f"{e.where()}: {e.words[0]} needs `family:`, one of {', '.join(dict(FAMILIES))}")
 
     def word_entry(self, table, words):
         """The entry of a synonym group of a class table: its own, else the
@@ -510,8 +534,11 @@ class Reference:
         for w in t.functions:
             if w not in self.functions:
                 self.problem(f"function {w} has no entry (lang/keywords/expression_keywords.h)")
+        for w in t.series_functions:
+            if w not in self.functions:
+                self.problem(f"series function {w} has no entry (lang/rpn/opcodes.cpp, lang/rpn/rpn_compiler.cpp)")
         for w, e in self.functions.items():
-            if w not in t.functions and w not in t.expression_words:
+            if w not in t.functions and w not in t.expression_words and w not in t.series_functions:
                 self.problem(f"{e.where()}: function {w} is in no table")
         self.check_arity()
         self.check_option_tables()
@@ -588,7 +615,7 @@ class Reference:
             if e is None:
                 continue
             syntax = e.one("syntax")
-            m = re.match(r"\s*@?[A-Z0-9_]+\((.*)\)\s*$", syntax) or re.match(r"\s*@?[A-Z0-9_]+\s*$", syntax)
+            m = re.match(r"\s*@?[A-Z0-9_]+\((.*)\)\s*$", syntax, re.I) or re.match(r"\s*@?[A-Z0-9_]+\s*$", syntax, re.I)
             if not m:
                 self.problem(f"{e.where()}: {w}: the syntax `{syntax}` is not NAME(arguments)")
                 continue
@@ -959,10 +986,7 @@ class Writer:
         self.write_index()
 
     def family_of(self, e):
-        for t in e.one("topic").split():
-            if t in dict(FAMILIES) and t not in TOPIC_NAMES:
-                return t
-        return self.ref.tables.families.get(e.words[0], "math")
+        return e.one("family")
 
     def list_row(self, target, words, summary, depth=0):
         return (f'<dt><a href="{"../" * depth}{target}"><code>{html.escape(words[0])}</code></a>'
@@ -973,7 +997,7 @@ class Writer:
         """The entries that `keep` accepts, by topic."""
         out = []
         for topic, title in TOPICS:
-            rows = [self.row_of(e) for e in self.all_entries() if keep(e) and topic in e.one("topic").split()]
+            rows = [self.row_of(e) for e in self.all_entries() if keep(e) and topic in topics_of(e)]
             if rows:
                 out.append(f'<h2 id="{topic}">{title}</h2>\n<dl>' + "".join(sorted(rows)) + "</dl>")
         return "\n".join(out) + "\n"
@@ -1037,12 +1061,24 @@ FAMILIES = [
     ("math", "Numbers and mathematics"),
     ("distribution", "Distributions and random numbers"),
     ("statistics", "Statistics of series and columns"),
+    ("series", "Series: lags, moving, cumulative and grouped statistics"),
     ("date", "Dates and observations"),
     ("string", "Text"),
     ("matrix", "Matrices"),
     ("environment", "The program and its workfile"),
     ("user_dialog", "Dialogs and program options"),
 ]
+# The index topic of each family of functions.
+FAMILY_TOPICS = {"math": "data", "distribution": "data", "statistics": "data", "series": "data", "date": "data",
+                 "string": "programming", "matrix": "data", "environment": "programming",
+                 "user_dialog": "programming"}
+
+
+def topics_of(e):
+    """The index topics of an entry: its own, or its family's for a function."""
+    if e.kind == "function":
+        return [FAMILY_TOPICS.get(e.one("family"), "data")]
+    return e.one("topic").split()
 
 
 def number_value(number):
