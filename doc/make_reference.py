@@ -773,9 +773,13 @@ class Writer:
             out.append(f"<{h}>Arguments</{h}>")
             out.append(self.definition_table(args, depth, ("argument", "what it is")))
         for name, label in (("result", "Result"), ("domain", "Domain"), ("na", "Missing values")):
-            if e.one(name):
+            text = e.one(name)
+            if name == "na" and e.kind == "function":
+                family = self.ref.pages.get("na " + e.one("family"))
+                text = "\n\n".join(t for t in [text, family.one("text") if family else ""] if t)
+            if text:
                 out.append(f"<{h}>{label}</{h}>")
-                out.append(self.paragraphs(e.one(name), depth))
+                out.append(self.paragraphs(text, depth))
         for name in e.many("table"):
             out.append(self.generated_table(name))
         options = e.many("option") + (borrowed.many("option") if borrowed else [])
@@ -980,6 +984,8 @@ class Writer:
         body.append("</dl>")
         self.page(CONTEXT_PAGES["programming"], "Programming", "\n".join(body))
         for name, e in ref.pages.items():
+            if not is_own_page(name):
+                continue
             if name not in ("objects", "functions", "matrix", "programming", "index"):
                 self.page(prose_page(name), e.one("title") or name,
                           f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
@@ -1027,7 +1033,8 @@ class Writer:
             ("Programming", CONTEXT_PAGES["programming"]))) +
             "".join(f'<li><a href="{prose_page(n)}">{html.escape(e.one("title") or n)}</a></li>'
                     for n, e in sorted(ref.pages.items())
-                    if n not in ("objects", "functions", "matrix", "programming", "index")) + "</ul>")
+                    if is_own_page(n) and n not in ("objects", "functions", "matrix", "programming", "index"))
+            + "</ul>")
         body.append("<h2>By topic</h2>")
         body.append("<p>" + " · ".join(f'<a href="#{t}">{title}</a>' for t, title in TOPICS) + "</p>")
         body.append(self.topic_blocks(lambda e: True))
@@ -1072,6 +1079,12 @@ FAMILIES = [
 FAMILY_TOPICS = {"math": "data", "distribution": "data", "statistics": "data", "series": "data", "date": "data",
                  "string": "programming", "matrix": "data", "environment": "programming",
                  "user_dialog": "programming"}
+
+
+def is_own_page(name):
+    """Whether a page entry is a page of its own: the man page's sections
+    and the families' missing-value rules are parts of other pages."""
+    return not name.startswith(("program", "na "))
 
 
 def topics_of(e):
