@@ -70,6 +70,7 @@ ENTRY_FOLDERS = ["lang/keywords", "lang/eval", "objects/keywords", "app/shell", 
 
 # The Help menu's topics by context number (app/ui/menu_commands.cpp, kHelpTopics).
 CONTEXT_PAGES = {
+    "addins": "2200.html",
     "commands": "20000.html",
     "objects": "20001.html",
     "functions": "30000.html",
@@ -98,13 +99,25 @@ class Failure(Exception):
 def load_tables_reader(root):
     """scripts/program-coverage, whose readers know the keyword tables."""
     path = os.path.join(root, "scripts", "program-coverage")
+    # What it reads (and run-programs, which it loads) belongs to the inputs.
+    FILES_READ.update({"scripts/program-coverage", "scripts/run-programs", "lang/program/program_prescan.cpp",
+                       "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
+                       "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
+                       "objects/keywords/estimation_object_words.cpp",
+                       "objects/keywords/presentation_object_words.cpp"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
     return module
 
 
+# Every file the generator read, relative to the root: what the self-test
+# copies into its scratch tree.
+FILES_READ = set()
+
+
 def read(root, path):
+    FILES_READ.add(path)
     with open(os.path.join(root, path), encoding="latin-1") as f:
         return f.read()
 
@@ -277,8 +290,7 @@ class Tables:
         families = {}
         for path in sorted(glob.glob(os.path.join(root, "lang", "eval", "*_functions.cpp"))):
             family = os.path.basename(path)[: -len("_functions.cpp")]
-            with open(path, encoding="latin-1") as f:
-                text = f.read()
+            text = read(root, os.path.relpath(path, root))
             for word in re.findall(r'(?:fn|expressionFunctionId)\("(@[A-Z0-9_]+)"\)', text):
                 families.setdefault(word, family)
         return families
@@ -292,8 +304,7 @@ class Tables:
         paths += glob.glob(os.path.join(root, "objects", "keywords", "summary_stat_keys.h"))
         paths += [os.path.join(root, "stats", "factor", "factor_member_codes.h")]
         for path in paths:
-            with open(path, encoding="latin-1") as f:
-                text = f.read()
+            text = read(root, os.path.relpath(path, root))
             for space, body in re.findall(r"namespace tamrix::(\w+) \{(.*?)\}  // namespace", text, re.S):
                 local = {}
                 for name, value in re.findall(r"inline constexpr int32_t (k\w+) = ([^;]+);", body):
@@ -389,6 +400,7 @@ def read_entries(root, folders=ENTRY_FOLDERS):
 
 
 def parse_entries(path, shown):
+    FILES_READ.add(shown)
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     entries = []
@@ -703,11 +715,17 @@ class Writer:
         return "".join(out)
 
     def link_of(self, code):
+        """The page a `code` span names: an @-function, or a command or
+        statement written bare or as a line (`ls cn c p`); a short word
+        with an argument list, as `d(x)`, is left alone."""
         word = code.upper()
-        m = re.match(r"^(@?[A-Z][A-Z0-9_]*)(\(.*\))?$", word)
+        m = re.match(r"^(@?[A-Z][A-Z0-9_]*)(.*)$", word)
         if not m:
             return None
-        return self.links.get(m.group(1))
+        name, rest = m.groups()
+        if not name.startswith("@") and rest and " " not in rest:
+            return None
+        return self.links.get(name)
 
     def paragraphs(self, text, depth):
         blocks = []
@@ -869,6 +887,9 @@ class Writer:
         ref = self.ref
         for e in unique(ref.commands.values()):
             self.write_command(e)
+        # The add-in dialogs' Help opens the ADDIN command's page.
+        addin = ref.commands["ADDIN"]
+        self.page(CONTEXT_PAGES["addins"], "Add-ins", "<h1>Add-ins</h1>\n" + self.section(addin, 0))
         for e in unique(ref.statements.values()):
             self.page(statement_page(e.words[0]), e.words[0],
                       f"<h1>{html.escape(' '.join(e.words))}</h1>\n" + self.section(e, 1))
@@ -945,9 +966,11 @@ class Writer:
         for table in sorted(ref.tables.classes):
             e = ref.classes[table]
             rows.append(self.list_row(class_page(table), [e.one("title") or table], e.one("summary")))
+        common = "".join(self.word_block("common members", words, "")
+                         for _, words in ref.tables.synonym_groups("common members"))
         self.page(CONTEXT_PAGES["objects"], "Objects",
                   "<h1>Objects</h1>\n" + self.paragraphs(ref.pages["objects"].one("text"), 0)
-                  + "<dl>" + "".join(rows) + "</dl>")
+                  + "<dl>" + "".join(rows) + "</dl>\n<h2>Members of every object</h2>\n" + common)
         # The functions, by family.
         families = {}
         for e in unique(ref.functions.values()):
@@ -1146,7 +1169,8 @@ def write_man(ref, path, usage):
     program = ref.pages["program"]
     out = [".TH TAMRIX 1 \"\" \"Tamrix\" \"User Commands\"", ".SH NAME", "tamrix \\- " + man_escape(program.one("summary")),
            ".SH SYNOPSIS", ".nf"]
-    out += [man_escape(line) for line in usage.rstrip("\n").split("\n")]
+    # The usage lines without their "usage:" and the blanks that align them.
+    out += [man_escape(re.sub(r"^(usage:)?\s*", "", line)) for line in usage.rstrip("\n").split("\n")]
     out += [".fi", ".SH DESCRIPTION"]
     for text in program.many("text"):
         for para in text.split("\n\n"):
@@ -1196,6 +1220,129 @@ def write_readme(root, path):
         f.write("\n".join(kept))
 
 
+# ---------------------------------------------------------------------------
+# The checks of the checker and of the pages.
+
+# What the self-test plants: (file, text after which the planted line goes,
+# the line, a problem the check must then report). Each plant is checked in
+# a fresh copy of the tree's files.
+PLANTS = [
+    ("lang/keywords/command_words.cpp", '    {"XYPAIR", kCommandWord},\n', '    {"PLANTEDWORD", kCommandWord},\n',
+     "command PLANTEDWORD has no entry"),
+    ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
+     "command PLANTEDCHAIN has no entry"),
+    ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
+     "series: PLANTEDVIEW has no entry"),
+    ("objects/keywords/estimation_object_words.cpp", '    {"@SE", kScalarMember, summarystat::kStandardError},\n',
+     '    {"@PLANTEDMEMBER", kScalarMember, 99999},\n', "equation statistics: @PLANTEDMEMBER has no entry"),
+    ("lang/keywords/expression_keywords.h", '    {"@ABS", kFunction, 700},\n', '    {"@PLANTEDFN", kFunction, 9999},\n',
+     "function @PLANTEDFN has no entry"),
+    ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
+     "statement word PLANTEDFLOW has no entry"),
+    ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
+    ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
+     "the option @PLANTEDCLAUSE of the table import clauses has no line"),
+    ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
+     ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
+    ("lang/keywords/commands_data.ref", "", "== command GHOSTWORD\nsummary: Gone.\nexample:\n  ls cn c p\n\n",
+     "command GHOSTWORD is in no table"),
+]
+
+
+def self_test(root):
+    """Status 0 when the check passes on a copy of the tree's files and
+    reports every planted word of PLANTS; 1 otherwise."""
+    import tempfile
+    Reference(Tables(root), read_entries(root)).check()
+    files = sorted(FILES_READ)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="reference-self-test-") as scratch:
+        def copy_tree(target):
+            for path in files:
+                os.makedirs(os.path.dirname(os.path.join(target, path)), exist_ok=True)
+                shutil.copy(os.path.join(root, path), os.path.join(target, path))
+
+        def problems_of(target):
+            FILES_READ.clear()
+            return Reference(Tables(target), read_entries(target)).check()
+
+        clean = os.path.join(scratch, "clean")
+        copy_tree(clean)
+        if problems_of(clean):
+            failures.append("the unplanted copy has problems: " + "; ".join(problems_of(clean)[:3]))
+        for n, (path, after, line, wanted) in enumerate(PLANTS):
+            tree = os.path.join(scratch, f"plant{n}")
+            copy_tree(tree)
+            full = os.path.join(tree, path)
+            with open(full, encoding="latin-1") as f:
+                text = f.read()
+            if after and after not in text:
+                failures.append(f"{path} no longer holds the text the plant goes after: {after!r}")
+                continue
+            text = text.replace(after, after + line, 1) if after else line + text
+            with open(full, "w", encoding="latin-1") as f:
+                f.write(text)
+            found = problems_of(tree)
+            if not any(wanted in p for p in found):
+                failures.append(f"planted in {path}, the check did not report \"{wanted}\" (it said: {found[:3]})")
+    for f in failures:
+        print("make_reference self-test: " + f, file=sys.stderr)
+    print(f"make_reference self-test: {len(PLANTS)} plants, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+def check_links(folder):
+    """Status 0 when every relative link of the pages under the folder leads
+    to a page that exists, and its #anchor to an id of that page."""
+    from html.parser import HTMLParser
+
+    class Links(HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.hrefs, self.ids = [], set()
+
+        def handle_starttag(self, tag, attrs):
+            a = dict(attrs)
+            if "id" in a:
+                self.ids.add(a["id"])
+            for key in ("href", "src"):
+                if key in a and a[key] is not None:
+                    self.hrefs.append(a[key])
+
+    parsed = {}
+    for path in glob.glob(os.path.join(folder, "**", "*.html"), recursive=True):
+        p = Links()
+        with open(path, encoding="utf-8") as f:
+            p.feed(f.read())
+        parsed[os.path.normpath(path)] = p
+    broken = []
+    for path, p in sorted(parsed.items()):
+        for href in p.hrefs:
+            if re.match(r"^[a-z]+:", href):
+                continue
+            target, _, anchor = href.partition("#")
+            full = os.path.normpath(os.path.join(os.path.dirname(path), target)) if target else path
+            if not os.path.exists(full):
+                broken.append(f"{os.path.relpath(path, folder)}: {href} leads nowhere")
+            elif anchor and full in parsed and anchor not in parsed[full].ids:
+                broken.append(f"{os.path.relpath(path, folder)}: {href} names no anchor of its page")
+    for b in broken[:50]:
+        print("make_reference: " + b, file=sys.stderr)
+    print(f"make_reference: {len(parsed)} pages, {len(broken)} broken links")
+    return 1 if broken or not parsed else 0
+
+
+def check_man(path):
+    """Status 0 when groff formats the man page without a warning."""
+    import subprocess
+    done = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", path], capture_output=True, text=True)
+    if done.returncode != 0 or done.stderr.strip():
+        print("make_reference: groff on " + path + ": " + (done.stderr.strip() or f"status {done.returncode}"),
+              file=sys.stderr)
+        return 1
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -1205,8 +1352,18 @@ def main():
     parser.add_argument("--man", help="the man page to write")
     parser.add_argument("--stamp", help="a file written once everything is written")
     parser.add_argument("--check", action="store_true", help="only check the entries against the tables")
+    parser.add_argument("--self-test", action="store_true",
+                        help="plant words without entries in copies of the tree; status 1 when one goes unreported")
+    parser.add_argument("--check-links", metavar="FOLDER", help="check every link of the pages under the folder")
+    parser.add_argument("--check-man", metavar="FILE", help="format the man page; status 1 on a warning")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
+    if args.self_test:
+        return self_test(root)
+    if args.check_links:
+        return check_links(args.check_links)
+    if args.check_man:
+        return check_man(args.check_man)
     try:
         ref = Reference(Tables(root), read_entries(root))
         problems = ref.check()

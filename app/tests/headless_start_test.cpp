@@ -159,12 +159,15 @@ class HeadlessRunTest : public ::testing::Test {
 // the program, --version the version, each on standard output with status
 // 0; a switch the program does not know is still refused.
 TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
+  const fs::path index = fs::weakly_canonical(fs::path(tamrixTestBuildRoot()) / "share/doc/tamrix/Tamrix7Help/index.html");
+  ASSERT_TRUE(fs::is_regular_file(index)) << "the build writes the reference: " << index;
   for (const char* word : {"--help", "-h"}) {
     const RunResult r = run({word});
     EXPECT_EQ(r.status, 0) << word << r.errors;
     EXPECT_EQ(r.errors, "") << word;
     EXPECT_EQ(r.output.rfind("usage: tamrix [FILE [arguments]]", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("tamrix -b FILE.prg [arguments] without windows\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The language reference: " + index.string() + "\n"), std::string::npos) << r.output;
   }
   const RunResult version = run({"--version"});
   EXPECT_EQ(version.status, 0) << version.errors;
