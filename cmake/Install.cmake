@@ -135,6 +135,7 @@ install(CODE "
 # The documents: the language reference that Help opens (the program finds
 # share/doc/tamrix above its own folder), the users' README and the
 # examples' data beside it, and the man page; the build made them
-# (doc/CMakeLists.txt).
-install(DIRECTORY ${TAMRIX_HELP_FOLDER}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamrix)
-install(FILES ${TAMRIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# (doc/CMakeLists.txt). A component of their own, which the help test
+# installs alone.
+install(DIRECTORY ${TAMRIX_HELP_FOLDER}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamrix COMPONENT docs)
+install(FILES ${TAMRIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
