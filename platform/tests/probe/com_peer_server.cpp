@@ -6,6 +6,9 @@
 //   com_peer_server -Embedding    offers a single-use class object of the
 //                                  object (kPeerClass) and ends once the
 //                                  object it made is released
+//   com_peer_server churn <item>   enters the object under "!" + item, then
+//                                  enters and withdraws it under other names
+//                                  without end, until a signal ends it
 //   com_peer_server stranger <socket> <uid>
 //                                  connects to the socket as another user;
 //                                  exits 0 when the server says nothing
@@ -143,6 +146,24 @@ int serve(const std::string& item) {
   return 0;
 }
 
+int churn(const std::string& item) {
+  (void)comInitialise();
+  servingThread = std::this_thread::get_id();
+  CallQueue queue;
+  if (startProcessExporter(queue.poster()) == nullptr) return 2;
+  auto* object = new PeerObject;
+  object->addRef();
+  uint32_t cookie = 0;
+  if (comFailed(rotRegister(item, object, cookie))) return 3;
+  for (uint64_t round = 0;; ++round) {
+    uint32_t other = 0;
+    if (comFailed(rotRegister(item + "-" + std::to_string(round % 7), object, other))) return 4;
+    (void)rotRevoke(other);
+    if (comFailed(registerActiveObject(object, kPeerClass, other))) return 5;
+    (void)revokeActiveObject(other);
+  }
+}
+
 class PeerFactory final : public ClassFactory {
  public:
   ComResult queryInterface(const Guid& iid, void** object) override {
@@ -222,6 +243,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "-Embedding" && argc == 2) return embedded();
   if (mode == "leak" && argc == 3) return leak(argv[2]);
+  if (mode == "churn" && argc == 3) return churn(argv[2]);
   if (mode == "stranger" && argc == 4) return stranger(argv[2], static_cast<uid_t>(std::stoul(argv[3])));
   return 64;
 }
