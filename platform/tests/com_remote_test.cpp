@@ -580,12 +580,21 @@ TEST(ComPeerCheck, APeerOfAnotherUserIsNotServed) {
   fs::remove_all(base, error);
 }
 
+std::vector<std::string> filesOfProcess(const std::string& folder, pid_t pid) {
+  return tamrix::testing::runningObjectFilesOf(folder, pid);
+}
+
+// The number of a process that has ended and been waited for.
+pid_t endedProcessId() {
+  std::unique_ptr<ChildProcess> ended = ChildProcess::start({"true"});
+  if (ended == nullptr || ended->wait(5000) != ChildProcess::Wait::kExited) return 0;
+  return ended->id();
+}
+
 TEST_F(ComPeer, StaleTableEntriesAreDroppedWhenRead) {
   const std::string folder = comSocketFolder();
-  std::unique_ptr<ChildProcess> ended = ChildProcess::start({"true"});
-  ASSERT_NE(ended, nullptr);
-  ASSERT_EQ(ended->wait(5000), ChildProcess::Wait::kExited);
-  const pid_t gone = ended->id();
+  const pid_t gone = endedProcessId();
+  ASSERT_NE(gone, 0);
   const pid_t live = peer_->id();
   struct Case {
     const char* what;
@@ -612,32 +621,14 @@ TEST_F(ComPeer, StaleTableEntriesAreDroppedWhenRead) {
   EXPECT_EQ(rotGetObject("!gone", kIidDispatch, &nothing), kComUnexpected);
 }
 
-// The files in the table's folder whose names carry the process: its
-// entries, what a write cut short left of one, and its exporter's socket.
-std::vector<std::string> filesOfProcess(const std::string& folder, pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::vector<std::string> files;
-  std::error_code ignored;
-  for (const auto& item : fs::directory_iterator(folder, ignored)) {
-    const std::string name = item.path().filename().string();
-    for (const std::string& prefix : {"exporter-" + id + ".", "rot-" + id + "-", "class-" + id + "-"}) {
-      if (name.starts_with(prefix)) files.push_back(name);
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 // What a process killed outright left in the table's folder (its entries,
 // an entry it was still writing, its exporter's socket) goes when the next
 // program enters itself, which reads the table first, and when the table is
 // read; a file that a live process may still be writing stays.
 TEST_F(ComPeer, WhatAProcessKilledOutrightLeftGoes) {
   const std::string folder = comSocketFolder();
-  std::unique_ptr<ChildProcess> ended = ChildProcess::start({"true"});
-  ASSERT_NE(ended, nullptr);
-  ASSERT_EQ(ended->wait(5000), ChildProcess::Wait::kExited);
-  const pid_t gone = ended->id();
+  const pid_t gone = endedProcessId();
+  ASSERT_NE(gone, 0);
   const std::string g = std::to_string(gone);
   const std::string unfinished = "rot-" + std::to_string(peer_->id()) + "-90.entry.~partial.1.0";
   const auto plant = [&] {

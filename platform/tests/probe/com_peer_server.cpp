@@ -130,15 +130,22 @@ class PeerObject final : public Dispatch {
   uint32_t references_ = 0;
 };
 
-int serve(const std::string& item) {
+// Starts the exporter and enters a new object under "!" + item, held once
+// for the caller; 0, or the exit status of what failed.
+int enterObject(const std::string& item, CallQueue& queue, PeerObject*& object, uint32_t& cookie) {
   (void)comInitialise();
   servingThread = std::this_thread::get_id();
-  CallQueue queue;
   if (startProcessExporter(queue.poster()) == nullptr) return 2;
-  auto* object = new PeerObject;
+  object = new PeerObject;
   object->addRef();
+  return comFailed(rotRegister(item, object, cookie)) ? 3 : 0;
+}
+
+int serve(const std::string& item) {
+  CallQueue queue;
+  PeerObject* object = nullptr;
   uint32_t cookie = 0;
-  if (comFailed(rotRegister(item, object, cookie))) return 3;
+  if (const int failed = enterObject(item, queue, object, cookie); failed != 0) return failed;
   object->release();  // the table holds it
   while (!quit) (void)queue.runPending(100);
   (void)rotRevoke(cookie);
@@ -147,14 +154,10 @@ int serve(const std::string& item) {
 }
 
 int churn(const std::string& item) {
-  (void)comInitialise();
-  servingThread = std::this_thread::get_id();
   CallQueue queue;
-  if (startProcessExporter(queue.poster()) == nullptr) return 2;
-  auto* object = new PeerObject;
-  object->addRef();
+  PeerObject* object = nullptr;
   uint32_t cookie = 0;
-  if (comFailed(rotRegister(item, object, cookie))) return 3;
+  if (const int failed = enterObject(item, queue, object, cookie); failed != 0) return failed;
   for (uint64_t round = 0;; ++round) {
     uint32_t other = 0;
     if (comFailed(rotRegister(item + "-" + std::to_string(round % 7), object, other))) return 4;
