@@ -474,28 +474,26 @@ bool registerProgramAssociations(bool force) {
     entryChanged = entry.changed();
     ok = entry.save() && ok;
   }
-  // Defaults are the user's choices, written only when the user asks
-  // (REASSOCIATE): the program then takes its own types.
-  if (force) {
-    IniFile choices(configHome() / "mimeapps.list");
-    if (choices.load()) {
-      bool chosen = false;
-      for (const ProgramFileType& type : programFileTypes()) {
-        if (!type.opens || choices.value(kDefaults, type.mimeType) == std::string(kEntryName) + ";") continue;
-        chosen = choices.setValue(kDefaults, type.mimeType, std::string(kEntryName) + ";") || chosen;
-      }
-      if (chosen) {
-        changedFlag = true;
-        ok = choices.save() && ok;
-      }
-    } else {
-      ok = false;
-    }
-  }
   const bool wrote = changedFlag;
   notifyDesktop(packageChanged, entryChanged);
   ok = registerForeignAssociations(force) && ok;
   changedFlag = changedFlag || wrote;
+  return ok;
+}
+
+bool reassociateProgramFiles() {
+  bool ok = registerProgramAssociations(true);
+  const bool wrote = changedFlag;
+  // Defaults are the user's choices: the command asks for these.
+  IniFile choices(configHome() / "mimeapps.list");
+  if (!choices.load()) return false;
+  bool chosen = false;
+  for (const ProgramFileType& type : programFileTypes()) {
+    if (!type.opens || choices.value(kDefaults, type.mimeType) == std::string(kEntryName) + ";") continue;
+    chosen = choices.setValue(kDefaults, type.mimeType, std::string(kEntryName) + ";") || chosen;
+  }
+  if (chosen) ok = choices.save() && ok;
+  changedFlag = wrote || chosen;
   return ok;
 }
 
@@ -622,8 +620,7 @@ int runAssociationSwitch(std::string_view shellSwitch) {
 }
 
 void registerAssociationCommands() {
-  (void)registerCommandHandler("REASSOCIATE",
-                               [](CommandProcessor&) { (void)registerProgramAssociations(true); });
+  (void)registerCommandHandler("REASSOCIATE", [](CommandProcessor&) { (void)reassociateProgramFiles(); });
   (void)registerCommandHandler("ASSOCIATEF",
                                [](CommandProcessor&) { (void)registerForeignAssociations(true); });
   (void)registerCommandHandler("UNASSOCIATEF",

@@ -51,10 +51,13 @@ std::string desktopExecValue(std::string_view program, bool singleInstance);
 std::string mimeTypeOfExtension(std::string_view extension);
 
 // Unforced (at the frame's creation) only what is missing is written;
-// forced (REASSOCIATE) everything is written and the program becomes the
-// default for its own types. Then the foreign types, with the same force.
-// True when everything could be written.
+// forced (REASSOCIATE, Single Instance switched on) everything is written.
+// Then the foreign types, with the same force. No default is written. True
+// when everything could be written.
 bool registerProgramAssociations(bool force);
+// REASSOCIATE: everything written, forced, and the program made the user's
+// default for its own types, which the user asks for by the command.
+bool reassociateProgramFiles();
 // True when every foreign type was known to the desktop (and entered,
 // unless the program cannot open it here or it is text/plain).
 bool registerForeignAssociations(bool force);

@@ -122,9 +122,9 @@ TEST_F(FileAssociationsTest, AnOldQuotedEntryIsRewrittenAndOthersKept) {
   writeText(root_ / "share/applications/tamrix.desktop", "[Desktop Entry]\nExec=/opt/old/tamrix %f\n");
   (void)registerProgramAssociations(false);
   EXPECT_NE(entry().find("\nExec=/opt/old/tamrix %f\n"), std::string::npos);
-  (void)registerProgramAssociations(true);
+  (void)reassociateProgramFiles();
   EXPECT_NE(entry().find("\nExec=" + program + " --dde-open %f\n"), std::string::npos) << entry();
-  // Forced, the program takes its own types from the editor too.
+  // REASSOCIATE, the user's asking, takes the program's own types from the editor too.
   EXPECT_NE(choices().find("application/x-tamrix-program=tamrix.desktop;"), std::string::npos);
   EXPECT_NE(choices().find("application/vnd.ms-excel=other.desktop;"), std::string::npos);
 }
@@ -142,6 +142,7 @@ TEST_F(FileAssociationsTest, SingleInstanceSwitchedOffAndOn) {
   globalSettings().singleInstance = 1;
   singleInstanceSwitched(true);
   EXPECT_NE(entry().find("\nExec=" + program + " --dde-open %f\n"), std::string::npos) << entry();
+  EXPECT_EQ(choices(), kUserChoices) << "switching it writes no default";
 }
 
 TEST_F(FileAssociationsTest, RemovalTakesOutOnlyWhatIsOurs) {
@@ -186,9 +187,9 @@ TEST_F(FileAssociationsTest, AnInstalledEntryIsTheOne) {
   EXPECT_EQ(readText(foreign), foreignEntry);
   EXPECT_EQ(choices(), kUserChoices);
 
-  // Forced, the user's own choice: the program's types become its defaults,
-  // still through the installed entry.
-  (void)registerProgramAssociations(true);
+  // REASSOCIATE, the user's own choice: the program's types become its
+  // defaults, still through the installed entry.
+  (void)reassociateProgramFiles();
   EXPECT_FALSE(fs::exists(user));
   EXPECT_EQ(readText(foreign), foreignEntry);
   EXPECT_NE(choices().find("\napplication/x-tamrix-workfile=tamrix.desktop;\n"), std::string::npos)
