@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sys/archive_entries.h"
+#include "platform/sys/file_access.h"
 #include "platform/sys/unique_fd.h"
 #include "platform/text/code_page.h"
 #include "runtime/text/text_helpers.h"
@@ -137,7 +138,7 @@ bool commitUnpacked(int root, const Unpacked& made) {
     if (folder.get() < 0) return false;
     struct stat st{};
     if (::fstatat(folder.get(), f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
-    if (::renameat(folder.get(), f.temporary.c_str(), folder.get(), f.name.c_str()) != 0) return false;
+    if (!platform::replaceFileAt(folder.get(), f.temporary, f.name)) return false;
   }
   return true;
 }
