@@ -151,6 +151,7 @@ install(CODE "
       execute_process(COMMAND \${update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
   endif()")
+
 # The documents: the language reference that Help opens (the program finds
 # share/doc/tamrix above its own folder), the users' README and the
 # examples' data beside it, and the man page; the build made them
