@@ -420,13 +420,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
     if (!accepted) {
       // Nothing raises the objective within its rounding: a maximum when
       // the curvature leaves no gain to be had.
-      if (refinements > 0 || isFlat(flatness, value)) {
-        const int32_t end = endAtMaximum(theta, value, iteration);
-        if (end >= 0) return end;
-        restart();
-        continue;
-      }
-      const int32_t end = endWithoutStep(theta, value, iteration);
+      const int32_t end = endWithoutStep(theta, value, iteration, refinements > 0 || isFlat(flatness, value));
       if (end >= 0) return end;
       restart();
       continue;
@@ -724,13 +718,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       ties = TieGuard{};
     };
     if (!accepted) {
-      if (isFlat(flatness, value)) {
-        const int32_t end = endAtMaximum(theta, value, iteration);
-        if (end >= 0) return end;
-        restart();
-        continue;
-      }
-      const int32_t end = endWithoutStep(theta, value, iteration);
+      const int32_t end = endWithoutStep(theta, value, iteration, isFlat(flatness, value));
       if (end >= 0) return end;
       restart();
       continue;
@@ -913,7 +901,9 @@ int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& va
   return optresult::kConverged;
 }
 
-int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration) {
+int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration,
+                                            bool flat) {
+  if (flat) return endAtMaximum(theta, value, iteration);
   const size_t k = theta.size();
   OptimizationDerivatives h;
   std::vector<double> step;

@@ -217,11 +217,12 @@ class LikelihoodIteration {
   // check, then "Convergence achieved" or the failure with its reason.
   // Answers the optresult code, or -1 where the iterations go on from theta.
   int32_t endAtMaximum(std::vector<double>& theta, double& value, int32_t iteration);
-  // The end where no step raises the objective short of the stopping rule:
-  // where minus the Hessian does not hold every direction the probes may
-  // find a higher point to go on from (-1, theta there), else "Failure to
-  // improve" (with the reason the probes found).
-  int32_t endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration);
+  // The end where no step raises the objective: endAtMaximum where the
+  // curvature leaves no gain (`flat`); short of that, where minus the
+  // Hessian does not hold every direction the probes may find a higher
+  // point to go on from (-1, theta there), else "Failure to improve" (with
+  // the reason the probes found).
+  int32_t endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration, bool flat);
 
   OptimizationProblem& problem_;
   OptimizationSettings settings_;
