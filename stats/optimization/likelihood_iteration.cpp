@@ -869,6 +869,8 @@ LikelihoodIteration::Closing LikelihoodIteration::probeFlatDirections(std::vecto
       }
     }
   }
+  notMaximumReason_ = indefinite ? "WARNING: Not a maximum - the Hessian is not negative definite"
+                                 : "WARNING: Not a maximum - the Hessian is singular";
   if (!bestPoint.empty()) {
     for (size_t i = 0; i < k; ++i) lastChange_[i] = bestPoint[i] - theta[i];
     theta = bestPoint;
@@ -879,8 +881,6 @@ LikelihoodIteration::Closing LikelihoodIteration::probeFlatDirections(std::vecto
   // Constant along every such direction (coefficients that are not unique):
   // the maximum stands, and the covariance says it is singular.
   if (constant) return Closing::kMaximum;
-  notMaximumReason_ = indefinite ? "WARNING: Not a maximum - the Hessian is not negative definite"
-                                 : "WARNING: Not a maximum - the Hessian is singular";
   return Closing::kNotMaximum;
 }
 
@@ -893,8 +893,7 @@ int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& va
   }
   if (closing != Closing::kMaximum) {
     addFailureMessage(iteration);
-    problem_.message(closing == Closing::kGoOn ? "WARNING: Not a maximum - the Hessian is not negative definite"
-                                               : notMaximumReason_);
+    problem_.message(notMaximumReason_);
     return optresult::kFailureToImprove;
   }
   addClosingMessage("Convergence achieved", iteration);
@@ -917,7 +916,7 @@ int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& 
     return -1;
   }
   addFailureMessage(iteration);
-  if (closing == Closing::kNotMaximum) problem_.message(notMaximumReason_);
+  if (closing != Closing::kMaximum) problem_.message(notMaximumReason_);
   return optresult::kFailureToImprove;
 }
 
