@@ -20,6 +20,9 @@ constexpr size_t kChunk = 4096;
 constexpr int32_t kDigitRatioLines = 60;
 constexpr int32_t kFirstLinesWithSkip = 58;
 constexpr int32_t kFirstLinesFixed = 8;
+// The part of a line the guessers look at: a sample of many lines, each as
+// long as the engine allows, would hold gigabytes.
+constexpr size_t kLongestSampledLine = 1048576;
 
 bool isWhite(unsigned char c) { return std::isspace(c) != 0 || c == 0xA0; }
 bool isIn(const std::string& set, char c) { return c != '\0' && set.find(c) != std::string::npos; }
@@ -28,8 +31,8 @@ bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 
 // The lines of a sample, from a stream read in chunks: records of lines end
 // at "\n", "\r\n" or a lone "\r"; fixed records are so many bytes each. A
-// line is cut at the engine's longest line, so that a file without line
-// ends cannot make the sample grow without bound.
+// line is cut at kLongestSampledLine, so that a file without line ends
+// cannot make the sample grow without bound.
 class LineSampler {
  public:
   LineSampler(seekable_stream& stream, const sample_settings& sample) : stream_(stream), s_(sample) {}
@@ -76,7 +79,7 @@ class LineSampler {
         if (used_ < fill_ && buffer_[used_] == '\n') ++used_;
         break;
       }
-      if (line.size() < static_cast<size_t>(kLongestLine)) line += c;
+      if (line.size() < kLongestSampledLine) line += c;
     }
     if (!any) return false;
     if (s_.expand_tabs) expandTabs(line);

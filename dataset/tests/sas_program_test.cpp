@@ -276,7 +276,7 @@ TEST(SasStatements, RefusalsNameWhatTheyRefuse) {
       {"data a; infile 'x' missover=1; run;", 1921, "infile option 'missover' does not take a value"},
       {"data a; infile 'x' nosuch; run;", 1921, "unrecognized infile option 'nosuch'"},
       {"data a; infile 'x' recfm=q; run;", 1921, "unregcognized option value 'recfm=q'"},
-      {"data a; infile 'x' lrecl=1048577; run;", 1921, "value of infile option 'lrecl' out of range"},
+      {"data a; infile 'x' lrecl=67108865; run;", 1921, "value of infile option 'lrecl' out of range"},
       {"data a; infile 'x' linesize=0; run;", 1921, "value of infile option 'linesize' out of range"},
       {"data a; infile nowhere; run;", 1922, "nowhere|a filename"},
       {"data a; attrib x color=red; run;", 1921, "unknown/unsupported attribute 'COLOR'"},
