@@ -301,10 +301,10 @@ TEST(ColumnAnalysis, SpreadsheetTextsOfEveryCountry) {
     const char* rows;
   };
   const Case cases[] = {
-      {"german.csv", "", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdfe\n", "delim=;",
-       "1|1,5|M\xfcller\n2|-1.234,75|Gr\xf6\xdfe\n"},
-      {"german.csv", "decimal=comma", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdfe\n",
-       "delim=;", "1|1.5|M\xfcller\n2|-1234.75|Gr\xf6\xdfe\n"},
+      {"german.csv", "", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf" "e\n", "delim=;",
+       "1|1,5|M\xfcller\n2|-1.234,75|Gr\xf6\xdf" "e\n"},
+      {"german.csv", "decimal=comma", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf" "e\n",
+       "delim=;", "1|1.5|M\xfcller\n2|-1234.75|Gr\xf6\xdf" "e\n"},
       {"german.txt", "decimal=comma", "1;1,5\n2;2,25\n3;3\n", "delim=;", "1|1.5\n2|2.25\n3|3\n"},
       {"us.csv", "", "id,amount,name\n1,\"1,234.5\",new york\n2,7,los angeles\n", "delim=comma",
        "1|1234.5|new york\n2|7|los angeles\n"},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -293,15 +294,20 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
         break;
       }
       column.columnType = element;
-      if (plainText && element.type == kDateElement) {
+      if (element.type != kDateElement) continue;
+      std::vector<DatePair> dates;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+        if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs))) dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
+      if (plainText) {
         // A text file's readers read one form per column.
-        std::vector<DatePair> dates;
-        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
-          if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs))) dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
         column.datePicture = isoDatePicture(dates);
         column.columnType = DsVarRecord{};
         column.columnType.type = kTextElement;
         column.columnType.width = 23;
+      } else {
+        // The finest unit the values carry: a format with a type for days
+        // and one for times takes the one that keeps them.
+        std::snprintf(column.columnType.format, sizeof column.columnType.format, "%s", isoDatePicture(dates));
       }
       continue;
     }
