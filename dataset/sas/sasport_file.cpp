@@ -462,13 +462,13 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     n.nifd = 0;
     n.nfj = 1;
   };
-  const auto dated = [&](int32_t kind, std::string_view format, int16_t width) {
+  const auto dated = [&](int32_t kind, std::string_view format, int16_t width, int16_t decimals = 0) {
     n.kind = kind;
     n.ntype = 1;
     n.nlng = 8;
     putField(n.nform, format);
     n.nfl = width;
-    n.nfd = 0;
+    n.nfd = decimals;
     putField(n.niform, "");
     n.nifl = 0;
     n.nifd = 0;
@@ -497,7 +497,15 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     case 11: case 12: numeric(6); break;
     case 13: case 14: case 15: case 16: case 17:
     case 19: case 20: case 21: case 22: case 23: numeric(8); break;
-    case 24: case 25: case 30: case 31: case 32: dated(3, "DATETIME", 18); break;
+    case 24: case 25: case 30: case 31: case 32:
+      // A column of days is SAS dates; one of times date-times, with the
+      // milliseconds shown where the values carry them.
+      switch (dateDetailOf(variable)) {
+        case DateDetail::kDays: dated(1, "DATE", 9); break;
+        case DateDetail::kMilliseconds: dated(3, "DATETIME", 22, 3); break;
+        default: dated(3, "DATETIME", 18); break;
+      }
+      break;
     case 26: case 27: dated(1, "DATE", 7); break;
     case 28: case 29: dated(2, "TIME", 0); break;
     case 0: n.kind = n.ntype == 1 ? sasDateKind(std::string_view(n.nform.data(), 8)) : 0; break;

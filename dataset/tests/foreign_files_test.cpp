@@ -23,6 +23,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "dataset/spss/base30_number.h"
 #include "dataset/spss/portable_file.h"
+#include "dataset/spss/spss_names.h"
 
 namespace {
 
@@ -1103,7 +1104,7 @@ TEST(PortableFile, WritesAFileThatReadsBack) {
   const std::vector<uint8_t> bytes = fileBytes(p);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("SPSSPORTA"), std::string::npos);
-  EXPECT_NE(text.find("70/1/x5/A/2/5/A/2/"), std::string::npos) << "x: width 0, format 5 10 2";
+  EXPECT_NE(text.find("70/1/x5/I/6/5/I/6/"), std::string::npos) << "x: width 0, format 5 18 6";
   EXPECT_NE(text.find("11.F/"), std::string::npos);
   EXPECT_NE(text.find("70/4/bornK/F/0/K/F/0/"), std::string::npos) << "born: the date format 20 15 0";
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -1176,6 +1177,49 @@ TEST(PortableFile, DamagedFilesAreRefused) {
 }
 
 // ---- SPSS system files --------------------------------------------------------
+
+// The print formats of the SPSS files: numbers with the decimals their
+// values carry (six when they carry no fixed count), wide enough for the
+// largest; date columns DATE, DATETIME or DATETIME with milliseconds by the
+// finest unit their picture names.
+TEST(SpssFormats, NumbersKeepTheirDecimalsAndDatesTheirUnit) {
+  using namespace tamrix::dataset;
+  struct Case {
+    int32_t type, width, scale;
+    const char* picture;
+    SpssNumberFormat want;
+  };
+  const Case cases[] = {
+      {DsTypeInt16, 2, 0, "", {5, 6, 0, 0}},
+      {DsTypeDecimal, 3, 2, "", {5, 5, 2, 0}},
+      {DsTypeUDecimal, 6, 0, "", {5, 6, 0, 0}},
+      {DsTypeDouble, 8, 0, "", {5, 18, 6, 0}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD", {20, 11, 0, 1}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD HH:MI", {22, 20, 0, 3}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD HH:MI:SS.SSS", {22, 24, 3, 3}},
+      {DsTypeDateDays, 8, 0, "", {22, 20, 0, 3}},
+      {DsTypeDayNumber, 4, 0, "", {20, 15, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.picture);
+    DsFieldDescriptor column;
+    column.type = c.type;
+    column.width = c.width;
+    column.scale = c.scale;
+    column.setFormat(c.picture);
+    SpssNumberFormat f;
+    ASSERT_TRUE(spssNumberFormatOf(column, f));
+    EXPECT_EQ(std::vector<int32_t>({f.type, f.width, f.decimals, f.dateKind}),
+              std::vector<int32_t>({c.want.type, c.want.width, c.want.decimals, c.want.dateKind}));
+  }
+  // -1.25 to 0.05 with a missing value: a double of two decimals, F5.2.
+  DsFieldDescriptor chosen;
+  selectSpssNumberFormat(chosen, true, -125, 5, -2);
+  SpssNumberFormat f;
+  ASSERT_TRUE(spssNumberFormatOf(chosen, f));
+  EXPECT_EQ(chosen.type, DsTypeDouble);
+  EXPECT_EQ(std::vector<int32_t>({f.type, f.width, f.decimals}), std::vector<int32_t>({5, 5, 2}));
+}
 
 TEST(SpssFile, ReadsWhatPsppWrites) {
   const Table t = readTable(dataFile("spss_reference.sav"), 101);
