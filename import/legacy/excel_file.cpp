@@ -16,6 +16,7 @@
 #include "platform/com/compound_file.h"
 #include "platform/text/code_page.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
@@ -34,6 +35,10 @@ constexpr int32_t kNoSuchSheet = 617;
 constexpr uint16_t kContinue = 0x003C;
 // A LABEL keeps its length in one byte: longer texts are cut there.
 constexpr size_t kExcelLabelLimit = 255;
+// The cell formats the header writes after the general one: 4 shows
+// mm/dd/yy, 5 m/d/yy h:mm.
+constexpr uint8_t kDateCellFormat = 4;
+constexpr uint8_t kDateTimeCellFormat = 5;
 
 const char* const kFormats[26] = {
     "General",
@@ -163,7 +168,20 @@ class ExcelFile : public SpreadSheetFile {
     if (!toFileCell(cell, row, column)) return;
     const int32_t serial = excelSerialDay(sample_->range(), obs, options_.dateMode == 2);
     if (threadErrorPending()) return;
-    numberRecord(row, column, 4, serial + 1.0);
+    numberRecord(row, column, kDateCellFormat, serial + 1.0);
+  }
+  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+    int32_t row = 0;
+    int32_t column = 0;
+    if (isNA(value) || !toFileCell(cell, row, column)) return;
+    const DatePair date = dateToDayAndMillis(value);
+    const double serial = dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+    if (isNA(serial)) {
+      writeNumberCell(value, cell);
+      return;
+    }
+    // The cell formats of the header: mm/dd/yy, and m/d/yy h:mm for a time.
+    numberRecord(row, column, date.ms > 0 ? kDateTimeCellFormat : kDateCellFormat, serial);
   }
   void writeHeader() override;
   void writeTrailer() override {
@@ -364,7 +382,7 @@ void ExcelFile::writeHeader() {
     putByte(static_cast<uint8_t>(text.size()));
     putText(text, false);
   }
-  for (const uint8_t format : {0, 12, 14, 21, 22}) {
+  for (const uint8_t format : {0, 12, 14, 21, 22, 20}) {
     putWord(0x0043);
     putWord(4);
     putByte(0);
