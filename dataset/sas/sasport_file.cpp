@@ -12,6 +12,7 @@
 #include "dataset/core/float_formats.h"
 #include "dataset/sas/sas_informats.h"
 #include "dataset/sas/xport_record_layer.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
@@ -407,7 +408,9 @@ void sasport_file::getVar(DsVariable& variable, int32_t index) {
   variable.scale = 0;
   if (n.set && n.ntype != 1 && n.ntype != 2) badFormat();
   variable.name = counted_string(std::string_view(trimmedXportText(n.nname)));
-  variable.label = counted_string(std::string_view(trimmedXportText(n.nlabel)));
+  // Labels and texts that are well-formed UTF-8, as some writers put there,
+  // read into the code page; any others as Windows-1252.
+  variable.label = counted_string(std::string_view(platform::cp1252OfUtf8Text(trimmedXportText(n.nlabel))));
   if (!n.set) {
     variable.width = 0;
     return;
@@ -608,9 +611,17 @@ bool sasport_file::readRow() {
       if (!n.set) throw db_exception(kErrorUndefinedColumn);
       DsColumnElement& element = columnElement(static_cast<int32_t>(i));
       if (n.ntype == 2) {
-        records_->getBytes(std::span<uint8_t>(element.value(), static_cast<size_t>(n.nlng)), true);
-        element.value()[n.nlng] = 0;
-        blank = blank && std::all_of(element.value(), element.value() + n.nlng, [](uint8_t b) { return b == ' '; });
+        uint8_t* text = element.value();
+        records_->getBytes(std::span<uint8_t>(text, static_cast<size_t>(n.nlng)), true);
+        text[n.nlng] = 0;
+        blank = blank && std::all_of(text, text + n.nlng, [](uint8_t b) { return b == ' '; });
+        const std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<size_t>(n.nlng));
+        const std::string decoded = platform::cp1252OfUtf8Text(bytes);
+        if (decoded.size() < bytes.size()) {
+          // Fewer characters than bytes: the rest is blank padding again.
+          std::memcpy(text, decoded.data(), decoded.size());
+          std::memset(text + decoded.size(), ' ', bytes.size() - decoded.size());
+        }
         element.state = DsStateValid;
         continue;
       }
