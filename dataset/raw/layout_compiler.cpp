@@ -329,6 +329,9 @@ class LayoutCompilation {
   // The statement of a text file read without one, from the field type and
   // the guessers.
   std::string guessedReadStatement();
+  // A binary file without a format: a file found binary by its bytes hears
+  // what it may be and how to open it.
+  [[noreturn]] void refuseBinaryWithoutFormat() const;
   // Replaces the foreign statement under `word` by the translated one.
   void replaceStatement(std::string_view word, const std::string& statement, bool endsHeading);
 
@@ -661,8 +664,7 @@ void LayoutCompilation::settleStatement() {
     if (!reading_) {
       statement = defaultWriteFormat(s_);
     } else if (binary_) {
-      if (s_.field_type != kFieldUndivided || !reclenGiven_)
-        refuse_option_settings("binary files require an explicit format");
+      if (s_.field_type != kFieldUndivided || !reclenGiven_) refuseBinaryWithoutFormat();
       statement = "A" + std::to_string(s_.record_length);
     } else {
       statement = guessedReadStatement();
@@ -670,6 +672,16 @@ void LayoutCompilation::settleStatement() {
     put(map_, "format", statement);
   }
   statement_ = valueOf(map_, "format");
+}
+
+void LayoutCompilation::refuseBinaryWithoutFormat() const {
+  std::string text = "binary files require an explicit format";
+  if (binaryFound_) {
+    text += extension_ == "ods" ? " (an OpenDocument spreadsheet is not read: save it as an .xlsx or .xls workbook)"
+                                : " (open a file of another program with TYPE= of its format, such as TYPE=SPSS, or "
+                                  "give the layout of its records with format=)";
+  }
+  refuse_option_settings(text);
 }
 
 void LayoutCompilation::compileStatement() {
