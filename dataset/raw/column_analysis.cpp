@@ -130,7 +130,10 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
   std::pair<std::string, int32_t> other{std::string(), 0};
   for (const auto& [text, count] : frequent_)
     if (count > other.second && (missingText == nullptr || text != *missingText)) other = {text, count};
-  if (other.second >= 2) setAside += other.second;
+  // A frequent text may be a missing-value code among numbers or dates; in
+  // a column of nothing but texts it is a text like the others ("Germany"
+  // in every row), and the column is text.
+  if (other.second >= 2 && numbers_ + dates_ > 0) setAside += other.second;
   const int32_t values = numbers_ + dates_ + texts_ - setAside;
   Verdict v;
   if (values <= 0) {

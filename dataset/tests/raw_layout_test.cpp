@@ -275,6 +275,8 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
       {"skip=0", "title\n\n1,2\n3,4\n", "title,Series01", "20,20", ", colhead=1"},
       {"", "3\n4\n.\n.\n", "Series01", "20", ", colhead=0, na=\".\""},
       {"", "x,1\ny,2\nz,3\n", "Series01,Series02", "2,20", ", colhead=0"},
+      // A column of one text in every row is text, not numbers missing.
+      {"", "country,x\nGermany,1\nGermany,2\nGermany,3\n", "country,x", "2,20", ", colhead=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
