@@ -353,17 +353,6 @@ void ExcelFile::writeHeader() {
   putWord(4);
   putWord(0);
   putWord(0x0010);
-  int32_t firstRow = 0;
-  int32_t firstCol = 0;
-  int32_t lastRow = 0;
-  int32_t lastCol = 0;
-  writtenRange(firstRow, firstCol, lastRow, lastCol);
-  putWord(0x0000);
-  putWord(8);
-  putWord(static_cast<uint16_t>(firstRow));
-  putWord(static_cast<uint16_t>(lastRow + 1));
-  putWord(static_cast<uint16_t>(firstCol));
-  putWord(static_cast<uint16_t>(lastCol + 1));
   putWord(0x0022);
   putWord(2);
   putWord(0);
@@ -390,6 +379,19 @@ void ExcelFile::writeHeader() {
     putByte(static_cast<uint8_t>(0x40 | format));
     putByte(0);
   }
+  // The dimensions end the sheet's leading records, as Excel writes them:
+  // a reader that starts the cells there has read the formats first.
+  int32_t firstRow = 0;
+  int32_t firstCol = 0;
+  int32_t lastRow = 0;
+  int32_t lastCol = 0;
+  writtenRange(firstRow, firstCol, lastRow, lastCol);
+  putWord(0x0000);
+  putWord(8);
+  putWord(static_cast<uint16_t>(firstRow));
+  putWord(static_cast<uint16_t>(lastRow + 1));
+  putWord(static_cast<uint16_t>(firstCol));
+  putWord(static_cast<uint16_t>(lastCol + 1));
 }
 
 // One sheet of a workbook in a compound file: its stream is read through
