@@ -270,8 +270,16 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
     DsVarRecord& element = column.element;
     column.columnType = DsVarRecord{};
     if (column.asLabels) {
+      // As wide as the longest label the sample writes: a wider column is
+      // blanks for its readers, a narrower one cuts labels.
+      int32_t longest = 1;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
+        if (!smpl.isIncluded(obs)) continue;
+        int32_t mapped = 0;
+        longest = std::max(longest, column.source->valueText(obs, -9, &mapped).length());
+      }
       element.type = kTextElement;
-      element.width = 24;
+      element.width = longest;
       column.columnType = element;
       continue;
     }
@@ -363,7 +371,6 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
         if (column.asLabels) {
           int32_t mapped = 0;
           text = std::string(column.source->valueText(obs, -9, &mapped).view());
-          if (text.size() > 24) text.resize(24);
         } else if (alpha != nullptr && alpha->cellWidth() > 0) {
           const char* cell = alpha->cellAddress(obs);
           text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));
