@@ -556,7 +556,8 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
     case DsTypeChar:
     case DsTypeVarChar: {
       int32_t w = variable.width;
-      if (w < 0 || w > longestText(version_)) w = longestText(version_);
+      v.textsCut = w < 0 || w > longestText(version_);
+      if (v.textsCut) w = longestText(version_);
       if (w == 0) w = 1;
       v.type = static_cast<uint8_t>(w);
       std::snprintf(v.format, sizeof v.format, "%%-%ds", std::max(w, 12));
@@ -631,14 +632,22 @@ void stata_file::commitHeader() {
   if (headerWritten_) return;
   if (std::any_of(variables_.begin(), variables_.end(), [](const Variable& v) { return v.type == 0; }))
     throw db_exception(kErrorUndefinedColumn);
-  std::string daysOnly;
-  for (const Variable& v : variables_)
+  // What the version cannot hold as given, the user hears of: other
+  // readers drop the fraction of a day, and a cut text is gone.
+  std::string daysOnly, cut;
+  for (const Variable& v : variables_) {
     if (v.timesAsDays) daysOnly += (daysOnly.empty() ? "" : ", ") + std::string(v.name);
+    if (v.textsCut) cut += (cut.empty() ? "" : ", ") + std::string(v.name);
+  }
+  const std::string version = "Stata version " + std::to_string(version_) + " files ";
   if (!daysOnly.empty()) {
-    // Other readers drop the fraction of a day: the user hears of it.
-    const std::string text = "Stata version " + std::to_string(version_) +
-                             " files have no date-time type: the times of " + daysOnly +
+    const std::string text = version + "have no date-time type: the times of " + daysOnly +
                              " are written as fractions of their days (S=V10 writes date-times)";
+    (void)report_warning_text(text.c_str());
+  }
+  if (!cut.empty()) {
+    const std::string text = version + "hold texts of at most " + std::to_string(longestText(version_)) +
+                             " bytes: the texts of " + cut + " are cut there";
     (void)report_warning_text(text.c_str());
   }
   file_->seek(0);

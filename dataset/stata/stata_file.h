@@ -66,6 +66,8 @@ class stata_file final : public Dataset {
     // Date-times written as days with the time a fraction of the day: the
     // version has no date-time type.
     bool timesAsDays = false;
+    // Texts wider than the version's longest, cut to it.
+    bool textsCut = false;
   };
   struct LabelTable {
     std::string name;
