@@ -133,12 +133,6 @@ constexpr int32_t kGeneralWidth = 18;
 constexpr int32_t kMostDecimals = 16;
 constexpr int32_t kWidestNumber = 40;
 
-int32_t digitsOf(int64_t n) {
-  int32_t digits = 1;
-  for (n = n < 0 ? -n : n; n >= 10; n /= 10) ++digits;
-  return digits;
-}
-
 }  // namespace
 
 bool spssNumberFormatOf(const DsFieldDescriptor& column, SpssNumberFormat& format) {
@@ -192,7 +186,7 @@ void selectSpssNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_
   if (variable.type != DsTypeDouble || exponent >= 0 || exponent < -kMostDecimals) return;
   // Values k * 10^exponent: their decimals, and the width of the largest.
   const int32_t decimals = -exponent;
-  const int32_t digits = std::max(digitsOf(least), digitsOf(greatest));
+  const int32_t digits = std::max(decimalDigitCount(least), decimalDigitCount(greatest));
   variable.scale = decimals;
   variable.width = std::max(digits - decimals, 1) + 1 + decimals + (least < 0 ? 1 : 0);
 }
