@@ -625,7 +625,8 @@ void selectDefaultNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int
 
 int32_t decimalDigitCount(int64_t n) {
   int32_t digits = 1;
-  for (uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); m >= 10; m /= 10) ++digits;
+  for (uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); m >= 10; m /= 10)
+    ++digits;
   return digits;
 }
 

@@ -211,12 +211,15 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
     return std::string_view(scratch.data(), static_cast<size_t>(std::max(n, 0)));
   };
   // The decimal comma of the layout is how every field's numbers read.
-  const auto readingFlags = [&](int32_t i) { return s.field_flags[static_cast<size_t>(i)] & kFieldDecimalComma; };
+  const auto readingFlags = [&](int32_t i) {
+    return s.field_flags[static_cast<size_t>(i)] & kFieldDecimalComma;
+  };
   const auto offer = [&](bool withOwnFlags) {
     for (size_t k = 0; k < open.size(); ++k) {
       const int32_t i = open[k];
       if (columnElement(i).state != DsStateValid) continue;
-      analyzers[k].add(textOf(i), false, withOwnFlags ? s.field_flags[static_cast<size_t>(i)] : readingFlags(i));
+      analyzers[k].add(textOf(i), false,
+                       withOwnFlags ? s.field_flags[static_cast<size_t>(i)] : readingFlags(i));
     }
   };
   const auto classifyAll = [&](std::vector<ColumnTypeAnalyzer::Verdict>& verdicts) {
@@ -307,7 +310,8 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
           if (!trimmedView(t, BlankSet::kSpaceTab).empty()) anyText = true;
           uint32_t flags = s.field_flags[static_cast<size_t>(i)];
           const auto at = std::find(open.begin(), open.end(), i);
-          if (at != open.end()) flags = verdicts[static_cast<size_t>(at - open.begin())].flags | readingFlags(i);
+          if (at != open.end())
+            flags = verdicts[static_cast<size_t>(at - open.begin())].flags | readingFlags(i);
           const DsVariable& v = s.variables.at(i);
           const char* picture = nullptr;
           if ((flags & kFieldFlagDate) != 0 && v.scale > 0 && static_cast<size_t>(v.scale) <= s.date_formats.size())

@@ -12,12 +12,12 @@
 namespace tamrix::dataset {
 
 const std::array<const char*, kFileOptionWordCount> file_option_words = {
-    "ftype",   "rectype",      "reclen",   "reclines", "recfields", "skip",     "skiprow",
-    "comment", "emptylines",   "tabwidth", "eolpad",   "fieldtype", "quotes",   "singlequote",
-    "trim",    "delim",        "d",        "custom",   "mult",      "endian",   "string",
-    "fpoint",  "float",        "decimal",  "datefmt",  "format",    "fformat",  "cformat",
-    "rformat", "names",        "descriptions", "colhead", "label",  "nonames",  "namepos",
-    "na",      "scan",         "firstobs", "lastobs",  "eoltype",   "badfield", "rawfields"};
+    "ftype",      "rectype",  "reclen",  "reclines",  "recfields", "skip",        "skiprow",      "comment",
+    "emptylines", "tabwidth", "eolpad",  "fieldtype", "quotes",    "singlequote", "trim",         "delim",
+    "d",          "custom",   "mult",    "endian",    "string",    "fpoint",      "float",        "decimal",
+    "datefmt",    "format",   "fformat", "cformat",   "rformat",   "names",       "descriptions", "colhead",
+    "label",      "nonames",  "namepos", "na",        "scan",      "firstobs",    "lastobs",      "eoltype",
+    "badfield",   "rawfields"};
 
 namespace {
 

@@ -380,7 +380,8 @@ void LayoutCompilation::readOptions(std::string_view optionText) {
   resolve_option_synonyms(map_);
   // A CSV file is written with commas; one that is read has its delimiter
   // found from the file, as spreadsheets of many countries write ";".
-  if (!delimiterGiven && extension_ == "csv" && (!reading_ || stream_ == nullptr)) put(map_, "delim", "comma");
+  if (!delimiterGiven && extension_ == "csv" && (!reading_ || stream_ == nullptr))
+    put(map_, "delim", "comma");
 }
 
 // ftype
@@ -530,8 +531,8 @@ void LayoutCompilation::settleDelimiters() {
     if (!reading_) {
       put(map_, "delim", "tab");
     } else if (stream_ != nullptr) {
-      const delimiter_guess g = guess_delimiters(*stream_, sampleOf(s_, previousHeaderLines_), s_.quote_chars,
-                                                 extension_ == "csv");
+      const delimiter_guess g =
+          guess_delimiters(*stream_, sampleOf(s_, previousHeaderLines_), s_.quote_chars, extension_ == "csv");
       put(map_, "delim", delimiterWord(g));
     }
   }
@@ -677,9 +678,10 @@ void LayoutCompilation::settleStatement() {
 void LayoutCompilation::refuseBinaryWithoutFormat() const {
   std::string text = "binary files require an explicit format";
   if (binaryFound_) {
-    text += extension_ == "ods" ? " (an OpenDocument spreadsheet is not read: save it as an .xlsx or .xls workbook)"
-                                : " (open a file of another program with TYPE= of its format, such as TYPE=SPSS, or "
-                                  "give the layout of its records with format=)";
+    text += extension_ == "ods"
+                ? " (an OpenDocument spreadsheet is not read: save it as an .xlsx or .xls workbook)"
+                : " (open a file of another program with TYPE= of its format, such as TYPE=SPSS, or "
+                  "give the layout of its records with format=)";
   }
   refuse_option_settings(text);
 }

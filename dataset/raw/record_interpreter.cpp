@@ -361,7 +361,8 @@ class rawfile_engine::Interpreter {
   // for a scan of the whole field.
   int32_t scanLimit(int32_t n) const {
     if (n == kScanWholeField) return e_.line_length;
-    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(e_.column) + n, e_.column, e_.line_length));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(e_.column) + n, e_.column, e_.line_length));
   }
 
   // OP_SCAN_FIELD and, with `word`, OP_SCAN_WORD.

@@ -500,7 +500,11 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     case 11: case 12: numeric(6); break;
     case 13: case 14: case 15: case 16: case 17:
     case 19: case 20: case 21: case 22: case 23: numeric(8); break;
-    case 24: case 25: case 30: case 31: case 32:
+    case 24:
+    case 25:
+    case 30:
+    case 31:
+    case 32:
       // A column of days is SAS dates; one of times date-times, with the
       // milliseconds shown where the values carry them.
       switch (dateDetailOf(variable)) {

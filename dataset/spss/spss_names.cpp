@@ -156,15 +156,16 @@ bool spssNumberFormatOf(const DsFieldDescriptor& column, SpssNumberFormat& forma
   } else if (t >= DsTypeDecimal && t <= DsTypeNumeric) {
     // The digits, the point before the decimals and a sign.
     const int32_t decimals = std::max(column.scale, 0);
-    plain(std::max(column.width, decimals + 1) + (decimals > 0 ? 1 : 0) + (t == DsTypeUDecimal ? 0 : 1), decimals);
+    plain(std::max(column.width, decimals + 1) + (decimals > 0 ? 1 : 0) + (t == DsTypeUDecimal ? 0 : 1),
+          decimals);
   } else if ((t >= DsTypeFloat && t <= DsTypeIbmDouble) || t == DsTypeNumText || t == DsTypeNumString) {
     if (column.scale > 0 && column.width > 0)
       plain(column.width, column.scale);
     else
       plain(kGeneralWidth, kGeneralDecimals);
-  } else if (t == DsTypeDateChar || t == DsTypeDateString || (t >= DsTypeDateDays && t <= DsTypeTimestampStruct &&
-                                                              t != DsTypeDayNumber && t != DsTypeDateStruct &&
-                                                              t != DsTypeTimeSeconds && t != DsTypeTimeStruct)) {
+  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
+             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct && t != DsTypeDayNumber &&
+              t != DsTypeDateStruct && t != DsTypeTimeSeconds && t != DsTypeTimeStruct)) {
     switch (dateDetailOf(column)) {
       case DateDetail::kDays: format = {20, 11, 0, 1}; break;
       case DateDetail::kMilliseconds: format = {22, 24, 3, 3}; break;

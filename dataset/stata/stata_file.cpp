@@ -164,8 +164,8 @@ stata_file::stata_file(const std::string& name, int32_t disposition, int32_t acc
     const int32_t version = stataVersionOfOption(option);
     if (version < 0)
       throw db_exception::with_whole_text(
-          kErrorNotSupported,
-          "writing Stata version '" + std::string(trimmedView(option, BlankSet::kSpace)) + "' (V2 to V11 are written)");
+          kErrorNotSupported, "writing Stata version '" + std::string(trimmedView(option, BlankSet::kSpace)) +
+                                  "' (V2 to V11 are written)");
     version_ = static_cast<uint8_t>(version);
     byteOrderByte_ = 2;
     const DatePair now = currentLocalDateTime();

@@ -652,7 +652,7 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     const char* option;
     int version;
   };
-  const Case cases[] = {{"V2", 103}, {"v3", 104},      {"V5", 105}, {"V6", 108}, {"", 110},
+  const Case cases[] = {{"V2", 103},      {"v3", 104}, {"V5", 105},    {"V6", 108},  {"", 110},
                         {" v7/se ", 111}, {"V8", 113}, {"V9/SE", 113}, {"V10", 114}, {"v11", 114}};
   const bool pandas = hasPythonModule("pandas");
   // The files pandas reads, by version, read by one run of it at the end.
@@ -734,7 +734,8 @@ TEST(StataFile, DateTimesByTheVersionAndVersionsNotWritten) {
   for (const char* option : {"V12", "V13", "11"}) {
     SCOPED_TRACE(option);
     Dataset* d = nullptr;
-    EXPECT_NE(DsOpenDataset(&d, 100, scratch("refused.dta").string().c_str(), 3, 1, option, "", "", 0, 0, 0), 0);
+    EXPECT_NE(DsOpenDataset(&d, 100, scratch("refused.dta").string().c_str(), 3, 1, option, "", "", 0, 0, 0),
+              0);
     char message[256] = {};
     int length = 0;
     (void)DsGetErrMsg(message, sizeof message, &length);

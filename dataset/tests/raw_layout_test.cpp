@@ -267,7 +267,8 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
   const Case cases[] = {
       // The delimited guess finds the title line and skips it; with a skip
       // given the analysis finds it as a heading.
-      {"", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Series01,Series02", "20,20", "skip=1, fieldtype=delimited, delim=comma, format=2W, colhead=0"},
+      {"", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Series01,Series02", "20,20",
+       "skip=1, fieldtype=delimited, delim=comma, format=2W, colhead=0"},
       // Columns left without a heading are named in order of their own.
       {"skip=0", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Prices of 2024,Series01", "20,20", ", colhead=1"},
       {"", "year,gdp\n2001,1.5\n2002,2.5\n", "year,gdp", "20,20", ", colhead=1"},
@@ -303,10 +304,18 @@ TEST(ColumnAnalysis, SpreadsheetTextsOfEveryCountry) {
     const char* rows;
   };
   const Case cases[] = {
-      {"german.csv", "", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf" "e\n", "delim=;",
-       "1|1,5|M\xfcller\n2|-1.234,75|Gr\xf6\xdf" "e\n"},
-      {"german.csv", "decimal=comma", "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf" "e\n",
-       "delim=;", "1|1.5|M\xfcller\n2|-1234.75|Gr\xf6\xdf" "e\n"},
+      {"german.csv", "",
+       "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf"
+       "e\n",
+       "delim=;",
+       "1|1,5|M\xfcller\n2|-1.234,75|Gr\xf6\xdf"
+       "e\n"},
+      {"german.csv", "decimal=comma",
+       "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf"
+       "e\n",
+       "delim=;",
+       "1|1.5|M\xfcller\n2|-1234.75|Gr\xf6\xdf"
+       "e\n"},
       {"german.txt", "decimal=comma", "1;1,5\n2;2,25\n3;3\n", "delim=;", "1|1.5\n2|2.25\n3|3\n"},
       {"us.csv", "", "id,amount,name\n1,\"1,234.5\",new york\n2,7,los angeles\n", "delim=comma",
        "1|1234.5|new york\n2|7|los angeles\n"},

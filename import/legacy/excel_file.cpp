@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
+#include "import/services/foreign_file_options.h"
 #include "platform/com/compound_file.h"
 #include "platform/text/code_page.h"
 #include "runtime/dates/civil_calendar.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_target.h"
+#include "import/services/foreign_file_options.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
@@ -216,7 +216,9 @@ void ForeignFile::storeNumber(double value, ForeignCell cell) {
   // A spreadsheet's dates are serials: a date series takes the day.
   if (options_.isSpreadsheet != 0 && !isNA(value) && target_.foreignDateWord(cell) != 0) {
     DatePair date;
-    value = datePairFromComponentsMember(date, datecode::kSpreadsheetSerial, value, 0, 0) ? datePairToNumber(date) : NA;
+    value = datePairFromComponentsMember(date, datecode::kSpreadsheetSerial, value, 0, 0)
+                ? datePairToNumber(date)
+                : NA;
   }
   target_.storeForeignNumber(value, cell);
 }

@@ -8,10 +8,10 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
+#include "import/services/foreign_file_options.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"

@@ -9,11 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
+#include "import/services/foreign_file_options.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/error_codes.h"
 #include "runtime/extended_real.h"
@@ -226,7 +226,9 @@ class LotusFile final : public SpreadSheetFile {
     }
     return endOfReadInRecord();
   }
-  void writeNumberCell(double value, const ForeignCell& cell) override { numberCell(value, kDefaultCellFormat, cell); }
+  void writeNumberCell(double value, const ForeignCell& cell) override {
+    numberCell(value, kDefaultCellFormat, cell);
+  }
   void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
     // Serials of the 1900 system, as the spreadsheets count them, shown as
     // the international date (D4).

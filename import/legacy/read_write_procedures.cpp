@@ -174,8 +174,10 @@ std::unique_ptr<FileSpecification> openForeignFile(ForeignFileOptions& options, 
   } else {
     // A file named or typed CSV is written with commas, as its readers
     // expect; other text files with tabs.
-    if (namesCsv(options)) options.textFormat.commaDelim = 1;
-    else options.textFormat.tabDelim = 1;
+    if (namesCsv(options))
+      options.textFormat.commaDelim = 1;
+    else
+      options.textFormat.tabDelim = 1;
     options.namesInFile = 1;
   }
   applyForeignOptionKeywords(options);

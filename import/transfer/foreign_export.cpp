@@ -305,7 +305,8 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
       if (element.type != kDateElement) continue;
       std::vector<DatePair> dates;
       for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
-        if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs))) dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
+        if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs)))
+          dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
       if (plainText) {
         // A text file's readers read one form per column.
         column.datePicture = isoDatePicture(dates);

@@ -43,7 +43,8 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool nameless = std::all_of(validName.begin(), validName.end(), [](char c) { return c == '_'; });
   const auto create = [&](const vstring& n) -> series* {
     if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
-    if (valuesUnset && (column.kind == 2 || column.kind == 3)) return series::constructNamedUnfilled(n, true, true);
+    if (valuesUnset && (column.kind == 2 || column.kind == 3))
+      return series::constructNamedUnfilled(n, true, true);
     return series::constructNamed(n, true, true, 0);
   };
   Page* page = currentPage();
