@@ -89,6 +89,10 @@ def check(frame, labels, descriptions, column, row, want):
         return None if missing else repr(cell)
     if missing:
         return 'a missing value'
+    # A number must read as a number, not as a text of its digits.
+    if kind == 'n' or kind.startswith('~'):
+        if isinstance(cell, str):
+            return 'the text [%s]' % cell
     if kind == 'n':
         return None if float(cell) == float(arg) else repr(cell)
     if kind.startswith('~'):

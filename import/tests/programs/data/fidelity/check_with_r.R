@@ -96,6 +96,8 @@ check <- function(opened, column, row, want) {
   missing <- is.na(cell) || (is.character(cell) && cell == "")
   if (kind == "missing") return(if (missing) NULL else format(cell))
   if (missing) return("a missing value")
+  # A number must read as a number, not as a text of its digits.
+  if ((kind == "n" || startsWith(kind, "~")) && !is.numeric(cell)) return(paste0("the text [", cell, "]"))
   if (kind == "n") return(if (as.numeric(cell) == as.numeric(arg)) NULL else format(cell, digits = 17))
   if (startsWith(kind, "~")) {
     tol <- as.numeric(substring(kind, 2))
