@@ -864,6 +864,15 @@ locale_t cNumberLocale() {
   return locale;
 }
 
+CNumberLocaleScope::CNumberLocaleScope() {
+  const locale_t c = cNumberLocale();
+  previous_ = c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
+}
+
+CNumberLocaleScope::~CNumberLocaleScope() {
+  if (previous_ != static_cast<locale_t>(nullptr)) uselocale(previous_);
+}
+
 bool isCNumberFormat(const char* format, bool starPrecision, int64_t& largest) {
   largest = 0;
   if (format == nullptr) return false;
@@ -900,12 +909,8 @@ namespace {
 // arguments are the precision (when the format takes one) and the value.
 template <typename... Arguments>
 int32_t printInCLocale(char* buffer, int32_t capacity, const char* format, Arguments... arguments) {
-  const locale_t c = cNumberLocale();
-  const locale_t previous =
-      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
-  const int n = std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
-  if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
-  return n;
+  const CNumberLocaleScope c;
+  return std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
 }
 
 }  // namespace

@@ -678,8 +678,8 @@ void applyLegacySettings(Graph& graph, const LegacyGraphSettings& legacy, int32_
     axis.tickStyle = static_cast<uint8_t>(legacy.tickB * 2 + legacy.tickA);
     axis.scaleKind = scaleKind;
     axis.rangeMode = static_cast<uint8_t>(legacy.rangeMode * 2);
-    axis.userMax = i < 2 ? std::atof(legacy.rangeTexts[2 * i].c_str()) : 0;
-    axis.userMin = i < 2 ? std::atof(legacy.rangeTexts[2 * i + 1].c_str()) : 0;
+    axis.userMax = i < 2 ? scanCNumber(legacy.rangeTexts[2 * i].c_str()) : 0;
+    axis.userMin = i < 2 ? scanCNumber(legacy.rangeTexts[2 * i + 1].c_str()) : 0;
   }
   a.frameStyle = optionBit(legacy, 5) ? 1 : 0;
   a.marginX = optionBit(legacy, 15) ? 1 : 0;
