@@ -933,6 +933,14 @@ int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_
   return printInCLocale(buffer, capacity, format, precision, value);
 }
 
+std::string formatRoundTrip(double value) {
+  // The shortest digits of to_chars in the form of %g, which never depend
+  // on the locale; 24 characters hold the longest ("-2.2250738585072014e-308").
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
+  return std::string(text, result.ptr);
+}
+
 std::string formatCNumber(const char* format, double value) {
   char small[64];
   const int32_t n = formatCNumber(small, sizeof small, format, value);

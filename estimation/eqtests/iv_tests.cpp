@@ -611,8 +611,7 @@ std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vst
   for (const std::vector<double>& cell : cells) {
     std::string condition;
     for (size_t i = 0; i < names.size(); ++i) {
-      char value[40];
-      formatCNumber(value, sizeof value, "%.17g", cell[i]);
+      const std::string value = formatRoundTrip(cell[i]);
       condition += (i == 0 ? " if " : " and ") + names[i] + "=" + value;
     }
     texts.push_back(equation.sampleText() + condition);

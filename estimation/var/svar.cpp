@@ -65,7 +65,7 @@ std::string quoted(const std::string& line) { return "\"" + line + "\""; }
 
 std::string number12(double x) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
   return buffer;
 }
 

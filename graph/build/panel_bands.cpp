@@ -32,7 +32,7 @@ constexpr double kMedianBandProbability[] = {0, 0.25, 0.1, 0.05, 0.025, 0.005};
 
 std::string generalNumber(double v) {
   char text[32];
-  formatCNumber(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, cformat::kTwelveDigits, v);
   return text;
 }
 
