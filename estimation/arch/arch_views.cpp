@@ -17,6 +17,7 @@
 #include "estimation/equation/stored_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t kVarianceViewCode = 19;
 constexpr int32_t kVarianceOnlyViewCode = 47;
-constexpr int32_t kMakeGarchCode = 252;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -55,7 +55,7 @@ bool hasWord(std::span<const vstring> options, const char* word) {
 
 // The equation must be an estimated ARCH equation.
 bool usable(const Equation& equation) {
-  if (equation.mainMethod() != 5) {
+  if (equation.mainMethod() != method::kArch) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -198,7 +198,7 @@ viewObject* archViewEntry(const ViewEntryCall& call) {
   if (equation != nullptr) {
     if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasWord(call.options, "V"));
     if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
-    if (call.code == kMakeGarchCode) {
+    if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;
       return makeGarch(*equation, call.options, call.arguments != nullptr ? *call.arguments : empty);
     }

@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -37,7 +38,6 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
 
@@ -107,7 +107,7 @@ ConfidenceIntervalSettings& confidenceIntervalSettings() {
 Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
                               const std::span<const vstring>* options) {
   if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() == kCointegratingMethod) {
+  if (equation.mainMethod() == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -99,7 +100,7 @@ bool TslsTransfer::readOptions(std::span<const std::string> options, int32_t sam
 
 int32_t TslsTransfer::writeOptions(std::span<std::string> slots, int32_t entry, int32_t methodCode) const {
   int32_t at = LsTransfer::writeOptions(slots, entry);
-  if (methodCode == 2 && noConstantInstrument && at < static_cast<int32_t>(slots.size()))
+  if (methodCode == method::kTsls && noConstantInstrument && at < static_cast<int32_t>(slots.size()))
     slots[static_cast<size_t>(at++)] = "NOCINST";
   return at;
 }

@@ -21,6 +21,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/smoothing/option_text.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -278,7 +279,8 @@ bool noArguments(const std::string& expressions, std::span<const vstring> option
 
 // The estimators whose statistics are asymptotic use chi-square ellipses.
 bool isAsymptoticMethod(int32_t method) {
-  return method == 5 || (method >= 12 && method <= 15) || method == 18;
+  return method == method::kArch || (method >= method::kCensored && method <= method::kBinary) ||
+         method == method::kGlm;
 }
 
 viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
