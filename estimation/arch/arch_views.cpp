@@ -46,13 +46,6 @@ ViewEntryHandler& previousHandler() {
   return previous;
 }
 
-bool hasWord(std::span<const vstring> options, const char* word) {
-  for (const vstring& o : options) {
-    if (asciiUpperCopy(trimmedText(o.view(), BlankSet::kSpaceTab)) == word) return true;
-  }
-  return false;
-}
-
 // The equation must be an estimated ARCH equation.
 bool usable(const Equation& equation) {
   if (equation.mainMethod() != method::kArch) {
@@ -156,7 +149,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
     if (!fittedSeries(handler, fitted)) return nullptr;
   }
   const bool wanted = !(!varianceName.empty() && (!permanentName.empty() || !fitted.component)) ||
-                      hasWord(options, "PROMPT");
+                      hasOptionWord(options, "PROMPT");
   if (varianceName.empty()) varianceName = std::string(page->uniqueNameFor(vstring("GARCH"), false).view());
   namespace dlg = makegarchdlg;
   varianceName = varianceName.substr(0, dlg::kNameChars);
@@ -196,7 +189,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasWord(call.options, "V"));
+    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"));
     if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
     if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;

@@ -41,11 +41,6 @@ namespace {
 constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
 
-bool hasOption(std::span<const vstring> options, const char* word) {
-  const auto slots = diagtable::optionSlots(options);
-  return optionPresent(word, slots.data(), kCommandOptionSlots);
-}
-
 // The remembered level list takes a text only when it fits its field; a
 // longer list still serves the view it was given to.
 void rememberLevels(const std::string& text) {
@@ -117,7 +112,8 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   const int32_t n = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kObservations));
   const std::span<const vstring> none;
   const std::span<const vstring> list = options != nullptr ? *options : none;
-  if (options != nullptr) settings.arrangeIntervalsInPairs = hasOption(list, "NOPAIR") ? 0 : 1;
+  if (options != nullptr)
+    settings.arrangeIntervalsInPairs = hasOptionWord(commandOptionSlots(list), "NOPAIR") ? 0 : 1;
 
   std::string working = settings.confidenceLevelText;
   bool wantDialog = true;
@@ -126,7 +122,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
     std::vector<double> parsed;
     const bool ok = parseLevels(parsed, text, settings.arrangeIntervalsInPairs != 0, false);
     threadErrorClear();
-    wantDialog = !ok || hasOption(list, "PROMPT");
+    wantDialog = !ok || hasOptionWord(commandOptionSlots(list), "PROMPT");
     working = text;
     rememberLevels(text);
   }

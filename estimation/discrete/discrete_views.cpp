@@ -320,12 +320,6 @@ void predictionBlock(Table& table, int32_t j, bool expected, double n0, double n
   rule(table, j + 11);
 }
 
-bool hasWord(std::span<const vstring> options, const char* word) {
-  for (const vstring& option : options)
-    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == word) return true;
-  return false;
-}
-
 // Whether the view may ask its dialog: a user to answer and prompting
 // allowed for the command's option slots.
 bool mayAsk(std::span<const vstring> options) {
@@ -350,7 +344,7 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
       }
     }
   }
-  if ((!given || hasWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+  if ((!given || hasOptionWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }
