@@ -588,7 +588,7 @@ std::unique_ptr<series_list> groupOf(const std::string& text, const char* contex
         std::string(context) + "\"" + asciiUpperCopy(trimmedText(text, BlankSet::kSpaceTab)) + "\"";
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail.c_str()));
   }
-  if (threadErrorPending()) return nullptr;
+  if (threadErrorPending() || !group->checkNoAlphaMember(0)) return nullptr;
   return group;
 }
 
