@@ -258,7 +258,7 @@ Graph* makeCoefficientEllipseGraph(const std::string& expressions, std::span<con
     std::unique_ptr<Graph> single = makePanel(f, 1, 0, spec, nullptr);
     return threadErrorPending() ? nullptr : single.release();
   }
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (int32_t i = 1; i < m; ++i) {
     for (int32_t j = 0; j < i; ++j) {
       std::unique_ptr<Graph> panel = makePanel(f, i, j, spec, top.get());

@@ -155,7 +155,8 @@ void GrAttributes::applyFrameShape(int32_t code) {
   if (code < 0 || code > 4) return;
   const GrTypePair pair = types.empty() ? GrTypePair{} : types[0];
   // A plain XY graph of a variant, or a scatter, keeps its aspect free.
-  const bool plainXY = (pair.type & 0xF0F000FFu) == 1 && ((pair.subKind & 0x0F) != 0 || (pair.type & 0x20000) != 0);
+  const bool plainXY = (pair.type & 0xF0F000FFu) == 1 &&
+                       ((pair.subKind & grsubkind::kVariant) != 0 || (pair.type & 0x20000) != 0);
   bool aspect = !plainXY;
   frameHeight = kShapes[code][0];
   frameWidth = kShapes[code][1];
@@ -360,7 +361,7 @@ bool GrAttributes::readOlderRecord(diskBuffer& record) {
     layoutCode = static_cast<uint16_t>(record.readInt16());
   }
   if ((axes[2].axisFlags & kAxisGridLines) != 0) gridOption = 1;
-  if (!types.empty() && (types[0].subKind & 0x10) != 0) typeCount = 1;
+  if (!types.empty() && (types[0].subKind & grsubkind::kMultiple) != 0) typeCount = 1;
   return !threadErrorPending();
 }
 
