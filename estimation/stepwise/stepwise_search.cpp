@@ -834,8 +834,8 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
                         std::to_string(options.regressorCount()));
       break;
     case StepwiseOptions::kSwap:
-      handler.message(std::string("Selection method: Swapwise - ") +
-                      (options.minR2 != 0 ? "Min R-squared" : "Max R-squared"));
+      handler.message(std::string("Selection method: Swapwise - ")
+                          .append(options.minR2 != 0 ? "Min R-squared" : "Max R-squared"));
       handler.message("Number of search regressors: " + std::to_string(options.regressorCount()));
       break;
     default:
