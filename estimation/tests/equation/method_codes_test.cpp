@@ -41,7 +41,9 @@ TEST(MethodCodes, EveryEstimationWordHasTheProcedureCodeOfItsMethod) {
     const int32_t main = mainMethodCode(code);
     EXPECT_EQ(mainMethodCode(read), main);
     // ARCH's header is written from its options and distribution.
-    if (main != method::kArch) EXPECT_FALSE(methodTextOfCode(read).empty()) << "no output header for " << read;
+    if (main != method::kArch) {
+      EXPECT_FALSE(methodTextOfCode(read).empty()) << "no output header for " << read;
+    }
     ASSERT_GE(main, 0);
     ASSERT_LT(main, method::kCodeEnd);
     mains.insert(main);
