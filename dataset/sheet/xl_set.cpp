@@ -490,7 +490,7 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellInteger: out = std::to_string(*static_cast<const int32_t*>(value)); break;
     case kCellNumber: {
       char buffer[32];
-      formatCNumber(buffer, sizeof buffer, "%.15g", *static_cast<const double*>(value));
+      formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, *static_cast<const double*>(value));
       out = buffer;
       break;
     }

@@ -27,6 +27,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -41,8 +42,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kCointregCode = 20;
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -69,7 +68,7 @@ std::string listText(const NsregTransfer& options) {
 // terms; k the stochastic regressors among the handler's coefficients.
 bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) {
   handler.specificationOverride = options.normalizedSpecification();
-  handler.methodCode = kCointregCode;
+  handler.methodCode = method::kCointreg;
   if (!handler.prepareEstimation()) return false;
   if (handler.variables() == nullptr) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
@@ -577,9 +576,9 @@ std::string cointegratingListText(const Equation& equation) {
 
 void installCointegratingRegression() {
   (void)installCointegratingRows(cointegratingRows);
-  (void)installMethodEstimator(kCointregCode, estimateCointreg);
-  (void)installMethodResiduals(kCointregCode, cointegratingResiduals);
-  (void)installIndexForecaster(kCointregCode, cointegratingForecast);
+  (void)installMethodEstimator(method::kCointreg, estimateCointreg);
+  (void)installMethodResiduals(method::kCointreg, cointegratingResiduals);
+  (void)installIndexForecaster(method::kCointreg, cointegratingForecast);
   registerNsregResultsRecord();
 }
 

@@ -342,8 +342,8 @@ bool hasPageStructDialog() { return static_cast<bool>(structDialog()); }
 
 bool applyStructDialogData(workfile& page, const StructDialogData& data) {
   if (threadErrorPending()) return false;
-  if (data.type == 0) return setPageUndated(page);
-  if (data.type == 1) {
+  if (data.type == structuretype::kUndated) return setPageUndated(page);
+  if (data.type == structuretype::kRegular) {
     int32_t code = 0;
     WeekdayTimeWindow window;
     std::string start, end;

@@ -107,7 +107,7 @@ std::string valueText(const Column& c, int32_t obs) {
     return text;
   }
   char text[32];
-  formatCNumber(text, sizeof text, "%.15g", v);
+  formatCNumber(text, sizeof text, cformat::kFifteenDigits, v);
   return text;
 }
 
