@@ -1117,11 +1117,34 @@ def topics_of(e):
     return e.one("topic").split()
 
 
+# The code tables' named numbers (objects/keywords/*.h), by "namespace::name":
+# a word table may write a code by its name or as eqproc::estimation(...).
+CODE_NAMES = {}
+
+
+def read_code_names(root):
+    folder = os.path.join(root, "objects", "keywords")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".h"):
+            continue
+        with open(os.path.join(folder, name), encoding="latin-1") as f:
+            text = f.read()
+        space = re.search(r"namespace tamrix(?:::(\w+))?\s*\{", text)
+        prefix = space.group(1) + "::" if space and space.group(1) else ""
+        for m in re.finditer(r"constexpr int32_t (k\w+) = (-?\d+);", text):
+            CODE_NAMES[prefix + m.group(1)] = int(m.group(2))
+            CODE_NAMES.setdefault(m.group(1), int(m.group(2)))
+
+
 def number_value(number):
     try:
         return int(number)
     except ValueError:
-        return None
+        pass
+    m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
+    if m and m.group(1) in CODE_NAMES and "kFirstProcedureCode" in CODE_NAMES:
+        return CODE_NAMES["kFirstProcedureCode"] + CODE_NAMES[m.group(1)]
+    return CODE_NAMES.get(number)
 
 
 def unique(entries):
@@ -1358,6 +1381,7 @@ def main():
     parser.add_argument("--check-man", metavar="FILE", help="format the man page; status 1 on a warning")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
+    read_code_names(root)
     if args.self_test:
         return self_test(root)
     if args.check_links:
