@@ -4,7 +4,8 @@
 //     pass`, and the processor time it uses over its wall time, which stays
 //     near 1 when no thread spins idle;
 //   - a program loop of a million scalar updates against the same loop as a
-//     whole Python process;
+//     whole Python process, and timed by the program's own clock against R's
+//     loop timed in its process;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -150,6 +151,54 @@ constexpr const char* kLoopPython =
     "    s = s + i\n"
     "sys.exit(0 if s == 500000500000 else 1)\n";
 
+// The scratch folder of these runs.
+std::filesystem::path scratchFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
+}
+
+// The first number of a file; 0 when it has none.
+double numberInFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  double value = 0;
+  return in >> value ? value : 0.0;
+}
+
+// The same loop timed by the program's own clock (TIC and @TOC around it,
+// written out by SHELL) in a batch run, against R's loop timed in its
+// process by a script beside this file. The program fails on a wrong sum.
+void BM_ProgramLoopAgainstR(benchmark::State& state) {
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_loop_clock.txt";
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  const std::string loopStart = "!s = 0\n";
+  text.insert(text.find(loopStart), "tic\n");
+  text.insert(text.find("if !s"), "!t = @toc\n");
+  text += "shell echo !t > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_loop_clock.prg", text);
+  const std::string peer = std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/lang/program_loop_r.R 2>/dev/null";
+  std::vector<double> ours, r;
+  for (auto _ : state) {
+    std::filesystem::remove(clock);
+    const ProcessCost run = runProcess(batchRun(program));
+    const double seconds = numberInFile(clock);
+    if (!run.succeeded || !(seconds > 0)) {
+      state.SkipWithError("the loop program failed");
+      return;
+    }
+    ours.push_back(seconds);
+    state.SetIterationTime(seconds);
+    if (const double peerSeconds = tamrix::bench::printedSeconds(peer); peerSeconds > 0) r.push_back(peerSeconds);
+  }
+  state.counters["loop_s"] = median(ours);
+  if (r.size() == ours.size()) {
+    state.counters["r_s"] = median(r);
+    state.counters["over_r"] = median(ours) / median(r);
+  } else {
+    std::fprintf(stderr, "R's loop skipped: Rscript is not installed or failed\n");
+  }
+}
+BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // The loop's own time (the run less an empty run) and the whole Python
 // process; loop_over_python compares the whole processes.
 void BM_ProgramLoopAgainstPython(benchmark::State& state) {
@@ -183,11 +232,6 @@ void BM_ProgramLoopAgainstPython(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramLoopAgainstPython)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-// The scratch folder of these runs.
-std::filesystem::path scratchFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
-}
 
 // The seconds a Python snippet prints; 0 when it fails (no numpy or pandas).
 double pythonPrintedSeconds(const std::string& snippet) {
