@@ -307,6 +307,7 @@ BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisec
 void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
   const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
   std::vector<double> opening;
+  std::vector<double> whole;
   std::vector<double> reading;
   for (auto _ : state) {
     const ProcessCost empty = runProcess(batchRun(emptyProgram()));
@@ -317,12 +318,16 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
       return;
     }
     opening.push_back(std::max(opened.wallSeconds - empty.wallSeconds, 1e-6));
+    whole.push_back(opened.wallSeconds);
     reading.push_back(cat.wallSeconds);
     state.SetIterationTime(opening.back());
   }
   state.counters["open_s"] = median(opening);
+  state.counters["whole_run_s"] = median(whole);
   state.counters["cat_s"] = median(reading);
   state.counters["over_cat"] = median(opening) / median(reading);
+  // The whole process, its start and exit included, against cat's.
+  state.counters["whole_over_cat"] = median(whole) / median(reading);
 }
 
 void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
