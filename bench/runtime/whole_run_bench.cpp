@@ -12,6 +12,7 @@
 //     160 MB of data;
 //   - opening that 168 MB workfile, and one of 100 such series (800 MB),
 //     against reading its bytes once (cat);
+//   - FMOLS at 10^5 observations against the same estimator in numpy;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +200,59 @@ void BM_ProgramLoopAgainstR(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
+// the Bartlett kernel at bandwidth 10), timed by the program's clock,
+// against the same estimator in numpy on the same data (a script beside the
+// estimation benchmarks), each round ours then numpy's. The two coefficient
+// vectors must agree.
+void BM_FmolsAgainstNumpy(benchmark::State& state) {
+  constexpr int kFmolsObservations = 100000;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols.txt";
+  const std::string text = "wfcreate(wf=bench) u " + std::to_string(kFmolsObservations) +
+                           "\nseries x = 0\nsmpl 2 @last\nx = x(-1) + @sin(1.234567 * @trend)\nsmpl @all\n"
+                           "series y = 1 + 2 * x + @cos(0.7654321 * @trend)\n"
+                           "tic\nequation e.cointreg(kern=bart, bw=10) y x\n!t = @toc\n"
+                           "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\nshell echo !t !b1 !b2 > " +
+                           clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_fmols.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kFmolsObservations) +
+                           " 10 2>/dev/null";
+  std::vector<double> ours, numpy;
+  std::vector<double> b, peerB;
+  for (auto _ : state) {
+    std::filesystem::remove(clock);
+    const ProcessCost run = runProcess(batchRun(program));
+    std::ifstream in(clock);
+    double seconds = 0;
+    b.assign(2, 0.0);
+    if (!run.succeeded || !(in >> seconds >> b[0] >> b[1]) || !(seconds > 0)) {
+      state.SkipWithError("the FMOLS program failed");
+      return;
+    }
+    ours.push_back(seconds);
+    state.SetIterationTime(seconds);
+    if (const std::vector<double> printed = tamrix::bench::printedNumbers(peer, 3); !printed.empty()) {
+      numpy.push_back(printed[0]);
+      peerB.assign(printed.begin() + 1, printed.end());
+    }
+  }
+  state.counters["fmols_s"] = median(ours);
+  if (numpy.size() != ours.size()) {
+    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
+    return;
+  }
+  for (size_t j = 0; j < b.size(); ++j) {
+    if (!(std::abs(b[j] - peerB[j]) <= 1e-8 * std::max(1.0, std::abs(peerB[j])))) {
+      state.SkipWithError("the FMOLS coefficients differ from numpy's");
+      return;
+    }
+  }
+  state.counters["numpy_s"] = median(numpy);
+  state.counters["over_numpy"] = median(ours) / median(numpy);
+}
+BENCHMARK(BM_FmolsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The loop's own time (the run less an empty run) and the whole Python
 // process; loop_over_python compares the whole processes.
