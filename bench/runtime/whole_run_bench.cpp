@@ -11,7 +11,10 @@
 //     the same shape timed in its process, with the run's peak memory over the
 //     160 MB of data;
 //   - opening that 168 MB workfile, and one of 100 such series (800 MB),
-//     against reading its bytes once (cat);
+//     against reading its bytes once (cat), also as whole processes; saving
+//     it against dd with conv=fsync; the peak memory of opening and of
+//     saving a workfile of 10 series of 10^7 values against numpy holding
+//     the same numbers;
 //   - FMOLS at 10^5 observations against the same estimator in numpy;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
@@ -409,6 +412,147 @@ void BM_WideWorkfileOpenAgainstCat(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_WideWorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// Saving the opened 168 MB workfile under another name, timed by the
+// program's clock, against dd copying the same bytes with conv=fsync (a save
+// syncs its file before it takes the name), each round ours then dd. The
+// saved copy must hold the same series as the original.
+void BM_WorkfileSaveAgainstDd(benchmark::State& state) {
+  if (lsWorkfile().empty()) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path copy = scratchFolder() / "tamrix_bench_saved.wf1";
+  const std::filesystem::path copied = scratchFolder() / "tamrix_bench_dd.wf1";
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_save_clock.txt";
+  const std::filesystem::path program = writeScratch(
+      "tamrix_bench_save.prg", "wfopen " + lsWorkfile().string() + "\ntic\nwfsave " + copy.string() +
+                                   "\n!t = @toc\nshell echo !t > " + clock.string() + "\n");
+  std::vector<double> saving, syncing;
+  for (auto _ : state) {
+    std::filesystem::remove(clock);
+    const ProcessCost run = runProcess(batchRun(program));
+    const double seconds = numberInFile(clock);
+    const ProcessCost dd = runProcess({"dd", "if=" + lsWorkfile().string(), "of=" + copied.string(), "bs=1M",
+                                       "conv=fsync", "status=none"});
+    if (!run.succeeded || !(seconds > 0) || !dd.succeeded) {
+      state.SkipWithError("the save program or dd failed");
+      return;
+    }
+    saving.push_back(seconds);
+    syncing.push_back(dd.wallSeconds);
+    state.SetIterationTime(seconds);
+  }
+  std::string check = "wfopen " + lsWorkfile().string() + "\n!a = @sum(y)\n!b = @sum(x19)\n!n = @obs(x1)\n";
+  check += "wfopen " + copy.string() + "\nif @sum(y) <> !a or @sum(x19) <> !b or @obs(x1) <> !n then\n"
+           "  seterr \"the saved copy differs\"\nendif\n";
+  const bool same = runProcess(batchRun(writeScratch("tamrix_bench_save_check.prg", check))).succeeded;
+  std::filesystem::remove(copy);
+  std::filesystem::remove(copied);
+  if (!same) {
+    state.SkipWithError("the saved copy differs from the original");
+    return;
+  }
+  state.counters["save_s"] = median(saving);
+  state.counters["dd_fsync_s"] = median(syncing);
+  state.counters["over_dd"] = median(saving) / median(syncing);
+}
+BENCHMARK(BM_WorkfileSaveAgainstDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A settings folder whose options allow pages of up to 2 x 10^7
+// observations, in force for the runs while it lives.
+class LargePageSettings {
+ public:
+  LargePageSettings() : folder_(scratchFolder() / "tamrix_bench_config") {
+    std::filesystem::create_directories(folder_ / "tamrix");
+    std::ofstream(folder_ / "tamrix" / "Tamrix32.ini") << "[Options]\r\nMAT Max Obs=20000000\r\n";
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    if (before != nullptr) before_ = before;
+    hadBefore_ = before != nullptr;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  ~LargePageSettings() {
+    if (hadBefore_) {
+      setenv("XDG_CONFIG_HOME", before_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(folder_);
+  }
+  LargePageSettings(const LargePageSettings&) = delete;
+  LargePageSettings& operator=(const LargePageSettings&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string before_;
+  bool hadBefore_ = false;
+};
+
+// The peak memory of opening a workfile of 10 series of 10^7 values (800 MB
+// of numbers), and of opening and saving it, against numpy's process holding
+// the same 10 x 10^7 doubles, and over the bytes of the numbers; each round
+// the open, the save, then numpy. The saved copy must hold the same series.
+void BM_LargeWorkfilePeakAgainstNumpy(benchmark::State& state) {
+  constexpr int kLargeObservations = 10000000;
+  constexpr int kLargeSeries = 10;
+  const LargePageSettings settings;
+  const std::filesystem::path file = scratchFolder() / "tamrix_bench_large.wf1";
+  const std::filesystem::path copy = scratchFolder() / "tamrix_bench_large_saved.wf1";
+  const std::string make = "wfcreate(wf=large) u " + std::to_string(kLargeObservations) + "\nfor !j = 1 to " +
+                           std::to_string(kLargeSeries) + "\n  series x{!j} = @sqrt(@trend + !j)\nnext\nwfsave " +
+                           file.string() + "\n";
+  if (!runProcess(batchRun(writeScratch("tamrix_bench_large_make.prg", make))).succeeded) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_large_open.prg", "wfopen " + file.string() + "\n");
+  const std::filesystem::path save = writeScratch(
+      "tamrix_bench_large_save.prg", "wfopen " + file.string() + "\nwfsave " + copy.string() + "\n");
+  const std::filesystem::path holder = writeScratch(
+      "tamrix_bench_large_numpy.py",
+      "import resource\nimport numpy as np\na = np.empty((" + std::to_string(kLargeSeries) + ", " +
+          std::to_string(kLargeObservations) + "))\nfor j in range(a.shape[0]):\n    a[j].fill(j + 1.0)\n"
+          "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0)\n");
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           holder.string() + " 2>/dev/null";
+  std::vector<double> opened, saved, numpy;
+  for (auto _ : state) {
+    const ProcessCost o = runProcess(batchRun(open));
+    const ProcessCost s = runProcess(batchRun(save));
+    if (!o.succeeded || !s.succeeded) {
+      state.SkipWithError("the open or save program failed");
+      break;
+    }
+    opened.push_back(o.peakMegabytes);
+    saved.push_back(s.peakMegabytes);
+    state.SetIterationTime(s.wallSeconds);
+    if (const double peak = tamrix::bench::printedSeconds(peer); peak > 0) numpy.push_back(peak);
+  }
+  std::string check = "wfopen " + file.string() + "\n!a = @sum(x1)\n!b = @sum(x10)\n";
+  check += "wfopen " + copy.string() + "\nif @sum(x1) <> !a or @sum(x10) <> !b or @obs(x10) <> " +
+           std::to_string(kLargeObservations) + " then\n  seterr \"the saved copy differs\"\nendif\n";
+  const bool same = opened.size() == static_cast<size_t>(state.iterations()) &&
+                    runProcess(batchRun(writeScratch("tamrix_bench_large_check.prg", check))).succeeded;
+  std::filesystem::remove(file);
+  std::filesystem::remove(copy);
+  if (!same) {
+    if (!state.error_occurred()) state.SkipWithError("the saved copy differs from the original");
+    return;
+  }
+  const double numbers = 8.0 * kLargeSeries * kLargeObservations / (1024.0 * 1024.0);
+  state.counters["open_peak_MB"] = median(opened);
+  state.counters["save_peak_MB"] = median(saved);
+  state.counters["open_peak_over_numbers"] = median(opened) / numbers;
+  state.counters["save_peak_over_numbers"] = median(saved) / numbers;
+  if (numpy.size() == opened.size()) {
+    state.counters["numpy_peak_MB"] = median(numpy);
+    state.counters["open_over_numpy"] = median(opened) / median(numpy);
+    state.counters["save_over_numpy"] = median(saved) / median(numpy);
+  } else {
+    std::fprintf(stderr, "numpy's peak skipped: python3 or numpy is not installed, or it failed\n");
+  }
+}
+BENCHMARK(BM_LargeWorkfilePeakAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A CSV file of a header and 10 numeric columns of 10^6 rows (about 100 MB):
 // signed numbers with six decimals.
