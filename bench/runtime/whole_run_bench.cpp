@@ -23,6 +23,8 @@
 //     variances on 4 x 10^6 observations, the most a page has without a
 //     setting (the run less one that only makes the page): its time and the
 //     memory it adds to the run's peak, by observation;
+//   - the same member with the first level's prior N(0, 1e7) at 10^6 and
+//     10^7 observations against R's KalmanLike on the same data;
 //   - 100 maximum likelihood fits of the Nile's local level (the run less
 //     one that only declares the object) against 100 fits of R's StructTS
 //     timed in its process;
@@ -650,6 +652,63 @@ void BM_SspaceLikelihoodWholeRun(benchmark::State& state) {
   state.counters["peak_bytes_per_obs"] = median(peak) / kLevelObservations;
 }
 BENCHMARK(BM_SspaceLikelihoodWholeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The log likelihood member of the local level with fixed variances and the
+// first level's prior N(0, 1e7) at n observations (a level moved by sines,
+// a signal noise of cosines), timed by the program's clock, against R's
+// KalmanLike on the same data made by the same formulas (a script beside
+// the estimation benchmarks), each round ours then R's. The likelihoods
+// must agree to 1e-9 (relative).
+void BM_SspaceLikelihoodAgainstKalmanLike(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  const LargePageSettings settings;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sspace_clock.txt";
+  const std::string text =
+      "wfcreate(wf=bench) u " + std::to_string(n) +
+      "\nseries w = 0\nsmpl 2 @last\nw = w(-1) + @sqrt(1469.1) * @sin(1.234567 * @trend)\nsmpl @all\n"
+      "series y = 1120 + w + @sqrt(15099) * @cos(0.7654321 * @trend)\nsym(1) p0 = 1e7\nvector(1) m0 = 0\n"
+      "sspace ss\nss.append @signal y = sv1 + [var = 15099]\nss.append @state sv1 = sv1(-1) + [var = 1469.1]\n"
+      "ss.append @mprior m0\nss.append @vprior p0\ntic\nscalar ll = ss.@logl\n!t = @toc\n!ll = ll\n"
+      "shell echo !t !ll > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_sspace_r.prg", text);
+  const std::string peer =
+      std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/estimation/sspace_likelihood_r.R " + std::to_string(n) +
+      " 2>/dev/null";
+  std::vector<double> ours, r;
+  for (auto _ : state) {
+    std::filesystem::remove(clock);
+    const ProcessCost run = runProcess(batchRun(program));
+    std::ifstream in(clock);
+    double seconds = 0, likelihood = 0;
+    if (!run.succeeded || !(in >> seconds >> likelihood) || !(seconds > 0)) {
+      state.SkipWithError("the state-space program failed");
+      return;
+    }
+    ours.push_back(seconds);
+    state.SetIterationTime(seconds);
+    const std::vector<double> printed = tamrix::bench::printedNumbers(peer, 2);
+    if (printed.empty()) continue;
+    if (!(std::abs(likelihood - printed[1]) <= 1e-9 * std::abs(printed[1]))) {
+      state.SkipWithError("the likelihood differs from KalmanLike's");
+      return;
+    }
+    r.push_back(printed[0]);
+  }
+  state.counters["logl_s"] = median(ours);
+  state.counters["ns_per_obs"] = median(ours) / n * 1e9;
+  if (r.size() == ours.size()) {
+    state.counters["kalmanlike_s"] = median(r);
+    state.counters["over_kalmanlike"] = median(ours) / median(r);
+  } else {
+    std::fprintf(stderr, "KalmanLike skipped: Rscript is not installed or failed\n");
+  }
+}
+BENCHMARK(BM_SspaceLikelihoodAgainstKalmanLike)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The Nile's local level in log variances from the start values of the
 // published example, declared and fitted `fits` times.
