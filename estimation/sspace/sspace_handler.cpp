@@ -431,19 +431,21 @@ void SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out) {
   // An expression that reads nothing of the observation has its one value,
   // held once: it is not spread over the observations.
   const size_t count = sameAtEveryObservation(e) ? std::min<size_t>(observations_.size(), 1) : observations_.size();
-  out.resize(count);
-  std::fill(out.begin(), out.end(), NA);
   // A bare series is read straight from its values; an infinite value is
   // evaluated, for the error it raises.
   const double* bare = count > 1 ? bareSeriesValues(e) : nullptr;
-  for (size_t k = 0; k < count && !threadErrorPending(); ++k) {
-    if (bare != nullptr) {
+  out.resize(count);
+  if (bare != nullptr) {
+    size_t k = 0;
+    for (; k < count; ++k) {
       const double x = bare[observations_[k]];
-      if (!std::isinf(x)) {
-        out[k] = x;
-        continue;
-      }
+      if (std::isinf(x)) break;
+      out[k] = x;
     }
+    if (k == count) return;
+  }
+  std::fill(out.begin(), out.end(), NA);
+  for (size_t k = 0; k < count && !threadErrorPending(); ++k) {
     threadBlock().stringStackTop = -1;
     out[k] = e.evaluateAt(observations_[k]);
   }
@@ -574,15 +576,22 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   const bool allShared = shared == (StateSpaceMatrices::kSharedD | StateSpaceMatrices::kSharedZ |
                                     StateSpaceMatrices::kSharedH | StateSpaceMatrices::kSharedC |
                                     StateSpaceMatrices::kSharedT | StateSpaceMatrices::kSharedQ);
-  for (int32_t k = 0; k < n; ++k) {
-    if (allShared && k > 1) {
-      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
-      for (int32_t i = 0; i < p; ++i)
-        system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked
-                                ? value(signals_[static_cast<size_t>(i)].dependent, k)
-                                : NA;
-      continue;
+  if (allShared && n > 2) {
+    // The signals of the observations after the second, a signal at a time.
+    for (int32_t i = 0; i < p; ++i) {
+      const std::vector<double>& dependent = values_[static_cast<size_t>(signals_[static_cast<size_t>(i)].dependent)];
+      const bool once = dependent.size() == 1;
+      double* y = system_.y.data() + i;
+      for (int32_t k = 2; k < n; ++k) {
+        const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+        y[static_cast<size_t>(k) * p] = included_[static_cast<size_t>(k)] && !masked
+                                            ? dependent[once ? 0 : static_cast<size_t>(k)]
+                                            : NA;
+      }
     }
+  }
+  for (int32_t k = 0; k < n; ++k) {
+    if (allShared && k > 1) break;
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
