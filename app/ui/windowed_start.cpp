@@ -25,6 +25,7 @@
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/global_options_sheet.h"
 #include "app/ui/automation_windows.h"
+#include "app/ui/caret_rest.h"
 #include "app/ui/component_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
@@ -229,6 +230,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
+    // A window left waiting does not wake to blink its caret.
+    CaretRest caretRest;
 
     // A file named on the command line is the shell's: relative to the
     // folder the program was started in, not to the stored data folder.

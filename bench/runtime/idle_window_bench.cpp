@@ -1,8 +1,9 @@
 // The windowed program at rest: started with no file under a virtual X
 // server (Xvfb, else Qt's offscreen platform) in a home it has started in
-// once before, left 3 s to settle, then
-// watched for 10 s: the times its threads woke (their context switches) and
-// the processor time they used (the scheduler's nanoseconds), against gretl's
+// once before, left 12 s to settle (a caret left alone stops blinking after
+// 10 s), then watched for 10 s: the times its threads woke (their context
+// switches) and the processor time they used (the scheduler's nanoseconds),
+// against gretl's
 // main window the same way where gretl is installed (skipped with a message
 // elsewhere). Each round watches ours, then the peer; the figures are
 // medians of the rounds. A program that ends while it is watched fails the
@@ -34,7 +35,8 @@ namespace {
 
 using tamrix::bench::median;
 
-constexpr auto kSettle = std::chrono::seconds(3);
+// Past the 10 s after which a caret no key or click has woken stops blinking.
+constexpr auto kSettle = std::chrono::seconds(12);
 constexpr auto kWatched = std::chrono::seconds(10);
 
 struct Rest {
