@@ -164,11 +164,53 @@ std::filesystem::path scratchFolder() {
   return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
 }
 
-// The first number of a file; 0 when it has none.
-double numberInFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  double value = 0;
-  return in >> value ? value : 0.0;
+// A batch run of a program that times its work by its own clock (TIC and
+// @TOC) and writes the seconds, then what it computed, to `clock` through
+// SHELL: the first `count` numbers written, or empty when the run failed or
+// wrote fewer or no positive seconds.
+std::vector<double> clockedRun(const std::filesystem::path& program, const std::filesystem::path& clock,
+                               size_t count) {
+  std::filesystem::remove(clock);
+  if (!runProcess(batchRun(program)).succeeded) return {};
+  std::ifstream in(clock);
+  std::vector<double> values(count);
+  for (double& v : values)
+    if (!(in >> v)) return {};
+  return values[0] > 0 ? values : std::vector<double>();
+}
+
+// The rounds of a clocked program against a peer's command that prints its
+// seconds first: each round runs ours, then the peer. The seconds by round,
+// and the numbers each printed last (the seconds first). Ours failing fails
+// the benchmark (`failed` set); a peer that fails in any round has no
+// seconds.
+struct ClockedRounds {
+  std::vector<double> ours, peer;
+  std::vector<double> oursLast, peerLast;
+  bool failed = false;
+};
+
+ClockedRounds clockedRounds(benchmark::State& state, const std::filesystem::path& program,
+                            const std::filesystem::path& clock, size_t count, const std::string& peer,
+                            size_t peerCount, const char* failure) {
+  ClockedRounds rounds;
+  bool peerRan = true;
+  for (auto _ : state) {
+    rounds.oursLast = clockedRun(program, clock, count);
+    if (rounds.oursLast.empty()) {
+      state.SkipWithError(failure);
+      rounds.failed = true;
+      return rounds;
+    }
+    rounds.ours.push_back(rounds.oursLast[0]);
+    state.SetIterationTime(rounds.oursLast[0]);
+    if (!peerRan) continue;
+    rounds.peerLast = tamrix::bench::printedNumbers(peer, peerCount);
+    peerRan = !rounds.peerLast.empty();
+    if (peerRan) rounds.peer.push_back(rounds.peerLast[0]);
+  }
+  if (!peerRan) rounds.peer.clear();
+  return rounds;
 }
 
 // The same loop timed by the program's own clock (TIC and @TOC around it,
@@ -183,23 +225,12 @@ void BM_ProgramLoopAgainstR(benchmark::State& state) {
   text += "shell echo !t > " + clock.string() + "\n";
   const std::filesystem::path program = writeScratch("tamrix_bench_loop_clock.prg", text);
   const std::string peer = std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/lang/program_loop_r.R 2>/dev/null";
-  std::vector<double> ours, r;
-  for (auto _ : state) {
-    std::filesystem::remove(clock);
-    const ProcessCost run = runProcess(batchRun(program));
-    const double seconds = numberInFile(clock);
-    if (!run.succeeded || !(seconds > 0)) {
-      state.SkipWithError("the loop program failed");
-      return;
-    }
-    ours.push_back(seconds);
-    state.SetIterationTime(seconds);
-    if (const double peerSeconds = tamrix::bench::printedSeconds(peer); peerSeconds > 0) r.push_back(peerSeconds);
-  }
-  state.counters["loop_s"] = median(ours);
-  if (r.size() == ours.size()) {
-    state.counters["r_s"] = median(r);
-    state.counters["over_r"] = median(ours) / median(r);
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 1, peer, 1, "the loop program failed");
+  if (rounds.failed) return;
+  state.counters["loop_s"] = median(rounds.ours);
+  if (!rounds.peer.empty()) {
+    state.counters["r_s"] = median(rounds.peer);
+    state.counters["over_r"] = median(rounds.ours) / median(rounds.peer);
   } else {
     std::fprintf(stderr, "R's loop skipped: Rscript is not installed or failed\n");
   }
@@ -224,38 +255,22 @@ void BM_FmolsAgainstNumpy(benchmark::State& state) {
   const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
                            TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kFmolsObservations) +
                            " 10 2>/dev/null";
-  std::vector<double> ours, numpy;
-  std::vector<double> b, peerB;
-  for (auto _ : state) {
-    std::filesystem::remove(clock);
-    const ProcessCost run = runProcess(batchRun(program));
-    std::ifstream in(clock);
-    double seconds = 0;
-    b.assign(2, 0.0);
-    if (!run.succeeded || !(in >> seconds >> b[0] >> b[1]) || !(seconds > 0)) {
-      state.SkipWithError("the FMOLS program failed");
-      return;
-    }
-    ours.push_back(seconds);
-    state.SetIterationTime(seconds);
-    if (const std::vector<double> printed = tamrix::bench::printedNumbers(peer, 3); !printed.empty()) {
-      numpy.push_back(printed[0]);
-      peerB.assign(printed.begin() + 1, printed.end());
-    }
-  }
-  state.counters["fmols_s"] = median(ours);
-  if (numpy.size() != ours.size()) {
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 3, peer, 3, "the FMOLS program failed");
+  if (rounds.failed) return;
+  state.counters["fmols_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
     std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
     return;
   }
-  for (size_t j = 0; j < b.size(); ++j) {
-    if (!(std::abs(b[j] - peerB[j]) <= 1e-8 * std::max(1.0, std::abs(peerB[j])))) {
+  for (size_t j = 1; j < 3; ++j) {
+    const double theirs = rounds.peerLast[j];
+    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
       state.SkipWithError("the FMOLS coefficients differ from numpy's");
       return;
     }
   }
-  state.counters["numpy_s"] = median(numpy);
-  state.counters["over_numpy"] = median(ours) / median(numpy);
+  state.counters["numpy_s"] = median(rounds.peer);
+  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
 }
 BENCHMARK(BM_FmolsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -432,18 +447,16 @@ void BM_WorkfileSaveAgainstDd(benchmark::State& state) {
                                    "\n!t = @toc\nshell echo !t > " + clock.string() + "\n");
   std::vector<double> saving, syncing;
   for (auto _ : state) {
-    std::filesystem::remove(clock);
-    const ProcessCost run = runProcess(batchRun(program));
-    const double seconds = numberInFile(clock);
+    const std::vector<double> run = clockedRun(program, clock, 1);
     const ProcessCost dd = runProcess({"dd", "if=" + lsWorkfile().string(), "of=" + copied.string(), "bs=1M",
                                        "conv=fsync", "status=none"});
-    if (!run.succeeded || !(seconds > 0) || !dd.succeeded) {
+    if (run.empty() || !dd.succeeded) {
       state.SkipWithError("the save program or dd failed");
       return;
     }
-    saving.push_back(seconds);
+    saving.push_back(run[0]);
     syncing.push_back(dd.wallSeconds);
-    state.SetIterationTime(seconds);
+    state.SetIterationTime(run[0]);
   }
   std::string check = "wfopen " + lsWorkfile().string() + "\n!a = @sum(y)\n!b = @sum(x19)\n!n = @obs(x1)\n";
   check += "wfopen " + copy.string() + "\nif @sum(y) <> !a or @sum(x19) <> !b or @obs(x1) <> !n then\n"
@@ -674,31 +687,17 @@ void BM_SspaceLikelihoodAgainstKalmanLike(benchmark::State& state) {
   const std::string peer =
       std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/estimation/sspace_likelihood_r.R " + std::to_string(n) +
       " 2>/dev/null";
-  std::vector<double> ours, r;
-  for (auto _ : state) {
-    std::filesystem::remove(clock);
-    const ProcessCost run = runProcess(batchRun(program));
-    std::ifstream in(clock);
-    double seconds = 0, likelihood = 0;
-    if (!run.succeeded || !(in >> seconds >> likelihood) || !(seconds > 0)) {
-      state.SkipWithError("the state-space program failed");
-      return;
-    }
-    ours.push_back(seconds);
-    state.SetIterationTime(seconds);
-    const std::vector<double> printed = tamrix::bench::printedNumbers(peer, 2);
-    if (printed.empty()) continue;
-    if (!(std::abs(likelihood - printed[1]) <= 1e-9 * std::abs(printed[1]))) {
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 2, peer, 2, "the state-space program failed");
+  if (rounds.failed) return;
+  state.counters["logl_s"] = median(rounds.ours);
+  state.counters["ns_per_obs"] = median(rounds.ours) / n * 1e9;
+  if (!rounds.peer.empty()) {
+    if (!(std::abs(rounds.oursLast[1] - rounds.peerLast[1]) <= 1e-9 * std::abs(rounds.peerLast[1]))) {
       state.SkipWithError("the likelihood differs from KalmanLike's");
       return;
     }
-    r.push_back(printed[0]);
-  }
-  state.counters["logl_s"] = median(ours);
-  state.counters["ns_per_obs"] = median(ours) / n * 1e9;
-  if (r.size() == ours.size()) {
-    state.counters["kalmanlike_s"] = median(r);
-    state.counters["over_kalmanlike"] = median(ours) / median(r);
+    state.counters["kalmanlike_s"] = median(rounds.peer);
+    state.counters["over_kalmanlike"] = median(rounds.ours) / median(rounds.peer);
   } else {
     std::fprintf(stderr, "KalmanLike skipped: Rscript is not installed or failed\n");
   }
