@@ -330,12 +330,13 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     }
   }
   if (!threadErrorPending()) {
-    ensureConstantSeries();
+    // The constant series is made when first read, not with the page.
+    nobject* const constant = storagePage().content_.constant;
     if (auto* c = dynamic_cast<Vector*>(findObject(vstring(kCoefficientsName), 43, false))) {
       if (c->rows() < kMinCoefficientCount) (void)c->resizeFill(1, kMinCoefficientCount, 0.0, true);
-      setBuiltInObjects(c, findObject(vstring(kResidualsName), 44, false), constantSeries());
+      setBuiltInObjects(c, findObject(vstring(kResidualsName), 44, false), constant);
     } else {
-      setBuiltInObjects(nullptr, findObject(vstring(kResidualsName), 44, false), constantSeries());
+      setBuiltInObjects(nullptr, findObject(vstring(kResidualsName), 44, false), constant);
     }
     threadErrorClear();
   }
