@@ -74,7 +74,8 @@ std::string stampNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[16];
+  // Room for any five ints, though the fields of a time take two digits each.
+  char text[64];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d%02d%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
                 local.tm_hour, local.tm_min);
   return text;

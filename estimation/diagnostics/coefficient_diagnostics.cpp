@@ -114,7 +114,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   ConfidenceIntervalSettings& settings = confidenceIntervalSettings();
   const EqEstimates& estimates = *equation.estimates();
   const int32_t k = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kCoefficientCount));
-  const int32_t n = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kObservations));
+  const double n = estimates.statistics().getValue(summarystat::kObservations);
   const std::span<const vstring> none;
   const std::span<const vstring> list = options != nullptr ? *options : none;
   if (options != nullptr) settings.arrangeIntervalsInPairs = hasOption(list, "NOPAIR") ? 0 : 1;

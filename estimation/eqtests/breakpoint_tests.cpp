@@ -254,7 +254,7 @@ struct SegmentComparison {
   double lr = NA;
   double wald = NA;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
 };
 
 // The segments of a test: the segment of each page observation (-1 off

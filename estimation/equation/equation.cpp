@@ -745,8 +745,8 @@ int32_t Equation::coefficientCount() const {
   return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(summarystat::kCoefficientCount, false));
 }
 
-int32_t Equation::observationCount() const {
-  return estimates_ == nullptr ? 0 : static_cast<int32_t>(statistic(summarystat::kObservations, false));
+int64_t Equation::observationCount() const {
+  return estimates_ == nullptr ? 0 : static_cast<int64_t>(statistic(summarystat::kObservations, false));
 }
 
 }  // namespace tamrix

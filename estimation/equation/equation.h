@@ -337,7 +337,9 @@ class Equation : public nobject {
   double statistic(int32_t key, bool unweighted) const;
   double standardErrorOfRegression() const;
   int32_t coefficientCount() const;
-  int32_t observationCount() const;
+  // The estimation's observations; with frequency weights their sum, which
+  // may pass any 32-bit integer.
+  int64_t observationCount() const;
 
  private:
   void readFields(diskBuffer& record, int32_t kind);

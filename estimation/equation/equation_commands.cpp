@@ -255,6 +255,9 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
   threadErrorClear();
   auto* target = dynamic_cast<series*>(existing);
+  // An alpha series keeps no numbers of its own: its numeric part is the
+  // page's scratch data.
+  if (target != nullptr && target->kind() == serieskind::kAlpha) target = nullptr;
   if (existing != nullptr && target == nullptr) {
     threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
     return nullptr;

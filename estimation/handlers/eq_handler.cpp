@@ -675,6 +675,14 @@ bool EqHandler::setupWeights() {
   if (!builder.build(*sample_, frequency ? spec.frequencyText : std::string(), code != 0 ? spec.weightText : std::string(),
                      spec.scaleText, code, WeightSeriesBuilder::kCombineFrequency, std::string(), true))
     return false;
+  if (variables_ != nullptr && variables_->count() > 0) {
+    double* const* columns = variables_->columnPointers(0);
+    if (columns == nullptr) return false;
+    std::vector<std::string> labels;
+    for (int32_t m = 0; m < variables_->count(); ++m) labels.emplace_back(variables_->labelOrText(m).view());
+    const std::span<const double* const> data(columns, static_cast<size_t>(variables_->count()));
+    if (!builder.checkWeightedSquares(*sample_, data, labels)) return false;
+  }
   const auto size = static_cast<size_t>(sample_->lastObservation() + 1);
   totalObservations_ = builder.observations();
   weightScale_ = builder.scale();

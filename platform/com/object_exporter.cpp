@@ -461,6 +461,8 @@ std::unique_ptr<ObjectExporter> ObjectExporter::start(CallPoster poster, const s
   state->path =
       net::ownSocketPath("tamrix-com", "exporter-" + (name.empty() ? std::to_string(getpid()) : name) + ".sock");
   if (state->path.empty()) return nullptr;
+  // A termination signal waits until the socket is made and listed.
+  const TerminationDeferral deferral;
   state->listener = net::listenOwnSocket(state->path);
   if (state->listener < 0) return nullptr;
   state->pathSlot = listForRemovalOnSignal(state->path);
@@ -484,8 +486,8 @@ ObjectExporter::~ObjectExporter() {
     if (connection->reader.joinable()) connection->reader.join();
   }
   close(state.listener);
-  unlistForRemovalOnSignal(state.pathSlot);
   unlink(state.path.c_str());
+  unlistForRemovalOnSignal(state.pathSlot);
   // Calls still queued find the exporter stopped.
   state.stopped = true;
   std::vector<std::pair<Dispatch*, uint32_t>> held;

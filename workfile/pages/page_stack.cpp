@@ -50,7 +50,7 @@ PageStackDialog& stackDialog() {
   return dialog;
 }
 
-bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+bool has(const std::string& s, char c) { return std::find(s.begin(), s.end(), c) != s.end(); }
 
 std::string replaced(std::string s, char what, const std::string& with) {
   const size_t at = s.find(what);
