@@ -49,6 +49,11 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
   return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
 }
 
+// Minus the Hessian, whichever matrix the method steps with.
+int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  return static_cast<LikelihoodModel&>(handler).derivatives(matrix, true) ? 0 : 1;
+}
+
 // A part takes at least this many blocks.
 constexpr int32_t kBlocksPerPart = 2;
 
@@ -386,6 +391,7 @@ int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmalles
   const Equation& equation = owner_.equation();
   MLOptimizer optimizer;
   optimizer.construct(*this, objectiveCallback, matrixCallback);
+  optimizer.setHessianCallback(hessianCallback);
   raiseInadmissible = false;
   const int32_t status = equation.hasOption("R") || equation.hasOption("B")
                              ? optimizer.iterateWithStepSearch(1.0)

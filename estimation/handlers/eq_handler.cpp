@@ -44,6 +44,7 @@
 #include "runtime/thread_state.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "stats/descriptive/durbin_watson.h"
 #include "stats/descriptive/observation_weights.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/longrun/lrcov_estimators.h"
@@ -968,14 +969,9 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
     ssr = static_cast<double>(sum);
   }
   // The total sum of squares in extended precision, so that an R-squared
-  // near 1 keeps its digits. The sum of the values and the Durbin-Watson sum
-  // share one pass: two chains of additions side by side.
-  long double sum = 0.0L + y[0];
-  long double dw = 0.0L;
-  for (size_t i = 1; i < resid.size(); ++i) {
-    sum += y[i];
-    dw += (resid[i] - resid[i - 1]) * (resid[i] - resid[i - 1]);
-  }
+  // near 1 keeps its digits.
+  long double sum = 0.0L;
+  for (const double v : y) sum += v;
   const long double meanL = sum / static_cast<long double>(y.size());
   const double mean = static_cast<double>(meanL);
   long double tss = 0.0L;
@@ -984,7 +980,22 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
   const double sd = y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA;
-  setFitStatistics(stats, {r2, mean, sd, ssr, logl, static_cast<double>(dw) / ssr, n, k}, constantIndex_ >= 0);
+  const double dw = durbinWatson(resid, sampleObservations(resid.size()));
+  setFitStatistics(stats, {r2, mean, sd, ssr, logl, dw, n, k}, constantIndex_ >= 0);
+}
+
+std::vector<int32_t> EqHandler::sampleObservations(size_t rows) const {
+  std::vector<int32_t> at;
+  if (sample_ != nullptr && static_cast<size_t>(sample_->includedCount()) == rows) {
+    at.reserve(rows);
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && at.size() < rows; ++t)
+      if (sample_->isIncluded(t)) at.push_back(t);
+  }
+  if (at.size() != rows) {
+    at.resize(rows);
+    for (size_t i = 0; i < rows; ++i) at[i] = static_cast<int32_t>(i);
+  }
+  return at;
 }
 
 void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double> y,
@@ -1007,7 +1018,8 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   }
   const long double meanC = sumCY / sumC;
   const long double meanF = sumFY / sumF;
-  long double tssC = 0.0L, ssrC = 0.0L, tssF = 0.0L, ssrF = 0.0L, dwC = 0.0L, dwF = 0.0L;
+  long double tssC = 0.0L, ssrC = 0.0L, tssF = 0.0L, ssrF = 0.0L;
+  std::vector<double> scaled(rows);
   for (size_t i = 0; i < rows; ++i) {
     const long double c = rowWeights_[i];
     const long double f = frequencyAt(i);
@@ -1015,14 +1027,9 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
     ssrC += c * resid[i] * resid[i];
     tssF += f * (y[i] - meanF) * (y[i] - meanF);
     ssrF += f * resid[i] * resid[i];
-    if (i == 0) continue;
-    const long double a = std::sqrt(static_cast<long double>(rowVarianceWeights_[i])) * resid[i];
-    const long double b = std::sqrt(static_cast<long double>(rowVarianceWeights_[i - 1])) * resid[i - 1];
-    dwC += (a - b) * (a - b);
-    dwF += (static_cast<long double>(resid[i]) - resid[i - 1]) * (static_cast<long double>(resid[i]) - resid[i - 1]);
+    scaled[i] = std::sqrt(rowVarianceWeights_[i]) * resid[i];
   }
-  long double ssrTildeC = 0.0L;
-  for (size_t i = 0; i < rows; ++i) ssrTildeC += rowVarianceWeights_[i] * resid[i] * resid[i];
+  const std::vector<int32_t> at = sampleObservations(rows);
   SummaryStatList& stats = results.statistics();
   const double ssr = static_cast<double>(ssrC);
   const double r2 = 1.0 - ssr / static_cast<double>(tssC);
@@ -1033,7 +1040,7 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   // The observations the statistics count: with frequency weights their
   // sum, so that the degrees of freedom of the coefficients' tests are
   // those of the standard errors.
-  const double dw = static_cast<double>(dwC / ssrTildeC);
+  const double dw = durbinWatson(scaled, at);
   setFitStatistics(stats, {r2, static_cast<double>(meanF), sd, ssr, logl, dw, n, k}, constantIndex_ >= 0);
   if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries())
     stats.setValue(static_cast<double>(meanC), summarystat::kWeightedMeanDependent);
@@ -1050,7 +1057,10 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   plain.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, summarystat::kSdDependent);
   plain.setValue(n > k ? std::sqrt(ssrU / (n - k)) : NA, summarystat::kStandardError);
   plain.setValue(ssrU, summarystat::kSsr);
-  plain.setValue(static_cast<double>(dwF / ssrF), summarystat::kDurbinWatson);
+  // Over the frequency-weighted sum of squares, as the unweighted SSR is.
+  long double plainSquares = 0.0L;
+  for (const double e : resid) plainSquares += static_cast<long double>(e) * e;
+  plain.setValue(durbinWatson(resid, at) * static_cast<double>(plainSquares / ssrF), summarystat::kDurbinWatson);
   plain.normalizeOrder();
 }
 
