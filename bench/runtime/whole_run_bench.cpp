@@ -164,6 +164,14 @@ std::filesystem::path scratchFolder() {
   return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
 }
 
+// Removes a saved workfile and the backup its save kept of the file it
+// replaced.
+void removeSaved(const std::filesystem::path& file) {
+  std::filesystem::remove(file);
+  std::filesystem::path backup = file;
+  std::filesystem::remove(backup.replace_extension(".~f1"));
+}
+
 // A batch run of a program that times its work by its own clock (TIC and
 // @TOC) and writes the seconds, then what it computed, to `clock` through
 // SHELL: the first `count` numbers written, or empty when the run failed or
@@ -462,7 +470,7 @@ void BM_WorkfileSaveAgainstDd(benchmark::State& state) {
   check += "wfopen " + copy.string() + "\nif @sum(y) <> !a or @sum(x19) <> !b or @obs(x1) <> !n then\n"
            "  seterr \"the saved copy differs\"\nendif\n";
   const bool same = runProcess(batchRun(writeScratch("tamrix_bench_save_check.prg", check))).succeeded;
-  std::filesystem::remove(copy);
+  removeSaved(copy);
   std::filesystem::remove(copied);
   if (!same) {
     state.SkipWithError("the saved copy differs from the original");
@@ -549,7 +557,7 @@ void BM_LargeWorkfilePeakAgainstNumpy(benchmark::State& state) {
   const bool same = opened.size() == static_cast<size_t>(state.iterations()) &&
                     runProcess(batchRun(writeScratch("tamrix_bench_large_check.prg", check))).succeeded;
   std::filesystem::remove(file);
-  std::filesystem::remove(copy);
+  removeSaved(copy);
   if (!same) {
     if (!state.error_occurred()) state.SkipWithError("the saved copy differs from the original");
     return;
