@@ -159,6 +159,31 @@ class StandardOutputPrinter final : public ViewPrinter {
   }
 };
 
+// The printer of a run without windows: a printer set up in the settings
+// takes the place of standard output. The settings and the print system are
+// asked at the first view printed, not at the start: a run that prints
+// nothing asks the print system nothing.
+class SettingsViewPrinter final : public ViewPrinter {
+ public:
+  void setStandardPrinter(ViewPrinter* printer) { standard_ = printer; }
+  void printView(viewObject& view, const vstring& title) override {
+    if (!decided_) {
+      decided_ = true;
+      if (configuredPrinter().isSetUp()) job_.emplace();
+    }
+    if (job_.has_value()) {
+      job_->printView(view, title);
+    } else if (standard_ != nullptr) {
+      standard_->printView(view, title);
+    }
+  }
+
+ private:
+  ViewPrinter* standard_ = nullptr;
+  bool decided_ = false;
+  std::optional<PrintJobPrinter> job_;
+};
+
 // A run without windows around its work: the batch backend and the
 // standard-output printer installed, the engine started, names without a
 // folder read and written in the folder the run was started from; all put
@@ -387,13 +412,9 @@ int runHeadless(const StartCommandLine& line) {
     return 1;
   }
   BatchRunScope run;
-  // A printer set up in the settings takes the place of standard output.
-  std::optional<PrintJobPrinter> jobPrinter;
-  ViewPrinter* textPrinter = nullptr;
-  if (configuredPrinter().isSetUp()) {
-    jobPrinter.emplace();
-    textPrinter = installViewPrinter(&*jobPrinter);
-  }
+  SettingsViewPrinter settingsPrinter;
+  ViewPrinter* textPrinter = installViewPrinter(&settingsPrinter);
+  settingsPrinter.setStandardPrinter(textPrinter);
   int status = 0;
   {
     // Other programs of the user reach the run while its program waits.
@@ -401,7 +422,7 @@ int runHeadless(const StartCommandLine& line) {
     serveCallsDuringWaits(true);
     executeCommandText(text.c_str(), true);
     serveCallsDuringWaits(false);
-    if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
+    (void)installViewPrinter(textPrinter);
     status = run.backend().errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }
   return status;

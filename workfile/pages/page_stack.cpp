@@ -99,7 +99,7 @@ PageSeries seriesOfPage(workfile& page) {
     object* o = list.at(i);
     if (o == nullptr || !o->isNamedObject()) continue;
     auto* n = static_cast<nobject*>(o);
-    if (n == page.constantSeries()) continue;
+    if (page.isConstantSeries(n)) continue;
     const int32_t kind = n->typeCode();
     if (kind != typecode::kSeries && kind != typecode::kAlpha) continue;
     const std::string name = n->name();

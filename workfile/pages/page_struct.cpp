@@ -115,7 +115,7 @@ series* findDateSeries(workfile& page) {
   for (int32_t k = 0; k < list.count(); ++k) {
     auto* s = dynamic_cast<series*>(list.at(k));
     if (s == nullptr || dynamic_cast<seriesAlpha*>(s) != nullptr || s->kind() != serieskind::kNumeric ||
-        s->valueKind() != typecode::kSeries || s == page.constantSeries() || s->obsCount() != n) {
+        s->valueKind() != typecode::kSeries || page.isConstantSeries(s) || s->obsCount() != n) {
       continue;
     }
     bool all = n > 0;
