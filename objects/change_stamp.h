@@ -45,6 +45,12 @@ struct ChangeStamp {
   // and sets the change sequence back to 0.
   void restartSequence();
 
+  // Marks a change whose stamp is taken when it is next read (isOwed):
+  // a sequence that stampNow never gives.
+  void owe() { sequence = kOwedSequence; }
+  bool isOwed() const { return sequence == kOwedSequence; }
+  static constexpr uint32_t kOwedSequence = 0xFFFFFFFFu;
+
   bool isOlderThan(const ChangeStamp& other) const { return *this < other; }
   // Ordered by seconds, then by sequence.
   friend auto operator<=>(const ChangeStamp&, const ChangeStamp&) = default;

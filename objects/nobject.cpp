@@ -108,7 +108,12 @@ void nobject::setWindow(ObjectWindow* window) {
 
 int32_t nobject::lastViewCode() const { return header() == nullptr ? 0 : header()->lastViewCode; }
 
-const ChangeStamp& nobject::stamp() const { return header() == nullptr ? kNoStamp : header()->stamp; }
+const ChangeStamp& nobject::stamp() const {
+  ObjectHeader* h = header();
+  if (h == nullptr) return kNoStamp;
+  if (h->stamp.isOwed()) h->stamp.stampNow();
+  return h->stamp;
+}
 
 int32_t nobject::creationTime() const { return header() == nullptr ? 0 : header()->creationTime; }
 
@@ -144,11 +149,15 @@ void nobject::setChangeTime(int64_t seconds) {
 }
 
 int32_t nobject::stateFlags() const {
+  const ObjectHeader* h = header();
+  // The page's built-in objects are made named; an unnamed object (a
+  // program's variable, a temporary) is none of them.
+  if (h != nullptr && h->name[0] == 0) return h->state;
   if (const Page* page = currentPage()) {
     if (page->isProtectedBuiltIn(this)) return kProtectedBuiltInFlags;
     if (page->isFixedBuiltIn(this)) return kFixedBuiltInFlags;
   }
-  return header() == nullptr ? 0 : header()->state;
+  return h == nullptr ? 0 : h->state;
 }
 
 void nobject::setStateByte(uint8_t state) {

@@ -112,8 +112,15 @@ class nobject : public bufferObject {
   virtual int32_t iconCode() const { return 26; }
   virtual int32_t viewClassCode() const { return 0; }
   virtual int32_t lastViewCode() const;
+  // The change stamp; one owed (oweStamp) is taken now.
   const ChangeStamp& stamp() const;
   int32_t creationTime() const;
+  // Marks the object changed, its stamp taken when it is next read: for an
+  // object that no page lists and whose stamp nothing reads between its
+  // changes (a program's own variable, changed on every pass of a loop).
+  void oweStamp() {
+    if (ObjectHeader* h = header()) h->stamp.owe();
+  }
   // Stamps the object now (unless its values come from a database link) and
   // makes the active page as new as it.
   virtual void touch();

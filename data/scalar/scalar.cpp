@@ -33,11 +33,6 @@ int32_t Scalar::typeCode() const { return typecode::kScalar; }
 
 int32_t Scalar::valueKind() const { return typecode::kScalar; }
 
-void Scalar::setValue(double value) {
-  value_ = value;
-  touch();
-}
-
 bool Scalar::isBareTemporary() const {
   const ObjectHeader* h = header();
   return h != nullptr && !isNamed_ && h->name[0] == 0 && flags() == 0 && holdCount() == 0 &&

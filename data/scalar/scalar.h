@@ -31,8 +31,19 @@ class Scalar : public nobject, public PageValueObject {
   int32_t valueKind() const override;
 
   double value() const { return value_; }
-  // Sets the value and marks the object changed.
-  void setValue(double value);
+  // Sets the value and marks the object changed. Inline: every statement
+  // of a program loop sets one.
+  void setValue(double value) {
+    value_ = value;
+    if (programVariable_) {
+      oweStamp();
+    } else {
+      touch();
+    }
+  }
+  // Makes the scalar a program's own variable, which no page lists: its
+  // changes owe their stamps (nobject::oweStamp) until the stamp is read.
+  void keepAsProgramVariable() { programVariable_ = true; }
   // Set by a successful rename and when read from a workfile.
   bool isNamed() const { return isNamed_; }
 
@@ -66,6 +77,7 @@ class Scalar : public nobject, public PageValueObject {
  private:
   double value_;
   bool isNamed_ = false;
+  bool programVariable_ = false;
 };
 
 }  // namespace tamrix

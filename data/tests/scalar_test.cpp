@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/string/string_object.h"
+#include "objects/change_stamp.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -68,6 +69,32 @@ TEST(Scalar, NamingAndCopies) {
   threadErrorSet(5);
   EXPECT_EQ(Scalar::constructWithValue(3.0)->value(), 0.0) << "nothing is set while an error is pending";
   threadErrorClear();
+}
+
+// A program's own variable, which no page lists, takes the stamp of its
+// changes when the stamp is read: never older than the change, and newer
+// than what changed before it; a page's scalar is stamped at the change.
+TEST(Scalar, ProgramVariablesAreStampedWhenTheStampIsRead) {
+  TestPage page;
+  auto* named = new Scalar(1.0);
+  ASSERT_TRUE(named->assignName(vstring("X"), true, true));
+  Scalar variable(0.0);
+  variable.keepAsProgramVariable();
+  named->setValue(2.0);
+  const ChangeStamp before = named->stamp();
+  variable.setValue(3.0);
+  named->setValue(4.0);
+  const ChangeStamp after = named->stamp();
+  EXPECT_TRUE(before.isOlderThan(after)) << "the page's scalar is stamped at each change";
+  EXPECT_TRUE(before.isOlderThan(variable.stamp()));
+  EXPECT_EQ(variable.stamp(), variable.stamp()) << "one change, one stamp";
+  EXPECT_EQ(variable.value(), 3.0);
+  const ChangeStamp read = variable.stamp();
+  variable.setValue(5.0);
+  EXPECT_TRUE(read.isOlderThan(variable.stamp())) << "a later change gets a later stamp";
+  named->setValue(6.0);
+  EXPECT_TRUE(variable.stamp().isOlderThan(named->stamp())) << "a stamp once taken stays";
+  EXPECT_EQ(page->scalarValue(vstring("X")), 6.0);
 }
 
 TEST(StringObj, TextNamingAndCopies) {

@@ -68,6 +68,7 @@ ProgramSymbol* SymbolTable::insert(std::string_view name, int32_t kind) {
   s->kind = kind;
   if (kind == symbol_kind::kControlVariable) {
     s->scalarValue = new Scalar(0.0);
+    s->scalarValue->keepAsProgramVariable();
     s->scalarValue->setKeepFlag();
     s->scalarValue->addHolder();
   } else if (kind == symbol_kind::kStringVariable) {
