@@ -23,6 +23,9 @@ namespace tamrix {
 
 namespace {
 int32_t errorsLeftByLastRun = 0;
+// Numbers every write to the logs of every run, so that a number read
+// after one write names that write alone.
+uint64_t logWrites = 0;
 }  // namespace
 
 int32_t errorsLeftByLastProgramRun() { return errorsLeftByLastRun; }
@@ -55,6 +58,7 @@ void ProgramRunContext::finishErrorCount() {
 }
 
 ProgramRunContext::~ProgramRunContext() {
+  writeHeldRepeats();
   if (topLevel_) programErrorCounter().resetRun();
   while (!calls_.empty()) popCallFrame();
   reset(true);
@@ -76,7 +80,11 @@ void ProgramRunContext::reset(bool freeVariables) {
   if (freeVariables) globalSymbols_->clear();
 }
 
+void ProgramRunContext::noteLogWrite() { lastLogWrite_ = ++logWrites; }
+
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
+  writeHeldRepeats();
+  noteLogWrite();
   // The running program's channels decide what reaches its own log.
   const std::string_view line = text.view();
   if (Program* p = runningProgram()) p->logMessageAtLevel(line, level);
@@ -86,10 +94,38 @@ void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {
+  writeHeldRepeats();
+  noteLogWrite();
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), 1);
   if (!keepsLog_) return;
   hasLog_ = true;
   appendLogLine(text.view());
+}
+
+bool ProgramRunContext::repeatLastLogLine(uint64_t write, const vstring& text) {
+  if (write == 0 || write != lastLogWrite_) return false;
+  // The text of one write is copied once however often it repeats.
+  if (heldTextWrite_ != write) {
+    heldText_ = text;
+    heldTextWrite_ = write;
+  }
+  ++heldRepeats_;
+  return true;
+}
+
+void ProgramRunContext::writeHeldRepeatsNow() {
+  const int64_t repeats = heldRepeats_;
+  heldRepeats_ = 0;
+  // As that many writes at level 0 would have, before whatever comes now:
+  // an error pending by then was not pending at the writes.
+  if (Program* p = runningProgram(); p != nullptr && p->channelLevel(0)) {
+    const ThreadErrorScope aside;
+    for (int64_t k = 0; k < repeats; ++k) p->logMessageAtLevel(heldText_.view(), 0);
+  }
+  if (0 > logVerbosity_) return;
+  hasLog_ = true;
+  appendLogLine(heldText_.view());
+  logLines_.back().repeats += static_cast<size_t>(repeats - 1);
 }
 
 void ProgramRunContext::appendLogLine(std::string_view text) {
@@ -115,10 +151,16 @@ std::vector<std::string> ProgramRunContext::messageLog() const {
     for (size_t k = 0; k < line.repeats; ++k) lines.emplace_back(logText_, start, line.end - start);
     start = line.end;
   }
+  // The repeats still held, as writing them would add them.
+  if (heldRepeats_ > 0 && 0 <= logVerbosity_) {
+    lines.insert(lines.end(), static_cast<size_t>(heldRepeats_), std::string(heldText_.view()));
+  }
   return lines;
 }
 
 bool ProgramRunContext::clearMessageLog() {
+  writeHeldRepeats();
+  noteLogWrite();
   if (!keepsLog_ && !hasLog_) return false;
   logText_.clear();
   logLines_.clear();
@@ -126,13 +168,9 @@ bool ProgramRunContext::clearMessageLog() {
   return true;
 }
 
-Program* ProgramRunContext::runningProgram() const {
-  const ProgramRunContext* outermost = this;
-  while (outermost->outer() != nullptr) outermost = outermost->outer();
-  return outermost->program();
-}
-
 bool ProgramRunContext::setMessageLogMode(std::string_view mode) {
+  // The repeats go by the channels they were counted under.
+  writeHeldRepeats();
   Program* p = runningProgram();
   if (p == nullptr) return false;
   p->applyRunOptions(mode);
@@ -140,6 +178,7 @@ bool ProgramRunContext::setMessageLogMode(std::string_view mode) {
 }
 
 bool ProgramRunContext::saveMessageLog(const vstring* rawOptions, std::string_view rawText) {
+  writeHeldRepeats();
   Program* p = runningProgram();
   if (p == nullptr) return false;
   std::string name = trimmedText(rawText, BlankSet::kSpaceTab);

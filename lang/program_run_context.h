@@ -54,8 +54,16 @@ class ProgramRunContext final : public ProgramRun {
   ProgramRunContext* outer() const { return outer_; }
   Program* program() const { return program_; }
   // The program of the outermost run, whose channels and log govern the run.
-  Program* runningProgram() const;
-  void setProgram(Program* program) { program_ = program; }
+  Program* runningProgram() const {
+    const ProgramRunContext* outermost = this;
+    while (outermost->outer_ != nullptr) outermost = outermost->outer_;
+    return outermost->program_;
+  }
+  void setProgram(Program* program) {
+    // The repeats go to the logs of the program they were counted under.
+    writeHeldRepeats();
+    program_ = program;
+  }
   bool topLevel() const { return topLevel_; }
   // Empties the flow stack, the call stack, the subroutines and the line
   // records; with freeVariables also the variable table.
@@ -145,7 +153,10 @@ class ProgramRunContext final : public ProgramRun {
 
   // Messages up to this level are written to the log.
   int32_t logVerbosity() const { return logVerbosity_; }
-  void setLogVerbosity(int32_t level) { logVerbosity_ = level; }
+  void setLogVerbosity(int32_t level) {
+    writeHeldRepeats();
+    logVerbosity_ = level;
+  }
 
   bool hasMessageLog() const override { return hasLog_; }
   // The log's lines, in the order written.
@@ -157,6 +168,13 @@ class ProgramRunContext final : public ProgramRun {
   void setKeepsMessageLog(bool keep) { keepsLog_ = keep; }
   // Writes a line to the run's log when the run keeps one.
   void logMessage(const vstring& text) override;
+  uint64_t lastLogWrite() const override { return lastLogWrite_; }
+  bool repeatLastLogLine(uint64_t write, const vstring& text) override;
+  // Writes the repeats repeatLastLogLine counted: where they stand in the
+  // logs comes before anything that reaches or reads them.
+  void writeHeldRepeats() {
+    if (heldRepeats_ != 0) writeHeldRepeatsNow();
+  }
   // Empties the log; false when the run keeps none and has written none.
   bool clearMessageLog() override;
   // LOGMODE and LOGSAVE act on the running program's channels and log.
@@ -204,11 +222,14 @@ class ProgramRunContext final : public ProgramRun {
 
  private:
   void appendLogLine(std::string_view text);
+  void writeHeldRepeatsNow();
+  // Numbers a write to the logs.
+  void noteLogWrite();
   // Executor steps.
   void classifyLine(int32_t index, const std::string& text);
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
-  void rerunStableAssignment(int32_t index, bool trace);
+  void rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& counter);
   void runCommandLine(int32_t index, std::string text);
   // Echoes a program line: to the status line when display updates are
   // wanted, to the log when the running program's PROGRAM channel is on.
@@ -293,6 +314,11 @@ class ProgramRunContext final : public ProgramRun {
   };
   std::string logText_;
   std::vector<LogLine> logLines_;
+  uint64_t lastLogWrite_ = 0;
+  // The repeats of the last line counted and not yet written, and its text.
+  int64_t heldRepeats_ = 0;
+  vstring heldText_;
+  uint64_t heldTextWrite_ = 0;  // the write whose text heldText_ is
   vstring currentLineText_;
   vstring programFolder_;
   std::array<std::string, 10> runOptions_;

@@ -11,4 +11,13 @@ void showStatusMessage(const vstring& text) {
   if (ProgramRun* run = activeProgramRun()) run->logMessageAtLevel(text, 0);
 }
 
+void showStatusMessage(const vstring& text, uint64_t& logged, bool same) {
+  ui::setStatusText(text.view());
+  ProgramRun* run = activeProgramRun();
+  if (run == nullptr) return;
+  if (same && logged != 0 && run->repeatLastLogLine(logged, text)) return;
+  run->logMessageAtLevel(text, 0);
+  logged = run->lastLogWrite();
+}
+
 }  // namespace tamrix

@@ -731,8 +731,16 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Whether a statement's result is reported: statusWanted(), the error
+// already asked for.
+inline bool resultReported() {
+  if (displayUpdatesWanted()) return true;
+  const ProgramRun* run = activeProgramRun();
+  return run != nullptr && run->hasMessageLog();
+}
+
 void reportDone(const std::string& name, const char* what) {
-  if (pending() || !statusWanted() || name.empty()) return;
+  if (pending() || name.empty() || !resultReported()) return;
   // Reused, and filled whole so that a text of the same length keeps its
   // block: a loop reports once per statement, mostly the text of last time.
   // One record, so that a report looks up the thread's copy once.
@@ -740,10 +748,11 @@ void reportDone(const std::string& name, const char* what) {
     vstring text;
     std::string name;
     const char* what = nullptr;
+    uint64_t logged = 0;  // the program log's write of the report
   };
   static thread_local LastReport last;
   if (what == last.what && sameText(name, last.name)) {
-    showStatusMessage(last.text);
+    showStatusMessage(last.text, last.logged, true);
     return;
   }
   last.what = nullptr;
@@ -755,7 +764,7 @@ void reportDone(const std::string& name, const char* what) {
   area[name.size() + whatLength] = '\0';
   last.name = name;
   last.what = what;
-  showStatusMessage(last.text);
+  showStatusMessage(last.text, last.logged, false);
 }
 
 // The number a scalar target takes: a scalar's value, or the one element of
@@ -908,29 +917,33 @@ bool isNumberAssignment(const ParseNode& n) {
          isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0);
 }
 
-void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x);
+bool storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x);
+
+constexpr const char* kComputed = " successfully computed";
 
 // Runs a statement isNumberAssignment accepts.
 void assignNumber(ParseNode& n) {
   const ParseNode* valueNode = n.child(1);
   double x = 0.0;
-  if (numericTreeValue(*valueNode, x)) storeNumber(*n.child(0), *valueNode, x);
+  if (numericTreeValue(*valueNode, x) && storeNumber(*n.child(0), *valueNode, x)) {
+    reportDone(n.child(0)->symbol->name, kComputed);
+  }
 }
 
-// The rest of the statement once its value x is known.
-void storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x) {
+// The rest of the statement once its value x is known, but for its report;
+// true when the target took the value.
+bool storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x) {
   Scalar* target = controlVariableScalar(targetNode);
-  if (target == nullptr) return;
+  if (target == nullptr) return false;
   // "!x = !x" leaves the variable alone, as for any object given itself.
-  if (valueNode.nodeKind == kNameNode && valueNode.symbol->scalarValue == target) return;
-  const std::string& name = targetNode.symbol->name;
+  if (valueNode.nodeKind == kNameNode && valueNode.symbol->scalarValue == target) return false;
   if (!target->isChangeable()) {
-    fail(errorcode::kCannotModify, name);
-    return;
+    fail(errorcode::kCannotModify, targetNode.symbol->name);
+    return false;
   }
   // Setting the value marks the scalar changed.
   target->setValue(x);
-  reportDone(name, " successfully computed");
+  return true;
 }
 
 NodeValue assignWhole(ParseNode& n) {
@@ -1015,7 +1028,7 @@ NodeValue assignWhole(ParseNode& n) {
     return {};
   }
   markChanged(target.obj);
-  reportDone(name, " successfully computed");
+  reportDone(name, kComputed);
   return {};
 }
 
@@ -1140,6 +1153,16 @@ void NumberAssignment::clear() {
   tree_ = nullptr;
   target_ = nullptr;
   value_ = nullptr;
+  report_.clear();
+  reported_ = 0;
+}
+
+void NumberAssignment::report() const {
+  if (!resultReported()) return;
+  const std::string& name = target_->symbol->name;
+  if (name.empty()) return;
+  if (report_.isEmpty()) report_.assignView(name + kComputed);
+  showStatusMessage(report_, reported_, true);
 }
 
 // As controlVariableScalar reads the variable's name node.
@@ -1180,7 +1203,7 @@ void NumberAssignment::run() const {
     }
     x = stack[0];
   }
-  storeNumber(*target_, *value_, x);
+  if (storeNumber(*target_, *value_, x)) report();
 }
 
 NodeValue ParseNode::evaluate() {

@@ -64,12 +64,18 @@ class NumberAssignment {
   };
   // An operand's number; false, with error 6, for a variable that holds none.
   static bool operandValue(const Step& step, double& out);
+  // The report of the stored result, its text made once: a loop runs the
+  // statement on every pass.
+  void report() const;
 
   std::vector<Step> steps_;
   ParseNode* tree_ = nullptr;
   // The tree's target and value nodes.
   const ParseNode* target_ = nullptr;
   const ParseNode* value_ = nullptr;
+  mutable vstring report_;
+  // The program log's write of the last report (showStatusMessage).
+  mutable uint64_t reported_ = 0;
 };
 
 namespace evalfn {

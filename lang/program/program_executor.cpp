@@ -421,12 +421,12 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   }
 }
 
-bool ProgramRunContext::programChannelOn() const {
+inline bool ProgramRunContext::programChannelOn() const {
   const Program* running = runningProgram();
   return programIsRunning() && running != nullptr && running->channelLevel(2);
 }
 
-void ProgramRunContext::echoProgramLine(const vstring& line) {
+inline void ProgramRunContext::echoProgramLine(const vstring& line) {
   // A program line is a message of the PROGRAM channel, not of the status
   // line's: it reaches the log only when that channel is on.
   if (displayUpdatesWanted()) ui::setStatusText(line.view());
@@ -453,14 +453,13 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   executeCommand(command, false);
 }
 
-inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace) {
+inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& last) {
   // What classifying and parsing the unchanged text again would do: the
   // same kind and the same tree. The scanner is left as it is: every parse
   // sets it back to its start first, and nothing else reads it.
   ProgramLineRecord& r = lineRecord(index);
   if (trace || programChannelOn()) echoProgramLine(r.displayText);
   r.treeStale = false;
-  ProgramErrorCounter& last = programErrorCounter();
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
   if (r.numbers.compiledFrom(r.tree.get())) {
     r.numbers.run();
@@ -587,6 +586,8 @@ void ProgramRunContext::runLines() {
   currentLine_ = 1;
   currentRoutine_ = 0;
   const bool trace = displayUpdatesWanted() && programIsRunning();
+  // The one counter of the process, asked once.
+  ProgramErrorCounter& counter = programErrorCounter();
   while (!threadErrorPending() && programStopRequested == 0 && currentLine_ >= 1 &&
          currentLine_ <= lineCount()) {
     const int32_t index = currentLine_;
@@ -594,12 +595,27 @@ void ProgramRunContext::runLines() {
       ProgramLineRecord& r = lineRecord(index);
       if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
           r.kind == line_kind::kExpression && r.flow == nullptr) {
-        rerunStableAssignment(index, trace);
-        if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
+        rerunStableAssignment(index, trace, counter);
+        if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
+        if (programStopRequested != 0) currentLine_ = lineCount() + 1;
+        continue;
+      }
+      // A NEXT as the general path below runs it, without reading its text,
+      // which it never parses, and keeping the logs' repeats held.
+      if (r.flow != nullptr && r.flow->kind == flow_kind::kNext && r.classified && !r.dynamic) {
+        runFlowRecord();
+        if (threadErrorPending()) {
+          if (currentLine_ == index) leaveFailedFlowLine(index);
+          reportLineError(index);
+        } else if (counter.stopCode != 0) {
+          reportLineError(index);
+        }
         if (programStopRequested != 0) currentLine_ = lineCount() + 1;
         continue;
       }
     }
+    // Any other line may show, write or read the logs, or wait.
+    writeHeldRepeats();
     std::string text;
     {
       ProgramLineRecord& r = lineRecord(index);
@@ -648,6 +664,7 @@ void ProgramRunContext::runLines() {
     if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
+  writeHeldRepeats();
   if (topLevel_) finishErrorCount();
   currentLine_ = INT_MAX;
 }

@@ -102,6 +102,8 @@ void ProgramRunContext::paceBreakCheck() {
   clockCountdown_ = clockStride_;
   if (now - lastPump_ > kPumpIntervalMs) {
     lastPump_ = now;
+    // The pump shows the logs' windows.
+    writeHeldRepeats();
     breakCheck();
   }
 }

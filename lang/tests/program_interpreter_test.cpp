@@ -346,6 +346,62 @@ TEST(ProgramRunLog, RepeatedLinesAreKeptInOrder) {
   EXPECT_TRUE(run.messageLog().empty());
 }
 
+// A statement that reports the same result on every pass of a loop counts
+// a repeat of the log's last line while nothing else is written; the
+// repeats take their place before the next line, a clear or a change of
+// the verbosity, and a reader sees them as written.
+TEST(ProgramRunLog, RepeatsOfTheLastLineKeepTheirPlace) {
+  ProgramRunContext run;
+  const vstring same("!S successfully computed");
+  EXPECT_FALSE(run.repeatLastLogLine(run.lastLogWrite(), same)) << "nothing written yet";
+  run.logMessageAtLevel(same, 0);
+  const uint64_t write = run.lastLogWrite();
+  EXPECT_TRUE(run.repeatLastLogLine(write, same));
+  EXPECT_TRUE(run.repeatLastLogLine(write, same));
+  EXPECT_EQ(run.messageLog(), (std::vector<std::string>(3, "!S successfully computed")));
+  run.logMessageAtLevel(vstring("X"), 0);
+  EXPECT_FALSE(run.repeatLastLogLine(write, same)) << "a line was written since";
+  EXPECT_EQ(run.messageLog(), (std::vector<std::string>{"!S successfully computed", "!S successfully computed",
+                                                        "!S successfully computed", "X"}));
+  // Another run numbers its writes apart: its last write is not this one's.
+  ProgramRunContext other;
+  other.logMessageAtLevel(same, 0);
+  EXPECT_NE(other.lastLogWrite(), run.lastLogWrite());
+  EXPECT_FALSE(run.repeatLastLogLine(other.lastLogWrite(), same));
+  // Repeats held when the log is cleared were written before it.
+  run.logMessageAtLevel(same, 0);
+  EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
+  EXPECT_TRUE(run.clearMessageLog());
+  EXPECT_TRUE(run.messageLog().empty());
+  EXPECT_FALSE(run.repeatLastLogLine(run.lastLogWrite() - 1, same));
+  // ... and before a change of the verbosity that would have refused them.
+  run.logMessageAtLevel(same, 0);
+  EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
+  run.setLogVerbosity(-1);
+  EXPECT_EQ(run.messageLog(), (std::vector<std::string>(2, "!S successfully computed")));
+  run.logMessageAtLevel(same, 0);
+  EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
+  EXPECT_EQ(run.messageLog().size(), 2u) << "a verbosity below 0 takes no status line";
+}
+
+// The repeats reach the program's own log, through its STATUSLINE channel,
+// as the writes they stand for did: before a line written with an error
+// pending, which that log refuses, closing to later lines.
+TEST(ProgramRunLog, RepeatsReachTheProgramLogBeforeAnErrorCloses) {
+  Program program("P", "");
+  program.applyRunOptions("+S");
+  ProgramRunContext run(&program, false);
+  const vstring same("!S successfully computed");
+  run.logMessageAtLevel(same, 0);
+  EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
+  EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
+  threadErrorSet(15);
+  run.logMessageAtLevel(vstring("Stopped"), 0);
+  threadErrorClear();
+  run.logMessageAtLevel(vstring("Not taken"), 0);
+  EXPECT_EQ(program.messageLines(), (std::vector<std::string>(3, "!S successfully computed")));
+}
+
 TEST(RunArgumentSplit, QuotedWordsKeepTheirBlanks) {
   struct Case {
     const char* text;
