@@ -230,6 +230,9 @@ class ProgramRunContext final : public ProgramRun {
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
   void rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& counter);
+  // Runs a line of any kind (runLines takes two kinds of repeated line
+  // itself): classified, parsed and echoed as it needs.
+  void runLine(int32_t index, bool trace);
   void runCommandLine(int32_t index, std::string text);
   // Echoes a program line: to the status line when display updates are
   // wanted, to the log when the running program's PROGRAM channel is on.
@@ -245,7 +248,15 @@ class ProgramRunContext final : public ProgramRun {
   bool ensureScanner();
   // Flow control (program_flow.cpp).
   void runFlowRecord();
-  void paceBreakCheck();
+  // Counts a flow record; every so often reads the clock and, at the
+  // pump's interval, runs the break check. Inline: each pass of a loop asks.
+  // True when it ran the clock's reading, which may raise a break.
+  bool paceBreakCheck() {
+    if (--clockCountdown_ > 0) return false;
+    readClockForBreakCheck();
+    return true;
+  }
+  void readClockForBreakCheck();
   void startFlowBlock();
   void testFlowBlock();
   void stepLoop();

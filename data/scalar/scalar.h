@@ -16,7 +16,7 @@ namespace tamrix {
 
 class diskBuffer;
 
-class Scalar : public nobject, public PageValueObject {
+class Scalar final : public nobject, public PageValueObject {
  public:
   explicit Scalar(double value = 0.0) : value_(value) {}
   // A scalar with the other's value (unnamed).

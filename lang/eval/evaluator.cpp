@@ -1157,12 +1157,13 @@ void NumberAssignment::clear() {
   reported_ = 0;
 }
 
-void NumberAssignment::report() const {
-  if (!resultReported()) return;
+bool NumberAssignment::report() const {
+  if (!resultReported()) return false;
   const std::string& name = target_->symbol->name;
-  if (name.empty()) return;
+  if (name.empty()) return false;
   if (report_.isEmpty()) report_.assignView(name + kComputed);
   showStatusMessage(report_, reported_, true);
+  return true;
 }
 
 // As controlVariableScalar reads the variable's name node.
@@ -1177,33 +1178,38 @@ void NumberAssignment::report() const {
   return true;
 }
 
-void NumberAssignment::run() const {
-  if (tree_ == nullptr || pending()) return;
+bool NumberAssignment::valueOfSteps(double& x) const {
+  // A tree of at most kDeepestNumericTree levels holds at most one more
+  // operand at a time.
+  double stack[kDeepestNumericTree + 2];
+  int32_t top = 0;
+  for (const Step& step : steps_) {
+    if (step.op == kNumberNode || step.op == kNameNode) {
+      if (!operandValue(step, stack[top++])) return false;
+    } else {
+      // The left operand on top, the right one below it.
+      --top;
+      if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
+    }
+  }
+  x = stack[0];
+  return true;
+}
+
+bool NumberAssignment::run() const {
+  if (tree_ == nullptr || pending()) return false;
   double x = 0.0;
   if (steps_.size() == 3) {
     // One operator between two operands, the commonest statement: the right
     // operand first, as the evaluation visits them.
     double a = 0.0, b = 0.0;
     if (!operandValue(steps_[0], b) || !operandValue(steps_[1], a) || !numberArithmetic(steps_[2].op, a, b, x)) {
-      return;
+      return false;
     }
-  } else {
-    // A tree of at most kDeepestNumericTree levels holds at most one more
-    // operand at a time.
-    double stack[kDeepestNumericTree + 2];
-    int32_t top = 0;
-    for (const Step& step : steps_) {
-      if (step.op == kNumberNode || step.op == kNameNode) {
-        if (!operandValue(step, stack[top++])) return;
-      } else {
-        // The left operand on top, the right one below it.
-        --top;
-        if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return;
-      }
-    }
-    x = stack[0];
+  } else if (!valueOfSteps(x)) {
+    return false;
   }
-  if (storeNumber(*target_, *value_, x)) report();
+  return storeNumber(*target_, *value_, x) && report();
 }
 
 NodeValue ParseNode::evaluate() {

@@ -51,8 +51,9 @@ class NumberAssignment {
   void clear();
   // Whether the steps were compiled from that tree.
   bool compiledFrom(const ParseNode* tree) const { return tree_ != nullptr && tree_ == tree; }
-  // Runs the statement as the tree's evaluate() does.
-  void run() const;
+  // Runs the statement as the tree's evaluate() does; true when it showed
+  // its result in the status line.
+  bool run() const;
 
  private:
   struct Step {
@@ -64,9 +65,13 @@ class NumberAssignment {
   };
   // An operand's number; false, with error 6, for a variable that holds none.
   static bool operandValue(const Step& step, double& out);
+  // The value of steps other than two operands and their operator; false
+  // once an error is set. Apart from run, whose commonest statements need
+  // none of its stack.
+  [[gnu::noinline]] bool valueOfSteps(double& x) const;
   // The report of the stored result, its text made once: a loop runs the
-  // statement on every pass.
-  void report() const;
+  // statement on every pass. True when it was shown.
+  bool report() const;
 
   std::vector<Step> steps_;
   ParseNode* tree_ = nullptr;

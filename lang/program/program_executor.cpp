@@ -453,17 +453,24 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   executeCommand(command, false);
 }
 
-inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& last) {
+[[gnu::always_inline]] inline void ProgramRunContext::rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& last) {
   // What classifying and parsing the unchanged text again would do: the
   // same kind and the same tree. The scanner is left as it is: every parse
   // sets it back to its start first, and nothing else reads it.
   ProgramLineRecord& r = lineRecord(index);
-  if (trace || programChannelOn()) echoProgramLine(r.displayText);
+  // echoProgramLine, the channel asked once. The line goes to the status
+  // line after the statement, and only when the statement did not show its
+  // result there: nothing can look at the line while a number is computed,
+  // and the result would replace it unseen.
+  const bool channel = programChannelOn();
+  const bool shown = (trace || channel) && displayUpdatesWanted();
+  if (channel) logMessageAtLevel(r.displayText, 2);
   r.treeStale = false;
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
   if (r.numbers.compiledFrom(r.tree.get())) {
-    r.numbers.run();
+    if (!r.numbers.run() && shown) ui::setStatusText(r.displayText.view());
   } else {
+    if (shown) ui::setStatusText(r.displayText.view());
     runExpressionLine(index);
   }
   currentLine_ = index + 1;
@@ -591,82 +598,86 @@ void ProgramRunContext::runLines() {
   while (!threadErrorPending() && programStopRequested == 0 && currentLine_ >= 1 &&
          currentLine_ <= lineCount()) {
     const int32_t index = currentLine_;
-    {
-      ProgramLineRecord& r = lineRecord(index);
-      if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
-          r.kind == line_kind::kExpression && r.flow == nullptr) {
-        rerunStableAssignment(index, trace, counter);
-        if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
-        if (programStopRequested != 0) currentLine_ = lineCount() + 1;
-        continue;
-      }
-      // A NEXT as the general path below runs it, without reading its text,
-      // which it never parses, and keeping the logs' repeats held.
-      if (r.flow != nullptr && r.flow->kind == flow_kind::kNext && r.classified && !r.dynamic) {
-        runFlowRecord();
-        if (threadErrorPending()) {
-          if (currentLine_ == index) leaveFailedFlowLine(index);
-          reportLineError(index);
-        } else if (counter.stopCode != 0) {
-          reportLineError(index);
-        }
-        if (programStopRequested != 0) currentLine_ = lineCount() + 1;
-        continue;
-      }
-    }
-    // Any other line may show, write or read the logs, or wait.
-    writeHeldRepeats();
-    std::string text;
-    {
-      ProgramLineRecord& r = lineRecord(index);
-      // A flow line reads its text where it needs it.
-      if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified)
-        text = lineText(index);
-      if (r.dynamic || !r.classified) classifyLine(index, text);
-    }
     ProgramLineRecord& r = lineRecord(index);
-    if (threadErrorPending()) {
-      if (r.flow == nullptr) {
-        currentLine_ = index + 1;
+    if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
+        r.kind == line_kind::kExpression && r.flow == nullptr) {
+      rerunStableAssignment(index, trace, counter);
+      if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
+    } else if (r.flow != nullptr && r.flow->kind == flow_kind::kNext && r.classified && !r.dynamic) {
+      // A NEXT as runLine runs it, without reading its text, which it never
+      // parses, and keeping the logs' repeats held. No error is pending
+      // here; the break check may raise one, a numeric loop's step never does.
+      const bool broken = paceBreakCheck() && threadErrorPending();
+      if (!broken && stepNumericLoop()) {
+        if (counter.stopCode != 0) reportLineError(index);
       } else {
-        leaveFailedFlowLine(index);
-      }
-    } else if (r.kind == line_kind::kCommand && r.flow == nullptr) {
-      // What a command's handler reports names this line.
-      setCurrentLineText(vstring(displayLine(index, false).c_str()));
-      runCommandLine(index, text);
-      currentLine_ = index + 1;
-    } else {
-      if (trace && r.flow != nullptr) {
-        const int16_t k = r.flow->kind;
-        if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
-          showStatusMessage(vstring(displayLine(index, true).c_str()));
+        if (!broken) {
+          stepLoop();
+          if (!threadErrorPending()) testFlowBlock();
         }
-      } else if (r.flow == nullptr && (trace || programChannelOn())) {
-        echoProgramLine(vstring(displayLine(index, false).c_str()));
-      }
-      const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
-      if (parsable && (r.tree == nullptr || r.dynamic)) {
-        if (text.empty()) text = lineText(index);
-        parseLine(index, text);
-      }
-      if (lineRecord(index).flow != nullptr) {
-        runFlowRecord();
         if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
-      } else {
-        ProgramLineRecord& again = lineRecord(index);
-        if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
-          runExpressionLine(index);
-        }
-        currentLine_ = index + 1;
+        if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
       }
+    } else {
+      runLine(index, trace);
+      if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
     }
-    if (threadErrorPending() || programErrorCounter().stopCode != 0) reportLineError(index);
     if (programStopRequested != 0) currentLine_ = lineCount() + 1;
   }
   writeHeldRepeats();
   if (topLevel_) finishErrorCount();
   currentLine_ = INT_MAX;
+}
+
+void ProgramRunContext::runLine(int32_t index, bool trace) {
+  // Any other line may show, write or read the logs, or wait.
+  writeHeldRepeats();
+  std::string text;
+  {
+    ProgramLineRecord& r = lineRecord(index);
+    // A flow line reads its text where it needs it.
+    if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified) text = lineText(index);
+    if (r.dynamic || !r.classified) classifyLine(index, text);
+  }
+  ProgramLineRecord& r = lineRecord(index);
+  if (threadErrorPending()) {
+    if (r.flow == nullptr) {
+      currentLine_ = index + 1;
+    } else {
+      leaveFailedFlowLine(index);
+    }
+    return;
+  }
+  if (r.kind == line_kind::kCommand && r.flow == nullptr) {
+    // What a command's handler reports names this line.
+    setCurrentLineText(vstring(displayLine(index, false).c_str()));
+    runCommandLine(index, text);
+    currentLine_ = index + 1;
+    return;
+  }
+  if (trace && r.flow != nullptr) {
+    const int16_t k = r.flow->kind;
+    if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
+      showStatusMessage(vstring(displayLine(index, true).c_str()));
+    }
+  } else if (r.flow == nullptr && (trace || programChannelOn())) {
+    echoProgramLine(vstring(displayLine(index, false).c_str()));
+  }
+  const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
+  if (parsable && (r.tree == nullptr || r.dynamic)) {
+    if (text.empty()) text = lineText(index);
+    parseLine(index, text);
+  }
+  if (lineRecord(index).flow != nullptr) {
+    runFlowRecord();
+    if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
+    return;
+  }
+  ProgramLineRecord& again = lineRecord(index);
+  if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
+    runExpressionLine(index);
+  }
+  currentLine_ = index + 1;
 }
 
 void ProgramRunContext::runOneLine(std::string_view text) {

@@ -86,8 +86,7 @@ void echoCommandToSpool(const vstring& commandLine) {
   if (commandEcho != nullptr) commandEcho(commandLine);
 }
 
-void ProgramRunContext::paceBreakCheck() {
-  if (--clockCountdown_ > 0) return;
+void ProgramRunContext::readClockForBreakCheck() {
   const int64_t now = nowMs();
   // The stride follows the loop's speed: it doubles while reads come too
   // close together and halves when they come too far apart, so that a fast
@@ -251,9 +250,22 @@ bool ProgramRunContext::stepNumericLoop() {
   if (e.record.kind != flow_kind::kFor) return false;
   const int32_t opener = e.record.openerLine;
   ProgramLineRecord& r = lineRecord(opener);
-  if (needsParse(r)) return false;
-  ParseNode* variable = r.tree->child(0);
-  Scalar* counter = variable != nullptr ? controlVariableOf(*variable) : nullptr;
+  if (needsParse(r)) {
+    e.counterTree = nullptr;
+    return false;
+  }
+  // controlVariableOf the tree's name node, read from it once: the pass
+  // then reads the variable without going through the tree.
+  if (r.tree.get() != e.counterTree) {
+    const ParseNode* variable = r.tree->child(0);
+    if (variable == nullptr || !evalfn::isControlVariableName(*variable)) return false;
+    e.counterTree = r.tree.get();
+    e.counterSymbol = variable->symbol;
+    e.counterMarksDefined = variable->intValue != 0;
+  }
+  ProgramSymbol* symbol = e.counterSymbol;
+  if (e.counterMarksDefined) symbol->symbolFlags |= kSymbolDefined;
+  Scalar* counter = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   if (counter == nullptr) return false;
   counter->setValue(counter->value() + e.step);
   const double value = counter->value();

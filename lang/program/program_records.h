@@ -108,6 +108,12 @@ struct FlowEntry {
   FlowRecord record;
   double endValue = 0.0;
   double step = 1.0;
+  // A numeric loop's counter as its opener's tree names it, read once per
+  // tree: the tree it was read from (null: none yet), the symbol, and
+  // whether the name marks the variable defined.
+  const ParseNode* counterTree = nullptr;
+  ProgramSymbol* counterSymbol = nullptr;
+  bool counterMarksDefined = false;
   // A loop over words: the variable names and the values still to hand out.
   std::vector<std::string> names;
   std::vector<std::string> values;

@@ -109,3 +109,40 @@ for %s a b
   next
 next
 call check("a numeric loop in a word loop", %seen, "a1 a2 b1 b2 ")
+
+' a loop in a subroutine that calls itself from the loop's body: a LOCAL
+' subroutine's counter is its call's own, a global one's is shared, so
+' the inner call's loop ends the outer call's too
+subroutine local walk(scalar !d, scalar !t, string %seen)
+  for !k = 1 to 3
+    !t = !t + 1
+    %seen = %seen + @str(!d) + @str(!k) + " "
+    if !d > 0 then
+      call walk(!d - 1, !t, %seen)
+    endif
+  next
+endsub
+!passes = 0
+%seen = ""
+call walk(1, !passes, %seen)
+call check("a LOCAL subroutine's loop around its own call", %seen + "passes " + @str(!passes), _
+           "11 01 02 03 12 01 02 03 13 01 02 03 passes 12")
+subroutine shared(scalar !d)
+  for !g = 1 to 3
+    %seen = %seen + @str(!d) + @str(!g) + " "
+    if !d > 0 then
+      call shared(!d - 1)
+    endif
+  next
+endsub
+%seen = ""
+call shared(1)
+call check("a global subroutine's loop around its own call", %seen + "after " + @str(!g), "11 01 02 03 after 5")
+
+' a counter named through braces
+%v = "q"
+%seen = ""
+for !{%v} = 1 to 3
+  %seen = %seen + @str(!q) + " "
+next
+call check("a counter named through braces", %seen + "after " + @str(!q), "1 2 3 after 4")
