@@ -12,6 +12,18 @@ namespace {
 // block of y stays in cache across the passes.
 constexpr int32_t kLagOutputBlock = 400;
 
+// y_k += a*x_k for k < m, y and x apart. Two at a time, so that the
+// compiler pairs them in one vector operation; a multiply and an add, as
+// the row-by-row sums do them.
+void addScaledTerms(ptrdiff_t m, double a, const double* __restrict x, double* __restrict y) {
+  ptrdiff_t k = 0;
+  for (; k + 2 <= m; k += 2) {
+    y[k] += a * x[k];
+    y[k + 1] += a * x[k + 1];
+  }
+  if (k < m) y[k] += a * x[k];
+}
+
 [[maybe_unused]] bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
   for (int32_t i = 1; i < count; ++i) {
     if (idx[i] <= idx[i - 1]) return false;
@@ -57,27 +69,34 @@ void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x
     const int32_t last = std::min(len, count + n - 1) - 1;
     if (last >= 0 && idx[last] - idx[0] == last) idx = nullptr;
   }
+  if (idx == nullptr) {
+    // Lag by lag over every output: each y[i] takes its terms in the order
+    // of the sums below (the diagonal, the distances above, then below),
+    // so the results are theirs to the bit, in loops without a bound per row.
+    for (ptrdiff_t i = 0; i < count; ++i) y[i] = diagonal * x[i];
+    for (int32_t d = 1; d < n; ++d) {
+      const int32_t rows = std::min(count, len - d);
+      if (rows > 0) addScaledTerms(rows, gamma[d], x + d, y);
+    }
+    if (symmetric) {
+      for (int32_t d = 1; d < n && d < count; ++d) addScaledTerms(count - d, gamma[d], x, y + d);
+    }
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     double sum = diagonal * x[i];
     const int32_t forwardEnd = i + std::min(n, len - i);
     const int32_t backwardTerms = std::min(n, i + 1) - 1;
-    if (idx == nullptr) {
-      for (int32_t j = i + 1; j < forwardEnd; ++j) sum += gamma[j - i] * x[j];
-      if (symmetric) {
-        for (int32_t d = 1; d <= backwardTerms; ++d) sum += gamma[d] * x[i - d];
-      }
-    } else {
-      for (int32_t j = i + 1; j < forwardEnd; ++j) {
-        const int32_t distance = idx[j] - idx[i];
+    for (int32_t j = i + 1; j < forwardEnd; ++j) {
+      const int32_t distance = idx[j] - idx[i];
+      if (distance >= n) break;
+      sum += gamma[distance] * x[j];
+    }
+    if (symmetric) {
+      for (int32_t d = 1; d <= backwardTerms; ++d) {
+        const int32_t distance = idx[i] - idx[i - d];
         if (distance >= n) break;
-        sum += gamma[distance] * x[j];
-      }
-      if (symmetric) {
-        for (int32_t d = 1; d <= backwardTerms; ++d) {
-          const int32_t distance = idx[i] - idx[i - d];
-          if (distance >= n) break;
-          sum += gamma[distance] * x[i - d];
-        }
+        sum += gamma[distance] * x[i - d];
       }
     }
     y[i] = sum;

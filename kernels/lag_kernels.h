@@ -18,7 +18,8 @@ void lagPolynomialGathered(const int32_t* n, const int32_t* m, const double* x, 
 // on the diagonal and gamma[d] at distance d = 1..n-1 above it (and below it
 // when symmetric); len elements of x exist from position 0. With idx (the
 // increasing observation numbers of the elements) the distance of two
-// elements is the difference of their observation numbers.
+// elements is the difference of their observation numbers. y and x do not
+// overlap.
 void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x, int32_t n,
                           const double* gamma, double scale, const int32_t* idx, bool symmetric);
 

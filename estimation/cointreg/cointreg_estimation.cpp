@@ -91,15 +91,18 @@ bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) 
 // The list's columns by page observation, read within the page.
 struct PageColumns {
   int32_t observations = 0;
-  std::vector<std::vector<double>> columns;  // dependent, k stochastic, d deterministic
+  // Dependent, k stochastic, d deterministic: an item without a lag or
+  // lead is read where the page keeps it; the others from a shifted copy.
+  std::vector<const double*> columns;
+  std::vector<std::vector<double>> copies;
   std::vector<int32_t> sampleRows;
   int32_t k = 0;
   int32_t d = 0;
 
   double difference(int32_t i, int32_t t) const {
     if (t < 1 || t >= observations) return NA;
-    const double a = columns[static_cast<size_t>(1 + i)][static_cast<size_t>(t)];
-    const double b = columns[static_cast<size_t>(1 + i)][static_cast<size_t>(t - 1)];
+    const double a = columns[static_cast<size_t>(1 + i)][t];
+    const double b = columns[static_cast<size_t>(1 + i)][t - 1];
     return isNA(a) || isNA(b) ? NA : a - b;
   }
   // Whether every difference from t - lags to t + leads has a value.
@@ -120,12 +123,19 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
   out.k = k;
   out.d = list.count() - 1 - k;
   out.columns.resize(static_cast<size_t>(list.count()));
+  // The copies stay where they are made while the columns point at them.
+  out.copies.reserve(static_cast<size_t>(list.count()));
   for (int32_t i = 0; i < list.count(); ++i) {
     // Observations past the page's ends (by the item's lag or lead) are NA.
     const int32_t selector = list.record(i).selector;
-    std::vector<double>& column = out.columns[static_cast<size_t>(i)];
+    if (pointers[i] != nullptr && selector == 0) {
+      out.columns[static_cast<size_t>(i)] = pointers[i];
+      continue;
+    }
+    std::vector<double>& column = out.copies.emplace_back();
     if (pointers[i] == nullptr) {
       column.assign(static_cast<size_t>(out.observations), NA);
+      out.columns[static_cast<size_t>(i)] = column.data();
       continue;
     }
     const int32_t first = std::clamp(-selector, 0, out.observations);
@@ -134,6 +144,7 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
     column.assign(static_cast<size_t>(first), NA);
     column.insert(column.end(), pointers[i] + first, pointers[i] + last);
     column.resize(static_cast<size_t>(out.observations), NA);
+    out.columns[static_cast<size_t>(i)] = column.data();
   }
   const sample& smpl = *handler.estimationSample();
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
@@ -152,14 +163,20 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   out.d = data.d;
   out.extra = dols ? data.k * (lags + leads + 1) : 0;
   const auto n = static_cast<size_t>(out.n);
+  // Rows without a gap are copied as one stretch of each column.
+  const bool unbroken = n > 0 && static_cast<size_t>(rows.back() - rows.front()) + 1 == n;
+  const auto appendRows = [&rows, n, unbroken](std::vector<double>& to, const double* column) {
+    if (unbroken) {
+      to.insert(to.end(), column + rows.front(), column + rows.front() + n);
+      return;
+    }
+    for (const int32_t t : rows) to.push_back(column[t]);
+  };
   out.y.reserve(n);
-  for (const int32_t t : rows) out.y.push_back(data.columns[0][static_cast<size_t>(t)]);
+  appendRows(out.y, data.columns[0]);
   out.positions = rows;
   out.z.reserve(n * static_cast<size_t>(data.k + data.d + out.extra));
-  for (int32_t j = 0; j < data.k + data.d; ++j) {
-    const double* column = data.columns[static_cast<size_t>(1 + j)].data();
-    for (const int32_t t : rows) out.z.push_back(column[t]);
-  }
+  for (int32_t j = 0; j < data.k + data.d; ++j) appendRows(out.z, data.columns[static_cast<size_t>(1 + j)]);
   if (dols) {
     for (int32_t i = 0; i < data.k; ++i)
       for (int32_t s = -lags; s <= leads; ++s)
@@ -170,15 +187,19 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   out.v.reserve(n * static_cast<size_t>(data.k));
   for (int32_t i = 0; i < data.k; ++i) {
     const size_t first = out.v.size();
-    long double mean = 0.0L;
-    for (const int32_t t : rows) {
-      const double d = data.difference(i, t);
-      mean += d;
-      out.v.push_back(d);
-    }
+    for (const int32_t t : rows) out.v.push_back(data.difference(i, t));
     if (!centre || n == 0) continue;
-    mean /= static_cast<long double>(n);
-    for (size_t r = first; r < out.v.size(); ++r) out.v[r] = static_cast<double>(out.v[r] - mean);
+    // Summed apart from the filling, so that the sums stay in registers:
+    // two of them, each waiting on the other's adds less.
+    long double even = 0.0L, odd = 0.0L;
+    size_t r = first;
+    for (; r + 2 <= out.v.size(); r += 2) {
+      even += out.v[r];
+      odd += out.v[r + 1];
+    }
+    if (r < out.v.size()) even += out.v[r];
+    const long double mean = (even + odd) / static_cast<long double>(n);
+    for (r = first; r < out.v.size(); ++r) out.v[r] = static_cast<double>(out.v[r] - mean);
   }
   return out;
 }
@@ -559,12 +580,13 @@ bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transfo
   transformed.allocate(n, shown);
   regressors.allocate(n, shown);
   if (threadErrorPending()) return false;
+  const std::vector<double>& z = run.fit.transformed.empty() ? run.rows.z : run.fit.transformed;
   for (int32_t j = 0; j < shown; ++j)
     for (int32_t r = 0; r < n; ++r) {
       const size_t at = static_cast<size_t>(j) * n + r;
-      transformed.at(r, j) = run.fit.transformed[at];
+      transformed.at(r, j) = z[at];
       regressors.at(r, j) = run.rows.z[at];
-      scores.at(r, j) = run.fit.transformed[at] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
+      scores.at(r, j) = z[at] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
                         run.fit.correction[static_cast<size_t>(j)];
     }
   return true;

@@ -27,14 +27,15 @@ bool invertSymmetric(std::vector<double>& a, int32_t p) {
   return false;
 }
 
-// Omega (m x m) and, when asked, the one-sided Lambda with lag 0 of the
-// columns of w (n x m, column-major) over their page positions.
-bool longRunMatrices(std::vector<double>& w, int32_t n, int32_t m, const std::vector<int32_t>& positions,
+// Omega (m x m) and, when asked, the one-sided Lambda with lag 0 of the m
+// columns of n rows that `column` gives, over their page positions.
+template <typename Column>
+bool longRunMatrices(Column column, int32_t n, int32_t m, const std::vector<int32_t>& positions,
                      LongRunCovOptions& options, std::vector<double>& omega, std::vector<double>* lambda) {
   if (threadErrorPending()) return false;
   ColumnList columns(n, m);
   if (threadErrorPending()) return false;
-  for (int32_t j = 0; j < m; ++j) columns.columns[j] = w.data() + static_cast<size_t>(j) * n;
+  for (int32_t j = 0; j < m; ++j) columns.columns[j] = const_cast<double*>(column(j));
   const IntVector places = IntVector::overData(const_cast<int32_t*>(positions.data()), n);
   SymmMatrix s;
   s.allocate(m);
@@ -56,14 +57,10 @@ bool longRunMatrices(std::vector<double>& w, int32_t n, int32_t m, const std::ve
   return true;
 }
 
-// Z'a for the columns of z (n x p).
+// Z'a for the columns of z (n x p), summed as Z'Z is.
 std::vector<double> crossWith(const std::vector<double>& z, int32_t n, int32_t p, const std::vector<double>& a) {
   std::vector<double> out(static_cast<size_t>(p), 0.0);
-  for (int32_t j = 0; j < p; ++j) {
-    long double sum = 0.0L;
-    for (int32_t t = 0; t < n; ++t) sum += static_cast<long double>(z[static_cast<size_t>(j) * n + t]) * a[t];
-    out[static_cast<size_t>(j)] = static_cast<double>(sum);
-  }
+  crossProductExact(out.data(), p, z.data(), n, p, a.data(), n, 1, n);
   return out;
 }
 
@@ -102,12 +99,12 @@ void keepLongRunChoices(const LongRunCovOptions& options, CointFit& out) {
 struct FirstStage {
   std::vector<double> b;
   std::vector<double> inverse;
-  std::vector<double> w;  // n x m: u, then v
+  std::vector<double> w;  // n x m: u, then v (CCR alone)
   std::vector<double> a;
   double conditional = NA;
 };
 
-bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out, FirstStage& s) {
+bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out, FirstStage& s, bool keepW) {
   const int32_t n = rows.n;
   const int32_t k = rows.k;
   const int32_t p = k + rows.d;
@@ -118,11 +115,16 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
   }
   std::vector<double> u;
   if (!leastSquaresRows(rows.y, rows.z, n, p, s.b, u, s.inverse)) return false;
-  s.w.reserve(u.size() + rows.v.size());
-  s.w = u;
-  s.w.insert(s.w.end(), rows.v.begin(), rows.v.end());
-  // The long-run estimators read the columns only.
-  if (!longRunMatrices(s.w, n, m, rows.positions, options, out.omega, &out.lambda)) return false;
+  // The long-run estimators read the columns where they are: u, then v.
+  const auto column = [&u, &rows, n](int32_t j) {
+    return j == 0 ? u.data() : rows.v.data() + static_cast<size_t>(j - 1) * n;
+  };
+  if (!longRunMatrices(column, n, m, rows.positions, options, out.omega, &out.lambda)) return false;
+  if (keepW) {
+    s.w.reserve(u.size() + rows.v.size());
+    s.w = u;
+    s.w.insert(s.w.end(), rows.v.begin(), rows.v.end());
+  }
   std::vector<double> vv(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) vv[at(i, j, k)] = out.omega[at(i + 1, j + 1, m)];
@@ -167,7 +169,7 @@ bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z
 bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   if (threadErrorPending()) return false;
   FirstStage s;
-  if (!firstStage(rows, options, out, s)) return false;
+  if (!firstStage(rows, options, out, s, false)) return false;
   const int32_t n = rows.n;
   const int32_t k = rows.k;
   const int32_t p = k + rows.d;
@@ -186,7 +188,6 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   }
   out.b = times(s.inverse, p, rhs);
   finish(rows, s.inverse, s.conditional, out);
-  out.transformed.assign(rows.z.begin(), rows.z.begin() + static_cast<ptrdiff_t>(n) * p);
   out.transformedResiduals = residualsOf(plus, rows.z, n, p, out.b);
   return !threadErrorPending();
 }
@@ -194,7 +195,7 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
 bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   if (threadErrorPending()) return false;
   FirstStage s;
-  if (!firstStage(rows, options, out, s)) return false;
+  if (!firstStage(rows, options, out, s, true)) return false;
   const int32_t n = rows.n;
   const int32_t k = rows.k;
   const int32_t p = k + rows.d;
@@ -246,15 +247,14 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
   }
   std::vector<double> inverse;
   if (!leastSquaresRows(rows.y, rows.z, n, p, out.b, out.residuals, inverse)) return false;
-  out.transformed = rows.z;
   out.transformedResiduals = out.residuals;
   out.correction.assign(static_cast<size_t>(p), 0.0);
   long double ssr = 0.0L;
   for (const double e : out.residuals) ssr += static_cast<long double>(e) * e;
   const double s2 = static_cast<double>(ssr) / (n - p);
-  std::vector<double> e = out.residuals;
   std::vector<double> omega;
-  if (!longRunMatrices(e, n, 1, rows.positions, options, omega, nullptr)) return false;
+  const auto residualColumn = [&out](int32_t) { return out.residuals.data(); };
+  if (!longRunMatrices(residualColumn, n, 1, rows.positions, options, omega, nullptr)) return false;
   out.longRunVariance = omega[0];
   keepLongRunChoices(options, out);
   out.covariance.assign(static_cast<size_t>(p) * p, NA);
@@ -266,7 +266,8 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
       for (int32_t t = 0; t < n; ++t)
         scores[static_cast<size_t>(j) * n + t] = rows.z[static_cast<size_t>(j) * n + t] * out.residuals[static_cast<size_t>(t)];
     std::vector<double> meat;
-    if (!longRunMatrices(scores, n, p, rows.positions, options, meat, nullptr)) return false;
+    const auto scoreColumn = [&scores, n](int32_t j) { return scores.data() + static_cast<size_t>(j) * n; };
+    if (!longRunMatrices(scoreColumn, n, p, rows.positions, options, meat, nullptr)) return false;
     const double used = options.lrcov.lagMethod != kLagMethodNone ? n - std::max(options.lrcov.chosenLag, 0) : n;
     const double adjust = static_cast<double>(n) / (n - p);
     // Both factors are symmetric, so their layout does not matter.

@@ -55,7 +55,8 @@ struct CointFit {
   // y+ - Z b for FMOLS, Z* and y* - Z* b for CCR, Z and the residuals for
   // DOLS) and what each row's score z_t e_t gives up to the bias
   // correction (lambda+ in the stochastic rows of FMOLS, else zeros): the
-  // scores z_t e_t - correction sum to zero at the estimates.
+  // scores z_t e_t - correction sum to zero at the estimates. The
+  // transformed regressors are kept only when they are not Z (CCR).
   std::vector<double> transformed;
   std::vector<double> transformedResiduals;
   std::vector<double> correction;
