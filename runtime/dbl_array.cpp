@@ -5,7 +5,12 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -66,22 +71,46 @@ double* dblArray::elementAddress(int32_t column, int32_t row) const {
   return values() + index;
 }
 
-void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
-  assert(out.size() >= values.size() && "record buffer too small");
-  // A genuine value at the marker is written as the next double away from
-  // zero, so that saving never turns data into NA.
-  const double nextToMarker = std::nextafter(kRecordNA, 1.0);
-  for (size_t i = 0; i < values.size(); ++i) {
-    const double x = values[i];
-    out[i] = isNA(x) ? kRecordNA : x == kRecordNA ? nextToMarker : x;
-  }
-}
-
 namespace {
 // Two doubles, and the result of comparing them, in one vector register.
 typedef double DoublePair __attribute__((vector_size(16)));
 typedef int64_t BitsPair __attribute__((vector_size(16)));
 }  // namespace
+
+void encodeNAForRecord(std::span<const double> values, std::span<double> out) {
+  assert(out.size() >= values.size() && "record buffer too small");
+  // A genuine value at the marker is written as the next double away from
+  // zero, so that saving never turns data into NA.
+  const double nextToMarker = std::nextafter(kRecordNA, 1.0);
+  const auto encoded = [nextToMarker](double x) { return isNA(x) ? kRecordNA : x == kRecordNA ? nextToMarker : x; };
+  const double* x = values.data();
+  double* y = out.data();
+  const size_t n = values.size();
+  size_t i = 0;
+#if defined(__SSE2__)
+  // NA (not finite) and the marker are rare: eight values are tested at a
+  // time, two to a register, and copied as they are when each is a finite
+  // number other than the marker.
+  const __m128d marker = _mm_set1_pd(kRecordNA);
+  const __m128d largest = _mm_set1_pd(std::numeric_limits<double>::max());
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  for (; i + 8 <= n; i += 8) {
+    __m128d pairs[4];
+    int plain = 3;
+    for (size_t k = 0; k < 4; ++k) {
+      pairs[k] = _mm_loadu_pd(x + i + 2 * k);
+      const __m128d finite = _mm_cmple_pd(_mm_and_pd(pairs[k], magnitude), largest);
+      plain &= _mm_movemask_pd(_mm_and_pd(finite, _mm_cmpneq_pd(pairs[k], marker)));
+    }
+    if (plain == 3) {
+      for (size_t k = 0; k < 4; ++k) _mm_storeu_pd(y + i + 2 * k, pairs[k]);
+      continue;
+    }
+    for (size_t k = i; k < i + 8; ++k) y[k] = encoded(x[k]);
+  }
+#endif
+  for (; i < n; ++i) y[i] = encoded(x[i]);
+}
 
 void decodeNAFromRecord(std::span<double> values) {
   // The marker is rare: eight values are compared with it at a time, two to
