@@ -278,7 +278,10 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
   int32_t diffusePeriods = 0, observedPeriods = 0;
   double* logl = out.logl.data();
   int32_t* observed = out.observedCount.data();
-  for (int32_t t = 0; t < s.n; ++t) {
+  int32_t t = 0;
+  // The diffuse periods, while the diffuse part of the state's variance
+  // stands; once it is 0 it stays 0, and the loop below takes the rest.
+  for (; t < s.n && !piZero; ++t) {
     if (t > 0) {
       const double T = *s.TAt(t);
       a = T * a + *s.cAt(t);
@@ -318,6 +321,40 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
       if constexpr (kByPeriod) logl[t] = periodLogl;
       total += periodLogl;
     }
+  }
+  // The same steps without a diffuse part (mInf and fi are 0): each matrix
+  // read at its own stride, 0 for one held once.
+  const auto stride = [](const std::vector<double>& v) -> size_t { return v.size() > 1 ? 1 : 0; };
+  const double *y = s.y.data(), *d = s.d.data(), *Z = s.Z.data(), *H = s.H.data();
+  const double *c = s.c.data(), *T = s.T.data(), *Q = s.Q.data();
+  const size_t ds = stride(s.d), Zs = stride(s.Z), Hs = stride(s.H), cs = stride(s.c), Ts = stride(s.T),
+               Qs = stride(s.Q);
+  for (; t < s.n; ++t) {
+    const auto u = static_cast<size_t>(t);
+    if (t > 0) {
+      const double Tt = T[u * Ts];
+      a = Tt * a + c[u * cs];
+      Ps = Tt * Ps * Tt + Q[u * Qs];
+    }
+    if (!std::isfinite(a) || !std::isfinite(Ps)) return false;
+    const double yt = y[u], dt = d[u * ds], z = Z[u * Zs], h = H[u * Hs];
+    const bool q = std::isfinite(yt) && std::isfinite(dt) && std::isfinite(z) && std::isfinite(h);
+    if constexpr (kByPeriod) observed[t] = q ? 1 : 0;
+    observedPeriods += q ? 1 : 0;
+    double periodLogl = 0.0;
+    if (q) {
+      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double mStar = Ps * z;
+      const double fs = hd + z * mStar;
+      const double v = (yt - dt) - z * a;
+      if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
+        a += mStar * v / fs;
+        Ps -= mStar * mStar / fs;
+        periodLogl = -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
+      }
+    }
+    if constexpr (kByPeriod) logl[t] = periodLogl;
+    total += periodLogl;
   }
   out.logLikelihood = total;
   out.diffusePeriods = diffusePeriods;

@@ -370,20 +370,24 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
   if (threadErrorPending()) return false;
   const int32_t firstObservation = sample_->firstObservation();
   const int32_t lastObservation = sample_->lastObservation();
+  firstObservation_ = 0;
+  observationCount_ = 0;
+  observationList_.clear();
+  included_.clear();
   if (firstObservation >= 0 && lastObservation >= firstObservation) {
     const auto span = static_cast<size_t>(lastObservation - firstObservation) + 1;
-    observations_.resize(span);
-    std::iota(observations_.begin(), observations_.end(), firstObservation);
+    firstObservation_ = firstObservation;
+    observationCount_ = static_cast<int32_t>(span);
     // As many included as the span: every observation from the first to
     // the last is.
     if (static_cast<size_t>(sample_->includedCount()) == span) {
       included_.assign(span, true);
     } else {
       included_.reserve(span);
-      for (const int32_t t : observations_) included_.push_back(sample_->isIncluded(t));
+      for (int32_t t = firstObservation; t <= lastObservation; ++t) included_.push_back(sample_->isIncluded(t));
     }
   }
-  if (observations_.empty() || static_cast<int32_t>(observations_.size()) < static_cast<int32_t>(names_.size())) {
+  if (observationCount_ == 0 || observationCount_ < static_cast<int32_t>(names_.size())) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
@@ -402,11 +406,13 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   coefficientSlots_.set(theta);
   const int32_t count = expressions_.count();
   values_.resize(static_cast<size_t>(count));
+  seriesValues_.resize(static_cast<size_t>(count), nullptr);
   held_.resize(static_cast<size_t>(count), 0);
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
     if (held_[static_cast<size_t>(i)] != 0) continue;
     std::vector<double>& kept = values_[static_cast<size_t>(i)];
-    evaluateExpression(i, kept);
+    // A bare series is read where the page keeps it.
+    seriesValues_[static_cast<size_t>(i)] = evaluateExpression(i, kept, true);
     // The page does not change during the handler's life: an expression of
     // the data alone, without random draws, keeps its values.
     held_[static_cast<size_t>(i)] =
@@ -423,32 +429,35 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   return !threadErrorPending();
 }
 
-void SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out) {
+const double* SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out, bool inPlace) {
   RPNequation& e = *expressions_.at(i);
   e.evaluateSeriesFunctions();
   e.bindData(false);
   e.setEvaluationMode(true);
   // An expression that reads nothing of the observation has its one value,
   // held once: it is not spread over the observations.
-  const size_t count = sameAtEveryObservation(e) ? std::min<size_t>(observations_.size(), 1) : observations_.size();
+  const auto observations = static_cast<size_t>(observationCount_);
+  const size_t count = sameAtEveryObservation(e) ? std::min<size_t>(observations, 1) : observations;
   // A bare series is read straight from its values; an infinite value is
   // evaluated, for the error it raises.
   const double* bare = count > 1 ? bareSeriesValues(e) : nullptr;
-  out.resize(count);
   if (bare != nullptr) {
-    size_t k = 0;
-    for (; k < count; ++k) {
-      const double x = bare[observations_[k]];
-      if (std::isinf(x)) break;
-      out[k] = x;
+    bare += firstObservation_;
+    if (std::none_of(bare, bare + count, [](double x) { return std::isinf(x); })) {
+      if (inPlace) {
+        out.clear();
+        return bare;
+      }
+      out.assign(bare, bare + count);
+      return nullptr;
     }
-    if (k == count) return;
   }
-  std::fill(out.begin(), out.end(), NA);
+  out.assign(count, NA);
   for (size_t k = 0; k < count && !threadErrorPending(); ++k) {
     threadBlock().stringStackTop = -1;
-    out[k] = e.evaluateAt(observations_[k]);
+    out[k] = e.evaluateAt(observation(k));
   }
+  return nullptr;
 }
 
 bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex) {
@@ -470,12 +479,12 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
       const int32_t one = c.byState[static_cast<size_t>(j)];
       if (one < 0) continue;
       RPNequation& e2 = *twice.at(twiceIndex[eq][used++]);
-      for (size_t k = 0; k < observations_.size(); ++k) {
+      for (size_t k = 0; k < static_cast<size_t>(observationCount_); ++k) {
         const double v0 = valueAt(c.base, k);
         const double v1 = valueAt(one, k);
         if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
         threadBlock().stringStackTop = -1;
-        const double v2 = e2.evaluateAt(observations_[k]);
+        const double v2 = e2.evaluateAt(observation(k));
         if (threadErrorPending()) return false;
         const double expected = 2.0 * v1 - v0;
         if (!(std::fabs(v2 - expected) <= 1e-8 * (1.0 + std::fabs(v0) + std::fabs(v1) + std::fabs(v2))))
@@ -484,7 +493,7 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
       }
     }
     if (c.error >= 0) {
-      for (size_t k = 0; k < observations_.size(); ++k) {
+      for (size_t k = 0; k < static_cast<size_t>(observationCount_); ++k) {
         const double v0 = valueAt(c.base, k);
         const double v1 = valueAt(c.error, k);
         if (!std::isfinite(v0) || !std::isfinite(v1)) continue;
@@ -500,7 +509,7 @@ bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::
   if (at >= 0) {
     return invalid(std::string(signal ? "the signal errors'" : "the state errors'") +
                    " covariance is not positive semi-definite at the start values (observation " +
-                   obsText(observations_[static_cast<size_t>(at)]) + ")");
+                   obsText(observation(static_cast<size_t>(at))) + ")");
   }
   return true;
 }
@@ -514,7 +523,7 @@ int32_t SspaceHandler::firstInadmissible(bool& signal) const {
   // held once, at the first included observation alone.
   const double* hPassed = nullptr;
   const double* qPassed = nullptr;
-  const size_t n = observations_.size();
+  const auto n = static_cast<size_t>(observationCount_);
   const bool bothHeld = n <= 1 || (system_.H.size() <= static_cast<size_t>(p) * p &&
                                    system_.Q.size() <= static_cast<size_t>(m) * m);
   for (size_t k = 0; k < n; ++k) {
@@ -538,6 +547,14 @@ int32_t SspaceHandler::firstInadmissible(bool& signal) const {
   return -1;
 }
 
+const std::vector<int32_t>& SspaceHandler::observations() const {
+  if (observationList_.size() != static_cast<size_t>(observationCount_)) {
+    observationList_.resize(static_cast<size_t>(observationCount_));
+    std::iota(observationList_.begin(), observationList_.end(), firstObservation_);
+  }
+  return observationList_;
+}
+
 bool SspaceHandler::admissible() const {
   bool signal = false;
   return firstInadmissible(signal) < 0;
@@ -547,11 +564,14 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   contributionsAt_.clear();
   systemBuilt_ = false;
   if (!evaluateAll(theta)) return false;
-  const int32_t n = static_cast<int32_t>(observations_.size());
+  const int32_t n = observationCount_;
   const int32_t p = static_cast<int32_t>(signals_.size());
   const int32_t m = static_cast<int32_t>(stateNames_.size());
   // A system matrix all of whose expressions hold one value is held once.
-  const auto once = [&](int32_t expression) { return expression < 0 || values_[static_cast<size_t>(expression)].size() == 1; };
+  const auto once = [&](int32_t expression) {
+    return expression < 0 || (seriesValues_[static_cast<size_t>(expression)] == nullptr &&
+                              values_[static_cast<size_t>(expression)].size() == 1);
+  };
   const auto onceAll = [&](const std::vector<Compiled>& equations, bool bases) {
     return std::all_of(equations.begin(), equations.end(), [&](const Compiled& c) {
       return bases ? once(c.base) : std::all_of(c.byState.begin(), c.byState.end(), once) && once(c.base);
@@ -579,14 +599,12 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   if (allShared && n > 2) {
     // The signals of the observations after the second, a signal at a time.
     for (int32_t i = 0; i < p; ++i) {
-      const std::vector<double>& dependent = values_[static_cast<size_t>(signals_[static_cast<size_t>(i)].dependent)];
-      const bool once = dependent.size() == 1;
+      const int32_t dependent = signals_[static_cast<size_t>(i)].dependent;
       double* y = system_.y.data() + i;
       for (int32_t k = 2; k < n; ++k) {
-        const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
-        y[static_cast<size_t>(k) * p] = included_[static_cast<size_t>(k)] && !masked
-                                            ? dependent[once ? 0 : static_cast<size_t>(k)]
-                                            : NA;
+        const bool masked = missingFrom_ >= 0 && observation(static_cast<size_t>(k)) >= missingFrom_;
+        y[static_cast<size_t>(k) * p] =
+            included_[static_cast<size_t>(k)] && !masked ? valueAt(dependent, static_cast<size_t>(k)) : NA;
       }
     }
   }
@@ -595,7 +613,7 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
-      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+      const bool masked = missingFrom_ >= 0 && observation(static_cast<size_t>(k)) >= missingFrom_;
       system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked ? value(c.dependent, k) : NA;
       system_.dAt(k)[i] = base;
       for (int32_t j = 0; j < m; ++j) {
@@ -632,7 +650,7 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
         ok = std::isfinite(system_.TAt(k)[i * m + j]) && std::isfinite(system_.QAt(k)[i * m + j]);
       if (!ok)
         return invalid("the state equation of " + stateNames_[static_cast<size_t>(i)] +
-                       " has missing values at observation " + obsText(observations_[static_cast<size_t>(k)]));
+                       " has missing values at observation " + obsText(observation(static_cast<size_t>(k))));
     }
   }
   if (!initialise()) return false;
@@ -820,7 +838,7 @@ bool SspaceHandler::scoreFromVariances() {
 }
 
 bool SspaceHandler::varianceDerivatives(const std::vector<double>& theta, StateSpaceVarianceDerivatives& out) {
-  const int32_t n = static_cast<int32_t>(observations_.size());
+  const int32_t n = observationCount_;
   const int32_t p = system_.p, m = system_.m;
   const size_t k = theta.size();
   // By variance term and coefficient, the derivative by observation (one
@@ -853,7 +871,7 @@ bool SspaceHandler::varianceDerivatives(const std::vector<double>& theta, StateS
       std::vector<double>& column = columns[i][j];
       column.resize(up.size());
       // A value held once stands for every observation.
-      const bool once = up.size() == 1 && observations_.size() > 1;
+      const bool once = up.size() == 1 && observationCount_ > 1;
       for (size_t t = 0; t < up.size(); ++t) {
         column[t] = (up[t] - down[t]) / step;
         ok = ok && (std::isfinite(column[t]) ||

@@ -69,8 +69,10 @@ class SspaceHandler final : public ContributionLikelihood {
     systemBuilt_ = false;
   }
 
-  int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
-  const std::vector<int32_t>& observations() const { return observations_; }
+  int32_t observationCount() const { return observationCount_; }
+  // The page observations from the sample's first to its last, in order
+  // (included_ says which the sample holds): made when asked.
+  const std::vector<int32_t>& observations() const;
   const std::vector<std::string>& coefficientNames() const { return names_; }
   const std::vector<std::string>& stateNames() const { return stateNames_; }
   const std::vector<std::string>& signalNames() const { return signalNames_; }
@@ -112,12 +114,15 @@ class SspaceHandler final : public ContributionLikelihood {
   bool evaluateAll(const std::vector<double>& theta);
   // Expression e at observation k of the sample (one value held for all).
   double valueAt(int32_t e, size_t k) const {
+    if (const double* series = seriesValues_[static_cast<size_t>(e)]) return series[k];
     const std::vector<double>& v = values_[static_cast<size_t>(e)];
     return v.size() == 1 ? v[0] : v[k];
   }
   bool initialise();
-  // The values of expression e at the observations into out.
-  void evaluateExpression(int32_t e, std::vector<double>& out);
+  // The values of expression e at the observations into out; with inPlace
+  // the values of a bare series without an infinite value are where the
+  // page keeps them: they are answered (out left empty), else null.
+  const double* evaluateExpression(int32_t e, std::vector<double>& out, bool inPlace = false);
   // Whether the coefficients enter only the error variances, the signals'
   // ones only where those are uncorrelated (decided once).
   bool scoreFromVariances();
@@ -137,6 +142,10 @@ class SspaceHandler final : public ContributionLikelihood {
   RPNEquationList expressions_;
   // By expression, by observation; one value where it is the same at all.
   std::vector<std::vector<double>> values_;
+  // By expression: the page's values of a bare series from the first
+  // observation on, in place of values_ (the page does not change during
+  // the handler's life); null for any other.
+  std::vector<const double*> seriesValues_;
   // By expression: its values_ hold at every coefficient value.
   std::vector<uint8_t> held_;
   std::vector<Compiled> signals_, states_;
@@ -146,7 +155,11 @@ class SspaceHandler final : public ContributionLikelihood {
   std::unique_ptr<sample> sample_;
   CoefficientSlots coefficientSlots_;
   std::vector<std::string> names_;
-  std::vector<int32_t> observations_;
+  // Observation k of the handler is page observation firstObservation_ + k.
+  int32_t observation(size_t k) const { return firstObservation_ + static_cast<int32_t>(k); }
+  int32_t firstObservation_ = 0;
+  int32_t observationCount_ = 0;
+  mutable std::vector<int32_t> observationList_;
   std::vector<bool> included_;
   std::vector<double> priorMean_, priorVariance_;
   int32_t missingFrom_ = -1;
