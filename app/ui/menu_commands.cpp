@@ -472,7 +472,7 @@ void copySelected() {
       if (threadErrorPending()) showThreadError();
       return;
     }
-    if (gui::showObjectWindow(*copied, nullptr, true, true) == nullptr && threadErrorPending()) showThreadError();
+    if (!gui::showNewObjectWindow(*copied) && threadErrorPending()) showThreadError();
     return;
   }
   executeCommandText("COPY", true);

@@ -116,8 +116,7 @@ const ui::NativeWindow* TGraphSubWindow::nativeWindow() const { return owner(); 
 
 void TGraphSubWindow::showNewObject(nobject* object) {
   if (object == nullptr) return;
-  if (gui::showObjectWindow(*object, nullptr, true, true) == nullptr && threadErrorPending())
-    showThreadError(owner());
+  if (!gui::showNewObjectWindow(*object) && threadErrorPending()) showThreadError(owner());
 }
 
 void TGraphSubWindow::setSelection(GraphObject* object) {

@@ -200,23 +200,30 @@ bool TNOBWindow::questionSkipped() const {
          (object_ != nullptr && object_->isUnnamedDerived());
 }
 
-bool TNOBWindow::askDeleteUntitled() {
+int32_t TNOBWindow::askDeleteUntitled() {
   ActiveWindowScope keep;
   if (subWindow() != nullptr) subWindow()->raise();
   const int32_t answer = runModalDialog(std::make_unique<UntitledObDialog>(this, *object_, false));
-  if (answer != ui::kAnswerYes && answer != ui::kAnswerYesToAll) return false;
+  if (answer == ui::kAnswerYesToAll) return ui::kAnswerYes;
+  if (answer != ui::kAnswerYes) return answer == ui::kAnswerNo ? ui::kAnswerNo : ui::kAnswerCancel;
   if (untitledWindowOfClass() == this) setUntitledWindowOfClass(nullptr);
-  return true;
+  return ui::kAnswerYes;
+}
+
+bool TNOBWindow::objectInUse() const {
+  return object_ != nullptr && theCommandProcessor().isWorkingOn(*object_);
 }
 
 bool TNOBWindow::confirmClose() {
   if (pane() == nullptr || object_ == nullptr) return true;
-  if (!askDeleteUntitled()) return false;
+  if (askDeleteUntitled() != ui::kAnswerYes) return false;
   if (object_->window() == this) object_->setWindow(nullptr);
   return true;
 }
 
 bool TNOBWindow::canClose() {
+  // The line that works on the object goes on with it: its window stays.
+  if (objectInUse()) return false;
   if (pane() != nullptr && !pane()->detachView()) return false;
   if (object_ == nullptr || !object_->isUnnamedDerived()) {
     if (!programRunning() && isUntitled() && warnBeforeDeletingUntitled()) {
@@ -229,13 +236,26 @@ bool TNOBWindow::canClose() {
   return true;
 }
 
-bool TNOBWindow::canReplaceUntitled() {
-  if (!isUntitled() || questionSkipped() || object_ == nullptr) return canClose();
-  if (!askDeleteUntitled()) return false;
-  // Named through the question's Name button: the object keeps its window.
-  if (object_->hasName()) return false;
-  if (object_->window() == this) object_->setWindow(nullptr);
-  return true;
+UntitledReplace TNOBWindow::canReplaceUntitled() {
+  // The new window opens beside one whose object a running line still
+  // works on, without a question.
+  if (objectInUse()) return UntitledReplace::kKeepBoth;
+  if (!isUntitled() || questionSkipped() || object_ == nullptr) return TBaseWindow::canReplaceUntitled();
+  switch (askDeleteUntitled()) {
+    case ui::kAnswerYes:
+      // Named through the question's Name button: the object keeps its
+      // window beside the new one.
+      if (object_->hasName()) return UntitledReplace::kKeepBoth;
+      if (object_->window() == this) object_->setWindow(nullptr);
+      return UntitledReplace::kReplace;
+    case ui::kAnswerNo: return UntitledReplace::kKeepBoth;
+    default: return UntitledReplace::kRefuse;
+  }
+}
+
+void TNOBWindow::giveBackUnopened() {
+  detachView();
+  letGoOfObject();
 }
 
 void TNOBWindow::refreshIcon() {
@@ -279,8 +299,7 @@ void TNOBWindow::freezeView() {
     if (threadErrorPending()) showThreadError(this);
     return;
   }
-  if (showObjectWindow(*frozen, nullptr, true, true) == nullptr && threadErrorPending())
-    showThreadError(this);
+  if (!showNewObjectWindow(*frozen) && threadErrorPending()) showThreadError(this);
 }
 
 void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, true); }
@@ -387,14 +406,22 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
     return window;
   }
   workbook* book = dynamic_cast<workbook*>(currentPage());
-  TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag);
+  bool viewLeft = true;
+  TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag, &viewLeft);
   if (opened == nullptr) {
-    if (view != &object && view->viewWindow() == nullptr) delete view;
+    // A view the window took went with it.
+    if (viewLeft && view != &object) delete view;
     return nullptr;
   }
   if (focusBack && frameState().commandWindow != nullptr) frameState().commandWindow->setFocus();
   object.setWindow(opened);
   return opened;
+}
+
+bool showNewObjectWindow(nobject& made) {
+  if (showObjectWindow(made, nullptr, true, true) != nullptr) return true;
+  if (!made.hasName()) delete &made;
+  return false;
 }
 
 TBaseWindow* findOrShowWindow(nobject& object, bool open) {

@@ -47,7 +47,8 @@ class TNOBWindow : public TBaseWindow {
   void update() override;
   bool confirmClose() override;
   bool canClose() override;
-  bool canReplaceUntitled() override;
+  UntitledReplace canReplaceUntitled() override;
+  void giveBackUnopened() override;
   bool isUntitled() const override;
   bool warnBeforeDeletingUntitled() const override;
   void setUntitledWindowOfClass(TBaseWindow* window) override;
@@ -83,8 +84,11 @@ class TNOBWindow : public TBaseWindow {
   const ClassWindowRule* rule() const;
   const UntitledWindowRule* settingsPair() const;
   bool questionSkipped() const;
-  // The "Delete Untitled" question: Yes or Yes to All.
-  bool askDeleteUntitled();
+  // The "Delete Untitled" question's answer: Yes (Name and Store end as
+  // Yes), No or Cancel.
+  int32_t askDeleteUntitled();
+  // Whether a command line still running works on the window's object.
+  bool objectInUse() const;
 
   nobject* object_;
   ButtonBarBinding* binding_;
@@ -98,9 +102,13 @@ ButtonBarBinding& bindingOf(const nobject& object);
 // The object's open named-object window; null when none.
 TNOBWindow* findWindowOfObject(const nobject& object);
 // Shows the object in its window, on `view` or on the object's initial
-// view, opening the window when there is none; the window, or null (and the
-// object released) when no view could be built.
+// view, opening the window when there is none; the window, or null when no
+// view could be built or no window took it: the object is then still the
+// caller's.
 TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag, bool openFlag);
+// Shows an object just made in a window of its own; one without a name
+// that no window takes is deleted. False when no window took it.
+bool showNewObjectWindow(nobject& made);
 // The window class of the objects of a type code whose windows act on their
 // own (the factor object's estimate action); other types get TNOBWindow.
 // Answers the maker it replaces.
