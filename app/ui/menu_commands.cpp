@@ -642,6 +642,8 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       if (threadErrorPending()) showThreadError();
       return true;
     case cmd::kCloseAllObjects:
+      (void)frame.closeAllObjectWindows();
+      return true;
     case cmd::kCloseAll:
       (void)frame.closeAllWindows();
       return true;

@@ -561,7 +561,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
       refreshActiveWindow(true);
       return true;
     case kClose:
-      if (!isCommandWindow() && canClose()) closeWindow();
+      if (!isCommandWindow() && canClose()) closeByUser();
       return true;
     case kUpdateView:
       if (!isCommandWindow()) (void)showViewByCode(kUpdateViewCode, 0);

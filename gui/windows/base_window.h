@@ -93,6 +93,10 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual bool createWindowAt(bool visible, const Rect& rect);
   virtual bool confirmClose();
   virtual bool canClose();
+  // Closes a window the user closed (its close box, Close, Close All) once
+  // it agreed: the window goes, and with it what lives only as long as its
+  // window (a workfile's window takes its workfile along).
+  virtual void closeByUser() { closeWindow(); }
   virtual UntitledReplace canReplaceUntitled();
   // A window that never opened gives its object back to whoever made it:
   // the object was never the window's own. Nothing in the base.

@@ -83,6 +83,10 @@ TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
 
 TNOBWindow::~TNOBWindow() {
   clearPendingUpdate();
+  giveBackHold();
+}
+
+void TNOBWindow::giveBackHold() {
   nobject* held = object_;
   object_ = nullptr;
   if (held == nullptr) return;
@@ -93,6 +97,11 @@ TNOBWindow::~TNOBWindow() {
     (void)held->release();
   else
     (void)held->releaseOrDelete();
+}
+
+void TNOBWindow::closeWindow() {
+  TBaseWindow::closeWindow();
+  giveBackHold();
 }
 
 void TNOBWindow::closeBeforeObjectGoes() {

@@ -34,6 +34,10 @@ class TNOBWindow : public TBaseWindow {
   // with its workfile: the pane goes while the object lives, and the hold
   // is given back at once. A window's own untitled object goes with it.
   void closeBeforeObjectGoes();
+  // The window goes, and gives its hold back at once (an untitled object
+  // goes with it): the frame is deleted later, maybe after the object's
+  // workfile has closed.
+  void closeWindow() override;
   void updateCaption() override;
   // The caption follows the object's name; no file path is made of it.
   void setTitleText(const vstring& /*text*/) override { updateCaption(); }
@@ -81,6 +85,9 @@ class TNOBWindow : public TBaseWindow {
   void letGoOfObject();
 
  private:
+  // Gives the hold on the object back, the pane first; an untitled object
+  // goes.
+  void giveBackHold();
   const ClassWindowRule* rule() const;
   const UntitledWindowRule* settingsPair() const;
   bool questionSkipped() const;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tests/ui/typed_session.h"
+#include "app/ui/status_bar.h"
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "gui/dialogs/object_name_dialogs.h"
 #include "gui/dialogs/modal_window.h"
@@ -140,6 +141,37 @@ TEST_F(DayByMouseTest, AWindowStaysWhileALineWorksOnItsObject) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialogs_.seen().empty()) << dialogs_.seen().front();
   EXPECT_EQ(untitledShown(), (std::vector<int32_t>{typecode::kTable, typecode::kTable}));
+}
+
+// Window > Close All Objects: the object windows go, with the question for
+// the untitled ones, and the workfile stays open, unasked, with its window;
+// Close All closes it too, and the status line then names none.
+TEST_F(DayByMouseTest, CloseAllObjectsKeepsTheWorkfile) {
+  twoSeries();
+  type("show y1");
+  type("ls y1 c y2");
+  workbook* book = activeWorkbook();
+  ASSERT_NE(book, nullptr);
+  dialogs_.expect({std::string(gui::kUntitledAllTemplate), {}, ui::kAnswerYes});
+  frame_->onCommand(cmd::kCloseAllObjects);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs_.pending(), 0u);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
+  EXPECT_EQ(windowOf("Y1"), nullptr);
+  EXPECT_TRUE(untitledShown().empty());
+  ASSERT_EQ(openWorkbooks().size(), 1u);
+  EXPECT_EQ(activeWorkbook(), book);
+  EXPECT_NE(gui::findWorkfileWindow(*book), nullptr);
+  frame_->statusLine()->refreshPanes();
+  EXPECT_EQ(frame_->statusLine()->paneTexts()[2], "WF = day");
+
+  ui_->expectMessage("MSG_EXCLAMATION_YNC", ui::kAnswerNo);
+  frame_->onCommand(cmd::kCloseAll);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+  EXPECT_TRUE(openWorkbooks().empty());
+  frame_->statusLine()->refreshPanes();
+  EXPECT_EQ(frame_->statusLine()->paneTexts()[2], "WF = none");
 }
 
 }  // namespace
