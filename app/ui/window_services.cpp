@@ -40,6 +40,7 @@
 #include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_residual_dialogs.h"
 #include "estimation/var/ui/var_spec_sheet.h"
+#include "estimation/var/ui/var_window.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -48,6 +49,7 @@
 #include "estimation/ui/forecast_dialog.h"
 #include "estimation/ui/variable_test_dialogs.h"
 #include "estimation/ui/equation_menus.h"
+#include "estimation/ui/equation_window.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
@@ -113,6 +115,7 @@ void installWindowServices() {
   installForecastDialog();
   installVariableTestDialogs();
   installEquationMenus();
+  installEquationWindow();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();
@@ -136,6 +139,7 @@ void installWindowServices() {
   installLoglWindow();
   installStateSpaceWindow();
   installVARSpecificationSheet();
+  installVARWindow();
   installVarAnalysisSheets();
   installMultivariateResidualDialogs();
   installModelDialogs();

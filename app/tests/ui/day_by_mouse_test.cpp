@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 #include <string>
 #include <string_view>
@@ -14,15 +17,21 @@
 
 #include "app/tests/ui/typed_session.h"
 #include "app/ui/status_bar.h"
+#include "estimation/dialogs/ui/estimation_sheet.h"
+#include "estimation/equation/equation.h"
 #include "estimation/var/ui/var_spec_sheet.h"
+#include "estimation/var/var_object.h"
 #include "gui/dialogs/object_name_dialogs.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
+#include "gui/windows/button_bar_wnd.h"
+#include "gui/windows/command_bars.h"
 #include "gui/windows/nob_window.h"
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -58,6 +67,41 @@ class DayByMouseTest : public TypedSessionTest {
     type("wfcreate(wf=day) q 1990 2010");
     type("series y1 = nrnd");
     type("series y2 = 0.5*y1(-1) + nrnd");
+  }
+  // A click into the window's pane, as the user chooses a window.
+  static void clickInto(gui::TBaseWindow& window) {
+    QWidget* pane = window.pane();
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() - 30, pane->height() - 10));
+    QCoreApplication::processEvents();
+  }
+  // The button of the window's strip with the command; false without one.
+  static bool pressButton(gui::TBaseWindow& window, int32_t command) {
+    clickInto(window);
+    gui::ButtonBarWnd* bar = window.barWindow();
+    if (bar == nullptr) return false;
+    const gui::ButtonStrip& strip = bar->bar().strip();
+    for (int32_t i = 0; i < strip.count(); ++i) {
+      if (strip.commandId(i) != command) continue;
+      const gui::Rect r = strip.buttonRect(i);
+      QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(r.x + r.width / 2, r.height / 2));
+      QCoreApplication::processEvents();
+      return true;
+    }
+    return false;
+  }
+  // The item of the main menu's Proc popup, with the window the one the
+  // user last clicked; false when the popup has no such item.
+  bool triggerProcItem(gui::TBaseWindow& window, const char* text) {
+    clickInto(window);
+    QMenu* menu = frame_->menuBarPopup(4);
+    frame_->fillPopup(4, menu);
+    for (QAction* action : menu->actions()) {
+      if (action->text() != QLatin1String(text)) continue;
+      action->trigger();
+      QCoreApplication::processEvents();
+      return true;
+    }
+    return false;
   }
   gui::ScriptedDialogs dialogs_;
 };
@@ -172,6 +216,90 @@ TEST_F(DayByMouseTest, CloseAllObjectsKeepsTheWorkfile) {
   EXPECT_TRUE(openWorkbooks().empty());
   frame_->statusLine()->refreshPanes();
   EXPECT_EQ(frame_->statusLine()->paneTexts()[2], "WF = none");
+}
+
+// The window of the untitled VAR, when one is open.
+gui::TBaseWindow* untitledVarWindow() {
+  for (gui::TBaseWindow* w : gui::openWindows())
+    if (nobject* o = w->namedObject(); o != nullptr && o->typeCode() == typecode::kVar && !o->hasName()) return w;
+  return nullptr;
+}
+
+bool isChecked(const gui::ModalWindow& dialog, int32_t id) {
+  const auto* button = qobject_cast<const QAbstractButton*>(dialog.item(id));
+  return button != nullptr && button->isChecked();
+}
+
+// Quick > Estimate VAR...: the sheet opens on an unrestricted VAR of lags
+// 1 to 2 over the workfile's sample, and OK with only the endogenous
+// variables typed fits that VAR.
+TEST_F(DayByMouseTest, TheVarDialogOpensWithItsDefaultsAndOkFitsThem) {
+  twoSeries();
+  type("smpl 1991q1 2010q4");
+  std::vector<std::string> shown;
+  dialogs_.expect({varsheet::kCaption, {{varsheet::kEndogenous, "y1 y2"}}, 1, [&](gui::ModalWindow& sheet) {
+                     shown = {isChecked(sheet, varsheet::kVar) ? "var" : isChecked(sheet, varsheet::kVec) ? "vec" : "",
+                              sheet.itemText(varsheet::kLags), sheet.itemText(varsheet::kSample),
+                              trimmedText(sheet.itemText(varsheet::kExogenous), BlankSet::kUpToSpace)};
+                   }});
+  frame_->onCommand(cmd::kEstimateVar);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs_.pending(), 0u);
+  EXPECT_EQ(shown, (std::vector<std::string>{"var", "1 2", "1991Q1 2010Q4", "C"}));
+  gui::TBaseWindow* window = untitledVarWindow();
+  ASSERT_NE(window, nullptr);
+  const auto* var = dynamic_cast<const VAR*>(window->namedObject());
+  ASSERT_NE(var, nullptr);
+  EXPECT_TRUE(var->isEstimated);
+  EXPECT_EQ(var->lagText, "1 2");
+  EXPECT_EQ(var->coefsPerEq, 5) << "two lags of two variables and a constant";
+  EXPECT_EQ(var->obsCount, 80);
+}
+
+// The window of what was fitted without a name: its Estimate button and
+// Proc > Specify/Estimate... open its dialog on its own specification;
+// Cancel leaves it as it was, OK fits the new one.
+TEST_F(DayByMouseTest, EstimateAndSpecifyEstimateReopenTheDialog) {
+  globalSettings().buttonBar = 1;
+  twoSeries();
+  type("varest 1 2 y1 y2");
+  gui::TBaseWindow* window = untitledVarWindow();
+  ASSERT_NE(window, nullptr);
+  const auto* var = dynamic_cast<const VAR*>(window->namedObject());
+  ASSERT_NE(var, nullptr);
+  std::vector<std::string> shown;
+  // What the sheet shows before anything is typed; then new lags.
+  const auto read = [&](gui::ModalWindow& sheet) {
+    shown = {sheet.itemText(varsheet::kEndogenous), sheet.itemText(varsheet::kLags)};
+    (void)sheet.fillItem(varsheet::kLags, "1 1");
+  };
+  dialogs_.expect({varsheet::kCaption, {}, ui::kAnswerCancel, read});
+  ASSERT_TRUE(pressButton(*window, cmd::kEstimate));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Y1 Y2", "1 2"}));
+  EXPECT_EQ(var->coefsPerEq, 5) << "a cancel changes nothing";
+  dialogs_.expect({varsheet::kCaption, {{varsheet::kLags, "1 1"}}, 1});
+  ASSERT_TRUE(triggerProcItem(*window, "&Specify/Estimate..."));
+  EXPECT_EQ(dialogs_.pending(), 0u) << "Proc > Specify/Estimate... opens the sheet";
+  EXPECT_EQ(var->coefsPerEq, 3);
+  EXPECT_EQ(var->lagText, "1 1");
+  EXPECT_TRUE(dialogs_.unexpected().empty()) << dialogs_.unexpected().front();
+
+  type("ls y1 c y2");
+  gui::TBaseWindow* equationWindow = nullptr;
+  for (gui::TBaseWindow* w : gui::openWindows())
+    if (nobject* o = w->namedObject(); o != nullptr && o->typeCode() == typecode::kEquation) equationWindow = w;
+  ASSERT_NE(equationWindow, nullptr);
+  std::string specification;
+  dialogs_.expect({eqsheet::kCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+                     specification = sheet.itemText(eqsheet::kSpecification);
+                     (void)sheet.fillItem(eqsheet::kSpecification, "y1 c");
+                   }});
+  ASSERT_TRUE(pressButton(*equationWindow, cmd::kEstimate));
+  EXPECT_EQ(dialogs_.pending(), 0u);
+  EXPECT_EQ(specification, "Y1 C Y2");
+  const auto* equation = dynamic_cast<const Equation*>(equationWindow->namedObject());
+  ASSERT_NE(equation, nullptr);
+  EXPECT_EQ(equation->coefficientCount(), 1);
 }
 
 }  // namespace
