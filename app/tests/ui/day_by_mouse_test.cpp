@@ -9,8 +9,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +22,11 @@
 #include "app/ui/status_bar.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
+#include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_spec_sheet.h"
+#include "graph/model/graph.h"
+#include "graph/ui/graph_window.h"
+#include "output/table/table.h"
 #include "estimation/var/var_object.h"
 #include "gui/dialogs/object_name_dialogs.h"
 #include "gui/dialogs/modal_window.h"
@@ -31,6 +38,7 @@
 #include "gui/windows/nob_window.h"
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 
@@ -300,6 +308,77 @@ TEST_F(DayByMouseTest, EstimateAndSpecifyEstimateReopenTheDialog) {
   const auto* equation = dynamic_cast<const Equation*>(equationWindow->namedObject());
   ASSERT_NE(equation, nullptr);
   EXPECT_EQ(equation->coefficientCount(), 1);
+}
+
+// Runs the events and the calls posted to the window thread until the
+// condition holds; false after 20 s.
+template <typename Condition>
+bool waitUntil(Condition condition) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > 20000) return false;
+    // The scripted port queues the drawing thread's hand-overs for its pump.
+    ui::pumpEvents();
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(5);
+  }
+  return true;
+}
+
+// The pane's picture, kept for people to look at, and its red pixels (the
+// standard-error bands' colour).
+int32_t redPixelsOf(QWidget& pane, const std::string& file) {
+  const QImage picture = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
+  std::filesystem::create_directories(folder);
+  (void)picture.save(QString::fromStdString((folder / file).string()));
+  int32_t red = 0;
+  for (int32_t y = 0; y < picture.height(); ++y)
+    for (int32_t x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 150 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  return red;
+}
+
+// The VAR window's Impulse button asks as its dialog does: multiple graphs
+// of ten periods with analytic standard errors at first; OK draws them.
+// Table and Cancel are answered as asked.
+TEST_F(DayByMouseTest, TheImpulseButtonAsksAndDrawsGraphsWithStandardErrors) {
+  globalSettings().buttonBar = 1;
+  twoSeries();
+  type("varest 1 2 y1 y2");
+  gui::TBaseWindow* window = untitledVarWindow();
+  ASSERT_NE(window, nullptr);
+  window->subWindow()->resize(700, 500);
+  std::vector<bool> checked;
+  std::string periods;
+  dialogs_.expect({varirf::kImpulseCaption, {}, 1, [&](gui::ModalWindow& sheet) {
+                     checked = {isChecked(sheet, varirf::kMultiple), isChecked(sheet, varirf::kSeAnalytic)};
+                     periods = sheet.itemText(varirf::kPeriods);
+                   }});
+  ASSERT_TRUE(pressButton(*window, 1004));
+  EXPECT_EQ(dialogs_.pending(), 0u) << "the Impulse button asks";
+  EXPECT_EQ(checked, (std::vector<bool>{true, true}));
+  EXPECT_EQ(periods, "10");
+  ASSERT_NE(window->pane(), nullptr);
+  ASSERT_NE(dynamic_cast<const Graph*>(window->pane()->view()), nullptr) << "graphs, not a table";
+  auto* graphPane = dynamic_cast<TGraphSubWindow*>(window->pane());
+  ASSERT_NE(graphPane, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return graphPane->hasKeptPicture(); })) << "drawn on its worker";
+  EXPECT_GT(redPixelsOf(*window->pane(), "day_impulse_graphs.png"), 200) << "the bands of two standard errors";
+
+  // Asked for a table of 5 periods, it shows one; a Cancel leaves it.
+  dialogs_.expect({varirf::kImpulseCaption, {{varirf::kTable, "1"}, {varirf::kPeriods, "5"}}, 1});
+  ASSERT_TRUE(pressButton(*window, 1004));
+  const auto* table = window->pane() != nullptr ? dynamic_cast<const Table*>(window->pane()->view()) : nullptr;
+  ASSERT_NE(table, nullptr);
+  dialogs_.expect({varirf::kImpulseCaption, {}, ui::kAnswerCancel});
+  ASSERT_TRUE(pressButton(*window, 1004));
+  EXPECT_EQ(window->pane()->view(), table);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
+  EXPECT_TRUE(dialogs_.unexpected().empty()) << dialogs_.unexpected().front();
 }
 
 }  // namespace
