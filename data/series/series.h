@@ -333,6 +333,8 @@ class series : public Vector, public IdentifierValues {
   static int32_t recordedViewCode(int32_t code, int32_t last);
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The view with the code it records under, when it has none yet.
+  viewObject* carryingCode(viewObject* view, int32_t code);
   // The correlogram table with the lag count of display byte 1 and the
   // difference order byte 2 / 7; the dialog first when prompting is allowed
   // and no options are given, or the options hold "PROMPT".

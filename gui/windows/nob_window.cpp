@@ -18,7 +18,9 @@
 #include "objects/live_freeze.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
+#include "objects/sample_range.h"
 #include "objects/view_object.h"
+#include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -79,6 +81,7 @@ TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
   (void)object.hold();
   if (book != nullptr) setWorkbook(book, book->currentPage());
   setIconId(binding_->secondNumber());
+  sampleSeen_ = sampleSignature();
 }
 
 TNOBWindow::~TNOBWindow() {
@@ -280,7 +283,7 @@ void TNOBWindow::refreshView(nobject* /*series*/, vsample* /*sample*/) {
   viewObject* view = p != nullptr ? p->view() : nullptr;
   if (p != nullptr && view != nullptr && p->rebuildsOnRefresh() &&
       view->dependencySpecification() != nullptr && view->sourceCount() > 0 && object_ != nullptr) {
-    (void)showViewByCode(view->viewCode(), 1);
+    (void)rebuildView(view->viewCode(), 1);
     return;
   }
   refreshFrame();
@@ -314,8 +317,9 @@ void TNOBWindow::freezeView() {
 void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, true); }
 
 TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
-  // A view made now reads the object as it is.
+  // A view made now reads the object as it is, over the sample as it is.
   remakePending_ = false;
+  sampleSeen_ = sampleSignature();
   if (pane() != nullptr && !pane()->detachView()) return pane();
   if (object_ == nullptr) return nullptr;
   // The label view is every object's, not its class's.
@@ -330,9 +334,42 @@ TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
 bool TNOBWindow::isOutOfDate() const {
   if (remakePending_) return true;
   if (isLive()) {
-    return object_->stamp() > refreshStamp();
+    if (object_->stamp() > refreshStamp()) return true;
+    return followsWorkfileSample() && sampleSignature() != sampleSeen_;
   }
   return pane() != nullptr && pane()->isStale();
+}
+
+std::string TNOBWindow::sampleSignature() const {
+  workfile* page = ownPage();
+  if (auto* book = dynamic_cast<workbook*>(page)) page = book->currentPage();
+  if (page == nullptr) return {};
+  // The text and what it takes in: a condition's observations move with the
+  // data it reads.
+  std::string signature(page->currentSampleText().view());
+  if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) {
+    signature += '|' + std::to_string(current->first()) + '|' +
+                 std::to_string(current->last()) + '|' + std::to_string(current->includedCount());
+  }
+  return signature;
+}
+
+TSubWindow* TNOBWindow::rebuildView(int32_t code, int32_t flag) {
+  if (object_ == nullptr) return nullptr;
+  if (TSubWindow* shown = showViewByCode(code, flag); shown != nullptr || !threadErrorPending()) return shown;
+  // The reason goes into the pane, not into a box that would take the
+  // next line the user types.
+  const std::string reason(formatThreadErrorMessage(false).view());
+  threadErrorClear();
+  auto notice = std::make_unique<DenseTable>();
+  notice->constructSized(1, 1, 100, false);
+  notice->setTextChars(0, 0, reason.c_str());
+  notice->setColumnWidth(0, 10 * (static_cast<int32_t>(reason.size()) + 2));
+  // Under the failed view's code: the object's remembered view stays, and a
+  // later refresh builds that view again.
+  notice->setViewCode(code);
+  notice->setOwnedByPane(true);
+  return showView(notice.release(), 0);
 }
 
 void TNOBWindow::refreshFrame() {
@@ -348,6 +385,7 @@ void TNOBWindow::refreshFrame() {
       threadErrorClear();
   }
   if (pane() != nullptr) pane()->invalidateContents();
+  sampleSeen_ = sampleSignature();
   TBaseWindow::refreshFrame();
 }
 

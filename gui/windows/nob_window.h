@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "gui/windows/base_window.h"
 
@@ -65,6 +66,10 @@ class TNOBWindow : public TBaseWindow {
   void freezeView() override;
   void deleteObject() override;
   TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
+  // View `code` built again for a refresh and shown: one that cannot be
+  // built now says why in the pane, and keeps its code for the next
+  // refresh to try again. The pane, or null.
+  TSubWindow* rebuildView(int32_t code, int32_t flag = 0);
   bool isOutOfDate() const override;
   void refreshFrame() override;
   void remakeView(bool now) override;
@@ -76,6 +81,10 @@ class TNOBWindow : public TBaseWindow {
   const char* classTag() const override { return "xNOBWin"; }
 
  protected:
+  // Whether what the window shows is drawn over the workfile's current
+  // sample: a new sample then puts it out of date, as an edit of the
+  // object does. None in the base.
+  virtual bool followsWorkfileSample() const { return false; }
   // With the initial width the class asks for (0: the placement's default
   // of a scroll bar and 62 character widths).
   TNOBWindow(nobject& object, workbook* book, int32_t widthHint);
@@ -96,10 +105,15 @@ class TNOBWindow : public TBaseWindow {
   int32_t askDeleteUntitled();
   // Whether a command line still running works on the window's object.
   bool objectInUse() const;
+  // The current sample of the window's page as a view drawn over it saw it.
+  std::string sampleSignature() const;
 
   nobject* object_;
   ButtonBarBinding* binding_;
   bool remakePending_ = false;
+  // The workfile's sample as the shown view last read it: another sample
+  // puts a window that follows the sample out of date.
+  std::string sampleSeen_;
 };
 
 // The binding of an object's class windows (the plain one when the class

@@ -26,10 +26,15 @@
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "graph/model/graph.h"
 #include "graph/ui/graph_window.h"
+#include "output/table/cells.h"
 #include "output/table/table.h"
+#include "output/text/text_object.h"
 #include "estimation/var/var_object.h"
 #include "gui/dialogs/object_name_dialogs.h"
+#include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
+#include "gui/windows/frame_state.h"
+#include "runtime/program_state.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
@@ -49,6 +54,12 @@ namespace cmd = gui::menucommand;
 
 class DayByMouseTest : public TypedSessionTest {
  protected:
+  void SetUp() override {
+    TypedSessionTest::SetUp();
+    // As the windowed start does: a typed line refreshes the windows it
+    // put out of date.
+    gui::installWindowNameSource();
+  }
   // The untitled windows, by type code of what they show.
   static std::vector<int32_t> untitledShown() {
     std::vector<int32_t> codes;
@@ -326,13 +337,18 @@ bool waitUntil(Condition condition) {
   return true;
 }
 
-// The pane's picture, kept for people to look at, and its red pixels (the
-// standard-error bands' colour).
-int32_t redPixelsOf(QWidget& pane, const std::string& file) {
-  const QImage picture = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+// The widget's picture, kept for people to look at.
+QImage keepPicture(QWidget& widget, const std::string& file) {
+  const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const std::filesystem::path folder = TAMRIX_SCREENSHOT_DIR;
   std::filesystem::create_directories(folder);
   (void)picture.save(QString::fromStdString((folder / file).string()));
+  return picture;
+}
+
+// The pane's red pixels (the standard-error bands' colour), its picture kept.
+int32_t redPixelsOf(QWidget& pane, const std::string& file) {
+  const QImage picture = keepPicture(pane, file);
   int32_t red = 0;
   for (int32_t y = 0; y < picture.height(); ++y)
     for (int32_t x = 0; x < picture.width(); ++x) {
@@ -379,6 +395,69 @@ TEST_F(DayByMouseTest, TheImpulseButtonAsksAndDrawsGraphsWithStandardErrors) {
   EXPECT_EQ(window->pane()->view(), table);
   EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
   EXPECT_TRUE(dialogs_.unexpected().empty()) << dialogs_.unexpected().front();
+}
+
+std::string cellText(const Table& table, int32_t column, int32_t row) {
+  auto& cells = const_cast<Table&>(table);
+  if (!cells.isValidCell(column, row, false)) return {};
+  const cell* c = cells.cellAt(column, row);
+  const vstring* text = c != nullptr ? c->text(false, nullptr) : nullptr;
+  return text != nullptr ? std::string(text->view()) : std::string();
+}
+
+// What the window's pane says: a table's cells or a text's lines.
+std::string paneText(gui::TBaseWindow& window) {
+  const viewObject* view = window.pane() != nullptr ? window.pane()->view() : nullptr;
+  if (const auto* table = dynamic_cast<const Table*>(view)) {
+    std::string all;
+    for (int32_t row = 0; row < table->rows(); ++row)
+      for (int32_t column = 0; column < table->columns(); ++column) all += cellText(*table, column, row) + " ";
+    return all;
+  }
+  if (const auto* text = dynamic_cast<const TextObject*>(view))
+    return std::string(text->text(), static_cast<size_t>(text->length()));
+  return {};
+}
+
+// The observations a series' Stats Table counts; -1 when the window shows
+// no table with that row.
+int32_t statsObservations(gui::TBaseWindow& window) {
+  const auto* table = window.pane() != nullptr ? dynamic_cast<const Table*>(window.pane()->view()) : nullptr;
+  if (table == nullptr) return -1;
+  for (int32_t row = 0; row < table->rows(); ++row)
+    for (int32_t column = 0; column + 1 < table->columns(); ++column)
+      if (cellText(*table, column, row).find("Observations") != std::string::npos)
+        return std::atoi(cellText(*table, column + 1, row).c_str());
+  return -1;
+}
+
+// A series window on its Stats Table or histogram follows SMPL: a sample
+// the histogram cannot be drawn over says so in its pane, not in a box that
+// takes the next line typed, and the next sample draws it again.
+TEST_F(DayByMouseTest, SeriesViewsFollowTheSampleAndSayInTheirPaneWhatTheyCannotDraw) {
+  type("wfcreate(wf=smpl) a 1950 2000");
+  type("series x = nrnd");
+  type("show x");
+  gui::TBaseWindow* window = windowOf("X");
+  ASSERT_NE(window, nullptr);
+  type("x.stats");
+  const std::pair<const char*, int32_t> samples[] = {
+      {"smpl 1950 1950", 1}, {"smpl 1950 1952", 3}, {"smpl @all", 51}};
+  for (const auto& [line, observations] : samples) {
+    type(line);
+    EXPECT_EQ(statsObservations(*window), observations) << line;
+  }
+
+  type("x.hist");
+  ASSERT_NE(dynamic_cast<const Graph*>(window->pane()->view()), nullptr);
+  type("smpl 1950 1950");
+  EXPECT_TRUE(ui_->shownMessages().empty()) << ui_->shownMessages().front().text;
+  EXPECT_NE(paneText(*window).find("Insufficient number of observations"), std::string::npos) << paneText(*window);
+  (void)keepPicture(*window->subWindow(), "day_histogram_without_observations.png");
+  // The next line reaches the command window and draws the histogram again.
+  type("smpl @all");
+  EXPECT_NE(dynamic_cast<const Graph*>(window->pane()->view()), nullptr) << paneText(*window);
+  EXPECT_TRUE(ui_->shownMessages().empty());
 }
 
 }  // namespace
