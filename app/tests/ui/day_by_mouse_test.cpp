@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/windows/frame_state.h"
 #include "runtime/program_state.h"
+#include "gui/dialogs/one_edit.h"
+#include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/base_window.h"
@@ -108,20 +112,30 @@ class DayByMouseTest : public TypedSessionTest {
     }
     return false;
   }
-  // The item of the main menu's Proc popup, with the window the one the
-  // user last clicked; false when the popup has no such item.
-  bool triggerProcItem(gui::TBaseWindow& window, const char* text) {
+  // The item of the main menu's View (3) or Proc (4) popup, through the
+  // submenus named before it, with the window the one the user last
+  // clicked; false when the popup has no such item.
+  bool triggerMenuItem(gui::TBaseWindow& window, int32_t popup, std::vector<const char*> path) {
     clickInto(window);
-    QMenu* menu = frame_->menuBarPopup(4);
-    frame_->fillPopup(4, menu);
-    for (QAction* action : menu->actions()) {
-      if (action->text() != QLatin1String(text)) continue;
-      action->trigger();
-      QCoreApplication::processEvents();
-      return true;
+    QMenu* menu = frame_->menuBarPopup(popup);
+    frame_->fillPopup(popup, menu);
+    for (size_t step = 0; step < path.size() && menu != nullptr; ++step) {
+      QMenu* next = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->text() != QLatin1String(path[step])) continue;
+        if (step + 1 < path.size()) {
+          next = action->menu();
+          break;
+        }
+        action->trigger();
+        QCoreApplication::processEvents();
+        return true;
+      }
+      menu = next;
     }
     return false;
   }
+  bool triggerProcItem(gui::TBaseWindow& window, const char* text) { return triggerMenuItem(window, 4, {text}); }
   gui::ScriptedDialogs dialogs_;
 };
 
@@ -458,6 +472,69 @@ TEST_F(DayByMouseTest, SeriesViewsFollowTheSampleAndSayInTheirPaneWhatTheyCannot
   type("smpl @all");
   EXPECT_NE(dynamic_cast<const Graph*>(window->pane()->view()), nullptr) << paneText(*window);
   EXPECT_TRUE(ui_->shownMessages().empty());
+}
+
+// The equation's test dialogs ask what their tests need: the Wald test its
+// restrictions, the RESET test its number of fitted terms, and the
+// forecast its output, whose graph shows the band of two standard errors
+// and the evaluation beside it.
+TEST_F(DayByMouseTest, TheTestDialogsAskWhatTheirTestsNeed) {
+  type("wfcreate(wf=tests) a 1961 2000");
+  type("series x = @trend + 1");
+  type("series y = 2 + 0.5*x + @sin(x)");
+  type("equation eq1.ls y c x");
+  type("show eq1");
+  gui::TBaseWindow* window = windowOf("EQ1");
+  ASSERT_NE(window, nullptr);
+  window->subWindow()->resize(800, 520);
+
+  ui_->expectTextPrompt(std::string("c(2)=0.5"));
+  ASSERT_TRUE(triggerMenuItem(*window, 3, {"&Coefficient Diagnostics", "&Wald Test..."}));
+  ASSERT_EQ(ui_->textPrompts().size(), 1u) << "the Wald test asks for its restrictions";
+  EXPECT_EQ(ui_->textPrompts()[0].templateName, "EQ_WALD");
+  EXPECT_NE(paneText(*window).find("c(2) - (0.5)"), std::string::npos) << paneText(*window);
+  EXPECT_NE(paneText(*window).find("Wald Test"), std::string::npos);
+
+  ui_->expectTextPrompt(std::string("2"));
+  ASSERT_TRUE(triggerMenuItem(*window, 3, {"&Stability Diagnostics", "&Ramsey RESET Test..."}));
+  ASSERT_EQ(ui_->textPrompts().size(), 2u) << "the RESET test asks for its number of fitted terms";
+  EXPECT_EQ(ui_->textPrompts()[1].templateName, "EQ_RESET");
+  EXPECT_EQ(ui_->textPrompts()[1].initialText, "1");
+  EXPECT_NE(paneText(*window).find("Powers of fitted values from 2 to 3"), std::string::npos) << paneText(*window);
+
+  // A cancel shows nothing new and says nothing.
+  ui_->expectTextPrompt(std::nullopt);
+  const viewObject* before = window->pane()->view();
+  ASSERT_TRUE(triggerMenuItem(*window, 3, {"&Coefficient Diagnostics", "&Wald Test..."}));
+  EXPECT_EQ(window->pane()->view(), before);
+
+  ui_->expectDialog("EQ_FORECAST", ui::kAnswerOk);
+  ASSERT_TRUE(triggerProcItem(*window, "&Forecast..."));
+  ASSERT_FALSE(ui_->dialogRequests().empty());
+  const ui::DialogRequest& asked = ui_->dialogRequests().back();
+  EXPECT_EQ(asked.templateName, "EQ_FORECAST");
+  EXPECT_EQ(asked.values.number(3607, 0), 1) << "the graph is offered";
+  EXPECT_EQ(asked.values.number(3608, 0), 1) << "and the evaluation";
+  auto* graphPane = dynamic_cast<TGraphSubWindow*>(window->pane());
+  ASSERT_NE(graphPane, nullptr) << "the forecast shows its graph: " << paneText(*window);
+  ASSERT_TRUE(waitUntil([&] { return graphPane->hasKeptPicture(); }));
+  const QImage picture = keepPicture(*window->subWindow(), "day_forecast_graph.png");
+  EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
+  EXPECT_EQ(ui_->pendingAnswers(), 0u);
+
+  // The dialogs as the user sees them.
+  ui::DialogRequest request = asked;
+  auto forecast = std::make_unique<gui::RequestDialog>(request, nullptr);
+  forecast->setAttribute(Qt::WA_DontShowOnScreen);
+  forecast->show();
+  (void)keepPicture(*forecast, "day_forecast_dialog.png");
+  std::string answer;
+  for (const char* name : {"EQ_WALD", "EQ_RESET"}) {
+    gui::OneEdit prompt(nullptr, name, 100, "", false, &answer);
+    prompt.setAttribute(Qt::WA_DontShowOnScreen);
+    prompt.show();
+    (void)keepPicture(prompt, std::string("day_") + name + "_dialog.png");
+  }
 }
 
 }  // namespace
