@@ -1,6 +1,7 @@
 #include "app/ui/window_services.h"
 
 #include "app/ui/xlog_window.h"
+#include "gui/dialogs/one_edit.h"
 
 #include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
@@ -163,6 +164,9 @@ void installWindowServices() {
   // The group window.
   installGroupWindow();
   installSeriesWindow();
+  // Last: the named prompts that no subsystem registered get their titles
+  // and labels.
+  gui::registerNamedPrompts();
 }
 
 }  // namespace tamrix

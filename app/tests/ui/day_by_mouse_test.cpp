@@ -33,6 +33,7 @@
 #include "output/text/text_object.h"
 #include "estimation/var/var_object.h"
 #include "gui/dialogs/object_name_dialogs.h"
+#include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/modal_window.h"
 #include "gui/windows/frame_state.h"
@@ -63,6 +64,12 @@ class DayByMouseTest : public TypedSessionTest {
     // As the windowed start does: a typed line refreshes the windows it
     // put out of date.
     gui::installWindowNameSource();
+  }
+  void TearDown() override {
+    // Every prompt the day asked in has its titled, labelled template.
+    for (const ui::TextPromptRequest& prompt : ui_->textPrompts())
+      EXPECT_NE(gui::findDialogTemplate(prompt.templateName), nullptr) << prompt.templateName;
+    TypedSessionTest::TearDown();
   }
   // The untitled windows, by type code of what they show.
   static std::vector<int32_t> untitledShown() {
@@ -535,6 +542,26 @@ TEST_F(DayByMouseTest, TheTestDialogsAskWhatTheirTestsNeed) {
     prompt.show();
     (void)keepPicture(prompt, std::string("day_") + name + "_dialog.png");
   }
+}
+
+// The workfile window's Show button asks for the names in the "Show"
+// prompt, whose field has its label, and shows what was named.
+TEST_F(DayByMouseTest, TheWorkfileBarsShowAsksInItsLabelledPrompt) {
+  globalSettings().buttonBar = 1;
+  twoSeries();
+  ui_->expectTextPrompt(std::string("y1 y2"));
+  ASSERT_TRUE(pressButton(workfileWindow(), cmd::kShow));
+  ASSERT_EQ(ui_->textPrompts().size(), 1u);
+  const gui::DialogTemplate* shown = gui::findDialogTemplate(ui_->textPrompts()[0].templateName);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->title, "Show");
+  EXPECT_EQ(shown->controls[0].text, "Object names to display:");
+  EXPECT_EQ(untitledShown(), (std::vector<int32_t>{typecode::kGroup}));
+  std::string answer;
+  gui::OneEdit prompt(nullptr, shown->name, 100, "y1 y2", false, &answer);
+  prompt.setAttribute(Qt::WA_DontShowOnScreen);
+  prompt.show();
+  (void)keepPicture(prompt, "day_show_prompt.png");
 }
 
 }  // namespace
