@@ -48,7 +48,9 @@
 #include "gui/windows/nob_window.h"
 #include "lang/command/command_processor.h"
 #include "objects/nobject.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/files/file_filters.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 
@@ -562,6 +564,37 @@ TEST_F(DayByMouseTest, TheWorkfileBarsShowAsksInItsLabelledPrompt) {
   prompt.setAttribute(Qt::WA_DontShowOnScreen);
   prompt.show();
   (void)keepPicture(prompt, "day_show_prompt.png");
+}
+
+// File > Save As proposes the workfile's name as a workfile, and the title
+// and the status line take the new name.
+TEST_F(DayByMouseTest, SaveAsProposesTheWorkfileAndTheTitleTakesTheNewName) {
+  type("wfcreate(wf=day) a 1990 2020");
+  type("series x = nrnd");
+  type("show x");
+  const std::string path = (folder_ / "Day Two.wf1").string();
+  ui::FileDialogAnswer answer;
+  answer.path = path;
+  ui_->expectFileDialog(answer);
+  ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerNo);  // double precision, if asked
+  // From the series' window, as the user works in it.
+  clickInto(*windowOf("X"));
+  frame_->onCommand(cmd::kSaveAs);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(ui_->fileDialogs().empty());
+  const ui::FileDialogRequest& asked = ui_->fileDialogs().back();
+  EXPECT_FALSE(asked.open);
+  EXPECT_EQ(asked.initialName, "day.wf1");
+  EXPECT_EQ(asked.kind, kDataFilesToSave) << "the save list: the workfile first";
+  EXPECT_EQ(asked.initialIndex, 1);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(workfileWindow().caption().view(), "Workfile: DAY TWO - (" + path + ")");
+  frame_->statusLine()->refreshPanes();
+  EXPECT_EQ(frame_->statusLine()->paneTexts()[2], "WF = day two");
+  ASSERT_NE(windowOf("X"), nullptr);
+  EXPECT_NE(windowOf("X")->caption().view().find("Workfile: Day Two"), std::string_view::npos)
+      << windowOf("X")->caption().view();
+  EXPECT_EQ(frame_->windowTitle().toStdString().find("DAY"), std::string::npos) << "no old name in the frame's title";
 }
 
 }  // namespace
