@@ -28,6 +28,7 @@
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "graph/model/graph.h"
 #include "graph/ui/graph_window.h"
+#include "objects/ui/list_sub_window.h"
 #include "output/table/cells.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"
@@ -595,6 +596,43 @@ TEST_F(DayByMouseTest, SaveAsProposesTheWorkfileAndTheTitleTakesTheNewName) {
   EXPECT_NE(windowOf("X")->caption().view().find("Workfile: Day Two"), std::string_view::npos)
       << windowOf("X")->caption().view();
   EXPECT_EQ(frame_->windowTitle().toStdString().find("DAY"), std::string::npos) << "no old name in the frame's title";
+}
+
+// A point of the list pane on the listed object of the index.
+QPoint pointOnListed(const gui::TListSubWindow& pane, int32_t index) {
+  for (int32_t y = 0; y < pane.height(); y += 2)
+    for (int32_t x = 0; x < pane.width(); x += 4)
+      if (pane.hitTest(x, y) == index) return QPoint(x + 2, y + 1);
+  return QPoint(-1, -1);
+}
+
+// In the workfile list a plain click ends an earlier ctrl-selection: the
+// clicked object alone stays selected, and a double click opens it, not a
+// group of the earlier selection.
+TEST_F(DayByMouseTest, APlainClickInTheWorkfileListEndsACtrlSelection) {
+  twoSeries();
+  type("series gdp = nrnd");
+  gui::TWFWindowSub* list = workfileWindow().listPane();
+  ASSERT_NE(list, nullptr);
+  const auto indexOf = [&](const char* name) {
+    for (size_t i = 0; i < list->listed().size(); ++i)
+      if (std::string(list->listed()[i]->name()) == name) return static_cast<int32_t>(i);
+    return -1;
+  };
+  for (const char* name : {"Y1", "Y2", "GDP"}) {
+    const QPoint at = pointOnListed(*list, indexOf(name));
+    ASSERT_GE(at.x(), 0) << name;
+    QTest::mouseClick(list, Qt::LeftButton, Qt::ControlModifier, at);
+  }
+  ASSERT_EQ(list->selection().count(), 3);
+  const QPoint gdp = pointOnListed(*list, indexOf("GDP"));
+  QTest::mouseClick(list, Qt::LeftButton, {}, gdp);
+  ASSERT_EQ(list->selection().count(), 1);
+  EXPECT_STREQ(list->selection().at(0)->name(), "GDP");
+  QTest::mouseDClick(list, Qt::LeftButton, {}, gdp);
+  QCoreApplication::processEvents();
+  EXPECT_NE(windowOf("GDP"), nullptr) << "the series opens";
+  EXPECT_TRUE(untitledShown().empty()) << "no group of the earlier selection";
 }
 
 }  // namespace
