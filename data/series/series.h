@@ -333,6 +333,9 @@ class series : public Vector, public IdentifierValues {
   static int32_t recordedViewCode(int32_t code, int32_t last);
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The history line of an observation the user typed into a sheet: the
+  // observation as its sample and "name = typed" as the command.
+  void recordObservationEdit(int32_t obs, std::string_view typed, const Page& page);
   // The view with the code it records under, when it has none yet.
   viewObject* carryingCode(viewObject* view, int32_t code);
   // The correlogram table with the lag count of display byte 1 and the

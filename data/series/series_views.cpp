@@ -212,6 +212,14 @@ viewObject* series::runView(int32_t code, int32_t flags) {
   return carryingCode(buildView(code, flags), code);
 }
 
+void series::recordObservationEdit(int32_t obs, std::string_view typed, const Page& page) {
+  if (threadErrorPending()) return;
+  const vstring at(page.structure().obsLabel(obs, false));
+  std::string line = asciiLowerCopy(displayNameOrName().view()) + " = ";
+  line += typed.empty() ? std::string_view("NA") : typed;
+  recordHistory(vstring(line.c_str()), &at);
+}
+
 viewObject* series::carryingCode(viewObject* view, int32_t code) {
   // A view the series records (its statistics, its correlogram) carries its
   // code, so that a window showing it records it and builds it again when

@@ -22,6 +22,8 @@
 
 #include "app/tests/ui/typed_session.h"
 #include "app/ui/status_bar.h"
+#include "data/series/series.h"
+#include "data/views/object_tables.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
 #include "estimation/equation/equation.h"
 #include "estimation/var/ui/var_analysis_sheets.h"
@@ -53,6 +55,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/files/file_filters.h"
 #include "runtime/text/text_helpers.h"
+#include "sets/lists/group_sheet.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -633,6 +636,39 @@ TEST_F(DayByMouseTest, APlainClickInTheWorkfileListEndsACtrlSelection) {
   QCoreApplication::processEvents();
   EXPECT_NE(windowOf("GDP"), nullptr) << "the series opens";
   EXPECT_TRUE(untitledShown().empty()) << "no group of the earlier selection";
+}
+
+// A value typed into a series' sheet, as into a group's, joins the
+// series' history as the observation and what was typed.
+TEST_F(DayByMouseTest, AValueTypedIntoASheetJoinsTheHistory) {
+  type("wfcreate(wf=edit) a 1961 2000");
+  type("series z = 0");
+  type("show z");
+  gui::TBaseWindow* window = windowOf("Z");
+  ASSERT_NE(window, nullptr);
+  auto* sheet = dynamic_cast<SeriesSpreadSheet*>(window->pane()->view());
+  ASSERT_NE(sheet, nullptr);
+  int32_t row = -1;
+  for (int32_t r = 0; r < sheet->rows() && row < 0; ++r)
+    if (sheet->observationOfRow(r) == 1) row = r;
+  ASSERT_GE(row, 0);
+  sheet->setTextChars(1, row, "99");
+  auto* z = dynamic_cast<series*>(activePage()->findObject(vstring("Z"), 0, false));
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->valueAt(1), 99.0);
+  EXPECT_EQ(std::string(z->lastHistoryLine().view()), "Modified: 1962 // z = 99");
+
+  type("group g z");
+  type("show g");
+  auto* groupSheet = dynamic_cast<GroupSpreadSheet*>(windowOf("G")->pane()->view());
+  ASSERT_NE(groupSheet, nullptr);
+  int32_t position = -1;
+  for (int32_t p = 1; p <= groupSheet->positionCount() && position < 0; ++p)
+    if (groupSheet->observationAt(p) == 2) position = p;
+  ASSERT_GT(position, 0);
+  groupSheet->setTextChars(1, position, "7");
+  EXPECT_EQ(z->valueAt(2), 7.0);
+  EXPECT_EQ(std::string(z->lastHistoryLine().view()), "Modified: 1963 // z = 7");
 }
 
 }  // namespace
