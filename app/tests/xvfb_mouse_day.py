@@ -19,7 +19,15 @@ What it shows:
 - the Window menu lists the open windows and Ctrl+Tab steps through them;
   the command window made taller by its edge pushes the windows below it;
 - New Object > SSpace opens the state space's specification for typing,
-  and what was typed is estimated (its slope equals least squares').
+  and what was typed is estimated (its slope equals least squares');
+- Quick > Estimate VAR... beside an untitled equation asks no question and
+  opens its sheet on the VAR's defaults; OK with the endogenous variables
+  fits the VAR of lags 1 to 2, whose Impulse button asks in its sheet and
+  draws the graphs with their standard-error bands;
+- a histogram that a sample cannot draw says so in its pane: the next line
+  typed reaches the command window;
+- Window > Close All Objects asks about the untitled objects and closes
+  the object windows; the workfile and its window stay.
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
 usage: xvfb_mouse_day.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
@@ -362,6 +370,18 @@ def green_pixels(path):
     return n
 
 
+def red_pixels(path):
+    """The pixels of the standard-error bands' red."""
+    width, height, rows, size = read_png_rgb(path)
+    n = 0
+    for row in rows:
+        for x in range(width):
+            r, g, b = row[x * size], row[x * size + 1], row[x * size + 2]
+            if r > 150 and g < 80 and b < 80:
+                n += 1
+    return n
+
+
 def least_squares():
     """Intercept and slope of y = 2 + 0.5 x + sin(x) on a constant and x,
     x = 1 ... 40."""
@@ -575,6 +595,69 @@ def day(s):
     slope = least_squares()[1]
     if words[:1] != ["sspace"] or abs(float(words[1]) - slope) > 1e-6 * abs(slope):
         raise Failure(f"sspace_done.txt holds {words}, least squares gives the slope {slope}")
+
+    # Quick > Estimate VAR... beside an untitled equation: no question (a VAR
+    # does not take the equation's place), the sheet on the VAR's defaults.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("ls y c x")
+    s.type_line("rndseed 7")
+    s.type_line("series u = nrnd")
+    s.key("alt+q", "v")
+    sheet = s.window_titled("VAR Specification")
+    if s.visible("Delete Untitled"):
+        raise Failure("a VAR asked to delete the untitled equation")
+    s.screenshot("var_specification")
+    s.key("alt+e")  # the endogenous variables' field
+    s.type("y u")
+    s.key("Return")
+    s.wait_gone(sheet)
+    s.ready()
+    s.screenshot("var_estimated")
+    # Its Impulse button asks, then draws graphs with bands.
+    s.click(685, 199)  # Impulse
+    impulse = s.window_titled("Impulse Responses")
+    s.screenshot("impulse_sheet")
+    s.key("Return")
+    s.wait_gone(impulse)
+    s.ready()
+    shot = s.screenshot("impulse_graphs")
+    if red_pixels(shot) < 200:
+        raise Failure(f"{shot} draws no standard-error bands")
+
+    # A sample the histogram cannot be drawn over says so in the pane; the
+    # next line reaches the command window.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("show x")
+    s.type_line("x.hist")
+    s.type_line("smpl 1961 1961")
+    s.screenshot("histogram_of_one_observation")
+    s.type_line("smpl @all")
+    s.type_line("scalar kept = @obssmpl")
+    s.type_line("notes.append sample {kept}")
+    s.type_line("notes.save sample_back.txt")
+    check_text(s.written("sample_back.txt"), ["sample 40"])
+
+    # Window > Close All Objects: Yes for each untitled object, and the
+    # workfile stays with its window.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.key("alt+w", "o")
+    for _ in range(4):
+        question = s.visible("Delete Untitled")
+        if question is None:
+            break
+        s.screenshot("close_all_objects_question")
+        s.key("Return")
+        s.wait_gone(question)
+    s.ready()
+    s.screenshot("close_all_objects")
+    # The workfile is still open: its text object saves.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("notes.save after_close_all.txt")
+    check_text(s.written("after_close_all.txt"), ["sample 40"])
 
 
 def main():

@@ -904,7 +904,7 @@ viewObject* buildForecastGraph(const ForecastGraphRequest& request) {
     // inch right of it, the values at a stop past the longest label
     // ("Mean Absolute Percentage Error").
     constexpr double kTextPoints = 10;
-    constexpr int32_t kValueTabStop = 33;
+    constexpr int32_t kValueTabStop = 36;
     const auto atX =
         static_cast<int32_t>(25 * pointsPerInch() + std::lround(g->frameWidthInches() * 100 * pointsPerInch()));
     (void)g->addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, kValueTabStop, true);
