@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "gui/dialogs/object_name_dialogs.h"
 #include "gui/dialogs/one_edit.h"
+#include "gui/dialogs/property_sheet.h"
 #include "gui/dialogs/request_dialog.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/menus/menu_command_ids.h"
@@ -669,6 +671,38 @@ TEST_F(DayByMouseTest, AValueTypedIntoASheetJoinsTheHistory) {
   groupSheet->setTextChars(1, position, "7");
   EXPECT_EQ(z->valueAt(2), 7.0);
   EXPECT_EQ(std::string(z->lastHistoryLine().view()), "Modified: 1963 // z = 7");
+}
+
+// File > Open > Foreign Data as Workfile on a text file with a year column,
+// the wizard finished on its first page: the import sets itself up without
+// its dialog, says that the years become an annual frequency, and the
+// workfile shows its window once, dated.
+TEST_F(DayByMouseTest, AForeignFileFinishedInTheWizardOpensDatedWithoutAnotherDialog) {
+  const std::filesystem::path path = testing::freshTestPath("yearly.csv");
+  {
+    std::ofstream out(path);
+    out << "year,gdp,cons\n";
+    for (int32_t y = 1990; y <= 2000; ++y) out << y << "," << 2 * y << "," << 3 * y << "\n";
+  }
+  const size_t windowsBefore = gui::openWindows().size();
+  ui::FileDialogAnswer chosen;
+  chosen.path = path.string();
+  ui_->expectFileDialog(chosen);
+  dialogs_.expect({"Text Read - Step 1 of 3", {}, gui::kWizardFinishId});
+  ui_->expectMessage("MSG_EXCLAMATION", ui::kAnswerOk);
+  frame_->onCommand(cmd::kOpenForeignData);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs_.pending(), 0u);
+  EXPECT_EQ(dialogs_.seen(), (std::vector<std::string>{"Text Read - Step 1 of 3"}));
+  EXPECT_EQ(ui_->pendingAnswers(), 0u) << "the years become a frequency, with a word";
+  ASSERT_NE(activePage(), nullptr);
+  EXPECT_EQ(std::string(activePage()->workbookOf()->bookName().view()), "Yearly");
+  gui::TWFWindow& window = workfileWindow();
+  window.listPane()->resize(520, 300);
+  (void)window.listPane()->grab();
+  EXPECT_EQ(window.listPane()->rangeLine(), "1990 2000   --   11 obs");
+  EXPECT_EQ(openWorkbooks().size(), 1u);
+  EXPECT_EQ(gui::openWindows().size(), windowsBefore + 1);
 }
 
 }  // namespace
