@@ -291,6 +291,23 @@ class Session:
             if not self.link.wait_change(heard, deadline - time.monotonic()):
                 raise Failure(f"window {window} stayed up")
 
+    def window_over_main(self, timeout=20):
+        """The X window of the box that comes up over the main window when
+        its title is the main window's own (a message): the topmost of two
+        mapped top-level windows."""
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = self.link.changes
+            self.sync()
+            tops = self.top_windows()
+            if len(tops) > 1:
+                self.sync()
+                return tops[0][0]
+            self.alive()
+            if not self.link.wait_change(heard, deadline - time.monotonic()):
+                self.screenshot("missing_message")
+                raise Failure("no box came up over the main window")
+
     def written(self, name):
         """The file a command wrote: once the program is at no work, that
         command has written and closed it."""
@@ -658,6 +675,39 @@ def day(s):
     s.key("ctrl+End")  # the prompt, under the lines the window shows
     s.type_line("notes.save after_close_all.txt")
     check_text(s.written("after_close_all.txt"), ["sample 40"])
+
+    # File > Open > Foreign Data as Workfile on a text file with a year
+    # column, the wizard finished on its first page: no import dialog
+    # follows, a word says that the years become a frequency, and the
+    # workfile opens dated.
+    with open(os.path.join(s.work, "yearly.csv"), "w") as f:
+        f.write("year,gdp,cons\n")
+        for year in range(1990, 2001):
+            f.write(f"{year},{2 * year},{3 * year}\n")
+    s.command_window()
+    s.key("alt+f", "o", "f")
+    opening = s.window_titled("Open")
+    s.type("yearly.csv")
+    s.key("Return")
+    s.wait_gone(opening)
+    wizard = s.window_titled("Text Read - Step 1 of 3")
+    s.screenshot("import_wizard")
+    s.key("Return")  # Finish
+    s.wait_gone(wizard)
+    word = s.window_over_main()
+    s.screenshot("import_dates_word")
+    s.key("Return")
+    s.wait_gone(word)
+    s.ready()
+    s.screenshot("foreign_workfile")
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("scalar first = @dtoo(\"1990\")")
+    s.type_line("scalar count = @obsrange")
+    s.type_line("text yearly_notes")
+    s.type_line("yearly_notes.append first {first} of {count}")
+    s.type_line("yearly_notes.save yearly_check.txt")
+    check_text(s.written("yearly_check.txt"), ["first 1 of 11"])
 
 
 def main():
