@@ -229,18 +229,25 @@ void DBIOSpecification::checkDatabase() {
 }
 
 bool DBIOSpecification::rebuildDatabase(std::string_view newName) {
-  const std::string target = std::string(
-      makeFilePath(stripExtension(vstring(std::string(newName).c_str())), vstring(".tdb"), vstring()).view());
-  if (openDatabase(1) < 0) return false;
+  // The engine rebuilds into the database it has open, from the records it
+  // scans in a damaged file: the destination is opened, and this database's
+  // record file is read as it lies, for it may not open.
+  const std::string damaged = std::string(
+      makeFilePath(stripExtension(vstring(entry_.name.c_str())), vstring(".tdb"), vstring()).view());
+  DBRegistryEntry targetEntry = entry_;
+  targetEntry.name = std::string(newName);
+  targetEntry.alias.clear();
+  DBIOSpecification destination(targetEntry, -1);
+  if (destination.openDatabase(1) < 0) return false;
   {
     DatabaseBusyScope busy;
-    if (rebuild_from(handle_, target.c_str(), "") != 0) (void)translateEngineError();
+    if (rebuild_from(destination.handle_, damaged.c_str(), "") != 0) (void)translateEngineError();
   }
   if (currentThreadErrorCode() == errorcode::kDatabaseNotFound) {
     const vstring detail(threadErrorRecord().detail);
-    threadErrorSetWithTexts(errorcode::kDatabaseNotFound, vstring(target.c_str()), detail);
+    threadErrorSetWithTexts(errorcode::kDatabaseNotFound, vstring(damaged.c_str()), detail);
   }
-  (void)close();
+  (void)destination.close();
   return !threadErrorPending();
 }
 

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/sys/archive_entries.h"
+#include "platform/sys/file_access.h"
 #include "platform/sys/unique_fd.h"
 #include "platform/text/code_page.h"
 #include "runtime/text/text_helpers.h"
@@ -79,14 +81,66 @@ mode_t entryMode(const unz_file_info64& info) {
   return (info.external_fa & kDosReadOnly) != 0 ? 0444 : 0644;
 }
 
-// The folder `name` inside `parent`, made when missing, never through a link.
-int enterOrMakeFolder(int parent, const std::string& name) {
+// What an unpacking has made below its folder, so that a refusal takes all
+// of it back: the folders it made, in the order made, and the files it
+// wrote under a temporary name, which take their own names only once every
+// entry was unpacked and checked (so a refused package replaces nothing).
+// Paths are relative to the unpacking's folder.
+struct Unpacked {
+  struct File {
+    std::string folder;
+    std::string temporary;
+    std::string name;
+  };
+  std::vector<std::string> folders;
+  std::vector<File> files;
+};
+
+std::string joinedPath(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// The folder `name` inside `parent`, made when missing, never through a
+// link; a folder it makes is recorded at `path`.
+int enterOrMakeFolder(int parent, const std::string& name, Unpacked* made = nullptr, const std::string& path = {}) {
   int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    if (::mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+    if (::mkdirat(parent, name.c_str(), 0755) != 0) {
+      if (errno != EEXIST) return -1;
+    } else if (made != nullptr) {
+      made->folders.push_back(path);
+    }
     fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   }
   return fd;
+}
+
+// The recorded folder below `root`, entered without making anything.
+int enterRecorded(int root, const std::string& folder) {
+  return folder.empty() ? ::dup(root) : ::openat(root, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Takes back what the unpacking made: its files, then its folders, the
+// last made first.
+void removeUnpacked(int root, const Unpacked& made) {
+  for (const Unpacked::File& f : made.files) {
+    Descriptor folder(enterRecorded(root, f.folder));
+    if (folder.get() >= 0) (void)::unlinkat(folder.get(), f.temporary.c_str(), 0);
+  }
+  for (auto it = made.folders.rbegin(); it != made.folders.rend(); ++it)
+    (void)::unlinkat(root, it->c_str(), AT_REMOVEDIR);
+}
+
+// Gives every unpacked file its own name, replacing what stands there.
+bool commitUnpacked(int root, const Unpacked& made) {
+  for (const Unpacked::File& f : made.files) {
+    Descriptor folder(enterRecorded(root, f.folder));
+    if (folder.get() < 0) return false;
+    struct stat st{};
+    if (::fstatat(folder.get(), f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
+    if (!platform::replaceFileAt(folder.get(), f.temporary, f.name)) return false;
+  }
+  return true;
 }
 
 std::string quotedName(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -94,8 +148,8 @@ std::string quotedName(std::string_view text) { return "\"" + std::string(text) 
 // Unpacks the current entry below the folder `target`, counting its bytes
 // against what is left of the limit; false, with the reason, when it was
 // refused or could not be written whole and checked.
-bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, uint64_t maxBytes,
-                         uint64_t& bytesLeft, std::string& refusal) {
+bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, const std::string& targetPath,
+                         uint64_t maxBytes, uint64_t& bytesLeft, std::string& refusal, Unpacked& made) {
   if (entry.info.size_filename > kMaxEntryName) {
     refusal = "an entry's name is too long";
     return false;
@@ -112,8 +166,10 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, ui
   refusal = "entry " + quotedName(entry.name) + " could not be unpacked";
   Descriptor folder(::dup(target));
   if (folder.get() < 0) return false;
+  std::string folderPath = targetPath;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    Descriptor next(enterOrMakeFolder(folder.get(), parts[i]));
+    folderPath = joinedPath(folderPath, parts[i]);
+    Descriptor next(enterOrMakeFolder(folder.get(), parts[i], &made, folderPath));
     if (next.get() < 0) return false;
     folder.reset(next.release());
   }
@@ -121,20 +177,20 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, ui
   if (fileName.empty()) return true;
 
   if (unzOpenCurrentFilePassword(archive, nullptr) != UNZ_OK) return false;
-  // What stands under the name is replaced, not written through: a
-  // read-only file, or a link planted there.
+  // Written beside its name, which it replaces (a read-only file, or a link
+  // planted there, is replaced, not written through) once all is unpacked.
   struct stat st{};
-  if (::fstatat(folder.get(), fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode) || ::unlinkat(folder.get(), fileName.c_str(), 0) != 0) {
-      unzCloseCurrentFile(archive);
-      return false;
-    }
+  if (::fstatat(folder.get(), fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+    unzCloseCurrentFile(archive);
+    return false;
   }
-  Descriptor out(::openat(folder.get(), fileName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  const std::string temporary = ".unpacking-" + std::to_string(made.files.size()) + "-" + fileName;
+  Descriptor out(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) {
     unzCloseCurrentFile(archive);
     return false;
   }
+  made.files.push_back({folderPath, temporary, fileName});
   std::vector<char> block(kCopyBlock);
   bool ok = true;
   while (true) {
@@ -158,14 +214,10 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, ui
     if (ok) refusal = "entry " + quotedName(entry.name) + " fails its checksum";
     ok = false;
   }
-  if (!ok) {
-    // Data that were not checked whole do not stay.
-    (void)::unlinkat(folder.get(), fileName.c_str(), 0);
-    return false;
-  }
+  if (!ok) return false;
   const timespec stamp = platform::dosDateTimeToTime(entry.info.dosDate);
   const timespec times[2] = {{0, UTIME_OMIT}, stamp};
-  (void)::utimensat(folder.get(), fileName.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  (void)::utimensat(folder.get(), temporary.c_str(), times, AT_SYMLINK_NOFOLLOW);
   return true;
 }
 
@@ -283,22 +335,36 @@ bool extractPackage(std::string_view path, std::string_view target, const std::v
       }))
     return refuse("the package cannot be read");
   if (stated > maxBytes) return refuse("its entries unpack to more than " + std::to_string(maxBytes) + " bytes");
+  struct stat st{};
+  const bool targetExisted = ::stat(systemPath(target).c_str(), &st) == 0;
   (void)makeFolderPath(target);
-  Descriptor folder(::open(systemPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return refuse("folder " + quotedName(target) + " cannot be made");
+  Descriptor root(::open(systemPath(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (root.get() < 0) return refuse("folder " + quotedName(target) + " cannot be made");
+  Unpacked made;
+  // Whatever was made goes again with a refusal, the target folder too
+  // when this unpacking made it.
+  const auto refuseAndRemove = [&](std::string text) {
+    removeUnpacked(root.get(), made);
+    if (!targetExisted) (void)::rmdir(systemPath(target).c_str());
+    return refuse(std::move(text));
+  };
+  Descriptor folder(::dup(root.get()));
+  std::string belowPath;
   for (const std::string& part : below) {
-    Descriptor next(enterOrMakeFolder(folder.get(), systemPath(part)));
-    if (next.get() < 0) return refuse("folder " + quotedName(part) + " cannot be made or is a link");
+    belowPath = joinedPath(belowPath, systemPath(part));
+    Descriptor next(enterOrMakeFolder(folder.get(), systemPath(part), &made, belowPath));
+    if (next.get() < 0) return refuseAndRemove("folder " + quotedName(part) + " cannot be made or is a link");
     folder.reset(next.release());
   }
   bool ok = true;
   uint64_t bytesLeft = maxBytes;
   if (!walkEntries(path, [&](unzFile archive, const EntryInfo& entry) {
-        ok = extractCurrentEntry(archive, entry, folder.get(), maxBytes, bytesLeft, reason);
+        ok = extractCurrentEntry(archive, entry, folder.get(), belowPath, maxBytes, bytesLeft, reason, made);
         return ok;
       }))
-    return refuse("the package cannot be read");
-  if (!ok) return refuse(reason);
+    return refuseAndRemove("the package cannot be read");
+  if (!ok) return refuseAndRemove(reason);
+  if (!commitUnpacked(root.get(), made)) return refuseAndRemove("the unpacked files could not take their names");
   return true;
 }
 

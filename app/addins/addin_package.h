@@ -62,8 +62,10 @@ bool listPackageRoot(std::string_view path, std::vector<std::string>& folders, s
 // Unpacks every entry below `target` (made with its missing parents), then
 // below the folders `below` inside it, each entered or made without going
 // through a link; false at the first entry that could not be unpacked or
-// was refused, with the reason in `refusal` when given. Files unpacked
-// before stay.
+// was refused, with the reason in `refusal` when given. A refused package
+// leaves nothing of itself: the files are written beside their names and
+// take them only when every entry was unpacked and checked, and the files
+// and folders it made go again.
 bool extractPackage(std::string_view path, std::string_view target, const std::vector<std::string>& below = {},
                     std::string* refusal = nullptr, uint64_t maxBytes = kMaxPackageBytes);
 // Makes the folder and every missing folder above it; false for an empty path.

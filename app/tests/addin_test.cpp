@@ -329,11 +329,11 @@ TEST_F(AddinPackageTest, TheRootListsTopFoldersOnceAndRootFiles) {
   EXPECT_THAT(folders, ElementsAre("sub", "other"));
 }
 
-TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTarget) {
+TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTargetAndARefusalLeavesNothing) {
   struct Case {
     const char* package;
     bool unpacks;
-    const char* written;  // a file that must exist afterwards, relative to the target
+    const char* written;  // a file unpacked before any refusal, relative to the target
   };
   const Case cases[] = {
       {"toolpkg.aipz", true, "docs/readme.txt"},
@@ -347,7 +347,11 @@ TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTarget) {
   for (const Case& c : cases) {
     const fs::path into = target_ / c.package / "deep";
     EXPECT_EQ(extractPackage(package(c.package), into.string()), c.unpacks) << c.package;
-    EXPECT_TRUE(fs::exists(into / c.written)) << c.package;
+    EXPECT_EQ(fs::exists(into / c.written), c.unpacks) << c.package;
+    // The folder the refused unpacking made goes with what it wrote.
+    if (!c.unpacks) {
+      EXPECT_FALSE(fs::exists(into)) << c.package;
+    }
   }
   EXPECT_FALSE(fs::exists(target_ / "dotdot.aipz" / "escaped.prg"));
   EXPECT_FALSE(fs::exists(target_ / "escaped.prg"));
@@ -375,13 +379,17 @@ TEST_F(AddinPackageTest, ALinkOnThePathIsNeverFollowed) {
   fs::create_directory_symlink(elsewhere, target_ / "into" / "sub");
   EXPECT_FALSE(extractPackage(package("backslash.aipz"), (target_ / "into").string()));
   EXPECT_FALSE(fs::exists(elsewhere / "a.prg"));
-  // A link planted where a file goes is replaced, not written through.
+  // A link planted where a file goes is replaced, not written through; a
+  // refused package replaces nothing.
   fs::create_directories(target_ / "over");
   testing::writeFileBytes(elsewhere / "victim", "kept");
   fs::create_symlink(elsewhere / "victim", target_ / "over" / "ok.prg");
-  (void)extractPackage(package("dotdot.aipz"), (target_ / "over").string());
+  EXPECT_FALSE(extractPackage(package("dotdot.aipz"), (target_ / "over").string()));
+  EXPECT_TRUE(fs::is_symlink(target_ / "over" / "ok.prg"));
+  fs::create_symlink(elsewhere / "victim", target_ / "over" / "tool.prg");
+  EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "over").string()));
   EXPECT_EQ(testing::readFileBytes(elsewhere / "victim"), "kept");
-  EXPECT_FALSE(fs::is_symlink(target_ / "over" / "ok.prg"));
+  EXPECT_FALSE(fs::is_symlink(target_ / "over" / "tool.prg"));
 }
 
 TEST_F(AddinPackageTest, APackageBeyondTheSizeLimitIsRefusedBeforeAnythingIsWritten) {

@@ -224,7 +224,7 @@ void influenceOptionsFromDialog(InfluenceOptions& options, const ui::DialogValue
 }
 
 LeaveOneOut leaveOneOutUpdate(double e, std::span<const double> x, const std::vector<double>& a, double ssr,
-                              int32_t n, double w) {
+                              double n, double w) {
   const auto k = static_cast<int32_t>(x.size());
   LeaveOneOut out;
   std::vector<double> c(static_cast<size_t>(k), 0.0);
@@ -267,7 +267,7 @@ LeaveOneOut leaveOneOutUpdate(double e, std::span<const double> x, const std::ve
 }
 
 bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<double>& x,
-                                const std::vector<double>& e, double ssr, int32_t n, int32_t k,
+                                const std::vector<double>& e, double ssr, double n, int32_t k,
                                 const std::vector<double>& w, const std::vector<double>* b) {
   const auto rows = static_cast<int32_t>(e.size());
   // A = (X'WX)^-1 through the engine's Cholesky.
@@ -407,7 +407,7 @@ bool readInfluenceSettings(const std::string& arguments, std::span<const vstring
 // with a residual, their regressors (scores), residuals and weights, and
 // the statistics of each, `columns` a row.
 struct InfluenceRows {
-  int32_t n = 0;  // the estimation's observations
+  double n = 0.0;  // the estimation's observations (weighted, they pass any 32-bit integer)
   int32_t k = 0;  // its coefficients
   std::vector<int32_t> observations;
   std::vector<double> x, e, w;
@@ -420,7 +420,7 @@ struct InfluenceRows {
 bool gatherInfluenceRows(Equation& equation, EqHandler& handler, const std::vector<double>& residuals,
                          bool withBetas, InfluenceRows& rows) {
   const EqEstimates& estimates = *equation.estimates();
-  rows.n = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kObservations));
+  rows.n = estimates.statistics().getValue(summarystat::kObservations);
   rows.k = static_cast<int32_t>(estimates.statistics().getValue(summarystat::kCoefficientCount));
   const int32_t k = rows.k;
   sample& smpl = *handler.estimationSample();
@@ -460,7 +460,7 @@ bool saveInfluenceSeries(const InfluenceOptions& settings, const InfluenceRows& 
                          std::vector<std::unique_ptr<series>>& unnamed, InfluenceGraphRequest& mainGraph,
                          InfluenceGraphRequest& betasGraph) {
   const int32_t pageObs = currentPage() != nullptr ? currentPage()->obsCount() : 0;
-  const int32_t n = rows.n;
+  const double n = rows.n;
   const int32_t k = rows.k;
   auto columnByObservation = [&](int32_t c) {
     std::vector<double> out(static_cast<size_t>(pageObs), NA);
@@ -528,7 +528,7 @@ bool saveInfluenceSeries(const InfluenceOptions& settings, const InfluenceRows& 
 // marked.
 void writeInfluenceTable(DenseTable& table, int32_t& r, const InfluenceOptions& settings, const InfluenceRows& rows,
                          const std::vector<std::string>& labels, const sample& smpl) {
-  const int32_t n = rows.n;
+  const double n = rows.n;
   const int32_t k = rows.k;
   const double kn = static_cast<double>(k) / n;
   const bool anyMain = settings.anyMainSelected();

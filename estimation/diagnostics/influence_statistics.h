@@ -120,7 +120,7 @@ void influenceOptionsFromDialog(InfluenceOptions& options, const ui::DialogValue
 // ssr is the weighted sum of squared residuals. False, with error 1925, when
 // X'WX does not factor.
 [[nodiscard]] bool computeInfluenceStatistics(std::vector<double>& result, const std::vector<double>& x,
-                                              const std::vector<double>& e, double ssr, int32_t n, int32_t k,
+                                              const std::vector<double>& e, double ssr, double n, int32_t k,
                                               const std::vector<double>& w, const std::vector<double>* b);
 
 // What dropping one observation does, from a = (X'WX)^-1 (k x k, row-major)
@@ -136,7 +136,7 @@ struct LeaveOneOut {
   std::vector<double> variances;
 };
 LeaveOneOut leaveOneOutUpdate(double e, std::span<const double> x, const std::vector<double>& a, double ssr,
-                              int32_t n, double w);
+                              double n, double w);
 
 // INFSTATS and INFBETAS (the latter with dfbetas set): options null for the
 // menu's form.

@@ -254,7 +254,7 @@ struct SegmentComparison {
   double lr = NA;
   double wald = NA;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
 };
 
 // The segments of a test: the segment of each page observation (-1 off
@@ -480,7 +480,7 @@ bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& 
     for (size_t i = 0; i < factors.size(); ++i) {
       label += (label.empty() ? "" : "_") + asciiUpperCopy(factors[i]) + "_";
       char number[32];
-      formatCNumber(number, sizeof number, "%.15g", combination[i]);
+      formatCNumber(number, sizeof number, cformat::kFifteenDigits, combination[i]);
       label += isNA(combination[i]) ? std::string("NA") : std::string(number);
     }
     out.labels.push_back(label);

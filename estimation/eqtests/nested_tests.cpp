@@ -34,7 +34,7 @@ void putNestedNumber(DenseTable& t, int32_t c, int32_t r, double x, double forma
 }  // namespace
 
 bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted, double& f,
-                               double& lr, int32_t& p, int32_t& q) {
+                               double& lr, int32_t& p, int64_t& q) {
   f = lr = NA;
   p = q = 0;
   if (threadErrorPending()) return false;
@@ -49,12 +49,13 @@ bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& res
   }
   const double ku = statisticOf(unrestricted, summarystat::kCoefficientCount);
   p = static_cast<int32_t>(ku - statisticOf(restricted, summarystat::kCoefficientCount));
-  q = static_cast<int32_t>(n - ku);
+  // The weighted count of frequency weights may pass any 32-bit integer.
+  q = static_cast<int64_t>(n - ku);
   const double ssr2r = secondStageSsr(restricted);
   const double ssr2u = secondStageSsr(unrestricted);
   const double ssru = statisticOf(unrestricted, summarystat::kSsr);
   if (!isNA(ssr2r) && !isNA(ssr2u) && !isNA(ssru) && p != 0 && q != 0 && ssru != 0.0)
-    f = ((ssr2r - ssr2u) / p) / (ssru / q);
+    f = ((ssr2r - ssr2u) / p) / (ssru / static_cast<double>(q));
   const double llu = statisticOf(unrestricted, summarystat::kLogLikelihood);
   const double llr = statisticOf(restricted, summarystat::kLogLikelihood);
   if (!isNA(llu) && !isNA(llr)) lr = 2.0 * (llu - llr);
@@ -67,7 +68,7 @@ std::unique_ptr<DenseTable> compareNestedEquations(const Equation& larger, const
   double f = NA;
   double lr = NA;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
   if (!nestedModelTestStatistics(larger, smaller, f, lr, p, q)) return nullptr;
   auto table = std::make_unique<DenseTable>();
   table->constructSized(5, 6, 110, false);
@@ -84,7 +85,7 @@ std::unique_ptr<DenseTable> compareNestedEquations(const Equation& larger, const
   putNestedText(*table, 2, r, "    Prob. F", 0);
   table->isValidCell(3, r, false);
   table->setText(3, r, vstring(("(" + std::to_string(p) + "," + std::to_string(q) + ")").c_str()), 2);
-  putNestedNumber(*table, 4, r++, isNA(f) ? NA : fDistUpperTail(f, p, q), 6.4);
+  putNestedNumber(*table, 4, r++, isNA(f) ? NA : fDistUpperTail(f, p, static_cast<double>(q)), 6.4);
   putNestedText(*table, 0, r, "Log likelihood ratio", 0);
   putNestedNumber(*table, 1, r, lr, -9.0);
   putNestedText(*table, 2, r, "    Prob. Chi-Square", 0);

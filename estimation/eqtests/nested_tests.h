@@ -18,7 +18,7 @@ class Equation;
 // LR = 2 (logLu - logLr). A result is NA when one of its inputs is. Error
 // 96 and false when the two were estimated over different observations.
 [[nodiscard]] bool nestedModelTestStatistics(const Equation& unrestricted, const Equation& restricted,
-                                             double& f, double& lr, int32_t& p, int32_t& q);
+                                             double& f, double& lr, int32_t& p, int64_t& q);
 
 // The test table under the title: the F-statistic with (p, q) degrees of
 // freedom and the log likelihood ratio with p, each with its probability;

@@ -363,7 +363,7 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   double f = NA;
   double lr = NA;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
   if (!nestedModelTestStatistics(unrestricted, restricted, f, lr, p, q)) return nullptr;
   const bool leastSquares = isLeastSquaresTest(equation);
   TestTable table(equation, shown, title, subject);
@@ -371,9 +371,10 @@ Table* nestedTestTable(const Equation& equation, const Equation& unrestricted, c
   if (leastSquares) table.addF("F-statistic", f, p, q);
   table.addChiSquare("Likelihood ratio", lr, p);
   auto stat = [](const Equation& e, int32_t key) { return e.estimates()->statistics().getValue(key); };
-  const auto n = static_cast<int32_t>(stat(unrestricted, summarystat::kObservations));
+  // A weighted count may pass any 32-bit integer.
+  const auto n = static_cast<int64_t>(stat(unrestricted, summarystat::kObservations));
   table.addNestedSummary(stat(restricted, summarystat::kSsr),
-                         n - static_cast<int32_t>(stat(restricted, summarystat::kCoefficientCount)),
+                         n - static_cast<int64_t>(stat(restricted, summarystat::kCoefficientCount)),
                          stat(unrestricted, summarystat::kSsr), q,
                          stat(restricted, summarystat::kLogLikelihood),
                          stat(unrestricted, summarystat::kLogLikelihood), leastSquares);
@@ -472,11 +473,11 @@ void TestTable::addChiSquare(const std::string& label, double value, int32_t df)
   ++row_;
 }
 
-void TestTable::addF(const std::string& label, double value, int32_t df1, int32_t df2) {
+void TestTable::addF(const std::string& label, double value, int32_t df1, int64_t df2) {
   text(0, label, kLeft);
   number(1, value, kNineCharacters);
   text(2, "(" + std::to_string(df1) + ", " + std::to_string(df2) + ")", kRight);
-  number(3, isNA(value) || df2 <= 0 ? NA : fDistUpperTail(value, df1, df2), kFourDecimals);
+  number(3, isNA(value) || df2 <= 0 ? NA : fDistUpperTail(value, df1, static_cast<double>(df2)), kFourDecimals);
   ++row_;
 }
 
@@ -495,18 +496,18 @@ void TestTable::addNote(const std::string& s) {
   ++row_;
 }
 
-void TestTable::addT(const std::string& label, double value, int32_t df) {
+void TestTable::addT(const std::string& label, double value, int64_t df) {
   text(0, label, kLeft);
   number(1, value, kNineCharacters);
-  number(2, df, kNoDecimals);
-  number(3, isNA(value) || df <= 0 ? NA : studentTTwoSidedProb(value, df), kFourDecimals);
+  number(2, static_cast<double>(df), kNoDecimals);
+  number(3, isNA(value) || df <= 0 ? NA : studentTTwoSidedProb(value, static_cast<double>(df)), kFourDecimals);
   ++row_;
 }
 
-void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr,
-                                 int32_t unrestrictedDf, double restrictedLogL, double unrestrictedLogL, bool withF) {
+void TestTable::addNestedSummary(double restrictedSsr, int64_t restrictedDf, double unrestrictedSsr,
+                                 int64_t unrestrictedDf, double restrictedLogL, double unrestrictedLogL, bool withF) {
   auto blank = [this] { ++row_; };
-  auto meanSquare = [](double ssr, int32_t df) { return isNA(ssr) || df <= 0 ? NA : ssr / df; };
+  auto meanSquare = [](double ssr, int64_t df) { return isNA(ssr) || df <= 0 ? NA : ssr / static_cast<double>(df); };
   if (withF && table_ != nullptr) {
     // Room for the "Mean Squares" header.
     table_->setColumnWidth(3, std::max(table_->columnWidth(3), kMeanSquaresWidth));
@@ -518,18 +519,18 @@ void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, dou
     text(3, "Mean Squares", kRight);
     ++row_;
     const double testSsr = isNA(restrictedSsr) || isNA(unrestrictedSsr) ? NA : restrictedSsr - unrestrictedSsr;
-    const int32_t testDf = restrictedDf - unrestrictedDf;
+    const int64_t testDf = restrictedDf - unrestrictedDf;
     const struct {
       const char* label;
       double ssr;
-      int32_t df;
+      int64_t df;
     } lines[] = {{"Test SSR", testSsr, testDf},
                  {"Restricted SSR", restrictedSsr, restrictedDf},
                  {"Unrestricted SSR", unrestrictedSsr, unrestrictedDf}};
     for (const auto& line : lines) {
       text(0, line.label, kLeft);
       number(1, line.ssr, kNineCharacters);
-      number(2, line.df, kNoDecimals);
+      number(2, static_cast<double>(line.df), kNoDecimals);
       number(3, meanSquare(line.ssr, line.df), kNineCharacters);
       ++row_;
     }
@@ -542,7 +543,7 @@ void TestTable::addNestedSummary(double restrictedSsr, int32_t restrictedDf, dou
   ++row_;
   text(0, "Restricted LogL", kLeft);
   number(1, restrictedLogL, kNineCharacters);
-  number(2, restrictedDf, kNoDecimals);
+  number(2, static_cast<double>(restrictedDf), kNoDecimals);
   ++row_;
   text(0, "Unrestricted LogL", kLeft);
   number(1, unrestrictedLogL, kNineCharacters);

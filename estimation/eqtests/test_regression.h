@@ -187,8 +187,8 @@ class TestTable {
   // A statistic row: chi-square with df, F with (df1, df2), or Student's t
   // with df (two-sided).
   void addChiSquare(const std::string& label, double value, int32_t df);
-  void addF(const std::string& label, double value, int32_t df1, int32_t df2);
-  void addT(const std::string& label, double value, int32_t df);
+  void addF(const std::string& label, double value, int32_t df1, int64_t df2);
+  void addT(const std::string& label, double value, int64_t df);
   // A statistic row with its probability and no degrees of freedom.
   void addValue(const std::string& label, double value, double probability);
   // A row of text under the statistics.
@@ -200,7 +200,7 @@ class TestTable {
   // A row of texts after its label, right-aligned as numbers are.
   void addTexts(const std::string& label, const std::vector<std::string>& texts);
   // The F-test and LR test summary blocks of a nested comparison.
-  void addNestedSummary(double restrictedSsr, int32_t restrictedDf, double unrestrictedSsr, int32_t unrestrictedDf,
+  void addNestedSummary(double restrictedSsr, int64_t restrictedDf, double unrestrictedSsr, int64_t unrestrictedDf,
                         double restrictedLogL, double unrestrictedLogL, bool withF);
   // Two blank rows, the heading and the test equation's estimation output;
   // the table, null with the error pending.

@@ -58,7 +58,7 @@ void rule(DenseTable& table, int32_t& r) {
 }  // namespace
 
 std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::span<const double> covariance,
-                                        const std::vector<std::string>& names, int32_t observations,
+                                        const std::vector<std::string>& names, int64_t observations,
                                         const std::string& title, int32_t coefficientCount,
                                         WaldStatistics* statistics) {
   if (threadErrorPending()) return nullptr;
@@ -76,7 +76,7 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
   s.chiSquareProbability = chiSquareUpperTail(w, q);
   const bool withF = observations > 0 && coefficientCount > 0 && observations > coefficientCount;
   s.f = withF ? w / q : NA;
-  s.fDenominatorDf = withF ? observations - coefficientCount : NA;
+  s.fDenominatorDf = withF ? static_cast<double>(observations - coefficientCount) : NA;
   s.fProbability = withF ? fDistUpperTail(s.f, q, s.fDenominatorDf) : NA;
   if (threadErrorPending()) return nullptr;
   if (statistics != nullptr) *statistics = s;

@@ -30,7 +30,7 @@ struct WaldStatistics {
 // value and standard error. Null with the error pending on a missing or
 // invalid restriction or a singular restriction covariance.
 std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::span<const double> covariance,
-                                        const std::vector<std::string>& names, int32_t observations,
+                                        const std::vector<std::string>& names, int64_t observations,
                                         const std::string& title, int32_t coefficientCount,
                                         WaldStatistics* statistics = nullptr);
 

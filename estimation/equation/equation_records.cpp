@@ -561,7 +561,8 @@ int16_t Equation::recordType() const {
       (m == method::kLeastSquares || m == method::kTsls) && !threadErrorPending()) {
     // The classic record keeps a plain covariance choice only.
     GmmOptionTransfer transfer(m);
-    const bool plain = transfer.accepts(options_, observationCount()) && transfer.isPlainWeighting();
+    const auto rows = static_cast<int32_t>(std::min<int64_t>(observationCount(), INT32_MAX));
+    const bool plain = transfer.accepts(options_, rows) && transfer.isPlainWeighting();
     if (threadErrorPending()) threadErrorClear();
     return plain ? eqrecord::kEquationOld : eqrecord::kEquation;
   }

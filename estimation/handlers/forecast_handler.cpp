@@ -21,6 +21,8 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
+#include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/cells.h"
 #include "output/table/dense_table.h"
@@ -58,12 +60,11 @@ ArmaForecastInnovations& armaHookSlot() {
   return hook;
 }
 
-std::array<IndexForecaster, 41>& indexForecasters() {
-  static std::array<IndexForecaster, 41> forecasters{};
+std::array<IndexForecaster, method::kCodeEnd>& indexForecasters() {
+  static std::array<IndexForecaster, method::kCodeEnd> forecasters{};
   return forecasters;
 }
 
-constexpr int32_t kArchMethod = 5;
 constexpr double kLevelTolerance = 1e-12;
 
 // The difference between the forecast of the transformed dependent and the
@@ -180,7 +181,7 @@ bool ForecastHandler::prepareForecast() {
   // An ARCH equation's variance coefficients follow those of its mean.
   int32_t resultsCount = results->coefficientCount();
   archInMean_ = 0;
-  if (equation().mainMethod() == kArchMethod && equation().coefficientLabels()) {
+  if (equation().mainMethod() == method::kArch && equation().coefficientLabels()) {
     std::istringstream labels(*equation().coefficientLabels());
     resultsCount = 0;
     for (std::string label; labels >> label;) {
@@ -654,7 +655,7 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
   dynamic_ = dynamic;
   sample_ = &smpl;
   archVariance_.clear();
-  if (equation().mainMethod() == kArchMethod) {
+  if (equation().mainMethod() == method::kArch) {
     if (archHookSlot() == nullptr) {
       threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("ARCH"), vstring());
       return false;
@@ -818,13 +819,15 @@ bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const doubl
 namespace {
 
 // The page's series of the name, null when there is none; the error is
-// pending when the name belongs to another kind of object or to a series
-// that may not be changed (a formula).
+// pending when the name belongs to another kind of object, to an alpha
+// series (whose numbers are the page's scratch data) or to a series that
+// may not be changed (a formula).
 series* existingOutput(Page& page, const vstring& name) {
   nobject* existing = page.findObject(name, 0, false);
   threadErrorClear();
   if (existing == nullptr) return nullptr;
   auto* found = dynamic_cast<series*>(existing);
+  if (found != nullptr && found->kind() == serieskind::kAlpha) found = nullptr;
   if (found == nullptr) {
     threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
   } else if (!found->isChangeable()) {
@@ -837,7 +840,7 @@ series* existingOutput(Page& page, const vstring& name) {
 // What the forecast dialog chose, as the procedure's code, options and
 // argument.
 struct ForecastChoice {
-  int32_t code = kForecastProcedure;
+  int32_t code = eqproc::kForecast;
   bool noCoefficientUncertainty = false;
   bool graph = true;
   bool evaluation = true;
@@ -874,7 +877,7 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   const std::string dependent = equation.dependentName();
   request.values.setText(kForecastName, dependent.empty() ? std::string() : dependent + "F");
   request.values.setText(kErrorName, "");
-  request.values.setNumber(kDynamic, code == kFitProcedure ? 1 : 0);
+  request.values.setNumber(kDynamic, code == eqproc::kFit ? 1 : 0);
   request.values.setNumber(kCoefficientUncertainty, noCoefficients ? 0 : 1);
   request.values.setText(kSampleText, std::string(page.currentSampleText().view()));
   request.values.setNumber(kGraphOutput, 1);
@@ -885,7 +888,7 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
     return std::nullopt;
   }
   ForecastChoice choice;
-  choice.code = answer.values.number(kDynamic, 0) == 1 ? kFitProcedure : kForecastProcedure;
+  choice.code = answer.values.number(kDynamic, 0) == 1 ? eqproc::kFit : eqproc::kForecast;
   choice.noCoefficientUncertainty = answer.values.number(kCoefficientUncertainty, 1) == 0;
   choice.graph = answer.values.number(kGraphOutput, 1) != 0;
   choice.evaluation = answer.values.number(kEvaluationOutput, 1) != 0;
@@ -899,7 +902,9 @@ bool isIndexMethod(int32_t mainCode) {
   // A GLM's mean is its link's inverse of the index, never the index itself;
   // a cointegrating regression forecasts from its own terms, which its
   // specification list does not hold.
-  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18 || mainCode == 20;
+  return mainCode == method::kBinaryLogit || mainCode == method::kBinaryProbit ||
+         (mainCode >= method::kCensored && mainCode <= method::kBinary) || mainCode == method::kGlm ||
+         mainCode == method::kCointreg;
 }
 
 // The evaluation of the forecast against the dependent's actual values over
@@ -999,7 +1004,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
   // An ARCH equation's third name receives the variance forecast.
-  const vstring varianceName(equation.mainMethod() == kArchMethod ? words.nextToken() : vstring());
+  const vstring varianceName(equation.mainMethod() == method::kArch ? words.nextToken() : vstring());
   if (forecastName.isEmpty() ||
       asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
     // The standard errors would overwrite the forecasts.
@@ -1014,7 +1019,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const int32_t first = smpl.firstObservation();
   const int32_t last = smpl.lastObservation();
   if (last < first) return nullptr;
-  const bool dynamic = code == kForecastProcedure;
+  const bool dynamic = code == eqproc::kForecast;
   const bool coefficientUncertainty =
       !optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
 

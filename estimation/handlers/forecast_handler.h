@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "runtime/error_codes.h"
 
 namespace tamrix {
@@ -28,8 +29,8 @@ class viewObject;
 
 inline constexpr int32_t kInvalidArgumentError = errorcode::kInvalidArgument;
 inline constexpr int32_t kNotChangeableError = errorcode::kCannotModify;
-// The equation's procedure codes of the forecasts (kForecastProcedure,
-// kFitProcedure) stand with the equation's handler hooks.
+// The equation's procedure codes of the forecasts (eqproc::kForecast,
+// eqproc::kFit) stand with the equation's handler hooks.
 
 // The forecast dialog ("EQ_FORECAST") that the procedure opens when it is
 // given no forecast name in interactive use: the forecast and standard

@@ -8,6 +8,7 @@
 // vectors over the page's observations, so no series is made in the page.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,20 @@ class WeightSeriesBuilder {
 
   // Narrows the sample in place and builds the weights; false with the
   // error pending (29 when no observation is left, 706 for a fractional
-  // frequency weight under narrowFrequency).
+  // frequency weight under narrowFrequency, 998 naming the observation for
+  // weights the estimator cannot hold: frequency weights summing past 2^53,
+  // beyond which a count is no longer exact, or weights that are infinite
+  // or sum past the largest double).
   [[nodiscard]] bool build(sample& s, const std::string& frequencyText, const std::string& weightText,
                            const std::string& scaleText, int32_t code, int32_t methodFlags,
                            const std::string& factorText, bool narrowFrequency);
+
+  // Whether the weighted squares of each column (indexed by page
+  // observation) sum within the largest double over the sample, so that the
+  // weighted moments, which they bound, can be formed; false with error 998
+  // naming the column's label and the observation where the sum overflows.
+  [[nodiscard]] bool checkWeightedSquares(const sample& s, std::span<const double* const> columns,
+                                          const std::vector<std::string>& labels) const;
 
   // The square roots of the weights over the sample (NA elsewhere and
   // without weights); for the default code, the given inverse standard
@@ -55,6 +66,7 @@ class WeightSeriesBuilder {
   void transformAndScale(const sample& s);
   void multiplyByFactor(const sample& s);
   void combineFrequencyWeights(const sample& s, int32_t methodFlags);
+  bool checkHoldable(const sample& s) const;
 
   std::string frequencyText_;
   std::string weightText_;

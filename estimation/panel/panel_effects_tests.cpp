@@ -326,7 +326,7 @@ std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subje
     double f = NA;
     double lr = NA;
     int32_t p = 0;
-    int32_t q = 0;
+    int64_t q = 0;
   };
   std::vector<Result> results;
   int32_t coefficientRows = 0;
@@ -364,7 +364,7 @@ std::unique_ptr<Table> buildRedundantFixedEffectsTable(EffectsTestSubject& subje
       text(*table, 0, r, name + " F", kLeft);
       number(*table, 2, r, res.f, 9.6);
       text(*table, 3, r, "(" + std::to_string(res.p) + "," + std::to_string(res.q) + ")", kRight);
-      number(*table, 4, r++, fDistUpperTail(res.f, res.p, res.q), 9.4);
+      number(*table, 4, r++, fDistUpperTail(res.f, res.p, static_cast<double>(res.q)), 9.4);
     }
     if (!isNA(res.lr)) {
       text(*table, 0, r, name + " Chi-square", kLeft);

@@ -465,13 +465,38 @@ AxisRange computeAxisRangeAt(const AxisRangeRequest& asked, int32_t angleCode) {
 
 }  // namespace
 
-AxisRange computeAxisRange(const AxisRangeRequest& request) {
-  const AxisRange plain = computeAxisRangeAt(request, request.angleCode);
-  if (!request.horizontal || request.angleCode != 0 || stepsOf(plain) > 2) return plain;
-  // Too few steps with level labels: turned labels may allow more.
-  const AxisRange turned = computeAxisRangeAt(request, 4);
-  if (stepsOf(turned) > stepsOf(plain)) return turned;
-  return computeAxisRangeAt(request, 7);
+AxisRange computeAxisRange(const AxisRangeRequest& given) {
+  // The margins, the rounding out to a tick and the label widths work on
+  // the span and on multiples of the ends: data out to the largest doubles
+  // would make them infinite. The axis reaches 1e306 at most; values past
+  // it draw at the axis's end or beyond, as data outside a user's range do.
+  constexpr double kAxisReach = 1e306;
+  AxisRangeRequest request = given;
+  bool beyond = false;
+  for (double* v : {&request.low, &request.high, &request.userMin, &request.userMax}) {
+    if (!std::isfinite(*v) || std::fabs(*v) <= kAxisReach) continue;
+    *v = std::clamp(*v, -kAxisReach, kAxisReach);
+    beyond = true;
+  }
+  // A span of subnormal numbers has no tick step a double can hold: it is
+  // drawn as one value, which the margins widen as they widen any other.
+  constexpr double kLeastSpan = 1e-300;
+  if (request.low < request.high && request.high - request.low < kLeastSpan &&
+      std::max(std::fabs(request.low), std::fabs(request.high)) < kLeastSpan)
+    request.high = request.low;
+  if (request.objectLow <= request.objectHigh) {
+    request.objectLow = std::clamp(request.objectLow, -kAxisReach, kAxisReach);
+    request.objectHigh = std::clamp(request.objectHigh, -kAxisReach, kAxisReach);
+  }
+  AxisRange chosen = computeAxisRangeAt(request, request.angleCode);
+  if (request.horizontal && request.angleCode == 0 && stepsOf(chosen) <= 2) {
+    // Too few steps with level labels: turned labels may allow more.
+    const AxisRange turned = computeAxisRangeAt(request, 4);
+    chosen = stepsOf(turned) > stepsOf(chosen) ? turned : computeAxisRangeAt(request, 7);
+  }
+  // Data past the reach are clipped at the frame.
+  if (beyond) chosen.dataOutside = true;
+  return chosen;
 }
 
 void alignDualScaleTicks(AxisRange& first, AxisRange& second) {

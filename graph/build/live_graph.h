@@ -27,6 +27,9 @@ class LiveGraph : public series_list {
   LiveGraph();
   ~LiveGraph() override;
   int32_t typeCode() const override { return typecode::kGraphVariant; }
+  // A graph holds its members as a group does only to rebuild itself: no
+  // command that takes a group takes a graph in its place.
+  bool isGroup() const override { return false; }
   // The object's copy: a live graph of a copy of the graph, bound to the
   // same members, sample and updating as this one (as its record binds it);
   // named into the active page when a name is given.

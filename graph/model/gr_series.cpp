@@ -262,7 +262,10 @@ int32_t GrSeries::coordinateAt(int32_t obs) {
   }
   const uint16_t code = codeAt(obs);
   if (code == kNACode) return kNoCoordinate;
-  return static_cast<int32_t>(std::trunc(code * deviceStep_ + deviceOffset_));
+  // A device scale from an axis past the data's reach leaves no coordinate.
+  const double c = std::trunc(code * deviceStep_ + deviceOffset_);
+  if (!(std::fabs(c) < 2.0e9)) return kNoCoordinate;
+  return static_cast<int32_t>(c);
 }
 
 double GrSeries::minimum() {

@@ -262,12 +262,17 @@ void dbRebuildWord(CommandProcessor& p) {
   const DBRegistryEntry target = destination->entry();
   closeOpenDatabase(target);
   DBIOSpecification spec(sourceEntry, -1);
-  if (spec.rebuildDatabase(target.name)) {
-    auto shown = std::make_unique<txDatabase>(target, false);
-    if (!threadErrorPending()) {
-      txDatabase* db = keepOpenDatabase(std::move(shown));
-      (void)db->showAll(false);
-    }
+  if (!spec.rebuildDatabase(target.name)) {
+    // The destination made above holds nothing: it goes, with the error kept.
+    const ThreadErrorScope failure;
+    DBIOSpecification made(target, -1);
+    (void)made.deleteDatabase(false);
+    return;
+  }
+  auto shown = std::make_unique<txDatabase>(target, false);
+  if (!threadErrorPending()) {
+    txDatabase* db = keepOpenDatabase(std::move(shown));
+    (void)db->showAll(false);
   }
 }
 

@@ -797,9 +797,12 @@ void runOnDefaultGroup(CommandProcessor& p) {
     ++count;
   }
   group->compactStorage();
+  // A list item refused (an object that is no series) ends the command here:
+  // the lookup of a group by the one name below clears its own miss only.
+  const bool refused = threadErrorPending();
   std::string name = "DefaultGroup";
-  nobject* named = count == 1 ? currentPage()->findObject(vstringOf(only), typecode::kGroup, false) : nullptr;
-  if (count == 1 && named == nullptr) threadErrorClear();
+  nobject* named = count == 1 && !refused ? currentPage()->findObject(vstringOf(only), typecode::kGroup, false) : nullptr;
+  if (count == 1 && !refused && named == nullptr) threadErrorClear();
   if (named != nullptr || threadErrorPending()) {
     delete group;
     defaultGroup() = nullptr;

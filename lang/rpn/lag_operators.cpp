@@ -270,7 +270,9 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
       if (slot >= 0 && o != nullptr && o == e_.leftSeries()) e_.addFlags(RPNequation::kWindowOnTarget);
       return slot;
     }
-    if (type == typecode::kAlpha) {
+    // A string object would otherwise reach the automatic series below as
+    // an expression, whose text a numeric window reads as zeros.
+    if (type == typecode::kAlpha || type == typecode::kString) {
       threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
       return -1;
     }

@@ -200,6 +200,10 @@ bool replaceFile(std::string_view from, std::string_view to) {
   return std::rename(systemPath(from).c_str(), systemPath(to).c_str()) == 0;
 }
 
+bool replaceFileAt(int folder, const std::string& from, const std::string& to) {
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
 bool replaceFileWithBytes(std::string_view target, std::string_view bytes, ReplacementAccess access) {
   return replaceSystemFileWithBytes(systemPath(target), bytes, access);
 }

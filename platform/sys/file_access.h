@@ -31,6 +31,9 @@ std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
 void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.
 [[nodiscard]] bool replaceFile(std::string_view from, std::string_view to);
+// The same for two names (system bytes, no folder parts) inside the open
+// folder `folder`, so that no link on a path is followed.
+[[nodiscard]] bool replaceFileAt(int folder, const std::string& from, const std::string& to);
 void removeFile(std::string_view path);
 // Who may read and write a file that takes another's place.
 enum class ReplacementAccess {

@@ -3,6 +3,7 @@
 
 #include "sets/lists/expand_dummies.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -479,6 +480,14 @@ bool isLagStructureTerm(const std::string& item) {
 
 }  // namespace
 
+bool var_list::checkNoAlphaMember(int32_t from) const {
+  for (int32_t i = std::max(from, 0); i < count_; ++i) {
+    const nobject* o = records()[i].object;
+    if (o != nullptr && o->valueKind() == typecode::kAlpha) return requireNumericSeries(o, true, true) != 0;
+  }
+  return true;
+}
+
 void var_list::addSpecVariables(const vstring& specText) {
   using namespace expandkeys;
   for (const std::string& item : listItems(specText)) {
@@ -505,11 +514,15 @@ void var_list::addSpecVariables(const vstring& specText) {
         if (threadErrorPending()) return;
       }
       const std::string around = expandReplacedByOne(item);
+      const int32_t before = count_;
       if (!around.empty())
         (void)addSpecItem(vstringOf(around), false, false, -1, true, 1, false, false, false, false);
+      if (!threadErrorPending()) (void)checkNoAlphaMember(before);
       continue;
     }
+    const int32_t before = count_;
     (void)addSpecItem(vstringOf(item), false, false, -1, true, 1, false, false, false, false);
+    if (!threadErrorPending()) (void)checkNoAlphaMember(before);
   }
 }
 

@@ -176,8 +176,13 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   // first argument of an @LEV item (an error of that add is dropped); the
   // index series of an @EXPAND item and, when the item has text around the
   // @EXPAND(...), that text with 1 in its place. AR, MA, SAR, SMA and PDL
-  // terms and @DYN items add nothing.
+  // terms and @DYN items add nothing. An alpha series is refused (error
+  // 1719) everywhere but as an @EXPAND index.
   void addSpecVariables(const vstring& specText);
+  // Whether no member from `from` on is an alpha series, whose numbers a
+  // numeric kernel would read as the page's scratch data; false with error
+  // 1719 (with the @EXPAND hint) naming the first that is.
+  [[nodiscard]] bool checkNoAlphaMember(int32_t from) const;
   // Adds the dummies of every item of specText, each of which must be an
   // @EXPAND item (else error 1063), over the sample given by sampleText (the
   // whole page when empty) narrowed to where this list and the variables of

@@ -154,7 +154,7 @@ TEST_F(WaldOnFixture, NestedEquationsAgainstAnova) {
   double f = 0.0;
   double lr = 0.0;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
   ASSERT_TRUE(nestedModelTestStatistics(*eq, *small, f, lr, p, q));
   EXPECT_EQ(p, 1);
   EXPECT_EQ(q, 22);
@@ -184,7 +184,7 @@ TEST(NestedModelStatistics, MissingInputsGiveNA) {
   double f = 0.0;
   double lr = 0.0;
   int32_t p = 0;
-  int32_t q = 0;
+  int64_t q = 0;
   ASSERT_TRUE(nestedModelTestStatistics(a, b, f, lr, p, q));
   EXPECT_EQ(f, 0.0);  // equal sums of squares
   EXPECT_TRUE(isNA(lr));

@@ -1,0 +1,43 @@
+' Frequency weights that sum past the largest 32-bit integer: CHOW, WALD
+' and UBREAK keep the weighted count whole (it was cast to 32 bits, which
+' wraps or traps). Constant frequency weights f on n rows are the unweighted
+' data repeated f times, N = n f observations, so the weighted statistics
+' follow from the unweighted ones in closed form: Chow's F scales by
+' (N - 2k) / (n - 2k) and the Wald chi-square by (N - k) / (n - k). The
+' unweighted references come from the sums of squares of the split fits.
+include ../../../lang/tests/programs/_fn_checks
+wfcreate u 100
+rndseed 3
+series x1 = nrnd
+series y = 1 + x1 + nrnd
+series w = 1e8
+equation e1.ls(fwgt=w) y c x1
+
+' Chow at 50: the restricted fit over all rows, the unrestricted one the
+' two segments' fits.
+equation er.ls y c x1
+smpl 1 49
+equation ea.ls y c x1
+smpl 50 100
+equation eb.ls y c x1
+smpl @all
+scalar ssru = ea.@ssr + eb.@ssr
+scalar fchow = ((er.@ssr - ssru) / 2) / (ssru / 96)
+freeze(t1) e1.chow 50
+call within("the weighted Chow F", @val(t1(8, 2)), fchow * (1e10 - 4) / 96, 1e-7)
+if t1(8, 3) <> "(2, 9999999996)" then
+  call fail("the Chow F's degrees of freedom are " + t1(8, 3))
+endif
+
+scalar chi = ((er.@coefs(2) - 1) / er.@stderrs(2)) ^ 2
+freeze(t2) e1.wald c(2) = 1
+call within("the weighted Wald chi-square", @val(t2(7, 2)), chi * (1e10 - 2) / 98, 1e-6)
+if t2(6, 3) <> "(1, 9999999998)" then
+  call fail("the Wald F's degrees of freedom are " + t2(6, 3))
+endif
+
+' The unknown breakpoint test forms the same weighted counts.
+freeze(t3) e1.ubreak
+if @isna(@val(t3(10, 2))) then
+  call fail("the weighted maximum LR F is NA")
+endif
