@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dataset/api/dataset_exports.h"
-#include "dataset/api/export_frame.h"
+#include "dataset/exports/export_frame.h"
 #include "dataset/base/dataset.h"
 #include "runtime/common/db_exception.h"
 
