@@ -72,6 +72,7 @@ set(reaches
 set(subfolder_orders
   "graph/: smoothing device model objects layers statlayers axes axis build records pages output options distanalysis controls commands"
   "dataset/: api core base formats odbc raw sas sheet spss stata exports"
+  "dbengine/: api core store query model server native drivers online exports"
   "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
@@ -387,11 +388,11 @@ if(SELF_TEST)
   # In a side library a header the readers or drivers read stands low, what
   # makes every one of them high: a low file that includes a high header
   # fails, whichever way round the library has it.
-  foreach(library IN ITEMS dataset)
+  foreach(library IN ITEMS dataset dbengine)
     string(MAKE_C_IDENTIFIER "order_in_${library}/" key)
     get_property(order GLOBAL PROPERTY ${key})
     list(GET order 0 bottom)
-    list(GET order 1 reader)
+    list(GET order -2 reader)
     list(GET order -1 top)
     list(APPEND plants
       "${library}/${bottom}/interface_part.h|${library}/${top}/maker_part.h|offends"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "dataset/exports/export_frame.h"
 #include "dataset/base/dataset.h"
+#include "dataset/exports/export_frame.h"
 #include "dataset/exports/open_dispatcher.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
