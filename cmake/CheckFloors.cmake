@@ -385,9 +385,9 @@ if(SELF_TEST)
     "graph/unlisted/stray_part.cpp|graph/${low}/low_part.h|stray in graph/"
     "estimation/${lowest}/listed_part.cpp|estimation/${highest}/listed_part.h|listed"
     "estimation/${lowest}/bare_part.cpp|estimation/${highest}/listed_part.h|listed")
-  # In a side library a header the readers or drivers read stands low, what
-  # makes every one of them high: a low file that includes a high header
-  # fails, whichever way round the library has it.
+  # In a side library the C interface stands at the bottom and what makes
+  # every reader or driver at the top: the interface or a reader that
+  # includes the top fails, the top that includes a reader passes.
   foreach(library IN ITEMS dataset dbengine)
     string(MAKE_C_IDENTIFIER "order_in_${library}/" key)
     get_property(order GLOBAL PROPERTY ${key})
