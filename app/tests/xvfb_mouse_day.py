@@ -376,27 +376,18 @@ def check_text(path, wanted):
             raise Failure(f"{os.path.basename(path)} holds {text!r}, without {line!r}")
 
 
-def green_pixels(path):
-    width, height, rows, size = read_png_rgb(path)
-    n = 0
-    for row in rows:
-        for x in range(width):
-            r, g, b = row[x * size], row[x * size + 1], row[x * size + 2]
-            if g > 100 and r < 60 and b < 60:
-                n += 1
-    return n
+COLOURS = {
+    "green": lambda r, g, b: g > 100 and r < 60 and b < 60,  # a line set green in the graph options
+    "red": lambda r, g, b: r > 150 and g < 80 and b < 80,  # the standard-error bands
+}
 
 
-def red_pixels(path):
-    """The pixels of the standard-error bands' red."""
+def pixels_of(path, colour):
+    """The picture's pixels of one of the COLOURS."""
     width, height, rows, size = read_png_rgb(path)
-    n = 0
-    for row in rows:
-        for x in range(width):
-            r, g, b = row[x * size], row[x * size + 1], row[x * size + 2]
-            if r > 150 and g < 80 and b < 80:
-                n += 1
-    return n
+    wanted = COLOURS[colour]
+    return sum(1 for row in rows for x in range(width)
+               if wanted(row[x * size], row[x * size + 1], row[x * size + 2]))
 
 
 def least_squares():
@@ -503,7 +494,7 @@ def day(s):
     s.key("Return")
     s.wait_gone(save)
     saved = s.written("GL.png")
-    if green_pixels(saved) < 200:
+    if pixels_of(saved, "green") < 200:
         raise Failure(f"{saved} does not draw the green line the sheet chose")
 
     # An equation: its Proc > Forecast... opens the dialog and forecasts.
@@ -639,7 +630,7 @@ def day(s):
     s.wait_gone(impulse)
     s.ready()
     shot = s.screenshot("impulse_graphs")
-    if red_pixels(shot) < 200:
+    if pixels_of(shot, "red") < 200:
         raise Failure(f"{shot} draws no standard-error bands")
 
     # A sample the histogram cannot be drawn over says so in the pane; the
