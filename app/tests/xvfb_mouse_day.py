@@ -308,6 +308,21 @@ class Session:
                 self.screenshot("missing_message")
                 raise Failure("no box came up over the main window")
 
+    def picture_showing(self, name, colour, least, timeout=20):
+        """A screenshot with at least so many pixels of the colour: graphs
+        are drawn by a thread of their own after the command that shows them
+        is done, so the screen is looked at again, after a round trip, until
+        they are there."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot(name)
+            if pixels_of(shot, colour) >= least:
+                return shot
+            self.alive()
+            if time.monotonic() > deadline:
+                raise Failure(f"{shot} shows fewer than {least} {colour} pixels after {timeout} s")
+            self.sync()
+
     def written(self, name):
         """The file a command wrote: once the program is at no work, that
         command has written and closed it."""
@@ -629,9 +644,8 @@ def day(s):
     s.key("Return")
     s.wait_gone(impulse)
     s.ready()
-    shot = s.screenshot("impulse_graphs")
-    if pixels_of(shot, "red") < 200:
-        raise Failure(f"{shot} draws no standard-error bands")
+    # The graphs with their standard-error bands.
+    s.picture_showing("impulse_graphs", "red", 200)
 
     # A sample the histogram cannot be drawn over says so in the pane; the
     # next line reaches the command window.
