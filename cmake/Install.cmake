@@ -151,6 +151,15 @@ install(CODE "
       execute_process(COMMAND \${update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
   endif()")
+
+# The documents: the language reference that Help opens (the program finds
+# share/doc/tamrix above its own folder), the users' README and the
+# examples' data beside it, and the man page; the build made them
+# (doc/CMakeLists.txt). A component of their own, which the help test
+# installs alone.
+install(DIRECTORY ${TAMRIX_HELP_FOLDER}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamrix COMPONENT docs)
+install(FILES ${TAMRIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
+
 # Last: CMake writes install_manifest.txt into the build tree after every
 # step; from a build tree the installing user cannot write, the install ends
 # here without it.

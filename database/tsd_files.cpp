@@ -391,7 +391,7 @@ bool writePageToTsd(FileSpecification& file, workfile& page) {
   for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
     const auto* s = dynamic_cast<const series*>(list.at(i));
     if (s == nullptr || s->valueKind() != typecode::kSeries || s == page.residuals() ||
-        s == page.constantSeries())
+        page.isConstantSeries(s))
       continue;
     (void)writeTsdRecord(file, *s, page);
   }

@@ -228,6 +228,18 @@ def main():
     write(os.path.join(home, "uroot.prg"), UROOT)
     run([program, "-b", "uroot.prg"], cwd=home, env=user)
 
+    # The reference and the man page are installed, and the installed
+    # program names the reference under its prefix without a setting.
+    docs = os.path.join(installed, "share", "doc", "tamrix")
+    for path in ("Tamrix7Help/index.html", "Tamrix7Help/20000.html", "README.md", "examples/klein.csv"):
+        if not os.path.isfile(os.path.join(docs, path)):
+            fail("%s is not installed under share/doc/tamrix" % path)
+    if not os.path.isfile(os.path.join(installed, "share", "man", "man1", "tamrix.1")):
+        fail("the man page is not installed")
+    helped = run([program, "--help"], cwd=home, env=user)
+    if "The language reference: %s\n" % os.path.join(docs, "Tamrix7Help", "index.html") not in helped:
+        fail("tamrix --help of the installed program reads:\n" + helped)
+
     # The client, as a command and as a module.
     helped = run([os.path.join(installed, "bin", "tamrix-client"), "--help"])
     if "GetSeries" not in helped and "getseries" not in helped:

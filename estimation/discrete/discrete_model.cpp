@@ -484,7 +484,7 @@ void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_
   stats.setValue(usable ? hannanQuinnCriterion(logL, k, n) : NA, summarystat::kHannanQuinn);
   stats.remove(19);
   stats.normalizeOrder();
-  const bool count = mainCode == 14;
+  const bool count = mainCode == method::kCount;
   if (!count || !hasConstant) {
     stats.remove(summarystat::kRSquared);
     stats.remove(summarystat::kAdjustedRSquared);
@@ -500,8 +500,8 @@ void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_
         stats.remove(summarystat::kRSquared);
         SummaryStat entry;
         entry.slotKey = summarystat::kRSquared;
-        entry.catalogueKey = static_cast<int16_t>(mainCode == 15 ? summarystat::kMcFaddenRSquared
-                                                                 : summarystat::kPseudoRSquared);
+        entry.catalogueKey = static_cast<int16_t>(mainCode == method::kBinary ? summarystat::kMcFaddenRSquared
+                                                                              : summarystat::kPseudoRSquared);
         entry.value = 1.0 - logL / restricted;
         stats.insertAt(0, entry);
       }

@@ -31,6 +31,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -52,8 +53,8 @@
 namespace tamrix {
 namespace {
 
-std::array<MethodEstimator, 41>& methodEstimators() {
-  static std::array<MethodEstimator, 41> estimators{};
+std::array<MethodEstimator, method::kCodeEnd>& methodEstimators() {
+  static std::array<MethodEstimator, method::kCodeEnd> estimators{};
   return estimators;
 }
 
@@ -153,8 +154,8 @@ std::string significantDigits(double value) {
 }
 
 namespace {
-std::array<MethodResiduals, 32>& methodResidualSlots() {
-  static std::array<MethodResiduals, 32> slots{};
+std::array<MethodResiduals, method::kCodeEnd>& methodResidualSlots() {
+  static std::array<MethodResiduals, method::kCodeEnd> slots{};
   return slots;
 }
 }  // namespace
@@ -267,7 +268,7 @@ bool EqHandler::retryAsImplicit() {
   const int32_t code = currentThreadErrorCode();
   const int32_t method = equation_.mainMethod();
   if ((code != kListHoldsCoefficients && code != errorcode::kSyntax && code != kNoCoefficientsError) ||
-      (method != 1 && method != 2 && method != 6))
+      (method != method::kLeastSquares && method != method::kTsls && method != method::kGmm))
     return false;
   const vstring subject(threadErrorRecord().subject);
   const vstring detail(threadErrorRecord().detail);
@@ -660,7 +661,8 @@ bool EqHandler::setupWeights() {
   // GMM, quantile regression and GLM read their own covariance words (their
   // records offer other choices).
   EquationOptions options = equation_.options();
-  if (equation_.mainMethod() == 6 || equation_.mainMethod() == 16 || equation_.mainMethod() == 18) {
+  if (equation_.mainMethod() == method::kGmm || equation_.mainMethod() == method::kQreg ||
+      equation_.mainMethod() == method::kGlm) {
     for (std::string& option : options) {
       if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
           option.find('=') != std::string::npos)
@@ -1105,7 +1107,7 @@ double EqHandler::startValueOption() const {
         asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) == "S")
       present = true;
   }
-  if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;
+  if (!present) return equation_.mainMethod() == method::kQreg ? 0.0 : 1.0;
   const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
   const char* end = nullptr;
   const double x = scanCNumber(text.c_str(), &end);
@@ -1375,7 +1377,8 @@ bool handlerResiduals(Equation& equation, BaseHandler* made, std::vector<double>
   // ARMA terms turn the residuals into innovations, whatever the method;
   // the ARCH estimator forms its own, as its ARCH-M term passes through the
   // ARMA filters and its standardised residuals divide by the variance.
-  const bool archOwn = equation.mainMethod() == kArchMethodCode && methodResiduals(equation.mainMethod()) != nullptr;
+  const bool archOwn =
+      equation.mainMethod() == method::kArch && methodResiduals(equation.mainMethod()) != nullptr;
   const MethodResiduals own =
       armaFlags != 0 && armaResiduals() != nullptr && !archOwn ? armaResiduals() : methodResiduals(equation.mainMethod());
   bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&

@@ -249,7 +249,7 @@ std::vector<std::vector<std::string>> splitFields(PastedTextReader& reader) {
 std::string numberText(double x) {
   if (isNA(x)) return {};
   char buffer[512];
-  formatCNumber(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, x);
   return buffer;
 }
 
