@@ -2,8 +2,10 @@
 
 #include "dbengine/native/native_database_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,10 +14,12 @@
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/index_registry.h"
 #include "dbengine/store/file_helpers.h"
+#include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
@@ -25,7 +29,100 @@ namespace {
 constexpr const char* kCopySuffix = "~copy";
 constexpr const char* kReplacedSuffix = "~old";
 
+// A rename in progress, beside the record file's new name: the old name,
+// the identity of the record file being renamed and the suffixes of every
+// file to move. Layout (little-endian): the magic, then the old name, then
+// the device and file numbers (8 bytes each), the number of suffixes and
+// each suffix (texts as a 4-byte length and the bytes), then a check word
+// (hashKey of all before it). Written whole in one step.
+constexpr const char* kIntentionSuffix = ".tdb~rename";
+constexpr char kIntentionMagic[] = "Tamrix database rename intention";
+static_assert(sizeof(kIntentionMagic) - 1 == 32);
+
 counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
+
+// Names may separate folders with '\'; the file system is given '/'.
+std::string systemName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+std::string renameIntentionName(const std::string& base) { return systemName(base + kIntentionSuffix); }
+
+void putWord(std::string& out, uint32_t word) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+}
+
+void putLong(std::string& out, uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putText(std::string& out, const std::string& value) {
+  putWord(out, static_cast<uint32_t>(value.size()));
+  out += value;
+}
+
+std::string intentionBytes(const std::string& from, const platform::FileIdentity& identity,
+                           const std::vector<std::string>& suffixes) {
+  std::string out(kIntentionMagic, 32);
+  putText(out, from);
+  putLong(out, identity.device);
+  putLong(out, identity.number);
+  putWord(out, static_cast<uint32_t>(suffixes.size()));
+  for (const std::string& suffix : suffixes) putText(out, suffix);
+  putWord(out, hashKey(out.data(), static_cast<int32_t>(out.size()), 0));
+  return out;
+}
+
+// Reads what intentionBytes wrote; false for anything else.
+bool readIntention(const std::string& bytes, std::string& from, platform::FileIdentity& identity,
+                   std::vector<std::string>& suffixes) {
+  if (bytes.size() < 36 || bytes.compare(0, 32, kIntentionMagic, 32) != 0) return false;
+  const size_t end = bytes.size() - 4;
+  size_t at = 32;
+  const auto number = [&bytes](size_t from_byte, int n) {
+    uint64_t value = 0;
+    for (int i = 0; i < n; ++i) {
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[from_byte + static_cast<size_t>(i)])) << (8 * i);
+    }
+    return value;
+  };
+  const auto take = [&](uint64_t& value, int n) {
+    if (end - at < static_cast<size_t>(n)) return false;
+    value = number(at, n);
+    at += static_cast<size_t>(n);
+    return true;
+  };
+  const auto takeText = [&](std::string& value) {
+    uint64_t n = 0;
+    if (!take(n, 4) || end - at < n) return false;
+    value = bytes.substr(at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    return true;
+  };
+  uint64_t count = 0;
+  if (!takeText(from) || !take(identity.device, 8) || !take(identity.number, 8) || !take(count, 4)) return false;
+  suffixes.clear();
+  for (uint64_t i = 0; i < count; ++i) {
+    std::string suffix;
+    if (!takeText(suffix)) return false;
+    suffixes.push_back(std::move(suffix));
+  }
+  return at == end && number(end, 4) == hashKey(bytes.data(), static_cast<int32_t>(end), 0);
+}
+
+// A small file's bytes; false when there is none or it cannot be read.
+bool readSmallFile(const std::string& name, std::string& bytes) {
+  std::FILE* file = platform::openStreamFile(name, false, platform::StreamFileCreation::openExisting);
+  if (file == nullptr) return false;
+  bytes.clear();
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20)) bytes.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
 
 // The suffixes after the database name of its index files, in index number
 // order, both files of a content index; the record file's last.
@@ -86,23 +183,76 @@ void rename_native_database(const counted_string& old_name, const counted_string
   const std::vector<std::string> suffixes = suffixesOf(old_name, user, password, 1);
   const std::string from(old_name.view());
   const std::string to(new_name.view());
+  for (const std::string& suffix : suffixes) {
+    if (fileExists(systemName(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
+  }
+  const std::string recordFile = from + kNativeExtension;
+  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(systemName(recordFile));
+  if (!identity.has_value()) throw db_exception::with_text(kErrorFileMissing, text(recordFile));
+  const std::string intention = renameIntentionName(to);
+  if (!platform::replaceFileWithBytes(intention, intentionBytes(from, *identity, suffixes))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(intention));
+  }
+
+  // The record file takes the new name first: from then on the database is
+  // the new name's, and its next opening moves what the rename left.
+  try {
+    rollback_journal::before_untracked_change();
+    rename_file(text(recordFile), text(to + kNativeExtension));
+  } catch (const db_exception&) {
+    platform::removeFile(intention);
+    throw;
+  }
+  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
   size_t done = 0;
   try {
-    for (; done < suffixes.size(); ++done) {
+    for (; done + 1 < suffixes.size(); ++done) {
+      rollback_journal::before_untracked_change();
       rename_file(text(from + suffixes[done]), text(to + suffixes[done]));
     }
   } catch (const db_exception&) {
-    // The database goes back under its old name whole.
-    while (done > 0) {
-      --done;
-      try {
+    // The database goes back under its old name whole; should that fail,
+    // the intention stays for the new name's next opening to finish.
+    try {
+      while (done > 0) {
+        --done;
         rename_file(text(to + suffixes[done]), text(from + suffixes[done]));
-      } catch (const db_exception&) {
-        // The first error is the one to report.
       }
+      rename_file(text(to + kNativeExtension), text(recordFile));
+      platform::removeFile(intention);
+    } catch (const db_exception&) {
+      // The first error is the one to report.
     }
     throw;
   }
+  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  rollback_journal::before_untracked_change();
+  platform::removeFile(intention);
+}
+
+void finish_interrupted_rename(const counted_string& name) {
+  const std::string base(name.view());
+  const std::string intention = renameIntentionName(base);
+  std::string bytes;
+  if (!readSmallFile(systemName(intention), bytes)) return;
+  std::string from;
+  platform::FileIdentity identity;
+  std::vector<std::string> suffixes;
+  // A record file other than the one renamed took the name since (the
+  // rename never reached it, or the name was used again): nothing to finish.
+  if (readIntention(bytes, from, identity, suffixes) &&
+      platform::fileIdentity(systemName(base + kNativeExtension)) == std::optional(identity)) {
+    for (const std::string& suffix : suffixes) {
+      if (suffix == kNativeExtension || fileExists(systemName(base + suffix)) ||
+          !fileExists(systemName(from + suffix))) {
+        continue;
+      }
+      rename_file(text(from + suffix), text(base + suffix));
+    }
+    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+  }
+  platform::removeFile(intention);
 }
 
 void copy_native_database(const counted_string& source, const counted_string& user,
