@@ -445,6 +445,16 @@ if(SELF_TEST)
   return()
 endif()
 
+# A relative tree is taken from the folder the check runs in; a folder that
+# holds no tree of ours would read no file and report every listed line as
+# gone, so it is refused by name.
+if(NOT DEFINED SOURCE_DIR OR SOURCE_DIR STREQUAL "")
+  message(FATAL_ERROR "CheckFloors.cmake needs -DSOURCE_DIR=<tree>")
+endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+if(NOT EXISTS "${SOURCE_DIR}/cmake/upward-includes.txt" OR NOT IS_DIRECTORY "${SOURCE_DIR}/runtime")
+  message(FATAL_ERROR "SOURCE_DIR ${SOURCE_DIR} holds no source tree (no cmake/upward-includes.txt, no runtime/)")
+endif()
 floor_offences("${SOURCE_DIR}" offences)
 if(offences)
   list(JOIN offences "\n  " text)

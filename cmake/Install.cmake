@@ -6,10 +6,31 @@
 # program's own types, and the icon. The shipped client goes to bin/ as
 # tamrix-client and, as the module tamrix_client, to Python's folder of the
 # prefix.
+#
+# The install is what a package ships: the programs and libraries are
+# stripped, their debug information kept, where asked, in files of their own
+# under lib/debug named by each file's build id (where gdb looks for them
+# below its debug folder), and nothing is written into the build tree, which
+# may belong to another user: the desktop entry is written straight into its
+# place, and CMake's install_manifest.txt only where the build tree can be
+# written. The install-time steps are in cmake/InstallSteps.cmake.
 
 include(GNUInstallDirs)
 set(TAMRIX_INSTALL_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/tamrix CACHE STRING
     "The program's folder under the prefix: the program, its libraries and data")
+option(TAMRIX_INSTALL_DEBUG_FILES
+       "Install the debug information of the programs and libraries as separate files under lib/debug" OFF)
+# The steps' functions; TAMRIX_INSTALL_DEBUG_FILES given to
+# `cmake -D... -P cmake_install.cmake` overrides the configured choice.
+install(CODE "
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallSteps.cmake\")
+  if(NOT DEFINED TAMRIX_INSTALL_DEBUG_FILES)
+    set(TAMRIX_INSTALL_DEBUG_FILES ${TAMRIX_INSTALL_DEBUG_FILES})
+  endif()
+  set(TAMRIX_STRIP \"${CMAKE_STRIP}\")
+  set(TAMRIX_OBJCOPY \"${CMAKE_OBJCOPY}\")
+  set(TAMRIX_READELF \"${CMAKE_READELF}\")
+  set(TAMRIX_DEBUG_DIR \"${CMAKE_INSTALL_LIBDIR}/debug\")")
 find_package(Python3 COMPONENTS Interpreter)
 set(TAMRIX_INSTALL_PYTHON_DIR lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages CACHE STRING
     "Where the client's Python module goes under the prefix")
@@ -82,34 +103,33 @@ foreach(target IN LISTS tamrix_installed_targets)
           LIBRARY DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR} NAMELINK_SKIP)
   # A file already linked with its installed run path (the window module) keeps it.
   get_target_property(linked_as_installed ${target} BUILD_WITH_INSTALL_RPATH)
+  set(set_run_path ON)
   if(linked_as_installed)
-    continue()
+    set(set_run_path OFF)
+  else()
+    tamrix_output_folder(${target} own)
+    tamrix_linked_library_folders(${target} folders)
+    set(run_path "$ORIGIN" ${folders})
+    list(REMOVE_ITEM run_path ${own})
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${run_path}"
+                          INSTALL_RPATH_USE_LINK_PATH ON)
   endif()
-  tamrix_output_folder(${target} own)
-  tamrix_linked_library_folders(${target} folders)
-  set(run_path "$ORIGIN" ${folders})
-  list(REMOVE_ITEM run_path ${own})
-  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${run_path}"
-                        INSTALL_RPATH_USE_LINK_PATH ON)
-  install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/$<TARGET_FILE_NAME:${target}>\"
-                NEW_RPATH \"\\\$ORIGIN\")")
+  install(CODE "tamrix_finish_installed_file(
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/$<TARGET_FILE_NAME:${target}>\" ${set_run_path})")
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/stats/unitroot/data/urctab.bin DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR})
 # The link and the desktop entry name the prefix of the install, which
-# `cmake --install --prefix` may set anew.
+# `cmake --install --prefix` may set anew: the entry is made from its
+# template for that prefix, in its place.
 install(CODE "
   set(bin \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${bin}\")
   file(RELATIVE_PATH target \"\${bin}\" \"\${CMAKE_INSTALL_PREFIX}/${TAMRIX_INSTALL_PROGRAM_DIR}/tamrix\")
   message(STATUS \"Installing: \$ENV{DESTDIR}\${bin}/tamrix -> \${target}\")
   file(CREATE_LINK \"\${target}\" \"\$ENV{DESTDIR}\${bin}/tamrix\" SYMBOLIC)
-  # The entry runs the program by its full path, which holds no character
-  # the entry format reserves as long as the prefix holds none.
-  set(TAMRIX_DESKTOP_EXEC \"\${bin}/tamrix\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.desktop.in\"
-                 \"${PROJECT_BINARY_DIR}/desktop/tamrix.desktop\" @ONLY)
-  file(INSTALL \"${PROJECT_BINARY_DIR}/desktop/tamrix.desktop\"
-       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\$ENV{DESTDIR}\${bin}/tamrix\")
+  tamrix_install_desktop_entry(\"${PROJECT_SOURCE_DIR}/app/shell/desktop/tamrix.desktop.in\" \"\${bin}/tamrix\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/tamrix.desktop\")")
 
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/app/automation/tamrix_client.py DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME tamrix-client)
@@ -130,4 +150,22 @@ install(CODE "
     if(update_desktop)
       execute_process(COMMAND \${update_desktop} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
     endif()
+  endif()")
+
+# The documents: the language reference that Help opens (the program finds
+# share/doc/tamrix above its own folder), the users' README and the
+# examples' data beside it, and the man page; the build made them
+# (doc/CMakeLists.txt). A component of their own, which the help test
+# installs alone.
+install(DIRECTORY ${TAMRIX_HELP_FOLDER}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tamrix COMPONENT docs)
+install(FILES ${TAMRIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT docs)
+
+# Last: CMake writes install_manifest.txt into the build tree after every
+# step; from a build tree the installing user cannot write, the install ends
+# here without it.
+install(CODE "
+  execute_process(COMMAND test -w \"${PROJECT_BINARY_DIR}\" RESULT_VARIABLE unwritable)
+  if(unwritable)
+    message(STATUS \"The build tree cannot be written: no install_manifest.txt\")
+    return()
   endif()")

@@ -51,8 +51,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
 endif()
 
 # Paths in debug information and __FILE__ are written relative to the source
-# root, so objects do not depend on the folder of the clone.
+# root, so objects do not depend on the folder of the clone. A build folder
+# inside the clone is covered by that; one outside it (the generated unity
+# sources, the compile folder) is named by its path from the source root.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
+cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${CMAKE_BINARY_DIR}" NORMALIZE tamrix_build_inside_source)
+if(NOT tamrix_build_inside_source)
+  file(RELATIVE_PATH tamrix_build_from_source "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+  add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=${tamrix_build_from_source}")
+endif()
 
 include(CheckLinkerFlag)
 foreach(linker mold lld)

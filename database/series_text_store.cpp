@@ -9,6 +9,7 @@
 #include "objects/label_record.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
@@ -93,7 +94,8 @@ int32_t series::writeSeriesTextFile(const vstring& path, const int32_t* first, w
   if (dated) addLine(text, std::to_string(number));
   addLine(text, rangeLine(page, start, dated));
   addLine(text, rangeLine(page, end, dated));
-  for (int32_t i = start; i <= end; ++i) addLine(text, formatWithPrintf(valueAt(i), "%.12g").view());
+  for (int32_t i = start; i <= end; ++i)
+    addLine(text, formatWithPrintf(valueAt(i), cformat::kTwelveDigits).view());
 
   FileSpecification file;
   if (!file.openNamedForWrite(target, false, overwrite)) return 0;

@@ -74,7 +74,8 @@ std::string stampNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char text[16];
+  // Room for any five ints, though the fields of a time take two digits each.
+  char text[64];
   std::snprintf(text, sizeof text, "%02d/%02d/%02d%02d%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100,
                 local.tm_hour, local.tm_min);
   return text;
@@ -390,7 +391,7 @@ bool writePageToTsd(FileSpecification& file, workfile& page) {
   for (int32_t i = 0; i < list.count() && !threadErrorPending(); ++i) {
     const auto* s = dynamic_cast<const series*>(list.at(i));
     if (s == nullptr || s->valueKind() != typecode::kSeries || s == page.residuals() ||
-        s == page.constantSeries())
+        page.isConstantSeries(s))
       continue;
     (void)writeTsdRecord(file, *s, page);
   }

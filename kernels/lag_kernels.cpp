@@ -51,6 +51,12 @@ void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x
   }
   TAMRIX_KERNEL_CHECK(idx == nullptr || hasIncreasingObservations(count, idx),
                       "observation numbers do not increase");
+  // Over the elements read (up to n - 1 past the last output, within len),
+  // increasing observations without a gap are at the elements' distances.
+  if (idx != nullptr) {
+    const int32_t last = std::min(len, count + n - 1) - 1;
+    if (last >= 0 && idx[last] - idx[0] == last) idx = nullptr;
+  }
   for (int32_t i = 0; i < count; ++i) {
     double sum = diagonal * x[i];
     const int32_t forwardEnd = i + std::min(n, len - i);

@@ -314,7 +314,7 @@ void applyTerminalCondition(const std::vector<series*>& vars, const std::vector<
 
 std::string numberText(double value) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", value);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, value);
   return buffer;
 }
 

@@ -40,7 +40,7 @@ void raise(int32_t code, const char* field) {
 
 std::string twelveDigits(double v) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", v);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, v);
   return buffer;
 }
 

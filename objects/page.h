@@ -82,7 +82,10 @@ class Page : public obHolder, public PageLookup, public ILagContext {
   // protected constant series.
   virtual nobject* coefficients() const = 0;
   virtual nobject* residuals() const = 0;
+  // The constant series is made at its first use; isConstantSeries asks
+  // whether an object is it without making it.
   virtual nobject* constantSeries() const = 0;
+  virtual bool isConstantSeries(const object* o) const = 0;
   virtual bool isFixedBuiltIn(const object* o) const = 0;
   virtual bool isProtectedBuiltIn(const object* o) const = 0;
 

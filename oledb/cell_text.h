@@ -15,7 +15,9 @@ inline std::string cellText(const Cell& cell) {
   char buffer[64];
   switch (cell.type) {
     case kDbTypeR8:
-    case kDbTypeDate: formatCNumber(buffer, sizeof buffer, "%.15g", cell.number); return buffer;
+    case kDbTypeDate:
+      formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, cell.number);
+      return buffer;
     case kDbTypeStr:
     case kDbTypeWStr:
     case kDbTypeGuid: return std::string(cell.text);

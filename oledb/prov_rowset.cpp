@@ -25,7 +25,6 @@ constexpr int kNameBuffer = 521;
 constexpr int kHeaderBuffer = 256;
 constexpr int kMetaBuffer = 5000;
 constexpr uint32_t kMetaColumnSize = 4000;
-constexpr int32_t kNoIdentifierSeries = 1506;
 // A selection may hold at most this many cells, whatever "Max Rows" says.
 constexpr int64_t kMaxCells = int64_t{1} << 31;
 // How far the alignment looks for a column's first date.

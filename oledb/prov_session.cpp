@@ -134,7 +134,11 @@ void CTamrixProvSession::learnTimeIndexSeries() {
   int length = 0;
   int timeIndex = 0;
   if (get_id_series(handle_, list.data(), kIdSeriesBuffer, &length, &timeIndex) != 0) {
-    logMessage("get_series_id returned an error: %s", lastEngineErrorText().c_str());
+    // A format without identifier series answers so on every connect; the
+    // connect works, and a line on the consumer's error stream would say
+    // otherwise.
+    if (get_errno() != kNoIdentifierSeries)
+      logMessage("get_series_id returned an error: %s", lastEngineErrorText().c_str());
     return;
   }
   if (length > kIdSeriesBuffer) {

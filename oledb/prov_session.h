@@ -91,6 +91,9 @@ class CTamrixProvSession final : public GetDataSource,
 // The engine's error for a call before it is initialised; the provider then
 // initialises it and tries once more.
 inline constexpr int32_t kEngineNotInitialised = 702;
+// The engine's error for a database format that has no identifier series:
+// the page then has none, which is no failure.
+inline constexpr int32_t kNoIdentifierSeries = 1506;
 
 // Closes the session's database when it ends: command execution holds one
 // for the whole execution.

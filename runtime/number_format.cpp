@@ -864,6 +864,15 @@ locale_t cNumberLocale() {
   return locale;
 }
 
+CNumberLocaleScope::CNumberLocaleScope() {
+  const locale_t c = cNumberLocale();
+  previous_ = c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
+}
+
+CNumberLocaleScope::~CNumberLocaleScope() {
+  if (previous_ != static_cast<locale_t>(nullptr)) uselocale(previous_);
+}
+
 bool isCNumberFormat(const char* format, bool starPrecision, int64_t& largest) {
   largest = 0;
   if (format == nullptr) return false;
@@ -900,12 +909,8 @@ namespace {
 // arguments are the precision (when the format takes one) and the value.
 template <typename... Arguments>
 int32_t printInCLocale(char* buffer, int32_t capacity, const char* format, Arguments... arguments) {
-  const locale_t c = cNumberLocale();
-  const locale_t previous =
-      c != static_cast<locale_t>(nullptr) ? uselocale(c) : static_cast<locale_t>(nullptr);
-  const int n = std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
-  if (previous != static_cast<locale_t>(nullptr)) uselocale(previous);
-  return n;
+  const CNumberLocaleScope c;
+  return std::snprintf(buffer, static_cast<size_t>(std::max(capacity, 0)), format, arguments...);
 }
 
 }  // namespace
@@ -926,6 +931,14 @@ int32_t formatCNumber(char* buffer, int32_t capacity, const char* format, int32_
     return -1;
   }
   return printInCLocale(buffer, capacity, format, precision, value);
+}
+
+std::string formatRoundTrip(double value) {
+  // The shortest digits of to_chars in the form of %g, which never depend
+  // on the locale; 24 characters hold the longest ("-2.2250738585072014e-308").
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general);
+  return std::string(text, result.ptr);
 }
 
 std::string formatCNumber(const char* format, double value) {

@@ -67,6 +67,25 @@ struct NumberSpec {
 int32_t formatNumberBySpec(double value, const NumberSpec& spec, char* buffer, int32_t capacity,
                            int32_t* detail = nullptr, int32_t* length = nullptr);
 
+// The printf formats of formatCNumber that number texts are written in, by
+// name; the reader of the text decides which (the README's table of where
+// things go says when the display format is the right one instead).
+namespace cformat {
+// Twelve significant digits, the precision the program shows numbers in:
+// the numbers of option and command texts, report lines and files that
+// people read.
+inline constexpr const char* kTwelveDigits = "%.12g";
+// Fifteen significant digits, every decimal digit a double is sure to keep:
+// numbers handed on as text (a cell, a string value, an expression's
+// constant) that should show no binary noise.
+inline constexpr const char* kFifteenDigits = "%.15g";
+}  // namespace cformat
+
+// The shortest text in the form of %g that reads back (scanCNumber, the
+// expression reader) as exactly `value`: "0.1", not "0.10000000000000001";
+// "nan", "inf" or "-inf" for those.
+std::string formatRoundTrip(double value);
+
 // The value as the C library's printf writes it by `format` in the "C"
 // locale, whatever the process locale. `format` holds exactly one
 // floating-point conversion (%e, %f, %g, %a or their capitals, with flags,

@@ -455,4 +455,14 @@ double scanCNumber(const char* text, const char** end) {
   return value;
 }
 
+int scanCNumber(std::FILE* stream, double& value) {
+  const CNumberLocaleScope c;
+  return std::fscanf(stream, "%lf", &value);
+}
+
+int scanCNumber(std::FILE* stream, float& value) {
+  const CNumberLocaleScope c;
+  return std::fscanf(stream, "%f", &value);
+}
+
 }  // namespace tamrix

@@ -4,6 +4,7 @@
 // Reading is independent of the C library's locale.
 
 #include <cstdint>
+#include <cstdio>
 
 #include "runtime/number_format.h"
 
@@ -44,6 +45,12 @@ bool scanPaddedPlainDecimal(const char* text, int32_t length, bool toEnd, double
 // to ERANGE as strtod sets it. `end`, when given, receives the first
 // character not read: `text` itself when no number is read, and 0 returned.
 double scanCNumber(const char* text, const char** end = nullptr);
+// The next number of a stream as fscanf's "%lf" (or "%f") reads it in the
+// "C" locale: white space skipped, then the longest number the stream
+// begins with. Returns fscanf's count: 1 for a number, 0 for none, EOF at
+// the end.
+int scanCNumber(std::FILE* stream, double& value);
+int scanCNumber(std::FILE* stream, float& value);
 
 // Digits of `base` after leading blanks (and "$" under kDollar) and leading
 // zeros; under kThousands commas may separate groups of three. Returns the

@@ -89,8 +89,8 @@ vstring& CategoryLabel::displayText() const {
     case kLabelInterval: {
       char low[40];
       char high[40];
-      formatCNumber(low, sizeof low, "%.12g", value);
-      formatCNumber(high, sizeof high, "%.12g", upper);
+      formatCNumber(low, sizeof low, cformat::kTwelveDigits, value);
+      formatCNumber(high, sizeof high, cformat::kTwelveDigits, upper);
       return temporaryOf("[" + std::string(low) + ", " + high + ")");
     }
     default: return temporaryOf(text);

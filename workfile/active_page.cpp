@@ -26,6 +26,7 @@
 #include "runtime/sample_observations.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 #include "sets/samples/sample.h"
 #include "workfile/pages/workbook.h"
@@ -242,9 +243,7 @@ void workfile::createBuiltInObjects() {
   ActivePageScope scope(&page);
   auto* c = coefficient::constructNamed(vstring(kCoefficientsName), kBuiltInCoefficientCount, false, true);
   auto* resid = series::constructNamed(vstring(kResidualsName), false, true, serieskind::kNumeric);
-  auto* constant = series::constructNamed(vstring(kConstantSeriesName), false, false, serieskind::kNumeric);
-  page.content_.constant = constant;
-  page.setBuiltInObjects(c, resid, constant);
+  page.setBuiltInObjects(c, resid, page.content_.constant);
 }
 
 void workfile::ensureConstantSeries() {
@@ -252,7 +251,22 @@ void workfile::ensureConstantSeries() {
   if (page.content_.constant != nullptr) return;
   ActivePageScope scope(&page);
   page.content_.constant = series::constructNamed(vstring(kConstantSeriesName), false, false, serieskind::kNumeric);
+  page.content_.protectedObject = page.content_.constant;
   page.contentChanged();
+}
+
+nobject* workfile::constantSeries() const {
+  workfile& page = const_cast<workfile*>(this)->storagePage();
+  // Made on the thread that runs commands, never by the pool's workers.
+  if (page.content_.constant == nullptr && !page.closing_ && !page.beingRead_ && !threadErrorPending() &&
+      currentWorkerNumber() < 0)
+    page.ensureConstantSeries();
+  return page.content_.constant;
+}
+
+bool workfile::isConstantSeries(const object* o) const {
+  const object* constant = const_cast<workfile*>(this)->storagePage().content_.constant;
+  return o != nullptr && o == constant;
 }
 
 void workfile::setOverrideList(objectList* list) {

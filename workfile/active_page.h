@@ -88,12 +88,13 @@ class workfile : public Page {
   const vstring& path() const { return path_; }
   void setPath(const vstring& path) { path_ = path; }
 
-  // The built-in objects: "C" (a coefficient vector of 751 elements), the
-  // series "RESID" and the hidden constant series "&&Const". Made by a page
-  // that is created rather than read, once it has its range.
+  // The built-in objects: "C" (a coefficient vector of 751 elements) and the
+  // series "RESID". Made by a page that is created rather than read, once it
+  // has its range. The hidden constant series "&&Const" comes at its first
+  // use (constantSeries).
   void createBuiltInObjects();
   // Makes the hidden constant series when the page has none: it belongs to
-  // the page and is never saved, so a loaded page makes it again.
+  // the page and is never saved, so a loaded page makes it again when asked.
   void ensureConstantSeries();
 
   // Lists.
@@ -166,7 +167,11 @@ class workfile : public Page {
   void setBuiltInObjects(nobject* coefficients, nobject* residuals, nobject* protectedObject);
   nobject* coefficients() const override { return content_.coefficients; }
   nobject* residuals() const override { return content_.residuals; }
-  nobject* constantSeries() const override { return content_.constant; }
+  // The hidden constant series, made at its first use: a page that never
+  // reads it holds no column of ones. None is made while the page closes or
+  // is read.
+  nobject* constantSeries() const override;
+  bool isConstantSeries(const object* o) const override;
   bool isFixedBuiltIn(const object* o) const override;
   bool isProtectedBuiltIn(const object* o) const override;
 

@@ -189,8 +189,8 @@ std::string HistogramOptTrans::argumentText() const {
     const bool hasStart = !isDefaultText(startText);
     const bool hasEnd = !isDefaultText(endText);
     if (hasStart || hasEnd)
-      text += " " + (hasStart ? formatCNumber("%.12g", startValue()) : std::string("na"));
-    if (hasEnd) text += " " + formatCNumber("%.12g", endValue());
+      text += " " + (hasStart ? formatCNumber(cformat::kTwelveDigits, startValue()) : std::string("na"));
+    if (hasEnd) text += " " + formatCNumber(cformat::kTwelveDigits, endValue());
   }
   return asciiLowerOutsideQuotes(text);
 }

@@ -182,7 +182,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       if (!threadErrorPending() && !std::isnan(n)) {
         results.obsCount = n;
         obsNote = "User observations: " + obsText;
-        if (!isNumericLiteral(obsText)) obsNote += " = " + formatCNumber("%.12g", n);
+        if (!isNumericLiteral(obsText)) obsNote += " = " + formatCNumber(cformat::kTwelveDigits, n);
       } else {
         threadErrorClear();
         std::vector<double> counts;
@@ -319,7 +319,7 @@ void FactorAnalysis::computeObservedMatrix(FactAnalysisTransfer& transfer) {
       results.addHeaderLine("Degree-of-freedom corrected covariances");
   }
   if (std::isnan(results.obsCount) && !std::isnan(minimumCount))
-    results.addHeaderLine("Minimum pairwise obs: " + formatCNumber("%.12g", minimumCount));
+    results.addHeaderLine("Minimum pairwise obs: " + formatCNumber(cformat::kTwelveDigits, minimumCount));
 }
 
 void FactorAnalysis::estimate() {

@@ -72,7 +72,7 @@ bool refuse(bool asCommand, const std::string& prompt, const std::string& detail
 
 std::string defaultToleranceText() {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", globalSettings().convergence);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, globalSettings().convergence);
   return buffer;
 }
 

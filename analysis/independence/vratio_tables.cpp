@@ -30,7 +30,7 @@ constexpr uint32_t kRightBorder = cellformat::kRightBorder;
 std::string whole(double x) {
   if (isNA(x)) return "NA";
   char buffer[32];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
   return buffer;
 }
 

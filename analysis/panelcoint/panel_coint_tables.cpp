@@ -75,7 +75,7 @@ std::string PanelCointTest::criterionLine(bool withMaxLag) const {
   if (options_.autoLag == 0) return "User-specified lag length: " + std::to_string(std::atoi(options_.userLagText.c_str()));
   std::string line = "Automatic lag length selection based on ";
   if (options_.infoCriterion == 7) {
-    line += "asymptotic t-statistic (p=" + formatCNumber("%.12g", options_.lagPValue()) + ") ";
+    line += "asymptotic t-statistic (p=" + formatCNumber(cformat::kTwelveDigits, options_.lagPValue()) + ") ";
   } else {
     line += std::string(criterionName(options_.infoCriterion)) + " ";
   }
@@ -98,7 +98,9 @@ std::string PanelCointTest::criterionLine(bool withMaxLag) const {
 std::string PanelCointTest::bandwidthLine() const {
   std::string line;
   switch (options_.bandwidthMethod) {
-    case 0: line = "User-specified bandwidth: " + formatCNumber("%.12g", options_.userBandwidth()); break;
+    case 0:
+      line = "User-specified bandwidth: " + formatCNumber(cformat::kTwelveDigits, options_.userBandwidth());
+      break;
     case 1: line = "Newey-West automatic bandwidth selection"; break;
     case 3: line = "Newey-West fixed bandwidth"; break;
     default: threadErrorSet(errorcode::kInternal); return std::string();

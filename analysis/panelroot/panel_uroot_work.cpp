@@ -30,6 +30,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/progress_report.h"
@@ -973,7 +974,8 @@ struct PanelUrootWork {
                                                                 : "User-specified maximum lags"));
         ++row;
         line = "Automatic lag length selection based on ";
-        line += criterion == 7 ? "Asymptotic t-statistic (p=" + std::string(numberText(lagPValue, "%.12g")) + ")"
+        line += criterion == 7 ? "Asymptotic t-statistic (p=" +
+                                     std::string(numberText(lagPValue, cformat::kTwelveDigits)) + ")"
                                : criterionText(criterion);
       } else {
         line = "User-specified lags";
@@ -987,7 +989,10 @@ struct PanelUrootWork {
     if (summary || testType == kPanelLLC || testType == kPanelFisherPP || testType == kPanelHadri) {
       std::string line;
       switch (bandwidthMethod) {
-        case 0: line = "User-specified bandwidth: " + std::string(numberText(userBandwidthValue, "%.12g")); break;
+        case 0:
+          line = "User-specified bandwidth: " +
+                 std::string(numberText(userBandwidthValue, cformat::kTwelveDigits));
+          break;
         case 2: line = "Andrews automatic bandwidth selection"; break;
         case 3: line = "Newey-West fixed bandwidth"; break;
         default: line = "Newey-West automatic bandwidth selection"; break;

@@ -68,7 +68,7 @@ bool writeSeriesRows(const series& s, int32_t first, int32_t last, std::string& 
   for (int32_t t = first; t <= last; ++t) {
     const double v = s.valueAt(t);
     if (isNA(v)) return missingInExogenous();
-    out += " " + formatCNumber("%.12g", v) + kLineEnd;
+    out += " " + formatCNumber(cformat::kTwelveDigits, v) + kLineEnd;
   }
   return true;
 }
@@ -81,7 +81,7 @@ bool writeGroupRows(const nobject& group, int32_t first, int32_t last, std::stri
       const auto* member = dynamic_cast<const series*>(list->memberAt(i));
       const double v = member == nullptr ? NA : member->valueAt(t + list->memberLag(i));
       if (isNA(v)) return missingInExogenous();
-      out += " " + formatCNumber("%.12g", v);
+      out += " " + formatCNumber(cformat::kTwelveDigits, v);
     }
     out += kLineEnd;
   }
@@ -126,7 +126,7 @@ bool txTramoSeatsOptions::writeDataBlock(std::string& out, const series& s, cons
          std::to_string(cycle) + kLineEnd;
   for (int32_t t = sample.first(); t <= sample.last(); ++t) {
     const double v = s.valueAt(t);
-    out += isNA(v) ? std::string(" -99999") : " " + formatCNumber("%.12g", v);
+    out += isNA(v) ? std::string(" -99999") : " " + formatCNumber(cformat::kTwelveDigits, v);
     out += kLineEnd;
   }
   return true;

@@ -205,7 +205,7 @@ bool X12Adjuster::deleteOldFiles() {
 std::string X12Adjuster::dataText() const {
   std::string text;
   for (int32_t t = dataSample_->firstObservation(); t <= dataSample_->lastObservation(); ++t) {
-    text += " " + formatCNumber("%.12g", adjustedSeries_->valueAt(t)) + "\n";
+    text += " " + formatCNumber(cformat::kTwelveDigits, adjustedSeries_->valueAt(t)) + "\n";
   }
   return text;
 }

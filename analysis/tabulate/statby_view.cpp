@@ -385,8 +385,9 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   table->setRowFlags(r, rowflag::kRule);
   ++r;
   if (o.quantile) {
-    const std::string note = "*Quantiles computed for p=" + formatCNumber("%.12g", probability) +
-                             ", using the " + quantilewords::kNames[o.quantileMethod] + " definition.";
+    const std::string note =
+        "*Quantiles computed for p=" + formatCNumber(cformat::kTwelveDigits, probability) + ", using the " +
+        quantilewords::kNames[o.quantileMethod] + " definition.";
     appendWrappedText(*table, r, vstring(note.c_str()));
     ++r;
   }

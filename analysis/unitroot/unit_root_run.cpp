@@ -34,6 +34,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/frequency_calendar.h"
+#include "runtime/number_format.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 #include "stats/longrun/lag_selection.h"
@@ -1072,7 +1073,7 @@ void UnitRootTest::writeTestHeader(Table& table, int32_t& row) const {
     line = "Lag Length: " + std::to_string(lag);
     if (lagCriterion != 0) {
       line += std::string(" (Automatic - based on ") + criterionName(lagCriterion);
-      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, cformat::kTwelveDigits);
       line += ", maxlag=" + std::to_string(maxLag) + ")";
     } else {
       line += " (Fixed)";
@@ -1083,7 +1084,7 @@ void UnitRootTest::writeTestHeader(Table& table, int32_t& row) const {
     line = "Lag length: " + std::to_string(static_cast<int32_t>(bandwidth)) + " (";
     if (bandwidthMethod != 0) {
       line += "Spectral " + method + " AR based on " + criterionName(lagCriterion);
-      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, "%.12g");
+      if (lagCriterion == 7) line += ", lagpval=" + numberText(lagPValue, cformat::kTwelveDigits);
       line += ", maxlag=" + std::to_string(maxLag) + ")";
     } else {
       line += "Fixed Spectral " + method + " AR)";

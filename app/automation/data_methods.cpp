@@ -461,22 +461,6 @@ platform::ComResult lookup(Application& application, std::string_view pattern, s
 
 // ---- dispatch ---------------------------------------------------------------------
 
-int32_t dataMethodDispid(std::u16string_view name) {
-  static constexpr std::pair<std::u16string_view, int32_t> kMembers[] = {
-      {u"getseries", kDispidGetSeries}, {u"putseries", kDispidPutSeries},   {u"getgroup", kDispidGetGroup},
-      {u"getgroupex", kDispidGetGroupEx}, {u"putgroup", kDispidPutGroup},   {u"listtoarray", kDispidListToArray},
-      {u"arraytolist", kDispidArrayToList}, {u"get", kDispidGet},           {u"put", kDispidPut},
-      {u"lookup", kDispidLookup}};
-  std::u16string lower(name);
-  for (char16_t& c : lower) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
-  for (const auto& [member, id] : kMembers) {
-    if (member == lower) return id;
-  }
-  return -1;
-}
-
 platform::ComResult invokeDataMethod(Application& application, int32_t dispid,
                                      platform::DispatchArguments& arguments, platform::Variant* result) {
   platform::Variant local;

@@ -18,8 +18,6 @@ namespace tamrix {
 
 class Application;
 
-// The dispatch id of a member name (compared without case); -1 for none.
-int32_t dataMethodDispid(std::u16string_view name);
 // Registers the members with the Application, under the type library's
 // dispatch ids.
 void registerDataMethods();

@@ -944,7 +944,7 @@ bool makeTimeSeries(RAutomation& r, const RPut& put, const RPutParts& parts) {
       frequency = "4";
       start = "c(" + std::to_string(year) + "," + std::to_string(period) + ")";
     } else {
-      char mm[8];
+      char mm[12];  // room for any int, though a month is two digits
       std::snprintf(mm, sizeof mm, "%02d", period);
       frequency = "12";
       start = "c(" + std::to_string(year) + "," + mm + ")";

@@ -54,9 +54,9 @@ source and the description.
 
 import argparse
 import datetime
-import glob
 import json
 import os
+import re
 import socket
 import struct
 import subprocess
@@ -391,25 +391,83 @@ def com_folder():
     return os.path.join(temp if temp.startswith("/") else "/tmp", "tamrix-com-%d" % os.geteuid())
 
 
-def entries():
-    """The running-object table: (name, pid, socket, object) of each entry."""
-    found = []
-    for path in sorted(glob.glob(os.path.join(com_folder(), "*.entry"))):
-        try:
-            with open(path, encoding="latin-1") as f:
-                fields = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
-            found.append((fields["name"], int(fields["pid"]), fields["socket"], int(fields["object"])))
-        except (OSError, KeyError, ValueError):
-            continue
-    return found
-
-
 def running(pid):
     try:
         os.kill(pid, 0)
         return True
-    except OSError:
+    except ProcessLookupError:
         return False
+    except OSError:
+        return True  # another user's process of that number
+
+
+def answers(path):
+    """Whether a program listens on the socket."""
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.connect(path)
+        return True
+    except (ConnectionRefusedError, FileNotFoundError):
+        return False
+    except OSError:
+        return True  # busy or unreachable for now, not gone
+    finally:
+        probe.close()
+
+
+def owner_in_name(name):
+    """The process of a file of the table by its name ("rot-PID-N.entry",
+    "class-PID-N.entry", what a write cut short left of one, and
+    "exporter-PID.sock"); None for any other name."""
+    match = re.match(r"(?:(?:rot|class)-([1-9][0-9]*)-|exporter-([1-9][0-9]*)\.sock$)", name)
+    return int(match.group(1) or match.group(2)) if match else None
+
+
+def remove(path):
+    try:
+        os.remove(path)
+    except OSError:
+        pass
+
+
+def entries():
+    """The running-object table: (name, pid, socket, object) of each live
+    entry. As every reader of the table does, it removes what ended
+    programs left there (a program killed outright removes nothing): the
+    files of processes that are gone, and entries whose socket no longer
+    answers."""
+    folder = com_folder()
+    try:
+        names = sorted(os.listdir(folder))
+    except OSError:
+        return []
+    found = []
+    for name in names:
+        path = os.path.join(folder, name)
+        owner = owner_in_name(name)
+        if owner is not None and owner != os.getpid() and not running(owner):
+            remove(path)
+            continue
+        match = re.fullmatch(r"(?:rot|class)-([1-9][0-9]*)-([1-9][0-9]*)\.entry", name)
+        if not match:
+            continue
+        try:
+            with open(path, encoding="latin-1") as f:
+                lines = f.read().split("\n")
+            fields = dict(line.split("=", 1) for line in lines[:4] if "=" in line)
+            entry = (fields["name"], int(fields["pid"]), fields["socket"], int(fields["object"]))
+        except FileNotFoundError:
+            continue
+        except (OSError, KeyError, ValueError):
+            remove(path)  # not an entry
+            continue
+        if entry[1] != int(match.group(1)) or not answers(entry[2]):
+            remove(path)
+            continue
+        found.append(((int(match.group(1)), int(match.group(2))), entry))
+    # In the order the program's own readers take them: by process, then
+    # by registration.
+    return [entry for _, entry in sorted(found)]
 
 
 def attach(pid=None, wait_seconds=0):

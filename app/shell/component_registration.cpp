@@ -267,11 +267,17 @@ void registerComponentsCommand(bool forced) {
   request.values.setText(regcomponents::kComponentList, list);
   request.values.setNumber(regcomponents::kStopDailyCheck, status.stopDailyCheck ? 1 : 0);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
-  // The check box counts whatever the answer.
+  // The check box counts whatever the answer; the setting is written only
+  // when the user changed it, so a run that cannot show the dialog (which
+  // answers with what it was given) changes no setting.
   status.stopDailyCheck =
       answer.values.number(regcomponents::kStopDailyCheck, status.stopDailyCheck ? 1 : 0) != 0;
-  settings.componentCheck = status.stopDailyCheck ? 0 : 1;
-  (void)SettingsStore(settings).writeInt(settingssection::kOptions, settingskey::kComponentCheck, settings.componentCheck);
+  const int32_t componentCheck = status.stopDailyCheck ? 0 : 1;
+  if (componentCheck != settings.componentCheck) {
+    settings.componentCheck = componentCheck;
+    (void)SettingsStore(settings).writeInt(settingssection::kOptions, settingskey::kComponentCheck,
+                                           settings.componentCheck);
+  }
   if (answer.button != ui::kAnswerOk) return;
   // Registration is the user's own: no rights beyond the user's are needed.
   (void)registerComponents(status, status.reregisterAll, false, false);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "objects/status_message.h"
 #include "platform/settings/ini_file.h"
 #include "platform/sys/file_access.h"
+#include "runtime/common/odbc_connection.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -30,9 +32,15 @@ namespace fs = std::filesystem;
 using platform::IniFile;
 
 constexpr std::string_view kEntryName = "tamrix.desktop";
+constexpr std::string_view kForeignEntryName = "tamrix-foreign.desktop";
 constexpr std::string_view kEntryGroup = "Desktop Entry";
 constexpr std::string_view kDefaults = "Default Applications";
 constexpr std::string_view kAdded = "Added Associations";
+// Marks an entry the program wrote for the user, which it may take away again.
+constexpr std::string_view kWrittenKey = "X-Tamrix-Written";
+// The parent type of every text format: an entry that lists it is offered,
+// and by some desktops chosen, for every text file.
+constexpr std::string_view kEveryText = "text/plain";
 
 bool changedFlag = false;
 
@@ -59,11 +67,11 @@ std::vector<fs::path> folderList(const char* variable, std::string_view fallback
   return folders;
 }
 
-std::vector<std::string> splitList(std::string_view value) {
+std::vector<std::string> splitList(std::string_view value, char separator = ';') {
   std::vector<std::string> parts;
   std::string part;
   for (char c : value) {
-    if (c == ';') {
+    if (c == separator) {
       if (!part.empty()) parts.push_back(part);
       part.clear();
     } else {
@@ -152,7 +160,10 @@ std::string quotedExecProgram(std::string_view program) {
 // (or always, forced).
 class Entry {
  public:
-  Entry() : file_(desktopEntryPath()) { loaded_ = file_.load(); }
+  explicit Entry(const fs::path& path) : file_(path) {
+    loaded_ = file_.load();
+    fresh_ = loaded_ && !hasEntry();
+  }
 
   bool ensureBase(bool force, bool dde) {
     const std::string program = programPath();
@@ -176,6 +187,17 @@ class Entry {
     setWhenNeeded("Terminal", "false", force);
     return loaded_;
   }
+  // The entry of the foreign types beside an installed entry: it starts
+  // what the installed entry starts and is listed in no menu.
+  bool ensureForeignBase(const IniFile& installed) {
+    setWhenNeeded("Type", "Application", false);
+    setWhenNeeded("Name", "Tamrix", false);
+    if (const std::optional<std::string> exec = installed.value(kEntryGroup, "Exec")) set("Exec", *exec);
+    if (const std::optional<std::string> icon = installed.value(kEntryGroup, "Icon")) set("Icon", *icon);
+    setWhenNeeded("NoDisplay", "true", false);
+    setWhenNeeded("Terminal", "false", false);
+    return loaded_;
+  }
   void setDde(bool on) {
     const std::optional<std::string> exec = file_.value(kEntryGroup, "Exec");
     if (!exec) return;
@@ -187,6 +209,8 @@ class Entry {
     if (value != *exec) set("Exec", value);
   }
   bool hasEntry() const { return file_.value(kEntryGroup, "Exec").has_value(); }
+  bool writtenByProgram() const { return file_.value(kEntryGroup, kWrittenKey) == "true"; }
+  bool hasTypes() const { return !splitList(file_.value(kEntryGroup, "MimeType").value_or("")).empty(); }
   void addType(std::string_view type) {
     std::vector<std::string> types = splitList(file_.value(kEntryGroup, "MimeType").value_or(""));
     if (std::find(types.begin(), types.end(), type) != types.end()) return;
@@ -200,6 +224,9 @@ class Entry {
   }
   bool save() {
     if (!changed_) return true;
+    // An entry the user wrote or changed is the user's; only one the program
+    // made from nothing carries the mark.
+    if (fresh_) set(kWrittenKey, "true");
     changedFlag = true;
     return loaded_ && file_.save();
   }
@@ -215,17 +242,30 @@ class Entry {
   }
   IniFile file_;
   bool loaded_ = false;
+  bool fresh_ = false;
   bool changed_ = false;
 };
 
-// Whether any of the desktop's lists of defaults names an application for the type.
+// Whether any of the desktop's lists of defaults names an application for
+// the type: the user's and the system's, and those of the desktops named in
+// $XDG_CURRENT_DESKTOP.
 bool hasDefault(std::string_view type) {
-  std::vector<fs::path> lists{configHome() / "mimeapps.list"};
-  for (const fs::path& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg"))
-    lists.push_back(folder / "mimeapps.list");
-  lists.push_back(dataHome() / "applications" / "mimeapps.list");
-  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
-    lists.push_back(folder / "applications" / "mimeapps.list");
+  std::vector<std::string> names;
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  for (const std::string& desktop : splitList(desktops != nullptr ? desktops : "", ':'))
+    names.push_back(asciiLowerCopy(desktop) + "-mimeapps.list");
+  names.push_back("mimeapps.list");
+  std::vector<fs::path> lists;
+  std::vector<fs::path> configs{configHome()};
+  for (const fs::path& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg")) configs.push_back(folder);
+  std::vector<fs::path> datas{dataHome()};
+  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    datas.push_back(folder);
+  for (const fs::path& folder : configs) {
+    for (const std::string& name : names) lists.push_back(folder / name);
+  }
+  for (const fs::path& folder : datas) {
+    for (const std::string& name : names) lists.push_back(folder / "applications" / name);
     lists.push_back(folder / "applications" / "defaults.list");
   }
   for (const fs::path& path : lists) {
@@ -236,11 +276,9 @@ bool hasDefault(std::string_view type) {
   return false;
 }
 
-bool singleInstanceOn() { return globalSettings().singleInstance != 0; }
-
-// The application the desktop's lists and caches offer first for the type,
-// this program's entries left out; empty when none.
-std::string otherApplicationFor(std::string_view type) {
+// Whether another application than this program's entries is offered for
+// the type by the desktop's lists or caches.
+bool otherApplicationOffers(std::string_view type) {
   std::vector<fs::path> folders{dataHome()};
   for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) folders.push_back(folder);
   static constexpr std::pair<std::string_view, std::string_view> kLists[] = {{"defaults.list", kDefaults},
@@ -250,11 +288,58 @@ std::string otherApplicationFor(std::string_view type) {
       IniFile list(folder / "applications" / std::string(file));
       if (!list.load()) continue;
       for (const std::string& name : splitList(list.value(section, type).value_or(""))) {
-        if (!isEntryOfOurs(name)) return name;
+        if (!isEntryOfOurs(name)) return true;
       }
     }
   }
-  return {};
+  return false;
+}
+
+// Whether entering a foreign type would make the program its default: where
+// no list names a default, the desktop opens a type with the first entry
+// that lists it, reading the user's entries first, so an entry that lists a
+// type another application offers takes the type from it.
+bool enteringTakesType(std::string_view type) { return !hasDefault(type) && otherApplicationOffers(type); }
+
+bool singleInstanceOn() { return globalSettings().singleInstance != 0; }
+
+// A file of the program's own desktop files as an install put it in one of
+// the desktop's data folders ($XDG_DATA_DIRS), the first that has it.
+std::optional<fs::path> installedDesktopFile(const fs::path& relative) {
+  for (const fs::path& folder : folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
+    std::error_code error;
+    if (fs::is_regular_file(folder / relative, error)) return folder / relative;
+  }
+  return std::nullopt;
+}
+std::optional<fs::path> installedEntry() {
+  return installedDesktopFile(fs::path("applications") / kEntryName);
+}
+
+fs::path foreignEntryPath() { return dataHome() / "applications" / std::string(kForeignEntryName); }
+
+// The user's entry that the program wrote, taken away when an installed
+// entry is there: of the same name, it would hide the installed one, and
+// the desktop would start the program that wrote it. True unless it could
+// not be removed.
+bool retireWrittenEntry(bool& removed) {
+  removed = false;
+  Entry entry(desktopEntryPath());
+  if (!entry.hasEntry() || !entry.writtenByProgram()) return true;
+  std::error_code error;
+  removed = fs::remove(desktopEntryPath(), error);
+  if (removed) changedFlag = true;
+  return !error;
+}
+
+// Whether the program can open files of the foreign type on this system.
+bool opensHere(const ForeignFileType& type) { return type.opensHere == nullptr || type.opensHere(); }
+
+bool accessDriverInstalled() {
+  for (const char* driver : kAccessOdbcDrivers) {
+    if (isOdbcDriverInstalled(driver)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -274,7 +359,7 @@ const std::vector<ProgramFileType>& programFileTypes() {
 
 const std::vector<ForeignFileType>& foreignFileTypes() {
   static const std::vector<ForeignFileType> types{
-      {".mdb", "Microsoft Access Application"},
+      {".mdb", "Microsoft Access Application", accessDriverInstalled},
       {".tsd", "Tolven TSD File"},
       {".xls", "Microsoft Office Excel Worksheet"},
       {".xlsx", "Microsoft Office Excel Worksheet"},
@@ -367,35 +452,27 @@ bool registerProgramAssociations(bool force) {
   changedFlag = false;
   bool ok = true;
   bool packageChanged = false;
-  const std::string package = mimePackageText();
-  const bool present = fs::exists(mimePackagePath());
-  if ((!present || force) && (!present || readFile(mimePackagePath()) != package)) {
-    ok = writeFile(mimePackagePath(), package) && ok;
-    packageChanged = changedFlag = true;
-  }
-  Entry entry;
-  ok = entry.ensureBase(force, force || singleInstanceOn()) && ok;
-  for (const ProgramFileType& type : programFileTypes()) {
-    if (type.opens) entry.addType(type.mimeType);
-  }
-  const bool entryChanged = entry.changed();
-  ok = entry.save() && ok;
-  // Defaults are the user's choices: the program takes its own types that
-  // have none (forced, all of them).
-  IniFile choices(configHome() / "mimeapps.list");
-  if (choices.load()) {
-    bool chosen = false;
-    for (const ProgramFileType& type : programFileTypes()) {
-      if (!type.opens || (!force && hasDefault(type.mimeType))) continue;
-      if (choices.value(kDefaults, type.mimeType) == std::string(kEntryName) + ";") continue;
-      chosen = choices.setValue(kDefaults, type.mimeType, std::string(kEntryName) + ";") || chosen;
+  // An installed package or entry is the desktop's: the user's folders get
+  // no copy of it.
+  if (!installedDesktopFile(fs::path("mime") / "packages" / "tamrix.xml")) {
+    const std::string package = mimePackageText();
+    const bool present = fs::exists(mimePackagePath());
+    if ((!present || force) && (!present || readFile(mimePackagePath()) != package)) {
+      ok = writeFile(mimePackagePath(), package) && ok;
+      packageChanged = changedFlag = true;
     }
-    if (chosen) {
-      changedFlag = true;
-      ok = choices.save() && ok;
-    }
+  }
+  bool entryChanged = false;
+  if (installedEntry()) {
+    ok = retireWrittenEntry(entryChanged) && ok;
   } else {
-    ok = false;
+    Entry entry(desktopEntryPath());
+    ok = entry.ensureBase(force, force || singleInstanceOn()) && ok;
+    for (const ProgramFileType& type : programFileTypes()) {
+      if (type.opens) entry.addType(type.mimeType);
+    }
+    entryChanged = entry.changed();
+    ok = entry.save() && ok;
   }
   const bool wrote = changedFlag;
   notifyDesktop(packageChanged, entryChanged);
@@ -404,41 +481,64 @@ bool registerProgramAssociations(bool force) {
   return ok;
 }
 
+bool reassociateProgramFiles() {
+  bool ok = registerProgramAssociations(true);
+  const bool wrote = changedFlag;
+  // Defaults are the user's choices: the command asks for these.
+  IniFile choices(configHome() / "mimeapps.list");
+  if (!choices.load()) return false;
+  bool chosen = false;
+  for (const ProgramFileType& type : programFileTypes()) {
+    if (!type.opens || choices.value(kDefaults, type.mimeType) == std::string(kEntryName) + ";") continue;
+    chosen = choices.setValue(kDefaults, type.mimeType, std::string(kEntryName) + ";") || chosen;
+  }
+  if (chosen) ok = choices.save() && ok;
+  changedFlag = wrote || chosen;
+  return ok;
+}
+
 bool registerForeignAssociations(bool force) {
   if (threadErrorPending()) return false;
   const bool before = changedFlag;
   changedFlag = false;
   bool all = true;
-  Entry entry;
-  all = entry.ensureBase(false, singleInstanceOn()) && all;
-  std::vector<std::pair<std::string, std::string>> kept;
+  // Beside an installed entry the foreign types get an entry of their own;
+  // else they join the user's entry.
+  const std::optional<fs::path> installed = installedEntry();
+  Entry entry(installed ? foreignEntryPath() : desktopEntryPath());
+  if (installed) {
+    IniFile installedFile(*installed);
+    (void)installedFile.load();
+    all = entry.ensureForeignBase(installedFile) && all;
+  } else {
+    all = entry.ensureBase(false, singleInstanceOn()) && all;
+  }
+  entry.removeType(kEveryText);
   for (const ForeignFileType& type : foreignFileTypes()) {
     // A type the desktop does not know cannot be entered.
     const std::string mime = mimeTypeOfExtension(type.extension);
     if (mime.empty()) {
       all = false;
-      continue;
-    }
-    entry.addType(mime);
-    // Offered, not made the default: where no default is chosen, the
-    // application the desktop offers first is made the user's default.
-    if (!hasDefault(mime)) {
-      const std::string other = otherApplicationFor(mime);
-      if (!other.empty()) kept.emplace_back(mime, other);
+    } else if (!opensHere(type) || enteringTakesType(mime)) {
+      entry.removeType(mime);
+    } else if (mime != kEveryText) {
+      // Offered in the open-with list, never made a default.
+      entry.addType(mime);
     }
   }
-  const bool entryChanged = entry.changed();
-  all = entry.save() && all;
-  if (!kept.empty()) {
-    IniFile choices(configHome() / "mimeapps.list");
-    bool chosen = false;
-    if (choices.load()) {
-      for (const auto& [mime, other] : kept) chosen = choices.setValue(kDefaults, mime, other + ";") || chosen;
+  bool entryChanged = entry.changed();
+  if (installed && !entry.hasTypes()) {
+    // No foreign type to offer: no entry of their own, or none any more.
+    bool removed = false;
+    if (entry.writtenByProgram()) {
+      std::error_code error;
+      removed = fs::remove(foreignEntryPath(), error);
+      if (error) all = false;
     }
-    if (chosen) {
-      changedFlag = true;
-      all = choices.save() && all;
-    }
+    entryChanged = removed;
+    if (removed) changedFlag = true;
+  } else {
+    all = entry.save() && all;
   }
   if (entryChanged || force) notifyDesktop(false, entryChanged);
   changedFlag = changedFlag || before;
@@ -453,12 +553,21 @@ bool unregisterForeignAssociations() {
     const std::string mime = mimeTypeOfExtension(type.extension);
     if (!mime.empty() && std::find(types.begin(), types.end(), mime) == types.end()) types.push_back(mime);
   }
-  Entry entry;
-  if (entry.hasEntry()) {
+  bool entryChanged = false;
+  for (const fs::path& path : {desktopEntryPath(), foreignEntryPath()}) {
+    Entry entry(path);
+    if (!entry.hasEntry()) continue;
     for (const std::string& mime : types) entry.removeType(mime);
-    ok = entry.save() && ok;
+    entryChanged = entry.changed() || entryChanged;
+    if (path == foreignEntryPath() && !entry.hasTypes() && entry.writtenByProgram()) {
+      // Left without a type, the foreign types' own entry goes.
+      std::error_code error;
+      if (!fs::remove(path, error) && error) ok = false;
+      changedFlag = entryChanged = true;
+    } else {
+      ok = entry.save() && ok;
+    }
   }
-  const bool entryChanged = entry.changed();
   IniFile choices(configHome() / "mimeapps.list");
   if (choices.load()) {
     bool changed = false;
@@ -494,7 +603,7 @@ void singleInstanceSwitched(bool on) {
     (void)registerProgramAssociations(true);
     return;
   }
-  Entry entry;
+  Entry entry(desktopEntryPath());
   entry.setDde(false);
   const bool changed = entry.changed();
   (void)entry.save();
@@ -511,8 +620,7 @@ int runAssociationSwitch(std::string_view shellSwitch) {
 }
 
 void registerAssociationCommands() {
-  (void)registerCommandHandler("REASSOCIATE",
-                               [](CommandProcessor&) { (void)registerProgramAssociations(true); });
+  (void)registerCommandHandler("REASSOCIATE", [](CommandProcessor&) { (void)reassociateProgramFiles(); });
   (void)registerCommandHandler("ASSOCIATEF",
                                [](CommandProcessor&) { (void)registerForeignAssociations(true); });
   (void)registerCommandHandler("UNASSOCIATEF",

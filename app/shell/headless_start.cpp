@@ -18,9 +18,11 @@
 #include "app/shell/database_extensions.h"
 #include "app/shell/file_associations.h"
 #include "app/shell/help_folder.h"
+#include "app/shell/help_host.h"
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
+#include "lang/eval/environment_functions.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
 #include "objects/view_object.h"
@@ -28,12 +30,16 @@
 #include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"
 #include "output/spool/spool.h"
+#include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/headless_backend.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
+#include "runtime/settings/edition.h"
 #include "runtime/settings/settings.h"
+#include "runtime/settings/settings_store.h"
 #include "runtime/thread_error.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -153,6 +159,31 @@ class StandardOutputPrinter final : public ViewPrinter {
   }
 };
 
+// The printer of a run without windows: a printer set up in the settings
+// takes the place of standard output. The settings and the print system are
+// asked at the first view printed, not at the start: a run that prints
+// nothing asks the print system nothing.
+class SettingsViewPrinter final : public ViewPrinter {
+ public:
+  void setStandardPrinter(ViewPrinter* printer) { standard_ = printer; }
+  void printView(viewObject& view, const vstring& title) override {
+    if (!decided_) {
+      decided_ = true;
+      if (configuredPrinter().isSetUp()) job_.emplace();
+    }
+    if (job_.has_value()) {
+      job_->printView(view, title);
+    } else if (standard_ != nullptr) {
+      standard_->printView(view, title);
+    }
+  }
+
+ private:
+  ViewPrinter* standard_ = nullptr;
+  bool decided_ = false;
+  std::optional<PrintJobPrinter> job_;
+};
+
 // A run without windows around its work: the batch backend and the
 // standard-output printer installed, the engine started, names without a
 // folder read and written in the folder the run was started from; all put
@@ -201,6 +232,35 @@ struct StartSwitch {
   StartSwitchAction action;  // null: the start goes on (with the switch noted)
 };
 
+// The usage the program prints for --help and where it has no display;
+// doc/make_reference.py reads these lines for the man page's synopsis.
+constexpr const char* kUsageLines[] = {
+    "usage: tamrix [FILE [arguments]]      with windows",
+    "       tamrix -b FILE.prg [arguments] without windows",
+    "       tamrix --dde-open FILE         in the running instance",
+    "       tamrix --help                  this text",
+    "       tamrix --version               the program's version",
+};
+
+// The usage and where the language reference lies: the help folder the Help
+// menu opens when no setting names another.
+int helpSwitch(const StartCommandLine& /*line*/) {
+  std::fputs(usageText().c_str(), stdout);
+  const std::string program = platform::programFilePath();
+  const std::string index = helpPagePath(defaultHelpFolder(program.substr(0, std::max<size_t>(program.rfind('/'), 1))), 0);
+  if (!index.empty()) {
+    std::printf("\nThe language reference: %s\nThe manual page: man tamrix\n", index.c_str());
+  } else {
+    std::printf("\nThe language reference is not installed beside this program.\n");
+  }
+  return 0;
+}
+
+int versionSwitch(const StartCommandLine& /*line*/) {
+  std::printf("Tamrix %s (%s Edition)\n", g12Text(kProgramVersionNumber).c_str(), editionName().c_str());
+  return 0;
+}
+
 int associationSwitch(const StartCommandLine& line) { return runAssociationSwitch(line.shellSwitch); }
 int helpRegisterSwitch(const StartCommandLine& line) { return runHelpRegisterSwitch(line.shellSwitch, line.file); }
 int comRegistrationSwitch(const StartCommandLine& line) { return runComRegistrationSwitch(line.shellSwitch); }
@@ -211,6 +271,9 @@ int databaseExtensionSwitch(const StartCommandLine& line) {
 
 // In the order they are tried.
 constexpr StartSwitch kStartSwitches[] = {
+    {"--help", SwitchMatch::kExact, helpSwitch},
+    {"-h", SwitchMatch::kExact, helpSwitch},
+    {"--version", SwitchMatch::kExact, versionSwitch},
     {"/associatef", SwitchMatch::kExact, associationSwitch},
     {"/unassociatef", SwitchMatch::kExact, associationSwitch},
     {"/regsilent", SwitchMatch::kExact, comRegistrationSwitch},
@@ -305,6 +368,12 @@ StartCommandLine parseStartCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
+std::string usageText() {
+  std::string text;
+  for (const char* line : kUsageLines) text += std::string(line) + "\n";
+  return text;
+}
+
 int runStartSwitch(const StartCommandLine& line) { return line.switchAction != nullptr ? line.switchAction(line) : 1; }
 
 std::string quotedCommandPath(std::string_view path) {
@@ -343,13 +412,9 @@ int runHeadless(const StartCommandLine& line) {
     return 1;
   }
   BatchRunScope run;
-  // A printer set up in the settings takes the place of standard output.
-  std::optional<PrintJobPrinter> jobPrinter;
-  ViewPrinter* textPrinter = nullptr;
-  if (configuredPrinter().isSetUp()) {
-    jobPrinter.emplace();
-    textPrinter = installViewPrinter(&*jobPrinter);
-  }
+  SettingsViewPrinter settingsPrinter;
+  ViewPrinter* textPrinter = installViewPrinter(&settingsPrinter);
+  settingsPrinter.setStandardPrinter(textPrinter);
   int status = 0;
   {
     // Other programs of the user reach the run while its program waits.
@@ -357,7 +422,7 @@ int runHeadless(const StartCommandLine& line) {
     serveCallsDuringWaits(true);
     executeCommandText(text.c_str(), true);
     serveCallsDuringWaits(false);
-    if (jobPrinter.has_value()) (void)installViewPrinter(textPrinter);
+    (void)installViewPrinter(textPrinter);
     status = run.backend().errorShown() || errorsLeftByLastProgramRun() > 0 ? 1 : 0;
   }
   return status;

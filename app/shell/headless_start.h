@@ -34,6 +34,8 @@ struct StartCommandLine {
 };
 
 StartCommandLine parseStartCommandLine(int argc, const char* const* argv);
+// The usage lines that --help prints, each ended by a newline.
+std::string usageText();
 // Runs the line's switch; its exit status.
 int runStartSwitch(const StartCommandLine& line);
 

@@ -70,10 +70,7 @@ int runProgram(int argc, char** argv) {
   if (line.startedByActivation && !displayAvailable) return endInOrder(runHeadlessActivation());
   if (runsHeadless(line, displayAvailable) || !line.error.empty()) return endInOrder(runHeadless(line));
   if (!displayAvailable) {
-    std::fprintf(stderr,
-                 "usage: tamrix [FILE [arguments]]      with windows\n"
-                 "       tamrix -b FILE.prg [arguments] without windows\n"
-                 "       tamrix --dde-open FILE         in the running instance\n");
+    std::fputs(usageText().c_str(), stderr);
     return 1;
   }
   return endInOrder(startWindowed(line, argc, argv));

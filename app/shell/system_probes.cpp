@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/text/code_page.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/text/text_chars.h"
 
 namespace tamrix {
@@ -102,19 +103,15 @@ std::string buildDateText() { return std::string(kBuildDate); }
 std::time_t buildTime() { return stampTime(kBuildDate, kBuildTimeOfDay); }
 
 std::time_t stampTime(std::string_view date, std::string_view time) {
-  std::tm calendar = {};
-  calendar.tm_mon = monthOf(nextWord(date));
+  const int month = monthOf(nextWord(date)) + 1;
   const std::string_view day = nextWord(date);
-  calendar.tm_mday = numberAt(day, 0, day.size());
+  const int dayOfMonth = numberAt(day, 0, day.size());
   const std::string_view yearWord = nextWord(date);
   int year = numberAt(yearWord, 0, yearWord.size());
-  if (year > 1900) year -= 1900;
-  calendar.tm_year = year;
-  calendar.tm_hour = numberAt(time, 0, 2);
-  calendar.tm_min = numberAt(time, 3, 2);
-  calendar.tm_sec = time.size() >= 2 ? numberAt(time, time.size() - 2, 2) : 0;
-  calendar.tm_isdst = -1;
-  return std::mktime(&calendar);
+  if (year <= 1900) year += 1900;
+  const int second = time.size() >= 2 ? numberAt(time, time.size() - 2, 2) : 0;
+  return static_cast<std::time_t>(
+      cTimeFromLocalFields(year, month, dayOfMonth, numberAt(time, 0, 2), numberAt(time, 3, 2), second));
 }
 
 }  // namespace tamrix

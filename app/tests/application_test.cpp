@@ -10,8 +10,10 @@
 #include "app/automation/application.h"
 #include "app/automation/automation_server.h"
 #include "app/automation/call_guards.h"
+#include "app/automation/tamrix_type_library.h"
 #include "platform/com/error_info.h"
 #include "platform/com/guid.h"
+#include "platform/com/type_library.h"
 #include "platform/com/variant.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
@@ -86,6 +88,30 @@ TEST(Application, IdentityAndTheFactory) {
   void* made = reinterpret_cast<void*>(1);
   EXPECT_EQ(factory.createInstance(static_cast<Dispatch*>(&first), kIidDispatch, &made), kComNoAggregation);
   EXPECT_EQ(made, nullptr);
+}
+
+// The type library's rows are the one table of member names: each member
+// is found under its name in any case, with the dispatch id of its row, and
+// no two rows share an id.
+TEST(Application, EveryMemberOfTheTypeLibraryAnswersToItsNameAndId) {
+  Application application;
+  const platform::InterfaceDescription* members =
+      platform::findInterface(tamrixTypeLibrary(), kIidApplication);
+  ASSERT_NE(members, nullptr);
+  ASSERT_EQ(members->methods.size(), 15u);
+  for (const platform::MethodDescription& member : members->methods) {
+    SCOPED_TRACE(std::string(member.name));
+    for (const bool lower : {false, true}) {
+      std::u16string name;
+      for (const char c : member.name)
+        name += static_cast<char16_t>(lower && c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      const char16_t* names[] = {name.c_str()};
+      int32_t id = -1;
+      EXPECT_EQ(application.getIdsOfNames(kNullGuid, names, 1, 0, &id), kComOk);
+      EXPECT_EQ(id, member.dispid);
+    }
+    EXPECT_EQ(platform::findMethodByDispid(*members, member.dispid), &member) << "a dispatch id given twice";
+  }
 }
 
 TEST(Application, CollectedErrorsBecomeTheFailureAsPlainText) {

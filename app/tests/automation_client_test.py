@@ -6,7 +6,8 @@ under Xvfb. Each time the command line makes one call of each member and
 its printed lines are compared with the values this script knows (the data
 it sent, sums and sample slices worked out here); then the module puts and
 gets series with NA and dates, which are checked against Python's own
-datetime (days since 1899-12-30).
+datetime (days since 1899-12-30). The run without windows is then killed
+outright, and the client's reading of the table removes what it left.
 
 usage: automation_client_test.py TAMRIX CLIENT WORK_DIR
 Exit status 0 when every check holds; 77 (skipped) when Xvfb is missing."""
@@ -221,6 +222,16 @@ def main():
         if child.poll() is None:
             child.kill()
         child.wait()
+    # Killed outright, the run left its entries and socket behind; the
+    # client, reading the table, removes them and offers none of them.
+    left = [n for n in os.listdir(module.com_folder()) if module.owner_in_name(n) == child.pid]
+    if len(left) < 3:
+        fail("the killed run left only %s" % left)
+    if any(owner == child.pid for _, owner, _, _ in module.entries()):
+        fail("the client offered an entry of the killed run")
+    left = [n for n in os.listdir(module.com_folder()) if module.owner_in_name(n) == child.pid]
+    if left:
+        fail("the client left %s of the killed run" % left)
 
     # The windowed program under a real X server.
     if shutil.which("Xvfb") is None:

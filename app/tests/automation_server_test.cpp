@@ -32,6 +32,7 @@
 #include "platform/com/safe_array.h"
 #include "platform/com/variant.h"
 #include "platform/sys/child_process.h"
+#include "platform/testing/test_support.h"
 
 const char* tamrixTestBuildRoot();
 const char* tamrixTestSourceRoot();
@@ -313,21 +314,6 @@ TEST_F(AutomationServerTest, ExitThroughRunStopsServing) {
   (void)variantClear(argument);
 }
 
-// The files in the socket folder that name the process: its exporter's
-// socket and its running-object and class entries.
-std::vector<std::string> filesOfProcess(const fs::path& folder, pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::vector<std::string> files;
-  std::error_code ignored;
-  for (const auto& item : fs::directory_iterator(folder, ignored)) {
-    const std::string name = item.path().filename().string();
-    for (const std::string& prefix : {"exporter-" + id + ".", "rot-" + id + "-", "class-" + id + "-"}) {
-      if (name.starts_with(prefix)) files.push_back(name);
-    }
-  }
-  return files;
-}
-
 // SIGTERM and SIGHUP end a program that serves, in a run without windows
 // and windowed, with the status of that signal, and take its socket and
 // both running-object entries with it, as EXIT does.
@@ -341,14 +327,14 @@ TEST_F(AutomationServerTest, ATerminationSignalRemovesTheSocketAndTheEntries) {
       application_ = connect();
       ASSERT_NE(application_, nullptr);
       const pid_t pid = program_->id();
-      const std::vector<std::string> before = filesOfProcess(comFolder, pid);
+      const std::vector<std::string> before = testing::runningObjectFilesOf(comFolder, pid);
       EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const std::string& f) { return f.starts_with("rot-"); }),
                 2) << ::testing::PrintToString(before);
       EXPECT_TRUE(fs::exists(comFolder / ("exporter-" + std::to_string(pid) + ".sock")));
       ASSERT_EQ(::kill(pid, signal), 0);
       ASSERT_EQ(program_->wait(30000), ChildProcess::Wait::kExited);
       EXPECT_EQ(program_->exitStatus(), 128 + signal);
-      EXPECT_EQ(filesOfProcess(comFolder, pid), std::vector<std::string>{});
+      EXPECT_EQ(testing::runningObjectFilesOf(comFolder, pid), std::vector<std::string>{});
       application_->release();
       application_ = nullptr;
     }

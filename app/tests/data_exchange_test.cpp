@@ -338,6 +338,45 @@ TEST_F(DataExchange, PutChoosesTheObjectByTypeShapeAndWhatExists) {
   EXPECT_EQ(element("cf", 3, 0), 4);
 }
 
+// Square symmetric data make a matrix under DataTypeAuto and a symmetric
+// matrix only when that type is asked for; a symmetric matrix already there
+// stays one under symmetric data and gives way to a matrix when other data
+// overwrite it.
+TEST_F(DataExchange, PutMakesASymmetricMatrixOnlyWhenAskedOrThere) {
+  Value symmetric(numbers(2, 2, {1, 2, 2, 3}));
+  Value general(numbers(2, 2, {1, 2, 5, 3}));
+  const struct {
+    const char* what;
+    const char* before;  // the declaration run first, of the case's name; null for none
+    const Value* data;
+    int32_t dataType;
+    int32_t writeType;
+    int32_t made;
+  } cases[] = {
+      {"auto", nullptr, &symmetric, datatype::kAuto, writetype::kUpdate, typecode::kMatrix},
+      {"asked", nullptr, &symmetric, datatype::kMatrixSymmetric, writetype::kUpdate,
+       typecode::kSymmetricMatrix},
+      {"auto into a symmetric matrix", "sym(2)", &symmetric, datatype::kAuto, writetype::kUpdate,
+       typecode::kSymmetricMatrix},
+      {"symmetric data overwrite one", "sym(2)", &symmetric, datatype::kAuto, writetype::kOverwrite,
+       typecode::kSymmetricMatrix},
+      {"other data overwrite one", "sym(2)", &general, datatype::kAuto, writetype::kOverwrite,
+       typecode::kMatrix},
+  };
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const auto& c = cases[k];
+    SCOPED_TRACE(c.what);
+    const std::string name = "t" + std::to_string(k);
+    if (c.before != nullptr) run(std::string(c.before) + " " + name);
+    ASSERT_EQ(PutData(nullptr, activePage(), name, &c.data->v, c.dataType, c.writeType, "", true, true),
+              kComOk)
+        << lastError();
+    EXPECT_EQ(object(name.c_str())->typeCode(), c.made);
+    EXPECT_EQ(element(name.c_str(), 1, 0), 2);
+    EXPECT_EQ(element(name.c_str(), 0, 1), c.data == &symmetric ? 2 : 5);
+  }
+}
+
 TEST_F(DataExchange, GetByNameByObjectAndByEvaluation) {
   run("scalar s = 2.5");
   run("series x = @trend");

@@ -120,6 +120,7 @@ TEST(ProgramCommandTextTest, DefaultExtensionKeepsCase) {
 struct RunResult {
   int status = -1;
   std::string errors;
+  std::string output;
 };
 
 class HeadlessRunTest : public ::testing::Test {
@@ -140,17 +141,42 @@ class HeadlessRunTest : public ::testing::Test {
     std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
                               std::string(tamrixTestBuildRoot()) + "/app/tamrix'";
     for (const std::string& w : words) commandLine += " '" + w + "'";
-    commandLine += " 2>'" + (dir_ / "stderr.txt").string() + "'";
+    commandLine += " 2>'" + (dir_ / "stderr.txt").string() + "' >'" + (dir_ / "stdout.txt").string() + "'";
     RunResult result;
     const int raw = std::system(commandLine.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(dir_ / "stderr.txt");
     result.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream out(dir_ / "stdout.txt");
+    result.output.assign(std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>());
     return result;
   }
 
   fs::path dir_;
 };
+
+// --help and -h print the usage and the reference the build wrote beside
+// the program, --version the version, each on standard output with status
+// 0; a switch the program does not know is still refused.
+TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
+  const fs::path index = fs::weakly_canonical(fs::path(tamrixTestBuildRoot()) / "share/doc/tamrix/Tamrix7Help/index.html");
+  ASSERT_TRUE(fs::is_regular_file(index)) << "the build writes the reference: " << index;
+  for (const char* word : {"--help", "-h"}) {
+    const RunResult r = run({word});
+    EXPECT_EQ(r.status, 0) << word << r.errors;
+    EXPECT_EQ(r.errors, "") << word;
+    EXPECT_EQ(r.output.rfind("usage: tamrix [FILE [arguments]]", 0), 0u) << r.output;
+    EXPECT_NE(r.output.find("tamrix -b FILE.prg [arguments] without windows\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The language reference: " + index.string() + "\n"), std::string::npos) << r.output;
+  }
+  const RunResult version = run({"--version"});
+  EXPECT_EQ(version.status, 0) << version.errors;
+  EXPECT_EQ(version.output, "Tamrix 7.2 (Standard Edition)\n");
+  const RunResult unknown = run({"--helpme"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.errors, "tamrix: unknown switch --helpme\n");
+  EXPECT_EQ(unknown.output, "");
+}
 
 TEST_F(HeadlessRunTest, ExitStatusFollowsTheRun) {
   const fs::path good = write("good.prg", "!a = 2\n!b = !a * 3\n");

@@ -21,6 +21,29 @@ from xvfb_server import start_xvfb
 SKIPPED = 77
 
 
+def print_peer_figure(env, mapped):
+    """The same figure for the peer a user would start instead, where it is
+    installed: the seconds until gretl's main window is mapped."""
+    if shutil.which("gretl") is None:
+        print("gretl is not installed: no peer figure")
+        return
+    started = time.monotonic()
+    peer = subprocess.Popen(["gretl"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        while time.monotonic() - started < 60 and peer.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "gretl"], env=env,
+                                   capture_output=True, text=True, timeout=60).stdout.split()
+            if found:
+                seconds = time.monotonic() - started
+                print(f"gretl's main window was mapped {seconds:.3f} s after its start: {mapped / seconds:.2f}x")
+                return
+            time.sleep(0.005)
+        print("gretl's main window did not come up")
+    finally:
+        peer.kill()
+        peer.wait(timeout=30)
+
+
 def main():
     tamrix, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
@@ -53,6 +76,7 @@ def main():
             return found
 
         errors = open(os.path.join(work, "stderr.txt"), "wb")
+        started = time.monotonic()
         child = subprocess.Popen([tamrix], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=errors)
         deadline = time.time() + 120
         up = {}
@@ -64,6 +88,10 @@ def main():
                     print(f.read()[-2000:])
                 return 1
             up = windows()
+        # A figure to read, not a limit: a loaded machine maps later.
+        mapped = time.monotonic() - started
+        print(f"the main window was mapped {mapped:.3f} s after the start")
+        print_peer_figure(env, mapped)
         if "splash" not in up:
             print("the splash was gone by the time the main window was mapped")
             return 1

@@ -106,7 +106,7 @@ std::vector<std::string> popupMessageLines(std::string_view text, int32_t maxWid
     int32_t width = measure(line);
     while (!line.empty() && width > maxWidth) {
       const size_t cut = static_cast<size_t>(std::max<int32_t>(1, (width - maxWidth) / std::max(charHeight, 1)));
-      line.resize(line.size() > cut ? line.size() - cut : 0);
+      line.erase(line.size() > cut ? line.size() - cut : 0);
       while (!line.empty() && static_cast<unsigned char>(line.back()) >= '!') line.pop_back();
       width = measure(line);
     }

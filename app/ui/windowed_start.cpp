@@ -5,7 +5,6 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QScreen>
-#include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
@@ -27,6 +26,7 @@
 #include "app/ui/addin_dialogs.h"
 #include "app/ui/global_options_sheet.h"
 #include "app/ui/automation_windows.h"
+#include "app/ui/caret_rest.h"
 #include "app/ui/component_dialogs.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/menu_dialogs.h"
@@ -56,8 +56,8 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kCommandFloatKey = 133;
-constexpr unsigned long kSplashFirstMs = 300;
-constexpr unsigned long kSplashLastMs = 500;
+constexpr int64_t kSplashFirstMs = 300;
+constexpr int64_t kSplashLastMs = 500;
 
 // The display's answers to the colour theme: gradients are drawn by the
 // painter, the depth is the screen's, and the desktop gives no high-contrast flag.
@@ -160,11 +160,13 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // What names the active window (the object its child shows) for the
     // commands that act on it.
     gui::installWindowNameSource();
+    // The splash's first 300 ms pass while the frame is built, not asleep
+    // before it: its time counts from its showing.
     if (!byActivation) {
       showSplashWindow();
       QCoreApplication::processEvents();
-      QThread::msleep(kSplashFirstMs);
     }
+    const auto splashShown = std::chrono::steady_clock::now();
 
     auto frame = std::make_unique<TTamrixFrame>();
     if (!frame->create()) {
@@ -229,6 +231,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
+    // A window left waiting does not wake to blink its caret.
+    CaretRest caretRest;
 
     // A file named on the command line is the shell's: relative to the
     // folder the program was started in, not to the stored data folder.
@@ -245,9 +249,15 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // an automation client has no one to answer it: its frame is hidden.
     const bool checkComponents = text.empty() && !byActivation;
     if (splashWindow() != nullptr) {
-      // The splash's last 500 ms pass in the event loop, not asleep: the
-      // frame is up and takes typing meanwhile. The check follows the splash.
-      QTimer::singleShot(std::chrono::milliseconds(kSplashLastMs), &app.application(), [checkComponents] {
+      // The splash's last 500 ms follow the end of its first 300 ms or the
+      // frame's building, whichever came later, and pass in the event loop,
+      // not asleep: the frame is up and takes typing meanwhile. The check
+      // follows the splash.
+      const auto firstLeft = std::chrono::milliseconds(kSplashFirstMs) -
+                             std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - splashShown);
+      const auto wait = std::max(firstLeft, std::chrono::milliseconds(0)) + std::chrono::milliseconds(kSplashLastMs);
+      QTimer::singleShot(wait, &app.application(), [checkComponents] {
         destroySplash();
         if (checkComponents) dailyComponentCheck();
       });

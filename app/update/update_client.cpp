@@ -28,6 +28,7 @@
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/message_table.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
@@ -364,14 +365,7 @@ void updateDownloadThread(std::string file, Settings settings) {
 
 // A calendar time from local fields; -1 when they give none.
 std::time_t localTime(int year, int month, int day, int hour, int minute) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
+  return static_cast<std::time_t>(cTimeFromLocalFields(year, month, day, hour, minute));
 }
 
 // The fields of a patch-list line: blank-separated, a field in double

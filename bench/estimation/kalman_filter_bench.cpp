@@ -139,7 +139,7 @@ void BM_KalmanLikelihoodAgainstPeers(benchmark::State& state) {
     std::string command;
     const StateSpaceMatrices* model;
     const char* disagreement;
-    std::vector<double> seconds, bytes;
+    std::vector<double> seconds{}, bytes{};
     bool ran = true;
   };
   Peer r{peerCommand("Rscript", "kalman_filter_r.R", file, n), &finite, "the likelihood differs from KalmanLike's"};

@@ -4,13 +4,18 @@
 //     pass`, and the processor time it uses over its wall time, which stays
 //     near 1 when no thread spins idle;
 //   - a program loop of a million scalar updates against the same loop as a
-//     whole Python process;
+//     whole Python process, and timed by the program's own clock against R's
+//     loop timed in its process;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
 //     160 MB of data;
 //   - opening that 168 MB workfile, and one of 100 such series (800 MB),
-//     against reading its bytes once (cat);
+//     against reading its bytes once (cat), also as whole processes; saving
+//     it against dd with conv=fsync; the peak memory of opening and of
+//     saving a workfile of 10 series of 10^7 values against numpy holding
+//     the same numbers;
+//   - FMOLS at 10^5 observations against the same estimator in numpy;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
@@ -18,6 +23,8 @@
 //     variances on 4 x 10^6 observations, the most a page has without a
 //     setting (the run less one that only makes the page): its time and the
 //     memory it adds to the run's peak, by observation;
+//   - the same member with the first level's prior N(0, 1e7) at 10^6 and
+//     10^7 observations against R's KalmanLike on the same data;
 //   - 100 maximum likelihood fits of the Nile's local level (the run less
 //     one that only declares the object) against 100 fits of R's StructTS
 //     timed in its process;
@@ -43,6 +50,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -150,6 +158,130 @@ constexpr const char* kLoopPython =
     "    s = s + i\n"
     "sys.exit(0 if s == 500000500000 else 1)\n";
 
+// The scratch folder of these runs.
+std::filesystem::path scratchFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
+}
+
+// Removes a saved workfile and the backup its save kept of the file it
+// replaced.
+void removeSaved(const std::filesystem::path& file) {
+  std::filesystem::remove(file);
+  std::filesystem::path backup = file;
+  std::filesystem::remove(backup.replace_extension(".~f1"));
+}
+
+// A batch run of a program that times its work by its own clock (TIC and
+// @TOC) and writes the seconds, then what it computed, to `clock` through
+// SHELL: the first `count` numbers written, or empty when the run failed or
+// wrote fewer or no positive seconds.
+std::vector<double> clockedRun(const std::filesystem::path& program, const std::filesystem::path& clock,
+                               size_t count) {
+  std::filesystem::remove(clock);
+  if (!runProcess(batchRun(program)).succeeded) return {};
+  std::ifstream in(clock);
+  std::vector<double> values(count);
+  for (double& v : values)
+    if (!(in >> v)) return {};
+  return values[0] > 0 ? values : std::vector<double>();
+}
+
+// The rounds of a clocked program against a peer's command that prints its
+// seconds first: each round runs ours, then the peer. The seconds by round,
+// and the numbers each printed last (the seconds first). Ours failing fails
+// the benchmark (`failed` set); a peer that fails in any round has no
+// seconds.
+struct ClockedRounds {
+  std::vector<double> ours, peer;
+  std::vector<double> oursLast, peerLast;
+  bool failed = false;
+};
+
+ClockedRounds clockedRounds(benchmark::State& state, const std::filesystem::path& program,
+                            const std::filesystem::path& clock, size_t count, const std::string& peer,
+                            size_t peerCount, const char* failure) {
+  ClockedRounds rounds;
+  bool peerRan = true;
+  for (auto _ : state) {
+    rounds.oursLast = clockedRun(program, clock, count);
+    if (rounds.oursLast.empty()) {
+      state.SkipWithError(failure);
+      rounds.failed = true;
+      return rounds;
+    }
+    rounds.ours.push_back(rounds.oursLast[0]);
+    state.SetIterationTime(rounds.oursLast[0]);
+    if (!peerRan) continue;
+    rounds.peerLast = tamrix::bench::printedNumbers(peer, peerCount);
+    peerRan = !rounds.peerLast.empty();
+    if (peerRan) rounds.peer.push_back(rounds.peerLast[0]);
+  }
+  if (!peerRan) rounds.peer.clear();
+  return rounds;
+}
+
+// The same loop timed by the program's own clock (TIC and @TOC around it,
+// written out by SHELL) in a batch run, against R's loop timed in its
+// process by a script beside this file. The program fails on a wrong sum.
+void BM_ProgramLoopAgainstR(benchmark::State& state) {
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_loop_clock.txt";
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  const std::string loopStart = "!s = 0\n";
+  text.insert(text.find(loopStart), "tic\n");
+  text.insert(text.find("if !s"), "!t = @toc\n");
+  text += "shell echo !t > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_loop_clock.prg", text);
+  const std::string peer = std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/lang/program_loop_r.R 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 1, peer, 1, "the loop program failed");
+  if (rounds.failed) return;
+  state.counters["loop_s"] = median(rounds.ours);
+  if (!rounds.peer.empty()) {
+    state.counters["r_s"] = median(rounds.peer);
+    state.counters["over_r"] = median(rounds.ours) / median(rounds.peer);
+  } else {
+    std::fprintf(stderr, "R's loop skipped: Rscript is not installed or failed\n");
+  }
+}
+BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
+// the Bartlett kernel at bandwidth 10), timed by the program's clock,
+// against the same estimator in numpy on the same data (a script beside the
+// estimation benchmarks), each round ours then numpy's. The two coefficient
+// vectors must agree.
+void BM_FmolsAgainstNumpy(benchmark::State& state) {
+  constexpr int kFmolsObservations = 100000;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols.txt";
+  const std::string text = "wfcreate(wf=bench) u " + std::to_string(kFmolsObservations) +
+                           "\nseries x = 0\nsmpl 2 @last\nx = x(-1) + @sin(1.234567 * @trend)\nsmpl @all\n"
+                           "series y = 1 + 2 * x + @cos(0.7654321 * @trend)\n"
+                           "tic\nequation e.cointreg(kern=bart, bw=10) y x\n!t = @toc\n"
+                           "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\nshell echo !t !b1 !b2 > " +
+                           clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_fmols.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kFmolsObservations) +
+                           " 10 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 3, peer, 3, "the FMOLS program failed");
+  if (rounds.failed) return;
+  state.counters["fmols_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
+    return;
+  }
+  for (size_t j = 1; j < 3; ++j) {
+    const double theirs = rounds.peerLast[j];
+    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
+      state.SkipWithError("the FMOLS coefficients differ from numpy's");
+      return;
+    }
+  }
+  state.counters["numpy_s"] = median(rounds.peer);
+  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_FmolsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // The loop's own time (the run less an empty run) and the whole Python
 // process; loop_over_python compares the whole processes.
 void BM_ProgramLoopAgainstPython(benchmark::State& state) {
@@ -183,11 +315,6 @@ void BM_ProgramLoopAgainstPython(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramLoopAgainstPython)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-// The scratch folder of these runs.
-std::filesystem::path scratchFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
-}
 
 // The seconds a Python snippet prints; 0 when it fails (no numpy or pandas).
 double pythonPrintedSeconds(const std::string& snippet) {
@@ -263,6 +390,7 @@ BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisec
 void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
   const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
   std::vector<double> opening;
+  std::vector<double> whole;
   std::vector<double> reading;
   for (auto _ : state) {
     const ProcessCost empty = runProcess(batchRun(emptyProgram()));
@@ -273,12 +401,16 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
       return;
     }
     opening.push_back(std::max(opened.wallSeconds - empty.wallSeconds, 1e-6));
+    whole.push_back(opened.wallSeconds);
     reading.push_back(cat.wallSeconds);
     state.SetIterationTime(opening.back());
   }
   state.counters["open_s"] = median(opening);
+  state.counters["whole_run_s"] = median(whole);
   state.counters["cat_s"] = median(reading);
   state.counters["over_cat"] = median(opening) / median(reading);
+  // The whole process, its start and exit included, against cat's.
+  state.counters["whole_over_cat"] = median(whole) / median(reading);
 }
 
 void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
@@ -305,6 +437,145 @@ void BM_WideWorkfileOpenAgainstCat(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 BENCHMARK(BM_WideWorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// Saving the opened 168 MB workfile under another name, timed by the
+// program's clock, against dd copying the same bytes with conv=fsync (a save
+// syncs its file before it takes the name), each round ours then dd. The
+// saved copy must hold the same series as the original.
+void BM_WorkfileSaveAgainstDd(benchmark::State& state) {
+  if (lsWorkfile().empty()) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path copy = scratchFolder() / "tamrix_bench_saved.wf1";
+  const std::filesystem::path copied = scratchFolder() / "tamrix_bench_dd.wf1";
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_save_clock.txt";
+  const std::filesystem::path program = writeScratch(
+      "tamrix_bench_save.prg", "wfopen " + lsWorkfile().string() + "\ntic\nwfsave " + copy.string() +
+                                   "\n!t = @toc\nshell echo !t > " + clock.string() + "\n");
+  std::vector<double> saving, syncing;
+  for (auto _ : state) {
+    const std::vector<double> run = clockedRun(program, clock, 1);
+    const ProcessCost dd = runProcess({"dd", "if=" + lsWorkfile().string(), "of=" + copied.string(), "bs=1M",
+                                       "conv=fsync", "status=none"});
+    if (run.empty() || !dd.succeeded) {
+      state.SkipWithError("the save program or dd failed");
+      return;
+    }
+    saving.push_back(run[0]);
+    syncing.push_back(dd.wallSeconds);
+    state.SetIterationTime(run[0]);
+  }
+  std::string check = "wfopen " + lsWorkfile().string() + "\n!a = @sum(y)\n!b = @sum(x19)\n!n = @obs(x1)\n";
+  check += "wfopen " + copy.string() + "\nif @sum(y) <> !a or @sum(x19) <> !b or @obs(x1) <> !n then\n"
+           "  seterr \"the saved copy differs\"\nendif\n";
+  const bool same = runProcess(batchRun(writeScratch("tamrix_bench_save_check.prg", check))).succeeded;
+  removeSaved(copy);
+  std::filesystem::remove(copied);
+  if (!same) {
+    state.SkipWithError("the saved copy differs from the original");
+    return;
+  }
+  state.counters["save_s"] = median(saving);
+  state.counters["dd_fsync_s"] = median(syncing);
+  state.counters["over_dd"] = median(saving) / median(syncing);
+}
+BENCHMARK(BM_WorkfileSaveAgainstDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A settings folder whose options allow pages of up to 2 x 10^7
+// observations, in force for the runs while it lives.
+class LargePageSettings {
+ public:
+  LargePageSettings() : folder_(scratchFolder() / "tamrix_bench_config") {
+    std::filesystem::create_directories(folder_ / "tamrix");
+    std::ofstream(folder_ / "tamrix" / "Tamrix32.ini") << "[Options]\r\nMAT Max Obs=20000000\r\n";
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    if (before != nullptr) before_ = before;
+    hadBefore_ = before != nullptr;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  ~LargePageSettings() {
+    if (hadBefore_) {
+      setenv("XDG_CONFIG_HOME", before_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(folder_);
+  }
+  LargePageSettings(const LargePageSettings&) = delete;
+  LargePageSettings& operator=(const LargePageSettings&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string before_;
+  bool hadBefore_ = false;
+};
+
+// The peak memory of opening a workfile of 10 series of 10^7 values (800 MB
+// of numbers), and of opening and saving it, against numpy's process holding
+// the same 10 x 10^7 doubles, and over the bytes of the numbers; each round
+// the open, the save, then numpy. The saved copy must hold the same series.
+void BM_LargeWorkfilePeakAgainstNumpy(benchmark::State& state) {
+  constexpr int kLargeObservations = 10000000;
+  constexpr int kLargeSeries = 10;
+  const LargePageSettings settings;
+  const std::filesystem::path file = scratchFolder() / "tamrix_bench_large.wf1";
+  const std::filesystem::path copy = scratchFolder() / "tamrix_bench_large_saved.wf1";
+  const std::string make = "wfcreate(wf=large) u " + std::to_string(kLargeObservations) + "\nfor !j = 1 to " +
+                           std::to_string(kLargeSeries) + "\n  series x{!j} = @sqrt(@trend + !j)\nnext\nwfsave " +
+                           file.string() + "\n";
+  if (!runProcess(batchRun(writeScratch("tamrix_bench_large_make.prg", make))).succeeded) {
+    state.SkipWithError("the workfile could not be made");
+    return;
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_large_open.prg", "wfopen " + file.string() + "\n");
+  const std::filesystem::path save = writeScratch(
+      "tamrix_bench_large_save.prg", "wfopen " + file.string() + "\nwfsave " + copy.string() + "\n");
+  const std::filesystem::path holder = writeScratch(
+      "tamrix_bench_large_numpy.py",
+      "import resource\nimport numpy as np\na = np.empty((" + std::to_string(kLargeSeries) + ", " +
+          std::to_string(kLargeObservations) + "))\nfor j in range(a.shape[0]):\n    a[j].fill(j + 1.0)\n"
+          "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0)\n");
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           holder.string() + " 2>/dev/null";
+  std::vector<double> opened, saved, numpy;
+  for (auto _ : state) {
+    const ProcessCost o = runProcess(batchRun(open));
+    const ProcessCost s = runProcess(batchRun(save));
+    if (!o.succeeded || !s.succeeded) {
+      state.SkipWithError("the open or save program failed");
+      break;
+    }
+    opened.push_back(o.peakMegabytes);
+    saved.push_back(s.peakMegabytes);
+    state.SetIterationTime(s.wallSeconds);
+    if (const double peak = tamrix::bench::printedSeconds(peer); peak > 0) numpy.push_back(peak);
+  }
+  std::string check = "wfopen " + file.string() + "\n!a = @sum(x1)\n!b = @sum(x10)\n";
+  check += "wfopen " + copy.string() + "\nif @sum(x1) <> !a or @sum(x10) <> !b or @obs(x10) <> " +
+           std::to_string(kLargeObservations) + " then\n  seterr \"the saved copy differs\"\nendif\n";
+  const bool same = opened.size() == static_cast<size_t>(state.iterations()) &&
+                    runProcess(batchRun(writeScratch("tamrix_bench_large_check.prg", check))).succeeded;
+  std::filesystem::remove(file);
+  removeSaved(copy);
+  if (!same) {
+    if (!state.error_occurred()) state.SkipWithError("the saved copy differs from the original");
+    return;
+  }
+  const double numbers = 8.0 * kLargeSeries * kLargeObservations / (1024.0 * 1024.0);
+  state.counters["open_peak_MB"] = median(opened);
+  state.counters["save_peak_MB"] = median(saved);
+  state.counters["open_peak_over_numbers"] = median(opened) / numbers;
+  state.counters["save_peak_over_numbers"] = median(saved) / numbers;
+  if (numpy.size() == opened.size()) {
+    state.counters["numpy_peak_MB"] = median(numpy);
+    state.counters["open_over_numpy"] = median(opened) / median(numpy);
+    state.counters["save_over_numpy"] = median(saved) / median(numpy);
+  } else {
+    std::fprintf(stderr, "numpy's peak skipped: python3 or numpy is not installed, or it failed\n");
+  }
+}
+BENCHMARK(BM_LargeWorkfilePeakAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A CSV file of a header and 10 numeric columns of 10^6 rows (about 100 MB):
 // signed numbers with six decimals.
@@ -402,6 +673,49 @@ void BM_SspaceLikelihoodWholeRun(benchmark::State& state) {
   state.counters["peak_bytes_per_obs"] = median(peak) / kLevelObservations;
 }
 BENCHMARK(BM_SspaceLikelihoodWholeRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The log likelihood member of the local level with fixed variances and the
+// first level's prior N(0, 1e7) at n observations (a level moved by sines,
+// a signal noise of cosines), timed by the program's clock, against R's
+// KalmanLike on the same data made by the same formulas (a script beside
+// the estimation benchmarks), each round ours then R's. The likelihoods
+// must agree to 1e-9 (relative).
+void BM_SspaceLikelihoodAgainstKalmanLike(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  const LargePageSettings settings;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sspace_clock.txt";
+  const std::string text =
+      "wfcreate(wf=bench) u " + std::to_string(n) +
+      "\nseries w = 0\nsmpl 2 @last\nw = w(-1) + @sqrt(1469.1) * @sin(1.234567 * @trend)\nsmpl @all\n"
+      "series y = 1120 + w + @sqrt(15099) * @cos(0.7654321 * @trend)\nsym(1) p0 = 1e7\nvector(1) m0 = 0\n"
+      "sspace ss\nss.append @signal y = sv1 + [var = 15099]\nss.append @state sv1 = sv1(-1) + [var = 1469.1]\n"
+      "ss.append @mprior m0\nss.append @vprior p0\ntic\nscalar ll = ss.@logl\n!t = @toc\n!ll = ll\n"
+      "shell echo !t !ll > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_sspace_r.prg", text);
+  const std::string peer =
+      std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/estimation/sspace_likelihood_r.R " + std::to_string(n) +
+      " 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 2, peer, 2, "the state-space program failed");
+  if (rounds.failed) return;
+  state.counters["logl_s"] = median(rounds.ours);
+  state.counters["ns_per_obs"] = median(rounds.ours) / n * 1e9;
+  if (!rounds.peer.empty()) {
+    if (!(std::abs(rounds.oursLast[1] - rounds.peerLast[1]) <= 1e-9 * std::abs(rounds.peerLast[1]))) {
+      state.SkipWithError("the likelihood differs from KalmanLike's");
+      return;
+    }
+    state.counters["kalmanlike_s"] = median(rounds.peer);
+    state.counters["over_kalmanlike"] = median(rounds.ours) / median(rounds.peer);
+  } else {
+    std::fprintf(stderr, "KalmanLike skipped: Rscript is not installed or failed\n");
+  }
+}
+BENCHMARK(BM_SspaceLikelihoodAgainstKalmanLike)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The Nile's local level in log variances from the start values of the
 // published example, declared and fitted `fits` times.

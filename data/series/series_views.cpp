@@ -66,13 +66,6 @@ std::vector<std::string> optionWords(std::span<const vstring> options) {
   return words;
 }
 
-bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
-  for (const std::string& o : optionWords(options)) {
-    if (asciiUpperCopy(o) == word) return true;
-  }
-  return false;
-}
-
 // The elements of a fill list: each runs to the next comma outside quotes
 // and parentheses.
 std::vector<vstring> fillElements(const vstring& list) {

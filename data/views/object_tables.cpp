@@ -337,9 +337,9 @@ bool SeriesSpreadSheet::insertDeleteObservationsDialog(const TableSelection& sel
   if (threadErrorPending()) return false;
   const bool editing = settings().editMode != 0;
   if (!editing) {
-    const std::string question =
-        std::string("Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ") +
-        (remove ? "delete" : "insert") + " observations?";
+    std::string question =
+        "Must be in edit mode to modify table.\n\nWould you like to switch to edit mode and ";
+    question.append(remove ? "delete" : "insert").append(" observations?");
     if (!ui::askYesNo(question)) return false;
   }
   const int32_t top = std::max(selection.firstRow, firstDataRow_);

@@ -26,6 +26,7 @@ typedef struct Dataset Dataset;
 /* Format ids: those that hosts compare by name (the format table's rows
  * carry the others). */
 #define DS_FORMAT_DETECT (-1)
+#define DS_FORMAT_SAS_TRANSPORT 103
 #define DS_FORMAT_ODBC_SOURCE 109
 #define DS_FORMAT_TEXT 113
 #define DS_FORMAT_BINARY 114

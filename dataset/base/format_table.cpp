@@ -15,7 +15,7 @@ namespace {
 constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
     {formatid::kStata, "Stata file", "stata", "dta", "*.dta", "v5;v6;v7;v7/SE", "File Name", "",
      DS_FORMAT_IS_FILE | DS_FORMAT_NUMBER_MAPS | DS_FORMAT_CARRIED_VERSIONS, nullptr},
-    {formatid::kSpss, "SPSS file", "spss", "sav", "*.sav", "", "File Name", "",
+    {formatid::kSpss, "SPSS file", "spss", "sav", "*.sav; *.zsav", "", "File Name", "",
      DS_FORMAT_IS_FILE | DS_FORMAT_NUMBER_MAPS | DS_FORMAT_TEXT_MAPS | DS_FORMAT_CARRIED_SPSS |
          DS_FORMAT_MAPS_FIRST,
      nullptr},

@@ -18,7 +18,7 @@ namespace formatid {
 inline constexpr int32_t kStata = 100;
 inline constexpr int32_t kSpss = 101;
 inline constexpr int32_t kSpssPortable = 102;
-inline constexpr int32_t kSasTransport = 103;
+inline constexpr int32_t kSasTransport = DS_FORMAT_SAS_TRANSPORT;
 inline constexpr int32_t kGauss = 104;
 inline constexpr int32_t kAccess = 105;
 inline constexpr int32_t kSasOdbc = 106;  // the SAS file read through ODBC
@@ -37,8 +37,8 @@ inline constexpr int32_t kLotus = DS_FORMAT_LOTUS;
 inline constexpr int32_t kDbase = 120;
 inline constexpr int32_t kExcelXml = DS_FORMAT_EXCEL_XML;
 inline constexpr int32_t kSasOleDb = 122;  // the SAS file read by its own provider
-static_assert(kOdbcSource == 109 && kText == 113 && kBinary == 114 && kExcel == 115 && kHtml == 117 &&
-                  kLotus == 118 && kExcelXml == 121,
+static_assert(kSasTransport == 103 && kOdbcSource == 109 && kText == 113 && kBinary == 114 && kExcel == 115 &&
+                  kHtml == 117 && kLotus == 118 && kExcelXml == 121,
               "the ids of the interface are stored");
 }  // namespace formatid
 

@@ -25,6 +25,8 @@ constexpr int32_t kUnboundedWidth = 256;
 // an end) fail as an allocation that cannot be made.
 constexpr int32_t kMaxElementWidth = 1 << 26;
 constexpr int32_t kWideWords = 2;
+// The least magnitude a number text gives with its exponent.
+constexpr double kLeastExponentMagnitude = 1e16;
 
 bool isSignedInteger(int32_t type) {
   return type == DsTypeInt8 || type == DsTypeInt16 || type == DsTypeInt32 || type == DsTypeInt64 ||
@@ -392,6 +394,10 @@ bool DsColumnElement::toText(char* buffer, int32_t capacity, int32_t minimumWidt
       NumberSpec spec;
       spec.conversion = scale <= 0 ? 'g' : 'f';
       spec.precision = scale <= 0 ? kAnyPrecision : scale;
+      // A magnitude from 1e16 on is written with its exponent, as readers
+      // write it back: in full its zeros make an integer too long for
+      // their integer types, which some readers then take as text.
+      if (scale <= 0 && std::fabs(x) >= kLeastExponentMagnitude) spec.conversion = 'e';
       const int32_t status = formatNumberBySpec(x, spec, buffer, capacity, nullptr, &n);
       fits = status == kFormatDone;
       if (!fits) n = 0;

@@ -620,13 +620,14 @@ void selectDefaultNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int
     variable.width = 10;
     return;
   }
-  int64_t largest = std::max<int64_t>(std::llabs(minimum), maximum);
+  variable.width = decimalDigitCount(std::max<int64_t>(std::llabs(minimum), maximum));
+}
+
+int32_t decimalDigitCount(int64_t n) {
   int32_t digits = 1;
-  while (largest >= 10) {
-    largest /= 10;
+  for (uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); m >= 10; m /= 10)
     ++digits;
-  }
-  variable.width = digits;
+  return digits;
 }
 
 bool analyzeDoubleForFormat(int32_t& hasMissing, int32_t& least, int32_t& greatest, int32_t& exponent,

@@ -42,6 +42,9 @@ DsConvResult convertElement(const DsFieldDescriptor& source, const void* sourceV
 void selectDefaultNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_t minimum, int32_t maximum,
                                int32_t exponent);
 
+// The decimal digits of an integer's magnitude (1 for 0).
+[[nodiscard]] int32_t decimalDigitCount(int64_t n);
+
 // The relative error below which a value counts as held by its scaled
 // integer: 3 x 2^-52.
 inline constexpr double kAnalyzeTolerance = 3.0 / 4503599627370496.0;

@@ -1,6 +1,7 @@
 #include "dataset/core/field_types.h"
 
 #include <cstring>
+#include <string>
 
 namespace tamrix::dataset {
 
@@ -34,6 +35,19 @@ DsTypeClass typeClassOf(int32_t type) {
   if (type >= DsTypeDateChar && type <= DsTypeTimestampStruct) return DsClassDate;
   if (type >= DsTypeBinary && type <= DsTypeLongBinary) return DsClassBinary;
   return DsClassNone;
+}
+
+DateDetail dateDetailOf(const DsFieldDescriptor& column) {
+  const size_t n = strnlen(column.format, sizeof column.format);
+  if (n == 0) return DateDetail::kUnstated;
+  std::string picture(column.format, n);
+  for (char& c : picture) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+  // The hour tokens (HH, and HM of the twelve-hour clock) are what no date
+  // part of a picture holds.
+  size_t hour = picture.find("HH");
+  if (hour == std::string::npos) hour = picture.find("HM");
+  if (hour == std::string::npos) return DateDetail::kDays;
+  return picture.find(".S", hour) != std::string::npos ? DateDetail::kMilliseconds : DateDetail::kTimes;
 }
 
 int32_t fixedStorageSize(int32_t type) {

@@ -120,6 +120,15 @@ struct DsVariable : DsFieldDescriptor {
   void assign(const DsVariable& source);
 };
 
+// How much of the time of day the values of a date column hold, as its date
+// picture says: a host that writes a page names in the format text of a
+// date column the finest unit its values carry ("YYYY-MM-DD" days only,
+// "YYYY-MM-DD HH:MI:SS" times, "YYYY-MM-DD HH:MI:SS.SSS" milliseconds). A
+// column without a picture leaves it unstated, and each format keeps its
+// own choice for it.
+enum class DateDetail : int32_t { kUnstated, kDays, kTimes, kMilliseconds };
+[[nodiscard]] DateDetail dateDetailOf(const DsFieldDescriptor& column);
+
 // The class of a code; 0 for 0 and every code outside 1 to 35.
 [[nodiscard]] DsTypeClass typeClassOf(int32_t type);
 

@@ -26,8 +26,8 @@ constexpr int32_t kErrorDriverMissing = 1801;
 
 constexpr size_t kLongestQueryFile = size_t{1} << 24;
 
-constexpr const char* kAccessDriver = "Microsoft Access Driver (*.mdb, *.accdb)";
-constexpr const char* kOldAccessDriver = "Microsoft Access Driver (*.mdb)";
+constexpr const char* kAccessDriver = kAccessOdbcDrivers[0];
+constexpr const char* kOldAccessDriver = kAccessOdbcDrivers[1];
 constexpr const char* kSasDriver = "SAS Universal ODBC Driver";
 constexpr const char* kSqlServerDriver = "SQL Server";
 constexpr const char* kOracleDriver = "Oracle ODBC Driver";

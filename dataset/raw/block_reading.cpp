@@ -167,7 +167,8 @@ std::vector<lean_field> leanFields(const std::vector<uint8_t>& code, const std::
     lean_field field;
     field.width = word(at + 3);
     field.column = word(at + 6);
-    if (field.width <= 0 || field.column < 0 || field.column >= columns) return {};
+    if ((field.width <= 0 && field.width != kScanWholeField) || field.column < 0 || field.column >= columns)
+      return {};
     fields.push_back(field);
     at += kFieldBytes;
   }
@@ -351,7 +352,8 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
     const uint8_t* first = p;
     p = stops.find(p);
     while ((classes[*p] & (kLeanDelimiter | kLeanLineEnd | kLeanUnread)) == 0) ++p;
-    if ((classes[*p] & kLeanUnread) != 0 || p - first > field.width) return false;
+    if ((classes[*p] & kLeanUnread) != 0 || (field.width != kScanWholeField && p - first > field.width))
+      return false;
     if ((classes[*p] & kLeanLineEnd) != 0) {
       // A field asked of a line already used up: a short row.
       if (lineEndSeen) return false;

@@ -22,7 +22,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr uint32_t kFlagNoGrouping = 0x00400000;
-constexpr uint32_t kFlagGroupingSeen = 0x00100000;
 constexpr uint32_t kFlagDateAlt = 0x08000000;
 constexpr size_t kMostRememberedTexts = 64;
 constexpr size_t kLongestRememberedText = 32;
@@ -30,12 +29,13 @@ constexpr int32_t kAutoHeaderLimit = 8;
 constexpr double kKindShare = 0.9;
 constexpr int32_t kMissingTextRowLimit = 40;
 
-bool readsAsNumber(std::string_view t, bool grouping, double* value) {
+bool readsAsNumber(std::string_view t, uint32_t fieldFlags, double* value) {
   if (t.empty()) return false;
   NumberSpec spec;
   spec.conversion = 'g';
   spec.precision = kAnyPrecision;
-  spec.flags = grouping ? numflag::kThousands : 0;
+  spec.flags = (fieldFlags & kFlagNoGrouping) == 0 ? numflag::kThousands : 0;
+  if ((fieldFlags & kFieldDecimalComma) != 0) spec.flags |= numflag::kDecimalComma;
   int32_t used = 0;
   double x = 0;
   int32_t error = 0;
@@ -73,7 +73,7 @@ bool readsAsDate(std::string_view t, const char* picture) {
 int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const char* datePicture) {
   const std::string_view t =
       trimmedView(std::string_view(text, static_cast<size_t>(std::max(length, 0))), BlankSet::kSpaceTab);
-  if ((flags & kFieldFlagNumber) != 0) return readsAsNumber(t, (flags & kFlagNoGrouping) == 0, nullptr) ? 1 : -1;
+  if ((flags & kFieldFlagNumber) != 0) return readsAsNumber(t, flags, nullptr) ? 1 : -1;
   if ((flags & (kFieldFlagDate | kFlagDateAlt)) != 0) return readsAsDate(t, datePicture) ? 1 : -1;
   return 0;
 }
@@ -88,7 +88,7 @@ void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t field
   }
   longest_ = std::max(longest_, static_cast<int32_t>(t.size()));
   double x = 0;
-  const bool number = readsAsNumber(t, (fieldFlags & kFlagNoGrouping) == 0, &x);
+  const bool number = readsAsNumber(t, fieldFlags, &x);
   const bool date = readsAsDate(t, nullptr);
   if (date) ++dateReadable_;
   if (number) {
@@ -97,7 +97,6 @@ void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t field
     greatest_ = std::max(greatest_, x);
     if (x == std::floor(x)) ++integers_;
     ++numbers_;
-    if (t.find(',') != std::string_view::npos) grouping_ = true;
     return;
   }
   if (date) {
@@ -131,7 +130,10 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
   std::pair<std::string, int32_t> other{std::string(), 0};
   for (const auto& [text, count] : frequent_)
     if (count > other.second && (missingText == nullptr || text != *missingText)) other = {text, count};
-  if (other.second >= 2) setAside += other.second;
+  // A frequent text may be a missing-value code among numbers or dates; in
+  // a column of nothing but texts it is a text like the others ("Germany"
+  // in every row), and the column is text.
+  if (other.second >= 2 && numbers_ + dates_ > 0) setAside += other.second;
   const int32_t values = numbers_ + dates_ + texts_ - setAside;
   Verdict v;
   if (values <= 0) {
@@ -156,7 +158,7 @@ ColumnTypeAnalyzer::Verdict ColumnTypeAnalyzer::classify(double share, bool allo
         v.type = DsTypeInt32;
       }
     }
-    v.flags = kFieldFlagNumber | (grouping_ ? kFlagGroupingSeen : 0);
+    v.flags = kFieldFlagNumber;
     return v;
   }
   if (dates_ >= needed) {
@@ -208,11 +210,16 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
     (void)value.toText(scratch.data(), static_cast<int32_t>(scratch.size()), 0, &n);
     return std::string_view(scratch.data(), static_cast<size_t>(std::max(n, 0)));
   };
+  // The decimal comma of the layout is how every field's numbers read.
+  const auto readingFlags = [&](int32_t i) {
+    return s.field_flags[static_cast<size_t>(i)] & kFieldDecimalComma;
+  };
   const auto offer = [&](bool withOwnFlags) {
     for (size_t k = 0; k < open.size(); ++k) {
       const int32_t i = open[k];
       if (columnElement(i).state != DsStateValid) continue;
-      analyzers[k].add(textOf(i), false, withOwnFlags ? s.field_flags[static_cast<size_t>(i)] : 0);
+      analyzers[k].add(textOf(i), false,
+                       withOwnFlags ? s.field_flags[static_cast<size_t>(i)] : readingFlags(i));
     }
   };
   const auto classifyAll = [&](std::vector<ColumnTypeAnalyzer::Verdict>& verdicts) {
@@ -303,7 +310,8 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
           if (!trimmedView(t, BlankSet::kSpaceTab).empty()) anyText = true;
           uint32_t flags = s.field_flags[static_cast<size_t>(i)];
           const auto at = std::find(open.begin(), open.end(), i);
-          if (at != open.end()) flags = verdicts[static_cast<size_t>(at - open.begin())].flags;
+          if (at != open.end())
+            flags = verdicts[static_cast<size_t>(at - open.begin())].flags | readingFlags(i);
           const DsVariable& v = s.variables.at(i);
           const char* picture = nullptr;
           if ((flags & kFieldFlagDate) != 0 && v.scale > 0 && static_cast<size_t>(v.scale) <= s.date_formats.size())
@@ -346,7 +354,7 @@ void rawfile_engine::analyzeColumns(int32_t scanRows) {
     v.type = verdicts[k].type;
     v.width = verdicts[k].width;
     v.setFormat("");
-    s.field_flags[static_cast<size_t>(open[k])] = verdicts[k].flags;
+    s.field_flags[static_cast<size_t>(open[k])] = verdicts[k].flags | readingFlags(open[k]);
   }
 }
 

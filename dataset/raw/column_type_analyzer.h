@@ -14,7 +14,8 @@ class ColumnTypeAnalyzer {
  public:
   // Counts one text (blanks around it trimmed, and with `unquote` one pair
   // of double quotes taken off) as a number, a date, an empty value or
-  // another text. Texts that read as numbers are never dates.
+  // another text; numbers read with the grouping and the decimal comma the
+  // field flags allow. Texts that read as numbers are never dates.
   void add(std::string_view text, bool unquote, uint32_t fieldFlags);
 
   struct Verdict {
@@ -52,15 +53,15 @@ class ColumnTypeAnalyzer {
   int32_t texts_ = 0;
   int32_t empties_ = 0;
   int32_t longest_ = 0;
-  bool grouping_ = false;
   // Counts of the texts that are neither numbers nor dates; bounded, so a
   // column of distinct texts cannot grow it without end.
   std::map<std::string, int32_t> frequent_;
 };
 
 // 1 when the text reads as the kind that `flags` names (0x02000000 a
-// number, 0x04000000 or 0x08000000 a date, through `datePicture` when one
-// is given), -1 when it does not, 0 when the flags name neither.
+// number, with the decimal comma of kFieldDecimalComma; 0x04000000 or
+// 0x08000000 a date, through `datePicture` when one is given), -1 when it
+// does not, 0 when the flags name neither.
 [[nodiscard]] int32_t checkValueText(const char* text, int32_t length, uint32_t flags, const char* datePicture);
 
 }  // namespace tamrix::dataset

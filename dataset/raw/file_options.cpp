@@ -12,12 +12,12 @@
 namespace tamrix::dataset {
 
 const std::array<const char*, kFileOptionWordCount> file_option_words = {
-    "ftype",   "rectype",      "reclen",   "reclines", "recfields", "skip",     "skiprow",
-    "comment", "emptylines",   "tabwidth", "eolpad",   "fieldtype", "quotes",   "singlequote",
-    "trim",    "delim",        "d",        "custom",   "mult",      "endian",   "string",
-    "fpoint",  "float",        "datefmt",  "format",   "fformat",   "cformat",  "rformat",
-    "names",   "descriptions", "colhead",  "label",    "nonames",   "namepos",  "na",
-    "scan",    "firstobs",     "lastobs",  "eoltype",  "badfield",  "rawfields"};
+    "ftype",      "rectype",  "reclen",  "reclines",  "recfields", "skip",        "skiprow",      "comment",
+    "emptylines", "tabwidth", "eolpad",  "fieldtype", "quotes",    "singlequote", "trim",         "delim",
+    "d",          "custom",   "mult",    "endian",    "string",    "fpoint",      "float",        "decimal",
+    "datefmt",    "format",   "fformat", "cformat",   "rformat",   "names",       "descriptions", "colhead",
+    "label",      "nonames",  "namepos", "na",        "scan",      "firstobs",    "lastobs",      "eoltype",
+    "badfield",   "rawfields"};
 
 namespace {
 
@@ -35,6 +35,7 @@ const KeywordOption kKeywordOptions[] = {
     {"rectype", {"crlf", "fixed", "streamed"}},
     {"endian", {"big", "little"}},
     {"float", {"ieee", "ibm", "msb"}},
+    {"decimal", {"point", "comma"}},
     {"string", {"nullterm", "nullpad", "spacepad"}},
     {"emptylines", {"keep", "drop"}},
     {"eolpad", {"on", "off"}},

@@ -26,7 +26,7 @@ namespace tamrix::dataset {
 using option_map = string_hash_map<counted_string>;
 
 // The option words in the order of the normalized text.
-inline constexpr int32_t kFileOptionWordCount = 41;
+inline constexpr int32_t kFileOptionWordCount = 42;
 extern const std::array<const char*, kFileOptionWordCount> file_option_words;
 
 // Adds every item of the text to the map, which is not cleared first. A
@@ -64,7 +64,7 @@ void resolve_option_synonyms(option_map& map);
 // list (matched without case), -1 when the word is absent; a value that is
 // none of them raises 1924. The words and their keywords: ftype (ascii,
 // binary), rectype (crlf, fixed, streamed), endian (big, little), float
-// (ieee, ibm, msb), string (nullterm, nullpad, spacepad), emptylines (keep,
+// (ieee, ibm, msb), decimal (point, comma), string (nullterm, nullpad, spacepad), emptylines (keep,
 // drop), eolpad (on, off), quotes (single, double, both, none), fieldtype
 // (delimited, fixed, streamed, undivided), mult (on, off), namepos (all,
 // first, last, none, discard, raw), eoltype (error, warn, pad, flow) and

@@ -127,14 +127,14 @@ void format_compiler::opText(RecordOp code, const char* text, int32_t length) {
   if (!measuring_) program.emit_quoted_text(text, length, true);
 }
 
-void format_compiler::scan(char modifier, int32_t n, RecordOp plain) {
+void format_compiler::scan(char modifier, int32_t n, bool widthGiven, RecordOp plain) {
   switch (modifier) {
     case '=': opWord(OP_MOVE, n); break;
     case '>':
       opWord(OP_MOVE, n);
-      opWord(plain, 999);
+      opWord(plain, kScanWholeField);
       break;
-    default: opWord(plain, n); break;
+    default: opWord(plain, widthGiven ? n : kScanWholeField); break;
   }
 }
 
@@ -322,7 +322,8 @@ bool format_compiler::skipItem() {
   if (isModifier(peek())) modifier = statement_[at_++];
   const bool bytewise = settings_.binary_file || settings_.field_type == kFieldFixed;
   int64_t n = 0;
-  if (number(n)) {
+  const bool widthGiven = number(n);
+  if (widthGiven) {
     if (n > kMostColumnCount) notSupported("'Xn' with n>32767");
   } else {
     n = bytewise ? 1 : 32;
@@ -334,14 +335,14 @@ bool format_compiler::skipItem() {
   } else if (settings_.field_type == kFieldDelimited) {
     if (reading_) {
       op(OP_SKIP_BLANKS);
-      scan(modifier, width, merged ? OP_SCAN_FIELD_MERGED : OP_SCAN_FIELD);
+      scan(modifier, width, widthGiven, merged ? OP_SCAN_FIELD_MERGED : OP_SCAN_FIELD);
       op(merged ? OP_SKIP_DELIMS : OP_SKIP_DELIM);
     } else {
       op(OP_PEND_DELIM);
     }
   } else if (settings_.field_type == kFieldStreamed) {
     op(OP_SKIP_BLANKS);
-    scan(modifier, width, OP_SCAN_WORD);
+    scan(modifier, width, widthGiven, OP_SCAN_WORD);
   }
   advance(n);
   return true;
@@ -457,7 +458,7 @@ bool format_compiler::dataItem(char letter) {
       if (reading_) {
         op(OP_SKIP_BLANKS);
         op(OP_MARK);
-        scan(modifier, w, merged ? OP_SCAN_FIELD_MERGED : OP_SCAN_FIELD);
+        scan(modifier, w, hasWidth, merged ? OP_SCAN_FIELD_MERGED : OP_SCAN_FIELD);
         opWord(OP_TAKE_TEXT, index);
         op(merged ? OP_SKIP_DELIMS : OP_SKIP_DELIM);
         advance(w + (merged ? 2 : 1));
@@ -472,7 +473,7 @@ bool format_compiler::dataItem(char letter) {
       if (reading_) {
         op(OP_SKIP_BLANKS);
         op(OP_MARK);
-        scan(modifier, w, OP_SCAN_WORD);
+        scan(modifier, w, hasWidth, OP_SCAN_WORD);
         opWord(OP_TAKE_TEXT, index);
       } else {
         opWords(OP_PUT_TEXT_FIELD, index, w);

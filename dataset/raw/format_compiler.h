@@ -101,8 +101,9 @@ class format_compiler {
   void opWord(RecordOp code, int32_t value);
   void opWords(RecordOp code, int32_t a, int32_t b);
   void opText(RecordOp code, const char* text, int32_t length);
-  // The scan of a delimited or streamed field or skip of width n by modifier.
-  void scan(char modifier, int32_t n, RecordOp plain);
+  // The scan of a delimited or streamed field or skip of width n by modifier;
+  // without a width given the scan takes the whole field.
+  void scan(char modifier, int32_t n, bool widthGiven, RecordOp plain);
   void advance(int64_t columns);
   void noteReach();
   void checkTally() const;

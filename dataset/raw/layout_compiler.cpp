@@ -47,6 +47,7 @@ std::string extensionOf(std::string_view name) {
 
 const char* delimiterWord(const delimiter_guess& g) {
   if (g.delimiter_chars == ",") return "comma";
+  if (g.delimiter_chars == ";") return ";";
   if (g.delimiter_chars == "\t") return "tab";
   if (g.delimiter_chars == " ") return g.merge_delimiters ? "dblspace" : "space";
   return g.merge_delimiters ? "dblwhite" : "white";
@@ -328,6 +329,9 @@ class LayoutCompilation {
   // The statement of a text file read without one, from the field type and
   // the guessers.
   std::string guessedReadStatement();
+  // A binary file without a format: a file found binary by its bytes hears
+  // what it may be and how to open it.
+  [[noreturn]] void refuseBinaryWithoutFormat() const;
   // Replaces the foreign statement under `word` by the translated one.
   void replaceStatement(std::string_view word, const std::string& statement, bool endsHeading);
 
@@ -374,7 +378,10 @@ void LayoutCompilation::readOptions(std::string_view optionText) {
   check_option_words(map_);
   const bool delimiterGiven = has(map_, "delim") || has(map_, "d") || has(map_, "custom");
   resolve_option_synonyms(map_);
-  if (!delimiterGiven && extension_ == "csv") put(map_, "delim", "comma");
+  // A CSV file is written with commas; one that is read has its delimiter
+  // found from the file, as spreadsheets of many countries write ";".
+  if (!delimiterGiven && extension_ == "csv" && (!reading_ || stream_ == nullptr))
+    put(map_, "delim", "comma");
 }
 
 // ftype
@@ -524,7 +531,8 @@ void LayoutCompilation::settleDelimiters() {
     if (!reading_) {
       put(map_, "delim", "tab");
     } else if (stream_ != nullptr) {
-      const delimiter_guess g = guess_delimiters(*stream_, sampleOf(s_, previousHeaderLines_), s_.quote_chars);
+      const delimiter_guess g =
+          guess_delimiters(*stream_, sampleOf(s_, previousHeaderLines_), s_.quote_chars, extension_ == "csv");
       put(map_, "delim", delimiterWord(g));
     }
   }
@@ -657,8 +665,7 @@ void LayoutCompilation::settleStatement() {
     if (!reading_) {
       statement = defaultWriteFormat(s_);
     } else if (binary_) {
-      if (s_.field_type != kFieldUndivided || !reclenGiven_)
-        refuse_option_settings("binary files require an explicit format");
+      if (s_.field_type != kFieldUndivided || !reclenGiven_) refuseBinaryWithoutFormat();
       statement = "A" + std::to_string(s_.record_length);
     } else {
       statement = guessedReadStatement();
@@ -666,6 +673,17 @@ void LayoutCompilation::settleStatement() {
     put(map_, "format", statement);
   }
   statement_ = valueOf(map_, "format");
+}
+
+void LayoutCompilation::refuseBinaryWithoutFormat() const {
+  std::string text = "binary files require an explicit format";
+  if (binaryFound_) {
+    text += extension_ == "ods"
+                ? " (an OpenDocument spreadsheet is not read: save it as an .xlsx or .xls workbook)"
+                : " (open a file of another program with TYPE= of its format, such as TYPE=SPSS, or "
+                  "give the layout of its records with format=)";
+  }
+  refuse_option_settings(text);
 }
 
 void LayoutCompilation::compileStatement() {
@@ -695,6 +713,12 @@ void LayoutCompilation::settleRowsAndFaults(std::string* normalized) {
   static const int32_t kBadFieldActions[] = {kBadFieldError, kBadFieldWarn, kBadFieldMissing, kBadFieldPartial};
   const int32_t bad = option_keyword(map_, "badfield");
   s_.bad_field_action = bad < 0 ? kBadFieldMissing : kBadFieldActions[bad];
+  // decimal=comma reads "1.234,5" as 1234.5 in every number and open field.
+  if (option_keyword(map_, "decimal") == 1) {
+    if (binary_) refuse_binary_option("decimal");
+    if (!reading_) refuse_option_settings("decimal=comma applies to reading only");
+    extraFlags_ |= kFieldDecimalComma;
+  }
   if (has(map_, "rawfields")) {
     s_.raw_flags |= kRawFields;
   } else {

@@ -20,6 +20,9 @@ constexpr size_t kChunk = 4096;
 constexpr int32_t kDigitRatioLines = 60;
 constexpr int32_t kFirstLinesWithSkip = 58;
 constexpr int32_t kFirstLinesFixed = 8;
+// The part of a line the guessers look at: a sample of many lines, each as
+// long as the engine allows, would hold gigabytes.
+constexpr size_t kLongestSampledLine = 1048576;
 
 bool isWhite(unsigned char c) { return std::isspace(c) != 0 || c == 0xA0; }
 bool isIn(const std::string& set, char c) { return c != '\0' && set.find(c) != std::string::npos; }
@@ -28,8 +31,8 @@ bool isLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0;
 
 // The lines of a sample, from a stream read in chunks: records of lines end
 // at "\n", "\r\n" or a lone "\r"; fixed records are so many bytes each. A
-// line is cut at the engine's longest line, so that a file without line
-// ends cannot make the sample grow without bound.
+// line is cut at kLongestSampledLine, so that a file without line ends
+// cannot make the sample grow without bound.
 class LineSampler {
  public:
   LineSampler(seekable_stream& stream, const sample_settings& sample) : stream_(stream), s_(sample) {}
@@ -76,7 +79,7 @@ class LineSampler {
         if (used_ < fill_ && buffer_[used_] == '\n') ++used_;
         break;
       }
-      if (line.size() < static_cast<size_t>(kLongestLine)) line += c;
+      if (line.size() < kLongestSampledLine) line += c;
     }
     if (!any) return false;
     if (s_.expand_tabs) expandTabs(line);
@@ -130,7 +133,7 @@ std::vector<std::string> readSample(seekable_stream& stream, const sample_settin
 
 // ---- delimiters ----
 
-enum CountKind { kTabs, kCommas, kBlankRuns, kDoubleRuns, kCountKinds };
+enum CountKind { kTabs, kCommas, kSemicolons, kBlankRuns, kDoubleRuns, kCountKinds };
 
 struct Accumulator {
   double sum[kCountKinds] = {};
@@ -177,6 +180,7 @@ void countLine(std::string_view line, const std::string& quotes, int32_t (&count
     }
     if (c == '\t') ++counts[kTabs];
     if (c == ',') ++counts[kCommas];
+    if (c == ';') ++counts[kSemicolons];
     if (isWhite(static_cast<unsigned char>(c))) {
       if (!white) {
         ++counts[kBlankRuns];
@@ -271,7 +275,7 @@ std::string countW(int32_t n) { return std::to_string(n) + "W"; }
 }  // namespace
 
 delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings& sample,
-                                 const std::string& quote_chars) {
+                                 const std::string& quote_chars, bool spreadsheetText) {
   const int32_t lines = std::max(sample.record_lines, 1);
   sample_settings s = sample;
   s.expand_tabs = false;
@@ -279,10 +283,15 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
       readSample(stream, s, s.record_length > 0 ? s.skip_count : s.skip_count,
                  static_cast<int64_t>(s.header_lines) * lines, std::max(s.scan_rows, 1));
   std::vector<Accumulator> positions(static_cast<size_t>(lines));
+  // Whether each kind occurs on every line that holds anything.
+  bool everyLine[kCountKinds];
+  std::fill(std::begin(everyLine), std::end(everyLine), true);
   for (size_t i = 0; i < sampled.size(); ++i) {
     int32_t counts[kCountKinds];
     countLine(sampled[i], quote_chars, counts);
     positions[i % static_cast<size_t>(lines)].add(counts);
+    if (sampled[i].find_first_not_of(" \t") == std::string::npos) continue;
+    for (int32_t k = 0; k < kCountKinds; ++k) everyLine[k] = everyLine[k] && counts[k] > 0;
   }
   Accumulator all;
   for (const Accumulator& a : positions) {
@@ -304,6 +313,25 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
   const double sb = mean[kBlankRuns];
   const double sv = variation[kBlankRuns];
   delimiter_guess out;
+  if (spreadsheetText) {
+    // Spreadsheets write a comma, or where the comma is the decimal point
+    // a semicolon, and some a tab: the comma stands unless another of them,
+    // found on every line, beats it as each beats the winner below.
+    out.delimiter_chars = ",";
+    out.blank_chars = " \t";
+    double i = mean[kCommas];
+    double j = variation[kCommas];
+    if (everyLine[kSemicolons] && beats(mean[kSemicolons], variation[kSemicolons], i, j, true)) {
+      out.delimiter_chars = ";";
+      i = mean[kSemicolons];
+      j = variation[kSemicolons];
+    }
+    if (everyLine[kTabs] && beats(t, tv, i, j, true)) {
+      out.delimiter_chars = "\t";
+      out.blank_chars = " ";
+    }
+    return out;
+  }
   double i = 0;
   double j = 0;
   const bool blanks = all.sum[kTabs] == 0 || (sv == 0 && tv >= 0.1 && sb >= 0.4 * t) ||
@@ -328,6 +356,14 @@ delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings&
   }
   if (beats(mean[kCommas], variation[kCommas], i, j, true)) {
     out.delimiter_chars = ",";
+    out.blank_chars = " \t";
+    out.merge_delimiters = false;
+    i = mean[kCommas];
+    j = variation[kCommas];
+  }
+  // A semicolon, as the comma, where the comma is the decimal point.
+  if (beats(mean[kSemicolons], variation[kSemicolons], i, j, true)) {
+    out.delimiter_chars = ";";
     out.blank_chars = " \t";
     out.merge_delimiters = false;
   }

@@ -35,10 +35,12 @@ struct delimiter_guess {
   bool merge_delimiters = false;
 };
 
-// Chooses comma, tab, blank, blank and tab, or the merged blank forms from
-// how regularly each occurs from line to line.
+// Chooses comma, semicolon, tab, blank, blank and tab, or the merged blank
+// forms from how regularly each occurs from line to line. With
+// `spreadsheetText` (a file named as a spreadsheet's text export) only the
+// comma, the semicolon and the tab are candidates, the comma the default.
 delimiter_guess guess_delimiters(seekable_stream& stream, const sample_settings& sample,
-                                 const std::string& quote_chars);
+                                 const std::string& quote_chars, bool spreadsheetText = false);
 
 // A format statement of n "W" items ("5W"; "(3W / 2W)" for records of
 // several lines) from the fields of the sampled lines; `skip` gets the

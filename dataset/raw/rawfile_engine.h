@@ -37,8 +37,10 @@ using informat_reader = bool (*)(uint8_t* destination, int32_t destinationWidth,
 // Installs the reader (null: none); returns the one installed before.
 informat_reader install_informat_reader(informat_reader reader);
 
-// The longest line a record may hold, its line end excluded.
-inline constexpr int32_t kLongestLine = 1048576;
+// The longest line a record may hold, its line end excluded: room for a
+// text field of many megabytes (a whole document in one cell), while a
+// file without line breaks still ends in an error before it fills memory.
+inline constexpr int32_t kLongestLine = 64 * 1024 * 1024;
 
 // The dataset of raw text or binary data in a file or stream.
 class rawfile_engine : public Dataset {

@@ -357,11 +357,18 @@ class rawfile_engine::Interpreter {
     e_.line_end_seen = true;
   }
 
+  // Where a scan of at most n bytes from the column stops: the line end
+  // for a scan of the whole field.
+  int32_t scanLimit(int32_t n) const {
+    if (n == kScanWholeField) return e_.line_length;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(e_.column) + n, e_.column, e_.line_length));
+  }
+
   // OP_SCAN_FIELD and, with `word`, OP_SCAN_WORD.
   void scanField(int32_t n, bool word) {
     const std::string& ends = word ? s_.blank_chars : s_.delimiter_chars;
-    int32_t limit = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(e_.column) + n, e_.column, e_.line_length));
+    int32_t limit = scanLimit(n);
     if (e_.column < e_.line_length && isIn(s_.quote_chars, at(e_.column))) {
       const char q = at(e_.column);
       if (s_.has_quotes != 0) limit = std::min(limit + 2, e_.line_length);
@@ -389,8 +396,7 @@ class rawfile_engine::Interpreter {
 
   void scanMerged(int32_t n) {
     const int32_t start = e_.column;
-    const auto limit = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(e_.column) + n, e_.column, e_.line_length));
+    const int32_t limit = scanLimit(n);
     bool inQuotes = false;
     while (e_.column < limit) {
       const char c = at(e_.column);

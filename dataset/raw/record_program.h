@@ -28,7 +28,7 @@ enum RecordOp : uint8_t {
   OP_FIND_TEXT = 9,           // text
   OP_SCAN_FIELD = 10,         // word: field of at most n bytes up to a delimiter
   OP_SCAN_FIELD_MERGED = 11,  // word: the same where two delimiters end it
-  OP_SCAN_WORD = 12,          // word: up to a blank
+  OP_SCAN_WORD = 12,          // word: up to a blank, at most n bytes
   OP_SKIP_DELIM = 13,         // -
   OP_SKIP_DELIMS = 14,        // -
   OP_SKIP_BLANKS = 15,        // -
@@ -50,6 +50,10 @@ enum RecordOp : uint8_t {
 };
 
 inline constexpr int32_t kLastRecordOp = OP_END;
+
+// The width operand of a scan that takes the whole field, however long: an
+// item written without a width reads what its delimiters hold.
+inline constexpr int32_t kScanWholeField = -1;
 
 // The longest program a builder makes: far beyond any layout of a real file,
 // and it keeps offsets and lengths well inside 32 bits.

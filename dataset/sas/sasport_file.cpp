@@ -12,6 +12,7 @@
 #include "dataset/core/float_formats.h"
 #include "dataset/sas/sas_informats.h"
 #include "dataset/sas/xport_record_layer.h"
+#include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
@@ -407,7 +408,9 @@ void sasport_file::getVar(DsVariable& variable, int32_t index) {
   variable.scale = 0;
   if (n.set && n.ntype != 1 && n.ntype != 2) badFormat();
   variable.name = counted_string(std::string_view(trimmedXportText(n.nname)));
-  variable.label = counted_string(std::string_view(trimmedXportText(n.nlabel)));
+  // Labels and texts that are well-formed UTF-8, as some writers put there,
+  // read into the code page; any others as Windows-1252.
+  variable.label = counted_string(std::string_view(platform::cp1252OfUtf8Text(trimmedXportText(n.nlabel))));
   if (!n.set) {
     variable.width = 0;
     return;
@@ -462,13 +465,13 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     n.nifd = 0;
     n.nfj = 1;
   };
-  const auto dated = [&](int32_t kind, std::string_view format, int16_t width) {
+  const auto dated = [&](int32_t kind, std::string_view format, int16_t width, int16_t decimals = 0) {
     n.kind = kind;
     n.ntype = 1;
     n.nlng = 8;
     putField(n.nform, format);
     n.nfl = width;
-    n.nfd = 0;
+    n.nfd = decimals;
     putField(n.niform, "");
     n.nifl = 0;
     n.nifd = 0;
@@ -497,7 +500,19 @@ void sasport_file::setVar(const DsVariable& variable, int32_t index) {
     case 11: case 12: numeric(6); break;
     case 13: case 14: case 15: case 16: case 17:
     case 19: case 20: case 21: case 22: case 23: numeric(8); break;
-    case 24: case 25: case 30: case 31: case 32: dated(3, "DATETIME", 18); break;
+    case 24:
+    case 25:
+    case 30:
+    case 31:
+    case 32:
+      // A column of days is SAS dates; one of times date-times, with the
+      // milliseconds shown where the values carry them.
+      switch (dateDetailOf(variable)) {
+        case DateDetail::kDays: dated(1, "DATE", 9); break;
+        case DateDetail::kMilliseconds: dated(3, "DATETIME", 22, 3); break;
+        default: dated(3, "DATETIME", 18); break;
+      }
+      break;
     case 26: case 27: dated(1, "DATE", 7); break;
     case 28: case 29: dated(2, "TIME", 0); break;
     case 0: n.kind = n.ntype == 1 ? sasDateKind(std::string_view(n.nform.data(), 8)) : 0; break;
@@ -600,9 +615,17 @@ bool sasport_file::readRow() {
       if (!n.set) throw db_exception(kErrorUndefinedColumn);
       DsColumnElement& element = columnElement(static_cast<int32_t>(i));
       if (n.ntype == 2) {
-        records_->getBytes(std::span<uint8_t>(element.value(), static_cast<size_t>(n.nlng)), true);
-        element.value()[n.nlng] = 0;
-        blank = blank && std::all_of(element.value(), element.value() + n.nlng, [](uint8_t b) { return b == ' '; });
+        uint8_t* text = element.value();
+        records_->getBytes(std::span<uint8_t>(text, static_cast<size_t>(n.nlng)), true);
+        text[n.nlng] = 0;
+        blank = blank && std::all_of(text, text + n.nlng, [](uint8_t b) { return b == ' '; });
+        const std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<size_t>(n.nlng));
+        const std::string decoded = platform::cp1252OfUtf8Text(bytes);
+        if (decoded.size() < bytes.size()) {
+          // Fewer characters than bytes: the rest is blank padding again.
+          std::memcpy(text, decoded.data(), decoded.size());
+          std::memset(text + decoded.size(), ' ', bytes.size() - decoded.size());
+        }
         element.state = DsStateValid;
         continue;
       }

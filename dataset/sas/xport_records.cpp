@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/dates/date_numbers.h"
+
 namespace tamrix::dataset {
 namespace {
 
@@ -217,17 +219,10 @@ std::optional<int64_t> parseXportStamp(std::string_view stamp) {
   if (month < 0 || day < 1 || day > 31 || year < 0 || hour < 0 || hour > 23 || minute < 0 ||
       minute > 59 || second < 0 || second > 60)
     return std::nullopt;
-  std::tm parts{};
-  parts.tm_mday = day;
-  parts.tm_mon = month;
   // Two-digit years follow the C library's own rule: 69-99 the 1900s, else the 2000s.
-  parts.tm_year = year >= 69 ? year : year + 100;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  parts.tm_isdst = -1;
-  const std::time_t value = std::mktime(&parts);
-  if (value == static_cast<std::time_t>(-1)) return std::nullopt;
+  const int64_t value =
+      cTimeFromLocalFields(year >= 69 ? 1900 + year : 2000 + year, month + 1, day, hour, minute, second);
+  if (value == -1) return std::nullopt;
   return static_cast<int64_t>(value);
 }
 

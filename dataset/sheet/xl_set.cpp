@@ -476,10 +476,9 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellWideText: {
       std::string text = kind == kCellText ? std::string(static_cast<const char*>(value), static_cast<size_t>(std::max(length, 0)))
                                            : narrowText(static_cast<const char16_t*>(value), length);
-      // A workbook's texts come trimmed by its reader, which keeps the
-      // blanks a writer preserved.
-      if (wrapper_->getFormatId() != formatid::kExcelXml) text = trimmedText(text, BlankSet::kCSpace);
-      if (text == naText_) return 0;
+      // A cell's text is kept as the cell holds it, blanks at its ends and
+      // all; the missing-value text is found without them.
+      if (!naText_.empty() && trimmedText(text, BlankSet::kCSpace) == naText_) return 0;
       if (static_cast<int32_t>(text.size()) > capacity - 1) {
         if (kind == kCellWideText) return static_cast<int32_t>(text.size());
         text.resize(static_cast<size_t>(std::max(capacity - 1, 0)));
@@ -491,7 +490,7 @@ int32_t XLSet::cellText(int32_t kind, const void* value, int32_t length, std::st
     case kCellInteger: out = std::to_string(*static_cast<const int32_t*>(value)); break;
     case kCellNumber: {
       char buffer[32];
-      formatCNumber(buffer, sizeof buffer, "%.15g", *static_cast<const double*>(value));
+      formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, *static_cast<const double*>(value));
       out = buffer;
       break;
     }

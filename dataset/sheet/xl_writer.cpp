@@ -148,7 +148,10 @@ void XLFile::writeLeadingRecords() {
   for (int i = 0; i < 10; ++i) xf(0, 0, 0xF5, 0xF4, 0xFFF);
   xf(0, 0, 0x01, 0x00, 0);
   xf(1, kFileDateFormat, 0xF5, 0xF8, 0xFFF);
-  xf(0, kFileDateFormat, 0x01, 0x00, kDateStyleXf);
+  // The date cells name their number format as their own (the flag 0x04 of
+  // the attributes used): readers that do not follow a cell's style to its
+  // parent would show their serials as numbers.
+  xf(0, kFileDateFormat, 0x01, 0x04, kDateStyleXf);
   beginRecord(0x0293);
   putWord(0x8000);
   putByte(0);

@@ -586,21 +586,12 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   if (t == DsTypeChar || t == DsTypeVarChar) {
     v.width = std::max(variable.width, 1);
     setFormats(1, v.width, 0);
-  } else if ((t >= DsTypeNumText && t <= DsTypeNumeric) || (t >= DsTypeFloat && t <= DsTypeIbmDouble)) {
-    setFormats(5, 10, 2);
-  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
-             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
+  } else if (SpssNumberFormat f; spssNumberFormatOf(variable, f)) {
     // Dates are written with the format codes of system files (DATETIME,
     // DATE, TIME), which other programs read; the codes from 102 on that
     // older files of ours carry are still read as dates.
-    setFormats(22, 20, 0);
-    v.dateKind = 3;
-  } else if (t == DsTypeDayNumber || t == DsTypeDateStruct) {
-    setFormats(20, 15, 0);
-    v.dateKind = 1;
-  } else if (t == DsTypeTimeSeconds || t == DsTypeTimeStruct) {
-    setFormats(21, 12, 0);
-    v.dateKind = 2;
+    setFormats(f.type, f.width, f.decimals);
+    v.dateKind = f.dateKind;
   } else {
     throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dataset/base/dataset.h"
+#include "dataset/spss/spss_names.h"
 
 namespace tamrix::dataset {
 
@@ -38,6 +39,11 @@ class spssport_file final : public Dataset {
   void getVar(DsVariable& variable, int32_t index) override;
   void setVarCount(int32_t count) override;
   void setVar(const DsVariable& variable, int32_t index) override;
+  // The library's rule; numbers with decimals keep them for their F format.
+  void selectNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_t least, int32_t greatest,
+                          int32_t exponent) override {
+    selectSpssNumberFormat(variable, hasMissing, least, greatest, exponent);
+  }
   void commitHeader() override;
   int32_t getRowCount() override;
   void seekRow(int32_t row) override;

@@ -308,29 +308,8 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
     v.print = v.write = SpssFormat{1, v.stringWidth, 0};
     v.measureLevel = 1;
     v.alignment = 0;
-  } else if (t == DsTypeBit) {
-    number(5, 1, 0, 0);
-  } else if (t == DsTypeInt8 || t == DsTypeUInt8) {
-    number(5, 4, 0, 0);
-  } else if (t == DsTypeInt16 || t == DsTypeUInt16) {
-    number(5, 6, 0, 0);
-  } else if (t == DsTypeInt32 || t == DsTypeUInt32) {
-    number(5, 11, 0, 0);
-  } else if (t == DsTypeInt64 || t == DsTypeUInt64) {
-    number(5, 16, 0, 0);
-  } else if (t >= DsTypeDecimal && t <= DsTypeNumeric) {
-    number(5, std::clamp(variable.width, 1, 40), std::clamp(variable.scale, 0, 16), 0);
-  } else if (t >= DsTypeFloat && t <= DsTypeIbmDouble) {
-    number(5, 10, 2, 0);
-  } else if (t == DsTypeNumText || t == DsTypeNumString) {
-    number(5, 10, 2, 0);
-  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
-             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct)) {
-    number(22, 20, 0, 3);
-  } else if (t == DsTypeDayNumber || t == DsTypeDateStruct) {
-    number(20, 15, 0, 1);
-  } else if (t == DsTypeTimeSeconds || t == DsTypeTimeStruct) {
-    number(21, 12, 0, 2);
+  } else if (SpssNumberFormat f; spssNumberFormatOf(variable, f)) {
+    number(f.type, f.width, f.decimals, f.dateKind);
   } else {
     throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
   }

@@ -9,6 +9,7 @@
 
 #include "dataset/base/dataset.h"
 #include "dataset/spss/spss_io.h"
+#include "dataset/spss/spss_names.h"
 
 namespace tamrix::dataset {
 
@@ -64,6 +65,11 @@ class SpssFile final : public Dataset {
   void getVar(DsVariable& variable, int32_t index) override;
   void setVarCount(int32_t count) override;
   void setVar(const DsVariable& variable, int32_t index) override;
+  // The library's rule; numbers with decimals keep them for their F format.
+  void selectNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_t least, int32_t greatest,
+                          int32_t exponent) override {
+    selectSpssNumberFormat(variable, hasMissing, least, greatest, exponent);
+  }
   // 1911 for an undefined variable; 103 when the layer refuses any part of
   // the dictionary.
   void commitHeader() override;

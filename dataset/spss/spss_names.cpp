@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "dataset/core/element_conversion.h"
+#include "dataset/core/field_types.h"
+
 namespace tamrix::dataset {
 
 bool isLegalSpssName(std::string_view name) {
@@ -120,6 +123,73 @@ double spssNumberOf(const DsColumnElement& element, int32_t dateKind) {
     default: std::memcpy(&x, element.value(), sizeof x); break;
   }
   return x;
+}
+
+namespace {
+
+// Decimals of a plain number whose values carry no fixed count of them.
+constexpr int32_t kGeneralDecimals = 6;
+constexpr int32_t kGeneralWidth = 18;
+constexpr int32_t kMostDecimals = 16;
+constexpr int32_t kWidestNumber = 40;
+
+}  // namespace
+
+bool spssNumberFormatOf(const DsFieldDescriptor& column, SpssNumberFormat& format) {
+  const int32_t t = column.type;
+  format = SpssNumberFormat{};
+  const auto plain = [&](int32_t width, int32_t decimals) {
+    format.type = 5;
+    format.width = std::clamp(width, 1, kWidestNumber);
+    format.decimals = std::clamp(decimals, 0, std::min(kMostDecimals, format.width - 1));
+  };
+  if (t == DsTypeBit) {
+    plain(1, 0);
+  } else if (t == DsTypeInt8 || t == DsTypeUInt8) {
+    plain(4, 0);
+  } else if (t == DsTypeInt16 || t == DsTypeUInt16) {
+    plain(6, 0);
+  } else if (t == DsTypeInt32 || t == DsTypeUInt32) {
+    plain(11, 0);
+  } else if (t == DsTypeInt64 || t == DsTypeUInt64) {
+    plain(20, 0);
+  } else if (t >= DsTypeDecimal && t <= DsTypeNumeric) {
+    // The digits, the point before the decimals and a sign.
+    const int32_t decimals = std::max(column.scale, 0);
+    plain(std::max(column.width, decimals + 1) + (decimals > 0 ? 1 : 0) + (t == DsTypeUDecimal ? 0 : 1),
+          decimals);
+  } else if ((t >= DsTypeFloat && t <= DsTypeIbmDouble) || t == DsTypeNumText || t == DsTypeNumString) {
+    if (column.scale > 0 && column.width > 0)
+      plain(column.width, column.scale);
+    else
+      plain(kGeneralWidth, kGeneralDecimals);
+  } else if (t == DsTypeDateChar || t == DsTypeDateString ||
+             (t >= DsTypeDateDays && t <= DsTypeTimestampStruct && t != DsTypeDayNumber &&
+              t != DsTypeDateStruct && t != DsTypeTimeSeconds && t != DsTypeTimeStruct)) {
+    switch (dateDetailOf(column)) {
+      case DateDetail::kDays: format = {20, 11, 0, 1}; break;
+      case DateDetail::kMilliseconds: format = {22, 24, 3, 3}; break;
+      default: format = {22, 20, 0, 3}; break;
+    }
+  } else if (t == DsTypeDayNumber || t == DsTypeDateStruct) {
+    format = {20, 15, 0, 1};
+  } else if (t == DsTypeTimeSeconds || t == DsTypeTimeStruct) {
+    format = {21, 12, 0, 2};
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void selectSpssNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_t least, int32_t greatest,
+                            int32_t exponent) {
+  selectDefaultNumberFormat(variable, hasMissing, least, greatest, exponent);
+  if (variable.type != DsTypeDouble || exponent >= 0 || exponent < -kMostDecimals) return;
+  // Values k * 10^exponent: their decimals, and the width of the largest.
+  const int32_t decimals = -exponent;
+  const int32_t digits = std::max(decimalDigitCount(least), decimalDigitCount(greatest));
+  variable.scale = decimals;
+  variable.width = std::max(digits - decimals, 1) + 1 + decimals + (least < 0 ? 1 : 0);
 }
 
 }  // namespace tamrix::dataset

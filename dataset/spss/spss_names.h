@@ -56,6 +56,25 @@ bool describeLabelTableVariable(Dataset& dataset, int32_t openTable, DsVariable&
 // or the date kind's type (0 number, 1 date, 2 time, 3 date and time).
 void bindSpssColumn(Dataset& dataset, int32_t index, int32_t width, int32_t charType, int32_t dateKind);
 
+// The print and write format an SPSS variable gets for a numeric or date
+// column, and its date kind (0 number, 1 date, 2 time, 3 date and time):
+// numbers F with the decimals the values carry (scale, with the width of
+// the column's largest value) or, when they carry no fixed count, six; a
+// date column DATE, DATETIME or DATETIME with milliseconds as its picture
+// says (dateDetailOf). False for another type.
+struct SpssNumberFormat {
+  int32_t type = 5;
+  int32_t width = 0;
+  int32_t decimals = 0;
+  int32_t dateKind = 0;
+};
+[[nodiscard]] bool spssNumberFormatOf(const DsFieldDescriptor& column, SpssNumberFormat& format);
+// The column type for statistics of DsAnalyzeDouble: the library's rule,
+// and for values with decimals a double that names their decimals and the
+// width they need, which spssNumberFormatOf writes as F.
+void selectSpssNumberFormat(DsFieldDescriptor& variable, bool hasMissing, int32_t least, int32_t greatest,
+                            int32_t exponent);
+
 // An SPSS number (dates and times in seconds from 14 October 1582) as the
 // value of the date kind's column: a day number, whole seconds, or seconds
 // of the column's own origin; a plain number as it is.

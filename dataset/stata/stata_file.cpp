@@ -12,6 +12,7 @@
 #include "dataset/base/format_table.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
@@ -140,15 +141,18 @@ char dateKindOfFormat(const char* format) {
 int32_t stataVersionOfOption(const char* option) {
   std::string text(trimmedView(option == nullptr ? "" : option, BlankSet::kSpace));
   for (char& c : text) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-  if (text == "V10") return 114;
-  if (text == "V8") return 113;
+  if (text.empty()) return 110;
+  // Stata 8 to 11 write the same format in their SE editions.
+  if (text.size() > 3 && text.ends_with("/SE") && text != "V7/SE") text.resize(text.size() - 3);
+  if (text == "V10" || text == "V11") return 114;
+  if (text == "V8" || text == "V9") return 113;
   if (text == "V7/SE") return 111;
   if (text == "V7") return 110;
   if (text == "V6") return 108;
   if (text == "V5" || text == "V4") return 105;
   if (text == "V3") return 104;
   if (text == "V2") return 103;
-  return 110;
+  return -1;
 }
 
 stata_file::stata_file(const std::string& name, int32_t disposition, int32_t access, const char* option)
@@ -157,7 +161,12 @@ stata_file::stata_file(const std::string& name, int32_t disposition, int32_t acc
     readDictionary();
     headerWritten_ = true;
   } else {
-    version_ = static_cast<uint8_t>(stataVersionOfOption(option));
+    const int32_t version = stataVersionOfOption(option);
+    if (version < 0)
+      throw db_exception::with_whole_text(
+          kErrorNotSupported, "writing Stata version '" + std::string(trimmedView(option, BlankSet::kSpace)) +
+                                  "' (V2 to V11 are written)");
+    version_ = static_cast<uint8_t>(version);
     byteOrderByte_ = 2;
     const DatePair now = currentLocalDateTime();
     (void)formatDateByPicture(now, kStampPicture, timeStamp_, sizeof timeStamp_);
@@ -547,7 +556,8 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
     case DsTypeChar:
     case DsTypeVarChar: {
       int32_t w = variable.width;
-      if (w < 0 || w > longestText(version_)) w = longestText(version_);
+      v.textsCut = w < 0 || w > longestText(version_);
+      if (v.textsCut) w = longestText(version_);
       if (w == 0) w = 1;
       v.type = static_cast<uint8_t>(w);
       std::snprintf(v.format, sizeof v.format, "%%-%ds", std::max(w, 12));
@@ -580,8 +590,16 @@ void stata_file::setVar(const DsVariable& variable, int32_t index) {
         std::strcpy(v.format, "%10.0g");
       } else if (variable.type >= DsTypeDateChar && variable.type <= DsTypeTimestampStruct) {
         v.type = kDouble;
-        v.dateKind = 'd';
-        std::strcpy(v.format, "%d");
+        const DateDetail detail = dateDetailOf(variable);
+        if (version_ >= 114 && (detail == DateDetail::kTimes || detail == DateDetail::kMilliseconds)) {
+          // Milliseconds since 1960, the format's date-time type.
+          v.dateKind = 'c';
+          std::strcpy(v.format, detail == DateDetail::kMilliseconds ? "%tcCCYY-NN-DD_HH:MM:SS.sss" : "%tc");
+        } else {
+          v.dateKind = 'd';
+          std::strcpy(v.format, "%d");
+          v.timesAsDays = detail == DateDetail::kTimes || detail == DateDetail::kMilliseconds;
+        }
       } else {
         throw db_exception::with_whole_texts(kErrorColumnType, {name, format});
       }
@@ -614,6 +632,24 @@ void stata_file::commitHeader() {
   if (headerWritten_) return;
   if (std::any_of(variables_.begin(), variables_.end(), [](const Variable& v) { return v.type == 0; }))
     throw db_exception(kErrorUndefinedColumn);
+  // What the version cannot hold as given, the user hears of: other
+  // readers drop the fraction of a day, and a cut text is gone.
+  std::string daysOnly, cut;
+  for (const Variable& v : variables_) {
+    if (v.timesAsDays) daysOnly += (daysOnly.empty() ? "" : ", ") + std::string(v.name);
+    if (v.textsCut) cut += (cut.empty() ? "" : ", ") + std::string(v.name);
+  }
+  const std::string version = "Stata version " + std::to_string(version_) + " files ";
+  if (!daysOnly.empty()) {
+    const std::string text = version + "have no date-time type: the times of " + daysOnly +
+                             " are written as fractions of their days (S=V10 writes date-times)";
+    (void)report_warning_text(text.c_str());
+  }
+  if (!cut.empty()) {
+    const std::string text = version + "hold texts of at most " + std::to_string(longestText(version_)) +
+                             " bytes: the texts of " + cut + " are cut there";
+    (void)report_warning_text(text.c_str());
+  }
   file_->seek(0);
   writeDictionary();
   dataStart_ = file_->tell();
@@ -754,7 +790,8 @@ double stata_file::numberOf(const Variable& v, const DsColumnElement& element) c
   }
   if (v.dateKind != 0) {
     number -= kDay19600101;
-    if (v.dateKind == 'c') number *= kMsPerDayDouble;
+    // Whole milliseconds, which the day's fraction holds only to rounding.
+    if (v.dateKind == 'c') number = std::round(number * kMsPerDayDouble);
   }
   return number;
 }

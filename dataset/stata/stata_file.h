@@ -15,9 +15,10 @@ namespace tamrix::dataset {
 
 class DatasetFile;
 
-// The version a new file is written in: "V10" 114, "V8" 113, "V7/SE" 111,
-// "V7" 110, "V6" 108, "V5" and "V4" 105, "V3" 104, "V2" 103, any other 110
-// (blanks trimmed, case ignored).
+// The version a new file is written in: "V10" and "V11" 114, "V8" and "V9"
+// 113 (each also with "/SE"), "V7/SE" 111, "V7" 110, "V6" 108, "V5" and
+// "V4" 105, "V3" 104, "V2" 103, the empty text 110 (blanks trimmed, case
+// ignored); -1 for any other text, a version this library does not write.
 int32_t stataVersionOfOption(const char* option);
 
 // The dataset of a Stata data file.
@@ -62,6 +63,11 @@ class stata_file final : public Dataset {
     char valueLabel[33] = {};
     char label[81] = {};
     char dateKind = 0;  // 'd' days, 'c' milliseconds since 1960, 0 a number
+    // Date-times written as days with the time a fraction of the day: the
+    // version has no date-time type.
+    bool timesAsDays = false;
+    // Texts wider than the version's longest, cut to it.
+    bool textsCut = false;
   };
   struct LabelTable {
     std::string name;

@@ -218,6 +218,10 @@ TEST(ColumnElement, FieldTextsIntoValues) {
       {DsTypeDouble, 0, 0, "1,234.5", kFieldNoGrouping, 1, DsStateValid, "1"},
       {DsTypeDouble, 0, 0, "1,5", kFieldDecimalComma, 3, DsStateValid, "1.5"},
       {DsTypeDouble, 0, 2, "150", 0, 3, DsStateValid, "1.50"},  // a positive scale: implied decimals
+      // Magnitudes from 1e16 on are written with their exponents.
+      {DsTypeDouble, 0, 0, "602214076000000000000000", 0, 24, DsStateValid, "6.02214076e+23"},
+      {DsTypeDouble, 0, 0, "-1e16", 0, 5, DsStateValid, "-1e+16"},
+      {DsTypeDouble, 0, 0, "9007199254740992", 0, 16, DsStateValid, "9007199254740992"},
       {DsTypeDouble, 0, 0, "", 0, 0, DsStateEmpty, nullptr},
       {DsTypeFloat, 0, 0, "2.5", 0, 3, DsStateValid, ""},  // stored through the converter; no text form
       {DsTypeDateDays, 0, 0, "2001-03-15", 0, 10, DsStateValid, "2001-03-15"},

@@ -23,6 +23,7 @@
 #include "dataset/api/dataset_exports.h"
 #include "dataset/spss/base30_number.h"
 #include "dataset/spss/portable_file.h"
+#include "dataset/spss/spss_names.h"
 
 namespace {
 
@@ -193,6 +194,8 @@ struct Column {
   int type;
   int width;
   const char* valueLabels = "";
+  // A date column's picture: the finest unit its values carry.
+  const char* format = "";
 };
 
 using Cell = std::pair<bool, std::string>;  // present, value text (numbers as %g text)
@@ -268,6 +271,7 @@ void writeFile(const std::string& path, int format, const char* option, const st
     DsVarRecord r{};
     r.type = columns[c].type;
     r.width = columns[c].width;
+    std::snprintf(r.format, sizeof r.format, "%s", columns[c].format);
     ASSERT_EQ(DsSetVar(d, static_cast<int>(c), columns[c].name, "", columns[c].valueLabels, &r), 0)
         << DsGetErrno();
   }
@@ -648,8 +652,8 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
     const char* option;
     int version;
   };
-  const Case cases[] = {{"V2", 103}, {"v3", 104},      {"V5", 105}, {"V6", 108},
-                        {"", 110},   {" v7/se ", 111}, {"V8", 113}, {"V10", 114}};
+  const Case cases[] = {{"V2", 103},      {"v3", 104}, {"V5", 105},    {"V6", 108},  {"", 110},
+                        {" v7/se ", 111}, {"V8", 113}, {"V9/SE", 113}, {"V10", 114}, {"v11", 114}};
   const bool pandas = hasPythonModule("pandas");
   // The files pandas reads, by version, read by one run of it at the end.
   std::string pandasFiles;
@@ -694,6 +698,51 @@ TEST(StataFile, EachVersionIsWrittenAndReadBack) {
                                  "111 else [(1, 'yes'), (2, 'no')])\n"
                                  "  print('==', version)\n");
   EXPECT_EQ(out, pandasExpected);
+}
+
+// A column of date-times is written as milliseconds since 1960 (%tc) where
+// the version has that type (114), else as days whose fraction holds the
+// time; a version the library does not write is refused, not written as
+// another.
+TEST(StataFile, DateTimesByTheVersionAndVersionsNotWritten) {
+  const double stamp = 737483 + 49556.5 / 86400;  // 2020-02-29 13:45:56.5
+  for (const auto& [option, format] : {std::pair{"V10", "%tc"}, std::pair{"V8", "%d"}}) {
+    SCOPED_TRACE(option);
+    const fs::path p = scratch(std::string("stamps") + option + ".dta");
+    writeFile(p.string(), 100, option, {{"stamp", 30, 8, "", "YYYY-MM-DD HH:MI:SS.SSS"}},
+              {{{true, "737483.5735706019"}}}, {}, false);
+    const std::vector<uint8_t> bytes = fileBytes(p);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find(std::string(format) + (std::strcmp(format, "%d") == 0 ? std::string(1, '\0') : "")),
+              std::string::npos);
+    Dataset* d = nullptr;
+    ASSERT_EQ(DsOpenDataset(&d, 100, p.string().c_str(), 0, 0, "", "", "", 0, 0, 0), 0);
+    ASSERT_EQ(DsOpenTable(d, "<data table>", 0, 0), 0);
+    int more = 0;
+    ASSERT_EQ(DsReadRow(d, &more), 0);
+    DsVarRecord want{};
+    want.type = 30;
+    want.width = 8;
+    double x = 0;
+    int result = 0;
+    int state = 0;
+    ASSERT_EQ(DsReadElem(d, &result, 0, &want, &x, &state), 0);
+    EXPECT_NEAR(x, stamp, 1e-3 / 86400) << "to the millisecond";
+    (void)DsCloseTable(d);
+    (void)DsCloseDataset(d);
+  }
+  for (const char* option : {"V12", "V13", "11"}) {
+    SCOPED_TRACE(option);
+    Dataset* d = nullptr;
+    EXPECT_NE(DsOpenDataset(&d, 100, scratch("refused.dta").string().c_str(), 3, 1, option, "", "", 0, 0, 0),
+              0);
+    char message[256] = {};
+    int length = 0;
+    (void)DsGetErrMsg(message, sizeof message, &length);
+    EXPECT_NE(std::string(message).find("(V2 to V11 are written)"), std::string::npos) << message;
+    EXPECT_EQ(lastError(), 1920);
+    (void)DsCloseDataset(d);
+  }
 }
 
 TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {
@@ -1056,7 +1105,7 @@ TEST(PortableFile, WritesAFileThatReadsBack) {
   const std::vector<uint8_t> bytes = fileBytes(p);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("SPSSPORTA"), std::string::npos);
-  EXPECT_NE(text.find("70/1/x5/A/2/5/A/2/"), std::string::npos) << "x: width 0, format 5 10 2";
+  EXPECT_NE(text.find("70/1/x5/I/6/5/I/6/"), std::string::npos) << "x: width 0, format 5 18 6";
   EXPECT_NE(text.find("11.F/"), std::string::npos);
   EXPECT_NE(text.find("70/4/bornK/F/0/K/F/0/"), std::string::npos) << "born: the date format 20 15 0";
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -1129,6 +1178,49 @@ TEST(PortableFile, DamagedFilesAreRefused) {
 }
 
 // ---- SPSS system files --------------------------------------------------------
+
+// The print formats of the SPSS files: numbers with the decimals their
+// values carry (six when they carry no fixed count), wide enough for the
+// largest; date columns DATE, DATETIME or DATETIME with milliseconds by the
+// finest unit their picture names.
+TEST(SpssFormats, NumbersKeepTheirDecimalsAndDatesTheirUnit) {
+  using namespace tamrix::dataset;
+  struct Case {
+    int32_t type, width, scale;
+    const char* picture;
+    SpssNumberFormat want;
+  };
+  const Case cases[] = {
+      {DsTypeInt16, 2, 0, "", {5, 6, 0, 0}},
+      {DsTypeDecimal, 3, 2, "", {5, 5, 2, 0}},
+      {DsTypeUDecimal, 6, 0, "", {5, 6, 0, 0}},
+      {DsTypeDouble, 8, 0, "", {5, 18, 6, 0}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD", {20, 11, 0, 1}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD HH:MI", {22, 20, 0, 3}},
+      {DsTypeDateDays, 8, 0, "YYYY-MM-DD HH:MI:SS.SSS", {22, 24, 3, 3}},
+      {DsTypeDateDays, 8, 0, "", {22, 20, 0, 3}},
+      {DsTypeDayNumber, 4, 0, "", {20, 15, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " " + c.picture);
+    DsFieldDescriptor column;
+    column.type = c.type;
+    column.width = c.width;
+    column.scale = c.scale;
+    column.setFormat(c.picture);
+    SpssNumberFormat f;
+    ASSERT_TRUE(spssNumberFormatOf(column, f));
+    EXPECT_EQ(std::vector<int32_t>({f.type, f.width, f.decimals, f.dateKind}),
+              std::vector<int32_t>({c.want.type, c.want.width, c.want.decimals, c.want.dateKind}));
+  }
+  // -1.25 to 0.05 with a missing value: a double of two decimals, F5.2.
+  DsFieldDescriptor chosen;
+  selectSpssNumberFormat(chosen, true, -125, 5, -2);
+  SpssNumberFormat f;
+  ASSERT_TRUE(spssNumberFormatOf(chosen, f));
+  EXPECT_EQ(chosen.type, DsTypeDouble);
+  EXPECT_EQ(std::vector<int32_t>({f.type, f.width, f.decimals}), std::vector<int32_t>({5, 5, 2}));
+}
 
 TEST(SpssFile, ReadsWhatPsppWrites) {
   const Table t = readTable(dataFile("spss_reference.sav"), 101);

@@ -118,14 +118,14 @@ TEST(FileOptions, ListValues) {
 }
 
 TEST(FileOptions, WordsAndSynonyms) {
-  ASSERT_EQ(file_option_words.size(), 41u);
+  ASSERT_EQ(file_option_words.size(), 42u);
   EXPECT_STREQ(file_option_words.front(), "ftype");
   EXPECT_STREQ(file_option_words.back(), "rawfields");
   std::string everyWord;
   for (const char* word : file_option_words) everyWord += std::string(word) + " ";
   option_map all;
   parse_option_settings(all, everyWord);
-  EXPECT_EQ(all.count(), 41);
+  EXPECT_EQ(all.count(), 42);
   check_option_words(all);
 
   for (const auto& [text, named] : std::vector<std::pair<std::string, std::string>>{

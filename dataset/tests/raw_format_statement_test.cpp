@@ -77,8 +77,8 @@ TEST(FormatStatement, CompilesToThePrograms) {
       {"(I4,F8.2)", textFile(kFieldFixed), false,
        "LINE 0, PUT_TEXT_FIELD 0 4, PUT_TEXT_FIELD 1 8, WRITE_RECORD, END", 2, 12, 0},
       {"(F, 2X, A3)", textFile(kFieldDelimited), true,
-       "READ_RECORD, SKIP_BLANKS, MARK, SCAN_FIELD 24, TAKE_TEXT 0, SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD 32, "
-       "SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD 32, SKIP_DELIM, SKIP_BLANKS, MARK, SCAN_FIELD 3, TAKE_TEXT 1, "
+       "READ_RECORD, SKIP_BLANKS, MARK, SCAN_FIELD -1, TAKE_TEXT 0, SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD -1, "
+       "SKIP_DELIM, SKIP_BLANKS, SCAN_FIELD -1, SKIP_DELIM, SKIP_BLANKS, MARK, SCAN_FIELD 3, TAKE_TEXT 1, "
        "SKIP_DELIM, END",
        2, 25 + 64 + 4, 0},
       {"(A,F)", textFile(kFieldDelimited), false,
@@ -86,7 +86,7 @@ TEST(FormatStatement, CompilesToThePrograms) {
        "PEND_DELIM, WRITE_RECORD, END",
        2, 252 + 1 + 26, 0},
       {"(W=5,I>3)", textFile(kFieldStreamed), true,
-       "READ_RECORD, SKIP_BLANKS, MARK, MOVE 5, TAKE_TEXT 0, SKIP_BLANKS, MARK, MOVE 3, SCAN_WORD 999, "
+       "READ_RECORD, SKIP_BLANKS, MARK, MOVE 5, TAKE_TEXT 0, SKIP_BLANKS, MARK, MOVE 3, SCAN_WORD -1, "
        "TAKE_TEXT 1, "
        "END",
        2, 8, 0},

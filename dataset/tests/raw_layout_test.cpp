@@ -110,6 +110,8 @@ TEST(LayoutGuessers, DelimitersAndFieldCounts) {
       {"a\tb\tc\n1\t2\t3\n4\t5\t6\n", "\t", false, "3W", 0},
       // Text values with single blanks, columns two blanks apart.
       {"new york  12  big apple pie\nlos angeles city  13  sun\nx  14  a b c d\n", " ", true, "3W", 0},
+      // Semicolons where the comma is a decimal point.
+      {"1;2,5;x y\n3;4,25;z\n5;6;w v u\n", ";", false, "3W", 0},
       // Trailing empty lines do not lower the count.
       {"1,2\n3,4\n5,6\n\n\n", ",", false, "2W", 0},
   };
@@ -189,6 +191,9 @@ TEST(LayoutCompiler, RefusalsAndTheirTexts) {
       {"format=(Q3)", "1\n", 1921, "syntax error: bad format string '(Q3)'"},
       {"ftype=bin", "1\n", 1924, "unrecognized or illegal file option value 'ftype=bin'"},
       {"colour=red", "1\n", 1923, "unrecognized file option 'colour=red'"},
+      {"decimal=dot", "1\n", 1924, "unrecognized or illegal file option value 'decimal=dot'"},
+      {"ftype=binary, decimal=comma, format=(F8)", "abcdefgh", 1925,
+       "illegal file option settings: decimal option not allowed with binary files"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -262,7 +267,8 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
   const Case cases[] = {
       // The delimited guess finds the title line and skips it; with a skip
       // given the analysis finds it as a heading.
-      {"", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Series01,Series02", "20,20", "skip=1, fieldtype=delimited, delim=comma, format=2W, colhead=0"},
+      {"", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Series01,Series02", "20,20",
+       "skip=1, fieldtype=delimited, delim=comma, format=2W, colhead=0"},
       // Columns left without a heading are named in order of their own.
       {"skip=0", "Prices of 2024\n1,2.5\n2,3.5\n3,4.5\n", "Prices of 2024,Series01", "20,20", ", colhead=1"},
       {"", "year,gdp\n2001,1.5\n2002,2.5\n", "year,gdp", "20,20", ", colhead=1"},
@@ -270,6 +276,8 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
       {"skip=0", "title\n\n1,2\n3,4\n", "title,Series01", "20,20", ", colhead=1"},
       {"", "3\n4\n.\n.\n", "Series01", "20", ", colhead=0, na=\".\""},
       {"", "x,1\ny,2\nz,3\n", "Series01,Series02", "2,20", ", colhead=0"},
+      // A column of one text in every row is text, not numbers missing.
+      {"", "country,x\nGermany,1\nGermany,2\nGermany,3\n", "country,x", "2,20", ", colhead=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -280,6 +288,46 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
     const std::string normalized = normalizedOf(*f);
     EXPECT_EQ(normalized.substr(normalized.size() - std::min(normalized.size(), std::strlen(c.normalizedTail))),
               c.normalizedTail);
+  }
+}
+
+// A text file named as a spreadsheet's export has its delimiter found from
+// the file: the comma of most countries, the semicolon where the comma is
+// the decimal point (whose numbers decimal=comma reads), a tab. A quoted
+// grouped number of a comma file stays a number.
+TEST(ColumnAnalysis, SpreadsheetTextsOfEveryCountry) {
+  struct Case {
+    const char* file;
+    const char* options;
+    const char* text;
+    const char* delimiter;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"german.csv", "",
+       "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf"
+       "e\n",
+       "delim=;",
+       "1|1,5|M\xfcller\n2|-1.234,75|Gr\xf6\xdf"
+       "e\n"},
+      {"german.csv", "decimal=comma",
+       "ID;Betrag;Name\n1;1,5;M\xfcller\n2;-1.234,75;Gr\xf6\xdf"
+       "e\n",
+       "delim=;",
+       "1|1.5|M\xfcller\n2|-1234.75|Gr\xf6\xdf"
+       "e\n"},
+      {"german.txt", "decimal=comma", "1;1,5\n2;2,25\n3;3\n", "delim=;", "1|1.5\n2|2.25\n3|3\n"},
+      {"us.csv", "", "id,amount,name\n1,\"1,234.5\",new york\n2,7,los angeles\n", "delim=comma",
+       "1|1234.5|new york\n2|7|los angeles\n"},
+      {"tabs.csv", "", "a\tb c\n1\t2\n3\t4\n", "delim=tab", "1|2\n3|4\n"},
+      {"one.csv", "", "name\nx;y\nz\nw\n", "delim=comma", "name\nx;y\nz\nw\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + c.options);
+    auto f = textFile(c.file, c.text);
+    f->openTable(counted_string(c.options), 0, 0);
+    EXPECT_NE(normalizedOf(*f).find(c.delimiter), std::string::npos) << normalizedOf(*f);
+    EXPECT_EQ(rows(*f), c.rows);
   }
 }
 
@@ -316,6 +364,8 @@ TEST(HeaderLines, NamesAndLabelsByNamePosition) {
 
 TEST(ColumnAnalysis, CheckValueTextByKind) {
   EXPECT_EQ(checkValueText("1,234.5", 7, kFieldFlagNumber, nullptr), 1);
+  EXPECT_EQ(checkValueText("1.234,5", 7, kFieldFlagNumber | kFieldDecimalComma, nullptr), 1);
+  EXPECT_EQ(checkValueText("1,234.5", 7, kFieldFlagNumber | kFieldDecimalComma, nullptr), -1);
   EXPECT_EQ(checkValueText("GDP", 3, kFieldFlagNumber, nullptr), -1);
   EXPECT_EQ(checkValueText("2024-03-01", 10, kFieldFlagDate, nullptr), 1);
   EXPECT_EQ(checkValueText("01/03/2024", 10, kFieldFlagDate, "dd*mm*yyyy"), 1);

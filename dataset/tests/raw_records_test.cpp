@@ -539,8 +539,50 @@ TEST(RawRecords, ProgramsThatDoNotFitAreRefusedWhenInstalled) {
   }
 }
 
+// A field written without a width reads whatever its delimiters hold: a
+// text past the old scan of 250 bytes (251 unquoted, 252 with its quotes),
+// past the 16-bit width of a field and of a megabyte keeps the row whole,
+// in delimited fields, merged delimiters and streamed fields alike, and so
+// does a skipped field.
+TEST(RawRecords, FieldsOfAnyLengthKeepTheirRow) {
+  struct Form {
+    const char* name;
+    const char* statement;
+    bool quoted;
+    bool merged;
+  };
+  const Form forms[] = {{"plain", "(A,X,F)", false, false},
+                        {"quoted", "(A,X,F)", true, false},
+                        {"merged", "(A,X,F)", false, true},
+                        {"streamed", "(A,X,F)", false, false}};
+  for (const int32_t n : {250, 251, 252, 253, 1000, 40000, 1 << 20}) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(f.name) + " " + std::to_string(n));
+      const bool streamed = std::string(f.name) == "streamed";
+      const std::string field = f.quoted ? "\"" + std::string(static_cast<size_t>(n - 2), 'q') + "\""
+                                         : std::string(static_cast<size_t>(n), 'q');
+      const std::string skipped(static_cast<size_t>(n), 's');
+      const char* between = streamed ? " " : f.merged ? ",," : ",";
+      RawTable t(field + between + skipped + between + "9\n");
+      useCommaFields(t.layout());
+      if (f.merged) t.layout().merge_delimiters = 1;
+      if (streamed) {
+        t.layout().field_type = kFieldStreamed;
+        t.layout().delimiter_chars.clear();
+      }
+      t.read(f.statement);
+      ASSERT_TRUE(t.readRow());
+      std::vector<char> text(static_cast<size_t>(n) + 1);
+      int32_t length = 0;
+      (void)t.columnElement(0).toText(text.data(), static_cast<int32_t>(text.size()), 0, &length);
+      EXPECT_EQ(length, f.quoted ? n - 2 : n);
+      EXPECT_EQ(t.number(1), 9) << "the last field keeps its value";
+    }
+  }
+}
+
 TEST(RawRecords, LineLimitAndSkipsPastTheEnd) {
-  RawTable longLine(std::string(2 * 1024 * 1024, 'x'));
+  RawTable longLine(std::string(static_cast<size_t>(kLongestLine) + 1, 'x'));
   useCommaFields(longLine.layout());
   longLine.read("(A)");
   try {

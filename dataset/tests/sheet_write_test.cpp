@@ -144,7 +144,8 @@ TEST(XlsWriting, WrittenFileReadsBackHereAndInXlrd) {
                               {kCellError, 0, 2007},
                               {kCellEmpty},
                               {kCellInteger, 0, 123456}});
-  // The bytes that ssconvert read as these cells (check_with_ssconvert.sh).
+  // The bytes that ssconvert read as these cells (check_with_ssconvert.py), and
+  // LibreOffice, which takes a date cell's format from the cell alone.
   EXPECT_TRUE(readFileBytes(path) == readFileBytes(sheetFixture("written_row.xls")));
   auto file = std::make_unique<XLFile>(counted_string(std::string_view(path.string())), 0, false);
   EXPECT_EQ(file->biffVersion, 3);
@@ -253,7 +254,8 @@ TEST(LotusWriting, CellsTakeTheirRecordsAndReadBack) {
     ASSERT_TRUE(wrapper.writeCell(kCellBoolean, &yes, 0, 8));
     wrapper.close();
   }
-  // The bytes that ssconvert read as these cells (check_with_ssconvert.sh).
+  // The bytes that ssconvert read as these cells (check_with_ssconvert.py), and
+  // LibreOffice, which takes a date cell's format from the cell alone.
   EXPECT_TRUE(readFileBytes(path) == readFileBytes(sheetFixture("written_row.wk1")));
   std::map<uint16_t, Record> byColumn;
   uint16_t previous = 0xFFFF;

@@ -8,6 +8,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/engine_number_text.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::stacked {
@@ -95,15 +96,7 @@ void raiseWithName(int32_t code, std::string_view name) { throw db_exception::wi
 void raise(int32_t code) { throw db_exception(code); }
 
 int32_t localStamp(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
+  const int64_t t = cTimeFromLocalFields(year, month, day, hour, minute, second);
   if (t < INT32_MIN || t > INT32_MAX) return -1;
   return static_cast<int32_t>(t);
 }

@@ -14,6 +14,7 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -100,16 +101,9 @@ int32_t lastModifiedSeconds(const std::string& text) {
   int32_t month = 0;
   int32_t dayOfMonth = 0;
   yearMonthDayOfDay(day, year, month, dayOfMonth);
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = dayOfMonth;
-  t.tm_hour = ms / 3600000;
-  t.tm_min = ms / 60000 % 60;
-  t.tm_sec = ms / 1000 % 60;
-  t.tm_isdst = -1;
-  const std::time_t seconds = std::mktime(&t);
-  return seconds == static_cast<std::time_t>(-1) ? 0 : static_cast<int32_t>(seconds);
+  const int64_t seconds =
+      cTimeFromLocalFields(year, month, dayOfMonth, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+  return seconds == -1 ? 0 : static_cast<int32_t>(seconds);
 }
 
 // Earlier by day, then by millisecond.

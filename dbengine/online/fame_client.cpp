@@ -14,6 +14,7 @@
 #include "runtime/common/stream_errors.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/dates/date_arithmetic.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -261,13 +262,8 @@ double dateValue(int32_t type, int64_t index) {
 // The local calendar time of a day at midnight, in seconds since 1970.
 int32_t localMidnight(int32_t year, int32_t month, int32_t day) {
   if (year <= 0 || month <= 0 || day <= 0) return -1;
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_isdst = -1;
-  const std::time_t value = std::mktime(&t);
-  return value == static_cast<std::time_t>(-1) ? -1 : static_cast<int32_t>(value);
+  const int64_t value = cTimeFromLocalFields(year, month, day);
+  return value == -1 ? -1 : static_cast<int32_t>(value);
 }
 
 // The calendar of an engine frequency, its window and the default base date

@@ -12,6 +12,7 @@
 #include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -340,14 +341,8 @@ struct Series {
 
 int32_t localUpdateTime(int32_t date, int32_t seconds) {
   if (date <= 0) return -1;
-  std::tm t{};
-  t.tm_year = date / 10000 - 1900;
-  t.tm_mon = (date / 100) % 100 - 1;
-  t.tm_mday = date % 100;
-  t.tm_sec = seconds;
-  t.tm_isdst = -1;
-  const std::time_t value = std::mktime(&t);
-  return value == static_cast<std::time_t>(-1) ? -1 : static_cast<int32_t>(value);
+  const int64_t value = cTimeFromLocalFields(date / 10000, (date / 100) % 100, date % 100, 0, 0, seconds);
+  return value == -1 ? -1 : static_cast<int32_t>(value);
 }
 
 void splitUpdateTime(int32_t time, int32_t& date, int32_t& seconds) {

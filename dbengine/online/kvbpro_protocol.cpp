@@ -13,6 +13,7 @@
 #include "runtime/common/counted_string_numbers.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/string_tokenizer.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -373,17 +374,11 @@ bool kvbpro_to_header(const kvbpro_series& s, record_header& header) {
   header.name = counted_string(kvbpro_engine_name(s.name));
   header.type = 44;
   header.value_kind = 2;
-  std::tm t{};
   const int32_t yy = s.update_date / 10000;
-  t.tm_year = (yy < 50 ? 2000 + yy : 1900 + yy) - 1900;
-  t.tm_mon = s.update_date / 100 % 100 - 1;
-  t.tm_mday = s.update_date % 100;
-  t.tm_hour = s.update_time / 10000;
-  t.tm_min = s.update_time / 100 % 100;
-  t.tm_sec = s.update_time % 100;
-  t.tm_isdst = -1;
-  const std::time_t stamp = std::mktime(&t);
-  header.last_update = stamp == static_cast<std::time_t>(-1) ? -1 : static_cast<int32_t>(stamp);
+  const int64_t stamp =
+      cTimeFromLocalFields(yy < 50 ? 2000 + yy : 1900 + yy, s.update_date / 100 % 100, s.update_date % 100,
+                           s.update_time / 10000, s.update_time / 100 % 100, s.update_time % 100);
+  header.last_update = stamp == -1 ? -1 : static_cast<int32_t>(stamp);
   header.frequency = kvbpro_engine_frequency(s.frequency);
   header.observations = s.observations;
   if (header.frequency == kUndatedCode) {

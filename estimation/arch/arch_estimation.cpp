@@ -31,6 +31,7 @@
 #include "matrix/storage/engine_error.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
@@ -506,7 +507,9 @@ struct MeanValuesRestore {
 bool prepareArch(EqHandler& handler, ArchState& s) {
   Equation& equation = handler.equation();
   if (!parseArchOptions(equation.options(), equation.method(), s.model.options)) return false;
-  s.model.distribution = equation.method() == 39 ? kArchStudentT : equation.method() == 40 ? kArchGed : kArchNormal;
+  s.model.distribution = equation.method() == method::kArchStudentT ? kArchStudentT
+                         : equation.method() == method::kArchGed    ? kArchGed
+                                                                    : kArchNormal;
   {
     EstimationControlOptions control;
     control.parse(&equation.options());
@@ -1244,10 +1247,11 @@ int32_t archAnalyticScoreKind(EqHandler& handler) {
 }  // namespace
 
 void installArchEstimation() {
-  (void)installMethodEstimator(kArchMethodCode, estimateArch);
-  (void)installMethodResiduals(kArchMethodCode, archResiduals);
+  (void)installMethodEstimator(method::kArch, estimateArch);
+  (void)installMethodResiduals(method::kArch, archResiduals);
   (void)installArchForecastVariance(archForecastVariance);
-  (void)installMethodDerivativeHooks(kArchMethodCode, {archScoreMatrix, archHessianApproximation, archAnalyticScoreKind});
+  (void)installMethodDerivativeHooks(method::kArch,
+                                     {archScoreMatrix, archHessianApproximation, archAnalyticScoreKind});
   installArchRecordHooks();
 }
 

@@ -301,7 +301,7 @@ bool archBackcastFitsOlderRecords(const Equation& equation) {
 bool archFitsClassicRecord(const Equation& equation) {
   if (equation.estimateVersion() <= 4000) return true;
   if (!archBackcastFitsOlderRecords(equation)) return false;
-  if (equation.method() == 39 || equation.method() == 40) return false;
+  if (equation.method() == method::kArchStudentT || equation.method() == method::kArchGed) return false;
   int32_t asymmetric = 1;
   int32_t threshold = 0;
   int32_t garch = 1;

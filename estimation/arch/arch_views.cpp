@@ -17,6 +17,7 @@
 #include "estimation/equation/stored_series.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int32_t kVarianceViewCode = 19;
 constexpr int32_t kVarianceOnlyViewCode = 47;
-constexpr int32_t kMakeGarchCode = 252;
 
 ArchGraphBuilder& graphBuilder() {
   static ArchGraphBuilder builder = nullptr;
@@ -46,16 +46,9 @@ ViewEntryHandler& previousHandler() {
   return previous;
 }
 
-bool hasWord(std::span<const vstring> options, const char* word) {
-  for (const vstring& o : options) {
-    if (asciiUpperCopy(trimmedText(o.view(), BlankSet::kSpaceTab)) == word) return true;
-  }
-  return false;
-}
-
 // The equation must be an estimated ARCH equation.
 bool usable(const Equation& equation) {
-  if (equation.mainMethod() != 5) {
+  if (equation.mainMethod() != method::kArch) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -156,7 +149,7 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
     if (!fittedSeries(handler, fitted)) return nullptr;
   }
   const bool wanted = !(!varianceName.empty() && (!permanentName.empty() || !fitted.component)) ||
-                      hasWord(options, "PROMPT");
+                      hasOptionWord(options, "PROMPT");
   if (varianceName.empty()) varianceName = std::string(page->uniqueNameFor(vstring("GARCH"), false).view());
   namespace dlg = makegarchdlg;
   varianceName = varianceName.substr(0, dlg::kNameChars);
@@ -196,9 +189,9 @@ viewObject* makeGarch(Equation& equation, std::span<const vstring> options, cons
 viewObject* archViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation != nullptr) {
-    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasWord(call.options, "V"));
+    if (call.code == kVarianceViewCode) return varianceGraph(*equation, !hasOptionWord(call.options, "V"));
     if (call.code == kVarianceOnlyViewCode) return varianceGraph(*equation, false);
-    if (call.code == kMakeGarchCode) {
+    if (call.code == eqproc::kMakeGarch) {
       static const vstring empty;
       return makeGarch(*equation, call.options, call.arguments != nullptr ? *call.arguments : empty);
     }

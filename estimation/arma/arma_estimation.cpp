@@ -19,6 +19,7 @@
 #include "lang/rpn/arma_terms.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_state.h"
@@ -120,7 +121,7 @@ bool EqHandler::takeArmaBracket() {
   // The ARCH estimator always backcasts its MA innovations; the views and
   // forecasts that read these terms must start from the same presample.
   const bool backcast = asciiUpperCopy(evaluationText_).find("BACKCAST") != std::string::npos ||
-                        equation_.mainMethod() == kArchMethodCode;
+                        equation_.mainMethod() == method::kArch;
   arma_ = std::make_unique<ARMAstruct>(backcast);
   if (!arma_->parseTermText(parts.bracket)) {
     arma_.reset();
@@ -173,7 +174,7 @@ bool EqHandler::prepareArmaView() {
   // An ARCH-M term leads an ARCH equation's estimates; the handler's
   // coefficients (the mean's regressors, then the ARMA terms) follow it.
   size_t lead = 0;
-  if (equation_.mainMethod() == kArchMethodCode && equation_.coefficientLabels()) {
+  if (equation_.mainMethod() == method::kArch && equation_.coefficientLabels()) {
     std::istringstream labels(*equation_.coefficientLabels());
     std::string first;
     labels >> first;
@@ -430,7 +431,7 @@ double EqHandler::armaProjectedSsr(const double* e) {
     if (sample_->isIncluded(t))
       rows.push_back(weights_.empty() ? e[t] : std::sqrt(weights_[static_cast<size_t>(t)]) * e[t]);
   const auto n = static_cast<int32_t>(rows.size());
-  if (equation_.mainMethod() == 19) {
+  if (equation_.mainMethod() == method::kLiml) {
     std::vector<double> ratio;
     if (!armaRatioRows(rows, 1, ratio)) return NA;
     rows = std::move(ratio);

@@ -16,6 +16,7 @@
 #include "estimation/handlers/eq_handler.h"
 #include "estimation/handlers/store_matrix.h"
 #include "lang/rpn/arma_terms.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
@@ -617,7 +618,7 @@ viewObject* showArmaViews(Equation& equation, const vstring& arguments, std::spa
   (void)arguments;
   if (threadErrorPending() || !equation.isEstimated() || equation.estimates() == nullptr) return nullptr;
   const int32_t method = equation.mainMethod();
-  if (method >= 12 && method <= 15) {
+  if (method >= method::kCensored && method <= method::kBinary) {
     threadErrorSet(kArmaNotAllowedError);
     return nullptr;
   }

@@ -27,6 +27,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -41,8 +42,6 @@
 
 namespace tamrix {
 namespace {
-
-constexpr int32_t kCointregCode = 20;
 
 std::string joined(const std::vector<std::string>& items) {
   std::string out;
@@ -69,7 +68,7 @@ std::string listText(const NsregTransfer& options) {
 // terms; k the stochastic regressors among the handler's coefficients.
 bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) {
   handler.specificationOverride = options.normalizedSpecification();
-  handler.methodCode = kCointregCode;
+  handler.methodCode = method::kCointreg;
   if (!handler.prepareEstimation()) return false;
   if (handler.variables() == nullptr) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
@@ -120,14 +119,21 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
   out.observations = page->obsCount();
   out.k = k;
   out.d = list.count() - 1 - k;
-  out.columns.assign(static_cast<size_t>(list.count()), std::vector<double>(static_cast<size_t>(out.observations), NA));
+  out.columns.resize(static_cast<size_t>(list.count()));
   for (int32_t i = 0; i < list.count(); ++i) {
+    // Observations past the page's ends (by the item's lag or lead) are NA.
     const int32_t selector = list.record(i).selector;
-    for (int32_t t = 0; t < out.observations; ++t) {
-      const int32_t source = t + selector;
-      if (pointers[i] != nullptr && source >= 0 && source < out.observations)
-        out.columns[static_cast<size_t>(i)][static_cast<size_t>(t)] = pointers[i][t];
+    std::vector<double>& column = out.columns[static_cast<size_t>(i)];
+    if (pointers[i] == nullptr) {
+      column.assign(static_cast<size_t>(out.observations), NA);
+      continue;
     }
+    const int32_t first = std::clamp(-selector, 0, out.observations);
+    const int32_t last = std::clamp(out.observations - selector, first, out.observations);
+    column.reserve(static_cast<size_t>(out.observations));
+    column.assign(static_cast<size_t>(first), NA);
+    column.insert(column.end(), pointers[i] + first, pointers[i] + last);
+    column.resize(static_cast<size_t>(out.observations), NA);
   }
   const sample& smpl = *handler.estimationSample();
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
@@ -149,19 +155,30 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   out.y.reserve(n);
   for (const int32_t t : rows) out.y.push_back(data.columns[0][static_cast<size_t>(t)]);
   out.positions = rows;
-  for (int32_t j = 0; j < data.k + data.d; ++j)
-    for (const int32_t t : rows) out.z.push_back(data.columns[static_cast<size_t>(1 + j)][static_cast<size_t>(t)]);
+  out.z.reserve(n * static_cast<size_t>(data.k + data.d + out.extra));
+  for (int32_t j = 0; j < data.k + data.d; ++j) {
+    const double* column = data.columns[static_cast<size_t>(1 + j)].data();
+    for (const int32_t t : rows) out.z.push_back(column[t]);
+  }
   if (dols) {
     for (int32_t i = 0; i < data.k; ++i)
       for (int32_t s = -lags; s <= leads; ++s)
         for (const int32_t t : rows) out.z.push_back(data.difference(i, t + s));
     return out;
   }
+  // The differences at the rows once, then centred in place.
+  out.v.reserve(n * static_cast<size_t>(data.k));
   for (int32_t i = 0; i < data.k; ++i) {
+    const size_t first = out.v.size();
     long double mean = 0.0L;
-    for (const int32_t t : rows) mean += data.difference(i, t);
-    mean = centre && n > 0 ? mean / static_cast<long double>(n) : 0.0L;
-    for (const int32_t t : rows) out.v.push_back(static_cast<double>(data.difference(i, t) - mean));
+    for (const int32_t t : rows) {
+      const double d = data.difference(i, t);
+      mean += d;
+      out.v.push_back(d);
+    }
+    if (!centre || n == 0) continue;
+    mean /= static_cast<long double>(n);
+    for (size_t r = first; r < out.v.size(); ++r) out.v[r] = static_cast<double>(out.v[r] - mean);
   }
   return out;
 }
@@ -577,9 +594,9 @@ std::string cointegratingListText(const Equation& equation) {
 
 void installCointegratingRegression() {
   (void)installCointegratingRows(cointegratingRows);
-  (void)installMethodEstimator(kCointregCode, estimateCointreg);
-  (void)installMethodResiduals(kCointregCode, cointegratingResiduals);
-  (void)installIndexForecaster(kCointregCode, cointegratingForecast);
+  (void)installMethodEstimator(method::kCointreg, estimateCointreg);
+  (void)installMethodResiduals(method::kCointreg, cointegratingResiduals);
+  (void)installIndexForecaster(method::kCointreg, cointegratingForecast);
   registerNsregResultsRecord();
 }
 

@@ -77,13 +77,14 @@ std::vector<double> times(const std::vector<double>& m, int32_t p, const std::ve
   return out;
 }
 
+// y - Z b, a column of Z at a time.
 std::vector<double> residualsOf(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
                                 const std::vector<double>& b) {
-  std::vector<double> e(static_cast<size_t>(n));
-  for (int32_t t = 0; t < n; ++t) {
-    long double fitted = 0.0L;
-    for (int32_t j = 0; j < p; ++j) fitted += static_cast<long double>(z[static_cast<size_t>(j) * n + t]) * b[static_cast<size_t>(j)];
-    e[static_cast<size_t>(t)] = static_cast<double>(y[static_cast<size_t>(t)] - fitted);
+  std::vector<double> e(y.begin(), y.begin() + n);
+  for (int32_t j = 0; j < p; ++j) {
+    const double* column = z.data() + static_cast<size_t>(j) * n;
+    const double bj = b[static_cast<size_t>(j)];
+    for (int32_t t = 0; t < n; ++t) e[static_cast<size_t>(t)] -= column[t] * bj;
   }
   return e;
 }
@@ -117,10 +118,11 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
   }
   std::vector<double> u;
   if (!leastSquaresRows(rows.y, rows.z, n, p, s.b, u, s.inverse)) return false;
+  s.w.reserve(u.size() + rows.v.size());
   s.w = u;
   s.w.insert(s.w.end(), rows.v.begin(), rows.v.end());
-  std::vector<double> w = s.w;
-  if (!longRunMatrices(w, n, m, rows.positions, options, out.omega, &out.lambda)) return false;
+  // The long-run estimators read the columns only.
+  if (!longRunMatrices(s.w, n, m, rows.positions, options, out.omega, &out.lambda)) return false;
   std::vector<double> vv(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j) vv[at(i, j, k)] = out.omega[at(i + 1, j + 1, m)];

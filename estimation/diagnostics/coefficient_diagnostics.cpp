@@ -19,6 +19,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -37,14 +38,8 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kCointegratingMethod = 20;
 constexpr int32_t kNotByListError = 1924;
 constexpr const char* kLevelSubject = "for significance levels";
-
-bool hasOption(std::span<const vstring> options, const char* word) {
-  const auto slots = diagtable::optionSlots(options);
-  return optionPresent(word, slots.data(), kCommandOptionSlots);
-}
 
 // The remembered level list takes a text only when it fits its field; a
 // longer list still serves the view it was given to.
@@ -107,7 +102,7 @@ ConfidenceIntervalSettings& confidenceIntervalSettings() {
 Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
                               const std::span<const vstring>* options) {
   if (threadErrorPending() || !diagtable::hasEstimates(equation)) return nullptr;
-  if (equation.mainMethod() == kCointegratingMethod) {
+  if (equation.mainMethod() == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -117,7 +112,8 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
   const double n = estimates.statistics().getValue(summarystat::kObservations);
   const std::span<const vstring> none;
   const std::span<const vstring> list = options != nullptr ? *options : none;
-  if (options != nullptr) settings.arrangeIntervalsInPairs = hasOption(list, "NOPAIR") ? 0 : 1;
+  if (options != nullptr)
+    settings.arrangeIntervalsInPairs = hasOptionWord(commandOptionSlots(list), "NOPAIR") ? 0 : 1;
 
   std::string working = settings.confidenceLevelText;
   bool wantDialog = true;
@@ -126,7 +122,7 @@ Table* confidenceIntervalView(Equation& equation, const std::string& arguments,
     std::vector<double> parsed;
     const bool ok = parseLevels(parsed, text, settings.arrangeIntervalsInPairs != 0, false);
     threadErrorClear();
-    wantDialog = !ok || hasOption(list, "PROMPT");
+    wantDialog = !ok || hasOptionWord(commandOptionSlots(list), "PROMPT");
     working = text;
     rememberLevels(text);
   }

@@ -26,6 +26,8 @@
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/system_views.h"
+#include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
@@ -42,9 +44,6 @@ namespace tamrix {
 
 namespace {
 
-constexpr int32_t kQuantileMethod = 16;
-constexpr int32_t kGmmMethod = 6;
-constexpr int32_t kArchMethod = 5;
 constexpr int32_t kListCapacity = 30;
 constexpr int32_t kSimplifyMode = 3;
 constexpr uint32_t kLeft = 0;
@@ -59,9 +58,6 @@ constexpr int32_t kGradientTable = 41;
 constexpr int32_t kDerivativeTable = 42;
 constexpr int32_t kGradientSave = 43;
 constexpr int32_t kDerivativeSave = 44;
-constexpr int32_t kMakeGrads = 259;
-constexpr int32_t kMakeDerivs = 260;
-constexpr int32_t kCointregMethod = 20;
 
 DerivativeGraphBuilder& graphBuilder() {
   static DerivativeGraphBuilder builder = nullptr;
@@ -124,9 +120,11 @@ EqHandler* viewHandler(Equation& equation) {
   if (handler == nullptr || threadErrorPending()) return nullptr;
   handler->methodCode = equation.mainMethod();
   // A cointegrating regression's list holds its deterministic terms too.
-  if (equation.mainMethod() == kCointregMethod) handler->specificationOverride = cointegratingListText(equation);
+  if (equation.mainMethod() == method::kCointreg)
+    handler->specificationOverride = cointegratingListText(equation);
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
-  if (equation.mainMethod() == kArchMethod) handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
+  if (equation.mainMethod() == method::kArch)
+    handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
   if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;
   // A panel or pool handler builds its own estimation data, instruments
   // and AR presample when it is made.
@@ -228,8 +226,8 @@ std::string speedWord(const EqHandler& handler) { return handler.fastDerivatives
 // The lines that say how the derivatives were computed.
 void derivativeMethodLines(DenseTable& table, int32_t& counter, EqHandler& handler) {
   const std::string word = speedWord(handler);
-  if (handler.methodCode == kArchMethod) {
-    const int32_t analytic = methodAnalyticScores(kArchMethod, handler);
+  if (handler.methodCode == method::kArch) {
+    const int32_t analytic = methodAnalyticScores(method::kArch, handler);
     if (analytic == 2) {
       put(table, 0, counter++, "Computed using analytic derivatives");
     } else if (analytic == 1) {
@@ -260,7 +258,7 @@ int32_t tableRows(const EqHandler& handler, int32_t k) {
 // The names of the rows: the variables of a list specification (but for
 // ARCH, whose rows are its coefficients), else the coefficients.
 std::vector<std::string> rowNames(const Equation& equation, const EqHandler& handler, bool& variables) {
-  variables = isListSpecification(handler) && handler.methodCode != kArchMethod;
+  variables = isListSpecification(handler) && handler.methodCode != method::kArch;
   std::vector<std::string> names = variables ? handler.labels() : equation.coefficientNames();
   if (!variables && names.empty()) names = equation.estimatedCoefficientLabels();
   if (names.empty()) names = handler.labels();
@@ -280,7 +278,7 @@ std::string simplified(const MathSymbolTable& symbols, const std::string& text, 
 Table* gradientsTable(EqHandler& handler) {
   if (threadErrorPending()) return nullptr;
   Equation& equation = handler.equation();
-  if (handler.methodCode == kGmmMethod) {
+  if (handler.methodCode == method::kGmm) {
     threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return nullptr;
   }
@@ -323,7 +321,7 @@ Table* gradientsTable(EqHandler& handler) {
       derivativeMethodLines(*table, counter, handler);
       if ((arma & kMaTerms) != 0) put(*table, 0, counter++, "MA gradients use " + speedWord(handler) + " numeric methods");
     }
-  } else if (handler.methodCode == kArchMethod) {
+  } else if (handler.methodCode == method::kArch) {
     derivativeMethodLines(*table, counter, handler);
   } else {
     put(*table, 0, counter++, "Computed using analytic derivatives");
@@ -360,7 +358,7 @@ Table* derivativesTable(EqHandler& handler) {
   // scores are asked for; the table needs it now.
   if (handler.variables() == nullptr && !handler.isExpressionSpecification() && !handler.prepareEstimation())
     return nullptr;
-  if (handler.methodCode != kArchMethod && !isMethod(equation, {12, 13, 14, 15, 18})) {
+  if (handler.methodCode != method::kArch && !isMethod(equation, {12, 13, 14, 15, 18})) {
     // The derivative formulas of the residual; list specifications have
     // their regressors as derivatives.
     // The derivative pass sets up the coefficients the specification reads
@@ -407,7 +405,7 @@ Table* derivativesTable(EqHandler& handler) {
   put(*table, 0, counter++, "Method: " + equation.methodDescription(false));
   appendWrappedText(*table, counter, vstring(("Specification: " + shownSpecification).c_str()));
   ++counter;
-  bool derivOption = handler.methodCode == kArchMethod;
+  bool derivOption = handler.methodCode == method::kArch;
   for (const std::string& option : equation.options()) {
     const std::string upper = asciiUpperCopy(option);
     if (upper.rfind("DERIV=", 0) == 0 && upper.size() > 6) derivOption = true;
@@ -466,11 +464,11 @@ Table* derivativesTable(EqHandler& handler) {
 std::unique_ptr<series_list> makeDerivativeSeries(EqHandler& handler, bool gradients, const std::string& names,
                                                   bool create) {
   if (threadErrorPending()) return nullptr;
-  if (gradients && handler.methodCode == kQuantileMethod) {
+  if (gradients && handler.methodCode == method::kQreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if (gradients && handler.methodCode == kGmmMethod) {
+  if (gradients && handler.methodCode == method::kGmm) {
     threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
     return nullptr;
   }
@@ -531,7 +529,7 @@ Table* handlerTableView(Equation& equation, bool gradients) {
 std::unique_ptr<series_list> derivativeSeriesList(Equation& equation, bool gradients, const std::string& names,
                                                   bool create) {
   if (threadErrorPending()) return nullptr;
-  if (gradients && equation.mainMethod() == kQuantileMethod) {
+  if (gradients && equation.mainMethod() == method::kQreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -544,7 +542,7 @@ std::unique_ptr<series_list> derivativeSeriesList(Equation& equation, bool gradi
 
 viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spreadsheet) {
   if (threadErrorPending()) return nullptr;
-  if (gradients && equation.mainMethod() == kQuantileMethod) {
+  if (gradients && equation.mainMethod() == method::kQreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -618,7 +616,7 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
     const std::string arguments = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
     switch (call.code) {
       case kGradientTable:
-        if (equation->mainMethod() == kQuantileMethod) {
+        if (equation->mainMethod() == method::kQreg) {
           // The quantile regression shows its objective's one-sided
           // gradients through its own view.
           ViewEntryCall own = call;
@@ -632,9 +630,11 @@ viewObject* derivativeViewEntry(const ViewEntryCall& call) {
       case kGradientGraph: return derivativesGroupView(*equation, true, false);
       case kDerivativeGraph: return derivativesGroupView(*equation, false, false);
       case kGradientSave:
-      case kMakeGrads: makeDerivativesProc(*equation, true, arguments, call.options); return nullptr;
+      case eqproc::kMakeGrads: makeDerivativesProc(*equation, true, arguments, call.options); return nullptr;
       case kDerivativeSave:
-      case kMakeDerivs: makeDerivativesProc(*equation, false, arguments, call.options); return nullptr;
+      case eqproc::kMakeDerivs:
+        makeDerivativesProc(*equation, false, arguments, call.options);
+        return nullptr;
       default: break;
     }
   }

@@ -23,8 +23,8 @@ int32_t variantOf(int32_t mainCode, int32_t radio) {
   static constexpr int32_t kOrdered[3] = {31, 30, 32};
   static constexpr int32_t kCensored[3] = {28, 27, 29};
   if (radio < 0 || radio > 2) radio = 1;
-  if (mainCode == 15) return kBinary[radio];
-  if (mainCode == 13) return kOrdered[radio];
+  if (mainCode == method::kBinary) return kBinary[radio];
+  if (mainCode == method::kOrdered) return kOrdered[radio];
   return kCensored[radio];
 }
 
@@ -130,7 +130,7 @@ CountFields countFieldsOf(const EstimationDialogText& text) {
 }
 
 void storeCountFields(const CountFields& fields, Equation& equation, MethodOptionState& state) {
-  if (equation.mainMethod() != 14) return;
+  if (equation.mainMethod() != method::kCount) return;
   equation.setMethodCode(countVariantCode(setRadio(fields.estimator.data(), 5)));
   // An unusable text gives NA; the estimator then refuses it.
   state.countVariance = optiontexts::numberOf(fields.parameter);

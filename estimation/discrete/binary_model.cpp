@@ -12,6 +12,7 @@
 #include "estimation/glm/glm_family.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -34,8 +35,8 @@ BinaryModel::BinaryModel(EqHandler& owner, DiscreteData& data, int32_t variant)
 
 double BinaryModel::lowerProbability(double u) const {
   switch (variant_) {
-    case kLogitVariant: return invLogitOfNegative(u);
-    case kExtremeValueVariant: return extremeValueCdf(-u);
+    case method::kBinaryLogit: return invLogitOfNegative(u);
+    case method::kBinaryExtreme: return extremeValueCdf(-u);
     default: return normalCdf(-u, 0);
   }
 }
@@ -44,24 +45,24 @@ double BinaryModel::upperProbability(double u) const {
   // The complement is never formed by subtraction, so that the far tail
   // keeps its digits.
   switch (variant_) {
-    case kLogitVariant: return invLogit(u);
-    case kExtremeValueVariant: return extremeValueSurvival(-u);
+    case method::kBinaryLogit: return invLogit(u);
+    case method::kBinaryExtreme: return extremeValueSurvival(-u);
     default: return normalUpperTail(-u);
   }
 }
 
 double BinaryModel::density(double v) const {
   switch (variant_) {
-    case kLogitVariant: return logisticDensity(v);
-    case kExtremeValueVariant: return extremeValueDensity(v);
+    case method::kBinaryLogit: return logisticDensity(v);
+    case method::kBinaryExtreme: return extremeValueDensity(v);
     default: return normalDensity(v);
   }
 }
 
 double BinaryModel::densityDerivative(double v) const {
   switch (variant_) {
-    case kLogitVariant: return logisticDensityDerivative(v);
-    case kExtremeValueVariant: return extremeValueDensityDerivative(v);
+    case method::kBinaryLogit: return logisticDensityDerivative(v);
+    case method::kBinaryExtreme: return extremeValueDensityDerivative(v);
     default: return normalDensityDerivative(v);
   }
 }
@@ -225,7 +226,7 @@ void BinaryModel::startValues(double x) {
   if (isNA(x)) return;
   if (x > 0.0) {
     if (probitStartValues()) {
-      if (variant_ != kProbitVariant)
+      if (variant_ != method::kBinaryProbit)
         for (double& b : coefficients) b *= 1.6;
       // The start must give every observation a likelihood and an
       // invertible information.

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "estimation/discrete/discrete_model.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
-
-inline constexpr int32_t kLogitVariant = 3;
-inline constexpr int32_t kProbitVariant = 4;
-inline constexpr int32_t kExtremeValueVariant = 26;
 
 // The straight lines a + b z that stand in for the probit scores of the
 // two outcomes around z0, the normal quantile at 1 - p.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -39,32 +40,32 @@ double extremeValuePartialMoment(double z, int32_t power) {
 
 double CensoredDistribution::cdf(double z) const {
   switch (variant_) {
-    case kCensoredLogistic: return invLogit(z);
-    case kCensoredExtremeValue: return extremeValueCdf(z);
+    case method::kCensoredLogistic: return invLogit(z);
+    case method::kCensoredExtreme: return extremeValueCdf(z);
     default: return normalCdf(z, 0);
   }
 }
 
 double CensoredDistribution::survival(double z) const {
   switch (variant_) {
-    case kCensoredLogistic: return invLogit(-z);
-    case kCensoredExtremeValue: return extremeValueSurvival(z);
+    case method::kCensoredLogistic: return invLogit(-z);
+    case method::kCensoredExtreme: return extremeValueSurvival(z);
     default: return normalUpperTail(z);
   }
 }
 
 double CensoredDistribution::density(double z) const {
   switch (variant_) {
-    case kCensoredLogistic: return logisticDensity(z);
-    case kCensoredExtremeValue: return extremeValueDensity(z);
+    case method::kCensoredLogistic: return logisticDensity(z);
+    case method::kCensoredExtreme: return extremeValueDensity(z);
     default: return normalDensity(z);
   }
 }
 
 double CensoredDistribution::densityDerivative(double z) const {
   switch (variant_) {
-    case kCensoredLogistic: return logisticDensityDerivative(z);
-    case kCensoredExtremeValue: return extremeValueDensityDerivative(z);
+    case method::kCensoredLogistic: return logisticDensityDerivative(z);
+    case method::kCensoredExtreme: return extremeValueDensityDerivative(z);
     default: return normalDensityDerivative(z);
   }
 }
@@ -72,8 +73,8 @@ double CensoredDistribution::densityDerivative(double z) const {
 double CensoredDistribution::densitySecondDerivative(double z) const {
   if (isNA(z)) return NA;
   switch (variant_) {
-    case kCensoredLogistic: return logisticDensitySecondDerivative(z);
-    case kCensoredExtremeValue: {
+    case method::kCensoredLogistic: return logisticDensitySecondDerivative(z);
+    case method::kCensoredExtreme: {
       if (std::fabs(z) > kExpLimit) return 0.0;
       const double e = std::exp(z);
       return extremeValueDensityDerivative(z) * (1.0 - e) - e * extremeValueDensity(z);
@@ -85,12 +86,12 @@ double CensoredDistribution::densitySecondDerivative(double z) const {
 double CensoredDistribution::partialMean(double z) const {
   if (isNA(z)) return NA;
   switch (variant_) {
-    case kCensoredLogistic: {
+    case method::kCensoredLogistic: {
       const double p = invLogit(z);
       if (isNA(p) || p < 0.0 || p >= 1.0) return NA;
       return p < 0.5 ? std::log(invLogit(-z)) + z * p : std::log(p) - z * invLogit(-z);
     }
-    case kCensoredExtremeValue: return extremeValuePartialMoment(z, 1);
+    case method::kCensoredExtreme: return extremeValuePartialMoment(z, 1);
     default: return -normalDensity(z);
   }
 }
@@ -98,22 +99,24 @@ double CensoredDistribution::partialMean(double z) const {
 double CensoredDistribution::partialSecondMoment(double z) const {
   if (isNA(z)) return NA;
   switch (variant_) {
-    case kCensoredLogistic: {
+    case method::kCensoredLogistic: {
       const double p = invLogit(z);
       return 2.0 * trigamma(1.0) * p + betaDerivative(p, 1.0, 1.0, 7) - 2.0 * betaDerivative(p, 1.0, 1.0, 8) +
              betaDerivative(p, 1.0, 1.0, 9);
     }
-    case kCensoredExtremeValue: return extremeValuePartialMoment(z, 2);
+    case method::kCensoredExtreme: return extremeValuePartialMoment(z, 2);
     default: return normalCdf(z, 0) - z * normalDensity(z);
   }
 }
 
-double CensoredDistribution::fullMean() const { return variant_ == kCensoredExtremeValue ? digamma(1.0) : 0.0; }
+double CensoredDistribution::fullMean() const {
+  return variant_ == method::kCensoredExtreme ? digamma(1.0) : 0.0;
+}
 
 double CensoredDistribution::fullSecondMoment() const {
   switch (variant_) {
-    case kCensoredLogistic: return 2.0 * trigamma(1.0);
-    case kCensoredExtremeValue: return trigamma(1.0) + digamma(1.0) * digamma(1.0);
+    case method::kCensoredLogistic: return 2.0 * trigamma(1.0);
+    case method::kCensoredExtreme: return trigamma(1.0) + digamma(1.0) * digamma(1.0);
     default: return 1.0;
   }
 }

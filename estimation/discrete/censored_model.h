@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "estimation/discrete/discrete_model.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kCensoredNormal = 27;
-inline constexpr int32_t kCensoredLogistic = 28;
-inline constexpr int32_t kCensoredExtremeValue = 29;
 inline constexpr int32_t kLimitOutsideError = 607;
 inline constexpr int32_t kBothIndicatorsError = 609;
 inline constexpr int32_t kIndicatorValueError = 610;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -12,7 +13,8 @@ namespace tamrix {
 
 CountModel::CountModel(EqHandler& owner, DiscreteData& data, int32_t variant, int32_t regressors, double q)
     : LikelihoodModel(owner, data), variant_(variant), regressors_(regressors), q_(q) {
-  coefficients.assign(static_cast<size_t>(regressors + (variant == kNegativeBinomialVariant ? 1 : 0)), 0.0);
+  coefficients.assign(static_cast<size_t>(regressors + (variant == method::kNegativeBinomialCount ? 1 : 0)),
+                      0.0);
 }
 
 double CountModel::logLikelihood() {
@@ -39,19 +41,19 @@ double CountModel::logLikelihood() {
       double l = NA;
       double s = NA;
       switch (variant_) {
-        case kPoissonVariant:
+        case method::kPoissonCount:
           l = y * u - lambda - logFactorial(y);
           s = y - lambda;
           break;
-        case kNegativeBinomialVariant:
+        case method::kNegativeBinomialCount:
           l = logGamma(a + y) - logGamma(a) - logGamma(y + 1.0) + (u + theta) * y - (a + y) * std::log1p(lambda * eta2);
           s = (y - lambda) / (1.0 + lambda * eta2);
           break;
-        case kExponentialVariant:
+        case method::kExponentialCount:
           l = -u - y / lambda;
           s = (y - lambda) / lambda;
           break;
-        case kNormalCountVariant:
+        case method::kNormalCount:
           l = -(kLogTwoPi / 2.0) - 0.5 * std::log(q_) - (y - lambda) * (y - lambda) / (2.0 * q_);
           s = (y - lambda) * lambda;
           break;
@@ -75,7 +77,7 @@ bool CountModel::derivatives(SymmMatrix& matrix, bool hessian) {
   if (threadErrorPending()) return false;
   const int32_t k = parameterCount();
   const int32_t n = data_.rowCount();
-  const bool negbin = variant_ == kNegativeBinomialVariant;
+  const bool negbin = variant_ == method::kNegativeBinomialCount;
   const double eta2 = std::exp(shape());
   const double a = 1.0 / eta2;
   // Each row's weighted factors: of the regressors' gradient and their
@@ -116,10 +118,11 @@ bool CountModel::derivatives(SymmMatrix& matrix, bool hessian) {
         curvatureSum += w * own;
         if (scores_ != nullptr) g[static_cast<size_t>(regressors_)] = gs;
       } else if (hessian) {
-        regressorCurvature = variant_ == kPoissonVariant       ? lambda
-                             : variant_ == kExponentialVariant ? y / lambda
-                             : variant_ == kNormalCountVariant ? lambda * (2.0 * lambda - y)
-                                                               : lambda * (y * q_ + 1.0) / ((1.0 + lambda * q_) * (1.0 + lambda * q_));
+        regressorCurvature = variant_ == method::kPoissonCount       ? lambda
+                             : variant_ == method::kExponentialCount ? y / lambda
+                             : variant_ == method::kNormalCount
+                                 ? lambda * (2.0 * lambda - y)
+                                 : lambda * (y * q_ + 1.0) / ((1.0 + lambda * q_) * (1.0 + lambda * q_));
       }
       if (scores_ != nullptr) {
         for (int32_t j = 0; j < regressors_; ++j) g[static_cast<size_t>(j)] = s * data_.x[static_cast<size_t>(j)][r];
@@ -177,7 +180,7 @@ void CountModel::startValues(double x) {
   } else {
     for (int32_t j = 0; j < regressors_; ++j) coefficients[static_cast<size_t>(j)] = 0.0;
   }
-  if (variant_ == kNegativeBinomialVariant) coefficients.back() = std::log(negbinShapeStart());
+  if (variant_ == method::kNegativeBinomialCount) coefficients.back() = std::log(negbinShapeStart());
 }
 
 double CountModel::restrictedLogLikelihood(double ybar, bool applies) const {
@@ -185,17 +188,17 @@ double CountModel::restrictedLogLikelihood(double ybar, bool applies) const {
   double sum = 0.0;
   const double n = data_.n;
   switch (variant_) {
-    case kExponentialVariant:
+    case method::kExponentialCount:
       for (int32_t i = 0; i < data_.rowCount(); ++i)
         sum += data_.w[static_cast<size_t>(i)] * data_.y[static_cast<size_t>(i)] / ybar;
       return -n * std::log(ybar) - sum;
-    case kNormalCountVariant:
+    case method::kNormalCount:
       for (int32_t i = 0; i < data_.rowCount(); ++i) {
         const double e = data_.y[static_cast<size_t>(i)] - ybar;
         sum += data_.w[static_cast<size_t>(i)] * e * e / (2.0 * q_);
       }
       return (-(kLogTwoPi / 2.0) - 0.5 * std::log(q_)) * n - sum;
-    case kFixedNegativeBinomialVariant:
+    case method::kFixedVarianceNegativeBinomialCount:
       for (int32_t i = 0; i < data_.rowCount(); ++i) {
         const double y = data_.y[static_cast<size_t>(i)];
         double l = y * std::log(ybar * q_) - (y + 1.0 / q_) * std::log1p(ybar * q_);
@@ -218,11 +221,11 @@ double CountModel::standardizedSum(std::vector<double>* out) const {
   if (out != nullptr) out->assign(mean.size(), NA);
   for (size_t r = 0; r < mean.size(); ++r) {
     const double lambda = mean[r];
-    const double v = variant_ == kPoissonVariant            ? lambda
-                     : variant_ == kNegativeBinomialVariant ? lambda * (1.0 + eta2 * lambda)
-                     : variant_ == kExponentialVariant      ? lambda * lambda
-                     : variant_ == kNormalCountVariant      ? q_
-                                                            : lambda * (1.0 + q_ * lambda);
+    const double v = variant_ == method::kPoissonCount            ? lambda
+                     : variant_ == method::kNegativeBinomialCount ? lambda * (1.0 + eta2 * lambda)
+                     : variant_ == method::kExponentialCount      ? lambda * lambda
+                     : variant_ == method::kNormalCount           ? q_
+                                                                  : lambda * (1.0 + q_ * lambda);
     if (isNA(v) || !(v > 0.0)) continue;
     const double e = residual[r] / std::sqrt(v);
     if (out != nullptr) (*out)[r] = e;
@@ -236,11 +239,11 @@ void CountModel::generalized(std::vector<double>& out) const {
   out.assign(mean.size(), NA);
   for (size_t r = 0; r < mean.size(); ++r) {
     const double lambda = mean[r];
-    const double f = variant_ == kPoissonVariant            ? 1.0
-                     : variant_ == kNegativeBinomialVariant ? 1.0 / (1.0 + eta2 * lambda)
-                     : variant_ == kExponentialVariant      ? 1.0 / lambda
-                     : variant_ == kNormalCountVariant      ? lambda
-                                                            : 1.0 / (1.0 + lambda * q_);
+    const double f = variant_ == method::kPoissonCount            ? 1.0
+                     : variant_ == method::kNegativeBinomialCount ? 1.0 / (1.0 + eta2 * lambda)
+                     : variant_ == method::kExponentialCount      ? 1.0 / lambda
+                     : variant_ == method::kNormalCount           ? lambda
+                                                                  : 1.0 / (1.0 + lambda * q_);
     out[r] = residual[r] * f;
   }
 }

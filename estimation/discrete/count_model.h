@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "estimation/discrete/discrete_model.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
-
-inline constexpr int32_t kPoissonVariant = 33;
-inline constexpr int32_t kNegativeBinomialVariant = 34;
-inline constexpr int32_t kExponentialVariant = 35;
-inline constexpr int32_t kNormalCountVariant = 36;
-inline constexpr int32_t kFixedNegativeBinomialVariant = 37;
 
 class CountModel final : public LikelihoodModel {
  public:
@@ -47,7 +42,7 @@ class CountModel final : public LikelihoodModel {
   std::vector<double> score;
 
  private:
-  double shape() const { return variant_ == kNegativeBinomialVariant ? coefficients.back() : 0.0; }
+  double shape() const { return variant_ == method::kNegativeBinomialCount ? coefficients.back() : 0.0; }
 
   int32_t variant_;
   int32_t regressors_;

@@ -23,6 +23,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
@@ -95,7 +96,9 @@ std::string indexText(EqHandler& handler) {
 }
 
 const char* binaryPrefix(int32_t variant) {
-  return variant == kLogitVariant ? "1-@CLOGISTIC(-(" : variant == kExtremeValueVariant ? "1-@CEXTREME(-(" : "1-@CNORM(-(";
+  return variant == method::kBinaryLogit     ? "1-@CLOGISTIC(-("
+         : variant == method::kBinaryExtreme ? "1-@CEXTREME(-("
+                                             : "1-@CNORM(-(";
 }
 
 // The estimation equation with the mean function around the index, and
@@ -229,13 +232,13 @@ double countParameter(const Equation& equation) {
 std::unique_ptr<CountModel> prepareCount(EqHandler& handler, DiscreteData& data) {
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
-  if (variant < kPoissonVariant || variant > kFixedNegativeBinomialVariant) {
+  if (variant < method::kPoissonCount || variant > method::kFixedVarianceNegativeBinomialCount) {
     threadErrorSet(errorcode::kInternal);
     return nullptr;
   }
   if (!gatherDiscreteData(handler, data, false)) return nullptr;
   const int32_t regressors = handler.coefficientCount();
-  if (variant == kNegativeBinomialVariant) {
+  if (variant == method::kNegativeBinomialCount) {
     Page* page = currentPage();
     auto* c = page != nullptr ? dynamic_cast<Vector*>(page->coefficients()) : nullptr;
     if (c == nullptr || regressors >= c->rows()) {
@@ -249,7 +252,9 @@ std::unique_ptr<CountModel> prepareCount(EqHandler& handler, DiscreteData& data)
     if (currentThreadErrorCode() != kNoVarianceError) return nullptr;
     threadErrorClear();
   }
-  const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
+  const double q = variant == method::kNormalCount || variant == method::kFixedVarianceNegativeBinomialCount
+                       ? countParameter(equation)
+                       : 1.0;
   return std::make_unique<CountModel>(handler, data, variant, regressors, q);
 }
 
@@ -260,8 +265,10 @@ int32_t estimateCount(EqHandler& handler) {
   if (model == nullptr) return 1;
   const int32_t variant = equation.method();
   const int32_t k = model->parameterCount();
-  const double q = variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant ? countParameter(equation) : 1.0;
-  if (variant == kNormalCountVariant || variant == kFixedNegativeBinomialVariant)
+  const double q = variant == method::kNormalCount || variant == method::kFixedVarianceNegativeBinomialCount
+                       ? countParameter(equation)
+                       : 1.0;
+  if (variant == method::kNormalCount || variant == method::kFixedVarianceNegativeBinomialCount)
     handler.message("QML parameter used in estimation: " + g12Text(q));
   IterationSettingsScope iterationSettings(equation);
   const double x = handler.startValueOption();
@@ -272,13 +279,13 @@ int32_t estimateCount(EqHandler& handler) {
   if (status < 0 || threadErrorPending()) return 1;
   const double logL = model->logLikelihood();
   if (threadErrorPending()) return 1;
-  model->chooseCovariance(variant == kExponentialVariant || variant == kNormalCountVariant,
+  model->chooseCovariance(variant == method::kExponentialCount || variant == method::kNormalCount,
                           model->standardizedSum(nullptr));
   if (threadErrorPending()) return 1;
   const std::vector<double> residuals = model->residual;
   handler.storeMethodEstimates(model->coefficients, unpackSymmetric(model->coefCovariance, k), residuals);
   if (threadErrorPending()) return 1;
-  if (variant == kNegativeBinomialVariant) {
+  if (variant == method::kNegativeBinomialCount) {
     // The shape shows in a block of its own after the regressors.
     std::string labels;
     for (size_t j = 0; j + 1 < handler.labels().size(); ++j) labels += (j == 0 ? "" : " ") + handler.labels()[j];
@@ -290,7 +297,7 @@ int32_t estimateCount(EqHandler& handler) {
   for (const int32_t key : {summarystat::kFStatistic, summarystat::kFProbability, summarystat::kDurbinWatson})
     stats.remove(key);
   const bool hasConstant = handler.constantCoefIndex() >= 0;
-  const bool applies = hasConstant && (k > 1 || variant == kNegativeBinomialVariant);
+  const bool applies = hasConstant && (k > 1 || variant == method::kNegativeBinomialCount);
   const double restricted =
       model->restrictedLogLikelihood(stats.getValue(summarystat::kMeanDependent), applies);
   recordLikelihoodStatistics(stats, 14, k, data.n, hasConstant, k, applies ? restricted : NA);
@@ -413,7 +420,7 @@ bool checkLimits(EqHandler& handler, DiscreteData& data, CensoredSetup& setup, s
 bool prepareCensored(EqHandler& handler, DiscreteData& data, CensoredSetup& setup) {
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
-  if (variant < kCensoredNormal || variant > kCensoredExtremeValue) {
+  if (variant < method::kCensoredNormal || variant > method::kCensoredExtreme) {
     threadErrorSetWithTexts(kDistributionError, vstring(std::to_string(variant).c_str()), vstring());
     return false;
   }
@@ -521,7 +528,7 @@ bool censoredStartValues(EqHandler& handler, DiscreteData& data, CensoredModel& 
   }
   double& sigma = b.back();
   if (isNA(sigma) || !(sigma > 0.0)) sigma = 1e-6;
-  if (handler.equation().method() == kCensoredLogistic) sigma *= 0.55132889542;
+  if (handler.equation().method() == method::kCensoredLogistic) sigma *= 0.55132889542;
   if (c != 1.0) {
     for (int32_t j = 0; j + 1 < k; ++j) b[static_cast<size_t>(j)] *= c;
     if (c != 0.0) sigma /= c;
@@ -548,7 +555,9 @@ std::string censoredExpectedText(EqHandler& handler, const CensoredSetup& setup)
   const std::string d = asciiUpperCopy(equation.dependentText().value_or(equation.dependentName()));
   const std::string i = "I_" + d.substr(0, 12);
   const std::string& s = setup.scaleName;
-  const std::string f = variant == kCensoredLogistic ? "@CLOGISTIC" : variant == kCensoredExtremeValue ? "@CEXTREME" : "@CNORM";
+  const std::string f = variant == method::kCensoredLogistic  ? "@CLOGISTIC"
+                        : variant == method::kCensoredExtreme ? "@CEXTREME"
+                                                              : "@CNORM";
   const std::string l = asciiUpperCopy(setup.leftText);
   const std::string r = asciiUpperCopy(setup.rightText);
   const bool left = !l.empty();
@@ -566,11 +575,11 @@ std::string censoredExpectedText(EqHandler& handler, const CensoredSetup& setup)
   std::string p = right ? pr : "1";
   if (left) p += "-" + pl;
   std::string t = "(";
-  if (variant == kCensoredNormal) {
+  if (variant == method::kCensoredNormal) {
     if (right) t += "-@DNORM(" + zr + ")";
     if (left && right) t += "+";
     if (left) t += "@DNORM(" + zl + ")";
-  } else if (variant == kCensoredLogistic) {
+  } else if (variant == method::kCensoredLogistic) {
     const std::string cr = "@CLOGISTIC(" + zr + ")";
     const std::string cl = "@CLOGISTIC(" + zl + ")";
     if (right) t += "@LOG(" + cr + ") - " + zr + "*(1-" + cr + ")";
@@ -684,7 +693,7 @@ std::string categoryText(double v) {
 std::unique_ptr<OrderedModel> prepareOrdered(EqHandler& handler, DiscreteData& data) {
   Equation& equation = handler.equation();
   const int32_t variant = equation.method();
-  if (variant < kOrderedNormal || variant > kOrderedExtremeValue) {
+  if (variant < method::kOrderedProbit || variant > method::kOrderedExtreme) {
     threadErrorSetWithTexts(kDistributionError, vstring(std::to_string(variant).c_str()), vstring());
     return nullptr;
   }
@@ -726,7 +735,9 @@ std::string orderedExpandedText(EqHandler& handler, const DiscreteData& data, in
   const int32_t variant = equation.method();
   const std::string d = asciiUpperCopy(equation.dependentText().value_or(equation.dependentName()));
   const std::string i = "I_" + d.substr(0, 12);
-  const std::string f = variant == kOrderedLogistic ? "@CLOGISTIC" : variant == kOrderedExtremeValue ? "@CEXTREME" : "@CNORM";
+  const std::string f = variant == method::kOrderedLogit     ? "@CLOGISTIC"
+                        : variant == method::kOrderedExtreme ? "@CEXTREME"
+                                                             : "@CNORM";
   const auto g = [&](size_t c) { return f + "(C(" + std::to_string(regressors + static_cast<int32_t>(c) + 1) + ")-" + i + ")"; };
   std::string text = i + " = " + indexText(handler) + "\r\n\r\n";
   const size_t m = data.values.size();
@@ -825,16 +836,16 @@ bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
   Equation& equation = handler.equation();
   fit.mainCode = equation.mainMethod();
   switch (fit.mainCode) {
-    case 15:
+    case method::kBinary:
       if (!gatherDiscreteData(handler, fit.data, true)) return false;
       if (!classifyDependent(handler, fit.data, handler.coefficientCount(), false,
                              "after excluding missing and non-(0-1) observations"))
         return false;
       fit.model = std::make_unique<BinaryModel>(handler, fit.data, equation.method());
       break;
-    case 14: fit.model = prepareCount(handler, fit.data); break;
-    case 13: fit.model = prepareOrdered(handler, fit.data); break;
-    case 12: {
+    case method::kCount: fit.model = prepareCount(handler, fit.data); break;
+    case method::kOrdered: fit.model = prepareOrdered(handler, fit.data); break;
+    case method::kCensored: {
       CensoredSetup setup;
       if (prepareCensored(handler, fit.data, setup)) {
         fit.indicator = setup.indicator;
@@ -845,9 +856,14 @@ bool fitAtEstimates(EqHandler& handler, DiscreteFit& fit) {
     default: threadErrorSet(errorcode::kNotForMethod); return false;
   }
   if (fit.model == nullptr) return false;
-  fit.regressors = fit.mainCode == 15 ? fit.model->parameterCount()
-                   : fit.mainCode == 13 ? static_cast<OrderedModel&>(*fit.model).regressors()
-                                        : fit.model->parameterCount() - (fit.mainCode == 12 || equation.method() == kNegativeBinomialVariant ? 1 : 0);
+  fit.regressors =
+      fit.mainCode == method::kBinary ? fit.model->parameterCount()
+      : fit.mainCode == method::kOrdered
+          ? static_cast<OrderedModel&>(*fit.model).regressors()
+          : fit.model->parameterCount() -
+                (fit.mainCode == method::kCensored || equation.method() == method::kNegativeBinomialCount
+                     ? 1
+                     : 0);
   const EqEstimates* results = equation.estimates();
   if (results == nullptr) {
     threadErrorSet(errorcode::kInvalidEstimates);
@@ -891,7 +907,7 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
   }
   DiscreteData unused;
   BinaryModel binary(handler, unused, equation.method());
-  CensoredModel censored(handler, unused, main == 12 ? equation.method() : kCensoredNormal, 0, {}, {},
+  CensoredModel censored(handler, unused, main == 12 ? equation.method() : method::kCensoredNormal, 0, {}, {},
                          setup.truncated);
   censored.coefficients.assign(1, b.empty() ? NA : b.back());
   constexpr double kLargest = std::numeric_limits<double>::max();
@@ -924,7 +940,7 @@ bool indexForecast(ForecastHandler& handler, const sample& smpl, bool, double* v
 // The user's specification from the expanded text: the text between the
 // variant's opening and closing around the index, or the ordered index line.
 std::string restoredSpecification(const Equation& equation, const std::string& text) {
-  if (equation.mainMethod() == 13) {
+  if (equation.mainMethod() == method::kOrdered) {
     const size_t end = text.find("\r\n\r\n");
     const size_t equals = text.find('=');
     if (end == std::string::npos || equals == std::string::npos || equals > end) return {};
@@ -939,9 +955,10 @@ std::string restoredSpecification(const Equation& equation, const std::string& t
   const int32_t equals = vstring(text.c_str()).topLevelEqualsPosition();
   if (equals <= 0) return {};
   const std::string left = trimmedText(text.substr(0, static_cast<size_t>(equals - 1)), BlankSet::kSpaceTab);
-  const std::string prefix = equation.mainMethod() == 14 ? "@EXP(" : binaryPrefix(equation.method());
+  const std::string prefix =
+      equation.mainMethod() == method::kCount ? "@EXP(" : binaryPrefix(equation.method());
   const size_t at = text.find(prefix);
-  const size_t closing = equation.mainMethod() == 14 ? 1 : 2;
+  const size_t closing = equation.mainMethod() == method::kCount ? 1 : 2;
   if (at == std::string::npos || text.size() < at + prefix.size() + closing) return {};
   const std::string rest = text.substr(at + prefix.size(), text.size() - at - prefix.size() - closing);
   return left + " = " + rest;
@@ -995,18 +1012,18 @@ bool discreteHessian(EqHandler& handler, std::vector<double>& packed, bool flag)
 
 void installDiscreteEstimation() {
   registerDiscreteViews();
-  (void)installMethodEstimator(15, estimateBinary);
-  (void)installMethodResiduals(15, binaryResiduals);
-  (void)installIndexForecaster(15, indexForecast);
-  (void)installMethodEstimator(14, estimateCount);
-  (void)installMethodResiduals(14, countResiduals);
-  (void)installIndexForecaster(14, indexForecast);
-  (void)installMethodEstimator(12, estimateCensored);
-  (void)installMethodResiduals(12, censoredResiduals);
-  (void)installMethodEstimator(13, estimateOrdered);
-  (void)installMethodResiduals(13, orderedResiduals);
-  (void)installIndexForecaster(13, indexForecast);
-  (void)installIndexForecaster(12, indexForecast);
+  (void)installMethodEstimator(method::kBinary, estimateBinary);
+  (void)installMethodResiduals(method::kBinary, binaryResiduals);
+  (void)installIndexForecaster(method::kBinary, indexForecast);
+  (void)installMethodEstimator(method::kCount, estimateCount);
+  (void)installMethodResiduals(method::kCount, countResiduals);
+  (void)installIndexForecaster(method::kCount, indexForecast);
+  (void)installMethodEstimator(method::kCensored, estimateCensored);
+  (void)installMethodResiduals(method::kCensored, censoredResiduals);
+  (void)installMethodEstimator(method::kOrdered, estimateOrdered);
+  (void)installMethodResiduals(method::kOrdered, orderedResiduals);
+  (void)installIndexForecaster(method::kOrdered, indexForecast);
+  (void)installIndexForecaster(method::kCensored, indexForecast);
   equationRecordHooks().restoreBinarySpecification = restoreDiscreteSpecification;
   for (const int32_t code : {12, 13, 14, 15})
     (void)installMethodDerivativeHooks(code, {discreteScoreMatrix, discreteHessian});

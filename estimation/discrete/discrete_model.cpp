@@ -49,6 +49,11 @@ int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {
   return model.derivatives(matrix, !model.owner().equation().hasOption("B")) ? 0 : 1;
 }
 
+// Minus the Hessian, whichever matrix the method steps with.
+int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  return static_cast<LikelihoodModel&>(handler).derivatives(matrix, true) ? 0 : 1;
+}
+
 // A part takes at least this many blocks.
 constexpr int32_t kBlocksPerPart = 2;
 
@@ -386,6 +391,7 @@ int32_t LikelihoodModel::maximize(double marquardtFirst, double marquardtSmalles
   const Equation& equation = owner_.equation();
   MLOptimizer optimizer;
   optimizer.construct(*this, objectiveCallback, matrixCallback);
+  optimizer.setHessianCallback(hessianCallback);
   raiseInadmissible = false;
   const int32_t status = equation.hasOption("R") || equation.hasOption("B")
                              ? optimizer.iterateWithStepSearch(1.0)
@@ -478,7 +484,7 @@ void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_
   stats.setValue(usable ? hannanQuinnCriterion(logL, k, n) : NA, summarystat::kHannanQuinn);
   stats.remove(19);
   stats.normalizeOrder();
-  const bool count = mainCode == 14;
+  const bool count = mainCode == method::kCount;
   if (!count || !hasConstant) {
     stats.remove(summarystat::kRSquared);
     stats.remove(summarystat::kAdjustedRSquared);
@@ -494,8 +500,8 @@ void recordLikelihoodStatistics(SummaryStatList& stats, int32_t mainCode, int32_
         stats.remove(summarystat::kRSquared);
         SummaryStat entry;
         entry.slotKey = summarystat::kRSquared;
-        entry.catalogueKey = static_cast<int16_t>(mainCode == 15 ? summarystat::kMcFaddenRSquared
-                                                                 : summarystat::kPseudoRSquared);
+        entry.catalogueKey = static_cast<int16_t>(mainCode == method::kBinary ? summarystat::kMcFaddenRSquared
+                                                                              : summarystat::kPseudoRSquared);
         entry.value = 1.0 - logL / restricted;
         stats.insertAt(0, entry);
       }

@@ -25,6 +25,7 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "matrix/ordering/ranking.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -53,7 +54,6 @@ constexpr int32_t kMeansView = 24;
 constexpr int32_t kFrequencyView = 28;
 constexpr int32_t kPredictView = 29;
 constexpr int32_t kGoodnessOfFitView = 36;
-constexpr int32_t kMakeLimitsProcedure = 254;
 // The border style of the totals rows.
 constexpr uint32_t kTotalsBorder = 8192;
 
@@ -320,12 +320,6 @@ void predictionBlock(Table& table, int32_t j, bool expected, double n0, double n
   rule(table, j + 11);
 }
 
-bool hasWord(std::span<const vstring> options, const char* word) {
-  for (const vstring& option : options)
-    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == word) return true;
-  return false;
-}
-
 // Whether the view may ask its dialog: a user to answer and prompting
 // allowed for the command's option slots.
 bool mayAsk(std::span<const vstring> options) {
@@ -350,7 +344,7 @@ bool predictionCutoff(std::span<const vstring> options, double& cutoff) {
       }
     }
   }
-  if ((!given || hasWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
+  if ((!given || hasOptionWord(options, "PROMPT")) && mayAsk(options) && !askPredictionCutoff(cutoff)) {
     threadErrorSet(errorcode::kSilentStop);
     return false;
   }
@@ -746,7 +740,7 @@ viewObject* goodnessOfFitView(Equation& equation, std::span<const vstring> optio
 // covariance (kind 1) under the name given or the next free "LIMITS" or
 // "VLIMITS" name.
 viewObject* makeLimits(Equation& equation, const vstring* arguments, std::span<const vstring> options) {
-  if (equation.mainMethod() != 13) {
+  if (equation.mainMethod() != method::kOrdered) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -800,9 +794,10 @@ ViewEntryHandler& previousHandler() {
 viewObject* discreteViewEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   const int32_t main = equation != nullptr ? equation->mainMethod() : 0;
-  const bool ours = equation != nullptr &&
-                    (call.code == kFrequencyView || call.code == kMeansView || call.code == kMakeLimitsProcedure ||
-                     ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == 15 || main == 13)));
+  const bool ours =
+      equation != nullptr &&
+      (call.code == kFrequencyView || call.code == kMeansView || call.code == eqproc::kMakeLimits ||
+       ((call.code == kPredictView || call.code == kGoodnessOfFitView) && (main == 15 || main == 13)));
   if (!ours) {
     ViewEntryHandler previous = previousHandler();
     if (previous == nullptr) {

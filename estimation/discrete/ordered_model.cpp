@@ -6,6 +6,7 @@
 
 #include "estimation/discrete/binary_model.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -22,32 +23,32 @@ OrderedModel::OrderedModel(EqHandler& owner, DiscreteData& data, int32_t variant
 
 double OrderedModel::cdf(double z) const {
   switch (variant_) {
-    case kOrderedLogistic: return invLogit(z);
-    case kOrderedExtremeValue: return extremeValueCdf(z);
+    case method::kOrderedLogit: return invLogit(z);
+    case method::kOrderedExtreme: return extremeValueCdf(z);
     default: return normalCdf(z, 0);
   }
 }
 
 double OrderedModel::density(double z) const {
   switch (variant_) {
-    case kOrderedLogistic: return logisticDensity(z);
-    case kOrderedExtremeValue: return extremeValueDensity(z);
+    case method::kOrderedLogit: return logisticDensity(z);
+    case method::kOrderedExtreme: return extremeValueDensity(z);
     default: return normalDensity(z);
   }
 }
 
 double OrderedModel::densityDerivative(double z) const {
   switch (variant_) {
-    case kOrderedLogistic: return logisticDensityDerivative(z);
-    case kOrderedExtremeValue: return extremeValueDensityDerivative(z);
+    case method::kOrderedLogit: return logisticDensityDerivative(z);
+    case method::kOrderedExtreme: return extremeValueDensityDerivative(z);
     default: return normalDensityDerivative(z);
   }
 }
 
 double OrderedModel::quantile(double p) const {
   switch (variant_) {
-    case kOrderedLogistic: return logit(p);
-    case kOrderedExtremeValue: return cloglog(p);
+    case method::kOrderedLogit: return logit(p);
+    case method::kOrderedExtreme: return cloglog(p);
     default: return normalQuantile(p);
   }
 }
@@ -69,7 +70,7 @@ double OrderedModel::categoryProbability(int32_t c, double u) const {
 
 double OrderedModel::logLikelihood() {
   if (threadErrorPending()) return NA;
-  if (variant_ < kOrderedNormal || variant_ > kOrderedExtremeValue) {
+  if (variant_ < method::kOrderedProbit || variant_ > method::kOrderedExtreme) {
     threadErrorSet(errorcode::kInternal);
     return NA;
   }
@@ -231,9 +232,9 @@ bool OrderedModel::startValues(double x) {
       binary.values = {0.0, 1.0};
       binary.counts = {0.0, 0.0};
       for (size_t i = 0; i < binary.y.size(); ++i) binary.counts[binary.y[i] == 1.0 ? 1 : 0] += binary.w[i];
-      const int32_t variant = variant_ == kOrderedLogistic       ? kLogitVariant
-                              : variant_ == kOrderedExtremeValue ? kExtremeValueVariant
-                                                                 : kProbitVariant;
+      const int32_t variant = variant_ == method::kOrderedLogit     ? method::kBinaryLogit
+                              : variant_ == method::kOrderedExtreme ? method::kBinaryExtreme
+                                                                    : method::kBinaryProbit;
       BinaryModel fit(owner_, binary, variant);
       fit.coefficients.assign(static_cast<size_t>(regressors_ + 1), 0.0);
       fit.quiet = true;

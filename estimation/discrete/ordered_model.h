@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "estimation/discrete/discrete_model.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
 
-inline constexpr int32_t kOrderedNormal = 30;
-inline constexpr int32_t kOrderedLogistic = 31;
-inline constexpr int32_t kOrderedExtremeValue = 32;
 inline constexpr int32_t kNonAscendingLimitsError = 618;
 inline constexpr int32_t kStartValuesError = 641;
 

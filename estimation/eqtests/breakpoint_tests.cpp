@@ -480,7 +480,7 @@ bool segmentsByFactors(const std::vector<std::string>& factors, const TestRows& 
     for (size_t i = 0; i < factors.size(); ++i) {
       label += (label.empty() ? "" : "_") + asciiUpperCopy(factors[i]) + "_";
       char number[32];
-      formatCNumber(number, sizeof number, "%.15g", combination[i]);
+      formatCNumber(number, sizeof number, cformat::kFifteenDigits, combination[i]);
       label += isNA(combination[i]) ? std::string("NA") : std::string(number);
     }
     out.labels.push_back(label);

@@ -49,7 +49,8 @@ std::string optionText(std::span<const vstring> options, const char* name) {
   return asciiUpperCopy(optionValue(name, options.data(), static_cast<int32_t>(options.size())).view());
 }
 
-bool hasOption(std::span<const vstring> options, const char* name) {
+// Whether an option NAME=value gives the name a value.
+bool hasOptionValue(std::span<const vstring> options, const char* name) {
   return !optionValue(name, options.data(), static_cast<int32_t>(options.size())).isEmpty();
 }
 
@@ -197,7 +198,7 @@ std::unique_ptr<DenseTable> startTestTable(Equation& equation, int32_t columns, 
 
 Table* parkTest(Equation& equation, std::span<const vstring> options) {
   int32_t added = 2;
-  if (hasOption(options, "ADDED")) {
+  if (hasOptionValue(options, "ADDED")) {
     const std::string text = optionText(options, "ADDED");
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 2 ||
         std::atoi(text.c_str()) < 1) {
@@ -380,7 +381,7 @@ viewObject* equationCointegrationTest(const SpecificationTestCall& call) {
     return nullptr;
   }
   // The deterministic terms are the equation's own.
-  if (hasOption(call.options, "TREND")) {
+  if (hasOptionValue(call.options, "TREND")) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("(TREND=: an equation's test takes the equation's deterministic terms)"));
     return nullptr;

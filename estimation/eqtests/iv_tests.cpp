@@ -50,8 +50,6 @@ std::vector<std::string> tokensOf(const std::string& text) {
   return out;
 }
 
-bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
-
 // Every instrument test needs an estimated equation of an instrumental
 // method; false with the error that says which is missing.
 bool ivTestAllowed(const Equation& equation) {
@@ -60,7 +58,7 @@ bool ivTestAllowed(const Equation& equation) {
     threadErrorSet(errorcode::kInvalidEstimates);
     return false;
   }
-  if (!isIvMethod(equation.mainMethod())) {
+  if (!isInstrumentalMethod(equation.mainMethod())) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -274,7 +272,8 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
     if (!threadErrorPending() && (isNA(jLarge) || isNA(jSmall))) threadErrorSet(errorcode::kIllegalLagSpecification);
     if (!threadErrorPending()) {
       const double dj = std::max(0.0, jSmall - jLarge);
-      const bool fForm = equation.mainMethod() == 2 && isOrdinaryCovariance(equation) && d.n > d.k;
+      const bool fForm =
+          equation.mainMethod() == method::kTsls && isOrdinaryCovariance(equation) && d.n > d.k;
       int32_t r = 0;
       table = differenceTable(adding ? "Omitted Variables Test" : "Redundant Variables Test", equation,
                               (adding ? "Omitted variables: " : "Redundant variables: ") + joined(tested), dj, p, r);
@@ -611,8 +610,7 @@ std::unique_ptr<DenseTable> ivFactorBreakpointTest(Equation& equation, const vst
   for (const std::vector<double>& cell : cells) {
     std::string condition;
     for (size_t i = 0; i < names.size(); ++i) {
-      char value[40];
-      formatCNumber(value, sizeof value, "%.17g", cell[i]);
+      const std::string value = formatRoundTrip(cell[i]);
       condition += (i == 0 ? " if " : " and ") + names[i] + "=" + value;
     }
     texts.push_back(equation.sampleText() + condition);

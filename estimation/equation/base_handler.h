@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "objects/keywords/equation_procedure_codes.h"
+
 namespace tamrix {
 
 class Equation;
@@ -47,10 +49,6 @@ using PanelHandlerFactory = BaseHandler* (*)(Equation& equation, int32_t estimat
                                              int32_t saveCoefficients);
 PanelHandlerFactory installPanelHandlerFactory(PanelHandlerFactory factory);
 PanelHandlerFactory panelHandlerFactory();
-
-// The procedure codes of the forecasts.
-inline constexpr int32_t kForecastProcedure = 250;
-inline constexpr int32_t kFitProcedure = 251;
 
 // What an equation runs over the handler of an ordinary page, which the
 // estimation handler installs (registerEquationHandler). Without them an

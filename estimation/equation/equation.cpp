@@ -216,13 +216,13 @@ void Equation::releaseContents() {
 std::string Equation::methodKeyword() const { return std::string(methodKeywordOfMain(mainMethod_)); }
 
 std::string Equation::methodDescription(bool detailed) const {
-  if (method_ >= 38 && method_ <= 40) {
+  if (method_ >= method::kArchNormal && method_ <= method::kArchGed) {
     std::string text = "ML - ARCH";
     text += hasOption("B") ? " (BHHH)" : " (Marquardt)";
     text += " - ";
-    text += method_ == 38   ? "Normal distribution"
-            : method_ == 39 ? "Student's t distribution"
-                            : "Generalized error distribution (GED)";
+    text += method_ == method::kArchNormal     ? "Normal distribution"
+            : method_ == method::kArchStudentT ? "Student's t distribution"
+                                               : "Generalized error distribution (GED)";
     return text;
   }
   if (mainMethod_ == method::kCointreg) {
@@ -232,9 +232,10 @@ std::string Equation::methodDescription(bool detailed) const {
   }
   std::string text(methodTextOfCode(method_));
   if (!detailed) return text;
-  if (method_ == 3 || method_ == 4 || (mainMethod_ >= 12 && mainMethod_ <= 15)) {
+  if (method_ == method::kBinaryLogit || method_ == method::kBinaryProbit ||
+      (mainMethod_ >= method::kCensored && mainMethod_ <= method::kBinary)) {
     text += hasOption("B") ? " (BHHH)" : hasOption("R") ? " (Newton-Raphson)" : " (Quadratic hill climbing)";
-  } else if (mainMethod_ == 16) {
+  } else if (mainMethod_ == method::kQreg) {
     std::string quant = optionValue("QUANT");
     double tau = 0.5;
     if (!quant.empty() && !parseNumber(quant, tau)) return text;
@@ -265,10 +266,10 @@ std::string Equation::methodWithOptions() const {
 }
 
 std::string Equation::specificationText() const {
-  std::string text = mainMethod_ == 17 && stepwiseList_ ? *stepwiseList_ : specification_;
-  if ((mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19) && instrumentSpec_)
+  std::string text = mainMethod_ == method::kStepls && stepwiseList_ ? *stepwiseList_ : specification_;
+  if (isInstrumentalMethod(mainMethod_) && instrumentSpec_)
     text += " @ " + *instrumentSpec_;
-  else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty())
+  else if (mainMethod_ == method::kArch && varianceSpec_ && !varianceSpec_->empty())
     text += " @ " + *varianceSpec_;
   else if (mainMethod_ == method::kCointreg && trendSpec_ && !trendSpec_->empty())
     text += std::string(" ") + kDetermWord + " " + *trendSpec_;
@@ -281,7 +282,7 @@ std::string Equation::estimationCommandText() const {
 
 bool Equation::isSpecified() const {
   if (specification_.empty() || sampleText_.empty()) return false;
-  if ((method_ == 2 || method_ == 6 || method_ == 19) && !instrumentSpec_) return false;
+  if (isInstrumentalMethod(method_) && !instrumentSpec_) return false;
   return true;
 }
 
@@ -300,9 +301,9 @@ int32_t Equation::specify(int32_t code, const std::string& specification, const 
   setMethodCode(code);
   specification_ = specification;
   if (sideText != nullptr) {
-    if (mainMethod_ == 5)
+    if (mainMethod_ == method::kArch)
       varianceSpec_ = *sideText;
-    else if (mainMethod_ == 20)
+    else if (mainMethod_ == method::kCointreg)
       trendSpec_ = *sideText;
     else
       instrumentSpec_ = *sideText;
@@ -329,9 +330,9 @@ int32_t Equation::specifyAndEstimate(int32_t code, const std::string& specificat
   setMethodCode(code);
   specification_ = trimmedText(specification, BlankSet::kSpaceTabLine);
   if (sideText != nullptr) {
-    if (mainMethod_ == 5)
+    if (mainMethod_ == method::kArch)
       varianceSpec_ = *sideText;
-    else if (mainMethod_ == 20)
+    else if (mainMethod_ == method::kCointreg)
       trendSpec_ = *sideText;
     else
       instrumentSpec_ = *sideText;
@@ -375,7 +376,8 @@ BaseHandler* Equation::makeHandler(int32_t estimating, int32_t rebuildTexts, int
     return nullptr;
   }
   const Page* page = currentPage();
-  const bool panelContext = (mainMethod_ == 1 || mainMethod_ == 2 || mainMethod_ == 5 || mainMethod_ == 6) &&
+  const bool panelContext = (mainMethod_ == method::kLeastSquares || mainMethod_ == method::kTsls ||
+                             mainMethod_ == method::kArch || mainMethod_ == method::kGmm) &&
                             page != nullptr && page->isPanel();
   if (panelContext && !forceOrdinary) {
     PanelHandlerFactory factory = panelHandlerFactory();
@@ -635,7 +637,7 @@ std::vector<std::string> Equation::estimatedCoefficientLabels() const {
   std::vector<std::string> labels;
   if (!coefficientLabels_) return labels;
   labels = tokensOf(*coefficientLabels_);
-  if (mainMethod_ == 5 && trailingLabels_) {
+  if (mainMethod_ == method::kArch && trailingLabels_) {
     for (const std::string& token : tokensOf(*trailingLabels_)) {
       if (asciiUpperCopy(token).rfind("IGARCH(", 0) != 0) labels.push_back(token);
     }

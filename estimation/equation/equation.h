@@ -122,7 +122,8 @@ class Equation : public nobject {
   // The residuals the residual correlograms and histogram show: the
   // standardized ones (3) for binary, count and GLM fits, else the ordinary.
   int32_t residualViewKind() const {
-    return mainMethod_ == 14 || mainMethod_ == 15 || mainMethod_ == 18 ? 3 : 0;
+    return mainMethod_ == method::kCount || mainMethod_ == method::kBinary || mainMethod_ == method::kGlm ? 3
+                                                                                                          : 0;
   }
   // The kind MAKERESID makes for the kind asked (0 ordinary, 2 generalized,
   // 3 standardized): what the method offers, else ordinary.

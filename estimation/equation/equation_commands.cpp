@@ -16,6 +16,7 @@
 #include "estimation/equation/makeresid_dialog.h"
 #include "estimation/equation/option_list_texts.h"
 #include "lang/command/command_processor.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
@@ -47,12 +48,6 @@ constexpr int32_t kWaldCode = 10;
 constexpr int32_t kTestCode = 99;
 constexpr int32_t kResidualCode = 3;
 constexpr int32_t kRecursiveCode = 17;
-constexpr int32_t kMakeResidCode = 253;
-constexpr int32_t kUpdateCoefCode = 258;
-constexpr int32_t kMakeRegCode = 257;
-constexpr int32_t kModelCode = 256;
-constexpr int32_t kStepwiseCode = 217;
-constexpr int32_t kCointregCode = 220;
 constexpr int32_t kCorrelogramCode = 5;
 constexpr int32_t kSquaredCorrelogramCode = 23;
 
@@ -68,10 +63,11 @@ std::string optionAt(std::span<const vstring> options, size_t i) {
   return i < options.size() ? std::string(options[i].view()) : std::string();
 }
 
-bool isIvMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
-
 bool isEstimationCode(int32_t code) {
-  return (code >= 201 && code <= 206) || (code >= 212 && code <= 220) || code == 226;
+  using eqproc::estimation;
+  return (code >= estimation(method::kLeastSquares) && code <= estimation(method::kGmm)) ||
+         (code >= estimation(method::kCensored) && code <= estimation(method::kCointreg)) ||
+         code == estimation(method::kBinaryExtreme);
 }
 
 // The entry of another subsystem that carries out a view or procedure code;
@@ -80,10 +76,11 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
   switch (code) {
     case eqtest::kOmitted:
     case eqtest::kRedundant:
-      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests : ViewEntry::kEquationVariableTests;
+      return isInstrumentalMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
+                                            : ViewEntry::kEquationVariableTests;
     case eqtest::kFactorBreak:
-      return isIvMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
-                                  : ViewEntry::kEquationSpecificationTests;
+      return isInstrumentalMethod(mainCode) ? ViewEntry::kEquationInstrumentTests
+                                            : ViewEntry::kEquationSpecificationTests;
     case eqtest::kReset:
     case eqtest::kChow:
     case eqtest::kChowForecast:
@@ -125,10 +122,10 @@ ViewEntry entryOfCode(int32_t code, int32_t mainCode) {
     case 64:
     case 65:
     case 66:
-    case 252:
-    case 254:
-    case 259:
-    case 260: return ViewEntry::kEquationMethodView;
+    case eqproc::kMakeGarch:
+    case eqproc::kMakeLimits:
+    case eqproc::kMakeGrads:
+    case eqproc::kMakeDerivs: return ViewEntry::kEquationMethodView;
     default: return ViewEntry::kCount;
   }
 }
@@ -191,13 +188,12 @@ bool Equation::fetchResiduals(std::vector<double>& residuals, std::vector<bool>*
 
 int32_t Equation::allowedResidualKind(int32_t requested) const {
   switch (mainMethod_) {
-    case 12:
-      return hasOption("I") ? 2 : requested;
-    case 13: return 2;
-    case 14:
-    case 15:
-    case 18: return requested;
-    case 5: return requested == 2 ? 0 : requested;
+    case method::kCensored: return hasOption("I") ? 2 : requested;
+    case method::kOrdered: return 2;
+    case method::kCount:
+    case method::kBinary:
+    case method::kGlm: return requested;
+    case method::kArch: return requested == 2 ? 0 : requested;
     default: break;
   }
   // Standardized residuals need the weighted fit's own S.E., which only a
@@ -209,12 +205,12 @@ int32_t Equation::allowedResidualKind(int32_t requested) const {
 
 int32_t Equation::residualKindMask() const {
   switch (mainMethod_) {
-    case 12: return hasOption("I") ? 3 : 0;
-    case 13: return 3;
-    case 14:
-    case 15:
-    case 18: return 0;
-    case 5: return 4;
+    case method::kCensored: return hasOption("I") ? 3 : 0;
+    case method::kOrdered: return 3;
+    case method::kCount:
+    case method::kBinary:
+    case method::kGlm: return 0;
+    case method::kArch: return 4;
     default: break;
   }
   return estimates_ == nullptr || estimates_->unweightedStatistics() == nullptr ? 6 : 4;
@@ -298,7 +294,7 @@ viewObject* Equation::makeRegressorGroup(const vstring& argument) {
 
 viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
-  if (code == kForecastProcedure || code == kFitProcedure) {
+  if (code == eqproc::kForecast || code == eqproc::kFit) {
     const EquationHandlerHooks& hooks = equationHandlerHooks();
     if (hooks.forecast == nullptr) {
       threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("Forecast"), vstring());
@@ -366,12 +362,12 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // quantile regression answers its own gradients view.
     if (hasOptionWord(options, "G")) {
       code += 1;
-    } else if (!hasOptionWord(options, "T") && !(code == 37 && mainMethod_ == 16)) {
+    } else if (!hasOptionWord(options, "T") && !(code == 37 && mainMethod_ == method::kQreg)) {
       code = code == 37 ? 41 : 42;
     }
   }
-  if (code == 19 || code == 252) {
-    if (mainMethod_ != 5) {
+  if (code == 19 || code == eqproc::kMakeGarch) {
+    if (mainMethod_ != method::kArch) {
       threadErrorSet(errorcode::kNotForMethod);
       return nullptr;
     }
@@ -380,12 +376,13 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       return nullptr;
     }
   }
-  if (code == 25 && mainMethod_ == 20) {
+  if (code == 25 && mainMethod_ == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   if (const ViewEntry entry = entryOfCode(code, mainMethod_); entry != ViewEntry::kCount) {
-    if ((code == 254 || code == 259 || code == 260) && !hasEstimates) {
+    if ((code == eqproc::kMakeLimits || code == eqproc::kMakeGrads || code == eqproc::kMakeDerivs) &&
+        !hasEstimates) {
       threadErrorSet(errorcode::kInvalidEstimates);
       return nullptr;
     }
@@ -408,11 +405,11 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // "@ " parts the specification from its side text (instruments or
     // variance regressors); without one the instrument list stays. A
     // stepwise specification keeps its "@ ": the search regressors follow it.
-    const bool stepwise = code == kStepwiseCode;
+    const bool stepwise = code == eqproc::estimation(method::kStepls);
     std::string specification = trimmedText(arguments.view(), BlankSet::kSpaceTabLine);
     if (specification.empty()) specification = specification_;
     std::string side;
-    if (code == kCointregCode) {
+    if (code == eqproc::estimation(method::kCointreg)) {
       // An empty argument re-estimates the specification with its trend
       // text; a typed one is parted at "@DETERM".
       if (trimmedText(arguments.view(), BlankSet::kSpaceTabLine).empty())
@@ -425,10 +422,11 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     } else if (specification.size() > 31999) {
       specification.resize(31999);
     }
-    if (side.empty() && instrumentSpec_ && !stepwise && code != kCointregCode) side = *instrumentSpec_;
+    if (side.empty() && instrumentSpec_ && !stepwise && code != eqproc::estimation(method::kCointreg))
+      side = *instrumentSpec_;
     EquationOptions list;
     for (size_t i = 0; i < list.size() && i < options.size(); ++i) list[i] = std::string(options[i].view());
-    const int32_t full = methodVariantCode(code - 200, list);
+    const int32_t full = methodVariantCode(eqproc::methodOf(code), list);
     normalizeArchOptions(list, full);
     Page* page = currentPage();
     auto* smpl = page == nullptr ? nullptr : dynamic_cast<sample*>(page->currentSample());
@@ -440,19 +438,19 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     return nullptr;
   }
   switch (code) {
-    case kMakeResidCode:
+    case eqproc::kMakeResid:
       if (!hasEstimates) {
         threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
       }
       return makeResiduals(arguments, options);
-    case kMakeRegCode:
+    case eqproc::kMakeReg:
       if (!hasEstimates) {
         threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
       }
       return makeRegressorGroup(arguments);
-    case kModelCode: {
+    case eqproc::kModel: {
       if (!hasEstimates) {
         threadErrorSet(errorcode::kInvalidEstimates);
         return nullptr;
@@ -470,7 +468,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
       if (model != nullptr && !model->hasName() && !objectViewServices().showInNewWindow(*model)) delete model;
       return nullptr;
     }
-    case kUpdateCoefCode:
+    case eqproc::kUpdateCoef:
       updateCoefficients(0, nullptr);
       if (!threadErrorPending()) ui::setStatusText("Coefficient vector has been updated from equation.");
       return nullptr;

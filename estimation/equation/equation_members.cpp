@@ -186,7 +186,9 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
                                 vstring("before retrieving the instrument weighting matrix."));
       } else {
         // The methods that keep a weighting matrix lack it only through an internal fault.
-        threadErrorSet(mainMethod_ == 2 || mainMethod_ == 6 ? errorcode::kInternal : errorcode::kNotForMethod);
+        threadErrorSet(mainMethod_ == method::kTsls || mainMethod_ == method::kGmm
+                           ? errorcode::kInternal
+                           : errorcode::kNotForMethod);
       }
       return;
     default: break;

@@ -32,10 +32,9 @@ constexpr int32_t kDefaultWidth = 110;
 
 // Methods whose statistics are asymptotically normal.
 bool usesNormalStatistic(int32_t mainCode) {
-  return mainCode == 5 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18;
+  return mainCode == method::kArch || (mainCode >= method::kCensored && mainCode <= method::kBinary) ||
+         mainCode == method::kGlm;
 }
-
-bool isInstrumentalMethod(int32_t mainCode) { return mainCode == 2 || mainCode == 6 || mainCode == 19; }
 
 int32_t columnsOf(const Equation& equation) {
   const EqEstimates* est = equation.estimates();
@@ -60,8 +59,8 @@ int32_t rowCapacity(const Equation& equation, int32_t extraRows) {
   int32_t rows = extraRows + 30 + k + static_cast<int32_t>(equation.specification().size()) / 40;
   if (est != nullptr && est->extraMatrix) rows += est->extraMatrix->rows;
   if (est != nullptr && est->extraArray) rows += 12 + static_cast<int32_t>(1.2 * est->extraArray->size());
-  if (equation.mainMethod() == 5) rows += 2;
-  if (equation.mainMethod() == 17 && equation.stepwiseSelection() != nullptr)
+  if (equation.mainMethod() == method::kArch) rows += 2;
+  if (equation.mainMethod() == method::kStepls && equation.stepwiseSelection() != nullptr)
     rows += 4 + equation.stepwiseSelection()->stepCount();
   return rows;
 }
@@ -70,7 +69,7 @@ void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
   const EqEstimates* est = equation.estimates();
   if (est == nullptr || !est->extraMatrix || est->extraMatrix->rows < 1) return;
   const auto& m = *est->extraMatrix;
-  if (equation.mainMethod() == 15 && m.columns >= 2) {
+  if (equation.mainMethod() == method::kBinary && m.columns >= 2) {
     writeCellText(table, 0, counter, "Obs with Dep=0", kLeft);
     writeCellNumber(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
     writeCellText(table, 2, counter, "     Total obs", kLeft);
@@ -80,7 +79,7 @@ void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
     writeCellNumber(table, 1, counter, m.at(0, 1), kNoDecimals, kRight);
     ++counter;
     writeSeparatorRow(table, counter);
-  } else if (equation.mainMethod() == 12 && m.columns >= 3) {
+  } else if (equation.mainMethod() == method::kCensored && m.columns >= 3) {
     writeCellText(table, 0, counter, "Left censored obs", kLeft);
     writeCellNumber(table, 1, counter, m.at(0, 0), kNoDecimals, kRight);
     writeCellText(table, 2, counter, "     Right censored obs", kLeft);
@@ -98,7 +97,7 @@ void writeCountRows(const Equation& equation, Table& table, int32_t& counter) {
 // Whether the stepwise search list differs from the specification kept:
 // the probabilities then do not account for the selection.
 bool stepwiseDiffers(const Equation& equation) {
-  return equation.mainMethod() == 17 && equation.stepwiseList() &&
+  return equation.mainMethod() == method::kStepls && equation.stepwiseList() &&
          asciiUpperCopy(*equation.stepwiseList()) !=
              asciiUpperCopy(trimmedText(equation.specification(), BlankSet::kSpaceTabLine));
 }
@@ -106,7 +105,7 @@ bool stepwiseDiffers(const Equation& equation) {
 // The regressors a stepwise search always includes: those before its
 // "@ ", less the dependent variable.
 int32_t alwaysIncludedCount(const Equation& equation) {
-  if (equation.mainMethod() != 17 || !equation.stepwiseList()) return 0;
+  if (equation.mainMethod() != method::kStepls || !equation.stepwiseList()) return 0;
   const std::string& list = *equation.stepwiseList();
   const std::vector<std::string> tokens = whitespaceWords(std::string_view(list).substr(0, list.find("@ ")));
   return tokens.empty() ? 0 : static_cast<int32_t>(tokens.size()) - 1;
@@ -182,8 +181,9 @@ void writeEquationOutputHeader(const Equation& equation, Table& table, int32_t& 
   const std::string dependent = equation.dependentText().value_or("");
   if (dependent.empty()) {
     writeWrappedRow(table, counter,
-            equation.method() == 6 ? "Dependent Variable: Implicit Equation"
-                                   : "Dependent Variable: Implicit Equation Estimated by GMM");
+                    equation.method() == method::kGmm
+                        ? "Dependent Variable: Implicit Equation"
+                        : "Dependent Variable: Implicit Equation Estimated by GMM");
   } else {
     writeWrappedRow(table, counter, "Dependent Variable: " + asciiUpperCopy(dependent));
   }
@@ -394,7 +394,8 @@ void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& count
     writeSeparatorRow(table, counter);
   };
   if (unweighted != nullptr) title("Weighted Statistics");
-  writeStatisticPairs(table, counter, shownStatistics(est.statistics(), equation.method() == 2), p);
+  writeStatisticPairs(table, counter, shownStatistics(est.statistics(), equation.method() == method::kTsls),
+                      p);
   if (unweighted != nullptr) {
     writeSeparatorRow(table, counter);
     title("Unweighted Statistics");
@@ -402,7 +403,7 @@ void writeStatisticsBlock(const Equation& equation, Table& table, int32_t& count
   }
   writeSeparatorRow(table, counter);
   writeCountRows(equation, table, counter);
-  if (equation.mainMethod() == 17) writeStepwiseSummary(equation, table, counter);
+  if (equation.mainMethod() == method::kStepls) writeStepwiseSummary(equation, table, counter);
 }
 
 void writeArmaRootsBlock(const Equation& equation, Table& table, int32_t& counter, int32_t p) {

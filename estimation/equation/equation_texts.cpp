@@ -138,13 +138,14 @@ std::string Equation::substitutedCoefficientsText(bool useSeriesFormula, bool fo
 
 std::string Equation::substitutedModelText() {
   std::string text = substitutedCoefficientsText(false, false);
-  if (mainMethod_ != 12 && mainMethod_ != 13 && mainMethod_ != 18) return text;
+  if (mainMethod_ != method::kCensored && mainMethod_ != method::kOrdered && mainMethod_ != method::kGlm)
+    return text;
   const auto lineEnd = text.find('\n');
   if (lineEnd == std::string::npos) return text;
   std::string first = text.substr(0, lineEnd);
   if (!first.empty() && first.back() == '\r') first.pop_back();
   std::string second = text.substr(lineEnd + 1);
-  if (mainMethod_ == 13) return first;
+  if (mainMethod_ == method::kOrdered) return first;
   const size_t eq = topLevelEquals(first);
   if (eq == std::string::npos) return second;
   const std::string left = trimmedText(std::string_view(first).substr(0, eq), BlankSet::kSpaceTabLine);
@@ -249,7 +250,8 @@ TextObject* Equation::modelText(bool forForecast) const {
   std::string text = self->substitutedCoefficientsText(false, forForecast);
   text = substituteEffectsSeries(text);
   if (threadErrorPending()) return nullptr;
-  if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 18) text = "@IDENTITY " + text;
+  if (mainMethod_ == method::kCensored || mainMethod_ == method::kOrdered || mainMethod_ == method::kGlm)
+    text = "@IDENTITY " + text;
   TextObject* object = TextObject::constructWithCapacity(static_cast<int32_t>(text.size()) / 80 + 4);
   if (object != nullptr) object->setFromCString(text.c_str());
   return object;

@@ -105,13 +105,13 @@ TextObject* Equation::representationsView() const {
   line(*text, "Estimation Command:");
   line(*text, kRule);
   std::string part = specification_;
-  if (mainMethod_ == 17 && stepwiseList_) {
+  if (mainMethod_ == method::kStepls && stepwiseList_) {
     part = asciiUpperCopy(*stepwiseList_);
-  } else if ((mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19) && instrumentSpec_) {
+  } else if (isInstrumentalMethod(mainMethod_) && instrumentSpec_) {
     part += " @ " + *instrumentSpec_;
-  } else if (mainMethod_ == 5 && varianceSpec_ && !varianceSpec_->empty()) {
+  } else if (mainMethod_ == method::kArch && varianceSpec_ && !varianceSpec_->empty()) {
     part += " @ " + *varianceSpec_;
-  } else if (mainMethod_ == 20 && trendSpec_ && !trendSpec_->empty()) {
+  } else if (mainMethod_ == method::kCointreg && trendSpec_ && !trendSpec_->empty()) {
     part += " @DETERM " + *trendSpec_;
   }
   line(*text, methodWithOptions() + " " + part);
@@ -120,7 +120,8 @@ TextObject* Equation::representationsView() const {
     line(*text, "");
     line(*text, "Estimation Equation:");
     line(*text, kRule);
-    if (mainMethod_ == 12 || mainMethod_ == 13 || mainMethod_ == 15 || mainMethod_ == 18) {
+    if (mainMethod_ == method::kCensored || mainMethod_ == method::kOrdered ||
+        mainMethod_ == method::kBinary || mainMethod_ == method::kGlm) {
       const size_t eq = estimation->find('=');
       line(*text, "I_" + dependentName().substr(0, 12) + " = " +
                       (eq == std::string::npos ? *estimation
@@ -211,23 +212,24 @@ viewObject* Equation::runView(int32_t code, int32_t flags) {
     case 10: return waldView(std::string());
     default: break;
   }
-  if ((code == 19 || code == 20 || code == 47) && mainMethod_ != 5) {
+  if ((code == 19 || code == 20 || code == 47) && mainMethod_ != method::kArch) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if ((code == 24 || code == 27) && mainMethod_ != 15 && !(code == 24 && mainMethod_ == 12) &&
-      !(code == 27 && mainMethod_ == 13)) {
+  if ((code == 24 || code == 27) && mainMethod_ != method::kBinary &&
+      !(code == 24 && mainMethod_ == method::kCensored) && !(code == 27 && mainMethod_ == method::kOrdered)) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
-  if (code == eqtest::kWeakInstruments && mainMethod_ != 2 && mainMethod_ != 6 && mainMethod_ != 19) {
+  if (code == eqtest::kWeakInstruments && mainMethod_ != method::kTsls && mainMethod_ != method::kGmm &&
+      mainMethod_ != method::kLiml) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
   ViewEntry entry = entryOfView(code);
   // Instrumental methods have their own forms of these tests.
   if ((code == eqtest::kOmitted || code == eqtest::kRedundant || code == eqtest::kFactorBreak) &&
-      (mainMethod_ == 2 || mainMethod_ == 6 || mainMethod_ == 19))
+      isInstrumentalMethod(mainMethod_))
     entry = ViewEntry::kEquationInstrumentTests;
   if (entry != ViewEntry::kCount) {
     ViewEntryCall call;

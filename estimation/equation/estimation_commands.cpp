@@ -41,7 +41,8 @@ EquationOptions optionsOf(const CommandProcessor& p) {
 // Whether the method keeps the text after "@ " as its side text
 // (instruments, variance regressors).
 bool keepsSideText(int32_t mainCode) {
-  return mainCode == 2 || mainCode == 5 || mainCode == 6 || mainCode == 19;
+  return mainCode == method::kTsls || mainCode == method::kArch || mainCode == method::kGmm ||
+         mainCode == method::kLiml;
 }
 
 // Runs one estimation word for the equation given (null: the context

@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -27,13 +29,6 @@ std::string optionValueText(const std::string& option) {
   const size_t equals = option.find('=');
   if (equals == std::string::npos) return {};
   return trimmedText(std::string_view(option).substr(equals + 1), BlankSet::kSpaceTab);
-}
-
-bool hasWord(std::span<const std::string> options, const char* word) {
-  for (const std::string& option : options) {
-    if (option.find('=') == std::string::npos && upperOptionName(option) == word) return true;
-  }
-  return false;
 }
 
 void refuseIvOption(const std::string& name, const std::string& value) {
@@ -93,13 +88,13 @@ constexpr const char* kLimlCovarianceNames[] = {"IV based", "K-Class based", "Be
 
 bool TslsTransfer::readOptions(std::span<const std::string> options, int32_t sampleCount) {
   if (!LsTransfer::readOptions(options, sampleCount)) return false;
-  noConstantInstrument = hasWord(options, "NOCINST");
+  noConstantInstrument = hasOptionWord(options, "NOCINST");
   return true;
 }
 
 int32_t TslsTransfer::writeOptions(std::span<std::string> slots, int32_t entry, int32_t methodCode) const {
   int32_t at = LsTransfer::writeOptions(slots, entry);
-  if (methodCode == 2 && noConstantInstrument && at < static_cast<int32_t>(slots.size()))
+  if (methodCode == method::kTsls && noConstantInstrument && at < static_cast<int32_t>(slots.size()))
     slots[static_cast<size_t>(at++)] = "NOCINST";
   return at;
 }
@@ -139,8 +134,8 @@ bool GmmTransfer::readOptions(std::span<const std::string> options, int32_t samp
       return false;
     }
   }
-  noConstantInstrument = hasWord(options, "NOCINST");
-  dfFlag = hasWord(options, "NODF") ? 0 : 1;
+  noConstantInstrument = hasOptionWord(options, "NOCINST");
+  dfFlag = hasOptionWord(options, "NODF") ? 0 : 1;
   if (weighting.type == kWeightingUser && userMatrixName.empty()) {
     threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(),
                             vstring("\"INSTWGT=USER\" needs \"INSTWGTMAT=\" a matrix name"));

@@ -14,9 +14,15 @@ struct KeywordCode {
 };
 
 constexpr KeywordCode kKeywordCodes[] = {
-    {"LS", 1},      {"TSLS", 2},     {"ARCH", 5},    {"LOGIT", 3},     {"PROBIT", 4},    {"GMM", 6},
-    {"LIML", 19},   {"EXTREME", 26}, {"TOBIT", 12},  {"CENSORED", 12}, {"ORDERED", 13},  {"COUNT", 14},
-    {"BINARY", 15}, {"QREG", 16},    {"STEPLS", 17}, {"GLM", 18},      {"COINTREG", 20},
+    {"LS", method::kLeastSquares},     {"TSLS", method::kTsls},
+    {"ARCH", method::kArch},           {"LOGIT", method::kBinaryLogit},
+    {"PROBIT", method::kBinaryProbit}, {"GMM", method::kGmm},
+    {"LIML", method::kLiml},           {"EXTREME", method::kBinaryExtreme},
+    {"TOBIT", method::kCensored},      {"CENSORED", method::kCensored},
+    {"ORDERED", method::kOrdered},     {"COUNT", method::kCount},
+    {"BINARY", method::kBinary},       {"QREG", method::kQreg},
+    {"STEPLS", method::kStepls},       {"GLM", method::kGlm},
+    {"COINTREG", method::kCointreg},
 };
 
 struct CodeText {
@@ -25,32 +31,32 @@ struct CodeText {
 };
 
 constexpr CodeText kCodeTexts[] = {
-    {1, "Least Squares"},
-    {2, "Two-Stage Least Squares"},
-    {3, "ML - Binary Logit"},
-    {4, "ML - Binary Probit"},
-    {6, "Generalized Method of Moments"},
-    {7, "GLS (Variance Components)"},
-    {8, "Seemingly Unrelated Regression"},
-    {9, "GLS (Cross Section Weights)"},
-    {10, "Pooled Least Squares"},
-    {16, "Quantile Regression"},
-    {17, "Stepwise Regression"},
-    {18, "Generalized Linear Model"},
-    {19, "LIML / K-Class"},
-    {20, "Nonstationary Regression"},
-    {26, "ML - Binary Extreme Value"},
-    {27, "ML - Censored Normal (TOBIT)"},
-    {28, "ML - Censored Logistic"},
-    {29, "ML - Censored Extreme Value"},
-    {30, "ML - Ordered Probit"},
-    {31, "ML - Ordered Logit"},
-    {32, "ML - Ordered Extreme Value"},
-    {33, "ML/QML - Poisson Count"},
-    {34, "ML - Negative Binomial Count"},
-    {35, "QML - Exponential Count"},
-    {36, "QML - Normal Count"},
-    {37, "QML - Negative Binomial Count"},
+    {method::kLeastSquares, "Least Squares"},
+    {method::kTsls, "Two-Stage Least Squares"},
+    {method::kBinaryLogit, "ML - Binary Logit"},
+    {method::kBinaryProbit, "ML - Binary Probit"},
+    {method::kGmm, "Generalized Method of Moments"},
+    {method::kVarianceComponents, "GLS (Variance Components)"},
+    {method::kSur, "Seemingly Unrelated Regression"},
+    {method::kCrossSectionWeights, "GLS (Cross Section Weights)"},
+    {method::kPooledLeastSquares, "Pooled Least Squares"},
+    {method::kQreg, "Quantile Regression"},
+    {method::kStepls, "Stepwise Regression"},
+    {method::kGlm, "Generalized Linear Model"},
+    {method::kLiml, "LIML / K-Class"},
+    {method::kCointreg, "Nonstationary Regression"},
+    {method::kBinaryExtreme, "ML - Binary Extreme Value"},
+    {method::kCensoredNormal, "ML - Censored Normal (TOBIT)"},
+    {method::kCensoredLogistic, "ML - Censored Logistic"},
+    {method::kCensoredExtreme, "ML - Censored Extreme Value"},
+    {method::kOrderedProbit, "ML - Ordered Probit"},
+    {method::kOrderedLogit, "ML - Ordered Logit"},
+    {method::kOrderedExtreme, "ML - Ordered Extreme Value"},
+    {method::kPoissonCount, "ML/QML - Poisson Count"},
+    {method::kNegativeBinomialCount, "ML - Negative Binomial Count"},
+    {method::kExponentialCount, "QML - Exponential Count"},
+    {method::kNormalCount, "QML - Normal Count"},
+    {method::kFixedVarianceNegativeBinomialCount, "QML - Negative Binomial Count"},
 };
 
 // The value after "=" of a NAME=value option; empty without "=".
@@ -75,12 +81,17 @@ bool isNumber(std::string_view text) {
 }  // namespace
 
 int32_t mainMethodCode(int32_t code) {
-  if (code == 3 || code == 4 || code == 26) return 15;
-  if (code >= 27 && code <= 29) return 12;
-  if (code >= 30 && code <= 32) return 13;
-  if (code >= 33 && code <= 37) return 14;
-  if (code >= 38 && code <= 40) return 5;
+  using namespace method;
+  if (code == kBinaryLogit || code == kBinaryProbit || code == kBinaryExtreme) return kBinary;
+  if (code >= kCensoredNormal && code <= kCensoredExtreme) return kCensored;
+  if (code >= kOrderedProbit && code <= kOrderedExtreme) return kOrdered;
+  if (code >= kPoissonCount && code <= kFixedVarianceNegativeBinomialCount) return kCount;
+  if (code >= kArchNormal && code <= kArchGed) return kArch;
   return code;
+}
+
+bool isInstrumentalMethod(int32_t mainCode) {
+  return mainCode == method::kTsls || mainCode == method::kGmm || mainCode == method::kLiml;
 }
 
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options) {
@@ -92,15 +103,15 @@ int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& opti
 
 int32_t methodVariantCode(int32_t code, const EquationOptions& options) {
   if (code == method::kArch) {
-    int32_t result = 38;
+    int32_t result = method::kArchNormal;
     for (const std::string& option : options) {
       const std::string_view name = optionName(option);
-      if (name == "TDIST") result = 39;
-      if (name == "GED") result = 40;
+      if (name == "TDIST") result = method::kArchStudentT;
+      if (name == "GED") result = method::kArchGed;
     }
     return result;
   }
-  if (code < 12 || code > 15) return code;
+  if (code < method::kCensored || code > method::kBinary) return code;
   char distribution = 0;
   for (const std::string& option : options) {
     if (option.empty()) continue;
@@ -111,37 +122,47 @@ int32_t methodVariantCode(int32_t code, const EquationOptions& options) {
     } else if (option[0] == 'V') {
       // A fixed variance parameter makes the negative binomial a QML model,
       // whatever options follow.
-      if (code == method::kCount && distribution == 'B' && isNumber(optionValue(option))) return 37;
+      if (code == method::kCount && distribution == 'B' && isNumber(optionValue(option)))
+        return method::kFixedVarianceNegativeBinomialCount;
     }
   }
+  using namespace method;
   switch (code) {
-    case method::kCensored: return distribution == 'L' ? 28 : distribution == 'X' ? 29 : 27;
-    case method::kOrdered: return distribution == 'L' ? 31 : distribution == 'X' ? 32 : 30;
-    case method::kCount:
-      return distribution == 'B' ? 34 : distribution == 'E' ? 35 : distribution == 'N' ? 36 : 33;
-    default: return distribution == 'L' ? 3 : distribution == 'X' ? 26 : 4;
+    case kCensored:
+      return distribution == 'L'   ? kCensoredLogistic
+             : distribution == 'X' ? kCensoredExtreme
+                                   : kCensoredNormal;
+    case kOrdered:
+      return distribution == 'L' ? kOrderedLogit : distribution == 'X' ? kOrderedExtreme : kOrderedProbit;
+    case kCount:
+      return distribution == 'B'   ? kNegativeBinomialCount
+             : distribution == 'E' ? kExponentialCount
+             : distribution == 'N' ? kNormalCount
+                                   : kPoissonCount;
+    default: return distribution == 'L' ? kBinaryLogit : distribution == 'X' ? kBinaryExtreme : kBinaryProbit;
   }
 }
 
 std::string_view methodKeywordOfMain(int32_t mainCode) {
+  using namespace method;
   switch (mainCode) {
-    case 1: return "LS";
-    case 2: return "TSLS";
-    case 5: return "ARCH";
-    case 6: return "GMM";
-    case 7:
-    case 8:
-    case 9:
-    case 10: return "EST";
-    case 12: return "CENSORED";
-    case 13: return "ORDERED";
-    case 14: return "COUNT";
-    case 15: return "BINARY";
-    case 16: return "QREG";
-    case 17: return "STEPLS";
-    case 18: return "GLM";
-    case 19: return "LIML";
-    case 20: return "COINTREG";
+    case kLeastSquares: return "LS";
+    case kTsls: return "TSLS";
+    case kArch: return "ARCH";
+    case kGmm: return "GMM";
+    case kVarianceComponents:
+    case kSur:
+    case kCrossSectionWeights:
+    case kPooledLeastSquares: return "EST";
+    case kCensored: return "CENSORED";
+    case kOrdered: return "ORDERED";
+    case kCount: return "COUNT";
+    case kBinary: return "BINARY";
+    case kQreg: return "QREG";
+    case kStepls: return "STEPLS";
+    case kGlm: return "GLM";
+    case kLiml: return "LIML";
+    case kCointreg: return "COINTREG";
     default: return {};
   }
 }
@@ -154,21 +175,22 @@ std::string_view methodTextOfCode(int32_t code) {
 }
 
 std::string_view distributionOptionOfCode(int32_t code) {
+  using namespace method;
   switch (code) {
-    case 3:
-    case 28:
-    case 31: return "D=L";
-    case 4:
-    case 27:
-    case 30:
-    case 36: return "D=N";
-    case 26:
-    case 29:
-    case 32: return "D=X";
-    case 33: return "D=P";
-    case 34:
-    case 37: return "D=B";
-    case 35: return "D=E";
+    case kBinaryLogit:
+    case kCensoredLogistic:
+    case kOrderedLogit: return "D=L";
+    case kBinaryProbit:
+    case kCensoredNormal:
+    case kOrderedProbit:
+    case kNormalCount: return "D=N";
+    case kBinaryExtreme:
+    case kCensoredExtreme:
+    case kOrderedExtreme: return "D=X";
+    case kPoissonCount: return "D=P";
+    case kNegativeBinomialCount:
+    case kFixedVarianceNegativeBinomialCount: return "D=B";
+    case kExponentialCount: return "D=E";
     default: return {};
   }
 }

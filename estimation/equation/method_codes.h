@@ -9,20 +9,18 @@
 #include <string>
 #include <string_view>
 
+#include "objects/keywords/estimation_method_codes.h"
+
 namespace tamrix {
 
 inline constexpr int32_t kEquationOptionCount = 20;
 using EquationOptions = std::array<std::string, kEquationOptionCount>;
 
-namespace method {
-inline constexpr int32_t kNone = 0, kLeastSquares = 1, kTsls = 2, kArch = 5, kGmm = 6, kCensored = 12,
-                         kOrdered = 13, kCount = 14, kBinary = 15, kQreg = 16, kStepls = 17, kGlm = 18,
-                         kLiml = 19, kCointreg = 20;
-}  // namespace method
-
 // The main code of a full code: 3, 4 and 26 give 15; 27-29 give 12; 30-32
 // give 13; 33-37 give 14; 38-40 give 5; every other code is its own.
 int32_t mainMethodCode(int32_t code);
+// Whether a main code estimates with instruments (TSLS, GMM, LIML).
+bool isInstrumentalMethod(int32_t mainCode);
 // The code of a command word (compared exactly, upper case), passed through
 // methodVariantCode; 0 for a word that names no method.
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options);

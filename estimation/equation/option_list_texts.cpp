@@ -142,10 +142,4 @@ std::string optionValueOf(std::span<const vstring> options, std::string_view nam
   return {};
 }
 
-bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
-  for (const vstring& option : options)
-    if (asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTabLine)) == word) return true;
-  return false;
-}
-
 }  // namespace tamrix

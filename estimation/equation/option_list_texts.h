@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "estimation/equation/method_codes.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::optiontexts {
@@ -61,9 +62,8 @@ inline constexpr const char* kValidValuePrefix = "Please enter a valid value ";
 namespace tamrix {
 
 // The value of an option NAME=value among a command's option words,
-// upper-cased and trimmed (empty when absent), and whether a bare option
-// word is given (in any case).
+// upper-cased and trimmed (empty when absent); whether a bare option word is
+// given is hasOptionWord's (runtime/text/command_options.h).
 std::string optionValueOf(std::span<const vstring> options, std::string_view name);
-bool hasOptionWord(std::span<const vstring> options, std::string_view word);
 
 }  // namespace tamrix

@@ -25,6 +25,7 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -43,7 +44,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kNotAllowedError = errorcode::kNotAllowed;
-constexpr int32_t kGlmMethodCode = 18;
 // "Unable to evaluate derivatives" where a term has no value.
 
 // The data of one GLM estimation over the handler's sample, by observation.
@@ -198,7 +198,7 @@ bool prepareGlm(EqHandler& handler, const GlmOptions& options, GlmData& data) {
   setup.linkParameter = data.linkParameter;
   setup.linkParameterSeries = data.linkSeries.empty() ? nullptr : &data.linkSeries;
   data.work = std::make_unique<GlmWork>(options.pair, setup);
-  handler.methodCode = kGlmMethodCode;
+  handler.methodCode = method::kGlm;
   return !threadErrorPending();
 }
 
@@ -564,10 +564,10 @@ bool glmHessianApproximation(EqHandler& handler, std::vector<double>& packed, bo
 }  // namespace
 
 void installGlmEstimation() {
-  (void)installMethodEstimator(kGlmMethodCode, estimateGlm);
-  (void)installMethodResiduals(kGlmMethodCode, glmResiduals);
-  (void)installIndexForecaster(kGlmMethodCode, glmForecast);
-  (void)installMethodDerivativeHooks(kGlmMethodCode, {glmScoreMatrix, glmHessianApproximation});
+  (void)installMethodEstimator(method::kGlm, estimateGlm);
+  (void)installMethodResiduals(method::kGlm, glmResiduals);
+  (void)installIndexForecaster(method::kGlm, glmForecast);
+  (void)installMethodDerivativeHooks(method::kGlm, {glmScoreMatrix, glmHessianApproximation});
 }
 
 }  // namespace tamrix

@@ -49,7 +49,7 @@ bool isPlainNumber(const std::string& text, double* value) {
 std::string glmNumberText(double value) {
   if (isNA(value)) return "NA";
   std::array<char, 40> text{};
-  formatCNumber(text.data(), text.size(), "%.12g", value);
+  formatCNumber(text.data(), text.size(), cformat::kTwelveDigits, value);
   return text.data();
 }
 

@@ -1,6 +1,7 @@
 #include "estimation/handlers/arch_positions.h"
 
 #include "lang/rpn/rpn_equation.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
 
@@ -18,7 +19,7 @@ ArchPositions archCoefficientPositions(const ArchSpecification& s) {
 }
 
 int32_t archAnalyticDerivatives(const ArchSpecification& s, int32_t& varianceFlag, int32_t* emptyMean) {
-  if (s.methodCode != kArchMethodCode || s.analyticPreference == 0 || s.powerFixed != 0 || s.archInMean != 0) {
+  if (s.methodCode != method::kArch || s.analyticPreference == 0 || s.powerFixed != 0 || s.archInMean != 0) {
     return 0;
   }
   const ArchPositions p = archCoefficientPositions(s);

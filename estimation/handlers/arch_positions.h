@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "objects/keywords/estimation_method_codes.h"
+
 namespace tamrix {
 
 class RPNequation;
@@ -24,9 +26,6 @@ inline constexpr int32_t kArchVariantNgarch = 8;
 inline constexpr int32_t kArchErrorsNormal = 0;
 inline constexpr int32_t kArchErrorsStudent = 1;
 inline constexpr int32_t kArchErrorsGed = 2;
-
-// The method code of ARCH estimation.
-inline constexpr int32_t kArchMethodCode = 5;
 
 // What the handler keeps of an ARCH specification.
 struct ArchSpecification {
@@ -51,7 +50,7 @@ struct ArchSpecification {
   int32_t powerFixed = 0;
   int32_t parameterFixed = 0;
 
-  int32_t methodCode = kArchMethodCode;
+  int32_t methodCode = method::kArch;
   int32_t errorDistribution = kArchErrorsNormal;
   int32_t analyticPreference = 1;
   int32_t archInMean = 0;

@@ -170,12 +170,20 @@ class ThreadAnalyticSingle final : public SampleDivideThreadedTask {
 
 bool EqHandler::isLeastSquaresType() const {
   switch (methodCode) {
-    case 1: case 2: case 6: case 16: case 17: case 19: case 20: return true;
+    case method::kLeastSquares:
+    case method::kTsls:
+    case method::kGmm:
+    case method::kQreg:
+    case method::kStepls:
+    case method::kLiml:
+    case method::kCointreg: return true;
     default: return false;
   }
 }
 
-bool EqHandler::isIndexModel() const { return (methodCode >= 12 && methodCode <= 15) || methodCode == 18; }
+bool EqHandler::isIndexModel() const {
+  return (methodCode >= method::kCensored && methodCode <= method::kBinary) || methodCode == method::kGlm;
+}
 
 bool EqHandler::prepareDerivatives() {
   if (threadErrorPending()) return false;
@@ -450,7 +458,7 @@ void EqHandler::weightedCrossProduct(const DblMatrix& j, int32_t first, std::vec
 
 bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
   if (threadErrorPending()) return false;
-  if (methodCode == 20) {
+  if (methodCode == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -478,7 +486,12 @@ bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
 bool EqHandler::scoreMatrix(DblMatrix& out) {
   if (threadErrorPending()) return false;
   switch (methodCode) {
-    case 1: case 2: case 6: case 16: case 17: case 19: {
+    case method::kLeastSquares:
+    case method::kTsls:
+    case method::kGmm:
+    case method::kQreg:
+    case method::kStepls:
+    case method::kLiml: {
       if (hasArmaStructure) return armaRoutine() != nullptr ? armaRoutine()(*this, out) : notInstalled();
       if (listSpecification()) return regressorMatrix(out, false);
       std::vector<double> values;
@@ -493,7 +506,12 @@ bool EqHandler::scoreMatrix(DblMatrix& out) {
       }
       return true;
     }
-    case 5: case 12: case 13: case 14: case 15: case 18: {
+    case method::kArch:
+    case method::kCensored:
+    case method::kOrdered:
+    case method::kCount:
+    case method::kBinary:
+    case method::kGlm: {
       const MethodDerivativeHooks& hooks = methodHooks(methodCode);
       return hooks.scores != nullptr ? hooks.scores(*this, out) : notInstalled();
     }
@@ -527,7 +545,7 @@ bool EqHandler::fillResidualSeries(std::vector<double>& target, const DblMatrix&
 
 bool EqHandler::scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>& residualSeries) {
   if (threadErrorPending()) return false;
-  if (methodCode == 6 || methodCode == 20) {
+  if (methodCode == method::kGmm || methodCode == method::kCointreg) {
     threadErrorSet(errorcode::kNotForMethod);
     return false;
   }
@@ -537,7 +555,7 @@ bool EqHandler::scoreMatrixWithResiduals(DblMatrix& scores, std::vector<double>&
 bool EqHandler::gradientSums(std::vector<double>& gradient) {
   if (threadErrorPending()) return false;
   // Cointegrating regression keeps its own sums.
-  if (methodCode == 20) return cointegratingGradients(gradient);
+  if (methodCode == method::kCointreg) return cointegratingGradients(gradient);
   DblMatrix scores;
   std::vector<double> e;
   if (!scoreMatrixWithResiduals(scores, e)) return false;
@@ -562,7 +580,7 @@ bool EqHandler::gradientSums(std::vector<double>& gradient) {
 
 bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
   if (threadErrorPending()) return false;
-  if (methodCode == 20) {
+  if (methodCode == method::kCointreg) {
     // The routine's rows: the scores times -2 (the plain gradient is the
     // transformed regressor), or the residual's derivatives -x.
     CointegratingRowSet rows;
@@ -576,7 +594,7 @@ bool EqHandler::outputColumns(DblMatrix& values, bool gradient, bool plain) {
     return true;
   }
   if (gradient) {
-    if (methodCode == 6) {
+    if (methodCode == method::kGmm) {
       threadErrorSetWithTexts(errorcode::kNotForMethod, vstring("(GMM equation)"), vstring());
       return false;
     }
@@ -703,7 +721,12 @@ bool EqHandler::fillDerivativeSeries(DblMatrix& target) {
 bool EqHandler::hessianApproximation(std::vector<double>& s) {
   if (threadErrorPending()) return false;
   switch (methodCode) {
-    case 1: case 2: case 6: case 16: case 17: case 19: {
+    case method::kLeastSquares:
+    case method::kTsls:
+    case method::kGmm:
+    case method::kQreg:
+    case method::kStepls:
+    case method::kLiml: {
       if (!hasArmaStructure) return crossProductOfDerivatives(s);
       if (armaRoutine() == nullptr) return notInstalled();
       DblMatrix j;
@@ -711,9 +734,13 @@ bool EqHandler::hessianApproximation(std::vector<double>& s) {
       weightedCrossProduct(j, 1, s);
       return true;
     }
-    case 20:
-      return cointegratingHessian(s);
-    case 5: case 12: case 13: case 14: case 15: case 18: {
+    case method::kCointreg: return cointegratingHessian(s);
+    case method::kArch:
+    case method::kCensored:
+    case method::kOrdered:
+    case method::kCount:
+    case method::kBinary:
+    case method::kGlm: {
       const MethodDerivativeHooks& hooks = methodHooks(methodCode);
       if (hooks.hessian == nullptr) return notInstalled();
       bool flag = true;

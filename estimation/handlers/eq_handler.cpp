@@ -31,6 +31,7 @@
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/int_vector.h"
 #include "objects/dependency_spec.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -44,6 +45,7 @@
 #include "runtime/thread_state.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
+#include "stats/descriptive/durbin_watson.h"
 #include "stats/descriptive/observation_weights.h"
 #include "stats/distributions/sampling_distributions.h"
 #include "stats/longrun/lrcov_estimators.h"
@@ -51,8 +53,8 @@
 namespace tamrix {
 namespace {
 
-std::array<MethodEstimator, 41>& methodEstimators() {
-  static std::array<MethodEstimator, 41> estimators{};
+std::array<MethodEstimator, method::kCodeEnd>& methodEstimators() {
+  static std::array<MethodEstimator, method::kCodeEnd> estimators{};
   return estimators;
 }
 
@@ -152,8 +154,8 @@ std::string significantDigits(double value) {
 }
 
 namespace {
-std::array<MethodResiduals, 32>& methodResidualSlots() {
-  static std::array<MethodResiduals, 32> slots{};
+std::array<MethodResiduals, method::kCodeEnd>& methodResidualSlots() {
+  static std::array<MethodResiduals, method::kCodeEnd> slots{};
   return slots;
 }
 }  // namespace
@@ -266,7 +268,7 @@ bool EqHandler::retryAsImplicit() {
   const int32_t code = currentThreadErrorCode();
   const int32_t method = equation_.mainMethod();
   if ((code != kListHoldsCoefficients && code != errorcode::kSyntax && code != kNoCoefficientsError) ||
-      (method != 1 && method != 2 && method != 6))
+      (method != method::kLeastSquares && method != method::kTsls && method != method::kGmm))
     return false;
   const vstring subject(threadErrorRecord().subject);
   const vstring detail(threadErrorRecord().detail);
@@ -659,7 +661,8 @@ bool EqHandler::setupWeights() {
   // GMM, quantile regression and GLM read their own covariance words (their
   // records offer other choices).
   EquationOptions options = equation_.options();
-  if (equation_.mainMethod() == 6 || equation_.mainMethod() == 16 || equation_.mainMethod() == 18) {
+  if (equation_.mainMethod() == method::kGmm || equation_.mainMethod() == method::kQreg ||
+      equation_.mainMethod() == method::kGlm) {
     for (std::string& option : options) {
       if (asciiUpperCopy(trimmedText(option.substr(0, option.find('=')), BlankSet::kSpaceTab)) == "COV" &&
           option.find('=') != std::string::npos)
@@ -968,14 +971,9 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
     ssr = static_cast<double>(sum);
   }
   // The total sum of squares in extended precision, so that an R-squared
-  // near 1 keeps its digits. The sum of the values and the Durbin-Watson sum
-  // share one pass: two chains of additions side by side.
-  long double sum = 0.0L + y[0];
-  long double dw = 0.0L;
-  for (size_t i = 1; i < resid.size(); ++i) {
-    sum += y[i];
-    dw += (resid[i] - resid[i - 1]) * (resid[i] - resid[i - 1]);
-  }
+  // near 1 keeps its digits.
+  long double sum = 0.0L;
+  for (const double v : y) sum += v;
   const long double meanL = sum / static_cast<long double>(y.size());
   const double mean = static_cast<double>(meanL);
   long double tss = 0.0L;
@@ -984,7 +982,22 @@ void EqHandler::residualStatistics(SummaryStatList& stats, std::span<const doubl
   const double r2 = 1.0 - ssr / centred;
   const double logl = -n / 2.0 * (1.0 + std::log(2.0 * M_PI) + std::log(ssr / n));
   const double sd = y.size() > 1 ? std::sqrt(centred / (n - 1.0)) : NA;
-  setFitStatistics(stats, {r2, mean, sd, ssr, logl, static_cast<double>(dw) / ssr, n, k}, constantIndex_ >= 0);
+  const double dw = durbinWatson(resid, sampleObservations(resid.size()));
+  setFitStatistics(stats, {r2, mean, sd, ssr, logl, dw, n, k}, constantIndex_ >= 0);
+}
+
+std::vector<int32_t> EqHandler::sampleObservations(size_t rows) const {
+  std::vector<int32_t> at;
+  if (sample_ != nullptr && static_cast<size_t>(sample_->includedCount()) == rows) {
+    at.reserve(rows);
+    for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && at.size() < rows; ++t)
+      if (sample_->isIncluded(t)) at.push_back(t);
+  }
+  if (at.size() != rows) {
+    at.resize(rows);
+    for (size_t i = 0; i < rows; ++i) at[i] = static_cast<int32_t>(i);
+  }
+  return at;
 }
 
 void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double> y,
@@ -1007,7 +1020,8 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   }
   const long double meanC = sumCY / sumC;
   const long double meanF = sumFY / sumF;
-  long double tssC = 0.0L, ssrC = 0.0L, tssF = 0.0L, ssrF = 0.0L, dwC = 0.0L, dwF = 0.0L;
+  long double tssC = 0.0L, ssrC = 0.0L, tssF = 0.0L, ssrF = 0.0L;
+  std::vector<double> scaled(rows);
   for (size_t i = 0; i < rows; ++i) {
     const long double c = rowWeights_[i];
     const long double f = frequencyAt(i);
@@ -1015,14 +1029,9 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
     ssrC += c * resid[i] * resid[i];
     tssF += f * (y[i] - meanF) * (y[i] - meanF);
     ssrF += f * resid[i] * resid[i];
-    if (i == 0) continue;
-    const long double a = std::sqrt(static_cast<long double>(rowVarianceWeights_[i])) * resid[i];
-    const long double b = std::sqrt(static_cast<long double>(rowVarianceWeights_[i - 1])) * resid[i - 1];
-    dwC += (a - b) * (a - b);
-    dwF += (static_cast<long double>(resid[i]) - resid[i - 1]) * (static_cast<long double>(resid[i]) - resid[i - 1]);
+    scaled[i] = std::sqrt(rowVarianceWeights_[i]) * resid[i];
   }
-  long double ssrTildeC = 0.0L;
-  for (size_t i = 0; i < rows; ++i) ssrTildeC += rowVarianceWeights_[i] * resid[i] * resid[i];
+  const std::vector<int32_t> at = sampleObservations(rows);
   SummaryStatList& stats = results.statistics();
   const double ssr = static_cast<double>(ssrC);
   const double r2 = 1.0 - ssr / static_cast<double>(tssC);
@@ -1033,7 +1042,7 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   // The observations the statistics count: with frequency weights their
   // sum, so that the degrees of freedom of the coefficients' tests are
   // those of the standard errors.
-  const double dw = static_cast<double>(dwC / ssrTildeC);
+  const double dw = durbinWatson(scaled, at);
   setFitStatistics(stats, {r2, static_cast<double>(meanF), sd, ssr, logl, dw, n, k}, constantIndex_ >= 0);
   if (lsOptions_ != nullptr && lsOptions_->weights.hasWeightSeries())
     stats.setValue(static_cast<double>(meanC), summarystat::kWeightedMeanDependent);
@@ -1050,7 +1059,10 @@ void EqHandler::weightedStatistics(EqEstimates& results, std::span<const double>
   plain.setValue(n > 1.0 ? std::sqrt(static_cast<double>(tssF) / (n - 1.0)) : NA, summarystat::kSdDependent);
   plain.setValue(n > k ? std::sqrt(ssrU / (n - k)) : NA, summarystat::kStandardError);
   plain.setValue(ssrU, summarystat::kSsr);
-  plain.setValue(static_cast<double>(dwF / ssrF), summarystat::kDurbinWatson);
+  // Over the frequency-weighted sum of squares, as the unweighted SSR is.
+  long double plainSquares = 0.0L;
+  for (const double e : resid) plainSquares += static_cast<long double>(e) * e;
+  plain.setValue(durbinWatson(resid, at) * static_cast<double>(plainSquares / ssrF), summarystat::kDurbinWatson);
   plain.normalizeOrder();
 }
 
@@ -1095,7 +1107,7 @@ double EqHandler::startValueOption() const {
         asciiUpperCopy(trimmedText(option.substr(0, equals), BlankSet::kSpaceTab)) == "S")
       present = true;
   }
-  if (!present) return equation_.mainMethod() == 16 ? 0.0 : 1.0;
+  if (!present) return equation_.mainMethod() == method::kQreg ? 0.0 : 1.0;
   const std::string text = trimmedText(equation_.optionValue("S"), BlankSet::kSpaceTab);
   const char* end = nullptr;
   const double x = scanCNumber(text.c_str(), &end);
@@ -1365,7 +1377,8 @@ bool handlerResiduals(Equation& equation, BaseHandler* made, std::vector<double>
   // ARMA terms turn the residuals into innovations, whatever the method;
   // the ARCH estimator forms its own, as its ARCH-M term passes through the
   // ARMA filters and its standardised residuals divide by the variance.
-  const bool archOwn = equation.mainMethod() == kArchMethodCode && methodResiduals(equation.mainMethod()) != nullptr;
+  const bool archOwn =
+      equation.mainMethod() == method::kArch && methodResiduals(equation.mainMethod()) != nullptr;
   const MethodResiduals own =
       armaFlags != 0 && armaResiduals() != nullptr && !archOwn ? armaResiduals() : methodResiduals(equation.mainMethod());
   bool ok = handler != nullptr && (own != nullptr || (handler->prepareEstimation() &&

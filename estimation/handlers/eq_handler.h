@@ -608,6 +608,9 @@ class EqHandler : public BaseHandler {
   // Hausman and Newey; k x k, column-major.
   [[nodiscard]] bool manyInstrumentCovariance(const std::vector<double>& e, bool nonNormal,
                                               std::vector<double>& v) const;
+  // The observation numbers of `rows` residuals in sample order: those the
+  // estimation sample includes when it has that many, else 0, 1, 2, ...
+  std::vector<int32_t> sampleObservations(size_t rows) const;
   // The weighted and unweighted statistics of a weighted fit.
   void weightedStatistics(EqEstimates& results, std::span<const double> y,
                           const std::vector<double>& resid) const;

@@ -137,7 +137,7 @@ std::unique_ptr<DenseTable> forecastEvaluationTable(const ForecastEvaluationLabe
   }
   if (!weights.empty()) {
     char total[64];
-    formatCNumber(total, sizeof total, "%.12g", r->totalWeight);
+    formatCNumber(total, sizeof total, cformat::kTwelveDigits, r->totalWeight);
     addText(*table, row++, "Included cases: " + std::to_string(r->includedCases));
     addText(*table, row++, std::string("Total observations: ") + total);
   } else {

@@ -20,6 +20,8 @@
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/scalar_root.h"
+#include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
@@ -56,12 +58,11 @@ ArmaForecastInnovations& armaHookSlot() {
   return hook;
 }
 
-std::array<IndexForecaster, 41>& indexForecasters() {
-  static std::array<IndexForecaster, 41> forecasters{};
+std::array<IndexForecaster, method::kCodeEnd>& indexForecasters() {
+  static std::array<IndexForecaster, method::kCodeEnd> forecasters{};
   return forecasters;
 }
 
-constexpr int32_t kArchMethod = 5;
 constexpr double kLevelTolerance = 1e-12;
 
 // The difference between the forecast of the transformed dependent and the
@@ -178,7 +179,7 @@ bool ForecastHandler::prepareForecast() {
   // An ARCH equation's variance coefficients follow those of its mean.
   int32_t resultsCount = results->coefficientCount();
   archInMean_ = 0;
-  if (equation().mainMethod() == kArchMethod && equation().coefficientLabels()) {
+  if (equation().mainMethod() == method::kArch && equation().coefficientLabels()) {
     std::istringstream labels(*equation().coefficientLabels());
     resultsCount = 0;
     for (std::string label; labels >> label;) {
@@ -652,7 +653,7 @@ bool ForecastHandler::forecast(const sample& smpl, bool dynamic, bool coefficien
   dynamic_ = dynamic;
   sample_ = &smpl;
   archVariance_.clear();
-  if (equation().mainMethod() == kArchMethod) {
+  if (equation().mainMethod() == method::kArch) {
     if (archHookSlot() == nullptr) {
       threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring("ARCH"), vstring());
       return false;
@@ -828,7 +829,7 @@ series* existingOutput(Page& page, const vstring& name) {
 // What the forecast dialog chose, as the procedure's code, options and
 // argument.
 struct ForecastChoice {
-  int32_t code = kForecastProcedure;
+  int32_t code = eqproc::kForecast;
   bool noCoefficientUncertainty = false;
   std::string argument;
 };
@@ -843,7 +844,7 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   const std::string dependent = equation.dependentName();
   request.values.setText(kForecastName, dependent.empty() ? std::string() : dependent + "F");
   request.values.setText(kErrorName, "");
-  request.values.setNumber(kDynamic, code == kFitProcedure ? 1 : 0);
+  request.values.setNumber(kDynamic, code == eqproc::kFit ? 1 : 0);
   request.values.setNumber(kCoefficientUncertainty, noCoefficients ? 0 : 1);
   request.values.setText(kSampleText, std::string(page.currentSampleText().view()));
   const ui::DialogAnswer answer = ui::runModalDialog(request);
@@ -852,7 +853,7 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
     return std::nullopt;
   }
   ForecastChoice choice;
-  choice.code = answer.values.number(kDynamic, 0) == 1 ? kFitProcedure : kForecastProcedure;
+  choice.code = answer.values.number(kDynamic, 0) == 1 ? eqproc::kFit : eqproc::kForecast;
   choice.noCoefficientUncertainty = answer.values.number(kCoefficientUncertainty, 1) == 0;
   const std::string forecastName = trimmedText(answer.values.text(kForecastName), BlankSet::kSpaceTabLine);
   const std::string errorName = trimmedText(answer.values.text(kErrorName), BlankSet::kSpaceTabLine);
@@ -864,7 +865,9 @@ bool isIndexMethod(int32_t mainCode) {
   // A GLM's mean is its link's inverse of the index, never the index itself;
   // a cointegrating regression forecasts from its own terms, which its
   // specification list does not hold.
-  return mainCode == 3 || mainCode == 4 || (mainCode >= 12 && mainCode <= 15) || mainCode == 18 || mainCode == 20;
+  return mainCode == method::kBinaryLogit || mainCode == method::kBinaryProbit ||
+         (mainCode >= method::kCensored && mainCode <= method::kBinary) || mainCode == method::kGlm ||
+         mainCode == method::kCointreg;
 }
 
 // The evaluation of the forecast against the dependent's actual values over
@@ -951,7 +954,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const vstring forecastName(words.nextToken());
   const vstring errorName(words.nextToken());
   // An ARCH equation's third name receives the variance forecast.
-  const vstring varianceName(equation.mainMethod() == kArchMethod ? words.nextToken() : vstring());
+  const vstring varianceName(equation.mainMethod() == method::kArch ? words.nextToken() : vstring());
   if (forecastName.isEmpty() ||
       asciiUpperCopy(std::string(forecastName.view())) == asciiUpperCopy(std::string(errorName.view()))) {
     // The standard errors would overwrite the forecasts.
@@ -966,7 +969,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const int32_t first = smpl.firstObservation();
   const int32_t last = smpl.lastObservation();
   if (last < first) return nullptr;
-  const bool dynamic = code == kForecastProcedure;
+  const bool dynamic = code == eqproc::kForecast;
   const bool coefficientUncertainty =
       !optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
 

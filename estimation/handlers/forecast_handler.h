@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
+#include "objects/keywords/equation_procedure_codes.h"
 #include "runtime/error_codes.h"
 
 namespace tamrix {
@@ -26,8 +27,8 @@ class viewObject;
 
 inline constexpr int32_t kInvalidArgumentError = errorcode::kInvalidArgument;
 inline constexpr int32_t kNotChangeableError = errorcode::kCannotModify;
-// The equation's procedure codes of the forecasts (kForecastProcedure,
-// kFitProcedure) stand with the equation's handler hooks.
+// The equation's procedure codes of the forecasts (eqproc::kForecast,
+// eqproc::kFit) stand with the equation's handler hooks.
 
 // The forecast dialog ("EQ_FORECAST") that the procedure opens when it is
 // given no forecast name in interactive use: the forecast and standard

@@ -30,12 +30,37 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   }
 
   bool derivatives(std::span<const double> theta, OptimizationDerivatives& d) override {
+    return fill(owner_.matrix_, theta, d);
+  }
+
+  bool hessian(std::span<const double> theta, OptimizationDerivatives& d) override {
+    if (sumOfSquares_ || owner_.hessian_ == nullptr) return false;
+    return fill(owner_.hessian_, theta, d);
+  }
+
+  void message(const std::string& text) override { owner_.handler_->message(text); }
+
+  void stepTaken(int32_t iteration, std::span<const double> theta, double value) override {
+    if (!owner_.traceSink_ || owner_.traceInterval_ <= 0 || iteration % owner_.traceInterval_ != 0) return;
+    owner_.traceSink_(traceLine(iteration, theta, sumOfSquares_ ? -2.0 * value : value, sumOfSquares_));
+  }
+
+  double convergenceScale(double from, double to) const override {
+    return owner_.handler_->convergenceScale(from, to);
+  }
+
+  // A sum of squares changes by its share; a likelihood by its units.
+  double objectiveScale(double value) const override { return sumOfSquares_ ? std::fabs(value) : 1.0; }
+
+ private:
+  // The gradient and the trailing block of `callback`'s augmented matrix.
+  bool fill(MatrixCallback callback, std::span<const double> theta, OptimizationDerivatives& d) {
     BaseHandler& handler = *owner_.handler_;
     std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
     SymmMatrix& work = *owner_.work_;
     work.fill(0.0);
     owner_.numericFailure = false;
-    if (owner_.matrix_(handler, work) != 0 || owner_.numericFailure || threadErrorPending()) return false;
+    if (callback(handler, work) != 0 || owner_.numericFailure || threadErrorPending()) return false;
     const int32_t k = work.order - 1;
     const size_t n = static_cast<size_t>(k);
     d.gradient.resize(n);
@@ -54,21 +79,6 @@ class MLOptimizer::Problem final : public OptimizationProblem {
            std::none_of(d.matrix.begin(), d.matrix.end(), isBad);
   }
 
-  void message(const std::string& text) override { owner_.handler_->message(text); }
-
-  void stepTaken(int32_t iteration, std::span<const double> theta, double value) override {
-    if (!owner_.traceSink_ || owner_.traceInterval_ <= 0 || iteration % owner_.traceInterval_ != 0) return;
-    owner_.traceSink_(traceLine(iteration, theta, sumOfSquares_ ? -2.0 * value : value, sumOfSquares_));
-  }
-
-  double convergenceScale(double from, double to) const override {
-    return owner_.handler_->convergenceScale(from, to);
-  }
-
-  // A sum of squares changes by its share; a likelihood by its units.
-  double objectiveScale(double value) const override { return sumOfSquares_ ? std::fabs(value) : 1.0; }
-
- private:
   MLOptimizer& owner_;
   bool sumOfSquares_;
 };
@@ -114,6 +124,7 @@ void MLOptimizer::destroy() {
   work_.reset();
   noChange_.clear();
   residuals_ = nullptr;
+  hessian_ = nullptr;
   secantUpdates_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;

@@ -90,6 +90,12 @@ class MLOptimizer {
   // matrix callback then gives only the final covariance.
   [[nodiscard]] int32_t minimizeSSR(double a, double b, double c, double d);
   void setResidualCallback(ResidualCallback residuals) { residuals_ = residuals; }
+  // A callback that fills the augmented matrix as the matrix callback does,
+  // with minus the Hessian of the log likelihood in the trailing block: with
+  // it the likelihood iterations finish at the maximum by Newton steps and
+  // refuse to call a point where it is not negative definite one
+  // (LikelihoodIteration).
+  void setHessianCallback(MatrixCallback hessian) { hessian_ = hessian; }
   // The Marquardt iterations refine the matrix by secant updates after the
   // start (LikelihoodIteration::setSecantUpdates).
   void setSecantUpdates(bool on) { secantUpdates_ = on; }
@@ -125,6 +131,7 @@ class MLOptimizer {
   ObjectiveCallback objective_ = nullptr;
   MatrixCallback matrix_ = nullptr;
   ResidualCallback residuals_ = nullptr;
+  MatrixCallback hessian_ = nullptr;
   bool secantUpdates_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;

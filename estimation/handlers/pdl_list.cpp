@@ -81,11 +81,7 @@ std::string lagLabel(const std::string& series, int32_t i) {
   return series + "(-" + std::to_string(i) + ")";
 }
 
-std::string numberText(double v) {
-  char text[40];
-  formatCNumber(text, sizeof text, "%.17g", v);
-  return text;
-}
+std::string numberText(double v) { return formatRoundTrip(v); }
 
 }  // namespace
 

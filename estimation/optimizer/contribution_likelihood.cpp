@@ -254,6 +254,7 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
 int32_t ContributionLikelihood::maximize(bool stepSearch) {
   MLOptimizer optimizer;
   optimizer.construct(*this, &objectiveCallback, &matrixCallback);
+  optimizer.setHessianCallback(&hessianCallback);
   const int32_t result =
       stepSearch ? optimizer.iterateWithStepSearch(kFirstStep) : optimizer.iterateMarquardt(kMarquardtFactor, kMarquardtFactor);
   optimizer.destroy();
@@ -265,6 +266,15 @@ double ContributionLikelihood::objectiveCallback(BaseHandler& handler, double* v
   const double v = self.logLikelihoodAt(self.coefficients);
   if (value != nullptr) *value = v;
   return v;
+}
+
+int32_t ContributionLikelihood::hessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  auto& self = static_cast<ContributionLikelihood&>(handler);
+  const Curvature chosen = self.curvature;
+  self.curvature = Curvature::kHessian;
+  const int32_t result = matrixCallback(handler, matrix);
+  self.curvature = chosen;
+  return result;
 }
 
 int32_t ContributionLikelihood::matrixCallback(BaseHandler& handler, SymmMatrix& matrix) {

@@ -73,6 +73,9 @@ class ContributionLikelihood : public BaseHandler {
   // The optimizer's callbacks.
   static double objectiveCallback(BaseHandler& handler, double* value);
   static int32_t matrixCallback(BaseHandler& handler, SymmMatrix& matrix);
+  // The matrix callback's layout with minus the Hessian, whichever curvature
+  // the estimation chose: the optimizer's closing check.
+  static int32_t hessianCallback(BaseHandler& handler, SymmMatrix& matrix);
 
  private:
   double stepFor(double value) const;

@@ -120,7 +120,7 @@ PanelHandler::PanelHandler(Equation& equation, int32_t estimating, int32_t rebui
     refusePanel("Ordinary equation views and procedures not available in a");
     return;
   }
-  if (equation.mainMethod() == 5) {
+  if (equation.mainMethod() == method::kArch) {
     refusePanel("ARCH estimation not available in a");
     return;
   }
@@ -593,7 +593,7 @@ void PanelHandler::applyTermTransforms(PanelEstData& set) {
   PanelEqTran tran(equation());
   readOptionsInto(tran);
   const int32_t t = tran.transformCode();
-  const bool gmm = equation().mainMethod() == 6;
+  const bool gmm = equation().mainMethod() == method::kGmm;
   if (termCount_ > 0 && (termFlags[0] & panelterm::kKindMask) != 0) {
     threadErrorSet(kTransformDependent);
     return;
@@ -744,7 +744,8 @@ bool PanelHandler::makeResidualSeries(std::unique_ptr<sample>& smpl, std::unique
   const int32_t rows = currentPage()->structure().obsCount();
   std::fill_n(made->elements(), rows, NA);
   std::fill_n(values->elements(), rows, NA);
-  const bool differencedGmm = equation().mainMethod() == 6 && tscxsettings::isDifferenced(settings);
+  const bool differencedGmm =
+      equation().mainMethod() == method::kGmm && tscxsettings::isDifferenced(settings);
   if (isExpression_) {
     // An explicit equation's actual values are its left side's.
     Matrix left(1, rows, true);

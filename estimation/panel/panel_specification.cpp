@@ -356,7 +356,7 @@ void PanelHandler::setUpCoefficients() {
 }
 
 bool PanelHandler::isDifferencedGmm() const {
-  if (equation().mainMethod() != 6) return false;
+  if (equation().mainMethod() != method::kGmm) return false;
   PanelEqTran tran(equation());
   readOptionsInto(tran);
   return tran.transformCode() != 0;
@@ -525,7 +525,7 @@ void PanelHandler::applyInstrumentTransforms(PanelEstData& set) {
   PanelEqTran tran(equation());
   readOptionsInto(tran);
   const int32_t t = tran.transformCode();
-  const bool gmm = equation().mainMethod() == 6;
+  const bool gmm = equation().mainMethod() == method::kGmm;
   for (int32_t i = 0; i < instrumentTermCount_ && !threadErrorPending(); ++i) {
     const uint32_t flags = instTermFlags[size_t(i)];
     const uint32_t kind = flags & panelterm::kKindMask;

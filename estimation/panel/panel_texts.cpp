@@ -272,7 +272,7 @@ void PanelHandler::writeEstimationHeader() {
   std::vector<std::string> lines;
   lines.push_back(std::string("Total panel (") + (balanced ? "balanced" : "unbalanced") +
                   ") observations: " + std::to_string(n));
-  if (equation().mainMethod() == 6)
+  if (equation().mainMethod() == method::kGmm)
     lines.push_back(TsCxEqSettings::gmmWeightingName(settings.gmmWeighting) + " instrument weighting matrix");
   if (hasGlsWeights(settings) && settings.usePreSpecified == 0) {
     const bool iterative = armaStructure_ != nullptr || isExpression_;

@@ -286,7 +286,7 @@ bool checkEstimates(const Pool& pool) {
 
 viewObject* Pool::omittedVariablesTest(const std::string& variables) {
   if (threadErrorPending()) return nullptr;
-  if (mainMethod() == 6) {
+  if (mainMethod() == method::kGmm) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -345,7 +345,7 @@ viewObject* Pool::redundantVariablesTest(const std::string& variables, const std
     scratch.copyFrom(*this);
     for (std::string& option : scratch.options()) option.clear();
     scratch.takeEffectsFromOptions();
-    scratch.setSpecificationText("1 " + list + (mainMethod() == 2 ? " @inst " + list : ""));
+    scratch.setSpecificationText("1 " + list + (mainMethod() == method::kTsls ? " @inst " + list : ""));
     std::unique_ptr<PoolHandler> handler = scratch.makePoolHandler(0, 1, 1, 1);
     if (threadErrorPending()) return nullptr;
     std::vector<std::string> words = poolTokens(withoutArTerms(handler->commonText));
@@ -407,7 +407,7 @@ viewObject* Pool::redundantVariablesTest(const std::string& variables, const std
 
 Table* Pool::fixedEffectsTest() {
   if (!checkEstimates(*this)) return nullptr;
-  if (mainMethod() == 6 || mainMethod() == 2) {
+  if (mainMethod() == method::kGmm || mainMethod() == method::kTsls) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }

@@ -18,6 +18,7 @@
 #include "estimation/quantile/quantile_fit.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -34,8 +35,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int32_t kQuantileMethodCode = 16;
 
 std::string numberText(double value, const char* format) {
   return std::string(formatWithDisplayFormat(value, format).text());
@@ -399,6 +398,6 @@ std::string bootstrapMethodText(int32_t method) {
   return kTexts[method];
 }
 
-void installQuantileEstimation() { (void)installMethodEstimator(kQuantileMethodCode, estimateQuantileRegression); }
+void installQuantileEstimation() { (void)installMethodEstimator(method::kQreg, estimateQuantileRegression); }
 
 }  // namespace tamrix

@@ -36,6 +36,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_format.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -73,12 +74,6 @@ std::string shortNumber(double v) {
   char text[32];
   formatCNumber(text, sizeof text, "%.3g", v);
   return text;
-}
-
-bool hasWord(std::span<const vstring> options, const char* word) {
-  return std::any_of(options.begin(), options.end(), [word](const vstring& option) {
-    return asciiUpperCopy(trimmedText(option.view(), BlankSet::kSpaceTab)) == word;
-  });
 }
 
 bool anyOption(std::span<const vstring> options) {
@@ -263,7 +258,8 @@ viewObject* runQuantileView(Equation& equation, int32_t view, const vstring& arg
   settings.init(argumentText, options, view != kQrProcessView);
   const bool valid = settings.validate(false) != 0;
   const vstring* slots = options.size() >= static_cast<size_t>(kEquationOptionCount) ? options.data() : nullptr;
-  const bool prompt = (!valid || (argumentText.empty() && !anyOption(options))) || hasWord(options, "PROMPT");
+  const bool prompt =
+      (!valid || (argumentText.empty() && !anyOption(options))) || hasOptionWord(options, "PROMPT");
   if (prompt && installedPrompt() != nullptr && interactivePromptAllowed(slots) && ui::canAskUser()) {
     std::optional<QuantileTestOptions>& remembered = rememberedSettings(view);
     if (remembered && argumentText.empty() && !anyOption(options)) settings = *remembered;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
 #include <span>
 
 #include "data/matrix/base_matrix.h"
@@ -95,6 +96,23 @@ bool sameAtEveryObservation(const RPNequation& e) {
     }
   }
   return true;
+}
+
+// The values of a bare numeric series read at the observation itself (the
+// code SERIES slot END, at lag 0), as evaluating the expression reads them;
+// null for any other expression.
+const double* bareSeriesValues(const RPNequation& e) {
+  using namespace rpn::op;
+  const std::span<const int32_t> words = e.codeWords();
+  constexpr size_t first = rpn::kCodeHeaderWords;
+  if (words.size() <= first + 2 || static_cast<size_t>(words[0]) != first + 2 || words[first] != kSeries ||
+      words[first + 2] != kEnd || e.drawCount() != 0)
+    return nullptr;
+  const int32_t slot = words[first + 1];
+  if (slot < 0 || slot >= e.seriesList().count() || e.seriesList().memberAt(slot).lag != 0 ||
+      e.seriesList().memberAt(slot).alpha || static_cast<size_t>(slot) >= e.seriesData().size())
+    return nullptr;
+  return e.seriesData()[static_cast<size_t>(slot)];
 }
 
 // Solves a x = b for a square a (n x n, row after row); false when a is
@@ -350,9 +368,20 @@ bool SspaceHandler::prepare(const std::string& sampleText) {
   const std::string text = sampleText.empty() ? std::string(page->currentSampleText().view()) : sampleText;
   sample_->setFromText(vstring(text.c_str()), 0, false);
   if (threadErrorPending()) return false;
-  for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation() && t >= 0; ++t) {
-    observations_.push_back(t);
-    included_.push_back(sample_->isIncluded(t));
+  const int32_t firstObservation = sample_->firstObservation();
+  const int32_t lastObservation = sample_->lastObservation();
+  if (firstObservation >= 0 && lastObservation >= firstObservation) {
+    const auto span = static_cast<size_t>(lastObservation - firstObservation) + 1;
+    observations_.resize(span);
+    std::iota(observations_.begin(), observations_.end(), firstObservation);
+    // As many included as the span: every observation from the first to
+    // the last is.
+    if (static_cast<size_t>(sample_->includedCount()) == span) {
+      included_.assign(span, true);
+    } else {
+      included_.reserve(span);
+      for (const int32_t t : observations_) included_.push_back(sample_->isIncluded(t));
+    }
   }
   if (observations_.empty() || static_cast<int32_t>(observations_.size()) < static_cast<int32_t>(names_.size())) {
     threadErrorSet(errorcode::kInsufficientObservations);
@@ -374,23 +403,21 @@ bool SspaceHandler::evaluateAll(const std::vector<double>& theta) {
   const int32_t count = expressions_.count();
   values_.resize(static_cast<size_t>(count));
   held_.resize(static_cast<size_t>(count), 0);
-  std::vector<double> column;
   for (int32_t i = 0; i < count && !threadErrorPending(); ++i) {
     if (held_[static_cast<size_t>(i)] != 0) continue;
-    evaluateExpression(i, column);
+    std::vector<double>& kept = values_[static_cast<size_t>(i)];
+    evaluateExpression(i, kept);
     // The page does not change during the handler's life: an expression of
     // the data alone, without random draws, keeps its values.
     held_[static_cast<size_t>(i)] =
         !threadErrorPending() && !expressionMoves(i) && expressions_.at(i)->drawCount() == 0 ? 1 : 0;
     // A value the same at every observation (bit for bit) is held once.
-    const uint64_t first = std::bit_cast<uint64_t>(column.empty() ? NA : column[0]);
-    const bool constant = std::all_of(column.begin(), column.end(),
-                                      [first](double x) { return std::bit_cast<uint64_t>(x) == first; });
-    std::vector<double>& kept = values_[static_cast<size_t>(i)];
-    if (constant && !column.empty()) {
-      kept.assign(1, column[0]);
-    } else {
-      kept.assign(column.begin(), column.end());
+    if (kept.size() > 1) {
+      const uint64_t first = std::bit_cast<uint64_t>(kept[0]);
+      if (std::all_of(kept.begin(), kept.end(), [first](double x) { return std::bit_cast<uint64_t>(x) == first; })) {
+        kept.resize(1);
+        kept.shrink_to_fit();
+      }
     }
   }
   return !threadErrorPending();
@@ -401,13 +428,27 @@ void SspaceHandler::evaluateExpression(int32_t i, std::vector<double>& out) {
   e.evaluateSeriesFunctions();
   e.bindData(false);
   e.setEvaluationMode(true);
-  out.assign(observations_.size(), NA);
+  // An expression that reads nothing of the observation has its one value,
+  // held once: it is not spread over the observations.
   const size_t count = sameAtEveryObservation(e) ? std::min<size_t>(observations_.size(), 1) : observations_.size();
+  // A bare series is read straight from its values; an infinite value is
+  // evaluated, for the error it raises.
+  const double* bare = count > 1 ? bareSeriesValues(e) : nullptr;
+  out.resize(count);
+  if (bare != nullptr) {
+    size_t k = 0;
+    for (; k < count; ++k) {
+      const double x = bare[observations_[k]];
+      if (std::isinf(x)) break;
+      out[k] = x;
+    }
+    if (k == count) return;
+  }
+  std::fill(out.begin(), out.end(), NA);
   for (size_t k = 0; k < count && !threadErrorPending(); ++k) {
     threadBlock().stringStackTop = -1;
     out[k] = e.evaluateAt(observations_[k]);
   }
-  if (count < out.size() && !threadErrorPending()) std::fill(out.begin() + 1, out.end(), out[0]);
 }
 
 bool SspaceHandler::checkAtStart(RPNEquationList& twice, const std::vector<std::vector<int32_t>>& twiceIndex) {
@@ -469,11 +510,16 @@ int32_t SspaceHandler::firstInadmissible(bool& signal) const {
   const int32_t m = static_cast<int32_t>(stateNames_.size());
   const size_t order = static_cast<size_t>(std::max(p, m));
   std::vector<double> l(order * order), d(order);
-  // A matrix held once for all observations is checked once.
+  // A matrix held once for all observations is checked once: with both
+  // held once, at the first included observation alone.
   const double* hPassed = nullptr;
   const double* qPassed = nullptr;
-  for (size_t k = 0; k < observations_.size(); ++k) {
+  const size_t n = observations_.size();
+  const bool bothHeld = n <= 1 || (system_.H.size() <= static_cast<size_t>(p) * p &&
+                                   system_.Q.size() <= static_cast<size_t>(m) * m);
+  for (size_t k = 0; k < n; ++k) {
     if (!included_[k]) continue;
+    if (bothHeld && hPassed != nullptr && qPassed != nullptr) break;
     const int32_t t = static_cast<int32_t>(k);
     const double* h = system_.HAt(t);
     signal = true;
@@ -499,6 +545,7 @@ bool SspaceHandler::admissible() const {
 
 bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   contributionsAt_.clear();
+  systemBuilt_ = false;
   if (!evaluateAll(theta)) return false;
   const int32_t n = static_cast<int32_t>(observations_.size());
   const int32_t p = static_cast<int32_t>(signals_.size());
@@ -529,15 +576,22 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
   const bool allShared = shared == (StateSpaceMatrices::kSharedD | StateSpaceMatrices::kSharedZ |
                                     StateSpaceMatrices::kSharedH | StateSpaceMatrices::kSharedC |
                                     StateSpaceMatrices::kSharedT | StateSpaceMatrices::kSharedQ);
-  for (int32_t k = 0; k < n; ++k) {
-    if (allShared && k > 1) {
-      const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
-      for (int32_t i = 0; i < p; ++i)
-        system_.yAt(k)[i] = included_[static_cast<size_t>(k)] && !masked
-                                ? value(signals_[static_cast<size_t>(i)].dependent, k)
-                                : NA;
-      continue;
+  if (allShared && n > 2) {
+    // The signals of the observations after the second, a signal at a time.
+    for (int32_t i = 0; i < p; ++i) {
+      const std::vector<double>& dependent = values_[static_cast<size_t>(signals_[static_cast<size_t>(i)].dependent)];
+      const bool once = dependent.size() == 1;
+      double* y = system_.y.data() + i;
+      for (int32_t k = 2; k < n; ++k) {
+        const bool masked = missingFrom_ >= 0 && observations_[static_cast<size_t>(k)] >= missingFrom_;
+        y[static_cast<size_t>(k) * p] = included_[static_cast<size_t>(k)] && !masked
+                                            ? dependent[once ? 0 : static_cast<size_t>(k)]
+                                            : NA;
+      }
     }
+  }
+  for (int32_t k = 0; k < n; ++k) {
+    if (allShared && k > 1) break;
     for (int32_t i = 0; i < p; ++i) {
       const Compiled& c = signals_[static_cast<size_t>(i)];
       const double base = value(c.base, k);
@@ -581,7 +635,10 @@ bool SspaceHandler::buildSystem(const std::vector<double>& theta) {
                        " has missing values at observation " + obsText(observations_[static_cast<size_t>(k)]));
     }
   }
-  return initialise();
+  if (!initialise()) return false;
+  builtAt_ = theta;
+  systemBuilt_ = true;
+  return true;
 }
 
 bool SspaceHandler::initialise() {
@@ -624,8 +681,11 @@ bool SspaceHandler::initialise() {
   const double* T = system_.TAt(ref);
   const double* Q = system_.QAt(ref);
   const double* c = system_.cAt(ref);
+  // Matrices held once are the same at every period.
+  const auto heldOnce = [n](const std::vector<double>& v, size_t width) { return n <= 1 || v.size() <= width; };
   bool invariant = true;
-  for (int32_t k = ref + 1; k < n && invariant; ++k) {
+  const bool allHeld = heldOnce(system_.T, m2) && heldOnce(system_.Q, m2) && heldOnce(system_.c, static_cast<size_t>(m));
+  for (int32_t k = ref + 1; k < n && invariant && !allHeld; ++k) {
     invariant = std::equal(T, T + m2, system_.TAt(k)) && std::equal(Q, Q + m2, system_.QAt(k)) &&
                 std::equal(c, c + m, system_.cAt(k));
   }
@@ -692,7 +752,9 @@ bool SspaceHandler::initialise() {
 }
 
 bool SspaceHandler::run(const std::vector<double>& theta, bool smooth, KalmanKeep keep) {
-  if (!buildSystem(theta)) return false;
+  // The system built at the start (to check it) or by the last run at the
+  // same coefficients is built once.
+  if (!(systemBuilt_ && theta == builtAt_) && !buildSystem(theta)) return false;
   if (smooth) keep = KalmanKeep::kPeriods;
   if (!runKalmanFilter(system_, filter_, keep))
     return invalid("the filter's covariances are not finite at these coefficients");
@@ -790,9 +852,13 @@ bool SspaceHandler::varianceDerivatives(const std::vector<double>& theta, StateS
       *coefficientSlots_[j] = theta[j];
       std::vector<double>& column = columns[i][j];
       column.resize(up.size());
+      // A value held once stands for every observation.
+      const bool once = up.size() == 1 && observations_.size() > 1;
       for (size_t t = 0; t < up.size(); ++t) {
         column[t] = (up[t] - down[t]) / step;
-        ok = ok && (std::isfinite(column[t]) || !included_[t]);
+        ok = ok && (std::isfinite(column[t]) ||
+                    (once ? std::none_of(included_.begin(), included_.end(), [](bool in) { return in; })
+                          : !included_[t]));
       }
       if (!column.empty() && std::all_of(column.begin(), column.end(), [&](double x) { return x == column[0]; }))
         column.resize(1);

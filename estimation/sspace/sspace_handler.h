@@ -57,6 +57,7 @@ class SspaceHandler final : public ContributionLikelihood {
   void setSignalsMissingFrom(int32_t observation) {
     missingFrom_ = observation;
     contributionsAt_.clear();
+    systemBuilt_ = false;
   }
   // The state before the first observation (mean m, covariance m x m) in
   // place of the prior: the first observation's prior is its transition
@@ -65,6 +66,7 @@ class SspaceHandler final : public ContributionLikelihood {
     stateBeforeMean_ = std::move(mean);
     stateBeforeCov_ = std::move(covariance);
     contributionsAt_.clear();
+    systemBuilt_ = false;
   }
 
   int32_t observationCount() const { return static_cast<int32_t>(observations_.size()); }
@@ -158,6 +160,10 @@ class SspaceHandler final : public ContributionLikelihood {
   // The coefficients of the last contributions, while the system and the
   // filter are still theirs (empty otherwise).
   std::vector<double> contributionsAt_;
+  // The coefficients the system was last built at, while nothing else it
+  // reads has changed since (systemBuilt_): a run there builds it no more.
+  std::vector<double> builtAt_;
+  bool systemBuilt_ = false;
   bool scoreChecked_ = false;
   bool scoreAnalytic_ = false;
   std::vector<uint8_t> varianceLinear_;

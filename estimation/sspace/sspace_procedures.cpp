@@ -21,6 +21,7 @@
 #include "output/text/text_object.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
@@ -39,12 +40,6 @@ std::string optionValue(std::span<const vstring> options, const std::string& key
     if (w.rfind(key + "=", 0) == 0) return std::string(trimmedView(w.substr(key.size() + 1), BlankSet::kSpaceTab));
   }
   return {};
-}
-
-bool hasOption(std::span<const vstring> options, const std::string& word) {
-  for (const vstring& o : options)
-    if (asciiUpperCopy(o.view()) == word) return true;
-  return false;
 }
 
 bool isAsciiIdentifier(const std::string& s) {
@@ -119,7 +114,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
     return;
   }
   const std::string errorNameText = optionValue(options, "SE");
-  const bool withErrors = hasOption(options, "SE") || !errorNameText.empty();
+  const bool withErrors = hasOptionWord(options, "SE") || !errorNameText.empty();
   std::unique_ptr<SspaceHandler> fitted = resultsHandler();
   if (fitted == nullptr) return;
   Page* page = currentPage();

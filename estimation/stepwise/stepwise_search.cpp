@@ -16,6 +16,7 @@
 #include "lang/command/command_processor.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -833,8 +834,8 @@ void reportStepwiseSettings(EqHandler& handler, int32_t searchObservations, int3
                         std::to_string(options.regressorCount()));
       break;
     case StepwiseOptions::kSwap:
-      handler.message(std::string("Selection method: Swapwise - ") +
-                      (options.minR2 != 0 ? "Min R-squared" : "Max R-squared"));
+      handler.message(std::string("Selection method: Swapwise - ")
+                          .append(options.minR2 != 0 ? "Min R-squared" : "Max R-squared"));
       handler.message("Number of search regressors: " + std::to_string(options.regressorCount()));
       break;
     default:
@@ -893,7 +894,7 @@ int32_t estimateStepwise(EqHandler& handler) {
 }  // namespace
 
 void registerStepwiseEstimator() {
-  (void)installMethodEstimator(17, &estimateStepwise);
+  (void)installMethodEstimator(method::kStepls, &estimateStepwise);
   (void)installStepwiseSearchRunner(&runStepwiseSelection);
 }
 

@@ -583,7 +583,7 @@ void SysHandler::writeHeader() {
   if (facts.varianceTarget) statusMessage("Variance target of constant term of ARCH", false);
   if (facts.backcast != 1.0) {
     char value[32];
-    formatCNumber(value, sizeof value, "%.12g", facts.backcast);
+    formatCNumber(value, sizeof value, cformat::kTwelveDigits, facts.backcast);
     statusMessage(std::string("Presample covariance: backcast (parameter =") + value + ")", false);
   } else {
     statusMessage("Presample covariance: unconditional", false);

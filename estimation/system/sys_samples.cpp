@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/matrix/matrix.h"
 #include "data/matrix/triangular_matrix.h"
@@ -20,6 +21,7 @@
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
 #include "sets/samples/sample.h"
+#include "stats/descriptive/durbin_watson.h"
 
 namespace tamrix {
 namespace {
@@ -279,26 +281,26 @@ void SysHandler::computeEquationStatistics() {
     double ssr = 0.0;
     double sumY = 0.0;
     double sumY2 = 0.0;
-    double d = 0.0;
-    int32_t pairs = 0;
+    std::vector<double> ownResiduals;
+    std::vector<int32_t> at;
     for (int32_t j = 0; j < T; ++j) {
       const int32_t t = systemObservations[static_cast<size_t>(j)];
       if (!own.isIncluded(t)) continue;
       ssr += res[j] * res[j];
       sumY += y[j];
       sumY2 += y[j] * y[j];
-      // A pair counts only when the equation uses the observation before.
-      if (t > 0 && own.isIncluded(t - 1) && j > 0 && systemObservations[static_cast<size_t>(j - 1)] == t - 1) {
-        d += (res[j] - res[j - 1]) * (res[j] - res[j - 1]);
-        ++pairs;
-      }
+      ownResiduals.push_back(res[j]);
+      at.push_back(t);
     }
+    // The single equation's rule: a pair counts only when the equation uses
+    // the observation before.
+    const double dw = durbinWatson(ownResiduals, at);
     const int32_t dof = n - coefs - static_cast<int32_t>(e.arLags.size());
     auto set = [&](int32_t row, double x) { *stats->elementAddress(k, row) = x; };
     set(sysstat::kSSR, ssr);
     set(sysstat::kObsCount, n);
     set(sysstat::kCoefCount, coefs);
-    if (d != 0.0 && ssr != 0.0) set(sysstat::kDW, d * n / (ssr * (1.0 + pairs)));
+    if (!isNA(dw) && dw != 0.0) set(sysstat::kDW, dw);
     if (e.hasDependent && n >= 1) {
       const double mean = sumY / n;
       set(sysstat::kMeanDep, mean);

@@ -44,12 +44,6 @@ bool anyOption(std::span<const vstring> options) {
                      [](const vstring& o) { return !trimmedView(o.view(), BlankSet::kSpaceTab).empty(); });
 }
 
-bool hasWord(std::span<const vstring> options, std::string_view word) {
-  return std::any_of(options.begin(), options.end(), [word](const vstring& o) {
-    return asciiUpperCopy(trimmedView(o.view(), BlankSet::kSpaceTab)) == word;
-  });
-}
-
 void kindToDialog(const MakeResidOptions& r, ui::DialogValues& v) { v.setNumber(kKindGroup, r.kind()); }
 
 // Without standardised residuals on offer the answer is always ordinary.
@@ -122,7 +116,8 @@ viewObject* System::portmanteauTest(std::span<const vstring> options) {
   const bool given = anyOption(options);
   if (given && !record.parseOptions(options, arch)) return nullptr;
   const std::vector<vstring> slots = paddedOptionSlots(options);
-  if ((!given || hasWord(options, "PROMPT")) && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {
+  if ((!given || hasOptionWord(options, "PROMPT")) && interactivePromptAllowed(slots.data()) &&
+      ui::canAskUser()) {
     ui::DialogRequest request;
     request.templateName = kLagTemplate;
     request.values.setNumber(kStandardizedAllowed, arch ? 1 : 0);
@@ -181,7 +176,7 @@ viewObject* System::residualCorrelogram(std::span<const vstring> options) {
       if (v == "CHOL") kind = 0;
     }
   }
-  if (hasWord(options, "PROMPT")) prompt = true;
+  if (hasOptionWord(options, "PROMPT")) prompt = true;
   const std::string name = saveName(options);
   const std::vector<vstring> slots = paddedOptionSlots(options);
   if (prompt && interactivePromptAllowed(slots.data()) && ui::canAskUser()) {

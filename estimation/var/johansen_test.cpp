@@ -15,6 +15,7 @@
 #include "estimation/var/var_test_support.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
 #include "sets/lists/var_list.h"
 #include "output/table/dense_table.h"
@@ -167,7 +168,7 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
     if (o.size() == 1 && o[0] >= 'A' && o[0] <= 'E') testCase = o[0] - 'A' + 1;
     else if (o == "S") all = true;
     else if (o == "O") osterwald = true;
-    else if (!o.empty() && (std::isdigit(static_cast<unsigned char>(o[0])) || o[0] == '.')) size = std::atof(o.c_str());
+    else if (!o.empty() && (std::isdigit(static_cast<unsigned char>(o[0])) || o[0] == '.')) size = scanCNumber(o.c_str());
   }
   if (!(size > 0.0 && size < 0.5)) {
     threadErrorSetWithTexts(errorcode::kMessageText, vstring("The test size must lie between 0 and 0.5."),

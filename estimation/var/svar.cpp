@@ -65,7 +65,7 @@ std::string quoted(const std::string& line) { return "\"" + line + "\""; }
 
 std::string number12(double x) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
   return buffer;
 }
 
@@ -312,7 +312,7 @@ bool SVARhandler::parseOptions(std::span<const vstring> options, bool& prompt) {
     } else if (key == "MAXITER" || key == "M") {
       results.maxIterations = std::atoi(value.c_str());
     } else if (key == "CONV" || key == "C") {
-      results.convergence = value == "NA" ? NA : std::atof(value.c_str());
+      results.convergence = value == "NA" ? NA : scanCNumber(value.c_str());
     } else if (key == "F0") {
       if (value == "U") results.startKind = 1;
       else if (value == "N") results.startKind = 2;

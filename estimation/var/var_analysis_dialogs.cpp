@@ -218,16 +218,18 @@ void SVARhandler::writeDialogRecord(SVAROptionRecord& r, const std::string& endo
   r.shortRunPattern = results.restrictionType == 1 ? 1 : 0;
   r.longRunPattern = results.restrictionType == 2 ? 1 : 0;
   r.maxIterationsText = leadingText(std::to_string(results.maxIterations), kNameChars - 1);
-  r.convergenceText = leadingText(
-      isNA(results.convergence) ? std::string("NA") : formatCNumber("%.12g", results.convergence),
-      kNameChars - 1);
+  r.convergenceText =
+      leadingText(isNA(results.convergence) ? std::string("NA")
+                                            : formatCNumber(cformat::kTwelveDigits, results.convergence),
+                  kNameChars - 1);
   r.normalizeSignBox = results.normalizeSign;
   r.startFixed = results.startKind == 0 ? 1 : 0;
   r.startUniform = results.startKind == 1 ? 1 : 0;
   r.startNormal = results.startKind == 2 ? 1 : 0;
   r.startUser = results.startKind == 3 ? 1 : 0;
   if (results.startKind == 0)
-    r.startValueText = leadingText(formatCNumber("%.12g", results.startConstant), kNameChars - 1);
+    r.startValueText =
+        leadingText(formatCNumber(cformat::kTwelveDigits, results.startConstant), kNameChars - 1);
 }
 
 void SVARhandler::readDialogRecord(const SVAROptionRecord& r) {
@@ -267,8 +269,8 @@ void writeJohansenTestRecord(const VAR& var, JohansenTestRecord& r) {
   const Settings& settings = globalSettings();
   r.maxIterationsText =
       std::to_string(var.johansen.maxIterations > 0 ? var.johansen.maxIterations : settings.maxIterations);
-  r.convergenceText =
-      formatCNumber("%.12g", var.johansen.tolerance > 0.0 ? var.johansen.tolerance : settings.convergence);
+  r.convergenceText = formatCNumber(
+      cformat::kTwelveDigits, var.johansen.tolerance > 0.0 ? var.johansen.tolerance : settings.convergence);
 }
 
 std::vector<std::string> johansenTestOptions(const JohansenTestRecord& r) {

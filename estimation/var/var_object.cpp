@@ -615,11 +615,7 @@ namespace tamrix {
 namespace {
 
 // A number as the expression parser reads it back exactly.
-std::string exactNumber(double x) {
-  char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "(%.17g)", x);
-  return buffer;
-}
+std::string exactNumber(double x) { return "(" + formatRoundTrip(x) + ")"; }
 
 // The inverse of a small symmetric matrix (column-major); false when the
 // engine's near-singularity rule refuses it.

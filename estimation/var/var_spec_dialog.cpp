@@ -29,7 +29,7 @@ VARSpecSheetRunner theRunner = nullptr;
 
 std::string g12(double x) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
   return buffer;
 }
 

@@ -103,10 +103,11 @@ double power10(int32_t n) {
 
 }  // namespace
 
-Biplot::Biplot(GraphObject* parent, std::shared_ptr<const ComponentPlotSource> source, std::span<const int32_t> list,
-               int32_t mode, const std::vector<std::string>& axisLabels, const std::string& prefix)
+Biplot::Biplot(GraphObject* parent, std::shared_ptr<const ComponentPlotSource> source,
+               std::span<const int32_t> list, int32_t mode, const std::vector<std::string>& axisLabels,
+               const std::string& prefix)
     : Graph(isContainer(list.size(), mode) ? 0 : kPaneType,
-            isContainer(list.size(), mode) ? grtype::kMultipleSubKind : 0, parent, nullptr),
+            isContainer(list.size(), mode) ? grsubkind::kMultiple : 0, parent, nullptr),
       source_(std::move(source)) {
   if (source_ == nullptr || list.size() < 2 || threadErrorPending()) return;
   const int32_t panes = paneCount(static_cast<int32_t>(list.size()), mode);

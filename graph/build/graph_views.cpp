@@ -82,13 +82,13 @@ bool isLinkKind(uint32_t type) { return ((type >> 20) & 0xFF) == 0x20; }
 void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
   GrAttributes* a = g.attributes();
   GrCreateOpt* options = a != nullptr ? a->createOptions() : nullptr;
-  const uint32_t kind = subKind & 0x30000;
+  const uint32_t kind = subKind & grsubkind::kStatisticalLayers;
   // Without links to draw apart the native-frequency kind is a line graph.
   if (isLinkKind(type)) type &= ~0x0FF00000u;
-  if (kind == 0x20000 || kind == 0x30000) {
+  if (kind == grsubkind::kDistributionLayers || kind == grsubkind::kQuantileLayers) {
     auto* layers = dynamic_cast<StatGraphLayerList*>(options);
     auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
-    if (kind == 0x20000) {
+    if (kind == grsubkind::kDistributionLayers) {
       (void)g.buildDistributionLayers(source, smpl, layers, -1);
     } else {
       (void)g.buildQuantileLayers(source, smpl, layers, -1);
@@ -114,8 +114,9 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
 void finishMember(Graph& g, uint32_t type, uint32_t subKind) {
   GrAttributes* a = g.attributes();
   if (a == nullptr) return;
-  const bool both = (subKind & 0x30000) != 0 || ((type >> 20) & 0xFF) == 0x30 || ((type >> 20) & 0xFF) == 0x40 ||
-                    (isXYFamily(type) && (subKind & 0x400) != 0);
+  const bool both = (subKind & grsubkind::kStatisticalLayers) != 0 || ((type >> 20) & 0xFF) == 0x30 ||
+                    ((type >> 20) & 0xFF) == 0x40 ||
+                    (isXYFamily(type) && (subKind & grsubkind::kPairMember) != 0);
   if (both) {
     a->legendFlags |= 0x03;
   } else {
@@ -135,12 +136,14 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   GrAttributes* a = g.attributes();
   const uint32_t base = type & 0xF0;
   const uint32_t nibble = subKind & 0x0F;
-  const uint32_t kind = subKind & 0x30000;
+  const uint32_t kind = subKind & grsubkind::kStatisticalLayers;
   const bool plainOneSeries = (base == 0x10 || base == 0x30 || base == 0x40 || base == 0x20 || base == 0x50) &&
                               nibble == 0 && (type & 0x0F) == 0;
-  const bool titled = seriesCount(list) == 1 &&
-                      (plainOneSeries || isSeasonal(type) || ((type >> 20) & 0xFF) == 0x05 || kind == 0x20000 ||
-                       (kind == 0x30000 && currentQuantileLayers().commonLayerMode() == 1));
+  const bool titled =
+      seriesCount(list) == 1 &&
+      (plainOneSeries || isSeasonal(type) || ((type >> 20) & 0xFF) == 0x05 ||
+       kind == grsubkind::kDistributionLayers ||
+       (kind == grsubkind::kQuantileLayers && currentQuantileLayers().commonLayerMode() == 1));
   if (titled && a != nullptr) {
     // A seasonal graph keeps its legend: the seasons or the means.
     if (isSeasonal(type)) {
@@ -157,10 +160,11 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
 void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl) {
   const int32_t n = std::min(seriesCount(list), kMaxMembers);
   if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
-  top.setGraphType(type, subKind | 0x10, 0);
-  const bool xy = isXYFamily(type) && ((subKind & 0x30000) == 0 || (subKind & 0x30000) == 0x10000);
+  top.setGraphType(type, subKind | grsubkind::kMultiple, 0);
+  const bool xy = isXYFamily(type) && ((subKind & grsubkind::kStatisticalLayers) == 0 ||
+                                       (subKind & grsubkind::kStatisticalLayers) == 0x10000);
   uint32_t memberType = type;
-  uint32_t memberSubKind = subKind & ~0x310u;
+  uint32_t memberSubKind = subKind & ~(grsubkind::kMatrixArrangement | grsubkind::kMultiple);
   if (xy && n <= 1) {
     memberType = 0x10;
     memberSubKind = 0;
@@ -229,7 +233,7 @@ void buildPanelMultiple(Graph& top, const vmatrix& list, uint32_t type, uint32_t
     finishMember(top, type, subKind);
     return;
   }
-  top.setGraphType(type, subKind | 0x10, 0);
+  top.setGraphType(type, subKind | grsubkind::kMultiple, 0);
   // Bands are drawn on line graphs only; a statistic without them titles
   // its members.
   const int32_t band = type == 0x10 ? panel.band : 0;
@@ -264,7 +268,7 @@ void buildCategoricalSections(Graph& g, const vmatrix& list, uint32_t type, uint
   if (!g.buildCategorical(list, type, subKind, true, smpl)) return;
   if (g.layerCount() <= 1) {
     const GrTypePair now = g.typeWords(0);
-    g.setGraphType(now.type, now.subKind & ~0x400u, 0);
+    g.setGraphType(now.type, now.subKind & ~grsubkind::kPairMember, 0);
   }
 }
 
@@ -275,7 +279,7 @@ void buildCategoricalSections(Graph& g, const vmatrix& list, uint32_t type, uint
 // is one categorical graph. Mode 1 makes members per pair and
 // cross-section.
 void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl, PanelChoice panel) {
-  const bool perSeries = (subKind & 0x10) != 0;
+  const bool perSeries = (subKind & grsubkind::kMultiple) != 0;
   const int32_t all = seriesCount(list);
   if (all <= 1) {
     buildContent(g, list, 0x10, perSeries ? 0x10u : 0u, smpl, panel);
@@ -289,20 +293,21 @@ void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     }
     return;
   }
-  const uint32_t memberSubKind = subKind & ~0x310u;
+  const uint32_t memberSubKind = subKind & ~(grsubkind::kMatrixArrangement | grsubkind::kMultiple);
   if (panel.mode == 1) {
-    buildIndividualSectionsMultiple(g, list, type, subKind & ~0x10u, smpl, std::min(all, kMaxMembers));
+    buildIndividualSectionsMultiple(g, list, type, subKind & ~grsubkind::kMultiple, smpl,
+                                    std::min(all, kMaxMembers));
     finishMember(g, type, memberSubKind);
     return;
   }
-  const bool matrix = all >= 3 && (subKind & 0x300) != 0;
+  const bool matrix = all >= 3 && (subKind & grsubkind::kMatrixArrangement) != 0;
   if (!matrix && (type & 0x20000000) == 0) {
     buildCategoricalSections(g, list, type, subKind, smpl, panel.mode);
     return;
   }
   const std::vector<std::vector<int32_t>> pairs = memberArrangement(std::min(all, kMaxMembers), type, subKind, true);
-  g.setGraphType(type, subKind | 0x10, 0);
-  uint32_t pairBit = matrix && (panel.mode & 0x2) != 0 ? 0x400u : 0u;
+  g.setGraphType(type, subKind | grsubkind::kMultiple, 0);
+  uint32_t pairBit = matrix && (panel.mode & 0x2) != 0 ? grsubkind::kPairMember : 0u;
   for (const std::vector<int32_t>& indexes : pairs) {
     if (threadErrorPending()) return;
     const std::unique_ptr<vmatrix> part = membersOfList(list, indexes);
@@ -322,7 +327,7 @@ void buildPanelXY(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
 // cross-sections with their bands.
 void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind, vsample* smpl,
                   PanelChoice panel) {
-  const bool perSeries = (subKind & 0x10) != 0;
+  const bool perSeries = (subKind & grsubkind::kMultiple) != 0;
   // Links are drawn at their own frequency in single graphs only.
   if (isLinkKind(type) && (perSeries || (subKind & 0xC0000) != 0 || (onPanelPage() && panel.mode != 0)))
     type &= ~0x0FF00000u;
@@ -338,7 +343,7 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
       return;
     }
     if (perSeries) {
-      buildPanelMultiple(g, list, type, subKind & ~0x10u, smpl, panel);
+      buildPanelMultiple(g, list, type, subKind & ~grsubkind::kMultiple, smpl, panel);
       return;
     }
     if (panel.mode == 1) {
@@ -351,7 +356,7 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
     return;
   }
   if (perSeries) {
-    buildMultipleGraphs(g, list, type, subKind & ~0x10u, smpl);
+    buildMultipleGraphs(g, list, type, subKind & ~grsubkind::kMultiple, smpl);
   } else {
     buildSingleGraph(g, list, type, subKind, smpl);
     // Distributions of the series in strips along their axes.
@@ -434,8 +439,8 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
     // A distribution or quantile graph is rebuilt as one: its first pair
     // holds its first layer's curve type, of which only the quantile pairs
     // bit is the graph's own (its view type word is 0 otherwise).
-    const uint32_t statistical = stored.subKind & 0x30000;
-    if (statistical == 0x20000 || statistical == 0x30000) {
+    const uint32_t statistical = stored.subKind & grsubkind::kStatisticalLayers;
+    if (statistical == grsubkind::kDistributionLayers || statistical == grsubkind::kQuantileLayers) {
       type = stored.type & 0x20000000;
       subKind = stored.subKind;
     }
@@ -448,7 +453,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   const int32_t n = seriesCount(*list);
   const bool pairKind = (type & 0x01) != 0;
   if (n <= (pairKind ? 2 : 1) || (type & 0x10000000) != 0 || (type & 0x1000) != 0 ||
-      ((type == 3 || type == 0x80) && (subKind & 0x0F) == 0))
+      ((type == 3 || type == 0x80) && (subKind & grsubkind::kVariant) == 0))
     subKind &= ~0xFF0u;
   g.source = &object;
   GrAttributes* a = g.attributes();
@@ -456,7 +461,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   a->contractionQuantile = own.contractionQuantile;
   a->setCreateOptions(own.createOptions());
   a->setByOptions(own.byOptions());
-  g.setGraphType(type, subKind & ~0x10u, 0);
+  g.setGraphType(type, subKind & ~grsubkind::kMultiple, 0);
   // A list shown transformed is drawn transformed; the graph stays bound
   // to the list itself.
   const std::unique_ptr<series_list> transformed = transformedMembers(object);
@@ -481,7 +486,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   const bool panelPage = onPanelPage();
   uint16_t word = 0x100;
   if (panelPage) word |= static_cast<uint16_t>(panel.band * 16 + panel.mode);
-  if ((subKind & 0x10) != 0 && n > 1) word |= 0x1000;
+  if ((subKind & grsubkind::kMultiple) != 0 && n > 1) word |= 0x1000;
   own.layoutCode = word;
   for (GrAttributes* set = g.attributes(); set != nullptr; set = set->next()) set->layoutCode = word;
   // The band graphs keep the styles they set: a colour for each series.
@@ -494,7 +499,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
 
 std::unique_ptr<Graph> constructForType(nobject& object, uint32_t type, uint32_t subKind, vsample* smpl,
                                         PanelChoice panel = {}) {
-  auto g = std::make_unique<Graph>(type, subKind & ~0x10u, nullptr, nullptr);
+  auto g = std::make_unique<Graph>(type, subKind & ~grsubkind::kMultiple, nullptr, nullptr);
   if (!fillForType(*g, object, type, subKind, smpl, panel)) return nullptr;
   return g;
 }
@@ -514,7 +519,7 @@ void awaitDrawingEnd(const Graph& g) {
 bool rebuildInPlace(Graph& g, uint32_t type, uint32_t subKind) {
   nobject* source = g.source;
   g.clear();
-  g.init(type, subKind & ~0x10u);
+  g.init(type, subKind & ~grsubkind::kMultiple);
   return fillForType(g, *source, type, subKind, currentPageSample(), storedPanel(*source));
 }
 

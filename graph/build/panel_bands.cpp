@@ -32,7 +32,7 @@ constexpr double kMedianBandProbability[] = {0, 0.25, 0.1, 0.05, 0.025, 0.005};
 
 std::string generalNumber(double v) {
   char text[32];
-  formatCNumber(text, sizeof text, "%.12g", v);
+  formatCNumber(text, sizeof text, cformat::kTwelveDigits, v);
   return text;
 }
 
@@ -174,7 +174,7 @@ void buildIndividualSections(Graph& g, const vmatrix& list, uint32_t type, uint3
   workfile* page = activePage();
   if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
   const WFStructure& structure = page->structure();
-  g.setGraphType(type, subKind | 0x10, 0);
+  g.setGraphType(type, subKind | grsubkind::kMultiple, 0);
   const bool oneSeries = listMemberCount(list) == 1;
   int32_t made = 0;
   for (int32_t k = 0; k < page->crossSectionCount() && !threadErrorPending(); ++k) {
@@ -183,10 +183,11 @@ void buildIndividualSections(Graph& g, const vmatrix& list, uint32_t type, uint3
     if (!sectionRange(structure, *smpl, k, first, last)) continue;
     std::unique_ptr<vsample> section(smpl->clone());
     section->setRange(first, last);
-    auto* member = new Graph(type, subKind & ~0x10u, &g, nullptr);
+    auto* member = new Graph(type, subKind & ~grsubkind::kMultiple, &g, nullptr);
     g.addChild(member);
     member->source = g.source;
-    (void)member->buildLayers(type, subKind & ~0x10u, &list, section.get(), nullptr, nullptr, -1);
+    (void)member->buildLayers(type, subKind & ~grsubkind::kMultiple, &list, section.get(), nullptr, nullptr,
+                              -1);
     GrAttributes* a = member->attributes();
     if (oneSeries) a->legendFlags &= static_cast<uint8_t>(~0x01);
     a->legendFlags |= 0x02;
@@ -227,9 +228,9 @@ std::vector<std::vector<int32_t>> memberArrangement(int32_t n, uint32_t type, ui
   std::vector<std::vector<int32_t>> members;
   if (!xy || n <= 1) {
     for (int32_t k = 0; k < n; ++k) members.push_back({k});
-  } else if (n >= 3 && (subKind & 0x300) != 0) {
+  } else if (n >= 3 && (subKind & grsubkind::kMatrixArrangement) != 0) {
     n = std::min(n, kMaxPairMatrixSeries);
-    const bool full = (subKind & 0x100) != 0;
+    const bool full = (subKind & grsubkind::kSquareMatrix) != 0;
     for (int32_t r = full ? 0 : 1; r < n; ++r)
       for (int32_t c = 0; c < (full ? n : r); ++c) members.push_back({c, r});
   } else if ((type & 0x20000000) != 0) {
@@ -245,11 +246,11 @@ void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t typ
   workfile* page = activePage();
   if (threadErrorPending() || page == nullptr || smpl == nullptr) return;
   const WFStructure& structure = page->structure();
-  g.setGraphType(type, subKind | 0x10, 0);
+  g.setGraphType(type, subKind | grsubkind::kMultiple, 0);
   int32_t n = std::min(listMemberCount(list), maxSeries);
   const bool xy = (type & 0x0F) == 1 && n >= 2;
-  const bool matrix = xy && n >= 3 && (subKind & 0x300) != 0;
-  const uint32_t memberSubKind = subKind & ~0x310u;
+  const bool matrix = xy && n >= 3 && (subKind & grsubkind::kMatrixArrangement) != 0;
+  const uint32_t memberSubKind = subKind & ~(grsubkind::kMatrixArrangement | grsubkind::kMultiple);
   // The members of each cross-section: single series, or the pairs.
   const std::vector<std::vector<int32_t>> members = memberArrangement(n, type, subKind, xy);
   if (matrix) n = std::min(n, kMaxPairMatrixSeries);

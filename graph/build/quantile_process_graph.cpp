@@ -60,7 +60,7 @@ viewObject* buildQuantileProcessGraph(const QuantileProcessGraphRequest& request
   const double z = normalQuantile(0.5 + request.ciSize / 2.0);
   const int32_t k = request.process->k;
   if (k == 1) return coefficientGraph(request, 0, z, nullptr);
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (int32_t c = 0; c < k; ++c) {
     Graph* member = coefficientGraph(request, c, z, top.get());
     if (member == nullptr) return nullptr;

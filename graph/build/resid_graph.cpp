@@ -11,6 +11,7 @@
 #include "estimation/equation/equation.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph_layer.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
@@ -90,7 +91,7 @@ void ResidGraph::rebuild() {
     if (dependent.size() <= kLongestLegendName) names[0] = vstring((dependent + " Residuals").c_str());
     if (kind == 3) {
       const int32_t method = equation->mainMethod();
-      const bool pearson = method == 14 || method == 15 || method == 18;
+      const bool pearson = method == method::kCount || method == method::kBinary || method == method::kGlm;
       names[0] = pearson ? "Standardized (Pearson) Residuals" : "Standardized Residuals";
     } else if (kind == 2) {
       names[0] = "Generalized Residuals";

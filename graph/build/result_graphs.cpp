@@ -202,7 +202,7 @@ Graph* armaRootsGraph(const ArmaGraphRequest& request) {
 // Two members in one column: the autocorrelations and the partial
 // autocorrelations, actual beside theoretical, for lags 1..K.
 Graph* armaCorrelogramGraph(const ArmaGraphRequest& request) {
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   const char* titles[] = {"Autocorrelation", "Partial autocorrelation"};
   for (int32_t m = 0; m < 2; ++m) {
     const std::unique_ptr<Matrix> part = columnsOf(request, 2 * m, 2, 1);
@@ -248,7 +248,7 @@ Graph* responseMember(const ArmaGraphRequest& request, int32_t column, const std
 }
 
 Graph* armaImpulseGraph(const ArmaGraphRequest& request) {
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   const std::string band(forecastBandText().view());
   Graph* response = responseMember(request, 0, "Impulse Response " + band, 0, top.get());
   if (response == nullptr) return nullptr;
@@ -357,7 +357,7 @@ viewObject* buildEigenvalueGraphs(const EigenGraphRequest& request) {
   const int32_t flags = request.flags & 7;
   const int32_t count = (flags & 1) + ((flags >> 1) & 1) + ((flags >> 2) & 1);
   std::unique_ptr<Graph> top;
-  if (count > 1) top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  if (count > 1) top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   std::unique_ptr<Graph> single;
   auto take = [&](Graph* g) {
     if (g == nullptr) return false;
@@ -431,7 +431,7 @@ viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request) {
   // Combined graphs draw no bands: the lines of several impulses share a member.
   const bool bands = !request.combined && request.se.size() == request.values.size();
   const std::string response = request.accumulated ? "Accumulated Response of " : "Response of ";
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   std::vector<size_t> every(S);
   for (size_t s = 0; s < S; ++s) every[s] = s;
   for (size_t r = 0; r < R; ++r) {
@@ -473,7 +473,7 @@ viewObject* buildVarCorrelogramGraph(const VarCorrelogramGraphRequest& request) 
       request.correlations.size() < static_cast<size_t>(rows) * n)
     return nullptr;
   const double bound = 2 / std::sqrt(static_cast<double>(request.observations));
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   // Row b of the grid holds variable b against every variable lagged.
   for (int32_t b = 0; b < n; ++b)
     for (int32_t a = 0; a < n; ++a) {
@@ -570,7 +570,7 @@ viewObject* buildFilterResultGraph(const FilterGraphRequest& request) {
   const bool withResponse =
       request.frequencyResponse.size() >= static_cast<size_t>(kResponseRows) * kResponseColumns;
   if (!withResponse) return filterSeriesGraph(request, *page, nullptr);
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   Graph* series = filterSeriesGraph(request, *page, top.get());
   if (series == nullptr) return nullptr;
   top->addChild(series);
@@ -686,7 +686,7 @@ Graph* modelGraphPanel(const ModelGraphPanel& panel, sample* graphSample, GraphO
 viewObject* buildModelGraph(const ModelGraphRequest& request) {
   if (request.panels.empty() || request.graphSample == nullptr) return nullptr;
   if (request.panels.size() == 1) return modelGraphPanel(request.panels.front(), request.graphSample, nullptr);
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (const ModelGraphPanel& panel : request.panels) {
     Graph* member = modelGraphPanel(panel, request.graphSample, top.get());
     if (member == nullptr) return nullptr;
@@ -738,7 +738,7 @@ Graph* recursivePanel(const RecursiveGraphPanel& panel, sample* graphSample, Gra
 viewObject* buildRecursiveGraph(const RecursiveGraphRequest& request) {
   if (request.panels.empty() || request.graphSample == nullptr) return nullptr;
   if (request.panels.size() == 1) return recursivePanel(request.panels.front(), request.graphSample, nullptr);
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (const RecursiveGraphPanel& panel : request.panels) {
     Graph* member = recursivePanel(panel, request.graphSample, top.get());
     if (member == nullptr) return nullptr;
@@ -870,7 +870,7 @@ viewObject* buildLeveragePlots(const LeveragePlotRequest& request) {
     (void)single->addTextLabel(vstring(request.title.c_str()), false, true);
     return threadErrorPending() ? nullptr : single.release();
   }
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (size_t i = 0; i < plots; ++i) {
     Graph* plot = leveragePlot(request, i, top.get());
     top->addChild(plot);

@@ -294,13 +294,13 @@ bool graphWordsOfView(int32_t code, int32_t n, std::span<const vstring> options,
     case graphview::kXyBar: w.type = 0x10000001; minimum = 3; break;
     case graphview::kXyArea: w.type = 0x40000001; minimum = 2; a = {n > 2, false, false, n > 2, true}; break;
     case graphview::kDistribution:
-      w.subKind = n >= 2 ? 0x20010 : 0x20000;
+      w.subKind = grsubkind::kDistributionLayers | (n >= 2 ? grsubkind::kMultiple : 0);
       a.factors = true;
       a.family = Family::kDistribution;
       break;
     case graphview::kQuantile:
       w.type = n >= 2 ? 0x20000000 : 0;
-      w.subKind = n >= 2 ? 0x30010 : 0x30000;
+      w.subKind = grsubkind::kQuantileLayers | (n >= 2 ? grsubkind::kMultiple : 0);
       a.multiple = a.pairForms = n > 2;
       a.factors = true;
       a.family = Family::kQuantile;
@@ -339,12 +339,12 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
     }
     if (present("M", options) || present("MULT", options)) w.subKind |= 0x10;
   }
-  if (a.mixed && present("L", options) && (w.subKind & 0x10) == 0) w.type |= 0x1000;
+  if (a.mixed && present("L", options) && (w.subKind & grsubkind::kMultiple) == 0) w.type |= 0x1000;
   if (a.stack && (present("S", options) || present("STACK", options)) && (w.type & 0x1000) == 0 &&
-      (w.subKind & 0x10) == 0)
+      (w.subKind & grsubkind::kMultiple) == 0)
     w.type |= 0x2000;
   if ((a.family == Family::kDistribution || a.family == Family::kQuantile) && present("S", options)) {
-    w.subKind = (w.subKind & ~0x10u) | 0x400000;
+    w.subKind = (w.subKind & ~grsubkind::kMultiple) | 0x400000;
   }
   if (((w.type >> 4) & 0x0F) == 1 && (w.type & 0x0F) == 0 && holdsLink(object)) {
     const workfile* page = activePage();
@@ -464,13 +464,13 @@ void adoptGraphLayers(Family family, int32_t n, const GraphLayerLists& layers, G
     const int32_t mode = layers.quantiles.commonLayerMode();
     if (mode == 2 || mode == 4) {
       w.type |= 0x1;
-      if (n <= 2) w.subKind &= ~0x310u;
+      if (n <= 2) w.subKind &= ~(grsubkind::kMatrixArrangement | grsubkind::kMultiple);
     } else {
-      w.subKind &= ~0x300u;
+      w.subKind &= ~grsubkind::kMatrixArrangement;
     }
   } else if (family == Family::kFit && layers.fits.count() > 0) {
     if (layers.fits.validateAll(1, &failed) == 1) attributes.setCreateOptions(&layers.fits);
-    w.subKind |= 0x10000;
+    w.subKind |= grsubkind::kFitLayers;
   }
 }
 

@@ -64,7 +64,7 @@ viewObject* buildVratioGraph(const VratioGraphRequest& request) {
   const size_t graphs = request.ratios.size() / k;
   if (request.n.empty()) return graphs == 1 ? vratioMember(request, 0, request.title, nullptr) : nullptr;
   if (request.n.size() != graphs || request.labels.size() != graphs) return nullptr;
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   const size_t shown = std::min(graphs, static_cast<size_t>(std::max(request.limit, 0)));
   for (size_t v = 0; v < shown; ++v) {
     // A cross-section without observations has no graph.

@@ -134,7 +134,7 @@ uint32_t typeWordOf(int32_t code, std::span<const vstring> options) {
   for (const TypeChange& t : kTypeChanges) {
     if (t.code == code) word = t.type;
   }
-  const auto has = [&](const char* letter) { return hasOption(options, letter); };
+  const auto has = [&](const char* letter) { return hasOptionWord(options, letter); };
   switch (code) {
     case 230: if (has("S")) word = 0x2010; break;
     case 231:
@@ -261,7 +261,7 @@ viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const
       threadErrorSetWithTexts(kNoLongerSupported, vstring("bplabel"), vstring("setobslabel"));
       return this;
     case 216:
-      if (hasOption(options, "PROMPT")) {
+      if (hasOptionWord(options, "PROMPT")) {
         // A cancelled dialog saves nothing and is no error.
         (void)saveToFileWithDialog();
         return this;
@@ -330,8 +330,8 @@ void Graph::runExportCommand(int32_t code, std::span<const vstring> options, con
     return;
   }
   const bool eps = code == 214;
-  const bool older = !eps && hasOption(options, "O");
-  const int32_t colour = hasOption(options, "C") ? 1 : 0;
+  const bool older = !eps && hasOptionWord(options, "O");
+  const int32_t colour = hasOptionWord(options, "C") ? 1 : 0;
   const char* extension = eps ? ".eps" : older ? ".wmf" : ".emf";
   const std::string named = withExtension(vstring(name).unquoteDoubled().view(), extension);
   const vstring path = makeFilePath(vstring(named.c_str()), vstring(extension), vstring());
@@ -382,17 +382,17 @@ void Graph::runAddTextCommand(std::span<const vstring> options, const vstring& a
     (i == 0 ? label->x : label->y) = static_cast<int32_t>(inches * 7200);
   }
   int32_t position = 4;
-  if (hasOption(options, "T"))
+  if (hasOptionWord(options, "T"))
     position = 3;
-  else if (hasOption(options, "L"))
+  else if (hasOptionWord(options, "L"))
     position = 0;
-  else if (hasOption(options, "R"))
+  else if (hasOptionWord(options, "R"))
     position = 1;
-  else if (hasOption(options, "B"))
+  else if (hasOptionWord(options, "B"))
     position = 2;
   label->placement = position;
-  if (position != 4 && !hasOption(options, "KEEP")) removeTextAt(position);
-  if (hasOption(options, "X")) label->inBox = 1;
+  if (position != 4 && !hasOptionWord(options, "KEEP")) removeTextAt(position);
+  if (hasOptionWord(options, "X")) label->inBox = 1;
   const vstring size = getLetterOptionValue('F', options.data(), n);
   if (!size.isEmpty() && size.isNumericText()) {
     GrFontRef font = label->ownFont() != nullptr ? *label->ownFont() : GrFontRef{};
@@ -638,7 +638,7 @@ void Graph::runTypeChange(int32_t code, std::span<const vstring> options) {
     GrAttributes* a = m->attributes();
     if (m->isMultiple() || a == nullptr) continue;
     for (const char* letter : {"D", "X", "N", "S", "A"}) {
-      if (!hasOption(options, letter)) continue;
+      if (!hasOptionWord(options, letter)) continue;
       const char l = letter[0];
       m->setDualScaleMode(l == 'D' || l == 'X' ? l : 'A');
       if (l == 'N') {

@@ -21,6 +21,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/smoothing/option_text.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/status_message.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -257,7 +258,7 @@ Graph* makeCoefficientEllipseGraph(const std::string& expressions, std::span<con
     std::unique_ptr<Graph> single = makePanel(f, 1, 0, spec, nullptr);
     return threadErrorPending() ? nullptr : single.release();
   }
-  auto top = std::make_unique<Graph>(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  auto top = std::make_unique<Graph>(0, grsubkind::kMultiple, nullptr, nullptr);
   for (int32_t i = 1; i < m; ++i) {
     for (int32_t j = 0; j < i; ++j) {
       std::unique_ptr<Graph> panel = makePanel(f, i, j, spec, top.get());
@@ -278,7 +279,8 @@ bool noArguments(const std::string& expressions, std::span<const vstring> option
 
 // The estimators whose statistics are asymptotic use chi-square ellipses.
 bool isAsymptoticMethod(int32_t method) {
-  return method == 5 || (method >= 12 && method <= 15) || method == 18;
+  return method == method::kArch || (method >= method::kCensored && method <= method::kBinary) ||
+         method == method::kGlm;
 }
 
 viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {

@@ -59,7 +59,7 @@ std::string limited(std::string text) {
 
 std::string g12(double x) {
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.12g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
   return buffer;
 }
 

@@ -31,7 +31,8 @@ bool takesBorders(const Graph& g) {
   const GrTypePair p = g.typeWords(0);
   if ((p.type & 0x0F) == 1) return (p.type & 0x10000000) == 0;
   const uint32_t base = p.type & 0xF0F000FFu;
-  return (base == 0x10 || base == 0x20 || base == 0x30 || base == 0x40 || base == 0x50) && (p.subKind & 0x0F) == 0;
+  return (base == 0x10 || base == 0x20 || base == 0x30 || base == 0x40 || base == 0x50) &&
+         (p.subKind & grsubkind::kVariant) == 0;
 }
 
 int32_t greyLevel(uint32_t colour) {

@@ -15,7 +15,8 @@ namespace {
 
 bool isObservationFill(uint32_t type, uint32_t subKind) {
   const uint32_t base = type & 0xF0F000FFu;
-  return (base == 0x20 || base == 0x30 || base == 0x40 || base == 0x50) && (subKind & 0x0F) == 0;
+  return (base == 0x20 || base == 0x30 || base == 0x40 || base == 0x50) &&
+         (subKind & grsubkind::kVariant) == 0;
 }
 
 }  // namespace
@@ -58,7 +59,8 @@ void ByCreateOpt::forGraph(uint32_t type, uint32_t subKind, Graph* graph, int32_
   bool seriesWithin = false;
   if (type != 0 || subKind != 0) {
     setFactor(0, vstring(kSeriesFactor));
-    if (!isPieTypePair(type, subKind) && ((subKind & 0x310) != 0 || seriesCount <= 1)) {
+    if (!isPieTypePair(type, subKind) &&
+        ((subKind & (grsubkind::kMatrixArrangement | grsubkind::kMultiple)) != 0 || seriesCount <= 1)) {
       acrossCount = 1;
       seriesFactorPlace = 0;
     } else {

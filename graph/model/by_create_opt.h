@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graph/model/gr_create_opt.h"
+#include "graph/model/sub_kind_bits.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -26,7 +27,7 @@ inline constexpr const char* kSeriesFactor = "@SERIES";
 // A pie: the type word of base type 3 with a sub-kind that has no bits in
 // its low four.
 inline bool isPieTypePair(uint32_t type, uint32_t subKind) {
-  return (type & 0xF0F000FFu) == 0x03 && (subKind & 0x0F) == 0;
+  return (type & 0xF0F000FFu) == 0x03 && (subKind & grsubkind::kVariant) == 0;
 }
 
 class ByCreateOpt : public GrCreateOpt {

@@ -81,7 +81,7 @@ constexpr size_t kLabelCapacity = 512;
 
 bool isLineOrDot(uint32_t type, uint32_t subKind) {
   const uint32_t base = type & 0xF0F000FFu;
-  return (base == 0x10 || base == 0x50) && (subKind & 0x0F) == 0;
+  return (base == 0x10 || base == 0x50) && (subKind & grsubkind::kVariant) == 0;
 }
 
 bool isArea(uint32_t type) { return (type & 0xF0F000FFu) == 0x30; }
@@ -192,9 +192,10 @@ bool CategoricalBuilder::setUp() {
   seriesCount_ = listMemberCount(source_);
   total_ = std::min<int32_t>(options_->factorCount(), kMaxFactors);
   within_ = options_->withinCount;
-  const uint32_t kind = subKind_ & 0x30000;
-  xy_ = ((type_ & 0x0F) == 1 && kind != 0x20000 && kind != 0x30000) ||
-        (kind == 0x30000 && currentQuantileLayers().commonLayerMode() == 2);
+  const uint32_t kind = subKind_ & grsubkind::kStatisticalLayers;
+  xy_ =
+      ((type_ & 0x0F) == 1 && kind != grsubkind::kDistributionLayers && kind != grsubkind::kQuantileLayers) ||
+      (kind == grsubkind::kQuantileLayers && currentQuantileLayers().commonLayerMode() == 2);
 
   // The observations: those of the graph's sample.
   const int32_t n = source_.rowCount();
@@ -550,8 +551,8 @@ void CategoricalBuilder::boxPlots() {
 // Raw observations per within combination: plain, XY, distribution and
 // quantile layers over a sample of the combination's observations.
 void CategoricalBuilder::rawLayers() {
-  const uint32_t kind = subKind_ & 0x30000;
-  const bool statistical = kind == 0x20000 || kind == 0x30000;
+  const uint32_t kind = subKind_ & grsubkind::kStatisticalLayers;
+  const bool statistical = kind == grsubkind::kDistributionLayers || kind == grsubkind::kQuantileLayers;
   std::vector<uint8_t> within = withinMask_;
   const bool seriesWithin = seriesDim_ >= 0 && within[static_cast<size_t>(seriesDim_)] != 0;
   const bool listAll = seriesWithin && !xy_ && !statistical;
@@ -604,7 +605,7 @@ void CategoricalBuilder::rawLayers() {
       const int32_t before = target->layerCount();
       if (statistical) {
         auto* object = const_cast<nobject*>(dynamic_cast<const nobject*>(part.get()));
-        if (kind == 0x20000) {
+        if (kind == grsubkind::kDistributionLayers) {
           (void)target->buildDistributionLayers(object, smpl.get(), layers, -1);
         } else {
           (void)target->buildQuantileLayers(object, smpl.get(), layers, -1);

@@ -548,8 +548,8 @@ bool GrAttributes::isType(uint32_t t, uint32_t s, int32_t index) const {
   if (index < 0 || index >= static_cast<int32_t>(types.size())) return false;
   const GrTypePair& pair = types[static_cast<size_t>(index)];
   const uint32_t masked = pair.type & 0xD0F090FFu;
-  if (masked == t && (pair.subKind & 0x0F) == s) return true;
-  return t == 32 && s == 0 && masked == 0x300000 && (pair.subKind & 0x0F) == 0;
+  if (masked == t && (pair.subKind & grsubkind::kVariant) == s) return true;
+  return t == 32 && s == 0 && masked == 0x300000 && (pair.subKind & grsubkind::kVariant) == 0;
 }
 
 bool GrAttributes::padsObservations() const {

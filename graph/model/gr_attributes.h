@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graph/device/face_table.h"
+#include "graph/model/sub_kind_bits.h"
 #include "objects/graph_attributes.h"
 #include "runtime/text/vstring.h"
 
@@ -354,7 +355,7 @@ class GrAttributes : public BaseGrAttributes {
   // Type words.
   void setTypeWords(uint32_t type, uint32_t subKind, int32_t index);
   bool isType(uint32_t t, uint32_t s, int32_t index) const;
-  bool isMultipleSet() const { return (types[0].subKind & 0x10) != 0; }
+  bool isMultipleSet() const { return (types[0].subKind & grsubkind::kMultiple) != 0; }
   bool padsObservations() const;
   bool segmentsObservations() const;
   // Makes room for n pairs (new ones zero) without changing typeCount.

@@ -309,7 +309,9 @@ void Graph::layerSampleChanged(vsample* newSample) {
   refreshTopGraph();
 }
 
-bool Graph::isMultiple() const { return !attributes_ || (attributes_->types[0].subKind & 0x10) != 0; }
+bool Graph::isMultiple() const {
+  return !attributes_ || (attributes_->types[0].subKind & grsubkind::kMultiple) != 0;
+}
 
 bool Graph::isPlainFamily(int32_t k) const {
   if (!attributes_ || k < 0 || k >= static_cast<int32_t>(attributes_->types.size())) return false;
@@ -404,7 +406,7 @@ void Graph::applyDefaultStyles(bool keepAxes) {
   for (auto& layer : layers_) layer->applyDefaultStyles(keepAxes);
   GrAttributes& a = *attributes_;
   const GrTypePair pair0 = a.types[0];
-  if (!isMultiple() && (pair0.type & 0x0F) == 1 && (pair0.subKind & 0x30000) == 0) {
+  if (!isMultiple() && (pair0.type & 0x0F) == 1 && (pair0.subKind & grsubkind::kStatisticalLayers) == 0) {
     a.legendPosition = a.sharesLegend() ? 0 : 3;
   } else if (grtype::kindByte(pair0.type) == 0x40) {
     a.legendPosition = 4;

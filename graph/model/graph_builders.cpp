@@ -85,10 +85,10 @@ GraphLayer* Graph::buildLayers(uint32_t type, uint32_t subKind, const vmatrix* l
                                GrCreateOpt* createOptions, const vstring* labels, int32_t first) {
   if (threadErrorPending() || list == nullptr) return nullptr;
   if ((type & 0x0FF00000) == 0x500000) return buildBoxPlot(type, subKind, *list, smpl, createOptions);
-  if (createOptions != nullptr && (subKind & 0x30000) == 0x20000)
+  if (createOptions != nullptr && (subKind & grsubkind::kStatisticalLayers) == grsubkind::kDistributionLayers)
     return buildDistributionLayers(const_cast<nobject*>(dynamic_cast<const nobject*>(list)), smpl,
                                    dynamic_cast<StatGraphLayerList*>(createOptions), first);
-  if (createOptions != nullptr && (subKind & 0x30000) == 0x30000)
+  if (createOptions != nullptr && (subKind & grsubkind::kStatisticalLayers) == grsubkind::kQuantileLayers)
     return buildQuantileLayers(const_cast<nobject*>(dynamic_cast<const nobject*>(list)), smpl,
                                dynamic_cast<StatGraphLayerList*>(createOptions), first);
   if ((type & 0x3000000) != 0 || (type & 0x4000000) != 0) return buildSeasonalLayer(type, list, smpl);

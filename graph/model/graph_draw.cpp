@@ -38,7 +38,7 @@ void Graph::frameSides(int32_t code, bool sides[4]) const {
       const GrAxisRecord* r = axisRecord(a == 2 ? 2 : (a == 3 ? 3 : a));
       sides[a] = r != nullptr && r->elementCount > 0;
     }
-    if ((typeWords(0).subKind & 0x0F) == 0) {
+    if ((typeWords(0).subKind & grsubkind::kVariant) == 0) {
       if (sides[0] || sides[1]) {
         sides[2] = true;
       } else {

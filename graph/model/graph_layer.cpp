@@ -48,16 +48,16 @@ void GraphLayer::setTypeWordsOfLayer(uint32_t type, uint32_t subKind) {
 
 bool GraphLayer::isType(uint32_t t, uint32_t s) const {
   const GrTypePair p = typeWordsOfLayer();
-  return (p.type & kBaseMask) == t && (p.subKind & 0x0F) == s;
+  return (p.type & kBaseMask) == t && (p.subKind & grsubkind::kVariant) == s;
 }
 
 bool GraphLayer::hasType(uint32_t t, uint32_t s) const {
   const GrTypePair p = typeWordsOfLayer();
-  if (s == 16 && t == 0) return (p.subKind & 0x10) != 0;
-  if ((p.subKind & 0x10) != 0) return false;
+  if (s == 16 && t == 0) return (p.subKind & grsubkind::kMultiple) != 0;
+  if ((p.subKind & grsubkind::kMultiple) != 0) return false;
   const uint32_t masked = p.type & kHasTypeMask;
-  if (masked == t && (p.subKind & 0x0F) == s) return true;
-  return t == grtype::kBar && s == 0 && masked == grtype::kBarKind && (p.subKind & 0x0F) == 0;
+  if (masked == t && (p.subKind & grsubkind::kVariant) == s) return true;
+  return t == grtype::kBar && s == 0 && masked == grtype::kBarKind && (p.subKind & grsubkind::kVariant) == 0;
 }
 
 bool GraphLayer::isStacked() const { return (typeWordsOfLayer().type & grtype::kStacked) != 0; }
@@ -74,7 +74,7 @@ void GraphLayer::classifyElements() {
   lineCount = 0;
   fillCount = 0;
   if (graph_ == nullptr || layerNumber >= graph_->layerCount()) return;
-  if ((typeWordsOfLayer().subKind & grtype::kMultipleSubKind) != 0) return;
+  if ((typeWordsOfLayer().subKind & grsubkind::kMultiple) != 0) return;
   const auto clearStacking = [this] {
     const GrTypePair p = typeWordsOfLayer();
     if ((p.type & grtype::kStacked) != 0) setTypeWordsOfLayer(p.type & ~grtype::kStacked, p.subKind);

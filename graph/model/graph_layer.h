@@ -16,6 +16,7 @@
 #include "graph/model/bp_data.h"
 #include "graph/model/element_list.h"
 #include "graph/model/gr_series.h"
+#include "graph/model/sub_kind_bits.h"
 
 namespace tamrix {
 
@@ -53,7 +54,6 @@ inline constexpr uint32_t kXYArea = 0x40000001;
 inline constexpr uint32_t kBarKind = 0x300000;
 inline constexpr uint32_t kMixed = 0x1000;
 inline constexpr uint32_t kStacked = 0x2000;
-inline constexpr uint32_t kMultipleSubKind = 0x10;
 // The kind byte of a type word, bits 20 to 27.
 inline uint32_t kindByte(uint32_t type) { return (type >> 20) & 0xFF; }
 }  // namespace grtype

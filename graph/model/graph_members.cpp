@@ -115,7 +115,7 @@ bool Graph::attributeBit5() const { return attributes_ && (attributes_->scaleFla
 int32_t Graph::elementStyleOffset() const {
   if (!attributes_) return 0;
   const GrTypePair p = attributes_->types[0];
-  const bool plainBand = (p.type & 0xF0F000FFu) == grtype::kBand && (p.subKind & 0x0F) == 0;
+  const bool plainBand = (p.type & 0xF0F000FFu) == grtype::kBand && (p.subKind & grsubkind::kVariant) == 0;
   return (p.type & grtype::kMixed) != 0 && fillStyleTotal > 0 && !plainBand ? 1 : 0;
 }
 
@@ -359,8 +359,9 @@ bool Graph::singleValueScale() const {
 bool Graph::hasNonObsAxis() const {
   if (!attributes_) return false;
   const uint32_t sub = attributes_->types[0].subKind;
-  const uint32_t dist = sub & 0x30000;
-  return isBoxPlot() || (sub & 0x40000) != 0 || dist == 0x20000 || dist == 0x30000;
+  const uint32_t dist = sub & grsubkind::kStatisticalLayers;
+  return isBoxPlot() || (sub & 0x40000) != 0 || dist == grsubkind::kDistributionLayers ||
+         dist == grsubkind::kQuantileLayers;
 }
 
 bool Graph::isBoxPlot() const { return attributes_ && attributes_->isBoxPlot(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graph/model/gr_create_opt.h"
+#include "graph/model/sub_kind_bits.h"
 #include "graph/smoothing/layer_options.h"
 
 namespace tamrix {
@@ -75,7 +76,7 @@ class DistribLayerList : public StatGraphLayerList {
   static constexpr int16_t kRecordType = 92;
   int16_t recordType() const override { return kRecordType; }
   GrCreateOpt* clone() const override;
-  int64_t kind() const override { return static_cast<int64_t>(0x20000) << 32; }
+  int64_t kind() const override { return static_cast<int64_t>(grsubkind::kDistributionLayers) << 32; }
   bool mixesFilledAndLines() const override;
   using StatGraphLayerList::addLayerOfKind;
   // Kinds 0 to 3 histograms, 4 kernel density, 5 theoretical density, 6 to
@@ -93,7 +94,7 @@ class ScatplotLayerList : public StatGraphLayerList {
   static constexpr int16_t kRecordType = 86;
   int16_t recordType() const override { return kRecordType; }
   GrCreateOpt* clone() const override;
-  int64_t kind() const override { return static_cast<int64_t>(0x10000) << 32; }
+  int64_t kind() const override { return static_cast<int64_t>(grsubkind::kFitLayers) << 32; }
   using StatGraphLayerList::addLayerOfKind;
   // Kinds 0 regression line, 1 kernel fit, 2 nearest neighbour, 3
   // orthogonal regression, 4 ellipse.
@@ -112,7 +113,7 @@ class QuantileLayerList : public StatGraphLayerList {
   QuantileLayerList() = default;
   QuantileLayerList(int32_t kind, bool applyDefaults) { (void)resetToKind(kind, applyDefaults); }
   GrCreateOpt* clone() const override;
-  int64_t kind() const override { return static_cast<int64_t>(0x30000) << 32; }
+  int64_t kind() const override { return static_cast<int64_t>(grsubkind::kQuantileLayers) << 32; }
   using StatGraphLayerList::addLayerOfKind;
   // Kinds 0 theoretical, 1 symmetry, 2 empirical; a single symmetry or
   // empirical record takes nothing more unless forced.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/print/print_job.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix {
 
@@ -67,7 +68,7 @@ DeviceFit fitToDevice(const DeviceRect& device, int32_t a, int32_t b, int32_t w,
           perInch = 7200 / 1.2;
           break;
         case 3: {
-          const double percent = std::atof(setup.options.graphPercent.c_str());
+          const double percent = scanCNumber(setup.options.graphPercent.c_str());
           if (percent > 0) perInch = 7200 / (percent / 100);
           break;
         }

@@ -171,9 +171,9 @@ int32_t Graph::rebuildLayout(int32_t requestedColumns) {
   if (!isMultiple()) return 0;
   refreshTopGraph();
   const uint32_t subKind = attributes() != nullptr ? attributes()->types[0].subKind : 0;
-  if ((subKind & 0x100) != 0) {
+  if ((subKind & grsubkind::kSquareMatrix) != 0) {
     layoutSquareMatrix(false);
-  } else if ((subKind & 0x200) != 0) {
+  } else if ((subKind & grsubkind::kLowerTriangle) != 0) {
     layoutTriangle(false, 0, 0);
   } else {
     layoutAuto(requestedColumns);

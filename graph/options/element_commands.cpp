@@ -14,6 +14,7 @@
 #include "graph/options/option_values.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
+#include "runtime/text/command_options.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -246,7 +247,7 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
   if (a == nullptr) return;
   const int32_t n = optionCount(options);
   if (n > 0) {
-    if (hasOption(options, "O") || hasOption(options, "OFF")) {
+    if (hasOptionWord(options, "O") || hasOptionWord(options, "OFF")) {
       a->setLegendShown(false);
     } else {
       a->setLegendShown(true);
@@ -257,18 +258,18 @@ void setLegendOptions(Graph& graph, const vstring& arguments, std::span<const vs
         (i == 0 ? a->legendX : a->legendY) = shortOf(std::floor(v * 100));
         a->legendPosition = 5;
       }
-      if (hasOption(options, "L"))
+      if (hasOptionWord(options, "L"))
         a->legendPosition = 3;
-      else if (hasOption(options, "R"))
+      else if (hasOptionWord(options, "R"))
         a->legendPosition = 4;
-      else if (hasOption(options, "BL"))
+      else if (hasOptionWord(options, "BL"))
         a->legendPosition = 1;
-      else if (hasOption(options, "BR"))
+      else if (hasOptionWord(options, "BR"))
         a->legendPosition = 2;
-      else if (hasOption(options, "B") || hasOption(options, "BC"))
+      else if (hasOptionWord(options, "B") || hasOptionWord(options, "BC"))
         a->legendPosition = 0;
-      if (!hasOption(options, "X")) a->legendBox = 0;
-      if (hasOption(options, "S")) a->legendOption = 1;
+      if (!hasOptionWord(options, "X")) a->legendBox = 0;
+      if (hasOptionWord(options, "S")) a->legendOption = 1;
     }
   }
   command line(arguments);

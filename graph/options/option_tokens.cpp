@@ -49,10 +49,6 @@ const vstring& optionAt(std::span<const vstring> options, int32_t i) {
   return options[static_cast<size_t>(i)];
 }
 
-bool hasOption(std::span<const vstring> options, const char* word) {
-  return optionPresent(word, options.data(), optionCount(options));
-}
-
 std::string withExtension(std::string_view name, const char* extension) {
   std::string stem(name);
   const size_t slash = stem.find_last_of("/\\");

@@ -35,7 +35,6 @@ bool readOptionToken(command& line, OptionToken& token, int32_t maxArguments, bo
 // The option strings up to the first empty one.
 int32_t optionCount(std::span<const vstring> options);
 const vstring& optionAt(std::span<const vstring> options, int32_t i);
-bool hasOption(std::span<const vstring> options, const char* word);
 
 // The text unquoted with doubled quotes undone.
 std::string unquotedOption(std::string_view text);

@@ -322,7 +322,7 @@ bool GrAttributes::readRecord(diskBuffer& record) {
     seriesGroupMode = record.readByte();
   }
   if (version > kTitleAfter) title = record.readString();
-  if (!types.empty() && (types[0].subKind & 0x10) != 0) typeCount = 1;
+  if (!types.empty() && (types[0].subKind & grsubkind::kMultiple) != 0) typeCount = 1;
   return !threadErrorPending();
 }
 

@@ -155,7 +155,8 @@ void GrAttributes::applyFrameShape(int32_t code) {
   if (code < 0 || code > 4) return;
   const GrTypePair pair = types.empty() ? GrTypePair{} : types[0];
   // A plain XY graph of a variant, or a scatter, keeps its aspect free.
-  const bool plainXY = (pair.type & 0xF0F000FFu) == 1 && ((pair.subKind & 0x0F) != 0 || (pair.type & 0x20000) != 0);
+  const bool plainXY = (pair.type & 0xF0F000FFu) == 1 &&
+                       ((pair.subKind & grsubkind::kVariant) != 0 || (pair.type & 0x20000) != 0);
   bool aspect = !plainXY;
   frameHeight = kShapes[code][0];
   frameWidth = kShapes[code][1];
@@ -360,7 +361,7 @@ bool GrAttributes::readOlderRecord(diskBuffer& record) {
     layoutCode = static_cast<uint16_t>(record.readInt16());
   }
   if ((axes[2].axisFlags & kAxisGridLines) != 0) gridOption = 1;
-  if (!types.empty() && (types[0].subKind & 0x10) != 0) typeCount = 1;
+  if (!types.empty() && (types[0].subKind & grsubkind::kMultiple) != 0) typeCount = 1;
   return !threadErrorPending();
 }
 
@@ -678,8 +679,8 @@ void applyLegacySettings(Graph& graph, const LegacyGraphSettings& legacy, int32_
     axis.tickStyle = static_cast<uint8_t>(legacy.tickB * 2 + legacy.tickA);
     axis.scaleKind = scaleKind;
     axis.rangeMode = static_cast<uint8_t>(legacy.rangeMode * 2);
-    axis.userMax = i < 2 ? std::atof(legacy.rangeTexts[2 * i].c_str()) : 0;
-    axis.userMin = i < 2 ? std::atof(legacy.rangeTexts[2 * i + 1].c_str()) : 0;
+    axis.userMax = i < 2 ? scanCNumber(legacy.rangeTexts[2 * i].c_str()) : 0;
+    axis.userMin = i < 2 ? scanCNumber(legacy.rangeTexts[2 * i + 1].c_str()) : 0;
   }
   a.frameStyle = optionBit(legacy, 5) ? 1 : 0;
   a.marginX = optionBit(legacy, 15) ? 1 : 0;

@@ -618,7 +618,7 @@ TEST_F(GraphLayoutTest, OuterBoxFollowsTheAxisObjectsOfEachSide) {
 TEST_F(GraphLayoutTest, OuterBoxOfAMultipleGraphIsTheUnionOfItsMembers) {
   // Two members side by side, 40000 apart; the first reaches 3000 left of
   // its frame, the second 2500 right and 1000 below its own.
-  Graph top(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  Graph top(0, grsubkind::kMultiple, nullptr, nullptr);
   top.width = 70000;
   top.height = 21600;
   for (int32_t i = 0; i < 2; ++i) {

@@ -134,7 +134,7 @@ TEST_F(GraphRecords, SavedGraphsDrawTheSamePixelsWhenReadBack) {
 
 TEST_F(GraphRecords, EmptyRecordsHaveTheirDeclaredSizes) {
   // A multiple graph starts without object slots.
-  Graph empty(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  Graph empty(0, grsubkind::kMultiple, nullptr, nullptr);
   ObjRef graphRef;
   empty.writeRecord(file_, graphRef);
   ASSERT_EQ(currentThreadErrorCode(), 0);
@@ -584,7 +584,7 @@ TEST_F(GraphRecords, BigEndianElementsSwapTheirNumbersAndCodes) {
 TEST_F(GraphRecords, AGraphThatRefersToItselfIsADamagedFile) {
   // A multiple graph whose one member slot names the record itself: the
   // record's position is where the next record will go.
-  Graph outer(0, grtype::kMultipleSubKind, nullptr, nullptr);
+  Graph outer(0, grsubkind::kMultiple, nullptr, nullptr);
   ObjRef first;
   outer.writeRecord(file_, first);
   // Hand-made: block with one child slot pointing at its own position.

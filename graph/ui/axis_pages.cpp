@@ -197,7 +197,7 @@ void GrAxisScalePage::showAxis(bool refill) {
   setItemText(axisctl::kMaxLabel, "Max:");
   setItemText(axisctl::kMinLabel, "Min:");
 
-  const bool multiple = (a.types[0].subKind & 0x10) != 0;
+  const bool multiple = (a.types[0].subKind & grsubkind::kMultiple) != 0;
   setItemText(axisctl::kMax, axispage::endpointText(r.userMax, multiple, true));
   setItemText(axisctl::kMin, axispage::endpointText(r.userMin, multiple, false));
   const bool user = r.rangeMode == 2;

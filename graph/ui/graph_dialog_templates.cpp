@@ -17,6 +17,7 @@
 #include "gui/dialogs/request_dialog.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix {
 namespace {
@@ -132,8 +133,8 @@ class FileSaveDialog final : public gui::RequestDialog {
     graphSaveFromValues(values(), options_);
     // The opened sizes stand at their percentages of the natural size.
     const auto natural = [](const std::string& size, const std::string& percent) {
-      const double p = std::atof(percent.c_str());
-      return p > 0 ? std::atof(size.c_str()) * 100 / p : std::atof(size.c_str());
+      const double p = scanCNumber(percent.c_str());
+      return p > 0 ? scanCNumber(size.c_str()) * 100 / p : scanCNumber(size.c_str());
     };
     rules_ = std::make_unique<GrFileSaveDialog>(options_, natural(options_.height, options_.heightPercent),
                                                 natural(options_.width, options_.widthPercent));

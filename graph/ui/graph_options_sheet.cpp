@@ -72,8 +72,9 @@ void prepareMultipleSet(Graph& graph) {
   const GrTypePair mine = own->types[0];
   const GrTypePair theirs = nested->types[0];
   own->copySelected(*nested, 0x0FDFFFF8, 0x08200000);
-  own->types[0] = {(theirs.type & 0xF0FF00FF) | (mine.type & 0x0F00FF00),
-                   (mine.subKind & ~0x0Fu) | (theirs.subKind & 0x0F) | 0x10};
+  own->types[0] = {
+      (theirs.type & 0xF0FF00FF) | (mine.type & 0x0F00FF00),
+      (mine.subKind & ~grsubkind::kVariant) | (theirs.subKind & grsubkind::kVariant) | grsubkind::kMultiple};
 }
 
 }  // namespace
@@ -238,7 +239,7 @@ void GrPropertySheet::selectStartPage() {
     // A frozen graph opens on the elements its type draws.
     const GrTypePair t = session_.working().types[0];
     const uint32_t word = t.type & 0xF0F000FF;
-    if ((t.subKind & 0x0F) == 0) {
+    if ((t.subKind & grsubkind::kVariant) == 0) {
       switch (word) {
         case 0x10:
         case 0x40:

@@ -920,7 +920,8 @@ bool GraphInitPage::applyType() {
   const bool sameContraction = objectContraction == c_.contraction &&
                                (c_.contraction != typepage::kQuantileContraction ||
                                 (object != nullptr && object->contractionQuantile == quantileUnits));
-  const bool sameMultiple = (words.subKind & 0x10) == (previous.subKind & 0x10);
+  const bool sameMultiple =
+      (words.subKind & grsubkind::kMultiple) == (previous.subKind & grsubkind::kMultiple);
   const bool unchanged = !rebuildMark_ && sameMultiple && words.type == previous.type &&
                          (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction &&
                          sameFactors && samePanel;
@@ -951,12 +952,13 @@ bool GraphInitPage::applyType() {
   // The groups whose meaning depends on the old type start from the
   // defaults; the rest of the look goes over to the rebuilt graph.
   uint32_t reset = 0;
-  if ((previous.subKind & 0x300) != 0) reset |= 0x800000;
+  if ((previous.subKind & grsubkind::kMatrixArrangement) != 0) reset |= 0x800000;
   if (objectFactors != nullptr && objectFactors->acrossCount > 0) reset |= 0x1C0;
   if ((previous.subKind & 0x80000) != 0) reset |= 0x100000;
-  const uint32_t statistical = previous.subKind & 0x30000;
+  const uint32_t statistical = previous.subKind & grsubkind::kStatisticalLayers;
   if (statistical == 0x10000 || !samePanel) reset |= 0x800;
-  if (statistical == 0x20000 || statistical == 0x30000) reset |= 0x8009C0;
+  if (statistical == grsubkind::kDistributionLayers || statistical == grsubkind::kQuantileLayers)
+    reset |= 0x8009C0;
   const std::unique_ptr<GrAttributes> look = attrs().clone();
   rebuildMark_ = false;
 
@@ -1002,8 +1004,8 @@ bool GraphInitPage::applyType() {
   // other things than before, and such a graph's keys tell what the build
   // computed (a kernel density its kernel and bandwidth): the build's keys
   // stay, and across the change its legend, as the command's graph has them.
-  const uint32_t kind = words.subKind & 0x30000;
-  const bool otherElements = kind != (previous.subKind & 0x30000);
+  const uint32_t kind = words.subKind & grsubkind::kStatisticalLayers;
+  const bool otherElements = kind != (previous.subKind & grsubkind::kStatisticalLayers);
   const bool builtKeys = otherElements || kind != 0;
   if (otherElements)
     fresh.legendFlags = static_cast<uint8_t>((fresh.legendFlags & ~0x03) | (builtLegend & 0x03));
@@ -1271,7 +1273,7 @@ void GrTypeFrozenPage::onInitialise() {
     }
   }
   int32_t first = 0;
-  if ((words_.subKind & 0x0F) == 0) {
+  if ((words_.subKind & grsubkind::kVariant) == 0) {
     switch (words_.type & 0xF0F000FF) {
       case 0x40: first = 1; break;
       case 0x30: first = 2; break;
@@ -1337,7 +1339,8 @@ void GrTypeFrozenPage::onControl(int32_t control) {
       const auto* list = qobject_cast<QListWidget*>(item(control));
       if (list == nullptr || list->currentRow() < 0 || typepage::frozen::typeIndex(words_) == 18) return;
       const GrTypePair old = words_;
-      words_ = {typepage::frozen::typeWord(list->currentRow(), n) | (old.type & 0x2000), old.subKind & 0x10};
+      words_ = {typepage::frozen::typeWord(list->currentRow(), n) | (old.type & 0x2000),
+                old.subKind & grsubkind::kMultiple};
       const int32_t index = typepage::frozen::typeIndex(words_);
       if ((words_.type & 0x1000) != 0) {
         static constexpr uint32_t kFirst[4] = {0x20, 0x40, 0x30, 0x70};

@@ -15,7 +15,7 @@
 namespace tamrix {
 namespace {
 
-constexpr int32_t kUndated = 0, kRegular = 1, kDateSeries = 2, kDatedPanel = 3, kIdentifiers = 4, kUndatedPanel = 5;
+using namespace structuretype;
 
 std::string trimmed(const std::string& text) { return trimmedText(text, BlankSet::kSpaceTab); }
 

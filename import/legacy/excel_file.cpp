@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
+#include "import/services/foreign_file_options.h"
 #include "platform/com/compound_file.h"
 #include "platform/text/code_page.h"
 #include "runtime/dates/civil_calendar.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
@@ -34,6 +35,10 @@ constexpr int32_t kNoSuchSheet = 617;
 constexpr uint16_t kContinue = 0x003C;
 // A LABEL keeps its length in one byte: longer texts are cut there.
 constexpr size_t kExcelLabelLimit = 255;
+// The cell formats the header writes after the general one: 4 shows
+// mm/dd/yy, 5 m/d/yy h:mm.
+constexpr uint8_t kDateCellFormat = 4;
+constexpr uint8_t kDateTimeCellFormat = 5;
 
 const char* const kFormats[26] = {
     "General",
@@ -163,7 +168,20 @@ class ExcelFile : public SpreadSheetFile {
     if (!toFileCell(cell, row, column)) return;
     const int32_t serial = excelSerialDay(sample_->range(), obs, options_.dateMode == 2);
     if (threadErrorPending()) return;
-    numberRecord(row, column, 4, serial + 1.0);
+    numberRecord(row, column, kDateCellFormat, serial + 1.0);
+  }
+  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+    int32_t row = 0;
+    int32_t column = 0;
+    if (isNA(value) || !toFileCell(cell, row, column)) return;
+    const DatePair date = dateToDayAndMillis(value);
+    const double serial = dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+    if (isNA(serial)) {
+      writeNumberCell(value, cell);
+      return;
+    }
+    // The cell formats of the header: mm/dd/yy, and m/d/yy h:mm for a time.
+    numberRecord(row, column, date.ms > 0 ? kDateTimeCellFormat : kDateCellFormat, serial);
   }
   void writeHeader() override;
   void writeTrailer() override {
@@ -335,17 +353,6 @@ void ExcelFile::writeHeader() {
   putWord(4);
   putWord(0);
   putWord(0x0010);
-  int32_t firstRow = 0;
-  int32_t firstCol = 0;
-  int32_t lastRow = 0;
-  int32_t lastCol = 0;
-  writtenRange(firstRow, firstCol, lastRow, lastCol);
-  putWord(0x0000);
-  putWord(8);
-  putWord(static_cast<uint16_t>(firstRow));
-  putWord(static_cast<uint16_t>(lastRow + 1));
-  putWord(static_cast<uint16_t>(firstCol));
-  putWord(static_cast<uint16_t>(lastCol + 1));
   putWord(0x0022);
   putWord(2);
   putWord(0);
@@ -364,7 +371,7 @@ void ExcelFile::writeHeader() {
     putByte(static_cast<uint8_t>(text.size()));
     putText(text, false);
   }
-  for (const uint8_t format : {0, 12, 14, 21, 22}) {
+  for (const uint8_t format : {0, 12, 14, 21, 22, 20}) {
     putWord(0x0043);
     putWord(4);
     putByte(0);
@@ -372,6 +379,19 @@ void ExcelFile::writeHeader() {
     putByte(static_cast<uint8_t>(0x40 | format));
     putByte(0);
   }
+  // The dimensions end the sheet's leading records, as Excel writes them:
+  // a reader that starts the cells there has read the formats first.
+  int32_t firstRow = 0;
+  int32_t firstCol = 0;
+  int32_t lastRow = 0;
+  int32_t lastCol = 0;
+  writtenRange(firstRow, firstCol, lastRow, lastCol);
+  putWord(0x0000);
+  putWord(8);
+  putWord(static_cast<uint16_t>(firstRow));
+  putWord(static_cast<uint16_t>(lastRow + 1));
+  putWord(static_cast<uint16_t>(firstCol));
+  putWord(static_cast<uint16_t>(lastCol + 1));
 }
 
 // One sheet of a workbook in a compound file: its stream is read through

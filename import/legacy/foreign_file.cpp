@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_target.h"
+#include "import/services/foreign_file_options.h"
 #include "objects/page.h"
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
+#include "runtime/dates/date_numbers.h"
+#include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/io_specification.h"
@@ -189,6 +191,14 @@ void ForeignFile::writeDateCell(int32_t obs, const ForeignCell& cell) {
   writeTextCell(sample_->obsLabel(obs), cell);
 }
 
+void ForeignFile::writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) {
+  if (isNA(value)) {
+    writeNumberCell(value, cell);
+    return;
+  }
+  writeTextCell(formatValueByDisplayCode(value, displayWord, false, currentPage()), cell);
+}
+
 void ForeignFile::reportLine(const std::string& line) {
   if (report_ != nullptr) report_->appendLine(std::string_view(line));
 }
@@ -203,6 +213,13 @@ void ForeignFile::storeNumber(double value, ForeignCell cell) {
   if (!target_.isForeignDataCell(cell, *this)) return;
   touched_[static_cast<size_t>(cell.member)] = 1;
   anyStored_ = 1;
+  // A spreadsheet's dates are serials: a date series takes the day.
+  if (options_.isSpreadsheet != 0 && !isNA(value) && target_.foreignDateWord(cell) != 0) {
+    DatePair date;
+    value = datePairFromComponentsMember(date, datecode::kSpreadsheetSerial, value, 0, 0)
+                ? datePairToNumber(date)
+                : NA;
+  }
   target_.storeForeignNumber(value, cell);
 }
 

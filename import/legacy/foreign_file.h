@@ -75,6 +75,9 @@ class ForeignFile {
   virtual void writeNumberCell(double value, const ForeignCell& cell) = 0;
   virtual void writeTextCell(std::string_view text, const ForeignCell& cell) = 0;
   virtual void writeDateCell(int32_t obs, const ForeignCell& cell);
+  // A value of a date series: as the text its display word shows (the NA
+  // code when it is NA); spreadsheets write a date cell instead.
+  virtual void writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell);
   virtual void writeHeader() {}
   virtual void writeTrailer() {}
   virtual void writeRecordEnd() {}

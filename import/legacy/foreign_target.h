@@ -48,6 +48,9 @@ class ForeignTarget {
   virtual void storeForeignNumberText(double value, std::string_view text, const ForeignCell& cell);
   virtual void storeForeignNumber(double value, const ForeignCell& cell) = 0;
   virtual void storeForeignText(std::string_view text, const ForeignCell& cell);
+  // The display word of a cell whose values are dates (a member series with
+  // a date display), 0 for any other: such cells travel as dates.
+  [[nodiscard]] virtual int16_t foreignDateWord(const ForeignCell& /*cell*/) const { return 0; }
   virtual void setForeignName(const std::string& /*name*/, const ForeignCell& /*cell*/, FFsample* /*sample*/) {}
   virtual void writeForeignCell(const ForeignCell& cell, ForeignFile& file) = 0;
   // After a READ, with or without an error: dependants learn of the change.

@@ -8,13 +8,14 @@
 
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/foreign_text.h"
+#include "import/services/foreign_file_options.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/command.h"
@@ -50,6 +51,12 @@ class GroupTarget final : public ForeignTarget {
   void storeForeignNumberText(double value, std::string_view text, const ForeignCell& cell) override;
   void storeForeignNumber(double value, const ForeignCell& cell) override;
   void storeForeignText(std::string_view text, const ForeignCell& cell) override;
+  int16_t foreignDateWord(const ForeignCell& cell) const override {
+    series* numeric = cell.member >= 0 ? numericAt(cell.member) : nullptr;
+    if (numeric == nullptr) return 0;
+    const int16_t word = numeric->displayFormat().numberWord;
+    return isDateFormatWord(word) ? word : 0;
+  }
   void setForeignName(const std::string& name, const ForeignCell& cell, FFsample* sample) override;
   void writeForeignCell(const ForeignCell& cell, ForeignFile& file) override;
   void notifyChanged() override {
@@ -231,7 +238,10 @@ void GroupTarget::writeForeignCell(const ForeignCell& cell, ForeignFile& file) {
     return;
   }
   if (series* numeric = numericAt(cell.member)) {
-    file.writeNumberCell(numeric->valueAt(cell.obs), at);
+    if (const int16_t word = foreignDateWord(cell); word != 0)
+      file.writeDateValueCell(numeric->valueAt(cell.obs), word, at);
+    else
+      file.writeNumberCell(numeric->valueAt(cell.obs), at);
   } else if (seriesAlpha* alpha = alphaAt(cell.member)) {
     const char* text = alpha->cellAddress(cell.obs);
     const int32_t width = alpha->cellWidth();
@@ -259,6 +269,9 @@ bool GroupTarget::isForeignNameCell(const ForeignCell& cell, const ForeignFile& 
 
 void GroupTarget::storeForeignNumberText(double value, std::string_view text, const ForeignCell& cell) {
   if (series* numeric = numericAt(cell.member)) {
+    // A date series reads the dates WRITE writes as text.
+    if (const int16_t word = foreignDateWord(cell); isNA(value) && word != 0)
+      value = textToValue(foreignUnquoted(text).c_str(), word);
     (void)numeric->setValueAt(cell.obs, value);
   } else if (seriesAlpha* alpha = alphaAt(cell.member)) {
     (void)alpha->setTextFromString(cell.obs, vstring(foreignUnquoted(text).c_str()));
@@ -276,9 +289,15 @@ void GroupTarget::storeForeignNumber(double value, const ForeignCell& cell) {
 void GroupTarget::storeForeignText(std::string_view text, const ForeignCell& cell) {
   const std::string plain = foreignUnquoted(text);
   if (series* numeric = numericAt(cell.member)) {
-    // A text that is no number leaves the NA of the fill, without an error.
+    // A text that is no number leaves the NA of the fill, without an error;
+    // a date series reads the dates WRITE writes as text.
     double value = NA;
-    if (parseForeignNumberText(plain, value)) (void)numeric->setValueAt(cell.obs, value);
+    if (parseForeignNumberText(plain, value)) {
+      (void)numeric->setValueAt(cell.obs, value);
+    } else if (const int16_t word = foreignDateWord(cell); word != 0) {
+      value = textToValue(plain.c_str(), word);
+      if (!isNA(value)) (void)numeric->setValueAt(cell.obs, value);
+    }
     threadErrorClear();
   } else if (seriesAlpha* alpha = alphaAt(cell.member)) {
     (void)alpha->setTextFromString(cell.obs, vstring(plain.c_str()));

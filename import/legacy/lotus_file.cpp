@@ -9,11 +9,12 @@
 #include <limits>
 #include <string>
 
-#include "import/services/foreign_file_options.h"
 #include "import/legacy/foreign_file.h"
 #include "import/legacy/foreign_file_kinds.h"
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
+#include "import/services/foreign_file_options.h"
+#include "runtime/dates/date_numbers.h"
 #include "runtime/error_codes.h"
 #include "runtime/extended_real.h"
 #include "runtime/missing_value.h"
@@ -180,6 +181,11 @@ class LotusFile final : public SpreadSheetFile {
  public:
   using SpreadSheetFile::SpreadSheetFile;
 
+  // The format byte of a cell: protected, special kind, the default format
+  // or D4 (the full international date).
+  static constexpr uint8_t kDefaultCellFormat = 0xFF;
+  static constexpr uint8_t kDateCellFormat = 0xF9;
+
   bool readItem() override {
     uint16_t type = 0;
     uint16_t length = 0;
@@ -221,12 +227,27 @@ class LotusFile final : public SpreadSheetFile {
     return endOfReadInRecord();
   }
   void writeNumberCell(double value, const ForeignCell& cell) override {
+    numberCell(value, kDefaultCellFormat, cell);
+  }
+  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+    // Serials of the 1900 system, as the spreadsheets count them, shown as
+    // the international date (D4).
+    const DatePair date = dateToDayAndMillis(value);
+    const double serial =
+        isNA(value) ? NA : dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+    if (isNA(serial)) {
+      writeNumberCell(value, cell);
+      return;
+    }
+    numberCell(serial, kDateCellFormat, cell);
+  }
+  void numberCell(double value, uint8_t format, const ForeignCell& cell) {
     int32_t row = 0;
     int32_t column = 0;
     if (isNA(value) || !toFileCell(cell, row, column)) return;
     putWord(14);
     putWord(13);
-    putByte(0xFF);
+    putByte(format);
     putWord(static_cast<uint16_t>(column));
     putWord(static_cast<uint16_t>(row));
     writeNumberValue(value);

@@ -93,6 +93,17 @@ void parseFileKindOptions(ForeignFileOptions& options) {
   }
 }
 
+// T=CSV, or a file name ending in ".csv".
+bool namesCsv(const ForeignFileOptions& options) {
+  if (asciiUpperCopy(extensionOf(options.fileName)) == ".CSV") return true;
+  for (int32_t i = 0; i < slotCount(options); ++i) {
+    std::string word = asciiUpperCopy(std::string(options.optionSlots[i].view()));
+    word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+    if (word == "T=CSV") return true;
+  }
+  return false;
+}
+
 // The extension of the kind unless the name has it; appended in lower case,
 // as files of these kinds are named where names keep their case.
 std::string addKindExtension(const std::string& name, int32_t kind) {
@@ -161,7 +172,12 @@ std::unique_ptr<FileSpecification> openForeignFile(ForeignFileOptions& options, 
   } else if (options.isWrite == 0) {
     sniffTextFile(options);
   } else {
-    options.textFormat.tabDelim = 1;
+    // A file named or typed CSV is written with commas, as its readers
+    // expect; other text files with tabs.
+    if (namesCsv(options))
+      options.textFormat.commaDelim = 1;
+    else
+      options.textFormat.tabDelim = 1;
     options.namesInFile = 1;
   }
   applyForeignOptionKeywords(options);

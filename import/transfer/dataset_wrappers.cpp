@@ -225,6 +225,12 @@ Dataset_w::Dataset_w(TransferSpec& s) : Dataset(s, 1) {
   textMapsStorable = (bits & (DS_FORMAT_TEXT_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
   numericMapsStorable = (bits & (DS_FORMAT_NUMBER_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
   mapsStorable = (bits & (DS_FORMAT_NUMBER_MAPS | DS_FORMAT_TEXT_MAPS | DS_FORMAT_NAMED_TABLES)) != 0;
+  if (s.formatId == DS_FORMAT_SAS_TRANSPORT) {
+    // Other programs read a transport file's first member to the file's
+    // end: a map member after the data would read as rows of it. The
+    // series with maps are written as their labels (NOMAPVAL: their values).
+    textMapsStorable = numericMapsStorable = mapsStorable = false;
+  }
   seriesList.reserve(30);
   maps.reserve(100);
   mapForms.reserve(100);

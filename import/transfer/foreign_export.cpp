@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -269,8 +270,16 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
     DsVarRecord& element = column.element;
     column.columnType = DsVarRecord{};
     if (column.asLabels) {
+      // As wide as the longest label the sample writes: a wider column is
+      // blanks for its readers, a narrower one cuts labels.
+      int32_t longest = 1;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
+        if (!smpl.isIncluded(obs)) continue;
+        int32_t mapped = 0;
+        longest = std::max(longest, column.source->valueText(obs, -9, &mapped).length());
+      }
       element.type = kTextElement;
-      element.width = 24;
+      element.width = longest;
       column.columnType = element;
       continue;
     }
@@ -293,15 +302,21 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
         break;
       }
       column.columnType = element;
-      if (plainText && element.type == kDateElement) {
+      if (element.type != kDateElement) continue;
+      std::vector<DatePair> dates;
+      for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
+        if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs)))
+          dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
+      if (plainText) {
         // A text file's readers read one form per column.
-        std::vector<DatePair> dates;
-        for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs)
-          if (smpl.isIncluded(obs) && !isNA(s.valueAt(obs))) dates.push_back(dateToDayAndMillis(s.valueAt(obs)));
         column.datePicture = isoDatePicture(dates);
         column.columnType = DsVarRecord{};
         column.columnType.type = kTextElement;
         column.columnType.width = 23;
+      } else {
+        // The finest unit the values carry: a format with a type for days
+        // and one for times takes the one that keeps them.
+        std::snprintf(column.columnType.format, sizeof column.columnType.format, "%s", isoDatePicture(dates));
       }
       continue;
     }
@@ -357,7 +372,6 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
         if (column.asLabels) {
           int32_t mapped = 0;
           text = std::string(column.source->valueText(obs, -9, &mapped).view());
-          if (text.size() > 24) text.resize(24);
         } else if (alpha != nullptr && alpha->cellWidth() > 0) {
           const char* cell = alpha->cellAddress(obs);
           text.assign(cell, strnlen(cell, static_cast<size_t>(alpha->cellWidth())));

@@ -37,14 +37,19 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const std::string wanted = asciiUpperCopy(column.name);
   vstring name(wanted.c_str());
   (void)name.makeValidName(true, false);
+  // A header of characters no name can hold ("??" for letters the code page
+  // lacks) names nothing: the column takes a name of the page's own.
+  const std::string_view validName = name.view();
+  const bool nameless = std::all_of(validName.begin(), validName.end(), [](char c) { return c == '_'; });
   const auto create = [&](const vstring& n) -> series* {
     if (text) return seriesAlpha::constructNamed(std::max(column.width, 1), n, true, true);
-    if (valuesUnset && (column.kind == 2 || column.kind == 3)) return series::constructNamedUnfilled(n, true, true);
+    if (valuesUnset && (column.kind == 2 || column.kind == 3))
+      return series::constructNamedUnfilled(n, true, true);
     return series::constructNamed(n, true, true, 0);
   };
-  series* made = create(name);
   Page* page = currentPage();
-  if (made == nullptr && page != nullptr) {
+  series* made = nameless ? nullptr : create(name);
+  if (made == nullptr && page != nullptr && !nameless) {
     threadErrorClear();
     const std::string shortened(name.view().substr(0, 21));
     made = create(vstring(page->uniqueNameFor(vstring(shortened.c_str()), false)));
@@ -54,11 +59,18 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
     made = create(vstring(page->uniqueNameFor(vstring(text ? "ALPHA" : "SER"), false)));
   }
   if (made == nullptr) return nullptr;
-  if (std::string(made->name()) != wanted) {
+  const bool renamed = std::string(made->name()) != wanted;
+  if (renamed) {
     made->setDisplayName(vstring(column.name.substr(0, 64).c_str()));
     made->appendHistoryText(vstring(("Original name: " + wanted).c_str()), false);
   }
-  if (!column.label.empty()) made->setDescriptionLabel(vstring(column.label.c_str()));
+  if (!column.label.empty()) {
+    made->setDescriptionLabel(vstring(column.label.c_str()));
+  } else if (renamed && column.name.find_first_not_of("? ") != std::string::npos) {
+    // The header the name could not keep ("caf" + e acute, "plain name")
+    // stays as the description.
+    made->setDescriptionLabel(vstring(column.name.c_str()));
+  }
   if (column.kind == 3) initDateFormatWord(made->displayFormatRecord()->numberWord);
   return made;
 }

@@ -181,8 +181,7 @@ bool readValueMapTables(Dataset_r& dataset) {
           double number = NA;
           const DsVarRecord& request = column.kind == 2 ? reader.numberElement : reader.dateElement;
           if (!datasetCallOk(DsReadElem(dataset.handle, &result, column.column, &request, &number, &state))) break;
-          char digits[40];
-          formatCNumber(digits, sizeof digits, "%.16g", number);
+          const std::string digits = formatRoundTrip(number);
           line += std::string(state == 0 ? digits : "NA") + " ";
         } else {
           threadErrorSet(errorcode::kInternal);

@@ -114,6 +114,17 @@ TEST(LagKernels, ToeplitzKnownValues) {
   const int32_t obs[] = {0, 1, 5};
   toeplitzBandMultiply(3, y, 3, x, 2, gamma, 1.0, obs, true);
   EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{2.5, 2.5, 2}));
+  // Observations without a gap, from any first one, are at the elements'
+  // distances; a gap past the outputs still counts.
+  const double rising[] = {1, 2, 3, 4};
+  const int32_t run[] = {7, 8, 9, 10};
+  toeplitzBandMultiply(3, y, 3, rising, 2, gamma, 1.0, run, false);
+  EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{3, 5.5, 6}));
+  const int32_t gapAfter[] = {7, 8, 9, 12};
+  toeplitzBandMultiply(3, y, 4, rising, 2, gamma, 1.0, gapAfter, false);
+  EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{3, 5.5, 6}));
+  toeplitzBandMultiply(3, y, 4, rising, 2, gamma, 1.0, run, false);
+  EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double>{3, 5.5, 8}));
 }
 
 TEST(LagKernels, LagPolynomialKnownValues) {

@@ -111,7 +111,7 @@ std::vector<const series*> storeMembers(const std::vector<std::string>& tokens) 
 // long file name keeps its first 12 and last 11 characters.
 std::string ownFileName(const std::string& directory, const std::string& name) {
   std::string file = name + ".tsd";
-  if (file.size() > kLongFileName) file = file.substr(0, 12) + "-" + file.substr(file.size() - 11);
+  if (file.size() > kLongFileName) file.replace(12, file.size() - 23, "-");
   return directory + file;
 }
 

@@ -246,7 +246,7 @@ std::string dateArgumentText(ParseNode& n, int32_t i) {
   if (v.isText()) return v.asText();
   if (v.kind() == typecode::kScalar) {
     char buffer[40];
-    formatCNumber(buffer, sizeof buffer, "%.15g", v.asNumber());
+    formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, v.asNumber());
     return buffer;
   }
   fail(errorcode::kNonNumericArgument, v.name());

@@ -156,7 +156,7 @@ double numberOrNA(double x) {
 std::string formatNumber(double x) {
   if (isNA(x)) return "NA";
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, x);
   return buffer;
 }
 
@@ -1267,7 +1267,7 @@ int32_t ParseNode::integerArgument(int32_t index, int32_t fallback, bool require
   }
   if (x < -2147483648.0 || x > 2147483647.0) {
     char buffer[40];
-    formatCNumber(buffer, sizeof buffer, "%.12g", x);
+    formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
     fail(2028, buffer);
     return fallback;
   }

@@ -355,9 +355,9 @@ void appendSignedNumber(std::string& buffer, double x) {
     return;
   }
   char number[40];
-  formatCNumber(number, sizeof number, "%.15g", std::fabs(x));
+  formatCNumber(number, sizeof number, cformat::kFifteenDigits, std::fabs(x));
   if (x >= 0) {
-    formatCNumber(number, sizeof number, "%.15g", x);
+    formatCNumber(number, sizeof number, cformat::kFifteenDigits, x);
     buffer += number;
     return;
   }

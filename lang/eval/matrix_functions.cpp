@@ -1029,7 +1029,7 @@ NodeValue pseudoInverse(ParseNode& n) {
     std::string name = x.name();
     if (name.empty() && k == kScalar) {
       char buffer[40];
-      formatCNumber(buffer, sizeof buffer, "%.15g", x.asNumber());
+      formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, x.asNumber());
       name = buffer;
     }
     if (pending()) return {};

@@ -232,10 +232,8 @@ double evaluateDistributionFunction(double a, double b, double c, int32_t code) 
     case fn("@CBETA"): return betaCdf(a, b, c);
     case fn("@CBVNORM"): return bivariateNormalCdf(a, b, c);
     case fn("@DBVNORM"): return bivariateNormalDensity(a, b, c);
-    case fn("@CFDIST"): {
-      const double upper = fDistUpperTail(a, b, c);
-      return isNA(upper) ? upper : 1.0 - upper;
-    }
+    // The lower tail itself: 1 minus the upper one loses it below 1e-16.
+    case fn("@CFDIST"): return fDistCdf(a, b, c, 0);
     case fn("@CGAMMA"): return gammaCdf(a, b, c);
     case fn("@CLOGNORM"): return lognormalCdf(a, b, c);
     case fn("@CNEGBIN"): return negBinomialCdf(a, b, c);

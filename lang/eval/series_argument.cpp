@@ -82,9 +82,8 @@ Reads readsOf(ParseNode& n) {
 
 std::string numberText(double x) {
   if (isNA(x) || !std::isfinite(x)) return "NA";
-  char text[40];
-  formatCNumber(text, sizeof text, "%.17g", x);
-  return x < 0 ? "(" + std::string(text) + ")" : std::string(text);
+  const std::string text = formatRoundTrip(x);
+  return x < 0 ? "(" + text + ")" : text;
 }
 
 // A subtree that reads no series, as the value the command evaluator gives

@@ -490,7 +490,7 @@ NodeValue evaluateDialog(ParseNode& n) {
     } else if (var.isNumber) {
       a.kind = UserDialogArgument::Kind::Number;
       a.number = var.number;
-      a.text = a.isTarget ? var.name : formatCNumber("%.15g", var.number);
+      a.text = a.isTarget ? var.name : formatCNumber(cformat::kFifteenDigits, var.number);
     } else {
       a.text = var.name;
     }

@@ -122,10 +122,7 @@ double three(int32_t code, double a, double b, double c) {
   switch (code) {
     case 25291: return fDistUpperTail(a, b, c);
     case 25292: return fDensity(a, b, c);
-    case 25293: {
-      const double upper = fDistUpperTail(a, b, c);
-      return isNA(upper) ? upper : 1.0 - upper;
-    }
+    case 25293: return fDistCdf(a, b, c, 0);
     case 25294: return fQuantile(a, b, c);
     case 25295: return weibullCdf(a, b, c);
     case 25296: return weibullDensity(a, b, c);

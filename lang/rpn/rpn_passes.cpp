@@ -93,7 +93,7 @@ bool buildTree(std::span<const int32_t> words, std::vector<Node>& nodes, size_t&
 std::string numberText(double x) {
   if (isNA(x)) return "NA";
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, x);
   return buffer;
 }
 

@@ -11,6 +11,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/thread_error.h"
@@ -104,7 +105,7 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       number = readWithDisplayFormat(text(0).text(), text(1).text());
       return true;
     case 25116: {  // STR
-      if (!isNA(x[0])) out.assign(formatWithPrintf(x[0], "%.15g"));
+      if (!isNA(x[0])) out.assign(formatWithPrintf(x[0], cformat::kFifteenDigits));
       return true;
     }
     case 25244: {  // STR2

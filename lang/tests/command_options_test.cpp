@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "runtime/text/vstring.h"
@@ -22,6 +23,30 @@ TEST(CommandOptions, WordsAndSettings) {
   EXPECT_TRUE(optionValue("p", options, 4).isEmpty());
   EXPECT_TRUE(optionValue("width", options, 4).isEmpty());
   EXPECT_FALSE(optionPresent("p", nullptr, 4));
+}
+
+// The one match of an option word: blanks around the option and the case of
+// its letters do not count; a longer word, a setting or an empty option is
+// no match; both kinds of option list answer alike.
+TEST(CommandOptions, AnOptionWordMatchesWithoutBlanksOrCase) {
+  const struct {
+    const char* option;
+    const char* word;
+    bool matches;
+  } cases[] = {
+      {"p", "P", true},         {" P\t", "P", true}, {"prompt\r\n", "PROMPT", true},
+      {"Quiet", "quiet", true}, {"pp", "P", false},  {"p=1", "P", false},
+      {"", "P", false},         {"  ", "", false},   {"p q", "P", false},
+      {"\xe9", "\xc9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.option + "\" as " + c.word);
+    const vstring asText[] = {vstring("x"), vstring(c.option)};
+    const std::string asString[] = {"x", c.option};
+    EXPECT_EQ(hasOptionWord(asText, c.word), c.matches);
+    EXPECT_EQ(hasOptionWord(asString, c.word), c.matches);
+  }
+  EXPECT_FALSE(hasOptionWord(std::span<const vstring>(), "P"));
 }
 
 TEST(CommandOptions, LetterOptions) {

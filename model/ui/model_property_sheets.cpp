@@ -202,7 +202,7 @@ bool balanced(const std::string& text) {
 std::string numberText(double value) {
   if (isNA(value)) return "NA";
   char buffer[40];
-  formatCNumber(buffer, sizeof buffer, "%.15g", value);
+  formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, value);
   return buffer;
 }
 

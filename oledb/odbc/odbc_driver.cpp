@@ -171,6 +171,10 @@ const char* typeName(SQLSMALLINT sqlType) {
   }
 }
 
+// The radix of a numeric column's size: sizes are decimal digits (15 for a
+// double, as SQLDescribeCol gives them).
+SQLSMALLINT precisionRadix(SQLSMALLINT sqlType) { return sqlType == SQL_VARCHAR ? 0 : 10; }
+
 double cellNumber(const Cell& cell) {
   switch (cell.type) {
     case kDbTypeR8:
@@ -182,6 +186,16 @@ double cellNumber(const Cell& cell) {
 }
 
 bool readCell(Statement& s, SQLUSMALLINT column, Cell& cell) {
+  if (!s.madeRows.empty()) {
+    const MadeCell& made = s.madeRows[static_cast<size_t>(s.current)][column - 1];
+    cell = Cell{};
+    cell.type = made.type;
+    cell.isNull = made.isNull;
+    cell.integer = made.integer;
+    cell.number = made.integer;
+    cell.text = made.text;
+    return true;
+  }
   const int32_t source = s.sourceColumn.empty() ? column - 1 : s.sourceColumn[column - 1];
   if (source < 0) {
     cell = Cell{};
@@ -290,12 +304,12 @@ SQLRETURN convertCell(Statement& s, const Cell& cell, SQLSMALLINT target, SQLPOI
   }
 }
 
-// Opens the rowset as the statement's result set, its columns as the
-// provider describes them.
-void openResult(Statement& s, ObjectPtr<Rowset> rowset) {
-  s.close();
+// The columns of a rowset as ODBC describes them, from what the provider
+// says of them.
+std::vector<OdbcColumn> describedColumns(Rowset& rowset) {
   std::vector<ColumnInfo> info;
-  (void)rowset->getColumnInfo(info);
+  (void)rowset.getColumnInfo(info);
+  std::vector<OdbcColumn> columns;
   for (const ColumnInfo& c : info) {
     OdbcColumn column;
     column.name = c.name;
@@ -303,8 +317,16 @@ void openResult(Statement& s, ObjectPtr<Rowset> rowset) {
     column.sqlType = sqlTypeOf(c.type);
     column.size = sizeOf(column.sqlType, c.size);
     column.digits = column.sqlType == SQL_DOUBLE ? 15 : 0;
-    s.columns.push_back(column);
+    columns.push_back(column);
   }
+  return columns;
+}
+
+// Opens the rowset as the statement's result set, its columns as the
+// provider describes them.
+void openResult(Statement& s, ObjectPtr<Rowset> rowset) {
+  s.close();
+  s.columns = describedColumns(*rowset.get());
   (void)rowset->getRowCount(s.rows);
   s.rowset = std::move(rowset);
   s.open = true;
@@ -318,8 +340,9 @@ bool isCommandFault(std::string_view message) {
   return false;
 }
 
-SQLRETURN executeText(Statement& s, const std::string& text) {
-  s.close();
+// Runs a command text through the session into `rowset`; SQLCancel from
+// another thread stops it.
+SQLRETURN runCommand(Statement& s, const std::string& text, ObjectPtr<Rowset>& rowset) {
   if (!s.connection.session) return s.fail("08003", "Connection not open");
   ObjectPtr<CommandText> command;
   if (platform::comFailed(s.connection.session->createCommand(nullptr, kIidCommandText, command.putVoid())))
@@ -327,7 +350,6 @@ SQLRETURN executeText(Statement& s, const std::string& text) {
   if (command->setCommandText(kDbGuidDefault, text.c_str()) != platform::kComOk)
     return s.fail("42000", "Command text is too long.");
   platform::comClearErrorInfo();
-  ObjectPtr<Rowset> rowset;
   int64_t affected = 0;
   {
     const std::lock_guard<std::mutex> lock(s.runningLock);
@@ -346,6 +368,14 @@ SQLRETURN executeText(Statement& s, const std::string& text) {
     const std::string message = errorDescription("The command failed.");
     return s.fail(isCommandFault(message) ? "42000" : "HY000", message);
   }
+  return SQL_SUCCESS;
+}
+
+SQLRETURN executeText(Statement& s, const std::string& text) {
+  s.close();
+  ObjectPtr<Rowset> rowset;
+  const SQLRETURN ran = runCommand(s, text, rowset);
+  if (ran != SQL_SUCCESS) return ran;
   openResult(s, std::move(rowset));
   return SQL_SUCCESS;
 }
@@ -412,15 +442,25 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
   return likeMatches(text.substr(1), pattern.substr(1));
 }
 
-// A table name of a catalog call without its search-pattern escapes (the
-// escape is a backslash): "A\\_B" names A_B.
-std::string unescapedName(std::string_view text) {
+// Whether a search pattern of a catalog call can match an object's name:
+// its wildcards ("%", "_") stand for name characters, an escaped character
+// (after a backslash) for itself.
+bool isValidNameSearchPattern(std::string_view pattern) {
   std::string name;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size()) ++i;
-    name += text[i];
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\' && i + 1 < pattern.size()) {
+      name += pattern[++i];
+    } else {
+      name += pattern[i] == '%' || pattern[i] == '_' ? 'A' : pattern[i];
+    }
   }
-  return name;
+  return isValidObjectName(asciiUpperCopy(name));
+}
+
+// Whether a name is one a catalog call's search pattern selects: an empty
+// pattern or "%" selects every name, as SQLTables takes it.
+bool selectedBy(std::string_view name, std::string_view pattern) {
+  return pattern.empty() || pattern == "%" || likeMatches(name, pattern);
 }
 
 // Sets the connection's values on the data source by their property names.
@@ -979,7 +1019,7 @@ SQLRETURN columnAttribute(SQLHSTMT stmt, SQLUSMALLINT column, SQLUSMALLINT field
       case SQL_DESC_CASE_SENSITIVE:
       case SQL_DESC_AUTO_UNIQUE_VALUE:
       case SQL_DESC_FIXED_PREC_SCALE: return give(SQL_FALSE);
-      case SQL_DESC_NUM_PREC_RADIX: return give(c.sqlType == SQL_DOUBLE ? 2 : (c.sqlType == SQL_VARCHAR ? 0 : 10));
+      case SQL_DESC_NUM_PREC_RADIX: return give(precisionRadix(c.sqlType));
       default: return s.fail("HY091", "Invalid descriptor field identifier: " + std::to_string(field));
     }
   });
@@ -1127,10 +1167,10 @@ SQLRETURN listTables(SQLHSTMT stmt, const std::string& catalogs, const std::stri
     const SQLRETURN opened = openSchema(
         s, tamrix::oledb::kSchemaTables, {},
         {{"TABLE_CAT", 0}, {"TABLE_SCHEM", 1}, {"TABLE_NAME", 2}, {"TABLE_TYPE", 3}, {"REMARKS", 5}});
-    if (!SQL_SUCCEEDED(opened) || tables.empty() || tables == "%" || !s.rowset) return opened;
+    if (!SQL_SUCCEEDED(opened) || selectedBy("", tables) || !s.rowset) return opened;
     for (int64_t r = 0; r < s.rows; ++r) {
       Cell name;
-      if (s.rowset->getCell(r, 2, name) == tamrix::platform::kComOk && likeMatches(name.text, tables))
+      if (s.rowset->getCell(r, 2, name) == tamrix::platform::kComOk && selectedBy(name.text, tables))
         s.rowFilter.push_back(r);
     }
     if (s.rowFilter.empty()) s.rows = 0;
@@ -1138,24 +1178,138 @@ SQLRETURN listTables(SQLHSTMT stmt, const std::string& catalogs, const std::stri
   });
 }
 
-SQLRETURN listColumns(SQLHSTMT stmt, const std::string& table) {
+}  // namespace
+
+namespace tamrix::oledb::odbc {
+namespace {
+
+// The columns of SQLColumns' result, in ODBC's order, and their types.
+struct CatalogColumn {
+  const char* name;
+  SQLSMALLINT sqlType;
+};
+constexpr CatalogColumn kColumnsColumns[] = {
+    {"TABLE_CAT", SQL_VARCHAR},         {"TABLE_SCHEM", SQL_VARCHAR},      {"TABLE_NAME", SQL_VARCHAR},
+    {"COLUMN_NAME", SQL_VARCHAR},       {"DATA_TYPE", SQL_SMALLINT},       {"TYPE_NAME", SQL_VARCHAR},
+    {"COLUMN_SIZE", SQL_INTEGER},       {"BUFFER_LENGTH", SQL_INTEGER},    {"DECIMAL_DIGITS", SQL_SMALLINT},
+    {"NUM_PREC_RADIX", SQL_SMALLINT},   {"NULLABLE", SQL_SMALLINT},        {"REMARKS", SQL_VARCHAR},
+    {"COLUMN_DEF", SQL_VARCHAR},        {"SQL_DATA_TYPE", SQL_SMALLINT},   {"SQL_DATETIME_SUB", SQL_SMALLINT},
+    {"CHAR_OCTET_LENGTH", SQL_INTEGER}, {"ORDINAL_POSITION", SQL_INTEGER}, {"IS_NULLABLE", SQL_VARCHAR},
+};
+
+MadeCell textCell(std::string text) { return MadeCell{kDbTypeStr, false, 0, std::move(text)}; }
+MadeCell numberCell(SQLSMALLINT sqlType, int64_t value) {
+  return MadeCell{sqlType == SQL_SMALLINT ? kDbTypeI2 : kDbTypeI4, false, static_cast<int32_t>(value), {}};
+}
+MadeCell nullCell(SQLSMALLINT sqlType) {
+  MadeCell cell = numberCell(sqlType, 0);
+  if (sqlType == SQL_VARCHAR) cell.type = kDbTypeStr;
+  cell.isNull = true;
+  return cell;
+}
+
+// The bytes a column's value takes in the C type of its SQL type, as
+// SQLColumns' BUFFER_LENGTH gives them.
+SQLLEN defaultBufferLength(const OdbcColumn& c) {
+  switch (c.sqlType) {
+    case SQL_DOUBLE: return sizeof(double);
+    case SQL_INTEGER: return sizeof(SQLINTEGER);
+    case SQL_SMALLINT: return sizeof(SQLSMALLINT);
+    case SQL_TYPE_DATE: return sizeof(SQL_DATE_STRUCT);
+    case SQL_TYPE_TIME: return sizeof(SQL_TIME_STRUCT);
+    case SQL_TYPE_TIMESTAMP: return sizeof(SQL_TIMESTAMP_STRUCT);
+    default: return static_cast<SQLLEN>(c.size);
+  }
+}
+
+// One row of SQLColumns for a column of a table's result set, as that
+// result set describes the column.
+std::vector<MadeCell> columnRow(const std::string& table, const OdbcColumn& c, int64_t ordinal) {
+  const bool dated =
+      c.sqlType == SQL_TYPE_DATE || c.sqlType == SQL_TYPE_TIME || c.sqlType == SQL_TYPE_TIMESTAMP;
+  const bool text = c.sqlType == SQL_VARCHAR;
+  std::vector<MadeCell> row;
+  row.push_back(nullCell(SQL_VARCHAR));
+  row.push_back(nullCell(SQL_VARCHAR));
+  row.push_back(textCell(table));
+  row.push_back(textCell(c.name));
+  row.push_back(numberCell(SQL_SMALLINT, c.sqlType));
+  row.push_back(textCell(typeName(c.sqlType)));
+  row.push_back(numberCell(SQL_INTEGER, static_cast<int64_t>(c.size)));
+  row.push_back(numberCell(SQL_INTEGER, defaultBufferLength(c)));
+  // Digits do not apply to texts and dates (SQLDescribeCol gives 0 there).
+  row.push_back(text || c.sqlType == SQL_TYPE_DATE ? nullCell(SQL_SMALLINT)
+                                                   : numberCell(SQL_SMALLINT, c.digits));
+  row.push_back(text || dated ? nullCell(SQL_SMALLINT) : numberCell(SQL_SMALLINT, precisionRadix(c.sqlType)));
+  row.push_back(numberCell(SQL_SMALLINT, SQL_NULLABLE));
+  row.push_back(nullCell(SQL_VARCHAR));
+  row.push_back(nullCell(SQL_VARCHAR));
+  row.push_back(numberCell(SQL_SMALLINT, dated ? SQL_DATETIME : c.sqlType));
+  row.push_back(dated ? numberCell(SQL_SMALLINT, c.sqlType - SQL_DATETIME * 10) : nullCell(SQL_SMALLINT));
+  row.push_back(text ? numberCell(SQL_INTEGER, static_cast<int64_t>(c.size)) : nullCell(SQL_INTEGER));
+  row.push_back(numberCell(SQL_INTEGER, ordinal));
+  row.push_back(textCell("YES"));
+  return row;
+}
+
+// SQLColumns: for each table SQLTables lists whose name the pattern selects
+// (by SQLTables' rule), the columns of the result set its name gives as a
+// data command, as that result set describes them (SQLDescribeCol's type,
+// size, digits and nullability), those the column pattern selects.
+SQLRETURN listColumns(SQLHSTMT stmt, const std::string& tables, const std::string& columns) {
   return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
-    std::vector<tamrix::platform::Variant> restrictions(3);
-    const std::string name = unescapedName(table);
-    if (!name.empty() && !tamrix::oledb::isValidObjectName(tamrix::asciiUpperCopy(name)))
-      return s.fail("42000", "'" + name + "' is not a valid object name.");
-    if (!name.empty()) restrictions[2] = tamrix::platform::variantOfText(name);
-    return openSchema(s, tamrix::oledb::kSchemaColumns, std::move(restrictions),
-                      {{"TABLE_CAT", 0},          {"TABLE_SCHEM", 1},       {"TABLE_NAME", 2},
-                       {"COLUMN_NAME", 3},        {"DATA_TYPE", 11},        {"TYPE_NAME", -1},
-                       {"COLUMN_SIZE", 13},       {"BUFFER_LENGTH", 14},    {"DECIMAL_DIGITS", 16},
-                       {"NUM_PREC_RADIX", -1},    {"NULLABLE", 10},         {"REMARKS", 27},
-                       {"COLUMN_DEF", 8},         {"SQL_DATA_TYPE", 11},    {"SQL_DATETIME_SUB", -1},
-                       {"CHAR_OCTET_LENGTH", 14}, {"ORDINAL_POSITION", 6},  {"IS_NULLABLE", -1}});
+    s.close();
+    if (!s.connection.session) return s.fail("08003", "Connection not open");
+    if (!selectedBy("", tables) && !isValidNameSearchPattern(tables))
+      return s.fail("42000", "'" + tables + "' is not a valid object name.");
+    std::vector<std::string> names;
+    {
+      ObjectPtr<DbSchemaRowset> schemas = s.connection.session.query<DbSchemaRowset>(kIidDbSchemaRowset);
+      ObjectPtr<Rowset> listed;
+      platform::comClearErrorInfo();
+      const ComResult result =
+          schemas->getRowset(nullptr, kSchemaTables, {}, {}, kIidRowset, listed.putVoid());
+      if (result != kDbNoTable && platform::comFailed(result))
+        return s.fail("HY000", errorDescription("The schema could not be read."));
+      platform::comClearErrorInfo();
+      int64_t count = 0;
+      if (listed) (void)listed->getRowCount(count);
+      for (int64_t r = 0; r < count; ++r) {
+        Cell name;
+        if (listed->getCell(r, 2, name) == platform::kComOk && selectedBy(name.text, tables))
+          names.emplace_back(name.text);
+      }
+    }
+    std::vector<std::vector<MadeCell>> rows;
+    for (const std::string& table : names) {
+      ObjectPtr<Rowset> result;
+      const SQLRETURN ran = runCommand(s, table, result);
+      if (ran != SQL_SUCCESS) return ran;
+      const std::vector<OdbcColumn> described = describedColumns(*result.get());
+      for (size_t k = 0; k < described.size(); ++k) {
+        if (selectedBy(described[k].name, columns))
+          rows.push_back(columnRow(table, described[k], static_cast<int64_t>(k) + 1));
+      }
+    }
+    for (const CatalogColumn& c : kColumnsColumns) {
+      OdbcColumn column;
+      column.name = c.name;
+      column.sqlType = c.sqlType;
+      column.cellType = c.sqlType == SQL_SMALLINT  ? kDbTypeI2
+                        : c.sqlType == SQL_INTEGER ? kDbTypeI4
+                                                   : kDbTypeStr;
+      column.size = sizeOf(c.sqlType, 128);
+      s.columns.push_back(column);
+    }
+    s.madeRows = std::move(rows);
+    s.rows = static_cast<int64_t>(s.madeRows.size());
+    s.open = true;
+    return SQL_SUCCESS;
   });
 }
 
 }  // namespace
+}  // namespace tamrix::oledb::odbc
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLTables(SQLHSTMT stmt, SQLCHAR* catalog, SQLSMALLINT catalogLength, SQLCHAR* schema,
                                        SQLSMALLINT schemaLength, SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR*,
@@ -1171,14 +1325,16 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLTablesW(SQLHSTMT stmt, SQLWCHAR* catalog, SQLSMA
                     wideArgument(table, tableLength));
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT, SQLCHAR* table,
-                                        SQLSMALLINT tableLength, SQLCHAR*, SQLSMALLINT) {
-  return listColumns(stmt, textArgument(table, tableLength));
+TAMRIX_ODBC_EXPORT SQLRETURN SQLColumns(SQLHSTMT stmt, SQLCHAR*, SQLSMALLINT, SQLCHAR*, SQLSMALLINT,
+                                        SQLCHAR* table, SQLSMALLINT tableLength, SQLCHAR* column,
+                                        SQLSMALLINT columnLength) {
+  return listColumns(stmt, textArgument(table, tableLength), textArgument(column, columnLength));
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLColumnsW(SQLHSTMT stmt, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
-                                         SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR*, SQLSMALLINT) {
-  return listColumns(stmt, wideArgument(table, tableLength));
+                                         SQLWCHAR* table, SQLSMALLINT tableLength, SQLWCHAR* column,
+                                         SQLSMALLINT columnLength) {
+  return listColumns(stmt, wideArgument(table, tableLength), wideArgument(column, columnLength));
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT) {

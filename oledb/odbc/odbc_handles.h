@@ -2,7 +2,9 @@
 // The handles of the ODBC driver and what they hold: the environment, a
 // connection (the provider's data source and session), a statement (its
 // command text and the result set it reads). The driver adds no data logic
-// of its own: every rule is the provider's, reached through its interfaces.
+// of its own: every rule is the provider's, reached through its interfaces;
+// the one result it makes itself, SQLColumns', describes the result sets
+// the provider gives.
 
 #include <sql.h>
 #include <sqlext.h>
@@ -101,6 +103,15 @@ struct OdbcColumn {
   uint16_t cellType = kDbTypeStr;
 };
 
+// A cell of a result the driver makes itself (SQLColumns' rows), which no
+// rowset of the provider holds.
+struct MadeCell {
+  uint16_t type = kDbTypeStr;
+  bool isNull = true;
+  int32_t integer = 0;
+  std::string text;
+};
+
 struct Binding {
   SQLSMALLINT targetType = SQL_C_DEFAULT;
   SQLPOINTER target = nullptr;
@@ -122,6 +133,8 @@ struct Statement : Handle {
   std::vector<int32_t> sourceColumn;
   // Rows of the rowset that the result shows, in order; empty for all.
   std::vector<int64_t> rowFilter;
+  // The rows of a result the driver made, in place of a rowset's.
+  std::vector<std::vector<MadeCell>> madeRows;
   std::map<SQLUSMALLINT, Binding> bindings;
   // How much of each column SQLGetData has handed out in the current row.
   std::map<SQLUSMALLINT, size_t> partOffsets;
@@ -140,6 +153,7 @@ struct Statement : Handle {
     rowset.reset();
     sourceColumn.clear();
     rowFilter.clear();
+    madeRows.clear();
     partOffsets.clear();
   }
 };

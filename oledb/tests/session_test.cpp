@@ -85,16 +85,21 @@ TEST_F(Session, TheInitialCatalogAppliesWhenTheCurrentOneIsDefault) {
   EXPECT_EQ(session().timeIndexSeries(), "ID1");
 }
 
-TEST_F(Session, AFormatWithoutIdentifierSeriesOnlyLogs) {
+// A database format without identifier series has none: the connect works
+// and says nothing, neither to the consumer's error stream nor to the log.
+TEST_F(Session, AFormatWithoutIdentifierSeriesConnectsSilently) {
   const std::string path = testing::emptyDatabase("session.tdb");
   open(path);
   std::filesystem::remove(providerLogPath());
   int handle = -1;
-  ASSERT_EQ(session().connect(handle), 0) << lastError();
+  ::testing::internal::CaptureStderr();
+  const int32_t connected = session().connect(handle);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(connected, 0) << lastError();
   EXPECT_EQ(session().timeIndexSeries(), "");
-  EXPECT_FALSE(platform::comTakeErrorInfo()) << "only logged";
-  EXPECT_NE(tamrix::testing::readFileBytes(providerLogPath()).find("get_series_id returned an error: "),
-            std::string::npos);
+  EXPECT_FALSE(platform::comTakeErrorInfo());
+  EXPECT_EQ(said, "");
+  EXPECT_FALSE(std::filesystem::exists(providerLogPath()));
 }
 
 TEST_F(Session, TheEngineIsStartedOnceAndAFailedOpenIsReported) {

@@ -2,6 +2,8 @@
 // objects of the two pages, its error information bound to the host's, and
 // the sheet that shows both pages over a property bag.
 #include <QApplication>
+#include <clocale>
+#include <string>
 
 #include "oledb/ui/connection_pages.h"
 #include "platform/com/class_registry.h"
@@ -51,7 +53,12 @@ void ensureApplication() {
   static int argc = 1;
   static char name[] = "TamrixOleDbProvider";
   static char* argv[] = {name, nullptr};
+  // The toolkit sets the user's locale for the whole C library; the
+  // consumer's numbers keep the notation it had chosen.
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string consumerNumeric = numeric != nullptr ? numeric : "C";
   new QApplication(argc, argv);
+  std::setlocale(LC_NUMERIC, consumerNumeric.c_str());
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
       if (separator || (facts.format & cellformat::kDoubleRule) != 0) {
         td += ">";
       } else {
-        const std::string size = scale_ == 1.0 ? formatCNumber("%.12g", font.height)
+        const std::string size = scale_ == 1.0 ? formatCNumber(cformat::kTwelveDigits, font.height)
                                                : std::to_string(static_cast<int32_t>(font.height * scale_));
         td += " style='font-size:" + size + "pt;" + " font-family:\"" + std::string(font.faceName()) + "\";";
         if (font.weight == 700) td += " font-weight:bold;";

@@ -40,8 +40,9 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 // Whether the word processor lists the document among its topics.
 bool documentIsOpen(const std::string& path) {
-  const counted_string topics = dde_request_item(counted_string(std::string(kService) + "|System!Topics"),
-                                                 std::string(kWordTextFormat).c_str(), kTopicsTimeoutMs);
+  const counted_string topics =
+      dde_request_item(counted_string(std::string(kService).append("|System!Topics")),
+                       std::string(kWordTextFormat).c_str(), kTopicsTimeoutMs);
   std::string_view rest = topics.view();
   while (!rest.empty()) {
     const size_t tab = rest.find('\t');

@@ -120,8 +120,10 @@ bool runSeriesSortDialog(std::string_view seriesName, int32_t& setting) {
   seriesSortSelection(setting, keyIndex, direction);
   ui::DialogRequest request;
   request.templateName = "SERIES_SORT";
-  request.values.setText(sortdlg::kPrimaryKey, std::string(sortdlg::kObservationOrder) + "\n" +
-                                                   displayedName(vstring(std::string(seriesName).c_str())));
+  request.values.setText(sortdlg::kPrimaryKey,
+                         std::string(sortdlg::kObservationOrder)
+                             .append("\n")
+                             .append(displayedName(vstring(std::string(seriesName).c_str()))));
   request.values.setNumber(sortdlg::kPrimaryKey, keyIndex);
   request.values.setText(sortdlg::kPrimaryDirection, kDirections);
   request.values.setNumber(sortdlg::kPrimaryDirection, direction);

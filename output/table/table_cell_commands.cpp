@@ -134,7 +134,7 @@ ClearOutcome clearSelectedCells(TableSection& cells, bool ask) {
   if (s.isEmpty()) return outcome;
   Table& table = cells.table();
   if (table.settings().editMode == 0) {
-    if (!ui::askYesNo(std::string(kEditModeQuestion) + "clear the contents of the highlighted cells?"))
+    if (!ui::askYesNo(std::string(kEditModeQuestion).append("clear the contents of the highlighted cells?")))
       return outcome;
     outcome.switchEditModeOn = true;
   } else if (ask && !ui::askYesNo("Are you sure you want to clear the contents of the highlighted cells?")) {
@@ -169,7 +169,7 @@ ClearOutcome mergeSelection(TableSection& cells) {
   if (s.isEmpty()) return outcome;
   Table& table = cells.table();
   if (table.settings().editMode == 0) {
-    if (!ui::askYesNo(std::string(kEditModeQuestion) + "merge the highlighted cells?")) return outcome;
+    if (!ui::askYesNo(std::string(kEditModeQuestion).append("merge the highlighted cells?"))) return outcome;
     outcome.switchEditModeOn = true;
   }
   const uint32_t f = cells.cellFlags(s.left, s.top);
@@ -249,7 +249,7 @@ std::vector<std::vector<std::string>> splitFields(PastedTextReader& reader) {
 std::string numberText(double x) {
   if (isNA(x)) return {};
   char buffer[512];
-  formatCNumber(buffer, sizeof buffer, "%.15g", x);
+  formatCNumber(buffer, sizeof buffer, cformat::kFifteenDigits, x);
   return buffer;
 }
 

@@ -631,7 +631,7 @@ FontSelectionState FontSelectionState::fromRange(Table& t, const CellBlock& bloc
 std::vector<std::string> fontSizeEntries(const std::string& sizeText) {
   static constexpr int32_t kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
   std::vector<std::string> out;
-  const double size = std::atof(sizeText.c_str());
+  const double size = scanCNumber(sizeText.c_str());
   bool placed = false;
   for (const int32_t s : kSizes) {
     if (!placed && size == s) placed = true;

@@ -11,6 +11,7 @@
 #include "output/table/table_save.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/number_scan.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -57,7 +58,7 @@ std::string pathWithTableTypeExtension(std::string_view path, int32_t type, bool
 bool readImageSize(std::string_view text, double& scale) {
   // The edit holds at most three characters.
   const std::string digits(text.substr(0, std::min<size_t>(text.size(), 3)));
-  const double percent = std::atof(digits.c_str());
+  const double percent = scanCNumber(digits.c_str());
   const double value = percent / 100.0;
   if (value > 2.0 || value < 0.05) {
     threadErrorSet(saveerror::kScaleOutOfRange);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -25,8 +26,6 @@ using comwire::WireReader;
 using comwire::WireVariants;
 using comwire::WireWriter;
 
-// How long the reader threads wait before they look whether to stop.
-constexpr int32_t kStopPollMs = 100;
 // How long a connecting client waits for the server's greeting, and how
 // long the server waits for the client's before it drops the connection.
 constexpr int32_t kHelloTimeoutMs = 5000;
@@ -174,9 +173,11 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
   std::map<Dispatch*, uint64_t> numbers;
   uint64_t nextObject = 1;
 
+  // Blocks until a client comes or the stop shuts the listener down: an
+  // idle program does not wake for it.
   void acceptLoop() {
     while (!stopping) {
-      const int fd = net::acceptOwnPeer(listener, kStopPollMs);
+      const int fd = net::acceptOwnPeer(listener, -1);
       if (fd < 0) continue;
       auto connection = std::make_shared<Connection>();
       connection->link = std::make_unique<FrameLink>(fd, &pendingBytes);
@@ -193,13 +194,18 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
     // A client that does not greet in time is dropped: a connection that
     // never speaks would hold its thread for ever.
     const auto helloDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(helloTimeoutMs());
+    // Until the greeting the wait ends at its deadline; then it blocks until
+    // a frame comes or the stop shuts the link down.
     if (link.send(helloFrame())) {
       while (!stopping) {
         Kind kind = Kind::kHello;
         std::string body;
-        const Received got = link.receive(kind, body, kStopPollMs);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(helloDeadline -
+                                                                                std::chrono::steady_clock::now());
+        const Received got =
+            link.receive(kind, body, greeted ? -1 : static_cast<int32_t>(std::max<int64_t>(left.count(), 0)));
         if (got == Received::kTimedOut) {
-          if (!greeted && std::chrono::steady_clock::now() > helloDeadline) break;
+          if (!greeted) break;
           continue;
         }
         if (got == Received::kClosed) break;
@@ -455,6 +461,8 @@ std::unique_ptr<ObjectExporter> ObjectExporter::start(CallPoster poster, const s
   state->path =
       net::ownSocketPath("tamrix-com", "exporter-" + (name.empty() ? std::to_string(getpid()) : name) + ".sock");
   if (state->path.empty()) return nullptr;
+  // A termination signal waits until the socket is made and listed.
+  const TerminationDeferral deferral;
   state->listener = net::listenOwnSocket(state->path);
   if (state->listener < 0) return nullptr;
   state->pathSlot = listForRemovalOnSignal(state->path);
@@ -478,8 +486,8 @@ ObjectExporter::~ObjectExporter() {
     if (connection->reader.joinable()) connection->reader.join();
   }
   close(state.listener);
-  unlistForRemovalOnSignal(state.pathSlot);
   unlink(state.path.c_str());
+  unlistForRemovalOnSignal(state.pathSlot);
   // Calls still queued find the exporter stopped.
   state.stopped = true;
   std::vector<std::pair<Dispatch*, uint32_t>> held;

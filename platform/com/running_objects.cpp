@@ -110,6 +110,49 @@ bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
   return true;
 }
 
+std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix);
+
+// The process id in the name of a file of the table: "rot-PID-..." and
+// "class-PID-..." (entries, and what a write cut short left of one) and the
+// exporters' "exporter-PID.sock"; 0 for any other name.
+pid_t ownerInName(std::string_view name) {
+  for (const std::string_view prefix : {kEntryPrefix, kClassPrefix, std::string_view("exporter-")}) {
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t end = rest.find_first_not_of("0123456789");
+    pid_t pid = 0;
+    if (end == std::string_view::npos || !parseNumber(rest.substr(0, end), pid)) return 0;
+    const std::string_view after = rest.substr(end);
+    const bool shaped = prefix == "exporter-" ? after == ".sock" : after.starts_with('-');
+    return shaped ? pid : 0;
+  }
+  return 0;
+}
+
+// Removes what processes that are gone left in the table's folder: their
+// entries, the files of entries they were still writing, and their
+// exporters' sockets (a process killed outright removes none of them).
+void removeFilesOfEndedProcesses() {
+  const std::string folder = comSocketFolder();
+  if (folder.empty()) return;
+  std::error_code error;
+  for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
+    const pid_t pid = ownerInName(item.path().filename().string());
+    if (pid > 0 && pid != getpid() && !processRuns(pid)) removeEntryFile(item.path().string());
+  }
+}
+
+// A program that enters itself in the table reads it first, once, and so
+// removes what an earlier program killed outright left there.
+void sweepOnce() {
+  static std::once_flag swept;
+  std::call_once(swept, [] {
+    removeFilesOfEndedProcesses();
+    (void)liveEntries(kEntryPrefix);
+    (void)liveEntries(kClassPrefix);
+  });
+}
+
 ComResult registerName(const std::string& displayName, Unknown* object, uint32_t& cookie) {
   cookie = 0;
   if (displayName.size() < 2 || displayName.find_first_of("\r\n") != std::string::npos) return kComInvalidArgument;
@@ -119,11 +162,14 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
   if (exporter == nullptr || folder.empty()) return kComNotInitialised;
   const uint64_t id = exporter->exportObject(object);
   if (id == 0) return kComNoInterface;
+  sweepOnce();
   std::lock_guard<std::mutex> lock(registrationsMutex());
   const uint32_t next = ++lastCookie();
   RunningObjectEntry entry{displayName, getpid(), exporter->socketPath(), id};
   const std::string file = folder + "/" + std::string(kEntryPrefix) + std::to_string(getpid()) + "-" +
                            std::to_string(next) + std::string(kEntrySuffix);
+  // A termination signal waits until the file is written and listed.
+  const TerminationDeferral deferral;
   if (!writeEntryFile(file, entry)) {
     exporter->revokeObject(id);
     return kComAccessDenied;
@@ -134,10 +180,11 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
 }
 
 // The entries' files with what they hold, stale ones removed.
-std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix = kEntryPrefix) {
+std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix) {
   std::vector<std::pair<std::string, RunningObjectEntry>> found;
   const std::string folder = comSocketFolder();
   if (folder.empty()) return found;
+  removeFilesOfEndedProcesses();
   std::error_code error;
   std::vector<std::pair<std::pair<pid_t, uint32_t>, std::string>> files;
   for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
@@ -220,8 +267,9 @@ ComResult rotRevoke(uint32_t cookie) {
     registration = found->second;
     registrations().erase(found);
   }
-  unlistForRemovalOnSignal(registration.removalSlot);
+  // Removed before it leaves the list, so that a signal in between finds it listed.
   removeEntryFile(registration.file);
+  unlistForRemovalOnSignal(registration.removalSlot);
   if (ObjectExporter* exporter = processExporter()) exporter->revokeObject(registration.objectId);
   return kComOk;
 }
@@ -230,14 +278,14 @@ ComResult revokeActiveObject(uint32_t cookie) { return rotRevoke(cookie); }
 
 std::vector<RunningObjectEntry> enumerateRunningObjects() {
   std::vector<RunningObjectEntry> entries;
-  for (auto& [file, entry] : liveEntries()) entries.push_back(std::move(entry));
+  for (auto& [file, entry] : liveEntries(kEntryPrefix)) entries.push_back(std::move(entry));
   return entries;
 }
 
 ComResult rotGetObject(std::string_view displayName, const Guid& iid, void** object) {
   if (object == nullptr) return kComNullPointer;
   *object = nullptr;
-  for (const auto& [file, entry] : liveEntries()) {
+  for (const auto& [file, entry] : liveEntries(kEntryPrefix)) {
     if (entry.displayName != displayName) continue;
     if (entry.pid == getpid()) {
       ObjectExporter* exporter = processExporter();
@@ -263,7 +311,9 @@ void publishClassObject(const Guid& clsid, uint32_t cookie) {
   const RunningObjectEntry entry{std::string(kClassName) + guidText(clsid), getpid(), exporter->socketPath(), cookie};
   const std::string file = folder + "/" + std::string(kClassPrefix) + std::to_string(getpid()) + "-" +
                            std::to_string(cookie) + std::string(kEntrySuffix);
+  sweepOnce();
   std::lock_guard<std::mutex> lock(registrationsMutex());
+  const TerminationDeferral deferral;
   if (writeEntryFile(file, entry)) classFiles()[cookie] = Registration{cookie, file, listForRemovalOnSignal(file)};
 }
 
@@ -276,8 +326,8 @@ void withdrawClassObject(uint32_t cookie) {
     offered = found->second;
     classFiles().erase(found);
   }
-  unlistForRemovalOnSignal(offered.removalSlot);
   removeEntryFile(offered.file);
+  unlistForRemovalOnSignal(offered.removalSlot);
 }
 
 namespace {

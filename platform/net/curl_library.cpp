@@ -99,7 +99,8 @@ CurlLibrary load() {
       bind(library, "curl_version_info", calls.version_info);
   decltype(&curl_global_init) globalInit = nullptr;
   if (!bound || !bind(library, "curl_global_init", globalInit) || globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    loadFailure() = std::string("The network library ") + kCurlLibraryFile + " could not be loaded";
+    loadFailure() =
+        std::string("The network library ").append(kCurlLibraryFile).append(" could not be loaded");
     const std::string why = lastSharedLibraryError();
     if (!why.empty()) loadFailure() += ": " + why;
     loadFailure() += ".";

@@ -57,6 +57,20 @@ std::string readFileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::vector<std::string> runningObjectFilesOf(const std::filesystem::path& folder, int pid) {
+  const std::string id = std::to_string(pid);
+  std::vector<std::string> files;
+  std::error_code ignored;
+  for (const auto& item : std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = item.path().filename().string();
+    for (const std::string& prefix : {"exporter-" + id + ".", "rot-" + id + "-", "class-" + id + "-"}) {
+      if (name.starts_with(prefix)) files.push_back(name);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 std::string runCommand(const std::string& command) {
   std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   std::string out;

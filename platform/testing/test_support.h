@@ -33,6 +33,10 @@ std::filesystem::path freshTestPath(const char* name);
 // A whole file's bytes ("" when it cannot be read), and a file made of bytes.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
+// The files in the running-object table's folder whose names carry the
+// process: its entries (and what a write cut short left of one) and its
+// exporter's socket, by name in order.
+std::vector<std::string> runningObjectFilesOf(const std::filesystem::path& folder, int pid);
 // What a shell command writes to its output and error streams.
 std::string runCommand(const std::string& command);
 // The page count pdfinfo reads from a PDF file, -1 when it reads none.

@@ -1,9 +1,11 @@
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -578,12 +580,21 @@ TEST(ComPeerCheck, APeerOfAnotherUserIsNotServed) {
   fs::remove_all(base, error);
 }
 
+std::vector<std::string> filesOfProcess(const std::string& folder, pid_t pid) {
+  return tamrix::testing::runningObjectFilesOf(folder, pid);
+}
+
+// The number of a process that has ended and been waited for.
+pid_t endedProcessId() {
+  std::unique_ptr<ChildProcess> ended = ChildProcess::start({"true"});
+  if (ended == nullptr || ended->wait(5000) != ChildProcess::Wait::kExited) return 0;
+  return ended->id();
+}
+
 TEST_F(ComPeer, StaleTableEntriesAreDroppedWhenRead) {
   const std::string folder = comSocketFolder();
-  std::unique_ptr<ChildProcess> ended = ChildProcess::start({"true"});
-  ASSERT_NE(ended, nullptr);
-  ASSERT_EQ(ended->wait(5000), ChildProcess::Wait::kExited);
-  const pid_t gone = ended->id();
+  const pid_t gone = endedProcessId();
+  ASSERT_NE(gone, 0);
   const pid_t live = peer_->id();
   struct Case {
     const char* what;
@@ -608,6 +619,42 @@ TEST_F(ComPeer, StaleTableEntriesAreDroppedWhenRead) {
   }
   void* nothing = nullptr;
   EXPECT_EQ(rotGetObject("!gone", kIidDispatch, &nothing), kComUnexpected);
+}
+
+// What a process killed outright left in the table's folder (its entries,
+// an entry it was still writing, its exporter's socket) goes when the next
+// program enters itself, which reads the table first, and when the table is
+// read; a file that a live process may still be writing stays.
+TEST_F(ComPeer, WhatAProcessKilledOutrightLeftGoes) {
+  const std::string folder = comSocketFolder();
+  const pid_t gone = endedProcessId();
+  ASSERT_NE(gone, 0);
+  const std::string g = std::to_string(gone);
+  const std::string unfinished = "rot-" + std::to_string(peer_->id()) + "-90.entry.~partial.1.0";
+  const auto plant = [&] {
+    std::ofstream(folder + "/rot-" + g + "-1.entry")
+        << runningObjectEntryText({"!gone", gone, folder + "/exporter-" + g + ".sock", 1});
+    std::ofstream(folder + "/rot-" + g + "-2.entry.~partial." + g + ".0") << "name=!gone\n";
+    std::ofstream(folder + "/class-" + g + "-1.entry") << "name=class {x}\n";
+    std::ofstream(folder + "/exporter-" + g + ".sock") << "";
+    std::ofstream(folder + "/" + unfinished) << "name=!half\n";
+  };
+  plant();
+  ASSERT_EQ(filesOfProcess(folder, gone).size(), 4u);
+  // A program that enters itself: once its entry is there, what the ended
+  // process left is gone (the folder is looked at, not the table read).
+  std::unique_ptr<ChildProcess> next = ChildProcess::start({peerProgram(), "serve", item_ + "-next"});
+  ASSERT_NE(next, nullptr);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (filesOfProcess(folder, next->id()).size() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(filesOfProcess(folder, gone), std::vector<std::string>{});
+  next->kill();
+  plant();
+  EXPECT_NE(entry(enumerateRunningObjects()), nullptr);
+  EXPECT_EQ(filesOfProcess(folder, gone), std::vector<std::string>{});
+  EXPECT_TRUE(fs::exists(folder + "/" + unfinished)) << "its process runs";
+  fs::remove(folder + "/" + unfinished);
 }
 
 TEST_F(ComPeer, AProxyWhoseServerDiedFailsAndReleasesCleanly) {
@@ -662,6 +709,36 @@ TEST(Activation, AServerThatNeverOffersItsClassFails) {
 }
 
 // An object registered by this process comes back as itself.
+// A termination signal at any moment of a program's entering and
+// withdrawing its objects leaves nothing of it in the table's folder: the
+// signal waits while an entry is written and listed for removal, and an
+// entry leaves the list only once it is removed. The peer enters and
+// withdraws objects without end; each round signals it after another delay.
+TEST(RunningObjects, ATerminationSignalAtAnyMomentLeavesNoFile) {
+  const fs::path runtime = tamrix::testing::testRunDirectory() / "com-churn";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+  const std::string saved = std::getenv("XDG_RUNTIME_DIR") != nullptr ? std::getenv("XDG_RUNTIME_DIR") : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string folder = comSocketFolder();
+  for (int round = 0; round < 40; ++round) {
+    const int signal = round % 2 == 0 ? SIGTERM : SIGHUP;
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::unique_ptr<ChildProcess> peer = ChildProcess::start({peerProgram(), "churn", "churn"});
+    ASSERT_NE(peer, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (filesOfProcess(folder, peer->id()).size() < 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(filesOfProcess(folder, peer->id()).size(), 2u) << "the peer did not enter its object";
+    std::this_thread::sleep_for(std::chrono::microseconds(round * 397 % 4000));
+    ASSERT_EQ(::kill(peer->id(), signal), 0);
+    ASSERT_EQ(peer->wait(10000), ChildProcess::Wait::kExited);
+    EXPECT_EQ(peer->exitStatus(), 128 + signal);
+    EXPECT_EQ(filesOfProcess(folder, peer->id()), std::vector<std::string>{});
+  }
+  setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
 TEST(RunningObjects, ThisProcessGetsItsOwnObjectBack) {
   (void)comInitialise();
   CallQueue queue;

@@ -222,6 +222,10 @@ counted_string odbc_error_message(const db_exception& error);
 // True when the driver manager lists a driver of that name (letters
 // without case).
 [[nodiscard]] bool isOdbcDriverInstalled(std::string_view driver);
+// The names of the drivers of Access files, the newer (which also reads
+// .accdb) first; the program opens such files only through one of them.
+inline constexpr const char* kAccessOdbcDrivers[] = {"Microsoft Access Driver (*.mdb, *.accdb)",
+                                                     "Microsoft Access Driver (*.mdb)"};
 // A value to place after "NAME=" in a connection string: as it stands, or
 // in braces with "}" doubled when it holds ";", "{", "}", "=" or blanks at
 // either end, so that it cannot add attributes of its own.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/common/odbc_connection.h"
+#include "runtime/number_scan.h"
 
 namespace tamrix {
 namespace {
@@ -81,7 +82,7 @@ counted_string userName(odbc_connection& c) { return counted_string(textInfo(c, 
 
 double odbcVersion(odbc_connection& c) {
   const std::string text = textInfo(c, SQL_DRIVER_ODBC_VER, 15);
-  return text.empty() ? 0.0 : std::strtod(text.c_str(), nullptr);
+  return text.empty() ? 0.0 : scanCNumber(text.c_str());
 }
 
 bool supportsCatalogs(odbc_connection& c) { return startsWithY(textInfo(c, SQL_CATALOG_NAME, 7)); }

@@ -108,10 +108,15 @@ int64_t cTimeFromLocalDate(DatePair date) {
   int32_t year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0, second = 0;
   yearMonthDayOfDay(date.day, year, month, dayOfMonth);
   (void)millisToTime(std::max(date.ms, 0), hour, minute, second);
+  return cTimeFromLocalFields(year, month, dayOfMonth, hour, minute, second);
+}
+
+int64_t cTimeFromLocalFields(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                             int32_t second) {
   std::tm local{};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
-  local.tm_mday = dayOfMonth;
+  local.tm_mday = day;
   local.tm_hour = hour;
   local.tm_min = minute;
   local.tm_sec = second;

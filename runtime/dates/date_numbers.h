@@ -86,5 +86,13 @@ DatePair currentLocalDateTime();
 [[nodiscard]] bool dateFromCTime(int64_t seconds, DatePair& date);
 // The C time value of a local date and time (-1 when it has none).
 int64_t cTimeFromLocalDate(DatePair date);
+// The C time value (seconds since 1970 UTC) of a local calendar time: the
+// year in full, the month 1 to 12, the day of the month, the time of day.
+// Fields beyond their range carry into the next, as the C library's mktime
+// carries them (day 0 is the last day of the month before), and whether
+// daylight saving applies is the time zone's to say. -1 when the C library
+// can give no such time. The one conversion of calendar fields to a C time.
+int64_t cTimeFromLocalFields(int32_t year, int32_t month, int32_t day, int32_t hour = 0, int32_t minute = 0,
+                             int32_t second = 0);
 
 }  // namespace tamrix

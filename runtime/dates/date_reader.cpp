@@ -69,8 +69,47 @@ bool readSeparator(const Cursor& c, int32_t k, char& separator, int32_t& unit) {
   return false;
 }
 
-// The time fields after a full date: [T] h[:m[:s[.fff]]] [am|pm].
-void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
+// An ISO 8601 zone right after a time: "Z", or a sign and hh, hh:mm or
+// hhmm; true with the offset east of UTC in minutes and `c` past it.
+bool scanZone(Cursor& c, int32_t& minutes) {
+  Cursor z = c;
+  const char first = z.peek();
+  if (first == 'Z' || first == 'z') {
+    ++z.pos;
+    if (isAsciiAlnum(z.peek())) return false;
+    minutes = 0;
+    c.pos = z.pos;
+    return true;
+  }
+  if (first != '+' && first != '-') return false;
+  ++z.pos;
+  int32_t hours = 0;
+  if (readNumber(z, hours) != 2) {
+    // hhmm in one run of four digits.
+    Cursor four = c;
+    ++four.pos;
+    int32_t both = 0;
+    if (readNumber(four, both) != 4 || both / 100 > 23 || both % 100 > 59) return false;
+    minutes = (both / 100) * 60 + both % 100;
+    z = four;
+  } else {
+    if (hours > 23) return false;
+    int32_t mins = 0;
+    if (z.peek() == ':' && isAsciiDigit(z.at(z.pos + 1))) {
+      ++z.pos;
+      if (readNumber(z, mins) != 2 || mins > 59) return false;
+    }
+    minutes = hours * 60 + mins;
+  }
+  if (isAsciiAlnum(z.peek())) return false;
+  if (first == '-') minutes = -minutes;
+  c.pos = z.pos;
+  return true;
+}
+
+// The time fields after a full date: [T] h[:m[:s[.fff]]] [am|pm], and after
+// a year-first date with hours and minutes an ISO 8601 zone.
+void scanTimeAfterDate(Cursor& c, bool allowBlanks, bool isoDate, DateFields& r) {
   Cursor t = c;
   if (allowBlanks) t.skipBlanks();
   bool sawT = false;
@@ -107,6 +146,16 @@ void scanTimeAfterDate(Cursor& c, bool allowBlanks, DateFields& r) {
     }
     for (int32_t i = digits; i < 3; ++i) fraction *= 10;
     hasFraction = true;
+  }
+  if (isoDate && n >= 2 && scanZone(t, r.zoneMinutes)) {
+    r.hasZone = true;
+    r.hour = values[0];
+    r.minute = values[1];
+    r.second = values[2];
+    r.fractionMs = fraction;
+    r.timeFieldCount = n + (hasFraction ? 1 : 0);
+    c.pos = t.pos;
+    return;
   }
   Cursor m = t;
   if (allowBlanks) m.skipBlanks();
@@ -238,7 +287,7 @@ DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSepar
       r.second = r.field[2];
       r.timeFieldCount = 3;
     } else {
-      scanTimeAfterDate(c, allowBlankSeparators, r);
+      scanTimeAfterDate(c, allowBlankSeparators, style == '-' && r.digits[0] == 4, r);
     }
   }
   r.count = r.timeFieldCount > 0 ? 3 + r.timeFieldCount : n;
@@ -474,6 +523,12 @@ bool parseDateTextCore(int32_t& day, int32_t& ms, const char* text, int32_t leng
     out.date.ms = time;
     out.unit = timeUnitOf(f.timeFieldCount);
     out.count = 1;
+    if (f.hasZone) {
+      // The UTC time: the offset east of UTC comes off the local time.
+      int64_t ms = int64_t{out.date.day} * kMsPerDay + out.date.ms - int64_t{f.zoneMinutes} * 60000;
+      if (ms < 0) return fail();
+      out.date = {static_cast<int32_t>(ms / kMsPerDay), static_cast<int32_t>(ms % kMsPerDay)};
+    }
   }
   if (out.date.isNA()) return fail();
   return finish(end, out.date, out.unit, out.count);

@@ -35,6 +35,10 @@ struct DateFields {
   int32_t digits[3] = {0, 0, 0};  // digit count of each field, -1 for a month name
   int32_t timeFieldCount = 0;     // 0 to 4
   int32_t hour = 0, minute = 0, second = 0, fractionMs = 0;
+  // An ISO 8601 zone after the time of a year-first date ("Z", "+01:00",
+  // "-0500", "+05"): its offset east of UTC in minutes.
+  bool hasZone = false;
+  int32_t zoneMinutes = 0;
   bool timeOnly = false;      // the fields are a time on 0001-01-01
   char separator = 0;         // first separator: 0 blanks, '/', '-', ':', '.', or a frequency letter
   int32_t separatorUnit = 0;  // the base unit of a frequency-letter separator
@@ -45,7 +49,8 @@ struct DateFields {
 DateFields scanDateFields(const char* text, int32_t length, bool allowBlankSeparators);
 
 // Reads a date (`length` -1: up to the NUL). Without `consumed` only blanks
-// may follow. `unit` and `count` receive the period the text named.
+// may follow. `unit` and `count` receive the period the text named. A time
+// with a zone reads as the UTC time it stands for.
 bool parseDateTextCore(int32_t& day, int32_t& ms, const char* text, int32_t length, int32_t* consumed,
                        bool allowBlankSeparators, const FrequencyCalendar* calendar, int32_t hints,
                        int32_t& unit, int32_t& count);

@@ -7,6 +7,7 @@
 #include "runtime/files/file_format_lookups.h"
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::resources {
@@ -133,11 +134,6 @@ PatternExtension patternExtension(std::string_view patterns) {
     result.extension += patterns[at++];
   }
   return result;
-}
-
-bool hasWordOption(std::span<const vstring> options, const char* word) {
-  return std::any_of(options.begin(), options.end(),
-                     [word](const vstring& option) { return option.equalsIgnoreCase(word); });
 }
 
 std::string extensionOf(std::string_view name) {
@@ -296,7 +292,7 @@ int32_t fileTypeToFilterIndex(int32_t kind, std::span<const vstring> options) {
       break;
     case filetype::kGiveWin: code = datafilecode::kFirstDatabaseFormat + kGiveWinDatabaseFormat; break;
     default:
-      code = hasWordOption(options, "FOREIGN") ? datafilecode::kAllFiles : datafilecode::kWorkfile;
+      code = hasOptionWord(options, "FOREIGN") ? datafilecode::kAllFiles : datafilecode::kWorkfile;
       break;
   }
   const std::vector<int16_t> codes = dataFileCodes(kind);

@@ -11,6 +11,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -56,13 +57,6 @@ std::string_view defaultExtensionOf(int32_t type) {
   }
 }
 
-bool hasOption(std::span<const vstring> options, const char* word) {
-  for (const vstring& option : options) {
-    if (option.equalsIgnoreCase(word)) return true;
-  }
-  return false;
-}
-
 // The value of the first option written name=value, the name compared without case.
 vstring& optionValueOf(std::span<const vstring> options, const char* name) {
   for (const vstring& option : options) {
@@ -106,11 +100,11 @@ int32_t typeFromTypeOption(const vstring& rawValue, bool forWorkfile, int32_t& d
 }
 
 int32_t typeFromLetterOptions(std::span<const vstring> options, bool forWorkfile) {
-  if (hasOption(options, "P") || hasOption(options, "A")) return filetype::kProgram;
-  if (hasOption(options, "T")) return forWorkfile ? filetype::kDataset : filetype::kText;
-  if (hasOption(options, "M")) return filetype::kMacintoshWorkfile;
-  if (hasOption(options, "D")) return filetype::kOldWorkfile;
-  if (hasOption(options, "E")) return filetype::kNativeDatabase;
+  if (hasOptionWord(options, "P") || hasOptionWord(options, "A")) return filetype::kProgram;
+  if (hasOptionWord(options, "T")) return forWorkfile ? filetype::kDataset : filetype::kText;
+  if (hasOptionWord(options, "M")) return filetype::kMacintoshWorkfile;
+  if (hasOptionWord(options, "D")) return filetype::kOldWorkfile;
+  if (hasOptionWord(options, "E")) return filetype::kNativeDatabase;
   return filetype::kNone;
 }
 
@@ -219,7 +213,7 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
   name.assign(token.stripQuotes());
 
   const bool forWorkfile = isWorkfileDialogKind(dialogKind);
-  const bool prompt = hasOption(options, "PROMPT");
+  const bool prompt = hasOptionWord(options, "PROMPT");
   if (!name.isEmpty() && !prompt) {
     int32_t datasetFormat = -1;
     bool registryEntry = false;
@@ -228,7 +222,7 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
     if (registryEntry) {
       resolve = false;
     } else {
-      if (type == filetype::kNone && getFileExtension(name).isEmpty() && !hasOption(options, "HISTORY")) {
+      if (type == filetype::kNone && getFileExtension(name).isEmpty() && !hasOptionWord(options, "HISTORY")) {
         type = filetype::kWorkfile;
       }
       std::string extension(defaultExtensionOf(type));

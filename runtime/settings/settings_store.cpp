@@ -121,6 +121,22 @@ std::optional<std::string> firstLineOf(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string defaultHelpFolder(const std::string& programFolder) {
+  const std::string own = joinPath(programFolder, "Help Files");
+  if (isFolder(own)) return own;
+  std::error_code ec;
+  std::string above = programFolder;
+  for (int32_t level = 0; level < 3; ++level) {
+    above = joinPath(above, "..");
+    const std::string folder = joinPath(above, "share/doc/tamrix");
+    if (std::filesystem::is_regular_file(systemPath(joinPath(folder, "Tamrix7Help/index.html")), ec)) {
+      // Normalised as bytes: the path stays in the program's code page.
+      return std::filesystem::path(folder).lexically_normal().string();
+    }
+  }
+  return own;
+}
+
 WorkfileExtensionQuery installWorkfileExtensionQuery(WorkfileExtensionQuery query) {
   std::swap(installedWorkfileQuery, query);
   return query;
@@ -243,7 +259,7 @@ void SettingsStore::initFolders() {
   }
 
   s.helpFolder = folderSetting("HelpPath");
-  if (s.helpFolder.empty()) s.helpFolder = joinPath(s.programFolder, "Help Files");
+  if (s.helpFolder.empty()) s.helpFolder = defaultHelpFolder(s.programFolder);
   s.documentsFolder = joinPath(s.programFolder, "Docs");
 
   s.tempFolder = folderSetting("TempPath");

@@ -34,6 +34,13 @@ inline constexpr std::string_view kMissingText = "none";
 using WorkfileExtensionQuery = bool (*)(std::string_view upperCaseExtension);
 WorkfileExtensionQuery installWorkfileExtensionQuery(WorkfileExtensionQuery query);
 
+// The help folder when no "HelpPath" setting names one: the program
+// folder's "Help Files" where it exists; else the first "share/doc/tamrix"
+// one, two or three folders above the program's (a build tree's app/, an
+// installed lib/tamrix/ or lib/<arch>/tamrix/) that holds the pages'
+// contents, Tamrix7Help/index.html; else the program folder's "Help Files".
+std::string defaultHelpFolder(const std::string& programFolder);
+
 class SettingsStore {
  public:
   explicit SettingsStore(Settings& record) : record_(record) {}

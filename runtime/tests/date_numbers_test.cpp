@@ -246,6 +246,31 @@ TEST(DateNumbers, LocalTimeThroughTheCLibrary) {
   EXPECT_NEAR(dateToNumericValue(now.day, now.ms, kCTime), static_cast<double>(clock), 5);
 }
 
+// The one conversion of local calendar fields to a C time, against times
+// worked out by hand for a zone with daylight saving: winter and summer
+// offsets, fields that carry into the next, and the date form beside it.
+TEST(DateNumbers, LocalCalendarFieldsGiveTheirCTime) {
+  testing::ScopedTimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  const struct {
+    int32_t year, month, day, hour, minute, second;
+    int64_t time;
+  } cases[] = {
+      {2000, 12, 31, 19, 0, 0, 978307200},   // five hours behind in winter
+      {2001, 7, 1, 0, 0, 0, 993960000},      // four in summer
+      {2001, 3, 0, 0, 0, 0, 983336400},      // day 0: the last day of February
+      {2000, 12, 31, 24, 0, 0, 978325200},   // hour 24: midnight of the next day
+      {2001, 13, 1, 0, 0, 0, 1009861200},    // month 13: January of the next year
+      {1970, 1, 1, 0, 0, 59, 18059},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.time);
+    EXPECT_EQ(cTimeFromLocalFields(c.year, c.month, c.day, c.hour, c.minute, c.second), c.time);
+  }
+  EXPECT_EQ(cTimeFromLocalFields(2001, 7, 1), 993960000) << "the time of day defaults to midnight";
+  EXPECT_EQ(cTimeFromLocalDate(dateOf(2000, 12, 31, 19)), 978307200);
+  EXPECT_EQ(cTimeFromLocalDate(kNADate), -1);
+}
+
 TEST(DateNumbers, FormatWords) {
   const struct {
     const char* word;

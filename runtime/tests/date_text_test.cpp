@@ -285,6 +285,19 @@ TEST_F(DateTextTest, FreeFormReading) {
       {"2001-03-15 10:30", 0, dateOf(2001, 3, 15, 10, 30), dateunit::kMinute},
       {"2001-03-15T10", 0, dateOf(2001, 3, 15, 10), dateunit::kHour},
       {"2001-03-15 10", 0, kNADate, 0},  // a lone number after a date is no hour
+      // ISO 8601 zones read as the UTC time they stand for.
+      {"2020-02-29T13:45:56Z", 0, dateOf(2020, 2, 29, 13, 45, 56), dateunit::kSecond},
+      {"2020-02-29T13:45:56+01:00", 0, dateOf(2020, 2, 29, 12, 45, 56), dateunit::kSecond},
+      {"2020-02-29T23:45:56-05:00", 0, dateOf(2020, 3, 1, 4, 45, 56), dateunit::kSecond},
+      {"2020-03-01T02:15:00+05:30", 0, dateOf(2020, 2, 29, 20, 45), dateunit::kSecond},
+      {"2020-02-29 13:45:56.5+00:00", 0, dateOf(2020, 2, 29, 13, 45, 56, 500), dateunit::kMillisecond},
+      {"2020-02-29T13:45+0100", 0, dateOf(2020, 2, 29, 12, 45), dateunit::kMinute},
+      {"2020-02-29T13:45:56-05", 0, dateOf(2020, 2, 29, 18, 45, 56), dateunit::kSecond},
+      {"0001-01-01T00:30:00+01:00", 0, kNADate, 0},  // before the first day
+      {"2020-02-29T13:45:56+24:00", 0, kNADate, 0},
+      {"2020-02-29T13:45:56+1", 0, kNADate, 0},
+      {"2020-02-29T13:45:56Zulu", 0, kNADate, 0},
+      {"29-02-2020 13:45:56Z", kDayFirst, kNADate, 0},  // zones only after year-first dates
       {"3/15/2001", kMonthFirst, dateOf(2001, 3, 15), dateunit::kDay},
       {"15/3/2001", kDayFirst, dateOf(2001, 3, 15), dateunit::kDay},
       {"3/15/2001", kDayFirst, kNADate, 0},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -201,6 +202,59 @@ TEST(NumberFormat, SeventeenDigitsReadBackExactly) {
     const auto result = std::from_chars(text, text + length, back);
     ASSERT_TRUE(result.ec == std::errc() && result.ptr == text + length) << std::string(text, length);
     ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << std::string(text, length);
+  }
+}
+
+// The round-trip text reads back as the same double and no text of fewer
+// significant digits does (printf's %g of one digit less, which rounds
+// correctly, reads back as another double): the table's awkward values and
+// random bit patterns of every magnitude.
+TEST(NumberFormat, RoundTripTextIsTheShortestThatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1e22, "1e+22"},
+      {1e-5, "1e-05"},
+      {123456789012345680.0, "1.2345678901234568e+17"},
+      {-2.5, "-2.5"},
+      {100, "100"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatRoundTrip(c.value), c.text);
+
+  uint64_t state = 2463534242ull;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double x = 0;
+    std::memcpy(&x, &state, sizeof x);
+    if (!std::isfinite(x)) continue;
+    const std::string text = formatRoundTrip(x);
+    const double back = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &x, sizeof x), 0) << text;
+    // The significant digits: those of the mantissa without the zeros that
+    // lead it or trail its whole part.
+    std::string digits;
+    for (const char c : text.substr(0, text.find('e'))) {
+      if (c >= '0' && c <= '9' && (c != '0' || !digits.empty())) digits += c;
+    }
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    ASSERT_LE(digits.size(), 17u) << text;
+    if (digits.size() > 1) {
+      char shorter[40];
+      (void)formatCNumber(shorter, sizeof shorter, "%.*g", static_cast<int32_t>(digits.size()) - 1, x);
+      const double shorterBack = std::strtod(shorter, nullptr);
+      ASSERT_NE(std::memcmp(&shorterBack, &x, sizeof x), 0) << text << " has a shorter text " << shorter;
+    }
   }
 }
 

@@ -459,6 +459,33 @@ TEST_F(SettingsFileTest, ProgramKeyIsKeptSealed) {
   EXPECT_EQ(programKey(), "") << "an empty key removes the stored one";
 }
 
+// Without a setting the help is found where the build or the install put
+// it: an installed lib/tamrix/ or lib/<arch>/tamrix/ reaches share/doc/tamrix
+// of its prefix, a build tree's app/ that of the build; a folder without the
+// pages' contents does not count, and "Help Files" beside the program wins.
+TEST_F(SettingsFileTest, HelpFolderIsFoundBesideTheProgramWithoutASetting) {
+  const auto pages = [](const std::filesystem::path& help) {
+    std::filesystem::create_directories(help / "Tamrix7Help");
+    std::ofstream(help / "Tamrix7Help" / "index.html") << "<html></html>\n";
+  };
+  const std::filesystem::path prefix = folder / "prefix";
+  std::filesystem::create_directories(prefix / "lib" / "tamrix");
+  std::filesystem::create_directories(prefix / "lib" / "x86_64-linux-gnu" / "tamrix");
+  std::filesystem::create_directories(prefix / "build" / "app");
+  std::filesystem::create_directories(folder / "bare" / "lib" / "tamrix");
+  std::filesystem::create_directories(folder / "bare" / "share" / "doc" / "tamrix" / "Tamrix7Help");
+  pages(prefix / "share" / "doc" / "tamrix");
+  pages(prefix / "build" / "share" / "doc" / "tamrix");
+  const std::string installed = (prefix / "share" / "doc" / "tamrix").string();
+  EXPECT_EQ(defaultHelpFolder((prefix / "lib" / "tamrix").string()), installed);
+  EXPECT_EQ(defaultHelpFolder((prefix / "lib" / "x86_64-linux-gnu" / "tamrix").string()), installed);
+  EXPECT_EQ(defaultHelpFolder((prefix / "build" / "app").string()), (prefix / "build" / "share" / "doc" / "tamrix").string());
+  const std::string bare = (folder / "bare" / "lib" / "tamrix").string();
+  EXPECT_EQ(defaultHelpFolder(bare), bare + "/Help Files") << "no index.html: not the pages";
+  std::filesystem::create_directories(prefix / "lib" / "tamrix" / "Help Files");
+  EXPECT_EQ(defaultHelpFolder((prefix / "lib" / "tamrix").string()), (prefix / "lib" / "tamrix" / "Help Files").string());
+}
+
 TEST_F(SettingsFileTest, FoldersComeFromProductSettingsOrTheSystem) {
   const std::filesystem::path ini = folder / "ini";
   const std::filesystem::path temp = folder / "temp";
@@ -477,7 +504,7 @@ TEST_F(SettingsFileTest, FoldersComeFromProductSettingsOrTheSystem) {
   EXPECT_EQ(record.tempFolder, temp.string());
   EXPECT_EQ(record.databaseIniFolder, ini.string()) << "a folder that does not exist does not count";
   EXPECT_EQ(record.objectAliasFile, (ini / "obalias.ini").string());
-  EXPECT_EQ(record.helpFolder, program + "/Help Files");
+  EXPECT_EQ(record.helpFolder, defaultHelpFolder(program)) << "without a HelpPath setting";
   EXPECT_EQ(record.documentsFolder, program + "/Docs");
   EXPECT_EQ(record.threadCountSetting, 3);
   EXPECT_EQ(record.singleInstance, 1);

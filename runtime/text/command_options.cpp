@@ -4,6 +4,7 @@
 
 #include "runtime/text/argument_list.h"
 #include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -23,7 +24,25 @@ bool isNamedBy(const vstring& option, const vstring& word, bool byName) {
          nameBeforeEquals(option).equalsIgnoreCase(nameBeforeEquals(word).text());
 }
 
+bool isOptionWord(std::string_view option, std::string_view word) {
+  const std::string_view text = trimmedView(option, BlankSet::kSpaceTabLine);
+  if (text.empty() || text.size() != word.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (textchars::asciiUpper(text[i]) != textchars::asciiUpper(word[i])) return false;
+  return true;
+}
+
 }  // namespace
+
+bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
+  return std::any_of(options.begin(), options.end(),
+                     [word](const vstring& option) { return isOptionWord(option.view(), word); });
+}
+
+bool hasOptionWord(std::span<const std::string> options, std::string_view word) {
+  return std::any_of(options.begin(), options.end(),
+                     [word](const std::string& option) { return isOptionWord(option, word); });
+}
 
 bool optionPresent(const char* word, const vstring* options, int32_t n) {
   if (options == nullptr || word == nullptr) return false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamrix {
@@ -24,6 +26,13 @@ std::vector<vstring> paddedOptionSlots(std::span<const vstring> options);
 // One of the first n options is non-empty and equals the word, letters
 // compared without case. False for a null array.
 bool optionPresent(const char* word, const vstring* options, int32_t n);
+
+// Whether one of the options is the word: the blanks around an option (a
+// typed line's spaces, tabs and line ends) are not part of it, and letters
+// compare without ASCII case, so " p" and "P" are the word P. The one match
+// of an option word; a name=value option never matches.
+bool hasOptionWord(std::span<const vstring> options, std::string_view word);
+bool hasOptionWord(std::span<const std::string> options, std::string_view word);
 
 // The value of the first of the first n options written as the name, "="
 // and a value (name compared without case): trimmed and unquoted, as a

@@ -7,6 +7,8 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/io_specification.h"
 #include "runtime/thread_error.h"
 
@@ -21,6 +23,13 @@ bool holdsNA(const char* text) {
 }
 
 }  // namespace
+
+void FileSpecification::writeNumber(const char* format, double value) {
+  if (!formattedReady()) return;
+  const std::string text = formatCNumber(format, value);
+  std::fwrite(text.data(), 1, text.size(), file_);
+  (void)checkError(kFileWriteOperation);
+}
 
 bool FileSpecification::formattedReady() {
   if (threadErrorPending()) return false;
@@ -52,26 +61,17 @@ FileSpecification& FileSpecification::writeInt32(int32_t value) {
 }
 
 FileSpecification& FileSpecification::writeFloat(float value) {
-  if (formattedReady()) {
-    std::fprintf(file_, "%f", static_cast<double>(value));
-    (void)checkError(kFileWriteOperation);
-  }
+  writeNumber("%f", static_cast<double>(value));
   return *this;
 }
 
 FileSpecification& FileSpecification::writeDouble(double value) {
-  if (formattedReady()) {
-    std::fprintf(file_, "%f", value);
-    (void)checkError(kFileWriteOperation);
-  }
+  writeNumber("%f", value);
   return *this;
 }
 
 FileSpecification& FileSpecification::writeDoubleFull(double value) {
-  if (formattedReady()) {
-    std::fprintf(file_, "%.16g", value);
-    (void)checkError(kFileWriteOperation);
-  }
+  writeNumber("%.16g", value);
   return *this;
 }
 
@@ -109,12 +109,12 @@ FileSpecification& FileSpecification::readUInt32(uint32_t& value) {
 }
 
 FileSpecification& FileSpecification::readFloat(float& value) {
-  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%f", &value));
+  if (formattedReady()) checkFormattedRead(scanCNumber(file_, value));
   return *this;
 }
 
 FileSpecification& FileSpecification::readDouble(double& value) {
-  if (formattedReady()) checkFormattedRead(std::fscanf(file_, "%lf", &value));
+  if (formattedReady()) checkFormattedRead(scanCNumber(file_, value));
   return *this;
 }
 
@@ -137,8 +137,9 @@ char FileSpecification::skipPastComma() {
 
 bool parseNumberOrNA(const char* text, double* out) {
   if (threadErrorPending() || text == nullptr) return false;
-  double value = 0;
-  if (std::sscanf(text, "%lf", &value) == 1) {
+  const char* end = text;
+  const double value = scanCNumber(text, &end);
+  if (end != text) {
     *out = value;
     return true;
   }

@@ -172,6 +172,8 @@ class FileSpecification : public IOSpecification {
   [[nodiscard]] bool formattedReady();
   // Error 47, the stream closed, when a formatted read took nothing.
   void checkFormattedRead(int scanned);
+  // A double written by a printf format in the "C" locale.
+  void writeNumber(const char* format, double value);
   [[nodiscard]] bool seek(int64_t offset, int32_t origin, int32_t operation);
 
   vstring third_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/dates/date_numbers.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -165,17 +166,11 @@ int64_t parseTimeStamp(const char* text) {
   vstring rest(text == nullptr ? "" : text);
   double fields[5];
   for (double& field : fields) field = takeLeadingNumber(rest);
-  std::tm local{};
-  const double year = fields[2] > 1900 ? fields[2] - 1900 : fields[2];
-  auto toInt = [](double x) { return static_cast<int>(std::clamp(x, -1e6, 1e6)); };
-  local.tm_mon = toInt(fields[0]) - 1;
-  local.tm_mday = toInt(fields[1]);
-  local.tm_year = toInt(year);
-  local.tm_hour = toInt(fields[3]);
-  local.tm_min = toInt(fields[4]);
-  local.tm_sec = 1;
-  local.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&local));
+  // A year of up to four digits below 1900 counts from 1900 ("09" is 1909).
+  const double year = fields[2] > 1900 ? fields[2] : fields[2] + 1900;
+  auto toInt = [](double x) { return static_cast<int32_t>(std::clamp(x, -1e6, 1e6)); };
+  return cTimeFromLocalFields(toInt(year), toInt(fields[0]), toInt(fields[1]), toInt(fields[3]),
+                              toInt(fields[4]), 1);
 }
 
 vstring& formatWithPrintf(double value, const char* format) {

@@ -145,7 +145,7 @@ series* makeSeries(const std::string& name, int32_t kind) {
 constexpr uint8_t kEditModeBit = 0x02;
 
 std::string shortened(std::string name) {
-  if (name.size() > 32) name = name.substr(0, 30) + "...";
+  if (name.size() > 32) name.replace(30, std::string::npos, "...");
   return name;
 }
 

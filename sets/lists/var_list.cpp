@@ -331,7 +331,7 @@ int32_t var_list::addMember(nobject* o, int32_t selector, bool keep, int32_t pos
   const Page* page = currentPage();
   if (text != nullptr) {
     memberText.assign(*text);
-  } else if (page != nullptr && o == page->constantSeries()) {
+  } else if (page != nullptr && page->isConstantSeries(o)) {
     memberText.assignChars("C");
   } else {
     memberText.assign(o->nameTempString());

@@ -86,11 +86,37 @@ double upperOrthant(double h, double k, double r) {
   return -bvn + std::max(0.0, phi(-h) - phi(-k));
 }
 
+// P(X <= a, Y <= b) for a <= b by its integral over the tail of X,
+// phi(a) int_0^U e^(a u - u^2/2) Phi((b - rho (a - u)) / s) du with
+// s = sqrt(1 - rho^2), on 20-point Gauss-Legendre panels: a sum of positive
+// terms, so that a small probability keeps its relative digits, where the
+// rule above holds 1e-15 absolute. For a well below zero and |rho| < 0.925,
+// where the integrand is smooth on the panels.
+double lowerTail(double a, double b, double rho) {
+  constexpr int32_t kPanels = 16;
+  const double s = std::sqrt((1.0 - rho) * (1.0 + rho));
+  // e^(a u - u^2/2) is below 1e-18 of its start beyond U.
+  const double reach = a + std::sqrt(a * a + 2.0 * 41.5);
+  const double width = reach / kPanels;
+  double sum = 0.0;
+  for (int32_t panel = 0; panel < kPanels; ++panel) {
+    const double centre = (panel + 0.5) * width;
+    for (int32_t i = 0; i < 10; ++i) {
+      for (const double sign : {-1.0, 1.0}) {
+        const double u = centre + sign * kNodes20[i] * width / 2.0;
+        sum += kWeights20[i] * std::exp(a * u - u * u / 2.0) * phi((b - rho * (a - u)) / s);
+      }
+    }
+  }
+  return std::exp(-a * a / 2.0) / std::sqrt(2.0 * std::numbers::pi) * sum * width / 2.0;
+}
+
 }  // namespace
 
 double bivariateNormalCdf(double a, double b, double rho) {
   if (isNA(a) || isNA(b) || isNA(rho) || !(rho > -1.0 && rho < 1.0)) return NA;
   const double p = upperOrthant(-a, -b, rho);
+  if (p < 1e-2 && std::min(a, b) < -1.0 && std::fabs(rho) < 0.925) return lowerTail(std::min(a, b), std::max(a, b), rho);
   return std::clamp(p, 0.0, 1.0);
 }
 

@@ -69,6 +69,10 @@ double logisticDensity(double x) {
 double logit(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
+  // About the centre log(p / (1 - p)) is a small difference of two logs:
+  // log1p of (2p - 1) / (1 - p), both of whose parts are exact there, keeps
+  // its digits.
+  if (p > 0.25 && p < 0.75) return std::log1p((2.0 * p - 1.0) / (1.0 - p));
   return std::log(p / (1.0 - p));
 }
 
@@ -384,21 +388,22 @@ double gedQuantile(double p, double r) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(r) != 0) return NA;
   if (p == 0.5) return 0.0;
-  constexpr double kEpsilon = 2.220446049250313e-16;
-  double x = 0.0;
-  double m = 1.0;
-  for (int32_t rounds = 1; rounds <= 200; ++rounds) {
-    const double f = gedCdf(x, r) - p;
-    if (threadErrorPending()) return NA;
-    const double step = f / gedDensity(x, r);
-    x -= step;
-    if (isNA(x)) return NA;
-    // Past 30 rounds the tolerance widens, so that a value that rounding
-    // keeps from settling still ends.
-    if (rounds > 30) m = static_cast<double>((rounds - 25) / 5);
-    if (std::fabs(f) <= m * kEpsilon || std::fabs(step / x) <= m * kEpsilon) return x;
-  }
-  return x;
+  // The quantiles of 0 and 1 lie beyond the doubles; as the Newton steps
+  // that no longer settle there, no error.
+  if (p == 0.0 || p == 1.0) return NA;
+  // |X / lambda|^r is gamma(1/r): the quantile is lambda y^(1/r), y the
+  // inverse of the incomplete gamma ratio at the probability of |X| beyond
+  // x (both tails' 2 min(p, 1 - p), exact) or, about the centre, within it
+  // (2 |p - 1/2|, exact), whichever is the smaller, so that both tails and
+  // the centre keep their digits.
+  const GedConstants g = gedConstants(r);
+  const double tail = 2.0 * (p < 0.5 ? p : 1.0 - p);
+  const double centre = 2.0 * std::fabs(p - 0.5);
+  const double y = centre < tail ? inverseIncompleteGamma(1.0 / r, centre)
+                                 : inverseIncompleteGammaComplement(1.0 / r, tail);
+  if (isNA(y)) return NA;
+  const double x = std::exp((g.g1 - g.g3) / 2.0 + std::log(y) / r);
+  return p < 0.5 ? -x : x;
 }
 
 double gedRandom(double r) {

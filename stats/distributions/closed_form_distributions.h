@@ -81,7 +81,8 @@ double gedLogDensity(double x, double r);
 // P(X > x) for x >= 0; NA for negative x, where callers use the symmetry.
 double gedUpperTail(double x, double r);
 double gedCdf(double x, double r);
-// Newton's method from 0 on gedCdf; after 200 steps the latest value.
+// Through the inverse incomplete gamma ratio of whichever of the tails'
+// and the centre's probabilities is the smaller; NA (no error) at 0 and 1.
 double gedQuantile(double p, double r);
 double gedRandom(double r);
 

@@ -302,24 +302,17 @@ double incompleteGammaDerivative(double a, double x, int32_t kind) {
   return NA;
 }
 
-double inverseIncompleteGamma(double a, double p) {
-  if (threadErrorPending()) return NA;
-  if (checkArgPositive(a) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 1.0) {
-    threadErrorSet(errorcode::kOverflow);
-    return NA;
-  }
-  if (p == 0.0) return 0.0;
-  if (a == 1.0) return -log1p(-p);
-  // Newton steps in u = log x on whichever tail is the smaller, so that a
-  // quantile far out keeps its relative accuracy. 1 - p is exact for p > 1/2.
-  const bool upper = p > 0.5;
-  const double target = upper ? 1.0 - p : p;
+namespace {
+
+// x with P(a, x) = target, or with 1 - P(a, x) = target when `upper`: Newton
+// steps in u = log x on that tail, so that a quantile far out keeps its
+// relative accuracy. 0 < target <= 1/2.
+double inverseGammaTail(double a, double target, bool upper) {
   // Start from P ~ x^a / Gamma(a + 1) deep in the lower tail, else from
   // the Wilson-Hilferty cube.
   double u0;
-  const double lowerStart = (std::log(p) + special::logGammaOnePlus(a)) / a;
-  const double z = normalQuantile(p);
+  const double lowerStart = (std::log(target) + special::logGammaOnePlus(a)) / a;
+  const double z = upper ? -normalQuantile(target) : normalQuantile(target);
   const double cube = 1.0 - 1.0 / (9.0 * a) + z / (3.0 * std::sqrt(a));
   if (!upper && (cube <= 0 || lowerStart < std::log(a) - 1.0)) {
     u0 = lowerStart;
@@ -351,5 +344,25 @@ double inverseIncompleteGamma(double a, double p) {
   if (isNA(u)) return beyond < 0 ? 0.0 : NA;
   return std::exp(u);
 }
+
+// x with P(a, x) = p, or 1 - P(a, x) = p when `upper`; on the smaller tail
+// (1 - p is exact for p > 1/2).
+double inverseGammaOf(double a, double p, bool upper) {
+  if (threadErrorPending()) return NA;
+  if (checkArgPositive(a) != 0 || checkArgProbability(p) != 0) return NA;
+  if (p == (upper ? 0.0 : 1.0)) {
+    threadErrorSet(errorcode::kOverflow);
+    return NA;
+  }
+  if (p == (upper ? 1.0 : 0.0)) return 0.0;
+  if (a == 1.0) return upper ? -std::log(p) : -log1p(-p);
+  return p > 0.5 ? inverseGammaTail(a, 1.0 - p, !upper) : inverseGammaTail(a, p, upper);
+}
+
+}  // namespace
+
+double inverseIncompleteGamma(double a, double p) { return inverseGammaOf(a, p, false); }
+
+double inverseIncompleteGammaComplement(double a, double q) { return inverseGammaOf(a, q, true); }
 
 }  // namespace tamrix

@@ -19,6 +19,9 @@ double incompleteGammaDerivative(double a, double x, int32_t kind);
 
 // x with P(a, x) = p. p = 1 raises error 60; p = 0 gives 0.
 double inverseIncompleteGamma(double a, double p);
+// x with 1 - P(a, x) = q, the far upper tail kept to its relative accuracy.
+// q = 0 raises error 60; q = 1 gives 0.
+double inverseIncompleteGammaComplement(double a, double q);
 
 // erf(x) and erfc(x) through P(1/2, x^2).
 double errorFunctionByGamma(double x);

@@ -7,6 +7,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
+#include "stats/distributions/incomplete_beta.h"
 #include "stats/distributions/incomplete_gamma.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/special_internal.h"
@@ -100,18 +101,23 @@ double positiveQuantile(double p, double start, Tails tails) {
   return isNA(x) ? NA : x;
 }
 
-}  // namespace
-
-double tDensity(double x, double nu) {
-  if (threadErrorPending()) return NA;
-  if (checkArgPositive(nu) != 0 || isNA(x)) return NA;
+// The log of the t density, for nu > 0.
+double tLogDensity(double x, double nu) {
   // log of Gamma((nu+1)/2) / (Gamma(nu/2) sqrt(nu pi)), in the form that
   // stays exact as nu grows.
   const double a = 0.5 * nu;
   const double constant = -a * special::xMinusLog1p(0.5 / a) - kHalfExactLogTwoPi +
                           special::stirlingError(a + 0.5) - special::stirlingError(a);
   const double scaled = x / std::sqrt(nu);
-  const double g = constant - (a + 0.5) * std::log1p(scaled * scaled);
+  return constant - (a + 0.5) * std::log1p(scaled * scaled);
+}
+
+}  // namespace
+
+double tDensity(double x, double nu) {
+  if (threadErrorPending()) return NA;
+  if (checkArgPositive(nu) != 0 || isNA(x)) return NA;
+  const double g = tLogDensity(x, nu);
   if (g < -745.0) return 0.0;
   return std::exp(g);
 }
@@ -140,6 +146,15 @@ double studentTQuantile(double p, double nu) {
   if (p == 0.5) return 0.0;
   if (p == 0.0 || p == 1.0) return NA;
   const double q = p < 0.5 ? p : 1.0 - p;
+  // About the centre a tail is about a half and holds the quantile only to
+  // its absolute rounding; there the probability between 0 and t, |p - 1/2|
+  // (exact), is I_w(1/2, nu/2) / 2 with w = t^2 / (nu + t^2).
+  if (q > 0.25) {
+    const double w = inverseIncompleteBeta(2.0 * std::fabs(p - 0.5), 0.5, 0.5 * nu);
+    if (isNA(w)) return NA;
+    const double t = std::sqrt(nu * w / (1.0 - w));
+    return p < 0.5 ? -t : t;
+  }
   // Start from the closed forms for one and two degrees of freedom, else from
   // the normal quantile's expansion in 1/nu (Abramowitz and Stegun 26.7.5).
   double start;
@@ -166,7 +181,8 @@ double studentTQuantile(double p, double nu) {
       failed = true;
       return special::TailPoint{NA, NA};
     }
-    return special::TailPoint{tail, -t * tDensity(t, nu)};
+    // t f(t) in its log form: far out f(t) alone falls below the doubles.
+    return special::TailPoint{tail, -std::exp(u + tLogDensity(t, nu))};
   };
   // NA, as at p = 0 and 1, when the quantile lies beyond the doubles.
   const double u = special::solveTail(evaluate, q, false, std::log(start));

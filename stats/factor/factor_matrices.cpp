@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "matrix/products/dense_products.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -18,12 +19,7 @@ namespace {
 
 // tr((W X)^2), the traces taken of the full products.
 double traceOfProductSquare(const std::vector<double>& w, const std::vector<double>& x, int32_t p) {
-  std::vector<double> c(static_cast<size_t>(p) * p, 0.0);
-  for (int32_t j = 0; j < p; ++j)
-    for (int32_t k = 0; k < p; ++k) {
-      const double xkj = at(x, p, k, j);
-      for (int32_t i = 0; i < p; ++i) at(c, p, i, j) += at(w, p, i, k) * xkj;
-    }
+  const std::vector<double> c = denseProduct(w, p, p, x, p);
   double t = 0;
   for (int32_t i = 0; i < p; ++i)
     for (int32_t j = 0; j < p; ++j) t += at(c, p, i, j) * at(c, p, j, i);

@@ -17,15 +17,7 @@ namespace {
 using Mat = std::vector<double>;
 
 // a (r x k) times b (k x c).
-Mat multiply(const Mat& a, const Mat& b, int32_t r, int32_t k, int32_t c) {
-  Mat out(static_cast<size_t>(r) * c, 0.0);
-  for (int32_t j = 0; j < c; ++j)
-    for (int32_t q = 0; q < k; ++q) {
-      const double bqj = b[static_cast<size_t>(j) * k + q];
-      for (int32_t i = 0; i < r; ++i) out[static_cast<size_t>(j) * r + i] += a[static_cast<size_t>(q) * r + i] * bqj;
-    }
-  return out;
-}
+Mat multiply(const Mat& a, const Mat& b, int32_t r, int32_t k, int32_t c) { return denseProduct(a, r, k, b, c); }
 
 // a' (a r x c, so c x r).
 Mat transpose(const Mat& a, int32_t r, int32_t c) { return denseTranspose(a, r, c); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/missing_value.h"
@@ -45,6 +46,29 @@ constexpr double kCorrectionStep = 0.1;
 constexpr double kLargestCorrectionRatio = 0.75;
 constexpr double kSettledChange = 1e-12;
 constexpr int32_t kMostRefinements = 20;
+
+// The closing check: at most this many Newton steps; a step that changes no
+// coefficient by more than kSettledChange (in the convergence scale) has
+// settled. At most this many restarts of the iterations from a higher probe
+// in one run.
+constexpr int32_t kMostNewtonSteps = 20;
+constexpr int32_t kMostRestarts = 5;
+// An eigenvalue of minus the Hessian, in its diagonal's scale, below this
+// share of the largest leaves its direction to the probes.
+constexpr double kFlatEigenvalue = 1e-9;
+// The probes along such a direction: these multiples of the coefficients'
+// scale, either way.
+constexpr double kProbeSteps[] = {1e-4, 1e-3, 1e-2, 0.1, 0.3, 1.0, 3.0, 10.0};
+
+// A step that raised the objective by more than this multiple of the gain
+// its quadratic model promised is tried longer along its line: the matrix
+// overstated the curvature (an outer product of the scores far from the
+// maximum, where a variance is far too small, makes steps that crawl).
+// At most 64 times as long in one iteration: a longer reach lets a step
+// leave the region the likelihood was climbing in (an AR coefficient thrown
+// past 1 from a far mean), a shorter one crawls again.
+constexpr double kLongerStepRatio = 1.5;
+constexpr int32_t kMostDoublings = 6;
 
 // A packed symmetric matrix of order k from the full row-major square a.
 SymmMatrix packedFrom(const std::vector<double>& a, int32_t k) {
@@ -180,6 +204,8 @@ double OptimizationProblem::objectiveScale(double /*value*/) const { return 1.0;
 
 void OptimizationProblem::stepTaken(int32_t /*iteration*/, std::span<const double> /*theta*/, double /*value*/) {}
 
+bool OptimizationProblem::hessian(std::span<const double> /*theta*/, OptimizationDerivatives& /*d*/) { return false; }
+
 LikelihoodIteration::LikelihoodIteration(OptimizationProblem& problem, OptimizationSettings settings)
     : problem_(problem), settings_(std::move(settings)) {}
 
@@ -269,6 +295,7 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
   stepLength_ = 1.0;
   lastChange_.assign(k, 0.0);
   derivativeWarningGiven_ = false;
+  restarts_ = 0;
   if (!isUsable(value)) return failAtStart();
   OptimizationDerivatives d;
   std::vector<double> damped;
@@ -355,6 +382,8 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         factor = factor > 0.0 ? factor * 10.0 : 1e-8;
       }
     };
+    const std::vector<double> from = theta;
+    const double before = value;
     tryFactors({});
     if (threadErrorPending()) return optresult::kNotConverged;
     if (!accepted && !(refinements > 0 || isFlat(flatness, value))) {
@@ -381,15 +410,33 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
         if (threadErrorPending()) return optresult::kNotConverged;
       }
     }
+    // Starts the iterations afresh from a point the closing check moved to.
+    const auto restart = [&] {
+      factor = initialFactor;
+      stepped = false;
+      refinements = 0;
+      ties = TieGuard{};
+    };
     if (!accepted) {
       // Nothing raises the objective within its rounding: a maximum when
       // the curvature leaves no gain to be had.
-      if (refinements > 0 || isFlat(flatness, value)) {
-        addClosingMessage("Convergence achieved", iteration);
-        return optresult::kConverged;
+      const int32_t end = endWithoutStep(theta, value, iteration, refinements > 0 || isFlat(flatness, value));
+      if (end >= 0) return end;
+      restart();
+      continue;
+    }
+    if (!ties.taken) {
+      double promised = 0.0;
+      for (size_t i = 0; i < k; ++i) {
+        double ms = 0.0;
+        for (size_t j = 0; j < k; ++j) ms += d.matrix[i * k + j] * lastChange_[j];
+        promised += lastChange_[i] * (d.gradient[i] - 0.5 * ms);
       }
-      addFailureMessage(iteration);
-      return optresult::kFailureToImprove;
+      if (extendStep(from, before, theta, value, promised)) {
+        if (threadErrorPending()) return optresult::kNotConverged;
+        gain = value - before;
+        acceptedChange = relativeChange(from, theta);
+      }
     }
     const double usedFactor = factor;
     // The floor keeps a matrix of outer products from overshooting; a
@@ -402,8 +449,9 @@ int32_t LikelihoodIteration::iterateMarquardt(std::vector<double>& theta, double
       // more of them settle the estimates to the rounding level instead of
       // one tolerance short of the optimum on a flat likelihood.
       if (!secantUpdates_ || acceptedChange < kSettledChange || ++refinements > kMostRefinements) {
-        addClosingMessage("Convergence achieved", iteration);
-        return optresult::kConverged;
+        const int32_t end = endAtMaximum(theta, value, iteration);
+        if (end >= 0) return end;
+        restart();
       }
     }
   }
@@ -604,6 +652,7 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
   double roundStep = initialStep;
   lastChange_.assign(k, 0.0);
   derivativeWarningGiven_ = false;
+  restarts_ = 0;
   if (!isUsable(value)) return failAtStart();
   OptimizationDerivatives d;
   std::vector<double> direction;
@@ -638,6 +687,8 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
     double step = roundStep;
     bool accepted = false;
     double gain = 0.0;
+    const std::vector<double> from = theta;
+    const double before = value;
     while (step >= kSmallestStep) {
       stepLength_ = step;
       for (size_t i = 0; i < k; ++i) {
@@ -662,17 +713,26 @@ int32_t LikelihoodIteration::iterateWithStepSearch(std::vector<double>& theta, d
       if (!(step * fullGain > resolution) && !(ties.allowed && step * fullChange >= settings_.tolerance)) break;
       step /= 2.0;
     }
+    const auto restart = [&] {
+      roundStep = initialStep;
+      ties = TieGuard{};
+    };
     if (!accepted) {
-      if (isFlat(flatness, value)) {
-        addClosingMessage("Convergence achieved", iteration);
-        return optresult::kConverged;
-      }
-      addFailureMessage(iteration);
-      return optresult::kFailureToImprove;
+      const int32_t end = endWithoutStep(theta, value, iteration, isFlat(flatness, value));
+      if (end >= 0) return end;
+      restart();
+      continue;
+    }
+    // A full step that gained more than the model promised goes further.
+    if (step == 1.0 && !shifted && !ties.taken && extendStep(from, before, theta, value, fullGain)) {
+      if (threadErrorPending()) return optresult::kNotConverged;
+      gain = value - before;
     }
     if (!shifted && fullChange < settings_.tolerance && isSettled(gain, flatness, value)) {
-      addClosingMessage("Convergence achieved", iteration);
-      return optresult::kConverged;
+      const int32_t end = endAtMaximum(theta, value, iteration);
+      if (end >= 0) return end;
+      restart();
+      continue;
     }
     roundStep = std::clamp(2.0 * step, kSmallestRoundStep, kLargestRoundStep);
   }
@@ -701,6 +761,163 @@ int32_t LikelihoodIteration::finishCovariance(std::span<const double> theta, int
   if (threadErrorPending()) return result;
   problem_.message("WARNING: Singular covariance - coefficients are not unique");
   return result == optresult::kConverged ? optresult::kNotUnique : result;
+}
+
+bool LikelihoodIteration::extendStep(const std::vector<double>& from, double before, std::vector<double>& theta,
+                                     double& value, double promised) {
+  if (!(promised > 0.0) || !(value - before > kLongerStepRatio * promised)) return false;
+  const size_t k = theta.size();
+  std::vector<double> change(k);
+  for (size_t i = 0; i < k; ++i) change[i] = theta[i] - from[i];
+  std::vector<double> trial(k);
+  bool longer = false;
+  double length = 1.0;
+  for (int32_t doubling = 0; doubling < kMostDoublings; ++doubling) {
+    length *= 2.0;
+    for (size_t i = 0; i < k; ++i) trial[i] = from[i] + length * change[i];
+    const double trialValue = problem_.objective(trial);
+    // Along a line on which the objective is about linear each doubling
+    // gains about what the steps before it gained; one that gains far less
+    // has met the curvature (or a plateau) and is not taken.
+    if (threadErrorPending() || !isUsable(trialValue) || !(trialValue > value + resolutionOf(value)) ||
+        !(trialValue - value >= 0.5 * (value - before)))
+      break;
+    theta = trial;
+    value = trialValue;
+    longer = true;
+  }
+  if (!longer) return false;
+  for (size_t i = 0; i < k; ++i) lastChange_[i] = theta[i] - from[i];
+  problem_.stepTaken(iteration_, theta, value);
+  return true;
+}
+
+LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<double>& theta, double& value) {
+  const size_t k = theta.size();
+  const int32_t order = static_cast<int32_t>(k);
+  OptimizationDerivatives h;
+  std::vector<double> step;
+  std::vector<double> trial(k);
+  for (int32_t newton = 0; newton < kMostNewtonSteps; ++newton) {
+    // Without a Hessian the stopping rule's answer stands.
+    if (!problem_.hessian(theta, h) || h.gradient.size() != k || h.matrix.size() != k * k) return Closing::kMaximum;
+    if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return probeFlatDirections(theta, value, h);
+    for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
+    if (!(relativeChange(theta, trial) > kSettledChange)) return Closing::kMaximum;
+    const double trialValue = problem_.objective(trial);
+    if (threadErrorPending()) return Closing::kMaximum;
+    if (!takesTrial(trialValue, value, h, step, true)) return Closing::kMaximum;
+    lastChange_ = step;
+    theta = trial;
+    value = trialValue;
+    problem_.stepTaken(iteration_, theta, value);
+  }
+  return Closing::kMaximum;
+}
+
+LikelihoodIteration::Closing LikelihoodIteration::probeFlatDirections(std::vector<double>& theta, double& value,
+                                                                      const OptimizationDerivatives& h) {
+  const size_t k = theta.size();
+  const int32_t order = static_cast<int32_t>(k);
+  // Minus the Hessian in its diagonal's scale, as the shifted solve takes it.
+  std::vector<double> diagonal(k);
+  double largest = 0.0;
+  for (size_t i = 0; i < k; ++i) largest = std::max(largest, std::fabs(h.matrix[i * k + i]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) largest = 1.0;
+  for (size_t i = 0; i < k; ++i) diagonal[i] = std::max(std::fabs(h.matrix[i * k + i]), largest * 1e-8);
+  std::vector<double> scaled(k * k);
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j) scaled[i * k + j] = h.matrix[i * k + j] / std::sqrt(diagonal[i] * diagonal[j]);
+  SymmMatrix s = packedFrom(scaled, order);
+  std::vector<double> values(k);
+  std::vector<double> vectors(k * k);
+  DblVector valueView = DblVector::overData(values.data(), order);
+  DblMatrix vectorView = DblMatrix::overData(vectors.data(), order, order, order);
+  if (s.order != order || SymmMatrix::eigenDecompose(valueView, vectorView, s, true) != 0 || threadErrorPending()) {
+    notMaximumReason_ = "WARNING: Not a maximum - the Hessian is singular";
+    return Closing::kNotMaximum;
+  }
+  const double top = std::max(values.front(), 0.0);
+  bool indefinite = false;
+  bool constant = true;
+  double best = value;
+  std::vector<double> bestPoint;
+  std::vector<double> direction(k);
+  std::vector<double> trial(k);
+  const double resolution = resolutionOf(value);
+  for (size_t e = 0; e < k; ++e) {
+    if (!(values[e] < kFlatEigenvalue * top) && !isNA(values[e])) continue;
+    if (values[e] < -kFlatEigenvalue * top) indefinite = true;
+    // The eigenvector back in the coefficients' units, its largest move one
+    // unit of the coefficients' own scale.
+    double size = 0.0;
+    for (size_t i = 0; i < k; ++i) {
+      direction[i] = vectors[e * k + i] / std::sqrt(diagonal[i]);
+      size = std::max(size, std::fabs(direction[i]) / problem_.convergenceScale(theta[i], theta[i]));
+    }
+    if (!(size > 0.0) || !std::isfinite(size)) continue;
+    for (const double t : kProbeSteps) {
+      for (const double sign : {-1.0, 1.0}) {
+        for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + sign * t / size * direction[i];
+        const double trialValue = problem_.objective(trial);
+        if (threadErrorPending()) return Closing::kMaximum;
+        if (isOutside(trialValue) || std::fabs(trialValue - value) > resolution) constant = false;
+        if (isUsable(trialValue) && trialValue > best + resolutionOf(best)) {
+          best = trialValue;
+          bestPoint = trial;
+        }
+      }
+    }
+  }
+  notMaximumReason_ = indefinite ? "WARNING: Not a maximum - the Hessian is not negative definite"
+                                 : "WARNING: Not a maximum - the Hessian is singular";
+  if (!bestPoint.empty()) {
+    for (size_t i = 0; i < k; ++i) lastChange_[i] = bestPoint[i] - theta[i];
+    theta = bestPoint;
+    value = best;
+    problem_.stepTaken(iteration_, theta, value);
+    return Closing::kGoOn;
+  }
+  // Constant along every such direction (coefficients that are not unique):
+  // the maximum stands, and the covariance says it is singular.
+  if (constant) return Closing::kMaximum;
+  return Closing::kNotMaximum;
+}
+
+int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& value, int32_t iteration) {
+  const Closing closing = closeAtMaximum(theta, value);
+  if (threadErrorPending()) return optresult::kNotConverged;
+  if (closing == Closing::kGoOn && restarts_ < kMostRestarts) {
+    ++restarts_;
+    return -1;
+  }
+  if (closing != Closing::kMaximum) {
+    addFailureMessage(iteration);
+    problem_.message(notMaximumReason_);
+    return optresult::kFailureToImprove;
+  }
+  addClosingMessage("Convergence achieved", iteration);
+  return optresult::kConverged;
+}
+
+int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration,
+                                            bool flat) {
+  if (flat) return endAtMaximum(theta, value, iteration);
+  const size_t k = theta.size();
+  OptimizationDerivatives h;
+  std::vector<double> step;
+  Closing closing = Closing::kMaximum;
+  if (problem_.hessian(theta, h) && h.gradient.size() == k && h.matrix.size() == k * k &&
+      !solvePositiveDefinite(h.matrix, static_cast<int32_t>(k), h.gradient, step))
+    closing = probeFlatDirections(theta, value, h);
+  if (threadErrorPending()) return optresult::kNotConverged;
+  if (closing == Closing::kGoOn && restarts_ < kMostRestarts) {
+    ++restarts_;
+    return -1;
+  }
+  addFailureMessage(iteration);
+  if (closing != Closing::kMaximum) problem_.message(notMaximumReason_);
+  return optresult::kFailureToImprove;
 }
 
 void LikelihoodIteration::addClosingMessage(const char* what, int32_t iterations) {

@@ -22,6 +22,17 @@
 // ends with one closing line ("Convergence achieved", "Failure to improve "
 // and the objective's label, "Convergence not achieved", then " after n
 // iteration(s)") sent to the problem.
+//
+// Where the problem has a Hessian, a point that the rule above accepts is
+// checked and finished as a maximum: Newton steps on minus the Hessian
+// follow while they raise the objective and still move a coefficient, so
+// that the estimates hold the digits the output prints rather than a
+// tolerance's share of a standard error. A zero gradient where minus the
+// Hessian is singular or not positive definite is no maximum: the
+// objective is probed along the directions its curvature does not hold;
+// from a probe that raises it the iterations go on, along a direction on
+// which it stays constant the coefficients are not unique (the maximum
+// stands), and otherwise the run ends "Failure to improve" with the reason.
 
 #include <cstdint>
 #include <span>
@@ -76,6 +87,11 @@ class OptimizationProblem {
   // Told of every accepted step: the iteration, the new point and its
   // objective (a trace, for instance). Nothing by default.
   virtual void stepTaken(int32_t iteration, std::span<const double> theta, double value);
+  // The gradient and minus the Hessian of the objective at theta (in
+  // d.gradient and d.matrix, d.curvature left empty), which the closing
+  // check of a maximum and its Newton steps use; false where the problem
+  // has none (the default) or it cannot be had there.
+  virtual bool hessian(std::span<const double> theta, OptimizationDerivatives& d);
 };
 
 // The residuals of a sum of squares r'r, for the least-squares iterations,
@@ -183,6 +199,30 @@ class LikelihoodIteration {
   // No step can improve on an objective that the start does not have.
   int32_t failAtStart();
   void addDerivativeWarning();
+  // What the closing check found at a point the stopping rule accepts.
+  enum class Closing { kMaximum, kGoOn, kNotMaximum };
+  // The closing check and Newton steps (see above) from theta, which may
+  // move; kGoOn leaves theta at a higher probe to iterate from.
+  Closing closeAtMaximum(std::vector<double>& theta, double& value);
+  // The probes along the directions minus the Hessian h (at theta) leaves
+  // flat or wrong.
+  Closing probeFlatDirections(std::vector<double>& theta, double& value, const OptimizationDerivatives& h);
+  // After a step from `from` (objective `before`) to theta that raised the
+  // objective by more than kLongerStepRatio times the gain `promised`:
+  // the steps twice, four times ... as long, while they raise it further.
+  // True when theta moved on.
+  bool extendStep(const std::vector<double>& from, double before, std::vector<double>& theta, double& value,
+                  double promised);
+  // The iterations' end at a point the stopping rule accepts: the closing
+  // check, then "Convergence achieved" or the failure with its reason.
+  // Answers the optresult code, or -1 where the iterations go on from theta.
+  int32_t endAtMaximum(std::vector<double>& theta, double& value, int32_t iteration);
+  // The end where no step raises the objective: endAtMaximum where the
+  // curvature leaves no gain (`flat`); short of that, where minus the
+  // Hessian does not hold every direction the probes may find a higher
+  // point to go on from (-1, theta there), else "Failure to improve" (with
+  // the reason the probes found).
+  int32_t endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration, bool flat);
 
   OptimizationProblem& problem_;
   OptimizationSettings settings_;
@@ -191,6 +231,10 @@ class LikelihoodIteration {
   std::vector<double> lastChange_;
   bool derivativeWarningGiven_ = false;
   bool secantUpdates_ = false;
+  // Restarts from probes of the closing check in this run.
+  int32_t restarts_ = 0;
+  // The reason of the last kNotMaximum.
+  const char* notMaximumReason_ = "";
 };
 
 }  // namespace tamrix

@@ -405,7 +405,7 @@ std::string componentPlotTitle(const ComponentPlotOptions& options, int32_t whic
       return std::string("Symmetrically Weighted ") + (which == 0 ? "Biplot" : which == 1 ? "scores" : "loadings");
     default: {
       char w[40];
-      formatCNumber(w, sizeof w, "%.12g", options.loadingWeight());
+      formatCNumber(w, sizeof w, cformat::kTwelveDigits, options.loadingWeight());
       return std::string(which == 0 ? "Biplot" : which == 1 ? "Scores" : "Loadings") + " (Loading Weight=" + w + ")";
     }
   }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,7 +18,11 @@ char** argumentValues = nullptr;
 
 void showMessageBox(const std::string& caption, const std::string& text) {
   static std::unique_ptr<QApplication> application;
-  if (application == nullptr) application = std::make_unique<QApplication>(argumentCount, argumentValues);
+  if (application == nullptr) {
+    application = std::make_unique<QApplication>(argumentCount, argumentValues);
+    // The toolkit takes the user's locale; the launcher's numbers keep "C".
+    std::setlocale(LC_NUMERIC, "C");
+  }
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok);
   box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -252,7 +252,7 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   for (int32_t i = 0; i < objects().count() && !stopped();) {
     auto* object = dynamic_cast<nobject*>(objects().at(i));
     if (object == nullptr || !isDataObject(object->typeCode()) || isFixedBuiltIn(object) ||
-        object == constantSeries()) {
+        isConstantSeries(object)) {
       ++i;
       continue;
     }
@@ -266,7 +266,7 @@ void HelperWF::transferToActivePage(int32_t handle, const vstring& name) {
   std::vector<nobject*> rest;
   for (int32_t i = 0; i < objects().count(); ++i) {
     auto* object = dynamic_cast<nobject*>(objects().at(i));
-    if (object != nullptr && !isFixedBuiltIn(object) && object != constantSeries()) rest.push_back(object);
+    if (object != nullptr && !isFixedBuiltIn(object) && !isConstantSeries(object)) rest.push_back(object);
   }
   for (nobject* object : rest) {
     if (stopped()) break;

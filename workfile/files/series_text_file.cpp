@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/dates/date_numbers.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -93,15 +94,8 @@ int64_t seriesTextChangeTime(std::string_view text) {
   if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1900 || year > 9999 || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59)
     return 0;
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
-  return t > 0 ? static_cast<int64_t>(t) : 0;
+  const int64_t t = cTimeFromLocalFields(year, month, day, hour, minute);
+  return t > 0 ? t : 0;
 }
 
 bool readSeriesTextHeader(SeriesTextHeader& header, std::FILE* file) {

@@ -106,7 +106,7 @@ std::vector<nobject*> sourceObjects(workfile& s, const AppendRequest& r) {
     if (o == nullptr || !o->isNamedObject()) return;
     auto* n = static_cast<nobject*>(o);
     // The page's own built-in objects are never appended.
-    if (n == s.constantSeries() || n == s.coefficients()) return;
+    if (s.isConstantSeries(n) || n == s.coefficients()) return;
     for (nobject* seen : out) {
       if (seen == n) return;
     }

@@ -212,7 +212,7 @@ bool copyPage(workfile& page, ExtractRequest& q) {
   auto take = [&](object* o) {
     if (o == nullptr || !o->isNamedObject()) return;
     auto* n = static_cast<nobject*>(o);
-    if (n == p.constantSeries() || n == p.coefficients() || n == p.residuals()) return;
+    if (p.isConstantSeries(n) || n == p.coefficients() || n == p.residuals()) return;
     if (std::find(objects.begin(), objects.end(), n) == objects.end()) objects.push_back(n);
   };
   if (q.listedOnly) {

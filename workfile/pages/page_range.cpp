@@ -117,7 +117,7 @@ int32_t workfile::resize(const vstring& startText, int32_t count) {
   page.dropZeroSeries();
   if (nobject* scratch = page.scratchSeries()) followRange(scratch, oldRange, oldCount, count);
   for (object* o : copyOf(objects())) followRange(o, oldRange, oldCount, count);
-  if (auto* constant = dynamic_cast<series*>(constantSeries())) {
+  if (auto* constant = dynamic_cast<series*>(storagePage().content_.constant)) {
     std::span<double> values = constant->elementSpan();
     std::fill(values.begin(), values.end(), 1.0);
   }
@@ -228,7 +228,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
       continue;
     }
     auto* s = dynamic_cast<series*>(o);
-    if (s == nullptr || o == constantSeries() || s->valueKind() != typecode::kSeries ||
+    if (s == nullptr || isConstantSeries(o) || s->valueKind() != typecode::kSeries ||
         s->kind() != serieskind::kNumeric) {
       continue;
     }

@@ -330,12 +330,13 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     }
   }
   if (!threadErrorPending()) {
-    ensureConstantSeries();
+    // The constant series is made when first read, not with the page.
+    nobject* const constant = storagePage().content_.constant;
     if (auto* c = dynamic_cast<Vector*>(findObject(vstring(kCoefficientsName), 43, false))) {
       if (c->rows() < kMinCoefficientCount) (void)c->resizeFill(1, kMinCoefficientCount, 0.0, true);
-      setBuiltInObjects(c, findObject(vstring(kResidualsName), 44, false), constantSeries());
+      setBuiltInObjects(c, findObject(vstring(kResidualsName), 44, false), constant);
     } else {
-      setBuiltInObjects(nullptr, findObject(vstring(kResidualsName), 44, false), constantSeries());
+      setBuiltInObjects(nullptr, findObject(vstring(kResidualsName), 44, false), constant);
     }
     threadErrorClear();
   }
@@ -363,11 +364,23 @@ vsample pageRangeFromHeader(workIOFile& file) {
   return range;
 }
 
+namespace {
+
+// The entries a saved page's directory has room for: one for each object,
+// the hidden constant series counted whether it has been made or not (a page
+// saves to the same bytes either way), and five more.
+int32_t directorySlots(workfile& page) {
+  const bool made = page.findObject(vstring(kConstantSeriesName), 0, false) != nullptr;
+  return page.objects().count() + (made ? 0 : 1) + 5;
+}
+
+}  // namespace
+
 void workfile::saveToFile(const vstring& path) {
   if (threadErrorPending()) return;
   workfile& page = storagePage();
   page.setPath(path);
-  workIOFile file(path, workIOFile::kWriteReplace, page.objects().count() + 5, nullptr, 0, &page, false);
+  workIOFile file(path, workIOFile::kWriteReplace, directorySlots(page), nullptr, 0, &page, false);
   page.writePageRecord(file);
   file.writeHeader();
   file.finishSection();
@@ -379,7 +392,7 @@ void workbook::saveToFile(const vstring& path) {
   for (int32_t i = 0; i < pages_.count() && !threadErrorPending(); ++i) {
     workfile* page = pages_.pageAt(i);
     page->setPath(path);
-    const int32_t entries = page->objects().count() + 5;
+    const int32_t entries = directorySlots(*page);
     if (i == 0) {
       file = std::make_unique<workIOFile>(path, workIOFile::kWriteReplace, entries, nullptr, 0, page, false);
     } else {

@@ -20,6 +20,7 @@
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/command_options.h"
@@ -50,7 +51,7 @@ PageStackDialog& stackDialog() {
   return dialog;
 }
 
-bool has(const std::string& s, char c) { return s.find(c) != std::string::npos; }
+bool has(const std::string& s, char c) { return std::find(s.begin(), s.end(), c) != s.end(); }
 
 std::string replaced(std::string s, char what, const std::string& with) {
   const size_t at = s.find(what);
@@ -98,7 +99,7 @@ PageSeries seriesOfPage(workfile& page) {
     object* o = list.at(i);
     if (o == nullptr || !o->isNamedObject()) continue;
     auto* n = static_cast<nobject*>(o);
-    if (n == page.constantSeries()) continue;
+    if (page.isConstantSeries(n)) continue;
     const int32_t kind = n->typeCode();
     if (kind != typecode::kSeries && kind != typecode::kAlpha) continue;
     const std::string name = n->name();
@@ -348,7 +349,7 @@ bool writeStackedIdentifier(const StackedPage& out, const StackIdentifiers& ids,
     }
     for (int32_t j = 0; j < out.blocks; ++j) {
       const double v =
-          ids.dates.empty() ? std::stod(ids.ids[static_cast<size_t>(j)]) : ids.dates[static_cast<size_t>(j)];
+          ids.dates.empty() ? scanCNumber(ids.ids[static_cast<size_t>(j)].c_str()) : ids.dates[static_cast<size_t>(j)];
       for (int32_t t = 0; t < out.length; ++t) (void)s->setValueAt(out.position(j, t), v);
     }
     return true;

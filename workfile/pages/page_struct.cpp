@@ -115,7 +115,7 @@ series* findDateSeries(workfile& page) {
   for (int32_t k = 0; k < list.count(); ++k) {
     auto* s = dynamic_cast<series*>(list.at(k));
     if (s == nullptr || dynamic_cast<seriesAlpha*>(s) != nullptr || s->kind() != serieskind::kNumeric ||
-        s->valueKind() != typecode::kSeries || s == page.constantSeries() || s->obsCount() != n) {
+        s->valueKind() != typecode::kSeries || page.isConstantSeries(s) || s->obsCount() != n) {
       continue;
     }
     bool all = n > 0;
@@ -342,8 +342,8 @@ bool hasPageStructDialog() { return static_cast<bool>(structDialog()); }
 
 bool applyStructDialogData(workfile& page, const StructDialogData& data) {
   if (threadErrorPending()) return false;
-  if (data.type == 0) return setPageUndated(page);
-  if (data.type == 1) {
+  if (data.type == structuretype::kUndated) return setPageUndated(page);
+  if (data.type == structuretype::kRegular) {
     int32_t code = 0;
     WeekdayTimeWindow window;
     std::string start, end;

@@ -107,7 +107,7 @@ std::string valueText(const Column& c, int32_t obs) {
     return text;
   }
   char text[32];
-  formatCNumber(text, sizeof text, "%.15g", v);
+  formatCNumber(text, sizeof text, cformat::kFifteenDigits, v);
   return text;
 }
 
@@ -170,7 +170,7 @@ bool readUnstackedColumns(workfile& source, const std::string& seriesText,
     const objectList& list = source.objects();
     for (int32_t i = 0; i < list.count(); ++i) {
       object* o = list.at(i);
-      if (o == nullptr || !o->isNamedObject() || o == source.constantSeries()) continue;
+      if (o == nullptr || !o->isNamedObject() || source.isConstantSeries(o)) continue;
       const std::string name = static_cast<nobject*>(o)->name();
       if (name == "RESID" || !wildcardMatch(name, t, true)) continue;
       if (std::find(idNames.begin(), idNames.end(), name) != idNames.end()) continue;

@@ -523,14 +523,15 @@ std::unique_ptr<DenseTable> workbook::statisticsTable() {
       typeName.lowerCaseAll();
       putText(*table, 1, r, std::string(typeName.view()));
       putText(*table, 2, r, std::to_string(it->second.count));
-      if (it->second.hasPoints) putText(*table, 3, r, formatCNumber("%.12g", it->second.points));
+      if (it->second.hasPoints)
+        putText(*table, 3, r, formatCNumber(cformat::kTwelveDigits, it->second.points));
       total += it->second.count;
       totalPoints += it->second.points;
       ++r;
     }
     putText(*table, 1, r, "Total");
     putText(*table, 2, r, std::to_string(total));
-    putText(*table, 3, r++, formatCNumber("%.12g", totalPoints));
+    putText(*table, 3, r++, formatCNumber(cformat::kTwelveDigits, totalPoints));
   }
   return table;
 }

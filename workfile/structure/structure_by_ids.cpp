@@ -108,7 +108,7 @@ void reorderPage(workfile& page, const std::vector<int32_t>& order) {
   const auto n = static_cast<int32_t>(order.size());
   series::PageSortScope writable;
   for (object* o : pageObjects(page)) {
-    if (o == page.constantSeries()) continue;
+    if (page.isConstantSeries(o)) continue;
     if (auto* alpha = dynamic_cast<seriesAlpha*>(o)) {
       if (alpha->kind() != serieskind::kAlpha || alpha->obsCount() != n) continue;
       std::vector<std::string> before;

@@ -131,9 +131,9 @@ void StructDialogData::initFromPage(const workfile& page, bool keepStartText) {
   WeekdayTimeWindow window;
   const int32_t code = st.calendar().frequencyCode(&window);
   if (!st.isIndexed() || st.irregular() == nullptr) {
-    type = st.isNumberedUndated() ? 0 : 1;
+    type = st.isNumberedUndated() ? structuretype::kUndated : structuretype::kRegular;
     choiceOfFrequency(code, window, frequency);
-    if (type == 1 && n > 0) {
+    if (type == structuretype::kRegular && n > 0) {
       regularStart = st.obsDateText(0).text();
       regularEnd = st.obsDateText(n - 1).text();
     }
@@ -145,7 +145,8 @@ void StructDialogData::initFromPage(const workfile& page, bool keepStartText) {
     dateSeries = panelDateSeries = date.text();
     const bool dated = ids.dateIdSlot() >= 0 && st.dateIdSeries() != nullptr;
     const bool several = ids.idCount() > 1;
-    type = dated ? (several ? 3 : 2) : (several ? 5 : 4);
+    type = dated ? (several ? structuretype::kDatedPanel : structuretype::kDateSeries)
+                 : (several ? structuretype::kUndatedPanel : structuretype::kIdentifiers);
     FrequencyChoice dateFrequency;
     choiceOfFrequency(code, window, dateFrequency);
     frequency.index = 10;
@@ -173,25 +174,27 @@ bool StructDialogData::regularSpec(int32_t& code, WeekdayTimeWindow& window, std
 
 bool StructDialogData::idSpec(IdSpec& spec) const {
   spec = IdSpec{};
-  if (type == 2 || type == 3) {
-    spec.dates = asciiUpperCopy(trimmedView(type == 2 ? dateSeries : panelDateSeries, BlankSet::kCSpace));
+  if (type == structuretype::kDateSeries || type == structuretype::kDatedPanel) {
+    spec.dates = asciiUpperCopy(
+        trimmedView(type == structuretype::kDateSeries ? dateSeries : panelDateSeries, BlankSet::kCSpace));
     if (spec.dates.empty()) {
       threadErrorSet(kNoDateIndexSeriesError);
       return false;
     }
   }
-  if (type >= 3) {
-    spec.ids = asciiUpperCopy(trimmedView(type == 3 ? crossSectionIds : identifiers, BlankSet::kCSpace));
+  if (type >= structuretype::kDatedPanel) {
+    spec.ids = asciiUpperCopy(
+        trimmedView(type == structuretype::kDatedPanel ? crossSectionIds : identifiers, BlankSet::kCSpace));
     if (spec.ids.empty()) {
       threadErrorSet(kNoCrossSectionSeriesError);
       return false;
     }
   }
-  if (type == 2) {
+  if (type == structuretype::kDateSeries) {
     spec.between = insertEmptyToRemoveGaps != 0;
     spec.starts = spec.ends = true;
     spec.noRegular = false;
-  } else if (type == 3) {
+  } else if (type == structuretype::kDatedPanel) {
     spec.between = datedBetween != 0 || insertRegularDates != 0;
     spec.starts = datedStarts != 0;
     spec.ends = datedEnds != 0;
@@ -202,7 +205,7 @@ bool StructDialogData::idSpec(IdSpec& spec) const {
     spec.ends = undatedEnds != 0;
     spec.noRegular = true;
   }
-  if (type == 2 || type == 3) {
+  if (type == structuretype::kDateSeries || type == structuretype::kDatedPanel) {
     spec.start = asciiUpperCopy(trimmedView(idStart, BlankSet::kCSpace));
     spec.end = asciiUpperCopy(trimmedView(idEnd, BlankSet::kCSpace));
   } else {

@@ -54,11 +54,22 @@ struct FrequencyChoice {
 // "HH:MI:SS".
 void choiceOfFrequency(int32_t code, const WeekdayTimeWindow& window, FrequencyChoice& choice);
 
+// The workfile structure types of the structure dialog, in the order of its
+// type list; the import's structure specification and the page's
+// restructuring read them too.
+namespace structuretype {
+inline constexpr int32_t kUndated = 0;
+inline constexpr int32_t kRegular = 1;
+inline constexpr int32_t kDateSeries = 2;  // dated by a date series
+inline constexpr int32_t kDatedPanel = 3;
+inline constexpr int32_t kIdentifiers = 4;  // undated with identifiers
+inline constexpr int32_t kUndatedPanel = 5;
+}  // namespace structuretype
+
 // The structure dialog's record.
 struct StructDialogData {
-  // 0 undated, 1 regular, 2 dated by a date series, 3 dated panel,
-  // 4 undated with identifiers, 5 undated panel.
-  int32_t type = 1;
+  // A structure type (structuretype).
+  int32_t type = structuretype::kRegular;
   int32_t openingType = 1;
   FrequencyChoice frequency;
   int32_t openingFrequencyIndex = 1;

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,9 +132,20 @@ TEST(WorkfilePage, PatternsAndBuiltIns) {
   EXPECT_EQ(page->coefficients()->typeCode(), typecode::kCoefficientVector);
   EXPECT_EQ(page->findObject(vstring("C"), 0, false), page->coefficients());
   EXPECT_EQ(page->objectTypeCode(vstring("RESID")), typecode::kSeries);
-  auto* constant = dynamic_cast<series*>(page->findObject(vstring(kConstantSeriesName), 0, false));
+  // The hidden constant comes at its first use, as a protected series of
+  // ones over the page.
+  EXPECT_EQ(page->findObject(vstring(kConstantSeriesName), 0, false), nullptr);
+  EXPECT_FALSE(page->isConstantSeries(page->residuals()));
+  auto* constant = dynamic_cast<series*>(page->constantSeries());
   ASSERT_NE(constant, nullptr);
+  EXPECT_EQ(page->findObject(vstring(kConstantSeriesName), 0, false), constant);
   EXPECT_TRUE(constant->isConstantSeries());
+  EXPECT_TRUE(page->isConstantSeries(constant));
+  EXPECT_TRUE(page->isProtectedBuiltIn(constant));
+  EXPECT_EQ(page->constantSeries(), constant);
+  EXPECT_EQ(constant->obsCount(), page->obsCount());
+  EXPECT_TRUE(std::all_of(constant->elementSpan().begin(), constant->elementSpan().end(),
+                          [](double x) { return x == 1.0; }));
 
   EXPECT_FALSE(page->deleteObjectByName(vstring("C"), 0, true));
   EXPECT_THAT(0, HasPendingError(11));

@@ -38,6 +38,8 @@ constexpr const char* kStructTypes[] = {"Unstructured / Undated", "Dated - regul
                                         "Dated - specified by date series", "Dated Panel",
                                         "Undated with ID series",  "Undated Panel"};
 constexpr const char* kCreateTypes[] = {"Unstructured / Undated", "Dated - regular frequency", "Balanced Panel"};
+// The type list holds one name for each structure type, in their order.
+static_assert(std::size(kStructTypes) == structuretype::kUndatedPanel + 1);
 
 // The structure page: one label per field, shown with its field; the
 // dialog's own OK and Cancel come last, and the page the import dialog
@@ -295,7 +297,9 @@ void WFStructDialog::placeWindowBox(bool belowCrossSections) {
 void WFStructDialog::onInitialise() {
   filling_ = true;
   if (QComboBox* types = gui::comboOf(*this, d::kType)) {
-    for (int32_t i = fullTypeList_ ? 0 : 1; i < (fullTypeList_ ? 6 : 4); ++i)
+    // Without the full list only the dated types are offered.
+    for (int32_t i = fullTypeList_ ? structuretype::kUndated : structuretype::kRegular;
+         i <= (fullTypeList_ ? structuretype::kUndatedPanel : structuretype::kDatedPanel); ++i)
       types->addItem(ui::qt::toQString(kStructTypes[i]));
   }
   fillFrequencyLists(*this);
@@ -363,7 +367,7 @@ void WFStructDialog::refresh() {
 void WFStructDialog::typeChanged(int32_t type) {
   (void)exchangeData(true);
   data_.type = type;
-  if (type == 1) frequencyChanged(comboIndex(*this, d::kFrequency));
+  if (type == structuretype::kRegular) frequencyChanged(comboIndex(*this, d::kFrequency));
   layOut();
   changed();
 }
@@ -385,10 +389,10 @@ void WFStructDialog::changed() {
 void WFStructDialog::layOut() {
   const int32_t type = data_.type;
   const int32_t frequencyIndex = comboIndex(*this, d::kFrequency);
-  const bool regular = type == 1;
-  const bool byDates = type == 2 || type == 3;
-  showItem(d::kObservations, type == 0);
-  showItem(d::kObservationsLabel, type == 0);
+  const bool regular = type == structuretype::kRegular;
+  const bool byDates = type == structuretype::kDateSeries || type == structuretype::kDatedPanel;
+  showItem(d::kObservations, type == structuretype::kUndated);
+  showItem(d::kObservationsLabel, type == structuretype::kUndated);
   showItem(d::kFrequency, regular);
   showItem(d::kFrequencyLabel, regular);
   showItem(d::kRegularStart, regular);
@@ -397,26 +401,27 @@ void WFStructDialog::layOut() {
   showItem(d::kEndLabel, regular || byDates);
   showItem(d::kDateSeriesLabel, byDates);
   showItem(d::kDateFrequencyLabel, byDates);
-  showItem(d::kCrossSectionLabel, type == 3);
-  showItem(d::kIdentifiersLabel, type == 4 || type == 5);
-  showItem(d::kDateSeries, type == 2);
-  showItem(d::kRemoveGaps, type == 2);
-  showItem(d::kPanelDateSeries, type == 3);
-  showItem(d::kCrossSectionIds, type == 3);
+  showItem(d::kCrossSectionLabel, type == structuretype::kDatedPanel);
+  showItem(d::kIdentifiersLabel, type == structuretype::kIdentifiers || type == structuretype::kUndatedPanel);
+  showItem(d::kDateSeries, type == structuretype::kDateSeries);
+  showItem(d::kRemoveGaps, type == structuretype::kDateSeries);
+  showItem(d::kPanelDateSeries, type == structuretype::kDatedPanel);
+  showItem(d::kCrossSectionIds, type == structuretype::kDatedPanel);
   showItem(d::kIdStart, byDates);
   showItem(d::kIdEnd, byDates);
   showItem(d::kDateSeriesFrequency, byDates);
   for (const int32_t id : {d::kDatedBetween, d::kDatedStarts, d::kDatedEnds, d::kInsertRegular})
-    showItem(id, type == 3);
-  showItem(d::kIdentifiers, type == 4 || type == 5);
-  for (const int32_t id : {d::kUndatedBetween, d::kUndatedStarts, d::kUndatedEnds}) showItem(id, type == 5);
+    showItem(id, type == structuretype::kDatedPanel);
+  showItem(d::kIdentifiers, type == structuretype::kIdentifiers || type == structuretype::kUndatedPanel);
+  for (const int32_t id : {d::kUndatedBetween, d::kUndatedStarts, d::kUndatedEnds})
+    showItem(id, type == structuretype::kUndatedPanel);
   // The extra choices follow the frequency the type uses: the regular one,
   // or that of the date series.
   const int32_t dateFrequency = comboIndex(*this, d::kDateSeriesFrequency) - 1;
   showFrequencyExtras(*this, regular || (byDates && dateFrequency >= 0), regular ? frequencyIndex : dateFrequency);
   // A panel's cross-section field takes the row the range box has
   // otherwise: the box moves below it.
-  placeWindowBox(type == 3);
+  placeWindowBox(type == structuretype::kDatedPanel);
   const auto* insert = qobject_cast<QAbstractButton*>(item(d::kInsertRegular));
   const bool inserting = insert != nullptr && insert->isChecked();
   if (inserting) fillItem(d::kDatedBetween, "0");

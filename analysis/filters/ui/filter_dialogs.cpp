@@ -18,6 +18,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
 #include "stats/filters/hp_filter.h"
@@ -243,7 +244,7 @@ class HPFilterDialog final : public FlagRadioDialog {
   }
   void powerChanged() {
     showMessages(false, false);
-    const double power = std::atof(itemText(hpdlg::kPower).c_str());
+    const double power = scanCNumber(itemText(hpdlg::kPower).c_str());
     if (!(power > 0)) {
       showMessages(true, false);
       return;

@@ -9,6 +9,7 @@
 #include "estimation/discrete/censored_model.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -53,8 +54,9 @@ TEST(CensoredDistribution, PartialMomentsReachTheFullMoments) {
     double mean;
     double second;
   };
-  for (const Case c : {Case{kCensoredNormal, 0.0, 1.0}, Case{kCensoredLogistic, 0.0, pi2 / 3.0},
-                       Case{kCensoredExtremeValue, -kGamma, pi2 / 6.0 + kGamma * kGamma}}) {
+  for (const Case c :
+       {Case{method::kCensoredNormal, 0.0, 1.0}, Case{method::kCensoredLogistic, 0.0, pi2 / 3.0},
+        Case{method::kCensoredExtreme, -kGamma, pi2 / 6.0 + kGamma * kGamma}}) {
     SCOPED_TRACE(c.variant);
     const CensoredDistribution f(c.variant);
     EXPECT_NEAR(f.fullMean(), c.mean, 1e-14);
@@ -64,15 +66,15 @@ TEST(CensoredDistribution, PartialMomentsReachTheFullMoments) {
     EXPECT_NEAR(f.partialMean(-30.0), 0.0, 1e-9);
     EXPECT_NEAR(f.partialSecondMoment(-30.0), 0.0, 1e-9);
   }
-  const CensoredDistribution normal(kCensoredNormal);
+  const CensoredDistribution normal(method::kCensoredNormal);
   EXPECT_NEAR(normal.partialMean(0.7), -normalDensity(0.7), 1e-15);
   // The logistic M1 at 0 is -ln 2; its distribution function is 1 at 800.
-  const CensoredDistribution logistic(kCensoredLogistic);
+  const CensoredDistribution logistic(method::kCensoredLogistic);
   EXPECT_NEAR(logistic.partialMean(0.0), -std::log(2.0), 1e-15);
   EXPECT_TRUE(isNA(logistic.partialMean(800.0)));
   // The extreme value M1 at z is the integral of ln s e^-s from 0 to e^z:
   // at z = 0, -gamma - E1(1) with E1(1) = 0.21938393439552027.
-  const CensoredDistribution extreme(kCensoredExtremeValue);
+  const CensoredDistribution extreme(method::kCensoredExtreme);
   EXPECT_NEAR(extreme.partialMean(0.0), -kGamma - 0.21938393439552027, 1e-13);
   // Where the shape derivatives once failed (e^z = 4.39 and 25), against
   // quadrature of the integrals (incomplete_gamma_shape_references.py).

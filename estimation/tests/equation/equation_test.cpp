@@ -23,6 +23,8 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "matrix/views/symm_matrix.h"
+#include "objects/keywords/equation_procedure_codes.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "platform/testing/test_support.h"
 #include "runtime/error_codes.h"
@@ -669,7 +671,7 @@ TEST_F(LeastSquaresCommand, NoForecastOfDifferencesOrDeviations) {
   ASSERT_NE(eq, nullptr);
   // The representation a panel estimation in orthogonal deviations leaves.
   eq->setRepresentation(false, "@DORTHOG(Y) = C(2)*@DORTHOG(X1)", std::nullopt);
-  EXPECT_EQ(eq->runProc(kForecastProcedure, {}, vstring("YP")), nullptr);
+  EXPECT_EQ(eq->runProc(eqproc::kForecast, {}, vstring("YP")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kPanelDifferences);
   threadErrorClear();
   EXPECT_EQ(page_->findObject(vstring("YP"), 0, false), nullptr);
@@ -683,8 +685,8 @@ int32_t leastSquaresUnderAnotherCode(EqHandler& handler) {
 }
 
 TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
-  const MethodEstimator archBefore = installMethodEstimator(5, &leastSquaresUnderAnotherCode);
-  const MethodEstimator binaryBefore = installMethodEstimator(15, &leastSquaresUnderAnotherCode);
+  const MethodEstimator archBefore = installMethodEstimator(method::kArch, &leastSquaresUnderAnotherCode);
+  const MethodEstimator binaryBefore = installMethodEstimator(method::kBinary, &leastSquaresUnderAnotherCode);
   // The ARCH estimation installs its variance slot: the test starts
   // without it.
   const ArchForecastVariance archSlot = installArchForecastVariance(nullptr);
@@ -701,11 +703,11 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   };
 
   // Without their slots neither forecasts, and nothing is written.
-  const IndexForecaster installedBinary = installIndexForecaster(15, nullptr);
-  EXPECT_EQ(arch->runProc(kFitProcedure, {}, vstring("YA YASE")), nullptr);
+  const IndexForecaster installedBinary = installIndexForecaster(method::kBinary, nullptr);
+  EXPECT_EQ(arch->runProc(eqproc::kFit, {}, vstring("YA YASE")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotYetImplemented);
   threadErrorClear();
-  EXPECT_EQ(binary->runProc(kForecastProcedure, {}, vstring("YB")), nullptr);
+  EXPECT_EQ(binary->runProc(eqproc::kForecast, {}, vstring("YB")), nullptr);
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kNotYetImplemented);
   threadErrorClear();
   EXPECT_EQ(page_->findObject(vstring("YA"), 0, false), nullptr);
@@ -719,7 +721,7 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
         for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) variance[t] = 4.0 + t;
         return true;
       });
-  delete arch->runProc(kFitProcedure, {}, vstring("YA YASE"));
+  delete arch->runProc(eqproc::kFit, {}, vstring("YA YASE"));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_NE(seen, nullptr);
   ForecastHandler handler(*arch);
@@ -733,22 +735,23 @@ TEST_F(LeastSquaresCommand, MethodSlotsOfTheForecast) {
   }
 
   // The index forecast writes what the method gives.
-  const IndexForecaster indexBefore =
-      installIndexForecaster(15, [](ForecastHandler&, const sample& smpl, bool dynamic, double* out, double*) {
-        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t) out[t] = dynamic ? 0.25 : 0.5;
+  const IndexForecaster indexBefore = installIndexForecaster(
+      method::kBinary, [](ForecastHandler&, const sample& smpl, bool dynamic, double* out, double*) {
+        for (int32_t t = smpl.firstObservation(); t <= smpl.lastObservation(); ++t)
+          out[t] = dynamic ? 0.25 : 0.5;
         return true;
       });
-  delete binary->runProc(kForecastProcedure, {}, vstring("YB"));
+  delete binary->runProc(eqproc::kForecast, {}, vstring("YB"));
   ASSERT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(seriesValues("YB")[7], 0.25);
   EXPECT_NE(y->elements()[7], 0.25);
 
-  installIndexForecaster(15, indexBefore);
-  installIndexForecaster(15, installedBinary);
+  installIndexForecaster(method::kBinary, indexBefore);
+  installIndexForecaster(method::kBinary, installedBinary);
   (void)varianceBefore;
   installArchForecastVariance(archSlot);
-  installMethodEstimator(15, binaryBefore);
-  installMethodEstimator(5, archBefore);
+  installMethodEstimator(method::kBinary, binaryBefore);
+  installMethodEstimator(method::kArch, archBefore);
 }
 
 TEST(OlsCoefficients, SolvesAndChecksLength) {

@@ -20,6 +20,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/rpn/formula_matrix.h"
 #include "matrix/views/dbl_matrix.h"
+#include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"
 #include "platform/testing/test_data_dir.h"
 #include "platform/testing/test_support.h"
@@ -336,7 +337,8 @@ bool countHessian(EqHandler&, std::vector<double>& s, bool flag) {
 }
 
 TEST_F(MisraDerivatives, InstalledMethodRoutinesServeTheLikelihoodMethods) {
-  const MethodDerivativeHooks previous = installMethodDerivativeHooks(14, {countScores, countHessian});
+  const MethodDerivativeHooks previous =
+      installMethodDerivativeHooks(method::kCount, {countScores, countHessian});
   auto handler = handlerFor("y = c(1)*(1-exp(-c(2)*x))");
   handler->methodCode = 14;
   std::vector<double> gradient;
@@ -353,7 +355,7 @@ TEST_F(MisraDerivatives, InstalledMethodRoutinesServeTheLikelihoodMethods) {
   d.allocate(14, 2);
   ASSERT_TRUE(handler->fillDerivativeSeries(d));
   EXPECT_GT(d.at(0, 0), 0.0);
-  (void)installMethodDerivativeHooks(14, previous);
+  (void)installMethodDerivativeHooks(method::kCount, previous);
 }
 
 // A list specification: the regressors are the derivatives, the dependent

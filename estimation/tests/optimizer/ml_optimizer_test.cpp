@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -387,6 +388,62 @@ TEST_F(OptimizerTest, StatusesAndClosingLines) {
       EXPECT_TRUE(isNA(h.covariance(1, 1)));
     }
   }
+}
+
+// Minus the Hessian of the normal likelihood whichever matrix the model
+// steps with.
+int32_t normalHessianOf(BaseHandler& handler, SymmMatrix& m) {
+  FitHandler& h = fit(handler);
+  const Model stepping = h.model;
+  if (h.model == Model::kNormalBhhh) h.model = Model::kNormal;
+  const int32_t result = matrixOf(handler, m);
+  h.model = stepping;
+  return result;
+}
+
+TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
+  double mean = 0.0;
+  for (const double x : kNormalData) mean += x;
+  mean /= static_cast<double>(kNormalData.size());
+  double variance = 0.0;
+  for (const double x : kNormalData) variance += (x - mean) * (x - mean);
+  variance /= static_cast<double>(kNormalData.size());
+  struct Case {
+    const char* name;
+    bool hessian;
+    double tolerance;
+  };
+  // The outer products stop a tolerance's share of a standard error away;
+  // the Newton steps on minus the Hessian finish at the closed form.
+  const Case cases[] = {{"outer products alone", false, 1e-7}, {"with the Hessian", true, 1e-13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FitHandler h = normalHandler(Model::kNormalBhhh);
+    MLOptimizer optimizer;
+    optimizer.construct(h, objectiveOf, matrixOf);
+    if (c.hessian) optimizer.setHessianCallback(normalHessianOf);
+    EXPECT_EQ(optimizer.iterateWithStepSearch(1.0), optresult::kConverged);
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines[0].rfind("Convergence achieved after ", 0), 0u);
+    const double error = std::max(std::fabs(h.coefficients[0] / mean - 1.0), std::fabs(h.coefficients[1] / variance - 1.0));
+    if (c.hessian) {
+      EXPECT_LT(error, c.tolerance);
+    } else {
+      EXPECT_GT(error, c.tolerance);
+    }
+  }
+  // A duplicated parameter: the likelihood is constant along the Hessian's
+  // null direction, so the point is a maximum whose coefficients are not
+  // unique, not a point that is no maximum.
+  FitHandler h = normalHandler(Model::kNormalSharedMean);
+  MLOptimizer optimizer;
+  optimizer.construct(h, objectiveOf, matrixOf);
+  optimizer.setHessianCallback(matrixOf);
+  EXPECT_EQ(optimizer.iterateMarquardt(0.001, 0.001), optresult::kNotUnique);
+  ASSERT_EQ(h.lines.size(), 2u);
+  EXPECT_EQ(h.lines[0].rfind("Convergence achieved after ", 0), 0u);
+  EXPECT_EQ(h.lines[1], "WARNING: Singular covariance - coefficients are not unique");
+  EXPECT_NEAR(h.coefficients[0] + h.coefficients[1], mean, 1e-8 * mean);
 }
 
 TEST_F(OptimizerTest, SumOfSquaresFailureNamesTheSsr) {

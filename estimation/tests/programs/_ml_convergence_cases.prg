@@ -50,3 +50,36 @@ subroutine stops(string %obj, string %start, string %opts, string %want)
     call fail(%case + " ends with " + %case_line + ", not " + %want)
   endif
 endsub
+
+' An equation estimated by the command %cmd (which names it %obj), and the
+' closing line of its iterations in the output.
+subroutine estimateeq(string %obj, string %cmd)
+  {%cmd}
+  if @isobject("case_out") then
+    delete case_out
+  endif
+  freeze(case_out) {%obj}.output
+  %case_line = ""
+  for !r = 1 to 12
+    %l = case_out(!r, 1)
+    if @left(%l, 12) = "Convergence " or @left(%l, 8) = "Failure " then
+      %case_line = %l
+      exitloop
+    endif
+  next
+  %case = %cmd
+endsub
+
+' The equation's "Convergence achieved", its log likelihood to 1e-8 and
+' its coefficients to ctol relative of the references %wants names.
+subroutine eqreaches(string %obj, string %cmd, scalar ll, string %wants, scalar ctol)
+  call estimateeq(%obj, %cmd)
+  if @left(%case_line, 21) <> "Convergence achieved " then
+    call fail(%case + " ends with " + %case_line)
+  endif
+  call within(%case + ": log likelihood", {%obj}.@logl, ll, 1e-8)
+  for !i = 1 to @wcount(%wants)
+    %w = @word(%wants, !i)
+    call within(%case + ": C(" + @str(!i) + ")", {%obj}.@coefs(!i), {%w}, ctol)
+  next
+endsub

@@ -34,12 +34,14 @@ boxcox.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(c(4)) - 0.5*ee^2/c(4)
 '   subroutine reaches(object, start, options, log likelihood, the names of
 '   the references of C(1), C(2), ..., relative tolerance of the coefficients)
 ' The normal regression. From the OLS coefficients with a variance 6,000
-' times too small the outer product crawls (its step for the variance is
-' about c(4)^2 / SSR/n), and says so; Newton-Raphson gets there.
+' times too small the outer product's step for the variance is about
+' c(4)^2 / SSR/n: the steps that gain more than the model promised go
+' further along their line, and Marquardt and BHHH get there at the default
+' tolerance as Newton-Raphson does.
 call reaches("norm", %ols + " 0.001", "r", ref_norm_ll, %norm_max, 1e-6)
 call reaches("norm", %ols + " 0.001", "r, c=1e-8", ref_norm_ll, %norm_max, 1e-6)
-call stops("norm", %ols + " 0.001", "", "Convergence not achieved after 500 iterations")
-call stops("norm", %ols + " 0.001", "b", "Convergence not achieved after 500 iterations")
+call reaches("norm", %ols + " 0.001", "", ref_norm_ll, %norm_max, 1e-6)
+call reaches("norm", %ols + " 0.001", "b", ref_norm_ll, %norm_max, 1e-6)
 ' Minus the Hessian is indefinite at a variance of 30.
 call reaches("norm", %ols + " 30", "r", ref_norm_ll, %norm_max, 1e-6)
 call reaches("norm", "30 0 0 10", "r, c=1e-8", ref_norm_ll, %norm_max, 1e-6)

@@ -57,7 +57,9 @@ call reaches("nh", "50 1 0.5 1", "c=1e-7, m=5000", ref_nh_ll, %nh_max, 1e-6)
 call reaches("nh", "50 1 0.5 1", "c=1e-8, m=5000", ref_nh_ll, %nh_max, 1e-6)
 call reaches("nh", "50 1 0.5 1", "b, c=1e-8, m=5000", ref_nh_ll, %nh_max, 1e-6)
 call reaches("nh", "51 0.5 0.9 0.1", "b, c=1e-8, m=5000", ref_nh_ll, %nh_max, 1e-6)
-' From a mean of 0 (the data are near 51) and no autocorrelation Marquardt
-' needs some 790 iterations, and says so within the default 500.
+' From a mean of 0 (the data are near 51) and no autocorrelation the outer
+' product's steps for the mean crawl; taken further along their line where
+' they gain more than promised, Marquardt gets there within the default 500
+' iterations and tolerance.
 call reaches("nh", "0 1 0 1", "c=1e-8, m=5000", ref_nh_ll, %nh_max, 1e-6)
-call stops("nh", "0 1 0 1", "", "Convergence not achieved after 500 iterations")
+call reaches("nh", "0 1 0 1", "", ref_nh_ll, %nh_max, 1e-6)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The ODBC driver with the real driver manager: isql runs a data command, a
 directory query and a malformed command, and pyodbc reads a quarterly
-series with its dates, the tables and columns of the database and an
-error's message; both hand over a file name beyond ASCII and a long
+series with its dates, the tables of the database and an error's message;
+SQLColumns is read through pyodbc and isql against what each table's result
+set reports; both hand over a file name beyond ASCII and a long
 connection string, and see text after the names refused. The data come from the program suite's
 provider_fixtures.prg, run here through the real program: GDP = 100 +
 quarter number from 0 over 1990Q1-1992Q4, CONS the same from 50 with
@@ -68,14 +69,68 @@ def run_pyodbc(connection):
     tables = {t.table_name: t.table_type for t in cursor.tables()}
     check(tables.get("gdp") == "SERIES" and tables.get("region") == "ALPHA" and "g" not in tables,
           "tables %s" % tables)
-    columns = [c.column_name for c in cursor.columns(table="gdp")]
-    check(columns == ["gdp"], "columns of gdp %s" % columns)
     try:
         cursor.execute("nosuch")
         check(False, "an unknown object fails")
     except pyodbc.Error as error:
         check("'nosuch' could not be found." in str(error), "the provider's message reaches Python: %s" % error)
     db.close()
+
+
+# The SQL types of the result sets and the Python types pyodbc gives them.
+PYTHON_TYPES = {8: float, 91: datetime.date, 12: str, 4: int, 5: int}
+TYPE_NAMES = {8: "DOUBLE", 91: "DATE", 12: "VARCHAR", 4: "INTEGER", 5: "SMALLINT"}
+
+
+def run_catalogue(connection, folder):
+    """SQLColumns as ODBC tools read it: for each table that SQLTables lists
+    and the pattern selects (SQLTables' rule), the columns of the result set
+    that the table's name gives as a command, each as that result set
+    describes it (SQLDescribeCol through pyodbc's description: name, type,
+    size, nullability), in its order; none for a table that is not there;
+    every table's for no table named. isql's help shows the same rows."""
+    import pyodbc
+
+    db = pyodbc.connect(connection, autocommit=True)
+    cursor = db.cursor()
+    tables = sorted(t.table_name for t in cursor.tables())
+    check(tables == ["cons", "gdp", "m", "region", "s", "v", "yearly"], "the tables %s" % tables)
+    described = {}
+    for table in tables:
+        cursor.execute(table)
+        described[table] = [(d[0], d[1], d[3], d[6]) for d in cursor.description]
+    everything = cursor.columns().fetchall()
+    check(sorted({r.table_name for r in everything}) == tables, "no table named: the columns of %s" %
+          sorted({r.table_name for r in everything}))
+    for table in tables:
+        rows = [r for r in everything if r.table_name == table]
+        got = [(r.column_name, PYTHON_TYPES[r.data_type], r.column_size, r.nullable == pyodbc.SQL_NULLABLE)
+               for r in rows]
+        check(got == described[table], "%s: SQLColumns gives %s, the result set %s" % (table, got, described[table]))
+        check([r.ordinal_position for r in rows] == list(range(1, len(rows) + 1)), "%s: the ordinals" % table)
+        for r in rows:
+            check(r.type_name == TYPE_NAMES[r.data_type] and r.is_nullable == "YES",
+                  "%s.%s: %s, %s" % (table, r.column_name, r.type_name, r.is_nullable))
+    # The date column and the numbers in full, as ODBC defines the fields.
+    gdp = [tuple(r) for r in cursor.columns(table="gdp")]
+    check(gdp == [(None, None, "gdp", "@date", 91, "DATE", 10, 6, None, None, 1, None, None, 9, 1, None, 1, "YES"),
+                  (None, None, "gdp", "gdp", 8, "DOUBLE", 15, 8, 15, 10, 1, None, None, 8, None, None, 2, "YES")],
+          "the columns of gdp in full: %s" % gdp)
+    region = [tuple(r)[3:8] + tuple(r)[15:16] for r in cursor.columns(table="region", column="region")]
+    check(region == [("region", 12, "VARCHAR", described["region"][1][2], described["region"][1][2],
+                      described["region"][1][2])], "the alpha series' text column: %s" % region)
+    for pattern, wanted in (("g%", ["gdp"]), ("%", tables), ("", tables), ("_", ["m", "s", "v"]), ("gd_", ["gdp"]),
+                            ("gd\\_", []), ("nosuch", []), ("GDP", ["gdp"])):
+        got = sorted({r.table_name for r in cursor.columns(table=pattern)})
+        check(got == wanted, "the tables of the pattern %r: %s, not %s" % (pattern, got, wanted))
+    check([r.column_name for r in cursor.columns(table="m", column="c_")] == ["C1", "C2", "C3"],
+          "a column pattern selects the matrix's columns")
+    check([r.column_name for r in cursor.columns(table="gdp", column="@%")] == ["@date"], "the date column by pattern")
+    db.close()
+    out = isql(connection, "help gdp\nhelp nosuch\n", folder)
+    check("||gdp|@date|91|DATE|10|6|||1|||9|1||1|YES\n||gdp|gdp|8|DOUBLE|15|8|15|10|1|||8|||2|YES\n"
+          in out.replace("\r", ""), "isql's help of gdp:\n" + out)
+    check("nosuch" not in out, "isql's help of a table that is not there:\n" + out)
 
 
 def run_workfile(connection):
@@ -146,7 +201,7 @@ def run_texts(connection, folder):
     except pyodbc.Error as error:
         check(error.args[0] == "42000" and "'gdp )(*&^' is not a valid object name." in str(error),
               "the table name is refused: %s" % error)
-    check([c.column_name for c in cursor.columns(table="gdp")] == ["gdp"], "columns of gdp after a refusal")
+    check([c.column_name for c in cursor.columns(table="gdp")] == ["@date", "gdp"], "columns of gdp after a refusal")
     db.close()
     out = isql(driver + ";Path=" + cafe, "gdp )(*&^\n", folder)
     check("')(*&^' is not a valid object name." in out, "isql shows the refusal in:\n" + out)
@@ -162,6 +217,7 @@ def main():
     if args.inner:
         run_isql(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_pyodbc(args.inner)
+        run_catalogue(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         run_workfile(args.inner)
         run_texts(args.inner, os.path.dirname(args.inner.split("Path=")[1].split(";")[0]))
         print("1 passed, 0 failed")

@@ -126,7 +126,7 @@ void TTextSubWindow::loadFromObject() {
 
 void TTextSubWindow::setPaneText(std::string_view text) {
   if (protectedText_) {
-    editor_->setText(std::string(kProtectedPlaceholder) + "\r\n");
+    editor_->setText(std::string(kProtectedPlaceholder).append("\r\n"));
     editor_->setReadOnly(true);
   } else {
     editor_->setText(text);

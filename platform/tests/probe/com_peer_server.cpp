@@ -6,6 +6,9 @@
 //   com_peer_server -Embedding    offers a single-use class object of the
 //                                  object (kPeerClass) and ends once the
 //                                  object it made is released
+//   com_peer_server churn <item>   enters the object under "!" + item, then
+//                                  enters and withdraws it under other names
+//                                  without end, until a signal ends it
 //   com_peer_server stranger <socket> <uid>
 //                                  connects to the socket as another user;
 //                                  exits 0 when the server says nothing
@@ -127,20 +130,41 @@ class PeerObject final : public Dispatch {
   uint32_t references_ = 0;
 };
 
-int serve(const std::string& item) {
+// Starts the exporter and enters a new object under "!" + item, held once
+// for the caller; 0, or the exit status of what failed.
+int enterObject(const std::string& item, CallQueue& queue, PeerObject*& object, uint32_t& cookie) {
   (void)comInitialise();
   servingThread = std::this_thread::get_id();
-  CallQueue queue;
   if (startProcessExporter(queue.poster()) == nullptr) return 2;
-  auto* object = new PeerObject;
+  object = new PeerObject;
   object->addRef();
+  return comFailed(rotRegister(item, object, cookie)) ? 3 : 0;
+}
+
+int serve(const std::string& item) {
+  CallQueue queue;
+  PeerObject* object = nullptr;
   uint32_t cookie = 0;
-  if (comFailed(rotRegister(item, object, cookie))) return 3;
+  if (const int failed = enterObject(item, queue, object, cookie); failed != 0) return failed;
   object->release();  // the table holds it
   while (!quit) (void)queue.runPending(100);
   (void)rotRevoke(cookie);
   stopProcessExporter();
   return 0;
+}
+
+int churn(const std::string& item) {
+  CallQueue queue;
+  PeerObject* object = nullptr;
+  uint32_t cookie = 0;
+  if (const int failed = enterObject(item, queue, object, cookie); failed != 0) return failed;
+  for (uint64_t round = 0;; ++round) {
+    uint32_t other = 0;
+    if (comFailed(rotRegister(item + "-" + std::to_string(round % 7), object, other))) return 4;
+    (void)rotRevoke(other);
+    if (comFailed(registerActiveObject(object, kPeerClass, other))) return 5;
+    (void)revokeActiveObject(other);
+  }
 }
 
 class PeerFactory final : public ClassFactory {
@@ -222,6 +246,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "-Embedding" && argc == 2) return embedded();
   if (mode == "leak" && argc == 3) return leak(argv[2]);
+  if (mode == "churn" && argc == 3) return churn(argv[2]);
   if (mode == "stranger" && argc == 4) return stranger(argv[2], static_cast<uid_t>(std::stoul(argv[3])));
   return 64;
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QMetaObject>
 #include <QObject>
+#include <clocale>
 
 #include "platform/ui/qt/event_translation.h"
 #include "platform/ui/ui_port.h"
@@ -55,6 +56,11 @@ class UiApp::Filter final : public QObject {
 
 UiApp::UiApp(int& argc, char** argv)
     : application_(std::make_unique<QApplication>(argc, argv)), filter_(std::make_unique<Filter>()) {
+  // The toolkit takes the user's locale for the whole C library; numbers
+  // are read and written in the program's own notation whatever the user's
+  // (a decimal comma would read "0.0001" as 0), so the numeric part goes
+  // back to "C" while the rest keeps the user's.
+  std::setlocale(LC_NUMERIC, "C");
   application_->installEventFilter(filter_.get());
   theApp = this;
 }

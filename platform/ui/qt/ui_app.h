@@ -15,7 +15,8 @@ namespace tamrix::ui::qt {
 
 class UiApp {
  public:
-  // Makes the QApplication; argc and argv must outlive it.
+  // Makes the QApplication and leaves the C library's numeric locale at
+  // "C"; argc and argv must outlive it.
   UiApp(int& argc, char** argv);
   ~UiApp();
   UiApp(const UiApp&) = delete;

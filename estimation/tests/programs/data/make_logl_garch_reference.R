@@ -27,24 +27,8 @@ ll <- function(p) {
 }
 fit <- optim(c(mean(r), 0.1 * h1, 0.1, 0.8), function(p) -ll(p), method = "BFGS",
              control = list(reltol = 1e-14, maxit = 10000))
-p <- fit$par
-for (i in 1:20) {
-  k <- length(p)
-  hs <- (if (i <= 10) 1e-4 else 1e-5) * pmax(abs(p), 1e-2)
-  g <- numeric(k)
-  H <- matrix(0, k, k)
-  for (u in 1:k) {
-    eu <- replace(numeric(k), u, hs[u])
-    g[u] <- (ll(p + eu) - ll(p - eu)) / (2 * hs[u])
-    for (v in 1:k) {
-      ev <- replace(numeric(k), v, hs[v])
-      H[u, v] <- (ll(p + eu + ev) - ll(p + eu - ev) - ll(p - eu + ev) + ll(p - eu - ev)) / (4 * hs[u] * hs[v])
-    }
-  }
-  p <- p - solve(H, g)
-}
-nm <- optim(p, function(q) -ll(q), control = list(reltol = 1e-16, maxit = 20000))
-stopifnot(-nm$value <= ll(p) + 1e-9)
+source("newton_polish.R")
+p <- polish(fit$par, ll)
 s <- function(name, v) sprintf("scalar %s = %.17g", name, v)
 out <- c("' The first 500 DAX percentage log returns of EuStockMarkets and the",
          "' maximum of a GARCH(1,1) likelihood, written by",

@@ -20,24 +20,8 @@ ll <- function(p) {
   sum(ifelse(pos, dnorm((y - m) / p[3], log = TRUE) - log(p[3]), pnorm(-m / p[3], log.p = TRUE)))
 }
 fit <- optim(c(coef(lm(y ~ x)), 1), function(p) -ll(p), method = "BFGS", control = list(reltol = 1e-14, maxit = 10000))
-p <- fit$par
-for (i in 1:20) {
-  k <- length(p)
-  hs <- (if (i <= 10) 1e-4 else 1e-5) * pmax(abs(p), 1e-2)
-  g <- numeric(k)
-  H <- matrix(0, k, k)
-  for (u in 1:k) {
-    eu <- replace(numeric(k), u, hs[u])
-    g[u] <- (ll(p + eu) - ll(p - eu)) / (2 * hs[u])
-    for (v in 1:k) {
-      ev <- replace(numeric(k), v, hs[v])
-      H[u, v] <- (ll(p + eu + ev) - ll(p + eu - ev) - ll(p - eu + ev) + ll(p - eu - ev)) / (4 * hs[u] * hs[v])
-    }
-  }
-  p <- p - solve(H, g)
-}
-nm <- optim(p, function(q) -ll(q), control = list(reltol = 1e-16, maxit = 20000))
-stopifnot(-nm$value <= ll(p) + 1e-9)
+source("newton_polish.R")
+p <- polish(fit$par, ll)
 s <- function(name, v) sprintf("scalar %s = %.17g", name, v)
 fill <- function(name, v) {
   c(sprintf("vector(%d) v_%s", length(v), name),

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Help > Help Topics under a real X server opens the installed reference's
+contents without a setting: the documents are installed (`cmake --install
+--component docs`) under a prefix, the program is placed in the prefix's
+lib/tamrix/ as the install places it (linked, not copied), and the desktop's
+opener is a recorder script first on PATH. After the menu item is chosen the
+recorder must have been handed <prefix>/share/doc/tamrix/Tamrix7Help/
+index.html, a page that exists and is the reference's contents. A picture
+of the screen with the Help menu open is kept.
+
+usage: xvfb_help_topics.py BUILD_DIR WORK_DIR ARTIFACT_DIR
+Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import time
+
+from xvfb_server import start_xvfb
+from xwd_pictures import PictureError, read_xwd, write_png
+
+SKIPPED = 77
+
+
+def place(source, target):
+    """The file at the target, a hard link where the file system allows one:
+    the running program's path is then the target's."""
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+def main():
+    build, work, artifacts = (os.path.abspath(a) for a in sys.argv[1:4])
+    if any(shutil.which(t) is None for t in ("Xvfb", "xdotool", "xwd")):
+        print("Xvfb, xdotool or xwd is not installed")
+        return SKIPPED
+    shutil.rmtree(work, ignore_errors=True)
+    prefix = os.path.join(work, "prefix")
+    for folder in ("tmp", "opener", "share"):
+        os.makedirs(os.path.join(work, folder))
+    os.makedirs(artifacts, exist_ok=True)
+    # No component check at the first start: its dialog would hold the frame.
+    os.makedirs(os.path.join(work, "config", "tamrix"))
+    with open(os.path.join(work, "config", "tamrix", "Tamrix32.ini"), "w", encoding="latin-1") as f:
+        f.write("[Options]\nComponent Check=0\n")
+    subprocess.run(["cmake", "--install", build, "--component", "docs", "--prefix", prefix], check=True,
+                   capture_output=True, timeout=300)
+    program_folder = os.path.join(prefix, "lib", "tamrix")
+    os.makedirs(program_folder)
+    for name in ("tamrix", "libtamrix_windows.so"):
+        place(os.path.join(build, "app", name), os.path.join(program_folder, name))
+    # The recorder stands in for xdg-open: it writes what it is handed.
+    record = os.path.join(work, "opened.txt")
+    opener = os.path.join(work, "opener", "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{record}"\n')
+    os.chmod(opener, os.stat(opener).st_mode | stat.S_IXUSR)
+
+    server, display = start_xvfb("1024x768x24")
+    child = None
+    try:
+        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                   XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
+                   PATH=os.path.dirname(opener) + os.pathsep + env.get("PATH", ""), ASAN_OPTIONS="detect_leaks=0")
+
+        def xdotool(*words):
+            return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True,
+                                  timeout=60).stdout.split()
+
+        def windows():
+            """The frame and the splash: the program's visible windows, by width."""
+            found = {}
+            for window in xdotool("search", "--onlyvisible", "--name", "^Tamrix$"):
+                geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True,
+                                          text=True, timeout=60).stdout
+                width = geometry.split("Geometry:")[-1].strip().split("x")[0]
+                if width.isdigit():
+                    found["frame" if int(width) >= 800 else "splash"] = window
+            return found
+
+        errors = open(os.path.join(work, "stderr.txt"), "wb")
+        child = subprocess.Popen([os.path.join(program_folder, "tamrix")], cwd=work, env=env,
+                                 stdout=subprocess.DEVNULL, stderr=errors)
+        deadline = time.time() + 120
+        # The frame up with the keyboard and its splash gone; a click in the
+        # command window below the menu bar makes sure the keys reach it.
+        up = {}
+        while "frame" not in up or "splash" in up or xdotool("getwindowfocus") != [up["frame"]]:
+            if time.time() > deadline or child.poll() is not None:
+                print("the main window did not come up with the keyboard")
+                return 1
+            time.sleep(0.2)
+            up = windows()
+        xdotool("mousemove", "500", "33", "click", "1")
+        time.sleep(0.5)
+        xdotool("key", "alt+h")
+        time.sleep(1.0)
+        picture = os.path.join(work, "help_menu.xwd")
+        subprocess.run(["xwd", "-root", "-silent", "-display", display, "-out", picture], check=True, timeout=30)
+        try:
+            width, height, rows = read_xwd(picture)
+            write_png(os.path.join(artifacts, "help_menu.png"), width, height, rows)
+        except PictureError as e:
+            print("the picture could not be read:", e)
+            return 1
+        xdotool("key", "h")
+        while not os.path.exists(record) and time.time() < deadline:
+            time.sleep(0.1)
+        if not os.path.exists(record):
+            print("Help Topics handed nothing to the desktop's opener")
+            return 1
+        with open(record) as f:
+            opened = f.read().split("\n")[0]
+        wanted = os.path.join(prefix, "share", "doc", "tamrix", "Tamrix7Help", "index.html")
+        if os.path.realpath(opened) != os.path.realpath(wanted):
+            print(f"Help Topics opened {opened!r}, not the installed contents {wanted!r}")
+            return 1
+        with open(opened, encoding="utf-8") as f:
+            page = f.read()
+        if "Tamrix language reference" not in page or 'href="20000.html"' not in page:
+            print(f"{opened} is not the reference's contents")
+            return 1
+        print(f"ok: Help Topics opened {opened}")
+        return 0
+    finally:
+        if child is not None and child.poll() is None:
+            child.kill()
+            child.wait(timeout=30)
+        server.terminate()
+        server.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,1426 @@
+#!/usr/bin/env python3
+"""Writes the language reference, the man page and the reference's example
+programs from the keyword tables and the entries kept beside them.
+
+The words come from the tables the program parses and evaluates with: the
+command words (lang/keywords/command_words.cpp) and the processor's chains
+(lang/command/command_chains.cpp), the statement and program words, the
+expression keywords (lang/keywords/), each object class's view, procedure
+and member tables with the classes that use them (objects/keywords/), and
+the evaluator's families and argument counts (lang/eval/). The words are
+read through scripts/program-coverage, which reads them for the program
+suite's table.
+
+The descriptions are entries in the `*.ref` files beside those tables (see
+ENTRY FORMAT below). The run fails, naming each word, when a table holds a
+word that no entry describes, when an entry names a word no table holds,
+when a command lacks its example, or when a scalar function's written
+arguments disagree with the evaluator's argument count: every word the
+language accepts has its entry, and no entry outlives its word.
+
+ENTRY FORMAT. An entry starts with a line `== KIND WORDS` and runs to the
+next such line; `#` at the start of a line makes a comment. KIND is
+  command WORD [SYNONYM ...]        a command word
+  statement WORD [WORD ...]         a statement or program word, an operator
+  function @WORD [SYNONYM ...]      an @-function
+  class TABLE                       an object class (its command table's name)
+  word TABLE[, TABLE ...]: WORD     a view, procedure or @-member of the
+                                    tables (`*` for every class); synonyms
+                                    of the same number need no entry
+  page NAME                         a page of prose (a topic's text)
+Its fields are lines `name: text`, continued on lines that start with two
+blanks; `example:` takes the indented lines that follow as a program. The
+fields: summary (one sentence, required), topic (the index topics), syntax
+(one line each, repeatable), text (paragraphs; a line "- " starts a list
+item; `code` in backquotes), option (`option WORD=VALUES [default]: what
+it does`, repeatable), makes, errors (repeatable), example, see, and for
+functions arg (`arg name: what`), result, domain, na; for classes
+declare (the declaration words).
+
+usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--man FILE]
+       make_reference.py --root SRC --check
+"""
+
+import argparse
+import glob
+import html
+import importlib.machinery
+import importlib.util
+import os
+import re
+import shutil
+import sys
+
+TOPICS = [
+    ("data", "Data"),
+    ("estimation", "Estimation"),
+    ("tests", "Tests"),
+    ("forecasting", "Forecasting"),
+    ("graphs", "Graphs"),
+    ("tables", "Tables"),
+    ("programming", "Programming"),
+    ("databases", "Databases"),
+    ("files", "Files"),
+    ("automation", "Automation"),
+]
+TOPIC_NAMES = dict(TOPICS)
+
+# The folders whose *.ref files hold entries.
+ENTRY_FOLDERS = ["lang/keywords", "lang/eval", "objects/keywords", "app/shell", "doc"]
+
+# The Help menu's topics by context number (app/ui/menu_commands.cpp, kHelpTopics).
+CONTEXT_PAGES = {
+    "addins": "2200.html",
+    "commands": "20000.html",
+    "objects": "20001.html",
+    "functions": "30000.html",
+    "matrix": "40000.html",
+    "programming": "40001.html",
+}
+
+# The help folder's pages (app/shell/help_host.cpp, helpPagePath).
+HELP_PAGES = "Tamrix7Help"
+
+# What the examples run on: Klein's data, opened before each example.
+EXAMPLE_DATA = "examples/klein.csv"
+EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
+# Programs the examples include, beside them.
+EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
+
+# The sections of the README that are the user's (installed as README.md of
+# the documents): those up to the build's, and those from the R link on.
+README_BUILD_SECTIONS = ("Building and testing", "Folders")
+
+
+class Failure(Exception):
+    pass
+
+
+def load_tables_reader(root):
+    """scripts/program-coverage, whose readers know the keyword tables."""
+    path = os.path.join(root, "scripts", "program-coverage")
+    # What it reads (and run-programs, which it loads) belongs to the inputs.
+    FILES_READ.update({"scripts/program-coverage", "scripts/run-programs", "lang/program/program_prescan.cpp",
+                       "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
+                       "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
+                       "objects/keywords/estimation_object_words.cpp",
+                       "objects/keywords/presentation_object_words.cpp"})
+    loader = importlib.machinery.SourceFileLoader("program_coverage", path)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+# Every file the generator read, relative to the root: what the self-test
+# copies into its scratch tree.
+FILES_READ = set()
+
+
+def read(root, path):
+    FILES_READ.add(path)
+    with open(os.path.join(root, path), encoding="latin-1") as f:
+        return f.read()
+
+
+# ---------------------------------------------------------------------------
+# The tables.
+
+def function_body(text, head):
+    """The text of the function whose definition starts with `head`, to its
+    closing brace at the start of a line."""
+    at = text.find(head)
+    if at < 0:
+        return ""
+    end = text.find("\n}\n", at)
+    return text[at:end]
+
+
+def read_option_tables(root):
+    """The option vocabularies kept as tables beside the code that reads
+    them: name -> [[synonyms]] in the tables' order."""
+    tables = {}
+    text = read(root, "import/transfer/transfer_spec.cpp")
+    clauses = re.search(r"kClauses\[\] = \{(.*?)\};", text, re.S).group(1)
+    tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
+    text = read(root, "tabulation/contraction.cpp")
+    names = re.search(r"kNames = \{\{(.*?)\}\};", text, re.S).group(1)
+    tables["contraction methods"] = [[a.upper()] + ([b.upper()] if b != "nullptr" else [])
+                                     for a, b in re.findall(r'\{"(\w+)", (nullptr|"\w+")\}', names)]
+    tables["contraction methods"] = [[w.strip('"') for w in g] for g in tables["contraction methods"]]
+    text = read(root, "tabulation/series_transfer.cpp")
+    body = function_body(text, "int32_t parseExpansionMethod(")
+    tables["expansion methods"] = [[a.upper(), b.upper()] for a, b in re.findall(r'\{"(\w+)", "(\w+)", k\w+\}', body)]
+    tables["expansion methods"] += [[w.upper()] for w in re.findall(r'word == "(\w+)"', body)]
+    text = read(root, "import/legacy/ascii_file.cpp")
+    body = function_body(text, "void applyForeignOptionKeywords(")
+    words = []
+    for w in re.findall(r'(?:word|key) == "([A-Z]+)"', body):
+        if [w] not in words:
+            words.append([w])
+    tables["read and write options"] = words
+    return tables
+
+
+def read_series_functions(root):
+    """The @-functions of compiled series expressions: the instruction
+    table's function names (lang/rpn/opcodes.cpp, less the arity variants
+    it marks), the date parts, and the names the compiler reads itself
+    (lang/rpn/rpn_compiler.cpp, compileAtName)."""
+    text = read(root, "lang/rpn/opcodes.cpp")
+    hidden = re.search(r"for \(int32_t code :\s*\{([^}]*)\}\) \{\s*at\(code\)\.isFunctionName = false", text, re.S)
+    hidden = {int(c) for c in re.findall(r"\d+", hidden.group(1))}
+    words = []
+    for first, body, named in re.findall(r"\{(\d+),\s*\{([^}]*)\},\s*(true|false)\}", text):
+        names = re.findall(r'"(\w+)"', body)
+        for code, name in enumerate(names, int(first)):
+            if named == "true" and code not in hidden:
+                words.append("@" + name)
+        if "YEAR" in names and "HOURF" in names:
+            words += ["@" + n for n in names[names.index("YEAR"):names.index("HOURF") + 1]]
+    body = function_body(read(root, "lang/rpn/rpn_compiler.cpp"), "bool RPNCompiler::compileAtName(")
+    words += ["@" + n for n in re.findall(r'name == "([A-Z0-9_]+)"', body)]
+    return list(dict.fromkeys(words))
+
+
+def read_file_types(root):
+    """[(description, type word, extensions)] of the dataset library's
+    formats, then the native type words."""
+    text = read(root, "dataset/base/format_table.cpp")
+    rows = [(d, w, e) for d, w, e in re.findall(r'\{formatid::k\w+, "([^"]*)", "([^"]*)", "[^"]*", "([^"]*)"', text)]
+    text = read(root, "import/services/file_type_keywords.cpp")
+    native = re.search(r"kNativeWords\[\] = \{(.*?)\};", text, re.S).group(1)
+    rows += [("", w, "") for w in re.findall(r'\{"(\w+)", ', native)]
+    return rows
+
+
+def read_glm_tables(root):
+    """The GLM families (keyword, name, variance) and links (keyword, name,
+    formula) of estimation/glm/glm_options.h."""
+    text = read(root, "estimation/glm/glm_options.h")
+
+    def array(name):
+        body = re.search(name + r"\[[^\]]*\] = \{(.*?)\};", text, re.S).group(1)
+        return re.findall(r'"([^"]*)"', body)
+    families = list(zip(array("kFamilyKeywords"), array("kFamilyNames"), array("kFamilyVariances")))
+    links = list(zip(array("kLinkKeywords"), array("kLinkNames"), array("kLinkFormulas")))
+    return {"glm families": (("family=", "family", "variance"), families),
+            "glm links": (("link=", "link", "g(u)"), links)}
+
+
+def read_database_types(root):
+    """[(description, type word, letter, extension)] of the database
+    engine's formats (dbengine/server/format_table.cpp)."""
+    text = read(root, "dbengine/server/format_table.cpp")
+    body = re.search(r"kBuiltInDefaults\[kBuiltInFormatCount\] = \{(.*?)\n\};", text, re.S).group(1)
+    return [(d, t, l, x) for x, d, t, l in
+            re.findall(r'\{\d+, \d, "[^"]*", "([^"]*)", "[^"]*", "([^"]*)", "([^"]*)", "([^"]*)"', body)]
+
+
+class Tables:
+    """Every word the language accepts, by the table that holds it."""
+
+    def __init__(self, root):
+        coverage = load_tables_reader(root)
+        self.commands = coverage.command_words(root)
+        chains = read(root, "lang/command/command_chains.cpp")
+        chained = re.findall(r'\{"([A-Z0-9_]+)", k[A-Za-z]+\}', chains)
+        # Words the processor branches on that the command-word table lacks.
+        self.chain_only = [w for w in chained if w not in self.commands]
+        statement_text = read(root, "lang/keywords/statement_keywords.h")
+        statements = coverage.records(statement_text)["kStatementKeywords"]
+        self.declarations = [w for w, number in statements if number.startswith("declaredtype::")]
+        self.statements = [w for w in coverage.statement_words(root) if w not in self.declarations]
+        self.object_type_words = [w for w, _ in coverage.records(read(root, "lang/keywords/statement_keywords.cpp"))
+                                  ["kObjectTypeWords"]]
+        expression = coverage.records(read(root, "lang/keywords/expression_keywords.h"))
+        self.expression = [(w, n) for w, n in expression["kTable"]]
+        self.functions = [w for w, _ in self.expression if w.startswith("@")]
+        self.expression_words = [w for w, _ in self.expression if not w.startswith("@")]
+        self.default_members = [w for w, _ in expression["kEstimationMembers"]]
+        self.function_numbers = {w: n for w, n in self.expression if w.startswith("@")}
+        # [(table name, is command table, [(word, number)])]
+        self.object_tables = coverage.object_tables(root)
+        self.table_names = [name for name, _, _ in self.object_tables]
+        self.classes = self.read_class_bindings(root)
+        self.arity = self.read_arity(root)
+        self.families = self.read_families(root)
+        self.constants = self.read_code_constants(root)
+        self.option_tables = read_option_tables(root)
+        self.series_functions = read_series_functions(root)
+        self.file_types = read_file_types(root)
+        self.database_types = read_database_types(root)
+        self.glm = read_glm_tables(root)
+
+    @staticmethod
+    def read_class_bindings(root):
+        """Command table name -> [member table names] in search order, from
+        the families' switches over the type codes."""
+        bindings = {}
+        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
+                     "objects/keywords/presentation_object_words.cpp"):
+            text = read(root, path)
+            names = dict((array, name) for name, array in
+                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
+            names.setdefault("groupMemberTable()", "group members")
+            for fields in re.findall(r"tables = \{([^}]*)\}", text):
+                parts = [p.strip() for p in fields.split(",")]
+                if parts[0] not in names:
+                    continue
+                members = [names.get(p, "group members" if p == "groupMemberTable()" else None)
+                           for p in parts[1:] if p != "nullptr"]
+                bindings[names[parts[0]]] = [m for m in members if m]
+        return bindings
+
+    @staticmethod
+    def read_arity(root):
+        """@-function -> (least, most) arguments of the scalar functions."""
+        text = read(root, "lang/eval/math_functions.cpp")
+        counts = {"kNoArgument": (0, 0), "kOneArgument": (1, 1), "kTwoArguments": (2, 2),
+                  "kThreeArguments": (3, 3), "kThreeOrFourArguments": (3, 4), "kFourArguments": (4, 4)}
+        arity = {}
+        for name, body in re.findall(r"constexpr int32_t (k\w+)\[\] = \{(.*?)\};", text, re.S):
+            if name in counts:
+                for word in re.findall(r'fn\("(@[A-Z0-9_]+)"\)', body):
+                    arity[word] = counts[name]
+        return arity
+
+    @staticmethod
+    def read_families(root):
+        """@-function -> the evaluator family file that serves it."""
+        families = {}
+        for path in sorted(glob.glob(os.path.join(root, "lang", "eval", "*_functions.cpp"))):
+            family = os.path.basename(path)[: -len("_functions.cpp")]
+            text = read(root, os.path.relpath(path, root))
+            for word in re.findall(r'(?:fn|expressionFunctionId)\("(@[A-Z0-9_]+)"\)', text):
+                families.setdefault(word, family)
+        return families
+
+    @staticmethod
+    def read_code_constants(root):
+        """"namespace::kName" -> value of the code tables the object word
+        tables name their numbers by."""
+        constants = {}
+        paths = glob.glob(os.path.join(root, "objects", "keywords", "*_codes.h"))
+        paths += glob.glob(os.path.join(root, "objects", "keywords", "summary_stat_keys.h"))
+        paths += [os.path.join(root, "stats", "factor", "factor_member_codes.h")]
+        for path in paths:
+            text = read(root, os.path.relpath(path, root))
+            for space, body in re.findall(r"namespace tamrix::(\w+) \{(.*?)\}  // namespace", text, re.S):
+                local = {}
+                for name, value in re.findall(r"inline constexpr int32_t (k\w+) = ([^;]+);", body):
+                    value = value.strip()
+                    number = int(value) if re.fullmatch(r"-?\d+", value) else local.get(value)
+                    if number is not None:
+                        local[name] = number
+                        constants[f"{space}::{name}"] = number
+        # The label view, which every class shows (objects/nobject.h).
+        text = read(root, "objects/nobject.h")
+        for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", text):
+            constants[name] = int(value)
+        return constants
+
+    def number_of(self, number):
+        """The value of a table's number: a literal, or a code constant."""
+        if re.fullmatch(r"-?\d+", number):
+            return int(number)
+        return self.constants.get(number)
+
+    def synonym_groups(self, table):
+        """[(number, [words])] of an object table, synonyms together."""
+        for name, _, entries in self.object_tables:
+            if name == table:
+                groups = []
+                for word, number in entries:
+                    value = self.number_of(number)
+                    number = str(value) if value is not None else number
+                    for group in groups:
+                        if group[0] == number:
+                            group[1].append(word)
+                            break
+                    else:
+                        groups.append((number, [word]))
+                return groups
+        return []
+
+    def is_command_table(self, table):
+        return any(name == table and commands for name, commands, _ in self.object_tables)
+
+    def function_groups(self):
+        """[[words]] of the @-functions, synonyms (one number) together,
+        with the bare synonyms (ABS, LOG ...) of the expression table."""
+        by_number = {}
+        order = []
+        for word, number in self.expression:
+            if number.startswith("k"):
+                continue  # operators and flow words carry a token, not a number
+            if number not in by_number:
+                by_number[number] = []
+                order.append(number)
+            by_number[number].append(word)
+        return [by_number[n] for n in order]
+
+
+# ---------------------------------------------------------------------------
+# The entries.
+
+class Entry:
+    def __init__(self, kind, words, tables, source, line):
+        self.kind = kind
+        self.words = words
+        self.tables = tables  # for kind "word": the class tables it serves
+        self.source = source
+        self.line = line
+        self.fields = {}  # name -> [values]
+
+    def add(self, name, value):
+        self.fields.setdefault(name, []).append(value)
+
+    def one(self, name, default=""):
+        values = self.fields.get(name)
+        return values[0] if values else default
+
+    def many(self, name):
+        return self.fields.get(name, [])
+
+    def where(self):
+        return f"{self.source}:{self.line}"
+
+
+FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family"}
+KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
+
+
+def read_entries(root, folders=ENTRY_FOLDERS):
+    entries = []
+    for folder in folders:
+        for path in sorted(glob.glob(os.path.join(root, folder, "*.ref"))):
+            entries += parse_entries(path, os.path.relpath(path, root))
+    return entries
+
+
+def parse_entries(path, shown):
+    FILES_READ.add(shown)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    entries = []
+    entry = None
+    field = None
+    for number, line in enumerate(lines, 1):
+        if line.startswith("#"):
+            continue
+        if line.startswith("== "):
+            entry = start_entry(line[3:].strip(), shown, number)
+            entries.append(entry)
+            field = None
+            continue
+        if entry is None:
+            if line.strip():
+                raise Failure(f"{shown}:{number}: text before the first entry")
+            continue
+        if line.startswith("  ") and field is not None:
+            values = entry.fields[field]
+            if field == "example":
+                values[-1] += line[2:] + "\n"
+            else:
+                values[-1] += "\n" + line[2:]
+            continue
+        if not line.strip():
+            if field is not None and field != "example":
+                entry.fields[field][-1] += "\n"
+            continue
+        m = re.match(r"([a-z]+)(?: ([^:]*))?:(?: (.*))?$", line)
+        if not m or m.group(1) not in FIELDS:
+            raise Failure(f"{shown}:{number}: not a field: {line}")
+        name, head, value = m.group(1), m.group(2), m.group(3) or ""
+        if name in ("option", "arg"):
+            if not head:
+                raise Failure(f"{shown}:{number}: {name} without its word")
+            value = head + "\t" + value
+        elif head:
+            raise Failure(f"{shown}:{number}: not a field: {line}")
+        if name == "example" and value:
+            raise Failure(f"{shown}:{number}: the example goes on the lines below `example:`")
+        entry.add(name, value)
+        field = name
+    for e in entries:
+        for name, values in e.fields.items():
+            e.fields[name] = [v.strip("\n") if name != "example" else v for v in values]
+    return entries
+
+
+def start_entry(head, shown, number):
+    kind, _, rest = head.partition(" ")
+    if kind not in KINDS or not rest:
+        raise Failure(f"{shown}:{number}: an entry starts `== KIND WORDS`: {head}")
+    if kind == "word":
+        tables, sep, word = rest.rpartition(":")
+        if not sep:
+            raise Failure(f"{shown}:{number}: a word entry is `== word TABLE[, TABLE]: WORD`")
+        return Entry(kind, [word.strip()], [t.strip() for t in tables.split(",")], shown, number)
+    if kind in ("class", "page", "options"):
+        return Entry(kind, [rest.strip()], [], shown, number)
+    return Entry(kind, rest.split(), [], shown, number)
+
+
+# ---------------------------------------------------------------------------
+# The check.
+
+class Reference:
+    """The tables with the entries bound to their words."""
+
+    def __init__(self, tables, entries):
+        self.tables = tables
+        self.entries = entries
+        self.problems = []
+        self.commands = {}  # word -> entry
+        self.statements = {}
+        self.functions = {}
+        self.classes = {}  # table name -> entry
+        self.pages = {}
+        self.optionsets = {}  # option table name -> entry
+        self.words = {}  # (table, word) -> entry; table "*" for every class
+        self.bind()
+
+    def problem(self, text):
+        self.problems.append(text)
+
+    def bind(self):
+        for e in self.entries:
+            target = {"command": self.commands, "statement": self.statements, "function": self.functions}.get(e.kind)
+            if target is not None:
+                for w in e.words:
+                    if w in target:
+                        self.problem(f"{e.where()}: {w} has a second {e.kind} entry (the first at {target[w].where()})")
+                    target[w] = e
+            elif e.kind == "class":
+                self.classes[e.words[0]] = e
+            elif e.kind == "page":
+                self.pages[e.words[0]] = e
+            elif e.kind == "options":
+                self.optionsets[e.words[0]] = e
+            else:
+                for t in e.tables:
+                    key = (t, e.words[0])
+                    if key in self.words:
+                        self.problem(f"{e.where()}: {t}: {e.words[0]} has a second entry")
+                    self.words[key] = e
+            if not e.one("summary") and e.kind != "page":
+                self.problem(f"{e.where()}: {' '.join(e.words)} has no summary")
+            for topic in " ".join(e.many("topic")).split():
+                if topic not in TOPIC_NAMES:
+                    self.problem(f"{e.where()}: unknown topic {topic}")
+            if e.kind == "function" and e.one("family") not in dict(FAMILIES):
+                self.problem(f"{e.where()}: {e.words[0]} needs `family:`, one of {', '.join(dict(FAMILIES))}")
+
+    def word_entry(self, table, words):
+        """The entry of a synonym group of a class table: its own, else the
+        one for every class."""
+        for w in words:
+            if (table, w) in self.words:
+                return self.words[(table, w)]
+        for w in words:
+            if ("*", w) in self.words:
+                return self.words[("*", w)]
+        return None
+
+    def check(self):
+        t = self.tables
+        for w in t.commands + t.chain_only:
+            if w not in self.commands:
+                self.problem(f"command {w} has no entry (lang/keywords/command_words.cpp, lang/command/command_chains.cpp)")
+        accepted = set(t.commands) | set(t.chain_only)
+        for w, e in self.commands.items():
+            if w not in accepted:
+                self.problem(f"{e.where()}: command {w} is in no table")
+            if not e.many("example") and not e.one("noexample"):
+                self.problem(f"{e.where()}: command {w} has no example (or `noexample:` and why)")
+        statement_words = set(t.statements) | set(t.expression_words)
+        for w in sorted(statement_words):
+            if w not in self.statements and w not in self.functions:
+                self.problem(f"statement word {w} has no entry (lang/keywords/statement_keywords.h, "
+                             "lang/keywords/expression_keywords.h, lang/program/program_prescan.cpp)")
+        for w, e in self.statements.items():
+            if w not in statement_words:
+                self.problem(f"{e.where()}: statement {w} is in no table")
+        for w in t.functions:
+            if w not in self.functions:
+                self.problem(f"function {w} has no entry (lang/keywords/expression_keywords.h)")
+        for w in t.series_functions:
+            if w not in self.functions:
+                self.problem(f"series function {w} has no entry (lang/rpn/opcodes.cpp, lang/rpn/rpn_compiler.cpp)")
+        for w, e in self.functions.items():
+            if w not in t.functions and w not in t.expression_words and w not in t.series_functions:
+                self.problem(f"{e.where()}: function {w} is in no table")
+        self.check_arity()
+        self.check_option_tables()
+        declared = {w: e for e in self.classes.values() for w in " ".join(e.many("declare")).split()}
+        for w in t.object_type_words + t.declarations:
+            if w not in declared:
+                self.problem(f"declaration word {w} is declared by no class entry (lang/keywords/statement_keywords.*)")
+        for w, e in declared.items():
+            if w not in t.object_type_words and w not in t.declarations:
+                self.problem(f"{e.where()}: declaration word {w} is in no table")
+        for name, e in self.classes.items():
+            if name not in t.classes:
+                self.problem(f"{e.where()}: class {name} is no command table of objects/keywords/")
+        for name in t.classes:
+            if name not in self.classes:
+                self.problem(f"class {name} has no entry (objects/keywords/)")
+        for name, _, _ in t.object_tables:
+            for _, words in t.synonym_groups(name):
+                if self.word_entry(name, words) is None:
+                    self.problem(f"{name}: {', '.join(words)} has no entry (objects/keywords/)")
+        all_words = {}
+        for name, _, entries in t.object_tables:
+            all_words.setdefault(name, set()).update(w for w, _ in entries)
+        every = set().union(*all_words.values())
+        for (table, word), e in self.words.items():
+            if table == "*":
+                if word not in every:
+                    self.problem(f"{e.where()}: {word} is in no class table")
+            elif table not in all_words:
+                self.problem(f"{e.where()}: {table} is no table of objects/keywords/")
+            elif word not in all_words[table]:
+                self.problem(f"{e.where()}: {word} is not a word of the table {table}")
+        for w in t.default_members:
+            groups = [(table, words) for table in ("equation statistics", "coefficient statistics")
+                      for _, words in t.synonym_groups(table) if w in words]
+            if not any(self.word_entry(table, words) for table, words in groups):
+                self.problem(f"default-equation member {w} has no entry among the equation's members")
+        return self.problems
+
+    def check_option_tables(self):
+        tables = self.tables.option_tables
+        for name, e in self.optionsets.items():
+            if name not in tables:
+                continue  # a list of options written once for several pages
+            written = set()
+            for row in e.many("option"):
+                written.update(option_words(row.partition("\t")[0]))
+            known = {w for group in tables[name] for w in group}
+            for group in tables[name]:
+                if not written & set(group):
+                    self.problem(f"{e.where()}: the option {', '.join(group)} of the table {name} has no line")
+            for w in sorted(written - known):
+                self.problem(f"{e.where()}: {w} is not an option of the table {name}")
+        for e in self.entries:
+            target = e.one("as")
+            if target:
+                table, _, word = target.rpartition("/")
+                if (table, word) not in self.words:
+                    self.problem(f"{e.where()}: `as: {target}` names no word entry")
+        for name in tables:
+            if name not in self.optionsets:
+                self.problem(f"the option table {name} has no options entry")
+        for e in self.entries:
+            for name in e.many("optionset"):
+                if name not in self.optionsets:
+                    self.problem(f"{e.where()}: no options entry {name}")
+            for name in e.many("table"):
+                if name not in GENERATED_TABLES:
+                    self.problem(f"{e.where()}: no generated table {name}")
+
+    def check_arity(self):
+        for w, (least, most) in self.tables.arity.items():
+            e = self.functions.get(w)
+            if e is None:
+                continue
+            syntax = e.one("syntax")
+            m = re.match(r"\s*@?[A-Z0-9_]+\((.*)\)\s*$", syntax, re.I) or re.match(r"\s*@?[A-Z0-9_]+\s*$", syntax, re.I)
+            if not m:
+                self.problem(f"{e.where()}: {w}: the syntax `{syntax}` is not NAME(arguments)")
+                continue
+            inside = m.group(1) if m.lastindex else ""
+            required = inside.split("[")[0]
+            written_least = len([a for a in required.split(",") if a.strip()])
+            written_most = len([a for a in inside.replace("[", "").replace("]", "").split(",") if a.strip()])
+            if (written_least, written_most) != (least, most):
+                self.problem(f"{e.where()}: {w} is written with {written_least} to {written_most} arguments; "
+                             f"the evaluator takes {least} to {most} (lang/eval/math_functions.cpp)")
+
+
+# ---------------------------------------------------------------------------
+# Pages.
+
+def slug(text):
+    return re.sub(r"[^a-z0-9_]+", "-", text.lower().lstrip("@")).strip("-") or "x"
+
+
+def command_page(word):
+    return f"cmd/{slug(word)}.html"
+
+
+def function_page(word):
+    return f"fn/{slug(word)}.html"
+
+
+def statement_page(word):
+    return f"stmt/{slug(word)}.html"
+
+
+def class_page(table):
+    return f"obj/{slug(table)}.html"
+
+
+def prose_page(name):
+    return f"{slug(name)}.html"
+
+
+def option_words(head):
+    """The upper-case option words an option line's head names: "a, b=x"
+    names A and B; text in brackets (the default) does not count."""
+    head = re.sub(r"\[.*?\]", "", head)
+    words = []
+    for part in head.split(","):
+        m = re.match(r"\s*([@A-Za-z?][A-Za-z0-9_?]*)", part)
+        if m:
+            words.append(m.group(1).upper())
+    return words
+
+
+GENERATED_TABLES = {"file types", "database types", "glm families", "glm links"}
+
+
+class Writer:
+    def __init__(self, ref, out):
+        self.ref = ref
+        self.out = out
+        self.links = {}  # upper-case word -> page of its entry
+        for w, e in ref.commands.items():
+            self.links.setdefault(w, command_page(e.words[0]))
+        for w, e in ref.statements.items():
+            self.links.setdefault(w, statement_page(e.words[0]))
+        for w, e in ref.functions.items():
+            if w.startswith("@"):
+                self.links[w] = function_page(e.words[0])
+
+    # Text to HTML --------------------------------------------------------
+
+    def inline(self, text, depth):
+        parts = re.split(r"(`[^`]*`|\{object [^}]+\})", text)
+        out = []
+        for part in parts:
+            if part.startswith("{object ") and part.endswith("}"):
+                table = part[len("{object "):-1]
+                title = self.ref.classes[table].one("title") if table in self.ref.classes else table
+                out.append(f'<a href="{"../" * depth}{class_page(table)}">{html.escape(title or table)}</a>')
+            elif part.startswith("`") and part.endswith("`") and len(part) > 1:
+                code = part[1:-1]
+                target = self.link_of(code)
+                shown = f"<code>{html.escape(code)}</code>"
+                out.append(f'<a href="{"../" * depth}{target}">{shown}</a>' if target else shown)
+            else:
+                out.append(html.escape(part))
+        return "".join(out)
+
+    def link_of(self, code):
+        """The page a `code` span names: an @-function, or a command or
+        statement written bare or as a line (`ls cn c p`); a short word
+        with an argument list, as `d(x)`, is left alone."""
+        word = code.upper()
+        m = re.match(r"^(@?[A-Z][A-Z0-9_]*)(.*)$", word)
+        if not m:
+            return None
+        name, rest = m.groups()
+        if not name.startswith("@") and rest and " " not in rest:
+            return None
+        return self.links.get(name)
+
+    def paragraphs(self, text, depth):
+        blocks = []
+        items = []
+        para = []
+
+        def flush_para():
+            if para:
+                blocks.append("<p>" + self.inline(" ".join(para), depth) + "</p>")
+                para.clear()
+
+        def flush_items():
+            if items:
+                blocks.append("<ul>" + "".join(f"<li>{self.inline(i, depth)}</li>" for i in items) + "</ul>")
+                items.clear()
+
+        for line in text.split("\n"):
+            if not line.strip():
+                flush_para()
+                flush_items()
+            elif line.startswith("- "):
+                flush_para()
+                items.append(line[2:])
+            elif items:
+                items[-1] += " " + line.strip()
+            else:
+                para.append(line.strip())
+        flush_para()
+        flush_items()
+        return "\n".join(blocks)
+
+    def page(self, path, title, body):
+        depth = path.count("/")
+        up = "../" * depth
+        nav = " · ".join(f'<a href="{up}{target}">{name}</a>' for name, target in (
+            ("Contents", "index.html"), ("Commands", CONTEXT_PAGES["commands"]),
+            ("Objects", CONTEXT_PAGES["objects"]), ("Functions", CONTEXT_PAGES["functions"]),
+            ("Matrices", CONTEXT_PAGES["matrix"]), ("Programming", CONTEXT_PAGES["programming"])))
+        text = (f'<!DOCTYPE html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
+                f"<title>{html.escape(title)} - Tamrix reference</title>\n"
+                f'<link rel="stylesheet" href="{up}reference.css">\n</head>\n<body>\n'
+                f"<nav>{nav}</nav>\n<main>\n{body}\n</main>\n</body>\n</html>\n")
+        full = os.path.join(self.out, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def section(self, e, depth, heading_level=2):
+        """The fields of an entry as HTML, in the order a reader wants them."""
+        h = f"h{heading_level}"
+        out = []
+        if e.one("summary"):
+            out.append(f'<p class="summary">{self.inline(e.one("summary"), depth)}</p>')
+        borrowed = self.borrowed(e)
+        syntax = e.many("syntax") or (borrowed.many("syntax") if borrowed else [])
+        if syntax:
+            out.append(f"<{h}>Syntax</{h}>")
+            out.append("<pre>" + "\n".join(html.escape(s) for s in syntax) + "</pre>")
+        for text in e.many("text") + (borrowed.many("text") if borrowed else []):
+            out.append(self.paragraphs(text, depth))
+        args = e.many("arg")
+        if args:
+            out.append(f"<{h}>Arguments</{h}>")
+            out.append(self.definition_table(args, depth, ("argument", "what it is")))
+        for name, label in (("result", "Result"), ("domain", "Domain"), ("na", "Missing values")):
+            text = e.one(name)
+            if name == "na" and e.kind == "function":
+                family = self.ref.pages.get("na " + e.one("family"))
+                text = "\n\n".join(t for t in [text, family.one("text") if family else ""] if t)
+            if text:
+                out.append(f"<{h}>{label}</{h}>")
+                out.append(self.paragraphs(text, depth))
+        for name in e.many("table"):
+            out.append(self.generated_table(name))
+        options = e.many("option") + (borrowed.many("option") if borrowed else [])
+        if options:
+            out.append(f"<{h}>Options</{h}>")
+            out.append(self.option_table(options, depth))
+        for name in e.many("optionset"):
+            oe = self.ref.optionsets[name]
+            out.append(f"<{h}>{self.inline(oe.one('summary'), depth)}</{h}>")
+            for text in oe.many("text"):
+                out.append(self.paragraphs(text, depth))
+            out.append(self.option_table(oe.many("option"), depth))
+        if e.one("makes"):
+            out.append(f"<{h}>What it makes or shows</{h}>")
+            out.append(self.paragraphs(e.one("makes"), depth))
+        errors = e.many("errors") + (borrowed.many("errors") if borrowed else [])
+        if errors:
+            out.append(f"<{h}>Errors met most</{h}>")
+            out.append("<ul>" + "".join(f"<li>{self.inline(x.replace(chr(10), ' '), depth)}</li>" for x in errors)
+                       + "</ul>")
+        for note in e.many("notes"):
+            out.append('<p class="note">' + self.inline(" ".join(note.split()), depth) + "</p>")
+        if e.one("noexample"):
+            out.append(f"<{h}>Example</{h}>")
+            out.append("<p>No example runs here: " + self.inline(e.one("noexample"), depth) + "</p>")
+        for example in e.many("example"):
+            out.append(f"<{h}>Example</{h}>")
+            out.append("<pre class=\"example\">" + html.escape(example.rstrip("\n")) + "</pre>")
+        if e.one("see"):
+            out.append("<p class=\"see\">See also: " + self.inline(e.one("see"), depth) + "</p>")
+        return "\n".join(out)
+
+    def generated_table(self, name):
+        if name == "file types":
+            rows = "".join(f"<tr><td><code>{html.escape(w)}</code></td><td>{html.escape(d)}</td>"
+                           f"<td>{html.escape(x)}</td></tr>" for d, w, x in self.ref.tables.file_types)
+            return ("<table><tr><th>type=</th><th>kind of file</th><th>file names</th></tr>" + rows + "</table>")
+        if name in self.ref.tables.glm:
+            heads, rows = self.ref.tables.glm[name]
+            return ("<table><tr>" + "".join(f"<th>{h}</th>" for h in heads) + "</tr>" +
+                    "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
+                            f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
+        if name == "database types":
+            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td><td><code>{html.escape(l)}</code></td>"
+                           f"<td>{html.escape(d)}</td><td>{html.escape(x)}</td></tr>"
+                           for d, t, l, x in self.ref.tables.database_types if t)
+            return ("<table><tr><th>type=</th><th>letter</th><th>kind of database</th><th>file extension</th></tr>"
+                    + rows + "</table>")
+        return ""
+
+    def borrowed(self, e):
+        """The word entry whose syntax, text, options and errors a command
+        entry shows as its own (`as: TABLE/WORD`)."""
+        target = e.one("as")
+        if not target:
+            return None
+        table, _, word = target.rpartition("/")
+        return self.ref.words.get((table, word))
+
+    def definition_table(self, rows, depth, heads):
+        out = [f"<table><tr><th>{heads[0]}</th><th>{heads[1]}</th></tr>"]
+        for row in rows:
+            name, _, text = row.partition("\t")
+            out.append(f"<tr><td><code>{html.escape(name)}</code></td>"
+                       f"<td>{self.inline(text.replace(chr(10), ' '), depth)}</td></tr>")
+        out.append("</table>")
+        return "\n".join(out)
+
+    def option_table(self, rows, depth):
+        out = ["<table><tr><th>option</th><th>what it does</th><th>default</th></tr>"]
+        for row in rows:
+            name, _, text = row.partition("\t")
+            m = re.match(r"(.*?)\s*\[(.*)\]\s*$", name)
+            default = ""
+            if m:
+                name, default = m.group(1), m.group(2)
+            out.append(f"<tr><td><code>{html.escape(name)}</code></td>"
+                       f"<td>{self.inline(text.replace(chr(10), ' '), depth)}</td>"
+                       f"<td>{html.escape(default)}</td></tr>")
+        out.append("</table>")
+        return "\n".join(out)
+
+    # The pages -------------------------------------------------------------
+
+    def write_all(self):
+        os.makedirs(self.out, exist_ok=True)
+        ref = self.ref
+        for e in unique(ref.commands.values()):
+            self.write_command(e)
+        # The add-in dialogs' Help opens the ADDIN command's page.
+        addin = ref.commands["ADDIN"]
+        self.page(CONTEXT_PAGES["addins"], "Add-ins", "<h1>Add-ins</h1>\n" + self.section(addin, 0))
+        for e in unique(ref.statements.values()):
+            self.page(statement_page(e.words[0]), e.words[0],
+                      f"<h1>{html.escape(' '.join(e.words))}</h1>\n" + self.section(e, 1))
+        for e in unique(ref.functions.values()):
+            self.write_function(e)
+        for table in ref.tables.classes:
+            self.write_class(table)
+        self.write_lists()
+
+    def write_command(self, e):
+        words = e.words
+        head = f"<h1>{html.escape(words[0])}</h1>"
+        if len(words) > 1:
+            head += f'<p class="also">Also written {", ".join(html.escape(w) for w in words[1:])}.</p>'
+        self.page(command_page(words[0]), words[0], head + "\n" + self.section(e, 1))
+
+    def write_function(self, e):
+        head = f"<h1>{html.escape(e.words[0])}</h1>"
+        others = [w for w in e.words[1:]]
+        if others:
+            head += f'<p class="also">Also written {", ".join(html.escape(w) for w in others)}.</p>'
+        self.page(function_page(e.words[0]), e.words[0], head + "\n" + self.section(e, 1))
+
+    def write_class(self, table):
+        ref = self.ref
+        e = ref.classes[table]
+        body = [f"<h1>{html.escape(e.one('title') or table)}</h1>", self.section(e, 1)]
+        declare = " ".join(e.many("declare")).split()
+        if declare:
+            body.append('<p class="also">Declared by ' +
+                        ", ".join(f"<code>{html.escape(w)}</code>" for w in declare) + ".</p>")
+        groups = ref.tables.synonym_groups(table)
+        views = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) < 200]
+        procedures = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) >= 200]
+        unknown = [w for n, w in groups if number_value(n) is None]
+        if unknown:
+            raise Failure(f"{table}: the numbers of {unknown} are no code the generator reads")
+        for label, rows in (("Views", views), ("Procedures", procedures)):
+            if rows:
+                body.append(f"<h2>{label}</h2>")
+                body += [self.word_block(table, words, "") for _, words in rows]
+        for members in ref.tables.classes.get(table, []):
+            rows = ref.tables.synonym_groups(members)
+            if rows:
+                body.append(f"<h2>Members: {html.escape(members)}</h2>")
+                body += [self.word_block(members, words, "") for _, words in rows]
+        common = ref.tables.synonym_groups("common members")
+        body.append("<h2>Members of every object</h2>")
+        body.append("<p>" + ", ".join(f'<a href="../{CONTEXT_PAGES["objects"]}#{slug(words[0])}">'
+                                      f"<code>{html.escape(words[0])}</code></a>" for _, words in common) + "</p>")
+        self.page(class_page(table), e.one("title") or table, "\n".join(body))
+
+    def word_block(self, table, words, _):
+        e = self.ref.word_entry(table, words)
+        head = f'<h3 id="{slug(words[0])}">{html.escape(words[0])}</h3>'
+        if len(words) > 1:
+            head += f'<p class="also">Also written {", ".join(html.escape(w) for w in words[1:])}.</p>'
+        return head + "\n" + self.section(e, 1, heading_level=4)
+
+    def write_lists(self):
+        ref = self.ref
+        up = ""
+        # The commands.
+        rows = []
+        for e in sorted(unique(ref.commands.values()), key=lambda x: x.words[0]):
+            rows.append(self.list_row(command_page(e.words[0]), e.words, e.one("summary")))
+        self.page(CONTEXT_PAGES["commands"], "Commands",
+                  "<h1>Commands</h1>\n<p>Every command word, with what it does. A command is the first word of a "
+                  "line, with its options in parentheses right after it: <code>ls(cov=white) cn c p</code>.</p>\n"
+                  + self.topic_blocks(lambda e: e.kind == "command") + "<h2>A to Z</h2>\n" + "<dl>" + "".join(rows)
+                  + "</dl>")
+        # The objects.
+        rows = []
+        for table in sorted(ref.tables.classes):
+            e = ref.classes[table]
+            rows.append(self.list_row(class_page(table), [e.one("title") or table], e.one("summary")))
+        common = "".join(self.word_block("common members", words, "")
+                         for _, words in ref.tables.synonym_groups("common members"))
+        self.page(CONTEXT_PAGES["objects"], "Objects",
+                  "<h1>Objects</h1>\n" + self.paragraphs(ref.pages["objects"].one("text"), 0)
+                  + "<dl>" + "".join(rows) + "</dl>\n<h2>Members of every object</h2>\n" + common)
+        # The functions, by family.
+        families = {}
+        for e in unique(ref.functions.values()):
+            families.setdefault(self.family_of(e), []).append(e)
+        body = ["<h1>Functions</h1>", self.paragraphs(ref.pages["functions"].one("text"), 0)]
+        for family, title in FAMILIES:
+            members = families.get(family, [])
+            if not members:
+                continue
+            body.append(f'<h2 id="{family}">{title}</h2><dl>')
+            body += [self.list_row(function_page(e.words[0]), e.words, e.one("summary"))
+                     for e in sorted(members, key=lambda x: x.words[0])]
+            body.append("</dl>")
+        self.page(CONTEXT_PAGES["functions"], "Functions", "\n".join(body))
+        # The matrix language.
+        body = ["<h1>Matrices</h1>", self.paragraphs(ref.pages["matrix"].one("text"), 0), "<h2>Functions</h2><dl>"]
+        body += [self.list_row(function_page(e.words[0]), e.words, e.one("summary"))
+                 for e in sorted(families.get("matrix", []), key=lambda x: x.words[0])]
+        body.append("</dl><h2>Statements</h2><dl>")
+        body += [self.list_row(statement_page(e.words[0]), e.words, e.one("summary"))
+                 for e in sorted(unique(ref.statements.values()), key=lambda x: x.words[0])
+                 if "matrix" in e.one("topic") or "tables" in e.one("topic")]
+        body.append("</dl>")
+        self.page(CONTEXT_PAGES["matrix"], "Matrices", "\n".join(body))
+        # Programming.
+        body = ["<h1>Programming</h1>", self.paragraphs(ref.pages["programming"].one("text"), 0),
+                "<h2>Statements</h2><dl>"]
+        body += [self.list_row(statement_page(e.words[0]), e.words, e.one("summary"))
+                 for e in sorted(unique(ref.statements.values()), key=lambda x: x.words[0])]
+        body.append("</dl><h2>Commands of programs</h2><dl>")
+        body += [self.list_row(command_page(e.words[0]), e.words, e.one("summary"))
+                 for e in sorted(unique(ref.commands.values()), key=lambda x: x.words[0])
+                 if "programming" in e.one("topic").split()]
+        body.append("</dl>")
+        self.page(CONTEXT_PAGES["programming"], "Programming", "\n".join(body))
+        for name, e in ref.pages.items():
+            if not is_own_page(name):
+                continue
+            if name not in ("objects", "functions", "matrix", "programming", "index"):
+                self.page(prose_page(name), e.one("title") or name,
+                          f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
+        self.write_index()
+
+    def family_of(self, e):
+        return e.one("family")
+
+    def list_row(self, target, words, summary, depth=0):
+        return (f'<dt><a href="{"../" * depth}{target}"><code>{html.escape(words[0])}</code></a>'
+                + (f' <span class="also">({", ".join(html.escape(w) for w in words[1:])})</span>' if words[1:] else "")
+                + f"</dt><dd>{self.inline(summary, depth)}</dd>")
+
+    def topic_blocks(self, keep):
+        """The entries that `keep` accepts, by topic."""
+        out = []
+        for topic, title in TOPICS:
+            rows = [self.row_of(e) for e in self.all_entries() if keep(e) and topic in topics_of(e)]
+            if rows:
+                out.append(f'<h2 id="{topic}">{title}</h2>\n<dl>' + "".join(sorted(rows)) + "</dl>")
+        return "\n".join(out) + "\n"
+
+    def all_entries(self):
+        ref = self.ref
+        return (list(unique(ref.commands.values())) + [ref.classes[t] for t in ref.tables.classes]
+                + list(unique(ref.functions.values())) + list(unique(ref.statements.values())))
+
+    def row_of(self, e):
+        if e.kind == "command":
+            return self.list_row(command_page(e.words[0]), e.words, e.one("summary"))
+        if e.kind == "class":
+            return self.list_row(class_page(e.words[0]), [e.one("title") or e.words[0]], e.one("summary"))
+        if e.kind == "function":
+            return self.list_row(function_page(e.words[0]), e.words, e.one("summary"))
+        return self.list_row(statement_page(e.words[0]), e.words, e.one("summary"))
+
+    def write_index(self):
+        ref = self.ref
+        intro = ref.pages["index"]
+        body = ["<h1>Tamrix language reference</h1>", self.paragraphs(intro.one("text"), 0)]
+        body.append("<ul>" + "".join(f'<li><a href="{target}">{name}</a></li>' for name, target in (
+            ("Commands", CONTEXT_PAGES["commands"]), ("Objects, their views, procedures and members",
+                                                       CONTEXT_PAGES["objects"]),
+            ("Functions", CONTEXT_PAGES["functions"]), ("Matrices", CONTEXT_PAGES["matrix"]),
+            ("Programming", CONTEXT_PAGES["programming"]))) +
+            "".join(f'<li><a href="{prose_page(n)}">{html.escape(e.one("title") or n)}</a></li>'
+                    for n, e in sorted(ref.pages.items())
+                    if is_own_page(n) and n not in ("objects", "functions", "matrix", "programming", "index"))
+            + "</ul>")
+        body.append("<h2>By topic</h2>")
+        body.append("<p>" + " · ".join(f'<a href="#{t}">{title}</a>' for t, title in TOPICS) + "</p>")
+        body.append(self.topic_blocks(lambda e: True))
+        body.append('<h2 id="names">By name</h2>')
+        names = []
+        for e in self.all_entries():
+            words = e.words if e.kind != "class" else [e.one("title") or e.words[0]]
+            for w in words:
+                names.append((w.lstrip("@").upper(), w, self.target_of(e)))
+        for table in ref.tables.classes:
+            for members in [table] + ref.tables.classes.get(table, []):
+                for _, words in ref.tables.synonym_groups(members):
+                    for w in words:
+                        names.append((w.lstrip("@").upper(), f"{table}.{w}",
+                                      f"{class_page(table)}#{slug(words[0])}"))
+        letters = {}
+        for key, shown, target in sorted(set(names)):
+            letters.setdefault(key[0] if key[0].isalpha() else "#", []).append((shown, target))
+        body.append("<p>" + " · ".join(f'<a href="#letter-{k}">{k}</a>' for k in letters) + "</p>")
+        for letter, rows in letters.items():
+            body.append(f'<h3 id="letter-{letter}">{letter}</h3><p class="names">'
+                        + ", ".join(f'<a href="{t}"><code>{html.escape(s)}</code></a>' for s, t in rows) + "</p>")
+        self.page("index.html", "Contents", "\n".join(body))
+
+    def target_of(self, e):
+        return {"command": command_page, "class": class_page, "function": function_page,
+                "statement": statement_page}[e.kind](e.words[0])
+
+
+FAMILIES = [
+    ("math", "Numbers and mathematics"),
+    ("distribution", "Distributions and random numbers"),
+    ("statistics", "Statistics of series and columns"),
+    ("series", "Series: lags, moving, cumulative and grouped statistics"),
+    ("date", "Dates and observations"),
+    ("string", "Text"),
+    ("matrix", "Matrices"),
+    ("environment", "The program and its workfile"),
+    ("user_dialog", "Dialogs and program options"),
+]
+# The index topic of each family of functions.
+FAMILY_TOPICS = {"math": "data", "distribution": "data", "statistics": "data", "series": "data", "date": "data",
+                 "string": "programming", "matrix": "data", "environment": "programming",
+                 "user_dialog": "programming"}
+
+
+def is_own_page(name):
+    """Whether a page entry is a page of its own: the man page's sections
+    and the families' missing-value rules are parts of other pages."""
+    return not name.startswith(("program", "na "))
+
+
+def topics_of(e):
+    """The index topics of an entry: its own, or its family's for a function."""
+    if e.kind == "function":
+        return [FAMILY_TOPICS.get(e.one("family"), "data")]
+    return e.one("topic").split()
+
+
+# The code tables' named numbers (objects/keywords/*.h), by "namespace::name":
+# a word table may write a code by its name or as eqproc::estimation(...).
+CODE_NAMES = {}
+
+
+def read_code_names(root):
+    folder = os.path.join(root, "objects", "keywords")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".h"):
+            continue
+        with open(os.path.join(folder, name), encoding="latin-1") as f:
+            text = f.read()
+        space = re.search(r"namespace tamrix(?:::(\w+))?\s*\{", text)
+        prefix = space.group(1) + "::" if space and space.group(1) else ""
+        for m in re.finditer(r"constexpr int32_t (k\w+) = (-?\d+);", text):
+            CODE_NAMES[prefix + m.group(1)] = int(m.group(2))
+            CODE_NAMES.setdefault(m.group(1), int(m.group(2)))
+
+
+def number_value(number):
+    try:
+        return int(number)
+    except ValueError:
+        pass
+    m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
+    if m and m.group(1) in CODE_NAMES and "kFirstProcedureCode" in CODE_NAMES:
+        return CODE_NAMES["kFirstProcedureCode"] + CODE_NAMES[m.group(1)]
+    return CODE_NAMES.get(number)
+
+
+def unique(entries):
+    seen = set()
+    for e in entries:
+        if id(e) not in seen:
+            seen.add(id(e))
+            yield e
+
+
+# ---------------------------------------------------------------------------
+# The examples and the man page.
+
+def write_examples(ref, root, folder):
+    """One program per example, named after its page; Klein's data in data/."""
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "data"))
+    shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(folder, "data"))
+    for path in EXAMPLE_PROGRAMS:
+        shutil.copy(os.path.join(root, path), folder)
+    written = 0
+    for e in ref.entries:
+        for i, example in enumerate(e.many("example")):
+            name = example_name(e, i)
+            with open(os.path.join(folder, name + ".prg"), "w", encoding="latin-1") as f:
+                f.write(f"' The example of {e.kind} {' '.join(e.words)} ({e.where()}).\n")
+                f.write(EXAMPLE_PREAMBLE + example)
+            written += 1
+    return written
+
+
+def example_name(e, index):
+    tables = "_".join(slug(t) for t in e.tables[:1])
+    base = f"{e.kind}_{tables + '_' if tables else ''}{slug(e.words[0])}"
+    return base.replace("-", "_") + (f"_{index + 1}" if index else "")
+
+
+def man_escape(text):
+    text = text.replace("\\", "\\e").replace("`", "")
+    return "\n".join(("\\&" + line) if line.startswith((".", "'")) else line for line in text.split("\n"))
+
+
+def write_man(ref, path, usage):
+    program = ref.pages["program"]
+    out = [".TH TAMRIX 1 \"\" \"Tamrix\" \"User Commands\"", ".SH NAME", "tamrix \\- " + man_escape(program.one("summary")),
+           ".SH SYNOPSIS", ".nf"]
+    # The usage lines without their "usage:" and the blanks that align them.
+    out += [man_escape(re.sub(r"^(usage:)?\s*", "", line)) for line in usage.rstrip("\n").split("\n")]
+    out += [".fi", ".SH DESCRIPTION"]
+    for text in program.many("text"):
+        for para in text.split("\n\n"):
+            out += [".PP", man_escape(" ".join(para.split()))]
+    out.append(".SH OPTIONS")
+    for row in program.many("option"):
+        name, _, text = row.partition("\t")
+        out += [".TP", "\\fB" + man_escape(name) + "\\fR", man_escape(" ".join(text.split()))]
+    out.append(".SH COMMANDS")
+    out += [".PP", "The first word of a line of a program or of the command window:"]
+    for e in sorted(unique(ref.commands.values()), key=lambda x: x.words[0]):
+        out += [".TP", "\\fB" + man_escape(" ".join(e.words).lower()) + "\\fR", man_escape(e.one("summary"))]
+    for name, label in (("files", "FILES"), ("environment", "ENVIRONMENT"), ("status", "EXIT STATUS")):
+        section = ref.pages.get(f"program {name}")
+        if section:
+            out.append(f".SH {label}")
+            for text in section.many("text"):
+                for para in text.split("\n\n"):
+                    out += [".PP", man_escape(" ".join(para.split()))]
+    out += [".SH SEE ALSO", man_escape("The language reference, " + program.one("see"))]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def usage_text(root):
+    """The usage lines the program prints for --help (app/shell/headless_start.cpp)."""
+    text = read(root, "app/shell/headless_start.cpp")
+    m = re.search(r"kUsageLines\[\] = \{(.*?)\};", text, re.S)
+    if not m:
+        raise Failure("app/shell/headless_start.cpp has no kUsageLines")
+    return "".join(line + "\n" for line in re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1)))
+
+
+def write_readme(root, path):
+    """The README's sections for users: all but building and the folders."""
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    kept = []
+    skipping = False
+    for line in text.split("\n"):
+        m = re.match(r"## (.*)", line)
+        if m:
+            skipping = m.group(1).strip() in README_BUILD_SECTIONS
+        if not skipping:
+            kept.append(line)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(kept))
+
+
+# ---------------------------------------------------------------------------
+# The checks of the checker and of the pages.
+
+# What the self-test plants: (file, text after which the planted line goes,
+# the line, a problem the check must then report). Each plant is checked in
+# a fresh copy of the tree's files.
+PLANTS = [
+    ("lang/keywords/command_words.cpp", '    {"XYPAIR", kCommandWord},\n', '    {"PLANTEDWORD", kCommandWord},\n',
+     "command PLANTEDWORD has no entry"),
+    ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
+     "command PLANTEDCHAIN has no entry"),
+    ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
+     "series: PLANTEDVIEW has no entry"),
+    ("objects/keywords/estimation_object_words.cpp", '    {"@SE", kScalarMember, summarystat::kStandardError},\n',
+     '    {"@PLANTEDMEMBER", kScalarMember, 99999},\n', "equation statistics: @PLANTEDMEMBER has no entry"),
+    ("lang/keywords/expression_keywords.h", '    {"@ABS", kFunction, 700},\n', '    {"@PLANTEDFN", kFunction, 9999},\n',
+     "function @PLANTEDFN has no entry"),
+    ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
+     "statement word PLANTEDFLOW has no entry"),
+    ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
+    ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
+     "the option @PLANTEDCLAUSE of the table import clauses has no line"),
+    ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
+     ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
+    ("lang/keywords/commands_data.ref", "", "== command GHOSTWORD\nsummary: Gone.\nexample:\n  ls cn c p\n\n",
+     "command GHOSTWORD is in no table"),
+]
+
+
+def self_test(root):
+    """Status 0 when the check passes on a copy of the tree's files and
+    reports every planted word of PLANTS; 1 otherwise."""
+    import tempfile
+    Reference(Tables(root), read_entries(root)).check()
+    files = sorted(FILES_READ)
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="reference-self-test-") as scratch:
+        def copy_tree(target):
+            for path in files:
+                os.makedirs(os.path.dirname(os.path.join(target, path)), exist_ok=True)
+                shutil.copy(os.path.join(root, path), os.path.join(target, path))
+
+        def problems_of(target):
+            FILES_READ.clear()
+            return Reference(Tables(target), read_entries(target)).check()
+
+        clean = os.path.join(scratch, "clean")
+        copy_tree(clean)
+        if problems_of(clean):
+            failures.append("the unplanted copy has problems: " + "; ".join(problems_of(clean)[:3]))
+        for n, (path, after, line, wanted) in enumerate(PLANTS):
+            tree = os.path.join(scratch, f"plant{n}")
+            copy_tree(tree)
+            full = os.path.join(tree, path)
+            with open(full, encoding="latin-1") as f:
+                text = f.read()
+            if after and after not in text:
+                failures.append(f"{path} no longer holds the text the plant goes after: {after!r}")
+                continue
+            text = text.replace(after, after + line, 1) if after else line + text
+            with open(full, "w", encoding="latin-1") as f:
+                f.write(text)
+            found = problems_of(tree)
+            if not any(wanted in p for p in found):
+                failures.append(f"planted in {path}, the check did not report \"{wanted}\" (it said: {found[:3]})")
+    for f in failures:
+        print("make_reference self-test: " + f, file=sys.stderr)
+    print(f"make_reference self-test: {len(PLANTS)} plants, {len(failures)} failures")
+    return 1 if failures else 0
+
+
+def check_links(folder):
+    """Status 0 when every relative link of the pages under the folder leads
+    to a page that exists, and its #anchor to an id of that page."""
+    from html.parser import HTMLParser
+
+    class Links(HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.hrefs, self.ids = [], set()
+
+        def handle_starttag(self, tag, attrs):
+            a = dict(attrs)
+            if "id" in a:
+                self.ids.add(a["id"])
+            for key in ("href", "src"):
+                if key in a and a[key] is not None:
+                    self.hrefs.append(a[key])
+
+    parsed = {}
+    for path in glob.glob(os.path.join(folder, "**", "*.html"), recursive=True):
+        p = Links()
+        with open(path, encoding="utf-8") as f:
+            p.feed(f.read())
+        parsed[os.path.normpath(path)] = p
+    broken = []
+    for path, p in sorted(parsed.items()):
+        for href in p.hrefs:
+            if re.match(r"^[a-z]+:", href):
+                continue
+            target, _, anchor = href.partition("#")
+            full = os.path.normpath(os.path.join(os.path.dirname(path), target)) if target else path
+            if not os.path.exists(full):
+                broken.append(f"{os.path.relpath(path, folder)}: {href} leads nowhere")
+            elif anchor and full in parsed and anchor not in parsed[full].ids:
+                broken.append(f"{os.path.relpath(path, folder)}: {href} names no anchor of its page")
+    for b in broken[:50]:
+        print("make_reference: " + b, file=sys.stderr)
+    print(f"make_reference: {len(parsed)} pages, {len(broken)} broken links")
+    return 1 if broken or not parsed else 0
+
+
+def check_man(path):
+    """Status 0 when groff formats the man page without a warning."""
+    import subprocess
+    done = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", path], capture_output=True, text=True)
+    if done.returncode != 0 or done.stderr.strip():
+        print("make_reference: groff on " + path + ": " + (done.stderr.strip() or f"status {done.returncode}"),
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--out", help="the help folder: the pages go to its Tamrix7Help/, the users' README and "
+                                      "the examples' data beside them")
+    parser.add_argument("--examples", help="the folder of the examples' programs")
+    parser.add_argument("--man", help="the man page to write")
+    parser.add_argument("--stamp", help="a file written once everything is written")
+    parser.add_argument("--check", action="store_true", help="only check the entries against the tables")
+    parser.add_argument("--self-test", action="store_true",
+                        help="plant words without entries in copies of the tree; status 1 when one goes unreported")
+    parser.add_argument("--check-links", metavar="FOLDER", help="check every link of the pages under the folder")
+    parser.add_argument("--check-man", metavar="FILE", help="format the man page; status 1 on a warning")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    read_code_names(root)
+    if args.self_test:
+        return self_test(root)
+    if args.check_links:
+        return check_links(args.check_links)
+    if args.check_man:
+        return check_man(args.check_man)
+    try:
+        ref = Reference(Tables(root), read_entries(root))
+        problems = ref.check()
+        if problems:
+            for p in problems:
+                print("make_reference: " + p, file=sys.stderr)
+            print(f"make_reference: {len(problems)} problems; every word of the tables needs its entry "
+                  "in a *.ref file beside them (doc/make_reference.py describes the format)", file=sys.stderr)
+            return 1
+        if args.check:
+            return 0
+        if args.out:
+            pages = os.path.join(args.out, HELP_PAGES)
+            if os.path.isdir(pages):
+                shutil.rmtree(pages)
+            Writer(ref, pages).write_all()
+            shutil.copy(os.path.join(root, "doc", "reference.css"), os.path.join(pages, "reference.css"))
+            os.makedirs(os.path.join(args.out, "examples"), exist_ok=True)
+            for path in [EXAMPLE_DATA] + EXAMPLE_PROGRAMS:
+                shutil.copy(os.path.join(root, path), os.path.join(args.out, "examples"))
+            write_readme(root, os.path.join(args.out, "README.md"))
+        if args.examples:
+            write_examples(ref, root, args.examples)
+        if args.man:
+            write_man(ref, args.man, usage_text(root))
+        if args.stamp:
+            with open(args.stamp, "w") as f:
+                f.write("")
+    except Failure as failure:
+        print("make_reference: " + str(failure), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
