@@ -6,23 +6,18 @@
 // the old or the packed database whole and no file of its work behind; a
 // rename leaves the database whole under exactly one of the two names.
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/store/rollback_journal.h"
+#include "dbengine/tests/killed_child.h"
 #include "dbengine/tests/native_server_support.h"
 #include "runtime/common/error_messages.h"
 
@@ -32,6 +27,7 @@ namespace {
 using nativetest::cs;
 using nativetest::fetchObject;
 using nativetest::NativeServerTest;
+using nativetest::runKilledChild;
 using nativetest::selectedNames;
 using nativetest::series;
 using nativetest::storeObject;
@@ -145,46 +141,12 @@ class MaintenanceDurability : public NativeServerTest {
     return names;
   }
 
-  // Runs the work in a child; the hook or the parent's timer kills it. True
-  // when the child was killed rather than finishing.
-  static bool runChild(const std::function<void()>& work, int64_t kill_at_change, int delay_microseconds) {
-    const pid_t child = fork();
-    if (child == 0) {
-      if (kill_at_change > 0) {
-        // The hook is called through copies: the first change is kept outside it.
-        static int64_t first = 0;
-        rollback_journal::set_change_hook([kill_at_change](int64_t change) {
-          if (first == 0) first = change;
-          if (change - first + 1 == kill_at_change) kill(getpid(), SIGKILL);
-        });
-      }
-      try {
-        work();
-      } catch (...) {
-        _exit(3);
-      }
-      _exit(0);
-    }
-    if (delay_microseconds > 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(delay_microseconds));
-      kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-    return WIFSIGNALED(status);
-  }
-
   // The changes the work makes, counted in this process; then the moments
   // to kill it at: every one of the first changes of the plan, and as many
   // more again spread over the rest, the last among them.
   std::vector<int64_t> killPoints(const KillPlan& plan, const std::function<void()>& work) {
-    int64_t first = 0;
     int64_t changes = 0;
-    rollback_journal::set_change_hook([&](int64_t change) {
-      if (first == 0) first = change;
-      changes = change - first + 1;
-    });
+    rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
     work();
     rollback_journal::set_change_hook(nullptr);
     EXPECT_GT(changes, 3);
@@ -210,14 +172,14 @@ class MaintenanceDurability : public NativeServerTest {
     checkDatabase("counted", "uninterrupted");
     for (const int64_t point : points) {
       copyPristine("packed");
-      EXPECT_TRUE(runChild([&] { pack("packed"); }, point, 0)) << point;
+      EXPECT_TRUE(runKilledChild([&] { pack("packed"); }, point, 0)) << point;
       const std::string context = "killed at change " + std::to_string(point);
       checkDatabase("packed", context);
       EXPECT_EQ(strayFiles({"packed"}), std::vector<std::string>{}) << context;
     }
     for (const int delay : plan.delays) {
       copyPristine("timed");
-      runChild([&] { pack("timed"); }, 0, delay);
+      runKilledChild([&] { pack("timed"); }, 0, delay);
       const std::string context = "killed after " + std::to_string(delay) + " us";
       checkDatabase("timed", context);
       EXPECT_EQ(strayFiles({"timed"}), std::vector<std::string>{}) << context;
@@ -246,7 +208,7 @@ class MaintenanceDurability : public NativeServerTest {
     int underNew = 0;
     for (const int64_t point : points) {
       copyPristine("old");
-      EXPECT_TRUE(runChild([&] { rename("old", "new"); }, point, 0)) << point;
+      EXPECT_TRUE(runKilledChild([&] { rename("old", "new"); }, point, 0)) << point;
       checkRenamed("killed at change " + std::to_string(point));
       underNew += std::filesystem::exists(path("new.tdb")) ? 1 : 0;
     }
@@ -255,7 +217,7 @@ class MaintenanceDurability : public NativeServerTest {
     EXPECT_LT(underNew, static_cast<int>(points.size()));
     for (const int delay : plan.delays) {
       copyPristine("old");
-      runChild([&] { rename("old", "new"); }, 0, delay);
+      runKilledChild([&] { rename("old", "new"); }, 0, delay);
       checkRenamed("killed after " + std::to_string(delay) + " us");
     }
   }
