@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -18,16 +19,17 @@
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_handle.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
 
-// Where copies wait before they are moved into place, and where the files
-// they replace wait until all are in place.
-constexpr const char* kCopySuffix = "~copy";
-constexpr const char* kReplacedSuffix = "~old";
+// A copy whose files are all written beside the destination: the suffixes
+// and the files that take their names, in pairs (the rename's layout, with
+// no old name and no identity).
+constexpr const char* kCopiedSuffix = ".tdb~copied";
 
 // A rename in progress, beside the record file's new name: the old name,
 // the identity of the record file being renamed and the suffixes of every
@@ -160,6 +162,31 @@ bool fileExists(const std::string& name) {
   return true;
 }
 
+// The bytes of a database file into a new file beside the destination,
+// synced and left for the copy's commit.
+void copyInto(platform::FileReplacement& copy, const std::string& source, const std::string& destination) {
+  file_handle from(text(source), kOpenExisting, false, 0);
+  if (!copy.open(systemName(destination))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorAccessDenied;
+    throw db_exception::with_text(code, text(destination));
+  }
+  const int64_t length = from.file_length();
+  std::vector<char> buffer(65536);
+  for (int64_t done = 0; done < length;) {
+    const auto part = static_cast<int32_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
+    from.read_block(buffer.data(), part);
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(part), copy.file()) != static_cast<size_t>(part)) {
+      const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+      throw db_exception::with_text(code, text(destination));
+    }
+    done += part;
+  }
+  if (!copy.closeStream()) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(destination));
+  }
+}
+
 // Moves a file over whatever has the new name.
 void replaceFile(const std::string& from, const std::string& to) {
   if (platform::replaceFile(from, to)) return;
@@ -267,46 +294,55 @@ void copy_native_database(const counted_string& source, const counted_string& us
     }
   }
 
-  // Every copy is written beside its destination first.
-  size_t written = 0;
-  try {
-    for (; written < suffixes.size(); ++written) {
-      copy_file(text(from + suffixes[written]), text(target + suffixes[written] + kCopySuffix), true);
-    }
-  } catch (const db_exception&) {
-    for (size_t i = 0; i <= written && i < suffixes.size(); ++i) {
-      delete_file(text(target + suffixes[i] + kCopySuffix), false);
-    }
-    throw;
+  // Every copy is written and synced beside its destination first; one
+  // abandoned goes with its replacement (or, after a kill, with the next
+  // opening of the destination).
+  std::vector<std::unique_ptr<platform::FileReplacement>> copies;
+  for (const std::string& suffix : suffixes) {
+    copies.push_back(std::make_unique<platform::FileReplacement>());
+    copyInto(*copies.back(), from + suffix, target + suffix);
   }
-
-  // Then the files they replace are moved aside and the copies moved in;
-  // a failure puts the old files back.
-  std::vector<bool> replaced(suffixes.size(), false);
-  size_t placed = 0;
-  try {
-    for (; placed < suffixes.size(); ++placed) {
-      const std::string name = target + suffixes[placed];
-      if (fileExists(name)) {
-        replaceFile(name, name + kReplacedSuffix);
-        replaced[placed] = true;
-      }
-      replaceFile(name + kCopySuffix, name);
-    }
-  } catch (const db_exception&) {
-    for (size_t i = 0; i < suffixes.size(); ++i) {
-      const std::string name = target + suffixes[i];
-      if (i < placed) delete_file(text(name), false);
-      if (replaced[i]) (void)platform::replaceFile(name + kReplacedSuffix, name);
-      delete_file(text(name + kCopySuffix), false);
-    }
-    throw;
-  }
-  // The folder keeps the new names after a crash.
-  if (!suffixes.empty()) (void)platform::syncParentFolder(target + suffixes.front());
+  // Then the intention that names them, the copy's commit: from here on the
+  // copies take their names, now or at the destination's next opening.
+  std::vector<std::string> placed;
   for (size_t i = 0; i < suffixes.size(); ++i) {
-    if (replaced[i]) delete_file(text(target + suffixes[i] + kReplacedSuffix), false);
+    placed.push_back(suffixes[i]);
+    placed.push_back(copies[i]->path());
   }
+  const std::string intention = systemName(target + kCopiedSuffix);
+  rollback_journal::before_untracked_change();
+  if (!platform::replaceFileWithBytes(intention, intentionBytes(std::string(), platform::FileIdentity{}, placed))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(intention));
+  }
+  for (size_t i = 0; i < suffixes.size(); ++i) {
+    rollback_journal::before_untracked_change();
+    if (!copies[i]->commit()) {
+      const int32_t code = errno == EACCES || errno == EPERM ? kErrorAccessDenied : kErrorMysteryFile;
+      throw db_exception::with_text(code, text(target + suffixes[i]));
+    }
+  }
+  rollback_journal::before_untracked_change();
+  platform::removeFile(intention);
+}
+
+void finish_interrupted_copy(const counted_string& name) {
+  const std::string base(name.view());
+  const std::string intention = systemName(base + kCopiedSuffix);
+  std::string bytes;
+  if (!readSmallFile(intention, bytes)) return;
+  std::string from;
+  platform::FileIdentity identity;
+  std::vector<std::string> placed;
+  if (readIntention(bytes, from, identity, placed) && placed.size() % 2 == 0) {
+    for (size_t i = 0; i + 1 < placed.size(); i += 2) {
+      // A copy whose move was done before the kill is gone already.
+      if (!fileExists(placed[i + 1])) continue;
+      replaceFile(placed[i + 1], base + placed[i]);
+    }
+    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+  }
+  platform::removeFile(intention);
 }
 
 }  // namespace tamrix

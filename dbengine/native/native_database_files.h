@@ -8,7 +8,9 @@
 // nothing changed: a rename that fails part-way undoes the renames done so
 // far (one that is killed is finished by the next opening of the new name),
 // and a copy writes every file beside its destination name first and moves
-// the copies into place only once all are written.
+// the copies into place only once all are written and an intention names
+// them (one that is killed then is finished by the destination's next
+// opening; one killed before leaves the destination as it was).
 
 #include <cstdint>
 
@@ -37,5 +39,10 @@ void finish_interrupted_rename(const counted_string& name);
 void copy_native_database(const counted_string& source, const counted_string& user,
                           const counted_string& password, const counted_string& destination,
                           int32_t overwrite);
+// Finishes a copy to `name` that stopped after all its files were written
+// and the intention naming them was made: the written files take their
+// names. Called by every opening, before the files being written beside
+// the database by writers that are gone are removed.
+void finish_interrupted_copy(const counted_string& name);
 
 }  // namespace tamrix

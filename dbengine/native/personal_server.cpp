@@ -81,12 +81,13 @@ access_record accessOf(const security_record& security) {
 std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
 
 // The record file's name, once what an interrupted writer left was dealt
-// with: a rename to this name is finished, a change in the database's
+// with: a rename or a copy to this name is finished, a change in the database's
 // journal undone, and files being written beside the database's own
 // removed. A journal beside no record file belongs to a database that is
 // gone.
 counted_string recoveredRecordFileName(const counted_string& database_name, int32_t wait_milliseconds) {
   finish_interrupted_rename(database_name);
+  finish_interrupted_copy(database_name);
   platform::removeStalePartialFilesOf(std::string(database_name.view()) + ".");
   const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
   if (platform::fileIdentity(std::string(name.view())).has_value()) {

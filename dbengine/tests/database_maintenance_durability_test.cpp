@@ -4,7 +4,8 @@
 // change hook), on databases of a few and of a thousand series, and each
 // time the database is opened and checked object by object: a pack leaves
 // the old or the packed database whole and no file of its work behind; a
-// rename leaves the database whole under exactly one of the two names.
+// rename leaves the database whole under exactly one of the two names; a
+// copy over another database leaves that one as it was or the whole copy.
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,64 @@ class MaintenanceDurability : public NativeServerTest {
     }
   }
 
+  // A copy over an existing database: after a kill the destination opens
+  // whole as it was or as the copy, the source stays, and no file of the
+  // copy's work is left once the destination was opened.
+  void checkCopied(const std::string& context) {
+    auto dest = open("dest", 0);
+    int32_t id = -1;
+    const bool wasCopied = !dest->find_record(cs("t0"), id);
+    dest.reset();
+    if (wasCopied) {
+      checkDatabase("dest", context + " as the copy");
+    } else {
+      auto old = open("dest", 1);
+      EXPECT_EQ(old->check(), 1) << context;
+      EXPECT_EQ(valuesOf(fetchObject(*old, "t1")), valuesFor(1)) << context;
+      EXPECT_EQ(static_cast<int>(selectedNames(*old, "name matches *").size()), 3) << context;
+    }
+    checkDatabase("old", context + " in the source");
+    EXPECT_EQ(strayFiles({"old", "dest"}), std::vector<std::string>{}) << context;
+  }
+
+  void makeDestination() {
+    auto dest = create("dest");
+    for (int i = 0; i < 3; ++i) {
+      storeObject(*dest, "t" + std::to_string(i), series("t" + std::to_string(i), dbfreq::kQuarterly, valuesFor(i)));
+    }
+  }
+
+  void copy(const std::string& from, const std::string& to) {
+    copy_native_database(base(from), cs(""), cs(""), base(to), 1);
+  }
+
+  void checkCopyKills(int count, const KillPlan& plan) {
+    makePristine(count);
+    copyPristine("old");
+    makeDestination();
+    const std::vector<int64_t> points = killPoints(plan, [&] { copy("old", "dest"); });
+    checkCopied("uninterrupted");
+    int copied = 0;
+    for (const int64_t point : points) {
+      copyPristine("old");
+      makeDestination();
+      EXPECT_TRUE(runKilledChild([&] { copy("old", "dest"); }, point, 0)) << point;
+      checkCopied("killed at change " + std::to_string(point));
+      auto dest = open("dest", 0);
+      int32_t id = -1;
+      copied += dest->find_record(cs("t0"), id) ? 0 : 1;
+    }
+    // Kills on both sides of the copy's commit.
+    EXPECT_GT(copied, 0);
+    EXPECT_LT(copied, static_cast<int>(points.size()));
+    for (const int delay : plan.delays) {
+      copyPristine("old");
+      makeDestination();
+      runKilledChild([&] { copy("old", "dest"); }, 0, delay);
+      checkCopied("killed after " + std::to_string(delay) + " us");
+    }
+  }
+
   static constexpr const char* kSuffixes[] = {".tdb", ".e0", ".e1a", ".e1b"};
   int count_ = 0;
   std::filesystem::path pristine_;
@@ -250,6 +309,10 @@ TEST_F(MaintenanceDurability, AKilledRenameOfAFewSeriesLeavesTheDatabaseUnderOne
 
 TEST_F(MaintenanceDurability, AKilledRenameOfAThousandSeriesLeavesTheDatabaseUnderOneName) {
   checkRenameKills(1000, kThousandRename);
+}
+
+TEST_F(MaintenanceDurability, AKilledCopyOverADatabaseLeavesItAsItWasOrTheCopy) {
+  checkCopyKills(10, kFewRename);
 }
 
 // The damage a pack killed between its index files and its record file left
