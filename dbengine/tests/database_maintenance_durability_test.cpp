@@ -286,10 +286,11 @@ class MaintenanceDurability : public NativeServerTest {
   std::filesystem::path pristine_;
 };
 
-// A pack of ten series makes about 170 changes in some 3 ms, one of a
-// thousand some 3,000 in 120 ms (under the sanitizers); a rename makes five
-// whatever the size, most of its time spent opening the database. Every
-// kill of a thousand series costs a tenth of a second to check.
+// A pack of ten series makes about 380 changes in some 3 ms, one of a
+// thousand some 22,000 in 105 ms (under the sanitizers); a rename makes
+// five and a copy six whatever the size, most of their time spent opening
+// the database. Every kill of a thousand series costs a tenth of a second
+// to check.
 const KillPlan kFewPack{30, 20, {100, 300, 600, 1000, 1500, 2500, 4000, 7000}};
 const KillPlan kThousandPack{3, 8, {15000, 50000, 100000}};
 const KillPlan kFewRename{30, 1, {100, 300, 600, 1000, 1500, 2500, 4000, 7000}};
