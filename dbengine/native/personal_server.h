@@ -33,8 +33,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "dbengine/model/hash_table.h"
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
+#include "dbengine/core/hash_table.h"
 #include "dbengine/native/login_record.h"
 #include "dbengine/native/record_file.h"
 #include "dbengine/query/field_query.h"

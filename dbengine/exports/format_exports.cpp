@@ -4,10 +4,10 @@
 // preferences, and the format-specific parts of an open database.
 #include <string_view>
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
-#include "dbengine/server/database_operations.h"
+#include "dbengine/exports/database_operations.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"

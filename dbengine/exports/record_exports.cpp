@@ -4,11 +4,11 @@
 #include <bit>
 #include <string_view>
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/exports/database_operations.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/model/data_record.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/host_channel.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// The dataset-open dispatcher: the format told or given, the default
-// extension added, write access checked against the format's row, and the
-// dataset of the format's class made. And the deletion of a dataset.
+// The dataset-open dispatcher: the format told from the name or given, the
+// default extension added, write access checked against the format's row,
+// and the dataset of the format's class made. And the deletion of a dataset.
+// It stands above every reader, since it makes each of them.
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,11 @@ struct OpenArguments {
   int32_t x2 = 0;
   intptr_t x3 = 0;
 };
+
+// The format a name tells: a data object by the clipboard formats it
+// offers, a file by its extension (a ".dat" file only when it is a GAUSS
+// dataset). False, with 113 (text), when nothing tells one.
+[[nodiscard]] bool detectFormat(std::string_view name, int32_t& id);
 
 // The name as the dispatcher opens it: trimmed, and with the format's
 // default extension when a recognised file format's name has none.

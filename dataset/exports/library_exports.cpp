@@ -6,13 +6,13 @@
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
-#include "dataset/api/export_frame.h"
 #include "dataset/base/data_object.h"
 #include "dataset/base/format_table.h"
-#include "dataset/base/open_dispatcher.h"
 #include "dataset/base/url_fetch.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
+#include "dataset/exports/export_frame.h"
+#include "dataset/exports/open_dispatcher.h"
 #include "dataset/odbc/odbc_connect_info.h"
 #include "dataset/raw/block_reading.h"
 #include "runtime/common/counted_string.h"

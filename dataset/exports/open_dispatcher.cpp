@@ -1,8 +1,9 @@
-#include "dataset/base/open_dispatcher.h"
+#include "dataset/exports/open_dispatcher.h"
 
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
+#include "dataset/base/data_object.h"
 #include "dataset/base/format_table.h"
 #include "dataset/formats/dbf_file.h"
 #include "dataset/formats/gauss_dataset.h"
@@ -18,6 +19,7 @@
 #include "dataset/stata/stata_file.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_checks.h"
+#include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -27,7 +29,59 @@ constexpr size_t kLongestExtension = 8;
 
 bool isOdbcSource(int32_t id) { return id >= formatid::kOdbcDsn && id <= formatid::kDb2; }
 
+// Calls `visit` with each item of a ";"-separated list, blank-trimmed,
+// until it answers true; answers whether one did.
+template <class Visit>
+bool anyItem(const char* list, Visit visit) {
+  if (list == nullptr) return false;
+  std::string_view rest(list);
+  while (true) {
+    const size_t semicolon = rest.find(';');
+    if (visit(trimmedView(rest.substr(0, semicolon), BlankSet::kSpace))) return true;
+    if (semicolon == std::string_view::npos) return false;
+    rest.remove_prefix(semicolon + 1);
+  }
+}
+
+bool detectDataObject(std::string_view name, int32_t& id) {
+  const OleDataObject object(name);
+  if (!object.isBound()) return false;
+  for (int32_t i = 0; i < kFormatRowCount; ++i) {
+    const DsFormatInfo& row = *formatRowAt(i);
+    const bool offered = anyItem(row.clipboardFormats, [&object](std::string_view format) {
+      const std::string text(format);
+      return !text.empty() && object.hasFormat(text.c_str());
+    });
+    if (offered) {
+      id = row.id;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool detectFormat(std::string_view rawName, int32_t& id) {
+  id = DS_FORMAT_TEXT;
+  const std::string name = trimSourceName(rawName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return isDataObjectName(name) && detectDataObject(name, id);
+  const std::string_view ext = trimmedView(std::string_view(name).substr(dot + 1), BlankSet::kSpace);
+  for (int32_t i = 0; i < kFormatRowCount; ++i) {
+    const DsFormatInfo& row = *formatRowAt(i);
+    if ((row.attributes & DS_FORMAT_NOT_DETECTED) != 0) continue;
+    const bool matches = anyItem(row.filter, [ext](std::string_view pattern) {
+      return pattern.size() >= 2 && asciiEqualsNoCase(pattern.substr(2), ext);
+    });
+    if (!matches) continue;
+    // ".dat" is also a text file's extension: only a real GAUSS dataset counts.
+    if (row.id == formatid::kGauss && !isGaussDatasetFile(name)) continue;
+    id = row.id;
+    return true;
+  }
+  return false;
+}
 
 std::string openedName(std::string_view rawName, int32_t formatId, bool recognised) {
   std::string name = trimSourceName(rawName);

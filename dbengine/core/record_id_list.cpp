@@ -1,11 +1,11 @@
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 
 #include <algorithm>
 #include <functional>
 #include <vector>
 
-#include "dbengine/model/buffer_helpers.h"
-#include "dbengine/model/sorted_merge.h"
+#include "dbengine/core/buffer_helpers.h"
+#include "dbengine/core/sorted_merge.h"
 #include "matrix/ordering/sort_kernels.h"
 
 namespace tamrix {

@@ -1,4 +1,4 @@
-#include "dbengine/api/library_state.h"
+#include "dbengine/core/library_state.h"
 
 namespace tamrix {
 

@@ -1,4 +1,4 @@
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
 
 #include <cstring>
 #include <string_view>

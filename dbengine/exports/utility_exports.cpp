@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/api/error_channel.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/exports/error_channel.h"
 #include "dbengine/query/text_pattern.h"
 #include "dbengine/server/alias_map.h"
 #include "dbengine/store/tcpip_connection.h"

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/host_channel.h"
 

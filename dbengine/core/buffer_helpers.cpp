@@ -1,4 +1,4 @@
-#include "dbengine/model/buffer_helpers.h"
+#include "dbengine/core/buffer_helpers.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/model/sorted_merge.h"
+#include "dbengine/core/sorted_merge.h"
 #include "matrix/ordering/sort_kernels.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/packed_values.h"

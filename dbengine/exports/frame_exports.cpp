@@ -2,12 +2,12 @@
 // idle turn, the host's handlers, the error channel and the call trace.
 #include "dbengine/api/tx_dbase.h"
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
-#include "dbengine/api/library_state.h"
+#include "dbengine/core/library_state.h"
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/haver_client.h"
 #include "dbengine/drivers/tolven_library.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/online/factset_client.h"
 #include "dbengine/online/fame_client.h"
 #include "dbengine/online/kvbpro_link.h"

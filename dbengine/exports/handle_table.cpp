@@ -1,7 +1,7 @@
-#include "dbengine/api/handle_table.h"
+#include "dbengine/exports/handle_table.h"
 
-#include "dbengine/api/library_state.h"
-#include "dbengine/server/database_operations.h"
+#include "dbengine/core/library_state.h"
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"

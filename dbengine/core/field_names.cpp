@@ -1,10 +1,10 @@
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 

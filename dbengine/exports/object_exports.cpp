@@ -3,13 +3,13 @@
 // arrays, whole objects as three variants, and the pages of a database.
 #include <string_view>
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/core/keyword_tables.h"
+#include "dbengine/exports/database_operations.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/header_text.h"
-#include "dbengine/model/keyword_tables.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/server/object_server.h"
 #include "platform/com/variant.h"
 #include "runtime/common/byte_stream.h"

@@ -1,4 +1,4 @@
-#include "dataset/api/export_frame.h"
+#include "dataset/exports/export_frame.h"
 
 #include <algorithm>
 #include <cstdarg>

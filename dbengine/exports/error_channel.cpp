@@ -1,4 +1,4 @@
-#include "dbengine/api/error_channel.h"
+#include "dbengine/exports/error_channel.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "dbengine/server/database_operations.h"
+#include "dbengine/exports/database_operations.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "dbengine/drivers/givewin_client.h"
 #include "dbengine/drivers/tolven_names.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/native/legal_names.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/native/personal_server.h"

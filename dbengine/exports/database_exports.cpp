@@ -2,11 +2,12 @@
 // table, and those that remove, rename and copy whole databases by name.
 #include <string_view>
 
-#include "dbengine/api/error_channel.h"
-#include "dbengine/api/handle_table.h"
-#include "dbengine/api/library_state.h"
 #include "dbengine/api/tx_dbase.h"
-#include "dbengine/server/database_operations.h"
+#include "dbengine/core/library_state.h"
+#include "dbengine/exports/database_operations.h"
+#include "dbengine/exports/error_channel.h"
+#include "dbengine/exports/format_servers.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/host_channel.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string_view>
 
-#include "dataset/api/export_frame.h"
 #include "dataset/base/dataset.h"
-#include "dataset/base/open_dispatcher.h"
+#include "dataset/exports/export_frame.h"
+#include "dataset/exports/open_dispatcher.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dataset/api/dataset_exports.h"
-#include "dataset/api/export_frame.h"
 #include "dataset/base/dataset.h"
 #include "dataset/core/element_conversion.h"
 #include "dataset/core/field_types.h"
+#include "dataset/exports/export_frame.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
 
