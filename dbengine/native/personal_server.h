@@ -379,6 +379,7 @@ class personal_server : public ObjectServer {
   [[nodiscard]] int32_t nameRow() const;
   [[nodiscard]] bool isContentRow(int32_t row) const;
   [[nodiscard]] bool checkOneIndex(int32_t row);
+  [[nodiscard]] bool indexNamesEveryRecord(int32_t row);
   void buildIndex(int32_t row, bool force);
   void detachOneIndex(int32_t row);
   void requireIndexesInStep();

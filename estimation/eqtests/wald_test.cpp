@@ -163,7 +163,7 @@ viewObject* equationWaldView(Equation& equation, const std::string& given) {
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   const std::string title = "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled"));
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, equation.coefficientNames(),
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, equation.coefficientReferences(),
                                                   equation.observationCount(), title, equation.coefficientCount());
   Equation::restoreCoefValues(saved);
   return table.release();

@@ -819,22 +819,13 @@ bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const doubl
 namespace {
 
 // The page's series of the name, null when there is none; the error is
-// pending when the name belongs to another kind of object, to an alpha
-// series (whose numbers are the page's scratch data) or to a series that
-// may not be changed (a formula).
+// pending when the name belongs to an object that takes no numbers
+// (series::takesNumericOutput).
 series* existingOutput(Page& page, const vstring& name) {
   nobject* existing = page.findObject(name, 0, false);
   threadErrorClear();
   if (existing == nullptr) return nullptr;
-  auto* found = dynamic_cast<series*>(existing);
-  if (found != nullptr && found->kind() == serieskind::kAlpha) found = nullptr;
-  if (found == nullptr) {
-    threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
-  } else if (!found->isChangeable()) {
-    threadErrorSetWithTexts(kNotChangeableError, vstring(found->name()), vstring());
-    return nullptr;
-  }
-  return found;
+  return series::takesNumericOutput(existing, name, kInvalidArgumentError) ? static_cast<series*>(existing) : nullptr;
 }
 
 // What the forecast dialog chose, as the procedure's code, options and
