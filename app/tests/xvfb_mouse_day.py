@@ -40,7 +40,7 @@ import sys
 import time
 
 from x_round_trip import RoundTripError, XRoundTrip
-from xvfb_server import start_xvfb
+from xvfb_server import program_environment, start_xvfb
 from xwd_pictures import PictureError, read_png_rgb, read_xwd, write_png
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "automation"))
@@ -85,12 +85,9 @@ class Session:
         self.server, self.display = start_xvfb("1024x768x24")
         # Connected before the program, so that no window of it goes unheard.
         self.link = XRoundTrip(self.display)
-        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp")
-        env["ASAN_OPTIONS"] = "detect_leaks=0"
-        env.update(DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
-                   XDG_DATA_HOME=os.path.join(self.work, "share"), TMPDIR=os.path.join(self.work, "tmp"),
-                   XDG_RUNTIME_DIR=os.path.join(self.work, "run"))
+        env = program_environment(
+            self.display, self.work, ASAN_OPTIONS="detect_leaks=0", XDG_RUNTIME_DIR=os.path.join(self.work, "run"),
+            LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp"))
         self.env = env
         self.log = open(os.path.join(self.work, "program_output.txt"), "wb")
         self.child = subprocess.Popen([self.tamrix, os.path.basename(self.program), self.work], cwd=self.work,
