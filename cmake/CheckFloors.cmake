@@ -11,9 +11,10 @@
 # of a floor with a stated reach stands on that floor instead. Tests, fuzz
 # targets, the test support and the benchmarks are not read. A folder with
 # sources that the order does not name fails too: a new folder takes its
-# place in the order first. Inside graph/ and estimation/ the first-level
-# subfolders have an order of their own, kept the same way (see
-# `subfolder_orders`). scripts/include-table reads the same tables.
+# place in the order first. Inside graph/, estimation/ and the side
+# libraries dataset/ and dbengine/ the first-level subfolders have an order
+# of their own, kept the same way (see `subfolder_orders`).
+# scripts/include-table reads the same tables.
 #
 #   cmake -DSOURCE_DIR=<tree> -P CheckFloors.cmake
 #   cmake -DSELF_TEST=ON -DSCRATCH_DIR=<folder> -P CheckFloors.cmake
@@ -70,6 +71,8 @@ set(reaches
 # the include graph (scripts/include-table --subfolders computes it).
 set(subfolder_orders
   "graph/: smoothing device model objects layers statlayers axes axis build records pages output options distanalysis controls commands"
+  "dataset/: api core base formats odbc raw sas sheet spss stata exports"
+  "dbengine/: api core store query model server native drivers online exports"
   "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
@@ -382,6 +385,21 @@ if(SELF_TEST)
     "graph/unlisted/stray_part.cpp|graph/${low}/low_part.h|stray in graph/"
     "estimation/${lowest}/listed_part.cpp|estimation/${highest}/listed_part.h|listed"
     "estimation/${lowest}/bare_part.cpp|estimation/${highest}/listed_part.h|listed")
+  # In a side library the C interface stands at the bottom and what makes
+  # every reader or driver at the top: the interface or a reader that
+  # includes the top fails, the top that includes a reader passes.
+  foreach(library IN ITEMS dataset dbengine)
+    string(MAKE_C_IDENTIFIER "order_in_${library}/" key)
+    get_property(order GLOBAL PROPERTY ${key})
+    list(GET order 0 bottom)
+    list(GET order -2 reader)
+    list(GET order -1 top)
+    list(APPEND plants
+      "${library}/${bottom}/interface_part.h|${library}/${top}/maker_part.h|offends"
+      "${library}/${reader}/reader_part.cpp|${library}/${top}/maker_part.h|offends"
+      "${library}/${top}/maker_part.cpp|${library}/${reader}/reader_part.h|passes"
+      "${library}/${reader}/reader_part.h|${library}/${bottom}/interface_part.h|passes")
+  endforeach()
   file(WRITE "${root}/${allowListName}"
        "# still to go\n"
        "estimation/${lowest}/listed_part.cpp: estimation/${highest}/listed_part.h  # planted\n"

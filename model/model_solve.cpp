@@ -328,12 +328,8 @@ std::string dateTimeText() {
 }
 
 series* pageSeriesOrNew(const std::string& name) {
-  Page* page = currentPage();
-  if (page == nullptr || name.empty()) return nullptr;
-  auto* found = dynamic_cast<series*>(page->findObject(vstring(name.c_str()), typecode::kSeries, false));
-  threadErrorClear();
-  if (found != nullptr) return found;
-  return series::constructNamed(vstring(name.c_str()), true, true, 0);
+  if (name.empty()) return nullptr;
+  return series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
 }
 
 std::string clockText() {

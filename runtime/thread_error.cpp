@@ -346,6 +346,16 @@ vstring& getWindowsErrorText(bool withFallback) {
   return withFallback ? out.assignChars("unknown Windows error") : out.clear();
 }
 
+vstring fileWithSystemReason(std::string_view path, int error) {
+  std::string text(path);
+  if (error != 0) {
+    errno = error;
+    const vstring& reason = getWindowsErrorText(false);
+    if (!reason.isEmpty()) text.append(" - ").append(reason.view());
+  }
+  return vstring(text.c_str());
+}
+
 void ProgramErrorCounter::resetRun() {
   errorCount = 0;
   stopCode = 0;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/text/vstring.h"
 
@@ -129,6 +130,11 @@ void showThreadError(const ui::NativeWindow* parentWindow = nullptr);
 // The system's text for the thread's last operating-system error (errno), as
 // a temporary; "unknown Windows error" or empty when the system has none.
 vstring& getWindowsErrorText(bool withFallback);
+// A file's name followed by the system's reason for an operation on it
+// that failed with `error` (" - " and the system's text: "No space left on
+// device" for a full disk), as the file errors show it; the name alone for
+// error 0.
+vstring fileWithSystemReason(std::string_view path, int error);
 
 // Lets a program run go on past errors up to maxErrors.
 struct ProgramErrorCounter {

@@ -130,10 +130,7 @@ bool makeOutputs(const std::vector<std::string>& names, std::span<const Resample
   }
   outputs.clear();
   for (const std::string& name : names) {
-    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-    threadErrorClear();
-    auto* s = dynamic_cast<series*>(existing);
-    if (s == nullptr) s = series::constructNamed(vstring(name.c_str()), true, true, 0);
+    series* s = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
     if (s == nullptr || threadErrorPending()) return false;
     std::fill_n(s->elements(), std::max(s->elementCount(), 0), NA);
     outputs.push_back(s);

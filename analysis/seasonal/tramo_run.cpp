@@ -120,13 +120,7 @@ void setNA(series& s, int32_t first, int32_t last) {
 
 // The output series of the page, made when it is not there.
 series* outputSeriesNamed(const std::string& name) {
-  Page* page = currentPage();
-  if (page == nullptr) return nullptr;
-  const vstring text(name.c_str());
-  nobject* found = page->findObject(text, 0, false);
-  threadErrorClear();
-  if (found != nullptr) return dynamic_cast<series*>(found);
-  return series::constructNamed(text, true, true, 0);
+  return series::forNumericOutput(vstring(name.c_str()), errorcode::kDifferentType);
 }
 
 }  // namespace

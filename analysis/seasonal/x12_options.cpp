@@ -471,17 +471,8 @@ std::vector<series*> X12Options::outputSeriesList(const std::string& seriesName,
   for (const std::string& name : names) {
     nobject* found = page->findObjectOfType(vstring(name.c_str()), 0, false);
     threadErrorClear();
-    series* s = nullptr;
-    if (found != nullptr) {
-      s = dynamic_cast<series*>(found);
-      if (s == nullptr || dynamic_cast<seriesAlpha*>(found) != nullptr) {
-        threadErrorSetWithTexts(errorcode::kWrongType, vstring(name.c_str()), vstring());
-        s = nullptr;
-      }
-    } else {
-      s = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
-      if (s != nullptr) created.push_back(s);
-    }
+    series* s = series::forNumericOutput(vstring(name.c_str()), errorcode::kWrongType);
+    if (s != nullptr && found == nullptr) created.push_back(s);
     if (s == nullptr) break;
     outputs.push_back(s);
   }

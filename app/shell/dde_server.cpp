@@ -19,6 +19,7 @@
 #include "app/shell/headless_start.h"
 #include "app/shell/idle_turn.h"
 #include "lang/command/command_processor.h"
+#include "platform/sys/child_process.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/text_helpers.h"
 
@@ -69,10 +70,7 @@ void startInstance(const std::string& absolutePath) {
   argv.push_back(nullptr);
   pid_t child = 0;
   if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return;
-  std::thread([child] {
-    int status = 0;
-    (void)waitpid(child, &status, 0);
-  }).detach();
+  platform::reapWhenEnded(child);
 }
 DdeInstanceStarter starterHook = startInstance;
 

@@ -14,6 +14,7 @@
 #include "app/shell/dde_server.h"
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
+#include "platform/sys/child_process.h"
 
 // The numeric library's thread counts, read as it loads; weak, so that a
 // library without them links too.
@@ -37,6 +38,16 @@ void holdNumericLibraryToOneThread(int, char**, char**) {
 [[gnu::section(".preinit_array"),
   gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) = &holdNumericLibraryToOneThread;
 
+// The run's status, once the threads the run left have ended: the reaper of
+// the children it left running, and any thread still leaving the system's
+// list. A thread that ends while the leak check of a checked build stops the
+// process's threads makes the check itself fail.
+int endInOrder(int status) {
+  tamrix::platform::stopReaping();
+  (void)tamrix::platform::awaitOtherThreadsEnded(500);
+  return status;
+}
+
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -56,13 +67,13 @@ int runProgram(int argc, char** argv) {
   }
   // A set platform (offscreen runs) counts as a display.
   const bool displayAvailable = isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
-  if (line.startedByActivation && !displayAvailable) return runHeadlessActivation();
-  if (runsHeadless(line, displayAvailable) || !line.error.empty()) return runHeadless(line);
+  if (line.startedByActivation && !displayAvailable) return endInOrder(runHeadlessActivation());
+  if (runsHeadless(line, displayAvailable) || !line.error.empty()) return endInOrder(runHeadless(line));
   if (!displayAvailable) {
     std::fputs(usageText().c_str(), stderr);
     return 1;
   }
-  return startWindowed(line, argc, argv);
+  return endInOrder(startWindowed(line, argc, argv));
 }
 
 }  // namespace tamrix

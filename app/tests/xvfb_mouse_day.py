@@ -19,7 +19,15 @@ What it shows:
 - the Window menu lists the open windows and Ctrl+Tab steps through them;
   the command window made taller by its edge pushes the windows below it;
 - New Object > SSpace opens the state space's specification for typing,
-  and what was typed is estimated (its slope equals least squares').
+  and what was typed is estimated (its slope equals least squares');
+- Quick > Estimate VAR... beside an untitled equation asks no question and
+  opens its sheet on the VAR's defaults; OK with the endogenous variables
+  fits the VAR of lags 1 to 2, whose Impulse button asks in its sheet and
+  draws the graphs with their standard-error bands;
+- a histogram that a sample cannot draw says so in its pane: the next line
+  typed reaches the command window;
+- Window > Close All Objects asks about the untitled objects and closes
+  the object windows; the workfile and its window stay.
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
 usage: xvfb_mouse_day.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR
@@ -32,7 +40,7 @@ import sys
 import time
 
 from x_round_trip import RoundTripError, XRoundTrip
-from xvfb_server import start_xvfb
+from xvfb_server import program_environment, start_xvfb
 from xwd_pictures import PictureError, read_png_rgb, read_xwd, write_png
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "automation"))
@@ -77,12 +85,9 @@ class Session:
         self.server, self.display = start_xvfb("1024x768x24")
         # Connected before the program, so that no window of it goes unheard.
         self.link = XRoundTrip(self.display)
-        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp")
-        env["ASAN_OPTIONS"] = "detect_leaks=0"
-        env.update(DISPLAY=self.display, HOME=self.work, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
-                   XDG_DATA_HOME=os.path.join(self.work, "share"), TMPDIR=os.path.join(self.work, "tmp"),
-                   XDG_RUNTIME_DIR=os.path.join(self.work, "run"))
+        env = program_environment(
+            self.display, self.work, ASAN_OPTIONS="detect_leaks=0", XDG_RUNTIME_DIR=os.path.join(self.work, "run"),
+            LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(self.program), "lsan_display.supp"))
         self.env = env
         self.log = open(os.path.join(self.work, "program_output.txt"), "wb")
         self.child = subprocess.Popen([self.tamrix, os.path.basename(self.program), self.work], cwd=self.work,
@@ -283,6 +288,38 @@ class Session:
             if not self.link.wait_change(heard, deadline - time.monotonic()):
                 raise Failure(f"window {window} stayed up")
 
+    def window_over_main(self, timeout=20):
+        """The X window of the box that comes up over the main window when
+        its title is the main window's own (a message): the topmost of two
+        mapped top-level windows."""
+        deadline = time.monotonic() + timeout
+        while True:
+            heard = self.link.changes
+            self.sync()
+            tops = self.top_windows()
+            if len(tops) > 1:
+                self.sync()
+                return tops[0][0]
+            self.alive()
+            if not self.link.wait_change(heard, deadline - time.monotonic()):
+                self.screenshot("missing_message")
+                raise Failure("no box came up over the main window")
+
+    def picture_showing(self, name, colour, least, timeout=20):
+        """A screenshot with at least so many pixels of the colour: graphs
+        are drawn by a thread of their own after the command that shows them
+        is done, so the screen is looked at again, after a round trip, until
+        they are there."""
+        deadline = time.monotonic() + timeout
+        while True:
+            shot = self.screenshot(name)
+            if pixels_of(shot, colour) >= least:
+                return shot
+            self.alive()
+            if time.monotonic() > deadline:
+                raise Failure(f"{shot} shows fewer than {least} {colour} pixels after {timeout} s")
+            self.sync()
+
     def written(self, name):
         """The file a command wrote: once the program is at no work, that
         command has written and closed it."""
@@ -351,15 +388,18 @@ def check_text(path, wanted):
             raise Failure(f"{os.path.basename(path)} holds {text!r}, without {line!r}")
 
 
-def green_pixels(path):
+COLOURS = {
+    "green": lambda r, g, b: g > 100 and r < 60 and b < 60,  # a line set green in the graph options
+    "red": lambda r, g, b: r > 150 and g < 80 and b < 80,  # the standard-error bands
+}
+
+
+def pixels_of(path, colour):
+    """The picture's pixels of one of the COLOURS."""
     width, height, rows, size = read_png_rgb(path)
-    n = 0
-    for row in rows:
-        for x in range(width):
-            r, g, b = row[x * size], row[x * size + 1], row[x * size + 2]
-            if g > 100 and r < 60 and b < 60:
-                n += 1
-    return n
+    wanted = COLOURS[colour]
+    return sum(1 for row in rows for x in range(width)
+               if wanted(row[x * size], row[x * size + 1], row[x * size + 2]))
 
 
 def least_squares():
@@ -466,7 +506,7 @@ def day(s):
     s.key("Return")
     s.wait_gone(save)
     saved = s.written("GL.png")
-    if green_pixels(saved) < 200:
+    if pixels_of(saved, "green") < 200:
         raise Failure(f"{saved} does not draw the green line the sheet chose")
 
     # An equation: its Proc > Forecast... opens the dialog and forecasts.
@@ -575,6 +615,101 @@ def day(s):
     slope = least_squares()[1]
     if words[:1] != ["sspace"] or abs(float(words[1]) - slope) > 1e-6 * abs(slope):
         raise Failure(f"sspace_done.txt holds {words}, least squares gives the slope {slope}")
+
+    # Quick > Estimate VAR... beside an untitled equation: no question (a VAR
+    # does not take the equation's place), the sheet on the VAR's defaults.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("ls y c x")
+    s.type_line("rndseed 7")
+    s.type_line("series u = nrnd")
+    s.key("alt+q", "v")
+    sheet = s.window_titled("VAR Specification")
+    if s.visible("Delete Untitled"):
+        raise Failure("a VAR asked to delete the untitled equation")
+    s.screenshot("var_specification")
+    s.key("alt+e")  # the endogenous variables' field
+    s.type("y u")
+    s.key("Return")
+    s.wait_gone(sheet)
+    s.ready()
+    s.screenshot("var_estimated")
+    # Its Impulse button asks, then draws graphs with bands.
+    s.click(685, 199)  # Impulse
+    impulse = s.window_titled("Impulse Responses")
+    s.screenshot("impulse_sheet")
+    s.key("Return")
+    s.wait_gone(impulse)
+    s.ready()
+    # The graphs with their standard-error bands.
+    s.picture_showing("impulse_graphs", "red", 200)
+
+    # A sample the histogram cannot be drawn over says so in the pane; the
+    # next line reaches the command window.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("show x")
+    s.type_line("x.hist")
+    s.type_line("smpl 1961 1961")
+    s.screenshot("histogram_of_one_observation")
+    s.type_line("smpl @all")
+    s.type_line("scalar kept = @obssmpl")
+    s.type_line("notes.append sample {kept}")
+    s.type_line("notes.save sample_back.txt")
+    check_text(s.written("sample_back.txt"), ["sample 40"])
+
+    # Window > Close All Objects: Yes for each untitled object, and the
+    # workfile stays with its window.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.key("alt+w", "o")
+    for _ in range(4):
+        question = s.visible("Delete Untitled")
+        if question is None:
+            break
+        s.screenshot("close_all_objects_question")
+        s.key("Return")
+        s.wait_gone(question)
+    s.ready()
+    s.screenshot("close_all_objects")
+    # The workfile is still open: its text object saves.
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("notes.save after_close_all.txt")
+    check_text(s.written("after_close_all.txt"), ["sample 40"])
+
+    # File > Open > Foreign Data as Workfile on a text file with a year
+    # column, the wizard finished on its first page: no import dialog
+    # follows, a word says that the years become a frequency, and the
+    # workfile opens dated.
+    with open(os.path.join(s.work, "yearly.csv"), "w") as f:
+        f.write("year,gdp,cons\n")
+        for year in range(1990, 2001):
+            f.write(f"{year},{2 * year},{3 * year}\n")
+    s.command_window()
+    s.key("alt+f", "o", "f")
+    opening = s.window_titled("Open")
+    s.type("yearly.csv")
+    s.key("Return")
+    s.wait_gone(opening)
+    wizard = s.window_titled("Text Read - Step 1 of 3")
+    s.screenshot("import_wizard")
+    s.key("Return")  # Finish
+    s.wait_gone(wizard)
+    word = s.window_over_main()
+    s.screenshot("import_dates_word")
+    s.key("Return")
+    s.wait_gone(word)
+    s.ready()
+    s.screenshot("foreign_workfile")
+    s.command_window()
+    s.key("ctrl+End")  # the prompt, under the lines the window shows
+    s.type_line("scalar first = @dtoo(\"1990\")")
+    s.type_line("scalar count = @obsrange")
+    s.type_line("text yearly_notes")
+    s.type_line("yearly_notes.append first {first} of {count}")
+    s.type_line("yearly_notes.save yearly_check.txt")
+    check_text(s.written("yearly_check.txt"), ["first 1 of 11"])
 
 
 def main():

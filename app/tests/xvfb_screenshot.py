@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from xvfb_server import start_xvfb
+from xvfb_server import program_environment, start_xvfb
 from xwd_pictures import PictureError, read_xwd
 
 SKIPPED = 77
@@ -51,10 +51,9 @@ def main():
     server, display = start_xvfb("800x600x24")
     child = None
     try:
-        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         # The sanitizer build reports the display libraries' caches as leaks.
-        env["LSAN_OPTIONS"] = "suppressions=" + os.path.join(os.path.dirname(program), "lsan_display.supp")
-        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"))
+        env = program_environment(display, work, LSAN_OPTIONS="suppressions=" +
+                                  os.path.join(os.path.dirname(program), "lsan_display.supp"))
         child = subprocess.Popen([tamrix, os.path.basename(program), work], cwd=work, env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         marker = os.path.join(work, "windows_up.txt")

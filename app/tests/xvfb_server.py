@@ -25,3 +25,32 @@ def start_xvfb(screen):
         server.wait()
         raise RuntimeError("Xvfb did not start")
     return server, f":{number}"
+
+
+def program_environment(display, work, **more):
+    """The environment of the program under a test's X server: the display,
+    a home, settings, data and temporary folders of its own under work, no
+    other window system, and what the caller adds."""
+    env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+    env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"))
+    env.update(more)
+    return env
+
+
+def xdotool(env, *words):
+    """The words xdotool prints for the given command on env's display."""
+    return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True, timeout=60).stdout.split()
+
+
+def frame_and_splash(env):
+    """The program's visible windows titled "Tamrix", by width: the frame
+    (800 pixels and wider) and the splash."""
+    found = {}
+    for window in xdotool(env, "search", "--onlyvisible", "--name", "^Tamrix$"):
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True,
+                                  text=True, timeout=60).stdout
+        width = geometry.split("Geometry:")[-1].strip().split("x")[0]
+        if width.isdigit():  # else gone since the search
+            found["frame" if int(width) >= 800 else "splash"] = window
+    return found

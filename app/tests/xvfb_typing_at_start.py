@@ -16,7 +16,8 @@ import subprocess
 import sys
 import time
 
-from xvfb_server import start_xvfb
+from xvfb_server import frame_and_splash, program_environment, start_xvfb
+from xvfb_server import xdotool as run_xdotool
 
 SKIPPED = 77
 
@@ -55,25 +56,13 @@ def main():
     server, display = start_xvfb("1024x768x24")
     child = None
     try:
-        env = {k: v for k, v in os.environ.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        env.update(DISPLAY=display, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                   XDG_DATA_HOME=os.path.join(work, "share"), TMPDIR=os.path.join(work, "tmp"),
-                   ASAN_OPTIONS="detect_leaks=0")
+        env = program_environment(display, work, ASAN_OPTIONS="detect_leaks=0")
 
         def xdotool(*words):
-            return subprocess.run(["xdotool", *words], env=env, capture_output=True, text=True,
-                                  timeout=60).stdout.split()
+            return run_xdotool(env, *words)
 
         def windows():
-            """The frame and the splash: the program's visible windows, by width."""
-            found = {}
-            for window in xdotool("search", "--onlyvisible", "--name", "^Tamrix$"):
-                geometry = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True,
-                                          text=True, timeout=60).stdout
-                width = geometry.split("Geometry:")[-1].strip().split("x")[0]
-                if width.isdigit():  # else gone since the search
-                    found["frame" if int(width) >= 800 else "splash"] = window
-            return found
+            return frame_and_splash(env)
 
         errors = open(os.path.join(work, "stderr.txt"), "wb")
         started = time.monotonic()

@@ -47,6 +47,7 @@
 #include "platform/settings/registry_paths.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -687,7 +688,7 @@ bool TTamrixFrame::closeAllWindows() {
         refused = true;
         break;
       }
-      window->closeWindow();
+      window->closeByUser();
     }
     if (refused) break;
   }
@@ -698,6 +699,32 @@ bool TTamrixFrame::closeAllWindows() {
   if (refused) return false;
   closePopupMessage();
   return true;
+}
+
+bool TTamrixFrame::closeAllObjectWindows() {
+  int32_t answer = 0;
+  bool closedAll = true;
+  const std::vector<workbook*> books(openWorkbooks().begin(), openWorkbooks().end());
+  for (workbook* book : books) {
+    gui::WindowCollection windows;
+    if (!windows.closeWorkfileWindows(book, answer, false)) closedAll = false;
+    if (threadErrorPending()) break;
+  }
+  // Windows of objects no workfile holds.
+  gui::WindowCollection rest;
+  rest.collect(nullptr, gui::selection::kNamedObjects);
+  for (gui::TBaseWindow* window : rest.windows()) {
+    if (threadErrorPending() || window->ownWorkbook() != nullptr) continue;
+    if (window->canClose()) {
+      window->closeWindow();
+    } else {
+      closedAll = false;
+    }
+  }
+  // Cancel stops without a word.
+  if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
+  if (threadErrorPending()) showThreadError();
+  return closedAll && !threadErrorPending();
 }
 
 void TTamrixFrame::restorePlacement() {

@@ -89,6 +89,10 @@ class TTamrixFrame final : public QMainWindow, public gui::CommandTarget, public
   // Closes the workfile windows, then the text windows (the command window
   // stays), each asked first; true when all closed.
   bool closeAllWindows();
+  // Closes the object windows of every workfile, asking about untitled
+  // objects (Yes to All holds across workfiles, Cancel stops); the
+  // workfiles, their windows and the text windows stay. True when all closed.
+  bool closeAllObjectWindows();
   // Whether the frame may close: every window closed, the placement saved,
   // the frame hidden.
   bool closeQuery();

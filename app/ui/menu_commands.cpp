@@ -472,7 +472,7 @@ void copySelected() {
       if (threadErrorPending()) showThreadError();
       return;
     }
-    if (gui::showObjectWindow(*copied, nullptr, true, true) == nullptr && threadErrorPending()) showThreadError();
+    if (!gui::showNewObjectWindow(*copied) && threadErrorPending()) showThreadError();
     return;
   }
   executeCommandText("COPY", true);
@@ -642,6 +642,8 @@ bool runMenuCommand(TTamrixFrame& frame, int32_t id) {
       if (threadErrorPending()) showThreadError();
       return true;
     case cmd::kCloseAllObjects:
+      (void)frame.closeAllObjectWindows();
+      return true;
     case cmd::kCloseAll:
       (void)frame.closeAllWindows();
       return true;

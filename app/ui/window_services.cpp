@@ -1,6 +1,7 @@
 #include "app/ui/window_services.h"
 
 #include "app/ui/xlog_window.h"
+#include "gui/dialogs/one_edit.h"
 
 #include "analysis/covariance/ui/covariance_dialog.h"
 #include "analysis/pca/ui/eigen_decomp_dialog.h"
@@ -40,6 +41,7 @@
 #include "estimation/var/ui/var_analysis_sheets.h"
 #include "estimation/var/ui/var_residual_dialogs.h"
 #include "estimation/var/ui/var_spec_sheet.h"
+#include "estimation/var/ui/var_window.h"
 #include "estimation/system/ui/sys_resid_dialogs.h"
 #include "estimation/ui/makeresid_dialog.h"
 #include "estimation/ui/confint_dialog.h"
@@ -48,6 +50,7 @@
 #include "estimation/ui/forecast_dialog.h"
 #include "estimation/ui/variable_test_dialogs.h"
 #include "estimation/ui/equation_menus.h"
+#include "estimation/ui/equation_window.h"
 #include "estimation/arma/ui/arma_struct_dialog.h"
 #include "estimation/quantile/ui/qreg_test_sheet.h"
 #include "estimation/dialogs/ui/estimation_sheet.h"
@@ -113,6 +116,7 @@ void installWindowServices() {
   installForecastDialog();
   installVariableTestDialogs();
   installEquationMenus();
+  installEquationWindow();
   installPoolDialogs();
   installPoolWindow();
   installBinaryDialogs();
@@ -136,6 +140,7 @@ void installWindowServices() {
   installLoglWindow();
   installStateSpaceWindow();
   installVARSpecificationSheet();
+  installVARWindow();
   installVarAnalysisSheets();
   installMultivariateResidualDialogs();
   installModelDialogs();
@@ -159,6 +164,9 @@ void installWindowServices() {
   // The group window.
   installGroupWindow();
   installSeriesWindow();
+  // Last: the named prompts that no subsystem registered get their titles
+  // and labels.
+  gui::registerNamedPrompts();
 }
 
 }  // namespace tamrix

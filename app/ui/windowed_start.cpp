@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QScreen>
+#include <QThreadPool>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -276,6 +277,10 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     app.setBusyFilter(nullptr);
     frame.reset();
   }
+  // The toolkit's pooled threads end now, in order, rather than in its exit
+  // handlers, where they would still be leaving while the leak check of a
+  // checked build stops the process's threads.
+  QThreadPool::globalInstance()->waitForDone();
   return status;
 }
 

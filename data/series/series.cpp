@@ -178,6 +178,33 @@ series* series::constructNamedUnfilled(const vstring& name, bool validate, bool 
   return made;
 }
 
+series* series::forNumericOutput(const vstring& name, int32_t clashError) {
+  if (threadErrorPending()) return nullptr;
+  Page* page = currentPage();
+  if (page == nullptr) {
+    threadErrorSet(errorcode::kNoWorkfile);
+    return nullptr;
+  }
+  nobject* existing = page->findObject(name, 0, false);
+  threadErrorClear();
+  if (existing == nullptr) return constructNamed(name, true, true, serieskind::kNumeric);
+  return takesNumericOutput(existing, name, clashError) ? static_cast<series*>(existing) : nullptr;
+}
+
+bool series::takesNumericOutput(const nobject* existing, const vstring& name, int32_t clashError) {
+  const auto* found = dynamic_cast<const series*>(existing);
+  if (found == nullptr || found->kind() == serieskind::kAlpha || found->kind() == serieskind::kProxy ||
+      found->kind() == serieskind::kLink) {
+    threadErrorSetWithTexts(clashError, name, vstring());
+    return false;
+  }
+  if (!found->isChangeable()) {
+    threadErrorSetWithTexts(errorcode::kCannotModify, name, vstring());
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<series> series::constructCopy(const series& source) {
   auto made = std::make_unique<series>(serieskind::kNumeric);
   const std::span<double> to = made->elementSpan();

@@ -75,6 +75,17 @@ class series : public Vector, public IdentifierValues {
   // values is left unset: the caller writes every one of them next (a fill
   // of NA first would only be overwritten).
   static series* constructNamedUnfilled(const vstring& name, bool validate, bool listed);
+  // The series a procedure writes its numbers into under the name: the
+  // active page's numeric series of that name, else a new one named as
+  // constructNamed names it. Null with the error pending when the name
+  // belongs to another kind of object or to a series without numbers of its
+  // own (an alpha series, whose numeric part is the page's scratch data, a
+  // proxy or a link): `clashError` then names it; error 481 for a series
+  // that may not be changed.
+  static series* forNumericOutput(const vstring& name, int32_t clashError);
+  // Whether numbers may be written into the object found under the name
+  // as forNumericOutput takes them; false with the error pending when not.
+  [[nodiscard]] static bool takesNumericOutput(const nobject* existing, const vstring& name, int32_t clashError);
   // Kind 0 with the source's values, conversion code and display format.
   static std::unique_ptr<series> constructCopy(const series& source);
   // Kind 0 with value(i) = source(i + shift) wherever the page's lag rule
@@ -333,6 +344,11 @@ class series : public Vector, public IdentifierValues {
   static int32_t recordedViewCode(int32_t code, int32_t last);
   viewObject* runView(int32_t code, int32_t flags) override;
   viewObject* runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) override;
+  // The history line of an observation the user typed into a sheet: the
+  // observation as its sample and "name = typed" as the command.
+  void recordObservationEdit(int32_t obs, std::string_view typed, const Page& page);
+  // The view with the code it records under, when it has none yet.
+  viewObject* carryingCode(viewObject* view, int32_t code);
   // The correlogram table with the lag count of display byte 1 and the
   // difference order byte 2 / 7; the dialog first when prompting is allowed
   // and no options are given, or the options hold "PROMPT".

@@ -202,11 +202,22 @@ viewObject* series::showView(int32_t code, bool report) {
 viewObject* series::runView(int32_t code, int32_t flags) {
   if (threadErrorPending()) return nullptr;
   if (code < 0) code = lastViewCode();
-  viewObject* view = buildView(code, flags);
+  return carryingCode(buildView(code, flags), code);
+}
+
+void series::recordObservationEdit(int32_t obs, std::string_view typed, const Page& page) {
+  if (threadErrorPending()) return;
+  const vstring at(page.structure().obsLabel(obs, false));
+  std::string line = asciiLowerCopy(displayNameOrName().view()) + " = ";
+  line += typed.empty() ? std::string_view("NA") : typed;
+  recordHistory(vstring(line.c_str()), &at);
+}
+
+viewObject* series::carryingCode(viewObject* view, int32_t code) {
   // A view the series records (its statistics, its correlogram) carries its
   // code, so that a window showing it records it and builds it again when
-  // the data change.
-  if (view != nullptr && view->viewCode() == 0 && recordedViewCode(code, 0) == code)
+  // the data or the sample change, whether a menu or a command built it.
+  if (view != nullptr && static_cast<nobject*>(view) != this && view->viewCode() == 0 && recordedViewCode(code, 0) == code)
     view->setViewCode(code);
   return view;
 }
@@ -289,7 +300,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
     }
     case 4: {
       (void)readCorrelogramOptions(options);
-      return correlogramView(nullptr, options);
+      return carryingCode(correlogramView(nullptr, options), code);
     }
     case 202: return seasonalAdjust(options, arguments);
     case 203: {
@@ -321,8 +332,8 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
   }
   if (graphview::isGraphView(code)) return entry(ViewEntry::kGraphView, *this, code, options, arguments);
   ViewEntry which{};
-  if (procedureEntryOf(code, which)) return entry(which, *this, code, options, arguments);
-  return runDefaultProc(code, options, arguments);
+  if (procedureEntryOf(code, which)) return carryingCode(entry(which, *this, code, options, arguments), code);
+  return carryingCode(runDefaultProc(code, options, arguments), code);
 }
 
 void series::fill(const vstring& list, std::span<const vstring> options) {

@@ -300,6 +300,7 @@ void SeriesSpreadSheet::setTextChars(int32_t c, int32_t r, const char* chars) {
     }
     s.touch();
   }
+  if (page != nullptr) s.recordObservationEdit(obs, text, *page);
   s.notifyDependents(kUpdateChanged, true);
   // A stored value changes its own cell alone; a sort by value or a
   // transformation may move or change others.

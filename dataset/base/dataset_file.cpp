@@ -34,6 +34,8 @@ std::string systemName(const std::string& name) {
     case EILSEQ: throw db_exception::with_whole_text(kErrorIllegalFileName, name);
     case EMFILE:
     case ENFILE: throw db_exception(kErrorTooManyFiles);
+    case ENOSPC:
+    case EDQUOT: throw db_exception::with_whole_text(kErrorDiskFull, name);
     default: throw db_exception::with_whole_text(kErrorMysteryFile, name);
   }
 }
@@ -94,6 +96,13 @@ void DatasetFile::ioFailed() {
   throw file_io_failed(counted_string(std::string_view(name_)));
 }
 
+void DatasetFile::writeFailed(int error) {
+  failed_ = true;
+  // A full disk says so, whichever call found it out.
+  if (error == ENOSPC || error == EDQUOT) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+  ioFailed();
+}
+
 void DatasetFile::toReading() {
   if (file_ == nullptr) ioFailed();
   if (!writing_) return;
@@ -148,9 +157,11 @@ void DatasetFile::write(const void* buffer, int32_t n) {
   toWriting();
   if (n < 0) ioFailed();
   if (n == 0) return;
+  errno = 0;
   if (std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
+    const int error = errno;
     std::clearerr(file_);
-    ioFailed();
+    writeFailed(error);
   }
 }
 
@@ -196,9 +207,11 @@ void DatasetFile::commit() {
   file_ = nullptr;
   done_ = true;
   if (!usable) replacement_.abandon();
+  errno = 0;
   // A new file must not take the place of one that appeared meanwhile.
   if (!usable || !replacement_.commit(disposition_ == 1 ? platform::ReplacementMove::noReplace
                                                         : platform::ReplacementMove::overTarget)) {
+    if (usable && (errno == ENOSPC || errno == EDQUOT)) throw db_exception::with_whole_text(kErrorDiskFull, name_);
     throw file_io_failed(counted_string(std::string_view(name_)));
   }
 }

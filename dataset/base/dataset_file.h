@@ -60,6 +60,8 @@ class DatasetFile final : public seekable_stream {
 
  private:
   [[noreturn]] void ioFailed();
+  // A write the system refused: a full disk raises 113, anything else 103.
+  [[noreturn]] void writeFailed(int error);
   void toReading();
   void toWriting();
 

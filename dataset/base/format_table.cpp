@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dataset/base/data_object.h"
-#include "dataset/formats/gauss_dataset.h"
 #include "platform/sys/file_access.h"
 #include "runtime/text/text_helpers.h"
 
@@ -77,37 +75,6 @@ constexpr DsFormatInfo kFormats[kFormatRowCount + 1] = {
     {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };
 
-// Calls `visit` with each item of a ";"-separated list, blank-trimmed,
-// until it answers true; answers whether one did.
-template <class Visit>
-bool anyItem(const char* list, Visit visit) {
-  if (list == nullptr) return false;
-  std::string_view rest(list);
-  while (true) {
-    const size_t semicolon = rest.find(';');
-    if (visit(trimmedView(rest.substr(0, semicolon), BlankSet::kSpace))) return true;
-    if (semicolon == std::string_view::npos) return false;
-    rest.remove_prefix(semicolon + 1);
-  }
-}
-
-bool detectDataObject(std::string_view name, int32_t& id) {
-  const OleDataObject object(name);
-  if (!object.isBound()) return false;
-  for (int32_t i = 0; i < kFormatRowCount; ++i) {
-    const DsFormatInfo& row = kFormats[i];
-    const bool offered = anyItem(row.clipboardFormats, [&object](std::string_view format) {
-      const std::string text(format);
-      return !text.empty() && object.hasFormat(text.c_str());
-    });
-    if (offered) {
-      id = row.id;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 const DsFormatInfo* formatRowAt(int32_t index) {
@@ -140,28 +107,5 @@ std::string trimSourceName(std::string_view name) {
   while (!name.empty() && name.back() == '"') name.remove_suffix(1);
   return std::string(name);
 }
-
-bool detectFormat(std::string_view rawName, int32_t& id) {
-  id = DS_FORMAT_TEXT;
-  const std::string name = trimSourceName(rawName);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return isDataObjectName(name) && detectDataObject(name, id);
-  const std::string_view ext = trimmedView(std::string_view(name).substr(dot + 1), BlankSet::kSpace);
-  for (int32_t i = 0; i < kFormatRowCount; ++i) {
-    const DsFormatInfo& row = kFormats[i];
-    if ((row.attributes & DS_FORMAT_NOT_DETECTED) != 0) continue;
-    const bool matches = anyItem(row.filter, [ext](std::string_view pattern) {
-      return pattern.size() >= 2 && asciiEqualsNoCase(pattern.substr(2), ext);
-    });
-    if (!matches) continue;
-    // ".dat" is also a text file's extension: only a real GAUSS dataset counts.
-    if (row.id == formatid::kGauss && !isGaussDataset(name)) continue;
-    id = row.id;
-    return true;
-  }
-  return false;
-}
-
-bool isGaussDataset(const std::string& path) { return isGaussDatasetFile(path); }
 
 }  // namespace tamrix::dataset

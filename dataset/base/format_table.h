@@ -1,6 +1,6 @@
 #pragma once
-// The table of dataset formats and the detection of a format from a file
-// name or the name of a data object.
+// The table of dataset formats, which every reader reads; the detection of a
+// format from a name is the open dispatcher's (exports/open_dispatcher.h).
 
 #include <cstdint>
 #include <string>
@@ -55,13 +55,5 @@ inline constexpr int32_t kFormatRowCount = 22;
 
 // Blanks, then double quotes, trimmed from both ends of a name.
 [[nodiscard]] std::string trimSourceName(std::string_view name);
-// The format a name tells: a data object by the clipboard formats it
-// offers, a file by its extension (a ".dat" file only when it is a GAUSS
-// dataset). False, with 113 (text), when nothing tells one.
-[[nodiscard]] bool detectFormat(std::string_view name, int32_t& id);
-
-// Whether a file is a GAUSS dataset: its own header, or a companion ".dht"
-// description. Any failure on the way means it is not.
-[[nodiscard]] bool isGaussDataset(const std::string& path);
 
 }  // namespace tamrix::dataset

@@ -133,9 +133,10 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
   }
   void write(const void* buffer, int32_t n) override {
     if (n <= 0) return;
+    errno = 0;
     if (file_ == nullptr || std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
       broken_ = true;
-      failed();
+      failed(errno);
     }
   }
   void seek(int64_t position) override {
@@ -162,11 +163,12 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
     if (file_ == nullptr) return;
     file_ = nullptr;
     if (broken_) replacement_.abandon();
+    errno = 0;
     // A new file must not take the place of one that appeared meanwhile.
     if (broken_ || !replacement_.commit(disposition_ == DS_DISPOSITION_CREATE_NEW
                                             ? platform::ReplacementMove::noReplace
                                             : platform::ReplacementMove::overTarget)) {
-      throw file_io_failed(counted_string(std::string_view(name_)));
+      failed(broken_ ? 0 : errno);
     }
   }
   void abandon() {
@@ -175,7 +177,11 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
   }
 
  private:
-  [[noreturn]] void failed() { throw file_io_failed(counted_string(std::string_view(name_))); }
+  // A full disk says so, whichever call found it out.
+  [[noreturn]] void failed(int error = 0) {
+    if (error == ENOSPC || error == EDQUOT) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+    throw file_io_failed(counted_string(std::string_view(name_)));
+  }
 
   std::string name_;
   platform::FileReplacement replacement_;

@@ -7,7 +7,8 @@
 #include "dataset/base/data_object.h"
 #include "dataset/base/dataset.h"
 #include "dataset/base/format_table.h"
-#include "dataset/base/open_dispatcher.h"
+#include "dataset/exports/open_dispatcher.h"
+#include "dataset/formats/gauss_dataset.h"
 #include "platform/testing/test_support.h"
 #include "runtime/common/db_exception.h"
 
@@ -124,18 +125,18 @@ TEST(FormatDetection, GaussDatasetsByHeaderOrDescription) {
   word(40, 1, false);
   const auto little = testing::freshTestPath("little.dat");
   testing::writeFileBytes(little, header);
-  EXPECT_TRUE(isGaussDataset(little.string()));
+  EXPECT_TRUE(isGaussDatasetFile(little.string()));
   word(20, 1, false);  // big-endian from here on
   word(28, 0xABCDEF01u, true);
   word(32, 0, true);
   word(40, 1, true);
   const auto big = testing::freshTestPath("big.dat");
   testing::writeFileBytes(big, header);
-  EXPECT_TRUE(isGaussDataset(big.string()));
+  EXPECT_TRUE(isGaussDatasetFile(big.string()));
   word(32, 2, true);
   const auto newer = testing::freshTestPath("newer.dat");
   testing::writeFileBytes(newer, header);
-  EXPECT_FALSE(isGaussDataset(newer.string())) << "an unsupported version";
+  EXPECT_FALSE(isGaussDatasetFile(newer.string())) << "an unsupported version";
   int32_t id = 0;
   EXPECT_TRUE(detectFormat(newer.string(), id));
   EXPECT_EQ(id, 113) << "then the text format's row matches .dat";
@@ -144,8 +145,8 @@ TEST(FormatDetection, GaussDatasetsByHeaderOrDescription) {
   auto companion = described;
   companion.replace_extension(".dht");
   testing::writeFileBytes(companion, std::string("\xEE\xDA", 2));
-  EXPECT_TRUE(isGaussDataset(described.string()));
-  EXPECT_FALSE(isGaussDataset(testing::freshTestPath("absent.dat").string()));
+  EXPECT_TRUE(isGaussDatasetFile(described.string()));
+  EXPECT_FALSE(isGaussDatasetFile(testing::freshTestPath("absent.dat").string()));
 }
 
 TEST(DatasetNames, DefaultColumnAndLabelTableNames) {

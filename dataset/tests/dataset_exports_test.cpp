@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dataset/api/dataset_exports.h"
-#include "dataset/api/export_frame.h"
 #include "dataset/base/dataset.h"
+#include "dataset/exports/export_frame.h"
 #include "runtime/common/db_exception.h"
 
 namespace tamrix::dataset {

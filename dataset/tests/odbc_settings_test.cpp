@@ -17,7 +17,7 @@
 // clang-format on
 
 #include "dataset/api/dataset_exports.h"
-#include "dataset/api/export_frame.h"
+#include "dataset/exports/export_frame.h"
 #include "dataset/odbc/odbc_connect_info.h"
 #include "dataset/odbc/odbc_type_map.h"
 #include "dataset/odbc/sql_identifiers.h"

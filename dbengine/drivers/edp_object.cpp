@@ -3,11 +3,11 @@
 #include <climits>
 #include <cmath>
 
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/drivers/stacked_text.h"
-#include "dbengine/model/field_names.h"
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/header_text.h"
-#include "dbengine/model/keyword_tables.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/text/text_helpers.h"
 

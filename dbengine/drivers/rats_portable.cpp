@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/drivers/rats_names.h"
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
-#include "dbengine/model/keyword_tables.h"
 #include "runtime/dates/civil_calendar.h"
 #include "runtime/number_format.h"
 #include "runtime/text/text_helpers.h"

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/drivers/stacked_text.h"
 #include "dbengine/model/data_record.h"
-#include "dbengine/model/keyword_tables.h"
 #include "runtime/common/counted_string_numbers.h"
 #include "runtime/common/string_tokenizer.h"
 #include "runtime/text/text_helpers.h"

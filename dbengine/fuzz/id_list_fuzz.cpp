@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 #include "platform/testing/fuzz_support.h"
 #include "runtime/common/db_exception.h"
 

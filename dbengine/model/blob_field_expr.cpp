@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/header_text.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/model/buffer_helpers.h"
+#include "dbengine/core/buffer_helpers.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/header_calendar.h"
-#include "dbengine/model/keyword_tables.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/civil_calendar.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/header_calendar.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/model/record_header_fields.h"
 #include "runtime/common/db_exception.h"
 

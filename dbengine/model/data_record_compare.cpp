@@ -6,7 +6,7 @@
 #include <limits>
 #include <string_view>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/header_text.h"
 #include "runtime/dates/date_arithmetic.h"

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/header_text.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/model/record_header_fields.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"

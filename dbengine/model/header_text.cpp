@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/header_calendar.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/model/record_header_fields.h"
 #include "dbengine/query/field_value.h"
 #include "dbengine/query/text_pattern.h"

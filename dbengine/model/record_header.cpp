@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/model/field_names.h"
-#include "dbengine/model/keyword_tables.h"
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/record_header_fields.h"
 #include "runtime/common/counted_string_text.h"
 

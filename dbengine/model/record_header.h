@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "dbengine/core/hash_table.h"
 #include "dbengine/model/display_format_record.h"
-#include "dbengine/model/hash_table.h"
 #include "dbengine/query/db_date.h"
 #include "runtime/common/counted_string.h"
 

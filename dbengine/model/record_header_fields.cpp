@@ -1,7 +1,7 @@
 #include "dbengine/model/record_header_fields.h"
 
-#include "dbengine/model/field_names.h"
-#include "dbengine/model/keyword_tables.h"
+#include "dbengine/core/field_names.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/record_header.h"
 #include "dbengine/query/field_value.h"
 #include "runtime/common/counted_string_numbers.h"

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "dbengine/model/buffer_helpers.h"
-#include "dbengine/model/keyword_tables.h"
+#include "dbengine/core/buffer_helpers.h"
+#include "dbengine/core/keyword_tables.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/packed_blocks.h"
 

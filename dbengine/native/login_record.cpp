@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "dbengine/native/security_file.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_numbers.h"

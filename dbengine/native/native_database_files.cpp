@@ -2,8 +2,11 @@
 
 #include "dbengine/native/native_database_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -12,20 +15,116 @@
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/index_registry.h"
 #include "dbengine/store/file_helpers.h"
+#include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_handle.h"
 #include "runtime/common/stream_errors.h"
+#include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
 
-// Where copies wait before they are moved into place, and where the files
-// they replace wait until all are in place.
-constexpr const char* kCopySuffix = "~copy";
-constexpr const char* kReplacedSuffix = "~old";
+// A copy whose files are all written beside the destination: the suffixes
+// and the files that take their names, in pairs (the rename's layout, with
+// no old name and no identity).
+constexpr const char* kCopiedSuffix = ".tdb~copied";
+
+// A rename in progress, beside the record file's new name: the old name,
+// the identity of the record file being renamed and the suffixes of every
+// file to move. Layout (little-endian): the magic, then the old name, then
+// the device and file numbers (8 bytes each), the number of suffixes and
+// each suffix (texts as a 4-byte length and the bytes), then a check word
+// (hashKey of all before it). Written whole in one step.
+constexpr const char* kIntentionSuffix = ".tdb~rename";
+constexpr char kIntentionMagic[] = "Tamrix database rename intention";
+static_assert(sizeof(kIntentionMagic) - 1 == 32);
 
 counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
+
+// Names may separate folders with '\'; the file system is given '/'.
+std::string systemName(std::string name) {
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
+
+std::string renameIntentionName(const std::string& base) { return systemName(base + kIntentionSuffix); }
+
+void putWord(std::string& out, uint32_t word) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
+}
+
+void putLong(std::string& out, uint64_t value) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void putText(std::string& out, const std::string& value) {
+  putWord(out, static_cast<uint32_t>(value.size()));
+  out += value;
+}
+
+std::string intentionBytes(const std::string& from, const platform::FileIdentity& identity,
+                           const std::vector<std::string>& suffixes) {
+  std::string out(kIntentionMagic, 32);
+  putText(out, from);
+  putLong(out, identity.device);
+  putLong(out, identity.number);
+  putWord(out, static_cast<uint32_t>(suffixes.size()));
+  for (const std::string& suffix : suffixes) putText(out, suffix);
+  putWord(out, hashKey(out.data(), static_cast<int32_t>(out.size()), 0));
+  return out;
+}
+
+// Reads what intentionBytes wrote; false for anything else.
+bool readIntention(const std::string& bytes, std::string& from, platform::FileIdentity& identity,
+                   std::vector<std::string>& suffixes) {
+  if (bytes.size() < 36 || bytes.compare(0, 32, kIntentionMagic, 32) != 0) return false;
+  const size_t end = bytes.size() - 4;
+  size_t at = 32;
+  const auto number = [&bytes](size_t from_byte, int n) {
+    uint64_t value = 0;
+    for (int i = 0; i < n; ++i) {
+      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[from_byte + static_cast<size_t>(i)])) << (8 * i);
+    }
+    return value;
+  };
+  const auto take = [&](uint64_t& value, int n) {
+    if (end - at < static_cast<size_t>(n)) return false;
+    value = number(at, n);
+    at += static_cast<size_t>(n);
+    return true;
+  };
+  const auto takeText = [&](std::string& value) {
+    uint64_t n = 0;
+    if (!take(n, 4) || end - at < n) return false;
+    value = bytes.substr(at, static_cast<size_t>(n));
+    at += static_cast<size_t>(n);
+    return true;
+  };
+  uint64_t count = 0;
+  if (!takeText(from) || !take(identity.device, 8) || !take(identity.number, 8) || !take(count, 4)) return false;
+  suffixes.clear();
+  for (uint64_t i = 0; i < count; ++i) {
+    std::string suffix;
+    if (!takeText(suffix)) return false;
+    suffixes.push_back(std::move(suffix));
+  }
+  return at == end && number(end, 4) == hashKey(bytes.data(), static_cast<int32_t>(end), 0);
+}
+
+// A small file's bytes; false when there is none or it cannot be read.
+bool readSmallFile(const std::string& name, std::string& bytes) {
+  std::FILE* file = platform::openStreamFile(name, false, platform::StreamFileCreation::openExisting);
+  if (file == nullptr) return false;
+  bytes.clear();
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20)) bytes.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
 
 // The suffixes after the database name of its index files, in index number
 // order, both files of a content index; the record file's last.
@@ -63,6 +162,31 @@ bool fileExists(const std::string& name) {
   return true;
 }
 
+// The bytes of a database file into a new file beside the destination,
+// synced and left for the copy's commit.
+void copyInto(platform::FileReplacement& copy, const std::string& source, const std::string& destination) {
+  file_handle from(text(source), kOpenExisting, false, 0);
+  if (!copy.open(systemName(destination))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorAccessDenied;
+    throw db_exception::with_text(code, text(destination));
+  }
+  const int64_t length = from.file_length();
+  std::vector<char> buffer(65536);
+  for (int64_t done = 0; done < length;) {
+    const auto part = static_cast<int32_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
+    from.read_block(buffer.data(), part);
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(part), copy.file()) != static_cast<size_t>(part)) {
+      const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+      throw db_exception::with_text(code, text(destination));
+    }
+    done += part;
+  }
+  if (!copy.closeStream()) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(destination));
+  }
+}
+
 // Moves a file over whatever has the new name.
 void replaceFile(const std::string& from, const std::string& to) {
   if (platform::replaceFile(from, to)) return;
@@ -86,23 +210,76 @@ void rename_native_database(const counted_string& old_name, const counted_string
   const std::vector<std::string> suffixes = suffixesOf(old_name, user, password, 1);
   const std::string from(old_name.view());
   const std::string to(new_name.view());
+  for (const std::string& suffix : suffixes) {
+    if (fileExists(systemName(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
+  }
+  const std::string recordFile = from + kNativeExtension;
+  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(systemName(recordFile));
+  if (!identity.has_value()) throw db_exception::with_text(kErrorFileMissing, text(recordFile));
+  const std::string intention = renameIntentionName(to);
+  if (!platform::replaceFileWithBytes(intention, intentionBytes(from, *identity, suffixes))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(intention));
+  }
+
+  // The record file takes the new name first: from then on the database is
+  // the new name's, and its next opening moves what the rename left.
+  try {
+    rollback_journal::before_untracked_change();
+    rename_file(text(recordFile), text(to + kNativeExtension));
+  } catch (const db_exception&) {
+    platform::removeFile(intention);
+    throw;
+  }
+  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
   size_t done = 0;
   try {
-    for (; done < suffixes.size(); ++done) {
+    for (; done + 1 < suffixes.size(); ++done) {
+      rollback_journal::before_untracked_change();
       rename_file(text(from + suffixes[done]), text(to + suffixes[done]));
     }
   } catch (const db_exception&) {
-    // The database goes back under its old name whole.
-    while (done > 0) {
-      --done;
-      try {
+    // The database goes back under its old name whole; should that fail,
+    // the intention stays for the new name's next opening to finish.
+    try {
+      while (done > 0) {
+        --done;
         rename_file(text(to + suffixes[done]), text(from + suffixes[done]));
-      } catch (const db_exception&) {
-        // The first error is the one to report.
       }
+      rename_file(text(to + kNativeExtension), text(recordFile));
+      platform::removeFile(intention);
+    } catch (const db_exception&) {
+      // The first error is the one to report.
     }
     throw;
   }
+  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  rollback_journal::before_untracked_change();
+  platform::removeFile(intention);
+}
+
+void finish_interrupted_rename(const counted_string& name) {
+  const std::string base(name.view());
+  const std::string intention = renameIntentionName(base);
+  std::string bytes;
+  if (!readSmallFile(systemName(intention), bytes)) return;
+  std::string from;
+  platform::FileIdentity identity;
+  std::vector<std::string> suffixes;
+  // A record file other than the one renamed took the name since (the
+  // rename never reached it, or the name was used again): nothing to finish.
+  if (readIntention(bytes, from, identity, suffixes) &&
+      platform::fileIdentity(systemName(base + kNativeExtension)) == std::optional(identity)) {
+    for (const std::string& suffix : suffixes) {
+      if (suffix == kNativeExtension || fileExists(systemName(base + suffix)) ||
+          !fileExists(systemName(from + suffix))) {
+        continue;
+      }
+      rename_file(text(from + suffix), text(base + suffix));
+    }
+    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+  }
+  platform::removeFile(intention);
 }
 
 void copy_native_database(const counted_string& source, const counted_string& user,
@@ -117,46 +294,55 @@ void copy_native_database(const counted_string& source, const counted_string& us
     }
   }
 
-  // Every copy is written beside its destination first.
-  size_t written = 0;
-  try {
-    for (; written < suffixes.size(); ++written) {
-      copy_file(text(from + suffixes[written]), text(target + suffixes[written] + kCopySuffix), true);
-    }
-  } catch (const db_exception&) {
-    for (size_t i = 0; i <= written && i < suffixes.size(); ++i) {
-      delete_file(text(target + suffixes[i] + kCopySuffix), false);
-    }
-    throw;
+  // Every copy is written and synced beside its destination first; one
+  // abandoned goes with its replacement (or, after a kill, with the next
+  // opening of the destination).
+  std::vector<std::unique_ptr<platform::FileReplacement>> copies;
+  for (const std::string& suffix : suffixes) {
+    copies.push_back(std::make_unique<platform::FileReplacement>());
+    copyInto(*copies.back(), from + suffix, target + suffix);
   }
-
-  // Then the files they replace are moved aside and the copies moved in;
-  // a failure puts the old files back.
-  std::vector<bool> replaced(suffixes.size(), false);
-  size_t placed = 0;
-  try {
-    for (; placed < suffixes.size(); ++placed) {
-      const std::string name = target + suffixes[placed];
-      if (fileExists(name)) {
-        replaceFile(name, name + kReplacedSuffix);
-        replaced[placed] = true;
-      }
-      replaceFile(name + kCopySuffix, name);
-    }
-  } catch (const db_exception&) {
-    for (size_t i = 0; i < suffixes.size(); ++i) {
-      const std::string name = target + suffixes[i];
-      if (i < placed) delete_file(text(name), false);
-      if (replaced[i]) (void)platform::replaceFile(name + kReplacedSuffix, name);
-      delete_file(text(name + kCopySuffix), false);
-    }
-    throw;
-  }
-  // The folder keeps the new names after a crash.
-  if (!suffixes.empty()) (void)platform::syncParentFolder(target + suffixes.front());
+  // Then the intention that names them, the copy's commit: from here on the
+  // copies take their names, now or at the destination's next opening.
+  std::vector<std::string> placed;
   for (size_t i = 0; i < suffixes.size(); ++i) {
-    if (replaced[i]) delete_file(text(target + suffixes[i] + kReplacedSuffix), false);
+    placed.push_back(suffixes[i]);
+    placed.push_back(copies[i]->path());
   }
+  const std::string intention = systemName(target + kCopiedSuffix);
+  rollback_journal::before_untracked_change();
+  if (!platform::replaceFileWithBytes(intention, intentionBytes(std::string(), platform::FileIdentity{}, placed))) {
+    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    throw db_exception::with_text(code, text(intention));
+  }
+  for (size_t i = 0; i < suffixes.size(); ++i) {
+    rollback_journal::before_untracked_change();
+    if (!copies[i]->commit()) {
+      const int32_t code = errno == EACCES || errno == EPERM ? kErrorAccessDenied : kErrorMysteryFile;
+      throw db_exception::with_text(code, text(target + suffixes[i]));
+    }
+  }
+  rollback_journal::before_untracked_change();
+  platform::removeFile(intention);
+}
+
+void finish_interrupted_copy(const counted_string& name) {
+  const std::string base(name.view());
+  const std::string intention = systemName(base + kCopiedSuffix);
+  std::string bytes;
+  if (!readSmallFile(intention, bytes)) return;
+  std::string from;
+  platform::FileIdentity identity;
+  std::vector<std::string> placed;
+  if (readIntention(bytes, from, identity, placed) && placed.size() % 2 == 0) {
+    for (size_t i = 0; i + 1 < placed.size(); i += 2) {
+      // A copy whose move was done before the kill is gone already.
+      if (!fileExists(placed[i + 1])) continue;
+      replaceFile(placed[i + 1], base + placed[i]);
+    }
+    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+  }
+  platform::removeFile(intention);
 }
 
 }  // namespace tamrix

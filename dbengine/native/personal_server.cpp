@@ -15,6 +15,7 @@
 #include "dbengine/model/header_calendar.h"
 #include "dbengine/model/record_header.h"
 #include "dbengine/native/legal_names.h"
+#include "dbengine/native/native_database_files.h"
 #include "dbengine/query/field_index_file.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
@@ -79,10 +80,15 @@ access_record accessOf(const security_record& security) {
 // Read by any thread that opens a database; set by tests.
 std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
 
-// The record file's name, once a change that an interrupted writer left
-// in the database's journal has been undone. A journal beside no record
-// file belongs to a database that is gone.
+// The record file's name, once what an interrupted writer left was dealt
+// with: a rename or a copy to this name is finished, a change in the database's
+// journal undone, and files being written beside the database's own
+// removed. A journal beside no record file belongs to a database that is
+// gone.
 counted_string recoveredRecordFileName(const counted_string& database_name, int32_t wait_milliseconds) {
+  finish_interrupted_rename(database_name);
+  finish_interrupted_copy(database_name);
+  platform::removeStalePartialFilesOf(std::string(database_name.view()) + ".");
   const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
   if (platform::fileIdentity(std::string(name.view())).has_value()) {
     (void)rollback_journal::recover(database_name, wait_milliseconds);

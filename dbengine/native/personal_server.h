@@ -33,8 +33,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "dbengine/model/hash_table.h"
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
+#include "dbengine/core/hash_table.h"
 #include "dbengine/native/login_record.h"
 #include "dbengine/native/record_file.h"
 #include "dbengine/query/field_query.h"
@@ -379,6 +379,7 @@ class personal_server : public ObjectServer {
   [[nodiscard]] int32_t nameRow() const;
   [[nodiscard]] bool isContentRow(int32_t row) const;
   [[nodiscard]] bool checkOneIndex(int32_t row);
+  [[nodiscard]] bool indexNamesEveryRecord(int32_t row);
   void buildIndex(int32_t row, bool force);
   void detachOneIndex(int32_t row);
   void requireIndexesInStep();

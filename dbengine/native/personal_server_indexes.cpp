@@ -196,11 +196,44 @@ void personal_server::delete_one_record(int32_t id) {
 bool personal_server::checkOneIndex(int32_t row) {
   if (index_registry_number(registry_, row) < 0) return false;
   try {
-    return index_check(registry_, row, file_->record_count());
+    return index_check(registry_, row, file_->record_count()) && indexNamesEveryRecord(row);
   } catch (const db_exception& error) {
     if (isUserStop(error)) throw;
     return false;
   }
+}
+
+// A sound index of the right size may still name other ids than the
+// records have (one renumbered without its record file): every record must
+// be found in it under its own id, a field index's under its own key.
+bool personal_server::indexNamesEveryRecord(int32_t row) {
+  const counted_string name = index_registry_file_name(registry_, row);
+  const shared_buffer ids = file_->used_record_ids();
+  if (isContentRow(row)) {
+    content_index index(name, kOpenExisting, false, kIndexWaitMilliseconds);
+    const shared_buffer listed = content_index_all(index);
+    if (listed.count() != ids.count()) return false;
+    std::vector<int32_t> expected;
+    std::vector<int32_t> found;
+    for (int32_t i = 0; i < ids.count(); ++i) {
+      expected.push_back(idAt(ids, i));
+      found.push_back(idAt(listed, i));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    return expected == found;
+  }
+  store_current_record();
+  field_index_file index(file_->layout().row(row).type, name, kOpenExisting, false, kIndexWaitMilliseconds);
+  for (int32_t i = 0; i < ids.count(); ++i) {
+    const int32_t id = idAt(ids, i);
+    load_record(id);
+    const shared_buffer named = field_index_lookup(index, relcode::kEqual, record_view_field(current_, row));
+    bool found = false;
+    for (int32_t j = 0; j < named.count() && !found; ++j) found = idAt(named, j) == id;
+    if (!found) return false;
+  }
+  return true;
 }
 
 void personal_server::buildIndex(int32_t row, bool force) {

@@ -51,7 +51,7 @@
 #include <unordered_map>
 
 #include "dbengine/api/tx_dbase.h"
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
 #include "dbengine/query/field_layout.h"
 #include "dbengine/query/field_value.h"
 #include "dbengine/store/list_allocated_file.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dbengine/model/buffer_helpers.h"
+#include "dbengine/core/buffer_helpers.h"
 #include "dbengine/native/record_file.h"
 #include "dbengine/native/status_poll.h"
 #include "runtime/common/stream_errors.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "dbengine/api/library_state.h"
+#include "dbengine/core/library_state.h"
 #include "dbengine/drivers/driver_support.h"
 #include "dbengine/online/com_frequency.h"
 #include "dbengine/online/web_service.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/data_record.h"
-#include "dbengine/model/field_names.h"
 #include "dbengine/model/record_header.h"
 #include "dbengine/query/db_date.h"
 #include "runtime/common/counted_string_numbers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 #include "dbengine/query/bool_expr.h"
 #include "dbengine/query/text_pattern.h"
 #include "platform/sys/file_access.h"

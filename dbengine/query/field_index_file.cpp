@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 #include "dbengine/query/bool_expr.h"
 #include "dbengine/query/query_errors.h"
 #include "runtime/common/wildcards.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "runtime/common/shared_buffer.h"
 
 namespace tamrix {

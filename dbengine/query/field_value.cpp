@@ -7,8 +7,8 @@
 #include <limits>
 #include <string_view>
 
-#include "dbengine/model/keyword_tables.h"
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/query/db_date.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/engine_number_text.h"

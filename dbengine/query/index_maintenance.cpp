@@ -6,6 +6,7 @@
 
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/host_channel.h"
@@ -65,6 +66,7 @@ class PartialCopy {
   // host's last chance to stop comes before the move.
   void commit() {
     if (report_status_text(nullptr) != 0) raise_user_abort();
+    rollback_journal::before_untracked_change();
     if (!copy_.commit()) throw file_io_failed(name_);
   }
 
@@ -77,9 +79,18 @@ class PartialCopy {
 
 // Holds the file exclusively, runs the work on a copy beside it (given the
 // copy's name) and moves the copy over the file. Errors name the file, not
-// its copy, whose name means nothing to the caller.
+// its copy, whose name means nothing to the caller. A file of a database
+// under change is changed in place instead: the database's journal keeps
+// its old bytes, so that the file commits or goes back with the rest of the
+// change (a pack renumbers the record file and its indexes as one), where
+// a copy moved in would outlast a change that never finished.
 template <class Work>
 void rewriteBeside(const counted_string& name, Work work) {
+  if (rollback_journal::covering(name) != nullptr) {
+    if (report_status_text(nullptr) != 0) raise_user_abort();
+    work(name);
+    return;
+  }
   file_handle original(name, kOpenExisting, true, kIndexWaitMilliseconds);
   PartialCopy copy(name);
   const counted_string copyName = copy.copyFrom(original);

@@ -10,6 +10,9 @@
 // exclusively, copied beside itself, the copy is changed, synced, and moved
 // over the file in one step. A crash or failure at any point leaves either
 // the old file or the new one, never a mixture; a failure removes the copy.
+// The one exception is a file that the active rollback journal of its
+// database covers (rollback_journal.h): it is changed in place through the
+// journal, and stays or goes back with the database's change as a whole.
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/text/text_helpers.h"

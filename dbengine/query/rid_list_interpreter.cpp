@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
 #include "dbengine/query/query_errors.h"

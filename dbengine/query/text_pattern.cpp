@@ -1,6 +1,6 @@
 #include "dbengine/query/text_pattern.h"
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/wildcards.h"
 

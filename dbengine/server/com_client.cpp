@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/txwf_client.h"

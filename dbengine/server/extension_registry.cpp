@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "dbengine/server/variant_objects.h"
 #include "dbengine/store/file_helpers.h"
 #include "platform/com/bstr.h"

@@ -110,11 +110,4 @@ class foreign_client : public blob_value_rewriter {
 [[nodiscard]] counted_string query_name_term(const counted_string& field, const counted_string& index,
                                              bool blanks_allowed);
 
-// The driver of a format id; 1609 with the id for one this library does not
-// carry. The driver's constructor raises its own opening errors.
-std::unique_ptr<foreign_client> make_foreign_client(int32_t format_id, const counted_string& name,
-                                                    int32_t mode, int32_t write, int32_t extra,
-                                                    const counted_string& server, const counted_string& user,
-                                                    const counted_string& password);
-
 }  // namespace tamrix

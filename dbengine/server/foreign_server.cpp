@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/data_object.h"
-#include "dbengine/model/field_names.h"
 #include "dbengine/model/header_text.h"
 #include "dbengine/query/query_errors.h"
 #include "dbengine/server/format_table.h"
@@ -23,16 +23,10 @@ const char* const kBlobStreamName = "foreign file buffer";
 
 }  // namespace
 
-foreign_server::foreign_server(int32_t format_id, const counted_string& name, int32_t mode, int32_t write,
-                               int32_t extra, const counted_string& server, const counted_string& user,
-                               const counted_string& password)
-    : ObjectServer(name, server, user, password, write),
-      client_(make_foreign_client(format_id, name, mode, write, extra, server, user, password)) {}
-
 foreign_server::foreign_server(std::unique_ptr<foreign_client> client, const counted_string& name,
-                               int32_t write)
-    : ObjectServer(name, counted_string(), counted_string(), counted_string(), write),
-      client_(std::move(client)) {}
+                               int32_t write, const counted_string& server, const counted_string& user,
+                               const counted_string& password)
+    : ObjectServer(name, server, user, password, write), client_(std::move(client)) {}
 
 foreign_server::~foreign_server() {
   selection_.reset();

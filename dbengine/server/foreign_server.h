@@ -32,12 +32,13 @@ inline constexpr uint32_t kDefault = kReadSource | kWriteSource | kScanDriver;
 // The server of every database in a foreign format.
 class foreign_server : public ObjectServer {
  public:
-  // Makes the format's driver (make_foreign_client); its opening errors,
-  // and 1609 for a format without a driver, reach the caller.
-  foreign_server(int32_t format_id, const counted_string& name, int32_t mode, int32_t write, int32_t extra,
-                 const counted_string& server, const counted_string& user, const counted_string& password);
-  // Serves an existing driver.
-  foreign_server(std::unique_ptr<foreign_client> client, const counted_string& name, int32_t write);
+  // Serves a format's driver (the format's server is made with its driver
+  // by create_server, exports/format_servers.h), with the server, user and
+  // password the database was opened with.
+  foreign_server(std::unique_ptr<foreign_client> client, const counted_string& name, int32_t write,
+                 const counted_string& server = counted_string(),
+                 const counted_string& user = counted_string(),
+                 const counted_string& password = counted_string());
   ~foreign_server() override;
 
   bool on_idle(int32_t idle) override;

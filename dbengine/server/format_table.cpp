@@ -9,10 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dbengine/native/personal_server.h"
-#include "dbengine/online/kvb_cache.h"
 #include "dbengine/server/extension_registry.h"
-#include "dbengine/server/foreign_server.h"
 #include "platform/settings/registry.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
@@ -428,34 +425,6 @@ counted_string add_format_extension(int32_t format_id, const counted_string& nam
   const counted_string ending = text_concat_counted_string(".", ext);
   if (endsWithNoCase(name, ending)) return name;
   return counted_string_concat(name, ending);
-}
-
-std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_string& given_name,
-                                            int32_t create, int32_t write, int32_t wait_milliseconds,
-                                            const counted_string& server, const counted_string& user,
-                                            const counted_string& password) {
-  counted_string name = counted_string_trim(given_name);
-  if (format_id == formatid::kGuess) format_id = format_from_file_name(name);
-  name = strip_format_extension(format_id, name);
-  if (name.length() == 0 || name.view().back() == '\\')
-    throw db_exception::with_text(kErrorIllegalFileName, name);
-
-  if (format_id == formatid::kNative || format_id == formatid::kLink || format_id == formatid::kNative6) {
-    auto native = std::make_unique<personal_server>(name, create, write, native_wait_milliseconds(), user,
-                                                    password, format_id);
-    const int32_t link = native->get_link_type();
-    if (link == -1) return native;
-    native.reset();
-    if (link != 1) throw db_exception(kErrorUnsupportedDatabase);
-    // A KVBPro link database: the native file is the cache of a bank. A
-    // file that carries a link type was there already (a new one has
-    // none), so it is opened as existing, which reads its link settings.
-    return std::make_unique<KVB_cache>(name, 0, write, native_wait_milliseconds(), user, password);
-  }
-  (void)wait_milliseconds;
-  // Every other format is served through its driver.
-  return std::make_unique<foreign_server>(format_id, name, create, write, native_wait_milliseconds(), server,
-                                          user, password);
 }
 
 format_content_check install_haver_file_check(format_content_check check) {

@@ -7,8 +7,8 @@
 // are, so the row's fields and their order are part of the library's
 // interface. The format list is the order in which formats are offered to
 // the user; registered formats are inserted into it.
-//
-// The table also makes the server of an open database: create_server.
+// The server of an open database is made by its format above every
+// server and driver (exports/format_servers.h).
 //
 // The registry is meant to be filled before databases are opened and is
 // used from one thread at a time; nothing here takes a lock.
@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "dbengine/api/tx_dbase.h"
-#include "dbengine/server/object_server.h"
 #include "runtime/common/counted_string.h"
 #include "runtime/common/stream_errors.h"
 
@@ -154,17 +153,6 @@ void clear_registered_formats();
 // without an extension leaves names as they are.
 counted_string strip_format_extension(int32_t format_id, const counted_string& name);
 counted_string add_format_extension(int32_t format_id, const counted_string& name);
-
-// The server of a database. The native formats (1, 15, 24) are served by
-// the native server, waiting 3000 ms for a file another opener holds; a
-// native file that turns out to be a link database is refused (200 for a
-// link type other than 1). A format whose driver this library does not
-// carry raises 1609 with the id. 117 for a name that is empty, or ends in
-// a backslash, once its extension is stripped.
-std::unique_ptr<ObjectServer> create_server(int32_t format_id, const counted_string& name, int32_t create,
-                                            int32_t write, int32_t wait_milliseconds,
-                                            const counted_string& server, const counted_string& user,
-                                            const counted_string& password);
 
 // Whether a file is a Haver database: the Haver driver installs its check
 // of the file's contents. Until one is installed no ".dat" file is taken

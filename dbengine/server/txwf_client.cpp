@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/header_text.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/server/alias_map.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/object_server.h"

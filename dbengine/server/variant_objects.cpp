@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/core/keyword_tables.h"
 #include "dbengine/model/data_record_format.h"
 #include "dbengine/model/header_assignments.h"
 #include "dbengine/model/header_calendar.h"
-#include "dbengine/model/keyword_tables.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/array_fieldexpr.h"
 #include "platform/com/safe_array.h"

@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <span>
 
+#include "dbengine/core/hash_table.h"
 #include "dbengine/model/data_record.h"
-#include "dbengine/model/hash_table.h"
 #include "dbengine/model/record_header.h"
 #include "platform/com/bstr.h"
 #include "platform/com/variant.h"

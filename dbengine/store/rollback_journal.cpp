@@ -45,6 +45,18 @@ std::function<void(int64_t)>& changeHook() {
 
 int64_t changeCount = 0;
 
+// Counts a change and calls the change hook, outside the lock, with its number.
+void showChangeToHook() {
+  std::function<void(int64_t)> hook;
+  int64_t change = 0;
+  {
+    const std::lock_guard<std::mutex> lock(hookMutex());
+    hook = changeHook();
+    change = ++changeCount;
+  }
+  if (hook) hook(change);
+}
+
 counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
 
 // The error of a write that the system refused.
@@ -295,6 +307,8 @@ void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook)
   changeCount = 0;
 }
 
+void rollback_journal::before_untracked_change() { showChangeToHook(); }
+
 void rollback_journal::openJournal() {
   if (descriptor_ < 0) {
     std::FILE* stream = platform::openStreamFile(path_, true, platform::StreamFileCreation::openOrCreate);
@@ -456,14 +470,7 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
   rollback_journal* journal = rollback_journal::covering(file_name());
   if (journal == nullptr) return;
   journal->before_change(*this, offset, end);
-  std::function<void(int64_t)> hook;
-  int64_t change = 0;
-  {
-    const std::lock_guard<std::mutex> lock(hookMutex());
-    hook = changeHook();
-    change = ++changeCount;
-  }
-  if (hook) hook(change);
+  showChangeToHook();
 }
 
 void journaled_file::write(const void* buffer, int32_t n) {

@@ -80,6 +80,10 @@ class rollback_journal {
   // old bytes are safe and before it is made (a test kills the process
   // there, or raises the error of a full disk). Null removes it.
   static void set_change_hook(std::function<void(int64_t change)> hook);
+  // A change of a database's files that no journal keeps, because what
+  // finishes or undoes it is made safe by other means (the renames of the
+  // files of a database), is counted and shown to the hook before it is made.
+  static void before_untracked_change();
 
  private:
   struct tracked_file {

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 #include "platform/net/socket.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/counted_string.h"

@@ -1,4 +1,4 @@
-#include "dbengine/model/buffer_helpers.h"
+#include "dbengine/core/buffer_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/server/callback_client.h"
 #include "dbengine/server/foreign_server.h"
 #include "runtime/common/host_channel.h"
@@ -278,8 +279,9 @@ TEST_F(CallbackClient, SearchesWalkPagesAndNames) {
 
 TEST_F(CallbackClient, ServedThroughTheForeignServer) {
   script.answers["PAGESPEC <wf1>"] = {0, "WF1::Annual"};
-  foreign_server server(kCallbackFormatId, counted_string("<wf1>"), 0, 0, 0, counted_string(),
-                        counted_string(), counted_string());
+  foreign_server server(make_foreign_client(kCallbackFormatId, counted_string("<wf1>"), 0, 0, 0,
+                                            counted_string(), counted_string(), counted_string()),
+                        counted_string("<wf1>"), 0);
   EXPECT_EQ(server.get_format_id(), 27);
   object("WF1::Annual\\GDP", "[Type] series\t[Freq] A\t[Start] 2000\t[End] 2001\t[Obs] 2\t",
          sizes(2, 0, 2, 1), doubles({1, 2}));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/extension_registry.h"
 #include "dbengine/server/foreign_server.h"
@@ -271,14 +272,15 @@ TEST_F(ComClient, AnErrorListOfTheWrongLengthIsRefused) {
 }
 
 TEST_F(ComClient, ServedThroughTheForeignServer) {
-  foreign_server server(format, cs("served"), 0, 1, 0, cs(""), cs("user"), cs("secret"));
+  foreign_server server(make_foreign_client(format, cs("served"), 0, 1, 0, cs(""), cs("user"), cs("secret")),
+                        cs("served"), 1, cs(""), cs("user"), cs("secret"));
   EXPECT_EQ(server.get_format_id(), format);
   data_record r = comQuarterly("GDP", {7, 8});
   server.write_record(r, false);
   data_record back;
   server.fetch_object(cs("GDP"), back, nullptr);
   EXPECT_EQ(valuesOf(back), (std::vector<double>{7, 8}));
-  EXPECT_EQ(codeOf([] { foreign_server(58, cs("x"), 0, 0, 0, cs(""), cs(""), cs("")); }), 1609);
+  EXPECT_EQ(codeOf([] { (void)make_foreign_client(58, cs("x"), 0, 0, 0, cs(""), cs(""), cs("")); }), 1609);
 }
 
 }  // namespace

@@ -13,13 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dbengine/store/rollback_journal.h"
+#include "dbengine/tests/killed_child.h"
 #include "dbengine/tests/native_server_support.h"
 #include "runtime/common/error_messages.h"
 
@@ -116,29 +115,12 @@ class DatabaseDurability : public NativeServerTest {
   // Runs the stores in a child; the hook or the parent's timer kills it.
   // True when the child was killed rather than finishing.
   bool runChild(const std::string& leaf, int64_t kill_at_change, int delay_microseconds) {
-    const pid_t child = fork();
-    if (child == 0) {
-      if (kill_at_change > 0) {
-        rollback_journal::set_change_hook([kill_at_change](int64_t change) {
-          if (change == kill_at_change) kill(getpid(), SIGKILL);
-        });
-      }
-      try {
-        auto server = open(leaf, 1);
-        storeEverything(*server);
-      } catch (...) {
-        _exit(3);
-      }
-      _exit(0);
-    }
-    if (delay_microseconds > 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(delay_microseconds));
-      kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
-    return WIFSIGNALED(status);
+    return nativetest::runKilledChild(
+        [&] {
+          auto server = open(leaf, 1);
+          storeEverything(*server);
+        },
+        kill_at_change, delay_microseconds);
   }
 };
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "dbengine/api/handle_table.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/exports/handle_table.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/server/object_server.h"
 #include "dbengine/tests/index_test_support.h"

@@ -1,4 +1,4 @@
-#include "dbengine/server/database_operations.h"
+#include "dbengine/exports/database_operations.h"
 
 #include <gtest/gtest.h>
 

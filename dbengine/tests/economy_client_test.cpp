@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "dbengine/drivers/economy_client.h"
-#include "dbengine/server/database_operations.h"
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/tests/driver_test_support.h"
 #include "readers/serstore/serstore_bin.h"
 #include "runtime/common/error_messages.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/format_table.h"

@@ -1,4 +1,4 @@
-#include "dbengine/api/error_channel.h"
+#include "dbengine/exports/error_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "dbengine/api/handle_table.h"
-#include "dbengine/api/library_state.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/core/library_state.h"
+#include "dbengine/exports/handle_table.h"
 #include "runtime/common/host_channel.h"
 
 namespace tamrix {

@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "dbengine/api/library_state.h"
+#include "dbengine/core/library_state.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/tests/index_test_support.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/online/fame_client.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/tests/driver_test_support.h"
 #include "platform/sys/shared_library.h"
 #include "runtime/common/error_messages.h"

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/core/field_names.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/model/blob_field_expr.h"
-#include "dbengine/model/field_names.h"
 #include "dbengine/model/header_text.h"
 #include "dbengine/server/foreign_server.h"
 #include "dbengine/server/format_table.h"

@@ -11,6 +11,7 @@
 #include "dbengine/drivers/rats_file.h"
 #include "dbengine/drivers/stacked_file.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/record_file.h"
 #include "dbengine/online/datastream2_client.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "dbengine/drivers/givewin_client.h"
-#include "dbengine/server/database_operations.h"
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/tests/driver_test_support.h"
 #include "runtime/common/error_messages.h"
 

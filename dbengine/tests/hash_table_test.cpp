@@ -1,4 +1,4 @@
-#include "dbengine/model/hash_table.h"
+#include "dbengine/core/hash_table.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/header_assignments.h"
 #include "dbengine/model/record_header_fields.h"
 #include "dbengine/tests/index_test_support.h"

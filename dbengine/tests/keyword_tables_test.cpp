@@ -1,4 +1,4 @@
-#include "dbengine/model/keyword_tables.h"
+#include "dbengine/core/keyword_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/online/kvbpro_link.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/tests/kvbpro_server_double.h"

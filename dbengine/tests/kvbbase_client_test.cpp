@@ -10,8 +10,8 @@
 #include <bit>
 #include <ctime>
 
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/online/kvbbase_client.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/tests/driver_test_support.h"
 #include "runtime/common/error_messages.h"
 

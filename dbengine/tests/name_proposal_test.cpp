@@ -7,8 +7,8 @@
 
 #include "dbengine/api/tx_dbase.h"
 #include "dbengine/drivers/tolven_names.h"
+#include "dbengine/exports/database_operations.h"
 #include "dbengine/native/legal_names.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/tests/index_test_support.h"
 
 namespace tamrix {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/online/odbc_client.h"
 #include "dbengine/tests/driver_test_support.h"
 #include "platform/testing/test_support.h"

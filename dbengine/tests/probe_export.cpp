@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "dbengine/api/error_channel.h"
 #include "dbengine/api/tx_dbase.h"
+#include "dbengine/exports/error_channel.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/tracked_alloc.h"
 

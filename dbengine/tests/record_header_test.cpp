@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "dbengine/model/field_names.h"
+#include "dbengine/core/field_names.h"
 #include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_own_folder.h"
 #include "runtime/common/db_exception.h"

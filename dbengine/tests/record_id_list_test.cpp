@@ -1,4 +1,4 @@
-#include "dbengine/native/record_id_list.h"
+#include "dbengine/core/record_id_list.h"
 
 #include <gtest/gtest.h>
 

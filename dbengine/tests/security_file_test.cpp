@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/native/access_rights.h"
+#include "dbengine/core/access_rights.h"
 #include "dbengine/native/login_record.h"
 #include "dbengine/tests/record_file_support.h"
 

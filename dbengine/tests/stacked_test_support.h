@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbengine/drivers/stacked_file.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/model/data_record.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/foreign_client.h"

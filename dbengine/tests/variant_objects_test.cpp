@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "dbengine/core/field_names.h"
 #include "dbengine/model/data_record_format.h"
-#include "dbengine/model/field_names.h"
 #include "dbengine/model/header_text.h"
 #include "dbengine/model/record_header_fields.h"
 #include "dbengine/tests/index_test_support.h"

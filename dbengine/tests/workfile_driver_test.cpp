@@ -14,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "dbengine/model/keyword_tables.h"
+#include "dbengine/core/keyword_tables.h"
+#include "dbengine/exports/database_operations.h"
+#include "dbengine/exports/format_servers.h"
 #include "dbengine/query/db_date.h"
 #include "dbengine/server/alias_map.h"
-#include "dbengine/server/database_operations.h"
 #include "dbengine/server/format_table.h"
 #include "dbengine/server/txwf_client.h"
 #include "dbengine/tests/native_server_support.h"

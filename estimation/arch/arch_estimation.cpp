@@ -945,6 +945,9 @@ int32_t estimateArch(EqHandler& handler) {
   handler.coefficients = b;
   MLOptimizer optimizer;
   optimizer.construct(handler, likelihoodCallback, hessianCallback);
+  // The outer product of the scores steps; the closing check of the
+  // maximum takes the Hessian the likelihood's second differences give.
+  optimizer.setNumericHessian(true);
   const int32_t status = o.stepSearch ? optimizer.iterateWithStepSearch(0.2) : optimizer.iterateMarquardt(1.0, 0.001);
   (void)status;
   globalSettings().convergence = convergence;

@@ -504,7 +504,9 @@ std::unique_ptr<series_list> makeDerivativeSeries(EqHandler& handler, bool gradi
       continue;
     }
     if (word.empty()) word = std::string(page->uniqueNameFor(vstring(gradients ? "GRAD" : "DERIV"), false).view());
-    (void)list->addSpecItem(vstring(word.c_str()), true, true, -1, true, 0, false, false, false, false);
+    const int32_t at = list->addSpecItem(vstring(word.c_str()), true, true, -1, true, 0, false, false, false, false);
+    if (!threadErrorPending() && at >= 0 && at < list->count())
+      (void)series::takesNumericOutput(list->record(at).object, vstring(word.c_str()), errorcode::kAlreadyExists);
   }
   if (threadErrorPending()) return nullptr;
   const bool filled = gradients ? handler.fillGradientSeries(*list, false) : handler.fillDerivativeSeries(*list);

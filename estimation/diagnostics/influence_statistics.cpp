@@ -330,15 +330,7 @@ series* saveStatisticSeries(const std::vector<double>& byObservation, const std:
     unnamed.push_back(series::constructEmpty());
     target = unnamed.back().get();
   } else {
-    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-    threadErrorClear();
-    target = dynamic_cast<series*>(existing);
-    if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-      return nullptr;
-    }
-    if (target == nullptr)
-      target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
   }
   if (target == nullptr || threadErrorPending()) return nullptr;
   for (int32_t t = 0; t < target->obsCount(); ++t)

@@ -80,15 +80,7 @@ bool saveSeries(const std::string& name, const std::vector<double>& values,
                 const std::vector<int32_t>& observations) {
   Page* page = currentPage();
   if (page == nullptr || name.empty()) return true;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr)
-    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  series* target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
   if (target == nullptr || threadErrorPending()) return false;
   for (int32_t t = 0; t < target->obsCount(); ++t) target->elements()[t] = NA;
   for (size_t i = 0; i < observations.size() && i < values.size(); ++i)

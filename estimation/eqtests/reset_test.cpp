@@ -23,8 +23,15 @@
 namespace tamrix {
 viewObject* resetTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
-  const int32_t terms = call.count < 0 ? 1 : call.count;
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls})) return nullptr;
+  int32_t terms = call.count;
+  if (terms < 0) {
+    // From the window's menu the "EQ_RESET" prompt asks for the number of
+    // fitted terms, starting from 1.
+    const std::optional<int32_t> asked = askedTestCount(kResetTemplate, "1", 1);
+    if (!asked) return nullptr;
+    terms = *asked;
+  }
   if (!isPositiveCount(terms)) return nullptr;
   // The powers join a list of regressors.
   if (isFormulaSpecification(equation.specification())) {

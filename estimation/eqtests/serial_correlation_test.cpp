@@ -20,16 +20,11 @@
 
 namespace tamrix {
 
-namespace {
-
-// The lag count of a test run from the window's menu, which passes none:
-// the "LagSpec" prompt asks for it, starting from 2; a run without a user
-// takes 1. Nothing when the prompt is cancelled (a silent stop).
-std::optional<int32_t> askedLagCount() {
-  if (!interactivePromptAllowed(nullptr) || !ui::canAskUser()) return 1;
+std::optional<int32_t> askedTestCount(const char* templateName, const char* initial, int32_t unasked) {
+  if (!interactivePromptAllowed(nullptr) || !ui::canAskUser()) return unasked;
   ui::TextPromptRequest request;
-  request.templateName = "LagSpec";
-  request.initialText = "2";
+  request.templateName = templateName;
+  request.initialText = initial;
   const std::optional<std::string> answer = ui::promptForText(request);
   if (!answer) {
     threadErrorSet(errorcode::kSilentStop);
@@ -38,13 +33,12 @@ std::optional<int32_t> askedLagCount() {
   return std::atoi(answer->c_str());
 }
 
-}  // namespace
-
 viewObject* serialCorrelationTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;
   int32_t h = call.count;
   if (h < 0) {
-    const std::optional<int32_t> asked = askedLagCount();
+    // From the window's menu the "LagSpec" prompt asks, starting from 2.
+    const std::optional<int32_t> asked = askedTestCount("LagSpec", "2", 1);
     if (!asked) return nullptr;
     h = *asked;
   }

@@ -9,6 +9,7 @@
 // a code without a test is error 400 naming its word.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,6 +32,16 @@ struct SpecificationTestCall {
 
 // A test answers its view, or null with the error pending.
 using SpecificationTest = viewObject* (*)(const SpecificationTestCall& call);
+
+// The text prompt of the RESET test run from the window's menu: the number
+// of fitted terms.
+inline constexpr const char* kResetTemplate = "EQ_RESET";
+
+// The count of a test run from the window's menu, which passes none: the
+// text prompt of the template asks for it, starting from `initial`; a run
+// without a user takes `unasked`. Nothing when the prompt is cancelled (a
+// silent stop).
+std::optional<int32_t> askedTestCount(const char* templateName, const char* initial, int32_t unasked);
 
 // Installs the test of a code of the table (null removes it) and answers
 // the one it replaces; a code the table does not hold is ignored.

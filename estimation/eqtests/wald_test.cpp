@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "estimation/eqtests/coefficient_restrictions.h"
 #include "estimation/eqtests/test_regression.h"
@@ -11,7 +12,10 @@
 #include "estimation/equation/estimate_blocks.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
+#include "lang/command/command_processor.h"
 #include "output/table/dense_table.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -128,11 +132,22 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
 namespace {
 
 // The Wald test view of an equation's estimates: error 53 without them.
-viewObject* equationWaldView(Equation& equation, const std::string& restrictions) {
+viewObject* equationWaldView(Equation& equation, const std::string& given) {
   if (threadErrorPending()) return nullptr;
   if (!equation.estimated() || equation.estimates() == nullptr) {
     threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
+  }
+  // From the window's menu, which passes none, the restrictions are asked
+  // for; a cancel shows nothing. A run without a user reports them missing.
+  std::string restrictions = given;
+  if (restrictions.find_first_not_of(" \t") == std::string::npos && interactivePromptAllowed(nullptr) &&
+      ui::canAskUser()) {
+    ui::TextPromptRequest request;
+    request.templateName = kEquationWaldTemplate;
+    const std::optional<std::string> answer = ui::promptForText(request);
+    if (!answer) return nullptr;
+    restrictions = *answer;
   }
   // An exact fit leaves a covariance of rounding size, and the statistic a
   // ratio of rounding errors, as in the other tests.
@@ -148,7 +163,7 @@ viewObject* equationWaldView(Equation& equation, const std::string& restrictions
   SavedCoefficients saved;
   equation.updateCoefficients(1, &saved);
   const std::string title = "Equation: " + (equation.hasName() ? std::string(equation.name()) : std::string("Untitled"));
-  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, equation.coefficientNames(),
+  std::unique_ptr<DenseTable> table = runWaldTest(restrictions, covariance, equation.coefficientReferences(),
                                                   equation.observationCount(), title, equation.coefficientCount());
   Equation::restoreCoefValues(saved);
   return table.release();

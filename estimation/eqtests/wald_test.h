@@ -34,6 +34,10 @@ std::unique_ptr<DenseTable> runWaldTest(const std::string& restrictions, std::sp
                                         const std::string& title, int32_t coefficientCount,
                                         WaldStatistics* statistics = nullptr);
 
+// The text prompt of an equation's Wald test run from its window's menu,
+// which passes no restrictions.
+inline constexpr const char* kEquationWaldTemplate = "EQ_WALD";
+
 // Installs the Wald test view of equations (Equation::waldView).
 void registerWaldTestView();
 

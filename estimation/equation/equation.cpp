@@ -659,7 +659,7 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
       elements.emplace_back(c, static_cast<int32_t>(i));
     return elements;
   };
-  if (estimationIsSpecification_) return listElements();
+  if (estimatesListCoefficients(labels)) return listElements();
   for (const std::string& label : labels) {
     const size_t open = label.find('(');
     if (open == std::string::npos || label.back() != ')') continue;
@@ -675,6 +675,20 @@ std::vector<std::pair<Vector*, int32_t>> Equation::coefficientElements() const {
   if (elements.size() != labels.size() && vstring(specification_.c_str()).topLevelEqualsPosition() <= 0)
     return listElements();
   return elements;
+}
+
+bool Equation::estimatesListCoefficients(const std::vector<std::string>& labels) const {
+  if (estimationIsSpecification_ || mainMethod_ == method::kCointreg) return true;
+  if (vstring(specification_.c_str()).topLevelEqualsPosition() > 0) return false;
+  for (const std::string& label : labels) {
+    const size_t open = label.find('(');
+    int32_t index = 0;
+    if (open == std::string::npos || open == 0 || label.back() != ')' ||
+        !parseInteger(std::string_view(label).substr(open + 1, label.size() - open - 2), index)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Equation::updateCoefficients(int32_t mode, SavedCoefficients* saved) {

@@ -322,6 +322,11 @@ class Equation : public nobject {
   // The coefficient references in coefficient order, upper-cased: C(1) ..
   // C(k) for a list specification, else the labels.
   std::vector<std::string> coefficientNames() const;
+  // The coefficient elements' references in coefficient order, upper-cased,
+  // as restrictions on the estimates read them: C(1) .. C(k) wherever the
+  // estimates are the list's coefficients (also where a binary, count or
+  // GLM equation labels them by regressor), else the labels.
+  std::vector<std::string> coefficientReferences() const;
   // The forecasting equation (or with useSeriesFormula the series formula)
   // with the estimates put in place of the coefficients; empty while an
   // error is pending or without estimates.
@@ -346,6 +351,12 @@ class Equation : public nobject {
   void readFields(diskBuffer& record, int32_t kind);
   // The coefficient elements the labels refer to, in coefficient order.
   std::vector<std::pair<Vector*, int32_t>> coefficientElements() const;
+  // Whether the estimates are C(1) .. C(k) in label order: a list
+  // specification, a cointegrating regression (whose estimation equation
+  // adds the deterministic terms to its list), and a list whose method
+  // writes its own estimation equation (a binary, count or GLM index) and
+  // keeps regressor labels, which are no coefficient references.
+  bool estimatesListCoefficients(const std::vector<std::string>& labels) const;
 
   int32_t mainMethod_ = 1;
   int32_t method_ = 1;

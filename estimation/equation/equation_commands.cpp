@@ -248,18 +248,7 @@ viewObject* Equation::makeResiduals(const vstring& argument, std::span<const vst
   }
   std::vector<double> residuals;
   if (!fetchResiduals(residuals, nullptr, nullptr, kind)) return nullptr;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  // An alpha series keeps no numbers of its own: its numeric part is the
-  // page's scratch data.
-  if (target != nullptr && target->kind() == serieskind::kAlpha) target = nullptr;
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-    return nullptr;
-  }
-  if (target == nullptr)
-    target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  series* target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
   if (target == nullptr) return nullptr;
   for (int32_t t = 0; t < target->obsCount(); ++t)
     target->elements()[t] =

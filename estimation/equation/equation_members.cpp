@@ -53,6 +53,15 @@ bool isCoefficientLookup(const vstring& word, int32_t code) {
   return code < 0 && !word.isEmpty() && word.view().front() != '@';
 }
 
+// C(1) .. C(k) for the labels of a list's coefficients, else the labels.
+std::vector<std::string> referencesOf(const std::vector<std::string>& labels, bool list) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    names.push_back(list ? "C(" + std::to_string(i + 1) + ")" : normalizedReference(labels[i]));
+  }
+  return names;
+}
+
 }  // namespace
 
 std::string Equation::variableListText() const {
@@ -61,18 +70,17 @@ std::string Equation::variableListText() const {
 }
 
 std::vector<std::string> Equation::coefficientNames() const {
-  std::vector<std::string> names;
-  if (!coefficientLabels_) return names;
-  const std::vector<std::string> labels = estimatedCoefficientLabels();
+  if (!coefficientLabels_) return {};
   // A list specification estimates C(1) .. C(k) in regressor order; so does
   // a cointegrating regression, whose estimation equation adds the
   // deterministic terms to its list.
-  const bool list = estimationIsSpecification_ || mainMethod_ == method::kCointreg;
-  for (size_t i = 0; i < labels.size(); ++i) {
-    names.push_back(list ? "C(" + std::to_string(i + 1) + ")"
-                                               : normalizedReference(labels[i]));
-  }
-  return names;
+  return referencesOf(estimatedCoefficientLabels(), estimationIsSpecification_ || mainMethod_ == method::kCointreg);
+}
+
+std::vector<std::string> Equation::coefficientReferences() const {
+  if (!coefficientLabels_) return {};
+  const std::vector<std::string> labels = estimatedCoefficientLabels();
+  return referencesOf(labels, estimatesListCoefficients(labels));
 }
 
 void Equation::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,

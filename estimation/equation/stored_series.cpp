@@ -11,16 +11,7 @@ namespace tamrix {
 
 bool storeEquationSeries(const std::string& name, const std::vector<double>& values, int32_t clashError,
                          const Equation* equation, const std::string& history) {
-  Page* page = currentPage();
-  if (page == nullptr) return false;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(clashError, vstring(name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  series* target = series::forNumericOutput(vstring(name.c_str()), clashError);
   if (target == nullptr) return false;
   for (int32_t t = 0; t < target->obsCount(); ++t)
     target->elements()[t] = static_cast<size_t>(t) < values.size() ? values[static_cast<size_t>(t)] : NA;

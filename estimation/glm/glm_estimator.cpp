@@ -67,6 +67,16 @@ int32_t glmIrlsCallback(BaseHandler& handler, SymmMatrix& matrix) {
 
 int32_t glmHessianCallback(BaseHandler& handler, SymmMatrix& matrix);
 
+// Minus the Hessian (the observed information) whichever matrix the method
+// steps with: the optimizer's closing check of the maximum.
+int32_t glmObservedHessianCallback(BaseHandler& handler, SymmMatrix& matrix) {
+  if (breakPending()) return 1;
+  std::vector<double> s;
+  if (!estimatorOf(handler).hessian(1, s, nullptr, true, nullptr)) return 1;
+  copyInto(matrix, s);
+  return 0;
+}
+
 }  // namespace
 
 GlmEstimator::GlmEstimator(GlmWork& work, EqHandler* owner) : work_(work), owner_(owner) {
@@ -290,6 +300,7 @@ int32_t GlmEstimator::maximizeLikelihood() {
   }
   MLOptimizer optimizer;
   optimizer.construct(*this, glmObjectiveCallback, glmHessianCallback);
+  optimizer.setHessianCallback(glmObservedHessianCallback);
   const int32_t status =
       method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.001) : optimizer.iterateWithStepSearch(1.0);
   optimizer.destroy();

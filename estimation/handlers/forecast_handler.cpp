@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/matrix/vector.h"
@@ -23,6 +24,7 @@
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
+#include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
@@ -817,22 +819,13 @@ bool ForecastHandler::addArmaCoefficientVariance(const sample& smpl, const doubl
 namespace {
 
 // The page's series of the name, null when there is none; the error is
-// pending when the name belongs to another kind of object, to an alpha
-// series (whose numbers are the page's scratch data) or to a series that
-// may not be changed (a formula).
+// pending when the name belongs to an object that takes no numbers
+// (series::takesNumericOutput).
 series* existingOutput(Page& page, const vstring& name) {
   nobject* existing = page.findObject(name, 0, false);
   threadErrorClear();
   if (existing == nullptr) return nullptr;
-  auto* found = dynamic_cast<series*>(existing);
-  if (found != nullptr && found->kind() == serieskind::kAlpha) found = nullptr;
-  if (found == nullptr) {
-    threadErrorSetWithTexts(kInvalidArgumentError, name, vstring());
-  } else if (!found->isChangeable()) {
-    threadErrorSetWithTexts(kNotChangeableError, vstring(found->name()), vstring());
-    return nullptr;
-  }
-  return found;
+  return series::takesNumericOutput(existing, name, kInvalidArgumentError) ? static_cast<series*>(existing) : nullptr;
 }
 
 // What the forecast dialog chose, as the procedure's code, options and
@@ -840,8 +833,30 @@ series* existingOutput(Page& page, const vstring& name) {
 struct ForecastChoice {
   int32_t code = eqproc::kForecast;
   bool noCoefficientUncertainty = false;
+  bool graph = true;
+  bool evaluation = true;
   std::string argument;
 };
+
+constinit ForecastGraphBuilder forecastGraphBuilder = nullptr;
+
+// The evaluation table's rows as the graph's text shows them: a label, and
+// a tab and the value where the row has one.
+std::vector<std::string> evaluationLinesOf(Table& table) {
+  std::vector<std::string> lines;
+  for (int32_t r = 0; r < table.rows(); ++r) {
+    std::string line;
+    for (int32_t c = 0; c < table.columns(); ++c) {
+      const cell* at = table.isValidCell(c, r, false) ? table.cellAt(c, r) : nullptr;
+      const vstring* text = at != nullptr ? at->text(false, nullptr) : nullptr;
+      const std::string part = text != nullptr ? trimmedText(text->view(), BlankSet::kSpaceTab) : std::string();
+      if (part.empty()) continue;
+      line += (line.empty() ? "" : "\t") + part;
+    }
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
 
 // The forecast dialog over the equation; nothing when cancelled (a silent
 // stop) or when no user can be asked.
@@ -856,6 +871,8 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   request.values.setNumber(kDynamic, code == eqproc::kFit ? 1 : 0);
   request.values.setNumber(kCoefficientUncertainty, noCoefficients ? 0 : 1);
   request.values.setText(kSampleText, std::string(page.currentSampleText().view()));
+  request.values.setNumber(kGraphOutput, 1);
+  request.values.setNumber(kEvaluationOutput, 1);
   const ui::DialogAnswer answer = ui::runModalDialog(request);
   if (!answer.confirmed()) {
     threadErrorSet(errorcode::kSilentStop);
@@ -864,6 +881,8 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   ForecastChoice choice;
   choice.code = answer.values.number(kDynamic, 0) == 1 ? eqproc::kFit : eqproc::kForecast;
   choice.noCoefficientUncertainty = answer.values.number(kCoefficientUncertainty, 1) == 0;
+  choice.graph = answer.values.number(kGraphOutput, 1) != 0;
+  choice.evaluation = answer.values.number(kEvaluationOutput, 1) != 0;
   const std::string forecastName = trimmedText(answer.values.text(kForecastName), BlankSet::kSpaceTabLine);
   const std::string errorName = trimmedText(answer.values.text(kErrorName), BlankSet::kSpaceTabLine);
   choice.argument = forecastName + (errorName.empty() ? std::string() : " " + errorName);
@@ -939,7 +958,20 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
     const std::optional<ForecastChoice> choice = askForecastChoice(equation, code, noCoefficients, *page);
     if (!choice) return nullptr;
     std::vector<vstring> chosenOptions(options.begin(), options.end());
-    if (choice->noCoefficientUncertainty && !noCoefficients) chosenOptions.emplace_back("NOCOEF");
+    // The choices take free slots: the option words are read from the first
+    // twenty only.
+    const auto choose = [&chosenOptions](const char* word) {
+      for (vstring& o : chosenOptions) {
+        if (o.isEmpty()) {
+          o = vstring(word);
+          return;
+        }
+      }
+      chosenOptions.emplace_back(word);
+    };
+    if (choice->noCoefficientUncertainty && !noCoefficients) choose("NOCOEF");
+    if (choice->graph) choose("G");
+    if (choice->evaluation) choose("E");
     if (!choice->noCoefficientUncertainty && noCoefficients)
       for (vstring& o : chosenOptions)
         if (o.equalsChars("NOCOEF")) o.clear();
@@ -992,7 +1024,11 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const size_t n = static_cast<size_t>(last + 1);
   std::vector<double> values(n, NA);
   std::vector<double> errors(n, NA);
-  double* errorOut = errorName.isEmpty() ? nullptr : errors.data();
+  const int32_t optionCount = static_cast<int32_t>(std::min<size_t>(options.size(), 20));
+  const bool graphOutput = optionPresent("G", options.data(), optionCount);
+  const bool evaluationOutput = optionPresent("E", options.data(), optionCount);
+  // The graph draws the band of the standard errors, named or not.
+  double* errorOut = errorName.isEmpty() && !graphOutput ? nullptr : errors.data();
   const int32_t mainCode = equation.mainMethod();
   if (isIndexMethod(mainCode)) {
     const IndexForecaster forecaster = indexForecasters()[static_cast<size_t>(mainCode)];
@@ -1050,8 +1086,28 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   nobject* actualObject = page->findObject(vstring(equation.dependentName().c_str()), 0, false);
   threadErrorClear();
   const auto* actual = dynamic_cast<const series*>(actualObject);
-  if (actual == nullptr || actual == target) return nullptr;
-  return evaluationView(smpl, forecastName, *actual, values);
+  std::unique_ptr<viewObject> evaluation;
+  if (actual != nullptr && actual != target && (evaluationOutput || !graphOutput))
+    evaluation.reset(evaluationView(smpl, forecastName, *actual, values));
+  // Without G the view is the evaluation, as before output choices.
+  if (!graphOutput) return evaluation.release();
+  if (forecastGraphBuilder == nullptr) {
+    threadErrorSet(errorcode::kNotYetImplemented);
+    return nullptr;
+  }
+  ForecastGraphRequest request;
+  request.forecastName = std::string(forecastName.view());
+  request.values = values;
+  bool anyError = false;
+  for (int32_t t = first; t <= last; ++t) anyError = anyError || (smpl.isIncluded(t) && !isNA(errors[static_cast<size_t>(t)]));
+  if (anyError) request.errors = errors;
+  request.smpl = const_cast<sample*>(&smpl);
+  if (auto* table = dynamic_cast<Table*>(evaluation.get())) request.evaluationLines = evaluationLinesOf(*table);
+  return forecastGraphBuilder(request);
+}
+
+ForecastGraphBuilder installForecastGraphBuilder(ForecastGraphBuilder builder) {
+  return std::exchange(forecastGraphBuilder, builder);
 }
 
 }  // namespace tamrix

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "estimation/handlers/eq_handler.h"
@@ -21,6 +22,7 @@ namespace tamrix {
 class ARMAstruct;
 class ForecastHandler;
 class RPNequation;
+class sample;
 class series;
 class vstring;
 class viewObject;
@@ -42,7 +44,24 @@ inline constexpr int32_t kDynamic = 3603;  // radio group: 0 dynamic, 1 static
 inline constexpr int32_t kStatic = 3604;
 inline constexpr int32_t kCoefficientUncertainty = 3605;
 inline constexpr int32_t kSampleText = 3606;
+// The output: the forecast graph (option G) and the evaluation (option E).
+inline constexpr int32_t kGraphOutput = 3607;
+inline constexpr int32_t kEvaluationOutput = 3608;
 }  // namespace forecastdlg
+
+// What the graph subsystem draws for a forecast asked for with its graph:
+// the forecast over the sample, with a band of two standard errors when it
+// has them, and beside it the rows of its evaluation when that is asked
+// for too (each "label" or "label\tvalue").
+struct ForecastGraphRequest {
+  std::string forecastName;
+  std::vector<double> values;  // by observation of the page
+  std::vector<double> errors;  // empty without standard errors
+  sample* smpl = nullptr;
+  std::vector<std::string> evaluationLines;
+};
+using ForecastGraphBuilder = viewObject* (*)(const ForecastGraphRequest& request);
+ForecastGraphBuilder installForecastGraphBuilder(ForecastGraphBuilder builder);
 
 // The conditional variance of an ARCH equation over the forecast sample
 // into variance[t]; false with the error pending. Installed by the ARCH

@@ -9,9 +9,17 @@
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
+#include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
+namespace {
+
+// A method's objective at or below this stands for one that cannot be had.
+constexpr double kFailedObjective = -1e300;
+
+}  // namespace
 
 // The handler's callbacks as the engine's problem. The engine maximises:
 // a sum of squares S is handed over as -S/2, whose gradient is J'e and
@@ -34,8 +42,27 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   }
 
   bool hessian(std::span<const double> theta, OptimizationDerivatives& d) override {
-    if (sumOfSquares_ || owner_.hessian_ == nullptr) return false;
-    return fill(owner_.hessian_, theta, d);
+    if (sumOfSquares_) return false;
+    if (owner_.hessian_ != nullptr) return fill(owner_.hessian_, theta, d);
+    if (!owner_.numericHessian_) return false;
+    const DifferencedFunction f = [this](std::span<const double> at) {
+      const double v = objective(at);
+      // An error a trial point raised goes with it; a break stays and ends
+      // the run. The methods' stand-ins for a likelihood that cannot be had
+      // (-1e300 and below) are no values to difference.
+      if (threadErrorPending()) {
+        if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+        return NA;
+      }
+      return v > kFailedObjective ? v : NA;
+    };
+    std::vector<double> h;
+    const bool formed = hessianOfFunction(f, theta, h);
+    if (threadErrorPending()) return false;
+    // The gradient last, so that the method's state is left at theta.
+    if (!formed || !fill(owner_.matrix_, theta, d)) return false;
+    for (size_t i = 0; i < h.size(); ++i) d.matrix[i] = -h[i];
+    return true;
   }
 
   void message(const std::string& text) override { owner_.handler_->message(text); }
@@ -125,6 +152,7 @@ void MLOptimizer::destroy() {
   noChange_.clear();
   residuals_ = nullptr;
   hessian_ = nullptr;
+  numericHessian_ = false;
   secantUpdates_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;

@@ -96,6 +96,10 @@ class MLOptimizer {
   // refuse to call a point where it is not negative definite one
   // (LikelihoodIteration).
   void setHessianCallback(MatrixCallback hessian) { hessian_ = hessian; }
+  // For a method that forms no Hessian: the closing check takes minus the
+  // Hessian of the objective callback by its second differences
+  // (numeric_hessian.h), with the matrix callback's gradient.
+  void setNumericHessian(bool on) { numericHessian_ = on; }
   // The Marquardt iterations refine the matrix by secant updates after the
   // start (LikelihoodIteration::setSecantUpdates).
   void setSecantUpdates(bool on) { secantUpdates_ = on; }
@@ -132,6 +136,7 @@ class MLOptimizer {
   MatrixCallback matrix_ = nullptr;
   ResidualCallback residuals_ = nullptr;
   MatrixCallback hessian_ = nullptr;
+  bool numericHessian_ = false;
   bool secantUpdates_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;

@@ -6,6 +6,7 @@
 
 #include "data/series/series.h"
 #include "estimation/logl/likelihood_object.h"
+#include "estimation/logl/logl_specification.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
@@ -28,8 +29,8 @@ namespace {
 constexpr int32_t kLineFlags = rpncompile::kHasTarget | rpncompile::kCreateFirstSeries | rpncompile::kNamesMustExist;
 
 bool invalidReplacingError(const std::string& detail) {
-  threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
-  return false;
+  threadErrorClear();
+  return invalidSpecification(detail);
 }
 
 series* seriesNamed(Page& page, const std::string& name) {
@@ -183,11 +184,8 @@ bool LoglHandler::contributions(const std::vector<double>& theta, std::vector<do
     if (isNA(v) || !std::isfinite(v)) {
       std::string where;
       if (Page* page = currentPage()) where = std::string(page->structure().obsLabel(observations_[i], false).view());
-      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
-                              vstring(("Missing values in @LOGL series at current coefficients: " +
-                                       spec_.loglSeries + " at observation " + where)
-                                          .c_str()));
-      return false;
+      return invalidSpecification("Missing values in @LOGL series at current coefficients: " + spec_.loglSeries +
+                                  " at observation " + where);
     }
     out[i] = v;
   }

@@ -42,8 +42,10 @@ bool readNumber(const std::string& text, double& value) { return readSpecificati
 }  // namespace
 
 bool invalidSpecification(const std::string& detail) {
+  // The detail is a sentence of its own after "Invalid specification", not
+  // its continuation.
   if (!threadErrorPending())
-    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(detail.c_str()));
+    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(("- " + detail).c_str()));
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include "estimation/equation/estimate_blocks.h"
 #include "estimation/logl/likelihood_object.h"
 #include "estimation/logl/logl_handler.h"
+#include "estimation/logl/logl_specification.h"
 #include "estimation/optimizer/gradient_views.h"
 #include "estimation/optimizer/ml_estimated_object.h"
 #include "lang/rpn/rpn_compiler.h"
@@ -53,8 +54,7 @@ std::unique_ptr<LoglHandler> viewHandler(MLEobject& object) {
   if (!handler->prepare(object.estimated ? object.sampleText : std::string())) return nullptr;
   if (object.estimated) {
     if (handler->coefficientNames() != object.results.names) {
-      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
-                              vstring("the lines name other coefficients than the estimates"));
+      (void)invalidSpecification("the lines name other coefficients than the estimates");
       return nullptr;
     }
     handler->coefficients = object.results.values;

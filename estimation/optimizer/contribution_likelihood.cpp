@@ -11,6 +11,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
 namespace {
@@ -19,57 +20,6 @@ constexpr double kMarquardtFactor = 0.001;
 constexpr double kFirstStep = 1.0;
 
 bool usable(double v) { return !isNA(v) && std::isfinite(v); }
-
-// The numeric Hessian's first steps are this share of each coefficient's
-// scale, halved from level to level.
-constexpr double kHessianStep = 2e-2;
-constexpr size_t kHessianLevels = 4;
-constexpr int32_t kHessianHalvings = 40;
-
-// An entry of the numeric Hessian is taken as exact once the extrapolation
-// changes it by less than this share of its scale.
-constexpr double kHessianEnough = 1e-12;
-
-// The limit at step zero of central differences at the steps h, h/2, h/4,
-// ... (their error even in the step, so a quarter of it is left a level
-// down), by Richardson's extrapolation level by level: of the tableau's
-// entries, the one whose estimated error (its distance from the two it was
-// made of) is smallest (Ridders' rule). More levels are wanted until that
-// error grows again as rounding takes over, or is within what is enough.
-class RichardsonTableau {
- public:
-  // Adds the difference at the next step; false once no more are wanted.
-  bool add(double value, double enough) {
-    if (previous_.empty()) {
-      previous_.push_back(value);
-      best_ = value;
-      return true;
-    }
-    std::vector<double> row{value};
-    double factor = 1.0;
-    for (size_t i = 1; i <= previous_.size(); ++i) {
-      factor *= 4.0;
-      row.push_back((factor * row[i - 1] - previous_[i - 1]) / (factor - 1.0));
-      const double e = std::max(std::fabs(row[i] - row[i - 1]), std::fabs(row[i] - previous_[i - 1]));
-      if (e <= error_) {
-        error_ = e;
-        best_ = row[i];
-      }
-    }
-    const bool grows = std::fabs(row.back() - previous_.back()) >= 2.0 * error_;
-    previous_ = std::move(row);
-    return !grows && !(error_ <= enough);
-  }
-  bool empty() const { return previous_.empty(); }
-  size_t levels() const { return previous_.size(); }
-  // NA before any level.
-  double best() const { return best_; }
-
- private:
-  std::vector<double> previous_;
-  double best_ = NA;
-  double error_ = std::numeric_limits<double>::infinity();
-};
 
 bool missing(const char* what) {
   threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(what));
@@ -81,33 +31,6 @@ bool missing(const char* what) {
 const double ContributionLikelihood::kStepBase = std::sqrt(std::numeric_limits<double>::epsilon());
 
 double ContributionLikelihood::stepFor(double value) const { return kStepBase * std::max(std::fabs(value), 1.0); }
-
-std::vector<double> ContributionLikelihood::hessianSteps(const std::vector<double>& theta) {
-  // A coefficient's scale is its size, or where that is small, the size
-  // of a move that changes the log likelihood by a unit (1 / sqrt of the
-  // curvature, from one second difference at the fourth root of eps), up
-  // to 1: a relative step alone would be lost in rounding at a coefficient
-  // near zero whose likelihood is on a unit's scale.
-  const size_t k = theta.size();
-  const double f0 = logLikelihoodAt(theta);
-  std::vector<double> h(k);
-  for (size_t j = 0; j < k; ++j) {
-    const double size = std::fabs(theta[j]);
-    double scale = size > 0.0 ? size : 1.0;
-    if (size < 1.0 && usable(f0)) {
-      const double pilot = std::sqrt(kStepBase) * std::max(size, 1.0);
-      std::vector<double> at = theta;
-      at[j] = theta[j] + pilot;
-      const double up = logLikelihoodAt(at);
-      at[j] = theta[j] - pilot;
-      const double down = logLikelihoodAt(at);
-      const double curvature = std::fabs(up - 2.0 * f0 + down) / (pilot * pilot);
-      if (usable(curvature) && curvature > 0.0) scale = std::max(size, std::min(1.0 / std::sqrt(curvature), 1.0));
-    }
-    h[j] = kHessianStep * scale;
-  }
-  return h;
-}
 
 double ContributionLikelihood::logLikelihoodAt(const std::vector<double>& theta) {
   std::vector<double> l;
@@ -162,15 +85,15 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
   std::vector<double> columns(probe.size() * k);
   std::vector<bool> given(k, false);
   analyticDerivatives(columns, given);
-  const std::vector<double> h = hessianSteps(theta);
-  // Each entry is a central difference at the steps h, h/2, h/4, ...,
-  // extrapolated (Richardson) to the step zero. A level whose trial points
-  // leave the likelihood's domain is skipped, and the steps go on halving.
+  const DifferencedFunction f = [this](std::span<const double> at) {
+    return logLikelihoodAt(std::vector<double>(at.begin(), at.end()));
+  };
+  bool ok = false;
   if (std::all_of(given.begin(), given.end(), [](bool g) { return g; })) {
     // Differences of the summed analytic gradient, column by column.
     std::vector<double> g;
-    auto summed = [&](std::vector<double> at, std::vector<double>& sum) {
-      if (!gradients(at, g, false)) {
+    const DifferencedGradient summed = [&](std::span<const double> at, std::vector<double>& sum) {
+      if (!gradients(std::vector<double>(at.begin(), at.end()), g, false)) {
         threadErrorClear();
         return false;
       }
@@ -179,75 +102,12 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
         for (size_t c = 0; c < k; ++c) sum[c] += g[i * k + c];
       return true;
     };
-    for (size_t j = 0; j < k; ++j) {
-      std::vector<RichardsonTableau> tableaux(k);
-      std::vector<bool> wanted(k, true);
-      double step = h[j];
-      for (int32_t m = 0; m < kHessianHalvings && tableaux[0].levels() < kHessianLevels; ++m, step /= 2.0) {
-        std::vector<double> at = theta;
-        std::vector<double> up;
-        std::vector<double> down;
-        at[j] = theta[j] + step;
-        bool ok = summed(at, up);
-        at[j] = theta[j] - step;
-        ok = ok && summed(at, down);
-        if (!ok) {
-          if (!tableaux[0].empty()) break;
-          continue;
-        }
-        double scale = 0.0;
-        for (size_t c = 0; c < k; ++c) scale = std::max(scale, std::fabs(up[c] - down[c]) / (2.0 * step));
-        bool more = false;
-        for (size_t c = 0; c < k; ++c) {
-          if (wanted[c]) wanted[c] = tableaux[c].add((up[c] - down[c]) / (2.0 * step), kHessianEnough * scale);
-          more = more || wanted[c];
-        }
-        if (!more) break;
-      }
-      for (size_t c = 0; c < k; ++c) out[j * k + c] = tableaux[c].best();
-    }
+    ok = hessianOfGradient(f, summed, theta, out);
   } else {
-    // Second differences of the log likelihood.
-    const double f0 = logLikelihoodAt(theta);
-    auto f = [&](size_t a, double da, size_t b, double db) {
-      std::vector<double> at = theta;
-      at[a] += da;
-      at[b] += db;
-      return logLikelihoodAt(at);
-    };
-    // The diagonal first: it sets the scale of the entries off it.
-    auto entry = [&](size_t a, size_t b) {
-      RichardsonTableau tableau;
-      double ha = h[a];
-      double hb = h[b];
-      for (int32_t m = 0; m < kHessianHalvings && tableau.levels() < kHessianLevels; ++m, ha /= 2.0, hb /= 2.0) {
-        const double v = a == b ? (f(a, ha, a, 0.0) - 2.0 * f0 + f(a, -ha, a, 0.0)) / (ha * ha)
-                                : (f(a, ha, b, hb) - f(a, ha, b, -hb) - f(a, -ha, b, hb) + f(a, -ha, b, -hb)) /
-                                      (4.0 * ha * hb);
-        if (!usable(v)) {
-          if (!tableau.empty()) break;
-          continue;
-        }
-        const double scale = a == b ? std::fabs(v) : std::sqrt(std::fabs(out[a * k + a] * out[b * k + b]));
-        if (!tableau.add(v, kHessianEnough * scale)) break;
-      }
-      out[a * k + b] = tableau.best();
-      out[b * k + a] = out[a * k + b];
-    };
-    for (size_t a = 0; a < k && usable(f0); ++a) entry(a, a);
-    for (size_t a = 0; a < k && usable(f0); ++a)
-      for (size_t b = 0; b < a; ++b) entry(a, b);
+    ok = hessianOfFunction(f, theta, out);
   }
   if (!contributions(theta, probe)) return false;
-  for (size_t a = 0; a < k; ++a) {
-    for (size_t b = 0; b < a; ++b) {
-      const double v = 0.5 * (out[a * k + b] + out[b * k + a]);
-      out[a * k + b] = v;
-      out[b * k + a] = v;
-    }
-  }
-  if (!std::all_of(out.begin(), out.end(), usable))
-    return missing("Missing values in the Hessian at current coefficients");
+  if (!ok) return missing("Missing values in the Hessian at current coefficients");
   return true;
 }
 

@@ -11,8 +11,8 @@
 // Numeric derivatives of the contributions are central differences with
 // the step sqrt(eps) max(|theta|, 1) (forward ones on request). The Hessian
 // is second differences of the log likelihood, or central differences of
-// the summed analytic gradients when every coefficient has one, at steps
-// relative to each coefficient, extrapolated to the step zero (Richardson).
+// the summed analytic gradients when every coefficient has one, as
+// numeric_hessian.h forms them.
 
 #include <cstdint>
 #include <vector>
@@ -79,8 +79,6 @@ class ContributionLikelihood : public BaseHandler {
 
  private:
   double stepFor(double value) const;
-  // The numeric Hessian's first step for each coefficient.
-  std::vector<double> hessianSteps(const std::vector<double>& theta);
 };
 
 }  // namespace tamrix

@@ -134,11 +134,10 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
     chosen = vstring(page->uniqueNameFor(chosen, false).view().data());
     existing = nullptr;
   }
-  series* out = dynamic_cast<series*>(existing);
-  if (existing != nullptr && out == nullptr) {
-    threadErrorSetWithTexts(errorcode::kInternal, chosen, vstring());
-    return nullptr;
-  }
+  series* out = existing != nullptr && series::takesNumericOutput(existing, chosen, errorcode::kInternal)
+                    ? static_cast<series*>(existing)
+                    : nullptr;
+  if (existing != nullptr && out == nullptr) return nullptr;
   if (out == nullptr) out = series::constructNamed(chosen, true, true, 0);
   if (out == nullptr) return nullptr;
   const int32_t before = group.count();

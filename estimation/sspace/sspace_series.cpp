@@ -229,25 +229,14 @@ bool outputSeriesNames(const std::vector<std::string>& words, const std::vector<
   for (const std::string& n : names) {
     nobject* existing = page != nullptr ? page->findObject(vstring(n.c_str()), 0, false) : nullptr;
     threadErrorClear();
-    if (existing != nullptr && dynamic_cast<series*>(existing) == nullptr) {
-      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(n.c_str()), vstring());
+    if (existing != nullptr && !series::takesNumericOutput(existing, vstring(n.c_str()), errorcode::kAlreadyExists))
       return false;
-    }
   }
   return true;
 }
 
 bool storeOutputSeries(const std::string& name, const std::vector<int32_t>& observations, const Vec& values) {
-  Page* page = currentPage();
-  if (page == nullptr || threadErrorPending()) return false;
-  nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-  threadErrorClear();
-  auto* target = dynamic_cast<series*>(existing);
-  if (existing != nullptr && target == nullptr) {
-    threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-    return false;
-  }
-  if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+  series* target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
   if (target == nullptr) return false;
   for (size_t k = 0; k < observations.size() && k < values.size(); ++k) {
     const int32_t t = observations[k];

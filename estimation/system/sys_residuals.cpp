@@ -180,16 +180,8 @@ std::unique_ptr<series_list> SysHandler::makeResidualGroup(const std::string* na
       const std::string name = static_cast<size_t>(k) < given.size()
                                    ? given[static_cast<size_t>(k)]
                                    : std::string(page->uniqueNameFor(vstring(base.c_str()), false).view());
-      nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-      threadErrorClear();
-      auto* target = dynamic_cast<series*>(existing);
       // A name held by another kind of object is not overwritten.
-      if (existing != nullptr && target == nullptr) {
-        threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-        return nullptr;
-      }
-      if (target == nullptr && series::constructNamed(vstring(name.c_str()), true, true, 0) == nullptr)
-        return nullptr;
+      if (series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists) == nullptr) return nullptr;
       (void)group->addSpecList(vstring(name.c_str()), false, true, 0, false, false);
     }
   }

@@ -407,7 +407,6 @@ viewObject* System::conditionalTable(SysHandler& h, const MakeGarchOptions& o, c
 void System::makeConditionalGroup(SysHandler& h, const MakeGarchOptions& o, const std::vector<int32_t>& selected,
                                   const std::vector<double>& path) {
   const auto n = static_cast<int32_t>(selected.size());
-  Page* page = currentPage();
   std::string base = asciiUpperOutsideQuotes(o.baseName);
   std::vector<Member> members;
   for (int32_t i = 0; i < n; ++i) {
@@ -423,15 +422,8 @@ void System::makeConditionalGroup(SysHandler& h, const MakeGarchOptions& o, cons
   auto group = std::make_unique<series_list>(static_cast<int32_t>(members.size()) + 1);
   for (const Member& member : members) {
     const std::string name = base + twoDigits(member.a + 1) + (member.a == member.b ? "" : "_" + twoDigits(member.b + 1));
-    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-    threadErrorClear();
-    auto* target = dynamic_cast<series*>(existing);
     // A name held by another kind of object is not overwritten.
-    if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-      return;
-    }
-    if (target == nullptr) target = series::constructNamed(vstring(name.c_str()), true, true, 0);
+    series* target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
     if (target == nullptr || threadErrorPending()) return;
     for (int32_t t = 0; t < target->obsCount(); ++t) {
       const int32_t k = t < static_cast<int32_t>(h.positionOf.size()) ? h.positionOf[static_cast<size_t>(t)] : -1;

@@ -30,11 +30,14 @@ constexpr ControlTemplate kForecastControls[] = {
      {7, 88, 173, 10}},
     {-1, ControlKind::Static, "Forecast sample:", {7, 106, 70, 9}},
     {forecastdlg::kSampleText, ControlKind::Edit, "", {80, 104, 100, 12}, gui::kReadOnly},
-    {1, ControlKind::DefaultButton, "OK", {72, 126, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {130, 126, 50, 14}},
+    {-1, ControlKind::GroupBox, "Output", {7, 122, 173, 40}},
+    {forecastdlg::kGraphOutput, ControlKind::CheckBox, "Forecast &graph", {14, 133, 150, 10}},
+    {forecastdlg::kEvaluationOutput, ControlKind::CheckBox, "Forecast &evaluation", {14, 146, 150, 10}},
+    {1, ControlKind::DefaultButton, "OK", {72, 168, 50, 14}},
+    {2, ControlKind::Button, "Cancel", {130, 168, 50, 14}},
 };
 
-constexpr gui::DialogTemplate kForecastTemplate{forecastdlg::kTemplate, "Forecast", {188, 146},
+constexpr gui::DialogTemplate kForecastTemplate{forecastdlg::kTemplate, "Forecast", {188, 188},
                                                 "MS Shell Dlg",         8,          kForecastControls};
 const gui::DialogTemplateRegistration kForecastRegistered{kForecastTemplate};
 

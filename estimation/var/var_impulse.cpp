@@ -15,7 +15,9 @@
 #include "estimation/var/svar.h"
 #include "estimation/var/var_object.h"
 #include "estimation/var/var_test_support.h"
+#include "lang/command/command_processor.h"
 #include "output/table/table.h"
+#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
@@ -307,7 +309,23 @@ viewObject* VAR::impulseView(std::span<const vstring> options, const std::string
   }
   bool prompt = false;
   for (const vstring& option : options) prompt = prompt || asciiUpperCopy(option.view()) == "PROMPT";
-  if (prompt && !askImpulseSettings(*this, work, decomposition)) return nullptr;
+  // The view chosen by the user without options (its menu item, its
+  // button, the command typed alone) asks as its dialog does; a refresh
+  // and a program take the kept settings. The dialog first offers graphs,
+  // with the standard errors a VAR's responses have.
+  const vstring* first = options.empty() ? nullptr : options.data();
+  if (!anyOption && !prompt && interactivePromptAllowed(first) && ui::canAskUser()) {
+    prompt = true;
+    if (impulse == nullptr) {
+      work.display = 1;
+      if (!decomposition && kind == 0) work.seKind = ImpRsp::kSeAnalytic;
+    }
+  }
+  if (prompt && !askImpulseSettings(*this, work, decomposition)) {
+    // A cancel shows nothing and is no error.
+    if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
+    return nullptr;
+  }
   std::vector<int32_t> rows;
   std::vector<int32_t> columns;
   if (!work.variableList(*this, work.responsesText, rows)) return nullptr;

@@ -467,6 +467,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   const bool inProgram = commandProcessorState().programRunning;
   std::string text = arguments;
   std::string exog = "C";
+  const bool exogGiven = text.find('@') != std::string::npos;
   if (const size_t at = text.find("@ "); at != std::string::npos) {
     exog = joinedWords(tokensOf(text.substr(at + 1)));
     text = text.substr(0, at);
@@ -508,7 +509,8 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     }
     dialog = true;
   }
-  if (dialog) return estimateWithSheet(newKind, joinedWords(endog), exog);
+  // The sheet keeps the VAR's exogenous list unless the line gave one.
+  if (dialog) return estimateWithSheet(newKind, joinedWords(endog), exogGiven ? exog : std::string());
   int32_t trend = 0;
   int32_t newRank = 1;
   bool restrict = false;

@@ -75,6 +75,12 @@ std::string exogenousWithoutConstant(const std::string& text) {
 }
 
 bool checkVARSpecRecord(const VARSpecRecord& r) {
+  // An emptied lag field is no VAR without lags (that is "0"): it is asked
+  // for again, as the command asks for its lags.
+  if (commandTokens(r.lagText).empty()) {
+    threadErrorSet(kVarNoLagsInProgramError);
+    return false;
+  }
   if (r.vectorErrorCorrection == 0) return true;
   const size_t words = commandTokens(upperCasedOutsideQuotes(r.endogenousText)).size();
   if (words <= 1) {

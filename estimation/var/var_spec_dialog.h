@@ -42,8 +42,9 @@ struct VARSpecRecord {
   std::string convergenceText;
 };
 
-// The checks after OK for a VEC: at least two endogenous words (998) and a
-// rank r with 1 <= r < their number (92). True when they pass or for a VAR.
+// The checks after OK: a lag text (1053, "0" for none), and for a VEC at
+// least two endogenous words (998) and a rank r with 1 <= r < their number
+// (92). True when they pass.
 [[nodiscard]] bool checkVARSpecRecord(const VARSpecRecord& record);
 
 // The exogenous text without the word C (any case), words joined by blanks.

@@ -521,15 +521,7 @@ viewObject* VAR::makeResiduals(const std::string& arguments, std::span<const vst
     std::string name = static_cast<size_t>(i) < names.size()
                            ? names[static_cast<size_t>(i)]
                            : std::string(page->uniqueNameFor(vstring("RESID"), false).view());
-    nobject* existing = page->findObject(vstring(name.c_str()), 0, false);
-    threadErrorClear();
-    auto* target = dynamic_cast<series*>(existing);
-    if (existing != nullptr && target == nullptr) {
-      threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(name.c_str()), vstring());
-      return nullptr;
-    }
-    if (target == nullptr)
-      target = series::constructNamed(vstring(name.c_str()), true, true, serieskind::kNumeric);
+    series* target = series::forNumericOutput(vstring(name.c_str()), errorcode::kAlreadyExists);
     if (target == nullptr) return nullptr;
     const std::vector<double>& column = residuals[static_cast<size_t>(i)];
     for (int32_t t = 0; t < target->obsCount(); ++t)

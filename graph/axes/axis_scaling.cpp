@@ -466,11 +466,8 @@ AxisRange computeAxisRangeAt(const AxisRangeRequest& asked, int32_t angleCode) {
 }  // namespace
 
 AxisRange computeAxisRange(const AxisRangeRequest& given) {
-  // The margins, the rounding out to a tick and the label widths work on
-  // the span and on multiples of the ends: data out to the largest doubles
-  // would make them infinite. The axis reaches 1e306 at most; values past
-  // it draw at the axis's end or beyond, as data outside a user's range do.
-  constexpr double kAxisReach = 1e306;
+  // Values past the axis's reach draw at its end or beyond, as data outside
+  // a user's range do.
   AxisRangeRequest request = given;
   bool beyond = false;
   for (double* v : {&request.low, &request.high, &request.userMin, &request.userMax}) {

@@ -112,6 +112,11 @@ struct MarginedRange {
 MarginedRange marginedAxisRange(const AxisRangeRequest& request);
 
 AxisRange computeAxisRange(const AxisRangeRequest& request);
+// The largest magnitude an axis reaches: its margins, the rounding out to a
+// tick and the label widths work on the span and on multiples of the ends,
+// which data out to the largest doubles would make infinite. Values past it
+// are clipped at the frame.
+inline constexpr double kAxisReach = 1e306;
 
 // Whether labels at the angle code run along the axis.
 bool labelsRunAlong(int32_t angleCode, bool horizontal);

@@ -1,6 +1,7 @@
 #include "graph/build/graph_views.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,11 +9,13 @@
 
 #include "data/series/display_transforms.h"
 #include "data/views/view_entries.h"
+#include "graph/axes/axis_scaling.h"
 #include "graph/build/link_graph.h"
 #include "graph/build/live_graph.h"
 #include "graph/build/panel_bands.h"
 #include "graph/build/view_command.h"
 #include "graph/model/gr_attributes.h"
+#include "graph/model/gr_series.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_builders.h"
 #include "graph/model/graph_draw_record.h"
@@ -36,6 +39,23 @@
 namespace tamrix {
 
 namespace {
+
+// What a graph of values past the axes' reach says.
+constexpr const char* kValuesPastAxisReach =
+    "Values beyond 1e306 in magnitude lie past the ends of the axes and are not drawn";
+
+// Whether an element of the graph holds a finite value no axis reaches.
+bool hasValuesPastAxisReach(const Graph& g) {
+  const auto isPast = [](double v) { return std::isfinite(v) && std::fabs(v) > kAxisReach; };
+  for (int32_t l = 0; l < g.layerCount(); ++l) {
+    const GraphLayer& layer = *g.layer(l);
+    for (int32_t i = 0; i < layer.elementCount; ++i) {
+      GrSeries* series = layer.element(i);
+      if (series != nullptr && (isPast(series->minimum()) || isPast(series->maximum()))) return true;
+    }
+  }
+  return false;
+}
 
 constexpr int32_t kMaxMembers = 900;
 
@@ -657,6 +677,8 @@ Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vs
     viewCode = 0;
     return nullptr;
   }
+  // Such values would leave an empty frame without a word.
+  if (hasValuesPastAxisReach(*g)) (void)ui::messageBox("MSG_EXCLAMATION", kValuesPastAxisReach);
   g->attributes()->types[0].subKind |= w.subKind & 0x400000;
   viewCode = 52;
   return g;

@@ -16,6 +16,7 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/eqtests/recursive_least_squares.h"
+#include "estimation/handlers/forecast_handler.h"
 #include "estimation/diagnostics/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
@@ -880,6 +881,37 @@ viewObject* buildLeveragePlots(const LeveragePlotRequest& request) {
   return threadErrorPending() ? nullptr : top.release();
 }
 
+viewObject* buildForecastGraph(const ForecastGraphRequest& request) {
+  if (request.smpl == nullptr) return nullptr;
+  const bool band = !request.errors.empty();
+  const auto rows = static_cast<int32_t>(request.values.size());
+  CLMatrix values(band ? 3 : 1, rows);
+  for (int32_t t = 0; t < rows; ++t) {
+    const double f = request.values[static_cast<size_t>(t)];
+    *values.elementAt(t, 0) = f;
+    if (!band) continue;
+    const double e = static_cast<size_t>(t) < request.errors.size() ? request.errors[static_cast<size_t>(t)] : NA;
+    *values.elementAt(t, 1) = isNA(f) || isNA(e) ? NA : f + 2 * e;
+    *values.elementAt(t, 2) = isNA(f) || isNA(e) ? NA : f - 2 * e;
+  }
+  values.setColumnName(0, vstring(request.forecastName.c_str()));
+  auto g = std::make_unique<ForecastGraph>(band ? grtype::kBand : grtype::kLine, 0, &values, request.smpl, nullptr);
+  if (threadErrorPending()) return nullptr;
+  if (!request.evaluationLines.empty()) {
+    std::string text;
+    for (const std::string& line : request.evaluationLines) text += (text.empty() ? "" : "\r\n") + line;
+    // Beside the frame, as the histogram's statistics stand: a quarter
+    // inch right of it, the values at a stop past the longest label
+    // ("Mean Absolute Percentage Error").
+    constexpr double kTextPoints = 10;
+    constexpr int32_t kValueTabStop = 36;
+    const auto atX =
+        static_cast<int32_t>(25 * pointsPerInch() + std::lround(g->frameWidthInches() * 100 * pointsPerInch()));
+    (void)g->addTextObjectAt(vstring(text.c_str()), atX, 0, kTextPoints, false, kValueTabStop, true);
+  }
+  return threadErrorPending() ? nullptr : g.release();
+}
+
 void registerResultGraphBuilders() {
   (void)installInfluenceGraphBuilder(buildInfluenceGraph);
   (void)installLeveragePlotBuilder(buildLeveragePlots);
@@ -891,6 +923,7 @@ void registerResultGraphBuilders() {
   (void)installArmaGraphBuilder(buildArmaResultGraph);
   (void)installVarRootsGraphBuilder(buildVarRootsGraph);
   (void)installVarImpulseGraphBuilder(buildVarImpulseGraph);
+  (void)installForecastGraphBuilder(buildForecastGraph);
   (void)installVarCorrelogramGraphBuilder(buildVarCorrelogramGraph);
   (void)installEigenGraphBuilder(buildEigenvalueGraphs);
   (void)installComponentPlotBuilder(buildComponentPlotGraph);

@@ -13,6 +13,7 @@ struct ModelGraphRequest;
 struct EigenGraphRequest;
 struct ResidualGraphsRequest;
 struct FilterGraphRequest;
+struct ForecastGraphRequest;
 struct VarCorrelogramGraphRequest;
 struct VarImpulseGraphRequest;
 class var_list;
@@ -45,6 +46,11 @@ viewObject* buildVarRootsGraph(std::span<const double> re, std::span<const doubl
 // per response with a line per impulse; the members in a grid with the
 // title over them.
 viewObject* buildVarImpulseGraph(const VarImpulseGraphRequest& request);
+
+// An equation's forecast over its sample: a line, with a band of two
+// standard errors behind it when it has them, and the rows of its
+// evaluation in a box to its right when they are asked for.
+viewObject* buildForecastGraph(const ForecastGraphRequest& request);
 
 // A VAR's residual cross-correlograms: a spike member per pair of
 // variables over lags 1..p, with the two-standard-error bounds.

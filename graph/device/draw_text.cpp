@@ -205,9 +205,16 @@ int32_t DrawContext::drawKernedText(int32_t x, int32_t y, std::string_view text,
   float py = static_cast<float>(y);
   int32_t t = 0;
   bool flag = false;
+  // A letter advances by what it adds to the text before it: a device with
+  // fractional advances rounds each letter alone wider, and their sum would
+  // run past the width the text was measured and squeezed to.
+  int32_t before = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const std::string_view ch = text.substr(i, 1);
-    const int32_t advance = drawTabbedText(truncated(px), truncated(py), ch, tabUnits, true, escapement, 0);
+    (void)drawTabbedText(truncated(px), truncated(py), ch, tabUnits, true, escapement, 0);
+    const int32_t upTo = measureTabbedText(text.substr(0, i + 1), tabUnits);
+    const int32_t advance = upTo - before;
+    before = upTo;
     px += advance * c;
     py -= advance * s;
     if (ch[0] == ' ') {

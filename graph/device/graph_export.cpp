@@ -1,5 +1,6 @@
 #include "graph/device/graph_export.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -26,8 +27,15 @@ namespace {
 
 constexpr int32_t kMetafileUnitsPerInch = 720;
 
+// The error of a file that could not be made, with the system's reason when
+// the failing step left one that says why a file cannot be written (a full
+// disk, a refused folder): drawing looks up fonts and files on the way, which
+// leaves other error numbers that are no reason.
 bool failToCreate(const std::string& fileName) {
-  threadErrorSetWithTexts(kErrorGraphicsFile, vstring(), vstring(fileName.c_str()));
+  const int error = errno;
+  const bool isWriteReason = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO ||
+                             error == EROFS || error == EACCES || error == EPERM;
+  threadErrorSetWithTexts(kErrorGraphicsFile, vstring(), fileWithSystemReason(fileName, isWriteReason ? error : 0));
   return false;
 }
 
@@ -77,6 +85,7 @@ void sizeOrNatural(ExportPicture& picture, double& width, double& height) {
 
 // The bytes go to a new file beside the target, synced, then over it.
 bool replaceWithBytes(const std::string& target, const std::vector<uint8_t>& bytes) {
+  errno = 0;
   return platform::replaceFileWithBytes(
       target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -86,9 +95,12 @@ bool replaceWithBytes(const std::string& target, const std::vector<uint8_t>& byt
 template <typename Write>
 bool replaceThroughWriter(const std::string& target, Write write) {
   platform::FileReplacement replacement;
+  errno = 0;
   if (!replacement.open(target)) return false;
   if (!write(replacement.file(), replacement.path())) {
+    const int error = errno;
     replacement.abandon();
+    errno = error;
     return false;
   }
   return replacement.commit();

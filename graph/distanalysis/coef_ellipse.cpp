@@ -287,7 +287,7 @@ viewObject* coefficientEllipseEntry(const ViewEntryCall& call) {
   auto* equation = dynamic_cast<Equation*>(call.object);
   if (equation == nullptr || !equation->estimated() || equation->estimates() == nullptr) return nullptr;
   std::string expressions = call.arguments != nullptr ? std::string(call.arguments->view()) : std::string();
-  const std::vector<std::string> names = equation->coefficientNames();
+  const std::vector<std::string> names = equation->coefficientReferences();
   const bool promptWhenEmpty = noArguments(expressions, call.options);
   if (expressions.find_first_not_of(' ') == std::string::npos) {
     expressions.clear();

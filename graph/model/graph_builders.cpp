@@ -191,7 +191,10 @@ ForecastGraph::ForecastGraph(uint32_t type, uint32_t subKind, const vmatrix* lis
     if (band) {
       setDefaultLineStyle(1, 0);
       setDefaultLineStyle(2, 1);
+      // The band of a pair is filled and listed with its second member's
+      // style, so the grey goes on both bounds.
       setElementFillColour(0, 0xE0E0E0);
+      setElementFillColour(1, 0xE0E0E0);
     } else {
       setDefaultLineStyle(1, 1);
       setDefaultLineStyle(2, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,36 @@ TEST(CanvasBackendDrawing, PolygonOutlinesLieCentredOnTheirCornersAsLinesDo) {
       EXPECT_EQ(surface.pixel(x, 15), covered ? 0xFF000000u : 0xFFFFFFFFu)
           << "width " << c.width << ", column " << x;
     }
+  }
+}
+
+TEST(CanvasBackendDrawing, AKernedTextEndsWithinTheWidthItIsGiven) {
+  // A device with fractional advances rounds each letter measured alone:
+  // the letters must still end where the text's own width, times the
+  // spacing, says, or a squeezed legend runs into its frame.
+  const std::string text = "Kernel (Epanech., h=0.7793)";
+  for (const double spacing : {1.0, 0.97, 0.9, 1.05}) {
+    draw::ImageSurface surface(400, 40);
+    draw::Canvas canvas(surface);
+    CanvasBackend backend(canvas, 96);
+    DrawContext context;
+    context.attach(&backend, 400, 40);
+    context.fillRect({0, 0, 400, 40}, 0xFFFFFF);
+    LogFont font;
+    font.height = -11;
+    font.setFaceName("Arial");
+    GraphFont graphFont;
+    graphFont.create(font, 0, &context);
+    context.selectFont(graphFont);
+    context.loadTextMetrics();
+    context.setKernText(true);
+    const int32_t width = context.drawKernedText(10, 10, text, 10, 0, spacing);
+    int32_t inkEnd = 0;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 400; ++x)
+        if (surface.pixel(x, y) != 0xFFFFFFFFu) inkEnd = std::max(inkEnd, x);
+    EXPECT_LE(inkEnd, 10 + width) << "spacing " << spacing << ", width " << width;
+    EXPECT_GE(inkEnd, 10 + width - 3) << "spacing " << spacing << ", width " << width;
   }
 }
 

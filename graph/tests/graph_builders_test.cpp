@@ -11,6 +11,7 @@
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
 #include "graph/tests/graph_fixtures.h"
+#include "graph/tests/rendered_graphs.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
@@ -56,6 +57,21 @@ TEST_F(GraphBuilders, ForecastBandAndLines) {
   EXPECT_EQ(b.element(0)->maximum(), 5);  // the upper bound goes first
   EXPECT_EQ(b.element(2)->maximum(), 4);
   EXPECT_EQ(band.attributes()->lineStyle(0, false)->fillColour, 0xE0E0E0u);
+  // The band is drawn grey between its bounds, the forecast line over it.
+  {
+    const auto wide = matrixOfColumns({std::vector<double>(20, 5), std::vector<double>(20, 9),
+                                       std::vector<double>(20, 1)});
+    ForecastGraph drawn(0x70, 0, wide.get(), nullptr, nullptr);
+    testing::plainLooks(drawn);
+    const auto picture = testing::renderGraph(drawn, 400, 300);
+    ASSERT_FALSE(threadErrorPending());
+    const GrRect& plot = drawn.plotRect;
+    const AxisScale& scale = *drawn.axisRecord(0)->range;
+    const int32_t x = (plot.left + plot.right) / 2;
+    EXPECT_EQ(picture->pixel(x, scale.toCoordinate(7)) & 0xFFFFFF, 0xE0E0E0u) << "inside the band";
+    EXPECT_EQ(picture->pixel(x, scale.toCoordinate(3)) & 0xFFFFFF, 0xE0E0E0u) << "inside the band";
+    EXPECT_EQ(picture->pixel(x, scale.toCoordinate(9.5)) & 0xFFFFFF, 0xFFFFFFu) << "above the band";
+  }
   for (const GrAxisRecord& axis : band.attributes()->axes) EXPECT_EQ(axis.axisFlags & kAxisGridLines, 0);
 
   ForecastGraph lines(0x10, 0, three.get(), nullptr, nullptr);

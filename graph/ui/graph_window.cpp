@@ -116,8 +116,7 @@ const ui::NativeWindow* TGraphSubWindow::nativeWindow() const { return owner(); 
 
 void TGraphSubWindow::showNewObject(nobject* object) {
   if (object == nullptr) return;
-  if (gui::showObjectWindow(*object, nullptr, true, true) == nullptr && threadErrorPending())
-    showThreadError(owner());
+  if (!gui::showNewObjectWindow(*object) && threadErrorPending()) showThreadError(owner());
 }
 
 void TGraphSubWindow::setSelection(GraphObject* object) {
@@ -145,6 +144,9 @@ void TGraphSubWindow::drawingFinished(std::shared_ptr<TXBitmap> picture, bool ab
     const auto pane = alive.lock();
     if (pane == nullptr) return;
     TGraphSubWindow& p = **pane;
+    // The drawing thread posts this a few steps before it marks itself idle;
+    // a paint in between would take the drawing for running and show none.
+    if (p.drawer_ != nullptr) p.drawer_->record().waitUntilIdle();
     p.progress_.reset();
     // A stopped drawing is thrown away; the paint that follows draws anew.
     if (!aborted && !p.layoutStale_) {

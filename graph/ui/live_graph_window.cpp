@@ -35,11 +35,23 @@ void followLiveGraphChange(LiveGraph& live) {
 
 TLGraphWindow::TLGraphWindow(LiveGraph& live, workbook* book) : gui::TNOBWindow(live, book), live_(live) {
   live_.loadMembers();
+  membersLoaded_ = true;
 }
 
 // The members, and the data dependencies they bring, are only wanted while
 // a window shows them.
-TLGraphWindow::~TLGraphWindow() { live_.releaseMembers(); }
+TLGraphWindow::~TLGraphWindow() { releaseMembers(); }
+
+void TLGraphWindow::releaseMembers() {
+  if (!membersLoaded_) return;
+  membersLoaded_ = false;
+  live_.releaseMembers();
+}
+
+void TLGraphWindow::closeWindow() {
+  releaseMembers();
+  gui::TNOBWindow::closeWindow();
+}
 
 void TLGraphWindow::postRefresh() { postRefreshAfter(0); }
 
@@ -52,6 +64,8 @@ void TLGraphWindow::postRefreshAfter(int milliseconds) {
 
 void TLGraphWindow::runPostedRefresh() {
   refreshPosted_ = false;
+  // A closed window has given its live graph back.
+  if (!membersLoaded_) return;
   // A running program leaves its windows to its end, when the pending ones
   // refresh.
   if (commandProcessorState().programRunning || live_.changed == 0) return;

@@ -20,6 +20,8 @@ class TLGraphWindow final : public gui::TNOBWindow {
   ~TLGraphWindow() override;
 
   LiveGraph& liveGraph() const { return live_; }
+  // The members go before the live graph, which goes with the window.
+  void closeWindow() override;
   // Out of date as any object window, or when the live graph changed.
   bool isOutOfDate() const override;
   // Repaints; an automatic live graph shows its current view again, built
@@ -38,8 +40,10 @@ class TLGraphWindow final : public gui::TNOBWindow {
  private:
   void postRefreshAfter(int milliseconds);
   void runPostedRefresh();
+  void releaseMembers();
 
   LiveGraph& live_;
+  bool membersLoaded_ = false;
   bool refreshPosted_ = false;
 };
 

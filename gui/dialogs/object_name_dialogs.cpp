@@ -25,20 +25,21 @@ constexpr DialogTemplate kNameTemplate{kNameDialogTemplate, "Object Name", {214,
                                        kNameControls};
 const DialogTemplateRegistration kNameRegistered{kNameTemplate};
 
-// The one-window form keeps Yes to All and Cancel outside the visible area,
-// hidden and disabled.
+// The one-window form keeps Yes to All outside the visible area, hidden
+// and disabled; its Cancel keeps the window, and a window about to replace
+// it does not open.
 constexpr ControlTemplate kUntitledControls[] = {
     {108, ControlKind::Icon, "", {7, 7, 21, 20}},
     {kUntitledText, ControlKind::Static, "", {34, 10, 180, 10}},
     {ui::kAnswerYes, ControlKind::DefaultButton, "Yes", {7, 34, 40, 14}},
     {ui::kAnswerNo, ControlKind::Button, "No", {51, 34, 40, 14}},
-    {kUntitledName, ControlKind::Button, "Name", {128, 34, 40, 14}},
-    {kUntitledStore, ControlKind::Button, "Store", {172, 34, 40, 14}},
+    {ui::kAnswerCancel, ControlKind::Button, "Cancel", {95, 34, 40, 14}},
+    {kUntitledName, ControlKind::Button, "Name", {139, 34, 40, 14}},
+    {kUntitledStore, ControlKind::Button, "Store", {183, 34, 40, 14}},
     {ui::kAnswerYesToAll, ControlKind::Button, "Yes to All", {300, 34, 40, 14}, kHidden | kDisabled},
-    {ui::kAnswerCancel, ControlKind::Button, "Cancel", {300, 52, 40, 14}, kHidden | kDisabled},
 };
 constexpr DialogTemplate kUntitledTemplateTable{
-    kUntitledTemplate, "Delete Untitled", {220, 55}, "MS Shell Dlg", 8, kUntitledControls};
+    kUntitledTemplate, "Delete Untitled", {230, 55}, "MS Shell Dlg", 8, kUntitledControls};
 const DialogTemplateRegistration kUntitledRegistered{kUntitledTemplateTable};
 
 constexpr ControlTemplate kUntitledAllControls[] = {
@@ -85,8 +86,6 @@ void UntitledObDialog::onInitialise() {
   if (!closingMany_) {
     enableItem(ui::kAnswerYesToAll, false);
     showItem(ui::kAnswerYesToAll, false);
-    enableItem(ui::kAnswerCancel, false);
-    showItem(ui::kAnswerCancel, false);
   }
 }
 

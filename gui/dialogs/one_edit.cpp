@@ -1,6 +1,8 @@
 #include "gui/dialogs/one_edit.h"
 
+#include <array>
 #include <cstdlib>
+#include <deque>
 
 #include "gui/dialogs/modal_run.h"
 #include "platform/ui/ui_port.h"
@@ -32,6 +34,23 @@ constexpr DialogTemplate kLagSpecTemplate{"LagSpec", "Lag Specification", {134, 
                                           8,         kLagSpecControls};
 const DialogTemplateRegistration kLagSpecRegistered{kLagSpecTemplate};
 
+// The program's named one-field prompts: each has its title and its label
+// over the field, as the prompts of its templates above.
+struct NamedPrompt {
+  const char* name;
+  const char* title;
+  const char* label;
+};
+constexpr NamedPrompt kNamedPrompts[] = {
+    {"OBJ_SHOW", "Show", "Object names to display:"},
+    {"Series", "Series Name", "Series name:"},
+    {"SeriesList", "Series List", "List of series, groups, and/or series expressions:"},
+    {"ROWINIT", "Vector Length", "Number of rows:"},
+    {"Lags", "Lag Specification", "Lags to include:"},
+    {"WF_PageRename", "Page Name", "New name for the page:"},
+    {"DB_RenameDB", "Database Name", "Name for database:"},
+};
+
 std::string inNameCase(std::string_view text) {
   vstring cased;
   cased.assignView(text);
@@ -40,6 +59,26 @@ std::string inNameCase(std::string_view text) {
 }
 
 }  // namespace
+
+void registerNamedPrompts() {
+  static const bool registered = [] {
+    static std::deque<std::array<ControlTemplate, 4>> controls;
+    static std::deque<DialogTemplate> templates;
+    for (const NamedPrompt& prompt : kNamedPrompts) {
+      // Already registered by the subsystem that owns it: that one stays.
+      if (findDialogTemplate(prompt.name) != nullptr) continue;
+      controls.push_back({ControlTemplate{-1, ControlKind::Static, prompt.label, {7, 7, 226, 10}},
+                          ControlTemplate{kOneEditFieldId, ControlKind::Edit, "", {7, 20, 226, 12}},
+                          ControlTemplate{1, ControlKind::DefaultButton, "OK", {126, 40, 50, 14}},
+                          ControlTemplate{2, ControlKind::Button, "Cancel", {183, 40, 50, 14}}});
+      registerDialogTemplate(templates.emplace_back(
+          DialogTemplate{prompt.name, prompt.title, {240, 61}, "MS Shell Dlg", 8, controls.back()}));
+    }
+    return true;
+  }();
+  (void)registered;
+}
+
 
 OneEdit::OneEdit(QWidget* owner, std::string_view templateName, int32_t capacity,
                  std::string_view initialText, bool keepCase, std::string* answer)

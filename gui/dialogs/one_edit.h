@@ -17,6 +17,11 @@ inline constexpr int32_t kOneEditMessageId = 101;
 // The template of generic one-field prompts, titled by its caller.
 inline constexpr std::string_view kOneEditTemplate = "OneEdit";
 
+// Registers the templates of the program's named one-field prompts that no
+// subsystem registers itself ("OBJ_SHOW", "SeriesList", ...), each with its
+// title and label; later calls change nothing.
+void registerNamedPrompts();
+
 class OneEdit : public DialogWindow {
  public:
   // `answer` receives the text when the dialog ends with OK, Yes, Yes to

@@ -153,6 +153,8 @@ void TabSheet::activate(int32_t index) {
   shown->onSetActive();
 }
 
+bool PropertyPage::controlsLoaded() const { return sheet_ == nullptr || sheet_->isInitialised(); }
+
 PropertyPage* TabSheet::page(int32_t index) const {
   return index >= 0 && index < pageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
 }

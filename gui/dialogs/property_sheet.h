@@ -57,6 +57,10 @@ class PropertyPage : public QWidget {
   TabSheet* sheet() const { return sheet_; }
 
  protected:
+  // Whether the sheet has put the record into the controls: the pages show
+  // before their sheet initialises, and a page that refreshes from its
+  // controls as it shows must wait for that.
+  bool controlsLoaded() const;
   virtual void onCommand(int32_t /*id*/) {}
   TemplateControls& controls() { return controls_; }
   void keyPressEvent(QKeyEvent* event) override;

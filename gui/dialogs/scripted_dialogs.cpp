@@ -24,6 +24,18 @@ ScriptedDialogs::ScriptedDialogs()
 ScriptedDialogs::~ScriptedDialogs() { (void)installModalRunner(std::move(previous_)); }
 
 int32_t ScriptedDialogs::run(ModalWindow& dialog) {
+  // Shown as a modal run shows it, which initialises it: what its pages do
+  // as they show (a sheet's page that refreshes from its controls) runs in
+  // the order the user's run has, before the fields are filled. Not on
+  // the screen, so that no window loses the focus to it.
+  dialog.setAttribute(Qt::WA_DontShowOnScreen);
+  dialog.show();
+  const int32_t result = answer(dialog);
+  dialog.hide();
+  return result;
+}
+
+int32_t ScriptedDialogs::answer(ModalWindow& dialog) {
   dialog.initialise();
   seen_.push_back(dialog.scriptName());
   if (script_.empty() || script_.front().name != dialog.scriptName()) {

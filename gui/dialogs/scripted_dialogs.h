@@ -63,6 +63,7 @@ class ScriptedDialogs {
 
  private:
   int32_t run(ModalWindow& dialog);
+  int32_t answer(ModalWindow& dialog);
 
   std::deque<ScriptedDialog> script_;
   std::vector<std::string> unexpected_;

@@ -66,6 +66,17 @@ bool hasMnemonic(std::string_view text) {
   return false;
 }
 
+// The text as a label without a mnemonic shows it: a lone "&" goes, "&&"
+// is one ampersand.
+QString withoutMnemonic(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
 // A check box or radio button as tall as two lines or more takes its text
 // on as many lines as its width needs, as the templates' multi-line buttons
 // do; a button of one line keeps its text as it is.
@@ -120,10 +131,12 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
       dialogRectToPixels({0, 0, dialogTemplate.size.width, dialogTemplate.size.height}, units_);
   size_ = QSize(client.width, client.height);
   int32_t radioGroup = -1;
-  // A label's mnemonic goes to the control that follows it, as on the
-  // system the templates come from; with that buddy the label underlines
-  // the letter instead of showing the "&".
-  QLabel* waitingLabel = nullptr;
+  // A label's mnemonic goes to the control that follows it, past other
+  // labels, group boxes and icons, as on the system the templates come
+  // from; with that buddy the label underlines the letter instead of
+  // showing the "&". One with no control after it shows its text without
+  // the "&" it cannot use.
+  std::vector<QLabel*> waitingLabels;
   for (const ControlTemplate& control : dialogTemplate.controls) {
     QWidget* widget = makeControl(parent, control);
     Rect place = dialogRectToPixels(control.place, units_);
@@ -132,11 +145,10 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
     // below it.
     if (control.kind == ControlKind::ComboBox) place.height = std::min(place.height, widget->sizeHint().height());
     if (control.kind == ControlKind::Static) {
-      auto* label = static_cast<QLabel*>(widget);
-      waitingLabel = hasMnemonic(control.text) ? label : nullptr;
-    } else if (waitingLabel != nullptr && control.kind != ControlKind::Icon && control.kind != ControlKind::GroupBox) {
-      waitingLabel->setBuddy(widget);
-      waitingLabel = nullptr;
+      if (hasMnemonic(control.text)) waitingLabels.push_back(static_cast<QLabel*>(widget));
+    } else if (control.kind != ControlKind::Icon && control.kind != ControlKind::GroupBox) {
+      for (QLabel* label : waitingLabels) label->setBuddy(widget);
+      waitingLabels.clear();
     }
     widget->setGeometry(place.x, place.y, place.width, place.height);
     if (control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton)
@@ -151,6 +163,7 @@ void TemplateControls::build(QWidget& parent, const DialogTemplate& dialogTempla
       radioGroup = -1;
     }
   }
+  for (QLabel* label : waitingLabels) label->setText(withoutMnemonic(label->text()));
 }
 
 QWidget* TemplateControls::makeControl(QWidget& parent, const ControlTemplate& control) {
@@ -159,7 +172,7 @@ QWidget* TemplateControls::makeControl(QWidget& parent, const ControlTemplate& c
     case ControlKind::Static: {
       // A label without a mnemonic has no buddy and shows its text as it
       // stands, so its "&&" becomes the one ampersand it means here.
-      auto* label = new QLabel(hasMnemonic(control.text) ? text : QString(text).replace("&&", "&"), &parent);
+      auto* label = new QLabel(hasMnemonic(control.text) ? text : withoutMnemonic(text), &parent);
       label->setWordWrap(true);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
       return label;

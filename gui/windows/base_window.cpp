@@ -269,26 +269,38 @@ bool TBaseWindow::createContents() {
   return true;
 }
 
-TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible) {
+UntitledReplace TBaseWindow::canReplaceUntitled() {
+  if (canClose()) return UntitledReplace::kReplace;
+  return isUntitled() ? UntitledReplace::kRefuse : UntitledReplace::kKeepBoth;
+}
+
+TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible,
+                              bool* viewLeft) {
+  if (viewLeft != nullptr) *viewLeft = true;
   if (window == nullptr) return nullptr;
   if (window->isUntitled() && window->keepOneUntitledWindow()) {
-    TBaseWindow* previous = window->untitledWindowOfClass();
-    if (previous != nullptr) {
-      if (previous->canReplaceUntitled()) {
-        previous->activateOwnWorkfile();
-        previous->closeWindow();
-        window->setUntitledWindowOfClass(nullptr);
-      } else if (previous->isUntitled()) {
-        return nullptr;
+    if (TBaseWindow* previous = window->untitledWindowOfClass()) {
+      switch (previous->canReplaceUntitled()) {
+        case UntitledReplace::kReplace:
+          previous->activateOwnWorkfile();
+          previous->closeWindow();
+          break;
+        case UntitledReplace::kKeepBoth: break;
+        case UntitledReplace::kRefuse: window->giveBackUnopened(); return nullptr;
       }
+      // The new window is the class's untitled one now; the kept one stays
+      // open without the cell.
+      window->setUntitledWindowOfClass(nullptr);
     }
   }
   window->initialView_ = view;
+  if (viewLeft != nullptr) *viewLeft = false;
   const int32_t savedLock = focusLock();
   TBaseWindow* opened = window.get();
   if (!opened->createFrame(visible)) {
     forgetWindow(opened);
     setFocusLock(savedLock);
+    opened->giveBackUnopened();
     // A window that reached its sub-window goes with it; another is ours.
     if (opened->subWindow() != nullptr) {
       (void)window.release();
@@ -549,7 +561,7 @@ bool TBaseWindow::runWindowCommand(int32_t id) {
       refreshActiveWindow(true);
       return true;
     case kClose:
-      if (!isCommandWindow() && canClose()) closeWindow();
+      if (!isCommandWindow() && canClose()) closeByUser();
       return true;
     case kUpdateView:
       if (!isCommandWindow()) (void)showViewByCode(kUpdateViewCode, 0);

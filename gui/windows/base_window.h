@@ -52,6 +52,11 @@ inline constexpr int32_t kTooManyWindowsError = 401;
 // Icon of plain windows.
 inline constexpr int32_t kPlainWindowIcon = 106;
 
+// What the class's untitled window answers when a new untitled window of
+// its class is about to take its place: it goes, it stays beside the new
+// one, or the new one does not open.
+enum class UntitledReplace : int32_t { kReplace, kKeepBoth, kRefuse };
+
 // The base of every object window: an MDI child with one pane.
 class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget {
  public:
@@ -88,7 +93,14 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   virtual bool createWindowAt(bool visible, const Rect& rect);
   virtual bool confirmClose();
   virtual bool canClose();
-  virtual bool canReplaceUntitled() { return canClose(); }
+  // Closes a window the user closed (its close box, Close, Close All) once
+  // it agreed: the window goes, and with it what lives only as long as its
+  // window (a workfile's window takes its workfile along).
+  virtual void closeByUser() { closeWindow(); }
+  virtual UntitledReplace canReplaceUntitled();
+  // A window that never opened gives its object back to whoever made it:
+  // the object was never the window's own. Nothing in the base.
+  virtual void giveBackUnopened() {}
   virtual bool isUntitled() const;
   virtual bool warnBeforeDeletingUntitled() const;
   virtual void setUntitledWindowOfClass(TBaseWindow* window);
@@ -218,7 +230,8 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   void onWheel(int32_t delta) override;
 
  private:
-  friend TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible);
+  friend TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible,
+                                       bool* viewLeft);
   void closeCleanUp();
   int32_t stripHeight() const;
 
@@ -250,8 +263,11 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
 // Opens the window (it takes the window over): the untitled policy, the
 // platform window, its contents, and error 401 once when more than 40
 // windows are then open. Null when the policy refuses it or it cannot be
-// made (the window is deleted).
-TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible);
+// made (the window is deleted, and gives its object back first). The view
+// is the window's once the policy let it open: `viewLeft`, when given,
+// tells whether a null result left the view untouched, the caller's.
+TBaseWindow* openObjectWindow(std::unique_ptr<TBaseWindow> window, viewObject* view, bool visible,
+                              bool* viewLeft = nullptr);
 
 // The open windows, oldest first.
 std::span<TBaseWindow* const> openWindows();

@@ -1,5 +1,6 @@
 #include "gui/windows/command_bars.h"
 
+#include <deque>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -115,15 +116,8 @@ std::vector<int32_t> commandIdsOf(const char* items) {
   return ids;
 }
 
-// The untitled-window cells, one per class family.
-TBaseWindow* matrixCell = nullptr;
-TBaseWindow* listCell = nullptr;
-TBaseWindow* graphCell = nullptr;
-TBaseWindow* tableCell = nullptr;
-TBaseWindow* textCell = nullptr;
-TBaseWindow* spoolCell = nullptr;
-TBaseWindow* equationCell = nullptr;
-TBaseWindow* workfileCell = nullptr;
+// A class without an untitled-window rule (value maps).
+constexpr int32_t kNoRule = -1;
 
 struct ClassRow {
   std::vector<int32_t> typeCodes;
@@ -131,48 +125,45 @@ struct ClassRow {
   int32_t filterId;
   const char* extension;
   int32_t iconNumber;
-  const ClassWindowRule* rule;
+  // The kind whose settings pair the class follows, or kNoRule.
+  int32_t ruleKind;
 };
-
-const ClassWindowRule kMatrixRule{UntitledWindowKind::kMatrix, &matrixCell};
-const ClassWindowRule kListRule{UntitledWindowKind::kList, &listCell};
-const ClassWindowRule kGraphRule{UntitledWindowKind::kGraph, &graphCell};
-const ClassWindowRule kTableRule{UntitledWindowKind::kGraph, &tableCell};
-const ClassWindowRule kTextRule{UntitledWindowKind::kGraph, &textCell};
-const ClassWindowRule kSpoolRule{UntitledWindowKind::kGraph, &spoolCell};
-const ClassWindowRule kEquationRule{UntitledWindowKind::kEquation, &equationCell};
-const ClassWindowRule kWorkfileRule{UntitledWindowKind::kWorkfile, &workfileCell};
 
 std::vector<ClassRow> classRows() {
   using namespace typecode;
+  constexpr auto kMatrixKind = static_cast<int32_t>(UntitledWindowKind::kMatrix);
+  constexpr auto kListKind = static_cast<int32_t>(UntitledWindowKind::kList);
+  constexpr auto kGraphKind = static_cast<int32_t>(UntitledWindowKind::kGraph);
+  constexpr auto kEquationKind = static_cast<int32_t>(UntitledWindowKind::kEquation);
+  constexpr auto kWorkfileKind = static_cast<int32_t>(UntitledWindowKind::kWorkfile);
   return {
-      {{kSeries}, 851, kSeriesBankFiles, ".db", 1112, &kMatrixRule},
-      {{kAlpha}, 851, kSeriesBankFiles, ".dba", 1119, &kMatrixRule},
-      {{kLink}, 851, kSeriesBankFiles, ".db", 1124, &kMatrixRule},
-      {{kScalar}, 879, kMatrixBankFiles, ".dbm", 1111, &kMatrixRule},
-      {{kString}, 880, kMatrixBankFiles, ".dbm", 1106, &kMatrixRule},
-      {{kStringVector}, 881, kMatrixBankFiles, ".dbm", 1101, &kMatrixRule},
+      {{kSeries}, 851, kSeriesBankFiles, ".db", 1112, kMatrixKind},
+      {{kAlpha}, 851, kSeriesBankFiles, ".dba", 1119, kMatrixKind},
+      {{kLink}, 851, kSeriesBankFiles, ".db", 1124, kMatrixKind},
+      {{kScalar}, 879, kMatrixBankFiles, ".dbm", 1111, kMatrixKind},
+      {{kString}, 880, kMatrixBankFiles, ".dbm", 1106, kMatrixKind},
+      {{kStringVector}, 881, kMatrixBankFiles, ".dbm", 1101, kMatrixKind},
       {{kSymmetricMatrix, kMatrix, kVector, kCoefficientVector},
        853,
        kMatrixBankFiles,
        ".dbm",
        1120,
-       &kMatrixRule},
-      {{kGroup, kGroupWithData, kGroupVariant}, 854, kGroupBankFiles, ".dbr", 1113, &kListRule},
-      {{kValueMap}, 875, kGroupBankFiles, ".dvm", 1116, nullptr},
-      {{kGraph, kGraphVariant}, 855, kGraphBankFiles, ".dbg", 1122, &kGraphRule},
-      {{kTable}, 856, kTableBankFiles, ".dbt", 1103, &kTableRule},
-      {{kText, kProgram}, 865, kTextFiles, ".txt", 1104, &kTextRule},
-      {{kEquation}, 858, kEquationBankFiles, ".dbe", 1123, &kEquationRule},
-      {{kVar}, 859, kVarBankFiles, ".dbv", 1105, &kEquationRule},
-      {{kModel}, 860, kModelBankFiles, ".dbl", 1117, &kEquationRule},
-      {{kSystem}, 861, kSystemBankFiles, ".dbs", 1102, &kEquationRule},
-      {{kPool}, 866, kEquationBankFiles, ".dbe", 1109, &kEquationRule},
-      {{kStateSpace}, 872, kStateSpaceBankFiles, ".dbp", 1107, &kEquationRule},
-      {{kLogLikelihood}, 874, kEquationBankFiles, ".dbe", 1115, &kEquationRule},
-      {{kSpool}, 877, 830, ".spl", 1121, &kSpoolRule},
-      {{kFactor}, 878, 831, ".dbf", 1114, &kEquationRule},
-      {{kWorkfile}, 850, kTableBankFiles, "", 1132, &kWorkfileRule},
+       kMatrixKind},
+      {{kGroup, kGroupWithData, kGroupVariant}, 854, kGroupBankFiles, ".dbr", 1113, kListKind},
+      {{kValueMap}, 875, kGroupBankFiles, ".dvm", 1116, kNoRule},
+      {{kGraph, kGraphVariant}, 855, kGraphBankFiles, ".dbg", 1122, kGraphKind},
+      {{kTable}, 856, kTableBankFiles, ".dbt", 1103, kGraphKind},
+      {{kText, kProgram}, 865, kTextFiles, ".txt", 1104, kGraphKind},
+      {{kEquation}, 858, kEquationBankFiles, ".dbe", 1123, kEquationKind},
+      {{kVar}, 859, kVarBankFiles, ".dbv", 1105, kEquationKind},
+      {{kModel}, 860, kModelBankFiles, ".dbl", 1117, kEquationKind},
+      {{kSystem}, 861, kSystemBankFiles, ".dbs", 1102, kEquationKind},
+      {{kPool}, 866, kEquationBankFiles, ".dbe", 1109, kEquationKind},
+      {{kStateSpace}, 872, kStateSpaceBankFiles, ".dbp", 1107, kEquationKind},
+      {{kLogLikelihood}, 874, kEquationBankFiles, ".dbe", 1115, kEquationKind},
+      {{kSpool}, 877, 830, ".spl", 1121, kGraphKind},
+      {{kFactor}, 878, 831, ".dbf", 1114, kEquationKind},
+      {{kWorkfile}, 850, kTableBankFiles, "", 1132, kWorkfileKind},
   };
 }
 
@@ -205,13 +196,22 @@ void installClassBarBindings() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  // Each class has its own untitled window: a VAR's does not replace an
+  // equation's, though both follow the equations' settings pair. The rules
+  // and cells live as long as the bindings that point at them.
+  static std::deque<TBaseWindow*> cells;
+  static std::deque<ClassWindowRule> rules;
   for (const ClassRow& row : classRows()) {
+    const ClassWindowRule* rule = nullptr;
+    if (row.ruleKind != kNoRule) {
+      rule = &rules.emplace_back(ClassWindowRule{static_cast<UntitledWindowKind>(row.ruleKind), &cells.emplace_back()});
+    }
     for (const int32_t code : row.typeCodes) {
       ButtonBarBinding* binding = classBarBinding(code);
       // A type without words of its own has no binding of its own.
       if (binding == nullptr) continue;
       binding->init(binding->viewWords(), makeStandardBar(row.captionId), row.filterId, row.extension,
-                    row.rule != nullptr ? row.rule->untitledCell : nullptr, row.rule, row.iconNumber);
+                    rule != nullptr ? rule->untitledCell : nullptr, rule, row.iconNumber);
     }
   }
 }

@@ -18,7 +18,9 @@
 #include "objects/live_freeze.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
+#include "objects/sample_range.h"
 #include "objects/view_object.h"
+#include "output/table/dense_table.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -79,10 +81,15 @@ TNOBWindow::TNOBWindow(nobject& object, workbook* book, int32_t widthHint)
   (void)object.hold();
   if (book != nullptr) setWorkbook(book, book->currentPage());
   setIconId(binding_->secondNumber());
+  sampleSeen_ = sampleSignature();
 }
 
 TNOBWindow::~TNOBWindow() {
   clearPendingUpdate();
+  giveBackHold();
+}
+
+void TNOBWindow::giveBackHold() {
   nobject* held = object_;
   object_ = nullptr;
   if (held == nullptr) return;
@@ -93,6 +100,11 @@ TNOBWindow::~TNOBWindow() {
     (void)held->release();
   else
     (void)held->releaseOrDelete();
+}
+
+void TNOBWindow::closeWindow() {
+  TBaseWindow::closeWindow();
+  giveBackHold();
 }
 
 void TNOBWindow::closeBeforeObjectGoes() {
@@ -200,23 +212,30 @@ bool TNOBWindow::questionSkipped() const {
          (object_ != nullptr && object_->isUnnamedDerived());
 }
 
-bool TNOBWindow::askDeleteUntitled() {
+int32_t TNOBWindow::askDeleteUntitled() {
   ActiveWindowScope keep;
   if (subWindow() != nullptr) subWindow()->raise();
   const int32_t answer = runModalDialog(std::make_unique<UntitledObDialog>(this, *object_, false));
-  if (answer != ui::kAnswerYes && answer != ui::kAnswerYesToAll) return false;
+  if (answer == ui::kAnswerYesToAll) return ui::kAnswerYes;
+  if (answer != ui::kAnswerYes) return answer == ui::kAnswerNo ? ui::kAnswerNo : ui::kAnswerCancel;
   if (untitledWindowOfClass() == this) setUntitledWindowOfClass(nullptr);
-  return true;
+  return ui::kAnswerYes;
+}
+
+bool TNOBWindow::objectInUse() const {
+  return object_ != nullptr && theCommandProcessor().isWorkingOn(*object_);
 }
 
 bool TNOBWindow::confirmClose() {
   if (pane() == nullptr || object_ == nullptr) return true;
-  if (!askDeleteUntitled()) return false;
+  if (askDeleteUntitled() != ui::kAnswerYes) return false;
   if (object_->window() == this) object_->setWindow(nullptr);
   return true;
 }
 
 bool TNOBWindow::canClose() {
+  // The line that works on the object goes on with it: its window stays.
+  if (objectInUse()) return false;
   if (pane() != nullptr && !pane()->detachView()) return false;
   if (object_ == nullptr || !object_->isUnnamedDerived()) {
     if (!programRunning() && isUntitled() && warnBeforeDeletingUntitled()) {
@@ -229,13 +248,26 @@ bool TNOBWindow::canClose() {
   return true;
 }
 
-bool TNOBWindow::canReplaceUntitled() {
-  if (!isUntitled() || questionSkipped() || object_ == nullptr) return canClose();
-  if (!askDeleteUntitled()) return false;
-  // Named through the question's Name button: the object keeps its window.
-  if (object_->hasName()) return false;
-  if (object_->window() == this) object_->setWindow(nullptr);
-  return true;
+UntitledReplace TNOBWindow::canReplaceUntitled() {
+  // The new window opens beside one whose object a running line still
+  // works on, without a question.
+  if (objectInUse()) return UntitledReplace::kKeepBoth;
+  if (!isUntitled() || questionSkipped() || object_ == nullptr) return TBaseWindow::canReplaceUntitled();
+  switch (askDeleteUntitled()) {
+    case ui::kAnswerYes:
+      // Named through the question's Name button: the object keeps its
+      // window beside the new one.
+      if (object_->hasName()) return UntitledReplace::kKeepBoth;
+      if (object_->window() == this) object_->setWindow(nullptr);
+      return UntitledReplace::kReplace;
+    case ui::kAnswerNo: return UntitledReplace::kKeepBoth;
+    default: return UntitledReplace::kRefuse;
+  }
+}
+
+void TNOBWindow::giveBackUnopened() {
+  detachView();
+  letGoOfObject();
 }
 
 void TNOBWindow::refreshIcon() {
@@ -251,7 +283,7 @@ void TNOBWindow::refreshView(nobject* /*series*/, vsample* /*sample*/) {
   viewObject* view = p != nullptr ? p->view() : nullptr;
   if (p != nullptr && view != nullptr && p->rebuildsOnRefresh() &&
       view->dependencySpecification() != nullptr && view->sourceCount() > 0 && object_ != nullptr) {
-    (void)showViewByCode(view->viewCode(), 1);
+    (void)rebuildView(view->viewCode(), 1);
     return;
   }
   refreshFrame();
@@ -279,15 +311,15 @@ void TNOBWindow::freezeView() {
     if (threadErrorPending()) showThreadError(this);
     return;
   }
-  if (showObjectWindow(*frozen, nullptr, true, true) == nullptr && threadErrorPending())
-    showThreadError(this);
+  if (!showNewObjectWindow(*frozen) && threadErrorPending()) showThreadError(this);
 }
 
 void TNOBWindow::deleteObject() { executeCommandTextForWindow("DELETE", this, true); }
 
 TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
-  // A view made now reads the object as it is.
+  // A view made now reads the object as it is, over the sample as it is.
   remakePending_ = false;
+  sampleSeen_ = sampleSignature();
   if (pane() != nullptr && !pane()->detachView()) return pane();
   if (object_ == nullptr) return nullptr;
   // The label view is every object's, not its class's.
@@ -302,9 +334,42 @@ TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
 bool TNOBWindow::isOutOfDate() const {
   if (remakePending_) return true;
   if (isLive()) {
-    return object_->stamp() > refreshStamp();
+    if (object_->stamp() > refreshStamp()) return true;
+    return followsWorkfileSample() && sampleSignature() != sampleSeen_;
   }
   return pane() != nullptr && pane()->isStale();
+}
+
+std::string TNOBWindow::sampleSignature() const {
+  workfile* page = ownPage();
+  if (auto* book = dynamic_cast<workbook*>(page)) page = book->currentPage();
+  if (page == nullptr) return {};
+  // The text and what it takes in: a condition's observations move with the
+  // data it reads.
+  std::string signature(page->currentSampleText().view());
+  if (const auto* current = dynamic_cast<const vsample*>(page->currentSample())) {
+    signature += '|' + std::to_string(current->first()) + '|' +
+                 std::to_string(current->last()) + '|' + std::to_string(current->includedCount());
+  }
+  return signature;
+}
+
+TSubWindow* TNOBWindow::rebuildView(int32_t code, int32_t flag) {
+  if (object_ == nullptr) return nullptr;
+  if (TSubWindow* shown = showViewByCode(code, flag); shown != nullptr || !threadErrorPending()) return shown;
+  // The reason goes into the pane, not into a box that would take the
+  // next line the user types.
+  const std::string reason(formatThreadErrorMessage(false).view());
+  threadErrorClear();
+  auto notice = std::make_unique<DenseTable>();
+  notice->constructSized(1, 1, 100, false);
+  notice->setTextChars(0, 0, reason.c_str());
+  notice->setColumnWidth(0, 10 * (static_cast<int32_t>(reason.size()) + 2));
+  // Under the failed view's code: the object's remembered view stays, and a
+  // later refresh builds that view again.
+  notice->setViewCode(code);
+  notice->setOwnedByPane(true);
+  return showView(notice.release(), 0);
 }
 
 void TNOBWindow::refreshFrame() {
@@ -320,6 +385,7 @@ void TNOBWindow::refreshFrame() {
       threadErrorClear();
   }
   if (pane() != nullptr) pane()->invalidateContents();
+  sampleSeen_ = sampleSignature();
   TBaseWindow::refreshFrame();
 }
 
@@ -387,14 +453,22 @@ TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag,
     return window;
   }
   workbook* book = dynamic_cast<workbook*>(currentPage());
-  TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag);
+  bool viewLeft = true;
+  TBaseWindow* opened = openObjectWindow(makeObjectWindow(object, book), view, openFlag, &viewLeft);
   if (opened == nullptr) {
-    if (view != &object && view->viewWindow() == nullptr) delete view;
+    // A view the window took went with it.
+    if (viewLeft && view != &object) delete view;
     return nullptr;
   }
   if (focusBack && frameState().commandWindow != nullptr) frameState().commandWindow->setFocus();
   object.setWindow(opened);
   return opened;
+}
+
+bool showNewObjectWindow(nobject& made) {
+  if (showObjectWindow(made, nullptr, true, true) != nullptr) return true;
+  if (!made.hasName()) delete &made;
+  return false;
 }
 
 TBaseWindow* findOrShowWindow(nobject& object, bool open) {

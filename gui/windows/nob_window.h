@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "gui/windows/base_window.h"
 
@@ -34,6 +35,10 @@ class TNOBWindow : public TBaseWindow {
   // with its workfile: the pane goes while the object lives, and the hold
   // is given back at once. A window's own untitled object goes with it.
   void closeBeforeObjectGoes();
+  // The window goes, and gives its hold back at once (an untitled object
+  // goes with it): the frame is deleted later, maybe after the object's
+  // workfile has closed.
+  void closeWindow() override;
   void updateCaption() override;
   // The caption follows the object's name; no file path is made of it.
   void setTitleText(const vstring& /*text*/) override { updateCaption(); }
@@ -47,7 +52,8 @@ class TNOBWindow : public TBaseWindow {
   void update() override;
   bool confirmClose() override;
   bool canClose() override;
-  bool canReplaceUntitled() override;
+  UntitledReplace canReplaceUntitled() override;
+  void giveBackUnopened() override;
   bool isUntitled() const override;
   bool warnBeforeDeletingUntitled() const override;
   void setUntitledWindowOfClass(TBaseWindow* window) override;
@@ -60,6 +66,10 @@ class TNOBWindow : public TBaseWindow {
   void freezeView() override;
   void deleteObject() override;
   TSubWindow* showViewByCode(int32_t code, int32_t flag) override;
+  // View `code` built again for a refresh and shown: one that cannot be
+  // built now says why in the pane, and keeps its code for the next
+  // refresh to try again. The pane, or null.
+  TSubWindow* rebuildView(int32_t code, int32_t flag = 0);
   bool isOutOfDate() const override;
   void refreshFrame() override;
   void remakeView(bool now) override;
@@ -71,6 +81,10 @@ class TNOBWindow : public TBaseWindow {
   const char* classTag() const override { return "xNOBWin"; }
 
  protected:
+  // Whether what the window shows is drawn over the workfile's current
+  // sample: a new sample then puts it out of date, as an edit of the
+  // object does. None in the base.
+  virtual bool followsWorkfileSample() const { return false; }
   // With the initial width the class asks for (0: the placement's default
   // of a scroll bar and 62 character widths).
   TNOBWindow(nobject& object, workbook* book, int32_t widthHint);
@@ -80,15 +94,26 @@ class TNOBWindow : public TBaseWindow {
   void letGoOfObject();
 
  private:
+  // Gives the hold on the object back, the pane first; an untitled object
+  // goes.
+  void giveBackHold();
   const ClassWindowRule* rule() const;
   const UntitledWindowRule* settingsPair() const;
   bool questionSkipped() const;
-  // The "Delete Untitled" question: Yes or Yes to All.
-  bool askDeleteUntitled();
+  // The "Delete Untitled" question's answer: Yes (Name and Store end as
+  // Yes), No or Cancel.
+  int32_t askDeleteUntitled();
+  // Whether a command line still running works on the window's object.
+  bool objectInUse() const;
+  // The current sample of the window's page as a view drawn over it saw it.
+  std::string sampleSignature() const;
 
   nobject* object_;
   ButtonBarBinding* binding_;
   bool remakePending_ = false;
+  // The workfile's sample as the shown view last read it: another sample
+  // puts a window that follows the sample out of date.
+  std::string sampleSeen_;
 };
 
 // The binding of an object's class windows (the plain one when the class
@@ -98,9 +123,13 @@ ButtonBarBinding& bindingOf(const nobject& object);
 // The object's open named-object window; null when none.
 TNOBWindow* findWindowOfObject(const nobject& object);
 // Shows the object in its window, on `view` or on the object's initial
-// view, opening the window when there is none; the window, or null (and the
-// object released) when no view could be built.
+// view, opening the window when there is none; the window, or null when no
+// view could be built or no window took it: the object is then still the
+// caller's.
 TBaseWindow* showObjectWindow(nobject& object, viewObject* view, bool buildFlag, bool openFlag);
+// Shows an object just made in a window of its own; one without a name
+// that no window takes is deleted. False when no window took it.
+bool showNewObjectWindow(nobject& made);
 // The window class of the objects of a type code whose windows act on their
 // own (the factor object's estimate action); other types get TNOBWindow.
 // Answers the maker it replaces.

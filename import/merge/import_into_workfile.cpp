@@ -331,6 +331,9 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
     }
     if (!newWorkfileName.empty())
       destWorkbook->setBookName(vstring(asciiUpperOutsideQuotes(newWorkfileName).c_str()));
+    // The source's workfile was read without a window; as the new workfile
+    // it shows one, on top.
+    (void)destWorkbook->createWindow();
   }
   seriesList.clear();
   destPage = sourcePage;

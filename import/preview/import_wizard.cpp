@@ -65,10 +65,12 @@ class DatasetWizardSession final : public ImportWizardSession {
       return false;
     }
     spec.table = readSpec_->toText(0);
+    finished_ = answer == kWizardFinishButton;
     return true;
   }
   int32_t pageCount() const override { return pages_; }
   bool countedNextStep() const override { return extraSteps_ > 0; }
+  bool finished() const override { return finished_; }
   std::array<int32_t, 2>* dialogPlace() override { return &position_; }
 
  private:
@@ -76,6 +78,7 @@ class DatasetWizardSession final : public ImportWizardSession {
   int32_t extraSteps_ = 0;
   std::unique_ptr<ReadSpec> readSpec_;
   int32_t runs_ = 0;
+  bool finished_ = false;
   std::array<int32_t, 2> position_{-99, -99};
 };
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "data/series/series_alpha.h"
+#include "objects/label_record.h"
+#include "objects/nobject.h"
 #include "platform/testing/test_support.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
@@ -33,7 +35,7 @@ class ForeignImport : public testing::ThreadErrorFixture {
     truncationBefore_ = globalSettings().alphaTruncation;
     folder_ = testing::testRunDirectory() / "import";
     fs::create_directories(folder_);
-    std::ofstream(folder_ / "names.csv") << "1st,label\n1,alphabet\n2,ab\n";
+    std::ofstream(folder_ / "names.csv") << "1st,label,caf\xC3\xA9\n1,alphabet,3\n2,ab,4\n";
   }
   void TearDown() override {
     while (openWorkbooks().size() > openBefore_) closeWorkbook(openWorkbooks().back());
@@ -71,6 +73,20 @@ TEST_F(ForeignImport, AnInvalidColumnNameStaysAsTheDisplayName) {
   EXPECT_EQ(std::string(first->displayNameOrName().view()), "1st");
   EXPECT_NE(std::string(first->lastHistoryLine().view()).find("Imported from '"), std::string::npos)
       << first->lastHistoryLine().view();
+  // The history names the column as the file has it, not upper-cased.
+  const auto historyOf = [](const nobject& o) {
+    std::string lines;
+    if (const LabelRecord* r = o.labelRecord())
+      for (int32_t i = 0; i < r->history.count(); ++i) lines += std::string(r->history.at(i)->view()) + "|";
+    return lines;
+  };
+  EXPECT_NE(historyOf(*first).find("Original name: 1st|"), std::string::npos) << historyOf(*first);
+  nobject* cafe = nullptr;
+  for (int32_t i = 0; i < activePage()->objects().count(); ++i)
+    if (std::string(activePage()->objects().at(i)->name()).starts_with("CAF"))
+      cafe = dynamic_cast<nobject*>(activePage()->objects().at(i));
+  ASSERT_NE(cafe, nullptr);
+  EXPECT_NE(historyOf(*cafe).find("Original name: caf\xE9|"), std::string::npos) << historyOf(*cafe);
 }
 
 }  // namespace

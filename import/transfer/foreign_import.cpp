@@ -423,6 +423,9 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
   std::unique_ptr<ImportWizardSession> wizard =
       interactive && wizardSessions() ? wizardSessions()() : std::unique_ptr<ImportWizardSession>();
   bool truncated = false;
+  // After the wizard's Finish the import dialog shows only when the import
+  // cannot be set up without it; after its Next, or with no wizard, always.
+  bool wizardFinished = false;
   for (;;) {
     workbook* opened = nullptr;
     workfile* sourcePage = nullptr;
@@ -435,12 +438,14 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
         if (!wizard->chooseTable(dataset, destPage != nullptr)) return;
         position.steps = wizard->pageCount();
         position.stepCounted = wizard->countedNextStep();
+        wizardFinished = wizard->finished();
       } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }
       // Read into a page, the table's own workfile is a passing source: no
-      // window shows it.
-      opened = readTableIntoNewPage(dataset, interactive, list, destPage != nullptr);
+      // window shows it; the engine opens one when it becomes the new
+      // workfile.
+      opened = readTableIntoNewPage(dataset, interactive, list, true);
       if (currentThreadErrorCode() == errorcode::kAlphaTruncated) {
         truncated = true;
         threadErrorClear();
@@ -490,7 +495,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
         importOptions.flags, importOptions.conversion, importOptions.expansion, newPageName, newWorkfileName,
         // Without a window for the import dialog the engine's own choices
         // stand, as in a program; asking nobody would cancel the import.
-        interactive && wfImportDialogInstalled() ? 1 : 0, &position,
+        !interactive || !wfImportDialogInstalled() ? 0 : (wizardFinished ? 2 : 1), &position,
         wizard != nullptr && wizard->dialogPlace() != nullptr ? wizard->dialogPlace() : &wizardState, &spec);
     if (result == importresult::kBack) {
       // The source is read again from the start.

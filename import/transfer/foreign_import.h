@@ -56,6 +56,10 @@ class ImportWizardSession {
   virtual int32_t pageCount() const { return 0; }
   // Whether its captions counted a step after its pages (the import dialog).
   virtual bool countedNextStep() const { return false; }
+  // Whether its last run ended with Finish rather than with Next on its
+  // last page: the import dialog then shows only when the import cannot be
+  // set up without it.
+  virtual bool finished() const { return false; }
   // The place its pages leave on the screen, which the import dialog after
   // them takes over and leaves for a Back; null when it keeps none.
   virtual std::array<int32_t, 2>* dialogPlace() { return nullptr; }

@@ -62,7 +62,8 @@ series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool renamed = std::string(made->name()) != wanted;
   if (renamed) {
     made->setDisplayName(vstring(column.name.substr(0, 64).c_str()));
-    made->appendHistoryText(vstring(("Original name: " + wanted).c_str()), false);
+    // The name as the file has it, not the upper-cased form the rules made.
+    made->appendHistoryText(vstring(("Original name: " + column.name).c_str()), false);
   }
   if (!column.label.empty()) {
     made->setDescriptionLabel(vstring(column.label.c_str()));

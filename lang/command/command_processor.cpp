@@ -1,5 +1,6 @@
 #include "lang/command/command_processor.h"
 
+#include <algorithm>
 #include <cassert>
 #include <optional>
 #include <string>
@@ -114,6 +115,11 @@ void CommandProcessor::dispatch(vstring& text, nobject* context, bool showErrors
   if (errors.lastCode != 0) errors.forgetLast();
   line.rewind();
   contextObject = context != nullptr && context->typeCode() == typecode::kWorkfile ? nullptr : context;
+  runningContexts.push_back(contextObject);
+  struct ContextPop {
+    std::vector<const nobject*>& contexts;
+    ~ContextPop() { contexts.pop_back(); }
+  } pop{runningContexts};
 
   splitLine();
   if (displayUpdatesWanted() && !inProgram()) ui::clearStatusText();
@@ -231,6 +237,10 @@ void CommandProcessor::endLine() {
   rawArguments.setText(vstring());
   line.setText(vstring());
   commandActive = 0;
+}
+
+bool CommandProcessor::isWorkingOn(const nobject& object) const {
+  return std::find(runningContexts.begin(), runningContexts.end(), &object) != runningContexts.end();
 }
 
 void CommandProcessor::executeForWindow(vstring& text, ObjectWindow* window, bool showErrors) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "lang/command/command_chains.h"
 #include "runtime/program_state.h"
@@ -48,6 +49,7 @@ class CommandProcessor final : public CommandLineView {
   int32_t objectIsDatabase = 0;           // the object name ended in "::" and named an open database
   nobject* contextObject = nullptr;       // the object the line was issued for (never a workfile)
   ObjectWindow* contextWindow = nullptr;  // the object window the line came from
+  std::vector<const nobject*> runningContexts;  // the context of each line running, outermost first
 
   // Whether a program runs: the program runner sets it around a run. It is
   // the runtime's program state (program_state.h), which the layers below
@@ -62,6 +64,9 @@ class CommandProcessor final : public CommandLineView {
   void dispatch(vstring& text, nobject* context, bool showErrors);
   // dispatch for a line issued from an object window: the window and its object are the context.
   void executeForWindow(vstring& text, ObjectWindow* window, bool showErrors);
+  // Whether a line still running, this one or one that runs it, was issued
+  // for the object: a window must not take the object away meanwhile.
+  bool isWorkingOn(const nobject& object) const;
   void executeTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
 
   // The option helpers over `options`.

@@ -309,6 +309,13 @@ void TListSubWindow::onMouse(MouseAction action, ui::MouseButton button, Point a
     case MouseAction::Release:
       if (button == ui::MouseButton::Left) leftDown_ = false;
       if (button == ui::MouseButton::Right) rightDown_ = false;
+      if (collapseOnRelease_ != nullptr && button == ui::MouseButton::Left &&
+          selection().contains(collapseOnRelease_)) {
+        selection().truncate(0);
+        (void)selection().append(collapseOnRelease_);
+        update();
+      }
+      collapseOnRelease_ = nullptr;
       endDragSelect();
       dragAllowed_ = false;
       break;
@@ -346,6 +353,7 @@ void TListSubWindow::press(ui::MouseButton button, Point at, Qt::KeyboardModifie
     if (hit != nullptr) selectRange(listedIndex(anchor_), index);
   } else {
     const bool wasSelected = hit != nullptr && s.contains(hit);
+    if (wasSelected && s.count() > 1 && button == ui::MouseButton::Left) collapseOnRelease_ = hit;
     if (hit == nullptr) {
       s.truncate(0);
     } else if (!wasSelected) {
@@ -355,7 +363,6 @@ void TListSubWindow::press(ui::MouseButton button, Point at, Qt::KeyboardModifie
     anchor_ = hit;
     startSelect = !(dragOut && (wasSelected || onLabel));
   }
-  (void)button;
   if (startSelect && index >= 0) {
     dragSelecting_ = true;
     autoScrollTimer_.start(listpane::kAutoScrollMs, this);
@@ -383,6 +390,7 @@ void TListSubWindow::maybeStartDragOut(Point at) {
   if (!dragAllowed_ || listed_.empty() || at.y < metrics_.topMargin) return;
   const Point from = pressPoint();
   if (!ui::dragThresholdPassed(from.x, from.y, at.x, at.y, ui::kObjectDragThreshold)) return;
+  collapseOnRelease_ = nullptr;
   ui::DragItem item;
   item.kind = ui::dragkind::kObjects;
   item.source = this;

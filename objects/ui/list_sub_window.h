@@ -123,6 +123,9 @@ class TListSubWindow : public TSubWindow, public DragDropInterface {
   object* anchor_ = nullptr;
   int32_t pressIndex_ = -1;
   bool dragAllowed_ = false;
+  // A plain press on an object of a larger selection keeps the selection
+  // for a drag; released without one, the selection is that object alone.
+  object* collapseOnRelease_ = nullptr;
   bool dragSelecting_ = false;
   bool leftDown_ = false;
   bool rightDown_ = false;

@@ -90,7 +90,7 @@ int32_t printToFile(viewObject& view, int32_t format, const std::string& fileNam
     if (!data.empty() && data.back() == '\0') data.remove_suffix(1);
     const std::string_view wordFormat = rtf ? kWordRtfFormat : kWordTextFormat;
     if (sendTextToWordDocument(path, kWordEndOfDocumentItem, data, wordFormat) == 0) {
-      threadErrorSetWithTexts(printerror::kUnableToOpen, vstring(), path);
+      threadErrorSetWithTexts(printerror::kUnableToOpen, vstring(), fileWithSystemReason(path.view(), disk.openError()));
     }
     return 1;
   }

@@ -1,6 +1,7 @@
 #include "output/spool/spool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -73,8 +74,10 @@ DiskSpool::DiskSpool(const vstring& path, const char* mode) {
   if (threadErrorPending()) return;
   const bool extend = std::strcmp(mode, kSpoolExtend) == 0;
   if (extend && !platform::isFile(path.view())) return;
+  errno = 0;
   if (!file_.openNamedForWrite(path, true, true) || (extend && !copyTargetIntoReplacement(path))) {
     // The caller reports the failure with its own words.
+    openError_ = errno;
     file_.discard();
     threadErrorClear();
   }

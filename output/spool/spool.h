@@ -67,6 +67,9 @@ class DiskSpool final : public Spool {
   ~DiskSpool() override;
 
   bool isOpen() const { return file_.isOpen(); }
+  // The system's error number of a spool that could not be opened (a full
+  // disk that held no copy of the target among them), for the caller's words.
+  int openError() const { return openError_; }
   // Ends the output: the written file takes the target's place when no error
   // is pending. False when it could not (error 48 pending), or when an error
   // was pending already (the target then stays as it was).
@@ -90,6 +93,7 @@ class DiskSpool final : public Spool {
 
   FileSpecification file_;
   bool closed_ = false;
+  int openError_ = 0;
 };
 
 class RamSpool final : public Spool {

@@ -193,7 +193,9 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
   // nothing to delete first and a failed save leaves the old file as it was.
   DiskSpool out(path, kSpoolCreate);
   if (!out.isOpen()) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), path);
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), fileWithSystemReason(path.view(), out.openError()));
+    }
     return false;
   }
   if (options.format == outputformat::kCsv) {

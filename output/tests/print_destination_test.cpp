@@ -171,7 +171,8 @@ TEST_F(PrintDestinationTest, MissingNamesAndUnwritableFilesAreErrors) {
   printSettings().rtfFile = unwritable;
   EXPECT_EQ(print(*text), 1);
   EXPECT_EQ(currentThreadErrorCode(), 46) << "neither written nor held open by a word processor";
-  EXPECT_EQ(str(threadErrorRecord().detail), unwritable);
+  // The system's reason follows the name.
+  EXPECT_EQ(str(threadErrorRecord().detail), unwritable + " - No such file or directory");
 }
 
 TEST_F(PrintDestinationTest, FrozenCopiesTakeTheNextFreeName) {

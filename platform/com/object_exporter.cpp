@@ -200,12 +200,13 @@ struct ObjectExporter::State : std::enable_shared_from_this<ObjectExporter::Stat
       while (!stopping) {
         Kind kind = Kind::kHello;
         std::string body;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(helloDeadline -
-                                                                                std::chrono::steady_clock::now());
+        // Rounded up, so that the wait never ends before the deadline.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(helloDeadline - std::chrono::steady_clock::now());
         const Received got =
             link.receive(kind, body, greeted ? -1 : static_cast<int32_t>(std::max<int64_t>(left.count(), 0)));
         if (got == Received::kTimedOut) {
-          if (!greeted) break;
+          if (!greeted && std::chrono::steady_clock::now() >= helloDeadline) break;
           continue;
         }
         if (got == Received::kClosed) break;

@@ -9,7 +9,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/text/code_page.h"
 
@@ -89,13 +93,79 @@ std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<st
 
 ChildProcess::~ChildProcess() {
   if (ended_ || reap(false)) return;
-  // Reaped by a thread of its own so that the child, when it ends, does not
-  // stay behind as a zombie.
-  std::thread([pid = pid_] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  reapWhenEnded(pid_);
+}
+
+namespace {
+
+// The reaping thread and the children it waits for.
+struct Reaper {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<pid_t> children;
+  std::thread thread;
+  bool stopping = false;
+};
+
+Reaper& reaper() {
+  static Reaper* instance = new Reaper;  // never destroyed: children may be handed over at any exit
+  return *instance;
+}
+
+// Polls the children: one that has ended is reaped and forgotten. A poll
+// rather than a blocking wait, so that the thread ends when it is told to.
+void reapLoop() {
+  Reaper& r = reaper();
+  std::unique_lock<std::mutex> lock(r.mutex);
+  while (!r.stopping) {
+    std::erase_if(r.children, [](pid_t pid) {
+      int status = 0;
+      pid_t done = 0;
+      while ((done = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+      }
+      return done != 0;
+    });
+    (void)r.wake.wait_for(lock, std::chrono::milliseconds(200));
+  }
+}
+
+}  // namespace
+
+void reapWhenEnded(pid_t pid) {
+  Reaper& r = reaper();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  r.children.push_back(pid);
+  if (!r.thread.joinable()) {
+    r.stopping = false;
+    r.thread = std::thread(reapLoop);
+  }
+}
+
+void stopReaping() {
+  Reaper& r = reaper();
+  std::thread thread;
+  {
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.stopping = true;
+    thread = std::move(r.thread);
+  }
+  r.wake.notify_all();
+  if (thread.joinable()) thread.join();
+}
+
+bool awaitOtherThreadsEnded(int32_t timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::error_code error;
+    int32_t threads = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+      (void)entry;
+      ++threads;
     }
-  }).detach();
+    if (error || threads <= 1) return !error;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 bool ChildProcess::reap(bool block) {

@@ -18,6 +18,20 @@ namespace tamrix::platform {
 // backslash before a double quote makes it a plain character.
 std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
+// Children left to run are reaped, when they end, by one thread of the
+// program's (so that none stays behind as a zombie), started with the first
+// and ended by stopReaping: a process that exits must not leave a thread of
+// its own waiting on a child, or ending, while the leak check at its exit
+// stops its threads. A child still running then is left to the system.
+void reapWhenEnded(pid_t pid);
+// Ends the reaping thread and waits for it; reapWhenEnded starts it again.
+void stopReaping();
+// Waits, at most `timeoutMs` milliseconds, until the process runs no thread
+// but the calling one: threads that were told to end (a toolkit's pool that
+// was waited for, say) may still be leaving the system's list when their
+// owners return. True when none is left.
+bool awaitOtherThreadsEnded(int32_t timeoutMs);
+
 class ChildProcess {
  public:
   enum class Wait { kExited, kTimedOut, kFailed };

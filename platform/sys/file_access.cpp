@@ -68,8 +68,9 @@ long partialFileOwner(std::string_view name) {
 // Removes the partial files in the target's folder whose writers are gone:
 // their process no longer runs and nobody holds their lock. Any target's
 // count, since a killed save of one name is rarely followed by another save
-// of the same name.
-void removeStalePartialFiles(const std::string& systemTarget) {
+// of the same name; with a prefix, only those of targets whose names begin
+// with it.
+void removeStalePartialFiles(const std::string& systemTarget, std::string_view prefix = {}) {
   const std::filesystem::path target(systemTarget);
   const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
   if (target.filename().empty()) return;
@@ -77,6 +78,7 @@ void removeStalePartialFiles(const std::string& systemTarget) {
   if (dir == nullptr) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(dir)) {
+    if (std::string_view(entry->d_name).substr(0, prefix.size()) != prefix) continue;
     const long pid = partialFileOwner(entry->d_name);
     if (pid <= 0 || pid == static_cast<long>(getpid())) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
@@ -173,6 +175,11 @@ bool isDirectory(std::string_view path) {
 
 std::FILE* openFile(std::string_view path, const char* mode) {
   return std::fopen(systemPath(path).c_str(), mode);
+}
+
+void removeStalePartialFilesOf(std::string_view path) {
+  const std::string systemTarget = systemPath(path);
+  removeStalePartialFiles(systemTarget, std::filesystem::path(systemTarget).filename().string());
 }
 
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {

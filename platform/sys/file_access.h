@@ -27,6 +27,10 @@ std::FILE* openFile(std::string_view path, const char* mode);
 // their target, are removed first. A writer that replaces the file at
 // `path` writes through FileReplacement, which makes its new file so.
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath);
+// Removes the files that createFileBeside made beside `path` for targets
+// whose names begin with the last part of `path`, and whose writers are
+// gone: a store of several files cleans up after a writer that was killed.
+void removeStalePartialFilesOf(std::string_view path);
 // Gives the open file the permission bits of the file at `path`, when there is one.
 void copyPermissions(std::FILE* file, std::string_view path);
 // Moves a file over another in one step; false when it could not.

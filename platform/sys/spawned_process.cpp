@@ -13,6 +13,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/sys/child_process.h"
 #include "platform/text/code_page.h"
 
 extern char** environ;
@@ -59,16 +60,6 @@ int32_t exitCodeOf(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
-}
-
-// Reaps a child that is left to run, by a thread of its own, so that it does
-// not stay behind as a zombie once it ends.
-void reapWhenEnded(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "platform/sys/child_process.h"
 
 namespace tamrix::platform {
 namespace {
@@ -119,6 +124,30 @@ TEST(SpawnedProcessTest, AProgramThatCannotStartSaysWhy) {
   request.arguments = {};
   EXPECT_EQ(SpawnedProcess::start(request, failure), nullptr);
   EXPECT_FALSE(failure.empty());
+}
+
+// A child left running is reaped by the one reaping thread when it ends (no
+// zombie stays), and that thread ends when told to, so that an exiting
+// process leaves no thread of its own behind; it starts again for the next.
+TEST(ChildReaping, ALeftChildIsReapedAndTheReaperEndsWhenTold) {
+  for (int round = 0; round < 2; ++round) {
+    pid_t pid = -1;
+    {
+      std::unique_ptr<ChildProcess> child = ChildProcess::start({"sleep", "0.05"});
+      ASSERT_NE(child, nullptr);
+      pid = child->id();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Gone from the process table: reaped, not a zombie.
+    EXPECT_NE(kill(pid, 0), 0) << "round " << round;
+    EXPECT_EQ(errno, ESRCH) << "round " << round;
+    const auto before = std::chrono::steady_clock::now();
+    stopReaping();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -149,6 +149,25 @@ command("setelem-lowest", "g.setelem(-2147483648) lcolor(red)", "C")
 command("setobslabel-lowest", "g.setobslabel(-2147483648) a b", "C")
 command("uroot-largest-bandwidth", "x.uroot(pp, hac=bt, bw=2147483647)", "C")
 command("kao-largest-bandwidth", "p.coint(kao, lag=0, bw=2147483647) y? x?", "C")
+# Lines of programs that crashed the program or lost what it held: a graph
+# as a dependent variable, weights no estimator can hold, data out to the
+# largest doubles, maintenance of a database killed part-way, writers on a
+# full disk, numbers written into an alpha series, WALD of a binary index.
+command("graph-as-dependent", "equation e.ls y c x1", "C")
+command("graph-of-dependent", "graph y.line x1", "C")
+command("largest-frequency-weight", "ls(fwgt=w, cov=hac, covbw=andrews) y c x1", "C")
+command("weights-past-32-bits", "freeze(t2) e1.wald c(2) = 1", "C")
+command("largest-double-series", "series wide = @recode(@trend < 5, -1.7976931348623157e308, 1.7976931348623157e308)", "C")
+command("largest-double-scatter", "scat(n=g1) wide y", "C")
+command("dbpack", "dbpack nd", "C")
+command("dbrename", "dbrename nd nd3", "C")
+command("dbrebuild", "dbrebuild nd nd2", "C")
+command("wlookup-database", '%w = @wlookup("nd::*")', "C")
+command("pagesave-text", "pagesave(type=text) page.csv", "C")
+command("graph-save-eps", "g.save(t=eps, w=6, h=2) geps", "C")
+command("makegrads-alpha", "eq0.makegrads kal g2", "C", " ")
+command("makegarch-alpha", "eqa.makegarch kal @ kperm", "C", "@")
+command("binary-weighted-wald", "equation eb1.binary(fwgt=w) yb c x1", "C")
 
 # name_pattern: ignore case, n, name, source, destination, list.
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/settings/ini_file.h"
+#include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
@@ -458,7 +459,14 @@ void SettingsStore::loadAtStart() {
   s.graphFreezePrompt = readInt(options, kGraphFreezePrompt, 1);
 
   std::string path = readText(settingssection::kPosition, kPath, kPathBufferSize);
-  if (isMissing(path)) path = platform::documentsFolder();
+  if (isMissing(path)) {
+    // Without a folder of the user's choosing, the folder the program was
+    // started from: a start from a terminal in a project's folder opens
+    // and saves there. A start from the desktop (the root folder) takes the
+    // documents folder.
+    const std::string started = platform::currentDirectory();
+    path = started.empty() || started == "/" ? platform::documentsFolder() : started;
+  }
   setDefaultPath(path, false);
 
   loadRecentFiles();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/settings/ini_file.h"
+#include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
 #include "platform/testing/test_support.h"
 #include "platform/text/code_page.h"
@@ -217,7 +218,10 @@ TEST_P(LoadAtStartFixture, FieldsMatchTheIndependentReading) {
     std::string value = line.substr(line.find('=') + 1);
     SCOPED_TRACE(name);
     if (value == "$HOME") value = platform::homeFolder();
-    if (value == "$DOCUMENTS") value = platform::documentsFolder();
+    if (value == "$STARTED") {
+      const std::string started = platform::currentDirectory();
+      value = started == "/" ? platform::documentsFolder() : started;
+    }
     if (name == "convergence") {
       EXPECT_DOUBLE_EQ(record.convergence, std::stod(value));
     } else {

@@ -1,6 +1,7 @@
 #include "runtime/text/io_specification.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ namespace tamrix {
 namespace {
 
 void setFileError(int32_t code, const vstring& path) { threadErrorSetWithTexts(code, vstring(), path); }
+
+// A write that failed names the system's reason, a full disk among them.
+void setWriteError(const vstring& path, int error) {
+  threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), fileWithSystemReason(path.view(), error));
+}
 
 int whence(int32_t origin) {
   switch (origin) {
@@ -48,16 +54,20 @@ int32_t FileSpecification::closeStreamResult(bool keepWrittenFile) {
   if (replacement_.isStarted()) {
     // The new file takes the old one's place only when all of it reached the disk.
     file_ = nullptr;
+    errno = 0;
     if (!keepWrittenFile || !replacement_.commit()) {
+      const int error = errno;
       replacement_.abandon();
-      if (keepWrittenFile) setFileError(errorcode::kWritingFile, path_);
+      if (keepWrittenFile) setWriteError(path_, error);
       result = EOF;
     }
   } else {
+    errno = 0;
     const bool flushed = !writing_ || std::fflush(file_) == 0;
+    const int error = errno;
     result = std::fclose(file_) == 0 && flushed ? 0 : EOF;
     file_ = nullptr;
-    if (result != 0 && writing_ && keepWrittenFile) setFileError(errorcode::kWritingFile, path_);
+    if (result != 0 && writing_ && keepWrittenFile) setWriteError(path_, error != 0 ? error : errno);
   }
   writing_ = false;
   inputEnded_ = false;
@@ -111,10 +121,10 @@ bool FileSpecification::openForWrite(bool truncate, bool /*binary*/, bool overwr
 
 void FileSpecification::writeBytes(const void* data, int32_t n) {
   if (threadErrorPending() || file_ == nullptr || n <= 0) return;
+  errno = 0;
   const size_t written = std::fwrite(data, 1, static_cast<size_t>(n), file_);
-  if (!checkError(kFileWriteOperation)) return;
-  if (written != static_cast<size_t>(n)) {
-    setFileError(errorcode::kWritingFile, path_);
+  if (written != static_cast<size_t>(n) || std::ferror(file_) != 0) {
+    setWriteError(path_, errno);
     closeStreamResult(false);
   }
 }

@@ -38,11 +38,17 @@ void WinFileSpecification::release(bool keepWrittenFile) {
   if (descriptor_ < 0) return;
   if (!replacement_.isStarted()) {
     (void)platform::closeDescriptor(descriptor_);
-  } else if (!keepWrittenFile || !replacement_.commit()) {
+  } else {
     // The new file takes the old one's place only when all of it reached the
     // disk, and the folder keeps its name.
-    replacement_.abandon();
-    if (keepWrittenFile) threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), path_);
+    errno = 0;
+    if (!keepWrittenFile || !replacement_.commit()) {
+      const int error = errno;
+      replacement_.abandon();
+      if (keepWrittenFile) {
+        threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), fileWithSystemReason(path_.view(), error));
+      }
+    }
   }
   descriptor_ = -1;
   position_ = 0;

@@ -476,6 +476,7 @@ void GroupSpreadSheet::storeValue(int32_t member, int32_t position, const std::s
     // number, and a transformed value re-levels the series beneath it.
     s->editCell(vstring(text.c_str()), at, code, formatOf(*group_, member).wordFor(s->valueKind()), *page);
   }
+  if (page != nullptr) s->recordObservationEdit(at, text, *page);
   s->notifyDependents(kUpdateChanged, true);
 }
 

@@ -83,8 +83,9 @@ void smallShapeSeries(double a, double b, double x, double& w, double& w1) {
     sum += term;
     if (std::fabs(term) <= 1e-17 * std::fabs(sum)) break;
   }
-  const double logU = a * std::log(x) - (special::logGammaOnePlus(a) - special::logGammaRatio(b, a));
-  const double u = std::exp(logU);
+  const double ratio = special::logGammaRatio(b, a);
+  const double logU = a * std::log(x) - (special::logGammaOnePlus(a) - ratio);
+  const double u = special::smallShapePower(a, x, -ratio, logU);
   w = u * (1.0 + a * sum);
   w1 = -std::expm1(logU) - u * a * sum;
 }
@@ -270,18 +271,18 @@ PairStatus incompleteBetaPair(double a, double b, double x, double y, double& w,
     smallShapeSeries(b, a, y, w1, w);
     return PairStatus::Ok;
   }
-  const double logPrefactor = logBetaPrefactor(a, b, x, y);
+  const double prefactor = betaPrefactor(a, b, x, y);
   double fraction = 0.0;
   if (x * (a + b + 2.0) < a + 1.0) {
     const PairStatus status = continuedFraction(x, a, b, fraction);
     if (status != PairStatus::Ok) return status;
-    w = std::exp(logPrefactor) * fraction / a;
+    w = prefactor * fraction / a;
     w1 = 1.0 - w;
     return PairStatus::Ok;
   }
   const PairStatus status = continuedFraction(y, b, a, fraction);
   if (status != PairStatus::Ok) return status;
-  w1 = std::exp(logPrefactor) * fraction / b;
+  w1 = prefactor * fraction / b;
   w = 1.0 - w1;
   return PairStatus::Ok;
 }
@@ -350,9 +351,7 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
 
   // Newton steps in u = log(x / (1 - x)), where both ends keep their digits.
   bool failed = false;
-  const auto evaluate = [&](double u) {
-    const double xu = 1.0 / (1.0 + std::exp(-u));
-    const double yu = 1.0 / (1.0 + std::exp(u));
+  const auto atXY = [&](double xu, double yu) {
     double lower = 0.0;
     double complement = 1.0;
     if (special::incompleteBetaPair(pp, qq, xu, yu, lower, complement) != special::PairStatus::Ok) {
@@ -360,8 +359,9 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
       return special::TailPoint{NA, NA};
     }
     // dI/du = x (1 - x) times the density.
-    return special::TailPoint{lower, std::exp(special::logBetaPrefactor(pp, qq, xu, yu))};
+    return special::TailPoint{lower, special::betaPrefactor(pp, qq, xu, yu)};
   };
+  const auto evaluate = [&](double u) { return atXY(1.0 / (1.0 + std::exp(-u)), 1.0 / (1.0 + std::exp(u))); };
   int beyond = 0;
   const double u = special::solveTail(evaluate, target, true, std::log(x) - std::log1p(-x), &beyond);
   if (failed) {
@@ -377,13 +377,28 @@ double inverseIncompleteBeta(double p, double a, double b, int32_t* mirrored) {
     *mirrored = 1;
     return 0.0;
   }
-  const double solution = 1.0 / (1.0 + std::exp(-u));
+  // The smaller of x and 1 - x holds the digits: it is refined, the other
+  // follows from it.
+  double solution = 1.0 / (1.0 + std::exp(-u));
+  double complement = 1.0 / (1.0 + std::exp(u));
+  if (solution <= 0.5) {
+    solution = special::refineInX(solution, target, atXY(solution, 1.0 - solution), solution * (1.0 - solution));
+    complement = 1.0 - solution;
+  } else {
+    complement = special::refineInX(complement, target, atXY(1.0 - complement, complement),
+                                    -complement * (1.0 - complement));
+    solution = 1.0 - complement;
+  }
+  if (failed) {
+    threadErrorSet(errorcode::kLossOfPrecision);
+    return NA;
+  }
   if (!swap) return solution;
   if (mirrored != nullptr) {
     *mirrored = 1;
     return solution;
   }
-  return 1.0 / (1.0 + std::exp(u));
+  return complement;
 }
 
 double betaDensity(double x, double a, double b) {
@@ -392,7 +407,7 @@ double betaDensity(double x, double a, double b) {
   if (x <= 0.0 || x >= 1.0) return 0.0;
   if (checkArgPositive(a) != 0 || checkArgPositive(b) != 0) return NA;
   const double y = 1.0 - x;
-  const double r = std::exp(special::logBetaPrefactor(a, b, x, y)) / (x * y);
+  const double r = special::betaPrefactor(a, b, x, y) / (x * y);
   return isNA(r) ? NA : r;
 }
 

@@ -108,7 +108,7 @@ void smallShapePair(double a, double x, double& p, double& q) {
     if (std::fabs(add) <= 1e-17 * std::fabs(sum)) break;
   }
   const double e = a * std::log(x) - special::logGammaOnePlus(a);
-  const double u = std::exp(e);
+  const double u = special::smallShapePower(a, x, 0.0, e);
   p = u * (1.0 + a * sum);
   q = -std::expm1(e) - u * a * sum;
 }
@@ -322,8 +322,7 @@ double inverseGammaTail(double a, double target, bool upper) {
     u0 = std::log(a + 1.0);
   }
   bool failed = false;
-  const auto evaluate = [&](double u) {
-    const double x = std::exp(u);
+  const auto atX = [&](double x) {
     double lower = 0.0;
     double complement = 1.0;
     if (special::incompleteGammaPair(a, x, lower, complement) != special::PairStatus::Ok) {
@@ -334,6 +333,7 @@ double inverseGammaTail(double a, double target, bool upper) {
     const double slope = a * special::gammaPrefactor(a, x);
     return upper ? special::TailPoint{complement, -slope} : special::TailPoint{lower, slope};
   };
+  const auto evaluate = [&](double u) { return atX(std::exp(u)); };
   int beyond = 0;
   const double u = special::solveTail(evaluate, target, !upper, u0, &beyond);
   if (failed) {
@@ -342,7 +342,13 @@ double inverseGammaTail(double a, double target, bool upper) {
   }
   // A quantile below the least double is 0, as the distribution function is.
   if (isNA(u)) return beyond < 0 ? 0.0 : NA;
-  return std::exp(u);
+  const double x = std::exp(u);
+  const double refined = special::refineInX(x, target, atX(x), x);
+  if (failed) {
+    threadErrorSet(errorcode::kLossOfPrecision);
+    return NA;
+  }
+  return refined;
 }
 
 // x with P(a, x) = p, or 1 - P(a, x) = p when `upper`; on the smaller tail

@@ -82,23 +82,26 @@ double positiveQuantile(double p, double start, Tails tails) {
   const bool upper = p > 0.5;
   const double target = upper ? 1.0 - p : p;
   bool failed = false;
-  const auto evaluate = [&](double u) {
+  const auto atX = [&](double x) {
     double lower = 0.0;
     double complement = 1.0;
     double slope = 0.0;
-    if (!tails(std::exp(u), lower, complement, slope)) {
+    if (!tails(x, lower, complement, slope)) {
       failed = true;
       return special::TailPoint{NA, NA};
     }
     return upper ? special::TailPoint{complement, -slope} : special::TailPoint{lower, slope};
   };
+  const auto evaluate = [&](double u) { return atX(std::exp(u)); };
   int beyond = 0;
   const double u = special::solveTail(evaluate, target, !upper, std::log(start), &beyond);
   if (failed) return NA;
   // A quantile below the least double is 0, as the distribution function is.
   if (isNA(u)) return beyond < 0 ? 0.0 : NA;
   const double x = std::exp(u);
-  return isNA(x) ? NA : x;
+  if (isNA(x)) return NA;
+  const double refined = special::refineInX(x, target, atX(x), x);
+  return failed ? NA : refined;
 }
 
 // The log of the t density, for nu > 0.
@@ -108,8 +111,10 @@ double tLogDensity(double x, double nu) {
   const double a = 0.5 * nu;
   const double constant = -a * special::xMinusLog1p(0.5 / a) - kHalfExactLogTwoPi +
                           special::stirlingError(a + 0.5) - special::stirlingError(a);
-  const double scaled = x / std::sqrt(nu);
-  return constant - (a + 0.5) * std::log1p(scaled * scaled);
+  const double scaled = std::fabs(x / std::sqrt(nu));
+  // Past 1e150 the square leaves the doubles while 1 adds nothing to it.
+  const double logTerm = scaled > 1e150 ? 2.0 * std::log(scaled) : std::log1p(scaled * scaled);
+  return constant - (a + 0.5) * logTerm;
 }
 
 }  // namespace
@@ -173,8 +178,7 @@ double studentTQuantile(double p, double nu) {
     if (!(start > 0)) start = z;
   }
   bool failed = false;
-  const auto evaluate = [&](double u) {
-    const double t = std::exp(u);
+  const auto atT = [&](double t, double u) {
     double tail = 0.0;
     double rest = 1.0;
     if (!tUpperPair(t, nu, tail, rest)) {
@@ -184,12 +188,15 @@ double studentTQuantile(double p, double nu) {
     // t f(t) in its log form: far out f(t) alone falls below the doubles.
     return special::TailPoint{tail, -std::exp(u + tLogDensity(t, nu))};
   };
+  const auto evaluate = [&](double u) { return atT(std::exp(u), u); };
   // NA, as at p = 0 and 1, when the quantile lies beyond the doubles.
   const double u = special::solveTail(evaluate, q, false, std::log(start));
   if (failed || isNA(u)) return NA;
   const double t = std::exp(u);
   if (isNA(t)) return NA;
-  return p < 0.5 ? -t : t;
+  const double refined = special::refineInX(t, q, atT(t, std::log(t)), t);
+  if (failed) return NA;
+  return p < 0.5 ? -refined : refined;
 }
 
 double chiSquareCdf(double x, double k, int32_t upper) {
@@ -223,7 +230,13 @@ double fDensity(double x, double nu1, double nu2) {
     threadErrorSet(errorcode::kOverflow);
     return NA;
   }
-  return std::exp(logDensity);
+  // The prefactor's value keeps the digits its logarithm loses far out in
+  // the range; where it leaves the normal doubles, the logarithm serves.
+  double w = 0.0;
+  double v = 0.0;
+  fToBeta(x, nu1, nu2, w, v);
+  const double direct = special::betaPrefactor(0.5 * nu1, 0.5 * nu2, w, v) / x;
+  return direct >= 1e-300 && std::isfinite(direct) ? direct : std::exp(logDensity);
 }
 
 double fDistCdf(double x, double nu1, double nu2, int32_t upper) {
@@ -257,7 +270,7 @@ double fQuantile(double p, double nu1, double nu2) {
     double v = 0.0;
     fToBeta(x, nu1, nu2, w, v);
     if (!betaPair(0.5 * nu1, 0.5 * nu2, w, v, lower, complement)) return false;
-    slope = std::exp(special::logBetaPrefactor(0.5 * nu1, 0.5 * nu2, w, v));
+    slope = special::betaPrefactor(0.5 * nu1, 0.5 * nu2, w, v);
     return true;
   });
 }

@@ -2,6 +2,7 @@
 #include "stats/distributions/special_internal.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tamrix::special {
 namespace {
@@ -147,10 +148,58 @@ double logBetaPrefactor(double a, double b, double x, double y) {
   return constant - terms + stirlingError(sum) - stirlingError(a) - stirlingError(b);
 }
 
+namespace {
+
+// A double of the normal range, which holds all its digits.
+bool isDirect(double v) { return v >= std::numeric_limits<double>::min() && std::isfinite(v); }
+
+// The logarithm of a prefactor beyond which its exponential carries more
+// rounding than the product of its powers; the 2 stands for the roundings
+// of the product.
+bool prefersPowers(double logPrefactor, double logConstant) {
+  return std::fabs(logConstant) + 2.0 < std::fabs(logPrefactor);
+}
+
+}  // namespace
+
+double betaPrefactor(double a, double b, double x, double y) {
+  const double logPrefactor = logBetaPrefactor(a, b, x, y);
+  const double logBeta = logBetaAccurate(a, b);
+  // The smaller of x and y carries every digit (the other may be 1 minus it,
+  // rounded, which a large power magnifies): its own power by pow, the
+  // other's through log1p of it.
+  const bool xSmaller = x <= y;
+  const double logLarger = xSmaller ? b * std::log1p(-x) : a * std::log1p(-y);
+  if (prefersPowers(logPrefactor, std::fabs(logBeta) + std::fabs(logLarger))) {
+    const double smaller = xSmaller ? std::pow(x, a) : std::pow(y, b);
+    const double powers = smaller * std::exp(logLarger);
+    const double direct = powers * std::exp(-logBeta);
+    if (isDirect(smaller) && isDirect(powers) && isDirect(direct)) return direct;
+  }
+  return std::exp(logPrefactor);
+}
+
 double gammaPrefactor(double a, double x) {
-  if (a < 1.0) return std::exp(a * std::log(x) - x - logGammaOnePlus(a));
+  const double logGamma = logGammaOnePlus(a);
+  if (a < 1.0) return smallShapePower(a, x, x, a * std::log(x) - x - logGamma);
   const double exponent = scaledXMinusLog(a, x / a, x - a);
+  const double logPrefactor = -exponent - stirlingError(a) - 0.5 * std::log(2.0 * M_PI * a);
+  if (prefersPowers(logPrefactor, logGamma + x)) {
+    const double xa = std::pow(x, a);
+    const double direct = xa * std::exp(-x - logGamma);
+    if (isDirect(xa) && isDirect(direct)) return direct;
+  }
   return std::exp(-exponent - stirlingError(a)) / std::sqrt(2.0 * M_PI * a);
+}
+
+double smallShapePower(double a, double x, double c, double e) {
+  const double rest = logGammaOnePlus(a) + c;
+  if (prefersPowers(e, rest)) {
+    const double xa = std::pow(x, a);
+    const double direct = xa * std::exp(-rest);
+    if (isDirect(xa) && isDirect(direct)) return direct;
+  }
+  return std::exp(e);
 }
 
 }  // namespace tamrix::special

@@ -30,8 +30,20 @@ double logBetaAccurate(double a, double b);
 // side loses digits near 0 or 1.
 double logBetaPrefactor(double a, double b, double x, double y);
 
-// x^a e^-x / Gamma(a + 1).
+// x^a (1-x)^b / B(a, b) itself, y = 1 - x. Far out in the double's range
+// exp of its logarithm L carries the rounding of L, |L| eps: where the powers
+// and B(a, b) are doubles of the normal range and log B(a, b) is the
+// smaller, their product instead (each rounded once).
+double betaPrefactor(double a, double b, double x, double y);
+
+// x^a e^-x / Gamma(a + 1), by the same rule: the powers' product where
+// log Gamma(a + 1) is the smaller.
 double gammaPrefactor(double a, double x);
+
+// x^a / Gamma(a + 1) times exp(-c) for a small shape (log Gamma(1 + a) and c
+// moderate): exp of its logarithm e = a log x - log Gamma(1 + a) - c, or the
+// power's product where that holds more digits.
+double smallShapePower(double a, double x, double c, double e);
 
 // Status of the pair routines: the values are valid, or the iteration did not
 // converge (the caller raises error 63).
@@ -51,6 +63,16 @@ struct TailPoint {
   double tail;
   double slope;
 };
+
+// The solver's answer x = g(u) (exp(u), or the logistic of u) carries the
+// rounding of u, |u| eps relative, which a quantile far out magnifies: one
+// Newton step in x itself, from the tail at x and its slope d tail / du
+// there (dx/du given), taken where it corrects that rounding alone.
+inline double refineInX(double x, double target, const TailPoint& point, double dxdu) {
+  if (isNA(point.tail) || isNA(point.slope) || !(point.slope != 0.0) || !std::isfinite(x)) return x;
+  const double step = (point.tail - target) / point.slope * dxdu;
+  return std::fabs(step) <= 1e-10 * std::fabs(x) ? x - step : x;
+}
 
 // Finds u with tail(u) = target by Newton steps on log(tail), kept inside a
 // bracket that every evaluation narrows; `increasing` tells the direction of

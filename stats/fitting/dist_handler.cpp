@@ -17,6 +17,7 @@
 #include "stats/fitting/basic_dist.h"
 #include "stats/fitting/coefficient_source.h"
 #include "stats/optimization/likelihood_iteration.h"
+#include "stats/optimization/numeric_hessian.h"
 
 namespace tamrix {
 namespace {
@@ -75,6 +76,24 @@ class DistHandler::Problem final : public OptimizationProblem {
     return true;
   }
   void message(const std::string& text) override { handler_.addMessage(text.c_str()); }
+  // The closing check of the maximum: the analytic gradient and minus the
+  // Hessian of the log likelihood by its second differences (an
+  // information term may be the outer product of the gradients).
+  bool hessian(std::span<const double> theta, OptimizationDerivatives& d) override {
+    const DifferencedFunction f = [this](std::span<const double> at) {
+      const double v = handler_.logLikelihood(at, false);
+      return std::isfinite(v) ? v : NA;
+    };
+    std::vector<double> h;
+    const bool formed = hessianOfFunction(f, theta, h);
+    Derivatives own;
+    if (!formed || threadErrorPending() || !handler_.derivatives(theta, own)) return false;
+    d.gradient = std::move(own.gradient);
+    d.matrix.resize(h.size());
+    for (size_t i = 0; i < h.size(); ++i) d.matrix[i] = -h[i];
+    d.curvature.clear();
+    return true;
+  }
 
  private:
   DistHandler& handler_;

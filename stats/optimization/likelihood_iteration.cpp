@@ -155,6 +155,32 @@ bool solveShifted(const std::vector<double>& a, int32_t k, const std::vector<dou
   return solvePositiveDefinite(shifted, k, b, x);
 }
 
+// The eigenvalues (largest first) and eigenvectors (one after another) of
+// F M F, M row-major k x k and F the diagonal of the factors; false where
+// they cannot be had.
+bool scaledEigen(const std::vector<double>& m, const std::vector<double>& factors, std::vector<double>& values,
+                 std::vector<double>& vectors) {
+  const size_t k = factors.size();
+  const int32_t order = static_cast<int32_t>(k);
+  std::vector<double> scaled(k * k);
+  for (size_t i = 0; i < k; ++i)
+    for (size_t j = 0; j < k; ++j) scaled[i * k + j] = m[i * k + j] * factors[i] * factors[j];
+  SymmMatrix s = packedFrom(scaled, order);
+  values.assign(k, NA);
+  vectors.assign(k * k, NA);
+  DblVector valueView = DblVector::overData(values.data(), order);
+  DblMatrix vectorView = DblMatrix::overData(vectors.data(), order, order, order);
+  return s.order == order && SymmMatrix::eigenDecompose(valueView, vectorView, s, true) == 0;
+}
+
+// Eigenvector e of scaledEigen back in the coefficients' units.
+std::vector<double> directionOf(const std::vector<double>& vectors, const std::vector<double>& factors, size_t e) {
+  const size_t k = factors.size();
+  std::vector<double> direction(k);
+  for (size_t i = 0; i < k; ++i) direction[i] = vectors[e * k + i] * factors[i];
+  return direction;
+}
+
 const std::vector<double>& curvatureOf(const OptimizationDerivatives& d) {
   return d.curvature.empty() ? d.matrix : d.curvature;
 }
@@ -796,92 +822,146 @@ LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<dou
   const size_t k = theta.size();
   const int32_t order = static_cast<int32_t>(k);
   OptimizationDerivatives h;
+  OptimizationDerivatives d;
   std::vector<double> step;
   std::vector<double> trial(k);
+  // Minus the Hessian where a run of steps starts serves the run, each step
+  // with the gradient where it starts: over steps this short it changes
+  // little, and a numeric Hessian costs many evaluations. Where the run
+  // ends away from that point it is formed again there, since a maximum's
+  // must be negative definite where the steps end. Without a Hessian the
+  // stopping rule's answer stands.
+  bool formed = false;
+  // h holds minus the Hessian at theta itself.
+  bool here = false;
+  const auto formHere = [&] {
+    formed = here = true;
+    return problem_.hessian(theta, h) && h.gradient.size() == k && h.matrix.size() == k * k;
+  };
   for (int32_t newton = 0; newton < kMostNewtonSteps; ++newton) {
-    // Without a Hessian the stopping rule's answer stands.
-    if (!problem_.hessian(theta, h) || h.gradient.size() != k || h.matrix.size() != k * k) return Closing::kMaximum;
-    if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return probeFlatDirections(theta, value, h);
+    if (!formed) {
+      if (!formHere()) return Closing::kMaximum;
+      if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return probeFlatDirections(theta, value, h);
+    } else {
+      if (!problem_.derivatives(theta, d) || d.gradient.size() != k) return Closing::kMaximum;
+      h.gradient = d.gradient;
+      if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return Closing::kMaximum;
+    }
     for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
-    if (!(relativeChange(theta, trial) > kSettledChange)) return Closing::kMaximum;
-    const double trialValue = problem_.objective(trial);
-    if (threadErrorPending()) return Closing::kMaximum;
-    if (!takesTrial(trialValue, value, h, step, true)) return Closing::kMaximum;
+    bool ends = !(relativeChange(theta, trial) > kSettledChange);
+    double trialValue = NA;
+    if (!ends) {
+      trialValue = problem_.objective(trial);
+      if (threadErrorPending()) return Closing::kMaximum;
+      ends = !takesTrial(trialValue, value, h, step, true);
+    }
+    if (ends) {
+      if (here) return probeWeakDirections(theta, value, h);
+      formed = false;
+      continue;
+    }
     lastChange_ = step;
     theta = trial;
     value = trialValue;
+    here = false;
     problem_.stepTaken(iteration_, theta, value);
   }
-  return Closing::kMaximum;
+  if (!here && !formHere()) return Closing::kMaximum;
+  if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return probeFlatDirections(theta, value, h);
+  return probeWeakDirections(theta, value, h);
 }
 
-LikelihoodIteration::Closing LikelihoodIteration::probeFlatDirections(std::vector<double>& theta, double& value,
-                                                                      const OptimizationDerivatives& h) {
+bool LikelihoodIteration::probeAlong(const std::vector<double>& theta, double value,
+                                     const std::vector<std::vector<double>>& directions, Probes& probes) {
   const size_t k = theta.size();
-  const int32_t order = static_cast<int32_t>(k);
-  // Minus the Hessian in its diagonal's scale, as the shifted solve takes it.
-  std::vector<double> diagonal(k);
-  double largest = 0.0;
-  for (size_t i = 0; i < k; ++i) largest = std::max(largest, std::fabs(h.matrix[i * k + i]));
-  if (!(largest > 0.0) || !std::isfinite(largest)) largest = 1.0;
-  for (size_t i = 0; i < k; ++i) diagonal[i] = std::max(std::fabs(h.matrix[i * k + i]), largest * 1e-8);
-  std::vector<double> scaled(k * k);
-  for (size_t i = 0; i < k; ++i)
-    for (size_t j = 0; j < k; ++j) scaled[i * k + j] = h.matrix[i * k + j] / std::sqrt(diagonal[i] * diagonal[j]);
-  SymmMatrix s = packedFrom(scaled, order);
-  std::vector<double> values(k);
-  std::vector<double> vectors(k * k);
-  DblVector valueView = DblVector::overData(values.data(), order);
-  DblMatrix vectorView = DblMatrix::overData(vectors.data(), order, order, order);
-  if (s.order != order || SymmMatrix::eigenDecompose(valueView, vectorView, s, true) != 0 || threadErrorPending()) {
-    notMaximumReason_ = "WARNING: Not a maximum - the Hessian is singular";
-    return Closing::kNotMaximum;
-  }
-  const double top = std::max(values.front(), 0.0);
-  bool indefinite = false;
-  bool constant = true;
-  double best = value;
-  std::vector<double> bestPoint;
-  std::vector<double> direction(k);
+  probes.best = value;
+  probes.bestPoint.clear();
+  probes.constant = true;
   std::vector<double> trial(k);
   const double resolution = resolutionOf(value);
-  for (size_t e = 0; e < k; ++e) {
-    if (!(values[e] < kFlatEigenvalue * top) && !isNA(values[e])) continue;
-    if (values[e] < -kFlatEigenvalue * top) indefinite = true;
-    // The eigenvector back in the coefficients' units, its largest move one
-    // unit of the coefficients' own scale.
+  for (const std::vector<double>& direction : directions) {
+    // Its largest move one unit of the coefficients' own scale.
     double size = 0.0;
-    for (size_t i = 0; i < k; ++i) {
-      direction[i] = vectors[e * k + i] / std::sqrt(diagonal[i]);
+    for (size_t i = 0; i < k; ++i)
       size = std::max(size, std::fabs(direction[i]) / problem_.convergenceScale(theta[i], theta[i]));
-    }
     if (!(size > 0.0) || !std::isfinite(size)) continue;
     for (const double t : kProbeSteps) {
       for (const double sign : {-1.0, 1.0}) {
         for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + sign * t / size * direction[i];
         const double trialValue = problem_.objective(trial);
-        if (threadErrorPending()) return Closing::kMaximum;
-        if (isOutside(trialValue) || std::fabs(trialValue - value) > resolution) constant = false;
-        if (isUsable(trialValue) && trialValue > best + resolutionOf(best)) {
-          best = trialValue;
-          bestPoint = trial;
+        if (threadErrorPending()) return false;
+        if (isOutside(trialValue) || std::fabs(trialValue - value) > resolution) probes.constant = false;
+        if (isUsable(trialValue) && trialValue > probes.best + resolutionOf(probes.best)) {
+          probes.best = trialValue;
+          probes.bestPoint = trial;
         }
       }
     }
   }
+  return true;
+}
+
+bool LikelihoodIteration::goOnFrom(const Probes& probes, std::vector<double>& theta, double& value) {
+  if (probes.bestPoint.empty()) return false;
+  for (size_t i = 0; i < theta.size(); ++i) lastChange_[i] = probes.bestPoint[i] - theta[i];
+  theta = probes.bestPoint;
+  value = probes.best;
+  problem_.stepTaken(iteration_, theta, value);
+  return true;
+}
+
+LikelihoodIteration::Closing LikelihoodIteration::probeFlatDirections(std::vector<double>& theta, double& value,
+                                                                      const OptimizationDerivatives& h) {
+  const size_t k = theta.size();
+  // Minus the Hessian in its diagonal's scale, as the shifted solve takes it.
+  std::vector<double> factors(k);
+  double largest = 0.0;
+  for (size_t i = 0; i < k; ++i) largest = std::max(largest, std::fabs(h.matrix[i * k + i]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) largest = 1.0;
+  for (size_t i = 0; i < k; ++i) factors[i] = 1.0 / std::sqrt(std::max(std::fabs(h.matrix[i * k + i]), largest * 1e-8));
+  std::vector<double> values;
+  std::vector<double> vectors;
+  if (!scaledEigen(h.matrix, factors, values, vectors) || threadErrorPending()) {
+    notMaximumReason_ = "WARNING: Not a maximum - the Hessian is singular";
+    return Closing::kNotMaximum;
+  }
+  const double top = std::max(values.front(), 0.0);
+  bool indefinite = false;
+  std::vector<std::vector<double>> directions;
+  for (size_t e = 0; e < k; ++e) {
+    if (!(values[e] < kFlatEigenvalue * top) && !isNA(values[e])) continue;
+    if (values[e] < -kFlatEigenvalue * top) indefinite = true;
+    directions.push_back(directionOf(vectors, factors, e));
+  }
   notMaximumReason_ = indefinite ? "WARNING: Not a maximum - the Hessian is not negative definite"
                                  : "WARNING: Not a maximum - the Hessian is singular";
-  if (!bestPoint.empty()) {
-    for (size_t i = 0; i < k; ++i) lastChange_[i] = bestPoint[i] - theta[i];
-    theta = bestPoint;
-    value = best;
-    problem_.stepTaken(iteration_, theta, value);
-    return Closing::kGoOn;
-  }
+  Probes probes;
+  if (!probeAlong(theta, value, directions, probes)) return Closing::kMaximum;
+  if (goOnFrom(probes, theta, value)) return Closing::kGoOn;
   // Constant along every such direction (coefficients that are not unique):
   // the maximum stands, and the covariance says it is singular.
-  if (constant) return Closing::kMaximum;
+  if (probes.constant) return Closing::kMaximum;
   return Closing::kNotMaximum;
+}
+
+LikelihoodIteration::Closing LikelihoodIteration::probeWeakDirections(std::vector<double>& theta, double& value,
+                                                                      const OptimizationDerivatives& h) {
+  const size_t k = theta.size();
+  // Minus the Hessian per move of the coefficients' own scale.
+  std::vector<double> factors(k);
+  for (size_t i = 0; i < k; ++i) factors[i] = problem_.convergenceScale(theta[i], theta[i]);
+  std::vector<double> values;
+  std::vector<double> vectors;
+  if (!scaledEigen(h.matrix, factors, values, vectors) || threadErrorPending()) return Closing::kMaximum;
+  const double weak = 2.0 * settings_.tolerance * problem_.objectiveScale(value);
+  std::vector<std::vector<double>> directions;
+  for (size_t e = 0; e < k; ++e) {
+    if (values[e] < weak) directions.push_back(directionOf(vectors, factors, e));
+  }
+  if (directions.empty()) return Closing::kMaximum;
+  Probes probes;
+  if (!probeAlong(theta, value, directions, probes)) return Closing::kMaximum;
+  return goOnFrom(probes, theta, value) ? Closing::kGoOn : Closing::kMaximum;
 }
 
 int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& value, int32_t iteration) {

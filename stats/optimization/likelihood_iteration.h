@@ -207,6 +207,27 @@ class LikelihoodIteration {
   // The probes along the directions minus the Hessian h (at theta) leaves
   // flat or wrong.
   Closing probeFlatDirections(std::vector<double>& theta, double& value, const OptimizationDerivatives& h);
+  // Minus the Hessian h at theta is positive definite, but along a direction
+  // on which moving the coefficients by their own scale changes the
+  // objective by less than the tolerance the data hardly hold them (a peak
+  // driven off the data, whose height and place change the fitted values
+  // by next to nothing): the probes along such directions may find a higher
+  // point to go on from (kGoOn); otherwise the maximum stands.
+  Closing probeWeakDirections(std::vector<double>& theta, double& value, const OptimizationDerivatives& h);
+  // What the probes found: the highest point above the objective's
+  // rounding (none when empty) and whether every probe kept the objective.
+  struct Probes {
+    double best = 0.0;
+    std::vector<double> bestPoint;
+    bool constant = true;
+  };
+  // The probes along each direction (in the coefficients' units), at the
+  // multiples kProbeSteps of the coefficients' scale either way; false when
+  // an error ended them.
+  bool probeAlong(const std::vector<double>& theta, double value, const std::vector<std::vector<double>>& directions,
+                  Probes& probes);
+  // Moves theta to the highest probe; false where there is none.
+  bool goOnFrom(const Probes& probes, std::vector<double>& theta, double& value);
   // After a step from `from` (objective `before`) to theta that raised the
   // objective by more than kLongerStepRatio times the gain `promised`:
   // the steps twice, four times ... as long, while they raise it further.

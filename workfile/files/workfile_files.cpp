@@ -286,7 +286,8 @@ int32_t workfile::saveAsWithDialog(vstring& pathOut, int32_t& typeOut, const vst
   int32_t datasetFormat = -1;
   if (ui::canAskUser()) {
     ui::FileDialogRequest request;
-    request.kind = kDataFilesToOpen;
+    // The save list: the workfile first, no "All files".
+    request.kind = kDataFilesToSave;
     request.open = false;
     // The first save of a page that has no file yet.
     request.variant = path().isEmpty() || path().equalsIgnoreCase("UNTITLED") ? 1 : 0;
@@ -352,6 +353,9 @@ int32_t workbook::saveWithDialog(std::span<const vstring> options, std::span<con
     proposal = applyDefaultExtension(sourceText(), vstring(".txt"));
   } else if (words == 0) {
     proposal = windowPath();
+    // A workfile not saved yet is proposed under its own name, as a workfile.
+    if (proposal.isEmpty() && !bookName().isEmpty() && !bookName().equalsIgnoreCase("UNTITLED"))
+      proposal = vstring(bookName()).concatChars(".wf1");
   }
   if (!proposal.isEmpty() && convertedFromLegacy()) {
     // A workfile read from the earlier product's forms is proposed as a workfile.

@@ -22,6 +22,7 @@
 #include "gui/menus/menu_command_ids.h"
 #include "gui/windows/drop_data.h"
 #include "gui/windows/frame_state.h"
+#include "gui/windows/open_workfile_windows.h"
 #include "gui/windows/pane_factory.h"
 #include "gui/windows/tab_control_bar.h"
 #include "gui/windows/window_collection.h"
@@ -305,6 +306,18 @@ void TWFWindow::closeWindow() {
   letGoOfObject();
   book_ = nullptr;
   TOHWindow::closeWindow();
+}
+
+void TWFWindow::closeByUser() {
+  workbook* book = book_;
+  closeWindow();
+  if (book != nullptr) removeWorkbook(book);
+}
+
+bool TWFWindow::onCloseRequest() {
+  if (!TOHWindow::onCloseRequest()) return false;
+  closeByUser();
+  return true;
 }
 
 bool TWFWindow::canClose() {

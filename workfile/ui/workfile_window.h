@@ -122,6 +122,8 @@ class TWFWindow : public TOHWindow {
   bool confirmClose() override;
   // The window goes before or with its workbook: it lets go of it first.
   void closeWindow() override;
+  // Closed by the user, the window takes its workfile out of the open ones.
+  void closeByUser() override;
   // The list shows the page's objects as they are now, then the frame.
   void refreshFrame() override;
   // Also out of date once the page has flagged its list window.
@@ -151,6 +153,9 @@ class TWFWindow : public TOHWindow {
   // A new untitled workfile is about to be made while this one exists: 1
   // when it may be, 0 when not (999 when the user declined).
   int32_t replaceUntitled();
+
+ protected:
+  bool onCloseRequest() override;
 
  private:
   workbook* book_;

@@ -1,7 +1,8 @@
 // The layout of every registered dialog and property-page template, built
 // offscreen in the fonts the program draws with: no two controls a template
 // shows overlap, and every label, check box, radio button, push button and
-// group box is wide (and a wrapping label tall) enough for its text. Group
+// group box is wide (and a wrapping label tall) enough for its text, and no
+// label shows the "&" of a mnemonic it has no control for. Group
 // boxes frame their controls and are left out of the overlap check; so are
 // controls the template hides, which their dialogs show one at a time.
 
@@ -134,6 +135,10 @@ TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
       const gui::ControlTemplate& a = t->controls[i];
       if ((a.flags & gui::kHidden) != 0) continue;
       const QWidget& wa = *widgets[static_cast<qsizetype>(i)];
+      // A label shows a lone "&" only as its buddy's underlined letter.
+      if (const auto* label = qobject_cast<const QLabel*>(&wa);
+          label != nullptr && label->buddy() == nullptr && label->text() != shownText(a.text))
+        faults.push_back(std::string(t->name) + ": " + describe(a) + " shows its \"&\"");
       if (const std::string problem = textProblem(a, wa); !problem.empty())
         faults.push_back(std::string(t->name) + ": " + describe(a) + " " + problem + " in " +
                          std::to_string(wa.width()) + "x" + std::to_string(wa.height()));

@@ -56,7 +56,12 @@ void TSeriesWindow::refreshFrame() {
   if (code == kDefaultViewCode || code == kLabelViewCode) return;
   // Text series show their other views as they were built.
   if (shown->typeCode() != typecode::kSeries) return;
-  (void)showViewByCode(seriesRefreshViewCode(code), 0);
+  (void)rebuildView(seriesRefreshViewCode(code));
+}
+
+bool TSeriesWindow::followsWorkfileSample() const {
+  const nobject* shown = shownObject();
+  return shown != nullptr && shown->typeCode() == typecode::kSeries && shown->lastViewCode() != kLabelViewCode;
 }
 
 ButtonBar* TSeriesWindow::barOfView(const viewObject& view) const {

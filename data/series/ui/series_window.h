@@ -37,6 +37,10 @@ class TSeriesWindow final : public gui::TNOBWindow, public gui::PageChangeFollow
   // list, which it did not move) is first laid out on the new range, its
   // values staying at their dates.
   void pageChanged(const vsample& oldRange) override;
+
+ protected:
+  // A numeric series' views but its label are drawn over the sample.
+  bool followsWorkfileSample() const override;
 };
 
 // Makes series open in their own window class, their spreadsheets answering

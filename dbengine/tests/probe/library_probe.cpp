@@ -13,6 +13,7 @@
 
 #include "dbengine/drivers/economy_client.h"
 #include "dbengine/drivers/tolven_client.h"
+#include "dbengine/exports/format_servers.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/error_messages.h"
 

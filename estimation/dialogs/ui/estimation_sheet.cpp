@@ -32,6 +32,7 @@ using gui::ControlKind;
 using gui::ControlTemplate;
 using gui::DialogTemplate;
 using gui::kGroupStart;
+using gui::kHidden;
 
 // Edits take more than a field holds, so that a text that does not fit
 // reaches the block and is refused there instead of being cut unseen.
@@ -147,8 +148,8 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {eqsheet::kGarchOrder, ControlKind::Edit, "", {119, 90, 20, 12}},
                  {eqsheet::kThresholdLabel, ControlKind::Static, "&Threshold order:", {145, 92, 56, 8}},
                  {eqsheet::kThresholdOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
-                 {eqsheet::kAsymmetricLabel, ControlKind::Static, "Asymmetric order:", {145, 92, 56, 8}},
-                 {eqsheet::kAsymmetricOrder, ControlKind::Edit, "", {203, 90, 20, 12}},
+                 {eqsheet::kAsymmetricLabel, ControlKind::Static, "Asymmetric order:", {145, 92, 56, 8}, kHidden},
+                 {eqsheet::kAsymmetricOrder, ControlKind::Edit, "", {203, 90, 20, 12}, kHidden},
                  {eqsheet::kRestrictionLabel, ControlKind::Static, "&Restrictions:", {229, 80, 50, 8}},
                  {eqsheet::kRestriction, ControlKind::ComboBox, "", {229, 90, 70, 12}},
                  {eqsheet::kIncludeThreshold, ControlKind::CheckBox, "", {7, 106, 10, 10}},
@@ -160,12 +161,12 @@ const std::vector<SpecTemplate>& specTemplates() {
                  {eqsheet::kPower, ControlKind::Edit, "", {187, 104, 40, 12}},
                  {eqsheet::kVarianceLabel, ControlKind::Static, "&Variance regressors:", {7, 120, 80, 8}},
                  {eqsheet::kVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
-                 {eqsheet::kComponentVariance, ControlKind::Edit, "", {89, 118, 210, 12}},
+                 {eqsheet::kComponentVariance, ControlKind::Edit, "", {89, 118, 210, 12}, kHidden},
                  {-1, ControlKind::Static, "&Error distribution:", {7, 136, 70, 8}},
                  {eqsheet::kDistribution, ControlKind::ComboBox, "", {79, 134, 110, 12}},
                  {eqsheet::kParameterLabel, ControlKind::Static, "Parameter:", {195, 136, 40, 8}},
-                 {eqsheet::kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}},
-                 {eqsheet::kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}}})},
+                 {eqsheet::kTDegrees, ControlKind::Edit, "", {237, 134, 40, 12}, kHidden},
+                 {eqsheet::kGedParameter, ControlKind::Edit, "", {237, 134, 40, 12}, kHidden}})},
       {"EQ_SPEC_STEP", headedBy("Dependent variable followed by list of always included regressors",
                                 {{-1, ControlKind::Static, "&List of search regressors:", {7, 92, 120, 8}},
                                  {eqsheet::kSearchList, ControlKind::Edit, "", {13, 102, 280, 12}}})},

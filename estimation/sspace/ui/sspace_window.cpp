@@ -5,6 +5,7 @@
 #include "estimation/sspace/sspace_dialogs.h"
 #include "estimation/sspace/state_space.h"
 #include "estimation/ui/specification_window.h"
+#include "estimation/ui/variable_test_dialogs.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/one_edit.h"
 #include "gui/dialogs/request_dialog.h"
@@ -76,17 +77,6 @@ constexpr DialogTemplate kForecastTemplateRecord{
     kSspaceForecastControls};
 const gui::DialogTemplateRegistration kSspaceForecastRegistered{kForecastTemplateRecord};
 
-constexpr ControlTemplate kWaldControls[] = {
-    {-1, ControlKind::Static, "Coefficient restrictions separated by commas (e.g. c(1)=0, c(2)=2*c(3)):",
-     {7, 7, 250, 9}},
-    {gui::kOneEditFieldId, ControlKind::Edit, "", {7, 20, 250, 12}},
-    {1, ControlKind::DefaultButton, "OK", {150, 40, 50, 14}},
-    {2, ControlKind::Button, "Cancel", {207, 40, 50, 14}},
-};
-
-constexpr DialogTemplate kWaldTemplateRecord{
-    sspacedialog::kWaldTemplate, "Wald Test", {264, 61}, "MS Shell Dlg", 8, kWaldControls};
-const gui::DialogTemplateRegistration kWaldRegistered{kWaldTemplateRecord};
 
 std::unique_ptr<gui::TNOBWindow> makeStateSpaceWindow(nobject& object, workbook* book) {
   auto* space = dynamic_cast<StateSpace*>(&object);
@@ -115,7 +105,7 @@ int32_t TStateSpaceWindow::forecastFromBar() {
 void installStateSpaceWindow() {
   (void)kEstimateRegistered;
   (void)kSspaceForecastRegistered;
-  (void)kWaldRegistered;
+  gui::registerDialogTemplate(waldRestrictionsTemplate(sspacedialog::kWaldTemplate));
   for (const char* name : {sspacedialog::kEstimateTemplate, sspacedialog::kForecastTemplate}) {
     gui::registerRequestDialog(name, [](const ui::DialogRequest& request, QWidget* owner) {
       return std::make_unique<gui::RequestDialog>(request, owner);

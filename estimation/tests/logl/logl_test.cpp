@@ -24,7 +24,12 @@
 namespace tamrix {
 namespace {
 
-std::string pendingDetail() { return std::string(threadErrorRecord().detail.view()); }
+// What is wrong, without the dash that sets it apart from "Invalid
+// specification" in the message.
+std::string pendingDetail() {
+  std::string detail(threadErrorRecord().detail.view());
+  return detail.starts_with("- ") ? detail.substr(2) : detail;
+}
 
 class LoglSpecificationLines : public testing::ThreadErrorFixture {};
 

@@ -408,25 +408,30 @@ TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
   double variance = 0.0;
   for (const double x : kNormalData) variance += (x - mean) * (x - mean);
   variance /= static_cast<double>(kNormalData.size());
+  enum class Finish { kNone, kAnalytic, kNumeric };
   struct Case {
     const char* name;
-    bool hessian;
+    Finish finish;
     double tolerance;
   };
   // The outer products stop a tolerance's share of a standard error away;
-  // the Newton steps on minus the Hessian finish at the closed form.
-  const Case cases[] = {{"outer products alone", false, 1e-7}, {"with the Hessian", true, 1e-13}};
+  // the Newton steps on minus the Hessian, the method's own or the second
+  // differences of its likelihood, finish at the closed form.
+  const Case cases[] = {{"outer products alone", Finish::kNone, 1e-7},
+                        {"with the Hessian", Finish::kAnalytic, 1e-13},
+                        {"with the numeric Hessian", Finish::kNumeric, 1e-13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FitHandler h = normalHandler(Model::kNormalBhhh);
     MLOptimizer optimizer;
     optimizer.construct(h, objectiveOf, matrixOf);
-    if (c.hessian) optimizer.setHessianCallback(normalHessianOf);
+    if (c.finish == Finish::kAnalytic) optimizer.setHessianCallback(normalHessianOf);
+    optimizer.setNumericHessian(c.finish == Finish::kNumeric);
     EXPECT_EQ(optimizer.iterateWithStepSearch(1.0), optresult::kConverged);
     ASSERT_FALSE(h.lines.empty());
     EXPECT_EQ(h.lines[0].rfind("Convergence achieved after ", 0), 0u);
     const double error = std::max(std::fabs(h.coefficients[0] / mean - 1.0), std::fabs(h.coefficients[1] / variance - 1.0));
-    if (c.hessian) {
+    if (c.finish != Finish::kNone) {
       EXPECT_LT(error, c.tolerance);
     } else {
       EXPECT_GT(error, c.tolerance);

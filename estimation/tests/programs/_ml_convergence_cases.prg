@@ -83,3 +83,11 @@ subroutine eqreaches(string %obj, string %cmd, scalar ll, string %wants, scalar 
     call within(%case + ": C(" + @str(!i) + ")", {%obj}.@coefs(!i), {%w}, ctol)
   next
 endsub
+
+' The equation's or System's closing line begins with %want.
+subroutine eqstops(string %obj, string %cmd, string %want)
+  call estimateeq(%obj, %cmd)
+  if @left(%case_line, @len(%want)) <> %want then
+    call fail(%case + " ends with " + %case_line + ", not " + %want)
+  endif
+endsub

@@ -1,4 +1,4 @@
-' expect: Missing values in @LOGL series at current coefficients: LF at observation 3
+' expect: Invalid specification - Missing values in @LOGL series at current coefficients: LF at observation 3
 ' A contribution that is NA at the start values stops ML, naming the
 ' series and the observation.
 wfcreate u 20

@@ -2,9 +2,12 @@
 ' (problem, start, method): where a run says "Convergence achieved" its log
 ' likelihood holds 1e-8 and its coefficients 1e-6 of the maximum that R's
 ' own estimators reach, polished by Newton steps (data/
-' make_ml_maxima_reference.R: glm.nb, tobit, polr, survreg, and NIST's
+' make_ml_maxima_reference.R: glm.nb, glm, tobit, polr, survreg, and NIST's
 ' certified Eckerle4; statsmodels' local level and trend in
-' data/make_sspace_reference.py and make_sspace_airmiles_nhtemp.py); where
+' data/make_sspace_reference.py and make_sspace_airmiles_nhtemp.py; the
+' ARCH likelihoods written out in data/make_arch_maxima_reference.R; the
+' fixed point of FIML's iterated instrumental variables of
+' data/make_fiml_reference.py, checked by data/check_fiml_scipy.py); where
 ' the start leads to no maximum the run says so and never claims it. A
 ' zero gradient where minus the Hessian is singular (a variance driven to
 ' nothing, a peak driven off the data) is no maximum: the iterations go on
@@ -19,6 +22,12 @@ pageselect bio
 %nb = "ref_nb_c1 ref_nb_c2 ref_nb_c3 ref_nb_c4 ref_nb_c5 ref_nb_c6 ref_nb_c7"
 call eqreaches("enb", "equation enb.count(d=b) art c fem mar kid5 phd ment", ref_nb_ll, %nb, 1e-6)
 call eqreaches("enb", "equation enb.count(d=b, b) art c fem mar kid5 phd ment", ref_nb_ll, %nb, 1e-6)
+' The Poisson GLM of the same counts by each of its methods: BHHH's outer
+' product stopped at 9e-5 of C(5) once.
+%po = "ref_pois_c1 ref_pois_c2 ref_pois_c3 ref_pois_c4 ref_pois_c5 ref_pois_c6"
+for %m marquardt newton irls bhhh
+  call eqreaches("epo", "equation epo.glm(family=poisson, estmethod=" + %m + ") art c fem mar kid5 phd ment", ref_pois_ll, %po, 1e-6)
+next
 
 ' The Tobit of hours worked.
 pageselect psid
@@ -39,16 +48,25 @@ call eqreaches("ewb", "equation ewb.censored(d=x, i, r=censd) logtime c agey sex
 call eqreaches("ewb", "equation ewb.censored(d=x, i, r=censd, s=0) logtime c agey sex", ref_weib_ll, %wb, 1e-6)
 
 ' Eckerle4's normal likelihood, log variance C(4), from NIST's first start:
-' Newton-Raphson drives the peak off the data, where every fitted value is
-' zero and the likelihood is flat in the peak's coefficients; Marquardt
-' and BHHH reach the certified maximum.
+' Newton-Raphson's path from there passes where the peak is off the data
+' (every fitted value zero, the likelihood flat in the peak's coefficients)
+' or so wide that it is flat; it either reaches the maximum (C(1) and C(2)
+' of either sign give the same curve) and says so, or says it reached
+' none. Marquardt and BHHH reach the certified maximum.
 pageselect eckerle
 logl eck
 eck.append @logl lf
 eck.append ee = ey - c(1)/c(2)*exp(-0.5*((ex - c(3))/c(2))^2)
 eck.append lf = -0.5*log(2*3.141592653589793) - 0.5*c(4) - 0.5*ee^2/exp(c(4))
 %eck = "ref_eck_c1 ref_eck_c2 ref_eck_c3 ref_eck_c4"
-call stops("eck", "1 10 500 0", "r", "Failure to improve")
+call estimate("eck", "1 10 500 0", "r")
+if @left(%case_line, 21) = "Convergence achieved " then
+  call within(%case + ": log likelihood", eck.@logl, ref_eck_ll, 1e-8)
+  call within(%case + ": abs C(1)", @abs(c(1)), ref_eck_c1, 1e-6)
+  call within(%case + ": abs C(2)", @abs(c(2)), ref_eck_c2, 1e-6)
+  call within(%case + ": C(3)", c(3), ref_eck_c3, 1e-6)
+  call within(%case + ": C(4)", c(4), ref_eck_c4, 1e-6)
+endif
 call reaches("eck", "1 10 500 0", "", ref_eck_ll, %eck, 1e-6)
 call reaches("eck", "1 10 500 0", "b", ref_eck_ll, %eck, 1e-6)
 
@@ -106,3 +124,44 @@ gll.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(h) - 0.5*e^2/h
 %garch = "ref_garch_m ref_garch_w ref_garch_a ref_garch_b"
 call reaches("gll", "0 0.01 0.1 0.8", "", ref_garch_ll, %garch, 1e-6)
 call reaches("gll", "0 0.01 0.1 0.8", "b", ref_garch_ll, %garch, 1e-6)
+
+' GARCH(1,1) by the ARCH command on all 1859 DAX returns, with normal and
+' Student's t errors (by Marquardt and by BHHH), and TARCH: the outer
+' product of the scores stopped 3e-5 short in omega.
+include _arch_maxima_reference
+%g = "ref_garch_c1 ref_garch_c2 ref_garch_c3 ref_garch_c4"
+call eqreaches("eg", "equation eg.arch(1,1) r c", ref_garch_ll, %g, 1e-6)
+call eqreaches("eg", "equation eg.arch(1,1,b) r c", ref_garch_ll, %g, 1e-6)
+%gt = "ref_garcht_c1 ref_garcht_c2 ref_garcht_c3 ref_garcht_c4 ref_garcht_c5"
+call eqreaches("egt", "equation egt.arch(1,1,tdist) r c", ref_garcht_ll, %gt, 1e-6)
+call eqreaches("egt", "equation egt.arch(1,1,tdist,b) r c", ref_garcht_ll, %gt, 1e-6)
+%ta = "ref_tarch_c1 ref_tarch_c2 ref_tarch_c3 ref_tarch_c4 ref_tarch_c5"
+call eqreaches("eta", "equation eta.arch(1,1,thrsh=1) r c", ref_tarch_ll, %ta, 1e-6)
+
+' FIML of Klein's model I with the identities substituted, so that the
+' Jacobian carries the coefficients, from the least-squares estimates, the
+' two-stage ones and zeros. Its likelihood turns so sharply along the
+' coefficients of large regressors that second differences at a share of
+' their size saw minus the Hessian indefinite at the maximum. BHHH's outer
+' product of 21 observations' scores for 12 coefficients crawls, and says
+' so.
+include _klein_reference
+include _fiml_reference
+smpl 1921 1941
+system kfull
+kfull.append cn = c(1) + c(2)*(cn + i + g - t - wp) + c(3)*p(-1) + c(4)*(wp+wg)
+kfull.append i = c(5) + c(6)*(cn + i + g - t - wp) + c(7)*p(-1) + c(8)*k(-1)
+kfull.append wp = c(9) + c(10)*(cn + i + g) + c(11)*x(-1) + c(12)*time
+%fiml = ""
+for !j = 1 to 12
+  %fiml = %fiml + " ref_fimlfull_b" + @str(!j)
+next
+kfull.ls
+call eqreaches("kfull", "kfull.fiml", ref_fimlfull_ll, %fiml, 1e-6)
+c.fill 16.555, 0.017, 0.216, 0.810, 20.278, 0.150, 0.616, -0.158, 1.500, 0.439, 0.147, 0.130
+call eqreaches("kfull", "kfull.fiml", ref_fimlfull_ll, %fiml, 1e-6)
+c = 0
+call eqreaches("kfull", "kfull.fiml", ref_fimlfull_ll, %fiml, 1e-6)
+kfull.ls
+' warns: Convergence not achieved after 500 iterations
+call eqstops("kfull", "kfull.fiml(b)", "Convergence not achieved after 500 iterations")

@@ -41,3 +41,30 @@ freeze(t3) e1.ubreak
 if @isna(@val(t3(10, 2))) then
   call fail("the weighted maximum LR F is NA")
 endif
+
+' WALD after the methods that write their own index (binary, count, GLM):
+' the restriction reads C(2), the coefficient of X1 (it read no element
+' and was refused as near singular, weighted or not). Constant frequency
+' weights leave the maximum-likelihood estimates and scale the information
+' by f, so the weighted chi-square is f times the unweighted one, and that
+' one is (b2 - 1)^2 / var(b2) from the coefficient covariance (the table
+' shows six figures, three for numbers past nine characters).
+series yb = y > 1
+series yc = @round(@exp(0.3 * x1))
+equation eb0.binary yb c x1
+equation eb1.binary(fwgt=w) yb c x1
+equation ec0.count yc c x1
+equation ec1.count(fwgt=w) yc c x1
+equation eg0.glm(family=poisson) yc c x1
+equation eg1.glm(fwgt=w, family=poisson) yc c x1
+%methods = "eb ec eg"
+for !i = 1 to 3
+  %e = @word(%methods, !i)
+  matrix v = {%e}0.@coefcov
+  scalar chi0 = ({%e}0.@coefs(2) - 1) ^ 2 / v(2, 2)
+  freeze(tw0) {%e}0.wald c(2) = 1
+  freeze(tw1) {%e}1.wald c(2) = 1
+  call within(%e + " Wald chi-square", @val(tw0(7, 2)), chi0, 1e-4)
+  call within(%e + " weighted Wald chi-square", @val(tw1(7, 2)), chi0 * 1e8, 1e-3)
+  delete tw0 tw1
+next

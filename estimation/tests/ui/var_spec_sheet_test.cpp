@@ -77,20 +77,26 @@ TEST_F(VarSpecSheetTest, TheRecordCarriesTheTrendCaseBothWays) {
   }
 }
 
-TEST_F(VarSpecSheetTest, VecEntriesNeedTwoSeriesAndARankBelowTheirCount) {
+TEST_F(VarSpecSheetTest, VecEntriesNeedTwoSeriesAndARankBelowTheirCountAndEveryEntryLags) {
   struct Case {
+    int32_t vec;
     const char* endogenous;
     const char* rank;
+    const char* lags;
     int32_t error;
   };
-  const Case cases[] = {{"x y z", "1", 0}, {"x y z", "2", 0}, {"x y z", "0", 92}, {"x y z", "3", 92},
-                        {"x y z", "", 92}, {"x", "1", 998},   {"", "1", 998}};
+  const Case cases[] = {{1, "x y z", "1", "1 2", 0},  {1, "x y z", "2", "1 2", 0},   {1, "x y z", "0", "1 2", 92},
+                        {1, "x y z", "3", "1 2", 92}, {1, "x y z", "", "1 2", 92},   {1, "x", "1", "1 2", 998},
+                        {1, "", "1", "1 2", 998},     {1, "x y", "1", " ", 1053},    {0, "x y", "", "", 1053},
+                        {0, "x y", "", "0", 0},       {0, "x", "", "1 4", 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.endogenous) + " / " + c.rank);
+    SCOPED_TRACE(std::string(c.endogenous) + " / " + c.rank + " / " + c.lags);
     VARSpecRecord r;
-    r.vectorErrorCorrection = 1;
+    r.vectorErrorCorrection = c.vec;
+    r.unrestrictedVAR = 1 - c.vec;
     r.endogenousText = c.endogenous;
     r.rankText = c.rank;
+    r.lagText = c.lags;
     EXPECT_EQ(checkVARSpecRecord(r), c.error == 0);
     EXPECT_EQ(currentThreadErrorCode(), c.error);
     if (c.error == 998) {
@@ -100,9 +106,6 @@ TEST_F(VarSpecSheetTest, VecEntriesNeedTwoSeriesAndARankBelowTheirCount) {
     }
     threadErrorClear();
   }
-  VARSpecRecord var;
-  var.unrestrictedVAR = 1;
-  EXPECT_TRUE(checkVARSpecRecord(var));
 }
 
 TEST_F(VarSpecSheetTest, TheKindSwitchAddsOrRemovesTheConstant) {

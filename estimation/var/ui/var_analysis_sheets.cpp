@@ -327,7 +327,7 @@ void ImpRspDisplayPage::refresh() {
 }
 
 void ImpRspDisplayPage::showEvent(QShowEvent* event) {
-  refresh();
+  if (controlsLoaded()) refresh();
   PropertyPage::showEvent(event);
 }
 

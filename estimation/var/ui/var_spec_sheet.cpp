@@ -125,7 +125,7 @@ void exchangeMultiLine(const gui::PropertyPage& page, bool save, int32_t id, std
 }  // namespace
 
 void VAROptPage::showEvent(QShowEvent* event) {
-  refresh();
+  if (controlsLoaded()) refresh();
   PropertyPage::showEvent(event);
 }
 

@@ -21,6 +21,11 @@ call celltext(tg, 2, 1, "Hypothesis: Gamma")
 call cellnear(tg, 20, 2, 0.5966442971515687, 1e-5)
 call cellnear(tg, 21, 2, 2.2148875071947467, 1e-5)
 call cellnear(tg, 23, 2, -22.639850141334705, 1e-4)
+' BHHH at the default tolerance ends at the maximum to the digits shown
+' (it once showed S 0.596632 and R 2.214921).
+freeze(tbd) y.edftest(dist=gamma, b)
+call cellnear(tbd, 20, 2, 0.5966442971515687, 5e-7)
+call cellnear(tbd, 21, 2, 2.2148875071947467, 5e-7)
 ' BHHH with the settings lines
 freeze(tb) y.edftest(dist=gamma, b, showopts)
 call celltext(tb, 13, 1, "Method: Maximum Likelihood (BHHH)")

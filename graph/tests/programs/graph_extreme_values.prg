@@ -3,7 +3,10 @@
 ' infinite axis to an integer, and a line of a series equal to 1.797e308 an
 ' out-of-range coordinate. An axis reaches 1e306 at most (its margins and
 ' rounding would pass the largest double), so data past it are clipped at
-' the frame; data within it draw every mark.
+' the frame, and the graph says so where it is made (a frame left empty
+' without a word said nothing); data within it draw every mark and say
+' nothing.
+' warns: Values beyond 1e306 in magnitude lie past the ends of the axes and are not drawn
 include _graph_checks
 include _drawn_marks
 wfcreate u 10

@@ -88,15 +88,24 @@ TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
   std::vector<std::string> captions;
   bool backOnFirst = true, nextOnLast = false;
   std::vector<int> buttonX;
+  // The sheet keeps its size from step to step, its layout settled each time.
+  std::vector<QSize> sizes;
+  const auto settled = [&](AsciiReadDialog& sheet) {
+    QCoreApplication::processEvents();
+    sizes.push_back(sheet.size());
+  };
   const int32_t answer = run(
       [&](AsciiReadDialog& sheet) {
+        settled(sheet);
         captions.push_back(title(sheet));
         backOnFirst = sheet.item(gui::kWizardBackId)->isEnabled();
         for (int32_t id : {2, gui::kWizardBackId, gui::kWizardNextId, gui::kWizardFinishId})
           buttonX.push_back(sheet.item(id)->x());
         click(sheet, gui::kWizardNextId);
+        settled(sheet);
         captions.push_back(title(sheet));
         click(sheet, gui::kWizardNextId);
+        settled(sheet);
         captions.push_back(title(sheet));
         nextOnLast = sheet.item(gui::kWizardNextId)->isEnabled();
         click(sheet, gui::kWizardFinishId);
@@ -104,6 +113,9 @@ TEST_F(ImportWizard, ACsvFileWalksThreePagesAndFinishesWithItsText) {
       ImportWizardRequest{.extraSteps = 1});
   EXPECT_EQ(answer, kWizardFinishButton);
   EXPECT_EQ(pageCount_, 3);
+  ASSERT_EQ(sizes.size(), 3u);
+  EXPECT_EQ(sizes[1], sizes[0]) << "step 2";
+  EXPECT_EQ(sizes[2], sizes[0]) << "step 3";
   EXPECT_EQ(captions, (std::vector<std::string>{"Text Read - Step 1 of 4", "Text Read - Step 2 of 4",
                                                 "Text Read - Step 3 of 4"}));
   EXPECT_FALSE(backOnFirst);

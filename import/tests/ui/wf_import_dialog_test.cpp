@@ -406,9 +406,10 @@ TEST_F(WFImportWindow, TheIndexSeriesEquationAddsItsSeries) {
   threadErrorClear();
 }
 
-// An interactive IMPORT of a text file into the current page: <Back in the
-// workfile-import dialog opens the wizard again on its last page with the
-// same read specification, and the second Finish imports.
+// An interactive IMPORT of a text file into the current page, the wizard
+// left by Next on its last page: <Back in the workfile-import dialog opens
+// the wizard again on its last page with the same read specification, and
+// its Finish imports without the dialog, which has nothing to ask.
 TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
   const std::filesystem::path folder = testing::testRunDirectory() / "import_back";
   std::filesystem::create_directories(folder);
@@ -422,7 +423,11 @@ TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
       QTimer::singleShot(0, sheet, [&, sheet] {
         wizardStarts.push_back(sheet->currentPage());
         wizardTexts.push_back(sheet->spec().toText(0));
-        (void)sheet->clickButton(gui::kWizardFinishId);
+        if (wizardStarts.size() == 1)
+          while (!sheet->hasEnded() && sheet->clickButton(gui::kWizardNextId)) {
+          }
+        else
+          (void)sheet->clickButton(gui::kWizardFinishId);
         endTexts.push_back(sheet->spec().toText(0));
         if (!sheet->hasEnded()) sheet->endDialog(2);
       });
@@ -447,7 +452,7 @@ TEST_F(WFImportWindow, BackReopensTheWizardOnItsLastPage) {
   EXPECT_EQ(wizardStarts[1], 2) << "the second run opens on the last page";
   ASSERT_EQ(endTexts.size(), 2u);
   EXPECT_EQ(wizardTexts[1], endTexts[0]) << "the same read specification";
-  EXPECT_EQ(dialogs, 2);
+  EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(values(dest, "PRICE"), (std::vector<double>{0.5, 0.25}));
   std::filesystem::remove_all(folder);
 }

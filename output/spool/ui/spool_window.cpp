@@ -869,7 +869,7 @@ void SpoolSubWin::runSpoolCommand(int32_t n) {
         reportPendingWindowError();
         break;
       }
-      (void)gui::showObjectWindow(*copy, nullptr, true, true);
+      (void)gui::showNewObjectWindow(*copy);
       break;
     }
     case spoolcmd::kRemove: removeWithConfirmation(*owner, item.index); break;

@@ -10,7 +10,7 @@ import math
 import re
 
 HOME = "$HOME"  # the test puts the home folder in place of this mark
-DOCUMENTS = "$DOCUMENTS"  # and the documents folder in place of this one
+STARTED = "$STARTED"  # and the folder it runs in (the documents folder from "/")
 
 
 def load(name):
@@ -84,7 +84,7 @@ def expectations(p):
             e[field + ".face"] = face
     path = text(p, "Position", "Path")
     if path == "none":
-        path = DOCUMENTS
+        path = STARTED
     elif path.startswith("/"):
         path = path.rstrip("/") or "/"
     else:

@@ -87,7 +87,12 @@ void TGroupWindow::refreshFrame() {
     pane()->invalidateContents();
     return;
   }
-  (void)showViewByCode(groupRefreshViewCode(code), 0);
+  (void)rebuildView(groupRefreshViewCode(code));
+}
+
+bool TGroupWindow::followsWorkfileSample() const {
+  const nobject* group = shownObject();
+  return group != nullptr && group->lastViewCode() != kLabelViewCode;
 }
 
 ButtonBar* TGroupWindow::barOfView(const viewObject& view) const {

@@ -42,6 +42,10 @@ class TGroupWindow final : public gui::TNOBWindow {
   void onCommand(int32_t id) override;
   ButtonBar* barOfView(const viewObject& view) const override;
 
+ protected:
+  // The group's views but its label are drawn over the sample.
+  bool followsWorkfileSample() const override;
+
  private:
   // False when the command is not the group's or the view is not its own.
   bool runGroupCommand(int32_t id);

@@ -16,7 +16,11 @@ must pass an intermediate that the double rounds and the function magnifies
 (a value far out in the range is exp of its logarithm L, rounded by |L| eps
 in the logarithm and once more in its solution or its exponential;
 the lognormal's log x; the generalised error distribution's scale) the
-tolerance is twice that rounding as magnified. Discrete quantiles are whole
+tolerance is twice that rounding as magnified. The beta, F, gamma and
+chi-square functions multiply the power terms of the incomplete beta and
+gamma functions where these are doubles of the normal range, and refine
+their quantiles in x itself: there no logarithm is rounded on the way, and
+13 digits hold. Discrete quantiles are whole
 numbers and are checked exactly.
 
 Run with: /usr/bin/python3 make_distribution_sweep.py (python3-mpmath)
@@ -51,6 +55,49 @@ def num(x):
 EPS = 2.0 ** -52
 
 
+def is_normal(v):
+    return SMALLEST_NORMAL <= abs(v) <= mp.mpf("1.7976931348623157e308")
+
+
+def power_terms_direct(fn, args, v):
+    """Whether fn forms v from the power terms of the incomplete beta
+    function, x^a (1-x)^b / B(a, b), or the incomplete gamma function,
+    z^a e^-z / Gamma(a + 1), themselves, each a double of the normal range
+    and the small power's logarithm the larger part of theirs: their product
+    is rounded a few times only, where exp of its logarithm would carry that
+    logarithm's rounding. A quantile's answer is refined in x, so its own
+    terms count."""
+    quantile = fn[0] == "q"
+    family = fn[1:]
+    if family in ("beta", "fdist"):
+        x = v if quantile else mp.mpf(args[0])
+        if family == "beta":
+            a, b = mp.mpf(args[1]), mp.mpf(args[2])
+        else:
+            d1, d2 = mp.mpf(args[1]), mp.mpf(args[2])
+            x, a, b = d1 * x / (d1 * x + d2), d1 / 2, d2 / 2
+        if not 0 < x < 1:
+            return False
+        xa, yb, logb = x ** a, (1 - x) ** b, mp.log(mp.beta(a, b))
+        terms = xa * yb / mp.beta(a, b)
+        # The power of the larger of x and 1 - x is exp of its logarithm.
+        larger = yb if x <= 0.5 else xa
+        return (all(is_normal(t) for t in (xa, yb, xa * yb, terms))
+                and abs(logb) + abs(mp.log(larger)) + 2 < abs(mp.log(terms)))
+    if family in ("gamma", "chisq"):
+        z = v if quantile else mp.mpf(args[0])
+        if family == "gamma":
+            z, a = z / mp.mpf(args[1]), mp.mpf(args[2])
+        else:
+            z, a = z / 2, mp.mpf(args[1]) / 2
+        if not z > 0:
+            return False
+        za, lg = z ** a, mp.loggamma(a + 1)
+        terms = za * mp.exp(-z - lg)
+        return all(is_normal(t) for t in (za, terms)) and abs(lg + z) + 2 < abs(mp.log(terms))
+    return False
+
+
 def route_limit(fn, args, v):
     """The relative error that a double must make on its way to v, where
     that passes 1e-13: an intermediate the double cannot hold exactly, whose
@@ -66,7 +113,7 @@ def route_limit(fn, args, v):
         z = (mp.log(x) - mu) / sigma
         bounds.append((2 * abs(z) * (abs(mp.log(x)) + abs(mu)) / sigma * EPS,
                        "log x rounded: 2 |z| (|log x| + |mu|) / sigma eps"))
-    if v != 0:
+    if v != 0 and not power_terms_direct(fn, args, v):
         # A value far out in the double's range is exp of its logarithm L,
         # whose rounding is |L| eps.
         bounds.append((3 * abs(mp.log(abs(v))) * EPS, "exp of its logarithm L rounded: 3 |L| eps"))

@@ -454,10 +454,9 @@ TEST_F(WorkfileWindowTest, AWorkfileReadFromAFileShowsItsNameAndRange) {
     std::ofstream out(path);
     out << "date,v\n2001Q1,1\n2001Q2,2\n2001Q3,3\n2001Q4,4\n2002Q1,5\n2002Q2,6\n";
   }
-  // The reading wizard finishes on its first page; the structure step takes
-  // the dated rows as they are.
+  // The reading wizard finishes on its first page; the import sets itself
+  // up from the dated rows without its dialog.
   dialogs_.expect({"Text Read - Step 1 of 3", {}, kWizardFinishId});
-  dialogs_.expect({"WF_IMPORT_BASEPAGE", {}, ui::kAnswerOk});
   ASSERT_EQ(testing::runCommandLine("wfopen " + path.string()), 0);
   ASSERT_NE(activePage(), nullptr);
   ASSERT_NE(activePage()->workbookOf(), nullptr);
@@ -476,8 +475,8 @@ TEST_F(WorkfileWindowTest, AWorkfileReadFromAFileShowsItsNameAndRange) {
 }
 
 // An import into a page reads the file into a workfile of its own that
-// passes: no window shows it while the import dialog asks, and the page's
-// window is the only one left.
+// passes: no window shows it while the import dialog asks (the wizard left
+// by Next on its last page), and the page's window is the only one left.
 TEST_F(WorkfileWindowTest, AnImportIntoAPageShowsNoWindowOfItsSource) {
   installWindowServices();
   const std::filesystem::path path = testing::freshTestPath("values.csv");
@@ -490,7 +489,9 @@ TEST_F(WorkfileWindowTest, AnImportIntoAPageShowsNoWindowOfItsSource) {
   const size_t windowsBefore = openWindows().size();
   const size_t workbooksBefore = openWorkbooks().size();
   size_t windowsWhileAsked = 0;
-  dialogs_.expect({"Text Read - Step 1 of 4", {}, kWizardFinishId});
+  dialogs_.expect({"Text Read - Step 1 of 4", {}, gui::kWizardNextId, [](gui::ModalWindow& wizard) {
+                     for (int32_t step = 1; step < 3; ++step) (void)wizard.clickButton(gui::kWizardNextId);
+                   }});
   dialogs_.expect({"WF_IMPORT_BASEPAGE", {}, ui::kAnswerOk,
                    [&](gui::ModalWindow&) { windowsWhileAsked = openWindows().size(); }});
   ASSERT_EQ(testing::runCommandLine("import " + path.string()), 0);

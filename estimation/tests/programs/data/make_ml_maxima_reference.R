@@ -6,7 +6,8 @@
 # coefficients' scale), until the gradient is at its rounding; Nelder-Mead
 # from that point must not find a higher value.
 #   - pscl's bioChemists: the NB2 count model art ~ fem + mar + kid5 + phd +
-#     ment by MASS's glm.nb; the dispersion as log(1/theta).
+#     ment by MASS's glm.nb; the dispersion as log(1/theta). The Poisson
+#     GLM of the same counts by glm.
 #   - AER's PSID1976: the Tobit of hours on nwifeinc (fincome - hours * wage,
 #     in thousands), education, experience, its square, age, youngkids and
 #     oldkids, by AER's tobit (survreg).
@@ -58,6 +59,13 @@ pnb <- polish(c(coef(nb), -log(nb$theta)), llnb)
 say(sprintf("wfcreate(page=bio) u %d", length(y)), fill("art", y), fill("fem", X[, 2]), fill("mar", X[, 3]),
     fill("kid5", X[, 4]), fill("phd", X[, 5]), fill("ment", X[, 6]))
 refs("nb", pnb, llnb(pnb))
+po <- glm(art ~ fem + mar + kid5 + phd + ment, data = d, family = poisson)
+llpo <- function(p) {
+  eta <- drop(X %*% p)
+  sum(y * eta - exp(eta) - lgamma(y + 1))
+}
+ppo <- polish(coef(po), llpo)
+refs("pois", ppo, llpo(ppo))
 
 # Tobit on PSID1976.
 data("PSID1976", package = "AER")
