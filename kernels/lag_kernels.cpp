@@ -24,6 +24,30 @@ void addScaledTerms(ptrdiff_t m, double a, const double* __restrict x, double* _
   if (k < m) y[k] += a * x[k];
 }
 
+// Outputs of the band product summed together in registers.
+constexpr ptrdiff_t kBandBlock = 8;
+
+// y[i] = diagonal*x[i] plus gamma[d]*x[i + d] for d = 1..n-1, in that
+// order, for the outputs i below count whose terms all lie within len, a
+// block of them at a time so that their sums stay in registers; returns
+// the outputs done, a whole number of blocks.
+ptrdiff_t bandBlocks(ptrdiff_t count, double* __restrict y, ptrdiff_t len, const double* __restrict x, int32_t n,
+                     const double* gamma, double diagonal) {
+  const ptrdiff_t whole = std::min(count, len - (n - 1));
+  ptrdiff_t i = 0;
+  for (; i + kBandBlock <= whole; i += kBandBlock) {
+    double sum[kBandBlock];
+    for (ptrdiff_t q = 0; q < kBandBlock; ++q) sum[q] = diagonal * x[i + q];
+    for (int32_t d = 1; d < n; ++d) {
+      const double g = gamma[d];
+      const double* lagged = x + i + d;
+      for (ptrdiff_t q = 0; q < kBandBlock; ++q) sum[q] += g * lagged[q];
+    }
+    for (ptrdiff_t q = 0; q < kBandBlock; ++q) y[i + q] = sum[q];
+  }
+  return i;
+}
+
 [[maybe_unused]] bool hasIncreasingObservations(int32_t count, const int32_t* idx) {
   for (int32_t i = 1; i < count; ++i) {
     if (idx[i] <= idx[i - 1]) return false;

@@ -105,13 +105,6 @@ struct PageColumns {
     const double b = columns[static_cast<size_t>(1 + i)][t - 1];
     return isNA(a) || isNA(b) ? NA : a - b;
   }
-  // Whether every difference from t - lags to t + leads has a value.
-  bool differencesAt(int32_t t, int32_t lags, int32_t leads) const {
-    for (int32_t i = 0; i < k; ++i)
-      for (int32_t s = -lags; s <= leads; ++s)
-        if (isNA(difference(i, t + s))) return false;
-    return true;
-  }
 };
 
 bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
@@ -147,14 +140,17 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
     out.columns[static_cast<size_t>(i)] = column.data();
   }
   const sample& smpl = *handler.estimationSample();
+  const uint8_t* flags = smpl.flagBytes();
+  out.sampleRows.reserve(static_cast<size_t>(std::max(smpl.includedCount(), 0)));
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
-    if (smpl.isIncluded(t)) out.sampleRows.push_back(t);
+    if (flags[t] != 0) out.sampleRows.push_back(t);
   return !threadErrorPending();
 }
 
 // The rows over the given page observations: X and D, then for DOLS the
 // differences from lag `lags` to lead `leads` regressor by regressor, or
 // for FMOLS and CCR the differences at t (centred with deterministic terms).
+// Over one stretch of the page y, X and D are read where `data` has them.
 CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, bool dols, int32_t lags, int32_t leads,
                     bool centre) {
   CointRows out;
@@ -163,24 +159,29 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   out.d = data.d;
   out.extra = dols ? data.k * (lags + leads + 1) : 0;
   const auto n = static_cast<size_t>(out.n);
-  // Rows without a gap are copied as one stretch of each column.
   const bool unbroken = n > 0 && static_cast<size_t>(rows.back() - rows.front()) + 1 == n;
-  const auto appendRows = [&rows, n, unbroken](std::vector<double>& to, const double* column) {
-    if (unbroken) {
-      to.insert(to.end(), column + rows.front(), column + rows.front() + n);
-      return;
-    }
-    for (const int32_t t : rows) to.push_back(column[t]);
+  if (unbroken) {
+    out.first = rows.front();
+  } else {
+    out.positions = rows;
+  }
+  // Reserved whole, so that the columns placed in it stay where they are.
+  out.held.reserve(n * static_cast<size_t>((unbroken ? 0 : 1 + data.k + data.d) + out.extra));
+  const auto place = [&out, &rows, unbroken](const double* column) -> const double* {
+    if (unbroken) return column + rows.front();
+    const double* start = out.held.data() + out.held.size();
+    for (const int32_t t : rows) out.held.push_back(column[t]);
+    return start;
   };
-  out.y.reserve(n);
-  appendRows(out.y, data.columns[0]);
-  out.positions = rows;
-  out.z.reserve(n * static_cast<size_t>(data.k + data.d + out.extra));
-  for (int32_t j = 0; j < data.k + data.d; ++j) appendRows(out.z, data.columns[static_cast<size_t>(1 + j)]);
+  out.y = place(data.columns[0]);
+  out.z.reserve(static_cast<size_t>(data.k + data.d + out.extra));
+  for (int32_t j = 0; j < data.k + data.d; ++j) out.z.push_back(place(data.columns[static_cast<size_t>(1 + j)]));
   if (dols) {
     for (int32_t i = 0; i < data.k; ++i)
-      for (int32_t s = -lags; s <= leads; ++s)
-        for (const int32_t t : rows) out.z.push_back(data.difference(i, t + s));
+      for (int32_t s = -lags; s <= leads; ++s) {
+        out.z.push_back(out.held.data() + out.held.size());
+        for (const int32_t t : rows) out.held.push_back(data.difference(i, t + s));
+      }
     return out;
   }
   // The differences at the rows once, then centred in place.
@@ -204,10 +205,26 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   return out;
 }
 
+// The sample's rows at which every difference from t - lags to t + leads
+// has a value: a count of the observations whose differences all have
+// values, up to each observation, tells it for every window at once.
 std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
+  const int32_t n = data.observations;
+  std::vector<int32_t> complete(static_cast<size_t>(n) + 1, 0);
+  for (int32_t t = 0; t < n; ++t) {
+    bool all = true;
+    for (int32_t i = 0; i < data.k && all; ++i) all = !isNA(data.difference(i, t));
+    complete[static_cast<size_t>(t) + 1] = complete[static_cast<size_t>(t)] + (all ? 1 : 0);
+  }
   std::vector<int32_t> rows;
-  for (const int32_t t : data.sampleRows)
-    if (data.differencesAt(t, lags, leads)) rows.push_back(t);
+  rows.reserve(data.sampleRows.size());
+  const int64_t width = static_cast<int64_t>(lags) + leads + 1;
+  for (const int32_t t : data.sampleRows) {
+    const int64_t from = static_cast<int64_t>(t) - lags;
+    const int64_t to = static_cast<int64_t>(t) + leads + 1;
+    if (from >= 0 && to <= n && complete[static_cast<size_t>(to)] - complete[static_cast<size_t>(from)] == width)
+      rows.push_back(t);
+  }
   return rows;
 }
 
@@ -343,20 +360,47 @@ void addHeaderLines(EqHandler& handler, const NsregTransfer& options, const Coin
   }
 }
 
-void storeStatistics(EqHandler& handler, const CointRows& rows, const CointFit& fit) {
+// The sums of the statistics, each in a loop of its own, in the order of
+// the values. Kept out of line: inlined in a long function, the compiler
+// stores the extended sum to memory and reads it back at every step.
+[[gnu::noinline]] long double sumOf(const double* x, int32_t n) {
+  long double sum = 0.0L;
+  for (int32_t t = 0; t < n; ++t) sum += x[t];
+  return sum;
+}
+
+[[gnu::noinline]] long double squaredDeviations(const double* x, int32_t n, long double centre) {
+  long double sum = 0.0L;
+  for (int32_t t = 0; t < n; ++t) {
+    const long double dev = x[t] - centre;
+    sum += dev * dev;
+  }
+  return sum;
+}
+
+// The sums of the statistics, taken before the estimates are stored: the
+// rows may read the page's residual series, which storing them rewrites.
+struct RowSums {
+  long double mean = 0.0L;
+  long double tss = 0.0L;
+  long double ssr = 0.0L;
+};
+
+RowSums rowSums(const CointRows& rows, const CointFit& fit) {
+  RowSums out;
+  out.mean = sumOf(rows.y, rows.n) / rows.n;
+  out.tss = squaredDeviations(rows.y, rows.n, out.mean);
+  out.ssr = squaredDeviations(fit.residuals.data(), rows.n, 0.0L);
+  return out;
+}
+
+void storeStatistics(EqHandler& handler, const CointRows& rows, const CointFit& fit, const RowSums& sums) {
   SummaryStatList& stats = handler.equation().estimates()->statistics();
   const int32_t n = rows.n;
   const int32_t p = rows.k + rows.d + rows.extra;
-  long double mean = 0.0L;
-  for (const double v : rows.y) mean += v;
-  mean /= n;
-  long double tss = 0.0L;
-  long double ssr = 0.0L;
-  for (int32_t t = 0; t < n; ++t) {
-    const long double dev = rows.y[static_cast<size_t>(t)] - mean;
-    tss += dev * dev;
-    ssr += static_cast<long double>(fit.residuals[static_cast<size_t>(t)]) * fit.residuals[static_cast<size_t>(t)];
-  }
+  const long double mean = sums.mean;
+  const long double tss = sums.tss;
+  const long double ssr = sums.ssr;
   const double r2 = tss > 0.0L ? static_cast<double>(1.0L - ssr / tss) : NA;
   for (int32_t key = 0; key < kDirectSummaryStatKeys; ++key) stats.setValue(NA, key);
   stats.setValue(r2, summarystat::kRSquared);
@@ -384,6 +428,7 @@ std::string indexText(const std::vector<std::string>& labels) {
 
 // The rows and fit of an equation's estimation; also what the residuals
 // and the derivative hooks rebuild at the estimates.
+// The rows point into the columns of `data`, which lives as long.
 struct CointRun {
   NsregTransfer options;
   PageColumns data;
@@ -433,7 +478,7 @@ void narrowSample(EqHandler& handler, const CointRows& rows) {
   sample& smpl = *handler.estimationSample();
   uint8_t* flags = smpl.flagBytes();
   std::vector<uint8_t> keep(static_cast<size_t>(std::max(smpl.lastObservation() + 1, 0)), 0);
-  for (const int32_t t : rows.positions) keep[static_cast<size_t>(t)] = 1;
+  for (int32_t r = 0; r < rows.n; ++r) keep[static_cast<size_t>(rows.position(r))] = 1;
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t)
     if (keep[static_cast<size_t>(t)] == 0) flags[t] = 0;
   smpl.recompute(true);
@@ -453,9 +498,10 @@ int32_t estimateCointreg(EqHandler& handler) {
   for (int32_t i = 0; i < shown; ++i)
     for (int32_t j = 0; j < shown; ++j)
       covariance[static_cast<size_t>(i) * shown + j] = run.fit.covariance[static_cast<size_t>(i) * all + j];
+  const RowSums sums = rowSums(run.rows, run.fit);
   handler.storeMethodEstimates(b, covariance, run.fit.residuals);
   if (threadErrorPending()) return 1;
-  storeStatistics(handler, run.rows, run.fit);
+  storeStatistics(handler, run.rows, run.fit, sums);
   auto results = std::make_shared<NsregResults>();
   results->estimator = run.options.estimator;
   results->trend = run.options.trend;
@@ -504,10 +550,10 @@ bool cointegratingResiduals(EqHandler& handler, std::vector<double>& byObservati
   for (int32_t r = 0; r < run.rows.n; ++r) {
     long double fitted = 0.0L;
     for (int32_t j = 0; j < p; ++j)
-      fitted += static_cast<long double>(run.rows.z[static_cast<size_t>(j) * run.rows.n + r]) * b[static_cast<size_t>(j)];
-    double e = static_cast<double>(run.rows.y[static_cast<size_t>(r)] - fitted);
+      fitted += static_cast<long double>(run.rows.z[static_cast<size_t>(j)][r]) * b[static_cast<size_t>(j)];
+    double e = static_cast<double>(run.rows.y[r] - fitted);
     if (kind == 3) e = isNA(s) || s <= 0.0 ? NA : e / s;
-    byObservation[static_cast<size_t>(run.rows.positions[static_cast<size_t>(r)])] = e;
+    byObservation[static_cast<size_t>(run.rows.position(r))] = e;
   }
   return true;
 }
@@ -572,6 +618,7 @@ bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transfo
     return false;
   }
   CointRun run;
+  run.fit.scores = true;
   if (!prepareRun(handler, run, results->cointegration.get()) || !runFit(run)) return false;
   narrowSample(handler, run.rows);
   const int32_t n = run.rows.n;
@@ -580,15 +627,16 @@ bool cointegratingRows(EqHandler& handler, DblMatrix& scores, DblMatrix& transfo
   transformed.allocate(n, shown);
   regressors.allocate(n, shown);
   if (threadErrorPending()) return false;
-  const std::vector<double>& z = run.fit.transformed.empty() ? run.rows.z : run.fit.transformed;
-  for (int32_t j = 0; j < shown; ++j)
+  for (int32_t j = 0; j < shown; ++j) {
+    const double* plain = run.rows.z[static_cast<size_t>(j)];
+    const double* z = run.fit.transformed.empty() ? plain : run.fit.transformed.data() + static_cast<size_t>(j) * n;
     for (int32_t r = 0; r < n; ++r) {
-      const size_t at = static_cast<size_t>(j) * n + r;
-      transformed.at(r, j) = z[at];
-      regressors.at(r, j) = run.rows.z[at];
-      scores.at(r, j) = z[at] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
+      transformed.at(r, j) = z[r];
+      regressors.at(r, j) = plain[r];
+      scores.at(r, j) = z[r] * run.fit.transformedResiduals[static_cast<size_t>(r)] -
                         run.fit.correction[static_cast<size_t>(j)];
     }
+  }
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "estimation/cointreg/cointreg_fit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "estimation/equation/weighting_vocabulary.h"
+#include "kernels/compensated_kernels.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/column_list.h"
@@ -32,15 +34,17 @@ bool invertSymmetric(std::vector<double>& a, int32_t p) {
 template <typename Column>
 bool longRunMatrices(Column column, int32_t n, int32_t m, const std::vector<int32_t>& positions,
                      LongRunCovOptions& options, std::vector<double>& omega, std::vector<double>* lambda) {
+  // Rows over one stretch of the page have no positions: none are given.
   if (threadErrorPending()) return false;
   ColumnList columns(n, m);
   if (threadErrorPending()) return false;
   for (int32_t j = 0; j < m; ++j) columns.columns[j] = const_cast<double*>(column(j));
   const IntVector places = IntVector::overData(const_cast<int32_t*>(positions.data()), n);
+  const IntVector* gaps = positions.empty() ? nullptr : &places;
   SymmMatrix s;
   s.allocate(m);
   if (threadErrorPending()) return false;
-  longRunCovarianceSymmetric(s, options, columns, nullptr, nullptr, &places);
+  longRunCovarianceSymmetric(s, options, columns, nullptr, nullptr, gaps);
   if (threadErrorPending()) return false;
   omega.assign(static_cast<size_t>(m) * m, NA);
   for (int32_t j = 0; j < m; ++j)
@@ -49,7 +53,7 @@ bool longRunMatrices(Column column, int32_t n, int32_t m, const std::vector<int3
   DblMatrix l;
   l.allocate(m, m);
   if (threadErrorPending()) return false;
-  longRunCovarianceOneSided(l, options, kLRCovLower, columns, nullptr, nullptr, &places);
+  longRunCovarianceOneSided(l, options, kLRCovLower, columns, nullptr, nullptr, gaps);
   if (threadErrorPending()) return false;
   lambda->assign(static_cast<size_t>(m) * m, NA);
   for (int32_t i = 0; i < m; ++i)
@@ -57,10 +61,43 @@ bool longRunMatrices(Column column, int32_t n, int32_t m, const std::vector<int3
   return true;
 }
 
-// Z'a for the columns of z (n x p), summed as Z'Z is.
-std::vector<double> crossWith(const std::vector<double>& z, int32_t n, int32_t p, const std::vector<double>& a) {
-  std::vector<double> out(static_cast<size_t>(p), 0.0);
-  crossProductExact(out.data(), p, z.data(), n, p, a.data(), n, 1, n);
+// The cross products of the columns z[0..p-1] (n rows each) in the blocks
+// of the compensated kernels, as crossProductExact sums those of one
+// buffer: visit(columns, start, rows) for each block.
+template <typename Visit>
+void forColumnBlocks(const std::vector<const double*>& z, int32_t n, int32_t p, Visit visit) {
+  std::vector<const double*> columns(static_cast<size_t>(p));
+  for (int32_t start = 0; start < n; start += kCompensatedBlockRows) {
+    for (int32_t j = 0; j < p; ++j) columns[static_cast<size_t>(j)] = z[static_cast<size_t>(j)] + start;
+    visit(columns.data(), start, std::min(kCompensatedBlockRows, n - start));
+  }
+}
+
+// Z'Z (p x p) in double-double, rounded once.
+std::vector<double> crossOf(const std::vector<const double*>& z, int32_t n, int32_t p) {
+  std::vector<DoubleDouble> acc(static_cast<size_t>(p) * (p + 1) / 2);
+  forColumnBlocks(z, n, p, [&acc, p](const double* const* columns, int32_t, int32_t rows) {
+    accumulateColumnCrossProductsDD(acc.data(), columns, rows, p, nullptr);
+  });
+  std::vector<double> c(static_cast<size_t>(p) * p);
+  for (int32_t j = 0; j < p; ++j)
+    for (int32_t i = j; i < p; ++i)
+      c[at(i, j, p)] = c[at(j, i, p)] =
+          roundDoubleDouble(acc[static_cast<size_t>(j) * p - static_cast<size_t>(j) * (j + 1) / 2 + i]);
+  return c;
+}
+
+// Z'a, summed as Z'Z is: a residual pass at zero coefficients, whose
+// gradient it is.
+std::vector<double> crossWith(const std::vector<const double*>& z, int32_t n, int32_t p, const double* a) {
+  std::vector<DoubleDouble> g(static_cast<size_t>(p));
+  const std::vector<double> zero(static_cast<size_t>(p), 0.0);
+  std::vector<double> r(static_cast<size_t>(std::min(n, kCompensatedBlockRows)));
+  forColumnBlocks(z, n, p, [&](const double* const* columns, int32_t start, int32_t rows) {
+    columnResidualsDD(r.data(), columns, rows, p, a + start, zero.data(), nullptr, g.data(), nullptr);
+  });
+  std::vector<double> out(static_cast<size_t>(p));
+  for (int32_t i = 0; i < p; ++i) out[static_cast<size_t>(i)] = roundDoubleDouble(g[static_cast<size_t>(i)]);
   return out;
 }
 
@@ -75,11 +112,11 @@ std::vector<double> times(const std::vector<double>& m, int32_t p, const std::ve
 }
 
 // y - Z b, a column of Z at a time.
-std::vector<double> residualsOf(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
+std::vector<double> residualsOf(const double* y, const std::vector<const double*>& z, int32_t n, int32_t p,
                                 const std::vector<double>& b) {
-  std::vector<double> e(y.begin(), y.begin() + n);
+  std::vector<double> e(y, y + n);
   for (int32_t j = 0; j < p; ++j) {
-    const double* column = z.data() + static_cast<size_t>(j) * n;
+    const double* column = z[static_cast<size_t>(j)];
     const double bj = b[static_cast<size_t>(j)];
     for (int32_t t = 0; t < n; ++t) e[static_cast<size_t>(t)] -= column[t] * bj;
   }
@@ -151,15 +188,14 @@ void finish(const CointRows& rows, const std::vector<double>& inverse, double sc
 
 bool invertSymmetricMatrix(std::vector<double>& a, int32_t p) { return invertSymmetric(a, p); }
 
-bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z, int32_t n, int32_t p,
+bool leastSquaresRows(const double* y, const std::vector<const double*>& z, int32_t n, int32_t p,
                       std::vector<double>& b, std::vector<double>& residuals, std::vector<double>& inverse) {
   if (threadErrorPending()) return false;
   if (n < p || p <= 0) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  inverse.assign(static_cast<size_t>(p) * p, 0.0);
-  crossProductExact(inverse.data(), p, z.data(), n, p, z.data(), n, p, n);
+  inverse = crossOf(z, n, p);
   if (!invertSymmetric(inverse, p)) return false;
   b = times(inverse, p, crossWith(z, n, p, y));
   residuals = residualsOf(y, z, n, p, b);
@@ -175,10 +211,10 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   const int32_t p = k + rows.d;
   const int32_t m = k + 1;
   // y+ = y - v a, and the correction n lambda+ of the stochastic rows.
-  std::vector<double> plus = rows.y;
+  std::vector<double> plus(rows.y, rows.y + n);
   for (int32_t t = 0; t < n; ++t)
     for (int32_t i = 0; i < k; ++i) plus[static_cast<size_t>(t)] -= rows.v[static_cast<size_t>(i) * n + t] * s.a[static_cast<size_t>(i)];
-  std::vector<double> rhs = crossWith(rows.z, n, p, plus);
+  std::vector<double> rhs = crossWith(rows.z, n, p, plus.data());
   out.correction.assign(static_cast<size_t>(p), 0.0);
   for (int32_t i = 0; i < k; ++i) {
     long double correction = out.lambda[at(0, i + 1, m)];
@@ -188,7 +224,7 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   }
   out.b = times(s.inverse, p, rhs);
   finish(rows, s.inverse, s.conditional, out);
-  out.transformedResiduals = residualsOf(plus, rows.z, n, p, out.b);
+  if (out.scores) out.transformedResiduals = residualsOf(plus.data(), rows.z, n, p, out.b);
   return !threadErrorPending();
 }
 
@@ -220,18 +256,25 @@ bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   // y* = y - w g and Z* = Z - w Pi over the stochastic regressors.
   std::vector<double> moves(static_cast<size_t>(n) * k);
   multiplyDense(moves.data(), s.w.data(), false, pi.data(), false, n, m, k);
-  CointRows star = rows;
+  std::vector<double> ystar(rows.y, rows.y + n);
   for (int32_t t = 0; t < n; ++t) {
     long double shift = 0.0L;
     for (int32_t i = 0; i < m; ++i) shift += static_cast<long double>(g[static_cast<size_t>(i)]) * s.w[static_cast<size_t>(i) * n + t];
-    star.y[static_cast<size_t>(t)] -= static_cast<double>(shift);
+    ystar[static_cast<size_t>(t)] -= static_cast<double>(shift);
   }
-  for (size_t i = 0; i < moves.size(); ++i) star.z[i] -= moves[i];
+  std::vector<double> zstar(static_cast<size_t>(n) * p);
+  std::vector<const double*> starColumns(static_cast<size_t>(p));
+  for (int32_t j = 0; j < p; ++j) {
+    double* column = zstar.data() + static_cast<size_t>(j) * n;
+    std::copy(rows.z[static_cast<size_t>(j)], rows.z[static_cast<size_t>(j)] + n, column);
+    starColumns[static_cast<size_t>(j)] = column;
+  }
+  for (size_t i = 0; i < moves.size(); ++i) zstar[i] -= moves[i];
   std::vector<double> e;
   std::vector<double> inverse;
-  if (!leastSquaresRows(star.y, star.z, n, p, out.b, e, inverse)) return false;
+  if (!leastSquaresRows(ystar.data(), starColumns, n, p, out.b, e, inverse)) return false;
   finish(rows, inverse, s.conditional, out);
-  out.transformed = std::move(star.z);
+  out.transformed = std::move(zstar);
   out.transformedResiduals = std::move(e);
   out.correction.assign(static_cast<size_t>(p), 0.0);
   return !threadErrorPending();
@@ -247,7 +290,7 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
   }
   std::vector<double> inverse;
   if (!leastSquaresRows(rows.y, rows.z, n, p, out.b, out.residuals, inverse)) return false;
-  out.transformedResiduals = out.residuals;
+  if (out.scores) out.transformedResiduals = out.residuals;
   out.correction.assign(static_cast<size_t>(p), 0.0);
   long double ssr = 0.0L;
   for (const double e : out.residuals) ssr += static_cast<long double>(e) * e;
@@ -264,7 +307,7 @@ bool fitDols(const CointRows& rows, LongRunCovOptions options, int32_t covarianc
     std::vector<double> scores(static_cast<size_t>(n) * p);
     for (int32_t j = 0; j < p; ++j)
       for (int32_t t = 0; t < n; ++t)
-        scores[static_cast<size_t>(j) * n + t] = rows.z[static_cast<size_t>(j) * n + t] * out.residuals[static_cast<size_t>(t)];
+        scores[static_cast<size_t>(j) * n + t] = rows.z[static_cast<size_t>(j)][t] * out.residuals[static_cast<size_t>(t)];
     std::vector<double> meat;
     const auto scoreColumn = [&scores, n](int32_t j) { return scores.data() + static_cast<size_t>(j) * n; };
     if (!longRunMatrices(scoreColumn, n, p, rows.positions, options, meat, nullptr)) return false;

@@ -30,15 +30,33 @@
 
 namespace tamrix {
 
+// The rows of a fit. y and the columns of Z = [X D differences] hold n
+// values each, where the page keeps them when the rows are one stretch of
+// unshifted series, else in `held`: the rows move but do not copy, so that
+// the columns keep pointing at what holds them.
 struct CointRows {
   int32_t n = 0;
   int32_t k = 0;  // stochastic regressors
   int32_t d = 0;  // deterministic regressors
   int32_t extra = 0;  // DOLS difference terms
-  std::vector<double> y;           // n
-  std::vector<double> z;           // n x (k + d + extra), column-major: X, D, then the differences
+  const double* y = nullptr;       // n
+  std::vector<const double*> z;    // k + d + extra columns: X, D, then the differences
   std::vector<double> v;           // n x k, the differences of X at t (FMOLS and CCR)
-  std::vector<int32_t> positions;  // the page observation of each row
+  // The page observation of row r: first + r over one stretch of the page,
+  // else positions[r].
+  int32_t first = 0;
+  std::vector<int32_t> positions;
+  std::vector<double> held;
+
+  CointRows() = default;
+  CointRows(CointRows&&) = default;
+  CointRows& operator=(CointRows&&) = default;
+  CointRows(const CointRows&) = delete;
+  CointRows& operator=(const CointRows&) = delete;
+
+  [[nodiscard]] int32_t position(int32_t r) const {
+    return positions.empty() ? first + r : positions[static_cast<size_t>(r)];
+  }
 };
 
 struct CointFit {
@@ -56,7 +74,9 @@ struct CointFit {
   // DOLS) and what each row's score z_t e_t gives up to the bias
   // correction (lambda+ in the stochastic rows of FMOLS, else zeros): the
   // scores z_t e_t - correction sum to zero at the estimates. The
-  // transformed regressors are kept only when they are not Z (CCR).
+  // transformed regressors (n x p, by columns) are kept only when they are
+  // not Z (CCR); the residuals only when `scores` asks for them.
+  bool scores = false;
   std::vector<double> transformed;
   std::vector<double> transformedResiduals;
   std::vector<double> correction;
@@ -72,10 +92,10 @@ struct CointFit {
 // a (p x p, row-major, symmetric) becomes its inverse; error 15 when it is
 // not positive definite.
 [[nodiscard]] bool invertSymmetricMatrix(std::vector<double>& a, int32_t p);
-// Least squares of y on the columns of z: coefficients, residuals and
-// (Z'Z)^-1 (row-major); error 15 when singular.
-[[nodiscard]] bool leastSquaresRows(const std::vector<double>& y, const std::vector<double>& z, int32_t n,
-                                    int32_t p, std::vector<double>& b, std::vector<double>& residuals,
+// Least squares of y on the first p columns z[0..p-1] (n rows each):
+// coefficients, residuals and (Z'Z)^-1 (row-major); error 15 when singular.
+[[nodiscard]] bool leastSquaresRows(const double* y, const std::vector<const double*>& z, int32_t n, int32_t p,
+                                    std::vector<double>& b, std::vector<double>& residuals,
                                     std::vector<double>& inverse);
 
 }  // namespace tamrix

@@ -60,7 +60,8 @@ TEST(LagKernels, LagPolynomialMatchesNaiveLoops) {
 TEST(LagKernels, ToeplitzProductMatchesTheBandedMatrix) {
   std::mt19937_64 rng(1274);
   forEachGridPoint(0, true, [&](const GridPoint& g) {
-    for (int32_t n : {0, 1, 2, 5}) {
+    // Bands shorter and longer than the block of outputs summed together.
+    for (int32_t n : {0, 1, 2, 5, 12}) {
       for (bool symmetric : {false, true}) {
         for (bool withObservations : {false, true}) {
           for (int32_t shortfall : {0, 2}) {
@@ -69,7 +70,7 @@ TEST(LagKernels, ToeplitzProductMatchesTheBandedMatrix) {
                          std::to_string(shortfall));
             const int32_t len = std::max(0, g.n - shortfall);
             const StridedDoubles x(g.n, 1, rng, g.na);
-            const std::vector<double> gamma = {0.5, -1.0, 0.25, 2.0, 0.125};
+            const std::vector<double> gamma = {0.5, -1.0, 0.25, 2.0, 0.125, 0.75, -0.375, 1.25, 0.0625, -2.5, 0.3, 0.1};
             const double scale = 1.5;
             const std::vector<int32_t> obs = increasingObservations(g.n, 0, rng);
             StridedDoubles y(g.n, 1, rng);

@@ -94,3 +94,37 @@ e0.makederivs dv1 dv2 dv3
 call within("derivative of the residual in X1", dv1(10), -x1(10), 1e-15)
 call within("derivative of the residual in C", dv3(10), -1, 0)
 freeze(gt) e0.grads
+
+' The rows read the series where the page keeps them over one stretch, and
+' copies of them over rows with gaps. RESID as the dependent or as a
+' regressor (storing the estimates rewrites it while the rows still point
+' at it) gives the fit of its copy by MAKERESID (to the digits in which the
+' two ways of forming the residuals agree), for each estimator, both ways.
+for %m fmols ccr dols
+  ' 1 to 100 in one stretch, then without 41 to 59.
+  for %s 59 40
+    smpl 1 {%s} 60 100
+    %c = %m + " over 1 to " + %s + " and 60 to 100"
+    equation e7.cointreg(method={%m}) y x2
+    e7.makeresid r7
+    equation e8.cointreg(method={%m}) resid x1
+    equation e9.cointreg(method={%m}) r7 x1
+    call within(%c + ": RESID the dependent", e8.@coefs(1), e9.@coefs(1), 1e-9)
+    call within(%c + ": its standard error", e8.@stderrs(1), e9.@stderrs(1), 1e-9)
+    call within(%c + ": the regression's standard error", e8.@se, e9.@se, 1e-9)
+    call within(%c + ": its rows", e8.@regobs, e9.@regobs, 0)
+    ' The statistics of the dependent (R-squared, its mean and deviation).
+    freeze(o8_{%m}{%s}) e8.output
+    freeze(o9_{%m}{%s}) e9.output
+    !q = 15 + 2 * (%m = "dols")
+    call within(%c + ": R-squared", @val(o8_{%m}{%s}(!q, 2)), @val(o9_{%m}{%s}(!q, 2)), 1e-6)
+    call within(%c + ": deviation of the dependent", @val(o8_{%m}{%s}(!q + 1, 5)), @val(o9_{%m}{%s}(!q + 1, 5)), 1e-6)
+    equation e7.cointreg(method={%m}) y x2
+    equation e8.cointreg(method={%m}) y resid
+    equation e9.cointreg(method={%m}) y r7
+    call within(%c + ": RESID a regressor", e8.@coefs(1), e9.@coefs(1), 1e-9)
+    call within(%c + ": the regression's standard error", e8.@se, e9.@se, 1e-9)
+    call within(%c + ": its rows", e8.@regobs, e9.@regobs, 0)
+  next
+next
+smpl 1 100
