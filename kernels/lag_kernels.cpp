@@ -24,26 +24,45 @@ void addScaledTerms(ptrdiff_t m, double a, const double* __restrict x, double* _
   if (k < m) y[k] += a * x[k];
 }
 
-// Outputs of the band product summed together in registers.
+// Two doubles in one vector register.
+typedef double DoublePair __attribute__((vector_size(16)));
+
+// Outputs of the band product summed together in registers: four pairs.
 constexpr ptrdiff_t kBandBlock = 8;
 
+DoublePair pairAt(const double* x) {
+  DoublePair v;
+  __builtin_memcpy(&v, x, sizeof v);
+  return v;
+}
+
 // y[i] = diagonal*x[i] plus gamma[d]*x[i + d] for d = 1..n-1, in that
-// order, for the outputs i below count whose terms all lie within len, a
-// block of them at a time so that their sums stay in registers; returns
-// the outputs done, a whole number of blocks.
+// order (a multiply and an add each, as the row-by-row sums), for the
+// outputs i below count whose terms all lie within len, a block of them at
+// a time so that their sums stay in registers; returns the outputs done, a
+// whole number of blocks.
 ptrdiff_t bandBlocks(ptrdiff_t count, double* __restrict y, ptrdiff_t len, const double* __restrict x, int32_t n,
                      const double* gamma, double diagonal) {
   const ptrdiff_t whole = std::min(count, len - (n - 1));
   ptrdiff_t i = 0;
   for (; i + kBandBlock <= whole; i += kBandBlock) {
-    double sum[kBandBlock];
-    for (ptrdiff_t q = 0; q < kBandBlock; ++q) sum[q] = diagonal * x[i + q];
+    const DoublePair lead = {diagonal, diagonal};
+    DoublePair s0 = lead * pairAt(x + i);
+    DoublePair s1 = lead * pairAt(x + i + 2);
+    DoublePair s2 = lead * pairAt(x + i + 4);
+    DoublePair s3 = lead * pairAt(x + i + 6);
     for (int32_t d = 1; d < n; ++d) {
-      const double g = gamma[d];
+      const DoublePair g = {gamma[d], gamma[d]};
       const double* lagged = x + i + d;
-      for (ptrdiff_t q = 0; q < kBandBlock; ++q) sum[q] += g * lagged[q];
+      s0 += g * pairAt(lagged);
+      s1 += g * pairAt(lagged + 2);
+      s2 += g * pairAt(lagged + 4);
+      s3 += g * pairAt(lagged + 6);
     }
-    for (ptrdiff_t q = 0; q < kBandBlock; ++q) y[i + q] = sum[q];
+    __builtin_memcpy(y + i, &s0, sizeof s0);
+    __builtin_memcpy(y + i + 2, &s1, sizeof s1);
+    __builtin_memcpy(y + i + 4, &s2, sizeof s2);
+    __builtin_memcpy(y + i + 6, &s3, sizeof s3);
   }
   return i;
 }
@@ -94,13 +113,15 @@ void toeplitzBandMultiply(int32_t count, double* y, int32_t len, const double* x
     if (last >= 0 && idx[last] - idx[0] == last) idx = nullptr;
   }
   if (idx == nullptr) {
-    // Lag by lag over every output: each y[i] takes its terms in the order
-    // of the sums below (the diagonal, the distances above, then below),
-    // so the results are theirs to the bit, in loops without a bound per row.
-    for (ptrdiff_t i = 0; i < count; ++i) y[i] = diagonal * x[i];
+    // Each y[i] takes its terms in the order of the sums below (the
+    // diagonal, the distances above, then below), so the results are theirs
+    // to the bit, in loops without a bound per row: blocks of outputs with
+    // every term above, then lag by lag over the rest.
+    const ptrdiff_t done = bandBlocks(count, y, len, x, n, gamma, diagonal);
+    for (ptrdiff_t i = done; i < count; ++i) y[i] = diagonal * x[i];
     for (int32_t d = 1; d < n; ++d) {
-      const int32_t rows = std::min(count, len - d);
-      if (rows > 0) addScaledTerms(rows, gamma[d], x + d, y);
+      const ptrdiff_t rows = std::min<ptrdiff_t>(count, len - d);
+      if (rows > done) addScaledTerms(rows - done, gamma[d], x + done + d, y + done);
     }
     if (symmetric) {
       for (int32_t d = 1; d < n && d < count; ++d) addScaledTerms(count - d, gamma[d], x, y + d);

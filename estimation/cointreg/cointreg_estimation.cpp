@@ -206,18 +206,26 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
 }
 
 // The sample's rows at which every difference from t - lags to t + leads
-// has a value: a count of the observations whose differences all have
-// values, up to each observation, tells it for every window at once.
+// has a value. Without lags or leads each row is tested at once; with
+// them, a count of the observations whose differences all have values, up
+// to each observation, tells it for every window.
 std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
   const int32_t n = data.observations;
-  std::vector<int32_t> complete(static_cast<size_t>(n) + 1, 0);
-  for (int32_t t = 0; t < n; ++t) {
-    bool all = true;
-    for (int32_t i = 0; i < data.k && all; ++i) all = !isNA(data.difference(i, t));
-    complete[static_cast<size_t>(t) + 1] = complete[static_cast<size_t>(t)] + (all ? 1 : 0);
-  }
+  const auto completeAt = [&data](int32_t t) {
+    for (int32_t i = 0; i < data.k; ++i)
+      if (isNA(data.difference(i, t))) return false;
+    return true;
+  };
   std::vector<int32_t> rows;
   rows.reserve(data.sampleRows.size());
+  if (lags == 0 && leads == 0) {
+    for (const int32_t t : data.sampleRows)
+      if (completeAt(t)) rows.push_back(t);
+    return rows;
+  }
+  std::vector<int32_t> complete(static_cast<size_t>(n) + 1, 0);
+  for (int32_t t = 0; t < n; ++t)
+    complete[static_cast<size_t>(t) + 1] = complete[static_cast<size_t>(t)] + (completeAt(t) ? 1 : 0);
   const int64_t width = static_cast<int64_t>(lags) + leads + 1;
   for (const int32_t t : data.sampleRows) {
     const int64_t from = static_cast<int64_t>(t) - lags;

@@ -111,15 +111,21 @@ std::vector<double> times(const std::vector<double>& m, int32_t p, const std::ve
   return out;
 }
 
-// y - Z b, a column of Z at a time.
-std::vector<double> residualsOf(const double* y, const std::vector<const double*>& z, int32_t n, int32_t p,
-                                const std::vector<double>& b) {
-  std::vector<double> e(y, y + n);
+// e = y - Z b, a column of Z at a time, in e's storage when it has room.
+void residualsInto(std::vector<double>& e, const double* y, const std::vector<const double*>& z, int32_t n,
+                   int32_t p, const std::vector<double>& b) {
+  e.assign(y, y + n);
   for (int32_t j = 0; j < p; ++j) {
     const double* column = z[static_cast<size_t>(j)];
     const double bj = b[static_cast<size_t>(j)];
     for (int32_t t = 0; t < n; ++t) e[static_cast<size_t>(t)] -= column[t] * bj;
   }
+}
+
+std::vector<double> residualsOf(const double* y, const std::vector<const double*>& z, int32_t n, int32_t p,
+                                const std::vector<double>& b) {
+  std::vector<double> e;
+  residualsInto(e, y, z, n, p, b);
   return e;
 }
 
@@ -135,6 +141,7 @@ void keepLongRunChoices(const LongRunCovOptions& options, CointFit& out) {
 // Omega_vv^-1 Omega_vu and omega_u.v.
 struct FirstStage {
   std::vector<double> b;
+  std::vector<double> u;
   std::vector<double> inverse;
   std::vector<double> w;  // n x m: u, then v (CCR alone)
   std::vector<double> a;
@@ -150,7 +157,7 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
     threadErrorSet(errorcode::kInsufficientObservations);
     return false;
   }
-  std::vector<double> u;
+  std::vector<double>& u = s.u;
   if (!leastSquaresRows(rows.y, rows.z, n, p, s.b, u, s.inverse)) return false;
   // The long-run estimators read the columns where they are: u, then v.
   const auto column = [&u, &rows, n](int32_t j) {
@@ -176,11 +183,15 @@ bool firstStage(const CointRows& rows, LongRunCovOptions& options, CointFit& out
   return true;
 }
 
-void finish(const CointRows& rows, const std::vector<double>& inverse, double scale, CointFit& out) {
+// The covariance and the residuals, these in the storage of `spare`, n
+// values no longer needed.
+void finish(const CointRows& rows, const std::vector<double>& inverse, double scale, std::vector<double>&& spare,
+            CointFit& out) {
   const int32_t p = rows.k + rows.d;
   out.covariance.assign(static_cast<size_t>(p) * p, NA);
   for (size_t i = 0; i < out.covariance.size(); ++i) out.covariance[i] = scale * inverse[i];
-  out.residuals = residualsOf(rows.y, rows.z, rows.n, p, out.b);
+  out.residuals = std::move(spare);
+  residualsInto(out.residuals, rows.y, rows.z, rows.n, p, out.b);
   out.longRunVariance = scale;
 }
 
@@ -198,7 +209,7 @@ bool leastSquaresRows(const double* y, const std::vector<const double*>& z, int3
   inverse = crossOf(z, n, p);
   if (!invertSymmetric(inverse, p)) return false;
   b = times(inverse, p, crossWith(z, n, p, y));
-  residuals = residualsOf(y, z, n, p, b);
+  residualsInto(residuals, y, z, n, p, b);
   return true;
 }
 
@@ -210,10 +221,14 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   const int32_t k = rows.k;
   const int32_t p = k + rows.d;
   const int32_t m = k + 1;
-  // y+ = y - v a, and the correction n lambda+ of the stochastic rows.
-  std::vector<double> plus(rows.y, rows.y + n);
-  for (int32_t t = 0; t < n; ++t)
-    for (int32_t i = 0; i < k; ++i) plus[static_cast<size_t>(t)] -= rows.v[static_cast<size_t>(i) * n + t] * s.a[static_cast<size_t>(i)];
+  // y+ = y - v a (where u was), and the correction n lambda+ of the
+  // stochastic rows.
+  std::vector<double>& plus = s.u;
+  for (int32_t t = 0; t < n; ++t) {
+    double value = rows.y[t];
+    for (int32_t i = 0; i < k; ++i) value -= rows.v[static_cast<size_t>(i) * n + t] * s.a[static_cast<size_t>(i)];
+    plus[static_cast<size_t>(t)] = value;
+  }
   std::vector<double> rhs = crossWith(rows.z, n, p, plus.data());
   out.correction.assign(static_cast<size_t>(p), 0.0);
   for (int32_t i = 0; i < k; ++i) {
@@ -223,8 +238,8 @@ bool fitFmols(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
     rhs[static_cast<size_t>(i)] -= static_cast<double>(n * correction);
   }
   out.b = times(s.inverse, p, rhs);
-  finish(rows, s.inverse, s.conditional, out);
   if (out.scores) out.transformedResiduals = residualsOf(plus.data(), rows.z, n, p, out.b);
+  finish(rows, s.inverse, s.conditional, std::move(plus), out);
   return !threadErrorPending();
 }
 
@@ -273,7 +288,7 @@ bool fitCcr(const CointRows& rows, LongRunCovOptions options, CointFit& out) {
   std::vector<double> e;
   std::vector<double> inverse;
   if (!leastSquaresRows(ystar.data(), starColumns, n, p, out.b, e, inverse)) return false;
-  finish(rows, inverse, s.conditional, out);
+  finish(rows, inverse, s.conditional, std::move(s.u), out);
   out.transformed = std::move(zstar);
   out.transformedResiduals = std::move(e);
   out.correction.assign(static_cast<size_t>(p), 0.0);
