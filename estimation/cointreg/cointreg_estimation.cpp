@@ -88,6 +88,28 @@ bool prepareLists(EqHandler& handler, const NsregTransfer& options, int32_t& k) 
   return handler.setUpSample(nullptr);
 }
 
+// Page observations in increasing order: first, first + 1, ... while
+// they follow each other, listed one by one from the first gap on.
+struct RowSet {
+  int32_t first = 0;
+  int32_t count = 0;
+  std::vector<int32_t> list;
+
+  bool unbroken() const { return list.empty(); }
+  int32_t at(int32_t r) const { return list.empty() ? first + r : list[static_cast<size_t>(r)]; }
+  void add(int32_t t) {
+    if (list.empty() && (count == 0 || t == first + count)) {
+      if (count == 0) first = t;
+      ++count;
+      return;
+    }
+    if (list.empty())
+      for (int32_t r = 0; r < count; ++r) list.push_back(first + r);
+    list.push_back(t);
+    ++count;
+  }
+};
+
 // The list's columns by page observation, read within the page.
 struct PageColumns {
   int32_t observations = 0;
@@ -95,7 +117,7 @@ struct PageColumns {
   // lead is read where the page keeps it; the others from a shifted copy.
   std::vector<const double*> columns;
   std::vector<std::vector<double>> copies;
-  std::vector<int32_t> sampleRows;
+  RowSet sampleRows;
   int32_t k = 0;
   int32_t d = 0;
 
@@ -141,9 +163,8 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
   }
   const sample& smpl = *handler.estimationSample();
   const uint8_t* flags = smpl.flagBytes();
-  out.sampleRows.reserve(static_cast<size_t>(std::max(smpl.includedCount(), 0)));
   for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
-    if (flags[t] != 0) out.sampleRows.push_back(t);
+    if (flags[t] != 0) out.sampleRows.add(t);
   return !threadErrorPending();
 }
 
@@ -151,26 +172,23 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
 // differences from lag `lags` to lead `leads` regressor by regressor, or
 // for FMOLS and CCR the differences at t (centred with deterministic terms).
 // Over one stretch of the page y, X and D are read where `data` has them.
-CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, bool dols, int32_t lags, int32_t leads,
+CointRows buildRows(const PageColumns& data, const RowSet& rows, bool dols, int32_t lags, int32_t leads,
                     bool centre) {
   CointRows out;
-  out.n = static_cast<int32_t>(rows.size());
+  out.n = rows.count;
   out.k = data.k;
   out.d = data.d;
   out.extra = dols ? data.k * (lags + leads + 1) : 0;
   const auto n = static_cast<size_t>(out.n);
-  const bool unbroken = n > 0 && static_cast<size_t>(rows.back() - rows.front()) + 1 == n;
-  if (unbroken) {
-    out.first = rows.front();
-  } else {
-    out.positions = rows;
-  }
+  const bool unbroken = rows.unbroken();
+  out.first = rows.first;
+  out.positions = rows.list;
   // Reserved whole, so that the columns placed in it stay where they are.
   out.held.reserve(n * static_cast<size_t>((unbroken ? 0 : 1 + data.k + data.d) + out.extra));
   const auto place = [&out, &rows, unbroken](const double* column) -> const double* {
-    if (unbroken) return column + rows.front();
+    if (unbroken) return column + rows.first;
     const double* start = out.held.data() + out.held.size();
-    for (const int32_t t : rows) out.held.push_back(column[t]);
+    for (const int32_t t : rows.list) out.held.push_back(column[t]);
     return start;
   };
   out.y = place(data.columns[0]);
@@ -180,7 +198,7 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
     for (int32_t i = 0; i < data.k; ++i)
       for (int32_t s = -lags; s <= leads; ++s) {
         out.z.push_back(out.held.data() + out.held.size());
-        for (const int32_t t : rows) out.held.push_back(data.difference(i, t + s));
+        for (int32_t r = 0; r < rows.count; ++r) out.held.push_back(data.difference(i, rows.at(r) + s));
       }
     return out;
   }
@@ -188,7 +206,7 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
   out.v.reserve(n * static_cast<size_t>(data.k));
   for (int32_t i = 0; i < data.k; ++i) {
     const size_t first = out.v.size();
-    for (const int32_t t : rows) out.v.push_back(data.difference(i, t));
+    for (int32_t r = 0; r < rows.count; ++r) out.v.push_back(data.difference(i, rows.at(r)));
     if (!centre || n == 0) continue;
     // Summed apart from the filling, so that the sums stay in registers:
     // two of them, each waiting on the other's adds less.
@@ -209,29 +227,30 @@ CointRows buildRows(const PageColumns& data, const std::vector<int32_t>& rows, b
 // has a value. Without lags or leads each row is tested at once; with
 // them, a count of the observations whose differences all have values, up
 // to each observation, tells it for every window.
-std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
+RowSet rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
   const int32_t n = data.observations;
   const auto completeAt = [&data](int32_t t) {
     for (int32_t i = 0; i < data.k; ++i)
       if (isNA(data.difference(i, t))) return false;
     return true;
   };
-  std::vector<int32_t> rows;
-  rows.reserve(data.sampleRows.size());
+  const RowSet& sample = data.sampleRows;
+  RowSet rows;
   if (lags == 0 && leads == 0) {
-    for (const int32_t t : data.sampleRows)
-      if (completeAt(t)) rows.push_back(t);
+    for (int32_t r = 0; r < sample.count; ++r)
+      if (completeAt(sample.at(r))) rows.add(sample.at(r));
     return rows;
   }
   std::vector<int32_t> complete(static_cast<size_t>(n) + 1, 0);
   for (int32_t t = 0; t < n; ++t)
     complete[static_cast<size_t>(t) + 1] = complete[static_cast<size_t>(t)] + (completeAt(t) ? 1 : 0);
   const int64_t width = static_cast<int64_t>(lags) + leads + 1;
-  for (const int32_t t : data.sampleRows) {
+  for (int32_t r = 0; r < sample.count; ++r) {
+    const int32_t t = sample.at(r);
     const int64_t from = static_cast<int64_t>(t) - lags;
     const int64_t to = static_cast<int64_t>(t) + leads + 1;
     if (from >= 0 && to <= n && complete[static_cast<size_t>(to)] - complete[static_cast<size_t>(from)] == width)
-      rows.push_back(t);
+      rows.add(t);
   }
   return rows;
 }
@@ -240,7 +259,7 @@ std::vector<int32_t> rowsWithDifferences(const PageColumns& data, int32_t lags, 
 // differences can have a row in the sample (error 29 when not): refused at
 // once, before any loop over the lags.
 bool differencesFit(const PageColumns& data, int64_t lags, int64_t leads) {
-  if (lags + leads + 1 <= static_cast<int64_t>(data.sampleRows.size())) return true;
+  if (lags + leads + 1 <= static_cast<int64_t>(data.sampleRows.count)) return true;
   threadErrorSet(errorcode::kInsufficientObservations);
   return false;
 }
@@ -248,7 +267,7 @@ bool differencesFit(const PageColumns& data, int64_t lags, int64_t leads) {
 // The largest lag "*" gives: the cube root of the observations, no more
 // than the rows of the largest regression allow.
 int32_t defaultDolsMaxLag(const PageColumns& data) {
-  const auto t = static_cast<int32_t>(data.sampleRows.size());
+  const int32_t t = data.sampleRows.count;
   int32_t q = std::max(defaultMaxLag(t), 0);
   while (q > 0 && t - 2 * q - 1 <= data.k + data.d + data.k * (2 * q + 1)) --q;
   return q;
@@ -291,7 +310,7 @@ bool chooseDolsLags(const PageColumns& data, const NsregTransfer& options, int32
     return false;
   }
   if (!differencesFit(data, maxLag, maxLag)) return false;
-  const std::vector<int32_t> common = rowsWithDifferences(data, maxLag, maxLag);
+  const RowSet common = rowsWithDifferences(data, maxLag, maxLag);
   double best = NA;
   lags = minLag;
   for (int32_t p = minLag; p <= maxLag; ++p) {
@@ -461,7 +480,7 @@ bool prepareRun(EqHandler& handler, CointRun& run, const NsregResults* stored) {
     return false;
   }
   if (dols && !differencesFit(run.data, run.lags, run.leads)) return false;
-  const std::vector<int32_t> used = dols ? rowsWithDifferences(run.data, run.lags, run.leads)
+  const RowSet used = dols ? rowsWithDifferences(run.data, run.lags, run.leads)
                                          : rowsWithDifferences(run.data, 0, 0);
   run.rows = buildRows(run.data, used, dols, run.lags, run.leads, run.options.trend != kCointTrendNone);
   const int32_t columns = run.rows.k + run.rows.d + run.rows.extra;
@@ -485,10 +504,16 @@ bool runFit(CointRun& run) {
 void narrowSample(EqHandler& handler, const CointRows& rows) {
   sample& smpl = *handler.estimationSample();
   uint8_t* flags = smpl.flagBytes();
-  std::vector<uint8_t> keep(static_cast<size_t>(std::max(smpl.lastObservation() + 1, 0)), 0);
-  for (int32_t r = 0; r < rows.n; ++r) keep[static_cast<size_t>(rows.position(r))] = 1;
-  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation(); ++t)
-    if (keep[static_cast<size_t>(t)] == 0) flags[t] = 0;
+  const int32_t from = std::max(smpl.firstObservation(), 0);
+  if (rows.positions.empty()) {
+    for (int32_t t = from; t <= smpl.lastObservation(); ++t)
+      if (t < rows.first || t >= rows.first + rows.n) flags[t] = 0;
+  } else {
+    std::vector<uint8_t> keep(static_cast<size_t>(std::max(smpl.lastObservation() + 1, 0)), 0);
+    for (const int32_t t : rows.positions) keep[static_cast<size_t>(t)] = 1;
+    for (int32_t t = from; t <= smpl.lastObservation(); ++t)
+      if (keep[static_cast<size_t>(t)] == 0) flags[t] = 0;
+  }
   smpl.recompute(true);
   handler.setTotalObservations(rows.n);
 }
