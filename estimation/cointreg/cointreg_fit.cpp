@@ -34,12 +34,12 @@ bool invertSymmetric(std::vector<double>& a, int32_t p) {
 template <typename Column>
 bool longRunMatrices(Column column, int32_t n, int32_t m, const std::vector<int32_t>& positions,
                      LongRunCovOptions& options, std::vector<double>& omega, std::vector<double>* lambda) {
-  // Rows over one stretch of the page have no positions: none are given.
   if (threadErrorPending()) return false;
   ColumnList columns(n, m);
   if (threadErrorPending()) return false;
   for (int32_t j = 0; j < m; ++j) columns.columns[j] = const_cast<double*>(column(j));
   const IntVector places = IntVector::overData(const_cast<int32_t*>(positions.data()), n);
+  // Rows over one stretch of the page have no positions: none are given.
   const IntVector* gaps = positions.empty() ? nullptr : &places;
   SymmMatrix s;
   s.allocate(m);
