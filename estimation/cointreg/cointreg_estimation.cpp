@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,23 +203,31 @@ CointRows buildRows(const PageColumns& data, const RowSet& rows, bool dols, int3
       }
     return out;
   }
-  // The differences at the rows once, then centred in place.
-  out.v.reserve(n * static_cast<size_t>(data.k));
+  // The differences at the rows once, then centred in place. The rows
+  // have every difference, so over one stretch they are those of
+  // neighbouring values.
+  out.v.resize(n * static_cast<size_t>(data.k));
   for (int32_t i = 0; i < data.k; ++i) {
-    const size_t first = out.v.size();
-    for (int32_t r = 0; r < rows.count; ++r) out.v.push_back(data.difference(i, rows.at(r)));
+    double* v = out.v.data() + static_cast<size_t>(i) * n;
+    if (unbroken) {
+      // The first row is at least 1: the row before it exists.
+      const double* x = data.columns[static_cast<size_t>(1 + i)] + rows.first;
+      for (ptrdiff_t r = 0; r < static_cast<ptrdiff_t>(n); ++r) v[r] = x[r] - x[r - 1];
+    } else {
+      for (int32_t r = 0; r < rows.count; ++r) v[r] = data.difference(i, rows.at(r));
+    }
     if (!centre || n == 0) continue;
     // Summed apart from the filling, so that the sums stay in registers:
     // two of them, each waiting on the other's adds less.
     long double even = 0.0L, odd = 0.0L;
-    size_t r = first;
-    for (; r + 2 <= out.v.size(); r += 2) {
-      even += out.v[r];
-      odd += out.v[r + 1];
+    size_t r = 0;
+    for (; r + 2 <= n; r += 2) {
+      even += v[r];
+      odd += v[r + 1];
     }
-    if (r < out.v.size()) even += out.v[r];
+    if (r < n) even += v[r];
     const long double mean = (even + odd) / static_cast<long double>(n);
-    for (r = first; r < out.v.size(); ++r) out.v[r] = static_cast<double>(out.v[r] - mean);
+    for (r = 0; r < n; ++r) v[r] = static_cast<double>(v[r] - mean);
   }
   return out;
 }
@@ -229,9 +238,14 @@ CointRows buildRows(const PageColumns& data, const RowSet& rows, bool dols, int3
 // to each observation, tells it for every window.
 RowSet rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads) {
   const int32_t n = data.observations;
-  const auto completeAt = [&data](int32_t t) {
-    for (int32_t i = 0; i < data.k; ++i)
-      if (isNA(data.difference(i, t))) return false;
+  const double* const* x = data.columns.data() + 1;
+  const auto completeAt = [x, n, k = data.k](int32_t t) {
+    if (t < 1 || t >= n) return false;
+    for (int32_t i = 0; i < k; ++i) {
+      const double a = x[i][t];
+      const double b = x[i][t - 1];
+      if (isNA(a) || isNA(b) || isNA(a - b)) return false;
+    }
     return true;
   };
   const RowSet& sample = data.sampleRows;
