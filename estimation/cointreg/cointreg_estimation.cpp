@@ -98,10 +98,18 @@ struct RowSet {
 
   bool unbroken() const { return list.empty(); }
   int32_t at(int32_t r) const { return list.empty() ? first + r : list[static_cast<size_t>(r)]; }
+  // The next row of a stretch here, the rest apart.
   void add(int32_t t) {
-    if (list.empty() && (count == 0 || t == first + count)) {
-      if (count == 0) first = t;
+    if (count > 0 && list.empty() && t == first + count) {
       ++count;
+      return;
+    }
+    addApart(t);
+  }
+  [[gnu::noinline]] void addApart(int32_t t) {
+    if (count == 0) {
+      first = t;
+      count = 1;
       return;
     }
     if (list.empty())
@@ -164,7 +172,15 @@ bool readColumns(EqHandler& handler, int32_t k, PageColumns& out) {
   }
   const sample& smpl = *handler.estimationSample();
   const uint8_t* flags = smpl.flagBytes();
-  for (int32_t t = std::max(smpl.firstObservation(), 0); t <= smpl.lastObservation() && t < out.observations; ++t)
+  const int32_t first = smpl.firstObservation();
+  const int32_t last = smpl.lastObservation();
+  if (first >= 0 && last < out.observations && smpl.includedCount() == last - first + 1) {
+    // Every observation from the first to the last.
+    out.sampleRows.first = first;
+    out.sampleRows.count = last - first + 1;
+    return !threadErrorPending();
+  }
+  for (int32_t t = std::max(first, 0); t <= last && t < out.observations; ++t)
     if (flags[t] != 0) out.sampleRows.add(t);
   return !threadErrorPending();
 }
