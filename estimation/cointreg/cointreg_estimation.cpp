@@ -417,13 +417,22 @@ void addHeaderLines(EqHandler& handler, const NsregTransfer& options, const Coin
   }
 }
 
-// The sums of the statistics, each in a loop of its own, in the order of
-// the values. Kept out of line: inlined in a long function, the compiler
-// stores the extended sum to memory and reads it back at every step.
-[[gnu::noinline]] long double sumOf(const double* x, int32_t n) {
-  long double sum = 0.0L;
-  for (int32_t t = 0; t < n; ++t) sum += x[t];
-  return sum;
+// The sums of the statistics, each in the order of the values: the sum of
+// x and of the squares of e in one loop (two sums apart, each waiting on
+// its own adds only), the squared deviations about a centre in another.
+// Kept out of line: inlined in a long function, the compiler stores the
+// extended sums to memory and reads them back at every step.
+[[gnu::noinline]] void sumAndSquares(const double* x, const double* e, int32_t n, long double& sum,
+                                     long double& squares) {
+  long double s = 0.0L;
+  long double q = 0.0L;
+  for (int32_t t = 0; t < n; ++t) {
+    s += x[t];
+    const long double v = e[t];
+    q += v * v;
+  }
+  sum = s;
+  squares = q;
 }
 
 [[gnu::noinline]] long double squaredDeviations(const double* x, int32_t n, long double centre) {
@@ -445,9 +454,9 @@ struct RowSums {
 
 RowSums rowSums(const CointRows& rows, const CointFit& fit) {
   RowSums out;
-  out.mean = sumOf(rows.y, rows.n) / rows.n;
+  sumAndSquares(rows.y, fit.residuals.data(), rows.n, out.mean, out.ssr);
+  out.mean /= rows.n;
   out.tss = squaredDeviations(rows.y, rows.n, out.mean);
-  out.ssr = squaredDeviations(fit.residuals.data(), rows.n, 0.0L);
   return out;
 }
 
