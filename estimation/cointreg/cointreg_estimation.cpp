@@ -266,6 +266,27 @@ RowSet rowsWithDifferences(const PageColumns& data, int32_t lags, int32_t leads)
   };
   const RowSet& sample = data.sampleRows;
   RowSet rows;
+  if (lags == 0 && leads == 0 && sample.unbroken() && sample.count > 0) {
+    // A stretch of the sample from its second observation on (the first
+    // of the page has no difference) whose differences all have values is
+    // the stretch of rows: tested without a branch a row.
+    const int32_t from = std::max(sample.first, 1);
+    const int32_t to = sample.first + sample.count;
+    bool missing = false;
+    for (int32_t i = 0; i < data.k; ++i) {
+      const double* column = x[i];
+      for (int32_t t = from; t < to; ++t) {
+        const double a = column[t];
+        const double b = column[t - 1];
+        missing = missing | isNA(a) | isNA(b) | isNA(a - b);
+      }
+    }
+    if (!missing) {
+      rows.first = from;
+      rows.count = std::max(to - from, 0);
+      return rows;
+    }
+  }
   if (lags == 0 && leads == 0) {
     for (int32_t r = 0; r < sample.count; ++r)
       if (completeAt(sample.at(r))) rows.add(sample.at(r));
