@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-from xvfb_server import frame_and_splash, program_environment, start_xvfb
+from xvfb_server import frame_and_splash, program_environment, start_xvfb, stop_program_and_server
 from xvfb_server import xdotool as run_xdotool
 from xwd_pictures import PictureError, read_xwd, write_png
 
@@ -117,11 +117,7 @@ def main():
         print(f"ok: Help Topics opened {opened}")
         return 0
     finally:
-        if child is not None and child.poll() is None:
-            child.kill()
-            child.wait(timeout=30)
-        server.terminate()
-        server.wait(timeout=10)
+        stop_program_and_server(child, server)
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ import subprocess
 import sys
 import time
 
-from xvfb_server import program_environment, start_xvfb
+from xvfb_server import program_environment, start_xvfb, stop_program_and_server
 from xwd_pictures import PictureError, read_xwd
 
 SKIPPED = 77
@@ -99,10 +99,7 @@ def main():
         print(f"{colours}+ colours in {picture}")
         return 0
     finally:
-        if child is not None and child.poll() is None:
-            child.kill()
-        server.terminate()
-        server.wait(timeout=10)
+        stop_program_and_server(child, server)
 
 
 if __name__ == "__main__":

@@ -54,3 +54,13 @@ def frame_and_splash(env):
         if width.isdigit():  # else gone since the search
             found["frame" if int(width) >= 800 else "splash"] = window
     return found
+
+
+def stop_program_and_server(child, server):
+    """The end of a window test: the program killed when it still runs (None
+    when it never started), then the X server."""
+    if child is not None and child.poll() is None:
+        child.kill()
+        child.wait(timeout=30)
+    server.terminate()
+    server.wait(timeout=10)

@@ -16,7 +16,7 @@ import subprocess
 import sys
 import time
 
-from xvfb_server import frame_and_splash, program_environment, start_xvfb
+from xvfb_server import frame_and_splash, program_environment, start_xvfb, stop_program_and_server
 from xvfb_server import xdotool as run_xdotool
 
 SKIPPED = 77
@@ -107,11 +107,7 @@ def main():
                 print("the splash stayed up")
                 return 1
     finally:
-        if child is not None and child.poll() is None:
-            child.kill()
-            child.wait(timeout=30)
-        server.terminate()
-        server.wait(timeout=10)
+        stop_program_and_server(child, server)
 
 
 if __name__ == "__main__":

@@ -1,68 +1,27 @@
 #include "dataset/exports/export_frame.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <new>
-#include <string>
 
 #include "dataset/base/dataset.h"
-#include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/error_messages.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/last_error.h"
 
 namespace tamrix::dataset {
 namespace {
 
-// The last error of the whole process: its code and its message, cut to
-// DS_ERROR_MESSAGE_LIMIT characters.
-int32_t lastCode = 0;
-char lastText[DS_ERROR_MESSAGE_LIMIT + 1] = {};
+// The last error of the whole process.
+LastError lastError;
+static_assert(LastError::kTextLimit == DS_ERROR_MESSAGE_LIMIT);
 
 CallTraceHook traceHook = nullptr;
-
-void keepText(const char* text, size_t length) noexcept {
-  const size_t n = std::min(length, static_cast<size_t>(DS_ERROR_MESSAGE_LIMIT));
-  std::memcpy(lastText, text, n);
-  lastText[n] = '\0';
-}
-
-void storeError(const db_exception& error) noexcept {
-  lastCode = error.code;
-  try {
-    const counted_string message = db_exception_message(error);
-    keepText(message.text(), static_cast<size_t>(message.length()));
-  } catch (...) {
-    const char* bare = error_template(error.code);
-    if (bare == nullptr) bare = "";
-    keepText(bare, std::strlen(bare));
-  }
-}
 
 }  // namespace
 
 int fail() noexcept {
-  try {
-    throw;
-  } catch (const db_exception& error) {
-    storeError(error);
-  } catch (const std::bad_alloc&) {
-    storeError(db_exception(kErrorOutOfMemoryUnsized));
-  } catch (const std::exception& error) {
-    try {
-      std::string what(error.what());
-      std::replace(what.begin(), what.end(), kErrorSeparator, ',');
-      storeError(db_exception::with_text(kErrorInternal, what));
-    } catch (...) {
-      storeError(db_exception(kErrorInternal));
-    }
-  } catch (...) {
-    storeError(db_exception(kErrorInternal));
-  }
-  traceCall("%s.\n", lastText);
+  lastError.storeCurrentException();
+  traceCall("%s.\n", lastError.text());
   return 1;
 }
 
@@ -71,14 +30,11 @@ int succeed() noexcept {
   return 0;
 }
 
-void clearLastError() noexcept {
-  lastCode = 0;
-  lastText[0] = '\0';
-}
+void clearLastError() noexcept { lastError.clear(); }
 
-int32_t lastErrorCode() noexcept { return lastCode; }
+int32_t lastErrorCode() noexcept { return lastError.code(); }
 
-const char* lastErrorText() noexcept { return lastText; }
+const char* lastErrorText() noexcept { return lastError.text(); }
 
 CallTraceHook setCallTraceHook(CallTraceHook hook) noexcept {
   const CallTraceHook previous = traceHook;

@@ -13,7 +13,7 @@ namespace tamrix::dataset {
 
 // Inside a catch (...) of an export: the exception being handled becomes
 // the last error (a db_exception as itself, an allocation failure as 907,
-// anything else as 908), its message goes to the call trace, and the
+// anything else as 908 with its own text), its message goes to the call trace, and the
 // export's result 1 comes back.
 int fail() noexcept;
 // The end of a successful export: "ok.\n" to the call trace; returns 0.

@@ -265,6 +265,20 @@ bool filterPeriods(const StateSpaceMatrices& s, KalmanFilterResults& out, bool k
   return true;
 }
 
+// A scalar signal variance as the filter takes it: a value within rounding
+// of 0 is 0, a negative one 0.
+inline double signalVariance(double h) { return h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0); }
+
+// The update of a scalar state by an observation once no diffuse part
+// stands: the prediction error v with variance fs; its contribution to the
+// likelihood, 0 for a variance within rounding of 0 (the state kept).
+inline double settledUpdate(double& a, double& Ps, double mStar, double fs, double hd, double v) {
+  if (!(fs > 1e-14 * std::max(1.0, std::fabs(hd)))) return 0.0;
+  a += mStar * v / fs;
+  Ps -= mStar * mStar / fs;
+  return -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
+}
+
 // The likelihood alone of one signal and one state, with its contributions
 // by period or without: the steps of filterPeriods<1> on scalars held in
 // registers.
@@ -299,7 +313,7 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
     observedPeriods += q ? 1 : 0;
     double periodLogl = 0.0;
     if (q) {
-      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double hd = signalVariance(h);
       const double mStar = Ps * z;
       const double mInf = diffuse ? Pi * z : 0.0;
       const double fs = hd + z * mStar, fi = z * mInf;
@@ -308,10 +322,8 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
         a += mInf * v / fi;
         Ps += mInf * mInf * fs / (fi * fi) - (mStar * mInf + mInf * mStar) / fi;
         Pi -= mInf * mInf / fi;
-      } else if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
-        a += mStar * v / fs;
-        Ps -= mStar * mStar / fs;
-        periodLogl = -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
+      } else {
+        periodLogl = settledUpdate(a, Ps, mStar, fs, hd, v);
       }
     }
     if (diffuse) {
@@ -343,15 +355,9 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
     observedPeriods += q ? 1 : 0;
     double periodLogl = 0.0;
     if (q) {
-      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double hd = signalVariance(h);
       const double mStar = Ps * z;
-      const double fs = hd + z * mStar;
-      const double v = (yt - dt) - z * a;
-      if (fs > 1e-14 * std::max(1.0, std::fabs(hd))) {
-        a += mStar * v / fs;
-        Ps -= mStar * mStar / fs;
-        periodLogl = -0.5 * (kExactLogTwoPi + std::log(fs) + v * v / fs);
-      }
+      periodLogl = settledUpdate(a, Ps, mStar, hd + z * mStar, hd, (yt - dt) - z * a);
     }
     if constexpr (kByPeriod) logl[t] = periodLogl;
     total += periodLogl;
@@ -812,7 +818,7 @@ bool scalarScore(const StateSpaceMatrices& s, const StateSpaceVarianceDerivative
     const double y = *s.yAt(t), dt = *s.dAt(t), z = *s.ZAt(t), h = *s.HAt(t);
     std::fill(dl.begin(), dl.end(), 0.0);
     if (std::isfinite(y) && std::isfinite(dt) && std::isfinite(z) && std::isfinite(h)) {
-      const double hd = h > 1e-14 * std::max(1.0, std::fabs(h)) ? h : std::max(h, 0.0);
+      const double hd = signalVariance(h);
       const double mStar = Ps * z;
       const double mInf = diffuse ? Pi * z : 0.0;
       const double fs = hd + z * mStar, fi = z * mInf;
