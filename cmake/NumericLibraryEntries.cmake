@@ -8,7 +8,9 @@
 # stack reach it as the caller left them. The table's names and the
 # library's own name (its SONAME) go with it.
 # The program then takes no symbol from the library at link time, and the
-# link leaves the library out of what the loader loads at the start.
+# link leaves the library out of what the loader loads at the start. The
+# entries are hidden: the program does not export them in the library's
+# place, so that the library's calls of its own functions reach them.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} -D --defined-only --format=posix ${LIBRARY}
                 OUTPUT_VARIABLE defined RESULT_VARIABLE failed)
@@ -61,7 +63,7 @@ set(table "")
 set(names "")
 set(index 0)
 foreach(name IN LISTS entries)
-  string(APPEND text "\t.p2align 4\n\t.globl ${name}\n\t.type ${name}, @function\n${name}:\n")
+  string(APPEND text "\t.p2align 4\n\t.globl ${name}\n\t.hidden ${name}\n\t.type ${name}, @function\n${name}:\n")
   string(APPEND text "\tjmp *tamrix_numeric_entries+${index}*8(%rip)\n\t.size ${name}, .-${name}\n")
   string(APPEND text ".Lload_${index}:\n\tmovl $${index}, %r11d\n\tjmp .Lload_and_call\n")
   string(APPEND table "\t.quad .Lload_${index}\n")

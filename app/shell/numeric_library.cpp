@@ -74,8 +74,8 @@ void tamrix_load_numeric_library() {
 
 // The library's thread count and the shutdown of its workers: the numeric
 // floor asks for both as the program starts, which must not load the
-// library.
-void openblas_set_num_threads(int count) {
+// library. Hidden, as the entries are.
+[[gnu::visibility("hidden")]] void openblas_set_num_threads(int count) {
   if (!loaded.load()) {
     askedThreadCount.store(count);
     return;
@@ -83,7 +83,7 @@ void openblas_set_num_threads(int count) {
   if (const SetThreadCount set = setThreadCount.load()) set(count);
 }
 
-int blas_thread_shutdown_() {
+[[gnu::visibility("hidden")]] int blas_thread_shutdown_() {
   if (!loaded.load()) return 0;
   const EndWorkers end = endWorkers.load();
   return end != nullptr ? end() : 0;
