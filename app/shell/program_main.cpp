@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/shell/dde_server.h"
+#include "app/shell/deferred_libraries.h"
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
 #include "platform/sys/child_process.h"
@@ -51,6 +52,7 @@ int runProgram(int argc, char** argv) {
     std::fputs(usageText().c_str(), stderr);
     return 1;
   }
+  loadEveryDeferredLibrary();
   return endInOrder(startWindowed(line, argc, argv));
 }
 

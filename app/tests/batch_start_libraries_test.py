@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What the built program loads: a run without windows loads neither the
-window module nor the window toolkit nor the network library nor the
-numeric library; its first transfer loads the network library, and the
-transfer works; where the network library cannot be loaded, the transfer
+window module nor the window toolkit nor the network library nor those it
+loads at their first call (the numeric and drawing libraries, the side
+libraries but the dataset library); its first transfer loads the network
+library, and the transfer works; where the network library cannot be loaded, the transfer
 fails with a message that says why and the run ends with status 1; its first
 least squares loads the numeric library, which starts no thread of its own,
 and the estimate is exact on exact data; where the numeric library cannot be
@@ -28,6 +29,9 @@ import threading
 WINDOWS = re.compile(r"libtamrix_windows\.so|libQt6")
 NETWORK = re.compile(r"libcurl\.so")
 NUMERIC = re.compile(r"libopenblas")
+# The libraries a run loads at their first call that the dataset library,
+# which a run loads as it starts, does not load with it.
+DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|gif|tx_dbase|Formulon)\.so")
 # y = 1 + 2x exactly; the number of the run's threads is written while the
 # run waits for its shell.
 LEAST_SQUARES = """wfcreate u 20
@@ -80,7 +84,7 @@ def main():
     objects, status, _ = loaded(tamrix, work, "empty.prg")
     if status != 0 or not objects:
         fail("the empty run ended with %d after loading %d objects" % (status, len(objects)))
-    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o) or NUMERIC.search(o)]
+    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o) or DEFERRED.search(o)]
     if unwanted:
         fail("a run without windows loaded %s" % unwanted)
 
@@ -126,7 +130,7 @@ def main():
     if status != 0:
         fail("without its numeric library a run that needs none ended with %d:\n%s" % (status, out))
     _, status, out = loaded(tamrix, work, "ls.prg", bad)
-    if status != 1 or "The numeric library libopenblas.so.0 could not be loaded" not in out:
+    if status != 1 or "The library libopenblas.so.0 could not be loaded" not in out:
         fail("without its numeric library the least squares ended with %d:\n%s" % (status, out))
     os.remove(os.path.join(work, "badlib", "libopenblas.so.0"))
 
