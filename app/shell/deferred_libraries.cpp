@@ -34,6 +34,71 @@ std::atomic<int> askedThreadCount{1};
 std::atomic<SetThreadCount> setThreadCount{nullptr};
 std::atomic<EndWorkers> endWorkers{nullptr};
 
+// A setter of the dataset library that only stores a callback for later
+// calls: the start calls five of them, which must not load the library. The
+// last value set before the library loads is kept and set there as it loads;
+// after that the setter is the library's.
+template <typename Value>
+struct HeldSetter {
+  const char* name;
+  bool answersPrevious;  // else it answers the value set
+  Value value{};
+  bool set = false;
+  Value (*library)(Value) = nullptr;
+};
+std::mutex heldLock;
+
+template <typename Value>
+Value holdSetting(HeldSetter<Value>& setter, Value value) {
+  std::unique_lock<std::mutex> held(heldLock);
+  if (setter.library != nullptr) {
+    Value (*const library)(Value) = setter.library;
+    held.unlock();
+    return library(value);
+  }
+  const Value previous = setter.value;
+  setter.value = value;
+  setter.set = true;
+  return setter.answersPrevious ? previous : value;
+}
+
+template <typename Value>
+void setHeldSetting(void* handle, HeldSetter<Value>& setter) {
+  auto* const library =
+      reinterpret_cast<Value (*)(Value)>(tamrix::platform::sharedLibrarySymbol(handle, setter.name));
+  if (library == nullptr) return;
+  std::lock_guard<std::mutex> held(heldLock);
+  if (setter.set) (void)library(setter.value);
+  setter.library = library;
+}
+
+}  // namespace
+
+// The dataset library's callbacks and the two host interfaces it takes
+// (dataset/api/dataset_exports.h), by their C names.
+extern "C" {
+using DsOptionCallback = int (*)(char* buffer, int capacity, const char* option);
+using DsMessageHandler = int (*)(const char* text);
+struct DsDataObjectSource;
+struct DsPartRunner;
+}
+
+namespace {
+
+HeldSetter<DsOptionCallback> heldOptionCallback{"DsSetOptionCallback", false};
+HeldSetter<DsMessageHandler> heldStatusHandler{"DsSetStatusMessageHandler", false};
+HeldSetter<DsMessageHandler> heldWarningHandler{"DsSetWarningMessageHandler", false};
+HeldSetter<const DsDataObjectSource*> heldDataObjectSource{"DsSetDataObjectSource", true};
+HeldSetter<const DsPartRunner*> heldPartRunner{"DsSetPartRunner", true};
+
+void setHeldSettings(void* handle) {
+  setHeldSetting(handle, heldOptionCallback);
+  setHeldSetting(handle, heldStatusHandler);
+  setHeldSetting(handle, heldWarningHandler);
+  setHeldSetting(handle, heldDataObjectSource);
+  setHeldSetting(handle, heldPartRunner);
+}
+
 [[noreturn]] void failToLoad(int library) {
   std::fprintf(stderr, "tamrix: The library %s could not be loaded: %s.\n",
                tamrix_deferred_library_names[library], tamrix::platform::lastSharedLibraryError().c_str());
@@ -71,6 +136,8 @@ void loadLibrary(int library) {
                      ? loadNumericLibrary(library)
                      : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
   if (handle == nullptr) failToLoad(library);
+  // The callbacks are in place before any entry leads into the library.
+  if (tamrix_deferred_library_one_processor[library] == 0) setHeldSettings(handle);
   for (int k = 0; k < tamrix_deferred_entry_count; ++k) {
     if (tamrix_deferred_entry_libraries[k] != library) continue;
     void* address = tamrix::platform::sharedLibrarySymbol(handle, tamrix_deferred_names[k]);
@@ -107,6 +174,23 @@ void tamrix_load_deferred_library(int entry) { loadOnce(tamrix_deferred_entry_li
   if (!numericLoaded.load()) return 0;
   const EndWorkers end = endWorkers.load();
   return end != nullptr ? end() : 0;
+}
+
+[[gnu::visibility("hidden")]] DsOptionCallback DsSetOptionCallback(DsOptionCallback callback) {
+  return holdSetting(heldOptionCallback, callback);
+}
+[[gnu::visibility("hidden")]] DsMessageHandler DsSetStatusMessageHandler(DsMessageHandler handler) {
+  return holdSetting(heldStatusHandler, handler);
+}
+[[gnu::visibility("hidden")]] DsMessageHandler DsSetWarningMessageHandler(DsMessageHandler handler) {
+  return holdSetting(heldWarningHandler, handler);
+}
+[[gnu::visibility("hidden")]] const DsDataObjectSource* DsSetDataObjectSource(
+    const DsDataObjectSource* source) {
+  return holdSetting(heldDataObjectSource, source);
+}
+[[gnu::visibility("hidden")]] const DsPartRunner* DsSetPartRunner(const DsPartRunner* runner) {
+  return holdSetting(heldPartRunner, runner);
 }
 
 }  // extern "C"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """What the built program loads: a run without windows loads neither the
 window module nor the window toolkit nor the network library nor those it
-loads at their first call (the numeric and drawing libraries, the side
-libraries but the dataset library); its first transfer loads the network
-library, and the transfer works; where the network library cannot be loaded, the transfer
+loads at their first call (the numeric, drawing, picture, database, archive,
+signature and collation libraries and the side libraries); its first
+transfer loads the network library, and the transfer works; where the network library cannot be loaded, the transfer
 fails with a message that says why and the run ends with status 1; its first
 least squares loads the numeric library, which starts no thread of its own,
 and the estimate is exact on exact data; where the numeric library cannot be
@@ -29,9 +29,9 @@ import threading
 WINDOWS = re.compile(r"libtamrix_windows\.so|libQt6")
 NETWORK = re.compile(r"libcurl\.so")
 NUMERIC = re.compile(r"libopenblas")
-# The libraries a run loads at their first call that the dataset library,
-# which a run loads as it starts, does not load with it.
-DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|gif|tx_dbase|Formulon)\.so")
+# The libraries a run loads at their first call, and what they load with them.
+DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|jpeg|gif|crypto|odbc|odbcinst|minizip|icui18n|readstat|"
+                      r"tx_dbase|Formulon|tx_dset)\.so")
 # y = 1 + 2x exactly; the number of the run's threads is written while the
 # run waits for its shell.
 LEAST_SQUARES = """wfcreate u 20
