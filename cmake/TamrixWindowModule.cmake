@@ -24,6 +24,7 @@ add_custom_command(OUTPUT ${tamrix_window_script} ${tamrix_window_list}
           -DSCRIPT=${tamrix_window_script} -DLIST=${tamrix_window_list}
           -P ${PROJECT_SOURCE_DIR}/cmake/WindowModuleExports.cmake
   DEPENDS tamrix_windows ${PROJECT_SOURCE_DIR}/cmake/WindowModuleExports.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/WriteIfChanged.cmake
   COMMENT "Listing what the window module takes from the program")
 add_custom_target(tamrix_window_exports DEPENDS ${tamrix_window_script} ${tamrix_window_list})
 add_dependencies(tamrix tamrix_window_exports)

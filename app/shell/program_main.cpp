@@ -1,8 +1,6 @@
 // The program's entry: runs without windows when asked (-b), or when a
 // program file is given and there is no display; otherwise it loads the
-// window module and opens its main window. It is linked into each
-// executable as an object of its own, since the numeric library's thread
-// count is set from the executable's pre-initialisation array.
+// window module and opens its main window.
 
 #include "app/shell/program_main.h"
 
@@ -12,31 +10,12 @@
 #include <optional>
 
 #include "app/shell/dde_server.h"
+#include "app/shell/deferred_libraries.h"
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
 #include "platform/sys/child_process.h"
 
-// The numeric library's thread counts, read as it loads; weak, so that a
-// library without them links too.
-extern "C" [[gnu::weak]] int blas_cpu_number;
-extern "C" [[gnu::weak]] int blas_num_threads;
-
 namespace {
-
-// The numeric library starts a worker per processor as it loads, before
-// main, and each spins a while before it sleeps; our numeric work runs on
-// our own pool and holds the library to the calling thread, so those
-// workers only cost processor time at every start. The library keeps a
-// thread count that is already set, so the first code of the process,
-// which runs before any library's initialisation, sets it to one.
-void holdNumericLibraryToOneThread(int, char**, char**) {
-  if (&blas_cpu_number != nullptr && &blas_num_threads != nullptr) {
-    blas_cpu_number = 1;
-    blas_num_threads = 1;
-  }
-}
-[[gnu::section(".preinit_array"),
-  gnu::used]] constexpr void (*kHoldNumericLibrary)(int, char**, char**) = &holdNumericLibraryToOneThread;
 
 // The run's status, once the threads the run left have ended: the reaper of
 // the children it left running, and any thread still leaving the system's
@@ -73,6 +52,7 @@ int runProgram(int argc, char** argv) {
     std::fputs(usageText().c_str(), stderr);
     return 1;
   }
+  loadEveryDeferredLibrary();
   return endInOrder(startWindowed(line, argc, argv));
 }
 

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """What the built program loads: a run without windows loads neither the
-window module nor the window toolkit nor the network library; its first
-transfer loads the network library, and the transfer works; where the
-network library cannot be loaded, the transfer fails with a message that
-says why and the run ends with status 1; a start with windows (offscreen)
+window module nor the window toolkit nor the network library nor those it
+loads at their first call (the numeric, drawing, picture, database, archive,
+signature and collation libraries and the side libraries); its first
+transfer loads the network library, and the transfer works; where the network library cannot be loaded, the transfer
+fails with a message that says why and the run ends with status 1; its first
+least squares loads the numeric library, which starts no thread of its own,
+and the estimate is exact on exact data; where the numeric library cannot be
+loaded, a run that needs none ends with status 0, and one that needs it ends
+with status 1 and a message that says why; a start with windows (offscreen)
 loads the module from the program's folder, and a program file without the
 module beside it says so and ends with status 1. The run path of the program
 and of the tree's libraries it loads holds no empty entry (which the loader
@@ -23,6 +28,24 @@ import threading
 
 WINDOWS = re.compile(r"libtamrix_windows\.so|libQt6")
 NETWORK = re.compile(r"libcurl\.so")
+NUMERIC = re.compile(r"libopenblas")
+# The libraries a run loads at their first call, and what they load with them.
+DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|jpeg|gif|crypto|odbc|odbcinst|minizip|icui18n|readstat|"
+                      r"tx_dbase|Formulon|tx_dset)\.so")
+# y = 1 + 2x exactly; the number of the run's threads is written while the
+# run waits for its shell.
+LEAST_SQUARES = """wfcreate u 20
+series x = @trend
+series y = 1 + 2 * x
+equation e.ls y c x
+if @abs(e.@coefs(1) - 1) > 1e-9 or @abs(e.@coefs(2) - 2) > 1e-9 then
+  seterr "the estimate is not 1 and 2"
+endif
+shell ls /proc/$PPID/task | wc -l > threads_ls.txt
+"""
+COUNT_THREADS = """wfcreate u 20
+shell ls /proc/$PPID/task | wc -l > threads_empty.txt
+"""
 FETCH = """wfopen http://127.0.0.1:{port}/d.csv
 !s = @sum(b)
 text t
@@ -61,7 +84,7 @@ def main():
     objects, status, _ = loaded(tamrix, work, "empty.prg")
     if status != 0 or not objects:
         fail("the empty run ended with %d after loading %d objects" % (status, len(objects)))
-    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o)]
+    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o) or DEFERRED.search(o)]
     if unwanted:
         fail("a run without windows loaded %s" % unwanted)
 
@@ -83,6 +106,33 @@ def main():
     if status != 0:
         fail("a run started among files named %s ended with %d:\n%s" % (", ".join(sorted(needed)), status,
                                                                           out[-3000:]))
+
+    # The first least squares loads the numeric library, which adds no thread
+    # to the run's.
+    for name, text in (("ls.prg", LEAST_SQUARES), ("threads.prg", COUNT_THREADS)):
+        with open(os.path.join(work, name), "w") as f:
+            f.write(text)
+    objects, status, out = loaded(tamrix, work, "ls.prg")
+    if status != 0 or not any(NUMERIC.search(o) for o in objects):
+        fail("the least squares ended with %d, numeric library loaded: %s\n%s" %
+             (status, any(NUMERIC.search(o) for o in objects), out))
+    _, status, out = loaded(tamrix, work, "threads.prg")
+    threads = {}
+    for name in ("ls", "empty"):
+        with open(os.path.join(work, "threads_%s.txt" % name)) as f:
+            threads[name] = int(f.read())
+    if status != 0 or threads["ls"] != threads["empty"]:
+        fail("a run of %(empty)d threads had %(ls)d after its least squares" % threads)
+    # A libopenblas.so.0 that is no library stands first on the search path.
+    open(os.path.join(work, "badlib", "libopenblas.so.0"), "w").close()
+    bad = {"LD_LIBRARY_PATH": os.path.join(work, "badlib")}
+    _, status, out = loaded(tamrix, work, "threads.prg", bad)
+    if status != 0:
+        fail("without its numeric library a run that needs none ended with %d:\n%s" % (status, out))
+    _, status, out = loaded(tamrix, work, "ls.prg", bad)
+    if status != 1 or "The library libopenblas.so.0 could not be loaded" not in out:
+        fail("without its numeric library the least squares ended with %d:\n%s" % (status, out))
+    os.remove(os.path.join(work, "badlib", "libopenblas.so.0"))
 
     # The first transfer loads libcurl, from a local server.
     with open(os.path.join(work, "site", "d.csv"), "w") as f:

@@ -158,6 +158,25 @@ std::vector<int32_t> allowedProcessors() {
   return allowed;
 }
 
+namespace {
+
+bool runOn(const std::vector<int32_t>& processors) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int32_t n : processors) CPU_SET(n, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+}  // namespace
+
+OneProcessorScope::OneProcessorScope() : before_(allowedProcessors()) {
+  held_ = before_.size() > 1 && runOn({before_.front()});
+}
+
+OneProcessorScope::~OneProcessorScope() {
+  if (held_) (void)runOn(before_);
+}
+
 int32_t logicalPerCore(const ProcessorTopology& topology) {
   if (TAMRIX_HAS_CPUID && cpuMaxFunction() >= 1) {
     return static_cast<int32_t>(std::max<uint32_t>(logicalPerPackage() / coresPerPackage(), 1));

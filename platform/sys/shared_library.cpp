@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/text/code_page.h"
 
@@ -59,6 +61,32 @@ std::string sharedLibraryFileName(std::string_view dllName) {
 void* loadSharedLibrary(std::string_view name) {
   return openLibrary(isSharedObjectName(name) ? std::string(name) : sharedLibraryFileName(name),
                      RTLD_NOW | RTLD_LOCAL);
+}
+
+void* loadLinkedLibrary(std::string_view fileName) {
+  constexpr int kLinked = RTLD_NOW | RTLD_GLOBAL;
+  if (fileName.find('/') != std::string_view::npos) return openLibrary(fileName, kLinked);
+  // The folders the loader searched for the program's own libraries (its
+  // run path among them), searched here rather than by the load itself: a
+  // load searches the run path of its caller, which in a checked build is the
+  // checker's library.
+  std::string found;
+  void* program = dlopen(nullptr, RTLD_NOW);
+  Dl_serinfo size{};
+  if (program != nullptr && dlinfo(program, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size > 0) {
+    std::vector<std::max_align_t> room(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* folders = reinterpret_cast<Dl_serinfo*>(room.data());
+    *folders = size;
+    if (dlinfo(program, RTLD_DI_SERINFO, folders) == 0) {
+      for (unsigned int k = 0; k < folders->dls_cnt && found.empty(); ++k) {
+        const std::filesystem::path file = std::filesystem::path(folders->dls_serpath[k].dls_name) / fileName;
+        std::error_code failed;
+        if (std::filesystem::is_regular_file(file, failed)) found = utf8ToCp1252(file.string());
+      }
+    }
+  }
+  if (program != nullptr) dlclose(program);
+  return openLibrary(found.empty() ? fileName : std::string_view(found), kLinked);
 }
 
 void* sharedLibrarySymbol(void* library, std::string_view symbol) {

@@ -19,6 +19,11 @@ std::string sharedLibraryFileName(std::string_view dllName);
 // sharedLibraryFileName. Each successful load must be paired with a
 // freeSharedLibrary. Null when it cannot be loaded.
 void* loadSharedLibrary(std::string_view name);
+// Loads a library file (a name as the loader looks it up, or a path) as a
+// library the program links is loaded: for the rest of the process, its
+// symbols seen by every library loaded after it. Null when it cannot be
+// loaded.
+void* loadLinkedLibrary(std::string_view fileName);
 // The address of an exported symbol; null when there is none.
 void* sharedLibrarySymbol(void* library, std::string_view symbol);
 // Drops one load of the library; false for a null handle or a failure.

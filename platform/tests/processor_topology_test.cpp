@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/testing/test_support.h"
 
@@ -134,6 +137,34 @@ TEST(ProcessorCount, ThisMachineCountsTheProcessorsThisProcessMayUse) {
   EXPECT_EQ(logical, allowed);
   EXPECT_LE(cores, logical);
   EXPECT_LE(packages, cores);
+}
+
+TEST(OneProcessorScope, HoldsTheThreadToOneProcessorAndGivesThemBack) {
+  const std::vector<int32_t> before = allowedProcessors();
+  ASSERT_FALSE(before.empty());
+  // A thread already running keeps its processors.
+  std::mutex lock;
+  std::condition_variable turn;
+  int step = 0;
+  std::vector<int32_t> other;
+  std::thread running([&] {
+    std::unique_lock<std::mutex> held(lock);
+    turn.wait(held, [&] { return step == 1; });
+    other = allowedProcessors();
+    step = 2;
+    turn.notify_all();
+  });
+  {
+    const OneProcessorScope one;
+    EXPECT_EQ(allowedProcessors(), std::vector<int32_t>{before.front()});
+    std::unique_lock<std::mutex> held(lock);
+    step = 1;
+    turn.notify_all();
+    turn.wait(held, [&] { return step == 2; });
+  }
+  running.join();
+  EXPECT_EQ(other, before);
+  EXPECT_EQ(allowedProcessors(), before);
 }
 
 }  // namespace

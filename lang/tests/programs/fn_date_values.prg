@@ -72,7 +72,7 @@ endif
 
 ' the current date and time, each against the others
 scalar now = @now
-if @datestr(now, "mm/DD/YY") <> @date or @strnow("YYYY") <> @datestr(now, "YYYY") then
+if @datestr(now, "MM/DD/YY") <> @date or @strnow("YYYY") <> @datestr(now, "YYYY") then
   seterr "@NOW, @DATE and @STRNOW disagree"
 endif
 if @len(@time) <> 5 or @mid(@time, 3, 1) <> ":" then

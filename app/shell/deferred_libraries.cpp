@@ -1,0 +1,204 @@
+#include "app/shell/deferred_libraries.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/sys/processor_topology.h"
+#include "platform/sys/shared_library.h"
+
+// The generated entries' table: an address for each entry, the load until
+// its library is loaded; each entry's name and library; each library's name
+// and whether it is loaded on one processor.
+extern "C" {
+extern void* tamrix_deferred_entries[];
+extern const char* const tamrix_deferred_names[];
+extern const int tamrix_deferred_entry_libraries[];
+extern const int tamrix_deferred_entry_count;
+extern const char* const tamrix_deferred_library_names[];
+extern const int tamrix_deferred_library_one_processor[];
+extern const int tamrix_deferred_library_count;
+}
+
+namespace {
+
+// The numeric library's thread calls, once it is loaded, and the thread
+// count asked before: held to one thread unless a caller asked otherwise.
+using SetThreadCount = void (*)(int);
+using EndWorkers = int (*)();
+std::atomic<bool> numericLoaded{false};
+std::atomic<int> askedThreadCount{1};
+std::atomic<SetThreadCount> setThreadCount{nullptr};
+std::atomic<EndWorkers> endWorkers{nullptr};
+
+// A setter of the dataset library that only stores a callback for later
+// calls: the start calls five of them, which must not load the library. The
+// last value set before the library loads is kept and set there as it loads;
+// after that the setter is the library's.
+template <typename Value>
+struct HeldSetter {
+  const char* name;
+  bool answersPrevious;  // else it answers the value set
+  Value value{};
+  bool set = false;
+  Value (*library)(Value) = nullptr;
+};
+std::mutex heldLock;
+
+template <typename Value>
+Value holdSetting(HeldSetter<Value>& setter, Value value) {
+  std::unique_lock<std::mutex> held(heldLock);
+  if (setter.library != nullptr) {
+    Value (*const library)(Value) = setter.library;
+    held.unlock();
+    return library(value);
+  }
+  const Value previous = setter.value;
+  setter.value = value;
+  setter.set = true;
+  return setter.answersPrevious ? previous : value;
+}
+
+template <typename Value>
+void setHeldSetting(void* handle, HeldSetter<Value>& setter) {
+  auto* const library =
+      reinterpret_cast<Value (*)(Value)>(tamrix::platform::sharedLibrarySymbol(handle, setter.name));
+  if (library == nullptr) return;
+  std::lock_guard<std::mutex> held(heldLock);
+  if (setter.set) (void)library(setter.value);
+  setter.library = library;
+}
+
+}  // namespace
+
+// The dataset library's callbacks and the two host interfaces it takes
+// (dataset/api/dataset_exports.h), by their C names.
+extern "C" {
+using DsOptionCallback = int (*)(char* buffer, int capacity, const char* option);
+using DsMessageHandler = int (*)(const char* text);
+struct DsDataObjectSource;
+struct DsPartRunner;
+}
+
+namespace {
+
+HeldSetter<DsOptionCallback> heldOptionCallback{"DsSetOptionCallback", false};
+HeldSetter<DsMessageHandler> heldStatusHandler{"DsSetStatusMessageHandler", false};
+HeldSetter<DsMessageHandler> heldWarningHandler{"DsSetWarningMessageHandler", false};
+HeldSetter<const DsDataObjectSource*> heldDataObjectSource{"DsSetDataObjectSource", true};
+HeldSetter<const DsPartRunner*> heldPartRunner{"DsSetPartRunner", true};
+
+void setHeldSettings(void* handle) {
+  setHeldSetting(handle, heldOptionCallback);
+  setHeldSetting(handle, heldStatusHandler);
+  setHeldSetting(handle, heldWarningHandler);
+  setHeldSetting(handle, heldDataObjectSource);
+  setHeldSetting(handle, heldPartRunner);
+}
+
+[[noreturn]] void failToLoad(int library) {
+  std::fprintf(stderr, "tamrix: The library %s could not be loaded: %s.\n",
+               tamrix_deferred_library_names[library], tamrix::platform::lastSharedLibraryError().c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// The numeric library starts a worker for each processor of the thread that
+// loads it, and our numeric work runs on the program's own pool: loaded on
+// one processor, it starts none. Workers started all the same (a library
+// that sizes itself otherwise) are ended as the numeric floor ends them in
+// any other process.
+void* loadNumericLibrary(int library) {
+  void* handle = nullptr;
+  {
+    const tamrix::platform::OneProcessorScope oneProcessor;
+    handle = tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
+  }
+  if (handle == nullptr) return nullptr;
+  const auto set = reinterpret_cast<SetThreadCount>(
+      tamrix::platform::sharedLibrarySymbol(handle, "openblas_set_num_threads"));
+  const auto end =
+      reinterpret_cast<EndWorkers>(tamrix::platform::sharedLibrarySymbol(handle, "blas_thread_shutdown_"));
+  if (set != nullptr) set(askedThreadCount.load());
+  if (end != nullptr) (void)end();
+  setThreadCount.store(set);
+  endWorkers.store(end);
+  return handle;
+}
+
+void loadLibrary(int library) {
+  // Loaded for the rest of the process and for every library after it, as
+  // a library the program linked would be.
+  void* handle = tamrix_deferred_library_one_processor[library] != 0
+                     ? loadNumericLibrary(library)
+                     : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
+  if (handle == nullptr) failToLoad(library);
+  // The callbacks are in place before any entry leads into the library.
+  if (tamrix_deferred_library_one_processor[library] == 0) setHeldSettings(handle);
+  for (int k = 0; k < tamrix_deferred_entry_count; ++k) {
+    if (tamrix_deferred_entry_libraries[k] != library) continue;
+    void* address = tamrix::platform::sharedLibrarySymbol(handle, tamrix_deferred_names[k]);
+    if (address == nullptr) failToLoad(library);
+    __atomic_store_n(&tamrix_deferred_entries[k], address, __ATOMIC_RELEASE);
+  }
+  if (tamrix_deferred_library_one_processor[library] != 0) numericLoaded.store(true);
+}
+
+void loadOnce(int library) {
+  static const std::unique_ptr<std::once_flag[]> once =
+      std::make_unique<std::once_flag[]>(static_cast<size_t>(tamrix_deferred_library_count));
+  std::call_once(once[library], loadLibrary, library);
+}
+
+}  // namespace
+
+extern "C" {
+
+void tamrix_load_deferred_library(int entry) { loadOnce(tamrix_deferred_entry_libraries[entry]); }
+
+// The numeric library's thread count and the shutdown of its workers: the
+// numeric floor asks for both as the program starts, which must not load the
+// library. Hidden, as the entries are.
+[[gnu::visibility("hidden")]] void openblas_set_num_threads(int count) {
+  if (!numericLoaded.load()) {
+    askedThreadCount.store(count);
+    return;
+  }
+  if (const SetThreadCount set = setThreadCount.load()) set(count);
+}
+
+[[gnu::visibility("hidden")]] int blas_thread_shutdown_() {
+  if (!numericLoaded.load()) return 0;
+  const EndWorkers end = endWorkers.load();
+  return end != nullptr ? end() : 0;
+}
+
+[[gnu::visibility("hidden")]] DsOptionCallback DsSetOptionCallback(DsOptionCallback callback) {
+  return holdSetting(heldOptionCallback, callback);
+}
+[[gnu::visibility("hidden")]] DsMessageHandler DsSetStatusMessageHandler(DsMessageHandler handler) {
+  return holdSetting(heldStatusHandler, handler);
+}
+[[gnu::visibility("hidden")]] DsMessageHandler DsSetWarningMessageHandler(DsMessageHandler handler) {
+  return holdSetting(heldWarningHandler, handler);
+}
+[[gnu::visibility("hidden")]] const DsDataObjectSource* DsSetDataObjectSource(
+    const DsDataObjectSource* source) {
+  return holdSetting(heldDataObjectSource, source);
+}
+[[gnu::visibility("hidden")]] const DsPartRunner* DsSetPartRunner(const DsPartRunner* runner) {
+  return holdSetting(heldPartRunner, runner);
+}
+
+}  // extern "C"
+
+namespace tamrix {
+
+void loadEveryDeferredLibrary() {
+  for (int library = 0; library < tamrix_deferred_library_count; ++library) loadOnce(library);
+}
+
+}  // namespace tamrix
