@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "app/shell/dde_server.h"
+#ifdef TAMRIX_DEFERRED_LIBRARIES
 #include "app/shell/deferred_libraries.h"
+#endif
 #include "app/shell/headless_start.h"
 #include "app/shell/windowed_start.h"
 #include "platform/sys/child_process.h"
@@ -52,7 +54,9 @@ int runProgram(int argc, char** argv) {
     std::fputs(usageText().c_str(), stderr);
     return 1;
   }
+#ifdef TAMRIX_DEFERRED_LIBRARIES
   loadEveryDeferredLibrary();
+#endif
   return endInOrder(startWindowed(line, argc, argv));
 }
 
