@@ -248,15 +248,19 @@ BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,
 // against the same estimator in numpy on the same data (a script beside the
-// estimation benchmarks), each round ours then numpy's. The two coefficient
-// vectors must agree.
+// estimation benchmarks), each round ours then numpy's. Each side times
+// three estimations in its one process and gives the middle one, as the
+// numpy script does (its import of numpy, which loads the numeric library,
+// lies before its clock, as the program's first numeric call lies in the
+// first of its three). The two coefficient vectors must agree.
 void BM_FmolsAgainstNumpy(benchmark::State& state) {
   constexpr int kFmolsObservations = 100000;
   const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols.txt";
   const std::string text = "wfcreate(wf=bench) u " + std::to_string(kFmolsObservations) +
                            "\nseries x = 0\nsmpl 2 @last\nx = x(-1) + @sin(1.234567 * @trend)\nsmpl @all\n"
                            "series y = 1 + 2 * x + @cos(0.7654321 * @trend)\n"
-                           "tic\nequation e.cointreg(kern=bart, bw=10) y x\n!t = @toc\n"
+                           "vector(3) took\nfor !k = 1 to 3\n  tic\n  equation e.cointreg(kern=bart, bw=10) y x\n  took(!k) = @toc\n"
+                           "next\n!t = @median(took)\n"
                            "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\nshell echo !t !b1 !b2 > " +
                            clock.string() + "\n";
   const std::filesystem::path program = writeScratch("tamrix_bench_fmols.prg", text);
