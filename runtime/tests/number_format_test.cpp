@@ -19,6 +19,17 @@
 namespace tamrix {
 namespace {
 
+// The next of a xorshift sequence of 64-bit patterns, read as a double:
+// every exponent and mantissa, NaN and the infinities among them.
+double nextBitPattern(uint64_t& state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  double x = 0;
+  std::memcpy(&x, &state, sizeof x);
+  return x;
+}
+
 NumberSpec makeSpec(char conversion, int32_t precision, int32_t flags = 0, int32_t width = 0,
                     char widthMode = 0) {
   NumberSpec spec;
@@ -190,11 +201,7 @@ TEST(NumberFormat, SeventeenDigitsReadBackExactly) {
   uint64_t state = 88172645463325252ull;
   char text[64];
   for (int i = 0; i < 100000; ++i) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    double x = 0;
-    std::memcpy(&x, &state, sizeof x);
+    const double x = nextBitPattern(state);
     if (!std::isfinite(x)) continue;
     int32_t length = 0;
     ASSERT_EQ(formatNumberBySpec(x, makeSpec('g', 17), text, 40, nullptr, &length), kFormatDone);
@@ -232,11 +239,7 @@ TEST(NumberFormat, RoundTripTextIsTheShortestThatReadsBack) {
 
   uint64_t state = 2463534242ull;
   for (int i = 0; i < 20000; ++i) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    double x = 0;
-    std::memcpy(&x, &state, sizeof x);
+    const double x = nextBitPattern(state);
     if (!std::isfinite(x)) continue;
     const std::string text = formatRoundTrip(x);
     const double back = std::strtod(text.c_str(), nullptr);
