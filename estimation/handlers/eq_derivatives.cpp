@@ -181,6 +181,18 @@ bool EqHandler::isLeastSquaresType() const {
   }
 }
 
+bool EqHandler::hasDerivativeHooks() const {
+  switch (methodCode) {
+    case method::kArch:
+    case method::kCensored:
+    case method::kOrdered:
+    case method::kCount:
+    case method::kBinary:
+    case method::kGlm: return true;
+    default: return false;
+  }
+}
+
 bool EqHandler::isIndexModel() const {
   return (methodCode >= method::kCensored && methodCode <= method::kBinary) || methodCode == method::kGlm;
 }
@@ -485,40 +497,27 @@ bool EqHandler::crossProductOfDerivatives(std::vector<double>& s) {
 
 bool EqHandler::scoreMatrix(DblMatrix& out) {
   if (threadErrorPending()) return false;
-  switch (methodCode) {
-    case method::kLeastSquares:
-    case method::kTsls:
-    case method::kGmm:
-    case method::kQreg:
-    case method::kStepls:
-    case method::kLiml: {
-      if (hasArmaStructure) return armaRoutine() != nullptr ? armaRoutine()(*this, out) : notInstalled();
-      if (listSpecification()) return regressorMatrix(out, false);
-      std::vector<double> values;
-      (void)residualsToOwnMatrix(1, &values);
-      if (threadErrorPending()) return false;
-      const auto n = static_cast<int32_t>(sampleRows_.size());
-      const int32_t columns = derivativeCount() + 1;
-      out.allocate(n, columns);
-      if (threadErrorPending()) return false;
-      for (int32_t c = 0; c < columns; ++c) {
-        for (int32_t r = 0; r < n; ++r) out.at(r, c) = values[static_cast<size_t>(c) * static_cast<size_t>(n) + r];
-      }
-      return true;
-    }
-    case method::kArch:
-    case method::kCensored:
-    case method::kOrdered:
-    case method::kCount:
-    case method::kBinary:
-    case method::kGlm: {
-      const MethodDerivativeHooks& hooks = methodHooks(methodCode);
-      return hooks.scores != nullptr ? hooks.scores(*this, out) : notInstalled();
-    }
-    default:
-      threadErrorSet(errorcode::kNotForMethod);
-      return false;
+  if (hasDerivativeHooks()) {
+    const MethodDerivativeHooks& hooks = methodHooks(methodCode);
+    return hooks.scores != nullptr ? hooks.scores(*this, out) : notInstalled();
   }
+  if (!isLeastSquaresType() || methodCode == method::kCointreg) {
+    threadErrorSet(errorcode::kNotForMethod);
+    return false;
+  }
+  if (hasArmaStructure) return armaRoutine() != nullptr ? armaRoutine()(*this, out) : notInstalled();
+  if (listSpecification()) return regressorMatrix(out, false);
+  std::vector<double> values;
+  (void)residualsToOwnMatrix(1, &values);
+  if (threadErrorPending()) return false;
+  const auto n = static_cast<int32_t>(sampleRows_.size());
+  const int32_t columns = derivativeCount() + 1;
+  out.allocate(n, columns);
+  if (threadErrorPending()) return false;
+  for (int32_t c = 0; c < columns; ++c) {
+    for (int32_t r = 0; r < n; ++r) out.at(r, c) = values[static_cast<size_t>(c) * static_cast<size_t>(n) + r];
+  }
+  return true;
 }
 
 bool EqHandler::fillResidualSeries(std::vector<double>& target, const DblMatrix& scores) {
@@ -720,39 +719,26 @@ bool EqHandler::fillDerivativeSeries(DblMatrix& target) {
 
 bool EqHandler::hessianApproximation(std::vector<double>& s) {
   if (threadErrorPending()) return false;
-  switch (methodCode) {
-    case method::kLeastSquares:
-    case method::kTsls:
-    case method::kGmm:
-    case method::kQreg:
-    case method::kStepls:
-    case method::kLiml: {
-      if (!hasArmaStructure) return crossProductOfDerivatives(s);
-      if (armaRoutine() == nullptr) return notInstalled();
-      DblMatrix j;
-      if (!armaRoutine()(*this, j)) return false;
-      weightedCrossProduct(j, 1, s);
-      return true;
+  if (hasDerivativeHooks()) {
+    const MethodDerivativeHooks& hooks = methodHooks(methodCode);
+    if (hooks.hessian == nullptr) return notInstalled();
+    bool flag = true;
+    for (const std::string& option : equation_.options()) {
+      if (asciiUpperCopy(option) == "B") flag = false;
     }
-    case method::kCointreg: return cointegratingHessian(s);
-    case method::kArch:
-    case method::kCensored:
-    case method::kOrdered:
-    case method::kCount:
-    case method::kBinary:
-    case method::kGlm: {
-      const MethodDerivativeHooks& hooks = methodHooks(methodCode);
-      if (hooks.hessian == nullptr) return notInstalled();
-      bool flag = true;
-      for (const std::string& option : equation_.options()) {
-        if (asciiUpperCopy(option) == "B") flag = false;
-      }
-      return hooks.hessian(*this, s, flag);
-    }
-    default:
-      threadErrorSet(errorcode::kNotForMethod);
-      return false;
+    return hooks.hessian(*this, s, flag);
   }
+  if (methodCode == method::kCointreg) return cointegratingHessian(s);
+  if (!isLeastSquaresType()) {
+    threadErrorSet(errorcode::kNotForMethod);
+    return false;
+  }
+  if (!hasArmaStructure) return crossProductOfDerivatives(s);
+  if (armaRoutine() == nullptr) return notInstalled();
+  DblMatrix j;
+  if (!armaRoutine()(*this, j)) return false;
+  weightedCrossProduct(j, 1, s);
+  return true;
 }
 
 }  // namespace tamrix

@@ -325,6 +325,9 @@ class EqHandler : public BaseHandler {
   [[nodiscard]] virtual bool hessianApproximation(std::vector<double>& s);
   bool isLeastSquaresType() const;
   bool isIndexModel() const;
+  // Whether the method gives its scores and Hessian through its derivative
+  // hooks (methodHooks).
+  bool hasDerivativeHooks() const;
 
   // ---- ARMA terms.
   // Set by the callers that handle ARMA terms (least squares, the ARMA
