@@ -58,6 +58,7 @@ TOPICS = [
     ("forecasting", "Forecasting"),
     ("graphs", "Graphs"),
     ("tables", "Tables"),
+    ("matrix", "Matrices"),
     ("programming", "Programming"),
     ("databases", "Databases"),
     ("files", "Files"),
@@ -992,7 +993,7 @@ class Writer:
         body.append("</dl><h2>Statements</h2><dl>")
         body += [self.list_row(statement_page(e.words[0]), e.words, e.one("summary"))
                  for e in sorted(unique(ref.statements.values()), key=lambda x: x.words[0])
-                 if "matrix" in e.one("topic") or "tables" in e.one("topic")]
+                 if {"matrix", "tables"} & set(e.one("topic").split())]
         body.append("</dl>")
         self.page(CONTEXT_PAGES["matrix"], "Matrices", "\n".join(body))
         # Programming.
