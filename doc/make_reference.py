@@ -314,16 +314,23 @@ class Tables:
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
-        # The label view, which every class shows (objects/nobject.h).
-        text = read(root, "objects/nobject.h")
-        for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", text):
-            constants[name] = int(value)
+        # The label view, which every class shows (objects/nobject.h), and
+        # the first procedure code, below which a class's codes are views
+        # (objects/keywords/keyword_record.h).
+        for path in ("objects/nobject.h", "objects/keywords/keyword_record.h"):
+            for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", read(root, path)):
+                constants[name] = int(value)
         return constants
 
     def number_of(self, number):
-        """The value of a table's number: a literal, or a code constant."""
+        """The value of a table's number: a literal, a code constant, or an
+        estimation procedure's code, eqproc::estimation(method::kName)."""
         if re.fullmatch(r"-?\d+", number):
             return int(number)
+        m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
+        if m:
+            method = self.constants.get(m.group(1))
+            return None if method is None else self.constants["kFirstProcedureCode"] + method
         return self.constants.get(number)
 
     def synonym_groups(self, table):
@@ -922,12 +929,13 @@ class Writer:
         if declare:
             body.append('<p class="also">Declared by ' +
                         ", ".join(f"<code>{html.escape(w)}</code>" for w in declare) + ".</p>")
-        groups = ref.tables.synonym_groups(table)
-        views = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) < 200]
-        procedures = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) >= 200]
-        unknown = [w for n, w in groups if number_value(n) is None]
+        groups = [(ref.tables.number_of(n), w) for n, w in ref.tables.synonym_groups(table)]
+        unknown = [w for n, w in groups if n is None]
         if unknown:
             raise Failure(f"{table}: the numbers of {unknown} are no code the generator reads")
+        first_procedure = ref.tables.constants["kFirstProcedureCode"]
+        views = [(n, w) for n, w in groups if n < first_procedure]
+        procedures = [(n, w) for n, w in groups if n >= first_procedure]
         for label, rows in (("Views", views), ("Procedures", procedures)):
             if rows:
                 body.append(f"<h2>{label}</h2>")
@@ -1116,36 +1124,6 @@ def topics_of(e):
     if e.kind == "function":
         return [FAMILY_TOPICS.get(e.one("family"), "data")]
     return e.one("topic").split()
-
-
-# The code tables' named numbers (objects/keywords/*.h), by "namespace::name":
-# a word table may write a code by its name or as eqproc::estimation(...).
-CODE_NAMES = {}
-
-
-def read_code_names(root):
-    folder = os.path.join(root, "objects", "keywords")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".h"):
-            continue
-        with open(os.path.join(folder, name), encoding="latin-1") as f:
-            text = f.read()
-        space = re.search(r"namespace tamrix(?:::(\w+))?\s*\{", text)
-        prefix = space.group(1) + "::" if space and space.group(1) else ""
-        for m in re.finditer(r"constexpr int32_t (k\w+) = (-?\d+);", text):
-            CODE_NAMES[prefix + m.group(1)] = int(m.group(2))
-            CODE_NAMES.setdefault(m.group(1), int(m.group(2)))
-
-
-def number_value(number):
-    try:
-        return int(number)
-    except ValueError:
-        pass
-    m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
-    if m and m.group(1) in CODE_NAMES and "kFirstProcedureCode" in CODE_NAMES:
-        return CODE_NAMES["kFirstProcedureCode"] + CODE_NAMES[m.group(1)]
-    return CODE_NAMES.get(number)
 
 
 def unique(entries):
@@ -1382,7 +1360,6 @@ def main():
     parser.add_argument("--check-man", metavar="FILE", help="format the man page; status 1 on a warning")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    read_code_names(root)
     if args.self_test:
         return self_test(root)
     if args.check_links:
