@@ -18,6 +18,11 @@ int32_t object::typeCode() const { return typecode::kNoType; }
 
 int32_t object::valueKind() const { return typecode::kNoType; }
 
+bool object::readsAsText() const {
+  const int32_t type = typeCode();
+  return type == typecode::kAlpha || (type == typecode::kLink && valueKind() == typecode::kAlpha);
+}
+
 const char* object::name() const { return nameTempString().text(); }
 
 vstring& object::nameTempString() const { return nextTempString().clear(); }

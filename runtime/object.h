@@ -55,6 +55,9 @@ class object : public writeObject {
   virtual bool isProxy() const { return false; }
   virtual int32_t typeCode() const;
   virtual int32_t valueKind() const;
+  // Whether the object's values are texts: an alpha series, or a link whose
+  // source is one.
+  bool readsAsText() const;
   // The name as a C string, valid while the object keeps it.
   virtual const char* name() const;
   // The name as a per-thread temporary; empty for plain objects.

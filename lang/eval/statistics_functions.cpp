@@ -264,7 +264,8 @@ NodeValue oneNumber(ParseNode& n) {
     if (v == nullptr) return {};
     return NodeValue::number(code == statfn::kRows ? v->rowCount() : v->columnCount());
   }
-  if (!inKinds(k, kGroup, kLink)) {
+  // A link to an alpha series is refused as the alpha series itself is.
+  if (!inKinds(k, kGroup, kLink) || x.value.obj->readsAsText()) {
     refuse(errorcode::kOperatesOn, x.value, kMatrix);
     return {};
   }

@@ -309,7 +309,7 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
   nobject* made = pageAutoSeries(vstring(text.c_str()), 0);
   if (made == nullptr) return -1;
   e_.adoptObject(made);
-  if (made->typeCode() == typecode::kAlpha) {
+  if (made->readsAsText()) {
     threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
     return -1;
   }

@@ -54,11 +54,7 @@ LocalNames* activeLocals = nullptr;
 
 }  // namespace
 
-bool readsAsText(const nobject* o) {
-  if (o == nullptr) return false;
-  const int32_t type = o->typeCode();
-  return type == typecode::kAlpha || (type == typecode::kLink && o->valueKind() == typecode::kAlpha);
-}
+bool readsAsText(const nobject* o) { return o != nullptr && o->readsAsText(); }
 
 namespace rpntext {
 

@@ -364,7 +364,7 @@ series* RPNSeriesFunction::resolveSeries(const std::string& text) {
 series* RPNSeriesFunction::bindNumericFirstArgument() {
   series* x = resolveSeries(arguments_[0]);
   if (x == nullptr) return nullptr;
-  if (x->typeCode() == typecode::kAlpha) {
+  if (x->readsAsText()) {
     setNamedError(errorcode::kNumericOnString, "", "function " + displayName_);
     return nullptr;
   }
@@ -455,7 +455,7 @@ bool RPNSeriesFunction::bindStatistic() {
   }
   if (two) {
     series* y = resolveSeries(arguments_[1]);
-    if (y == nullptr || y->typeCode() == typecode::kAlpha) {
+    if (y == nullptr || y->readsAsText()) {
       threadErrorClear();
       threadErrorSet(156);
       return false;
@@ -493,7 +493,7 @@ bool RPNSeriesFunction::bindByGroup() {
   for (int32_t i = 0; i < seriesArgs; ++i) {
     series* s = resolveSeries(arguments_[static_cast<size_t>(i)]);
     if (s == nullptr) return false;
-    if (i == 0 && s->typeCode() == typecode::kAlpha) {
+    if (i == 0 && s->readsAsText()) {
       setNamedError(859, "", "function");
       return false;
     }

@@ -98,4 +98,12 @@ call fails("series zs = @movav(la, 3)", "Numeric operator applied to string data
 call fails("series zs = d(la)", "Numeric operator applied to string data")
 call fails("series zs = @pch(la)", "Numeric operator applied to string data")
 call fails("series zs = @movstdev(la, 3)", "Numeric operator applied to string data")
+' and so are the one-number statistics of it, as of the alpha series
+for %f @mean @sum @obs @median
+  call fails("scalar zm = " + %f + "(la)", "sent to function which operates on a")
+  call fails("series zs = " + %f + "(la)", "Numeric operator applied to string data")
+next
+series cx = lx
+!mx = @mean(cx)
+call near("@mean(lx)", !mx, 1e-15)
 call fails("series zs = @movcor(lx, la, 4)", "Numeric operator applied to string data")
