@@ -184,7 +184,8 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, co
     unzCloseCurrentFile(archive);
     return false;
   }
-  const std::string temporary = ".unpacking-" + std::to_string(made.files.size()) + "-" + fileName;
+  // A name of its own that fits wherever the file's name fits, however long.
+  const std::string temporary = ".unpacking-" + std::to_string(::getpid()) + "-" + std::to_string(made.files.size());
   Descriptor out(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) {
     unzCloseCurrentFile(archive);

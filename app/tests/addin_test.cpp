@@ -333,11 +333,12 @@ TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTargetAndARefusalLeavesN
   struct Case {
     const char* package;
     bool unpacks;
-    const char* written;  // a file unpacked before any refusal, relative to the target
+    std::string written;  // a file unpacked before any refusal, relative to the target
   };
   const Case cases[] = {
       {"toolpkg.aipz", true, "docs/readme.txt"},
       {"backslash.aipz", true, "sub/a.prg"},
+      {"longname.aipz", true, std::string(251, 'n') + ".prg"},
       {"dotdot.aipz", false, "ok.prg"},
       {"absolute.aipz", false, "toc.ini"},
       {"drive.aipz", false, "toc.ini"},
