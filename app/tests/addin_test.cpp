@@ -387,6 +387,12 @@ TEST_F(AddinPackageTest, ALinkOnThePathIsNeverFollowed) {
   fs::create_symlink(elsewhere / "victim", target_ / "over" / "ok.prg");
   EXPECT_FALSE(extractPackage(package("dotdot.aipz"), (target_ / "over").string()));
   EXPECT_TRUE(fs::is_symlink(target_ / "over" / "ok.prg"));
+  // Nor does one refused only as its files are to take their names.
+  fs::remove(target_ / "over" / "ok.prg");
+  testing::writeFileBytes(target_ / "over" / "ok.prg", "kept");
+  EXPECT_FALSE(extractPackage(package("fileisfolder.aipz"), (target_ / "over").string()));
+  EXPECT_EQ(testing::readFileBytes(target_ / "over" / "ok.prg"), "kept");
+  EXPECT_FALSE(fs::exists(target_ / "over" / "x"));
   fs::create_symlink(elsewhere / "victim", target_ / "over" / "tool.prg");
   EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "over").string()));
   EXPECT_EQ(testing::readFileBytes(elsewhere / "victim"), "kept");

@@ -85,6 +85,12 @@ def main():
         ("ok.prg", "scalar ok = 1\r\n"),
         ("sub/../../escaped.prg", "scalar escaped = 1\r\n"),
     ])
+    # A file, then a folder of the same name: found only once all is unpacked.
+    write("fileisfolder.aipz", [
+        ("ok.prg", "scalar ok = 2\r\n"),
+        ("x", "scalar x = 1\r\n"),
+        ("x/y.prg", "scalar y = 1\r\n"),
+    ])
     write("absolute.aipz", [
         ("toc.ini", "[package]\r\ninstaller=none\r\nfolder=absolute\r\n"),
         ("/tmp/tamrix-absolute-entry.prg", "scalar escaped = 1\r\n"),
