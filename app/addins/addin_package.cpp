@@ -131,14 +131,21 @@ void removeUnpacked(int root, const Unpacked& made) {
     (void)::unlinkat(root, it->c_str(), AT_REMOVEDIR);
 }
 
-// Gives every unpacked file its own name, replacing what stands there.
+// Gives every unpacked file its own name, replacing what stands there;
+// none does when a folder stands under one of the names (a later entry
+// made it).
 bool commitUnpacked(int root, const Unpacked& made) {
-  for (const Unpacked::File& f : made.files) {
-    Descriptor folder(enterRecorded(root, f.folder));
-    if (folder.get() < 0) return false;
-    struct stat st{};
-    if (::fstatat(folder.get(), f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
-    if (!platform::replaceFileAt(folder.get(), f.temporary, f.name)) return false;
+  for (const bool rename : {false, true}) {
+    for (const Unpacked::File& f : made.files) {
+      Descriptor folder(enterRecorded(root, f.folder));
+      if (folder.get() < 0) return false;
+      if (rename) {
+        if (!platform::replaceFileAt(folder.get(), f.temporary, f.name)) return false;
+        continue;
+      }
+      struct stat st{};
+      if (::fstatat(folder.get(), f.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return false;
+    }
   }
   return true;
 }
@@ -184,7 +191,8 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, co
     unzCloseCurrentFile(archive);
     return false;
   }
-  const std::string temporary = ".unpacking-" + std::to_string(made.files.size()) + "-" + fileName;
+  // A name of its own that fits wherever the file's name fits, however long.
+  const std::string temporary = ".unpacking-" + std::to_string(::getpid()) + "-" + std::to_string(made.files.size());
   Descriptor out(::openat(folder.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (out.get() < 0) {
     unzCloseCurrentFile(archive);

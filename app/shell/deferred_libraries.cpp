@@ -25,11 +25,11 @@ extern const int tamrix_deferred_library_count;
 
 namespace {
 
-// The numeric library's thread calls, once it is loaded, and the thread
-// count asked before: held to one thread unless a caller asked otherwise.
+// The numeric library's thread calls, once it is loaded (null before), and
+// the thread count asked before: held to one thread unless a caller asked
+// otherwise.
 using SetThreadCount = void (*)(int);
 using EndWorkers = int (*)();
-std::atomic<bool> numericLoaded{false};
 std::atomic<int> askedThreadCount{1};
 std::atomic<SetThreadCount> setThreadCount{nullptr};
 std::atomic<EndWorkers> endWorkers{nullptr};
@@ -144,7 +144,6 @@ void loadLibrary(int library) {
     if (address == nullptr) failToLoad(library);
     __atomic_store_n(&tamrix_deferred_entries[k], address, __ATOMIC_RELEASE);
   }
-  if (tamrix_deferred_library_one_processor[library] != 0) numericLoaded.store(true);
 }
 
 void loadOnce(int library) {
@@ -163,15 +162,14 @@ void tamrix_load_deferred_library(int entry) { loadOnce(tamrix_deferred_entry_li
 // numeric floor asks for both as the program starts, which must not load the
 // library. Hidden, as the entries are.
 [[gnu::visibility("hidden")]] void openblas_set_num_threads(int count) {
-  if (!numericLoaded.load()) {
-    askedThreadCount.store(count);
+  if (const SetThreadCount set = setThreadCount.load()) {
+    set(count);
     return;
   }
-  if (const SetThreadCount set = setThreadCount.load()) set(count);
+  askedThreadCount.store(count);
 }
 
 [[gnu::visibility("hidden")]] int blas_thread_shutdown_() {
-  if (!numericLoaded.load()) return 0;
   const EndWorkers end = endWorkers.load();
   return end != nullptr ? end() : 0;
 }

@@ -318,6 +318,15 @@ std::optional<fs::path> installedEntry() {
 
 fs::path foreignEntryPath() { return dataHome() / "applications" / std::string(kForeignEntryName); }
 
+// Takes away the user's entry at `path`, which the program wrote; true
+// unless it could not be removed.
+bool removeWrittenEntry(const fs::path& path, bool& removed) {
+  std::error_code error;
+  removed = fs::remove(path, error);
+  if (removed) changedFlag = true;
+  return !error;
+}
+
 // The user's entry that the program wrote, taken away when an installed
 // entry is there: of the same name, it would hide the installed one, and
 // the desktop would start the program that wrote it. True unless it could
@@ -326,10 +335,7 @@ bool retireWrittenEntry(bool& removed) {
   removed = false;
   Entry entry(desktopEntryPath());
   if (!entry.hasEntry() || !entry.writtenByProgram()) return true;
-  std::error_code error;
-  removed = fs::remove(desktopEntryPath(), error);
-  if (removed) changedFlag = true;
-  return !error;
+  return removeWrittenEntry(desktopEntryPath(), removed);
 }
 
 // Whether the program can open files of the foreign type on this system.
@@ -530,13 +536,8 @@ bool registerForeignAssociations(bool force) {
   if (installed && !entry.hasTypes()) {
     // No foreign type to offer: no entry of their own, or none any more.
     bool removed = false;
-    if (entry.writtenByProgram()) {
-      std::error_code error;
-      removed = fs::remove(foreignEntryPath(), error);
-      if (error) all = false;
-    }
+    if (entry.writtenByProgram()) all = removeWrittenEntry(foreignEntryPath(), removed) && all;
     entryChanged = removed;
-    if (removed) changedFlag = true;
   } else {
     all = entry.save() && all;
   }
@@ -561,9 +562,9 @@ bool unregisterForeignAssociations() {
     entryChanged = entry.changed() || entryChanged;
     if (path == foreignEntryPath() && !entry.hasTypes() && entry.writtenByProgram()) {
       // Left without a type, the foreign types' own entry goes.
-      std::error_code error;
-      if (!fs::remove(path, error) && error) ok = false;
-      changedFlag = entryChanged = true;
+      bool removed = false;
+      ok = removeWrittenEntry(path, removed) && ok;
+      entryChanged = removed || entryChanged;
     } else {
       ok = entry.save() && ok;
     }

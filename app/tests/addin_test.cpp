@@ -333,11 +333,12 @@ TEST_F(AddinPackageTest, UnpackingKeepsEveryFileBelowTheTargetAndARefusalLeavesN
   struct Case {
     const char* package;
     bool unpacks;
-    const char* written;  // a file unpacked before any refusal, relative to the target
+    std::string written;  // a file unpacked before any refusal, relative to the target
   };
   const Case cases[] = {
       {"toolpkg.aipz", true, "docs/readme.txt"},
       {"backslash.aipz", true, "sub/a.prg"},
+      {"longname.aipz", true, std::string(251, 'n') + ".prg"},
       {"dotdot.aipz", false, "ok.prg"},
       {"absolute.aipz", false, "toc.ini"},
       {"drive.aipz", false, "toc.ini"},
@@ -386,6 +387,12 @@ TEST_F(AddinPackageTest, ALinkOnThePathIsNeverFollowed) {
   fs::create_symlink(elsewhere / "victim", target_ / "over" / "ok.prg");
   EXPECT_FALSE(extractPackage(package("dotdot.aipz"), (target_ / "over").string()));
   EXPECT_TRUE(fs::is_symlink(target_ / "over" / "ok.prg"));
+  // Nor does one refused only as its files are to take their names.
+  fs::remove(target_ / "over" / "ok.prg");
+  testing::writeFileBytes(target_ / "over" / "ok.prg", "kept");
+  EXPECT_FALSE(extractPackage(package("fileisfolder.aipz"), (target_ / "over").string()));
+  EXPECT_EQ(testing::readFileBytes(target_ / "over" / "ok.prg"), "kept");
+  EXPECT_FALSE(fs::exists(target_ / "over" / "x"));
   fs::create_symlink(elsewhere / "victim", target_ / "over" / "tool.prg");
   EXPECT_TRUE(extractPackage(package("toolpkg.aipz"), (target_ / "over").string()));
   EXPECT_EQ(testing::readFileBytes(elsewhere / "victim"), "kept");

@@ -77,11 +77,19 @@ def main():
         (entry("ro.prg", (stat.S_IFREG | 0o444) << 16 | 0x01), "scalar ro = 1\r\n"),
         (entry("setuid.prg", (stat.S_IFREG | 0o4777) << 16), "scalar su = 1\r\n"),
     ])
+    # A file name as long as a folder entry's may be (255 bytes).
+    write("longname.aipz", [("n" * 251 + ".prg", "scalar long_name = 1\r\n")])
     # Hostile names and members.
     write("dotdot.aipz", [
         ("toc.ini", "[package]\r\ninstaller=none\r\nfolder=dotdot\r\n"),
         ("ok.prg", "scalar ok = 1\r\n"),
         ("sub/../../escaped.prg", "scalar escaped = 1\r\n"),
+    ])
+    # A file, then a folder of the same name: found only once all is unpacked.
+    write("fileisfolder.aipz", [
+        ("ok.prg", "scalar ok = 2\r\n"),
+        ("x", "scalar x = 1\r\n"),
+        ("x/y.prg", "scalar y = 1\r\n"),
     ])
     write("absolute.aipz", [
         ("toc.ini", "[package]\r\ninstaller=none\r\nfolder=absolute\r\n"),
