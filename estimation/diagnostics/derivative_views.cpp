@@ -21,6 +21,7 @@
 #include "estimation/equation/ls_transfer.h"
 #include "estimation/equation/eq_estimates.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/handlers/eq_handler.h"
 #include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
@@ -89,8 +90,16 @@ std::string equationName(const Equation& equation) {
   return equation.hasName() ? std::string(equation.nameTempString().view()) : std::string("Untitled");
 }
 
-bool isMethod(const Equation& equation, std::initializer_list<int32_t> codes) {
-  return std::find(codes.begin(), codes.end(), equation.mainMethod()) != codes.end();
+bool isIndexEquation(const Equation& equation) { return isIndexMethod(equation.mainMethod()); }
+
+bool isInstrumentalEquation(const Equation& equation) { return isInstrumentalMethod(equation.mainMethod()); }
+
+// The single-equation methods, whose specification has derivatives: all
+// but the pool and system codes.
+bool hasDerivativeTable(const Equation& equation) {
+  const int32_t m = equation.mainMethod();
+  return m == method::kLeastSquares || m == method::kTsls || m == method::kArch || m == method::kGmm ||
+         (m >= method::kCensored && m <= method::kCointreg);
 }
 
 constexpr int32_t kMaTerms = 2;
@@ -125,7 +134,7 @@ EqHandler* viewHandler(Equation& equation) {
   // ARCH differences its likelihood fast with DERIV=F..., else accurately.
   if (equation.mainMethod() == method::kArch)
     handler->fastDerivatives = equation.optionValue("DERIV").rfind('F', 0) == 0;
-  if (isMethod(equation, {5, 12, 13, 14, 15, 18})) return handler;
+  if (equation.mainMethod() == method::kArch || isIndexEquation(equation)) return handler;
   // A panel or pool handler builds its own estimation data, instruments
   // and AR presample when it is made.
   if (equation.panelEstimates() != nullptr) {
@@ -143,7 +152,7 @@ EqHandler* viewHandler(Equation& equation) {
     return handler->prepareArmaView() ? handler : nullptr;
   }
   if (!handler->prepareEstimation()) return nullptr;
-  if (isMethod(equation, {2, 6, 19}) && isListSpecification(*handler)) {
+  if (isInstrumentalEquation(equation) && isListSpecification(*handler)) {
     return handler->instrumentalRows() != nullptr ? handler : nullptr;
   }
   if (!handler->setUpSample(nullptr) || !handler->setupWeights()) return nullptr;
@@ -312,7 +321,7 @@ Table* gradientsTable(EqHandler& handler) {
       put(*table, 0, counter++, "Weighting series: " + ls->weights.weightText);
     if (ls != nullptr && !ls->weights.frequencyText.empty())
       put(*table, 0, counter++, "Frequency weight series: " + ls->weights.frequencyText);
-    if (isMethod(equation, {2, 6, 19}) && equation.instrumentSpec()) {
+    if (isInstrumentalEquation(equation) && equation.instrumentSpec()) {
       appendWrappedText(*table, counter, vstring(("Instrument specification: " + *equation.instrumentSpec()).c_str()));
       ++counter;
     }
@@ -350,7 +359,7 @@ Table* gradientsTable(EqHandler& handler) {
 Table* derivativesTable(EqHandler& handler) {
   if (threadErrorPending()) return nullptr;
   Equation& equation = handler.equation();
-  if (!isMethod(equation, {1, 2, 5, 6, 12, 13, 14, 15, 16, 17, 18, 19, 20})) {
+  if (!hasDerivativeTable(equation)) {
     threadErrorSet(errorcode::kNotForMethod);
     return nullptr;
   }
@@ -358,7 +367,7 @@ Table* derivativesTable(EqHandler& handler) {
   // scores are asked for; the table needs it now.
   if (handler.variables() == nullptr && !handler.isExpressionSpecification() && !handler.prepareEstimation())
     return nullptr;
-  if (handler.methodCode != method::kArch && !isMethod(equation, {12, 13, 14, 15, 18})) {
+  if (handler.methodCode != method::kArch && !isIndexEquation(equation)) {
     // The derivative formulas of the residual; list specifications have
     // their regressors as derivatives.
     // The derivative pass sets up the coefficients the specification reads
@@ -550,8 +559,8 @@ viewObject* derivativesGroupView(Equation& equation, bool gradients, bool spread
   if (gradients) {
     title = "Gradients of the Objective Function";
   } else {
-    title = isMethod(equation, {12, 13, 14, 15, 18}) ? "Derivatives of the Index Specification"
-                                                      : "Derivatives of the Equation Specification";
+    title = isIndexEquation(equation) ? "Derivatives of the Index Specification"
+                                       : "Derivatives of the Equation Specification";
   }
   viewObject* result = nullptr;
   EqHandler* handler = viewHandler(equation);

@@ -398,9 +398,9 @@ int32_t MethodOptionState::writeOptions(Equation& equation, int32_t entry) const
     if (integrated != 0) entry = put(options, entry, "INTEGRATED");
     if (varianceTarget != 0) entry = put(options, entry, "VT");
     const int32_t variant = equation.method();
-    if (variant == 39)
+    if (variant == method::kArchStudentT)
       entry = put(options, entry, fixedParameter != 0 ? "TDIST=" + g12Text(tDegrees) : "TDIST");
-    if (variant == 40)
+    if (variant == method::kArchGed)
       entry = put(options, entry, fixedParameter != 0 ? "GED=" + g12Text(gedParameter) : "GED");
     if (model == 1) entry = put(options, entry, "EGARCH");
     if (model == 2) entry = put(options, entry, "CGARCH");

@@ -6,6 +6,7 @@
 #include "estimation/dialogs/estimation_dialog_text.h"
 #include "estimation/equation/option_list_texts.h"
 #include "estimation/equation/equation.h"
+#include "estimation/equation/method_codes.h"
 #include "estimation/dialogs/panel_eq_tran.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
@@ -121,7 +122,8 @@ std::vector<EstimationMethodRow> estimationMethodRows(bool panel) {
 }
 
 int32_t estimationMethodRow(const std::vector<EstimationMethodRow>& rows, int32_t code) {
-  if (code == 3 || code == 4 || code == 26) code = 15;
+  // The rows stand for main codes; a distribution variant selects its own.
+  code = mainMethodCode(code);
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].code == code) return static_cast<int32_t>(i);
   return 0;

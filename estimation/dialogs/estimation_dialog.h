@@ -41,8 +41,9 @@ struct EstimationMethodRow {
 // The listed rows, in display order; a panel page words three rows
 // differently and leaves out ARCH and cointegrating regression.
 std::vector<EstimationMethodRow> estimationMethodRows(bool panel);
-// The row a method code selects: logit, probit and extreme value select the
-// binary row; a code without a row selects the first.
+// The row a method code selects: a distribution variant selects the row of
+// its main code (a probit the binary row, a t-distributed ARCH the ARCH
+// row); a code without a row selects the first.
 int32_t estimationMethodRow(const std::vector<EstimationMethodRow>& rows, int32_t code);
 
 // Method LS, TSLS, ARCH or GMM on a page structured as a panel.

@@ -19,13 +19,14 @@ using methodarea::kCountParameterOffset, methodarea::kCountParameterSize, method
 
 // Variant codes of the three distribution radios by main code.
 int32_t variantOf(int32_t mainCode, int32_t radio) {
-  static constexpr int32_t kBinary[3] = {3, 4, 26};
-  static constexpr int32_t kOrdered[3] = {31, 30, 32};
-  static constexpr int32_t kCensored[3] = {28, 27, 29};
+  using namespace method;
+  static constexpr int32_t kBinaryRadios[3] = {kBinaryLogit, kBinaryProbit, kBinaryExtreme};
+  static constexpr int32_t kOrderedRadios[3] = {kOrderedLogit, kOrderedProbit, kOrderedExtreme};
+  static constexpr int32_t kCensoredRadios[3] = {kCensoredLogistic, kCensoredNormal, kCensoredExtreme};
   if (radio < 0 || radio > 2) radio = 1;
-  if (mainCode == method::kBinary) return kBinary[radio];
-  if (mainCode == method::kOrdered) return kOrdered[radio];
-  return kCensored[radio];
+  if (mainCode == kBinary) return kBinaryRadios[radio];
+  if (mainCode == kOrdered) return kOrderedRadios[radio];
+  return kCensoredRadios[radio];
 }
 
 int32_t setRadio(const int32_t* flags, int32_t count) {
@@ -101,8 +102,10 @@ void storeChoiceFields(const ChoiceFields& fields, Equation& equation, MethodOpt
 }
 
 int32_t countVariantCode(int32_t radio) {
-  static constexpr int32_t kCodes[5] = {33, 34, 35, 36, 37};
-  return radio < 0 || radio > 4 ? 33 : kCodes[radio];
+  using namespace method;
+  static constexpr int32_t kCodes[5] = {kPoissonCount, kNegativeBinomialCount, kExponentialCount, kNormalCount,
+                                        kFixedVarianceNegativeBinomialCount};
+  return radio < 0 || radio > 4 ? kPoissonCount : kCodes[radio];
 }
 
 bool countUsesParameter(const CountFields& fields) { return fields.estimator[3] != 0 || fields.estimator[4] != 0; }
@@ -110,7 +113,9 @@ bool countUsesParameter(const CountFields& fields) { return fields.estimator[3] 
 CountFields countFieldsFor(const Equation& equation, const MethodOptionState& state) {
   CountFields fields;
   const int32_t variant = equation.method();
-  const int32_t radio = variant >= 34 && variant <= 37 ? variant - 33 : 0;
+  const int32_t radio = variant > method::kPoissonCount && variant <= method::kFixedVarianceNegativeBinomialCount
+                            ? variant - method::kPoissonCount
+                            : 0;
   fields.estimator[static_cast<size_t>(radio)] = 1;
   fields.parameter = formatWithDisplayFormat(state.countVariance, "g.12").view();
   return fields;
@@ -157,8 +162,9 @@ ArchFields archFieldsFor(const Equation& equation, MethodOptionState& state) {
   const int32_t variant = equation.method();
   // A fixed-parameter flag left over from a t or GED model does not make
   // normal errors read as GED.
-  if (variant == 39 || variant == 40)
-    fields.distribution = (variant == 39 ? 1 : 0) + 2 * ((variant == 40 ? 1 : 0) + (state.fixedParameter != 0 ? 1 : 0));
+  if (variant == method::kArchStudentT || variant == method::kArchGed)
+    fields.distribution = (variant == method::kArchStudentT ? 1 : 0) +
+                          2 * ((variant == method::kArchGed ? 1 : 0) + (state.fixedParameter != 0 ? 1 : 0));
   fields.tDegrees = formatWithDisplayFormat(state.tDegrees, "g.12").view();
   fields.gedParameter = formatWithDisplayFormat(state.gedParameter, "g.12").view();
   fields.archM = state.archM;
@@ -230,7 +236,9 @@ void storeArchFields(const ArchFields& fields, Equation& equation, MethodOptionS
   state.varianceTarget = 0;
   state.fixedParameter = 0;
   const int32_t d = fields.distribution;
-  equation.setMethodCode(d == 1 || d == 3 ? 39 : d == 2 || d == 4 ? 40 : 38);
+  equation.setMethodCode(d == 1 || d == 3   ? method::kArchStudentT
+                         : d == 2 || d == 4 ? method::kArchGed
+                                            : method::kArchNormal);
   if (d == 3) {
     state.tDegrees = optiontexts::numberOf(fields.tDegrees);
     state.fixedParameter = 1;

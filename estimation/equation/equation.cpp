@@ -103,7 +103,7 @@ void Equation::init() {
   handler_.reset();
   estimates_.reset();
   panelEstimates_.reset();
-  method_ = mainMethod_ = 1;
+  method_ = mainMethod_ = method::kLeastSquares;
   estimateVersion_ = kEstimateVersion;
 }
 
@@ -191,7 +191,7 @@ void Equation::clearSpecification() {
   trendSpec_.reset();
   specification_.clear();
   sampleText_.clear();
-  method_ = mainMethod_ = 0;
+  method_ = mainMethod_ = method::kNone;
   for (std::string& option : options_) option.clear();
   estimates_.reset();
   panelEstimates_.reset();
@@ -622,7 +622,8 @@ void Equation::normalizeArchOptions(EquationOptions& options, int32_t code) cons
   }
   EquationOptions out;
   size_t next = 0;
-  if (code == 5 || code == 38 || code == 39 || (code == 40 && !(p == 1 && q == 1))) {
+  if (code == method::kArch || code == method::kArchNormal || code == method::kArchStudentT ||
+      (code == method::kArchGed && !(p == 1 && q == 1))) {
     out[0] = std::to_string(p);
     out[1] = std::to_string(q);
     next = 2;

@@ -358,8 +358,8 @@ class Equation : public nobject {
   // keeps regressor labels, which are no coefficient references.
   bool estimatesListCoefficients(const std::vector<std::string>& labels) const;
 
-  int32_t mainMethod_ = 1;
-  int32_t method_ = 1;
+  int32_t mainMethod_ = method::kLeastSquares;
+  int32_t method_ = method::kLeastSquares;
   std::string specification_;
   std::string sampleText_;
   std::optional<std::string> instrumentSpec_;

@@ -32,8 +32,7 @@ constexpr int32_t kDefaultWidth = 110;
 
 // Methods whose statistics are asymptotically normal.
 bool usesNormalStatistic(int32_t mainCode) {
-  return mainCode == method::kArch || (mainCode >= method::kCensored && mainCode <= method::kBinary) ||
-         mainCode == method::kGlm;
+  return mainCode == method::kArch || isIndexMethod(mainCode);
 }
 
 int32_t columnsOf(const Equation& equation) {
@@ -203,7 +202,7 @@ void writeEstimationNotes(const Equation& equation, Table& table, int32_t& count
   }
   if (equation.regressorLabels()) return;
   const int32_t main = equation.mainMethod();
-  if (main == 12 || main == 14 || main == 15 || main == 18) {
+  if (isIndexMethod(main) && main != method::kOrdered) {
     const std::string* forecasting = equation.forecastingEquation();
     if (forecasting == nullptr) return;
     const auto cr = forecasting->find('\r');

@@ -94,6 +94,10 @@ bool isInstrumentalMethod(int32_t mainCode) {
   return mainCode == method::kTsls || mainCode == method::kGmm || mainCode == method::kLiml;
 }
 
+bool isIndexMethod(int32_t mainCode) {
+  return (mainCode >= method::kCensored && mainCode <= method::kBinary) || mainCode == method::kGlm;
+}
+
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options) {
   for (const KeywordCode& entry : kKeywordCodes) {
     if (word == entry.word) return methodVariantCode(entry.code, options);

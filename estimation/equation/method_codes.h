@@ -21,6 +21,9 @@ using EquationOptions = std::array<std::string, kEquationOptionCount>;
 int32_t mainMethodCode(int32_t code);
 // Whether a main code estimates with instruments (TSLS, GMM, LIML).
 bool isInstrumentalMethod(int32_t mainCode);
+// Whether a main code is a model of an index (censored, ordered, count,
+// binary, GLM), whose derivatives are those of the index.
+bool isIndexMethod(int32_t mainCode);
 // The code of a command word (compared exactly, upper case), passed through
 // methodVariantCode; 0 for a word that names no method.
 int32_t methodCodeFromKeyword(std::string_view word, const EquationOptions& options);

@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t i = 0; i < count; ++i) options[i] = in.text();
 
   tamrix::ArchOptionSettings settings;
-  const bool accepted = tamrix::parseArchOptions(options, 38, settings);
+  const bool accepted = tamrix::parseArchOptions(options, tamrix::method::kArchNormal, settings);
   tamrix::threadErrorClear();
   if (accepted) {
     if (settings.archOrder < 0 || settings.archOrder > 9 || settings.garchOrder < 0 || settings.garchOrder > 9 ||
         !(settings.backcast > 0.0 && settings.backcast <= 1.0))
       std::abort();
     tamrix::Equation equation;
-    equation.setMethodCode(38);
+    equation.setMethodCode(tamrix::method::kArchNormal);
     equation.options() = options;
     if (tamrix::archFitsClassicRecord(equation)) {
       tamrix::EquationOptions stored = options;
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tamrix::archLettersToOptions(stored);
       tamrix::addBackcastForZ(stored);
       tamrix::ArchOptionSettings back;
-      if (!tamrix::threadErrorPending() && (!tamrix::parseArchOptions(stored, 38, back) || !sameSpecification(settings, back)))
+      if (!tamrix::threadErrorPending() && (!tamrix::parseArchOptions(stored, tamrix::method::kArchNormal, back) || !sameSpecification(settings, back)))
         std::abort();
       tamrix::threadErrorClear();
     }

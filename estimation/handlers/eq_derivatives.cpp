@@ -42,7 +42,7 @@ constexpr int32_t kNumericGrain = 200;
 constexpr int32_t kAnalyticGrain = 400;
 constexpr double kAnalyticCostPerPart = 400000.0;
 
-bool hasMethodHooks(int32_t code) { return code == 5 || (code >= 12 && code <= 15) || code == 18; }
+bool hasMethodHooks(int32_t code) { return code == method::kArch || isIndexMethod(code); }
 
 MethodDerivativeHooks& methodHooks(int32_t code) {
   static MethodDerivativeHooks table[19];
@@ -181,21 +181,9 @@ bool EqHandler::isLeastSquaresType() const {
   }
 }
 
-bool EqHandler::hasDerivativeHooks() const {
-  switch (methodCode) {
-    case method::kArch:
-    case method::kCensored:
-    case method::kOrdered:
-    case method::kCount:
-    case method::kBinary:
-    case method::kGlm: return true;
-    default: return false;
-  }
-}
+bool EqHandler::hasDerivativeHooks() const { return hasMethodHooks(methodCode); }
 
-bool EqHandler::isIndexModel() const {
-  return (methodCode >= method::kCensored && methodCode <= method::kBinary) || methodCode == method::kGlm;
-}
+bool EqHandler::isIndexModel() const { return isIndexMethod(methodCode); }
 
 bool EqHandler::prepareDerivatives() {
   if (threadErrorPending()) return false;

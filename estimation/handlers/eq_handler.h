@@ -18,6 +18,7 @@
 
 #include "estimation/equation/base_handler.h"
 #include "estimation/handlers/arch_positions.h"
+#include "objects/keywords/estimation_method_codes.h"
 
 namespace tamrix {
 
@@ -275,7 +276,7 @@ class EqHandler : public BaseHandler {
   // ---- Derivatives and scores.
   // The method code the derivative operations go by (the equation's main
   // code unless a method sets another).
-  int32_t methodCode = 1;
+  int32_t methodCode = method::kLeastSquares;
   // Analytic derivatives where the symbolic library gives them; else
   // numeric ones, fast (central differences only) or accurate (with the
   // Richardson pass).

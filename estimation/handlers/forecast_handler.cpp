@@ -889,12 +889,11 @@ std::optional<ForecastChoice> askForecastChoice(const Equation& equation, int32_
   return choice;
 }
 
-bool isIndexMethod(int32_t mainCode) {
+bool forecastsByIndex(int32_t mainCode) {
   // A GLM's mean is its link's inverse of the index, never the index itself;
   // a cointegrating regression forecasts from its own terms, which its
   // specification list does not hold.
-  return mainCode == method::kBinaryLogit || mainCode == method::kBinaryProbit ||
-         (mainCode >= method::kCensored && mainCode <= method::kBinary) || mainCode == method::kGlm ||
+  return mainCode == method::kBinaryLogit || mainCode == method::kBinaryProbit || isIndexMethod(mainCode) ||
          mainCode == method::kCointreg;
 }
 
@@ -1030,7 +1029,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   // The graph draws the band of the standard errors, named or not.
   double* errorOut = errorName.isEmpty() && !graphOutput ? nullptr : errors.data();
   const int32_t mainCode = equation.mainMethod();
-  if (isIndexMethod(mainCode)) {
+  if (forecastsByIndex(mainCode)) {
     const IndexForecaster forecaster = indexForecasters()[static_cast<size_t>(mainCode)];
     if (forecaster == nullptr) {
       threadErrorSetWithTexts(errorcode::kNotYetImplemented, vstring(equation.methodKeyword().c_str()),

@@ -68,10 +68,14 @@ TEST_F(EstimationDialogFields, MethodRowsAndTheRowACodeSelects) {
     int32_t plainRow;
     int32_t panelRow;
   };
-  // Logit, probit and extreme value select the binary row; unknown codes
-  // and ARCH on a panel the first row.
+  // Every distribution variant selects the row of its method (logit,
+  // probit and extreme value the binary row, a Tobit the censored one, a
+  // t-distributed ARCH the ARCH row); unknown codes and ARCH on a panel the
+  // first row.
   for (const Case& c : {Case{1, 0, 0}, Case{3, 6, 4}, Case{4, 6, 4}, Case{26, 6, 4}, Case{15, 6, 4}, Case{5, 5, 0},
-                        Case{17, 12, 10}, Case{9, 0, 0}}) {
+                        Case{38, 5, 0}, Case{39, 5, 0}, Case{40, 5, 0}, Case{31, 7, 5}, Case{30, 7, 5},
+                        Case{32, 7, 5}, Case{27, 8, 6}, Case{28, 8, 6}, Case{29, 8, 6}, Case{33, 9, 7},
+                        Case{37, 9, 7}, Case{17, 12, 10}, Case{9, 0, 0}}) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(estimationMethodRow(plain, c.code), c.plainRow);
     EXPECT_EQ(estimationMethodRow(panel, c.code), c.panelRow);

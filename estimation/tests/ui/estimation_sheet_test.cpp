@@ -397,6 +397,34 @@ TEST_F(EstimationSheet, MethodChangeKeepsTextsAndTheStartingValueChoice) {
   EXPECT_EQ(eq.sampleText(), "1 20");
 }
 
+// The sheet opens on the row of the equation's method whatever its
+// distribution variant, so that OK keeps the method: an ARCH with t errors,
+// a Tobit, an ordered logit and a negative binomial count.
+TEST_F(EstimationSheet, EveryVariantOpensOnTheRowOfItsMethod) {
+  struct Case {
+    int32_t code;
+    const char* row;
+  };
+  for (const Case& c : {Case{method::kArchStudentT, "ARCH  -  Autoregressive Conditional Heteroskedasticity"},
+                        Case{method::kCensoredNormal, "CENSORED  -  Censored or Truncated Data (including Tobit)"},
+                        Case{method::kOrderedLogit, "ORDERED  -  Ordered Choice"},
+                        Case{method::kNegativeBinomialCount, "COUNT  -  Integer Count Data"},
+                        Case{method::kBinaryProbit, "BINARY  -  Binary Choice (Logit, Probit, Extreme Value)"}}) {
+    SCOPED_TRACE(c.code);
+    Equation eq;
+    eq.setMethodCode(c.code);
+    std::string shown;
+    ScriptedDialogs script;
+    script.expect(ScriptedDialog(eqsheet::kCaption, {}, 2,
+                                 [&](ModalWindow& sheet) { shown = comboText(sheet, eqsheet::kMethod); }));
+    (void)eq.estimationDialog();
+    threadErrorClear();
+    EXPECT_TRUE(script.unexpected().empty()) << script.unexpected().front();
+    EXPECT_EQ(shown, c.row);
+    EXPECT_EQ(eq.method(), c.code) << "Cancel keeps the variant";
+  }
+}
+
 TEST_F(EstimationSheet, SpecificationLengthLimit) {
   for (const size_t length : {size_t{32767}, size_t{32768}}) {
     SCOPED_TRACE(length);
