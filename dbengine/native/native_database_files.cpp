@@ -43,17 +43,11 @@ static_assert(sizeof(kIntentionMagic) - 1 == 32);
 
 counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
 
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
-
 // The disk-full error for a write the system refused for want of room, else
 // `otherwise`.
 int32_t diskFullOr(int32_t otherwise) { return errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : otherwise; }
 
-std::string renameIntentionName(const std::string& base) { return systemName(base + kIntentionSuffix); }
+std::string renameIntentionName(const std::string& base) { return system_file_name(base + kIntentionSuffix); }
 
 std::string intentionBytes(const std::string& from, const platform::FileIdentity& identity,
                            const std::vector<std::string>& suffixes) {
@@ -132,7 +126,7 @@ bool fileExists(const std::string& name) {
 // synced and left for the copy's commit.
 void copyInto(platform::FileReplacement& copy, const std::string& source, const std::string& destination) {
   file_handle from(text(source), kOpenExisting, false, 0);
-  if (!copy.open(systemName(destination))) {
+  if (!copy.open(system_file_name(destination))) {
     const int32_t code = diskFullOr(kErrorAccessDenied);
     throw db_exception::with_text(code, text(destination));
   }
@@ -177,10 +171,10 @@ void rename_native_database(const counted_string& old_name, const counted_string
   const std::string from(old_name.view());
   const std::string to(new_name.view());
   for (const std::string& suffix : suffixes) {
-    if (fileExists(systemName(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
+    if (fileExists(system_file_name(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
   }
   const std::string recordFile = from + kNativeExtension;
-  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(systemName(recordFile));
+  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(system_file_name(recordFile));
   if (!identity.has_value()) throw db_exception::with_text(kErrorFileMissing, text(recordFile));
   const std::string intention = renameIntentionName(to);
   if (!platform::replaceFileWithBytes(intention, intentionBytes(from, *identity, suffixes))) {
@@ -197,7 +191,7 @@ void rename_native_database(const counted_string& old_name, const counted_string
     platform::removeFile(intention);
     throw;
   }
-  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  (void)platform::syncParentFolder(system_file_name(to + kNativeExtension));
   size_t done = 0;
   try {
     for (; done + 1 < suffixes.size(); ++done) {
@@ -219,7 +213,7 @@ void rename_native_database(const counted_string& old_name, const counted_string
     }
     throw;
   }
-  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  (void)platform::syncParentFolder(system_file_name(to + kNativeExtension));
   rollback_journal::before_untracked_change();
   platform::removeFile(intention);
 }
@@ -228,22 +222,22 @@ void finish_interrupted_rename(const counted_string& name) {
   const std::string base(name.view());
   const std::string intention = renameIntentionName(base);
   std::string bytes;
-  if (!readWholeFile(systemName(intention), bytes, kLargestIntention)) return;
+  if (!readWholeFile(system_file_name(intention), bytes, kLargestIntention)) return;
   std::string from;
   platform::FileIdentity identity;
   std::vector<std::string> suffixes;
   // A record file other than the one renamed took the name since (the
   // rename never reached it, or the name was used again): nothing to finish.
   if (readIntention(std::move(bytes), from, identity, suffixes) &&
-      platform::fileIdentity(systemName(base + kNativeExtension)) == std::optional(identity)) {
+      platform::fileIdentity(system_file_name(base + kNativeExtension)) == std::optional(identity)) {
     for (const std::string& suffix : suffixes) {
-      if (suffix == kNativeExtension || fileExists(systemName(base + suffix)) ||
-          !fileExists(systemName(from + suffix))) {
+      if (suffix == kNativeExtension || fileExists(system_file_name(base + suffix)) ||
+          !fileExists(system_file_name(from + suffix))) {
         continue;
       }
       rename_file(text(from + suffix), text(base + suffix));
     }
-    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
   }
   platform::removeFile(intention);
 }
@@ -275,7 +269,7 @@ void copy_native_database(const counted_string& source, const counted_string& us
     placed.push_back(suffixes[i]);
     placed.push_back(copies[i]->path());
   }
-  const std::string intention = systemName(target + kCopiedSuffix);
+  const std::string intention = system_file_name(target + kCopiedSuffix);
   rollback_journal::before_untracked_change();
   if (!platform::replaceFileWithBytes(intention, intentionBytes(std::string(), platform::FileIdentity{}, placed))) {
     const int32_t code = diskFullOr(kErrorMysteryFile);
@@ -294,7 +288,7 @@ void copy_native_database(const counted_string& source, const counted_string& us
 
 void finish_interrupted_copy(const counted_string& name) {
   const std::string base(name.view());
-  const std::string intention = systemName(base + kCopiedSuffix);
+  const std::string intention = system_file_name(base + kCopiedSuffix);
   std::string bytes;
   if (!readWholeFile(intention, bytes, kLargestIntention)) return;
   std::string from;
@@ -306,7 +300,7 @@ void finish_interrupted_copy(const counted_string& name) {
       if (!fileExists(placed[i + 1])) continue;
       replaceFile(placed[i + 1], base + placed[i]);
     }
-    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
   }
   platform::removeFile(intention);
 }

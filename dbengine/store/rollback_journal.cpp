@@ -11,6 +11,7 @@
 
 #include "dbengine/store/checked_bytes.h"
 #include "platform/sys/file_access.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix {
@@ -166,8 +167,7 @@ void applyJournal(const std::string& path, bool keep_file) {
 }  // namespace
 
 rollback_journal::rollback_journal(const counted_string& base)
-    : base_(base.view()), path_(std::string(base.view()) + kJournalSuffix) {
-  std::replace(path_.begin(), path_.end(), '\\', '/');
+    : base_(base.view()), path_(system_file_name(std::string(base.view()) + kJournalSuffix)) {
   const std::lock_guard<std::mutex> lock(registryMutex());
   activeJournals().push_back(this);
 }
@@ -190,8 +190,7 @@ counted_string rollback_journal::journal_name(const counted_string& base) {
 }
 
 bool rollback_journal::recover(const counted_string& base, int32_t wait_milliseconds) {
-  std::string path(journal_name(base).view());
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = system_file_name(journal_name(base).view());
   if (!platform::fileIdentity(path).has_value()) return false;
   // Whoever holds the record file for writing may be in the middle of the
   // change: the journal is only undone by the one who holds it next.
