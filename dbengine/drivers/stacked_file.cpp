@@ -41,17 +41,11 @@ class ProgressReport {
   Clock::time_point last_;
 };
 
-std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // The rewritten file takes the place of the old one with its permissions.
 void keepPermissions(const counted_string& temporary, const counted_string& original) {
-  const int descriptor = platform::openDescriptorForUpdate(systemPath(temporary.view()));
+  const int descriptor = platform::openDescriptorForUpdate(system_file_name(temporary.view()));
   if (descriptor < 0) return;
-  platform::copyPermissions(descriptor, systemPath(original.view()));
+  platform::copyPermissions(descriptor, system_file_name(original.view()));
   (void)platform::closeDescriptor(descriptor);
 }
 
@@ -323,13 +317,13 @@ void stacked_client_base::rewrite() {
       out.sync();
     }
     file_.reset();
-    if (!platform::replaceFile(systemPath(temporary.view()), systemPath(fileName_.view()))) {
+    if (!platform::replaceFile(system_file_name(temporary.view()), system_file_name(fileName_.view()))) {
       const int error = errno;
       throw db_exception(error == EACCES || error == EPERM ? kErrorAccessDenied : kErrorFileIoFailed,
                          fileName_);
     }
     created = false;
-    (void)platform::syncParentFolder(systemPath(fileName_.view()));
+    (void)platform::syncParentFolder(system_file_name(fileName_.view()));
   } catch (...) {
     if (created) delete_file(temporary, false);
     throw;

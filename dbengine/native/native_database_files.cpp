@@ -14,6 +14,7 @@
 
 #include "dbengine/native/personal_server.h"
 #include "dbengine/query/index_registry.h"
+#include "dbengine/store/checked_bytes.h"
 #include "dbengine/store/file_helpers.h"
 #include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
@@ -21,7 +22,6 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/stream_errors.h"
-#include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
@@ -43,88 +43,48 @@ static_assert(sizeof(kIntentionMagic) - 1 == 32);
 
 counted_string text(const std::string& s) { return counted_string(std::string_view(s)); }
 
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
-}
+// The disk-full error for a write the system refused for want of room, else
+// `otherwise`.
+int32_t diskFullOr(int32_t otherwise) { return errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : otherwise; }
 
-std::string renameIntentionName(const std::string& base) { return systemName(base + kIntentionSuffix); }
-
-void putWord(std::string& out, uint32_t word) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
-}
-
-void putLong(std::string& out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void putText(std::string& out, const std::string& value) {
-  putWord(out, static_cast<uint32_t>(value.size()));
-  out += value;
-}
+std::string renameIntentionName(const std::string& base) { return system_file_name(base + kIntentionSuffix); }
 
 std::string intentionBytes(const std::string& from, const platform::FileIdentity& identity,
                            const std::vector<std::string>& suffixes) {
   std::string out(kIntentionMagic, 32);
   putText(out, from);
-  putLong(out, identity.device);
-  putLong(out, identity.number);
+  putLong(out, static_cast<int64_t>(identity.device));
+  putLong(out, static_cast<int64_t>(identity.number));
   putWord(out, static_cast<uint32_t>(suffixes.size()));
   for (const std::string& suffix : suffixes) putText(out, suffix);
-  putWord(out, hashKey(out.data(), static_cast<int32_t>(out.size()), 0));
+  closeEntry(out, 0);
   return out;
 }
 
 // Reads what intentionBytes wrote; false for anything else.
-bool readIntention(const std::string& bytes, std::string& from, platform::FileIdentity& identity,
+bool readIntention(std::string bytes, std::string& from, platform::FileIdentity& identity,
                    std::vector<std::string>& suffixes) {
-  if (bytes.size() < 36 || bytes.compare(0, 32, kIntentionMagic, 32) != 0) return false;
-  const size_t end = bytes.size() - 4;
-  size_t at = 32;
-  const auto number = [&bytes](size_t from_byte, int n) {
-    uint64_t value = 0;
-    for (int i = 0; i < n; ++i) {
-      value |= static_cast<uint64_t>(static_cast<unsigned char>(bytes[from_byte + static_cast<size_t>(i)])) << (8 * i);
-    }
-    return value;
-  };
-  const auto take = [&](uint64_t& value, int n) {
-    if (end - at < static_cast<size_t>(n)) return false;
-    value = number(at, n);
-    at += static_cast<size_t>(n);
-    return true;
-  };
-  const auto takeText = [&](std::string& value) {
-    uint64_t n = 0;
-    if (!take(n, 4) || end - at < n) return false;
-    value = bytes.substr(at, static_cast<size_t>(n));
-    at += static_cast<size_t>(n);
-    return true;
-  };
-  uint64_t count = 0;
-  if (!takeText(from) || !take(identity.device, 8) || !take(identity.number, 8) || !take(count, 4)) return false;
+  checked_reader reader(std::move(bytes));
+  std::string magic;
+  int64_t device = 0;
+  int64_t number = 0;
+  uint32_t count = 0;
+  if (!reader.bytes(32, magic) || magic != std::string_view(kIntentionMagic, 32) || !reader.text(from) ||
+      !reader.longWord(device) || !reader.longWord(number) || !reader.word(count))
+    return false;
+  identity.device = static_cast<uint64_t>(device);
+  identity.number = static_cast<uint64_t>(number);
   suffixes.clear();
-  for (uint64_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     std::string suffix;
-    if (!takeText(suffix)) return false;
+    if (!reader.text(suffix)) return false;
     suffixes.push_back(std::move(suffix));
   }
-  return at == end && number(end, 4) == hashKey(bytes.data(), static_cast<int32_t>(end), 0);
+  return reader.checked(0) && reader.at() == reader.size();
 }
 
-// A small file's bytes; false when there is none or it cannot be read.
-bool readSmallFile(const std::string& name, std::string& bytes) {
-  std::FILE* file = platform::openStreamFile(name, false, platform::StreamFileCreation::openExisting);
-  if (file == nullptr) return false;
-  bytes.clear();
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20)) bytes.append(buffer, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
+// An intention is a few hundred bytes: a larger file by its name is none.
+constexpr size_t kLargestIntention = size_t{1} << 20;
 
 // The suffixes after the database name of its index files, in index number
 // order, both files of a content index; the record file's last.
@@ -166,8 +126,8 @@ bool fileExists(const std::string& name) {
 // synced and left for the copy's commit.
 void copyInto(platform::FileReplacement& copy, const std::string& source, const std::string& destination) {
   file_handle from(text(source), kOpenExisting, false, 0);
-  if (!copy.open(systemName(destination))) {
-    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorAccessDenied;
+  if (!copy.open(system_file_name(destination))) {
+    const int32_t code = diskFullOr(kErrorAccessDenied);
     throw db_exception::with_text(code, text(destination));
   }
   const int64_t length = from.file_length();
@@ -176,13 +136,13 @@ void copyInto(platform::FileReplacement& copy, const std::string& source, const 
     const auto part = static_cast<int32_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
     from.read_block(buffer.data(), part);
     if (std::fwrite(buffer.data(), 1, static_cast<size_t>(part), copy.file()) != static_cast<size_t>(part)) {
-      const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+      const int32_t code = diskFullOr(kErrorMysteryFile);
       throw db_exception::with_text(code, text(destination));
     }
     done += part;
   }
   if (!copy.closeStream()) {
-    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    const int32_t code = diskFullOr(kErrorMysteryFile);
     throw db_exception::with_text(code, text(destination));
   }
 }
@@ -211,14 +171,14 @@ void rename_native_database(const counted_string& old_name, const counted_string
   const std::string from(old_name.view());
   const std::string to(new_name.view());
   for (const std::string& suffix : suffixes) {
-    if (fileExists(systemName(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
+    if (fileExists(system_file_name(to + suffix))) throw db_exception::with_text(kErrorFileExists, text(to + suffix));
   }
   const std::string recordFile = from + kNativeExtension;
-  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(systemName(recordFile));
+  const std::optional<platform::FileIdentity> identity = platform::fileIdentity(system_file_name(recordFile));
   if (!identity.has_value()) throw db_exception::with_text(kErrorFileMissing, text(recordFile));
   const std::string intention = renameIntentionName(to);
   if (!platform::replaceFileWithBytes(intention, intentionBytes(from, *identity, suffixes))) {
-    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    const int32_t code = diskFullOr(kErrorMysteryFile);
     throw db_exception::with_text(code, text(intention));
   }
 
@@ -231,7 +191,7 @@ void rename_native_database(const counted_string& old_name, const counted_string
     platform::removeFile(intention);
     throw;
   }
-  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  (void)platform::syncParentFolder(system_file_name(to + kNativeExtension));
   size_t done = 0;
   try {
     for (; done + 1 < suffixes.size(); ++done) {
@@ -253,7 +213,7 @@ void rename_native_database(const counted_string& old_name, const counted_string
     }
     throw;
   }
-  (void)platform::syncParentFolder(systemName(to + kNativeExtension));
+  (void)platform::syncParentFolder(system_file_name(to + kNativeExtension));
   rollback_journal::before_untracked_change();
   platform::removeFile(intention);
 }
@@ -262,22 +222,22 @@ void finish_interrupted_rename(const counted_string& name) {
   const std::string base(name.view());
   const std::string intention = renameIntentionName(base);
   std::string bytes;
-  if (!readSmallFile(systemName(intention), bytes)) return;
+  if (!readWholeFile(system_file_name(intention), bytes, kLargestIntention)) return;
   std::string from;
   platform::FileIdentity identity;
   std::vector<std::string> suffixes;
   // A record file other than the one renamed took the name since (the
   // rename never reached it, or the name was used again): nothing to finish.
-  if (readIntention(bytes, from, identity, suffixes) &&
-      platform::fileIdentity(systemName(base + kNativeExtension)) == std::optional(identity)) {
+  if (readIntention(std::move(bytes), from, identity, suffixes) &&
+      platform::fileIdentity(system_file_name(base + kNativeExtension)) == std::optional(identity)) {
     for (const std::string& suffix : suffixes) {
-      if (suffix == kNativeExtension || fileExists(systemName(base + suffix)) ||
-          !fileExists(systemName(from + suffix))) {
+      if (suffix == kNativeExtension || fileExists(system_file_name(base + suffix)) ||
+          !fileExists(system_file_name(from + suffix))) {
         continue;
       }
       rename_file(text(from + suffix), text(base + suffix));
     }
-    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
   }
   platform::removeFile(intention);
 }
@@ -309,10 +269,10 @@ void copy_native_database(const counted_string& source, const counted_string& us
     placed.push_back(suffixes[i]);
     placed.push_back(copies[i]->path());
   }
-  const std::string intention = systemName(target + kCopiedSuffix);
+  const std::string intention = system_file_name(target + kCopiedSuffix);
   rollback_journal::before_untracked_change();
   if (!platform::replaceFileWithBytes(intention, intentionBytes(std::string(), platform::FileIdentity{}, placed))) {
-    const int32_t code = errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : kErrorMysteryFile;
+    const int32_t code = diskFullOr(kErrorMysteryFile);
     throw db_exception::with_text(code, text(intention));
   }
   for (size_t i = 0; i < suffixes.size(); ++i) {
@@ -328,19 +288,19 @@ void copy_native_database(const counted_string& source, const counted_string& us
 
 void finish_interrupted_copy(const counted_string& name) {
   const std::string base(name.view());
-  const std::string intention = systemName(base + kCopiedSuffix);
+  const std::string intention = system_file_name(base + kCopiedSuffix);
   std::string bytes;
-  if (!readSmallFile(intention, bytes)) return;
+  if (!readWholeFile(intention, bytes, kLargestIntention)) return;
   std::string from;
   platform::FileIdentity identity;
   std::vector<std::string> placed;
-  if (readIntention(bytes, from, identity, placed) && placed.size() % 2 == 0) {
+  if (readIntention(std::move(bytes), from, identity, placed) && placed.size() % 2 == 0) {
     for (size_t i = 0; i + 1 < placed.size(); i += 2) {
       // A copy whose move was done before the kill is gone already.
       if (!fileExists(placed[i + 1])) continue;
       replaceFile(placed[i + 1], base + placed[i]);
     }
-    (void)platform::syncParentFolder(systemName(base + kNativeExtension));
+    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
   }
   platform::removeFile(intention);
 }

@@ -13,6 +13,7 @@
 #include "dbengine/query/text_pattern.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
+#include "runtime/common/file_checks.h"
 
 namespace tamrix {
 namespace {
@@ -42,9 +43,7 @@ shared_buffer listOf(std::vector<int32_t> ids, bool sort) {
 
 // A file that exists and holds at least one byte.
 bool hasContent(const counted_string& name) {
-  std::string path(name.view());
-  std::replace(path.begin(), path.end(), '\\', '/');
-  const int descriptor = platform::openDescriptorForRead(path);
+  const int descriptor = platform::openDescriptorForRead(system_file_name(name.view()));
   if (descriptor < 0) return false;
   const bool content = platform::descriptorSize(descriptor) > 0;
   (void)platform::closeDescriptor(descriptor);

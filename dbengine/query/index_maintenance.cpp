@@ -9,6 +9,7 @@
 #include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
 
 namespace tamrix {
@@ -21,13 +22,6 @@ constexpr const char* kRevising = "Revising index file xrefs...";
 
 void reportProgress(const char* text) {
   if (report_status_text(text) != 0) raise_user_abort();
-}
-
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(const counted_string& name) {
-  std::string path(name.view());
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
 }
 
 // Errors that mean the bytes of a file are not an index.
@@ -46,7 +40,7 @@ bool isDamage(const db_exception& error) {
 // was moved over the file.
 class PartialCopy {
  public:
-  explicit PartialCopy(const counted_string& name) : name_(name), target_(systemName(name)) {}
+  explicit PartialCopy(const counted_string& name) : name_(name), target_(system_file_name(name.view())) {}
 
   // Copies the bytes of the held original into a new file beside it and
   // syncs them; the copy's name, for the work to open.

@@ -20,20 +20,14 @@ constexpr int64_t kCountedCopyChunk = 8000;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string systemName(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 }  // namespace
 
 void rename_file(const counted_string& old_name, const counted_string& new_name) {
-  if (platform::renameFileNoReplace(systemName(old_name.view()), systemName(new_name.view()))) return;
+  if (platform::renameFileNoReplace(system_file_name(old_name.view()), system_file_name(new_name.view()))) return;
   const int error = errno;
   switch (error) {
     case ENOENT:
-      if (!platform::pathExists(systemName(old_name.view()))) throw db_exception(kErrorFileMissing, old_name);
+      if (!platform::pathExists(system_file_name(old_name.view()))) throw db_exception(kErrorFileMissing, old_name);
       throw file_exception(kErrorPathMissing, new_name);
     case ENOTDIR: throw file_exception(kErrorPathMissing, new_name);
     case EEXIST:
@@ -82,7 +76,7 @@ void copy_file(const counted_string& source, const counted_string& target, bool 
 counted_string list_matching_files(const counted_string& directory, const counted_string& pattern,
                                    char separator) {
   if (!pattern.is_set()) return counted_string();
-  std::string folder = systemName(directory.view());
+  std::string folder = system_file_name(directory.view());
   if (folder.empty()) folder = "/";
   std::vector<platform::DirectoryEntry> entries;
   if (!platform::listDirectory(folder, entries)) return counted_string();

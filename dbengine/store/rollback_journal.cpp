@@ -9,9 +9,10 @@
 #include <map>
 #include <mutex>
 
+#include "dbengine/store/checked_bytes.h"
 #include "platform/sys/file_access.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
-#include "runtime/text/hash_key.h"
 
 namespace tamrix {
 namespace {
@@ -65,76 +66,6 @@ counted_string text(const std::string& s) { return counted_string(std::string_vi
   throw file_io_failed(text(name));
 }
 
-void putWord(std::string& out, uint32_t word) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((word >> (8 * i)) & 0xFF));
-}
-
-void putLong(std::string& out, int64_t value) {
-  putWord(out, static_cast<uint32_t>(static_cast<uint64_t>(value) & 0xFFFFFFFFu));
-  putWord(out, static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
-}
-
-void closeEntry(std::string& out, size_t start) {
-  putWord(out, hashKey(out.data() + start, static_cast<int32_t>(out.size() - start), 0));
-}
-
-// Reads what a journal holds, stopping at the first entry that is short or
-// fails its check word.
-class journal_reader {
- public:
-  explicit journal_reader(std::string bytes) : bytes_(std::move(bytes)) {}
-
-  bool word(uint32_t& value) {
-    if (bytes_.size() - at_ < 4) return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes_[at_ + static_cast<size_t>(i)]);
-    at_ += 4;
-    return true;
-  }
-  bool longWord(int64_t& value) {
-    uint32_t low = 0;
-    uint32_t high = 0;
-    if (!word(low) || !word(high)) return false;
-    value = static_cast<int64_t>((uint64_t{high} << 32) | low);
-    return true;
-  }
-  bool bytes(size_t n, std::string& out) {
-    if (bytes_.size() - at_ < n) return false;
-    out.assign(bytes_, at_, n);
-    at_ += n;
-    return true;
-  }
-  bool kind(char& k) {
-    if (at_ >= bytes_.size()) return false;
-    k = bytes_[at_++];
-    return true;
-  }
-  // The check word closing the entry begun at `start`.
-  bool checked(size_t start) {
-    const uint32_t expected = hashKey(bytes_.data() + start, static_cast<int32_t>(at_ - start), 0);
-    uint32_t stored = 0;
-    return word(stored) && stored == expected;
-  }
-  size_t at() const { return at_; }
-  void skipTo(size_t at) { at_ = at; }
-
- private:
-  std::string bytes_;
-  size_t at_ = 0;
-};
-
-bool readWholeFile(const std::string& name, std::string& bytes) {
-  std::FILE* file = platform::openStreamFile(name, false, platform::StreamFileCreation::openExisting);
-  if (file == nullptr) return false;
-  bytes.clear();
-  char buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
-}
-
 bool writeAt(int descriptor, const std::string& bytes, int64_t offset) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -173,7 +104,7 @@ void applyJournal(const std::string& path, bool keep_file) {
     if (errno == ENOENT) return;
     throw db_exception(kErrorAccessDenied, text(path));
   }
-  journal_reader reader(std::move(bytes));
+  checked_reader reader(std::move(bytes));
   std::string magic;
   std::map<uint32_t, restored_file> files;
   const auto closeAll = [&files] {
@@ -236,8 +167,7 @@ void applyJournal(const std::string& path, bool keep_file) {
 }  // namespace
 
 rollback_journal::rollback_journal(const counted_string& base)
-    : base_(base.view()), path_(std::string(base.view()) + kJournalSuffix) {
-  std::replace(path_.begin(), path_.end(), '\\', '/');
+    : base_(base.view()), path_(system_file_name(std::string(base.view()) + kJournalSuffix)) {
   const std::lock_guard<std::mutex> lock(registryMutex());
   activeJournals().push_back(this);
 }
@@ -260,8 +190,7 @@ counted_string rollback_journal::journal_name(const counted_string& base) {
 }
 
 bool rollback_journal::recover(const counted_string& base, int32_t wait_milliseconds) {
-  std::string path(journal_name(base).view());
-  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string path = system_file_name(journal_name(base).view());
   if (!platform::fileIdentity(path).has_value()) return false;
   // Whoever holds the record file for writing may be in the middle of the
   // change: the journal is only undone by the one who holds it next.

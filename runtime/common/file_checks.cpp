@@ -13,18 +13,14 @@
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix {
-namespace {
-
-std::string systemName(const counted_string& name) {
-  std::string path(name.view());
+std::string system_file_name(std::string_view name) {
+  std::string path(name);
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
 
-}  // namespace
-
 void delete_file(const counted_string& name, bool report) {
-  if (platform::unlinkFile(systemName(name)) || !report) return;
+  if (platform::unlinkFile(system_file_name(name.view())) || !report) return;
   switch (errno) {
     case ENOENT: throw db_exception(kErrorFileMissing, name);
     case EACCES:
@@ -35,11 +31,11 @@ void delete_file(const counted_string& name, bool report) {
   }
 }
 
-bool is_directory(const counted_string& path) { return platform::isDirectory(systemName(path)); }
+bool is_directory(const counted_string& path) { return platform::isDirectory(system_file_name(path.view())); }
 
 bool is_regular_file(const counted_string& path) {
   struct stat info {};
-  const std::string name = platform::cp1252ToUtf8(systemName(path));
+  const std::string name = platform::cp1252ToUtf8(system_file_name(path.view()));
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

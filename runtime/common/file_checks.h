@@ -2,9 +2,15 @@
 // The file tests and deletion, and the web-proxy settings, that the side
 // libraries share. Names may separate folders with '/' or '\'; case is kept.
 
+#include <string>
+#include <string_view>
+
 #include "runtime/common/counted_string.h"
 
 namespace tamrix {
+
+// The name as the file system takes it: '\' separating folders becomes '/'.
+std::string system_file_name(std::string_view name);
 
 // Removes the file. With `report`, a failure raises: 104 when the file does
 // not exist, 101 when the system refuses access, 109 for any other reason

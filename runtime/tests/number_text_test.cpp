@@ -77,6 +77,8 @@ TEST(NumberText, LeadingNumbersAndTimeStamps) {
   EXPECT_EQ(parseTimeStamp("1-2-2010, 10h30"), 1262446201);
   // A year of two digits counts from 1900.
   EXPECT_EQ(parseTimeStamp("01/02/99 00:00"), 915253201);
+  // 1900 itself is a year in full, not 1900 years past 1900.
+  EXPECT_EQ(parseTimeStamp("01/02/1900 00:00"), -2208884399);
 }
 
 TEST(NumberText, FormattingNumbers) {

@@ -166,8 +166,8 @@ int64_t parseTimeStamp(const char* text) {
   vstring rest(text == nullptr ? "" : text);
   double fields[5];
   for (double& field : fields) field = takeLeadingNumber(rest);
-  // A year of up to four digits below 1900 counts from 1900 ("09" is 1909).
-  const double year = fields[2] > 1900 ? fields[2] : fields[2] + 1900;
+  // A year below 1900 counts from 1900 ("09" is 1909).
+  const double year = fields[2] >= 1900 ? fields[2] : fields[2] + 1900;
   auto toInt = [](double x) { return static_cast<int32_t>(std::clamp(x, -1e6, 1e6)); };
   return cTimeFromLocalFields(toInt(year), toInt(fields[0]), toInt(fields[1]), toInt(fields[3]),
                               toInt(fields[4]), 1);

@@ -964,18 +964,24 @@ LikelihoodIteration::Closing LikelihoodIteration::probeWeakDirections(std::vecto
   return goOnFrom(probes, theta, value) ? Closing::kGoOn : Closing::kMaximum;
 }
 
+bool LikelihoodIteration::goesOn(Closing closing) {
+  if (closing != Closing::kGoOn || restarts_ >= kMostRestarts) return false;
+  ++restarts_;
+  return true;
+}
+
+int32_t LikelihoodIteration::failAtClosing(int32_t iteration, Closing closing) {
+  addFailureMessage(iteration);
+  if (closing != Closing::kMaximum && *notMaximumReason_ != '\0') problem_.message(notMaximumReason_);
+  return optresult::kFailureToImprove;
+}
+
 int32_t LikelihoodIteration::endAtMaximum(std::vector<double>& theta, double& value, int32_t iteration) {
+  notMaximumReason_ = "";
   const Closing closing = closeAtMaximum(theta, value);
   if (threadErrorPending()) return optresult::kNotConverged;
-  if (closing == Closing::kGoOn && restarts_ < kMostRestarts) {
-    ++restarts_;
-    return -1;
-  }
-  if (closing != Closing::kMaximum) {
-    addFailureMessage(iteration);
-    problem_.message(notMaximumReason_);
-    return optresult::kFailureToImprove;
-  }
+  if (goesOn(closing)) return -1;
+  if (closing != Closing::kMaximum) return failAtClosing(iteration, closing);
   addClosingMessage("Convergence achieved", iteration);
   return optresult::kConverged;
 }
@@ -987,17 +993,13 @@ int32_t LikelihoodIteration::endWithoutStep(std::vector<double>& theta, double& 
   OptimizationDerivatives h;
   std::vector<double> step;
   Closing closing = Closing::kMaximum;
+  notMaximumReason_ = "";
   if (problem_.hessian(theta, h) && h.gradient.size() == k && h.matrix.size() == k * k &&
       !solvePositiveDefinite(h.matrix, static_cast<int32_t>(k), h.gradient, step))
     closing = probeFlatDirections(theta, value, h);
   if (threadErrorPending()) return optresult::kNotConverged;
-  if (closing == Closing::kGoOn && restarts_ < kMostRestarts) {
-    ++restarts_;
-    return -1;
-  }
-  addFailureMessage(iteration);
-  if (closing != Closing::kMaximum) problem_.message(notMaximumReason_);
-  return optresult::kFailureToImprove;
+  if (goesOn(closing)) return -1;
+  return failAtClosing(iteration, closing);
 }
 
 void LikelihoodIteration::addClosingMessage(const char* what, int32_t iterations) {

@@ -244,6 +244,13 @@ class LikelihoodIteration {
   // point to go on from (-1, theta there), else "Failure to improve" (with
   // the reason the probes found).
   int32_t endWithoutStep(std::vector<double>& theta, double& value, int32_t iteration, bool flat);
+  // Whether the iterations go on from the higher point the closing check
+  // moved to (kGoOn), while restarts are left; counts the restart.
+  bool goesOn(Closing closing);
+  // "Failure to improve" at the closing check, then the reason it found
+  // where it found no maximum (none where the probes still found higher
+  // points when the restarts ran out); the optresult code.
+  int32_t failAtClosing(int32_t iteration, Closing closing);
 
   OptimizationProblem& problem_;
   OptimizationSettings settings_;
@@ -254,7 +261,8 @@ class LikelihoodIteration {
   bool secantUpdates_ = false;
   // Restarts from probes of the closing check in this run.
   int32_t restarts_ = 0;
-  // The reason of the last kNotMaximum.
+  // The reason of the last kNotMaximum of this closing check; empty where
+  // it found none.
   const char* notMaximumReason_ = "";
 };
 

@@ -2,7 +2,8 @@
 // Hessian is positive definite but so small along a coefficient that moving
 // it by its own size changes the objective by less than the tolerance, the
 // probes along it find the higher maximum beyond (a bump the start never
-// saw), and the run ends there, not at the weak one.
+// saw), and the run ends there, not at the weak one; probes that go on
+// finding higher points end the run once its restarts run out.
 #include "stats/optimization/likelihood_iteration.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,43 @@ TEST(ClosingCheck, ProbesBeyondAWeakMaximum) {
     EXPECT_EQ(problem.lines.back().rfind("Convergence achieved after ", 0), 0u);
     EXPECT_NEAR(theta[0], c.reached, 1e-4);
   }
+}
+
+// f(a) = a - sin(2 pi a) / (2 pi): level at every whole a, rising between,
+// with minus the Hessian given as next to zero: every stop finds a higher
+// point beyond it, until the restarts run out.
+class EndlessRise final : public OptimizationProblem {
+ public:
+  double objective(std::span<const double> t) override {
+    return t[0] - std::sin(2.0 * M_PI * t[0]) / (2.0 * M_PI);
+  }
+  bool derivatives(std::span<const double> t, OptimizationDerivatives& d) override {
+    d.gradient = {1.0 - std::cos(2.0 * M_PI * t[0])};
+    d.matrix = {1.0};
+    d.curvature.clear();
+    return true;
+  }
+  bool hessian(std::span<const double> t, OptimizationDerivatives& d) override {
+    d.gradient = {1.0 - std::cos(2.0 * M_PI * t[0])};
+    d.matrix = {1e-12 / std::max(0.25, t[0] * t[0])};
+    d.curvature.clear();
+    return true;
+  }
+  void message(const std::string& text) override { lines.push_back(text); }
+  std::vector<std::string> lines;
+};
+
+TEST(ClosingCheck, RestartsThatRunOutEndWithTheClosingLineAlone) {
+  threadErrorClear();
+  EndlessRise problem;
+  LikelihoodIteration engine(problem, OptimizationSettings{});
+  std::vector<double> theta{0.0};
+  double value = problem.objective(theta);
+  EXPECT_EQ(engine.iterateMarquardt(theta, value, 0.001, 0.001), optresult::kFailureToImprove);
+  ASSERT_FALSE(problem.lines.empty());
+  EXPECT_EQ(problem.lines.back().rfind("Failure to improve Likelihood after ", 0), 0u);
+  for (const std::string& line : problem.lines) EXPECT_FALSE(line.empty()) << "a blank reason line";
+  EXPECT_DOUBLE_EQ(value, problem.objective(theta));
 }
 
 }  // namespace
