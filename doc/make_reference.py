@@ -58,6 +58,7 @@ TOPICS = [
     ("forecasting", "Forecasting"),
     ("graphs", "Graphs"),
     ("tables", "Tables"),
+    ("matrix", "Matrices"),
     ("programming", "Programming"),
     ("databases", "Databases"),
     ("files", "Files"),
@@ -144,9 +145,8 @@ def read_option_tables(root):
     tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
     text = read(root, "tabulation/contraction.cpp")
     names = re.search(r"kNames = \{\{(.*?)\}\};", text, re.S).group(1)
-    tables["contraction methods"] = [[a.upper()] + ([b.upper()] if b != "nullptr" else [])
-                                     for a, b in re.findall(r'\{"(\w+)", (nullptr|"\w+")\}', names)]
-    tables["contraction methods"] = [[w.strip('"') for w in g] for g in tables["contraction methods"]]
+    tables["contraction methods"] = [[a.upper()] + ([b.upper()] if b else [])
+                                     for a, b in re.findall(r'\{"(\w+)", (?:nullptr|"(\w+)")\}', names)]
     text = read(root, "tabulation/series_transfer.cpp")
     body = function_body(text, "int32_t parseExpansionMethod(")
     tables["expansion methods"] = [[a.upper(), b.upper()] for a, b in re.findall(r'\{"(\w+)", "(\w+)", k\w+\}', body)]
@@ -313,16 +313,23 @@ class Tables:
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
-        # The label view, which every class shows (objects/nobject.h).
-        text = read(root, "objects/nobject.h")
-        for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", text):
-            constants[name] = int(value)
+        # The label view, which every class shows (objects/nobject.h), and
+        # the first procedure code, below which a class's codes are views
+        # (objects/keywords/keyword_record.h).
+        for path in ("objects/nobject.h", "objects/keywords/keyword_record.h"):
+            for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", read(root, path)):
+                constants[name] = int(value)
         return constants
 
     def number_of(self, number):
-        """The value of a table's number: a literal, or a code constant."""
+        """The value of a table's number: a literal, a code constant, or an
+        estimation procedure's code, eqproc::estimation(method::kName)."""
         if re.fullmatch(r"-?\d+", number):
             return int(number)
+        m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
+        if m:
+            method = self.constants.get(m.group(1))
+            return None if method is None else self.constants["kFirstProcedureCode"] + method
         return self.constants.get(number)
 
     def synonym_groups(self, table):
@@ -886,7 +893,7 @@ class Writer:
         os.makedirs(self.out, exist_ok=True)
         ref = self.ref
         for e in unique(ref.commands.values()):
-            self.write_command(e)
+            self.write_word_page(e, command_page)
         # The add-in dialogs' Help opens the ADDIN command's page.
         addin = ref.commands["ADDIN"]
         self.page(CONTEXT_PAGES["addins"], "Add-ins", "<h1>Add-ins</h1>\n" + self.section(addin, 0))
@@ -894,24 +901,18 @@ class Writer:
             self.page(statement_page(e.words[0]), e.words[0],
                       f"<h1>{html.escape(' '.join(e.words))}</h1>\n" + self.section(e, 1))
         for e in unique(ref.functions.values()):
-            self.write_function(e)
+            self.write_word_page(e, function_page)
         for table in ref.tables.classes:
             self.write_class(table)
         self.write_lists()
 
-    def write_command(self, e):
+    def write_word_page(self, e, page_of):
+        """The page of a command or a function, its synonyms under its name."""
         words = e.words
         head = f"<h1>{html.escape(words[0])}</h1>"
         if len(words) > 1:
             head += f'<p class="also">Also written {", ".join(html.escape(w) for w in words[1:])}.</p>'
-        self.page(command_page(words[0]), words[0], head + "\n" + self.section(e, 1))
-
-    def write_function(self, e):
-        head = f"<h1>{html.escape(e.words[0])}</h1>"
-        others = [w for w in e.words[1:]]
-        if others:
-            head += f'<p class="also">Also written {", ".join(html.escape(w) for w in others)}.</p>'
-        self.page(function_page(e.words[0]), e.words[0], head + "\n" + self.section(e, 1))
+        self.page(page_of(words[0]), words[0], head + "\n" + self.section(e, 1))
 
     def write_class(self, table):
         ref = self.ref
@@ -921,28 +922,29 @@ class Writer:
         if declare:
             body.append('<p class="also">Declared by ' +
                         ", ".join(f"<code>{html.escape(w)}</code>" for w in declare) + ".</p>")
-        groups = ref.tables.synonym_groups(table)
-        views = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) < 200]
-        procedures = [(n, w) for n, w in groups if number_value(n) is not None and number_value(n) >= 200]
-        unknown = [w for n, w in groups if number_value(n) is None]
+        groups = [(ref.tables.number_of(n), w) for n, w in ref.tables.synonym_groups(table)]
+        unknown = [w for n, w in groups if n is None]
         if unknown:
             raise Failure(f"{table}: the numbers of {unknown} are no code the generator reads")
+        first_procedure = ref.tables.constants["kFirstProcedureCode"]
+        views = [(n, w) for n, w in groups if n < first_procedure]
+        procedures = [(n, w) for n, w in groups if n >= first_procedure]
         for label, rows in (("Views", views), ("Procedures", procedures)):
             if rows:
                 body.append(f"<h2>{label}</h2>")
-                body += [self.word_block(table, words, "") for _, words in rows]
+                body += [self.word_block(table, words) for _, words in rows]
         for members in ref.tables.classes.get(table, []):
             rows = ref.tables.synonym_groups(members)
             if rows:
                 body.append(f"<h2>Members: {html.escape(members)}</h2>")
-                body += [self.word_block(members, words, "") for _, words in rows]
+                body += [self.word_block(members, words) for _, words in rows]
         common = ref.tables.synonym_groups("common members")
         body.append("<h2>Members of every object</h2>")
         body.append("<p>" + ", ".join(f'<a href="../{CONTEXT_PAGES["objects"]}#{slug(words[0])}">'
                                       f"<code>{html.escape(words[0])}</code></a>" for _, words in common) + "</p>")
         self.page(class_page(table), e.one("title") or table, "\n".join(body))
 
-    def word_block(self, table, words, _):
+    def word_block(self, table, words):
         e = self.ref.word_entry(table, words)
         head = f'<h3 id="{slug(words[0])}">{html.escape(words[0])}</h3>'
         if len(words) > 1:
@@ -951,7 +953,6 @@ class Writer:
 
     def write_lists(self):
         ref = self.ref
-        up = ""
         # The commands.
         rows = []
         for e in sorted(unique(ref.commands.values()), key=lambda x: x.words[0]):
@@ -966,7 +967,7 @@ class Writer:
         for table in sorted(ref.tables.classes):
             e = ref.classes[table]
             rows.append(self.list_row(class_page(table), [e.one("title") or table], e.one("summary")))
-        common = "".join(self.word_block("common members", words, "")
+        common = "".join(self.word_block("common members", words)
                          for _, words in ref.tables.synonym_groups("common members"))
         self.page(CONTEXT_PAGES["objects"], "Objects",
                   "<h1>Objects</h1>\n" + self.paragraphs(ref.pages["objects"].one("text"), 0)
@@ -974,7 +975,7 @@ class Writer:
         # The functions, by family.
         families = {}
         for e in unique(ref.functions.values()):
-            families.setdefault(self.family_of(e), []).append(e)
+            families.setdefault(e.one("family"), []).append(e)
         body = ["<h1>Functions</h1>", self.paragraphs(ref.pages["functions"].one("text"), 0)]
         for family, title in FAMILIES:
             members = families.get(family, [])
@@ -992,7 +993,7 @@ class Writer:
         body.append("</dl><h2>Statements</h2><dl>")
         body += [self.list_row(statement_page(e.words[0]), e.words, e.one("summary"))
                  for e in sorted(unique(ref.statements.values()), key=lambda x: x.words[0])
-                 if "matrix" in e.one("topic") or "tables" in e.one("topic")]
+                 if {"matrix", "tables"} & set(e.one("topic").split())]
         body.append("</dl>")
         self.page(CONTEXT_PAGES["matrix"], "Matrices", "\n".join(body))
         # Programming.
@@ -1014,13 +1015,11 @@ class Writer:
                           f"<h1>{html.escape(e.one('title') or name)}</h1>\n" + self.section(e, 0))
         self.write_index()
 
-    def family_of(self, e):
-        return e.one("family")
-
-    def list_row(self, target, words, summary, depth=0):
-        return (f'<dt><a href="{"../" * depth}{target}"><code>{html.escape(words[0])}</code></a>'
+    def list_row(self, target, words, summary):
+        """A row of a list page (all at the top of the folder)."""
+        return (f'<dt><a href="{target}"><code>{html.escape(words[0])}</code></a>'
                 + (f' <span class="also">({", ".join(html.escape(w) for w in words[1:])})</span>' if words[1:] else "")
-                + f"</dt><dd>{self.inline(summary, depth)}</dd>")
+                + f"</dt><dd>{self.inline(summary, 0)}</dd>")
 
     def topic_blocks(self, keep):
         """The entries that `keep` accepts, by topic."""
@@ -1115,36 +1114,6 @@ def topics_of(e):
     if e.kind == "function":
         return [FAMILY_TOPICS.get(e.one("family"), "data")]
     return e.one("topic").split()
-
-
-# The code tables' named numbers (objects/keywords/*.h), by "namespace::name":
-# a word table may write a code by its name or as eqproc::estimation(...).
-CODE_NAMES = {}
-
-
-def read_code_names(root):
-    folder = os.path.join(root, "objects", "keywords")
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith(".h"):
-            continue
-        with open(os.path.join(folder, name), encoding="latin-1") as f:
-            text = f.read()
-        space = re.search(r"namespace tamrix(?:::(\w+))?\s*\{", text)
-        prefix = space.group(1) + "::" if space and space.group(1) else ""
-        for m in re.finditer(r"constexpr int32_t (k\w+) = (-?\d+);", text):
-            CODE_NAMES[prefix + m.group(1)] = int(m.group(2))
-            CODE_NAMES.setdefault(m.group(1), int(m.group(2)))
-
-
-def number_value(number):
-    try:
-        return int(number)
-    except ValueError:
-        pass
-    m = re.fullmatch(r"eqproc::estimation\(([\w:]+)\)", number)
-    if m and m.group(1) in CODE_NAMES and "kFirstProcedureCode" in CODE_NAMES:
-        return CODE_NAMES["kFirstProcedureCode"] + CODE_NAMES[m.group(1)]
-    return CODE_NAMES.get(number)
 
 
 def unique(entries):
@@ -1381,7 +1350,6 @@ def main():
     parser.add_argument("--check-man", metavar="FILE", help="format the man page; status 1 on a warning")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
-    read_code_names(root)
     if args.self_test:
         return self_test(root)
     if args.check_links:

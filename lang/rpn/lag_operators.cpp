@@ -186,7 +186,9 @@ bool RPNCompiler::compileLagOperator(int32_t code) {
     Page* page = currentPage();
     object = page == nullptr ? nullptr : page->findObject(vstring(name.c_str()), 0, false);
     const int32_t type = object == nullptr ? 0 : object->typeCode();
-    plain = type == typecode::kSeries || type == typecode::kLink;
+    // A link to an alpha series is compiled as the expression it is, which
+    // refuses its text as an alpha series' own is refused.
+    plain = (type == typecode::kSeries || type == typecode::kLink) && !readsAsText(object);
   }
   if (plain) {
     lagBase += baseLag;
@@ -264,17 +266,18 @@ int32_t RPNCompiler::windowArgumentSlot(const std::string& text) {
     vstring vname(name.c_str());
     nobject* o = page == nullptr ? nullptr : page->findObject(vname, 0, false);
     const int32_t type = o == nullptr ? 0 : o->typeCode();
+    // A string object would otherwise reach the automatic series below as
+    // an expression, and a link to an alpha series the series slot, whose
+    // text a numeric window reads as NA or zeros.
+    if (readsAsText(o) || type == typecode::kString) {
+      threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
+      return -1;
+    }
     if (type == typecode::kSeries || type == typecode::kLink || (o == nullptr && resolver_ != nullptr)) {
       if (o != nullptr && o->hasName()) e_.addAlias(vname, vstring(o->name()));
       const int32_t slot = seriesSlot(vname, o, lag, false);
       if (slot >= 0 && o != nullptr && o == e_.leftSeries()) e_.addFlags(RPNequation::kWindowOnTarget);
       return slot;
-    }
-    // A string object would otherwise reach the automatic series below as
-    // an expression, whose text a numeric window reads as zeros.
-    if (type == typecode::kAlpha || type == typecode::kString) {
-      threadErrorSetWithTexts(errorcode::kNumericOnString, vstring(), vstring(text.c_str()));
-      return -1;
     }
     if (o == nullptr && !createSeries_) {
       threadErrorSetWithTexts(errorcode::kNotDefined, vname, vstring());

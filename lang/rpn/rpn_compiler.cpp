@@ -42,13 +42,6 @@ namespace {
 
 constexpr int32_t kMaxLocals = 8;
 
-// An alpha series, or a link whose source is one: its observations read as
-// text.
-bool readsAsText(const nobject* o) {
-  if (o == nullptr) return false;
-  const int32_t type = o->typeCode();
-  return type == typecode::kAlpha || (type == typecode::kLink && o->valueKind() == typecode::kAlpha);
-}
 constexpr int32_t kMaxDraws = 4;
 
 // The local names of the compile under way, shared by the nested compiles of
@@ -60,6 +53,12 @@ struct LocalNames {
 LocalNames* activeLocals = nullptr;
 
 }  // namespace
+
+bool readsAsText(const nobject* o) {
+  if (o == nullptr) return false;
+  const int32_t type = o->typeCode();
+  return type == typecode::kAlpha || (type == typecode::kLink && o->valueKind() == typecode::kAlpha);
+}
 
 namespace rpntext {
 

@@ -22,6 +22,12 @@ std::vector<std::string> splitTopLevel(std::string_view s, int32_t limit = INT32
 bool readInteger(std::string_view s, int32_t& value);
 }  // namespace rpntext
 
+class nobject;
+
+// An alpha series, or a link whose source is one: its observations read as
+// text.
+bool readsAsText(const nobject* o);
+
 // "@NAME function" for messages.
 std::string functionDisplayName(int32_t code);
 // Sets the error with the function's display name and " function" behind it.

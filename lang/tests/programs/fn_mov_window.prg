@@ -77,3 +77,25 @@ call nearobs("@lag(x, 2)", "NA NA 3 1 4 1 5 NA 9 2 6 5", 0)
 call fails("series zs = @movstdev(x, 0)", "Illegal @MOV??? or @LAG specification")
 call fails("series zs = @mav(x, -1)", "Illegal @MOV??? or @LAG specification")
 call fails("series zs = @lag(x, -1)", "Illegal @MOV??? or @LAG specification")
+
+' a text is refused, whether an alpha series, a string object or a link to
+' an alpha series on another page, in the lag family and the window family
+alpha a = "12"
+string s = "12"
+%home = @pagename
+pagecreate(page=other) a 2001 2012
+link la.linkto {%home}::a
+link lx.linkto {%home}::x
+call nearobs("@movav(lx, 3)", "NA NA 2.6666666666666665 2 3.3333333333333335 NA NA NA 5.666666666666667 4.333333333333333 4.666666666666667 4.333333333333333", 1e-13)
+call nearobs("@movstdev(lx, 3)", "NA NA 1.5275252316519468 1.7320508075688772 2.0816659994661326 NA NA NA 3.511884584284246 2.0816659994661326 1.5275252316519468 1.1547005383792515", 1e-13)
+pageselect {%home}
+for %t a s
+  call fails("series zs = @movav(" + %t + ", 3)", "Numeric operator applied to string data")
+  call fails("series zs = @movstdev(" + %t + ", 3)", "Numeric operator applied to string data")
+next
+pageselect other
+call fails("series zs = @movav(la, 3)", "Numeric operator applied to string data")
+call fails("series zs = d(la)", "Numeric operator applied to string data")
+call fails("series zs = @pch(la)", "Numeric operator applied to string data")
+call fails("series zs = @movstdev(la, 3)", "Numeric operator applied to string data")
+call fails("series zs = @movcor(lx, la, 4)", "Numeric operator applied to string data")
