@@ -76,13 +76,15 @@ DatasetFile::DatasetFile(const std::string& name, int32_t disposition, int32_t a
   if (!replacement_.open(path)) raiseFor(errno, name);
   file_ = replacement_.file();
   if (!keepsBytes) return;
+  errno = 0;
   std::FILE* old = platform::openFile(path, "rb");
   const bool copied = old != nullptr && copyBytes(old, file_);
   const int error = errno;
   if (old != nullptr) std::fclose(old);
   if (!copied) {
     abandon();
-    raiseFor(old == nullptr ? error : EIO, name);
+    // A copy that failed on a full disk says so; any other failure of it is an input error.
+    raiseFor(old == nullptr || platform::isDiskFull(error) ? error : EIO, name);
   }
 }
 
@@ -98,15 +100,26 @@ void DatasetFile::ioFailed() {
 
 void DatasetFile::writeFailed(int error) {
   failed_ = true;
-  // A full disk says so, whichever call found it out.
-  if (error == ENOSPC || error == EDQUOT) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+  // A full disk says so, whichever call found it out, and so does the
+  // commit refused after it.
+  if (platform::isDiskFull(error)) {
+    diskFull_ = true;
+    throw db_exception::with_whole_text(kErrorDiskFull, name_);
+  }
   ioFailed();
+}
+
+void DatasetFile::seekFailed(int error) {
+  // Moving writes out what the buffer holds: that can find a full disk.
+  if (writable_ && platform::isDiskFull(error)) writeFailed(error);
+  throw db_exception::with_whole_text(kErrorSeekFailed, name_);
 }
 
 void DatasetFile::toReading() {
   if (file_ == nullptr) ioFailed();
   if (!writing_) return;
-  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  errno = 0;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) writeFailed(errno);
   writing_ = false;
 }
 
@@ -114,7 +127,8 @@ void DatasetFile::toWriting() {
   if (file_ == nullptr || !writable_ || done_)
     throw db_exception::with_whole_text(kErrorReadWriteMode, name_);
   if (writing_) return;
-  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
+  errno = 0;
+  if (fseeko(file_, 0, SEEK_CUR) != 0) writeFailed(errno);
   writing_ = true;
 }
 
@@ -167,14 +181,15 @@ void DatasetFile::write(const void* buffer, int32_t n) {
 
 void DatasetFile::seek(int64_t position) {
   if (file_ == nullptr && position == 0) return;
+  errno = 0;
   if (file_ == nullptr || position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
-    throw db_exception::with_whole_text(kErrorSeekFailed, name_);
+    seekFailed(errno);
 }
 
 void DatasetFile::seek_from(int32_t offset, int32_t origin) {
   const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
-  if (file_ == nullptr || fseeko(file_, offset, whence) != 0)
-    throw db_exception::with_whole_text(kErrorSeekFailed, name_);
+  errno = 0;
+  if (file_ == nullptr || fseeko(file_, offset, whence) != 0) seekFailed(errno);
 }
 
 int64_t DatasetFile::tell() {
@@ -189,7 +204,8 @@ counted_string DatasetFile::stream_name() const { return counted_string(std::str
 int64_t DatasetFile::size() {
   if (file_ == nullptr) return 0;
   const int64_t here = tell();
-  if (fseeko(file_, 0, SEEK_END) != 0) ioFailed();
+  errno = 0;
+  if (fseeko(file_, 0, SEEK_END) != 0) writeFailed(errno);
   const int64_t length = tell();
   seek(here);
   return length;
@@ -197,7 +213,9 @@ int64_t DatasetFile::size() {
 
 void DatasetFile::truncate(int64_t length) {
   toWriting();
-  if (length < 0 || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) ioFailed();
+  if (length < 0) ioFailed();
+  errno = 0;
+  if (std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) writeFailed(errno);
   seek(length);
 }
 
@@ -211,7 +229,7 @@ void DatasetFile::commit() {
   // A new file must not take the place of one that appeared meanwhile.
   if (!usable || !replacement_.commit(disposition_ == 1 ? platform::ReplacementMove::noReplace
                                                         : platform::ReplacementMove::overTarget)) {
-    if (usable && (errno == ENOSPC || errno == EDQUOT)) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+    if (usable ? platform::isDiskFull(errno) : diskFull_) throw db_exception::with_whole_text(kErrorDiskFull, name_);
     throw file_io_failed(counted_string(std::string_view(name_)));
   }
 }

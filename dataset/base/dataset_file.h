@@ -43,6 +43,8 @@ class DatasetFile final : public seekable_stream {
 
   void setByteOrder(int32_t order) { set_byte_order(order); }
   bool isWritable() const { return writable_; }
+  // Whether a write found the disk full.
+  [[nodiscard]] bool diskFull() const { return diskFull_; }
   // The length of the data; the position is kept.
   int64_t size();
   // Cuts the written copy to `length` bytes; the position moves to its end.
@@ -60,8 +62,12 @@ class DatasetFile final : public seekable_stream {
 
  private:
   [[noreturn]] void ioFailed();
-  // A write the system refused: a full disk raises 113, anything else 103.
+  // A write the system refused (or a move or flush that wrote out the
+  // buffer): a full disk raises 113, anything else 103.
   [[noreturn]] void writeFailed(int error);
+  // A move that failed: 113 for a full disk found writing out the buffer,
+  // else 110.
+  [[noreturn]] void seekFailed(int error);
   void toReading();
   void toWriting();
 
@@ -73,6 +79,8 @@ class DatasetFile final : public seekable_stream {
   bool writable_ = false;
   bool writing_ = false;
   bool failed_ = false;
+  // The failure was a full disk.
+  bool diskFull_ = false;
   bool done_ = false;
 };
 

@@ -139,12 +139,16 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
       failed(errno);
     }
   }
+  // A move writes out what the buffer holds: that can find a full disk.
   void seek(int64_t position) override {
-    if (file_ == nullptr || position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) failed();
+    errno = 0;
+    if (file_ == nullptr || position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0)
+      failed(errno);
   }
   void seek_from(int32_t offset, int32_t origin) override {
     const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
-    if (file_ == nullptr || fseeko(file_, offset, whence) != 0) failed();
+    errno = 0;
+    if (file_ == nullptr || fseeko(file_, offset, whence) != 0) failed(errno);
   }
   int64_t tell() override { return file_ == nullptr ? 0 : static_cast<int64_t>(ftello(file_)); }
   void grow_to(int64_t length) override {
@@ -153,8 +157,9 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
     seek_from(0, kSeekFromEnd);
   }
   void set_length(int64_t length) override {
+    errno = 0;
     if (file_ == nullptr || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length))
-      failed();
+      failed(errno);
     if (tell() > length) seek(length);
   }
   counted_string stream_name() const override { return counted_string(std::string_view(name_)); }
@@ -177,9 +182,13 @@ class formatted_file::ReplacingStream final : public resizeable_stream {
   }
 
  private:
-  // A full disk says so, whichever call found it out.
+  // A full disk says so, whichever call found it out, and leaves the file
+  // broken: what the buffer held is lost.
   [[noreturn]] void failed(int error = 0) {
-    if (error == ENOSPC || error == EDQUOT) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+    if (platform::isDiskFull(error)) {
+      broken_ = true;
+      throw db_exception::with_whole_text(kErrorDiskFull, name_);
+    }
     throw file_io_failed(counted_string(std::string_view(name_)));
   }
 

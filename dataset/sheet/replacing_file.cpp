@@ -40,14 +40,17 @@ ReplacingFile::ReplacingFile(const counted_string& target, int32_t openMode)
 
 ReplacingFile::~ReplacingFile() = default;
 
-void ReplacingFile::ioFailed() {
+void ReplacingFile::ioFailed(int error) {
   failed_ = true;
+  // A full disk says so, whichever call found it out.
+  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name_);
   throw file_io_failed(name_);
 }
 
 int32_t ReplacingFile::read_chars(void* buffer, int32_t n) {
   if (replacement_.file() == nullptr || n < 0) ioFailed();
-  std::fflush(replacement_.file());
+  errno = 0;
+  if (std::fflush(replacement_.file()) != 0) ioFailed(errno);
   const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), replacement_.file());
   if (got < static_cast<size_t>(n) && std::ferror(replacement_.file())) ioFailed();
   return static_cast<int32_t>(got);
@@ -67,16 +70,22 @@ bool ReplacingFile::has_more() {
 
 void ReplacingFile::write(const void* buffer, int32_t n) {
   if (replacement_.file() == nullptr || n < 0) ioFailed();
-  if (n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), replacement_.file()) != static_cast<size_t>(n)) ioFailed();
+  errno = 0;
+  if (n > 0 && std::fwrite(buffer, 1, static_cast<size_t>(n), replacement_.file()) != static_cast<size_t>(n))
+    ioFailed(errno);
 }
 
+// A move writes out what the buffer holds: that can find a full disk.
 void ReplacingFile::seek(int64_t position) {
-  if (replacement_.file() == nullptr || position < 0 || fseeko(replacement_.file(), position, SEEK_SET) != 0) ioFailed();
+  errno = 0;
+  if (replacement_.file() == nullptr || position < 0 || fseeko(replacement_.file(), position, SEEK_SET) != 0)
+    ioFailed(errno);
 }
 
 void ReplacingFile::seek_from(int32_t offset, int32_t origin) {
   const int whence = origin == kSeekFromStart ? SEEK_SET : origin == kSeekFromCurrent ? SEEK_CUR : SEEK_END;
-  if (replacement_.file() == nullptr || fseeko(replacement_.file(), offset, whence) != 0) ioFailed();
+  errno = 0;
+  if (replacement_.file() == nullptr || fseeko(replacement_.file(), offset, whence) != 0) ioFailed(errno);
 }
 
 int64_t ReplacingFile::tell() {
@@ -94,6 +103,7 @@ void ReplacingFile::commit() {
   if (!replacement_.commit(createNew_ ? platform::ReplacementMove::noReplace
                                       : platform::ReplacementMove::overTarget)) {
     if (createNew_ && errno == EEXIST) throw db_exception(kErrorFileExists, name_);
+    if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, name_);
     throw file_io_failed(name_);
   }
 }

@@ -42,7 +42,8 @@ class ReplacingFile final : public seekable_stream {
   [[nodiscard]] bool failed() const { return failed_; }
 
  private:
-  [[noreturn]] void ioFailed();
+  // 113 when `error` tells of a full disk, else 103; refuses commit after it.
+  [[noreturn]] void ioFailed(int error = 0);
 
   counted_string name_;
   std::string targetPath_;

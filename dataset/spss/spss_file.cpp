@@ -473,7 +473,9 @@ void SpssFile::closeDataset() {
     }
     if (!dataOpen) openTable_ = -1;
   }
-  if (spssIo().closeWrite(handle_) != kOk) ioFailed();
+  const int32_t status = spssIo().closeWrite(handle_);
+  if (status == kDiskFull) throw db_exception::with_whole_text(kErrorDiskFull, name_);
+  if (status != kOk) ioFailed();
 }
 
 }  // namespace tamrix::dataset

@@ -30,6 +30,7 @@ inline constexpr int32_t kNoLabels = 11;  // the variable has no value labels
 inline constexpr int32_t kWrongMode = 12;
 inline constexpr int32_t kInvalidName = 13;
 inline constexpr int32_t kUnsupported = 14;
+inline constexpr int32_t kDiskFull = 15;  // a write found the disk full
 }  // namespace spssio
 
 struct SpssFormat {

@@ -21,6 +21,7 @@
 #include "dataset/spss/spss_io.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix::dataset {
@@ -631,10 +632,10 @@ class LibrarySpssIo final : public SpssIo {
     }
     try {
       DatasetFile out(file->path, 3, 1);
-      if (!writeFile(*file, out)) return kWriteFailed;
+      if (!writeFile(*file, out)) return out.diskFull() ? kDiskFull : kWriteFailed;
       out.commit();
-    } catch (const db_exception&) {
-      return kWriteFailed;
+    } catch (const db_exception& error) {
+      return error.code == kErrorDiskFull ? kDiskFull : kWriteFailed;
     }
     return kOk;
   }

@@ -135,7 +135,7 @@ void buildSingleGraph(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   if (threadErrorPending()) return;
   GrAttributes* a = g.attributes();
   const uint32_t base = type & 0xF0;
-  const uint32_t nibble = subKind & 0x0F;
+  const uint32_t nibble = subKind & grsubkind::kVariant;
   const uint32_t kind = subKind & grsubkind::kStatisticalLayers;
   const bool plainOneSeries = (base == 0x10 || base == 0x30 || base == 0x40 || base == 0x20 || base == 0x50) &&
                               nibble == 0 && (type & 0x0F) == 0;

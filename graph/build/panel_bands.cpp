@@ -269,9 +269,9 @@ void buildIndividualSectionsMultiple(Graph& g, const vmatrix& list, uint32_t typ
       if (counted > kMaxSectionMatrixGraphs) break;
       const std::unique_ptr<vsample> section = sectionOf(k);
       if (section == nullptr) continue;
-      auto group = std::make_unique<Graph>(type, memberSubKind | 0x10, &g, nullptr);
+      auto group = std::make_unique<Graph>(type, memberSubKind | grsubkind::kMultiple, &g, nullptr);
       group->source = g.source;
-      group->setGraphType(type, memberSubKind | 0x10, 0);
+      group->setGraphType(type, memberSubKind | grsubkind::kMultiple, 0);
       Graph* last = nullptr;
       for (const std::vector<int32_t>& pair : members) {
         if (threadErrorPending()) return;

@@ -395,7 +395,7 @@ void Graph::propagateToMembers(uint32_t groups, uint32_t modifiers) {
       ma.frameFlags =
           static_cast<uint16_t>((ma.frameFlags & ~0x04) | (start->attributes_->frameFlags & 0x04));
     }
-    ma.types[0].subKind &= ~0x10u;
+    ma.types[0].subKind &= ~grsubkind::kMultiple;
     if ((groups & 0x07) != 0 && !startHasSource) m->applyDefaultStyles(false);
   }
 }

@@ -36,7 +36,7 @@ std::vector<LegendEntry> Legend::collectEntries(bool& anyLine) const {
   for (int32_t i = 0; i < owner->layerCount(); ++i) owner->layer(i)->legendEntries(entries, anyLine);
   // A plain band graph lists its lines before its filled bands.
   const GrTypePair t = owner->typeWords(0);
-  if ((t.type & 0xF0F000FFu) == grtype::kBand && (t.subKind & 0x0F) == 0)
+  if ((t.type & 0xF0F000FFu) == grtype::kBand && (t.subKind & grsubkind::kVariant) == 0)
     std::stable_partition(entries.begin(), entries.end(), [](const LegendEntry& e) { return e.line; });
   return entries;
 }

@@ -101,12 +101,12 @@ GrTypePair convertOldTypeWord(uint32_t oldWord) {
   if ((type & 0x0F) == 2) type = (type & ~0x02u) | 0x20000001u;
   if (((type >> 20) & 0xFF) == 1) {
     type &= ~0x100000u;
-    subKind |= 0x10;
+    subKind |= grsubkind::kMultiple;
   }
   if ((oldWord & 0xF00000u) == 0x200000u) type |= 0x1000000u;
   if ((type & 0x100) != 0) type = (type & ~0x100u) | 0x60u;
   subKind |= oldWord >> 31;
-  if (type == 0 && subKind == 0x10) type = 0x10;
+  if (type == 0 && subKind == grsubkind::kMultiple) type = 0x10;
   return {type, subKind};
 }
 
@@ -420,7 +420,7 @@ bool GrAttributes::readForm4(diskBuffer& record) {
   GrTypePair pair = convertOldTypeWord(oldWord);
   if (stacked) pair.type |= 0x2000;
   addKindBits(kind, pair);
-  if (multiple) pair.subKind |= 0x10;
+  if (multiple) pair.subKind |= grsubkind::kMultiple;
   types.assign(1, pair);
   typeCount = 1;
   applyFrameShape(shape);

@@ -174,14 +174,13 @@ class ExcelFile : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (isNA(value) || !toFileCell(cell, row, column)) return;
-    const DatePair date = dateToDayAndMillis(value);
-    const double serial = dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+    const double serial = spreadsheetSerialOf(value);
     if (isNA(serial)) {
       writeNumberCell(value, cell);
       return;
     }
     // The cell formats of the header: mm/dd/yy, and m/d/yy h:mm for a time.
-    numberRecord(row, column, date.ms > 0 ? kDateTimeCellFormat : kDateCellFormat, serial);
+    numberRecord(row, column, serial != std::floor(serial) ? kDateTimeCellFormat : kDateCellFormat, serial);
   }
   void writeHeader() override;
   void writeTrailer() override {

@@ -191,6 +191,12 @@ void ForeignFile::writeDateCell(int32_t obs, const ForeignCell& cell) {
   writeTextCell(sample_->obsLabel(obs), cell);
 }
 
+double ForeignFile::spreadsheetSerialOf(double value) {
+  if (isNA(value)) return NA;
+  const DatePair date = dateToDayAndMillis(value);
+  return dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+}
+
 void ForeignFile::writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) {
   if (isNA(value)) {
     writeNumberCell(value, cell);

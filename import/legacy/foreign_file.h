@@ -78,6 +78,9 @@ class ForeignFile {
   // A value of a date series: as the text its display word shows (the NA
   // code when it is NA); spreadsheets write a date cell instead.
   virtual void writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell);
+  // A date number as the serial of a spreadsheet's 1900 system, its time of
+  // day in the fraction; NA for NA and for a date the system cannot hold.
+  [[nodiscard]] static double spreadsheetSerialOf(double value);
   virtual void writeHeader() {}
   virtual void writeTrailer() {}
   virtual void writeRecordEnd() {}

@@ -14,7 +14,6 @@
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
 #include "import/services/foreign_file_options.h"
-#include "runtime/dates/date_numbers.h"
 #include "runtime/error_codes.h"
 #include "runtime/extended_real.h"
 #include "runtime/missing_value.h"
@@ -232,9 +231,7 @@ class LotusFile final : public SpreadSheetFile {
   void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
     // Serials of the 1900 system, as the spreadsheets count them, shown as
     // the international date (D4).
-    const DatePair date = dateToDayAndMillis(value);
-    const double serial =
-        isNA(value) ? NA : dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+    const double serial = spreadsheetSerialOf(value);
     if (isNA(serial)) {
       writeNumberCell(value, cell);
       return;

@@ -173,6 +173,8 @@ bool isDirectory(std::string_view path) {
   return stat(systemPath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isDiskFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
 std::FILE* openFile(std::string_view path, const char* mode) {
   return std::fopen(systemPath(path).c_str(), mode);
 }

@@ -16,6 +16,10 @@ namespace tamrix::platform {
 bool pathExists(std::string_view path);
 bool isDirectory(std::string_view path);
 
+// Whether the error number of a failed write, flush, move or close tells of
+// a full disk (no space left, or the user's quota used up).
+[[nodiscard]] bool isDiskFull(int error);
+
 // fopen of the C library.
 std::FILE* openFile(std::string_view path, const char* mode);
 

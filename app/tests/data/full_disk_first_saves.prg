@@ -13,6 +13,12 @@ tx.append some text
 spool sp
 sp.append tb
 pagesave(type=text) page.csv
+pagesave(type=stata) page.dta
+pagesave(type=spss) page.sav
+pagesave(type=spssport) page.por
+pagesave(type=sasxport) page.xpt
+pagesave(type=excel) page.xls
+pagesave(type=lotus) page.wk1
 g.save(t=png) gpng
 g.save(t=eps) geps
 g.save(t=bmp) gbmp

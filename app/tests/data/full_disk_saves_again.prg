@@ -1,6 +1,6 @@
 ' Every writer of output on a full disk says so ("No space left on device",
 ' or "Disk full" in the words of the database and foreign-data errors):
-' PAGESAVE(TYPE=TEXT), graph SAVE of each file type, table, text and spool
+' PAGESAVE of text and of each foreign data file type, graph SAVE of each file type, table, text and spool
 ' SAVE, WFSAVE and PRINT into a new output file. full_disk_writers_test.py
 ' runs it on a full file system after full_disk_first_saves.prg and checks
 ' that each old file stayed as it was.
@@ -25,6 +25,12 @@ subroutine fulldisk(string %statement)
 endsub
 
 call fulldisk("pagesave(type=text) page.csv")
+call fulldisk("pagesave(type=stata) page.dta")
+call fulldisk("pagesave(type=spss) page.sav")
+call fulldisk("pagesave(type=spssport) page.por")
+call fulldisk("pagesave(type=sasxport) page.xpt")
+call fulldisk("pagesave(type=excel) page.xls")
+call fulldisk("pagesave(type=lotus) page.wk1")
 call fulldisk("g.save(t=png) gpng")
 call fulldisk("g.save(t=eps) geps")
 call fulldisk("g.save(t=bmp) gbmp")
