@@ -45,7 +45,7 @@ counted_string text(const std::string& s) { return counted_string(std::string_vi
 
 // The disk-full error for a write the system refused for want of room, else
 // `otherwise`.
-int32_t diskFullOr(int32_t otherwise) { return errno == ENOSPC || errno == EDQUOT ? kErrorDiskFull : otherwise; }
+int32_t diskFullOr(int32_t otherwise) { return platform::isDiskFull(errno) ? kErrorDiskFull : otherwise; }
 
 std::string renameIntentionName(const std::string& base) { return system_file_name(base + kIntentionSuffix); }
 

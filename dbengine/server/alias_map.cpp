@@ -293,7 +293,7 @@ void appendPairs(const alias_map& map, std::string& out) {
 // Writes the text beside the file, then moves it over the file.
 void replaceContent(const counted_string& file, const std::string& text) {
   if (platform::replaceFileWithBytes(systemName(file), text)) return;
-  if (errno == ENOSPC) throw db_exception(kErrorDiskFull, file);
+  if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, file);
   throw file_io_failed(file);
 }
 

@@ -62,7 +62,7 @@ counted_string text(const std::string& s) { return counted_string(std::string_vi
 
 // The error of a write that the system refused.
 [[noreturn]] void raiseWriteFailure(int error, const std::string& name) {
-  if (error == ENOSPC || error == EDQUOT) throw db_exception(kErrorDiskFull, text(name));
+  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, text(name));
   throw file_io_failed(text(name));
 }
 
