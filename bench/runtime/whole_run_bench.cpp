@@ -61,6 +61,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "runtime/settings/settings_keys.h"
 
 extern char** environ;
 
@@ -163,6 +164,72 @@ std::filesystem::path scratchFolder() {
   const char* folder = std::getenv("TMPDIR");
   return std::filesystem::path(folder != nullptr && *folder != '\0' ? folder : "/tmp");
 }
+
+// A settings folder holding `settingsText` as its settings file, in force
+// for the runs while it lives.
+class ScopedSettings {
+ public:
+  explicit ScopedSettings(const std::string& settingsText) : folder_(scratchFolder() / "tamrix_bench_config") {
+    std::filesystem::create_directories(folder_ / "tamrix");
+    std::ofstream(folder_ / "tamrix" / "Tamrix32.ini") << settingsText;
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    if (before != nullptr) before_ = before;
+    hadBefore_ = before != nullptr;
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+  }
+  ~ScopedSettings() {
+    if (hadBefore_) {
+      setenv("XDG_CONFIG_HOME", before_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(folder_);
+  }
+  ScopedSettings(const ScopedSettings&) = delete;
+  ScopedSettings& operator=(const ScopedSettings&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+  std::string before_;
+  bool hadBefore_ = false;
+};
+
+// Options that allow pages of up to 2 x 10^7 observations.
+constexpr const char* kLargePageOptions = "[Options]\r\nMAT Max Obs=20000000\r\n";
+
+// The empty run again with the settings file of a user who has set many
+// options and opened files: a line for each key the program reads or
+// writes, and ten recent files.
+void BM_EmptyBatchRunWithUserSettings(benchmark::State& state) {
+  std::string text = "[Options]\r\n";
+  for (int32_t key = 0; key < tamrix::settingskey::kCount; ++key) {
+    const std::string_view name = tamrix::settingsKeyName(key);
+    if (!name.empty()) text += std::string(name) + "=\r\n";
+  }
+  text += "[History]\r\n";
+  for (int i = 0; i < 10; ++i)
+    text += "F" + std::to_string(i) + "=" + (scratchFolder() / ("project" + std::to_string(i) + ".wf1")).string() + "\r\n";
+  const ScopedSettings settings(text);
+  std::vector<double> wall;
+  std::vector<double> python;
+  for (auto _ : state) {
+    const ProcessCost run = runProcess(batchRun(emptyProgram()));
+    if (!run.succeeded) {
+      state.SkipWithError("the empty program failed");
+      return;
+    }
+    wall.push_back(run.wallSeconds);
+    state.SetIterationTime(run.wallSeconds);
+    const ProcessCost peer = runProcess({pythonProgram(), "-c", "pass"});
+    if (peer.succeeded) python.push_back(peer.wallSeconds);
+  }
+  state.counters["wall_s"] = median(wall);
+  if (!python.empty()) {
+    state.counters["python_s"] = median(python);
+    state.counters["over_python"] = median(wall) / median(python);
+  }
+}
+BENCHMARK(BM_EmptyBatchRunWithUserSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 // Removes a saved workfile and the backup its save kept of the file it
 // replaced.
@@ -486,35 +553,6 @@ void BM_WorkfileSaveAgainstDd(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkfileSaveAgainstDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
-// A settings folder whose options allow pages of up to 2 x 10^7
-// observations, in force for the runs while it lives.
-class LargePageSettings {
- public:
-  LargePageSettings() : folder_(scratchFolder() / "tamrix_bench_config") {
-    std::filesystem::create_directories(folder_ / "tamrix");
-    std::ofstream(folder_ / "tamrix" / "Tamrix32.ini") << "[Options]\r\nMAT Max Obs=20000000\r\n";
-    const char* before = std::getenv("XDG_CONFIG_HOME");
-    if (before != nullptr) before_ = before;
-    hadBefore_ = before != nullptr;
-    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
-  }
-  ~LargePageSettings() {
-    if (hadBefore_) {
-      setenv("XDG_CONFIG_HOME", before_.c_str(), 1);
-    } else {
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::filesystem::remove_all(folder_);
-  }
-  LargePageSettings(const LargePageSettings&) = delete;
-  LargePageSettings& operator=(const LargePageSettings&) = delete;
-
- private:
-  std::filesystem::path folder_;
-  std::string before_;
-  bool hadBefore_ = false;
-};
-
 // The peak memory of opening a workfile of 10 series of 10^7 values (800 MB
 // of numbers), and of opening and saving it, against numpy's process holding
 // the same 10 x 10^7 doubles, and over the bytes of the numbers; each round
@@ -522,7 +560,7 @@ class LargePageSettings {
 void BM_LargeWorkfilePeakAgainstNumpy(benchmark::State& state) {
   constexpr int kLargeObservations = 10000000;
   constexpr int kLargeSeries = 10;
-  const LargePageSettings settings;
+  const ScopedSettings settings(kLargePageOptions);
   const std::filesystem::path file = scratchFolder() / "tamrix_bench_large.wf1";
   const std::filesystem::path copy = scratchFolder() / "tamrix_bench_large_saved.wf1";
   const std::string make = "wfcreate(wf=large) u " + std::to_string(kLargeObservations) + "\nfor !j = 1 to " +
@@ -686,7 +724,7 @@ BENCHMARK(BM_SspaceLikelihoodWholeRun)->UseManualTime()->Unit(benchmark::kMillis
 // must agree to 1e-9 (relative).
 void BM_SspaceLikelihoodAgainstKalmanLike(benchmark::State& state) {
   const auto n = static_cast<int>(state.range(0));
-  const LargePageSettings settings;
+  const ScopedSettings settings(kLargePageOptions);
   const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sspace_clock.txt";
   const std::string text =
       "wfcreate(wf=bench) u " + std::to_string(n) +

@@ -148,10 +148,45 @@ std::filesystem::path SettingsStore::filePath() const {
   return systemPath(joinPath(record_.iniFolder, kSettingsFileName));
 }
 
+// Read when a value is first asked for, and again when the record's folder
+// names another file or the store has written to it.
+struct SettingsStore::HeldFile {
+  std::filesystem::path path;
+  std::optional<platform::IniFile> file;
+  bool readable = false;
+};
+
+// While it lives, the store's reads take their values from one reading of
+// the file: a user's settings file holds a line for every option changed,
+// and reading it anew for each value of a start-up took milliseconds.
+class SettingsStore::OneReading {
+ public:
+  explicit OneReading(SettingsStore& store) : store_(store) {
+    if (store_.held_ == nullptr) store_.held_ = &held_;
+  }
+  ~OneReading() {
+    if (store_.held_ == &held_) store_.held_ = nullptr;
+  }
+  OneReading(const OneReading&) = delete;
+  OneReading& operator=(const OneReading&) = delete;
+
+ private:
+  SettingsStore& store_;
+  HeldFile held_;
+};
+
 std::optional<std::string> SettingsStore::rawValue(int32_t section, std::string_view keyName) const {
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   if (sectionName.empty() || keyName.empty() || path.empty()) return std::nullopt;
+  if (held_ != nullptr) {
+    if (!held_->file || held_->path != path) {
+      held_->path = path;
+      held_->file.emplace(path);
+      held_->readable = held_->file->load();
+    }
+    return held_->readable ? held_->file->value(sectionName, keyName) : std::nullopt;
+  }
   platform::IniFile file(path);
   if (!file.load()) return std::nullopt;
   return file.value(sectionName, keyName);
@@ -187,6 +222,7 @@ std::string SettingsStore::readScrambled(int32_t section, int32_t key) const {
 }
 
 bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const char* text) {
+  if (held_ != nullptr) held_->file.reset();
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   bool stored = false;
@@ -239,6 +275,7 @@ bool SettingsStore::saveProgramKey(std::string_view key) {
 }
 
 void SettingsStore::initialise() {
+  const OneReading reading(*this);
   initFolders();
   readUpdateSettings();
   readMessageFont();
@@ -401,6 +438,7 @@ void SettingsStore::loadRecentFiles() {
 }
 
 void SettingsStore::loadAtStart() {
+  const OneReading reading(*this);
   using namespace settingskey;
   constexpr int32_t options = settingssection::kOptions;
   Settings& s = record_;

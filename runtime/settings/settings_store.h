@@ -3,7 +3,9 @@
 // record. A store works on one record (the global one, or a working copy of
 // the options sheet); the record's ini folder names the file. Every access
 // opens the file anew, so another program's change is seen at the next
-// read; nothing is cached but the record's fields.
+// read; nothing is cached but the record's fields. The one exception is a
+// start-up reading (initialise, loadAtStart), which takes its hundred
+// values from one reading of the file.
 //
 // Conventions of the file: a missing text reads as "none", and every reader
 // treats "none" as not set; integers are signed decimal text, and a value
@@ -101,7 +103,12 @@ class SettingsStore {
   bool storeValue(int32_t section, std::string_view keyName, const char* text);
   void readFont(int32_t section, int32_t heightKey, FontDescription& font) const;
 
+  // The file as one reading gave it, while a start-up reading holds it.
+  struct HeldFile;
+  class OneReading;
+
   Settings& record_;
+  HeldFile* held_ = nullptr;
 };
 
 }  // namespace tamrix

@@ -137,6 +137,23 @@ TEST_F(SettingsFileTest, TextsIntegersAndRemoval) {
   EXPECT_FALSE(threadErrorPending());
 }
 
+// A start-up reading takes its values from one reading of the file; the
+// reads after it open the file again and see another program's change.
+TEST_F(SettingsFileTest, AStartUpReadingLeavesLaterReadsToTheFile) {
+  ASSERT_TRUE(store.writeInt(kOptions, kMaxIterations, 321));
+  ASSERT_TRUE(store.writeInt(kOptions, kPoolThreads, 3));
+  store.loadAtStart();
+  EXPECT_EQ(record.maxIterations, 321);
+  EXPECT_EQ(record.threadCountSetting, 3);
+  std::ofstream(folder / "Tamrix32.ini", std::ios::trunc) << "[Options]\nMax Iterations=654\n";
+  EXPECT_EQ(store.readInt(kOptions, kMaxIterations, 0), 654);
+  EXPECT_EQ(store.readInt(kOptions, kPoolThreads, 0), 0);
+  store.loadAtStart();
+  EXPECT_EQ(record.maxIterations, 654);
+  EXPECT_EQ(record.threadCountSetting, 0);
+  EXPECT_FALSE(threadErrorPending());
+}
+
 TEST_F(SettingsFileTest, AFailedWriteReportsTheFileAndKeepsIt) {
   // A folder where the file should be cannot be read, so it is never replaced.
   std::filesystem::create_directories(folder / "Tamrix32.ini");
