@@ -1,6 +1,7 @@
 #include "sets/samples/sample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -28,6 +29,53 @@
 
 namespace tamrix {
 namespace {
+
+struct RunCounts {
+  int32_t included = 0;
+  int32_t gaps = 0;
+};
+
+// The bytes of a word whose high bit alone may be set that have it: the
+// bits moved to the bottom of their bytes and summed into the top byte by
+// one multiplication (no byte sum passes 8).
+int32_t markedBytes(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  return static_cast<int32_t>(((word >> 7) * kOnes) >> 56);
+}
+
+// The set flags from `first` to `last` and the gaps between their runs (a
+// set flag after a clear one starts a gap; the first flag starts none). A
+// page of millions of observations is gone through eight flags at a time:
+// the clear ones of a word are marked by the high bit of their byte.
+RunCounts countRuns(const uint8_t* flags, int32_t first, int32_t last) {
+  RunCounts counts;
+  bool previousClear = false;
+  int32_t obs = first;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr uint64_t kHigh = ~kLow7;
+    uint64_t before = 0;  // the high bit of the byte below the word's first when that flag is clear
+    for (; obs + 7 <= last; obs += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, flags + obs, sizeof word);
+      const uint64_t clear = ~(((word & kLow7) + kLow7) | word | kLow7);
+      const uint64_t set = ~clear & kHigh;
+      counts.included += markedBytes(set);
+      counts.gaps += markedBytes(set & ((clear << 8) | before));
+      before = clear >> 56;
+    }
+    previousClear = before != 0;
+  }
+  for (; obs <= last; ++obs) {
+    const bool set = flags[obs] != 0;
+    if (set) {
+      ++counts.included;
+      if (previousClear) ++counts.gaps;
+    }
+    previousClear = !set;
+  }
+  return counts;
+}
 
 constexpr const char* kAllText = "@ALL";
 
@@ -256,17 +304,9 @@ void sample::recompute(bool trim) {
     ++first_;
     ++last_;
   }
-  includedCount_ = 0;
-  gapCount_ = 0;
-  bool previousSet = true;
-  for (int32_t obs = first_; obs <= last_; ++obs) {
-    const bool set = flags[obs] != 0;
-    if (set) {
-      ++includedCount_;
-      if (!previousSet) ++gapCount_;
-    }
-    previousSet = set;
-  }
+  const RunCounts counts = countRuns(flags, first_, last_);
+  includedCount_ = counts.included;
+  gapCount_ = counts.gaps;
 }
 
 void sample::extendRange(int32_t a, int32_t b) {

@@ -64,6 +64,14 @@ TEST(SampleFlags, RecomputeTrimsToTheIncludedRuns) {
       {{0, 0, 1}, 2, 2, 1, 0, 1},
       {{0}, 1, 0, 0, 0, 0},
       {{}, 1, 0, 0, 0, 0},
+      // Runs meeting where eight flags are counted at a time, any non-zero
+      // byte a set flag.
+      {{1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 19, 18, 1, 11},
+      {{1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 16, 16, 1, 8},
+      {{0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 7, 8, 2, 0, 2},
+      {{1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}, 0, 24, 13, 12, 1},
+      {{0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0, 2, 2, 2, 2, 2, 2, 0xFF, 2, 2}, 0, 18, 18, 1, 9},
+      {{1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 24, 17, 1, 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.flags));
@@ -76,6 +84,12 @@ TEST(SampleFlags, RecomputeTrimsToTheIncludedRuns) {
     EXPECT_EQ(s->maxIncludedPerCrossSection(), c.included) << "no cross-sections";
     EXPECT_EQ(s->hasObservationIndex(), c.gaps > 0);
   }
+  // A page-long sample with one observation left out.
+  std::vector<uint8_t> flags(1000003, 1);
+  flags[500001] = 0;
+  const auto s = withFlags(flags);
+  EXPECT_EQ(s->includedCount(), 1000002);
+  EXPECT_EQ(s->gapCount(), 1);
 }
 
 TEST(SampleFlags, IndexOfIncludedObservationsFollowsEveryChange) {
