@@ -127,7 +127,8 @@ const std::filesystem::path& emptyProgram() {
   return path;
 }
 
-void BM_EmptyBatchRun(benchmark::State& state) {
+// Empty runs against `python3 -c pass`, each round ours then python's.
+void measureEmptyRuns(benchmark::State& state) {
   std::vector<double> wall;
   std::vector<double> cpuOverWall;
   std::vector<double> python;
@@ -150,6 +151,8 @@ void BM_EmptyBatchRun(benchmark::State& state) {
     state.counters["over_python"] = median(wall) / median(python);
   }
 }
+
+void BM_EmptyBatchRun(benchmark::State& state) { measureEmptyRuns(state); }
 BENCHMARK(BM_EmptyBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
 constexpr const char* kLoopPython =
@@ -210,24 +213,7 @@ void BM_EmptyBatchRunWithUserSettings(benchmark::State& state) {
   for (int i = 0; i < 10; ++i)
     text += "F" + std::to_string(i) + "=" + (scratchFolder() / ("project" + std::to_string(i) + ".wf1")).string() + "\r\n";
   const ScopedSettings settings(text);
-  std::vector<double> wall;
-  std::vector<double> python;
-  for (auto _ : state) {
-    const ProcessCost run = runProcess(batchRun(emptyProgram()));
-    if (!run.succeeded) {
-      state.SkipWithError("the empty program failed");
-      return;
-    }
-    wall.push_back(run.wallSeconds);
-    state.SetIterationTime(run.wallSeconds);
-    const ProcessCost peer = runProcess({pythonProgram(), "-c", "pass"});
-    if (peer.succeeded) python.push_back(peer.wallSeconds);
-  }
-  state.counters["wall_s"] = median(wall);
-  if (!python.empty()) {
-    state.counters["python_s"] = median(python);
-    state.counters["over_python"] = median(wall) / median(python);
-  }
+  measureEmptyRuns(state);
 }
 BENCHMARK(BM_EmptyBatchRunWithUserSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
