@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -116,26 +117,24 @@ std::vector<int32_t> commandIdsOf(const char* items) {
   return ids;
 }
 
-// A class without an untitled-window rule (value maps).
-constexpr int32_t kNoRule = -1;
-
 struct ClassRow {
   std::vector<int32_t> typeCodes;
   int32_t captionId;
   int32_t filterId;
   const char* extension;
   int32_t iconNumber;
-  // The kind whose settings pair the class follows, or kNoRule.
-  int32_t ruleKind;
+  // The kind whose settings pair the class follows; none for a class
+  // without an untitled-window rule (value maps).
+  std::optional<UntitledWindowKind> ruleKind;
 };
 
 std::vector<ClassRow> classRows() {
   using namespace typecode;
-  constexpr auto kMatrixKind = static_cast<int32_t>(UntitledWindowKind::kMatrix);
-  constexpr auto kListKind = static_cast<int32_t>(UntitledWindowKind::kList);
-  constexpr auto kGraphKind = static_cast<int32_t>(UntitledWindowKind::kGraph);
-  constexpr auto kEquationKind = static_cast<int32_t>(UntitledWindowKind::kEquation);
-  constexpr auto kWorkfileKind = static_cast<int32_t>(UntitledWindowKind::kWorkfile);
+  constexpr UntitledWindowKind kMatrixKind = UntitledWindowKind::kMatrix;
+  constexpr UntitledWindowKind kListKind = UntitledWindowKind::kList;
+  constexpr UntitledWindowKind kGraphKind = UntitledWindowKind::kGraph;
+  constexpr UntitledWindowKind kEquationKind = UntitledWindowKind::kEquation;
+  constexpr UntitledWindowKind kWorkfileKind = UntitledWindowKind::kWorkfile;
   return {
       {{kSeries}, 851, kSeriesBankFiles, ".db", 1112, kMatrixKind},
       {{kAlpha}, 851, kSeriesBankFiles, ".dba", 1119, kMatrixKind},
@@ -150,7 +149,7 @@ std::vector<ClassRow> classRows() {
        1120,
        kMatrixKind},
       {{kGroup, kGroupWithData, kGroupVariant}, 854, kGroupBankFiles, ".dbr", 1113, kListKind},
-      {{kValueMap}, 875, kGroupBankFiles, ".dvm", 1116, kNoRule},
+      {{kValueMap}, 875, kGroupBankFiles, ".dvm", 1116, std::nullopt},
       {{kGraph, kGraphVariant}, 855, kGraphBankFiles, ".dbg", 1122, kGraphKind},
       {{kTable}, 856, kTableBankFiles, ".dbt", 1103, kGraphKind},
       {{kText, kProgram}, 865, kTextFiles, ".txt", 1104, kGraphKind},
@@ -203,9 +202,7 @@ void installClassBarBindings() {
   static std::deque<ClassWindowRule> rules;
   for (const ClassRow& row : classRows()) {
     const ClassWindowRule* rule = nullptr;
-    if (row.ruleKind != kNoRule) {
-      rule = &rules.emplace_back(ClassWindowRule{static_cast<UntitledWindowKind>(row.ruleKind), &cells.emplace_back()});
-    }
+    if (row.ruleKind) rule = &rules.emplace_back(ClassWindowRule{*row.ruleKind, &cells.emplace_back()});
     for (const int32_t code : row.typeCodes) {
       ButtonBarBinding* binding = classBarBinding(code);
       // A type without words of its own has no binding of its own.
