@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "dataset/api/dataset_exports.h"
 #include "platform/sys/processor_topology.h"
 #include "platform/sys/shared_library.h"
 
@@ -71,19 +72,6 @@ void setHeldSetting(void* handle, HeldSetter<Value>& setter) {
   if (setter.set) (void)library(setter.value);
   setter.library = library;
 }
-
-}  // namespace
-
-// The dataset library's callbacks and the two host interfaces it takes
-// (dataset/api/dataset_exports.h), by their C names.
-extern "C" {
-using DsOptionCallback = int (*)(char* buffer, int capacity, const char* option);
-using DsMessageHandler = int (*)(const char* text);
-struct DsDataObjectSource;
-struct DsPartRunner;
-}
-
-namespace {
 
 HeldSetter<DsOptionCallback> heldOptionCallback{"DsSetOptionCallback", false};
 HeldSetter<DsMessageHandler> heldStatusHandler{"DsSetStatusMessageHandler", false};
@@ -174,6 +162,7 @@ void tamrix_load_deferred_library(int entry) { loadOnce(tamrix_deferred_entry_li
   return end != nullptr ? end() : 0;
 }
 
+// The dataset library's setters, as its header declares them, hidden too.
 [[gnu::visibility("hidden")]] DsOptionCallback DsSetOptionCallback(DsOptionCallback callback) {
   return holdSetting(heldOptionCallback, callback);
 }
