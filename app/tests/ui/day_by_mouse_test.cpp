@@ -31,6 +31,9 @@
 #include "estimation/var/ui/var_spec_sheet.h"
 #include "estimation/var/var_object.h"
 #include "graph/model/graph.h"
+#include "graph/model/graph_builders.h"
+#include "graph/model/graph_layer.h"
+#include "graph/objects/gr_text_object.h"
 #include "graph/ui/graph_window.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
@@ -533,7 +536,21 @@ TEST_F(DayByMouseTest, TheTestDialogsAskWhatTheirTestsNeed) {
   auto* graphPane = dynamic_cast<TGraphSubWindow*>(window->pane());
   ASSERT_NE(graphPane, nullptr) << "the forecast shows its graph: " << paneText(*window);
   ASSERT_TRUE(waitUntil([&] { return graphPane->hasKeptPicture(); }));
-  const QImage picture = keepPicture(*window->subWindow(), "day_forecast_graph.png");
+  (void)keepPicture(*window->subWindow(), "day_forecast_graph.png");
+  // The band between the bounds behind the forecast line (the graph's
+  // builders' tests look at its pixels).
+  const auto* graph = dynamic_cast<const Graph*>(window->pane()->view());
+  ASSERT_NE(graph, nullptr);
+  ASSERT_GE(graph->layerCount(), 1);
+  const GraphLayer& band = *graph->layer(0);
+  ASSERT_EQ(band.elementCount, 3) << "the forecast and its two bounds";
+  EXPECT_EQ(band.elementText(1).view(), forecastBandText().view());
+  // The evaluation's rows in the text beside the frame.
+  std::string evaluation;
+  for (int32_t i = 0; i < graph->childCount(); ++i)
+    if (const auto* text = dynamic_cast<const GrTextObject*>(graph->childAt(i))) evaluation += text->text;
+  EXPECT_NE(evaluation.find("Root Mean Squared Error"), std::string::npos) << evaluation;
+  EXPECT_NE(evaluation.find("Theil Inequality Coefficient"), std::string::npos) << evaluation;
   EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
   EXPECT_EQ(ui_->pendingAnswers(), 0u);
 
