@@ -118,7 +118,7 @@ void mismatch(int32_t op, const NodeValue& left, const NodeValue& right) {
 
 // Statement results are shown when no program runs, in verbose programs and
 // while the program keeps a log.
-bool statusWanted() {
+inline bool statusWanted() {
   if (displayUpdatesWanted() && !pending()) return true;
   ProgramRun* run = activeProgramRun();
   return run != nullptr && run->hasMessageLog();
@@ -731,16 +731,8 @@ inline bool sameText(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Whether a statement's result is reported: statusWanted(), the error
-// already asked for.
-inline bool resultReported() {
-  if (displayUpdatesWanted()) return true;
-  const ProgramRun* run = activeProgramRun();
-  return run != nullptr && run->hasMessageLog();
-}
-
 void reportDone(const std::string& name, const char* what) {
-  if (pending() || name.empty() || !resultReported()) return;
+  if (pending() || name.empty() || !statusWanted()) return;
   // Reused, and filled whole so that a text of the same length keeps its
   // block: a loop reports once per statement, mostly the text of last time.
   // One record, so that a report looks up the thread's copy once.
@@ -1158,7 +1150,7 @@ void NumberAssignment::clear() {
 }
 
 bool NumberAssignment::report() const {
-  if (!resultReported()) return false;
+  if (!statusWanted()) return false;
   const std::string& name = target_->symbol->name;
   if (name.empty()) return false;
   if (report_.isEmpty()) report_.assignView(name + kComputed);

@@ -59,7 +59,8 @@ void captureCommandLine(const CommandCaptureSettings& settings, const vstring& l
                                                                   : kFormatText);
   DiskSpool spool(path, extend ? kSpoolExtend : kSpoolCreate);
   if (!spool.isOpen()) {
-    if (!threadErrorPending()) setError(errorcode::kUnableToOpen, name);
+    if (!threadErrorPending())
+      setError(errorcode::kUnableToOpen, fileWithSystemReason(name, spool.openError()).view());
     return;
   }
   if (rtf) {

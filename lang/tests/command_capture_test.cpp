@@ -94,7 +94,8 @@ TEST_F(CommandCaptureTest, MissingOrUnopenableFilesAreErrors) {
     EXPECT_EQ(std::string(threadErrorRecord().subject.view()), c.expected);
     threadErrorClear();
   }
-  // A folder that is not there cannot take the file: 46 with the path, for every kind.
+  // A folder that is not there cannot take the file: 46 with the path and
+  // the system's reason, for every kind.
   const std::string path = (dir_ / "missing" / "cmds").string();
   for (const int32_t kind : {kCaptureRtf, kCaptureText, kCaptureCsv}) {
     CommandCaptureSettings s;
@@ -103,6 +104,8 @@ TEST_F(CommandCaptureTest, MissingOrUnopenableFilesAreErrors) {
     captureCommandLine(s, vstring("x"));
     EXPECT_EQ(currentThreadErrorCode(), 46) << kind;
     EXPECT_NE(std::string(threadErrorRecord().subject.view()).find(path), std::string::npos);
+    EXPECT_TRUE(threadErrorRecord().subject.view().ends_with(" - No such file or directory"))
+        << "the system's reason follows the name";
     threadErrorClear();
   }
 }

@@ -377,6 +377,8 @@ void TListSubWindow::dragSelectTo(Point at) {
   int32_t index = listpane::hitTest(layout_, metrics_, clientHeight(), posX_, posY_, std::max(0, at.x), y);
   if (index == listpane::kNoHit) index = std::min(visible.last, static_cast<int32_t>(listed_.size()) - 1);
   index = std::clamp(index, 0, static_cast<int32_t>(listed_.size()) - 1);
+  // The range the mouse passed is the selection the release keeps.
+  collapseOnRelease_ = nullptr;
   selectRange(pressIndex_, index);
   update();
 }

@@ -124,7 +124,8 @@ class TListSubWindow : public TSubWindow, public DragDropInterface {
   int32_t pressIndex_ = -1;
   bool dragAllowed_ = false;
   // A plain press on an object of a larger selection keeps the selection
-  // for a drag; released without one, the selection is that object alone.
+  // for a drag; released without one (or without selecting a range by
+  // dragging), the selection is that object alone.
   object* collapseOnRelease_ = nullptr;
   bool dragSelecting_ = false;
   bool leftDown_ = false;

@@ -237,7 +237,10 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
   }
   DiskSpool spool(path, kSpoolCreate);
   if (!spool.isOpen()) {
-    if (!threadErrorPending()) threadErrorSetWithTexts(saveerror::kUnableToOpen, vstring(), path);
+    if (!threadErrorPending()) {
+      threadErrorSetWithTexts(saveerror::kUnableToOpen, vstring(),
+                              fileWithSystemReason(path.view(), spool.openError()));
+    }
     return false;
   }
   filter->writeHeader(spool);

@@ -156,7 +156,8 @@ void TextObject::saveAs(bool withDialog, std::span<const vstring> options, const
 
   DiskSpool spool(path, kSpoolCreate);
   if (!spool.isOpen()) {
-    if (!threadErrorPending()) setPathError(texterror::kUnableToOpen, path);
+    if (!threadErrorPending())
+      setPathError(texterror::kUnableToOpen, fileWithSystemReason(path.view(), spool.openError()));
     return;
   }
   std::unique_ptr<OutputFilter> filter = createOutputFilter(type);

@@ -183,13 +183,14 @@ double gammaPrefactor(double a, double x) {
   const double logGamma = logGammaOnePlus(a);
   if (a < 1.0) return smallShapePower(a, x, x, a * std::log(x) - x - logGamma);
   const double exponent = scaledXMinusLog(a, x / a, x - a);
-  const double logPrefactor = -exponent - stirlingError(a) - 0.5 * std::log(2.0 * M_PI * a);
+  const double stirling = stirlingError(a);
+  const double logPrefactor = -exponent - stirling - 0.5 * std::log(2.0 * M_PI * a);
   if (prefersPowers(logPrefactor, logGamma + x)) {
     const double xa = std::pow(x, a);
     const double direct = xa * std::exp(-x - logGamma);
     if (isDirect(xa) && isDirect(direct)) return direct;
   }
-  return std::exp(-exponent - stirlingError(a)) / std::sqrt(2.0 * M_PI * a);
+  return std::exp(-exponent - stirling) / std::sqrt(2.0 * M_PI * a);
 }
 
 double smallShapePower(double a, double x, double c, double e) {

@@ -866,7 +866,9 @@ LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<dou
     here = false;
     problem_.stepTaken(iteration_, theta, value);
   }
-  if (!here && !formHere()) return Closing::kMaximum;
+  // The steps ran out with theta away from where h was formed (a run that
+  // ends where it was returns above): the Hessian where they end.
+  if (!formHere()) return Closing::kMaximum;
   if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return probeFlatDirections(theta, value, h);
   return probeWeakDirections(theta, value, h);
 }

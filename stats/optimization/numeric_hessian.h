@@ -1,13 +1,13 @@
 #pragma once
 // The Hessian of a function of a few parameters by differences: central
 // differences at steps of 2% of each parameter's scale (its size, or below
-// 1 the move that changes the function by a unit, up to 1), halved up to
-// three times and extrapolated to the step zero (Richardson), each entry
-// stopping where the extrapolation has settled or rounding takes over. A
-// step whose points leave the function's domain is halved until they do
-// not. The estimators whose maximisers want a Hessian they do not form
-// (the closing check of a maximum, a covariance by second derivatives) all
-// take it from here.
+// 1 the move that changes the function by a unit, up to 1; at most 30 such
+// moves), halved up to three times and extrapolated to the step zero
+// (Richardson), each entry stopping where the extrapolation has settled or
+// rounding takes over. A step whose points leave the function's domain is
+// halved until they do not. The estimators whose maximisers want a Hessian
+// they do not form (the closing check of a maximum, a covariance by second
+// derivatives) all take it from here.
 
 #include <functional>
 #include <span>

@@ -1,7 +1,8 @@
 // The object list pane offscreen, on a page of a few series: selection by
 // mouse with Ctrl and Shift, Shift+End after a click, type-ahead by first
 // letter with a beep when no name fits, dragging the selection out only
-// after more than 8 pixels, and the hover description after its pause.
+// after more than 8 pixels (or, without dragging out, selecting the range
+// the mouse passes), and the hover description after its pause.
 
 #include "objects/ui/list_sub_window.h"
 
@@ -146,6 +147,15 @@ TEST_F(ListPaneTest, SelectedObjectsDragOutAfterMoreThanEightPixels) {
   EXPECT_EQ(pane_->drags.size(), 1u);
   EXPECT_EQ(selected(), (std::vector<std::string>{"B", "C", "GDP"}));
   QTest::mouseRelease(pane_.get(), Qt::LeftButton, {}, centreOf("GDP"));
+  EXPECT_EQ(selected(), (std::vector<std::string>{"B", "C", "GDP"}));
+  // A drag that starts on an object of a larger selection keeps the range
+  // it selects; released without a move, the click leaves that object alone.
+  QTest::mousePress(pane_.get(), Qt::LeftButton, {}, centreOf("C"));
+  QTest::mouseMove(pane_.get(), centreOf("GROWTH"));
+  QTest::mouseRelease(pane_.get(), Qt::LeftButton, {}, centreOf("GROWTH"));
+  EXPECT_EQ(selected(), (std::vector<std::string>{"C", "GDP", "GROWTH"}));
+  click("GDP");
+  EXPECT_EQ(selected(), (std::vector<std::string>{"GDP"}));
 }
 
 TEST_F(ListPaneTest, HoverShowsTheObjectAfterAPause) {

@@ -46,3 +46,5 @@ call fails("setcell(t, 1, 1, ""x"", ""middle"")", "Invalid justification")
 call fails("setcolwidth(t, 1, -5)", "Table function requires positive index or value")
 scalar notatable = 1
 call fails("setcell(notatable, 1, 1, 2)", "Argument to table function is not a table")
+' A file the system cannot make names its reason.
+call fails("t.save(t=csv) nosuchfolder/t.csv", "t.csv - No such file or directory")

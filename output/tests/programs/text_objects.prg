@@ -45,4 +45,5 @@ endif
 
 call fails("%l = notes.@line(9)", "Line number is out of range")
 call fails("notes.save", "Filename not specified")
+call fails("notes.save nosuchfolder/notes.txt", "notes.txt - No such file or directory")
 call fails("copy.append(file) nosuch.txt", "does not exist")
