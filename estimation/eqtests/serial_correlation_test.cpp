@@ -2,7 +2,6 @@
 // residuals on its regressors (the derivatives of the fitted values for an
 // explicit equation or ARMA terms) and h of their lags.
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,28 +9,12 @@
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
-#include "lang/command/command_processor.h"
 #include "objects/keywords/summary_stat_keys.h"
 #include "output/table/table.h"
-#include "platform/ui/modal_dialog.h"
-#include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {
-
-std::optional<int32_t> askedTestCount(const char* templateName, const char* initial, int32_t unasked) {
-  if (!interactivePromptAllowed(nullptr) || !ui::canAskUser()) return unasked;
-  ui::TextPromptRequest request;
-  request.templateName = templateName;
-  request.initialText = initial;
-  const std::optional<std::string> answer = ui::promptForText(request);
-  if (!answer) {
-    threadErrorSet(errorcode::kSilentStop);
-    return std::nullopt;
-  }
-  return std::atoi(answer->c_str());
-}
 
 viewObject* serialCorrelationTest(const SpecificationTestCall& call) {
   Equation& equation = *call.equation;

@@ -1,12 +1,18 @@
 #include "estimation/eqtests/specification_tests.h"
 
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "data/views/view_entries.h"
 #include "estimation/eqtests/recursive_least_squares.h"
 #include "estimation/equation/equation.h"
+#include "lang/command/command_processor.h"
 #include "objects/keywords/equation_test_codes.h"
+#include "platform/ui/modal_dialog.h"
+#include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/vstring.h"
@@ -81,6 +87,19 @@ SpecificationTest installSpecificationTest(int32_t code, SpecificationTest test)
     return previous;
   }
   return nullptr;
+}
+
+std::optional<int32_t> askedTestCount(const char* templateName, const char* initial, int32_t unasked) {
+  if (!interactivePromptAllowed(nullptr) || !ui::canAskUser()) return unasked;
+  ui::TextPromptRequest request;
+  request.templateName = templateName;
+  request.initialText = initial;
+  const std::optional<std::string> answer = ui::promptForText(request);
+  if (!answer) {
+    threadErrorSet(errorcode::kSilentStop);
+    return std::nullopt;
+  }
+  return std::atoi(answer->c_str());
 }
 
 void registerSpecificationTestsEntry() {

@@ -93,7 +93,9 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     if (hasResults && coefficientLabels_ && !arguments.isEmpty()) {
       const std::string wanted =
           normalizedReference(std::string(word.view()) + "(" + std::string(arguments.view()) + ")");
-      const std::vector<std::string> names = coefficientNames();
+      // The estimates' references as restrictions read them (C(2) of a
+      // binary equation whose labels name its regressors).
+      const std::vector<std::string> names = coefficientReferences();
       for (size_t i = 0; i < names.size() && i < estimates_->values().size(); ++i) {
         if (names[i] == wanted) {
           result.setNumber(estimates_->values()[i]);

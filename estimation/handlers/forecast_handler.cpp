@@ -947,13 +947,16 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
     threadErrorSet(errorcode::kInvalidEstimates);
     return nullptr;
   }
+  const std::span<const vstring> slots = commandOptionSlots(options);
+  const auto given = [slots](const char* word) {
+    return optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+  };
   // Without a forecast name the user is asked for one, as the window's
   // Forecast button and Proc menu do.
   if (command(argument).nextToken().isEmpty() && interactivePromptAllowed(nullptr) && ui::canAskUser()) {
     const Page* page = currentPage();
     if (page == nullptr) return nullptr;
-    const bool noCoefficients =
-        optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
+    const bool noCoefficients = given("NOCOEF");
     const std::optional<ForecastChoice> choice = askForecastChoice(equation, code, noCoefficients, *page);
     if (!choice) return nullptr;
     std::vector<vstring> chosenOptions(options.begin(), options.end());
@@ -1010,8 +1013,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const int32_t last = smpl.lastObservation();
   if (last < first) return nullptr;
   const bool dynamic = code == eqproc::kForecast;
-  const bool coefficientUncertainty =
-      !optionPresent("NOCOEF", options.data(), static_cast<int32_t>(std::min<size_t>(options.size(), 20)));
+  const bool coefficientUncertainty = !given("NOCOEF");
 
   std::unique_ptr<ForecastHandler> made;
   if (equation.panelEstimates() != nullptr && panelForecastFactorySlot() != nullptr)
@@ -1023,9 +1025,8 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   const size_t n = static_cast<size_t>(last + 1);
   std::vector<double> values(n, NA);
   std::vector<double> errors(n, NA);
-  const int32_t optionCount = static_cast<int32_t>(std::min<size_t>(options.size(), 20));
-  const bool graphOutput = optionPresent("G", options.data(), optionCount);
-  const bool evaluationOutput = optionPresent("E", options.data(), optionCount);
+  const bool graphOutput = given("G");
+  const bool evaluationOutput = given("E");
   // The graph draws the band of the standard errors, named or not.
   double* errorOut = errorName.isEmpty() && !graphOutput ? nullptr : errors.data();
   const int32_t mainCode = equation.mainMethod();

@@ -3,10 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
-#include "runtime/text/vstring.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
 
@@ -40,14 +38,6 @@ size_t assignmentPosition(const std::string& line) {
 bool readNumber(const std::string& text, double& value) { return readSpecificationNumber(text, value); }
 
 }  // namespace
-
-bool invalidSpecification(const std::string& detail) {
-  // The detail is a sentence of its own after "Invalid specification", not
-  // its continuation.
-  if (!threadErrorPending())
-    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(("- " + detail).c_str()));
-  return false;
-}
 
 bool isSpecificationNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isSpecificationNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "estimation/optimizer/specification_error.h"
+
 namespace tamrix {
 
 struct LoglAssignment {
@@ -58,10 +60,9 @@ struct LoglSpecification {
 [[nodiscard]] bool readsSeriesNow(const std::string& expression, const std::string& name);
 
 // What the readers of specification lines share: error 1912 with the
-// detail (unless an error is pending), false; a name of letters, digits and
-// underscores that starts with a letter or underscore, and its characters;
-// a number that is the whole text.
-bool invalidSpecification(const std::string& detail);
+// detail (invalidSpecification, specification_error.h); a name of letters,
+// digits and underscores that starts with a letter or underscore, and its
+// characters; a number that is the whole text.
 [[nodiscard]] bool isSpecificationNameStart(char c);
 [[nodiscard]] bool isSpecificationNameChar(char c);
 [[nodiscard]] bool isPlainSpecificationName(const std::string& s);

@@ -5,11 +5,10 @@
 #include <limits>
 
 #include "estimation/handlers/ml_optimizer.h"
+#include "estimation/optimizer/specification_error.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/symm_matrix.h"
-#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
-#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/optimization/numeric_hessian.h"
 
@@ -20,11 +19,6 @@ constexpr double kMarquardtFactor = 0.001;
 constexpr double kFirstStep = 1.0;
 
 bool usable(double v) { return !isNA(v) && std::isfinite(v); }
-
-bool missing(const char* what) {
-  threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(), vstring(what));
-  return false;
-}
 
 }  // namespace
 
@@ -73,7 +67,7 @@ bool ContributionLikelihood::gradients(const std::vector<double>& theta, std::ve
   }
   if (moved && !contributions(theta, base)) return false;
   if (!std::all_of(out.begin(), out.end(), usable))
-    return missing("Missing values in derivatives at current coefficients");
+    return invalidSpecification("Missing values in derivatives at current coefficients");
   return true;
 }
 
@@ -107,7 +101,7 @@ bool ContributionLikelihood::hessian(const std::vector<double>& theta, std::vect
     ok = hessianOfFunction(f, theta, out);
   }
   if (!contributions(theta, probe)) return false;
-  if (!ok) return missing("Missing values in the Hessian at current coefficients");
+  if (!ok) return invalidSpecification("Missing values in the Hessian at current coefficients");
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "data/series/series.h"
 #include "estimation/equation/estimate_blocks.h"
 #include "estimation/optimizer/contribution_likelihood.h"
+#include "estimation/optimizer/specification_error.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "objects/date_structure.h"
@@ -120,9 +121,7 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
   if (!source.handler->gradients(source.handler->coefficients, g, false)) return;
   const size_t k = source.names.size();
   if (seriesNames.size() > k) {
-    threadErrorSetWithTexts(
-        errorcode::kInvalidSpecification, vstring(),
-        vstring(("MAKEGRADS names more series than the " + std::to_string(k) + " coefficients").c_str()));
+    (void)invalidSpecification("MAKEGRADS names more series than the " + std::to_string(k) + " coefficients");
     return;
   }
   for (size_t j = seriesNames.size(); j < k; ++j) {
@@ -141,8 +140,7 @@ void makeContributionGradients(const GradientSource& source, const std::string& 
       return;
     auto* s = dynamic_cast<series*>(page->findObjectOfType(vstring(seriesNames[j].c_str()), typecode::kSeries, false));
     if (s == nullptr) {
-      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
-                              vstring((seriesNames[j] + " is not a series").c_str()));
+      (void)invalidSpecification(seriesNames[j] + " is not a series");
       return;
     }
     double* values = s->elements();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/factorisations/small_factorisations.h"
@@ -292,33 +293,45 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
   int32_t diffusePeriods = 0, observedPeriods = 0;
   double* logl = out.logl.data();
   int32_t* observed = out.observedCount.data();
-  int32_t t = 0;
-  // The diffuse periods, while the diffuse part of the state's variance
-  // stands; once it is 0 it stays 0, and the loop below takes the rest.
-  for (; t < s.n && !piZero; ++t) {
+  // Each matrix read at its own stride, 0 for one held once.
+  const auto stride = [](const std::vector<double>& v) -> size_t { return v.size() > 1 ? 1 : 0; };
+  const double *y = s.y.data(), *d = s.d.data(), *Z = s.Z.data(), *H = s.H.data();
+  const double *c = s.c.data(), *T = s.T.data(), *Q = s.Q.data();
+  const size_t ds = stride(s.d), Zs = stride(s.Z), Hs = stride(s.H), cs = stride(s.c), Ts = stride(s.T),
+               Qs = stride(s.Q);
+  // The steps of period t, written once; with withDiffuse (a type, so that
+  // each loop below has its own copy) the diffuse part's steps too.
+  const auto step = [&](auto withDiffuse, int32_t t) {
+    constexpr bool kDiffusePart = decltype(withDiffuse)::value;
+    const auto u = static_cast<size_t>(t);
     if (t > 0) {
-      const double T = *s.TAt(t);
-      a = T * a + *s.cAt(t);
-      Ps = T * Ps * T + *s.QAt(t);
-      if (!piZero) Pi = T * Pi * T;
+      const double Tt = T[u * Ts];
+      a = Tt * a + c[u * cs];
+      Ps = Tt * Ps * Tt + Q[u * Qs];
+      if constexpr (kDiffusePart) Pi = Tt * Pi * Tt;
     }
-    if (!piZero && std::fabs(Pi) < infFloor) Pi = 0.0;
-    if (!std::isfinite(a) || !std::isfinite(Ps) || !std::isfinite(Pi)) return false;
-    piZero = Pi == 0.0;
-    const bool diffuse = !piZero;
-    diffusePeriods += diffuse ? 1 : 0;
-    const double y = *s.yAt(t), d = *s.dAt(t), z = *s.ZAt(t), h = *s.HAt(t);
-    const bool q = std::isfinite(y) && std::isfinite(d) && std::isfinite(z) && std::isfinite(h);
+    bool diffuse = false;
+    if constexpr (kDiffusePart) {
+      if (std::fabs(Pi) < infFloor) Pi = 0.0;
+      if (!std::isfinite(Pi)) return false;
+      piZero = Pi == 0.0;
+      diffuse = !piZero;
+      diffusePeriods += diffuse ? 1 : 0;
+    }
+    if (!std::isfinite(a) || !std::isfinite(Ps)) return false;
+    const double yt = y[u], dt = d[u * ds], z = Z[u * Zs], h = H[u * Hs];
+    const bool q = std::isfinite(yt) && std::isfinite(dt) && std::isfinite(z) && std::isfinite(h);
     if constexpr (kByPeriod) observed[t] = q ? 1 : 0;
     observedPeriods += q ? 1 : 0;
     double periodLogl = 0.0;
     if (q) {
       const double hd = signalVariance(h);
       const double mStar = Ps * z;
+      const double fs = hd + z * mStar;
+      const double v = (yt - dt) - z * a;
       const double mInf = diffuse ? Pi * z : 0.0;
-      const double fs = hd + z * mStar, fi = z * mInf;
-      const double v = (y - d) - z * a;
-      if (fi > 1e-9 * std::max(1.0, z * z) * infScale) {
+      const double fi = z * mInf;
+      if (diffuse && fi > 1e-9 * std::max(1.0, z * z) * infScale) {
         a += mInf * v / fi;
         Ps += mInf * mInf * fs / (fi * fi) - (mStar * mInf + mInf * mStar) / fi;
         Pi -= mInf * mInf / fi;
@@ -333,35 +346,15 @@ bool scalarLikelihood(const StateSpaceMatrices& s, KalmanFilterResults& out) {
       if constexpr (kByPeriod) logl[t] = periodLogl;
       total += periodLogl;
     }
-  }
-  // The same steps without a diffuse part (mInf and fi are 0): each matrix
-  // read at its own stride, 0 for one held once.
-  const auto stride = [](const std::vector<double>& v) -> size_t { return v.size() > 1 ? 1 : 0; };
-  const double *y = s.y.data(), *d = s.d.data(), *Z = s.Z.data(), *H = s.H.data();
-  const double *c = s.c.data(), *T = s.T.data(), *Q = s.Q.data();
-  const size_t ds = stride(s.d), Zs = stride(s.Z), Hs = stride(s.H), cs = stride(s.c), Ts = stride(s.T),
-               Qs = stride(s.Q);
-  for (; t < s.n; ++t) {
-    const auto u = static_cast<size_t>(t);
-    if (t > 0) {
-      const double Tt = T[u * Ts];
-      a = Tt * a + c[u * cs];
-      Ps = Tt * Ps * Tt + Q[u * Qs];
-    }
-    if (!std::isfinite(a) || !std::isfinite(Ps)) return false;
-    const double yt = y[u], dt = d[u * ds], z = Z[u * Zs], h = H[u * Hs];
-    const bool q = std::isfinite(yt) && std::isfinite(dt) && std::isfinite(z) && std::isfinite(h);
-    if constexpr (kByPeriod) observed[t] = q ? 1 : 0;
-    observedPeriods += q ? 1 : 0;
-    double periodLogl = 0.0;
-    if (q) {
-      const double hd = signalVariance(h);
-      const double mStar = Ps * z;
-      periodLogl = settledUpdate(a, Ps, mStar, hd + z * mStar, hd, (yt - dt) - z * a);
-    }
-    if constexpr (kByPeriod) logl[t] = periodLogl;
-    total += periodLogl;
-  }
+    return true;
+  };
+  int32_t t = 0;
+  // The diffuse periods, while the diffuse part of the state's variance
+  // stands; once it is 0 it stays 0, and the rest run without its steps.
+  for (; t < s.n && !piZero; ++t)
+    if (!step(std::true_type{}, t)) return false;
+  for (; t < s.n; ++t)
+    if (!step(std::false_type{}, t)) return false;
   out.logLikelihood = total;
   out.diffusePeriods = diffusePeriods;
   out.observedPeriods = observedPeriods;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "estimation/equation/equation_texts.h"
+#include "estimation/optimizer/specification_error.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/sspace_series.h"
 #include "estimation/sspace/state_space.h"
@@ -144,8 +145,7 @@ void StateSpace::forecast(const std::string& arguments, std::span<const vstring>
                  observationLabel(last)))
     return;
   if (h.coefficientNames() != results.names) {
-    threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
-                            vstring("the lines name other coefficients than the estimates"));
+    (void)invalidSpecification("the lines name other coefficients than the estimates");
     return;
   }
   if (estimated) h.coefficients = results.values;

@@ -19,6 +19,7 @@
 #include "estimation/optimizer/iteration_settings_scope.h"
 #include "estimation/optimizer/ml_estimated_object.h"
 #include "estimation/optimizer/ml_option_words.h"
+#include "estimation/optimizer/specification_error.h"
 #include "estimation/sspace/sspace_handler.h"
 #include "estimation/sspace/sspace_series.h"
 #include "lang/command/command_processor.h"
@@ -185,8 +186,7 @@ std::unique_ptr<SspaceHandler> StateSpace::resultsHandler(ResultsRun run) {
   if (!handler->prepare(estimated ? sampleText : std::string())) return nullptr;
   if (estimated) {
     if (handler->coefficientNames() != results.names) {
-      threadErrorSetWithTexts(errorcode::kInvalidSpecification, vstring(),
-                              vstring("the lines name other coefficients than the estimates"));
+      (void)invalidSpecification("the lines name other coefficients than the estimates");
       return nullptr;
     }
     handler->coefficients = results.values;

@@ -1,6 +1,5 @@
 #include "estimation/ui/variable_test_dialogs.h"
 
-#include <deque>
 #include <string_view>
 
 #include "estimation/eqtests/specification_tests.h"
@@ -55,12 +54,8 @@ constexpr DialogTemplate kResetTemplateRecord = {kResetTemplate, "RESET Specific
 
 }  // namespace
 
-const DialogTemplate& waldRestrictionsTemplate(std::string_view name) {
-  // The one table of the Wald prompts, registered under each caller's name.
-  static std::deque<DialogTemplate> made;
-  for (const DialogTemplate& t : made)
-    if (t.name == name) return t;
-  return made.emplace_back(DialogTemplate{name, "Wald Test", {264, 61}, "MS Shell Dlg", 8, kWaldControls});
+DialogTemplate waldRestrictionsTemplate(std::string_view name) {
+  return DialogTemplate{name, "Wald Test", {264, 61}, "MS Shell Dlg", 8, kWaldControls};
 }
 
 void installVariableTestDialogs() {

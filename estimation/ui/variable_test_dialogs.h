@@ -14,8 +14,9 @@ struct DialogTemplate;
 }
 
 void installVariableTestDialogs();
-// The Wald test's prompt for its restrictions under the template name; the
-// state space's Wald test asks in it too.
-const gui::DialogTemplate& waldRestrictionsTemplate(std::string_view name);
+// The Wald test's prompt for its restrictions under the template name (a
+// name that lives as long as the program, as registerDialogTemplate keeps
+// it); the state space's Wald test asks in it too.
+gui::DialogTemplate waldRestrictionsTemplate(std::string_view name);
 
 }  // namespace tamrix

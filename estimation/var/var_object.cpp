@@ -467,13 +467,15 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   const bool inProgram = commandProcessorState().programRunning;
   std::string text = arguments;
   std::string exog = "C";
-  const bool exogGiven = text.find('@') != std::string::npos;
+  bool exogGiven = true;
   if (const size_t at = text.find("@ "); at != std::string::npos) {
     exog = joinedWords(tokensOf(text.substr(at + 1)));
     text = text.substr(0, at);
   } else if (!text.empty() && text.back() == '@') {
     exog.clear();
     text.pop_back();
+  } else {
+    exogGiven = false;
   }
   const std::vector<std::string> tokens = tokensOf(text);
   std::string lags;
@@ -510,7 +512,8 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
     dialog = true;
   }
   // The sheet keeps the VAR's exogenous list unless the line gave one.
-  if (dialog) return estimateWithSheet(newKind, joinedWords(endog), exogGiven ? exog : std::string());
+  if (dialog)
+    return estimateWithSheet(newKind, joinedWords(endog), exogGiven ? std::optional<std::string>(exog) : std::nullopt);
   int32_t trend = 0;
   int32_t newRank = 1;
   bool restrict = false;
@@ -572,7 +575,7 @@ bool VAR::estimate(int32_t newKind, const std::string& arguments, std::span<cons
   return false;
 }
 
-bool VAR::estimateWithSheet(int32_t newKind, const std::string& endog, const std::string& exog) {
+bool VAR::estimateWithSheet(int32_t newKind, const std::string& endog, const std::optional<std::string>& exog) {
   VAR backup;
   moveStateTo(backup);
   for (auto [from, to] : {std::pair{&backup.cointText, &cointText}, std::pair{&backup.svarText, &svarText}}) {
@@ -583,7 +586,7 @@ bool VAR::estimateWithSheet(int32_t newKind, const std::string& endog, const std
   }
   kind = newKind;
   if (!endog.empty()) endogText = endog;
-  if (!exog.empty()) exogText = exog;
+  if (exog) exogText = *exog;
   if (specificationDialog() == 1 && !threadErrorPending() && estimateNow()) return true;
   // A cancel or a failure leaves the VAR as it was; an error still reaches the user.
   HeldError held;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,8 +207,10 @@ class VAR : public nobject {
   // opens again with them.
   int32_t specificationDialog();
   // The estimate procedure's sheet path: the kind and the lists typed go in
-  // first; false after a cancel or failure, with the VAR as it was.
-  bool estimateWithSheet(int32_t kind, const std::string& endog, const std::string& exog);
+  // first (an empty endogenous text, or no exogenous one, keeps the VAR's;
+  // an empty exogenous one is none); false after a cancel or failure, with
+  // the VAR as it was.
+  bool estimateWithSheet(int32_t kind, const std::string& endog, const std::optional<std::string>& exog);
   // The record from the specification, and back (1, or 0 with the error).
   int32_t writeSpecificationRecord(VARSpecRecord& record) const;
   int32_t readSpecificationRecord(VARSpecRecord& record);

@@ -5,8 +5,9 @@
 ' that no line uses, a contribution that is NA at the start values (named
 ' with its observation), a line whose value cannot be had at the start
 ' values (named with its series and observation), a @LOGL name that holds
-' a scalar, too few observations, and the views and members that need
-' estimates.
+' a scalar, too few observations, the views and members that need
+' estimates, and MAKEGRADS naming more series than the coefficients (a
+' sentence after "Invalid specification", as every reason of 1912 is).
 include ../../../lang/tests/programs/_fn_checks
 include _logl_reference
 c = 0
@@ -96,8 +97,9 @@ call fails("scalar s1 = fresh.@logl", "estimates are not valid")
 call fails("vector v1 = fresh.@coefs", "estimates are not valid")
 call fails("fresh.makemodel(m1)", "estimates are not valid")
 call fails("fresh.updatecoef", "estimates are not valid")
-' Appending a line drops the estimates.
 fresh.ml
+call fails("fresh.makegrads g1 g2", "Invalid specification - MAKEGRADS names more series than the 1 coefficients")
+' Appending a line drops the estimates.
 fresh.append ' a comment line
 call fails("scalar s2 = fresh.@logl", "estimates are not valid")
 ' A name held by another object cannot become a likelihood object.

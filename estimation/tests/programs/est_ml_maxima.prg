@@ -66,6 +66,12 @@ if @left(%case_line, 21) = "Convergence achieved " then
   call within(%case + ": abs C(2)", @abs(c(2)), ref_eck_c2, 1e-6)
   call within(%case + ": C(3)", c(3), ref_eck_c3, 1e-6)
   call within(%case + ": C(4)", c(4), ref_eck_c4, 1e-6)
+else
+  ' Else it says it reached none ("Convergence not achieved ...",
+  ' "Failure to improve ...").
+  if %case_line = "" then
+    call fail(%case + " ends without its closing line")
+  endif
 endif
 call reaches("eck", "1 10 500 0", "", ref_eck_ll, %eck, 1e-6)
 call reaches("eck", "1 10 500 0", "b", ref_eck_ll, %eck, 1e-6)

@@ -4,8 +4,10 @@
 ' reads, a signal with no dependent series, a signal not linear in its
 ' states, variances that are not positive semi-definite at the start
 ' values, priors that do not fit the states or are not symmetric, errors
-' that no equation has, a @PARAM for a coefficient no line uses; and the
-' members that need estimates.
+' that no equation has, a @PARAM for a coefficient no line uses; the
+' members that need estimates; and MAKEGRADS naming more series than the
+' coefficients (each reason of 1912 a sentence after "Invalid
+' specification").
 include ../../../lang/tests/programs/_fn_checks
 wfcreate u 40
 series y = @sin(@trend) + @trend / 10
@@ -89,6 +91,7 @@ named.ml
 c = 0
 inline.ml
 call within("named errors as inline ones", named.@logl, inline.@logl, 1e-12)
+call fails("inline.makegrads g1 g2 g3", "Invalid specification - MAKEGRADS names more series than the 2 coefficients")
 
 ' The members and views that need estimates.
 sspace fresh

@@ -48,7 +48,8 @@ endif
 ' weights leave the maximum-likelihood estimates and scale the information
 ' by f, so the weighted chi-square is f times the unweighted one, and that
 ' one is (b2 - 1)^2 / var(b2) from the coefficient covariance (the table
-' shows six figures, three for numbers past nine characters).
+' shows six figures, three for numbers past nine characters). The member
+' C(2) reads the same coefficient.
 series yb = y > 1
 series yc = @round(@exp(0.3 * x1))
 equation eb0.binary yb c x1
@@ -66,5 +67,6 @@ for !i = 1 to 3
   freeze(tw1) {%e}1.wald c(2) = 1
   call within(%e + " Wald chi-square", @val(tw0(7, 2)), chi0, 1e-4)
   call within(%e + " weighted Wald chi-square", @val(tw1(7, 2)), chi0 * 1e8, 1e-3)
+  call within(%e + " member C(2)", {%e}0.c(2), {%e}0.@coefs(2), 0)
   delete tw0 tw1
 next

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "gui/testing/dialog_probes.h"
@@ -21,6 +22,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -172,6 +174,34 @@ TEST_F(VarSpecSheetTest, FailedChecksReopenTheSheetWithTheEntries) {
   EXPECT_EQ(var.specificationDialog(), 0);
   EXPECT_EQ(var.rank, 2);
   EXPECT_FALSE(threadErrorPending());
+}
+
+// The sheet of a VAR command that asks for it opens on the exogenous list
+// the line gives, an empty one after a bare "@" (no constant), and on the
+// VAR's own list when the line gives none; a cancel keeps that list.
+TEST_F(VarSpecSheetTest, TheSheetOpensOnTheExogenousListTheLineGives) {
+  testing::ScopedScriptedUi user;
+  installVARSpecificationSheet();
+  struct Case {
+    const char* arguments;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"1 2 x y", "C W"}, Case{"1 2 x y @ c z", "c z"}, Case{"1 2 x y @", ""}}) {
+    SCOPED_TRACE(c.arguments);
+    VAR var;
+    var.setSpecification(0, "X Y", "1 2", "C W", "", 0, 1);
+    gui::ScriptedDialogs script;
+    std::string shownText = "(not shown)";
+    script.expect({varsheet::kCaption, {}, gui::kPressEscape, [&](gui::ModalWindow& d) {
+                     shownText = ui::qt::fromQString(qobject_cast<QLineEdit*>(d.item(varsheet::kExogenous))->text());
+                   }});
+    const vstring ask("?");
+    EXPECT_FALSE(var.estimate(0, c.arguments, std::span<const vstring>(&ask, 1)));
+    threadErrorClear();
+    EXPECT_TRUE(script.unexpected().empty());
+    EXPECT_EQ(shownText, c.shown);
+    EXPECT_EQ(var.exogText, "C W") << "a cancel keeps the VAR's list";
+  }
 }
 
 TEST_F(VarSpecSheetTest, WithoutAUserThePromptIsIncompleteInBatch) {

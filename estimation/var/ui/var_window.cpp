@@ -24,7 +24,7 @@ TVARWindow::TVARWindow(VAR& var, workbook* book) : TNOBWindow(var, book), var_(v
 
 void TVARWindow::estimate() {
   // The sheet opens on what the VAR is: its kind and its lists.
-  const bool estimated = var_.estimateWithSheet(var_.kind, std::string(), std::string());
+  const bool estimated = var_.estimateWithSheet(var_.kind, std::string(), std::nullopt);
   if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
   if (threadErrorPending()) {
     showThreadError(nativeWindow());
