@@ -95,5 +95,28 @@ TEST_F(VariableTestPrompt, TheDialogsListNamesTheSeriesInAnyCase) {
   }
 }
 
+TEST_F(VariableTestPrompt, InstrumentalVariableEquationsAskInTheSameDialogs) {
+  const struct {
+    const char* command;
+    const char* test;
+    const char* dialog;
+  } cases[] = {
+      {"equation eqi.tsls y c x1 @ c x1", "freeze(tiadd) eqi.testadd", "EQ_TEST_OMIT_VAR"},
+      {"equation eqj.tsls y c x1 x2 @ c x1 x2", "freeze(tidrop) eqj.testdrop", "EQ_TEST_REDUNDANT_VAR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    run(c.command);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    testing::ScopedScriptedUi ui;
+    ui->expectTextPrompt("x2");
+    run(c.test);
+    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
+    ASSERT_EQ(ui->textPrompts().size(), 1u);
+    EXPECT_EQ(ui->textPrompts()[0].templateName, c.dialog);
+    EXPECT_NE(findTable(c.test + 7), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace tamrix
