@@ -22,10 +22,10 @@ namespace {
 // Lowering the count does not end the workers the library started when it
 // loaded, and each of them spins for a while before it sleeps: about a second
 // of processor time for nothing in every run. The program itself keeps the
-// library from starting them (app/main.cpp); in any other process using the
-// wrappers they are ended here, through the call the library itself makes
-// before a fork (declared at the top of this file); a later call that wanted
-// more threads would start them again.
+// library from starting them (app/shell/deferred_libraries.cpp); in any
+// other process using the wrappers they are ended here, through the call the
+// library itself makes before a fork (declared at the top of this file); a
+// later call that wanted more threads would start them again.
 struct SingleThreadedLibrary {
   SingleThreadedLibrary() {
     openblas_set_num_threads(1);
