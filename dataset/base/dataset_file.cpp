@@ -21,6 +21,7 @@ std::string systemName(const std::string& name) {
 }
 
 [[noreturn]] void raiseFor(int error, const std::string& name) {
+  if (platform::isDiskFull(error)) throw db_exception::with_whole_text(kErrorDiskFull, name);
   switch (error) {
     case ENOENT:
     case ENOTDIR: throw db_exception::with_whole_text(kErrorPathMissing, name);
@@ -34,8 +35,6 @@ std::string systemName(const std::string& name) {
     case EILSEQ: throw db_exception::with_whole_text(kErrorIllegalFileName, name);
     case EMFILE:
     case ENFILE: throw db_exception(kErrorTooManyFiles);
-    case ENOSPC:
-    case EDQUOT: throw db_exception::with_whole_text(kErrorDiskFull, name);
     default: throw db_exception::with_whole_text(kErrorMysteryFile, name);
   }
 }

@@ -104,7 +104,7 @@ void file_handle::ioFailed() const { throw file_io_failed(name_); }
 
 void file_handle::writeFailed(int error) const {
   // A full disk says so, whichever call found it out.
-  if (error == ENOSPC || error == EDQUOT) throw db_exception(kErrorDiskFull, name_);
+  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name_);
   ioFailed();
 }
 
@@ -204,7 +204,7 @@ void file_handle::seek(int64_t position) {
   errno = 0;
   if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
     // Moving writes out what the buffer holds: that can find a full disk.
-    if (errno == ENOSPC || errno == EDQUOT) writeFailed(errno);
+    if (platform::isDiskFull(errno)) writeFailed(errno);
     throw db_exception(kErrorSeekFailed, name_);
   }
 }
