@@ -2,23 +2,15 @@
 
 #include <cerrno>
 
-#include <algorithm>
-
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kCopyChunk = 65536;
-
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 [[noreturn]] void raiseFor(int error, const std::string& name) {
   if (platform::isDiskFull(error)) throw db_exception::with_whole_text(kErrorDiskFull, name);
@@ -53,7 +45,7 @@ bool copyBytes(std::FILE* from, std::FILE* to) {
 
 DatasetFile::DatasetFile(const std::string& name, int32_t disposition, int32_t access)
     : name_(name), disposition_(disposition), writable_(access != 0) {
-  const std::string path = systemName(name);
+  const std::string path = system_file_name(name);
   if (path.empty() || path.find('\0') != std::string::npos)
     throw db_exception::with_whole_text(kErrorIllegalFileName, name);
   if (platform::isDirectory(path)) throw db_exception::with_whole_text(kErrorAccessDenied, name);
