@@ -250,7 +250,8 @@ void copy_native_database(const counted_string& source, const counted_string& us
   const std::string from(source.view());
   if (overwrite == 0) {
     for (const std::string& suffix : suffixes) {
-      if (fileExists(target + suffix)) throw db_exception::with_text(kErrorFileExists, text(target + suffix));
+      if (fileExists(system_file_name(target + suffix)))
+        throw db_exception::with_text(kErrorFileExists, text(target + suffix));
     }
   }
 
@@ -287,8 +288,8 @@ void copy_native_database(const counted_string& source, const counted_string& us
 }
 
 void finish_interrupted_copy(const counted_string& name) {
-  const std::string base(name.view());
-  const std::string intention = system_file_name(base + kCopiedSuffix);
+  const std::string base = system_file_name(name.view());
+  const std::string intention = base + kCopiedSuffix;
   std::string bytes;
   if (!readWholeFile(intention, bytes, kLargestIntention)) return;
   std::string from;
@@ -300,7 +301,7 @@ void finish_interrupted_copy(const counted_string& name) {
       if (!fileExists(placed[i + 1])) continue;
       replaceFile(placed[i + 1], base + placed[i]);
     }
-    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
+    (void)platform::syncParentFolder(base + kNativeExtension);
   }
   platform::removeFile(intention);
 }
