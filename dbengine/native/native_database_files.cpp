@@ -2,7 +2,6 @@
 
 #include "dbengine/native/native_database_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -130,18 +129,7 @@ void copyInto(platform::FileReplacement& copy, const std::string& source, const 
     const int32_t code = diskFullOr(kErrorAccessDenied);
     throw db_exception::with_text(code, text(destination));
   }
-  const int64_t length = from.file_length();
-  std::vector<char> buffer(65536);
-  for (int64_t done = 0; done < length;) {
-    const auto part = static_cast<int32_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
-    from.read_block(buffer.data(), part);
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(part), copy.file()) != static_cast<size_t>(part)) {
-      const int32_t code = diskFullOr(kErrorMysteryFile);
-      throw db_exception::with_text(code, text(destination));
-    }
-    done += part;
-  }
-  if (!copy.closeStream()) {
+  if (!copy_into_replacement(from, copy)) {
     const int32_t code = diskFullOr(kErrorMysteryFile);
     throw db_exception::with_text(code, text(destination));
   }
