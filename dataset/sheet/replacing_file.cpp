@@ -33,8 +33,7 @@ ReplacingFile::~ReplacingFile() = default;
 void ReplacingFile::ioFailed(int error) {
   failed_ = true;
   // A full disk says so, whichever call found it out.
-  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name_);
-  throw file_io_failed(name_);
+  raise_write_failure(error, name_);
 }
 
 int32_t ReplacingFile::read_chars(void* buffer, int32_t n) {
@@ -93,8 +92,7 @@ void ReplacingFile::commit() {
   if (!replacement_.commit(createNew_ ? platform::ReplacementMove::noReplace
                                       : platform::ReplacementMove::overTarget)) {
     if (createNew_ && errno == EEXIST) throw db_exception(kErrorFileExists, name_);
-    if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, name_);
-    throw file_io_failed(name_);
+    raise_write_failure(errno, name_);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "dbengine/query/index_maintenance.h"
 
+#include <cerrno>
 #include <string>
 
 #include "dbengine/query/content_index.h"
@@ -44,7 +45,7 @@ class PartialCopy {
   // Copies the bytes of the held original into a new file beside it and
   // syncs them; the copy's name, for the work to open.
   counted_string copyFrom(file_handle& original) {
-    if (!copy_.open(target_) || !copy_into_replacement(original, copy_)) throw file_io_failed(name_);
+    if (!copy_.open(target_) || !copy_into_replacement(original, copy_)) raise_write_failure(errno, name_);
     return counted_string(copy_.path());
   }
 
@@ -53,7 +54,7 @@ class PartialCopy {
   void commit() {
     if (report_status_text(nullptr) != 0) raise_user_abort();
     rollback_journal::before_untracked_change();
-    if (!copy_.commit()) throw file_io_failed(name_);
+    if (!copy_.commit()) raise_write_failure(errno, name_);
   }
 
  private:

@@ -285,9 +285,7 @@ void appendPairs(const alias_map& map, std::string& out) {
 
 // Writes the text beside the file, then moves it over the file.
 void replaceContent(const counted_string& file, const std::string& text) {
-  if (platform::replaceFileWithBytes(system_file_name(file.view()), text)) return;
-  if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, file);
-  throw file_io_failed(file);
+  if (!platform::replaceFileWithBytes(system_file_name(file.view()), text)) raise_write_failure(errno, file);
 }
 
 bool carriesLineBreak(std::string_view text) {

@@ -62,8 +62,7 @@ counted_string text(const std::string& s) { return counted_string(std::string_vi
 
 // The error of a write that the system refused.
 [[noreturn]] void raiseWriteFailure(int error, const std::string& name) {
-  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, text(name));
-  throw file_io_failed(text(name));
+  raise_write_failure(error, text(name));
 }
 
 bool writeAt(int descriptor, const std::string& bytes, int64_t offset) {

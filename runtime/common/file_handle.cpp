@@ -96,11 +96,8 @@ file_handle::~file_handle() {
 
 void file_handle::ioFailed() const { throw file_io_failed(name_); }
 
-void file_handle::writeFailed(int error) const {
-  // A full disk says so, whichever call found it out.
-  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name_);
-  ioFailed();
-}
+// A full disk says so, whichever call found it out.
+void file_handle::writeFailed(int error) const { raise_write_failure(error, name_); }
 
 void file_handle::toReading() {
   activeSubfile_ = nullptr;
