@@ -2,10 +2,9 @@
 
 #include <cerrno>
 
-#include <algorithm>
-
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix::dataset {
@@ -13,14 +12,8 @@ namespace {
 
 constexpr int32_t kCopyChunk = 65536;
 
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(const std::string& name) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 [[noreturn]] void raiseFor(int error, const std::string& name) {
+  if (platform::isDiskFull(error)) throw db_exception::with_whole_text(kErrorDiskFull, name);
   switch (error) {
     case ENOENT:
     case ENOTDIR: throw db_exception::with_whole_text(kErrorPathMissing, name);
@@ -34,8 +27,6 @@ std::string systemName(const std::string& name) {
     case EILSEQ: throw db_exception::with_whole_text(kErrorIllegalFileName, name);
     case EMFILE:
     case ENFILE: throw db_exception(kErrorTooManyFiles);
-    case ENOSPC:
-    case EDQUOT: throw db_exception::with_whole_text(kErrorDiskFull, name);
     default: throw db_exception::with_whole_text(kErrorMysteryFile, name);
   }
 }
@@ -54,7 +45,7 @@ bool copyBytes(std::FILE* from, std::FILE* to) {
 
 DatasetFile::DatasetFile(const std::string& name, int32_t disposition, int32_t access)
     : name_(name), disposition_(disposition), writable_(access != 0) {
-  const std::string path = systemName(name);
+  const std::string path = system_file_name(name);
   if (path.empty() || path.find('\0') != std::string::npos)
     throw db_exception::with_whole_text(kErrorIllegalFileName, name);
   if (platform::isDirectory(path)) throw db_exception::with_whole_text(kErrorAccessDenied, name);

@@ -17,6 +17,7 @@
 #include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
 
@@ -28,12 +29,6 @@ bool endsWithNoCase(std::string_view text, std::string_view tail) {
   for (size_t i = 0; i < tail.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
   return true;
-}
-
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  return name;
 }
 
 // The bytes of a text file's start that tell how its text is encoded.
@@ -102,7 +97,7 @@ class formatted_file::TextAfterMark final : public resizeable_stream {
 class formatted_file::ReplacingStream final : public resizeable_stream {
  public:
   ReplacingStream(const std::string& name, int32_t disposition) : name_(name), disposition_(disposition) {
-    const std::string path = systemName(name);
+    const std::string path = system_file_name(name);
     if (path.empty() || path.find('\0') != std::string::npos)
       throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, name);
     const bool exists = platform::isFile(path);

@@ -12,6 +12,7 @@
 #include "dataset/sas/xport_records.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/text_helpers.h"
@@ -51,8 +52,7 @@ int32_t storeWhole(DsColumnElement& element, double x) {
 SASOleDbSet::SASOleDbSet(const std::string& rawName, int32_t disposition, int32_t access, const std::string& user)
     : user_(user), source_(std::make_unique<SasDataSource>()) {
   if (disposition != 0 || access != 0) throw db_exception::with_whole_text(kErrorNoWriteAccess, "SAS");
-  std::string name = trimmedText(rawName, BlankSet::kSpace);
-  std::replace(name.begin(), name.end(), '\\', '/');
+  const std::string name = system_file_name(trimmedText(rawName, BlankSet::kSpace));
   const size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
   const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);

@@ -1,27 +1,17 @@
 #include "dataset/sheet/replacing_file.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix::dataset {
-namespace {
-
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemPath(std::string_view name) {
-  std::string path(name);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
-}  // namespace
 
 ReplacingFile::ReplacingFile(const counted_string& target, int32_t openMode)
-    : name_(target), targetPath_(systemPath(target.view())), createNew_(openMode == kCreateNew) {
+    : name_(target), targetPath_(system_file_name(target.view())), createNew_(openMode == kCreateNew) {
   if (targetPath_.empty() || targetPath_.find('\0') != std::string::npos)
     throw db_exception(kErrorIllegalFileName, name_);
   if (createNew_ && platform::pathExists(targetPath_)) throw db_exception(kErrorFileExists, name_);
@@ -43,8 +33,7 @@ ReplacingFile::~ReplacingFile() = default;
 void ReplacingFile::ioFailed(int error) {
   failed_ = true;
   // A full disk says so, whichever call found it out.
-  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name_);
-  throw file_io_failed(name_);
+  raise_write_failure(error, name_);
 }
 
 int32_t ReplacingFile::read_chars(void* buffer, int32_t n) {
@@ -103,8 +92,7 @@ void ReplacingFile::commit() {
   if (!replacement_.commit(createNew_ ? platform::ReplacementMove::noReplace
                                       : platform::ReplacementMove::overTarget)) {
     if (createNew_ && errno == EEXIST) throw db_exception(kErrorFileExists, name_);
-    if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, name_);
-    throw file_io_failed(name_);
+    raise_write_failure(errno, name_);
   }
 }
 

@@ -182,18 +182,19 @@ std::string readWhole(const std::string& path) {
 
 // Writes the text beside the file and moves it over the file: in mode 1
 // only when there is no file of that name (502), in mode 0 only when there
-// is one (104), otherwise in any case.
+// is one (104), otherwise in any case. A full disk says so (113).
 void replaceContent(const std::string& path, const std::string& text, int32_t mode, std::string_view name) {
   const bool exists = is_regular_file(counted_string(std::string_view(path)));
   if (mode == kCreateNew && exists) driver::fail(kErrorObjectNameInUse, name);
   if (mode == kOpenExisting && !exists) driver::fail(kErrorFileMissing, path);
   platform::FileReplacement out;
-  if (!out.open(path)) driver::fail(kErrorPathMissing, path);
+  if (!out.open(path)) driver::fail(platform::isDiskFull(errno) ? kErrorDiskFull : kErrorPathMissing, path);
+  errno = 0;
   const bool written = std::fwrite(text.data(), 1, text.size(), out.file()) == text.size();
   if (!written || !out.commit(mode == kCreateNew ? platform::ReplacementMove::noReplace
                                                  : platform::ReplacementMove::overTarget)) {
     if (mode == kCreateNew && written && errno == EEXIST) driver::fail(kErrorObjectNameInUse, name);
-    driver::fail(kErrorFileIoFailed, path);
+    driver::fail(platform::isDiskFull(errno) ? kErrorDiskFull : kErrorFileIoFailed, path);
   }
 }
 

@@ -128,8 +128,7 @@ void marrowby_client::readVolumeList(const std::string& directory_file, bool kvb
     const std::string first(trimmedView(file->read_line_text().view(), BlankSet::kSpace));
     if (!isFile(base_ + "1.key") && !first.empty()) {
       // The databank was moved: its first line names where it is now.
-      base_ = first;
-      std::replace(base_.begin(), base_.end(), '\\', '/');
+      base_ = system_file_name(first);
       file.reset();
       file = std::make_unique<file_handle>(counted_string(std::string_view(beside(base_, "tspbse.dir"))),
                                            kOpenExisting, false, 0);

@@ -10,15 +10,12 @@
 
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
-#include "runtime/common/last_error.h"
 
 namespace tamrix {
 
-// The longest message kept; longer ones are cut.
-inline constexpr int32_t kLastErrorTextLimit = LastError::kTextLimit;
-
 int32_t last_error_code();
-// NUL-terminated, at most kLastErrorTextLimit characters.
+// NUL-terminated, at most LastError::kTextLimit characters (last_error.h);
+// longer messages are cut.
 const char* last_error_text();
 // Code 0 and an empty text.
 void clear_last_error() noexcept;

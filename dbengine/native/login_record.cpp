@@ -13,6 +13,7 @@
 #include "dbengine/native/security_file.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_numbers.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/string_tokenizer.h"
 
@@ -65,10 +66,11 @@ uint32_t nameHash(const counted_string& name) { return counted_string_hash(name,
 // designates: a file moved over it while this opener waited is opened anew.
 std::unique_ptr<security_file> openForAppending(const char* type_text, const counted_string& name) {
   for (int32_t attempt = 0;; ++attempt) {
-    const auto before = platform::fileIdentity(name.view());
+    const auto before = platform::fileIdentity(system_file_name(name.view()));
     auto file =
         std::make_unique<security_file>(type_text, name, kOpenExisting, true, kSecurityFileWaitMilliseconds);
-    if (platform::fileIdentity(name.view()) == before || attempt + 1 == kOpenAttempts) return file;
+    if (platform::fileIdentity(system_file_name(name.view())) == before || attempt + 1 == kOpenAttempts)
+      return file;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include "dbengine/native/native_database_files.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -130,18 +129,7 @@ void copyInto(platform::FileReplacement& copy, const std::string& source, const 
     const int32_t code = diskFullOr(kErrorAccessDenied);
     throw db_exception::with_text(code, text(destination));
   }
-  const int64_t length = from.file_length();
-  std::vector<char> buffer(65536);
-  for (int64_t done = 0; done < length;) {
-    const auto part = static_cast<int32_t>(std::min<int64_t>(length - done, static_cast<int64_t>(buffer.size())));
-    from.read_block(buffer.data(), part);
-    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(part), copy.file()) != static_cast<size_t>(part)) {
-      const int32_t code = diskFullOr(kErrorMysteryFile);
-      throw db_exception::with_text(code, text(destination));
-    }
-    done += part;
-  }
-  if (!copy.closeStream()) {
+  if (!copy_into_replacement(from, copy)) {
     const int32_t code = diskFullOr(kErrorMysteryFile);
     throw db_exception::with_text(code, text(destination));
   }
@@ -250,7 +238,8 @@ void copy_native_database(const counted_string& source, const counted_string& us
   const std::string from(source.view());
   if (overwrite == 0) {
     for (const std::string& suffix : suffixes) {
-      if (fileExists(target + suffix)) throw db_exception::with_text(kErrorFileExists, text(target + suffix));
+      if (fileExists(system_file_name(target + suffix)))
+        throw db_exception::with_text(kErrorFileExists, text(target + suffix));
     }
   }
 
@@ -287,8 +276,8 @@ void copy_native_database(const counted_string& source, const counted_string& us
 }
 
 void finish_interrupted_copy(const counted_string& name) {
-  const std::string base(name.view());
-  const std::string intention = system_file_name(base + kCopiedSuffix);
+  const std::string base = system_file_name(name.view());
+  const std::string intention = base + kCopiedSuffix;
   std::string bytes;
   if (!readWholeFile(intention, bytes, kLargestIntention)) return;
   std::string from;
@@ -300,7 +289,7 @@ void finish_interrupted_copy(const counted_string& name) {
       if (!fileExists(placed[i + 1])) continue;
       replaceFile(placed[i + 1], base + placed[i]);
     }
-    (void)platform::syncParentFolder(system_file_name(base + kNativeExtension));
+    (void)platform::syncParentFolder(base + kNativeExtension);
   }
   platform::removeFile(intention);
 }

@@ -20,6 +20,7 @@
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/text/case_rules.h"
 
@@ -88,12 +89,13 @@ std::atomic<int32_t> nativeWait{kNativeWaitMilliseconds};
 counted_string recoveredRecordFileName(const counted_string& database_name, int32_t wait_milliseconds) {
   finish_interrupted_rename(database_name);
   finish_interrupted_copy(database_name);
-  platform::removeStalePartialFilesOf(std::string(database_name.view()) + ".");
+  const std::string base = system_file_name(database_name.view());
+  platform::removeStalePartialFilesOf(base + ".");
   const counted_string name = counted_string_concat_text(database_name, kNativeExtension);
-  if (platform::fileIdentity(std::string(name.view())).has_value()) {
+  if (platform::fileIdentity(base + kNativeExtension).has_value()) {
     (void)rollback_journal::recover(database_name, wait_milliseconds);
   } else {
-    platform::removeFile(rollback_journal::journal_name(database_name).view());
+    platform::removeFile(system_file_name(rollback_journal::journal_name(database_name).view()));
   }
   return name;
 }

@@ -1,11 +1,11 @@
 #include "dbengine/query/index_maintenance.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <string>
 
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/store/file_helpers.h"
 #include "dbengine/store/rollback_journal.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
@@ -45,14 +45,7 @@ class PartialCopy {
   // Copies the bytes of the held original into a new file beside it and
   // syncs them; the copy's name, for the work to open.
   counted_string copyFrom(file_handle& original) {
-    if (!copy_.open(target_)) throw file_io_failed(name_);
-    bool ok = true;
-    char buffer[65536];
-    original.seek(0);
-    for (int32_t n = 0; ok && (n = original.read_chars(buffer, sizeof buffer)) > 0;) {
-      ok = std::fwrite(buffer, 1, static_cast<size_t>(n), copy_.file()) == static_cast<size_t>(n);
-    }
-    if (!ok || !copy_.closeStream()) throw file_io_failed(name_);
+    if (!copy_.open(target_) || !copy_into_replacement(original, copy_)) raise_write_failure(errno, name_);
     return counted_string(copy_.path());
   }
 
@@ -61,7 +54,7 @@ class PartialCopy {
   void commit() {
     if (report_status_text(nullptr) != 0) raise_user_abort();
     rollback_journal::before_untracked_change();
-    if (!copy_.commit()) throw file_io_failed(name_);
+    if (!copy_.commit()) raise_write_failure(errno, name_);
   }
 
  private:

@@ -9,7 +9,8 @@
 // Operations that change a file never change it in place: the file is held
 // exclusively, copied beside itself, the copy is changed, synced, and moved
 // over the file in one step. A crash or failure at any point leaves either
-// the old file or the new one, never a mixture; a failure removes the copy.
+// the old file or the new one, never a mixture; a failure removes the copy
+// (a full disk raises 113).
 // The one exception is a file that the active rollback journal of its
 // database covers (rollback_journal.h): it is changed in place through the
 // journal, and stays or goes back with the database's change as a whole.

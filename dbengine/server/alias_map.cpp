@@ -8,6 +8,7 @@
 
 #include "platform/sys/file_access.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/file_checks.h"
 #include "runtime/common/file_handle.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/tracked_alloc.h"
@@ -262,14 +263,6 @@ void readPairs(alias_map& map, line_reader& lines) {
   }
 }
 
-std::string systemName(const counted_string& name) {
-  std::string path(name.view());
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
 std::string readWhole(file_handle& file) {
   std::string content;
   char chunk[kFileChunk];
@@ -292,9 +285,7 @@ void appendPairs(const alias_map& map, std::string& out) {
 
 // Writes the text beside the file, then moves it over the file.
 void replaceContent(const counted_string& file, const std::string& text) {
-  if (platform::replaceFileWithBytes(systemName(file), text)) return;
-  if (platform::isDiskFull(errno)) throw db_exception(kErrorDiskFull, file);
-  throw file_io_failed(file);
+  if (!platform::replaceFileWithBytes(system_file_name(file.view()), text)) raise_write_failure(errno, file);
 }
 
 bool carriesLineBreak(std::string_view text) {

@@ -73,6 +73,16 @@ void copy_file(const counted_string& source, const counted_string& target, bool 
   to.flush();
 }
 
+bool copy_into_replacement(file_handle& from, platform::FileReplacement& copy) {
+  std::vector<char> buffer(65536);
+  from.seek(0);
+  for (int32_t n = 0; (n = from.read_chars(buffer.data(), static_cast<int32_t>(buffer.size()))) > 0;) {
+    if (std::fwrite(buffer.data(), 1, static_cast<size_t>(n), copy.file()) != static_cast<size_t>(n))
+      return false;
+  }
+  return copy.closeStream();
+}
+
 counted_string list_matching_files(const counted_string& directory, const counted_string& pattern,
                                    char separator) {
   if (!pattern.is_set()) return counted_string();

@@ -13,6 +13,11 @@
 
 namespace tamrix {
 
+class file_handle;
+namespace platform {
+class FileReplacement;
+}
+
 // Renames or moves a file, never over an existing one. Raises 104 when the
 // old file does not exist, 105 (file_exception) when the new name's folder
 // does not, 106 when the new name is taken, 101 when the system refuses
@@ -28,6 +33,11 @@ counted_string resolve_target_path(const counted_string& source, const counted_s
 // exists) or, with `overwrite`, replaced. Errors of the openings pass as
 // they are; a partly written destination stays.
 void copy_file(const counted_string& source, const counted_string& target, bool overwrite);
+// Copies the whole of the open file into the new file of a replacement that
+// was opened, then closes its stream, synced, for the replacement's commit.
+// False, errno telling why, when a write or the close fails; a failed read
+// raises as the file does.
+[[nodiscard]] bool copy_into_replacement(file_handle& from, platform::FileReplacement& copy);
 // The names of the files in `directory` (not folders, not hidden files)
 // that match the pattern by the engine's wildcard match, letters without
 // case and both texts cut at their first blank, in the system's order,

@@ -62,8 +62,7 @@ counted_string text(const std::string& s) { return counted_string(std::string_vi
 
 // The error of a write that the system refused.
 [[noreturn]] void raiseWriteFailure(int error, const std::string& name) {
-  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, text(name));
-  throw file_io_failed(text(name));
+  raise_write_failure(error, text(name));
 }
 
 bool writeAt(int descriptor, const std::string& bytes, int64_t offset) {
@@ -308,7 +307,7 @@ void rollback_journal::savePages(tracked_file& tracked, int64_t offset, int64_t 
 }
 
 void rollback_journal::before_truncating_open(const counted_string& file_name) {
-  const std::string name(file_name.view());
+  const std::string name = system_file_name(file_name.view());
   std::string bytes;
   if (!readWholeFile(name, bytes)) raiseWriteFailure(errno, name);
   tracked_file& tracked = track(name, [&bytes] { return static_cast<int64_t>(bytes.size()); });
@@ -318,7 +317,7 @@ void rollback_journal::before_truncating_open(const counted_string& file_name) {
 }
 
 void rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
-  tracked_file& tracked = track(std::string(file.file_name().view()),
+  tracked_file& tracked = track(system_file_name(file.file_name().view()),
                                 [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
   if (offset >= std::min(end, tracked.original)) return;
   const int64_t here = file.tell();
@@ -377,7 +376,7 @@ namespace {
 // Whether the file is there; an open that will empty a file of a database
 // under change saves the file's bytes first.
 bool prepareOpen(const counted_string& name, int32_t mode, bool writable) {
-  const bool existed = platform::fileIdentity(std::string(name.view())).has_value();
+  const bool existed = platform::fileIdentity(system_file_name(name.view())).has_value();
   if (existed && writable && mode == kCreateOrTruncate) {
     if (rollback_journal* journal = rollback_journal::covering(name)) journal->before_truncating_open(name);
   }

@@ -87,6 +87,7 @@ class rollback_journal {
 
  private:
   struct tracked_file {
+    // As the file system takes it, as the journal keeps it.
     std::string name;
     int64_t original = -1;
     std::unordered_set<int64_t> saved_pages;

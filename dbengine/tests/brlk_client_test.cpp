@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "dbengine/drivers/brlk_client.h"
 #include "dbengine/tests/driver_test_support.h"
+#include "runtime/common/stream_errors.h"
 
 namespace tamrix {
 namespace {
@@ -205,6 +210,43 @@ TEST_F(Brenlock, AWriteThatFailsPartWayLeavesTheOldFile) {
   EXPECT_EQ(code, 103);
   EXPECT_EQ(file("KEEP.db"), before);
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"KEEP.db"});
+}
+
+// On a file system with no room left for the new file the store says the
+// disk is full, and the old file stays.
+TEST_F(Brenlock, AStoreOnAFullDiskSaysSoAndLeavesTheOldFile) {
+  const std::filesystem::path small = folder / "small";
+  std::filesystem::create_directories(small);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      _exit(77);
+    }
+    brlk_client onSmall(cs(small.string() + "/"), 0, 1);
+    const auto keep = [&](std::vector<double> values) {
+      data_record r =
+          series("KEEP", dbfreq::kAnnual, db_date_from_year_period(20, 2000, 1, 1), std::move(values));
+      onSmall.write_object(r, 2);
+    };
+    try {
+      keep({1, 2});
+    } catch (...) {
+      _exit(3);
+    }
+    const std::string before = testing::readFileBytes(small / "KEEP.db");
+    const int32_t code = codeOf([&] { keep(std::vector<double>(20000, 1.25)); });
+    if (code != kErrorDiskFull) _exit(4);
+    if (testing::readFileBytes(small / "KEEP.db") != before) _exit(5);
+    if (std::distance(std::filesystem::directory_iterator(small), std::filesystem::directory_iterator()) != 1)
+      _exit(6);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(Brenlock, NamesThatCouldLeaveTheDirectoryAreRefused) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,6 +160,28 @@ TEST_F(DatabaseDurability, AKillAfterAnyDelayLeavesTheOldObjectsAndWholeNewOnes)
     copyPristine("timed");
     runChild("timed", 0, delay);
     (void)checkDatabase("timed", "killed after " + std::to_string(delay) + " us");
+  }
+}
+
+// A name may separate its folders with '\': the opening under such a name
+// undoes what a store killed under it left in the journal.
+TEST_F(DatabaseDurability, AKillUnderANameWithBackslashesIsUndoneByItsOpening) {
+  std::string name = path("slashed");
+  std::replace(name.begin(), name.end(), '/', '\\');
+  const auto openSlashed = [&] {
+    return std::make_unique<personal_server>(cs(name), kOpenExisting, 1, 0, cs(""), cs(""), 1);
+  };
+  for (const int64_t point : {5, 30, 120}) {
+    copyPristine("slashed");
+    const std::string context = "killed at change " + std::to_string(point);
+    EXPECT_TRUE(nativetest::runKilledChild([&] { storeEverything(*openSlashed()); }, point, 0)) << context;
+    {
+      auto server = openSlashed();
+      const std::string journal = path("slashed") + ".tdb~journal";
+      EXPECT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0) << context;
+      EXPECT_EQ(server->check(), 1) << context;
+    }
+    (void)checkDatabase("slashed", context);
   }
 }
 

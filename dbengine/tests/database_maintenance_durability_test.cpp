@@ -316,6 +316,41 @@ TEST_F(MaintenanceDurability, AKilledCopyOverADatabaseLeavesItAsItWasOrTheCopy) 
   checkCopyKills(10, kFewRename);
 }
 
+// A name may separate its folders with '\': a copy killed at each of its
+// moments to a destination so written is finished (or left undone) by the
+// destination's opening under that name, and a copy that may not overwrite
+// finds the destination under it.
+TEST_F(MaintenanceDurability, ACopyToANameWithBackslashesIsFinishedByItsOpening) {
+  makePristine(10);
+  const auto backslashed = [this](const std::string& leaf) {
+    std::string name = path(leaf);
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return cs(name);
+  };
+  copyPristine("old");
+  makeDestination();
+  try {
+    copy_native_database(base("old"), cs(""), cs(""), backslashed("dest"), 0);
+    ADD_FAILURE() << "a copy over the destination without overwrite";
+  } catch (const db_exception& error) {
+    EXPECT_EQ(error.code, kErrorFileExists);
+  }
+  const auto copyWritten = [&] { copy_native_database(base("old"), cs(""), cs(""), backslashed("dest"), 1); };
+  for (const int64_t point : killPoints(kFewRename, copyWritten)) {
+    copyPristine("old");
+    makeDestination();
+    EXPECT_TRUE(runKilledChild(copyWritten, point, 0)) << point;
+    const std::string context = "killed at change " + std::to_string(point);
+    try {
+      personal_server opened(backslashed("dest"), kOpenExisting, 0, 0, cs(""), cs(""), 1);
+      EXPECT_EQ(opened.check(), 1) << context;
+    } catch (const db_exception& error) {
+      ADD_FAILURE() << context << ": " << db_exception_message(error).view();
+    }
+    checkCopied(context);
+  }
+}
+
 // The damage a pack killed between its index files and its record file left
 // before packs kept one commit order: the old record file beside indexes
 // that name the packed ids. The check finds it and a repair mends it.

@@ -1,9 +1,14 @@
 #include "dbengine/query/index_maintenance.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "dbengine/tests/index_test_support.h"
 #include "platform/testing/test_data_dir.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/common/stream_errors.h"
 
 namespace tamrix {
 namespace {
@@ -110,6 +116,39 @@ TEST_F(IndexMaintenance, AFailedRewriteNamesTheIndexAndLeavesItAsItWas) {
   EXPECT_EQ(testing::argumentOf(revise), std::string(index.view()));
   EXPECT_EQ(testing::fileBytes(index.view()), before);
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"base.e0"});
+}
+
+// A rewrite whose copy finds no room says the disk is full, and the index
+// stays as it was with no copy beside it.
+TEST_F(IndexMaintenance, ARewriteOnAFullDiskSaysSoAndLeavesTheIndex) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      _exit(77);
+    }
+    try {
+      makeUnpackedIndex();
+    } catch (...) {
+      _exit(3);
+    }
+    const std::string before = testing::fileBytes(index.view());
+    std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+    const std::string block(4096, 'x');
+    while (filler != nullptr && std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
+    }
+    if (filler != nullptr) std::fclose(filler);
+    if (codeOf([&] { field_index_pack_file(fieldtype::kInteger, index, true); }) != kErrorDiskFull) _exit(4);
+    if (testing::fileBytes(index.view()) != before) _exit(5);
+    if (folderEntries() != std::vector<std::string>{"base.e0", "filler"}) _exit(6);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(IndexMaintenance, ReorderAndReviseRewriteTheFile) {

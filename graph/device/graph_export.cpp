@@ -33,7 +33,7 @@ constexpr int32_t kMetafileUnitsPerInch = 720;
 // leaves other error numbers that are no reason.
 bool failToCreate(const std::string& fileName) {
   const int error = errno;
-  const bool isWriteReason = error == ENOSPC || error == EDQUOT || error == EFBIG || error == EIO ||
+  const bool isWriteReason = platform::isDiskFull(error) || error == EFBIG || error == EIO ||
                              error == EROFS || error == EACCES || error == EPERM;
   threadErrorSetWithTexts(kErrorGraphicsFile, vstring(), fileWithSystemReason(fileName, isWriteReason ? error : 0));
   return false;

@@ -196,8 +196,7 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive) {
   return threadErrorPending() ? -1 : kWizardNext;
 }
 
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
-                               bool hidden) {
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList) {
   seriesList.clear();
   TransferSpec& spec = dataset.spec;
   Datatable table(dataset, spec.table.empty() ? std::string(kDefaultTable) : spec.table, 0, 0);
@@ -229,8 +228,9 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   // taken by the naming rules, the page gets the creation's own default.
   if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName = "Untitled";
   if (!pageName.empty() && isIllegalPageName(vstring(pageName.c_str()), false)) pageName.clear();
-  workbook* book =
-      createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()), vstring(workfileName.c_str()), hidden);
+  constexpr bool kHidden = true;
+  workbook* book = createUndatedPage(nullptr, rowsUsed, 0, vstring(pageName.c_str()),
+                                     vstring(workfileName.c_str()), kHidden);
   if (book == nullptr) return nullptr;
   workfile* page = book->currentPage();
   std::string history = "New Page: " + asciiLowerCopy(spec.name);
@@ -442,10 +442,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
       } else if (chooseImportTable(dataset, interactive) < 0) {
         return;
       }
-      // Read into a page, the table's own workfile is a passing source: no
-      // window shows it; the engine opens one when it becomes the new
-      // workfile.
-      opened = readTableIntoNewPage(dataset, interactive, list, true);
+      opened = readTableIntoNewPage(dataset, interactive, list);
       if (currentThreadErrorCode() == errorcode::kAlphaTruncated) {
         truncated = true;
         threadErrorClear();

@@ -35,10 +35,10 @@ int32_t chooseImportTable(Dataset_r& dataset, bool interactive = false);
 
 // The table that the transfer names read into a new workfile of one undated
 // page (which becomes current); the series made, in column order. Null
-// with an error pending (1733, a truncated text, leaves the page made). A
-// hidden workfile (the source of an import into a page) opens no window.
-workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList,
-                               bool hidden = false);
+// with an error pending (1733, a truncated text, leaves the page made). The
+// workfile is the import's source and opens no window: the engine opens one
+// when it becomes the new workfile.
+workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector<series*>& seriesList);
 
 // The import wizard as the load commands reach it, installed by the
 // wizard's side when a window can show it: one session per command keeps

@@ -113,7 +113,8 @@ Reaper& reaper() {
 }
 
 // Polls the children: one that has ended is reaped and forgotten. A poll
-// rather than a blocking wait, so that the thread ends when it is told to.
+// rather than a blocking wait, so that the thread ends when it is told to;
+// with no child left it sleeps until one is handed over.
 void reapLoop() {
   Reaper& r = reaper();
   std::unique_lock<std::mutex> lock(r.mutex);
@@ -125,7 +126,11 @@ void reapLoop() {
       }
       return done != 0;
     });
-    (void)r.wake.wait_for(lock, std::chrono::milliseconds(200));
+    if (r.children.empty()) {
+      r.wake.wait(lock, [&r] { return r.stopping || !r.children.empty(); });
+    } else {
+      (void)r.wake.wait_for(lock, std::chrono::milliseconds(200));
+    }
   }
 }
 
@@ -133,12 +138,15 @@ void reapLoop() {
 
 void reapWhenEnded(pid_t pid) {
   Reaper& r = reaper();
-  const std::lock_guard<std::mutex> lock(r.mutex);
-  r.children.push_back(pid);
-  if (!r.thread.joinable()) {
-    r.stopping = false;
-    r.thread = std::thread(reapLoop);
+  {
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.children.push_back(pid);
+    if (!r.thread.joinable()) {
+      r.stopping = false;
+      r.thread = std::thread(reapLoop);
+    }
   }
+  r.wake.notify_all();
 }
 
 void stopReaping() {

@@ -19,6 +19,11 @@ std::string system_file_name(std::string_view name) {
   return path;
 }
 
+void raise_write_failure(int error, const counted_string& name) {
+  if (platform::isDiskFull(error)) throw db_exception(kErrorDiskFull, name);
+  throw file_io_failed(name);
+}
+
 void delete_file(const counted_string& name, bool report) {
   if (platform::unlinkFile(system_file_name(name.view())) || !report) return;
   switch (errno) {

@@ -12,6 +12,11 @@ namespace tamrix {
 // The name as the file system takes it: '\' separating folders becomes '/'.
 std::string system_file_name(std::string_view name);
 
+// A write, flush, move or close of the file that the system refused with
+// `error`: 113 when the error tells of a full disk, else 103
+// (file_io_failed), each with the name.
+[[noreturn]] void raise_write_failure(int error, const counted_string& name);
+
 // Removes the file. With `report`, a failure raises: 104 when the file does
 // not exist, 101 when the system refuses access, 109 for any other reason
 // (a folder, a busy file system), each with the name. Without it every

@@ -11,19 +11,13 @@
 #include <thread>
 
 #include "platform/sys/file_access.h"
+#include "runtime/common/file_checks.h"
 
 namespace tamrix {
 namespace {
 
 constexpr int32_t kChunk = 256;
 constexpr int64_t kMaxWindowPosition = 0x7FFFFFFF;
-
-// Names may separate folders with '\'; the file system is given '/'.
-std::string systemName(const counted_string& name) {
-  std::string path(name.view());
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 platform::StreamFileCreation creationOf(int32_t mode) {
   switch (mode) {
@@ -60,7 +54,7 @@ platform::StreamFileCreation creationOf(int32_t mode) {
 
 std::FILE* openSharedStreamFile(const counted_string& name, int32_t mode, bool writable,
                                 int32_t wait_milliseconds) {
-  const std::string path = systemName(name);
+  const std::string path = system_file_name(name.view());
   // A name with a NUL inside would open another file than the one named.
   if (path.empty() || path.find('\0') != std::string::npos) throw db_exception(kErrorIllegalFileName, name);
   int64_t waited = 0;
@@ -102,11 +96,8 @@ file_handle::~file_handle() {
 
 void file_handle::ioFailed() const { throw file_io_failed(name_); }
 
-void file_handle::writeFailed(int error) const {
-  // A full disk says so, whichever call found it out.
-  if (error == ENOSPC || error == EDQUOT) throw db_exception(kErrorDiskFull, name_);
-  ioFailed();
-}
+// A full disk says so, whichever call found it out.
+void file_handle::writeFailed(int error) const { raise_write_failure(error, name_); }
 
 void file_handle::toReading() {
   activeSubfile_ = nullptr;
@@ -204,7 +195,7 @@ void file_handle::seek(int64_t position) {
   errno = 0;
   if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
     // Moving writes out what the buffer holds: that can find a full disk.
-    if (errno == ENOSPC || errno == EDQUOT) writeFailed(errno);
+    if (platform::isDiskFull(errno)) writeFailed(errno);
     throw db_exception(kErrorSeekFailed, name_);
   }
 }
