@@ -250,9 +250,11 @@ class ProgramRunContext final : public ProgramRun {
   void runFlowRecord();
   // Counts a flow record; every so often reads the clock and, at the
   // pump's interval, runs the break check. Inline: each pass of a loop asks.
-  void paceBreakCheck() {
-    if (--clockCountdown_ > 0) return;
+  // True when it ran the clock's reading, which may raise a break.
+  bool paceBreakCheck() {
+    if (--clockCountdown_ > 0) return false;
     readClockForBreakCheck();
+    return true;
   }
   void readClockForBreakCheck();
   void startFlowBlock();

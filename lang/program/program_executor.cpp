@@ -605,10 +605,21 @@ void ProgramRunContext::runLines() {
       if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
     } else if (r.flow != nullptr && r.flow->kind == flow_kind::kNext && r.classified && !r.dynamic) {
       // A NEXT as runLine runs it, without reading its text, which it never
-      // parses, and keeping the logs' repeats held.
-      runFlowRecord();
-      if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
-      if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
+      // parses, and keeping the logs' repeats held. No error is pending
+      // here; the break check may raise one, a numeric loop's step never does.
+      // Written out rather than through runFlowRecord: a pass of a numeric
+      // loop takes about a seventh longer through that dispatch.
+      const bool broken = paceBreakCheck() && threadErrorPending();
+      if (!broken && stepNumericLoop()) {
+        if (counter.stopCode != 0) reportLineError(index);
+      } else {
+        if (!broken) {
+          stepLoop();
+          if (!threadErrorPending()) testFlowBlock();
+        }
+        if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
+        if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
+      }
     } else {
       runLine(index, trace);
       if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
