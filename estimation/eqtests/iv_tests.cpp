@@ -227,7 +227,10 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
       equation.promptTestVariables(std::string(arguments.view()), adding ? "EQ_TEST_OMIT_VAR" : "EQ_TEST_REDUNDANT_VAR", false, "");
   if (threadErrorPending()) return nullptr;
   const std::vector<std::string> tested = tokensOf(list);
-  if (tested.empty()) return nullptr;
+  if (tested.empty()) {
+    Equation::refuseEmptyTestList();
+    return nullptr;
+  }
 
   // The larger equation: the equation itself for dropped regressors; for
   // added ones a copy with them among the regressors and the instruments.

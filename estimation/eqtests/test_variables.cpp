@@ -5,6 +5,7 @@
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
+#include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command_options.h"
@@ -42,6 +43,11 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
     list = trimmedText(*answer, BlankSet::kSpaceTabLine);
   }
   return list;
+}
+
+void Equation::refuseEmptyTestList() {
+  threadErrorSet(interactivePromptAllowed(nullptr) && ui::canAskUser() ? errorcode::kSilentStop
+                                                                       : errorcode::kIncompleteInBatch);
 }
 
 }  // namespace tamrix

@@ -12,7 +12,6 @@
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
 #include "output/table/table.h"
-#include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -77,10 +76,7 @@ viewObject* variableTest(const SpecificationTestCall& call) {
   if (threadErrorPending()) return nullptr;
   const std::vector<std::string> words = testWords(list);
   if (words.empty()) {
-    // A cancelled dialog ends the command without a message; a program has
-    // to name the variables.
-    threadErrorSet(interactivePromptAllowed(nullptr) && ui::canAskUser() ? errorcode::kSilentStop
-                                                                         : errorcode::kIncompleteInBatch);
+    Equation::refuseEmptyTestList();
     return nullptr;
   }
   return adding ? omittedVariablesTest(equation, words) : redundantVariablesTest(equation, words);

@@ -152,6 +152,9 @@ class Equation : public nobject {
   // allowed; a cancelled dialog gives an empty list.
   std::string promptTestVariables(const std::string& text, const char* dialogName, bool flag,
                                   const std::string& optionText);
+  // Ends a variable test whose list came back empty: a cancelled dialog
+  // stops the command without a message; a program has to name the variables.
+  static void refuseEmptyTestList();
 
   // Codes.
   int32_t method() const { return method_; }

@@ -334,7 +334,11 @@ viewObject* Pool::omittedVariablesTest(const std::string& variables) {
 viewObject* Pool::redundantVariablesTest(const std::string& variables, const std::string& optionText) {
   if (threadErrorPending()) return nullptr;
   const std::string list = promptTestVariables(variables, "EQ_TEST_REDUNDANT_VAR", false, optionText);
-  if (threadErrorPending() || poolTokens(list).empty()) return nullptr;
+  if (threadErrorPending()) return nullptr;
+  if (poolTokens(list).empty()) {
+    refuseEmptyTestList();
+    return nullptr;
+  }
 
   // The listed words as the handler reads a specification, and their AR
   // terms apart.

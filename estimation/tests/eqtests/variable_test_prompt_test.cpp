@@ -63,15 +63,20 @@ TEST_F(VariableTestPrompt, TheDialogsListNamesTheSeriesInAnyCase) {
     const char* cancelled;
     const char* dialog;
     const char* subject;
+    bool leastSquares = true;  // instrumental-variable equations ask in the same dialogs
   } cases[] = {
       {"equation eqr.ls y c x1", "freeze(tadd) eqr.testadd", "freeze(tnone) eqr.testadd", "EQ_TEST_OMIT_VAR",
        "Omitted variables: X2"},
       {"equation equ.ls y c x1 x2", "freeze(tdrop) equ.testdrop", "freeze(tnone) equ.testdrop",
        "EQ_TEST_REDUNDANT_VAR", "Redundant variables: X2"},
+      {"equation eqi.tsls y c x1 @ c x1", "freeze(tiadd) eqi.testadd", "freeze(tnone) eqi.testadd",
+       "EQ_TEST_OMIT_VAR", "Omitted variables: X2", false},
+      {"equation eqj.tsls y c x1 x2 @ c x1 x2", "freeze(tidrop) eqj.testdrop", "freeze(tnone) eqj.testdrop",
+       "EQ_TEST_REDUNDANT_VAR", "Redundant variables: X2", false},
   };
   const double t = kCoefficientX2 / kStandardErrorX2;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dialog);
+    SCOPED_TRACE(c.command);
     run(c.command);
     ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
     testing::ScopedScriptedUi ui;
@@ -79,12 +84,15 @@ TEST_F(VariableTestPrompt, TheDialogsListNamesTheSeriesInAnyCase) {
     run(c.test);
     ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
     Table* table = findTable(c.test + 7);
+    ASSERT_NE(table, nullptr);
     ASSERT_EQ(ui->textPrompts().size(), 1u);
     EXPECT_EQ(ui->textPrompts()[0].templateName, c.dialog);
     EXPECT_EQ(cell(*table, 0, 2), c.subject);
-    EXPECT_EQ(cell(*table, 0, 5), "t-statistic");
-    EXPECT_NEAR(std::stod(cell(*table, 1, 5)), t, 1e-4 * std::fabs(t));
-    EXPECT_NEAR(std::stod(cell(*table, 1, 6)), t * t, 1e-4 * t * t);
+    if (c.leastSquares) {
+      EXPECT_EQ(cell(*table, 0, 5), "t-statistic");
+      EXPECT_NEAR(std::stod(cell(*table, 1, 5)), t, 1e-4 * std::fabs(t));
+      EXPECT_NEAR(std::stod(cell(*table, 1, 6)), t * t, 1e-4 * t * t);
+    }
 
     ui->expectTextPrompt(std::nullopt);
     run(c.cancelled);
@@ -92,29 +100,6 @@ TEST_F(VariableTestPrompt, TheDialogsListNamesTheSeriesInAnyCase) {
     threadErrorClear();
     EXPECT_EQ(findTable("TNONE"), nullptr);
     EXPECT_EQ(ui->textPrompts().size(), 2u) << "one dialog, not a second for the view";
-  }
-}
-
-TEST_F(VariableTestPrompt, InstrumentalVariableEquationsAskInTheSameDialogs) {
-  const struct {
-    const char* command;
-    const char* test;
-    const char* dialog;
-  } cases[] = {
-      {"equation eqi.tsls y c x1 @ c x1", "freeze(tiadd) eqi.testadd", "EQ_TEST_OMIT_VAR"},
-      {"equation eqj.tsls y c x1 x2 @ c x1 x2", "freeze(tidrop) eqj.testdrop", "EQ_TEST_REDUNDANT_VAR"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dialog);
-    run(c.command);
-    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
-    testing::ScopedScriptedUi ui;
-    ui->expectTextPrompt("x2");
-    run(c.test);
-    ASSERT_FALSE(threadErrorPending()) << formatThreadErrorMessage(false).view();
-    ASSERT_EQ(ui->textPrompts().size(), 1u);
-    EXPECT_EQ(ui->textPrompts()[0].templateName, c.dialog);
-    EXPECT_NE(findTable(c.test + 7), nullptr);
   }
 }
 

@@ -59,6 +59,9 @@ print eqo.testdrop y
 
 call fails("freeze(t1) eqo.testdrop w2", "Illegal specification")
 call fails("freeze(t2) eqo.testadd nosuch", "NOSUCH")
+' A program has to name the variables.
+call fails("freeze(t4) eqo.testadd", "Incomplete command in batch mode")
+call fails("freeze(t4) eqo.testdrop", "Incomplete command in batch mode")
 ' Least squares keeps its own form of the tests: a t-statistic first.
 equation eql.ls q c p y
 freeze(t3) eql.testdrop y

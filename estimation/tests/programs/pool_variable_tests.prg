@@ -91,5 +91,6 @@ p1.ls inv? c value? capital?
 p1.ls(cx=f) inv? value?
 call poolfails("freeze(tx) p1.testadd c", "for addition. Test equation does not have relevant omitted variables")
 call poolfails("freeze(tx) p1.testdrop value?(-1)", "VALUE?(-1) is not in the equation")
+call poolfails("freeze(tx) p1.testdrop", "Incomplete command in batch mode")
 pool fresh _GM _US
 call poolfails("freeze(tx) fresh.testadd capital?", "Equation estimates are not valid")
