@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +13,7 @@
 
 #include "dbengine/drivers/brlk_client.h"
 #include "dbengine/tests/driver_test_support.h"
+#include "dbengine/tests/small_file_system.h"
 #include "runtime/common/stream_errors.h"
 
 namespace tamrix {
@@ -217,12 +215,7 @@ TEST_F(Brenlock, AWriteThatFailsPartWayLeavesTheOldFile) {
 TEST_F(Brenlock, AStoreOnAFullDiskSaysSoAndLeavesTheOldFile) {
   const std::filesystem::path small = folder / "small";
   std::filesystem::create_directories(small);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      _exit(77);
-    }
+  nativetest::runOnSmallFileSystem(small, "64k", [&] {
     brlk_client onSmall(cs(small.string() + "/"), 0, 1);
     const auto keep = [&](std::vector<double> values) {
       data_record r =
@@ -232,21 +225,16 @@ TEST_F(Brenlock, AStoreOnAFullDiskSaysSoAndLeavesTheOldFile) {
     try {
       keep({1, 2});
     } catch (...) {
-      _exit(3);
+      return 3;
     }
     const std::string before = testing::readFileBytes(small / "KEEP.db");
     const int32_t code = codeOf([&] { keep(std::vector<double>(20000, 1.25)); });
-    if (code != kErrorDiskFull) _exit(4);
-    if (testing::readFileBytes(small / "KEEP.db") != before) _exit(5);
+    if (code != kErrorDiskFull) return 4;
+    if (testing::readFileBytes(small / "KEEP.db") != before) return 5;
     if (std::distance(std::filesystem::directory_iterator(small), std::filesystem::directory_iterator()) != 1)
-      _exit(6);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+      return 6;
+    return 0;
+  });
 }
 
 TEST_F(Brenlock, NamesThatCouldLeaveTheDirectoryAreRefused) {

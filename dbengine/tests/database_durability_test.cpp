@@ -5,10 +5,7 @@
 // small file system where one can be made), and each time the database is
 // opened and checked object by object.
 
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +18,7 @@
 #include "dbengine/store/rollback_journal.h"
 #include "dbengine/tests/killed_child.h"
 #include "dbengine/tests/native_server_support.h"
+#include "dbengine/tests/small_file_system.h"
 #include "runtime/common/error_messages.h"
 
 namespace tamrix {
@@ -219,12 +217,7 @@ TEST_F(DatabaseDurability, AFullDiskSaysSoAndLosesNothing) {
 TEST_F(DatabaseDurability, ARealFullFileSystemKeepsTheOldObjects) {
   const std::filesystem::path mountPoint = folder / "small";
   std::filesystem::create_directories(mountPoint);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=600k") != 0) {
-      _exit(77);
-    }
+  nativetest::runOnSmallFileSystem(mountPoint, "600k", [&] {
     const std::string base = (mountPoint / "small").string();
     int code = 0;
     int stored = 0;
@@ -240,30 +233,25 @@ TEST_F(DatabaseDurability, ARealFullFileSystemKeepsTheOldObjects) {
         code = error.code;
       }
     } catch (...) {
-      _exit(4);
+      return 4;
     }
-    if (code != kErrorDiskFull) _exit(5);
+    if (code != kErrorDiskFull) return 5;
     try {
       personal_server server(cs(base), kOpenExisting, 0, 0, cs(""), cs(""), 1);
-      if (server.check() != 1) _exit(6);
+      if (server.check() != 1) return 6;
       for (int i = 0; i < kOldObjects; ++i) {
-        if (valuesOf(fetchObject(server, oldName(i))) != valuesFor(oldName(i), 40)) _exit(7);
+        if (valuesOf(fetchObject(server, oldName(i))) != valuesFor(oldName(i), 40)) return 7;
       }
       for (int i = 0; i < stored; ++i) {
-        if (valuesOf(fetchObject(server, newName(i))) != valuesFor(newName(i), 2000)) _exit(8);
+        if (valuesOf(fetchObject(server, newName(i))) != valuesFor(newName(i), 2000)) return 8;
       }
       int32_t id = -1;
-      if (server.find_record(cs(newName(stored)), id)) _exit(9);
+      if (server.find_record(cs(newName(stored)), id)) return 9;
     } catch (...) {
-      _exit(10);
+      return 10;
     }
-    _exit(stored > 0 ? 0 : 11);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return stored > 0 ? 0 : 11;
+  });
 }
 
 TEST(FileHandleFullDisk, AWriteThatFindsNoSpaceSaysTheDiskIsFull) {

@@ -1,10 +1,7 @@
 #include "dbengine/query/index_maintenance.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
 #include "dbengine/tests/index_test_support.h"
+#include "dbengine/tests/small_file_system.h"
 #include "platform/testing/test_data_dir.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
@@ -121,16 +119,11 @@ TEST_F(IndexMaintenance, AFailedRewriteNamesTheIndexAndLeavesItAsItWas) {
 // A rewrite whose copy finds no room says the disk is full, and the index
 // stays as it was with no copy beside it.
 TEST_F(IndexMaintenance, ARewriteOnAFullDiskSaysSoAndLeavesTheIndex) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
-      _exit(77);
-    }
+  nativetest::runOnSmallFileSystem(folder, "256k", [&] {
     try {
       makeUnpackedIndex();
     } catch (...) {
-      _exit(3);
+      return 3;
     }
     const std::string before = testing::fileBytes(index.view());
     std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
@@ -139,16 +132,11 @@ TEST_F(IndexMaintenance, ARewriteOnAFullDiskSaysSoAndLeavesTheIndex) {
            std::fflush(filler) == 0) {
     }
     if (filler != nullptr) std::fclose(filler);
-    if (codeOf([&] { field_index_pack_file(fieldtype::kInteger, index, true); }) != kErrorDiskFull) _exit(4);
-    if (testing::fileBytes(index.view()) != before) _exit(5);
-    if (folderEntries() != std::vector<std::string>{"base.e0", "filler"}) _exit(6);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be made here";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (codeOf([&] { field_index_pack_file(fieldtype::kInteger, index, true); }) != kErrorDiskFull) return 4;
+    if (testing::fileBytes(index.view()) != before) return 5;
+    if (folderEntries() != std::vector<std::string>{"base.e0", "filler"}) return 6;
+    return 0;
+  });
 }
 
 TEST_F(IndexMaintenance, ReorderAndReviseRewriteTheFile) {
