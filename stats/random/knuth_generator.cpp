@@ -122,9 +122,8 @@ void KnuthLaggedFibonacci::startOriginal(int32_t seed) {
 }
 
 void RndGenKnuthForm::seed(int32_t seed) {
-  start(seed);
-  cursor_ = kStarted;
-  for (int32_t dropped = 0; dropped < kDroppedAfterSeeding; ++dropped) (void)nextUniform();
+  seed_ = seed;
+  cursor_ = kSeeded;
   emptyNormalCache();
 }
 
@@ -132,6 +131,11 @@ double RndGenKnuthForm::refill() {
   if (cursor_ == kUnstarted) {
     start(kDefaultSeed);
     cursor_ = kStarted;
+  } else if (cursor_ == kSeeded) {
+    start(seed_);
+    cursor_ = kStarted;
+    for (int32_t dropped = 0; dropped < kDroppedAfterSeeding; ++dropped) (void)nextUniform();
+    return nextUniform();
   }
   state_.fillArray(buffer_.data(), kKnuthQuality);
   buffer_[KK] = -1.0;  // ends the part that is handed out

@@ -50,8 +50,12 @@ class RndGenKnuthForm : public RndGen {
   KnuthLaggedFibonacci& state() { return state_; }
 
  private:
-  // Both markers make the next draw refill; only the first seeds beforehand.
-  static constexpr int32_t kUnstarted = -2;
+  // The markers make the next draw refill; the first seeds with the default
+  // seed beforehand, the second with the seed given last (a seeding runs at
+  // the first draw after it: a start seeds a generator for every worker,
+  // most of which never draw).
+  static constexpr int32_t kUnstarted = -3;
+  static constexpr int32_t kSeeded = -2;
   static constexpr int32_t kStarted = -1;
   static constexpr int32_t kDefaultSeed = 314159;
   static constexpr int32_t kDroppedAfterSeeding = 253;
@@ -61,6 +65,7 @@ class RndGenKnuthForm : public RndGen {
   KnuthLaggedFibonacci state_;
   std::array<double, kKnuthQuality> buffer_{};
   int32_t cursor_ = kUnstarted;
+  int32_t seed_ = kDefaultSeed;
 };
 
 // Kind 0: the generator with Knuth's first seeding.

@@ -81,7 +81,15 @@ TEST(RndGenKnuth02, ValuesAreMultiplesOf2ToTheMinus52InUnitInterval) {
 TEST(RndGenKnuth02, CloneContinuesInStepAcrossRefills) {
   RndGenKnuth02 g;
   g.seed(99);
-  (void)draws(g, 37);
+  // A copy made before the seeded generator's first draw seeds as it would.
+  std::unique_ptr<RndGen> beforeFirstDraw = g.clone();
+  ASSERT_NE(beforeFirstDraw, nullptr);
+  RndGenKnuth02 reseeded;
+  (void)draws(reseeded, 5);
+  reseeded.seed(99);
+  const std::vector<double> first = draws(g, 37);
+  EXPECT_EQ(first, draws(*beforeFirstDraw, 37));
+  EXPECT_EQ(first, draws(reseeded, 37)) << "a seed after draws restarts as a first seed does";
   std::unique_ptr<RndGen> copy = g.clone();
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(draws(g, 450), draws(*copy, 450));
