@@ -139,30 +139,50 @@ ThreadPool::ThreadPool(int32_t threadCount, bool timeCritical)
   poolWorkInProgress.store(0);
   if (sharedErrorRecord.load() == nullptr) sharedErrorRecord.store(&threadErrorRecord());
   (void)poolLock();
-  if (threadCount_ == 1) return;
+  if (threadCount_ == 1) {
+    othersStarted_.count_down();
+    return;
+  }
   port_ = std::make_unique<platform::CompletionQueue>();
+  // The first worker starts the others: a thread takes a tenth of a
+  // millisecond or more to make, and the caller goes on with its own start
+  // meanwhile. Packets posted before they run wait in the queue.
+  // Counted before the thread exists: it counts the others as it starts them.
+  startedCount_.store(1);
+  try {
+    threads_[0] = std::thread(workerMain, this, 0);
+  } catch (const std::system_error&) {
+    startedCount_.store(0);
+    othersStarted_.count_down();
+  }
+}
+
+void ThreadPool::startOtherWorkers() {
   // Each worker gets its number here rather than from a shared counter: the
   // workers of the pool this one replaces may still be starting.
-  for (int32_t i = 0; i < threadCount_; ++i) {
+  for (int32_t i = 1; i < threadCount_; ++i) {
     try {
       threads_[static_cast<size_t>(i)] = std::thread(workerMain, this, i);
     } catch (const std::system_error&) {
       break;  // the started workers serve every packet
     }
-    ++startedCount_;
+    startedCount_.fetch_add(1);
   }
+  othersStarted_.count_down();
 }
 
 ThreadPool::~ThreadPool() {
   if (port_ == nullptr) return;
-  for (int32_t i = 0; i < startedCount_; ++i) port_->post({});
-  for (int32_t i = 0; i < startedCount_; ++i) threads_[static_cast<size_t>(i)].join();
+  const int32_t started = startedCount();
+  for (int32_t i = 0; i < started; ++i) port_->post({});
+  for (int32_t i = 0; i < started; ++i) threads_[static_cast<size_t>(i)].join();
 }
 
 void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) { port_->post({task, part, key}); }
 
 void ThreadPool::workerMain(ThreadPool* pool, int32_t k) {
   assert(k >= 0 && k < kMaxPoolThreads && "worker number outside the break-flag table");
+  if (k == 0) pool->startOtherWorkers();
   workerNumber = k;
   initWorkerThreadState();
   ThreadErrorRecord& own = threadErrorRecord();

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,18 +41,29 @@ class ThreadPool {
 
   // The size asked for: the number of parts a task is split into.
   int32_t threadCount() const { return threadCount_; }
-  // The workers that actually started; they serve every packet.
-  int32_t startedCount() const { return startedCount_; }
-  bool hasWorkers() const { return port_ != nullptr && startedCount_ > 0; }
+  // The workers that actually started; they serve every packet. Waits
+  // until the first worker has started the others.
+  int32_t startedCount() const {
+    if (port_ == nullptr) return 0;
+    othersStarted_.wait();
+    return startedCount_.load();
+  }
+  // The first worker started: posted packets are served.
+  bool hasWorkers() const { return port_ != nullptr && startedCount_.load() > 0; }
 
   void post(ThreadedTask* task, int32_t part, uintptr_t key);
 
  private:
-  // The loop of worker `index` (0 to threadCount - 1).
+  // The loop of worker `index` (0 to threadCount - 1); the first starts
+  // the others before it serves.
   static void workerMain(ThreadPool* pool, int32_t index);
+  void startOtherWorkers();
 
   std::unique_ptr<platform::CompletionQueue> port_;
-  int32_t startedCount_ = 0;
+  std::atomic<int32_t> startedCount_{0};
+  // Counted down once the first worker has started the others (or could
+  // not be started itself).
+  std::latch othersStarted_{1};
   std::array<std::thread, kMaxPoolThreads> threads_;
   int32_t threadCount_ = 1;
 };

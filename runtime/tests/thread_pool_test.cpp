@@ -139,6 +139,24 @@ TEST(PoolLifetime, DestroyingThePoolEndsEveryWorker) {
   for (const auto& slot : workerBreakFlags) EXPECT_EQ(slot.load(), nullptr);
 }
 
+// The first worker starts the others: a pool ended at once, before they
+// run, still ends every one of them, and a part posted at once is served.
+TEST(PoolLifetime, APoolEndedOrUsedAtOnceHasAllItsWorkers) {
+  for (int round = 0; round < 20; ++round) {
+    { ScopedPool pool(kMaxPoolThreads); }
+    for (const auto& slot : workerBreakFlags) ASSERT_EQ(slot.load(), nullptr) << "round " << round;
+  }
+  ScopedPool pool(kMaxPoolThreads);
+  std::atomic<int32_t> ran{0};
+  LambdaTask task(threadPool(), [&](int32_t) {
+    ran.fetch_add(1);
+    return true;
+  });
+  ASSERT_TRUE(task.runAll(kMaxPoolThreads));
+  EXPECT_EQ(ran.load(), kMaxPoolThreads);
+  EXPECT_EQ(threadPool()->startedCount(), kMaxPoolThreads);
+}
+
 double threadSeconds(clockid_t clock) {
   timespec at{};
   if (clock_gettime(clock, &at) != 0) return -1.0;
