@@ -1,6 +1,7 @@
 #include "platform/text/code_page.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 #include <atomic>
 #include <iterator>
@@ -64,6 +65,12 @@ TEST(CodePage, CasePartners) {
   EXPECT_EQ(upperCase1252(0xDF), 0xDF);
   EXPECT_EQ(upperCase1252('z'), 'Z');
   EXPECT_EQ(upperCase1252('~'), '~');
+  // ASCII is mapped without the code page's tables; it must agree with ICU's
+  // simple case mapping all the same.
+  for (unsigned char c = 0; c < 0x80; ++c) {
+    EXPECT_EQ(upperCase1252(c), static_cast<unsigned char>(u_toupper(c))) << "byte " << int{c};
+    EXPECT_EQ(lowerCase1252(c), static_cast<unsigned char>(u_tolower(c))) << "byte " << int{c};
+  }
 }
 
 TEST(Collation, OrderOfCasePunctuationDigitsAndAccents) {

@@ -116,6 +116,12 @@ const UCollator* userCollator() {
   return own.collator.get();
 }
 
+// Text of ASCII only reads the same in the code page and in UTF-8, so its
+// conversions need no tables (a run that meets no other text never builds them).
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // UTF-16 of Windows-1252 text; every byte of the code page is one unit.
 void toUtf16(std::string_view text, std::vector<UChar>& out) {
   const CodePageTables& t = tables();
@@ -135,6 +141,7 @@ void toUtf16(std::string_view text, std::vector<UChar>& out) {
 char32_t cp1252CodePoint(unsigned char byte) { return static_cast<char32_t>(tables().toUnicode[byte]); }
 
 std::string cp1252ToUtf8(std::string_view text) {
+  if (isAscii(text)) return std::string(text);
   const CodePageTables& t = tables();
   std::string out;
   out.reserve(text.size());
@@ -153,6 +160,7 @@ std::string cp1252ToUtf8(std::string_view text) {
 }
 
 std::string utf8ToCp1252(std::string_view text, char replacement) {
+  if (isAscii(text)) return std::string(text);
   const CodePageTables& t = tables();
   std::string out;
   out.reserve(text.size());
@@ -209,13 +217,17 @@ bool isUtf8(std::string_view text, bool cutEndAllowed) {
 }
 
 std::string cp1252OfUtf8Text(std::string_view text) {
-  const bool ascii =
-      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  return ascii || !isUtf8(text) ? std::string(text) : utf8ToCp1252(text);
+  return isAscii(text) || !isUtf8(text) ? std::string(text) : utf8ToCp1252(text);
 }
 
-unsigned char upperCase1252(unsigned char c) { return tables().upper[c]; }
-unsigned char lowerCase1252(unsigned char c) { return tables().lower[c]; }
+unsigned char upperCase1252(unsigned char c) {
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+  return tables().upper[c];
+}
+unsigned char lowerCase1252(unsigned char c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  return tables().lower[c];
+}
 
 int compareUserText(std::string_view a, std::string_view b) {
   thread_local std::vector<UChar> left;
