@@ -110,7 +110,8 @@ bool entryIsLive(const RunningObjectEntry& entry, const std::string& file) {
   return true;
 }
 
-std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix);
+std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix,
+                                                                    bool removeEndedFirst = true);
 
 // The process id in the name of a file of the table: "rot-PID-..." and
 // "class-PID-..." (entries, and what a write cut short left of one) and the
@@ -148,8 +149,8 @@ void sweepOnce() {
   static std::once_flag swept;
   std::call_once(swept, [] {
     removeFilesOfEndedProcesses();
-    (void)liveEntries(kEntryPrefix);
-    (void)liveEntries(kClassPrefix);
+    (void)liveEntries(kEntryPrefix, false);
+    (void)liveEntries(kClassPrefix, false);
   });
 }
 
@@ -179,12 +180,13 @@ ComResult registerName(const std::string& displayName, Unknown* object, uint32_t
   return kComOk;
 }
 
-// The entries' files with what they hold, stale ones removed.
-std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix) {
+// The entries' files with what they hold, stale ones removed; first, unless
+// the caller has just done so, what ended processes left.
+std::vector<std::pair<std::string, RunningObjectEntry>> liveEntries(std::string_view prefix, bool removeEndedFirst) {
   std::vector<std::pair<std::string, RunningObjectEntry>> found;
   const std::string folder = comSocketFolder();
   if (folder.empty()) return found;
-  removeFilesOfEndedProcesses();
+  if (removeEndedFirst) removeFilesOfEndedProcesses();
   std::error_code error;
   std::vector<std::pair<std::pair<pid_t, uint32_t>, std::string>> files;
   for (const fs::directory_entry& item : fs::directory_iterator(folder, error)) {
