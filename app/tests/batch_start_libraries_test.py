@@ -2,7 +2,8 @@
 """What the built program loads: a run without windows loads neither the
 window module nor the window toolkit nor the network library nor those it
 loads at their first call (the numeric, drawing, picture, database, archive,
-signature and collation libraries and the side libraries); its first
+signature, compression and Unicode libraries and the side libraries), and a
+text beyond ASCII loads the Unicode library and changes case; its first
 transfer loads the network library, and the transfer works; where the network library cannot be loaded, the transfer
 fails with a message that says why and the run ends with status 1; its first
 least squares loads the numeric library, which starts no thread of its own,
@@ -30,8 +31,16 @@ WINDOWS = re.compile(r"libtamrix_windows\.so|libQt6")
 NETWORK = re.compile(r"libcurl\.so")
 NUMERIC = re.compile(r"libopenblas")
 # The libraries a run loads at their first call, and what they load with them.
-DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|jpeg|gif|crypto|odbc|odbcinst|minizip|icui18n|readstat|"
-                      r"tx_dbase|Formulon|tx_dset)\.so")
+DEFERRED = re.compile(r"lib(openblas|cairo|fontconfig|jpeg|gif|crypto|odbc|odbcinst|minizip|icui18n|icuuc|icudata|"
+                      r"z|readstat|tx_dbase|Formulon|tx_dset)\.so")
+UNICODE = re.compile(r"libicuuc\.so")
+# A text beyond ASCII (e acute in the code page) changes case through ICU.
+UPPER = b"""wfcreate u 1
+%s = @upper("caf\xe9")
+text t
+t.append {%s}
+t.save upper.txt
+"""
 # y = 1 + 2x exactly; the number of the run's threads is written while the
 # run waits for its shell.
 LEAST_SQUARES = """wfcreate u 20
@@ -84,9 +93,26 @@ def main():
     objects, status, _ = loaded(tamrix, work, "empty.prg")
     if status != 0 or not objects:
         fail("the empty run ended with %d after loading %d objects" % (status, len(objects)))
-    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o) or DEFERRED.search(o)]
+    # What another library loaded at the start needs (libxml2 needs ICU and
+    # zlib, where a build links it) is that library's, not the program's.
+    needed_by_others = set()
+    for o in objects:
+        if os.path.realpath(o) == os.path.realpath(tamrix):
+            continue
+        dynamic = subprocess.run(["readelf", "-d", o], capture_output=True, text=True).stdout
+        needed_by_others.update(re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic))
+    unwanted = [o for o in objects if WINDOWS.search(o) or NETWORK.search(o) or
+                (DEFERRED.search(o) and os.path.basename(o) not in needed_by_others)]
     if unwanted:
         fail("a run without windows loaded %s" % unwanted)
+    with open(os.path.join(work, "upper.prg"), "wb") as f:
+        f.write(UPPER)
+    objects, status, out = loaded(tamrix, work, "upper.prg")
+    with open(os.path.join(work, "upper.txt"), "rb") as f:
+        upper = f.read()
+    if status != 0 or not any(UNICODE.search(o) for o in objects) or upper != b"CAF\xc9\r\n":
+        fail("the upper case of a text beyond ASCII ended with %d, ICU loaded: %s, text %r\n%s" %
+             (status, any(UNICODE.search(o) for o in objects), upper, out))
 
     # The run paths, and a run from a folder of planted libraries.
     tree = os.path.dirname(os.path.dirname(os.path.realpath(tamrix)))
