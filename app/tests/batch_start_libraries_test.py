@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""What the built program loads: a run without windows loads neither the
-window module nor the window toolkit nor the network library nor those it
-loads at their first call (the numeric, drawing, picture, database, archive,
-signature, compression and Unicode libraries and the side libraries), and a
-text beyond ASCII loads the Unicode library and changes case; its first
-transfer loads the network library, and the transfer works; where the network library cannot be loaded, the transfer
-fails with a message that says why and the run ends with status 1; its first
-least squares loads the numeric library, which starts no thread of its own,
-and the estimate is exact on exact data; where the numeric library cannot be
-loaded, a run that needs none ends with status 0, and one that needs it ends
-with status 1 and a message that says why; a start with windows (offscreen)
-loads the module from the program's folder, and a program file without the
-module beside it says so and ends with status 1. The run path of the program
-and of the tree's libraries it loads holds no empty entry (which the loader
-reads as the folder a run starts in), and a run started in a folder that
-holds a file named as each library the program needs runs as before.
+"""What the built program loads: a run without windows loads neither the window
+module nor the window toolkit nor the network library nor those it loads at
+their first call (the numeric, drawing, picture, database, archive, signature,
+compression and Unicode libraries and the side libraries), and a text beyond
+ASCII loads the Unicode library and changes case; its first transfer loads the
+network library, and the transfer works; where the network library cannot be
+loaded, the transfer fails with a message that says why and the run ends with
+status 1; its first least squares loads the numeric library, which starts no
+thread of its own, and the estimate is exact on exact data; where the numeric
+library cannot be loaded, a run that needs none ends with status 0, and one
+that needs it ends with status 1 and a message that says why; a start with
+windows (offscreen) loads the module from the program's folder, and a program
+file without the module beside it says so and ends with status 1. The run path
+of the program and of the tree's libraries it loads holds no empty entry
+(which the loader reads as the folder a run starts in), and a run started in a
+folder that holds a file named as each library the program needs runs as
+before.
 
 usage: batch_start_libraries_test.py TAMRIX WORK_DIR
 Exit status 0 when every check holds."""

@@ -2,9 +2,10 @@
 """Every writer of output names a full disk and keeps the old file: a first
 run writes each kind of file (PAGESAVE of text and of each foreign data
 file type, graph SAVE of each type, table, text and spool SAVE, WFSAVE) on
-a small file system of its own, the file system is filled, and a second run writes each again and checks that
-each fails with a message naming the full disk (data/full_disk_saves_again.prg).
-Then every file of the first run must hold the bytes it held.
+a small file system of its own, the file system is filled, and a second
+run writes each again and checks that each fails with a message naming
+the full disk (data/full_disk_saves_again.prg). Then every file of the
+first run must hold the bytes it held.
 
 The small file system is a tmpfs mounted in a mount namespace of the test's
 own (unshare -m), so the test needs the right to make one: root, or a

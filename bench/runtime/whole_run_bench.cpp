@@ -211,7 +211,8 @@ void BM_EmptyBatchRunWithUserSettings(benchmark::State& state) {
   }
   text += "[History]\r\n";
   for (int i = 0; i < 10; ++i)
-    text += "F" + std::to_string(i) + "=" + (scratchFolder() / ("project" + std::to_string(i) + ".wf1")).string() + "\r\n";
+    text += "F" + std::to_string(i) + "=" +
+            (scratchFolder() / ("project" + std::to_string(i) + ".wf1")).string() + "\r\n";
   const ScopedSettings settings(text);
   measureEmptyRuns(state);
 }
@@ -312,7 +313,8 @@ void BM_FmolsAgainstNumpy(benchmark::State& state) {
   const std::string text = "wfcreate(wf=bench) u " + std::to_string(kFmolsObservations) +
                            "\nseries x = 0\nsmpl 2 @last\nx = x(-1) + @sin(1.234567 * @trend)\nsmpl @all\n"
                            "series y = 1 + 2 * x + @cos(0.7654321 * @trend)\n"
-                           "vector(3) took\nfor !k = 1 to 3\n  tic\n  equation e.cointreg(kern=bart, bw=10) y x\n  took(!k) = @toc\n"
+                           "vector(3) took\nfor !k = 1 to 3\n  tic\n"
+                           "  equation e.cointreg(kern=bart, bw=10) y x\n  took(!k) = @toc\n"
                            "next\n!t = @median(took)\n"
                            "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\nshell echo !t !b1 !b2 > " +
                            clock.string() + "\n";

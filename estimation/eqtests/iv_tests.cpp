@@ -224,7 +224,8 @@ std::unique_ptr<DenseTable> ivVariableTest(Equation& equation, int32_t code, con
   if (!ivTestAllowed(equation)) return nullptr;
   const bool adding = code == eqtest::kOmitted;
   const std::string list =
-      equation.promptTestVariables(std::string(arguments.view()), adding ? "EQ_TEST_OMIT_VAR" : "EQ_TEST_REDUNDANT_VAR", false, "");
+      equation.promptTestVariables(std::string(arguments.view()),
+                                   adding ? "EQ_TEST_OMIT_VAR" : "EQ_TEST_REDUNDANT_VAR", false, "");
   if (threadErrorPending()) return nullptr;
   const std::vector<std::string> tested = tokensOf(list);
   if (tested.empty()) {

@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       tamrix::archLettersToOptions(stored);
       tamrix::addBackcastForZ(stored);
       tamrix::ArchOptionSettings back;
-      if (!tamrix::threadErrorPending() && (!tamrix::parseArchOptions(stored, tamrix::method::kArchNormal, back) || !sameSpecification(settings, back)))
+      if (!tamrix::threadErrorPending() &&
+          (!tamrix::parseArchOptions(stored, tamrix::method::kArchNormal, back) ||
+           !sameSpecification(settings, back)))
         std::abort();
       tamrix::threadErrorClear();
     }

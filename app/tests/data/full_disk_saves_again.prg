@@ -1,9 +1,9 @@
 ' Every writer of output on a full disk says so ("No space left on device",
 ' or "Disk full" in the words of the database and foreign-data errors):
-' PAGESAVE of text and of each foreign data file type, graph SAVE of each file type, table, text and spool
-' SAVE, WFSAVE and PRINT into a new output file. full_disk_writers_test.py
-' runs it on a full file system after full_disk_first_saves.prg and checks
-' that each old file stayed as it was.
+' PAGESAVE of text and of each foreign data file type, graph SAVE of each
+' file type, table, text and spool SAVE, WFSAVE and PRINT into a new output
+' file. full_disk_writers_test.py runs it on a full file system after
+' full_disk_first_saves.prg and checks that each old file stayed as it was.
 wfopen ../objects.wf1
 series x = x + 1
 
