@@ -11,10 +11,11 @@
 //     the same shape timed in its process, with the run's peak memory over the
 //     160 MB of data;
 //   - opening that 168 MB workfile, and one of 100 such series (800 MB),
-//     against reading its bytes once (cat), also as whole processes; saving
-//     it against dd with conv=fsync; the peak memory of opening and of
-//     saving a workfile of 10 series of 10^7 values against numpy holding
-//     the same numbers;
+//     against reading its bytes once (cat), also as whole processes, with
+//     the time this machine takes to give a process as much fresh memory
+//     (which cat never asks for); saving it against dd with conv=fsync; the
+//     peak memory of opening and of saving a workfile of 10 series of 10^7
+//     values against numpy holding the same numbers;
 //   - FMOLS at 10^5 observations against the same estimator in numpy;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
@@ -45,6 +46,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -53,11 +55,13 @@
 #include <cmath>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/peer_timing.h"
@@ -70,6 +74,12 @@ namespace {
 using tamrix::bench::median;
 
 constexpr int kRounds = 5;
+// The rows whose round takes a fraction of a second (the empty runs and the
+// opens against cat) run more rounds. On a virtual machine whose system
+// hands memory free for two seconds back to the host, a round whose fresh
+// memory the host must back again takes several times as long, and five
+// rounds' median swings with how many of them meet such memory.
+constexpr int kShortRounds = 25;
 
 struct ProcessCost {
   double wallSeconds = 0;
@@ -153,7 +163,7 @@ void measureEmptyRuns(benchmark::State& state) {
 }
 
 void BM_EmptyBatchRun(benchmark::State& state) { measureEmptyRuns(state); }
-BENCHMARK(BM_EmptyBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+BENCHMARK(BM_EmptyBatchRun)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
 
 constexpr const char* kLoopPython =
     "import sys\n"
@@ -216,7 +226,7 @@ void BM_EmptyBatchRunWithUserSettings(benchmark::State& state) {
   const ScopedSettings settings(text);
   measureEmptyRuns(state);
 }
-BENCHMARK(BM_EmptyBatchRunWithUserSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+BENCHMARK(BM_EmptyBatchRunWithUserSettings)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
 
 // Removes a saved workfile and the backup its save kept of the file it
 // replaced.
@@ -445,12 +455,38 @@ void BM_LsWholeRunAgainstNumpy(benchmark::State& state) {
 }
 BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// The seconds this process takes to have `bytes` of fresh memory written by
+// eight threads, on large pages where the system has them, as an open fills
+// its series: what the machine charges for the memory alone, which cat never
+// asks for.
+double freshMemorySeconds(int64_t bytes) {
+  const auto length = static_cast<size_t>(bytes);
+  void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return 0.0;
+  (void)madvise(memory, length, MADV_HUGEPAGE);
+  constexpr size_t kThreads = 8;
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> writers;
+  for (size_t k = 0; k < kThreads; ++k) {
+    writers.emplace_back([memory, length, k] {
+      const size_t from = length * k / kThreads;
+      std::memset(static_cast<char*>(memory) + from, 1, length * (k + 1) / kThreads - from);
+    });
+  }
+  for (std::thread& w : writers) w.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  munmap(memory, length);
+  return seconds;
+}
+
 // Opening the saved workfile against reading its bytes once with cat.
 void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
   const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
   std::vector<double> opening;
   std::vector<double> whole;
   std::vector<double> reading;
+  std::vector<double> fresh;
+  const auto bytes = static_cast<int64_t>(std::filesystem::file_size(workfile));
   for (auto _ : state) {
     const ProcessCost empty = runProcess(batchRun(emptyProgram()));
     const ProcessCost opened = runProcess(batchRun(open));
@@ -464,12 +500,16 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
     reading.push_back(cat.wallSeconds);
     state.SetIterationTime(opening.back());
   }
+  // After the rounds, so that the memory it frees is none that an open of
+  // the rounds is given.
+  for (size_t k = 0; k < opening.size(); ++k) fresh.push_back(freshMemorySeconds(bytes));
   state.counters["open_s"] = median(opening);
   state.counters["whole_run_s"] = median(whole);
   state.counters["cat_s"] = median(reading);
   state.counters["over_cat"] = median(opening) / median(reading);
   // The whole process, its start and exit included, against cat's.
   state.counters["whole_over_cat"] = median(whole) / median(reading);
+  state.counters["fresh_memory_s"] = median(fresh);
 }
 
 void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
@@ -479,7 +519,7 @@ void BM_WorkfileOpenAgainstCat(benchmark::State& state) {
   }
   measureOpenAgainstCat(state, lsWorkfile());
 }
-BENCHMARK(BM_WorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+BENCHMARK(BM_WorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
 
 // The same for a workfile of 100 series of 10^6 values that do not pack
 // (800 MB), made for the benchmark and removed after it.
@@ -495,7 +535,7 @@ void BM_WideWorkfileOpenAgainstCat(benchmark::State& state) {
   measureOpenAgainstCat(state, file);
   std::filesystem::remove(file);
 }
-BENCHMARK(BM_WideWorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+BENCHMARK(BM_WideWorkfileOpenAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
 
 // Saving the opened 168 MB workfile under another name, timed by the
 // program's clock, against dd copying the same bytes with conv=fsync (a save
