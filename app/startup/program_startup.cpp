@@ -8,6 +8,7 @@
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
+#include "platform/sys/virtual_memory.h"
 #include "runtime/process_heap.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/settings/program_key.h"
@@ -53,6 +54,7 @@ Started& started() {
 void startProgram(const StartupOptions& options) {
   Started& s = started();
   if (s.running) return;
+  platform::keepMediumRequestsInRuntimeHeap();
   installEngineServices();
   (void)fileAdvisor();
   (void)addressSpaceManager();

@@ -186,4 +186,12 @@ int64_t runtimeHeapBytesInUse() {
   return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
+void keepMediumRequestsInRuntimeHeap() {
+  // A fixed threshold stops the heap from moving its trim threshold with it,
+  // so the trim threshold is set as the heap itself would set it for this
+  // one: free pages at the top of the heap beyond twice it go back.
+  (void)mallopt(M_MMAP_THRESHOLD, static_cast<int>(kScratchMappingMinimum));
+  (void)mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kScratchMappingMinimum));
+}
+
 }  // namespace tamrix::platform

@@ -49,4 +49,12 @@ MachineMemory machineMemory();
 // own block heap).
 int64_t runtimeHeapBytesInUse();
 
+// Has the C runtime's heap serve every request below kScratchMappingMinimum
+// from its own pages rather than map some on their own. Left to itself it
+// maps a request of a few hundred kilobytes afresh each time, and a
+// procedure that takes and frees arrays of that size on every pass (an
+// estimation of 10^5 observations) pays the system for their pages each time.
+// For the process, at its start.
+void keepMediumRequestsInRuntimeHeap();
+
 }  // namespace tamrix::platform
