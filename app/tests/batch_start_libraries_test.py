@@ -42,8 +42,12 @@ text t
 t.append {%s}
 t.save upper.txt
 """
-# y = 1 + 2x exactly; the number of the run's threads is written while the
-# run waits for its shell.
+# The number of the run's threads, written while the run waits for its
+# shell, once it has stopped growing: the pool's workers come up while a
+# short run has already begun.
+THREAD_COUNT = ("shell n=0; for i in $(seq 100); do sleep 0.05; m=$(ls /proc/$PPID/task | wc -l); "
+                "[ $m = $n ] && break; n=$m; done; echo $m > threads_%s.txt\n")
+# y = 1 + 2x exactly.
 LEAST_SQUARES = """wfcreate u 20
 series x = @trend
 series y = 1 + 2 * x
@@ -51,11 +55,8 @@ equation e.ls y c x
 if @abs(e.@coefs(1) - 1) > 1e-9 or @abs(e.@coefs(2) - 2) > 1e-9 then
   seterr "the estimate is not 1 and 2"
 endif
-shell ls /proc/$PPID/task | wc -l > threads_ls.txt
-"""
-COUNT_THREADS = """wfcreate u 20
-shell ls /proc/$PPID/task | wc -l > threads_empty.txt
-"""
+""" + THREAD_COUNT % "ls"
+COUNT_THREADS = "wfcreate u 20\n" + THREAD_COUNT % "empty"
 FETCH = """wfopen http://127.0.0.1:{port}/d.csv
 !s = @sum(b)
 text t
