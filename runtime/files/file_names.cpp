@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include "platform/settings/ini_file.h"
 #include "platform/sys/file_access.h"
@@ -261,11 +263,37 @@ vstring& backupFileName(const vstring& path) {
   return temporary(name);
 }
 
-bool renameToBackup(const vstring& path) {
+RemovedFileRelease::~RemovedFileRelease() {
+  if (closer_.joinable()) closer_.join();
+}
+
+void RemovedFileRelease::closeAside(int descriptor) {
+  if (descriptor < 0) return;
+  // Below this a file's space costs less to give back than a thread to start.
+  constexpr int64_t kLeastAside = int64_t{8} << 20;
+  if (!closer_.joinable() && platform::descriptorSize(descriptor) >= kLeastAside) {
+    try {
+      closer_ = std::thread([descriptor] { (void)platform::closeDescriptor(descriptor); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: closed here.
+    }
+  }
+  (void)platform::closeDescriptor(descriptor);
+}
+
+bool renameToBackup(const vstring& path, RemovedFileRelease* release) {
   if (threadErrorPending() || !fileExists(path)) return false;
   const std::string file = writtenPath(unquoted(path.view()));
   const std::string backup = writtenPath(backupFileName(path).view());
-  if (platform::isFile(backup) && !platform::deleteFile(backup)) return false;
+  if (platform::isFile(backup)) {
+    // Held open while its name goes, so that its space goes back only when
+    // the release closes it.
+    const int held = release != nullptr ? platform::openDescriptorForRead(backup) : -1;
+    const bool deleted = platform::deleteFile(backup);
+    if (release != nullptr) release->closeAside(held);
+    if (!deleted) return false;
+  }
   // A second name for the file costs no copy; the writer then puts its new
   // file in place by renaming, which leaves the backup's name on the old one.
   return platform::linkFile(file, backup) || platform::copyFile(file, backup);

@@ -10,6 +10,8 @@
 // splitAtDoubleColon, splitAtLastBackslash, resolveParentPrefixes) are
 // operations of vstring and are defined with these.
 
+#include <thread>
+
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -56,11 +58,32 @@ bool confirmOverwrite(const vstring& path);
 // last part becomes '~' (".wf1" gives ".~f1"); a name ending in a dot gets
 // "~", one without a dot ".~".
 vstring& backupFileName(const vstring& path);
+// Where renameToBackup gives back the space of the older backup it removes:
+// the close that drops a removed file's last reference frees its pages and
+// blocks, tens of milliseconds for a file of a hundred megabytes, and a file
+// of many megabytes is closed on a thread of its own while the caller writes
+// the new file. The destructor waits for that close.
+class RemovedFileRelease {
+ public:
+  RemovedFileRelease() = default;
+  ~RemovedFileRelease();
+  RemovedFileRelease(const RemovedFileRelease&) = delete;
+  RemovedFileRelease& operator=(const RemovedFileRelease&) = delete;
+  // Closes the descriptor of a file whose last name is gone.
+  void closeAside(int descriptor);
+  // Whether a close was handed to a thread of its own.
+  bool closesAside() const { return closer_.joinable(); }
+
+ private:
+  std::thread closer_;
+};
+
 // Keeps the file under its backup name before it is rewritten, replacing an
 // older backup. The file itself stays in place, so the path names a whole
 // file until the writer replaces it; false when there is no such file or no
-// backup could be made.
-bool renameToBackup(const vstring& path);
+// backup could be made. With a release, the older backup's space goes back
+// through it.
+bool renameToBackup(const vstring& path, RemovedFileRelease* release = nullptr);
 // Puts the backup back in the file's place, also while an error is pending
 // (it runs after a failed write); false when there is no backup.
 bool restoreFromBackup(const vstring& path);

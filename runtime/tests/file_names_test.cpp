@@ -265,6 +265,43 @@ TEST_F(FileNames, BackupKeepsTheOldFileWhileTheNewOneIsWritten) {
   EXPECT_FALSE(renameToBackup(pathOf("missing.wf1").c_str()));
 }
 
+// The descriptors the process holds on removed files whose names hold `name`.
+int heldRemovedFiles(const std::string& name) {
+  int held = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.find(name) != std::string::npos && target.ends_with(" (deleted)")) ++held;
+  }
+  return held;
+}
+
+TEST_F(FileNames, AnOlderBackupsSpaceGoesBackThroughTheRelease) {
+  // Either side of the least file closed on a thread of its own: the small
+  // one is closed at once, the large one by the end of the release.
+  for (const int64_t bytes : {int64_t{1} << 20, int64_t{16} << 20}) {
+    const std::string path = pathOf("big.wf1");
+    // The last pass left the backup a second name of the file.
+    std::filesystem::remove(path);
+    std::filesystem::remove(pathOf("big.~f1"));
+    std::ofstream(path) << "new";
+    std::ofstream(pathOf("big.~f1")) << "old";
+    std::filesystem::resize_file(pathOf("big.~f1"), static_cast<uintmax_t>(bytes));
+    {
+      RemovedFileRelease release;
+      ASSERT_TRUE(renameToBackup(path.c_str(), &release)) << bytes;
+      EXPECT_EQ(readFileBytes(pathOf("big.~f1")), "new") << "the older backup is replaced";
+      EXPECT_EQ(readFileBytes(path), "new");
+      const bool large = bytes >= (int64_t{8} << 20);
+      EXPECT_EQ(release.closesAside(), large) << bytes;
+      if (!large) {
+        EXPECT_EQ(heldRemovedFiles("big.~f1"), 0) << "a small file is closed at once";
+      }
+    }
+    EXPECT_EQ(heldRemovedFiles("big.~f1"), 0) << bytes << ": the release closed what it held";
+  }
+}
+
 TEST_F(FileNames, RestoringABackupOfAnotherFileReplacesTheFile) {
   const std::string path = pathOf("p.prg");
   std::ofstream(pathOf("p.~rg")) << "saved";

@@ -237,8 +237,10 @@ int32_t workfile::saveByFileType(const vstring& path, int32_t type, const vstrin
       // backup, whatever the setting says: the objects that could not be
       // read are still in it.
       const bool mustKeep = partiallyLoadedFrom(*this, path);
+      // The older backup's space goes back while the new file is written.
+      RemovedFileRelease olderBackup;
       if ((globalSettings().backupWorkfile != 0 || mustKeep) && fileExists(path)) {
-        if (!renameToBackup(path) && mustKeep) {
+        if (!renameToBackup(path, &olderBackup) && mustKeep) {
           if (!threadErrorPending())
             threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
                                     vstring((std::string(backupFileName(path).view()) +
