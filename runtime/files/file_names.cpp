@@ -269,8 +269,6 @@ RemovedFileRelease::~RemovedFileRelease() {
 
 void RemovedFileRelease::closeAside(int descriptor) {
   if (descriptor < 0) return;
-  // Below this a file's space costs less to give back than a thread to start.
-  constexpr int64_t kLeastAside = int64_t{8} << 20;
   if (!closer_.joinable() && platform::descriptorSize(descriptor) >= kLeastAside) {
     try {
       closer_ = std::thread([descriptor] { (void)platform::closeDescriptor(descriptor); });

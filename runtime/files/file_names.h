@@ -10,6 +10,7 @@
 // splitAtDoubleColon, splitAtLastBackslash, resolveParentPrefixes) are
 // operations of vstring and are defined with these.
 
+#include <cstdint>
 #include <thread>
 
 #include "runtime/text/vstring.h"
@@ -69,6 +70,10 @@ class RemovedFileRelease {
   ~RemovedFileRelease();
   RemovedFileRelease(const RemovedFileRelease&) = delete;
   RemovedFileRelease& operator=(const RemovedFileRelease&) = delete;
+  // The least file closed on a thread of its own: below it a file's space
+  // costs less to give back than a thread to start.
+  static constexpr int64_t kLeastAside = int64_t{8} << 20;
+
   // Closes the descriptor of a file whose last name is gone.
   void closeAside(int descriptor);
   // Whether a close was handed to a thread of its own.

@@ -279,7 +279,7 @@ int heldRemovedFiles(const std::string& name) {
 TEST_F(FileNames, AnOlderBackupsSpaceGoesBackThroughTheRelease) {
   // Either side of the least file closed on a thread of its own: the small
   // one is closed at once, the large one by the end of the release.
-  for (const int64_t bytes : {int64_t{1} << 20, int64_t{16} << 20}) {
+  for (const int64_t bytes : {RemovedFileRelease::kLeastAside / 8, RemovedFileRelease::kLeastAside * 2}) {
     const std::string path = pathOf("big.wf1");
     // The last pass left the backup a second name of the file.
     std::filesystem::remove(path);
@@ -292,7 +292,7 @@ TEST_F(FileNames, AnOlderBackupsSpaceGoesBackThroughTheRelease) {
       ASSERT_TRUE(renameToBackup(path.c_str(), &release)) << bytes;
       EXPECT_EQ(readFileBytes(pathOf("big.~f1")), "new") << "the older backup is replaced";
       EXPECT_EQ(readFileBytes(path), "new");
-      const bool large = bytes >= (int64_t{8} << 20);
+      const bool large = bytes >= RemovedFileRelease::kLeastAside;
       EXPECT_EQ(release.closesAside(), large) << bytes;
       if (!large) {
         EXPECT_EQ(heldRemovedFiles("big.~f1"), 0) << "a small file is closed at once";
