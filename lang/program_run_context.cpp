@@ -102,14 +102,14 @@ void ProgramRunContext::logMessage(const vstring& text) {
   appendLogLine(text.view());
 }
 
-bool ProgramRunContext::repeatLastLogLine(uint64_t write, const vstring& text) {
+bool ProgramRunContext::repeatLastLogLine(uint64_t write, const vstring& text, int64_t times) {
   if (write == 0 || write != lastLogWrite_) return false;
   // The text of one write is copied once however often it repeats.
   if (heldTextWrite_ != write) {
     heldText_ = text;
     heldTextWrite_ = write;
   }
-  ++heldRepeats_;
+  heldRepeats_ += times;
   return true;
 }
 

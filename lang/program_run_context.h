@@ -169,7 +169,7 @@ class ProgramRunContext final : public ProgramRun {
   // Writes a line to the run's log when the run keeps one.
   void logMessage(const vstring& text) override;
   uint64_t lastLogWrite() const override { return lastLogWrite_; }
-  bool repeatLastLogLine(uint64_t write, const vstring& text) override;
+  bool repeatLastLogLine(uint64_t write, const vstring& text, int64_t times = 1) override;
   // Writes the repeats repeatLastLogLine counted: where they stand in the
   // logs comes before anything that reaches or reads them.
   void writeHeldRepeats() {
@@ -230,6 +230,11 @@ class ProgramRunContext final : public ProgramRun {
   void parseLine(int32_t index, const std::string& text);
   void runExpressionLine(int32_t index);
   void rerunStableAssignment(int32_t index, bool trace, ProgramErrorCounter& counter);
+  // Whether runLines reruns the line by rerunStableAssignment.
+  static bool rerunsAsStableAssignment(const ProgramLineRecord& r) {
+    return r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
+           r.kind == line_kind::kExpression && r.flow == nullptr;
+  }
   // Runs a line of any kind (runLines takes two kinds of repeated line
   // itself): classified, parsed and echoed as it needs.
   void runLine(int32_t index, bool trace);
@@ -263,6 +268,12 @@ class ProgramRunContext final : public ProgramRun {
   // NEXT of a numeric FOR loop in one step; false (having done nothing) when
   // the loop needs stepLoop and testFlowBlock.
   bool stepNumericLoop();
+  // After stepNumericLoop at the NEXT `next` went on to another pass of a
+  // body of one line: when that line is a stable numeric assignment, runs
+  // the passes straight on, each the statement and the loop's step, until
+  // the loop ends, the break check is due or a pass needs more than numbers
+  // (an NA, an error, a variable not yet defined), which the lines then run.
+  void runQuietPasses(int32_t next);
   void exitLoop();
   // Calls (program_calls.cpp).
   void enterCall();

@@ -50,12 +50,14 @@ class ProgramRun {
   // Which write to the logs came last: a number that no other write of any
   // run takes, read after a write; 0 for a run that does not tell.
   virtual uint64_t lastLogWrite() const { return 0; }
-  // logMessageAtLevel(text, 0) once more, when the write numbered `write`
-  // wrote that text at level 0 and nothing was written since: a loop's
-  // statement reports the same result on every pass. The run counts it
-  // and writes it before anything else reaches its logs or anyone reads
-  // them, and at the run's end. False, having done nothing, otherwise.
-  virtual bool repeatLastLogLine(uint64_t /*write*/, const vstring& /*text*/) { return false; }
+  // logMessageAtLevel(text, 0) `times` times more, when the write numbered
+  // `write` wrote that text at level 0 and nothing was written since: a
+  // loop's statement reports the same result on every pass. The run counts
+  // them and writes them before anything else reaches its logs or anyone
+  // reads them, and at the run's end. False, having done nothing, otherwise.
+  virtual bool repeatLastLogLine(uint64_t /*write*/, const vstring& /*text*/, int64_t /*times*/ = 1) {
+    return false;
+  }
   // The folder of the running program's file, against which names that
   // start with "./" are taken; empty for a program that has no file.
   virtual std::string_view programFolder() const { return {}; }

@@ -1204,6 +1204,87 @@ bool NumberAssignment::run() const {
   return storeNumber(*target_, *value_, x) && report();
 }
 
+namespace {
+
+// An operand's number when it is one: a literal, or a variable already
+// defined whose value is not NA.
+[[gnu::always_inline]] inline bool quietOperand(int32_t op, double number, const ProgramSymbol* variable,
+                                                double& out) {
+  if (op == kNumberNode) {
+    out = number;
+    return !isNA(out);
+  }
+  if ((variable->symbolFlags & kSymbolDefined) == 0 || variable->scalarValue == nullptr) return false;
+  out = variable->scalarValue->value();
+  return !isNA(out);
+}
+
+// a op b as scalarArithmetic gives it for operands that are not NA, when
+// that is a number reached without an error (a division by zero gives no
+// number).
+[[gnu::always_inline]] inline bool quietArithmetic(int32_t op, double a, double b, double& out) {
+  double r = 0.0;
+  switch (op) {
+    case '+': r = a + b; break;
+    case '-': r = a - b; break;
+    case '*': r = a * b; break;
+    case '/': r = a / b; break;
+    default: r = std::pow(a, b); break;
+  }
+  out = r;
+  return !isNA(r);
+}
+
+}  // namespace
+
+bool NumberAssignment::quietValueOfSteps(double& x) const {
+  double stack[kDeepestNumericTree + 2];
+  int32_t top = 0;
+  for (const Step& step : steps_) {
+    if (step.op == kNumberNode || step.op == kNameNode) {
+      if (!quietOperand(step.op, step.number, step.variable, stack[top++])) return false;
+    } else {
+      --top;
+      if (!quietArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
+    }
+  }
+  x = stack[0];
+  return true;
+}
+
+bool NumberAssignment::canRunQuietly() const {
+  if (tree_ == nullptr || pending()) return false;
+  const ProgramSymbol* symbol = target_->symbol;
+  const Scalar* target = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
+  // "!x = !x" changes nothing and reports nothing.
+  if (target == nullptr || !target->isChangeable()) return false;
+  if (value_->nodeKind == kNameNode && value_->symbol->scalarValue == target) return false;
+  if (!statusWanted()) return true;
+  const ProgramRun* run = activeProgramRun();
+  return !report_.isEmpty() && reported_ != 0 && run != nullptr && run->lastLogWrite() == reported_;
+}
+
+bool NumberAssignment::runQuietly() const {
+  double x = 0.0;
+  if (steps_.size() == 3) {
+    double a = 0.0, b = 0.0;
+    if (!quietOperand(steps_[0].op, steps_[0].number, steps_[0].variable, b) ||
+        !quietOperand(steps_[1].op, steps_[1].number, steps_[1].variable, a) ||
+        !quietArithmetic(steps_[2].op, a, b, x)) {
+      return false;
+    }
+  } else if (!quietValueOfSteps(x)) {
+    return false;
+  }
+  target_->symbol->scalarValue->setValue(x);
+  return true;
+}
+
+void NumberAssignment::reportQuietRuns(int64_t runs) const {
+  if (runs <= 0 || !statusWanted()) return;
+  if (ProgramRun* run = activeProgramRun()) run->repeatLastLogLine(reported_, report_, runs);
+}
+
 NodeValue ParseNode::evaluate() {
   if (pending()) return {};
   switch (nodeKind) {

@@ -55,6 +55,19 @@ class NumberAssignment {
   // its result in the status line.
   bool run() const;
 
+  // The statement run many times over with nothing else run between but a
+  // numeric loop's step. canRunQuietly: whether runQuietly and
+  // reportQuietRuns may stand for run, its target taking numbers and its
+  // report, when one is wanted, repeating the program log's last line (the
+  // statement's own last report, nothing logged since). It stands while
+  // nothing else runs.
+  bool canRunQuietly() const;
+  // run() but for its report, when the value is a number reached without an
+  // NA or an error; false, having done nothing, otherwise.
+  bool runQuietly() const;
+  // The reports of `runs` runs of runQuietly.
+  void reportQuietRuns(int64_t runs) const;
+
  private:
   struct Step {
     int32_t op = 0;  // kNumberNode a number, kNameNode a control variable, else the operator
@@ -69,6 +82,9 @@ class NumberAssignment {
   // once an error is set. Apart from run, whose commonest statements need
   // none of its stack.
   [[gnu::noinline]] bool valueOfSteps(double& x) const;
+  // valueOfSteps without errors or NA: false, having set nothing, when an
+  // operand is not yet defined or is NA, a divisor is 0 or a result NA.
+  [[gnu::noinline]] bool quietValueOfSteps(double& x) const;
   // The report of the stored result, its text made once: a loop runs the
   // statement on every pass. True when it was shown.
   bool report() const;

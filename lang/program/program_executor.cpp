@@ -599,8 +599,7 @@ void ProgramRunContext::runLines() {
          currentLine_ <= lineCount()) {
     const int32_t index = currentLine_;
     ProgramLineRecord& r = lineRecord(index);
-    if (r.stableAssignment && r.classified && r.tree != nullptr && r.treeReusable &&
-        r.kind == line_kind::kExpression && r.flow == nullptr) {
+    if (rerunsAsStableAssignment(r)) {
       rerunStableAssignment(index, trace, counter);
       if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
     } else if (r.flow != nullptr && r.flow->kind == flow_kind::kNext && r.classified && !r.dynamic) {
@@ -611,7 +610,11 @@ void ProgramRunContext::runLines() {
       // loop takes about a seventh longer through that dispatch.
       const bool broken = paceBreakCheck() && threadErrorPending();
       if (!broken && stepNumericLoop()) {
-        if (counter.stopCode != 0) reportLineError(index);
+        if (counter.stopCode != 0) {
+          reportLineError(index);
+        } else if (currentLine_ == index - 1) {
+          runQuietPasses(index);
+        }
       } else {
         if (!broken) {
           stepLoop();

@@ -279,6 +279,44 @@ bool ProgramRunContext::stepNumericLoop() {
   return true;
 }
 
+void ProgramRunContext::runQuietPasses(int32_t next) {
+  const int32_t bodyIndex = next - 1;
+  FlowEntry& e = flow_.back();
+  // An opener whose text may change is parsed again before each step.
+  if (e.record.continueTarget != bodyIndex || lineRecord(e.record.openerLine).dynamic) return;
+  ProgramLineRecord& body = lineRecord(bodyIndex);
+  if (!rerunsAsStableAssignment(body) || !body.numbers.compiledFrom(body.tree.get())) return;
+  // What rerunStableAssignment does beyond running the statement is done
+  // once: the log's PROGRAM channel is off (nothing logged per pass), and
+  // the status line, when it is to show the line, shows the statement's
+  // report instead, the same on every pass (with no error pending, a
+  // display update wanted is a report wanted).
+  if (programChannelOn() || !body.numbers.canRunQuietly()) return;
+  // stepNumericLoop has just read the counter: defined, with a number.
+  Scalar* counter = e.counterSymbol->scalarValue;
+  const double step = e.step;
+  const double end = e.endValue;
+  int64_t runs = 0;
+  for (;;) {
+    if (!body.numbers.runQuietly()) break;
+    ++runs;
+    // The NEXT whose pace check reads the clock runs as a line.
+    if (clockCountdown_ <= 1) {
+      currentLine_ = next;
+      break;
+    }
+    --clockCountdown_;
+    counter->setValue(counter->value() + step);
+    const double value = counter->value();
+    if (step > 0 ? value > end : value < end) {
+      currentLine_ = e.record.jumpTarget;
+      flow_.pop_back();
+      break;
+    }
+  }
+  body.numbers.reportQuietRuns(runs);
+}
+
 void ProgramRunContext::stepLoop() {
   if (flow_.empty()) {
     threadErrorSet(errorcode::kPlainError);

@@ -1,0 +1,76 @@
+' Loops whose body is one statement on numbers, run to the closed forms of
+' their results: a million passes (the break check's pace is met many times
+' over), a fractional negative step, a body that moves its own counter, a
+' value that is NA midway, passes that fail and are gone past.
+' The counter's value after each loop is checked with it.
+include _fn_checks
+wfcreate u 2
+
+!s = 0
+for !i = 1 to 1000000
+  !s = !s + !i
+next
+if !s <> 500000500000 or !i <> 1000001 then
+  call fail("1 to 10^6: sum " + @str(!s) + ", counter after " + @str(!i))
+endif
+
+' x = -10, -9.75, ..., 10: the sum of squares is 2 (1/16) 40 41 81 / 6
+!s = 0
+for !i = 10 to -10 step -0.25
+  !s = !s + !i * !i
+next
+if !s <> 2767.5 or !i <> -10.25 then
+  call fail("10 to -10 step -0.25: sum " + @str(!s) + ", counter after " + @str(!i))
+endif
+
+' the body doubles its counter: 1 2 3 6 7 14 ... 511 1022, then 1023
+for !i = 1 to 1000
+  !i = !i * 2
+next
+if !i <> 1023 then
+  call fail("a body that doubles its counter leaves it at " + @str(!i))
+endif
+
+' (i - 5)(i - 7) is negative at i = 6 alone, where its square root is NA:
+' a sum of them is NA from there on, the last of them the root of 15
+!s = 0
+for !i = 1 to 10
+  !s = !s + ((!i - 5) * (!i - 7)) ^ 0.5
+next
+!t = 0
+for !i = 1 to 10
+  !t = ((!i - 5) * (!i - 7)) ^ 0.5
+next
+if not @isna(!s) or !t <> @sqrt(15) or !i <> 11 then
+  call fail("square roots: sum " + @str(!s) + ", last " + @str(!t) + ", counter after " + @str(!i))
+endif
+' NA to the power 0 is NA, on every pass
+for !i = 1 to 3
+  !u = !s ^ 0
+next
+if not @isna(!u) then
+  call fail("NA ^ 0 is " + @str(!u))
+endif
+
+' the fourth pass divides by zero: the others add 1/(i - 4), which sum to
+' 1/4 + 1/5 + 1/6 for i = 1 to 10; a product of tens overflows at 10^309,
+' and on each pass after
+setmaxerrs 100
+!s = 0
+for !i = 1 to 10
+  !s = !s + 1 / (!i - 4)
+next
+!divisions = @errorcount
+!p = 1
+for !i = 1 to 320
+  !p = !p * 10
+next
+!overflows = @errorcount - !divisions
+clearerrs
+setmaxerrs 1
+if @abs(!s - (1/4 + 1/5 + 1/6)) > 1e-15 or !divisions <> 1 or !i <> 321 then
+  call fail("1/(i - 4): sum " + @str(!s, "g17") + ", " + @str(!divisions) + " errors")
+endif
+if @abs(!p / 1e308 - 1) > 1e-12 or !overflows <> 12 then
+  call fail("powers of ten: " + @str(!p) + ", " + @str(!overflows) + " overflows")
+endif
