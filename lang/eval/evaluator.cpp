@@ -1170,54 +1170,18 @@ bool NumberAssignment::report() const {
   return true;
 }
 
-bool NumberAssignment::valueOfSteps(double& x) const {
-  // A tree of at most kDeepestNumericTree levels holds at most one more
-  // operand at a time.
-  double stack[kDeepestNumericTree + 2];
-  int32_t top = 0;
-  for (const Step& step : steps_) {
-    if (step.op == kNumberNode || step.op == kNameNode) {
-      if (!operandValue(step, stack[top++])) return false;
-    } else {
-      // The left operand on top, the right one below it.
-      --top;
-      if (!numberArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
-    }
+[[gnu::always_inline]] inline bool NumberAssignment::quietOperand(const Step& step, double& out) {
+  double x = step.number;
+  if (step.op != kNumberNode) {
+    const ProgramSymbol* variable = step.variable;
+    if ((variable->symbolFlags & kSymbolDefined) == 0 || variable->scalarValue == nullptr) return false;
+    x = variable->scalarValue->value();
   }
-  x = stack[0];
-  return true;
-}
-
-bool NumberAssignment::run() const {
-  if (tree_ == nullptr || pending()) return false;
-  double x = 0.0;
-  if (steps_.size() == 3) {
-    // One operator between two operands, the commonest statement: the right
-    // operand first, as the evaluation visits them.
-    double a = 0.0, b = 0.0;
-    if (!operandValue(steps_[0], b) || !operandValue(steps_[1], a) || !numberArithmetic(steps_[2].op, a, b, x)) {
-      return false;
-    }
-  } else if (!valueOfSteps(x)) {
-    return false;
-  }
-  return storeNumber(*target_, *value_, x) && report();
+  out = x;
+  return !isNA(x);
 }
 
 namespace {
-
-// An operand's number when it is one: a literal, or a variable already
-// defined whose value is not NA.
-[[gnu::always_inline]] inline bool quietOperand(int32_t op, double number, const ProgramSymbol* variable,
-                                                double& out) {
-  if (op == kNumberNode) {
-    out = number;
-    return !isNA(out);
-  }
-  if ((variable->symbolFlags & kSymbolDefined) == 0 || variable->scalarValue == nullptr) return false;
-  out = variable->scalarValue->value();
-  return !isNA(out);
-}
 
 // a op b as scalarArithmetic gives it for operands that are not NA, when
 // that is a number reached without an error (a division by zero gives no
@@ -1235,21 +1199,55 @@ namespace {
   return !isNA(r);
 }
 
+template <bool kQuiet>
+[[gnu::always_inline]] inline bool stepArithmetic(int32_t op, double a, double b, double& out) {
+  if constexpr (kQuiet) {
+    return quietArithmetic(op, a, b, out);
+  } else {
+    return numberArithmetic(op, a, b, out);
+  }
+}
+
 }  // namespace
 
-bool NumberAssignment::quietValueOfSteps(double& x) const {
+template <bool kQuiet>
+bool NumberAssignment::valueOfSteps(double& x) const {
+  // A tree of at most kDeepestNumericTree levels holds at most one more
+  // operand at a time.
   double stack[kDeepestNumericTree + 2];
   int32_t top = 0;
   for (const Step& step : steps_) {
     if (step.op == kNumberNode || step.op == kNameNode) {
-      if (!quietOperand(step.op, step.number, step.variable, stack[top++])) return false;
+      if (!(kQuiet ? quietOperand(step, stack[top++]) : operandValue(step, stack[top++]))) return false;
     } else {
+      // The left operand on top, the right one below it.
       --top;
-      if (!quietArithmetic(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
+      if (!stepArithmetic<kQuiet>(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
     }
   }
   x = stack[0];
   return true;
+}
+
+template <bool kQuiet>
+[[gnu::always_inline]] inline bool NumberAssignment::value(double& x) const {
+  if (steps_.size() == 3) [[likely]] {
+    // One operator between two operands, the commonest statement: the right
+    // operand first, as the evaluation visits them.
+    double a = 0.0, b = 0.0;
+    if constexpr (kQuiet) {
+      return quietOperand(steps_[0], b) && quietOperand(steps_[1], a) && quietArithmetic(steps_[2].op, a, b, x);
+    } else {
+      return operandValue(steps_[0], b) && operandValue(steps_[1], a) && numberArithmetic(steps_[2].op, a, b, x);
+    }
+  }
+  return valueOfSteps<kQuiet>(x);
+}
+
+bool NumberAssignment::run() const {
+  if (tree_ == nullptr || pending()) return false;
+  double x = 0.0;
+  return value<false>(x) && storeNumber(*target_, *value_, x) && report();
 }
 
 bool NumberAssignment::canRunQuietly() const {
@@ -1266,16 +1264,7 @@ bool NumberAssignment::canRunQuietly() const {
 
 bool NumberAssignment::runQuietly() const {
   double x = 0.0;
-  if (steps_.size() == 3) {
-    double a = 0.0, b = 0.0;
-    if (!quietOperand(steps_[0].op, steps_[0].number, steps_[0].variable, b) ||
-        !quietOperand(steps_[1].op, steps_[1].number, steps_[1].variable, a) ||
-        !quietArithmetic(steps_[2].op, a, b, x)) {
-      return false;
-    }
-  } else if (!quietValueOfSteps(x)) {
-    return false;
-  }
+  if (!value<true>(x)) return false;
   target_->symbol->scalarValue->setValue(x);
   return true;
 }

@@ -78,13 +78,18 @@ class NumberAssignment {
   };
   // An operand's number; false, with error 6, for a variable that holds none.
   static bool operandValue(const Step& step, double& out);
-  // The value of steps other than two operands and their operator; false
-  // once an error is set. Apart from run, whose commonest statements need
-  // none of its stack.
+  // An operand's number without errors: false, having set nothing, for a
+  // variable not yet defined and for an NA.
+  static bool quietOperand(const Step& step, double& out);
+  // The statement's value; false once an error is set. kQuiet: without
+  // errors or NA, false having set nothing when an operand is not yet
+  // defined or is NA or a result is NA.
+  template <bool kQuiet>
+  bool value(double& x) const;
+  // value() of steps other than two operands and their operator. Apart from
+  // value, whose commonest statements need none of its stack.
+  template <bool kQuiet>
   [[gnu::noinline]] bool valueOfSteps(double& x) const;
-  // valueOfSteps without errors or NA: false, having set nothing, when an
-  // operand is not yet defined or is NA, a divisor is 0 or a result NA.
-  [[gnu::noinline]] bool quietValueOfSteps(double& x) const;
   // The report of the stored result, its text made once: a loop runs the
   // statement on every pass. True when it was shown.
   bool report() const;
