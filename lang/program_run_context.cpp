@@ -1,6 +1,5 @@
 #include "lang/program_run_context.h"
 
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -90,7 +89,7 @@ void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
   if (Program* p = runningProgram()) p->logMessageAtLevel(line, level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
-  appendLogLine(line);
+  log_.append(line);
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {
@@ -99,7 +98,7 @@ void ProgramRunContext::logMessage(const vstring& text) {
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), 1);
   if (!keepsLog_) return;
   hasLog_ = true;
-  appendLogLine(text.view());
+  log_.append(text.view());
 }
 
 bool ProgramRunContext::repeatLastLogLine(uint64_t write, const vstring& text, int64_t times) {
@@ -124,33 +123,11 @@ void ProgramRunContext::writeHeldRepeatsNow() {
   }
   if (0 > logVerbosity_) return;
   hasLog_ = true;
-  appendLogLine(heldText_.view());
-  logLines_.back().repeats += static_cast<size_t>(repeats - 1);
-}
-
-void ProgramRunContext::appendLogLine(std::string_view text) {
-  if (!logLines_.empty()) {
-    // A line like the last one counts as a repeat of it: a loop logs the
-    // same line on every pass.
-    LogLine& last = logLines_.back();
-    const size_t start = logLines_.size() > 1 ? logLines_[logLines_.size() - 2].end : 0;
-    if (last.end - start == text.size() &&
-        (text.empty() || std::memcmp(logText_.data() + start, text.data(), text.size()) == 0)) {
-      ++last.repeats;
-      return;
-    }
-  }
-  logText_.append(text);
-  logLines_.push_back({logText_.size(), 1});
+  log_.append(heldText_.view(), static_cast<size_t>(repeats));
 }
 
 std::vector<std::string> ProgramRunContext::messageLog() const {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (const LogLine& line : logLines_) {
-    for (size_t k = 0; k < line.repeats; ++k) lines.emplace_back(logText_, start, line.end - start);
-    start = line.end;
-  }
+  std::vector<std::string> lines = log_.lines();
   // The repeats still held, as writing them would add them.
   if (heldRepeats_ > 0 && 0 <= logVerbosity_) {
     lines.insert(lines.end(), static_cast<size_t>(heldRepeats_), std::string(heldText_.view()));
@@ -162,8 +139,7 @@ bool ProgramRunContext::clearMessageLog() {
   writeHeldRepeats();
   noteLogWrite();
   if (!keepsLog_ && !hasLog_) return false;
-  logText_.clear();
-  logLines_.clear();
+  log_.clear();
   if (Program* p = runningProgram()) p->clearMessageLog();
   return true;
 }

@@ -13,6 +13,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program_records.h"
+#include "lang/program/run_log.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 
@@ -221,7 +222,6 @@ class ProgramRunContext final : public ProgramRun {
   bool hasParseResult() const { return parseResult_ != nullptr; }
 
  private:
-  void appendLogLine(std::string_view text);
   void writeHeldRepeatsNow();
   // Numbers a write to the logs.
   void noteLogWrite();
@@ -328,14 +328,7 @@ class ProgramRunContext final : public ProgramRun {
   int32_t logVerbosity_ = 3;
   bool hasLog_ = false;
   bool keepsLog_ = false;
-  // The log's lines end to end; each entry is where a line ends and how many
-  // times in a row it was written. A loop writes the same line per statement.
-  struct LogLine {
-    size_t end = 0;
-    size_t repeats = 1;
-  };
-  std::string logText_;
-  std::vector<LogLine> logLines_;
+  RunLog log_;
   uint64_t lastLogWrite_ = 0;
   // The repeats of the last line counted and not yet written, and its text.
   int64_t heldRepeats_ = 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
+#include "lang/program/run_log.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "platform/crypto/program_cipher.h"
@@ -344,6 +346,48 @@ TEST(ProgramRunLog, RepeatedLinesAreKeptInOrder) {
   EXPECT_EQ(run.messageLog().size(), 7u);
   EXPECT_TRUE(run.clearMessageLog());
   EXPECT_TRUE(run.messageLog().empty());
+}
+
+// The log gives back every line as written, whatever repeats: loops of one
+// to more statements than a stretch it keeps as repeats, statements that
+// write twice in a row, passes cut short, lines between the loops, and runs
+// of one line written many times at once. A long loop of a few statements
+// keeps the lines of about one pass.
+TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
+  std::mt19937 random(20270101);
+  const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  for (int round = 0; round < 120; ++round) {
+    RunLog log;
+    std::vector<std::string> written;
+    const auto write = [&](const std::string& text, size_t times) {
+      log.append(text, times);
+      written.insert(written.end(), times, text);
+    };
+    for (int loop = 0; loop < 6; ++loop) {
+      const size_t statements = 1 + below(kLongestRunLogCycle + 4);
+      std::vector<std::string> body;
+      for (size_t k = 0; k < statements; ++k) body.push_back("!S" + std::to_string(below(4)) + " successfully computed");
+      const size_t passes = below(30);
+      for (size_t pass = 0; pass < passes; ++pass) {
+        const size_t shortened = below(10) == 0 ? below(statements) : statements;
+        for (size_t k = 0; k < shortened; ++k) write(body[k], below(8) == 0 ? 1 + below(3) : 1);
+      }
+      if (below(2) == 0) write(below(2) == 0 ? "between" : body[0], 1 + below(1000));
+    }
+    ASSERT_EQ(log.lines(), written) << "round " << round;
+  }
+  RunLog loop;
+  for (int pass = 0; pass < 20000; ++pass) {
+    loop.append("!A successfully computed");
+    loop.append("!B successfully computed");
+    loop.append("!B successfully computed");
+    loop.append("!C successfully computed");
+  }
+  EXPECT_LE(loop.keptLines(), 6u);
+  const std::vector<std::string> lines = loop.lines();
+  ASSERT_EQ(lines.size(), 80000u);
+  EXPECT_EQ(lines[79998], "!B successfully computed");
+  EXPECT_EQ(lines[79999], "!C successfully computed");
 }
 
 // A statement that reports the same result on every pass of a loop counts

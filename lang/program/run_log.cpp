@@ -1,0 +1,108 @@
+#include "lang/program/run_log.h"
+
+#include <algorithm>
+
+namespace tamrix {
+
+std::string_view RunLog::textOf(size_t line) const {
+  const size_t start = line == 0 ? 0 : lines_[line - 1].end;
+  return std::string_view(text_).substr(start, lines_[line].end - start);
+}
+
+void RunLog::append(std::string_view text, size_t times) {
+  while (times > 0) {
+    if (!open_) {
+      appendLine(text, times);
+      foldCycle();
+      return;
+    }
+    Cycle& cycle = cycles_.back();
+    const size_t line = cycle.end - cycle.length + at_;
+    if (textOf(line) != text) {
+      closeCycle();
+      continue;
+    }
+    const size_t taken = std::min(times, lines_[line].repeats - count_);
+    count_ += taken;
+    times -= taken;
+    if (count_ == lines_[line].repeats) {
+      count_ = 0;
+      if (++at_ == cycle.length) {
+        at_ = 0;
+        ++cycle.times;
+      }
+    }
+  }
+}
+
+void RunLog::appendLine(std::string_view text, size_t times) {
+  if (lines_.size() > base() && textOf(lines_.size() - 1) == text) {
+    lines_.back().repeats += times;
+    return;
+  }
+  text_.append(text);
+  lines_.push_back({text_.size(), times});
+}
+
+void RunLog::closeCycle() {
+  open_ = false;
+  const Cycle cycle = cycles_.back();
+  const size_t first = cycle.end - cycle.length;
+  // The lines' texts are copied out first: appending moves text_.
+  std::vector<std::pair<std::string, size_t>> matched;
+  for (size_t k = 0; k < at_; ++k) matched.emplace_back(textOf(first + k), lines_[first + k].repeats);
+  if (count_ > 0) matched.emplace_back(textOf(first + at_), count_);
+  at_ = 0;
+  count_ = 0;
+  // Adjacent lines of a stretch differ, so none of these merges with another.
+  for (const auto& [text, repeats] : matched) appendLine(text, repeats);
+}
+
+void RunLog::foldCycle() {
+  const size_t n = lines_.size();
+  const size_t from = base();
+  for (size_t k = 2; k <= kLongestRunLogCycle && 2 * k <= n - from; ++k) {
+    bool same = true;
+    for (size_t j = 1; j <= k && same; ++j) {
+      same = lines_[n - j].repeats == lines_[n - k - j].repeats && textOf(n - j) == textOf(n - k - j);
+    }
+    if (!same) continue;
+    lines_.resize(n - k);
+    text_.resize(lines_.back().end);
+    cycles_.push_back({n - k, k, 1});
+    open_ = true;
+    return;
+  }
+}
+
+std::vector<std::string> RunLog::lines() const {
+  std::vector<std::string> out;
+  const auto put = [&](size_t line, size_t times) { out.insert(out.end(), times, std::string(textOf(line))); };
+  size_t next = 0;  // the next cycle
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    put(i, lines_[i].repeats);
+    for (; next < cycles_.size() && cycles_[next].end == i + 1; ++next) {
+      const Cycle& c = cycles_[next];
+      for (size_t t = 0; t < c.times; ++t) {
+        for (size_t k = c.end - c.length; k < c.end; ++k) put(k, lines_[k].repeats);
+      }
+    }
+  }
+  if (open_) {
+    const Cycle& c = cycles_.back();
+    for (size_t k = 0; k < at_; ++k) put(c.end - c.length + k, lines_[c.end - c.length + k].repeats);
+    if (count_ > 0) put(c.end - c.length + at_, count_);
+  }
+  return out;
+}
+
+void RunLog::clear() {
+  text_.clear();
+  lines_.clear();
+  cycles_.clear();
+  open_ = false;
+  at_ = 0;
+  count_ = 0;
+}
+
+}  // namespace tamrix
