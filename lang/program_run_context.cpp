@@ -126,6 +126,22 @@ void ProgramRunContext::writeHeldRepeatsNow() {
   log_.append(heldText_.view(), static_cast<size_t>(repeats));
 }
 
+void ProgramRunContext::logReportsInTurn(std::span<const std::string_view> texts, int64_t runs,
+                                         std::span<uint64_t> lastWrites) {
+  const auto count = static_cast<int64_t>(texts.size());
+  const uint64_t before = logWrites;
+  logWrites += static_cast<uint64_t>(runs);
+  lastLogWrite_ = logWrites;
+  for (int64_t k = 0; k < count && k < runs; ++k) {
+    const int64_t last = runs - 1 - (runs - 1 - k) % count;
+    lastWrites[static_cast<size_t>(k)] = before + static_cast<uint64_t>(last) + 1;
+  }
+  if (0 > logVerbosity_) return;
+  hasLog_ = true;
+  log_.appendPasses(texts, static_cast<size_t>(runs / count));
+  for (int64_t k = 0; k < runs % count; ++k) log_.append(texts[static_cast<size_t>(k)]);
+}
+
 std::vector<std::string> ProgramRunContext::messageLog() const {
   std::vector<std::string> lines = log_.lines();
   // The repeats still held, as writing them would add them.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -223,6 +224,11 @@ class ProgramRunContext final : public ProgramRun {
 
  private:
   void writeHeldRepeatsNow();
+  // The writes at level 0 of `runs` reports, the texts in turn from the
+  // first, as logMessageAtLevel makes them with nothing held and the running
+  // program's STATUSLINE channel off; `lastWrites` takes the write of each
+  // text's last report.
+  void logReportsInTurn(std::span<const std::string_view> texts, int64_t runs, std::span<uint64_t> lastWrites);
   // Numbers a write to the logs.
   void noteLogWrite();
   // Executor steps.
@@ -268,11 +274,12 @@ class ProgramRunContext final : public ProgramRun {
   // NEXT of a numeric FOR loop in one step; false (having done nothing) when
   // the loop needs stepLoop and testFlowBlock.
   bool stepNumericLoop();
-  // After stepNumericLoop at the NEXT `next` went on to another pass of a
-  // body of one line: when that line is a stable numeric assignment, runs
-  // the passes straight on, each the statement and the loop's step, until
-  // the loop ends, the break check is due or a pass needs more than numbers
-  // (an NA, an error, a variable not yet defined), which the lines then run.
+  // After stepNumericLoop at the NEXT `next` went on to another pass: when
+  // the body is up to kLongestRunLogCycle stable numeric assignments, runs
+  // the passes straight on, each the statements and the loop's step, until
+  // the loop ends, the break check is due or a statement needs more than
+  // numbers (an NA, an error, a variable not yet defined), which the lines
+  // then run from that statement.
   void runQuietPasses(int32_t next);
   void exitLoop();
   // Calls (program_calls.cpp).

@@ -1256,8 +1256,12 @@ bool NumberAssignment::canRunQuietly() const {
   const Scalar* target = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   // "!x = !x" changes nothing and reports nothing.
   if (target == nullptr || !target->isChangeable()) return false;
-  if (value_->nodeKind == kNameNode && value_->symbol->scalarValue == target) return false;
-  if (!statusWanted()) return true;
+  return value_->nodeKind != kNameNode || value_->symbol->scalarValue != target;
+}
+
+bool NumberAssignment::reportWanted() const { return statusWanted() && !target_->symbol->name.empty(); }
+
+bool NumberAssignment::reportRepeatsLastLine() const {
   const ProgramRun* run = activeProgramRun();
   return !report_.isEmpty() && reported_ != 0 && run != nullptr && run->lastLogWrite() == reported_;
 }
@@ -1270,7 +1274,7 @@ bool NumberAssignment::runQuietly() const {
 }
 
 void NumberAssignment::reportQuietRuns(int64_t runs) const {
-  if (runs <= 0 || !statusWanted()) return;
+  if (runs <= 0 || !reportWanted()) return;
   if (ProgramRun* run = activeProgramRun()) run->repeatLastLogLine(reported_, report_, runs);
 }
 

@@ -55,18 +55,24 @@ class NumberAssignment {
   // its result in the status line.
   bool run() const;
 
-  // The statement run many times over with nothing else run between but a
-  // numeric loop's step. canRunQuietly: whether runQuietly and
-  // reportQuietRuns may stand for run, its target taking numbers and its
-  // report, when one is wanted, repeating the program log's last line (the
-  // statement's own last report, nothing logged since). It stands while
-  // nothing else runs.
+  // The statement run many times over with nothing else run between but the
+  // other statements of a loop's body like it and the loop's step.
+  // canRunQuietly: whether runQuietly may stand for run but for its report,
+  // its target taking numbers. It stands while nothing else runs.
   bool canRunQuietly() const;
   // run() but for its report, when the value is a number reached without an
   // NA or an error; false, having done nothing, otherwise.
   bool runQuietly() const;
-  // The reports of `runs` runs of runQuietly.
+  // The report of a run: whether one is wanted, its text (empty until the
+  // statement has reported once), and whether it would repeat the program
+  // log's last line (the statement's own last report, nothing logged since).
+  bool reportWanted() const;
+  const vstring& reportText() const { return report_; }
+  bool reportRepeatsLastLine() const;
+  // The reports of `runs` runs of runQuietly, each a repeat of the last line.
   void reportQuietRuns(int64_t runs) const;
+  // The program log's write that the last of the runs' reports took.
+  void noteReportWrite(uint64_t write) const { reported_ = write; }
 
  private:
   struct Step {

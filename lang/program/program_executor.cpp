@@ -612,7 +612,7 @@ void ProgramRunContext::runLines() {
       if (!broken && stepNumericLoop()) {
         if (counter.stopCode != 0) {
           reportLineError(index);
-        } else if (currentLine_ == index - 1) {
+        } else if (currentLine_ < index) {
           runQuietPasses(index);
         }
       } else {

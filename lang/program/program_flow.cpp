@@ -3,7 +3,9 @@
 // the run's flow stack.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
+#include "lang/program/run_log.h"
 #include "lang/program_run_context.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -280,26 +283,54 @@ bool ProgramRunContext::stepNumericLoop() {
 }
 
 void ProgramRunContext::runQuietPasses(int32_t next) {
-  const int32_t bodyIndex = next - 1;
   FlowEntry& e = flow_.back();
-  // An opener whose text may change is parsed again before each step.
-  if (e.record.continueTarget != bodyIndex || lineRecord(e.record.openerLine).dynamic) return;
-  ProgramLineRecord& body = lineRecord(bodyIndex);
-  if (!rerunsAsStableAssignment(body) || !body.numbers.compiledFrom(body.tree.get())) return;
-  // What rerunStableAssignment does beyond running the statement is done
-  // once: the log's PROGRAM channel is off (nothing logged per pass), and
-  // the status line, when it is to show the line, shows the statement's
-  // report instead, the same on every pass (with no error pending, a
-  // display update wanted is a report wanted).
-  if (programChannelOn() || !body.numbers.canRunQuietly()) return;
+  const int32_t first = e.record.continueTarget;
+  const int32_t count = next - first;
+  // An opener whose text may change is parsed again before each step. What
+  // rerunStableAssignment does beyond running the statements is done once:
+  // the log's PROGRAM channel is off (nothing logged per statement but its
+  // report), and the status line, when it is to show the line, shows the
+  // statement's report instead (with no error pending, a display update
+  // wanted is a report wanted).
+  if (count < 1 || static_cast<size_t>(count) > kLongestRunLogCycle || lineRecord(e.record.openerLine).dynamic ||
+      programChannelOn()) {
+    return;
+  }
+  std::array<const NumberAssignment*, kLongestRunLogCycle> body{};
+  std::array<std::string_view, kLongestRunLogCycle> reports{};
+  for (int32_t k = 0; k < count; ++k) {
+    const ProgramLineRecord& r = lineRecord(first + k);
+    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || !r.numbers.canRunQuietly()) return;
+    body[static_cast<size_t>(k)] = &r.numbers;
+    reports[static_cast<size_t>(k)] = r.numbers.reportText().view();
+  }
+  const bool reported = body[0]->reportWanted();
+  if (reported) {
+    for (int32_t k = 0; k < count; ++k) {
+      if (reports[static_cast<size_t>(k)].empty()) return;
+    }
+    // One statement repeats its own last line; several write their lines in
+    // turn, which reach the program's own log only through its STATUSLINE
+    // channel.
+    const Program* p = runningProgram();
+      if (count == 1 ? !body[0]->reportRepeatsLastLine() : heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) {
+      return;
+    }
+  }
   // stepNumericLoop has just read the counter: defined, with a number.
   Scalar* counter = e.counterSymbol->scalarValue;
   const double step = e.step;
   const double end = e.endValue;
   int64_t runs = 0;
+  int32_t at = 0;
   for (;;) {
-    if (!body.numbers.runQuietly()) break;
+    if (!body[static_cast<size_t>(at)]->runQuietly()) {
+      currentLine_ = first + at;
+      break;
+    }
     ++runs;
+    if (++at < count) continue;
+    at = 0;
     // The NEXT whose pace check reads the clock runs as a line.
     if (clockCountdown_ <= 1) {
       currentLine_ = next;
@@ -314,7 +345,16 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
       break;
     }
   }
-  body.numbers.reportQuietRuns(runs);
+  if (!reported || runs == 0) return;
+  if (count == 1) {
+    body[0]->reportQuietRuns(runs);
+    return;
+  }
+  std::array<uint64_t, kLongestRunLogCycle> writes{};
+  const std::span<const std::string_view> texts(reports.data(), static_cast<size_t>(count));
+  logReportsInTurn(texts, runs, writes);
+  for (int32_t k = 0; k < count && k < runs; ++k) body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
+  ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)]);
 }
 
 void ProgramRunContext::stepLoop() {

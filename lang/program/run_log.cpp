@@ -35,6 +35,39 @@ void RunLog::append(std::string_view text, size_t times) {
   }
 }
 
+void RunLog::appendPasses(std::span<const std::string_view> texts, size_t passes) {
+  for (; passes > 0; --passes) {
+    if (open_) {
+      // When a pass of the lines takes the open cycle from where it stands
+      // round to the same place, the passes left are repetitions of it.
+      const Cycle& cycle = cycles_.back();
+      const size_t first = cycle.end - cycle.length;
+      size_t at = at_;
+      size_t count = count_;
+      size_t rounds = 0;
+      bool matched = true;
+      for (const std::string_view text : texts) {
+        if (textOf(first + at) != text) {
+          matched = false;
+          break;
+        }
+        if (++count == lines_[first + at].repeats) {
+          count = 0;
+          if (++at == cycle.length) {
+            at = 0;
+            ++rounds;
+          }
+        }
+      }
+      if (matched && at == at_ && count == count_) {
+        cycles_.back().times += rounds * passes;
+        return;
+      }
+    }
+    for (const std::string_view text : texts) append(text);
+  }
+}
+
 void RunLog::appendLine(std::string_view text, size_t times) {
   if (lines_.size() > base() && textOf(lines_.size() - 1) == text) {
     lines_.back().repeats += times;

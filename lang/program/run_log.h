@@ -6,6 +6,7 @@
 // stretch. A long loop's log takes the room of one pass.
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ class RunLog {
  public:
   // Writes the line `times` times.
   void append(std::string_view text, size_t times = 1);
+  // Writes the lines in their order, `passes` times over.
+  void appendPasses(std::span<const std::string_view> texts, size_t passes);
   // Every line in the order written.
   std::vector<std::string> lines() const;
   void clear();

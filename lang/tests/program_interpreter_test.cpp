@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/scalar/scalar.h"
@@ -350,8 +351,8 @@ TEST(ProgramRunLog, RepeatedLinesAreKeptInOrder) {
 
 // The log gives back every line as written, whatever repeats: loops of one
 // to more statements than a stretch it keeps as repeats, statements that
-// write twice in a row, passes cut short, lines between the loops, and runs
-// of one line written many times at once. A long loop of a few statements
+// write twice in a row, passes cut short, whole passes written at once,
+// lines between the loops, and runs of one line written many times at once. A long loop of a few statements
 // keeps the lines of about one pass.
 TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
   std::mt19937 random(20270101);
@@ -368,6 +369,13 @@ TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
       std::vector<std::string> body;
       for (size_t k = 0; k < statements; ++k) body.push_back("!S" + std::to_string(below(4)) + " successfully computed");
       const size_t passes = below(30);
+      if (below(2) == 0) {
+        // Whole passes at once, from wherever the log stands.
+        std::vector<std::string_view> views(body.begin(), body.end());
+        log.appendPasses(views, passes);
+        for (size_t pass = 0; pass < passes; ++pass) written.insert(written.end(), body.begin(), body.end());
+        continue;
+      }
       for (size_t pass = 0; pass < passes; ++pass) {
         const size_t shortened = below(10) == 0 ? below(statements) : statements;
         for (size_t k = 0; k < shortened; ++k) write(body[k], below(8) == 0 ? 1 + below(3) : 1);
@@ -388,6 +396,29 @@ TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
   ASSERT_EQ(lines.size(), 80000u);
   EXPECT_EQ(lines[79998], "!B successfully computed");
   EXPECT_EQ(lines[79999], "!C successfully computed");
+}
+
+// A loop of several statements on numbers reports each of them on every
+// pass, in turn: the run's log holds every report after the loop's line,
+// and the status line shows the last.
+TEST_F(ProgramInterpreterTest, ALoopOfSeveralStatementsLogsEveryReportInTurn) {
+  CommandProcessorState& state = commandProcessorState();
+  const CommandProcessorState saved = state;
+  Program outer("OUTER", "");
+  ProgramRunContext context(&outer, true);
+  state.programRunning = true;
+  state.verboseProgram = true;
+  Program program("TESTPROG", "!a = 0\n!b = 0\nfor !i = 1 to 3000\n  !a = !a + !i\n  !b = !b + !a\nnext\n");
+  program.run(vstring());
+  state = saved;
+  std::vector<std::string> expected{"!A successfully computed", "!B successfully computed", "FOR !I = 1 TO 3000"};
+  for (int pass = 0; pass < 3000; ++pass) {
+    expected.emplace_back("!A successfully computed");
+    expected.emplace_back("!B successfully computed");
+  }
+  EXPECT_EQ(context.messageLog(), expected);
+  ASSERT_FALSE(ui_->statusTexts().empty());
+  EXPECT_EQ(ui_->statusTexts().back(), "!B successfully computed");
 }
 
 // A statement that reports the same result on every pass of a loop counts

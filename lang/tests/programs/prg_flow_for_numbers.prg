@@ -1,7 +1,8 @@
 ' Loops whose body is one statement on numbers, run to the closed forms of
 ' their results: a million passes (the break check's pace is met many times
 ' over), a fractional negative step, a body that moves its own counter, a
-' value that is NA midway, passes that fail and are gone past.
+' value that is NA midway, passes that fail and are gone past, bodies of
+' several statements (past the longest run of them taken together).
 ' The counter's value after each loop is checked with it.
 include _fn_checks
 wfcreate u 2
@@ -52,12 +53,64 @@ if not @isna(!u) then
   call fail("NA ^ 0 is " + @str(!u))
 endif
 
+' bodies of several statements: the second adds up the first's partial
+' sums, i(i + 1)/2, to n(n + 1)(n + 2)/6; the third reads the counter
+!a = 0
+!b = 0
+!c = 0
+for !i = 1 to 100000
+  !a = !a + !i
+  !b = !b + !a
+  !c = !i - 1
+next
+if !a <> 5000050000 or !b <> 166671666700000 or !c <> 99999 or !i <> 100001 then
+  call fail("three statements: " + @str(!a) + " " + @str(!b) + " " + @str(!c) + ", counter after " + @str(!i))
+endif
+
+' the second statement is NA from i = 6 on, the first goes on adding
+!a = 0
+!r = 0
+for !i = 1 to 10
+  !a = !a + 1
+  !r = !r + ((!i - 5) * (!i - 7)) ^ 0.5
+next
+if !a <> 10 or not @isna(!r) then
+  call fail("a second statement NA midway: " + @str(!a) + " " + @str(!r))
+endif
+
+' seventeen statements, a sum of 1 to 17 every pass
+!t = 0
+for !i = 1 to 1000
+  !t = !t + 1
+  !t = !t + 2
+  !t = !t + 3
+  !t = !t + 4
+  !t = !t + 5
+  !t = !t + 6
+  !t = !t + 7
+  !t = !t + 8
+  !t = !t + 9
+  !t = !t + 10
+  !t = !t + 11
+  !t = !t + 12
+  !t = !t + 13
+  !t = !t + 14
+  !t = !t + 15
+  !t = !t + 16
+  !t = !t + 17
+next
+if !t <> 153000 then
+  call fail("seventeen statements: " + @str(!t))
+endif
+
 ' the fourth pass divides by zero: the others add 1/(i - 4), which sum to
 ' 1/4 + 1/5 + 1/6 for i = 1 to 10; a product of tens overflows at 10^309,
 ' and on each pass after
 setmaxerrs 100
 !s = 0
+!n = 0
 for !i = 1 to 10
+  !n = !n + 1
   !s = !s + 1 / (!i - 4)
 next
 !divisions = @errorcount
@@ -68,8 +121,8 @@ next
 !overflows = @errorcount - !divisions
 clearerrs
 setmaxerrs 1
-if @abs(!s - (1/4 + 1/5 + 1/6)) > 1e-15 or !divisions <> 1 or !i <> 321 then
-  call fail("1/(i - 4): sum " + @str(!s, "g17") + ", " + @str(!divisions) + " errors")
+if @abs(!s - (1/4 + 1/5 + 1/6)) > 1e-15 or !divisions <> 1 or !n <> 10 or !i <> 321 then
+  call fail("1/(i - 4): sum " + @str(!s, "g17") + ", " + @str(!divisions) + " errors, " + @str(!n) + " passes")
 endif
 if @abs(!p / 1e308 - 1) > 1e-12 or !overflows <> 12 then
   call fail("powers of ten: " + @str(!p) + ", " + @str(!overflows) + " overflows")
