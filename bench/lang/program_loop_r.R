@@ -1,9 +1,19 @@
 # The program loop of program_loop_bench.cpp in R, timed in its own process:
 # prints the seconds of one run of the loop (R compiles a top-level loop
-# before it runs it) and fails on a wrong sum.
+# before it runs it) and fails on a wrong sum. A second argument of 2 adds
+# a second statement to the body, which subtracts what the first adds.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
+statements <- if (length(args) > 1) as.integer(args[2]) else 1L
 s <- 0
-t <- system.time(for (i in 1:n) s <- s + i)[["elapsed"]]
-if (s != n * (n + 1) / 2) quit(status = 1)
+u <- 0
+if (statements == 2L) {
+  t <- system.time(for (i in 1:n) {
+    s <- s + i
+    u <- u - i
+  })[["elapsed"]]
+} else {
+  t <- system.time(for (i in 1:n) s <- s + i)[["elapsed"]]
+}
+if (s != n * (n + 1) / 2 || (statements == 2L && u != -s)) quit(status = 1)
 cat(max(t, 1e-6), "\n")
