@@ -309,11 +309,12 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
     for (int32_t k = 0; k < count; ++k) {
       if (reports[static_cast<size_t>(k)].empty()) return;
     }
-    // One statement repeats its own last line; several write their lines in
-    // turn, which reach the program's own log only through its STATUSLINE
-    // channel.
+    // The statements report to the active run, this one. One statement
+    // repeats its own last line; several write their lines in turn, which
+    // reach the program's own log only through its STATUSLINE channel.
     const Program* p = runningProgram();
-      if (count == 1 ? !body[0]->reportRepeatsLastLine() : heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) {
+    const bool inTurn = heldRepeats_ == 0 && (p == nullptr || !p->channelLevel(0));
+    if (activeProgramRun() != this || (count == 1 ? !body[0]->reportRepeatsLastLine() : !inTurn)) {
       return;
     }
   }
@@ -353,7 +354,9 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
   std::array<uint64_t, kLongestRunLogCycle> writes{};
   const std::span<const std::string_view> texts(reports.data(), static_cast<size_t>(count));
   logReportsInTurn(texts, runs, writes);
-  for (int32_t k = 0; k < count && k < runs; ++k) body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
+  for (int32_t k = 0; k < count && k < runs; ++k) {
+    body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
+  }
   ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)]);
 }
 

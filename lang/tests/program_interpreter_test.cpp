@@ -367,7 +367,9 @@ TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
     for (int loop = 0; loop < 6; ++loop) {
       const size_t statements = 1 + below(kLongestRunLogCycle + 4);
       std::vector<std::string> body;
-      for (size_t k = 0; k < statements; ++k) body.push_back("!S" + std::to_string(below(4)) + " successfully computed");
+      for (size_t k = 0; k < statements; ++k) {
+        body.push_back("!S" + std::to_string(below(4)) + " successfully computed");
+      }
       const size_t passes = below(30);
       if (below(2) == 0) {
         // Whole passes at once, from wherever the log stands.
