@@ -67,6 +67,24 @@ if !a <> 5000050000 or !b <> 166671666700000 or !c <> 99999 or !i <> 100001 then
   call fail("three statements: " + @str(!a) + " " + @str(!b) + " " + @str(!c) + ", counter after " + @str(!i))
 endif
 
+' the same loop in a subroutine of its own variables, called twice
+subroutine local sums(scalar n, scalar out)
+  !a = 0
+  !b = 0
+  for !i = 1 to n
+    !a = !a + !i
+    !b = !b + !a
+  next
+  out = !b
+endsub
+scalar first = 0
+scalar second = 0
+call sums(1000, first)
+call sums(2000, second)
+if first <> 1000 * 1001 * 1002 / 6 or second <> 2000 * 2001 * 2002 / 6 then
+  call fail("a subroutine's loop: " + @str(first) + " " + @str(second))
+endif
+
 ' the second statement is NA from i = 6 on, the first goes on adding
 !a = 0
 !r = 0
