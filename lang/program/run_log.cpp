@@ -1,6 +1,7 @@
 #include "lang/program/run_log.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tamrix {
 
@@ -73,6 +74,7 @@ void RunLog::appendLine(std::string_view text, size_t times) {
     lines_.back().repeats += times;
     return;
   }
+  recentHashes_[lines_.size() % recentHashes_.size()] = std::hash<std::string_view>{}(text);
   text_.append(text);
   lines_.push_back({text_.size(), times});
 }
@@ -97,7 +99,10 @@ void RunLog::foldCycle() {
   for (size_t k = 2; k <= kLongestRunLogCycle && 2 * k <= n - from; ++k) {
     bool same = true;
     for (size_t j = 1; j <= k && same; ++j) {
-      same = lines_[n - j].repeats == lines_[n - k - j].repeats && textOf(n - j) == textOf(n - k - j);
+      const size_t a = n - j;
+      const size_t b = n - k - j;
+      same = recentHashes_[a % recentHashes_.size()] == recentHashes_[b % recentHashes_.size()] &&
+             lines_[a].repeats == lines_[b].repeats && textOf(a) == textOf(b);
     }
     if (!same) continue;
     lines_.resize(n - k);

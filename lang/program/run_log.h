@@ -5,6 +5,7 @@
 // of several statements, each reporting once a pass) as repeats of that
 // stretch. A long loop's log takes the room of one pass.
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -51,6 +52,10 @@ class RunLog {
   std::string text_;
   std::vector<Line> lines_;
   std::vector<Cycle> cycles_;
+  // The hashes of the last lines, by their number: the search for a stretch
+  // compares them first, since most lines differ. It looks at lines after
+  // the last cycle alone, which were all written since the cycle began.
+  std::array<size_t, 2 * kLongestRunLogCycle> recentHashes_{};
   // The last cycle is open while nothing has been written after it but the
   // start of another repetition: its line at_, written count_ times so far.
   bool open_ = false;
