@@ -284,6 +284,7 @@ bool ProgramRunContext::stepNumericLoop() {
 
 void ProgramRunContext::runQuietPasses(int32_t next) {
   FlowEntry& e = flow_.back();
+  if (e.passesByLine) return;
   const int32_t first = e.record.continueTarget;
   const int32_t count = next - first;
   // An opener whose text may change is parsed again before each step. What
@@ -292,15 +293,21 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
   // report), and the status line, when it is to show the line, shows the
   // statement's report instead (with no error pending, a display update
   // wanted is a report wanted).
-  if (count < 1 || static_cast<size_t>(count) > kLongestRunLogCycle || lineRecord(e.record.openerLine).dynamic ||
-      programChannelOn()) {
+  if (count < 1 || static_cast<size_t>(count) > kLongestRunLogCycle || lineRecord(e.record.openerLine).dynamic) {
+    e.passesByLine = true;
     return;
   }
-  std::array<const NumberAssignment*, kLongestRunLogCycle> body{};
-  std::array<std::string_view, kLongestRunLogCycle> reports{};
+  if (programChannelOn()) return;
+  std::array<const NumberAssignment*, kLongestRunLogCycle> body;
+  std::array<std::string_view, kLongestRunLogCycle> reports;
   for (int32_t k = 0; k < count; ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
-    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || !r.numbers.canRunQuietly()) return;
+    // Every line of the body has run once: a statement on numbers stands compiled.
+    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get())) {
+      e.passesByLine = true;
+      return;
+    }
+    if (!r.numbers.canRunQuietly()) return;
     body[static_cast<size_t>(k)] = &r.numbers;
     reports[static_cast<size_t>(k)] = r.numbers.reportText().view();
   }

@@ -114,6 +114,9 @@ struct FlowEntry {
   const ParseNode* counterTree = nullptr;
   ProgramSymbol* counterSymbol = nullptr;
   bool counterMarksDefined = false;
+  // Whether the loop's lines keep its passes from running straight on
+  // (runQuietPasses): known at its first try, for the loop's run.
+  bool passesByLine = false;
   // A loop over words: the variable names and the values still to hand out.
   std::vector<std::string> names;
   std::vector<std::string> values;
