@@ -1211,6 +1211,15 @@ template <bool kQuiet>
 }  // namespace
 
 template <bool kQuiet>
+[[gnu::always_inline]] inline bool NumberAssignment::stepOperand(const Step& step, double& out) {
+  if constexpr (kQuiet) {
+    return quietOperand(step, out);
+  } else {
+    return operandValue(step, out);
+  }
+}
+
+template <bool kQuiet>
 bool NumberAssignment::valueOfSteps(double& x) const {
   // A tree of at most kDeepestNumericTree levels holds at most one more
   // operand at a time.
@@ -1218,7 +1227,7 @@ bool NumberAssignment::valueOfSteps(double& x) const {
   int32_t top = 0;
   for (const Step& step : steps_) {
     if (step.op == kNumberNode || step.op == kNameNode) {
-      if (!(kQuiet ? quietOperand(step, stack[top++]) : operandValue(step, stack[top++]))) return false;
+      if (!stepOperand<kQuiet>(step, stack[top++])) return false;
     } else {
       // The left operand on top, the right one below it.
       --top;
@@ -1235,11 +1244,8 @@ template <bool kQuiet>
     // One operator between two operands, the commonest statement: the right
     // operand first, as the evaluation visits them.
     double a = 0.0, b = 0.0;
-    if constexpr (kQuiet) {
-      return quietOperand(steps_[0], b) && quietOperand(steps_[1], a) && quietArithmetic(steps_[2].op, a, b, x);
-    } else {
-      return operandValue(steps_[0], b) && operandValue(steps_[1], a) && numberArithmetic(steps_[2].op, a, b, x);
-    }
+    return stepOperand<kQuiet>(steps_[0], b) && stepOperand<kQuiet>(steps_[1], a) &&
+           stepArithmetic<kQuiet>(steps_[2].op, a, b, x);
   }
   return valueOfSteps<kQuiet>(x);
 }
@@ -1274,7 +1280,6 @@ bool NumberAssignment::runQuietly() const {
 }
 
 void NumberAssignment::reportQuietRuns(int64_t runs) const {
-  if (runs <= 0 || !reportWanted()) return;
   if (ProgramRun* run = activeProgramRun()) run->repeatLastLogLine(reported_, report_, runs);
 }
 

@@ -69,7 +69,8 @@ class NumberAssignment {
   bool reportWanted() const;
   const vstring& reportText() const { return report_; }
   bool reportRepeatsLastLine() const;
-  // The reports of `runs` runs of runQuietly, each a repeat of the last line.
+  // The reports of `runs` runs of runQuietly, each a repeat of the last
+  // line, for a statement whose report is wanted and repeats that line.
   void reportQuietRuns(int64_t runs) const;
   // The program log's write that the last of the runs' reports took.
   void noteReportWrite(uint64_t write) const { reported_ = write; }
@@ -87,6 +88,8 @@ class NumberAssignment {
   // An operand's number without errors: false, having set nothing, for a
   // variable not yet defined and for an NA.
   static bool quietOperand(const Step& step, double& out);
+  template <bool kQuiet>
+  static bool stepOperand(const Step& step, double& out);
   // The statement's value; false once an error is set. kQuiet: without
   // errors or NA, false having set nothing when an operand is not yet
   // defined or is NA or a result is NA.
