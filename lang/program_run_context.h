@@ -23,6 +23,7 @@ namespace tamrix {
 class MyScan;
 class ParserEngine;
 class Program;
+class Scalar;
 
 // The words of a program's argument text: blank-separated, a double-quoted
 // stretch keeping its blanks; a word wholly in quotes loses them and its
@@ -274,6 +275,10 @@ class ProgramRunContext final : public ProgramRun {
   // NEXT of a numeric FOR loop in one step; false (having done nothing) when
   // the loop needs stepLoop and testFlowBlock.
   bool stepNumericLoop();
+  // Steps the numeric loop `e`, the top of the flow stack, by its counter:
+  // true, at the body's first line, while it goes on; false, past its NEXT
+  // with the loop's record gone, when it ends.
+  bool stepCounter(FlowEntry& e, Scalar& counter);
   // After stepNumericLoop at the NEXT `next` went on to another pass: when
   // the body is up to kLongestRunLogCycle stable numeric assignments, runs
   // the passes straight on, each the statements and the loop's step, until

@@ -244,6 +244,19 @@ void ProgramRunContext::testFlowBlock() {
   if (lineRecord(opener).dynamic) lineRecord(opener).treeStale = true;
 }
 
+// Inline: each pass of a numeric loop steps it.
+[[gnu::always_inline]] inline bool ProgramRunContext::stepCounter(FlowEntry& e, Scalar& counter) {
+  counter.setValue(counter.value() + e.step);
+  const double value = counter.value();
+  if (e.step > 0 ? value > e.endValue : value < e.endValue) {
+    currentLine_ = e.record.jumpTarget;
+    flow_.pop_back();
+    return false;
+  }
+  currentLine_ = e.record.continueTarget;
+  return true;
+}
+
 bool ProgramRunContext::stepNumericLoop() {
   // NEXT of a FOR loop whose counter is a control variable with a number and
   // whose opener's tree stands: stepLoop and testFlowBlock in one, reading
@@ -270,17 +283,11 @@ bool ProgramRunContext::stepNumericLoop() {
   if (e.counterMarksDefined) symbol->symbolFlags |= kSymbolDefined;
   Scalar* counter = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   if (counter == nullptr) return false;
-  counter->setValue(counter->value() + e.step);
-  const double value = counter->value();
-  if (e.step > 0 ? value > e.endValue : value < e.endValue) {
-    currentLine_ = e.record.jumpTarget;
-    flow_.pop_back();
-  } else {
-    currentLine_ = e.record.continueTarget;
-  }
+  stepCounter(e, *counter);
   if (r.dynamic) r.treeStale = true;
   return true;
 }
+
 
 void ProgramRunContext::runQuietPasses(int32_t next) {
   FlowEntry& e = flow_.back();
@@ -326,9 +333,7 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
     }
   }
   // stepNumericLoop has just read the counter: defined, with a number.
-  Scalar* counter = e.counterSymbol->scalarValue;
-  const double step = e.step;
-  const double end = e.endValue;
+  Scalar& counter = *e.counterSymbol->scalarValue;
   int64_t runs = 0;
   int32_t at = 0;
   for (;;) {
@@ -345,13 +350,7 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
       break;
     }
     --clockCountdown_;
-    counter->setValue(counter->value() + step);
-    const double value = counter->value();
-    if (step > 0 ? value > end : value < end) {
-      currentLine_ = e.record.jumpTarget;
-      flow_.pop_back();
-      break;
-    }
+    if (!stepCounter(e, counter)) break;
   }
   if (!reported || runs == 0) return;
   if (count == 1) {
