@@ -279,12 +279,17 @@ class ProgramRunContext final : public ProgramRun {
   // true, at the body's first line, while it goes on; false, past its NEXT
   // with the loop's record gone, when it ends.
   bool stepCounter(FlowEntry& e, Scalar& counter);
-  // After stepNumericLoop at the NEXT `next` went on to another pass: when
-  // the body is up to kLongestRunLogCycle stable numeric assignments, runs
-  // the passes straight on, each the statements and the loop's step, until
-  // the loop ends, the break check is due or a statement needs more than
-  // numbers (an NA, an error, a variable not yet defined), which the lines
-  // then run from that statement.
+  // The test of the WHILE loop `e` when it compares numbers and needs no
+  // error or NA rule: whether it holds; false, having done nothing, when
+  // its tree must decide.
+  bool testWhileQuietly(FlowEntry& e, bool& holds);
+  // After stepNumericLoop at the NEXT `next`, or the test at the WEND
+  // `next`, went on to another pass: when the body is up to
+  // kLongestRunLogCycle stable numeric assignments, runs the passes straight
+  // on, each the statements and the loop's step or test, until the loop
+  // ends, the break check is due, or a statement or a WHILE's test needs
+  // more than numbers (an NA, an error, a variable not yet defined), which
+  // the lines then run from there.
   void runQuietPasses(int32_t next);
   void exitLoop();
   // Calls (program_calls.cpp).

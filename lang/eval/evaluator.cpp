@@ -1118,9 +1118,9 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
   return previous;
 }
 
-bool NumberAssignment::compile(ParseNode& tree) {
+bool NumberSteps::compile(const ParseNode& tree) {
   clear();
-  if (tree.nodeKind != '=' || !isNumberAssignment(tree)) return false;
+  if (!isNumericTree(tree, 0)) return false;
   // Operands in the order the evaluation visits them: the right one first.
   // A name node's symbol and marking are set when it is parsed.
   const auto emit = [this](const ParseNode& n, const auto& self) -> void {
@@ -1133,34 +1133,13 @@ bool NumberAssignment::compile(ParseNode& tree) {
     self(*n.children->at(0), self);
     steps_.push_back({n.nodeKind, false, 0.0, nullptr});
   };
-  emit(*tree.child(1), emit);
-  tree_ = &tree;
-  target_ = tree.child(0);
-  value_ = tree.child(1);
-  return true;
-}
-
-void NumberAssignment::clear() {
-  steps_.clear();
-  tree_ = nullptr;
-  target_ = nullptr;
-  value_ = nullptr;
-  report_.clear();
-  reported_ = 0;
-}
-
-bool NumberAssignment::report() const {
-  if (!statusWanted()) return false;
-  const std::string& name = target_->symbol->name;
-  if (name.empty()) return false;
-  if (report_.isEmpty()) report_.assignView(name + kComputed);
-  showStatusMessage(report_, reported_, true);
+  emit(tree, emit);
   return true;
 }
 
 // As controlVariableScalar reads the variable's name node.
-[[gnu::always_inline]] inline bool NumberAssignment::operandValue(const Step& step, double& out) {
-  if (step.op == 257) {
+[[gnu::always_inline]] inline bool NumberSteps::operandValue(const Step& step, double& out) {
+  if (step.op == kNumberNode) {
     out = step.number;
     return true;
   }
@@ -1170,7 +1149,7 @@ bool NumberAssignment::report() const {
   return true;
 }
 
-[[gnu::always_inline]] inline bool NumberAssignment::quietOperand(const Step& step, double& out) {
+[[gnu::always_inline]] inline bool NumberSteps::quietOperand(const Step& step, double& out) {
   double x = step.number;
   if (step.op != kNumberNode) {
     const ProgramSymbol* variable = step.variable;
@@ -1211,7 +1190,7 @@ template <bool kQuiet>
 }  // namespace
 
 template <bool kQuiet>
-[[gnu::always_inline]] inline bool NumberAssignment::stepOperand(const Step& step, double& out) {
+[[gnu::always_inline]] inline bool NumberSteps::stepOperand(const Step& step, double& out) {
   if constexpr (kQuiet) {
     return quietOperand(step, out);
   } else {
@@ -1220,7 +1199,7 @@ template <bool kQuiet>
 }
 
 template <bool kQuiet>
-bool NumberAssignment::valueOfSteps(double& x) const {
+bool NumberSteps::valueOfSteps(double& x) const {
   // A tree of at most kDeepestNumericTree levels holds at most one more
   // operand at a time.
   double stack[kDeepestNumericTree + 2];
@@ -1239,10 +1218,10 @@ bool NumberAssignment::valueOfSteps(double& x) const {
 }
 
 template <bool kQuiet>
-[[gnu::always_inline]] inline bool NumberAssignment::value(double& x) const {
+[[gnu::always_inline]] inline bool NumberSteps::value(double& x) const {
   if (steps_.size() == 3) [[likely]] {
-    // One operator between two operands, the commonest statement: the right
-    // operand first, as the evaluation visits them.
+    // One operator between two operands, the commonest expression: the
+    // right operand first, as the evaluation visits them.
     double a = 0.0, b = 0.0;
     return stepOperand<kQuiet>(steps_[0], b) && stepOperand<kQuiet>(steps_[1], a) &&
            stepArithmetic<kQuiet>(steps_[2].op, a, b, x);
@@ -1250,22 +1229,49 @@ template <bool kQuiet>
   return valueOfSteps<kQuiet>(x);
 }
 
+bool NumberAssignment::compile(ParseNode& tree) {
+  clear();
+  if (tree.nodeKind != '=' || !isNumberAssignment(tree) || !value_.compile(*tree.child(1))) return false;
+  tree_ = &tree;
+  targetNode_ = tree.child(0);
+  valueNode_ = tree.child(1);
+  return true;
+}
+
+void NumberAssignment::clear() {
+  value_.clear();
+  tree_ = nullptr;
+  targetNode_ = nullptr;
+  valueNode_ = nullptr;
+  report_.clear();
+  reported_ = 0;
+}
+
+bool NumberAssignment::report() const {
+  if (!statusWanted()) return false;
+  const std::string& name = targetNode_->symbol->name;
+  if (name.empty()) return false;
+  if (report_.isEmpty()) report_.assignView(name + kComputed);
+  showStatusMessage(report_, reported_, true);
+  return true;
+}
+
 bool NumberAssignment::run() const {
   if (tree_ == nullptr || pending()) return false;
   double x = 0.0;
-  return value<false>(x) && storeNumber(*target_, *value_, x) && report();
+  return value_.value<false>(x) && storeNumber(*targetNode_, *valueNode_, x) && report();
 }
 
 bool NumberAssignment::canRunQuietly() const {
   if (tree_ == nullptr || pending()) return false;
-  const ProgramSymbol* symbol = target_->symbol;
+  const ProgramSymbol* symbol = targetNode_->symbol;
   const Scalar* target = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   // "!x = !x" changes nothing and reports nothing.
   if (target == nullptr || !target->isChangeable()) return false;
-  return value_->nodeKind != kNameNode || value_->symbol->scalarValue != target;
+  return valueNode_->nodeKind != kNameNode || valueNode_->symbol->scalarValue != target;
 }
 
-bool NumberAssignment::reportWanted() const { return statusWanted() && !target_->symbol->name.empty(); }
+bool NumberAssignment::reportWanted() const { return statusWanted() && !targetNode_->symbol->name.empty(); }
 
 bool NumberAssignment::reportRepeatsLastLine() const {
   const ProgramRun* run = activeProgramRun();
@@ -1274,13 +1280,41 @@ bool NumberAssignment::reportRepeatsLastLine() const {
 
 bool NumberAssignment::runQuietly() const {
   double x = 0.0;
-  if (!value<true>(x)) return false;
-  target_->symbol->scalarValue->setValue(x);
+  if (!value_.value<true>(x)) return false;
+  targetNode_->symbol->scalarValue->setValue(x);
   return true;
 }
 
 void NumberAssignment::reportQuietRuns(int64_t runs) const {
   if (ProgramRun* run = activeProgramRun()) run->repeatLastLogLine(reported_, report_, runs);
+}
+
+bool NumberCondition::compile(const ParseNode& test) {
+  test_ = nullptr;
+  switch (test.nodeKind) {
+    case evalcode::kEqual:
+    case evalcode::kNotEqual:
+    case scan_token::kGreaterEqual:
+    case scan_token::kLessEqual:
+    case scan_token::kGreater:
+    case scan_token::kLess: break;
+    default: return false;
+  }
+  if (test.childCount() != 2 || test.child(0) == nullptr || test.child(1) == nullptr ||
+      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1))) {
+    return false;
+  }
+  code_ = test.nodeKind;
+  test_ = &test;
+  return true;
+}
+
+bool NumberCondition::holdsQuietly(bool& holds) const {
+  double a = 0.0, b = 0.0;
+  if (!left_.value<true>(a) || !right_.value<true>(b)) return false;
+  // compareNumbers of two numbers, which are not NA.
+  holds = relationHolds(code_, a, b);
+  return true;
 }
 
 NodeValue ParseNode::evaluate() {

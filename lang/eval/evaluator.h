@@ -39,11 +39,47 @@ inline constexpr int32_t kIsEmpty = 1723;
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 
-// A statement "!x = expression" whose expression holds only numbers and
-// control variables joined by + - * / ^, compiled from its tree into steps
-// that run on doubles without temporaries, with the results, NA rules,
-// errors and messages of the tree's evaluate(). The steps point into the
-// tree: they serve while it stands.
+// An expression of numbers and control variables joined by + - * / ^,
+// compiled from its tree into steps that run on doubles without
+// temporaries, with the results, NA rules and errors of the tree's
+// evaluate(). The steps point into the tree: they serve while it stands.
+class NumberSteps {
+ public:
+  // Compiles the expression; false, with nothing compiled, for another.
+  bool compile(const ParseNode& tree);
+  void clear() { steps_.clear(); }
+  // Its value; false once an error is set. kQuiet: without errors or NA,
+  // false having set nothing when an operand is not yet defined or is NA or
+  // a result is NA.
+  template <bool kQuiet>
+  bool value(double& x) const;
+
+ private:
+  struct Step {
+    int32_t op = 0;  // kNumberNode a number, kNameNode a control variable, else the operator
+    // A variable's name node that marks the variable defined when read.
+    bool marksDefined = false;
+    double number = 0.0;
+    ProgramSymbol* variable = nullptr;  // of a control variable's step
+  };
+  // An operand's number; false, with error 6, for a variable that holds none.
+  static bool operandValue(const Step& step, double& out);
+  // An operand's number without errors: false, having set nothing, for a
+  // variable not yet defined and for an NA.
+  static bool quietOperand(const Step& step, double& out);
+  template <bool kQuiet>
+  static bool stepOperand(const Step& step, double& out);
+  // value() of steps other than two operands and their operator. Apart from
+  // value, whose commonest expressions need none of its stack.
+  template <bool kQuiet>
+  [[gnu::noinline]] bool valueOfSteps(double& x) const;
+
+  std::vector<Step> steps_;
+};
+
+// A statement "!x = expression" whose expression is one of NumberSteps,
+// compiled from its tree, with the results, NA rules, errors and messages
+// of the tree's evaluate(). It serves while the tree stands.
 class NumberAssignment {
  public:
   // Compiles the tree; false, with nothing compiled, for another statement.
@@ -76,41 +112,38 @@ class NumberAssignment {
   void noteReportWrite(uint64_t write) const { reported_ = write; }
 
  private:
-  struct Step {
-    int32_t op = 0;  // kNumberNode a number, kNameNode a control variable, else the operator
-    // A variable's name node that marks the variable defined when read.
-    bool marksDefined = false;
-    double number = 0.0;
-    ProgramSymbol* variable = nullptr;  // of a control variable's step
-  };
-  // An operand's number; false, with error 6, for a variable that holds none.
-  static bool operandValue(const Step& step, double& out);
-  // An operand's number without errors: false, having set nothing, for a
-  // variable not yet defined and for an NA.
-  static bool quietOperand(const Step& step, double& out);
-  template <bool kQuiet>
-  static bool stepOperand(const Step& step, double& out);
-  // The statement's value; false once an error is set. kQuiet: without
-  // errors or NA, false having set nothing when an operand is not yet
-  // defined or is NA or a result is NA.
-  template <bool kQuiet>
-  bool value(double& x) const;
-  // value() of steps other than two operands and their operator. Apart from
-  // value, whose commonest statements need none of its stack.
-  template <bool kQuiet>
-  [[gnu::noinline]] bool valueOfSteps(double& x) const;
   // The report of the stored result, its text made once: a loop runs the
   // statement on every pass. True when it was shown.
   bool report() const;
 
-  std::vector<Step> steps_;
+  NumberSteps value_;
   ParseNode* tree_ = nullptr;
   // The tree's target and value nodes.
-  const ParseNode* target_ = nullptr;
-  const ParseNode* value_ = nullptr;
+  const ParseNode* targetNode_ = nullptr;
+  const ParseNode* valueNode_ = nullptr;
   mutable vstring report_;
   // The program log's write of the last report (showStatusMessage).
   mutable uint64_t reported_ = 0;
+};
+
+// A test "a op b" of two expressions of NumberSteps by = <> < <= > >=,
+// compiled from its tree (as evaluated once: an equality's tree is settled
+// by its first evaluation). It serves while the tree stands.
+class NumberCondition {
+ public:
+  // Compiles the test; false, with nothing compiled, for another.
+  bool compile(const ParseNode& test);
+  bool compiledFrom(const ParseNode* test) const { return test_ != nullptr && test_ == test; }
+  // Whether the test holds, when both sides are numbers reached without an
+  // error or NA; false, having done nothing, otherwise (the tree's
+  // evaluate() then decides).
+  bool holdsQuietly(bool& holds) const;
+
+ private:
+  NumberSteps left_;
+  NumberSteps right_;
+  int32_t code_ = 0;
+  const ParseNode* test_ = nullptr;
 };
 
 namespace evalfn {

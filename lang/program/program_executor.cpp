@@ -623,6 +623,17 @@ void ProgramRunContext::runLines() {
         if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
         if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
       }
+    } else if (r.flow != nullptr && r.flow->kind == flow_kind::kWend && r.classified && !r.dynamic) {
+      // A WEND as runLine runs it, keeping the logs' repeats held as a NEXT
+      // does; a pass that goes on may run straight on.
+      const bool broken = paceBreakCheck() && threadErrorPending();
+      if (!broken) testFlowBlock();
+      if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
+      if (threadErrorPending() || counter.stopCode != 0) {
+        reportLineError(index);
+      } else if (currentLine_ < index) {
+        runQuietPasses(index);
+      }
     } else {
       runLine(index, trace);
       if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);

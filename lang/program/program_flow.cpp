@@ -226,6 +226,11 @@ void ProgramRunContext::testFlowBlock() {
     }
     case flow_kind::kIf:
     case flow_kind::kWhile: {
+      bool holds = false;
+      if (e.record.kind == flow_kind::kWhile && testWhileQuietly(e, holds)) {
+        done = !holds;
+        break;
+      }
       const double condition = tree->numberArgument(0, 0.0, false);
       if (threadErrorPending()) return;
       done = isNA(condition) || condition == 0.0;
@@ -255,6 +260,22 @@ void ProgramRunContext::testFlowBlock() {
   }
   currentLine_ = e.record.continueTarget;
   return true;
+}
+
+bool ProgramRunContext::testWhileQuietly(FlowEntry& e, bool& holds) {
+  if (e.testByTree) return false;
+  const ProgramLineRecord& opener = lineRecord(e.record.openerLine);
+  const ParseNode* test = opener.tree != nullptr ? opener.tree->child(0) : nullptr;
+  if (opener.dynamic || test == nullptr) {
+    e.testByTree = true;
+    return false;
+  }
+  if (!e.condition.compiledFrom(test) && !e.condition.compile(*test)) {
+    // An equality's tree is settled at its first evaluation.
+    if (test->nodeKind != kEqualNode && test->nodeKind != kNotEqualNode) e.testByTree = true;
+    return false;
+  }
+  return e.condition.holdsQuietly(holds);
 }
 
 bool ProgramRunContext::stepNumericLoop() {
@@ -332,8 +353,11 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
       return;
     }
   }
-  // stepNumericLoop has just read the counter: defined, with a number.
-  Scalar& counter = *e.counterSymbol->scalarValue;
+  // stepNumericLoop has just read a FOR loop's counter: defined, with a
+  // number; a WHILE loop's test has just held quietly.
+  const bool counted = e.record.kind == flow_kind::kFor;
+  if (!counted && !e.condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
+  Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
   int64_t runs = 0;
   int32_t at = 0;
   for (;;) {
@@ -349,8 +373,22 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
       currentLine_ = next;
       break;
     }
+    if (counted) {
+      --clockCountdown_;
+      if (!stepCounter(e, *counter)) break;
+      continue;
+    }
+    bool holds = false;
+    if (!e.condition.holdsQuietly(holds)) {
+      currentLine_ = next;
+      break;
+    }
     --clockCountdown_;
-    if (!stepCounter(e, counter)) break;
+    if (!holds) {
+      currentLine_ = e.record.jumpTarget;
+      flow_.pop_back();
+      break;
+    }
   }
   if (!reported || runs == 0) return;
   if (count == 1) {

@@ -117,6 +117,10 @@ struct FlowEntry {
   // Whether the loop's lines keep its passes from running straight on
   // (runQuietPasses): known at its first try, for the loop's run.
   bool passesByLine = false;
+  // A WHILE loop's test compiled from its opener's tree, or known to need
+  // the tree (testByTree).
+  NumberCondition condition;
+  bool testByTree = false;
   // A loop over words: the variable names and the values still to hand out.
   std::vector<std::string> names;
   std::vector<std::string> values;

@@ -1,4 +1,4 @@
-' Loops whose body is one statement on numbers, run to the closed forms of
+' Loops whose body is statements on numbers, run to the closed forms of
 ' their results: a million passes (the break check's pace is met many times
 ' over), a fractional negative step, a body that moves its own counter, a
 ' value that is NA midway, passes that fail and are gone past, bodies of
@@ -121,6 +121,40 @@ if !t <> 153000 then
   call fail("seventeen statements: " + @str(!t))
 endif
 
+' WHILE loops of statements on numbers: their tests compare numbers,
+' settle an equality at its first test, meet an NA (which ends the loop)
+' and divide by zero (an error the run goes past, which ends it too)
+!i = 0
+!s = 0
+while !i < 1000000
+  !i = !i + 1
+  !s = !s + !i
+wend
+if !i <> 1000000 or !s <> 500000500000 then
+  call fail("while i < 10^6: " + @str(!i) + " " + @str(!s))
+endif
+!i = 0
+while !i <> 100
+  !i = !i + 1
+wend
+!k = 0
+while !k * 2 + 1 <= 99
+  !k = !k + 1
+wend
+if !i <> 100 or !k <> 50 then
+  call fail("while i <> 100 and 2k + 1 <= 99: " + @str(!i) + " " + @str(!k))
+endif
+' y = i (5 - i)^(1/2) is NA from i = 6
+!i = 0
+!y = 0
+while !y < 100
+  !i = !i + 1
+  !y = !i * (5 - !i) ^ 0.5
+wend
+if !i <> 6 or not @isna(!y) then
+  call fail("a test that meets an NA: " + @str(!i) + " " + @str(!y))
+endif
+
 ' the fourth pass divides by zero: the others add 1/(i - 4), which sum to
 ' 1/4 + 1/5 + 1/6 for i = 1 to 10; a product of tens overflows at 10^309,
 ' and on each pass after
@@ -132,14 +166,19 @@ for !i = 1 to 10
   !s = !s + 1 / (!i - 4)
 next
 !divisions = @errorcount
+!i = 0
+while 1 / (!i - 3) < 100
+  !i = !i + 1
+wend
+!tests = @errorcount - !divisions
 !p = 1
 for !i = 1 to 320
   !p = !p * 10
 next
-!overflows = @errorcount - !divisions
+!overflows = @errorcount - !divisions - !tests
 clearerrs
 setmaxerrs 1
-if @abs(!s - (1/4 + 1/5 + 1/6)) > 1e-15 or !divisions <> 1 or !n <> 10 or !i <> 321 then
+if @abs(!s - (1/4 + 1/5 + 1/6)) > 1e-15 or !divisions <> 1 or !n <> 10 or !tests <> 1 or !i <> 321 then
   call fail("1/(i - 4): sum " + @str(!s, "g17") + ", " + @str(!divisions) + " errors, " + @str(!n) + " passes")
 endif
 if @abs(!p / 1e308 - 1) > 1e-12 or !overflows <> 12 then
