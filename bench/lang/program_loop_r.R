@@ -1,13 +1,21 @@
 # The program loop of program_loop_bench.cpp in R, timed in its own process:
 # prints the seconds of one run of the loop (R compiles a top-level loop
 # before it runs it) and fails on a wrong sum. A second argument of 2 adds
-# a second statement to the body, which subtracts what the first adds.
+# a second statement to the body, which subtracts what the first adds; one
+# of "while" makes it a while loop that steps its own counter.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
-statements <- if (length(args) > 1) as.integer(args[2]) else 1L
+form <- if (length(args) > 1) args[2] else "1"
+statements <- if (form == "2") 2L else 1L
 s <- 0
 u <- 0
-if (statements == 2L) {
+if (form == "while") {
+  i <- 0
+  t <- system.time(while (i < n) {
+    i <- i + 1
+    s <- s + i
+  })[["elapsed"]]
+} else if (statements == 2L) {
   t <- system.time(for (i in 1:n) {
     s <- s + i
     u <- u - i

@@ -5,7 +5,8 @@
 //     near 1 when no thread spins idle;
 //   - a program loop of a million scalar updates against the same loop as a
 //     whole Python process, and timed by the program's own clock against R's
-//     loop timed in its process, with one statement in its body and with two;
+//     loop timed in its process, with one statement in its body and with
+//     two, and as a WHILE loop;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -287,9 +288,10 @@ ClockedRounds clockedRounds(benchmark::State& state, const std::filesystem::path
 
 // A loop program timed by the program's own clock (TIC and @TOC around it,
 // written out by SHELL) in a batch run, against R's loop timed in its
-// process by a script beside this file, given the number of statements in
-// the loop's body. The program fails on a wrong sum.
-void loopAgainstR(benchmark::State& state, const std::string& loopProgram, const char* name, int statements) {
+// process by a script beside this file, given the form of R's loop (the
+// number of statements in its body, or "while"). The program fails on a
+// wrong sum.
+void loopAgainstR(benchmark::State& state, const std::string& loopProgram, const char* name, const char* form) {
   const std::filesystem::path clock = scratchFolder() / (std::string(name) + "_clock.txt");
   std::string text = loopProgram;
   const std::string loopStart = "!s = 0\n";
@@ -298,7 +300,7 @@ void loopAgainstR(benchmark::State& state, const std::string& loopProgram, const
   text += "shell echo !t > " + clock.string() + "\n";
   const std::filesystem::path program = writeScratch((std::string(name) + "_clock.prg").c_str(), text);
   const std::string peer = std::string("Rscript --vanilla ") + TAMRIX_BENCH_DIR "/lang/program_loop_r.R 1000000 " +
-                           std::to_string(statements) + " 2>/dev/null";
+                           form + " 2>/dev/null";
   const ClockedRounds rounds = clockedRounds(state, program, clock, 1, peer, 1, "the loop program failed");
   if (rounds.failed) return;
   state.counters["loop_s"] = median(rounds.ours);
@@ -311,7 +313,7 @@ void loopAgainstR(benchmark::State& state, const std::string& loopProgram, const
 }
 
 void BM_ProgramLoopAgainstR(benchmark::State& state) {
-  loopAgainstR(state, tamrix::bench::kScalarLoopProgram, "tamrix_bench_loop", 1);
+  loopAgainstR(state, tamrix::bench::kScalarLoopProgram, "tamrix_bench_loop", "1");
 }
 BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -323,9 +325,19 @@ void BM_TwoStatementLoopAgainstR(benchmark::State& state) {
   text.insert(text.find("next\n"), "  !u = !u - !i\n");
   text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
                "if !s <> 500000500000 or !u <> -500000500000");
-  loopAgainstR(state, text, "tamrix_bench_loop2", 2);
+  loopAgainstR(state, text, "tamrix_bench_loop2", "2");
 }
 BENCHMARK(BM_TwoStatementLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum in a WHILE loop that steps its own counter.
+void BM_WhileLoopAgainstR(benchmark::State& state) {
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  text.replace(text.find("for !i = 1 to 1000000\n"), std::string("for !i = 1 to 1000000\n").size(),
+               "!i = 0\nwhile !i < 1000000\n  !i = !i + 1\n");
+  text.replace(text.find("next\n"), std::string("next\n").size(), "wend\n");
+  loopAgainstR(state, text, "tamrix_bench_while", "while");
+}
+BENCHMARK(BM_WhileLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,
