@@ -14,7 +14,8 @@
 //   - opening that 168 MB workfile, and one of 100 such series (800 MB),
 //     against reading its bytes once (cat), also as whole processes, with
 //     the time this machine takes to give a process as much fresh memory
-//     (which cat never asks for); saving it against dd with conv=fsync; the
+//     (which cat never asks for) and an empty run's start and exit in the
+//     same rounds; saving it against dd with conv=fsync; the
 //     peak memory of opening and of saving a workfile of 10 series of 10^7
 //     values against numpy holding the same numbers;
 //   - FMOLS at 10^5 observations against the same estimator in numpy;
@@ -516,6 +517,7 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
   std::vector<double> whole;
   std::vector<double> reading;
   std::vector<double> fresh;
+  std::vector<double> starting;
   const auto bytes = static_cast<int64_t>(std::filesystem::file_size(workfile));
   for (auto _ : state) {
     const ProcessCost empty = runProcess(batchRun(emptyProgram()));
@@ -527,6 +529,7 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
     }
     opening.push_back(std::max(opened.wallSeconds - empty.wallSeconds, 1e-6));
     whole.push_back(opened.wallSeconds);
+    starting.push_back(empty.wallSeconds);
     reading.push_back(cat.wallSeconds);
     state.SetIterationTime(opening.back());
   }
@@ -537,8 +540,10 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
   state.counters["whole_run_s"] = median(whole);
   state.counters["cat_s"] = median(reading);
   state.counters["over_cat"] = median(opening) / median(reading);
-  // The whole process, its start and exit included, against cat's.
+  // The whole process, its start and exit included, against cat's; the
+  // start and exit alone are the empty run's.
   state.counters["whole_over_cat"] = median(whole) / median(reading);
+  state.counters["empty_run_s"] = median(starting);
   state.counters["fresh_memory_s"] = median(fresh);
 }
 
