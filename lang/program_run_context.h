@@ -91,6 +91,9 @@ class ProgramRunContext final : public ProgramRun {
   // for a line of an encrypted program. With expand, the part after the
   // first "=" or "(" has its replacements expanded.
   std::string displayLine(int32_t index, bool expand);
+  // Shows the flow line `index` as it runs: displayLine with its tail
+  // expanded, made once when nothing in the tail is replaced.
+  void showFlowLine(int32_t index);
   // %0, %1, ... from the blank-separated words and %ARGS from the whole text;
   // a word in double quotes may hold blanks (error 102 for an open quote).
   void setRunArguments(const vstring& argumentText);
@@ -271,6 +274,10 @@ class ProgramRunContext final : public ProgramRun {
   void readClockForBreakCheck();
   void startFlowBlock();
   void testFlowBlock();
+  // IF at the current line: tests its condition and goes on in its body or
+  // past it. No block stays open: nothing is left to do at its ELSE or ENDIF
+  // but the jump.
+  void runIf();
   void stepLoop();
   // NEXT of a numeric FOR loop in one step; false (having done nothing) when
   // the loop needs stepLoop and testFlowBlock.
@@ -279,10 +286,10 @@ class ProgramRunContext final : public ProgramRun {
   // true, at the body's first line, while it goes on; false, past its NEXT
   // with the loop's record gone, when it ends.
   bool stepCounter(FlowEntry& e, Scalar& counter);
-  // The test of the WHILE loop `e` when it compares numbers and needs no
-  // error or NA rule: whether it holds; false, having done nothing, when
-  // its tree must decide.
-  bool testWhileQuietly(FlowEntry& e, bool& holds);
+  // The test of the IF or WHILE at `opener` when it compares numbers and
+  // needs no error or NA rule: whether it holds; false, having done nothing,
+  // when its tree must decide.
+  bool testQuietly(int32_t opener, bool& holds);
   // After stepNumericLoop at the NEXT `next`, or the test at the WEND
   // `next`, went on to another pass: when the body is up to
   // kLongestRunLogCycle stable numeric assignments, runs the passes straight

@@ -2,7 +2,8 @@
 # prints the seconds of one run of the loop (R compiles a top-level loop
 # before it runs it) and fails on a wrong sum. A second argument of 2 adds
 # a second statement to the body, which subtracts what the first adds; one
-# of "while" makes it a while loop that steps its own counter.
+# of "while" makes it a while loop that steps its own counter; one of "if"
+# puts the statement in an if block that skips the first five terms.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -15,6 +16,10 @@ if (form == "while") {
     i <- i + 1
     s <- s + i
   })[["elapsed"]]
+} else if (form == "if") {
+  t <- system.time(for (i in 1:n) {
+    if (i > 5) s <- s + i
+  })[["elapsed"]]
 } else if (statements == 2L) {
   t <- system.time(for (i in 1:n) {
     s <- s + i
@@ -23,5 +28,6 @@ if (form == "while") {
 } else {
   t <- system.time(for (i in 1:n) s <- s + i)[["elapsed"]]
 }
-if (s != n * (n + 1) / 2 || (statements == 2L && u != -s)) quit(status = 1)
+skipped <- if (form == "if") 15 else 0
+if (s != n * (n + 1) / 2 - skipped || (statements == 2L && u != -s)) quit(status = 1)
 cat(max(t, 1e-6), "\n")

@@ -6,7 +6,7 @@
 //   - a program loop of a million scalar updates against the same loop as a
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
-//     two, and as a WHILE loop;
+//     two, as a WHILE loop, and with the statement in an IF block;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -339,6 +339,17 @@ void BM_WhileLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_while", "while");
 }
 BENCHMARK(BM_WhileLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The sum less its first five terms, the statement in an IF block.
+void BM_IfLoopAgainstR(benchmark::State& state) {
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  text.replace(text.find("  !s = !s + !i\n"), std::string("  !s = !s + !i\n").size(),
+               "  if !i > 5 then\n    !s = !s + !i\n  endif\n");
+  text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
+               "if !s <> 500000499985");
+  loopAgainstR(state, text, "tamrix_bench_if", "if");
+}
+BENCHMARK(BM_IfLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,

@@ -133,6 +133,7 @@ class NumberCondition {
  public:
   // Compiles the test; false, with nothing compiled, for another.
   bool compile(const ParseNode& test);
+  void clear() { test_ = nullptr; }
   bool compiledFrom(const ParseNode* test) const { return test_ != nullptr && test_ == test; }
   // Whether the test holds, when both sides are numbers reached without an
   // error or NA; false, having done nothing, otherwise (the tree's

@@ -235,6 +235,23 @@ std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
   return asciiUpperCopy(text);
 }
 
+void ProgramRunContext::showFlowLine(int32_t index) {
+  ProgramLineRecord& r = lineRecord(index);
+  if (r.flowDisplay == 0) {
+    // What displayLine replaces: braces and program variables after the
+    // first "=" or "(".
+    const std::string text = lineText(index);
+    const size_t at = text.find_first_of("=(");
+    r.flowDisplay = at == std::string::npos || text.find_first_of("{%!", at + 1) == std::string::npos ? 1 : -1;
+    if (r.flowDisplay == 1) r.displayText = vstring(displayLine(index, true).c_str());
+  }
+  if (r.flowDisplay == 1) {
+    showStatusMessage(r.displayText);
+  } else {
+    showStatusMessage(vstring(displayLine(index, true).c_str()));
+  }
+}
+
 bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {
   words.clear();
   size_t i = 0;
@@ -378,6 +395,8 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   r.tree.reset();
   r.treeReusable = false;
   r.numbers.clear();
+  r.condition.clear();
+  r.testByTree = false;
   if (threadErrorPending()) return;
   scanner_->loadPreparedText(prepared);
   parser_->restart();
@@ -652,7 +671,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
   {
     ProgramLineRecord& r = lineRecord(index);
     // A flow line reads its text where it needs it.
-    if (r.tree == nullptr || (trace && r.flow == nullptr) || r.dynamic || !r.classified) text = lineText(index);
+    if ((r.flow == nullptr && (r.tree == nullptr || trace)) || r.dynamic || !r.classified) text = lineText(index);
     if (r.dynamic || !r.classified) classifyLine(index, text);
   }
   ProgramLineRecord& r = lineRecord(index);
@@ -673,9 +692,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
   }
   if (trace && r.flow != nullptr) {
     const int16_t k = r.flow->kind;
-    if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) {
-      showStatusMessage(vstring(displayLine(index, true).c_str()));
-    }
+    if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) showFlowLine(index);
   } else if (r.flow == nullptr && (trace || programChannelOn())) {
     echoProgramLine(vstring(displayLine(index, false).c_str()));
   }

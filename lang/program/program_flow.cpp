@@ -127,8 +127,8 @@ void ProgramRunContext::runFlowRecord() {
     case kTopLevelReturn: currentLine_ = r.flow->jumpTarget; break;
     case kEndSub:
     case kReturn: returnFromCall(); break;
+    case kIf: runIf(); break;
     case kFor:
-    case kIf:
     case kForString:
     case kWhile:
       startFlowBlock();
@@ -199,6 +199,30 @@ void ProgramRunContext::startFlowBlock() {
   flow_.push_back(FlowEntry(f));
 }
 
+void ProgramRunContext::runIf() {
+  const int32_t index = currentLine_;
+  const FlowRecord& f = *lineRecord(index).flow;
+  if (!f.matched) {
+    threadErrorSetWithTexts(errorcode::kUnterminated, vstring(flowKindName(f.kind)), vstring());
+    return;
+  }
+  if (needsParse(lineRecord(index))) parseLine(index, lineText(index));
+  if (threadErrorPending()) return;
+  ProgramLineRecord& r = lineRecord(index);
+  if (r.tree == nullptr) {
+    threadErrorSet(errorcode::kInternal);
+    return;
+  }
+  bool holds = false;
+  if (!testQuietly(index, holds)) {
+    const double condition = r.tree->numberArgument(0, 0.0, false);
+    if (threadErrorPending()) return;
+    holds = !isNA(condition) && condition != 0.0;
+  }
+  currentLine_ = holds ? f.continueTarget : f.jumpTarget;
+  if (r.dynamic) r.treeStale = true;
+}
+
 void ProgramRunContext::testFlowBlock() {
   if (flow_.empty()) {
     ++currentLine_;
@@ -224,10 +248,9 @@ void ProgramRunContext::testFlowBlock() {
       done = e.step > 0 ? value > e.endValue : value < e.endValue;
       break;
     }
-    case flow_kind::kIf:
     case flow_kind::kWhile: {
       bool holds = false;
-      if (e.record.kind == flow_kind::kWhile && testWhileQuietly(e, holds)) {
+      if (testQuietly(opener, holds)) {
         done = !holds;
         break;
       }
@@ -238,13 +261,11 @@ void ProgramRunContext::testFlowBlock() {
     }
     default: break;
   }
-  const int16_t kind = e.record.kind;
   if (done) {
     currentLine_ = e.record.jumpTarget;
     flow_.pop_back();
   } else {
     currentLine_ = e.record.continueTarget;
-    if (kind == flow_kind::kIf) flow_.pop_back();
   }
   if (lineRecord(opener).dynamic) lineRecord(opener).treeStale = true;
 }
@@ -262,20 +283,20 @@ void ProgramRunContext::testFlowBlock() {
   return true;
 }
 
-bool ProgramRunContext::testWhileQuietly(FlowEntry& e, bool& holds) {
-  if (e.testByTree) return false;
-  const ProgramLineRecord& opener = lineRecord(e.record.openerLine);
-  const ParseNode* test = opener.tree != nullptr ? opener.tree->child(0) : nullptr;
-  if (opener.dynamic || test == nullptr) {
-    e.testByTree = true;
+bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
+  ProgramLineRecord& r = lineRecord(opener);
+  if (r.testByTree) return false;
+  const ParseNode* test = r.tree != nullptr ? r.tree->child(0) : nullptr;
+  if (r.dynamic || test == nullptr) {
+    r.testByTree = true;
     return false;
   }
-  if (!e.condition.compiledFrom(test) && !e.condition.compile(*test)) {
+  if (!r.condition.compiledFrom(test) && !r.condition.compile(*test)) {
     // An equality's tree is settled at its first evaluation.
-    if (test->nodeKind != kEqualNode && test->nodeKind != kNotEqualNode) e.testByTree = true;
+    if (test->nodeKind != kEqualNode && test->nodeKind != kNotEqualNode) r.testByTree = true;
     return false;
   }
-  return e.condition.holdsQuietly(holds);
+  return r.condition.holdsQuietly(holds);
 }
 
 bool ProgramRunContext::stepNumericLoop() {
@@ -356,7 +377,8 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
   // stepNumericLoop has just read a FOR loop's counter: defined, with a
   // number; a WHILE loop's test has just held quietly.
   const bool counted = e.record.kind == flow_kind::kFor;
-  if (!counted && !e.condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
+  const NumberCondition& condition = lineRecord(e.record.openerLine).condition;
+  if (!counted && !condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
   Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
   int64_t runs = 0;
   int32_t at = 0;
@@ -379,7 +401,7 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
       continue;
     }
     bool holds = false;
-    if (!e.condition.holdsQuietly(holds)) {
+    if (!condition.holdsQuietly(holds)) {
       currentLine_ = next;
       break;
     }
@@ -448,7 +470,6 @@ void ProgramRunContext::stepLoop() {
 }
 
 void ProgramRunContext::exitLoop() {
-  while (!flow_.empty() && flow_.back().record.kind == flow_kind::kIf) flow_.pop_back();
   if (!flow_.empty()) {
     const int16_t kind = flow_.back().record.kind;
     if (kind == flow_kind::kFor || kind == flow_kind::kForString || kind == flow_kind::kWhile) {

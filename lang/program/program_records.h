@@ -97,6 +97,14 @@ struct ProgramLineRecord {
   // control variable.
   NumberAssignment numbers;
   vstring displayText;             // the line as shown while it runs
+  // A flow line's text as shown while it runs: 0 not yet known, 1 the same
+  // on every run (displayText), -1 made afresh (it shows program variables
+  // or braces).
+  int8_t flowDisplay = 0;
+  // An IF's or WHILE's test compiled from its tree, or known to need the
+  // tree (testByTree); both go with the tree.
+  NumberCondition condition;
+  bool testByTree = false;
   // A flow opener's tree that must be parsed afresh before its next use
   // (its text may have changed since the block last tested it).
   bool treeStale = false;
@@ -117,10 +125,6 @@ struct FlowEntry {
   // Whether the loop's lines keep its passes from running straight on
   // (runQuietPasses): known at its first try, for the loop's run.
   bool passesByLine = false;
-  // A WHILE loop's test compiled from its opener's tree, or known to need
-  // the tree (testByTree).
-  NumberCondition condition;
-  bool testByTree = false;
   // A loop over words: the variable names and the values still to hand out.
   std::vector<std::string> names;
   std::vector<std::string> values;
