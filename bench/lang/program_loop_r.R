@@ -3,7 +3,9 @@
 # before it runs it) and fails on a wrong sum. A second argument of 2 adds
 # a second statement to the body, which subtracts what the first adds; one
 # of "while" makes it a while loop that steps its own counter; one of "if"
-# puts the statement in an if block that skips the first five terms.
+# puts the statement in an if block that skips the first five terms; one of
+# "sqrt" sums the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
+# 10^-3.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -20,6 +22,8 @@ if (form == "while") {
   t <- system.time(for (i in 1:n) {
     if (i > 5) s <- s + i
   })[["elapsed"]]
+} else if (form == "sqrt") {
+  t <- system.time(for (i in 1:n) s <- s + sqrt(i))[["elapsed"]]
 } else if (statements == 2L) {
   t <- system.time(for (i in 1:n) {
     s <- s + i
@@ -29,5 +33,9 @@ if (form == "while") {
   t <- system.time(for (i in 1:n) s <- s + i)[["elapsed"]]
 }
 skipped <- if (form == "if") 15 else 0
-if (s != n * (n + 1) / 2 - skipped || (statements == 2L && u != -s)) quit(status = 1)
+if (form == "sqrt") {
+  if (abs(s - (2 / 3 * n^1.5 + sqrt(n) / 2 - 0.2078862250607981)) > 1e-3) quit(status = 1)
+} else if (s != n * (n + 1) / 2 - skipped || (statements == 2L && u != -s)) {
+  quit(status = 1)
+}
 cat(max(t, 1e-6), "\n")

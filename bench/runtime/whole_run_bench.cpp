@@ -6,7 +6,8 @@
 //   - a program loop of a million scalar updates against the same loop as a
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
-//     two, as a WHILE loop, and with the statement in an IF block;
+//     two, as a WHILE loop, with the statement in an IF block, and with a
+//     function in it;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -350,6 +351,17 @@ void BM_IfLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_if", "if");
 }
 BENCHMARK(BM_IfLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The sum of the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
+// 10^-3.
+void BM_FunctionLoopAgainstR(benchmark::State& state) {
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  text.replace(text.find("  !s = !s + !i\n"), std::string("  !s = !s + !i\n").size(), "  !s = !s + @sqrt(!i)\n");
+  text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
+               "if !s < 666667166.45782 or !s > 666667166.45982");
+  loopAgainstR(state, text, "tamrix_bench_function", "sqrt");
+}
+BENCHMARK(BM_FunctionLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,

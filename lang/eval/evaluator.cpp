@@ -4,6 +4,7 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "lang/eval/evaluation_request.h"
 #include "lang/eval/evaluator.h"
 #include "lang/eval/function_support.h"
+#include "lang/eval/math_functions.h"
 #include "lang/eval/node_value.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
@@ -180,13 +182,21 @@ double scalarArithmetic(int32_t op, double a, double b) {
 
 // ---- numbers alone -------------------------------------------------------
 // A tree of number literals and control variables joined by the arithmetic
-// operators is computed on doubles, with no temporary scalar per operand.
-// The order (the right operand first), the NA rules and the errors are those
-// of evaluateArithmetic and evaluateName, which every other tree takes.
+// operators and the numeric @-functions is computed on doubles, with no
+// temporary scalar per operand. The order (an operator's right operand
+// first, a function's arguments as written), the NA rules and the errors are
+// those of evaluateArithmetic, the numeric functions' handler and
+// evaluateName, which every other tree takes.
 
 constexpr int32_t kDeepestNumericTree = 64;
+// The most arguments of a scalar function.
+constexpr int32_t kMostFunctionArguments = 4;
 
 using evalfn::isControlVariableName;
+
+bool isArithmeticCode(int32_t code) {
+  return code == '*' || code == '+' || code == '-' || code == '/' || code == '^';
+}
 
 bool isNumericTree(const ParseNode& n, int32_t depth) {
   switch (n.nodeKind) {
@@ -203,7 +213,15 @@ bool isNumericTree(const ParseNode& n, int32_t depth) {
       return left != nullptr && right != nullptr && isNumericTree(*left, depth + 1) &&
              isNumericTree(*right, depth + 1);
     }
-    default: return false;
+    default: {
+      const int32_t count = n.childCount();
+      int32_t called = 0;
+      if (depth >= kDeepestNumericTree || !numericFunctionCall(n, called)) return false;
+      for (int32_t i = 0; i < count; ++i) {
+        if (n.child(i) == nullptr || !isNumericTree(*n.child(i), depth + 1)) return false;
+      }
+      return true;
+    }
   }
 }
 
@@ -247,6 +265,17 @@ bool numericTreeValue(const ParseNode& n, double& out) {
     if (s == nullptr) return false;
     out = s->value();
     return true;
+  }
+  if (!isArithmeticCode(n.nodeKind)) {
+    double a[kMostFunctionArguments] = {0, 0, 0, 1.0};
+    const int32_t count = n.childCount();
+    for (int32_t i = 0; i < count; ++i) {
+      if (!numericTreeValue(*n.child(i), a[i])) return false;
+    }
+    int32_t called = 0;
+    (void)numericFunctionCall(n, called);
+    out = numericFunctionValue(n.nodeKind, called, a);
+    return !pending();
   }
   double a = 0.0, b = 0.0;
   if (!numericTreeValue(*n.children->at(1), b) || !numericTreeValue(*n.children->at(0), a)) return false;
@@ -695,14 +724,7 @@ NodeValue evaluateScalarFunction(ParseNode& n) {
     }
     a[i] = v.asNumber();
   }
-  double r = NA;
-  switch (count) {
-    case 0: r = evaluateNullaryFunction(n.nodeKind); break;
-    case 1: r = evaluateUnaryMathFunction(a[0], n.nodeKind); break;
-    case 2: r = scalarFunction2(a[0], a[1], n.nodeKind); break;
-    case 3: r = evaluateDistributionFunction(a[0], a[1], a[2], n.nodeKind); break;
-    default: r = evaluateFourArgumentFunction(a[0], a[1], a[2], a[3], n.nodeKind); break;
-  }
+  const double r = scalarFunctionOf(n.nodeKind, count, a);
   if (pending()) return {};
   return NodeValue::number(r);
 }
@@ -1104,6 +1126,11 @@ NodeValue evaluateAssignment(ParseNode& n) {
 
 }  // namespace
 
+EvaluatorFamily installedEvaluatorFunction(int32_t code) {
+  const EvaluatorFamily* slot = functionSlot(code);
+  return slot != nullptr ? *slot : nullptr;
+}
+
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler) {
   EvaluatorFamily* slot = functionSlot(code);
   if (slot == nullptr) return nullptr;
@@ -1121,17 +1148,27 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
 bool NumberSteps::compile(const ParseNode& tree) {
   clear();
   if (!isNumericTree(tree, 0)) return false;
-  // Operands in the order the evaluation visits them: the right one first.
-  // A name node's symbol and marking are set when it is parsed.
+  // Operands in the order the evaluation visits them: an operator's right
+  // one first, a function's as written. A name node's symbol and marking are
+  // set when it is parsed.
   const auto emit = [this](const ParseNode& n, const auto& self) -> void {
     if (n.nodeKind == kNumberNode || n.nodeKind == kNameNode) {
-      steps_.push_back({n.nodeKind, n.nodeKind == kNameNode && n.intValue != 0, n.number,
+      steps_.push_back({n.nodeKind, n.nodeKind == kNameNode && n.intValue != 0, 0, 0, n.number,
                         n.nodeKind == kNameNode ? n.symbol : nullptr});
+      return;
+    }
+    if (!isArithmeticCode(n.nodeKind)) {
+      const int32_t count = n.childCount();
+      for (int32_t i = 0; i < count; ++i) self(*n.child(i), self);
+      int32_t called = 0;
+      (void)numericFunctionCall(n, called);
+      steps_.push_back({n.nodeKind, false, static_cast<int8_t>(count), static_cast<int8_t>(called), 0.0, nullptr});
+      callsFunctions_ = true;
       return;
     }
     self(*n.children->at(1), self);
     self(*n.children->at(0), self);
-    steps_.push_back({n.nodeKind, false, 0.0, nullptr});
+    steps_.push_back({n.nodeKind, false, 0, 0, 0.0, nullptr});
   };
   emit(tree, emit);
   return true;
@@ -1200,17 +1237,24 @@ template <bool kQuiet>
 
 template <bool kQuiet>
 bool NumberSteps::valueOfSteps(double& x) const {
-  // A tree of at most kDeepestNumericTree levels holds at most one more
-  // operand at a time.
-  double stack[kDeepestNumericTree + 2];
+  // A tree of at most kDeepestNumericTree levels holds at most the
+  // finished arguments of a function on each level, and one more operand.
+  double stack[(kMostFunctionArguments - 1) * kDeepestNumericTree + 2];
   int32_t top = 0;
   for (const Step& step : steps_) {
     if (step.op == kNumberNode || step.op == kNameNode) {
       if (!stepOperand<kQuiet>(step, stack[top++])) return false;
-    } else {
+    } else if (isArithmeticCode(step.op)) {
       // The left operand on top, the right one below it.
       --top;
       if (!stepArithmetic<kQuiet>(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
+    } else {
+      // The arguments in the order written, the first lowest.
+      top -= step.arguments;
+      double a[kMostFunctionArguments] = {0, 0, 0, 1.0};
+      std::copy_n(stack + top, step.arguments, a);
+      stack[top++] = numericFunctionValue(step.op, step.called, a);
+      if (pending()) return false;
     }
   }
   x = stack[0];
@@ -1219,6 +1263,13 @@ bool NumberSteps::valueOfSteps(double& x) const {
 
 template <bool kQuiet>
 [[gnu::always_inline]] inline bool NumberSteps::value(double& x) const {
+  if (callsFunctions_) [[unlikely]] {
+    if constexpr (kQuiet) {
+      return false;
+    } else {
+      return valueOfSteps<false>(x);
+    }
+  }
   if (steps_.size() == 3) [[likely]] {
     // One operator between two operands, the commonest expression: the
     // right operand first, as the evaluation visits them.
@@ -1267,7 +1318,7 @@ bool NumberAssignment::canRunQuietly() const {
   const ProgramSymbol* symbol = targetNode_->symbol;
   const Scalar* target = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   // "!x = !x" changes nothing and reports nothing.
-  if (target == nullptr || !target->isChangeable()) return false;
+  if (target == nullptr || !target->isChangeable() || value_.callsFunctions()) return false;
   return valueNode_->nodeKind != kNameNode || valueNode_->symbol->scalarValue != target;
 }
 
@@ -1300,8 +1351,10 @@ bool NumberCondition::compile(const ParseNode& test) {
     case scan_token::kLess: break;
     default: return false;
   }
+  // A test is only ever computed quietly, which a function call never is.
   if (test.childCount() != 2 || test.child(0) == nullptr || test.child(1) == nullptr ||
-      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1))) {
+      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1)) || left_.callsFunctions() ||
+      right_.callsFunctions()) {
     return false;
   }
   code_ = test.nodeKind;

@@ -38,27 +38,39 @@ inline constexpr int32_t kIsEmpty = 1723;
 // a code outside the range installs nothing and returns null.
 using EvaluatorFamily = NodeValue (*)(ParseNode& node);
 EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
+// The handler installed for the code; null for none.
+EvaluatorFamily installedEvaluatorFunction(int32_t code);
 
-// An expression of numbers and control variables joined by + - * / ^,
-// compiled from its tree into steps that run on doubles without
-// temporaries, with the results, NA rules and errors of the tree's
-// evaluate(). The steps point into the tree: they serve while it stands.
+// An expression of numbers and control variables joined by + - * / ^ and
+// the scalar @-functions, compiled from its tree into steps that run on
+// doubles without temporaries, with the results, NA rules and errors of the
+// tree's evaluate(). The steps point into the tree: they serve while it
+// stands.
 class NumberSteps {
  public:
   // Compiles the expression; false, with nothing compiled, for another.
   bool compile(const ParseNode& tree);
-  void clear() { steps_.clear(); }
+  void clear() {
+    steps_.clear();
+    callsFunctions_ = false;
+  }
   // Its value; false once an error is set. kQuiet: without errors or NA,
   // false having set nothing when an operand is not yet defined or is NA or
-  // a result is NA.
+  // a result is NA, and for an expression that calls a function (whose
+  // errors and draws cannot be taken back).
   template <bool kQuiet>
   bool value(double& x) const;
+  bool callsFunctions() const { return callsFunctions_; }
 
  private:
   struct Step {
-    int32_t op = 0;  // kNumberNode a number, kNameNode a control variable, else the operator
+    // kNumberNode a number, kNameNode a control variable, else the
+    // operator or the function
+    int32_t op = 0;
     // A variable's name node that marks the variable defined when read.
     bool marksDefined = false;
+    int8_t arguments = 0;  // of a function's step: written
+    int8_t called = 0;     // and the number of values it is called with
     double number = 0.0;
     ProgramSymbol* variable = nullptr;  // of a control variable's step
   };
@@ -75,6 +87,7 @@ class NumberSteps {
   [[gnu::noinline]] bool valueOfSteps(double& x) const;
 
   std::vector<Step> steps_;
+  bool callsFunctions_ = false;
 };
 
 // A statement "!x = expression" whose expression is one of NumberSteps,
@@ -96,6 +109,8 @@ class NumberAssignment {
   // canRunQuietly: whether runQuietly may stand for run but for its report,
   // its target taking numbers. It stands while nothing else runs.
   bool canRunQuietly() const;
+  // Whether its value calls a function: it never runs quietly.
+  bool callsFunctions() const { return value_.callsFunctions(); }
   // run() but for its report, when the value is a number reached without an
   // NA or an error; false, having done nothing, otherwise.
   bool runQuietly() const;

@@ -94,17 +94,6 @@ void wrongKind(const NodeValue& offered, int32_t wantedKind, const std::string& 
                      vstring(wantedName.c_str()));
 }
 
-// The function of the code on `count` numbers (0 to 4).
-double applyCode(int32_t code, int32_t count, const double* a) {
-  switch (count) {
-    case 0: return evaluateNullaryFunction(code);
-    case 1: return evaluateUnaryMathFunction(a[0], code);
-    case 2: return scalarFunction2(a[0], a[1], code);
-    case 3: return evaluateDistributionFunction(a[0], a[1], a[2], code);
-    default: return evaluateFourArgumentFunction(a[0], a[1], a[2], a[3], code);
-  }
-}
-
 // Too many arguments is 216; none where some are needed 215; a missing one
 // after the first 214 with its number.
 bool checkArgumentCount(const ParseNode& n, int32_t least, int32_t most) {
@@ -193,7 +182,7 @@ NodeValue applyToElements(int32_t code, std::vector<NodeValue>& args, int32_t co
     a[0] = out[e];
     for (int32_t i = 1; i < count; ++i)
       a[i] = operands[i].m != nullptr ? operands[i].m->elements()[e] : operands[i].x;
-    out[e] = applyCode(code, count, a);
+    out[e] = scalarFunctionOf(code, count, a);
   }
   if (pending()) return {};
   copy->touch();
@@ -206,7 +195,7 @@ NodeValue evaluateNumericFunction(ParseNode& n) {
   if (!numericFunctionArity(code, least, most) || !checkArgumentCount(n, least, most)) return {};
   const int32_t given = n.childCount();
   if (given == 0) {
-    const double r = code == fn("@TOC") ? elapsedClockSeconds() : evaluateNullaryFunction(code);
+    const double r = numericFunctionValue(code, 0, nullptr);
     if (pending()) return {};
     return NodeValue::number(r);
   }
@@ -225,7 +214,7 @@ NodeValue evaluateNumericFunction(ParseNode& n) {
     a[i] = args[static_cast<size_t>(i)].asNumber();
     if (pending()) return {};
   }
-  const double r = applyCode(code, count, a);
+  const double r = numericFunctionValue(code, count, a);
   if (pending()) return {};
   return NodeValue::number(r);
 }
@@ -261,7 +250,7 @@ bool fillScalar(int32_t code, Scalar& target, std::vector<NodeValue>& parameters
     a[i] = parameters[i].asNumber();
     if (pending()) return false;
   }
-  const double x = applyCode(code, static_cast<int32_t>(parameters.size()), a);
+  const double x = scalarFunctionOf(code, static_cast<int32_t>(parameters.size()), a);
   if (pending()) return false;
   target.setValue(x);
   return true;
@@ -310,7 +299,7 @@ bool fillElements(int32_t code, BaseMatrix& target, int32_t targetKind, const st
         a[k] = operands[k].m != nullptr ? *operands[k].m->elementAddress(j, i) : operands[k].x;
       }
       double* cell = target.elementAddress(j, i);
-      const double x = applyCode(code, static_cast<int32_t>(count), a);
+      const double x = scalarFunctionOf(code, static_cast<int32_t>(count), a);
       if (cell != nullptr && !pending()) *cell = x;
     }
   }
@@ -383,6 +372,22 @@ bool numericFunctionArity(int32_t code, int32_t& least, int32_t& most) {
     return false;
   }
   return true;
+}
+
+bool numericFunctionCall(const ParseNode& n, int32_t& called) {
+  int32_t least = 0, most = 0;
+  const int32_t given = n.childCount();
+  if (installedEvaluatorFunction(n.nodeKind) != &evaluateNumericFunction ||
+      !numericFunctionArity(n.nodeKind, least, most) || given < least || given > most) {
+    return false;
+  }
+  called = most == 4 ? 4 : given;
+  return true;
+}
+
+double numericFunctionValue(int32_t code, int32_t called, const double* a) {
+  if (called == 0) return code == fn("@TOC") ? elapsedClockSeconds() : evaluateNullaryFunction(code);
+  return scalarFunctionOf(code, called, a);
 }
 
 void registerMathAndDateFunctions() {

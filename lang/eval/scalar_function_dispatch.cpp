@@ -100,6 +100,16 @@ double evaluateNullaryFunction(int32_t code) {
   }
 }
 
+double scalarFunctionOf(int32_t code, int32_t count, const double* a) {
+  switch (count) {
+    case 0: return evaluateNullaryFunction(code);
+    case 1: return evaluateUnaryMathFunction(a[0], code);
+    case 2: return scalarFunction2(a[0], a[1], code);
+    case 3: return evaluateDistributionFunction(a[0], a[1], a[2], code);
+    default: return evaluateFourArgumentFunction(a[0], a[1], a[2], a[3], code);
+  }
+}
+
 double evaluateUnaryMathFunction(double x, int32_t code) {
   if (threadErrorPending()) return NA;
   switch (code) {

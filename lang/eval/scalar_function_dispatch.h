@@ -26,6 +26,8 @@ double evaluateUnaryMathFunction(double x, int32_t code);
 double scalarFunction2(double a, double b, int32_t code);
 double evaluateDistributionFunction(double a, double b, double c, int32_t code);
 double evaluateFourArgumentFunction(double a, double b, double c, double d, int32_t code);
+// The operation of `count` arguments (0 to 4), given in a[0] .. a[count - 1].
+double scalarFunctionOf(int32_t code, int32_t count, const double* a);
 
 // Makes the five operations the scalar function service of the floors below
 // (scalar_function_service.h).

@@ -352,7 +352,7 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
   for (int32_t k = 0; k < count; ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
     // Every line of the body has run once: a statement on numbers stands compiled.
-    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get())) {
+    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || r.numbers.callsFunctions()) {
       e.passesByLine = true;
       return;
     }
