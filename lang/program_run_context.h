@@ -297,7 +297,13 @@ class ProgramRunContext final : public ProgramRun {
   // ends, the break check is due, or a statement or a WHILE's test needs
   // more than numbers (an NA, an error, a variable not yet defined), which
   // the lines then run from there.
-  void runQuietPasses(int32_t next);
+  void runQuietPasses(int32_t next, bool trace);
+  // runQuietPasses of a body that holds IF blocks (IF, ELSE, ENDIF lines)
+  // among its statements: each pass takes its way through the blocks by
+  // their tests, which compare numbers, and the lines it shows are written
+  // as the line-by-line run writes them (`trace`: the flow lines are shown).
+  // A line not yet run or parsed hands the run back to the lines there.
+  void runQuietBlockPasses(int32_t next, bool trace);
   void exitLoop();
   // Calls (program_calls.cpp).
   void enterCall();

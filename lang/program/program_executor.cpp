@@ -632,7 +632,7 @@ void ProgramRunContext::runLines() {
         if (counter.stopCode != 0) {
           reportLineError(index);
         } else if (currentLine_ < index) {
-          runQuietPasses(index);
+          runQuietPasses(index, trace);
         }
       } else {
         if (!broken) {
@@ -651,7 +651,7 @@ void ProgramRunContext::runLines() {
       if (threadErrorPending() || counter.stopCode != 0) {
         reportLineError(index);
       } else if (currentLine_ < index) {
-        runQuietPasses(index);
+        runQuietPasses(index, trace);
       }
     } else {
       runLine(index, trace);

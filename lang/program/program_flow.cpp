@@ -331,11 +331,17 @@ bool ProgramRunContext::stepNumericLoop() {
 }
 
 
-void ProgramRunContext::runQuietPasses(int32_t next) {
+void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   FlowEntry& e = flow_.back();
   if (e.passesByLine) return;
   const int32_t first = e.record.continueTarget;
   const int32_t count = next - first;
+  for (int32_t k = 0; k < count && k < static_cast<int32_t>(kLongestRunLogCycle); ++k) {
+    if (lineRecord(first + k).flow != nullptr) {
+      runQuietBlockPasses(next, trace);
+      return;
+    }
+  }
   // An opener whose text may change is parsed again before each step. What
   // rerunStableAssignment does beyond running the statements is done once:
   // the log's PROGRAM channel is off (nothing logged per statement but its
@@ -424,6 +430,163 @@ void ProgramRunContext::runQuietPasses(int32_t next) {
     body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
   }
   ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)]);
+}
+
+void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
+  FlowEntry& e = flow_.back();
+  const int32_t first = e.record.continueTarget;
+  const int32_t count = next - first;
+  // What each line is, known for good: a statement on numbers (or a line
+  // not yet classified, which may be one; a statement's first word marks it
+  // for classifying on every run, which its stable kind then skips), an IF,
+  // an ELSE or an ENDIF.
+  enum : int8_t { kStatement, kIfLine, kElseLine, kEndIfLine };
+  constexpr size_t kMost = kLongestRunLogCycle;
+  std::array<int8_t, kMost> kinds{};
+  if (count < 1 || static_cast<size_t>(count) > kMost || lineRecord(e.record.openerLine).dynamic) {
+    e.passesByLine = true;
+    return;
+  }
+  if (programChannelOn()) return;
+  for (int32_t k = 0; k < count; ++k) {
+    const ProgramLineRecord& r = lineRecord(first + k);
+    const int16_t flow = r.flow != nullptr ? r.flow->kind : int16_t{-1};
+    int8_t kind = kStatement;
+    if (flow == flow_kind::kIf && !r.dynamic) {
+      kind = kIfLine;
+    } else if (flow == flow_kind::kElse) {
+      kind = kElseLine;
+    } else if (flow == flow_kind::kEndIf) {
+      kind = kEndIfLine;
+    } else if (flow != -1 || (r.classified && !r.stableAssignment)) {
+      e.passesByLine = true;
+      return;
+    }
+    kinds[static_cast<size_t>(k)] = kind;
+  }
+  // The lines shown: the statements' reports, and with `trace` the IF and
+  // ENDIF lines, which reach the program's own log only through its
+  // STATUSLINE channel.
+  const Program* p = runningProgram();
+  if (activeProgramRun() != this || heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) return;
+  const bool counted = e.record.kind == flow_kind::kFor;
+  const NumberCondition& loopTest = lineRecord(e.record.openerLine).condition;
+  if (!counted && !loopTest.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
+  Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
+  // Whether a line was found ready in this run: nothing but these passes
+  // runs while it lasts, so what held at a line's first pass holds after.
+  std::array<bool, kMost> ready{};
+  std::array<bool, kMost> reports{};  // a statement's, known when it is found ready
+  // The shown lines of the pass under way, and of the passes before it
+  // that took the same way; written when the way changes and at the end.
+  std::array<int32_t, kMost> way{};
+  std::array<int32_t, kMost> sameWay{};
+  size_t wayLength = 0;
+  size_t sameLength = 0;
+  int64_t samePasses = 0;
+  std::string_view lastShown;
+  const auto textOf = [this](int32_t line) {
+    const ProgramLineRecord& r = lineRecord(line);
+    return r.flow != nullptr ? r.displayText.view() : r.numbers.reportText().view();
+  };
+  const auto write = [&](const std::array<int32_t, kMost>& lines, size_t length, int64_t passes) {
+    if (length == 0 || passes == 0) return;
+    std::array<std::string_view, kMost> texts;
+    std::array<uint64_t, kMost> writes{};
+    for (size_t j = 0; j < length; ++j) texts[j] = textOf(lines[j]);
+    logReportsInTurn(std::span<const std::string_view>(texts.data(), length), passes * static_cast<int64_t>(length),
+                     std::span<uint64_t>(writes.data(), length));
+    for (size_t j = 0; j < length; ++j) {
+      const ProgramLineRecord& r = lineRecord(lines[j]);
+      if (r.flow == nullptr) r.numbers.noteReportWrite(writes[j]);
+    }
+    lastShown = texts[length - 1];
+  };
+  int32_t at = first;
+  for (;;) {
+    if (at == next) {
+      // A pass is done: it joins the passes before it that took its way.
+      if (samePasses > 0 && (wayLength != sameLength || !std::equal(way.begin(), way.begin() + wayLength, sameWay.begin()))) {
+        write(sameWay, sameLength, samePasses);
+        samePasses = 0;
+      }
+      if (samePasses == 0) {
+        sameWay = way;
+        sameLength = wayLength;
+      }
+      ++samePasses;
+      wayLength = 0;
+      at = first;
+      // The NEXT whose pace check reads the clock runs as a line.
+      if (clockCountdown_ <= 1) {
+        currentLine_ = next;
+        break;
+      }
+      --clockCountdown_;
+      if (counted) {
+        if (!stepCounter(e, *counter)) break;
+        continue;
+      }
+      bool holds = false;
+      if (!loopTest.holdsQuietly(holds)) {
+        currentLine_ = next;
+        break;
+      }
+      if (!holds) {
+        currentLine_ = e.record.jumpTarget;
+        flow_.pop_back();
+        break;
+      }
+      continue;
+    }
+    const auto k = static_cast<size_t>(at - first);
+    ProgramLineRecord& r = lineRecord(at);
+    bool shown = false;
+    int32_t to = at + 1;
+    switch (kinds[k]) {
+      case kStatement:
+        if (!ready[k]) {
+          ready[k] = rerunsAsStableAssignment(r) && r.numbers.compiledFrom(r.tree.get()) &&
+                     !r.numbers.callsFunctions() && r.numbers.canRunQuietly() &&
+                     (!r.numbers.reportWanted() || !r.numbers.reportText().isEmpty());
+          reports[k] = ready[k] && r.numbers.reportWanted();
+        }
+        if (!ready[k] || !r.numbers.runQuietly()) to = -1;
+        shown = reports[k];
+        break;
+      case kIfLine: {
+        if (!ready[k]) {
+          ready[k] = r.tree != nullptr && !r.testByTree && r.flow->matched &&
+                     r.condition.compiledFrom(r.tree->child(0)) && (!trace || r.flowDisplay == 1);
+        }
+        bool holds = false;
+        if (!ready[k] || !r.condition.holdsQuietly(holds)) {
+          to = -1;
+        } else {
+          to = holds ? r.flow->continueTarget : r.flow->jumpTarget;
+        }
+        shown = trace;
+        break;
+      }
+      case kElseLine: to = r.flow->jumpTarget; break;
+      default:
+        if (!ready[k]) ready[k] = !trace || r.flowDisplay == 1;
+        to = ready[k] ? r.flow->jumpTarget : -1;
+        shown = trace;
+        break;
+    }
+    // A line that needs more than numbers, or a jump out of the body, runs
+    // as a line, from here.
+    if (to < first || to > next) {
+      currentLine_ = at;
+      break;
+    }
+    if (shown) way[wayLength++] = at;
+    at = to;
+  }
+  write(sameWay, sameLength, samePasses);
+  write(way, wayLength, 1);
+  if (!lastShown.empty()) ui::setStatusText(lastShown);
 }
 
 void ProgramRunContext::stepLoop() {

@@ -423,6 +423,42 @@ TEST_F(ProgramInterpreterTest, ALoopOfSeveralStatementsLogsEveryReportInTurn) {
   EXPECT_EQ(ui_->statusTexts().back(), "!B successfully computed");
 }
 
+// A loop whose body holds IF blocks logs each line it shows on every pass
+// as it takes its way: the IF lines, the reports of the statements of the
+// branch taken and the ENDIF reached, a statement first reached late
+// reporting there, and a way that changes midway.
+TEST_F(ProgramInterpreterTest, ALoopOfIfBlocksLogsEveryLineItShows) {
+  CommandProcessorState& state = commandProcessorState();
+  const CommandProcessorState saved = state;
+  Program outer("OUTER", "");
+  ProgramRunContext context(&outer, true);
+  state.programRunning = true;
+  state.verboseProgram = true;
+  Program program("TESTPROG",
+                  "!s = 0\n!t = 0\nfor !i = 1 to 3000\n  if !i > 1000 then\n    !s = !s + !i\n  else\n"
+                  "    !t = !t + 1\n  endif\n  if !i = 2000 then\n    !t = 0\n  endif\nnext\n");
+  program.run(vstring());
+  state = saved;
+  std::vector<std::string> expected{"!S successfully computed", "!T successfully computed", "FOR !I = 1 TO 3000"};
+  for (int i = 1; i <= 3000; ++i) {
+    expected.emplace_back("IF !I > 1000 THEN");
+    if (i > 1000) {
+      expected.emplace_back("!S successfully computed");
+    } else {
+      expected.emplace_back("!T successfully computed");
+      expected.emplace_back("ENDIF");
+    }
+    expected.emplace_back("IF !I = 2000 THEN");
+    if (i == 2000) {
+      expected.emplace_back("!T successfully computed");
+      expected.emplace_back("ENDIF");
+    }
+  }
+  EXPECT_EQ(context.messageLog(), expected);
+  ASSERT_FALSE(ui_->statusTexts().empty());
+  EXPECT_EQ(ui_->statusTexts().back(), "IF !I = 2000 THEN");
+}
+
 // A statement that reports the same result on every pass of a loop counts
 // a repeat of the log's last line while nothing else is written; the
 // repeats take their place before the next line, a clear or a change of
@@ -729,9 +765,12 @@ int32_t breakAfterHalfASecond() {
 
 TEST_F(ProgramInterpreterTest, AnEndlessLoopYieldsToTheBreakCheck) {
   const ProgramBreakCheck previous = installProgramBreakCheckForTest(breakAfterHalfASecond);
-  EXPECT_EQ(run("!n = 0\nwhile 1\n!n = !n + 1\nwend\n"), 1);
+  for (const char* loop : {"!n = 0\nwhile 1\n!n = !n + 1\nwend\n",
+                           "!n = 0\nfor !i = 1 to 1e15\nif !i > 5 then\n!n = !n + 1\nendif\nnext\n"}) {
+    EXPECT_EQ(run(loop), 1) << loop;
+    EXPECT_NE(lastMessage().find("User Break"), std::string::npos) << lastMessage();
+  }
   installProgramBreakCheckForTest(previous);
-  EXPECT_NE(lastMessage().find("User Break"), std::string::npos) << lastMessage();
 }
 
 TEST_F(ProgramInterpreterTest, TypedLinesContinueAndRefuseFlowWords) {
