@@ -94,6 +94,8 @@ class ProgramRunContext final : public ProgramRun {
   // Shows the flow line `index` as it runs: displayLine with its tail
   // expanded, made once when nothing in the tail is replaced.
   void showFlowLine(int32_t index);
+  // displayLine of the line `index`, which is no flow line, made once.
+  const vstring& shownLine(int32_t index);
   // %0, %1, ... from the blank-separated words and %ARGS from the whole text;
   // a word in double quotes may hold blanks (error 102 for an open quote).
   void setRunArguments(const vstring& argumentText);

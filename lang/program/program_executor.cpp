@@ -235,17 +235,26 @@ std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
   return asciiUpperCopy(text);
 }
 
+const vstring& ProgramRunContext::shownLine(int32_t index) {
+  ProgramLineRecord& r = lineRecord(index);
+  if (r.displayKnown != 1) {
+    r.displayText = vstring(displayLine(index, false).c_str());
+    r.displayKnown = 1;
+  }
+  return r.displayText;
+}
+
 void ProgramRunContext::showFlowLine(int32_t index) {
   ProgramLineRecord& r = lineRecord(index);
-  if (r.flowDisplay == 0) {
+  if (r.displayKnown == 0) {
     // What displayLine replaces: braces and program variables after the
     // first "=" or "(".
     const std::string text = lineText(index);
     const size_t at = text.find_first_of("=(");
-    r.flowDisplay = at == std::string::npos || text.find_first_of("{%!", at + 1) == std::string::npos ? 1 : -1;
-    if (r.flowDisplay == 1) r.displayText = vstring(displayLine(index, true).c_str());
+    r.displayKnown = at == std::string::npos || text.find_first_of("{%!", at + 1) == std::string::npos ? 1 : -1;
+    if (r.displayKnown == 1) r.displayText = vstring(displayLine(index, true).c_str());
   }
-  if (r.flowDisplay == 1) {
+  if (r.displayKnown == 1) {
     showStatusMessage(r.displayText);
   } else {
     showStatusMessage(vstring(displayLine(index, true).c_str()));
@@ -671,7 +680,9 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
   {
     ProgramLineRecord& r = lineRecord(index);
     // A flow line reads its text where it needs it.
-    if ((r.flow == nullptr && (r.tree == nullptr || trace)) || r.dynamic || !r.classified) text = lineText(index);
+    if ((r.flow == nullptr && (r.tree == nullptr || r.kind == line_kind::kCommand)) || r.dynamic || !r.classified) {
+      text = lineText(index);
+    }
     if (r.dynamic || !r.classified) classifyLine(index, text);
   }
   ProgramLineRecord& r = lineRecord(index);
@@ -694,7 +705,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
     const int16_t k = r.flow->kind;
     if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) showFlowLine(index);
   } else if (r.flow == nullptr && (trace || programChannelOn())) {
-    echoProgramLine(vstring(displayLine(index, false).c_str()));
+    echoProgramLine(shownLine(index));
   }
   const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
   if (parsable && (r.tree == nullptr || r.dynamic)) {

@@ -557,7 +557,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       case kIfLine: {
         if (!ready[k]) {
           ready[k] = r.tree != nullptr && !r.testByTree && r.flow->matched &&
-                     r.condition.compiledFrom(r.tree->child(0)) && (!trace || r.flowDisplay == 1);
+                     r.condition.compiledFrom(r.tree->child(0)) && (!trace || r.displayKnown == 1);
         }
         bool holds = false;
         if (!ready[k] || !r.condition.holdsQuietly(holds)) {
@@ -570,7 +570,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       }
       case kElseLine: to = r.flow->jumpTarget; break;
       default:
-        if (!ready[k]) ready[k] = !trace || r.flowDisplay == 1;
+        if (!ready[k]) ready[k] = !trace || r.displayKnown == 1;
         to = ready[k] ? r.flow->jumpTarget : -1;
         shown = trace;
         break;

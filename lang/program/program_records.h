@@ -97,10 +97,10 @@ struct ProgramLineRecord {
   // control variable.
   NumberAssignment numbers;
   vstring displayText;             // the line as shown while it runs
-  // A flow line's text as shown while it runs: 0 not yet known, 1 the same
-  // on every run (displayText), -1 made afresh (it shows program variables
-  // or braces).
-  int8_t flowDisplay = 0;
+  // Whether displayText holds the line as shown while it runs: 0 not yet
+  // known, 1 held, -1 made afresh on every run (a flow line that shows the
+  // values of program variables or braces).
+  int8_t displayKnown = 0;
   // An IF's or WHILE's test compiled from its tree, or known to need the
   // tree (testByTree); both go with the tree.
   NumberCondition condition;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -457,6 +458,20 @@ TEST_F(ProgramInterpreterTest, ALoopOfIfBlocksLogsEveryLineItShows) {
   EXPECT_EQ(context.messageLog(), expected);
   ASSERT_FALSE(ui_->statusTexts().empty());
   EXPECT_EQ(ui_->statusTexts().back(), "IF !I = 2000 THEN");
+}
+
+// A line that runs as a line shows itself, as written, on the status line
+// on every pass.
+TEST_F(ProgramInterpreterTest, ALineRunAsALineShowsItselfOnEveryPass) {
+  CommandProcessorState& state = commandProcessorState();
+  const CommandProcessorState saved = state;
+  state.programRunning = true;
+  state.verboseProgram = true;
+  Program program("TESTPROG", "%b = \"y\"\nfor !i = 1 to 3\n  %a = \"x\" + \"{%b}\"\nnext\n");
+  program.run(vstring());
+  state = saved;
+  const std::vector<std::string>& shown = ui_->statusTexts();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "%A = \"X\" + \"{%B}\""), 3);
 }
 
 // A statement that reports the same result on every pass of a loop counts
