@@ -288,6 +288,11 @@ class ProgramRunContext final : public ProgramRun {
   // true, at the body's first line, while it goes on; false, past its NEXT
   // with the loop's record gone, when it ends.
   bool stepCounter(FlowEntry& e, Scalar& counter);
+  // Between two passes that runQuietPasses runs: the NEXT's pace check, then
+  // the step of the loop `e` by its `counter` (a FOR loop's) or its `test`
+  // (a WHILE loop's). True when another pass follows; false with the run
+  // going on at the NEXT or WEND `next`, or past the loop, its record gone.
+  bool stepQuietPass(FlowEntry& e, int32_t next, Scalar* counter, const NumberCondition& test);
   // The test of the IF or WHILE at `opener` when it compares numbers and
   // needs no error or NA rule: whether it holds; false, having done nothing,
   // when its tree must decide.

@@ -60,11 +60,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/peer_timing.h"
@@ -319,35 +322,36 @@ void BM_ProgramLoopAgainstR(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The loop program with `from` in its text replaced by `to`, each pair in
+// turn.
+std::string loopProgramWith(std::initializer_list<std::pair<std::string_view, std::string_view>> replacements) {
+  std::string text = tamrix::bench::kScalarLoopProgram;
+  for (const auto& [from, to] : replacements) text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
 // The same loop with a second statement in its body, which subtracts what
 // the first adds.
 void BM_TwoStatementLoopAgainstR(benchmark::State& state) {
-  std::string text = tamrix::bench::kScalarLoopProgram;
-  text.insert(text.find("!s = 0\n"), "!u = 0\n");
-  text.insert(text.find("next\n"), "  !u = !u - !i\n");
-  text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
-               "if !s <> 500000500000 or !u <> -500000500000");
+  const std::string text = loopProgramWith({{"!s = 0\n", "!s = 0\n!u = 0\n"},
+                                            {"next\n", "  !u = !u - !i\nnext\n"},
+                                            {"if !s <> 500000500000", "if !s <> 500000500000 or !u <> -500000500000"}});
   loopAgainstR(state, text, "tamrix_bench_loop2", "2");
 }
 BENCHMARK(BM_TwoStatementLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The same sum in a WHILE loop that steps its own counter.
 void BM_WhileLoopAgainstR(benchmark::State& state) {
-  std::string text = tamrix::bench::kScalarLoopProgram;
-  text.replace(text.find("for !i = 1 to 1000000\n"), std::string("for !i = 1 to 1000000\n").size(),
-               "!i = 0\nwhile !i < 1000000\n  !i = !i + 1\n");
-  text.replace(text.find("next\n"), std::string("next\n").size(), "wend\n");
+  const std::string text =
+      loopProgramWith({{"for !i = 1 to 1000000\n", "!i = 0\nwhile !i < 1000000\n  !i = !i + 1\n"}, {"next\n", "wend\n"}});
   loopAgainstR(state, text, "tamrix_bench_while", "while");
 }
 BENCHMARK(BM_WhileLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The sum less its first five terms, the statement in an IF block.
 void BM_IfLoopAgainstR(benchmark::State& state) {
-  std::string text = tamrix::bench::kScalarLoopProgram;
-  text.replace(text.find("  !s = !s + !i\n"), std::string("  !s = !s + !i\n").size(),
-               "  if !i > 5 then\n    !s = !s + !i\n  endif\n");
-  text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
-               "if !s <> 500000499985");
+  const std::string text = loopProgramWith({{"  !s = !s + !i\n", "  if !i > 5 then\n    !s = !s + !i\n  endif\n"},
+                                            {"if !s <> 500000500000", "if !s <> 500000499985"}});
   loopAgainstR(state, text, "tamrix_bench_if", "if");
 }
 BENCHMARK(BM_IfLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
@@ -355,10 +359,8 @@ BENCHMARK(BM_IfLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 // The sum of the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
 // 10^-3.
 void BM_FunctionLoopAgainstR(benchmark::State& state) {
-  std::string text = tamrix::bench::kScalarLoopProgram;
-  text.replace(text.find("  !s = !s + !i\n"), std::string("  !s = !s + !i\n").size(), "  !s = !s + @sqrt(!i)\n");
-  text.replace(text.find("if !s <> 500000500000"), std::string("if !s <> 500000500000").size(),
-               "if !s < 666667166.45782 or !s > 666667166.45982");
+  const std::string text = loopProgramWith({{"  !s = !s + !i\n", "  !s = !s + @sqrt(!i)\n"},
+                                            {"if !s <> 500000500000", "if !s < 666667166.45782 or !s > 666667166.45982"}});
   loopAgainstR(state, text, "tamrix_bench_function", "sqrt");
 }
 BENCHMARK(BM_FunctionLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);

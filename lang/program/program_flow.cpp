@@ -283,6 +283,31 @@ void ProgramRunContext::testFlowBlock() {
   return true;
 }
 
+[[gnu::always_inline]] inline bool ProgramRunContext::stepQuietPass(FlowEntry& e, int32_t next, Scalar* counter,
+                                                                   const NumberCondition& test) {
+  // The NEXT whose pace check reads the clock runs as a line.
+  if (clockCountdown_ <= 1) {
+    currentLine_ = next;
+    return false;
+  }
+  if (counter != nullptr) {
+    --clockCountdown_;
+    return stepCounter(e, *counter);
+  }
+  bool holds = false;
+  if (!test.holdsQuietly(holds)) {
+    currentLine_ = next;
+    return false;
+  }
+  --clockCountdown_;
+  if (!holds) {
+    currentLine_ = e.record.jumpTarget;
+    flow_.pop_back();
+    return false;
+  }
+  return true;
+}
+
 bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
   ProgramLineRecord& r = lineRecord(opener);
   if (r.testByTree) return false;
@@ -396,27 +421,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
     ++runs;
     if (++at < count) continue;
     at = 0;
-    // The NEXT whose pace check reads the clock runs as a line.
-    if (clockCountdown_ <= 1) {
-      currentLine_ = next;
-      break;
-    }
-    if (counted) {
-      --clockCountdown_;
-      if (!stepCounter(e, *counter)) break;
-      continue;
-    }
-    bool holds = false;
-    if (!condition.holdsQuietly(holds)) {
-      currentLine_ = next;
-      break;
-    }
-    --clockCountdown_;
-    if (!holds) {
-      currentLine_ = e.record.jumpTarget;
-      flow_.pop_back();
-      break;
-    }
+    if (!stepQuietPass(e, next, counter, condition)) break;
   }
   if (!reported || runs == 0) return;
   if (count == 1) {
@@ -517,26 +522,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       ++samePasses;
       wayLength = 0;
       at = first;
-      // The NEXT whose pace check reads the clock runs as a line.
-      if (clockCountdown_ <= 1) {
-        currentLine_ = next;
-        break;
-      }
-      --clockCountdown_;
-      if (counted) {
-        if (!stepCounter(e, *counter)) break;
-        continue;
-      }
-      bool holds = false;
-      if (!loopTest.holdsQuietly(holds)) {
-        currentLine_ = next;
-        break;
-      }
-      if (!holds) {
-        currentLine_ = e.record.jumpTarget;
-        flow_.pop_back();
-        break;
-      }
+      if (!stepQuietPass(e, next, counter, loopTest)) break;
       continue;
     }
     const auto k = static_cast<size_t>(at - first);

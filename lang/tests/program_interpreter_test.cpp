@@ -101,6 +101,20 @@ class ProgramInterpreterTest : public ::testing::Test {
     program.run(vstring());
     return lastStopCode();
   }
+  // Runs a program text as a verbose program within another's run: the
+  // lines that run's log keeps.
+  std::vector<std::string> runVerbose(const char* text) {
+    CommandProcessorState& state = commandProcessorState();
+    const CommandProcessorState saved = state;
+    Program outer("OUTER", "");
+    ProgramRunContext context(&outer, true);
+    state.programRunning = true;
+    state.verboseProgram = true;
+    Program program("TESTPROG", text);
+    program.run(vstring());
+    state = saved;
+    return context.messageLog();
+  }
   int32_t lastStopCode() {
     const ProgramErrorCounter& c = programErrorCounter();
     const int32_t code = c.lastCode;
@@ -405,21 +419,14 @@ TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
 // pass, in turn: the run's log holds every report after the loop's line,
 // and the status line shows the last.
 TEST_F(ProgramInterpreterTest, ALoopOfSeveralStatementsLogsEveryReportInTurn) {
-  CommandProcessorState& state = commandProcessorState();
-  const CommandProcessorState saved = state;
-  Program outer("OUTER", "");
-  ProgramRunContext context(&outer, true);
-  state.programRunning = true;
-  state.verboseProgram = true;
-  Program program("TESTPROG", "!a = 0\n!b = 0\nfor !i = 1 to 3000\n  !a = !a + !i\n  !b = !b + !a\nnext\n");
-  program.run(vstring());
-  state = saved;
+  const std::vector<std::string> logged =
+      runVerbose("!a = 0\n!b = 0\nfor !i = 1 to 3000\n  !a = !a + !i\n  !b = !b + !a\nnext\n");
   std::vector<std::string> expected{"!A successfully computed", "!B successfully computed", "FOR !I = 1 TO 3000"};
   for (int pass = 0; pass < 3000; ++pass) {
     expected.emplace_back("!A successfully computed");
     expected.emplace_back("!B successfully computed");
   }
-  EXPECT_EQ(context.messageLog(), expected);
+  EXPECT_EQ(logged, expected);
   ASSERT_FALSE(ui_->statusTexts().empty());
   EXPECT_EQ(ui_->statusTexts().back(), "!B successfully computed");
 }
@@ -429,17 +436,9 @@ TEST_F(ProgramInterpreterTest, ALoopOfSeveralStatementsLogsEveryReportInTurn) {
 // branch taken and the ENDIF reached, a statement first reached late
 // reporting there, and a way that changes midway.
 TEST_F(ProgramInterpreterTest, ALoopOfIfBlocksLogsEveryLineItShows) {
-  CommandProcessorState& state = commandProcessorState();
-  const CommandProcessorState saved = state;
-  Program outer("OUTER", "");
-  ProgramRunContext context(&outer, true);
-  state.programRunning = true;
-  state.verboseProgram = true;
-  Program program("TESTPROG",
-                  "!s = 0\n!t = 0\nfor !i = 1 to 3000\n  if !i > 1000 then\n    !s = !s + !i\n  else\n"
-                  "    !t = !t + 1\n  endif\n  if !i = 2000 then\n    !t = 0\n  endif\nnext\n");
-  program.run(vstring());
-  state = saved;
+  const std::vector<std::string> logged =
+      runVerbose("!s = 0\n!t = 0\nfor !i = 1 to 3000\n  if !i > 1000 then\n    !s = !s + !i\n  else\n"
+                 "    !t = !t + 1\n  endif\n  if !i = 2000 then\n    !t = 0\n  endif\nnext\n");
   std::vector<std::string> expected{"!S successfully computed", "!T successfully computed", "FOR !I = 1 TO 3000"};
   for (int i = 1; i <= 3000; ++i) {
     expected.emplace_back("IF !I > 1000 THEN");
@@ -455,7 +454,7 @@ TEST_F(ProgramInterpreterTest, ALoopOfIfBlocksLogsEveryLineItShows) {
       expected.emplace_back("ENDIF");
     }
   }
-  EXPECT_EQ(context.messageLog(), expected);
+  EXPECT_EQ(logged, expected);
   ASSERT_FALSE(ui_->statusTexts().empty());
   EXPECT_EQ(ui_->statusTexts().back(), "IF !I = 2000 THEN");
 }
@@ -463,13 +462,7 @@ TEST_F(ProgramInterpreterTest, ALoopOfIfBlocksLogsEveryLineItShows) {
 // A line that runs as a line shows itself, as written, on the status line
 // on every pass.
 TEST_F(ProgramInterpreterTest, ALineRunAsALineShowsItselfOnEveryPass) {
-  CommandProcessorState& state = commandProcessorState();
-  const CommandProcessorState saved = state;
-  state.programRunning = true;
-  state.verboseProgram = true;
-  Program program("TESTPROG", "%b = \"y\"\nfor !i = 1 to 3\n  %a = \"x\" + \"{%b}\"\nnext\n");
-  program.run(vstring());
-  state = saved;
+  (void)runVerbose("%b = \"y\"\nfor !i = 1 to 3\n  %a = \"x\" + \"{%b}\"\nnext\n");
   const std::vector<std::string>& shown = ui_->statusTexts();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "%A = \"X\" + \"{%B}\""), 3);
 }

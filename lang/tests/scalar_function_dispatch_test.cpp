@@ -28,15 +28,7 @@ namespace {
 
 using testing::str;
 
-double call(int32_t arguments, int32_t code, const double* a) {
-  switch (arguments) {
-    case 0: return evaluateNullaryFunction(code);
-    case 1: return evaluateUnaryMathFunction(a[0], code);
-    case 2: return scalarFunction2(a[0], a[1], code);
-    case 3: return evaluateDistributionFunction(a[0], a[1], a[2], code);
-    default: return evaluateFourArgumentFunction(a[0], a[1], a[2], a[3], code);
-  }
-}
+double call(int32_t arguments, int32_t code, const double* a) { return scalarFunctionOf(code, arguments, a); }
 
 // A fresh table of three generators for the test, the previous one put back
 // afterwards as a table of as many entries.
