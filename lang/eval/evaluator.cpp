@@ -1164,6 +1164,7 @@ bool NumberSteps::compile(const ParseNode& tree) {
       (void)numericFunctionCall(n, called);
       steps_.push_back({n.nodeKind, false, static_cast<int8_t>(count), static_cast<int8_t>(called), 0.0, nullptr});
       callsFunctions_ = true;
+      draws_ = draws_ || numericFunctionDraws(n.nodeKind);
       return;
     }
     self(*n.children->at(1), self);
@@ -1253,8 +1254,19 @@ bool NumberSteps::valueOfSteps(double& x) const {
       top -= step.arguments;
       double a[kMostFunctionArguments] = {0, 0, 0, 1.0};
       std::copy_n(stack + top, step.arguments, a);
-      stack[top++] = numericFunctionValue(step.op, step.called, a);
-      if (pending()) return false;
+      const double r = numericFunctionValue(step.op, step.called, a);
+      if constexpr (kQuiet) {
+        // Quietly: no error is pending here, and the one the function set
+        // is raised again by the evaluation that takes over.
+        if (pending()) {
+          threadErrorClear();
+          return false;
+        }
+        if (isNA(r)) return false;
+      } else if (pending()) {
+        return false;
+      }
+      stack[top++] = r;
     }
   }
   x = stack[0];
@@ -1264,11 +1276,8 @@ bool NumberSteps::valueOfSteps(double& x) const {
 template <bool kQuiet>
 [[gnu::always_inline]] inline bool NumberSteps::value(double& x) const {
   if (callsFunctions_) [[unlikely]] {
-    if constexpr (kQuiet) {
-      return false;
-    } else {
-      return valueOfSteps<false>(x);
-    }
+    if (kQuiet && draws_) return false;
+    return valueOfSteps<kQuiet>(x);
   }
   if (steps_.size() == 3) [[likely]] {
     // One operator between two operands, the commonest expression: the
@@ -1318,7 +1327,7 @@ bool NumberAssignment::canRunQuietly() const {
   const ProgramSymbol* symbol = targetNode_->symbol;
   const Scalar* target = (symbol->symbolFlags & kSymbolDefined) != 0 ? symbol->scalarValue : nullptr;
   // "!x = !x" changes nothing and reports nothing.
-  if (target == nullptr || !target->isChangeable() || value_.callsFunctions()) return false;
+  if (target == nullptr || !target->isChangeable() || value_.draws()) return false;
   return valueNode_->nodeKind != kNameNode || valueNode_->symbol->scalarValue != target;
 }
 
@@ -1351,10 +1360,9 @@ bool NumberCondition::compile(const ParseNode& test) {
     case scan_token::kLess: break;
     default: return false;
   }
-  // A test is only ever computed quietly, which a function call never is.
+  // A test is only ever computed quietly, which a draw never is.
   if (test.childCount() != 2 || test.child(0) == nullptr || test.child(1) == nullptr ||
-      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1)) || left_.callsFunctions() ||
-      right_.callsFunctions()) {
+      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1)) || left_.draws() || right_.draws()) {
     return false;
   }
   code_ = test.nodeKind;

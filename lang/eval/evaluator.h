@@ -53,14 +53,15 @@ class NumberSteps {
   void clear() {
     steps_.clear();
     callsFunctions_ = false;
+    draws_ = false;
   }
   // Its value; false once an error is set. kQuiet: without errors or NA,
-  // false having set nothing when an operand is not yet defined or is NA or
-  // a result is NA, and for an expression that calls a function (whose
-  // errors and draws cannot be taken back).
+  // false having set nothing when an operand is not yet defined or is NA, a
+  // result is NA or a function meets an error, and for an expression that
+  // draws random numbers (a draw cannot be taken back).
   template <bool kQuiet>
   bool value(double& x) const;
-  bool callsFunctions() const { return callsFunctions_; }
+  bool draws() const { return draws_; }
 
  private:
   struct Step {
@@ -88,6 +89,7 @@ class NumberSteps {
 
   std::vector<Step> steps_;
   bool callsFunctions_ = false;
+  bool draws_ = false;
 };
 
 // A statement "!x = expression" whose expression is one of NumberSteps,
@@ -109,8 +111,8 @@ class NumberAssignment {
   // canRunQuietly: whether runQuietly may stand for run but for its report,
   // its target taking numbers. It stands while nothing else runs.
   bool canRunQuietly() const;
-  // Whether its value calls a function: it never runs quietly.
-  bool callsFunctions() const { return value_.callsFunctions(); }
+  // Whether its value draws random numbers: it never runs quietly.
+  bool draws() const { return value_.draws(); }
   // run() but for its report, when the value is a number reached without an
   // NA or an error; false, having done nothing, otherwise.
   bool runQuietly() const;

@@ -64,6 +64,13 @@ constexpr int32_t kThreeArguments[] = {
 constexpr int32_t kThreeOrFourArguments[] = {fn("@CTUKEY"), fn("@QTUKEY")};
 constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")};
 
+// The functions that draw random numbers.
+constexpr int32_t kDraws[] = {
+    fn("@REXTREME"), fn("@RLAPLACE"), fn("@RLOGISTIC"), fn("@NRND"),   fn("@RND"),     fn("@RCHISQ"),
+    fn("@REXP"),     fn("@RGED"),     fn("@RPOISSON"),  fn("@RNDINT"),  fn("@RTDIST"),  fn("@RBETA"),
+    fn("@RBINOM"),   fn("@RFDIST"),   fn("@RGAMMA"),    fn("@RLOGNORM"), fn("@RNEGBIN"), fn("@RPARETO"),
+    fn("@RUNIF"),    fn("@RWEIB")};
+
 // The random-fill words by the number of parameters after the target.
 constexpr int32_t kFillWithoutParameter[] = {st("REXTREME"), st("RLAPLACE"), st("RLOGISTIC"), st("RNORM"),
                                              st("RND")};
@@ -389,6 +396,8 @@ double numericFunctionValue(int32_t code, int32_t called, const double* a) {
   if (called == 0) return code == fn("@TOC") ? elapsedClockSeconds() : evaluateNullaryFunction(code);
   return scalarFunctionOf(code, called, a);
 }
+
+bool numericFunctionDraws(int32_t code) { return listed(kDraws, code); }
 
 void registerMathAndDateFunctions() {
   const auto install = [](auto& codes, EvaluatorFamily handler) {

@@ -25,6 +25,8 @@ bool numericFunctionCall(const ParseNode& n, int32_t& called);
 // The function of `called` numbers as the handler computes it for scalar
 // arguments.
 double numericFunctionValue(int32_t code, int32_t called, const double* a);
+// Whether the function draws from the thread's random generator.
+bool numericFunctionDraws(int32_t code);
 
 // Installs the handlers of every numeric function and random-fill word, and
 // of the date and time functions (date_functions.h).

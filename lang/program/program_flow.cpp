@@ -383,7 +383,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   for (int32_t k = 0; k < count; ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
     // Every line of the body has run once: a statement on numbers stands compiled.
-    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || r.numbers.callsFunctions()) {
+    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || r.numbers.draws()) {
       e.passesByLine = true;
       return;
     }
@@ -533,7 +533,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       case kStatement:
         if (!ready[k]) {
           ready[k] = rerunsAsStableAssignment(r) && r.numbers.compiledFrom(r.tree.get()) &&
-                     !r.numbers.callsFunctions() && r.numbers.canRunQuietly() &&
+                     !r.numbers.draws() && r.numbers.canRunQuietly() &&
                      (!r.numbers.reportWanted() || !r.numbers.reportText().isEmpty());
           reports[k] = ready[k] && r.numbers.reportWanted();
         }

@@ -2,8 +2,9 @@
 ' alone: their sums against closed forms, random draws in the order and
 ' number an element assignment takes them, an operator's right operand
 ' drawn before its left and a function's arguments in the order written, a
-' missing fourth argument, NA arguments and the errors of a domain and of a
-' count.
+' missing fourth argument, a draw made once before an NA, an IF whose test
+' calls a function, NA arguments and the errors of a domain (on the first
+' pass and on later ones) and of a count.
 include _fn_checks
 wfcreate u 1000
 
@@ -63,14 +64,39 @@ if @isna(!d + !m + !q3 + !d1 + !m1 + !q1) or !d <> !d0 or !d1 <> !d0 or !m <> !m
   call fail("the order of draws, the fourth argument: " + @str(!d) + " " + @str(!m) + " " + @str(!q3))
 endif
 
+' a draw made before a part of its statement turns NA is made once: the
+' tenth value is the square root of 15 and the tenth draw
+rndseed 5
+for !i = 1 to 10
+  !x = ((!i - 5) * (!i - 7)) ^ 0.5 + @rnd
+next
+rndseed 5
+for !i = 1 to 10
+  !r = @rnd
+next
+if @abs(!x - (@sqrt(15) + !r)) > 1e-12 then
+  call fail("a draw before an NA: " + @str(!x, "g17") + " against " + @str(@sqrt(15) + !r, "g17"))
+endif
+
+' an IF whose test calls a function: 41 to 59 are within 10 of 50
+!c = 0
+for !i = 1 to 100
+  if @abs(!i - 50) < 10 then
+    !c = !c + 1
+  endif
+next
+if !c <> 19 then
+  call fail("IF @abs(i - 50) < 10 held " + @str(!c) + " times")
+endif
+
 ' NA arguments: a density of NA is NA; the square root of NA, of a negative
 ' number and a root of two arguments are errors the run goes past
 !n = na
 !k = @cnorm(!n) + 1
 setmaxerrs 10
 !j = 5
-for !i = 1 to 3
-  !j = @sqrt(!i - 2)
+for !i = 1 to 5
+  !j = @sqrt(3 - !i)
 next
 !roots = @errorcount
 !w = @sqrt(!n)
@@ -78,6 +104,6 @@ next
 !errors = @errorcount
 clearerrs
 setmaxerrs 1
-if not @isna(!k) or !j <> 1 or !roots <> 1 or !errors <> 3 then
+if not @isna(!k) or !j <> 0 or !roots <> 2 or !errors <> 4 then
   call fail("NA and errors: " + @str(!k) + " " + @str(!j) + " " + @str(!roots) + " " + @str(!errors))
 endif
