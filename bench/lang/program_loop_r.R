@@ -5,7 +5,7 @@
 # of "while" makes it a while loop that steps its own counter; one of "if"
 # puts the statement in an if block that skips the first five terms; one of
 # "sqrt" sums the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
-# 10^-3.
+# 10^-3; one of "element" reads the terms from a vector of 1 to n.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -22,6 +22,9 @@ if (form == "while") {
   t <- system.time(for (i in 1:n) {
     if (i > 5) s <- s + i
   })[["elapsed"]]
+} else if (form == "element") {
+  x <- as.numeric(1:n)
+  t <- system.time(for (i in 1:n) s <- s + x[i])[["elapsed"]]
 } else if (form == "sqrt") {
   t <- system.time(for (i in 1:n) s <- s + sqrt(i))[["elapsed"]]
 } else if (statements == 2L) {

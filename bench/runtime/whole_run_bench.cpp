@@ -6,8 +6,8 @@
 //   - a program loop of a million scalar updates against the same loop as a
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
-//     two, as a WHILE loop, with the statement in an IF block, and with a
-//     function in it;
+//     two, as a WHILE loop, with the statement in an IF block, with a
+//     function in it, and reading the elements of a series;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -364,6 +364,14 @@ void BM_FunctionLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_function", "sqrt");
 }
 BENCHMARK(BM_FunctionLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum read from the elements of a series of 1 to 10^6.
+void BM_ElementLoopAgainstR(benchmark::State& state) {
+  const std::string text = loopProgramWith({{"u 1\n", "u 1000000\nseries x = @trend + 1\n"},
+                                            {"  !s = !s + !i\n", "  !s = !s + x(!i)\n"}});
+  loopAgainstR(state, text, "tamrix_bench_element", "element");
+}
+BENCHMARK(BM_ElementLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,

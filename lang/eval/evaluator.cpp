@@ -198,10 +198,32 @@ bool isArithmeticCode(int32_t code) {
   return code == '*' || code == '+' || code == '-' || code == '/' || code == '^';
 }
 
-bool isNumericTree(const ParseNode& n, int32_t depth) {
+// The most elements one expression compiled into steps reads.
+constexpr int32_t kMostElementReads = 64;
+
+// Whether the node reads an element of the object a plain name gives, by
+// one or two indices (an object of any other kind the evaluation finds).
+bool isElementOfName(const ParseNode& n) {
+  const ParseNode* name = n.childCount() >= 2 && n.childCount() <= 3 ? n.child(0) : nullptr;
+  if (name == nullptr || name->nodeKind != kNameNode || name->symbol == nullptr || name->intValue != 0) return false;
+  const ProgramSymbol& s = *name->symbol;
+  return (name->valueType == kNameNode || name->valueType == 0) && s.kind != symbol_kind::kControlVariable &&
+         s.kind != symbol_kind::kStringVariable && !evalfn::isReplacementName(s) && !s.name.empty();
+}
+
+// `elements`: the tree may read elements (NumberSteps, which finds their
+// objects before it computes anything).
+bool isNumericTree(const ParseNode& n, int32_t depth, bool elements = false) {
   switch (n.nodeKind) {
     case kNumberNode: return true;
     case kNameNode: return isControlVariableName(n);
+    case kIndexedNode: {
+      if (!elements || depth >= kDeepestNumericTree || !isElementOfName(n)) return false;
+      for (int32_t i = 1; i < n.childCount(); ++i) {
+        if (n.child(i) == nullptr || !isNumericTree(*n.child(i), depth + 1, true)) return false;
+      }
+      return true;
+    }
     case '*':
     case '+':
     case '-':
@@ -210,15 +232,15 @@ bool isNumericTree(const ParseNode& n, int32_t depth) {
       if (depth >= kDeepestNumericTree || n.childCount() != 2) return false;
       const ParseNode* left = n.child(0);
       const ParseNode* right = n.child(1);
-      return left != nullptr && right != nullptr && isNumericTree(*left, depth + 1) &&
-             isNumericTree(*right, depth + 1);
+      return left != nullptr && right != nullptr && isNumericTree(*left, depth + 1, elements) &&
+             isNumericTree(*right, depth + 1, elements);
     }
     default: {
       const int32_t count = n.childCount();
       int32_t called = 0;
       if (depth >= kDeepestNumericTree || !numericFunctionCall(n, called)) return false;
       for (int32_t i = 0; i < count; ++i) {
-        if (n.child(i) == nullptr || !isNumericTree(*n.child(i), depth + 1)) return false;
+        if (n.child(i) == nullptr || !isNumericTree(*n.child(i), depth + 1, elements)) return false;
       }
       return true;
     }
@@ -924,11 +946,11 @@ NodeValue assignElement(ParseNode& n) {
 
 // "!x = expression" of numbers alone, which assignNumber runs as the rest
 // of assignWhole would, without a temporary for the value.
-bool isNumberAssignment(const ParseNode& n) {
+bool isNumberAssignment(const ParseNode& n, bool elements = false) {
   const ParseNode* targetNode = n.child(0);
   const ParseNode* valueNode = n.child(1);
   return n.childCount() == 2 && targetNode != nullptr && valueNode != nullptr &&
-         isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0);
+         isControlVariableName(*targetNode) && isNumericTree(*valueNode, 0, elements);
 }
 
 bool storeNumber(const ParseNode& targetNode, const ParseNode& valueNode, double x);
@@ -1147,7 +1169,7 @@ ObjectWindowOpener installObjectWindowOpener(ObjectWindowOpener opener) {
 
 bool NumberSteps::compile(const ParseNode& tree) {
   clear();
-  if (!isNumericTree(tree, 0)) return false;
+  if (!isNumericTree(tree, 0, true)) return false;
   // Operands in the order the evaluation visits them: an operator's right
   // one first, a function's as written. A name node's symbol and marking are
   // set when it is parsed.
@@ -1157,13 +1179,23 @@ bool NumberSteps::compile(const ParseNode& tree) {
                         n.nodeKind == kNameNode ? n.symbol : nullptr});
       return;
     }
+    if (n.nodeKind == kIndexedNode) {
+      // The indices in the order written; the object is found before.
+      const int32_t count = n.childCount();
+      for (int32_t i = 1; i < count; ++i) self(*n.child(i), self);
+      steps_.push_back({kIndexedNode, false, static_cast<int8_t>(count - 1), static_cast<int8_t>(targets_.size()), 0.0,
+                        n.child(0)->symbol});
+      targets_.push_back(nullptr);
+      irregular_ = true;
+      return;
+    }
     if (!isArithmeticCode(n.nodeKind)) {
       const int32_t count = n.childCount();
       for (int32_t i = 0; i < count; ++i) self(*n.child(i), self);
       int32_t called = 0;
       (void)numericFunctionCall(n, called);
       steps_.push_back({n.nodeKind, false, static_cast<int8_t>(count), static_cast<int8_t>(called), 0.0, nullptr});
-      callsFunctions_ = true;
+      irregular_ = true;
       draws_ = draws_ || numericFunctionDraws(n.nodeKind);
       return;
     }
@@ -1172,6 +1204,28 @@ bool NumberSteps::compile(const ParseNode& tree) {
     steps_.push_back({n.nodeKind, false, 0, 0, 0.0, nullptr});
   };
   emit(tree, emit);
+  if (targets_.size() > static_cast<size_t>(kMostElementReads)) {
+    clear();
+    return false;
+  }
+  return true;
+}
+
+bool NumberSteps::resolveElements() const {
+  if (targets_.empty()) return true;
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  for (const Step& step : steps_) {
+    if (step.op != kIndexedNode) continue;
+    // As evaluateName finds an object and evaluateElement reads it.
+    nobject* found = page->findObjectOfType(vstring(step.variable->name.c_str()), 0, false);
+    threadErrorClear();
+    const int32_t kind = found != nullptr ? found->typeCode() : 0;
+    auto* m = kind >= typecode::kSymmetricMatrix && kind <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found)
+                                                                                : nullptr;
+    if (m == nullptr) return false;
+    targets_[static_cast<size_t>(step.called)] = m;
+  }
   return true;
 }
 
@@ -1249,6 +1303,24 @@ bool NumberSteps::valueOfSteps(double& x) const {
       // The left operand on top, the right one below it.
       --top;
       if (!stepArithmetic<kQuiet>(step.op, stack[top], stack[top - 1], stack[top - 1])) return false;
+    } else if (step.op == kIndexedNode) {
+      // As evaluateElement reads a matrix, vector or series.
+      top -= step.arguments;
+      const double i = stack[top];
+      const double j = step.arguments > 1 ? stack[top + 1] : 1.0;
+      const BaseMatrix& m = *targets_[static_cast<size_t>(step.called)];
+      if (isNA(i) || isNA(j)) {
+        if constexpr (!kQuiet) fail(errorcode::kNaIndex);
+        return false;
+      }
+      const int32_t row = positionOf(i), column = positionOf(j);
+      if (row < 0 || column < 0 || !m.isValidCell(column, row, !kQuiet)) {
+        if (!kQuiet && !pending()) fail(errorcode::kIndexOutOfRange, std::string(), formatNumber(i));
+        return false;
+      }
+      const double v = *m.elementAddress(column, row);
+      if (kQuiet && isNA(v)) return false;
+      stack[top++] = v;
     } else {
       // The arguments in the order written, the first lowest.
       top -= step.arguments;
@@ -1275,7 +1347,7 @@ bool NumberSteps::valueOfSteps(double& x) const {
 
 template <bool kQuiet>
 [[gnu::always_inline]] inline bool NumberSteps::value(double& x) const {
-  if (callsFunctions_) [[unlikely]] {
+  if (irregular_) [[unlikely]] {
     if (kQuiet && draws_) return false;
     return valueOfSteps<kQuiet>(x);
   }
@@ -1291,7 +1363,7 @@ template <bool kQuiet>
 
 bool NumberAssignment::compile(ParseNode& tree) {
   clear();
-  if (tree.nodeKind != '=' || !isNumberAssignment(tree) || !value_.compile(*tree.child(1))) return false;
+  if (tree.nodeKind != '=' || !isNumberAssignment(tree, true) || !value_.compile(*tree.child(1))) return false;
   tree_ = &tree;
   targetNode_ = tree.child(0);
   valueNode_ = tree.child(1);

@@ -11,6 +11,7 @@
 
 namespace tamrix {
 
+class BaseMatrix;
 class object;
 class Scalar;
 struct NodeValue;
@@ -42,17 +43,20 @@ EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 EvaluatorFamily installedEvaluatorFunction(int32_t code);
 
 // An expression of numbers and control variables joined by + - * / ^ and
-// the scalar @-functions, compiled from its tree into steps that run on
-// doubles without temporaries, with the results, NA rules and errors of the
-// tree's evaluate(). The steps point into the tree: they serve while it
-// stands.
+// the scalar @-functions, with elements of the series, vectors and matrices
+// a plain name gives, compiled from its tree into steps that run on doubles
+// without temporaries, with the results, NA rules and errors of the tree's
+// evaluate(). The steps point into the tree: they serve while it stands.
+// The objects whose elements it reads are found by resolveElements before
+// each value.
 class NumberSteps {
  public:
   // Compiles the expression; false, with nothing compiled, for another.
   bool compile(const ParseNode& tree);
   void clear() {
     steps_.clear();
-    callsFunctions_ = false;
+    targets_.clear();
+    irregular_ = false;
     draws_ = false;
   }
   // Its value; false once an error is set. kQuiet: without errors or NA,
@@ -62,6 +66,11 @@ class NumberSteps {
   template <bool kQuiet>
   bool value(double& x) const;
   bool draws() const { return draws_; }
+  // Finds the objects whose elements the expression reads, as the tree's
+  // evaluation finds them: true when each is a series, vector or matrix
+  // (and when it reads none); false, the tree then to evaluate it, for any
+  // other object or a name that finds none.
+  bool resolveElements() const;
 
  private:
   struct Step {
@@ -70,8 +79,10 @@ class NumberSteps {
     int32_t op = 0;
     // A variable's name node that marks the variable defined when read.
     bool marksDefined = false;
-    int8_t arguments = 0;  // of a function's step: written
-    int8_t called = 0;     // and the number of values it is called with
+    int8_t arguments = 0;  // of a function's or an element's step: written
+    // the number of values a function is called with; an element's target
+    // in targets_
+    int8_t called = 0;
     double number = 0.0;
     ProgramSymbol* variable = nullptr;  // of a control variable's step
   };
@@ -88,7 +99,10 @@ class NumberSteps {
   [[gnu::noinline]] bool valueOfSteps(double& x) const;
 
   std::vector<Step> steps_;
-  bool callsFunctions_ = false;
+  mutable std::vector<BaseMatrix*> targets_;
+  // Steps other than operands and the operators between them: functions
+  // or elements.
+  bool irregular_ = false;
   bool draws_ = false;
 };
 
@@ -113,6 +127,8 @@ class NumberAssignment {
   bool canRunQuietly() const;
   // Whether its value draws random numbers: it never runs quietly.
   bool draws() const { return value_.draws(); }
+  // NumberSteps::resolveElements of its value.
+  bool resolveElements() const { return value_.resolveElements(); }
   // run() but for its report, when the value is a number reached without an
   // NA or an error; false, having done nothing, otherwise.
   bool runQuietly() const;
@@ -156,6 +172,8 @@ class NumberCondition {
   // error or NA; false, having done nothing, otherwise (the tree's
   // evaluate() then decides).
   bool holdsQuietly(bool& holds) const;
+  // NumberSteps::resolveElements of both sides.
+  bool resolveElements() const { return left_.resolveElements() && right_.resolveElements(); }
 
  private:
   NumberSteps left_;
@@ -165,6 +183,11 @@ class NumberCondition {
 };
 
 namespace evalfn {
+// Whether the name is one whose braces or program variables make it another
+// on each evaluation.
+inline bool isReplacementName(const ProgramSymbol& s) {
+  return s.expandedKind != 0 || s.kind == symbol_kind::kReplacementName;
+}
 // Whether the node is a plain name of a control variable.
 inline bool isControlVariableName(const ParseNode& n) {
   return n.nodeKind == kNameNode && (n.valueType == kNameNode || n.valueType == 0) && n.symbol != nullptr &&

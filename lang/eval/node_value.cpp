@@ -245,10 +245,6 @@ std::string expandedName(const ProgramSymbol& s) {
   return std::string(text.view());
 }
 
-bool isReplacementName(const ProgramSymbol& s) {
-  return s.expandedKind != 0 || s.kind == symbol_kind::kReplacementName;
-}
-
 }  // namespace
 
 NodeValue ParseNode::evaluateName() {
@@ -280,7 +276,7 @@ NodeValue ParseNode::evaluateName() {
     return {};
   }
   std::string name = s->name;
-  if (isReplacementName(*s)) {
+  if (evalfn::isReplacementName(*s)) {
     name = expandedName(*s);
     if (threadErrorPending()) return {};
     if (!name.empty() && vstring(name.c_str()).isNumericText())
@@ -309,7 +305,7 @@ NodeValue ParseNode::createDeclaredObject() {
     return {};
   }
   std::string name = symbol != nullptr ? symbol->name : std::string();
-  if (symbol != nullptr && isReplacementName(*symbol)) {
+  if (symbol != nullptr && evalfn::isReplacementName(*symbol)) {
     name = expandedName(*symbol);
     if (threadErrorPending()) return {};
   }

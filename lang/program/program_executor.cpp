@@ -495,7 +495,7 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   if (channel) logMessageAtLevel(r.displayText, 2);
   r.treeStale = false;
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
-  if (r.numbers.compiledFrom(r.tree.get())) {
+  if (r.numbers.compiledFrom(r.tree.get()) && r.numbers.resolveElements()) {
     if (!r.numbers.run() && shown) ui::setStatusText(r.displayText.view());
   } else {
     if (shown) ui::setStatusText(r.displayText.view());

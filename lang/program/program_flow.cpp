@@ -321,7 +321,7 @@ bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
     if (test->nodeKind != kEqualNode && test->nodeKind != kNotEqualNode) r.testByTree = true;
     return false;
   }
-  return r.condition.holdsQuietly(holds);
+  return r.condition.resolveElements() && r.condition.holdsQuietly(holds);
 }
 
 bool ProgramRunContext::stepNumericLoop() {
@@ -387,7 +387,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
       e.passesByLine = true;
       return;
     }
-    if (!r.numbers.canRunQuietly()) return;
+    if (!r.numbers.canRunQuietly() || !r.numbers.resolveElements()) return;
     body[static_cast<size_t>(k)] = &r.numbers;
     reports[static_cast<size_t>(k)] = r.numbers.reportText().view();
   }
@@ -409,7 +409,10 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   // number; a WHILE loop's test has just held quietly.
   const bool counted = e.record.kind == flow_kind::kFor;
   const NumberCondition& condition = lineRecord(e.record.openerLine).condition;
-  if (!counted && !condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
+  if (!counted && (!condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0)) ||
+                   !condition.resolveElements())) {
+    return;
+  }
   Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
   int64_t runs = 0;
   int32_t at = 0;
@@ -476,7 +479,10 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   if (activeProgramRun() != this || heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) return;
   const bool counted = e.record.kind == flow_kind::kFor;
   const NumberCondition& loopTest = lineRecord(e.record.openerLine).condition;
-  if (!counted && !loopTest.compiledFrom(lineRecord(e.record.openerLine).tree->child(0))) return;
+  if (!counted && (!loopTest.compiledFrom(lineRecord(e.record.openerLine).tree->child(0)) ||
+                   !loopTest.resolveElements())) {
+    return;
+  }
   Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
   // Whether a line was found ready in this run: nothing but these passes
   // runs while it lasts, so what held at a line's first pass holds after.
@@ -533,7 +539,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       case kStatement:
         if (!ready[k]) {
           ready[k] = rerunsAsStableAssignment(r) && r.numbers.compiledFrom(r.tree.get()) &&
-                     !r.numbers.draws() && r.numbers.canRunQuietly() &&
+                     !r.numbers.draws() && r.numbers.canRunQuietly() && r.numbers.resolveElements() &&
                      (!r.numbers.reportWanted() || !r.numbers.reportText().isEmpty());
           reports[k] = ready[k] && r.numbers.reportWanted();
         }
@@ -543,7 +549,8 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       case kIfLine: {
         if (!ready[k]) {
           ready[k] = r.tree != nullptr && !r.testByTree && r.flow->matched &&
-                     r.condition.compiledFrom(r.tree->child(0)) && (!trace || r.displayKnown == 1);
+                     r.condition.compiledFrom(r.tree->child(0)) && r.condition.resolveElements() &&
+                     (!trace || r.displayKnown == 1);
         }
         bool holds = false;
         if (!ready[k] || !r.condition.holdsQuietly(holds)) {
