@@ -5,7 +5,8 @@
 # of "while" makes it a while loop that steps its own counter; one of "if"
 # puts the statement in an if block that skips the first five terms; one of
 # "sqrt" sums the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
-# 10^-3; one of "element" reads the terms from a vector of 1 to n.
+# 10^-3; one of "element" reads the terms from a vector of 1 to n; one of
+# "elementwrite" writes each term to a vector as well.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -25,6 +26,13 @@ if (form == "while") {
 } else if (form == "element") {
   x <- as.numeric(1:n)
   t <- system.time(for (i in 1:n) s <- s + x[i])[["elapsed"]]
+} else if (form == "elementwrite") {
+  x <- numeric(n)
+  t <- system.time(for (i in 1:n) {
+    x[i] <- i
+    s <- s + i
+  })[["elapsed"]]
+  if (sum(x) != n * (n + 1) / 2) quit(status = 1)
 } else if (form == "sqrt") {
   t <- system.time(for (i in 1:n) s <- s + sqrt(i))[["elapsed"]]
 } else if (statements == 2L) {

@@ -7,7 +7,7 @@
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
 //     two, as a WHILE loop, with the statement in an IF block, with a
-//     function in it, and reading the elements of a series;
+//     function in it, reading the elements of a series, and writing them;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -372,6 +372,15 @@ void BM_ElementLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_element", "element");
 }
 BENCHMARK(BM_ElementLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum with each term written to an element of a series first.
+void BM_ElementWriteLoopAgainstR(benchmark::State& state) {
+  const std::string text = loopProgramWith({{"u 1\n", "u 1000000\nseries x = 0\n"},
+                                            {"  !s = !s + !i\n", "  x(!i) = !i\n  !s = !s + !i\n"},
+                                            {"if !s <> 500000500000", "if !s <> 500000500000 or @sum(x) <> 500000500000"}});
+  loopAgainstR(state, text, "tamrix_bench_element_write", "elementwrite");
+}
+BENCHMARK(BM_ElementWriteLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,

@@ -205,7 +205,8 @@ constexpr int32_t kMostElementReads = 64;
 // one or two indices (an object of any other kind the evaluation finds).
 bool isElementOfName(const ParseNode& n) {
   const ParseNode* name = n.childCount() >= 2 && n.childCount() <= 3 ? n.child(0) : nullptr;
-  if (name == nullptr || name->nodeKind != kNameNode || name->symbol == nullptr || name->intValue != 0) return false;
+  // A name that finds no object is left to the tree, which may declare one.
+  if (name == nullptr || name->nodeKind != kNameNode || name->symbol == nullptr) return false;
   const ProgramSymbol& s = *name->symbol;
   return (name->valueType == kNameNode || name->valueType == 0) && s.kind != symbol_kind::kControlVariable &&
          s.kind != symbol_kind::kStringVariable && !evalfn::isReplacementName(s) && !s.name.empty();
@@ -1421,6 +1422,128 @@ void NumberAssignment::reportQuietRuns(int64_t runs) const {
   if (ProgramRun* run = activeProgramRun()) run->repeatLastLogLine(reported_, report_, runs);
 }
 
+bool ElementAssignment::compile(ParseNode& tree) {
+  clear();
+  // As assignElement reads the tree: the target, the value, the indices.
+  const int32_t count = tree.childCount();
+  ParseNode* name = count >= 3 && count <= 4 ? tree.child(0) : nullptr;
+  if (tree.nodeKind != '=' || name == nullptr || tree.child(1) == nullptr || tree.child(2) == nullptr ||
+      (count == 4 && tree.child(3) == nullptr) || name->nodeKind != kNameNode || name->symbol == nullptr ||
+      !(name->valueType == kNameNode || name->valueType == 0) ||
+      name->symbol->kind == symbol_kind::kControlVariable || name->symbol->kind == symbol_kind::kStringVariable ||
+      evalfn::isReplacementName(*name->symbol) || name->symbol->name.empty()) {
+    return false;
+  }
+  if (!value_.compile(*tree.child(1)) || !row_.compile(*tree.child(2)) ||
+      (count == 4 && !column_.compile(*tree.child(3)))) {
+    clear();
+    return false;
+  }
+  twoIndices_ = count == 4;
+  name_ = name->symbol;
+  tree_ = &tree;
+  return true;
+}
+
+void ElementAssignment::clear() {
+  value_.clear();
+  row_.clear();
+  column_.clear();
+  twoIndices_ = false;
+  tree_ = nullptr;
+  name_ = nullptr;
+  target_ = nullptr;
+  named_ = nullptr;
+  kind_ = 0;
+}
+
+bool ElementAssignment::resolve() const {
+  if (tree_ == nullptr || pending()) return false;
+  Page* page = currentPage();
+  if (page == nullptr) return false;
+  // As evaluateName finds the object and assignElement writes it.
+  nobject* found = page->findObjectOfType(vstring(name_->name.c_str()), 0, false);
+  threadErrorClear();
+  kind_ = found != nullptr ? found->typeCode() : 0;
+  target_ = kind_ >= typecode::kSymmetricMatrix && kind_ <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found)
+                                                                              : nullptr;
+  named_ = found;
+  return target_ != nullptr && value_.resolveElements() && row_.resolveElements() &&
+         (!twoIndices_ || column_.resolveElements());
+}
+
+namespace {
+
+// The integer of x as integerArgument takes it, truncated: false (error
+// 2028 when `report`) for NA and for a number past the integers.
+bool integerOfNumber(double x, int32_t& out, bool report) {
+  if (isNA(x)) {
+    if (report) fail(2028, "NA");
+    return false;
+  }
+  if (x < -2147483648.0 || x > 2147483647.0) {
+    if (report) {
+      char buffer[40];
+      formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
+      fail(2028, buffer);
+    }
+    return false;
+  }
+  out = static_cast<int32_t>(x);
+  return true;
+}
+
+// An index as integerArgument takes it, with its errors unless kQuiet.
+template <bool kQuiet>
+bool integerIndex(const NumberSteps& steps, int32_t& index) {
+  double x = 0.0;
+  return steps.value<kQuiet>(x) && integerOfNumber(x, index, !kQuiet);
+}
+
+}  // namespace
+
+template <bool kQuiet>
+bool ElementAssignment::element(double*& cell) const {
+  int32_t i = 1;
+  int32_t j = 1;
+  if (!integerIndex<kQuiet>(row_, i) || (twoIndices_ && !integerIndex<kQuiet>(column_, j))) return false;
+  if (i < 1 || j < 1 || !target_->isValidCell(j - 1, i - 1, false)) {
+    if constexpr (!kQuiet) {
+      fail(errorcode::kInvalidIndex, "(" + std::to_string(i) + "," + std::to_string(j) + ")", "matrix " + name_->name);
+    }
+    return false;
+  }
+  cell = target_->elementAddress(j - 1, i - 1);
+  return true;
+}
+
+void ElementAssignment::store(double* cell, double x) const {
+  *cell = x;
+  if (kind_ == typecode::kSeries) named_->notifyDependents(kUpdateChanged, true);
+  // markChanged of the target.
+  named_->touch();
+}
+
+void ElementAssignment::run() const {
+  double x = 0.0;
+  double* cell = nullptr;
+  if (value_.value<false>(x) && element<false>(cell)) store(cell, x);
+}
+
+bool ElementAssignment::canRunQuietly() const {
+  if (target_ == nullptr || value_.draws() || row_.draws() || column_.draws()) return false;
+  const dependencySpec* spec = kind_ == typecode::kSeries ? named_->dependencySpecification() : nullptr;
+  return spec == nullptr || spec->dependants().count() == 0;
+}
+
+bool ElementAssignment::runQuietly() const {
+  double x = 0.0;
+  double* cell = nullptr;
+  if (!value_.value<true>(x) || !element<true>(cell)) return false;
+  store(cell, x);
+  return true;
+}
+
 bool NumberCondition::compile(const ParseNode& test) {
   test_ = nullptr;
   switch (test.nodeKind) {
@@ -1528,17 +1651,8 @@ double ParseNode::numberArgument(int32_t index, double fallback, bool required) 
 int32_t ParseNode::integerArgument(int32_t index, int32_t fallback, bool required) {
   const double x = numberArgument(index, fallback, required);
   if (pending()) return fallback;
-  if (isNA(x)) {
-    fail(2028, "NA");
-    return fallback;
-  }
-  if (x < -2147483648.0 || x > 2147483647.0) {
-    char buffer[40];
-    formatCNumber(buffer, sizeof buffer, cformat::kTwelveDigits, x);
-    fail(2028, buffer);
-    return fallback;
-  }
-  return static_cast<int32_t>(x);
+  int32_t out = fallback;
+  return integerOfNumber(x, out, true) ? out : fallback;
 }
 
 std::string ParseNode::textArgument(int32_t index, bool required) {

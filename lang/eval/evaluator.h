@@ -12,6 +12,7 @@
 namespace tamrix {
 
 class BaseMatrix;
+class nobject;
 class object;
 class Scalar;
 struct NodeValue;
@@ -157,6 +158,52 @@ class NumberAssignment {
   mutable vstring report_;
   // The program log's write of the last report (showStatusMessage).
   mutable uint64_t reported_ = 0;
+};
+
+// A statement "name(i) = expression" or "name(i, j) = expression" of a
+// plain name, its expression and indices NumberSteps, compiled from its tree,
+// with the results, errors and notices of the tree's evaluate() where the
+// name gives a series, vector or matrix; any other object is left to the
+// tree. It serves while the tree stands.
+class ElementAssignment {
+ public:
+  // Compiles the tree; false, with nothing compiled, for another statement.
+  bool compile(ParseNode& tree);
+  void clear();
+  bool compiledFrom(const ParseNode* tree) const { return tree_ != nullptr && tree_ == tree; }
+  // Finds the target and the objects the expression and indices read, as
+  // the tree's evaluation finds them; false for the tree to run the
+  // statement. Each run needs it first.
+  bool resolve() const;
+  // Runs the statement as the tree's evaluate() does.
+  void run() const;
+  // Whether runQuietly may stand for run: nothing drawn, and a target
+  // whose change tells no other object (a series with dependants tells
+  // them). It stands while nothing else runs.
+  bool canRunQuietly() const;
+  // run() when the value and indices are numbers reached without an NA or
+  // an error and name an element there is; false, having done nothing,
+  // otherwise.
+  bool runQuietly() const;
+
+ private:
+  // The element the indices name: false, with the tree's error unless
+  // kQuiet, for none.
+  template <bool kQuiet>
+  bool element(double*& cell) const;
+  // Writes x to the element and tells the target's dependants, as
+  // assignElement does.
+  void store(double* cell, double x) const;
+
+  NumberSteps value_;
+  NumberSteps row_;
+  NumberSteps column_;
+  bool twoIndices_ = false;
+  const ParseNode* tree_ = nullptr;
+  const ProgramSymbol* name_ = nullptr;
+  mutable BaseMatrix* target_ = nullptr;
+  mutable nobject* named_ = nullptr;  // the same object
+  mutable int32_t kind_ = 0;
 };
 
 // A test "a op b" of two expressions of NumberSteps by = <> < <= > >=,

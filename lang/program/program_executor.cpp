@@ -404,6 +404,7 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   r.tree.reset();
   r.treeReusable = false;
   r.numbers.clear();
+  r.element.clear();
   r.condition.clear();
   r.testByTree = false;
   if (threadErrorPending()) return;
@@ -415,7 +416,11 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     parsed.tree = takeParseResult();
     if (result == 0 && !threadErrorPending() && parsed.tree != nullptr) {
       parsed.treeReusable = meansTheSameForSameText(*parsed.tree, prepared);
-      if (parsed.stableAssignment) parsed.numbers.compile(*parsed.tree);
+      if (parsed.stableAssignment) {
+        parsed.numbers.compile(*parsed.tree);
+      } else if (parsed.kind == line_kind::kExpression && parsed.flow == nullptr) {
+        parsed.element.compile(*parsed.tree);
+      }
       parsed.parsedText = std::move(prepared);
     }
   }
@@ -719,7 +724,11 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
   }
   ProgramLineRecord& again = lineRecord(index);
   if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
-    runExpressionLine(index);
+    if (again.element.compiledFrom(again.tree.get()) && again.element.resolve()) {
+      again.element.run();
+    } else {
+      runExpressionLine(index);
+    }
   }
   currentLine_ = index + 1;
 }

@@ -362,7 +362,8 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   const int32_t first = e.record.continueTarget;
   const int32_t count = next - first;
   for (int32_t k = 0; k < count && k < static_cast<int32_t>(kLongestRunLogCycle); ++k) {
-    if (lineRecord(first + k).flow != nullptr) {
+    const ProgramLineRecord& r = lineRecord(first + k);
+    if (r.flow != nullptr || (!r.stableAssignment && r.element.compiledFrom(r.tree.get()))) {
       runQuietBlockPasses(next, trace);
       return;
     }
@@ -446,9 +447,9 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   const int32_t count = next - first;
   // What each line is, known for good: a statement on numbers (or a line
   // not yet classified, which may be one; a statement's first word marks it
-  // for classifying on every run, which its stable kind then skips), an IF,
-  // an ELSE or an ENDIF.
-  enum : int8_t { kStatement, kIfLine, kElseLine, kEndIfLine };
+  // for classifying on every run, which its stable kind then skips), an
+  // assignment to an element, an IF, an ELSE or an ENDIF.
+  enum : int8_t { kStatement, kElementLine, kIfLine, kElseLine, kEndIfLine };
   constexpr size_t kMost = kLongestRunLogCycle;
   std::array<int8_t, kMost> kinds{};
   if (count < 1 || static_cast<size_t>(count) > kMost || lineRecord(e.record.openerLine).dynamic) {
@@ -466,6 +467,8 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       kind = kElseLine;
     } else if (flow == flow_kind::kEndIf) {
       kind = kEndIfLine;
+    } else if (flow == -1 && !r.dynamic && r.element.compiledFrom(r.tree.get())) {
+      kind = kElementLine;
     } else if (flow != -1 || (r.classified && !r.stableAssignment)) {
       e.passesByLine = true;
       return;
@@ -474,7 +477,8 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   }
   // The lines shown: the statements' reports, and with `trace` the IF and
   // ENDIF lines, which reach the program's own log only through its
-  // STATUSLINE channel.
+  // STATUSLINE channel, and the element assignments, which show themselves
+  // on the status line alone.
   const Program* p = runningProgram();
   if (activeProgramRun() != this || heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) return;
   const bool counted = e.record.kind == flow_kind::kFor;
@@ -495,11 +499,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   size_t wayLength = 0;
   size_t sameLength = 0;
   int64_t samePasses = 0;
-  std::string_view lastShown;
   const auto textOf = [this](int32_t line) {
     const ProgramLineRecord& r = lineRecord(line);
-    return r.flow != nullptr ? r.displayText.view() : r.numbers.reportText().view();
+    return r.flow != nullptr || !r.stableAssignment ? r.displayText.view() : r.numbers.reportText().view();
   };
+  int32_t lastStatus = -1;
   const auto write = [&](const std::array<int32_t, kMost>& lines, size_t length, int64_t passes) {
     if (length == 0 || passes == 0) return;
     std::array<std::string_view, kMost> texts;
@@ -511,13 +515,16 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       const ProgramLineRecord& r = lineRecord(lines[j]);
       if (r.flow == nullptr) r.numbers.noteReportWrite(writes[j]);
     }
-    lastShown = texts[length - 1];
   };
   int32_t at = first;
   for (;;) {
     if (at == next) {
       // A pass is done: it joins the passes before it that took its way.
-      if (samePasses > 0 && (wayLength != sameLength || !std::equal(way.begin(), way.begin() + wayLength, sameWay.begin()))) {
+      // Compared in place: a way is a few lines, which a call of memcmp
+      // takes longer to compare.
+      bool same = wayLength == sameLength;
+      for (size_t j = 0; same && j < wayLength; ++j) same = way[j] == sameWay[j];
+      if (samePasses > 0 && !same) {
         write(sameWay, sameLength, samePasses);
         samePasses = 0;
       }
@@ -545,6 +552,14 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
         }
         if (!ready[k] || !r.numbers.runQuietly()) to = -1;
         shown = reports[k];
+        break;
+      case kElementLine:
+        if (!ready[k]) {
+          ready[k] = r.element.compiledFrom(r.tree.get()) && r.element.resolve() && r.element.canRunQuietly() &&
+                     (!trace || r.displayKnown == 1);
+        }
+        if (!ready[k] || !r.element.runQuietly()) to = -1;
+        if (trace && to >= 0) lastStatus = at;
         break;
       case kIfLine: {
         if (!ready[k]) {
@@ -574,12 +589,15 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       currentLine_ = at;
       break;
     }
-    if (shown) way[wayLength++] = at;
+    if (shown) {
+      way[wayLength++] = at;
+      lastStatus = at;
+    }
     at = to;
   }
   write(sameWay, sameLength, samePasses);
   write(way, wayLength, 1);
-  if (!lastShown.empty()) ui::setStatusText(lastShown);
+  if (lastStatus >= 0) ui::setStatusText(textOf(lastStatus));
 }
 
 void ProgramRunContext::stepLoop() {

@@ -96,6 +96,9 @@ struct ProgramLineRecord {
   // The tree compiled by parseLine when it assigns numbers alone to a
   // control variable.
   NumberAssignment numbers;
+  // The tree compiled by parseLine when it assigns numbers to an element
+  // of a named object.
+  ElementAssignment element;
   vstring displayText;             // the line as shown while it runs
   // Whether displayText holds the line as shown while it runs: 0 not yet
   // known, 1 held, -1 made afresh on every run (a flow line that shows the

@@ -19,6 +19,7 @@
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
 #include "lang/program/run_log.h"
+#include "data/matrix/vector.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "platform/crypto/program_cipher.h"
@@ -465,6 +466,21 @@ TEST_F(ProgramInterpreterTest, ALineRunAsALineShowsItselfOnEveryPass) {
   (void)runVerbose("%b = \"y\"\nfor !i = 1 to 3\n  %a = \"x\" + \"{%b}\"\nnext\n");
   const std::vector<std::string>& shown = ui_->statusTexts();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "%A = \"X\" + \"{%B}\""), 3);
+}
+
+// Assignments to elements in a loop run as lines show themselves on the
+// status line: after the loop it shows the last one run.
+TEST_F(ProgramInterpreterTest, ALoopOfElementAssignmentsLeavesTheLastOnTheStatusLine) {
+  (void)runVerbose("vector(3) tri = 0\nfor !i = 1 to 3000\n  tri(1 + @mod(!i, 3)) = !i\n  !s = !i\nnext\n"
+                   "for !i = 1 to 3000\n  !t = !i\n  tri(1 + @mod(!i, 3)) = -!i\nnext\n");
+  const auto* tri = dynamic_cast<Vector*>(page_->findObject(vstring("TRI"), 0, false));
+  ASSERT_NE(tri, nullptr);
+  // The last passes wrote 2998, 2999 and 3000 to elements 2, 3 and 1.
+  EXPECT_EQ(tri->elements()[0], -3000);
+  EXPECT_EQ(tri->elements()[1], -2998);
+  EXPECT_EQ(tri->elements()[2], -2999);
+  ASSERT_FALSE(ui_->statusTexts().empty());
+  EXPECT_EQ(ui_->statusTexts().back(), "TRI(1 + @MOD(!I, 3)) = -!I");
 }
 
 // A statement that reports the same result on every pass of a loop counts

@@ -1,8 +1,9 @@
 ' Statements and tests on numbers that read elements of series, vectors
-' and matrices, in loops: sums against closed forms, indices out of range,
-' NA and fractional, an NA element, objects of other kinds and names that
-' find none, an object deleted, made again as another kind and renamed
-' while the loop runs, a WHILE test, and another page.
+' and matrices, and assignments to such elements, in loops: sums and a
+' recursion against closed forms, indices out of range, NA, fractional,
+' negative and past the integers, an NA element, objects of other kinds and
+' names that find none, an object deleted, made again as another kind and
+' renamed while the loop runs, a WHILE test, an IF block, and another page.
 include _fn_checks
 wfcreate(wf=elements) u 100
 series x = @trend + 1
@@ -98,4 +99,50 @@ pageselect untitled
 !q = x(3)
 if !k <> 49 or !p <> 1000 or !q <> 3 then
   call fail("a WHILE test and pages: " + @str(!k) + " " + @str(!p) + " " + @str(!q))
+endif
+
+' x(1) = 1 and x(i) = x(i - 1)/2 + 1 is 2 - 2^(1 - i): x(3) = 1.75, and the
+' sum of x(1 .. 100) is 198 + 2^-99
+series rec = 0
+rec(1) = 1
+for !i = 2 to 100
+  rec(!i) = 0.5 * rec(!i - 1) + 1
+next
+if rec(3) <> 1.75 or @abs(@sum(rec) - 198) > 1e-12 then
+  call fail("a recursion: " + @str(rec(3)) + " " + @str(@sum(rec), "g17"))
+endif
+
+' squares into a vector of five (six and seven are past its end), a
+' fractional index, NA, negative and past the integers; a matrix column and
+' a symmetric matrix's first column by two indices; writes in an IF block
+setmaxerrs 100
+vector(5) sq = 0
+for !i = 1 to 7
+  sq(!i) = !i * !i
+next
+sq(2.9) = 100
+sq(!na) = 1
+sq(-1) = 1
+sq(3e10) = 1
+!writes = @errorcount
+matrix(3, 2) mm = 0
+sym(3) ss = 0
+for !i = 1 to 3
+  mm(!i, 2) = !i + 0.5
+  ss(!i, 1) = !i
+next
+series half = 0
+!low = 0
+for !i = 1 to 50
+  if !i > 40 then
+    half(!i) = -!i
+  else
+    !low = !low + 1
+  endif
+next
+clearerrs
+setmaxerrs 1
+if @sum(sq) <> 151 or !writes <> 5 or @sum(mm) <> 7.5 or @sum(ss) <> 11 or @sum(half) <> -455 or !low <> 40 then
+  call fail("writes: " + @str(@sum(sq)) + " " + @str(!writes) + " " + @str(@sum(mm)) + " " + @str(@sum(ss)) + _
+            " " + @str(@sum(half)) + " " + @str(!low))
 endif
