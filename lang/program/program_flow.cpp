@@ -469,7 +469,10 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       kind = kEndIfLine;
     } else if (flow == -1 && !r.dynamic && r.element.compiledFrom(r.tree.get())) {
       kind = kElementLine;
-    } else if (flow != -1 || (r.classified && !r.stableAssignment)) {
+    } else if (flow != -1 || (r.classified && !r.stableAssignment) ||
+               (r.stableAssignment && r.tree != nullptr && (!r.treeReusable || !r.numbers.compiledFrom(r.tree.get())))) {
+      // Another line, or a statement parsed that is not on numbers (on a
+      // text, say), which it stays.
       e.passesByLine = true;
       return;
     }
