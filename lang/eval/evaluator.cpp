@@ -1544,32 +1544,100 @@ bool ElementAssignment::runQuietly() const {
   return true;
 }
 
-bool NumberCondition::compile(const ParseNode& test) {
-  test_ = nullptr;
-  switch (test.nodeKind) {
+namespace {
+
+// The term code of one expression tested for not being 0.
+constexpr int32_t kValueTerm = kNumberNode;
+
+bool isRelationCode(int32_t code) {
+  switch (code) {
     case evalcode::kEqual:
     case evalcode::kNotEqual:
     case scan_token::kGreaterEqual:
     case scan_token::kLessEqual:
     case scan_token::kGreater:
-    case scan_token::kLess: break;
+    case scan_token::kLess: return true;
     default: return false;
   }
+}
+
+}  // namespace
+
+bool NumberCondition::compileTerm(const ParseNode& node, int32_t depth) {
+  if (depth >= kDeepestNumericTree) return false;
+  const int32_t code = node.nodeKind;
+  const int32_t count = node.childCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (node.child(i) == nullptr) return false;
+  }
   // A test is only ever computed quietly, which a draw never is.
-  if (test.childCount() != 2 || test.child(0) == nullptr || test.child(1) == nullptr ||
-      !left_.compile(*test.child(0)) || !right_.compile(*test.child(1)) || left_.draws() || right_.draws()) {
+  const auto side = [this](const ParseNode& n) {
+    NumberSteps& steps = sides_.emplace_back();
+    return steps.compile(n) && !steps.draws();
+  };
+  if (isRelationCode(code) && count == 2) {
+    const auto at = static_cast<int32_t>(sides_.size());
+    if (!side(*node.child(0)) || !side(*node.child(1))) return false;
+    terms_.push_back({code, at});
+    return true;
+  }
+  if ((code == keyword_token::kAnd || code == keyword_token::kOr) && count == 2) {
+    if (!compileTerm(*node.child(0), depth + 1) || !compileTerm(*node.child(1), depth + 1)) return false;
+    terms_.push_back({code, -1});
+    return true;
+  }
+  if (code == kNotNode && count == 1) {
+    if (!compileTerm(*node.child(0), depth + 1)) return false;
+    terms_.push_back({code, -1});
+    return true;
+  }
+  // An equality not yet settled is neither: the tree settles it first.
+  if (code == kEqualNode || code == kNotEqualNode) return false;
+  const auto at = static_cast<int32_t>(sides_.size());
+  if (!side(node)) return false;
+  terms_.push_back({kValueTerm, at});
+  return true;
+}
+
+bool NumberCondition::compile(const ParseNode& test) {
+  clear();
+  if (!compileTerm(test, 0)) {
+    clear();
     return false;
   }
-  code_ = test.nodeKind;
   test_ = &test;
   return true;
 }
 
+bool NumberCondition::resolveElements() const {
+  for (const NumberSteps& steps : sides_) {
+    if (!steps.resolveElements()) return false;
+  }
+  return true;
+}
+
 bool NumberCondition::holdsQuietly(bool& holds) const {
-  double a = 0.0, b = 0.0;
-  if (!left_.value<true>(a) || !right_.value<true>(b)) return false;
-  // compareNumbers of two numbers, which are not NA.
-  holds = relationHolds(code_, a, b);
+  // compareNumbers of numbers that are not NA: every term is 0 or 1.
+  bool stack[kDeepestNumericTree + 2];
+  int32_t top = 0;
+  for (const Term& term : terms_) {
+    if (term.side >= 0) {
+      double a = 0.0, b = 0.0;
+      if (!sides_[static_cast<size_t>(term.side)].value<true>(a)) return false;
+      if (term.code == kValueTerm) {
+        stack[top++] = a != 0.0;
+        continue;
+      }
+      if (!sides_[static_cast<size_t>(term.side) + 1].value<true>(b)) return false;
+      stack[top++] = relationHolds(term.code, a, b);
+    } else if (term.code == kNotNode) {
+      stack[top - 1] = !stack[top - 1];
+    } else {
+      --top;
+      stack[top - 1] = term.code == keyword_token::kAnd ? stack[top - 1] && stack[top] : stack[top - 1] || stack[top];
+    }
+  }
+  holds = stack[0];
   return true;
 }
 

@@ -206,26 +206,40 @@ class ElementAssignment {
   mutable int32_t kind_ = 0;
 };
 
-// A test "a op b" of two expressions of NumberSteps by = <> < <= > >=,
-// compiled from its tree (as evaluated once: an equality's tree is settled
-// by its first evaluation). It serves while the tree stands.
+// A test of expressions of NumberSteps: "a op b" by = <> < <= > >=, AND,
+// OR and NOT of such tests, or one expression (true when not 0), compiled
+// from its tree (as evaluated once: an equality's tree is settled by its
+// first evaluation), none drawing random numbers. It serves while the tree
+// stands.
 class NumberCondition {
  public:
   // Compiles the test; false, with nothing compiled, for another.
   bool compile(const ParseNode& test);
-  void clear() { test_ = nullptr; }
+  void clear() {
+    test_ = nullptr;
+    terms_.clear();
+    sides_.clear();
+  }
   bool compiledFrom(const ParseNode* test) const { return test_ != nullptr && test_ == test; }
-  // Whether the test holds, when both sides are numbers reached without an
-  // error or NA; false, having done nothing, otherwise (the tree's
-  // evaluate() then decides).
+  // Whether the test holds, when every expression in it is a number reached
+  // without an error or NA; false, having done nothing, otherwise (the
+  // tree's evaluate() then decides).
   bool holdsQuietly(bool& holds) const;
-  // NumberSteps::resolveElements of both sides.
-  bool resolveElements() const { return left_.resolveElements() && right_.resolveElements(); }
+  // NumberSteps::resolveElements of every expression.
+  bool resolveElements() const;
 
  private:
-  NumberSteps left_;
-  NumberSteps right_;
-  int32_t code_ = 0;
+  // In the order the evaluation visits them: a comparison of sides_[side]
+  // and sides_[side + 1], one expression sides_[side], or AND, OR or NOT of
+  // the terms before.
+  struct Term {
+    int32_t code = 0;
+    int32_t side = -1;
+  };
+  bool compileTerm(const ParseNode& node, int32_t depth);
+
+  std::vector<Term> terms_;
+  std::vector<NumberSteps> sides_;
   const ParseNode* test_ = nullptr;
 };
 

@@ -49,6 +49,16 @@ int64_t nowMs() {
 // parseLine keeps it when the text reads as before.
 bool needsParse(const ProgramLineRecord& r) { return r.tree == nullptr || r.treeStale; }
 
+// Whether a test's tree holds an equality its first evaluation has yet to
+// settle as one of numbers or of texts.
+bool holdsUnsettledEquality(const ParseNode& n) {
+  if (n.nodeKind == kEqualNode || n.nodeKind == kNotEqualNode) return true;
+  for (int32_t i = 0; i < n.childCount(); ++i) {
+    if (n.child(i) != nullptr && holdsUnsettledEquality(*n.child(i))) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> wordsOf(std::string_view text) {
   std::vector<std::string> words;
   size_t i = 0;
@@ -318,7 +328,7 @@ bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
   }
   if (!r.condition.compiledFrom(test) && !r.condition.compile(*test)) {
     // An equality's tree is settled at its first evaluation.
-    if (test->nodeKind != kEqualNode && test->nodeKind != kNotEqualNode) r.testByTree = true;
+    if (!holdsUnsettledEquality(*test)) r.testByTree = true;
     return false;
   }
   return r.condition.resolveElements() && r.condition.holdsQuietly(holds);

@@ -4,7 +4,8 @@
 ' that divides by zero (an error the run goes past, after which the ELSE
 ' part runs), blocks in a subroutine of its own variables called twice, and
 ' the lines the log shows for them: as written, or with the values of the
-' program variables after the first "=" or "(" on every pass.
+' program variables after the first "=" or "(" on every pass; AND, OR, NOT
+' and a number as tests, with parts that are NA.
 include _fn_checks
 wfcreate u 2
 
@@ -120,6 +121,45 @@ call evens(100, first, firstover)
 call evens(1001, second, secondover)
 if first <> 2550 or second <> 250500 or firstover <> 50 or secondover <> 951 then
   call fail("a subroutine's blocks: " + @str(first) + " " + @str(second) + " " + @str(firstover) + " " + @str(secondover))
+endif
+
+' AND, OR, NOT and a number as a test, over 1 to 200: 11 to 19, 1 to 4
+' and 196 to 200, 1 to 3, all but 100, 7 and 9 (AND before OR); a part
+' that is NA makes AND NA and leaves OR to its other part
+!na = na
+!and = 0
+!or = 0
+!not = 0
+!number = 0
+!mixed = 0
+!naor = 0
+!naand = 0
+for !i = 1 to 200
+  if !i > 10 and !i < 20 then
+    !and = !and + 1
+  endif
+  if !i < 5 or !i > 195 then
+    !or = !or + 1
+  endif
+  if not (!i > 3) then
+    !not = !not + 1
+  endif
+  if !i - 100 then
+    !number = !number + 1
+  endif
+  if !i = 7 or !i = 9 and !i <> 8 then
+    !mixed = !mixed + 1
+  endif
+  if !na > 0 or !i > 100 then
+    !naor = !naor + 1
+  endif
+  if !na > 0 and !i > 100 then
+    !naand = !naand + 1
+  endif
+next
+if !and <> 9 or !or <> 9 or !not <> 3 or !number <> 199 or !mixed <> 2 or !naor <> 100 or !naand <> 0 then
+  call fail("AND, OR, NOT: " + @str(!and) + " " + @str(!or) + " " + @str(!not) + " " + @str(!number) + " " + _
+            @str(!mixed) + " " + @str(!naor) + " " + @str(!naand))
 endif
 
 ' the log shows each IF as it ran
