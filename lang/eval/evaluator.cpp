@@ -1617,6 +1617,21 @@ bool NumberCondition::resolveElements() const {
 }
 
 bool NumberCondition::holdsQuietly(bool& holds) const {
+  if (terms_.size() == 1) [[likely]] {
+    // One comparison or one number, the commonest test: a loop asks it on
+    // every pass.
+    const Term& term = terms_[0];
+    const NumberSteps* side = sides_.data() + term.side;
+    double a = 0.0, b = 0.0;
+    if (!side[0].value<true>(a)) return false;
+    if (term.code == kValueTerm) {
+      holds = a != 0.0;
+      return true;
+    }
+    if (!side[1].value<true>(b)) return false;
+    holds = relationHolds(term.code, a, b);
+    return true;
+  }
   // compareNumbers of numbers that are not NA: every term is 0 or 1.
   bool stack[kDeepestNumericTree + 2];
   int32_t top = 0;
