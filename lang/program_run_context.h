@@ -293,6 +293,10 @@ class ProgramRunContext final : public ProgramRun {
   // (a WHILE loop's). True when another pass follows; false with the run
   // going on at the NEXT or WEND `next`, or past the loop, its record gone.
   bool stepQuietPass(FlowEntry& e, int32_t next, Scalar* counter, const NumberCondition& test);
+  // What stepQuietPass takes for the loop `e`: a FOR loop's counter, or a
+  // WHILE loop's test (compiled, its objects found); false when the test
+  // must go through its tree.
+  bool quietLoopStep(const FlowEntry& e, Scalar*& counter, const NumberCondition*& test);
   // The test of the IF or WHILE at `opener` when it compares numbers and
   // needs no error or NA rule: whether it holds; false, having done nothing,
   // when its tree must decide.

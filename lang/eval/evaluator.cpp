@@ -203,13 +203,29 @@ constexpr int32_t kMostElementReads = 64;
 
 // Whether the node reads an element of the object a plain name gives, by
 // one or two indices (an object of any other kind the evaluation finds).
-bool isElementOfName(const ParseNode& n) {
-  const ParseNode* name = n.childCount() >= 2 && n.childCount() <= 3 ? n.child(0) : nullptr;
-  // A name that finds no object is left to the tree, which may declare one.
+// Whether the node is a plain name of an object: no program variable, no
+// declared type, nothing replaced in it. A name that finds no object is left
+// to the tree, which may declare one.
+bool isPlainObjectName(const ParseNode* name) {
   if (name == nullptr || name->nodeKind != kNameNode || name->symbol == nullptr) return false;
   const ProgramSymbol& s = *name->symbol;
   return (name->valueType == kNameNode || name->valueType == 0) && s.kind != symbol_kind::kControlVariable &&
          s.kind != symbol_kind::kStringVariable && !evalfn::isReplacementName(s) && !s.name.empty();
+}
+
+bool isElementOfName(const ParseNode& n) {
+  return n.childCount() >= 2 && n.childCount() <= 3 && isPlainObjectName(n.child(0));
+}
+
+// The series, vector or matrix the name gives, found as evaluateName finds
+// it (`found`: the object, of any kind); null for any other object and for
+// none.
+BaseMatrix* elementObjectNamed(const ProgramSymbol& name, nobject*& found) {
+  Page* page = currentPage();
+  found = page != nullptr ? page->findObjectOfType(vstring(name.name.c_str()), 0, false) : nullptr;
+  if (page != nullptr) threadErrorClear();
+  const int32_t kind = found != nullptr ? found->typeCode() : 0;
+  return kind >= typecode::kSymmetricMatrix && kind <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found) : nullptr;
 }
 
 // `elements`: the tree may read elements (NumberSteps, which finds their
@@ -1214,16 +1230,11 @@ bool NumberSteps::compile(const ParseNode& tree) {
 
 bool NumberSteps::resolveElements() const {
   if (targets_.empty()) return true;
-  Page* page = currentPage();
-  if (page == nullptr) return false;
   for (const Step& step : steps_) {
     if (step.op != kIndexedNode) continue;
-    // As evaluateName finds an object and evaluateElement reads it.
-    nobject* found = page->findObjectOfType(vstring(step.variable->name.c_str()), 0, false);
-    threadErrorClear();
-    const int32_t kind = found != nullptr ? found->typeCode() : 0;
-    auto* m = kind >= typecode::kSymmetricMatrix && kind <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found)
-                                                                                : nullptr;
+    // As evaluateElement reads the object.
+    nobject* found = nullptr;
+    BaseMatrix* m = elementObjectNamed(*step.variable, found);
     if (m == nullptr) return false;
     targets_[static_cast<size_t>(step.called)] = m;
   }
@@ -1427,11 +1438,8 @@ bool ElementAssignment::compile(ParseNode& tree) {
   // As assignElement reads the tree: the target, the value, the indices.
   const int32_t count = tree.childCount();
   ParseNode* name = count >= 3 && count <= 4 ? tree.child(0) : nullptr;
-  if (tree.nodeKind != '=' || name == nullptr || tree.child(1) == nullptr || tree.child(2) == nullptr ||
-      (count == 4 && tree.child(3) == nullptr) || name->nodeKind != kNameNode || name->symbol == nullptr ||
-      !(name->valueType == kNameNode || name->valueType == 0) ||
-      name->symbol->kind == symbol_kind::kControlVariable || name->symbol->kind == symbol_kind::kStringVariable ||
-      evalfn::isReplacementName(*name->symbol) || name->symbol->name.empty()) {
+  if (tree.nodeKind != '=' || !isPlainObjectName(name) || tree.child(1) == nullptr || tree.child(2) == nullptr ||
+      (count == 4 && tree.child(3) == nullptr)) {
     return false;
   }
   if (!value_.compile(*tree.child(1)) || !row_.compile(*tree.child(2)) ||
@@ -1459,15 +1467,9 @@ void ElementAssignment::clear() {
 
 bool ElementAssignment::resolve() const {
   if (tree_ == nullptr || pending()) return false;
-  Page* page = currentPage();
-  if (page == nullptr) return false;
-  // As evaluateName finds the object and assignElement writes it.
-  nobject* found = page->findObjectOfType(vstring(name_->name.c_str()), 0, false);
-  threadErrorClear();
-  kind_ = found != nullptr ? found->typeCode() : 0;
-  target_ = kind_ >= typecode::kSymmetricMatrix && kind_ <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found)
-                                                                              : nullptr;
-  named_ = found;
+  // As assignElement writes the object.
+  target_ = elementObjectNamed(*name_, named_);
+  kind_ = named_ != nullptr ? named_->typeCode() : 0;
   return target_ != nullptr && value_.resolveElements() && row_.resolveElements() &&
          (!twoIndices_ || column_.resolveElements());
 }

@@ -318,6 +318,16 @@ void ProgramRunContext::testFlowBlock() {
   return true;
 }
 
+bool ProgramRunContext::quietLoopStep(const FlowEntry& e, Scalar*& counter, const NumberCondition*& test) {
+  // stepNumericLoop has just read a FOR loop's counter: defined, with a
+  // number; a WHILE loop's test has just held quietly.
+  const ProgramLineRecord& opener = lineRecord(e.record.openerLine);
+  test = &opener.condition;
+  counter = e.record.kind == flow_kind::kFor ? e.counterSymbol->scalarValue : nullptr;
+  return counter != nullptr ||
+         (opener.condition.compiledFrom(opener.tree->child(0)) && opener.condition.resolveElements());
+}
+
 bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
   ProgramLineRecord& r = lineRecord(opener);
   if (r.testByTree) return false;
@@ -416,15 +426,9 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
       return;
     }
   }
-  // stepNumericLoop has just read a FOR loop's counter: defined, with a
-  // number; a WHILE loop's test has just held quietly.
-  const bool counted = e.record.kind == flow_kind::kFor;
-  const NumberCondition& condition = lineRecord(e.record.openerLine).condition;
-  if (!counted && (!condition.compiledFrom(lineRecord(e.record.openerLine).tree->child(0)) ||
-                   !condition.resolveElements())) {
-    return;
-  }
-  Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
+  Scalar* counter = nullptr;
+  const NumberCondition* condition = nullptr;
+  if (!quietLoopStep(e, counter, condition)) return;
   int64_t runs = 0;
   int32_t at = 0;
   for (;;) {
@@ -435,7 +439,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
     ++runs;
     if (++at < count) continue;
     at = 0;
-    if (!stepQuietPass(e, next, counter, condition)) break;
+    if (!stepQuietPass(e, next, counter, *condition)) break;
   }
   if (!reported || runs == 0) return;
   if (count == 1) {
@@ -494,13 +498,9 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   // on the status line alone.
   const Program* p = runningProgram();
   if (activeProgramRun() != this || heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) return;
-  const bool counted = e.record.kind == flow_kind::kFor;
-  const NumberCondition& loopTest = lineRecord(e.record.openerLine).condition;
-  if (!counted && (!loopTest.compiledFrom(lineRecord(e.record.openerLine).tree->child(0)) ||
-                   !loopTest.resolveElements())) {
-    return;
-  }
-  Scalar* counter = counted ? e.counterSymbol->scalarValue : nullptr;
+  Scalar* counter = nullptr;
+  const NumberCondition* loopTest = nullptr;
+  if (!quietLoopStep(e, counter, loopTest)) return;
   // Whether a line was found ready in this run: nothing but these passes
   // runs while it lasts, so what held at a line's first pass holds after.
   std::array<bool, kMost> ready{};
@@ -548,7 +548,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       ++samePasses;
       wayLength = 0;
       at = first;
-      if (!stepQuietPass(e, next, counter, loopTest)) break;
+      if (!stepQuietPass(e, next, counter, *loopTest)) break;
       continue;
     }
     const auto k = static_cast<size_t>(at - first);
