@@ -6,7 +6,8 @@
 # puts the statement in an if block that skips the first five terms; one of
 # "sqrt" sums the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
 # 10^-3; one of "element" reads the terms from a vector of 1 to n; one of
-# "elementwrite" writes each term to a vector as well.
+# "elementwrite" writes each term to a vector as well; one of "logged" writes
+# a line to a file at each pass, as a program's log of its statements holds.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -33,6 +34,18 @@ if (form == "while") {
     s <- s + i
   })[["elapsed"]]
   if (sum(x) != n * (n + 1) / 2) quit(status = 1)
+} else if (form == "logged") {
+  log <- tempfile()
+  t <- system.time({
+    con <- file(log, open = "w")
+    for (i in 1:n) {
+      s <- s + i
+      cat("!S successfully computed\n", file = con)
+    }
+    close(con)
+  })[["elapsed"]]
+  if (length(readLines(log)) != n) quit(status = 1)
+  unlink(log)
 } else if (form == "sqrt") {
   t <- system.time(for (i in 1:n) s <- s + sqrt(i))[["elapsed"]]
 } else if (statements == 2L) {

@@ -7,7 +7,8 @@
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
 //     two, as a WHILE loop, with the statement in an IF block, with a
-//     function in it, reading the elements of a series, and writing them;
+//     function in it, reading the elements of a series, writing them, and
+//     with every statement's status logged;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -381,6 +382,24 @@ void BM_ElementWriteLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_element_write", "elementwrite");
 }
 BENCHMARK(BM_ElementWriteLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum with every statement's status logged (LOGMODE +S) and the
+// log saved as text, against R writing the same line to a file at each pass.
+// The saved log must hold the status of every pass, of the loop's first
+// statement and the FOR line.
+void BM_LoggedLoopAgainstR(benchmark::State& state) {
+  const std::filesystem::path log = scratchFolder() / "tamrix_bench_logged_log.txt";
+  std::filesystem::remove(log);
+  const std::string save = "next\nlogsave(type=text) " + (scratchFolder() / "tamrix_bench_logged_log").string() + "\n";
+  const std::string text = loopProgramWith({{"!s = 0\n", "logmode +s\n!s = 0\n"}, {"next\n", save}});
+  loopAgainstR(state, text, "tamrix_bench_logged", "logged");
+  std::ifstream in(log);
+  int64_t lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  if (lines != 1000002) state.SkipWithError("the saved log does not hold every pass's status");
+  std::filesystem::remove(log);
+}
+BENCHMARK(BM_LoggedLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // FMOLS of y on x and a constant at 10^5 observations (x a sum of sines,
 // the Bartlett kernel at bandwidth 10), timed by the program's clock,

@@ -12,6 +12,7 @@
 
 #include "output/text/text_pane_link.h"
 #include "runtime/error_codes.h"
+#include "runtime/object_allocator.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
 constexpr char kVT = 0x0B;
-constexpr int32_t kGrowthCap = 4096;
 
 bool isLineEnd(char c) { return c == kCR || c == kLF || c == '\0'; }
 // Blanks, tabs and every control character; bytes from 0x80 are characters.
@@ -145,12 +145,14 @@ void TextObject::appendBytes(const char* bytes, int32_t n, bool exactGrowth) {
   if (threadErrorPending() || n < 0) return;
   const int64_t need = int64_t{std::max(length_, 0)} + n + 1;
   if (capacity() < need) {
-    // Geometric growth keeps logs and generated programs linear to build;
-    // the cap keeps a large text from taking a fifth more at each line.
+    // Growth by a fifth keeps logs and generated programs linear to build;
+    // the slack goes when the text is finished (terminateText). A cap on the
+    // growth would copy a long log once every few lines: a million logged
+    // lines took seconds. Near the largest block the growth is what is left.
+    const int64_t largest = TamrixObjectAllocator::kMaxLength - kObjectHeaderBytes;
     const int64_t grown =
-        exactGrowth
-            ? need
-            : std::min(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), need + kGrowthCap);
+        exactGrowth ? need
+                    : std::max(need, std::min(static_cast<int64_t>(std::floor(1.2 * static_cast<double>(need))), largest));
     if (!resizeText(grown)) return;
   }
   char* t = mutableText();

@@ -15,7 +15,7 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kMinimumBlock = 64;
-constexpr int32_t kMaxHeadroom = 16000;
+constexpr int64_t kHeadroom = 16000;
 
 }  // namespace
 
@@ -29,7 +29,12 @@ TextBuffer::~TextBuffer() { objectAllocator().release(characters_); }
 bool TextBuffer::ensureRoom(int32_t n) {
   const int64_t need = static_cast<int64_t>(n) + length_ + 1;
   if (need < capacity_) return true;
-  const int64_t size = std::min(need + kMaxHeadroom, 2 * need);
+  // Doubled while small, then 16,000 bytes of headroom, and at least a
+  // quarter more once that is less: building a text of any length copies it
+  // a bounded number of times over. Near the largest block the growth is
+  // what is left.
+  const int64_t size = std::min(need + std::max(std::min(need, kHeadroom), need / 4),
+                                std::max<int64_t>(need, TamrixObjectAllocator::kMaxLength));
   if (size > INT32_MAX) {
     threadErrorSet(errorcode::kOutOfMemory);
     return false;
