@@ -150,17 +150,20 @@ TEST_F(TextObjectTest, NormalisingLineEnds) {
   EXPECT_EQ(t->countLines(false, false), 2);
 }
 
-TEST_F(TextObjectTest, AppendingGrowsByAFifth) {
+// Growth by a fifth at any length: a text of ten megabytes is copied a
+// bounded number of times as it grows, where growth by a fixed amount past
+// some length would copy it once every few lines.
+TEST_F(TextObjectTest, AppendingGrowsByAFifthAtAnyLength) {
   TextObject t;
   const vstring line(std::string(100, 'x').c_str());
   int32_t previous = t.capacity();
   int32_t growths = 0;
-  for (int32_t i = 0; i < 400; ++i) {
+  for (int32_t i = 0; i < 100000; ++i) {
     const int64_t need = int64_t{t.length()} + 102 + 1;
     const bool grows = t.capacity() < need;
     t.appendLine(line, true, false);
     if (!grows) {
-      EXPECT_EQ(t.capacity(), previous);
+      ASSERT_EQ(t.capacity(), previous);
       continue;
     }
     ++growths;
@@ -168,28 +171,13 @@ TEST_F(TextObjectTest, AppendingGrowsByAFifth) {
         << "at length " << t.length();
     previous = t.capacity();
   }
-  EXPECT_EQ(t.length(), 400 * 102);
-  EXPECT_GT(growths, 10);
-  t.terminateText();
-  EXPECT_EQ(t.capacity(), t.length() + 1);
-}
-
-// A log of ten megabytes is copied a bounded number of times as it grows:
-// growth by a fixed amount past some size would copy it once every few lines.
-TEST_F(TextObjectTest, ALongTextGrowsGeometrically) {
-  TextObject t;
-  const vstring line(std::string(100, 'y').c_str());
-  int32_t previous = t.capacity();
-  int32_t growths = 0;
-  for (int32_t i = 0; i < 100000; ++i) {
-    t.appendLine(line, true, false);
-    if (t.capacity() != previous) ++growths;
-    previous = t.capacity();
-  }
   ASSERT_EQ(t.length(), 100000 * 102);
   // log base 1.2 of 10.2 MB over the first line's 103 bytes is 63.
+  EXPECT_GT(growths, 10);
   EXPECT_LE(growths, 70);
-  EXPECT_EQ(t.view().substr(t.length() - 104), "\r\n" + std::string(100, 'y') + "\r\n");
+  EXPECT_EQ(t.view().substr(t.length() - 104), "\r\n" + std::string(100, 'x') + "\r\n");
+  t.terminateText();
+  EXPECT_EQ(t.capacity(), t.length() + 1);
 }
 
 TEST_F(TextObjectTest, AppendLineUnquotesWhenAsked) {
