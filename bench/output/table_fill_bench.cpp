@@ -1,12 +1,17 @@
 // Filling a table cell by cell as an estimator fills its output (10,000 rows
 // of 20 numbers, each through the table's writer with its display word and
 // format), against writing the same numbers into a plain vector: the cost of
-// the flyweight cells over bare storage.
+// the flyweight cells over bare storage. And a table of no size written a
+// row past its end at a time, as a program fills one in a loop, against the
+// same table made at its size first (the ratio near 1 when growing costs in
+// proportion to the cells).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
+#include "bench/baseline_timing.h"
 #include "output/table/dense_table.h"
 
 namespace {
@@ -38,5 +43,32 @@ void plainVectorFilled(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows * kColumns);
 }
 BENCHMARK(plainVectorFilled)->Unit(benchmark::kMillisecond);
+
+// 20,000 rows of a number and a text.
+void fillRows(tamrix::DenseTable& table, int32_t rows) {
+  const tamrix::vstring text("row");
+  for (int32_t r = 0; r < rows; ++r) {
+    table.putNumber(0, r, r);
+    table.putText(1, r, text);
+  }
+  if (table.rows() != rows) std::abort();
+}
+
+void tableGrownRowByRow(benchmark::State& state) {
+  constexpr int32_t kGrownRows = 20000;
+  tamrix::bench::timeAgainstBaseline(
+      state, "over_sized", kGrownRows,
+      [] {
+        tamrix::DenseTable table;
+        table.constructSized(2, 1, 100, true);
+        fillRows(table, kGrownRows);
+      },
+      [] {
+        tamrix::DenseTable table;
+        table.constructSized(2, kGrownRows, 100, true);
+        fillRows(table, kGrownRows);
+      });
+}
+BENCHMARK(tableGrownRowByRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

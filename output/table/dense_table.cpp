@@ -4,6 +4,7 @@
 #include <cctype>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -55,6 +56,7 @@ DenseTable::~DenseTable() { releaseAll(); }
 void DenseTable::releaseAll() {
   for (CellSlot& slot : slots_) stores_.releaseSlot(slot, true);
   slots_.clear();
+  plainRows_ = 0;
 }
 
 void DenseTable::constructSized(int32_t columns, int32_t rows, int32_t defaultColumnWidth, bool editable) {
@@ -89,13 +91,16 @@ void DenseTable::allocateCells(int32_t columns, int32_t rows) {
 }
 
 CellSlot* DenseTable::slotAt(int32_t c, int32_t r) {
-  if (c < 0 || r < 0 || c >= geometry_.columns || r >= geometry_.rows) return nullptr;
-  const size_t i = static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(geometry_.columns);
-  return i < slots_.size() ? &slots_[i] : nullptr;
+  CellSlot* slot = const_cast<CellSlot*>(std::as_const(*this).slotAt(c, r));
+  // The slot may change through the pointer: its row is no longer known plain.
+  if (slot != nullptr) plainRows_ = std::min(plainRows_, r);
+  return slot;
 }
 
 const CellSlot* DenseTable::slotAt(int32_t c, int32_t r) const {
-  return const_cast<DenseTable*>(this)->slotAt(c, r);
+  if (c < 0 || r < 0 || c >= geometry_.columns || r >= geometry_.rows) return nullptr;
+  const size_t i = static_cast<size_t>(c) + static_cast<size_t>(r) * static_cast<size_t>(geometry_.columns);
+  return i < slots_.size() ? &slots_[i] : nullptr;
 }
 
 cell& DenseTable::prototypeOfKind(uint8_t kind) {
@@ -244,6 +249,7 @@ void DenseTable::carrySlot(CellSlot& from, CellSlot& to) const {
 
 void DenseTable::adoptRebuilt(std::vector<CellSlot>&& slots, Geometry&& geometry) {
   slots_ = std::move(slots);
+  plainRows_ = 0;
   geometry_ = std::move(geometry);
   geometry_.displayedColumns = std::max(geometry_.displayedColumns, geometry_.columns);
   pendingUpdate_ = 1;
@@ -273,6 +279,7 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
     threadErrorSet(errorcode::kOutOfMemory);
     return;
   }
+  if (a == 0 && atR == R && !blocked && appendRows(b)) return;
   const int32_t newC = C + a;
   const int32_t newR = R + b;
   const auto inBlock = [&](int32_t v) { return !blocked || (v >= from && v < to); };
@@ -335,6 +342,48 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
     }
   }
   adoptRebuilt(std::move(slots), std::move(g));
+  // Every cell was carried or is new.
+  plainRows_ = newR;
+  plainDisplay_ = systemDisplayWord();
+}
+
+bool DenseTable::appendRows(int32_t b) {
+  const int32_t C = geometry_.columns;
+  const int32_t R = geometry_.rows;
+  if (C <= 0 || slots_.size() != static_cast<size_t>(C) * static_cast<size_t>(R)) return false;
+  // The rows the last rebuild carried and nothing changed since are as
+  // carrying leaves them, while the empty slot's display word is the same.
+  const int32_t plain = plainDisplay_ == systemDisplayWord() ? std::clamp(plainRows_, 0, R) : 0;
+  for (auto slot = slots_.begin() + static_cast<ptrdiff_t>(plain) * C; slot != slots_.end(); ++slot) {
+    CellSlot carried;
+    carrySlot(*slot, carried);
+    *slot = carried;
+  }
+  slots_.resize(static_cast<size_t>(C) * static_cast<size_t>(R + b), freshSlot());
+  // The geometry as the rebuild reshapes it: the widths padded as they are,
+  // new rows of height 10 and no flags.
+  std::vector<int16_t>& widths = geometry_.widths;
+  widths.resize(static_cast<size_t>(C), 100);
+  const int16_t lastWidth = widths.back();
+  widths.resize(static_cast<size_t>(C) + 6, lastWidth);
+  if (rowHeightsOn_) {
+    geometry_.heights.resize(static_cast<size_t>(R), 10);
+    geometry_.heights.resize(static_cast<size_t>(R + b) + 6, 10);
+  } else {
+    geometry_.heights.clear();
+  }
+  geometry_.flags.resize(static_cast<size_t>(R), 0);
+  geometry_.flags.resize(static_cast<size_t>(R + b), 0);
+  geometry_.rows = R + b;
+  geometry_.displayedColumns = std::max(geometry_.displayedColumns, C);
+  pendingUpdate_ = 1;
+  relayout();
+  // A carried empty cell loses its font: the counts of a table with fonts or
+  // colours are taken again, as the rebuild takes them.
+  if (fonts_ != nullptr || colours_ != nullptr || pairs_ != nullptr) recountEntryUses(slots_);
+  plainRows_ = R + b;
+  plainDisplay_ = systemDisplayWord();
+  return true;
 }
 
 void DenseTable::deleteCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int32_t from, int32_t to) {

@@ -45,6 +45,9 @@ class DenseTable : public Table {
   // Adds a columns and b rows at (atC, atR). With rows added the block
   // [from, to) is a range of columns (only their cells move down), with
   // columns added a range of rows; -1 in both is no block.
+  // Rows added at the end keep the cells where they are: the slots grow in
+  // place, so that writing a table a row past its end at a time takes time
+  // in proportion to its cells, not to their square.
   void insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int32_t from, int32_t to);
   void deleteCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int32_t from, int32_t to);
   void insertOrDeleteCells(bool rows, bool remove, int32_t position, int32_t count) override;
@@ -89,11 +92,19 @@ class DenseTable : public Table {
   void carrySlot(CellSlot& from, CellSlot& to) const;
   // Replaces the cells and geometry by rebuilt ones.
   void adoptRebuilt(std::vector<CellSlot>&& slots, Geometry&& geometry);
+  // insertCells of b rows at the end, in place; false when the slots are
+  // not the table's columns by its rows.
+  bool appendRows(int32_t b);
   void applyBorder(int32_t c, int32_t r, uint32_t bit);
   void clearBorder(int32_t c, int32_t r, uint32_t bit);
   void releaseAll();
 
   std::vector<CellSlot> slots_;
+  // The rows below this one are as a rebuild carried them (their empty
+  // cells hold the display word below): no slot of theirs was handed out
+  // since.
+  int32_t plainRows_ = 0;
+  uint16_t plainDisplay_ = 0;
   strCell longTextPrototype_{stores_};
   inlineCell shortTextPrototype_{stores_};
 };

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "output/table/dense_sheet.h"
+#include "output/table/table_entries.h"
 #include "output/tests/table_cells.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
+#include "runtime/settings/settings.h"
 
 namespace tamrix {
 namespace {
@@ -36,6 +40,85 @@ TEST_F(DenseTables, WritingBeyondTheEndGrowsAndReadingDoesNot) {
   EXPECT_EQ(t.rows(), 11);
   EXPECT_EQ(textAt(t, 10, 10), "7.000000")
       << "the default display word: nine characters with the blank dropped";
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+}
+
+// The geometry and slots of a table, for comparing two.
+class OpenTable : public DenseTable {
+ public:
+  const Geometry& geometry() const { return geometry_; }
+};
+
+std::vector<uint8_t> slotBytes(const DenseTable& t) {
+  std::vector<uint8_t> bytes(t.slots().size() * CellSlot::kBytes);
+  for (size_t i = 0; i < t.slots().size(); ++i) t.slots()[i].toBytes(bytes.data() + i * CellSlot::kBytes);
+  return bytes;
+}
+
+// A write past the last row grows the table in place; it must leave what
+// inserting the same rows at the end leaves (a block of every column, which
+// rebuilds the table): the same slots, with the empty cells of the old rows
+// carried (their font, indent and display back to the new sheet's), the
+// same widths, heights and row flags, and the same use counts of fonts and
+// colours. Between growths each step formats and fills cells of old and new
+// rows, empty ones among them, and once changes the default display word.
+TEST_F(DenseTables, WritingPastTheLastRowGrowsAsInsertingRowsAtTheEndDoes) {
+  OpenTable grown;
+  OpenTable inserted;
+  grown.constructSized(3, 2, 100, true);
+  inserted.constructSized(3, 2, 100, true);
+  const uint32_t display = globalSettings().defaultDisplayFormat.numberWord;
+  TableFont bold = defaultTableFont();
+  bold.weight = 700;
+  for (int32_t step = 0; step < 40; ++step) {
+    SCOPED_TRACE(step);
+    if (step == 20) globalSettings().defaultDisplayFormat.numberWord = 0x2A;
+    for (OpenTable* t : {&grown, &inserted}) {
+      const int32_t last = t->rows() - 1;
+      const int32_t c = step % 3;
+      switch (step % 6) {
+        case 0: t->setRangeFont(c, 0, c, last, bold, false, 0x10); break;
+        case 1: t->setRangeIndent(c, last, c, last, 4); break;
+        case 2: t->setText(c, last, vstring("a text longer than an inline one"), cellformat::kCentre); break;
+        case 3: ASSERT_TRUE(t->setRangeTextColour(0, last, 2, last, 0x10 + static_cast<uint32_t>(step), false)); break;
+        case 4: t->setCellComment(c, last / 2, vstring("noted")); break;
+        default: t->setCellDisplayWord((c + 1) % 3, last, 0x33); break;
+      }
+      if (step % 4 == 0) t->setRowFlags(last, 0x20);
+      if (step % 7 == 0) t->setRowHeight(last / 2, 30 + step);
+      if (step == 11) t->setColumnWidth(1, 140);
+    }
+    const int32_t rows = inserted.rows();
+    const int32_t added = 1 + step % 3;
+    inserted.insertCells(0, added, 0, rows, 0, inserted.columns());
+    for (OpenTable* t : {&grown, &inserted}) t->putNumber(step % 3, rows + added - 1, step);
+    ASSERT_EQ(grown.rows(), rows + added);
+    ASSERT_EQ(grown.columns(), inserted.columns());
+    EXPECT_EQ(grown.displayedColumns(), inserted.displayedColumns());
+    EXPECT_EQ(grown.geometry().widths, inserted.geometry().widths);
+    EXPECT_EQ(grown.geometry().heights, inserted.geometry().heights);
+    EXPECT_EQ(grown.geometry().flags, inserted.geometry().flags);
+    ASSERT_EQ(slotBytes(grown), slotBytes(inserted));
+    for (int32_t i = 0; grown.fontTable() != nullptr && i < grown.fontTable()->size(); ++i) {
+      ASSERT_NE(inserted.fontTable(), nullptr);
+      const auto* mine = grown.fontTable()->at(i);
+      const auto* theirs = inserted.fontTable()->at(i);
+      ASSERT_EQ(mine == nullptr, theirs == nullptr) << "font " << i;
+      if (mine != nullptr) {
+        EXPECT_EQ(mine->useCount, theirs->useCount) << "font " << i;
+      }
+    }
+    for (int32_t i = 0; grown.pairTable() != nullptr && i < grown.pairTable()->size(); ++i) {
+      const auto* mine = grown.pairTable()->at(i);
+      const auto* theirs = inserted.pairTable()->at(i);
+      ASSERT_EQ(mine == nullptr, theirs == nullptr) << "pair " << i;
+      if (mine != nullptr) {
+        EXPECT_EQ(mine->useCount, theirs->useCount) << "pair " << i;
+      }
+    }
+  }
+  globalSettings().defaultDisplayFormat.numberWord = display;
+  EXPECT_EQ(grown.rows(), 81) << "2 and 1, 2, 3 rows in turn over 40 steps";
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
