@@ -1519,8 +1519,7 @@ bool ElementAssignment::element(double*& cell) const {
   return true;
 }
 
-void ElementAssignment::store(double* cell, double x) const {
-  *cell = x;
+void ElementAssignment::noticeWrites() const {
   if (kind_ == typecode::kSeries) named_->notifyDependents(kUpdateChanged, true);
   // markChanged of the target.
   named_->touch();
@@ -1529,7 +1528,9 @@ void ElementAssignment::store(double* cell, double x) const {
 void ElementAssignment::run() const {
   double x = 0.0;
   double* cell = nullptr;
-  if (value_.value<false>(x) && element<false>(cell)) store(cell, x);
+  if (!value_.value<false>(x) || !element<false>(cell)) return;
+  *cell = x;
+  noticeWrites();
 }
 
 bool ElementAssignment::canRunQuietly() const {
@@ -1538,11 +1539,11 @@ bool ElementAssignment::canRunQuietly() const {
   return spec == nullptr || spec->dependants().count() == 0;
 }
 
-bool ElementAssignment::runQuietly() const {
+bool ElementAssignment::writeQuietly() const {
   double x = 0.0;
   double* cell = nullptr;
   if (!value_.value<true>(x) || !element<true>(cell)) return false;
-  store(cell, x);
+  *cell = x;
   return true;
 }
 

@@ -181,19 +181,21 @@ class ElementAssignment {
   // whose change tells no other object (a series with dependants tells
   // them). It stands while nothing else runs.
   bool canRunQuietly() const;
-  // run() when the value and indices are numbers reached without an NA or
-  // an error and name an element there is; false, having done nothing,
-  // otherwise.
-  bool runQuietly() const;
+  // Writes the element as run() does when the value and indices are
+  // numbers reached without an NA or an error and name an element there
+  // is, but gives none of the write's notices; false, having done nothing,
+  // otherwise. While nothing else runs, writes may wait for one
+  // noticeWrites.
+  bool writeQuietly() const;
+  // The notices of a write, as assignElement gives them: a series tells its
+  // dependants, then the target is marked changed.
+  void noticeWrites() const;
 
  private:
   // The element the indices name: false, with the tree's error unless
   // kQuiet, for none.
   template <bool kQuiet>
   bool element(double*& cell) const;
-  // Writes x to the element and tells the target's dependants, as
-  // assignElement does.
-  void store(double* cell, double x) const;
 
   NumberSteps value_;
   NumberSteps row_;

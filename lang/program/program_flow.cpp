@@ -517,6 +517,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
     return r.flow != nullptr || !r.stableAssignment ? r.displayText.view() : r.numbers.reportText().view();
   };
   int32_t lastStatus = -1;
+  // The element assignments' notices wait for the end of these passes,
+  // which nothing reads before: each line's last write is numbered, so that
+  // the targets are marked changed in the order of their last writes.
+  std::array<uint64_t, kMost> lastWrite{};
+  uint64_t writes = 0;
   const auto write = [&](const std::array<int32_t, kMost>& lines, size_t length, int64_t passes) {
     if (length == 0 || passes == 0) return;
     std::array<std::string_view, kMost> texts;
@@ -571,7 +576,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
           ready[k] = r.element.compiledFrom(r.tree.get()) && r.element.resolve() && r.element.canRunQuietly() &&
                      (!trace || r.displayKnown == 1);
         }
-        if (!ready[k] || !r.element.runQuietly()) to = -1;
+        if (!ready[k] || !r.element.writeQuietly()) {
+          to = -1;
+        } else {
+          lastWrite[k] = ++writes;
+        }
         if (trace && to >= 0) lastStatus = at;
         break;
       case kIfLine: {
@@ -608,6 +617,14 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
     }
     at = to;
   }
+  std::array<int32_t, kMost> written{};
+  size_t writtenLines = 0;
+  for (size_t k = 0; k < static_cast<size_t>(count); ++k) {
+    if (lastWrite[k] > 0) written[writtenLines++] = static_cast<int32_t>(k);
+  }
+  std::sort(written.begin(), written.begin() + static_cast<ptrdiff_t>(writtenLines),
+            [&](int32_t a, int32_t b) { return lastWrite[static_cast<size_t>(a)] < lastWrite[static_cast<size_t>(b)]; });
+  for (size_t j = 0; j < writtenLines; ++j) lineRecord(first + written[j]).element.noticeWrites();
   write(sameWay, sameLength, samePasses);
   write(way, wayLength, 1);
   if (lastStatus >= 0) ui::setStatusText(textOf(lastStatus));

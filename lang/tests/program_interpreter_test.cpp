@@ -483,6 +483,24 @@ TEST_F(ProgramInterpreterTest, ALoopOfElementAssignmentsLeavesTheLastOnTheStatus
   EXPECT_EQ(ui_->statusTexts().back(), "TRI(1 + @MOD(!I, 3)) = -!I");
 }
 
+// The elements a loop writes mark their objects changed, as each write
+// does, in the order of the objects' last writes: X was last written at
+// pass 1999, A at pass 3000, though A's line comes first. The page takes
+// the last change's stamp.
+TEST_F(ProgramInterpreterTest, ALoopOfElementWritesMarksItsTargetsChangedInTheOrderOfTheLastWrites) {
+  ASSERT_EQ(run("vector(3) a = 0\nseries x = 0\nmatrix(2, 2) before = 1\nfor !i = 1 to 3000\n  a(1) = !i\n"
+                "  if !i < 2000 then\n    x(1) = !i\n  endif\nnext\n"),
+            0);
+  const auto* a = dynamic_cast<nobject*>(page_->findObject(vstring("A"), 0, false));
+  const auto* x = dynamic_cast<nobject*>(page_->findObject(vstring("X"), 0, false));
+  const auto* before = dynamic_cast<nobject*>(page_->findObject(vstring("BEFORE"), 0, false));
+  ASSERT_TRUE(a != nullptr && x != nullptr && before != nullptr);
+  EXPECT_EQ(dynamic_cast<const Vector*>(a)->elements()[0], 3000);
+  EXPECT_LT(before->stamp(), x->stamp()) << "X changed after BEFORE was made";
+  EXPECT_LT(x->stamp(), a->stamp()) << "A's last write came after X's";
+  EXPECT_EQ(page_->stamp(), a->stamp());
+}
+
 // A statement that reports the same result on every pass of a loop counts
 // a repeat of the log's last line while nothing else is written; the
 // repeats take their place before the next line, a clear or a change of
