@@ -201,8 +201,6 @@ bool isArithmeticCode(int32_t code) {
 // The most elements one expression compiled into steps reads.
 constexpr int32_t kMostElementReads = 64;
 
-// Whether the node reads an element of the object a plain name gives, by
-// one or two indices (an object of any other kind the evaluation finds).
 // Whether the node is a plain name of an object: no program variable, no
 // declared type, nothing replaced in it. A name that finds no object is left
 // to the tree, which may declare one.
@@ -213,6 +211,8 @@ bool isPlainObjectName(const ParseNode* name) {
          s.kind != symbol_kind::kStringVariable && !evalfn::isReplacementName(s) && !s.name.empty();
 }
 
+// Whether the node reads an element of the object a plain name gives, by
+// one or two indices (an object of any other kind the evaluation finds).
 bool isElementOfName(const ParseNode& n) {
   return n.childCount() >= 2 && n.childCount() <= 3 && isPlainObjectName(n.child(0));
 }

@@ -80,9 +80,10 @@ class NumberSteps {
     int32_t op = 0;
     // A variable's name node that marks the variable defined when read.
     bool marksDefined = false;
-    int8_t arguments = 0;  // of a function's or an element's step: written
-    // the number of values a function is called with; an element's target
-    // in targets_
+    // Of a function's or an element's step: the arguments written.
+    int8_t arguments = 0;
+    // The number of values a function is called with; an element's target
+    // in targets_.
     int8_t called = 0;
     double number = 0.0;
     ProgramSymbol* variable = nullptr;  // of a control variable's step

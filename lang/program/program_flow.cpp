@@ -375,7 +375,6 @@ bool ProgramRunContext::stepNumericLoop() {
   return true;
 }
 
-
 void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   FlowEntry& e = flow_.back();
   if (e.passesByLine) return;
@@ -521,7 +520,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   // which nothing reads before: each line's last write is numbered, so that
   // the targets are marked changed in the order of their last writes.
   std::array<uint64_t, kMost> lastWrite{};
-  uint64_t writes = 0;
+  uint64_t elementWrites = 0;
   const auto write = [&](const std::array<int32_t, kMost>& lines, size_t length, int64_t passes) {
     if (length == 0 || passes == 0) return;
     std::array<std::string_view, kMost> texts;
@@ -579,7 +578,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
         if (!ready[k] || !r.element.writeQuietly()) {
           to = -1;
         } else {
-          lastWrite[k] = ++writes;
+          lastWrite[k] = ++elementWrites;
         }
         if (trace && to >= 0) lastStatus = at;
         break;
