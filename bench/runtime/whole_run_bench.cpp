@@ -7,8 +7,9 @@
 //     whole Python process, and timed by the program's own clock against R's
 //     loop timed in its process, with one statement in its body and with
 //     two, as a WHILE loop, with the statement in an IF block, with a
-//     function in it, reading the elements of a series, writing them, and
-//     with every statement's status logged;
+//     function in it, reading the elements of a series, writing them, with
+//     the sum in a scalar of the page, and with every statement's status
+//     logged;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -382,6 +383,15 @@ void BM_ElementWriteLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_element_write", "elementwrite");
 }
 BENCHMARK(BM_ElementWriteLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum kept in a scalar of the page.
+void BM_PageScalarLoopAgainstR(benchmark::State& state) {
+  const std::string text = loopProgramWith({{"!s = 0\n", "!s = 0\nscalar s = 0\n"},
+                                            {"  !s = !s + !i\n", "  s = s + !i\n"},
+                                            {"if !s <> 500000500000", "if !s <> 0 or s <> 500000500000"}});
+  loopAgainstR(state, text, "tamrix_bench_page_scalar", "1");
+}
+BENCHMARK(BM_PageScalarLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The same sum with every statement's status logged (LOGMODE +S) and the
 // log saved as text, against R writing the same line to a file at each pass.

@@ -41,6 +41,9 @@ class Scalar final : public nobject, public PageValueObject {
       touch();
     }
   }
+  // Sets the value alone, for a writer that marks the object changed
+  // (touch) once after a run of writes that nothing reads between.
+  void writeValue(double value) { value_ = value; }
   // Makes the scalar a program's own variable, which no page lists: its
   // changes owe their stamps (nobject::oweStamp) until the stamp is read.
   void keepAsProgramVariable() { programVariable_ = true; }

@@ -198,8 +198,11 @@ bool isArithmeticCode(int32_t code) {
   return code == '*' || code == '+' || code == '-' || code == '/' || code == '^';
 }
 
-// The most elements one expression compiled into steps reads.
+// The most elements and scalars of the page one expression compiled into
+// steps reads.
 constexpr int32_t kMostElementReads = 64;
+// The step of NumberSteps that reads a scalar of the page.
+constexpr int32_t kPageScalarStep = -1;
 
 // Whether the node is a plain name of an object: no program variable, no
 // declared type, nothing replaced in it. A name that finds no object is left
@@ -217,15 +220,33 @@ bool isElementOfName(const ParseNode& n) {
   return n.childCount() >= 2 && n.childCount() <= 3 && isPlainObjectName(n.child(0));
 }
 
+// Whether the node is a plain name read as it stands, which declares
+// nothing: one NumberSteps reads when it gives a scalar.
+bool isReadObjectName(const ParseNode& n) { return isPlainObjectName(&n) && n.intValue == 0; }
+
+// The object of the plain name, found as evaluateName finds it; null for none.
+nobject* objectNamed(const ProgramSymbol& name) {
+  Page* page = currentPage();
+  if (page == nullptr) return nullptr;
+  nobject* found = page->findObjectOfType(vstring(name.name.c_str()), 0, false);
+  threadErrorClear();
+  return found;
+}
+
 // The series, vector or matrix the name gives, found as evaluateName finds
 // it (`found`: the object, of any kind); null for any other object and for
 // none.
 BaseMatrix* elementObjectNamed(const ProgramSymbol& name, nobject*& found) {
-  Page* page = currentPage();
-  found = page != nullptr ? page->findObjectOfType(vstring(name.name.c_str()), 0, false) : nullptr;
-  if (page != nullptr) threadErrorClear();
+  found = objectNamed(name);
   const int32_t kind = found != nullptr ? found->typeCode() : 0;
   return kind >= typecode::kSymmetricMatrix && kind <= typecode::kSeries ? dynamic_cast<BaseMatrix*>(found) : nullptr;
+}
+
+// The scalar the name gives, found as evaluateName finds it (`found`: the
+// object, of any kind); null for any other object and for none.
+Scalar* scalarObjectNamed(const ProgramSymbol& name, nobject*& found) {
+  found = objectNamed(name);
+  return found != nullptr && found->typeCode() == typecode::kScalar ? static_cast<Scalar*>(found) : nullptr;
 }
 
 // `elements`: the tree may read elements (NumberSteps, which finds their
@@ -233,7 +254,7 @@ BaseMatrix* elementObjectNamed(const ProgramSymbol& name, nobject*& found) {
 bool isNumericTree(const ParseNode& n, int32_t depth, bool elements = false) {
   switch (n.nodeKind) {
     case kNumberNode: return true;
-    case kNameNode: return isControlVariableName(n);
+    case kNameNode: return isControlVariableName(n) || (elements && isReadObjectName(n));
     case kIndexedNode: {
       if (!elements || depth >= kDeepestNumericTree || !isElementOfName(n)) return false;
       for (int32_t i = 1; i < n.childCount(); ++i) {
@@ -1191,6 +1212,12 @@ bool NumberSteps::compile(const ParseNode& tree) {
   // one first, a function's as written. A name node's symbol and marking are
   // set when it is parsed.
   const auto emit = [this](const ParseNode& n, const auto& self) -> void {
+    if (n.nodeKind == kNameNode && !isControlVariableName(n)) {
+      // A scalar of the page, found before.
+      steps_.push_back({kPageScalarStep, false, 0, 0, 0.0, n.symbol});
+      readsScalars_ = true;
+      return;
+    }
     if (n.nodeKind == kNumberNode || n.nodeKind == kNameNode) {
       steps_.push_back({n.nodeKind, n.nodeKind == kNameNode && n.intValue != 0, 0, 0, n.number,
                         n.nodeKind == kNameNode ? n.symbol : nullptr});
@@ -1229,14 +1256,18 @@ bool NumberSteps::compile(const ParseNode& tree) {
 }
 
 bool NumberSteps::resolveElements() const {
-  if (targets_.empty()) return true;
+  if (targets_.empty() && !readsScalars_) return true;
   for (const Step& step : steps_) {
-    if (step.op != kIndexedNode) continue;
-    // As evaluateElement reads the object.
     nobject* found = nullptr;
-    BaseMatrix* m = elementObjectNamed(*step.variable, found);
-    if (m == nullptr) return false;
-    targets_[static_cast<size_t>(step.called)] = m;
+    if (step.op == kIndexedNode) {
+      // As evaluateElement reads the object.
+      BaseMatrix* m = elementObjectNamed(*step.variable, found);
+      if (m == nullptr) return false;
+      targets_[static_cast<size_t>(step.called)] = m;
+    } else if (step.op == kPageScalarStep) {
+      step.scalar = scalarObjectNamed(*step.variable, found);
+      if (step.scalar == nullptr) return false;
+    }
   }
   return true;
 }
@@ -1247,6 +1278,10 @@ bool NumberSteps::resolveElements() const {
     out = step.number;
     return true;
   }
+  if (step.op == kPageScalarStep) {
+    out = step.scalar->value();
+    return true;
+  }
   const Scalar* s = definedScalar(step.variable, step.marksDefined);
   if (s == nullptr) return false;
   out = s->value();
@@ -1255,7 +1290,9 @@ bool NumberSteps::resolveElements() const {
 
 [[gnu::always_inline]] inline bool NumberSteps::quietOperand(const Step& step, double& out) {
   double x = step.number;
-  if (step.op != kNumberNode) {
+  if (step.op == kPageScalarStep) {
+    x = step.scalar->value();
+  } else if (step.op != kNumberNode) {
     const ProgramSymbol* variable = step.variable;
     if ((variable->symbolFlags & kSymbolDefined) == 0 || variable->scalarValue == nullptr) return false;
     x = variable->scalarValue->value();
@@ -1309,7 +1346,7 @@ bool NumberSteps::valueOfSteps(double& x) const {
   double stack[(kMostFunctionArguments - 1) * kDeepestNumericTree + 2];
   int32_t top = 0;
   for (const Step& step : steps_) {
-    if (step.op == kNumberNode || step.op == kNameNode) {
+    if (step.op == kNumberNode || step.op == kNameNode || step.op == kPageScalarStep) {
       if (!stepOperand<kQuiet>(step, stack[top++])) return false;
     } else if (isArithmeticCode(step.op)) {
       // The left operand on top, the right one below it.
@@ -1437,16 +1474,21 @@ bool ElementAssignment::compile(ParseNode& tree) {
   clear();
   // As assignElement reads the tree: the target, the value, the indices.
   const int32_t count = tree.childCount();
-  ParseNode* name = count >= 3 && count <= 4 ? tree.child(0) : nullptr;
-  if (tree.nodeKind != '=' || !isPlainObjectName(name) || tree.child(1) == nullptr || tree.child(2) == nullptr ||
-      (count == 4 && tree.child(3) == nullptr)) {
+  ParseNode* name = count >= 2 && count <= 4 ? tree.child(0) : nullptr;
+  if (tree.nodeKind != '=' || !isPlainObjectName(name) || tree.child(1) == nullptr ||
+      (count >= 3 && tree.child(2) == nullptr) || (count == 4 && tree.child(3) == nullptr)) {
     return false;
   }
-  if (!value_.compile(*tree.child(1)) || !row_.compile(*tree.child(2)) ||
+  // A whole object is a scalar's, given a value other than an object's name
+  // ("s = s" changes nothing and reports nothing; "s = t" copies what t is).
+  const bool whole = count == 2;
+  if (whole && isReadObjectName(*tree.child(1))) return false;
+  if (!value_.compile(*tree.child(1)) || (!whole && !row_.compile(*tree.child(2))) ||
       (count == 4 && !column_.compile(*tree.child(3)))) {
     clear();
     return false;
   }
+  whole_ = whole;
   twoIndices_ = count == 4;
   name_ = name->symbol;
   tree_ = &tree;
@@ -1458,15 +1500,26 @@ void ElementAssignment::clear() {
   row_.clear();
   column_.clear();
   twoIndices_ = false;
+  whole_ = false;
   tree_ = nullptr;
   name_ = nullptr;
   target_ = nullptr;
+  scalar_ = nullptr;
   named_ = nullptr;
   kind_ = 0;
+  report_.clear();
+  reportName_.clear();
+  reported_ = 0;
 }
 
 bool ElementAssignment::resolve() const {
   if (tree_ == nullptr || pending()) return false;
+  if (whole_) {
+    // As assignWhole writes the object.
+    scalar_ = scalarObjectNamed(*name_, named_);
+    kind_ = typecode::kScalar;
+    return scalar_ != nullptr && scalar_->isChangeable() && value_.resolveElements();
+  }
   // As assignElement writes the object.
   target_ = elementObjectNamed(*name_, named_);
   kind_ = named_ != nullptr ? named_->typeCode() : 0;
@@ -1527,13 +1580,40 @@ void ElementAssignment::noticeWrites() const {
 
 void ElementAssignment::run() const {
   double x = 0.0;
+  if (whole_) {
+    if (!value_.value<false>(x)) return;
+    scalar_->setValue(x);
+    noticeWrites();
+    report();
+    return;
+  }
   double* cell = nullptr;
   if (!value_.value<false>(x) || !element<false>(cell)) return;
   *cell = x;
   noticeWrites();
 }
 
+bool ElementAssignment::reportWanted() const { return whole_ && statusWanted(); }
+
+void ElementAssignment::report() const {
+  if (!statusWanted()) return;
+  // As reportDone shows it.
+  const char* name = named_->name();
+  if (name == nullptr || *name == '\0') return;
+  if (report_.isEmpty() || reportName_ != name) {
+    reportName_ = name;
+    report_.assignView(reportName_ + kComputed);
+    reported_ = 0;
+  }
+  showStatusMessage(report_, reported_, true);
+}
+
 bool ElementAssignment::canRunQuietly() const {
+  if (whole_) {
+    // The report, when one is wanted, made for the scalar's name.
+    return scalar_ != nullptr && !value_.draws() &&
+           (!statusWanted() || (!report_.isEmpty() && named_->name() != nullptr && reportName_ == named_->name()));
+  }
   if (target_ == nullptr || value_.draws() || row_.draws() || column_.draws()) return false;
   const dependencySpec* spec = kind_ == typecode::kSeries ? named_->dependencySpecification() : nullptr;
   return spec == nullptr || spec->dependants().count() == 0;
@@ -1541,6 +1621,11 @@ bool ElementAssignment::canRunQuietly() const {
 
 bool ElementAssignment::writeQuietly() const {
   double x = 0.0;
+  if (whole_) {
+    if (!value_.value<true>(x)) return false;
+    scalar_->writeValue(x);
+    return true;
+  }
   double* cell = nullptr;
   if (!value_.value<true>(x) || !element<true>(cell)) return false;
   *cell = x;

@@ -4,6 +4,7 @@
 // display line opens an object's window.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "lang/parser/parse_node.h"
@@ -44,12 +45,12 @@ EvaluatorFamily installEvaluatorFunction(int32_t code, EvaluatorFamily handler);
 EvaluatorFamily installedEvaluatorFunction(int32_t code);
 
 // An expression of numbers and control variables joined by + - * / ^ and
-// the scalar @-functions, with elements of the series, vectors and matrices
-// a plain name gives, compiled from its tree into steps that run on doubles
-// without temporaries, with the results, NA rules and errors of the tree's
-// evaluate(). The steps point into the tree: they serve while it stands.
-// The objects whose elements it reads are found by resolveElements before
-// each value.
+// the scalar @-functions, with scalars of the page and elements of the
+// series, vectors and matrices a plain name gives, compiled from its tree
+// into steps that run on doubles without temporaries, with the results, NA
+// rules and errors of the tree's evaluate(). The steps point into the tree:
+// they serve while it stands. The objects it reads are found by
+// resolveElements before each value.
 class NumberSteps {
  public:
   // Compiles the expression; false, with nothing compiled, for another.
@@ -57,6 +58,7 @@ class NumberSteps {
   void clear() {
     steps_.clear();
     targets_.clear();
+    readsScalars_ = false;
     irregular_ = false;
     draws_ = false;
   }
@@ -67,16 +69,17 @@ class NumberSteps {
   template <bool kQuiet>
   bool value(double& x) const;
   bool draws() const { return draws_; }
-  // Finds the objects whose elements the expression reads, as the tree's
-  // evaluation finds them: true when each is a series, vector or matrix
-  // (and when it reads none); false, the tree then to evaluate it, for any
-  // other object or a name that finds none.
+  // Finds the objects the expression reads, as the tree's evaluation finds
+  // them: true when each name read whole gives a scalar and each read by
+  // indices a series, vector or matrix (and when it reads none); false, the
+  // tree then to evaluate it, for any other object or a name that finds
+  // none.
   bool resolveElements() const;
 
  private:
   struct Step {
-    // kNumberNode a number, kNameNode a control variable, else the
-    // operator or the function
+    // kNumberNode a number, kNameNode a control variable, kPageScalarStep
+    // a scalar of the page, else the operator or the function
     int32_t op = 0;
     // A variable's name node that marks the variable defined when read.
     bool marksDefined = false;
@@ -86,7 +89,10 @@ class NumberSteps {
     // in targets_.
     int8_t called = 0;
     double number = 0.0;
-    ProgramSymbol* variable = nullptr;  // of a control variable's step
+    // Of a control variable's step; the name of an element's or a scalar's.
+    ProgramSymbol* variable = nullptr;
+    // A scalar's step: the scalar found by resolveElements.
+    mutable const Scalar* scalar = nullptr;
   };
   // An operand's number; false, with error 6, for a variable that holds none.
   static bool operandValue(const Step& step, double& out);
@@ -102,6 +108,7 @@ class NumberSteps {
 
   std::vector<Step> steps_;
   mutable std::vector<BaseMatrix*> targets_;
+  bool readsScalars_ = false;
   // Steps other than operands and the operators between them: functions
   // or elements.
   bool irregular_ = false;
@@ -164,8 +171,10 @@ class NumberAssignment {
 // A statement "name(i) = expression" or "name(i, j) = expression" of a
 // plain name, its expression and indices NumberSteps, compiled from its tree,
 // with the results, errors and notices of the tree's evaluate() where the
-// name gives a series, vector or matrix; any other object is left to the
-// tree. It serves while the tree stands.
+// name gives a series, vector or matrix, and "name = expression" where it
+// gives a scalar that may change, with the report too; any other object,
+// and a value that is a name alone, is left to the tree. It serves while
+// the tree stands.
 class ElementAssignment {
  public:
   // Compiles the tree; false, with nothing compiled, for another statement.
@@ -178,21 +187,31 @@ class ElementAssignment {
   bool resolve() const;
   // Runs the statement as the tree's evaluate() does.
   void run() const;
-  // Whether runQuietly may stand for run: nothing drawn, and a target
-  // whose change tells no other object (a series with dependants tells
-  // them). It stands while nothing else runs.
+  // Whether writeQuietly may stand for run: nothing drawn, a target whose
+  // change tells no other object (a series with dependants tells them),
+  // and for a scalar a report wanted only once its text is made (the
+  // caller then writes the reports). It stands while nothing else runs.
   bool canRunQuietly() const;
-  // Writes the element as run() does when the value and indices are
-  // numbers reached without an NA or an error and name an element there
-  // is, but gives none of the write's notices; false, having done nothing,
-  // otherwise. While nothing else runs, writes may wait for one
-  // noticeWrites.
+  // Writes the element or the scalar as run() does when the value and
+  // indices are numbers reached without an NA or an error and name an
+  // element there is, but gives none of the write's notices or reports;
+  // false, having done nothing, otherwise. While nothing else runs, writes
+  // may wait for one noticeWrites.
   bool writeQuietly() const;
-  // The notices of a write, as assignElement gives them: a series tells its
-  // dependants, then the target is marked changed.
+  // The notices of a write, as assignElement and assignWhole give them: a
+  // series tells its dependants, then the target is marked changed.
   void noticeWrites() const;
+  // A scalar's report, as NumberAssignment's: whether one is wanted, its
+  // text (empty until the statement has reported once), and the program
+  // log's write that the last of the quiet runs' reports took.
+  bool reportWanted() const;
+  const vstring& reportText() const { return report_; }
+  void noteReportWrite(uint64_t write) const { reported_ = write; }
 
  private:
+  // A scalar's report of the stored result, its text made once for the
+  // scalar's name.
+  void report() const;
   // The element the indices name: false, with the tree's error unless
   // kQuiet, for none.
   template <bool kQuiet>
@@ -202,11 +221,19 @@ class ElementAssignment {
   NumberSteps row_;
   NumberSteps column_;
   bool twoIndices_ = false;
+  // "name = expression": the target is a scalar, scalar_.
+  bool whole_ = false;
   const ParseNode* tree_ = nullptr;
   const ProgramSymbol* name_ = nullptr;
   mutable BaseMatrix* target_ = nullptr;
+  mutable Scalar* scalar_ = nullptr;
   mutable nobject* named_ = nullptr;  // the same object
   mutable int32_t kind_ = 0;
+  // The scalar's report, the name it was made for, and the program log's
+  // write of the last report (showStatusMessage).
+  mutable vstring report_;
+  mutable std::string reportName_;
+  mutable uint64_t reported_ = 0;
 };
 
 // A test of expressions of NumberSteps: "a op b" by = <> < <= > >=, AND,

@@ -491,19 +491,22 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
     }
     kinds[static_cast<size_t>(k)] = kind;
   }
-  // The lines shown: the statements' reports, and with `trace` the IF and
-  // ENDIF lines, which reach the program's own log only through its
-  // STATUSLINE channel, and the element assignments, which show themselves
-  // on the status line alone.
+  // The lines shown: the statements' and the scalars' reports, and with
+  // `trace` the IF and ENDIF lines, which reach the program's own log only
+  // through its STATUSLINE channel, and the element assignments, which show
+  // themselves on the status line alone.
   const Program* p = runningProgram();
-  if (activeProgramRun() != this || heldRepeats_ != 0 || (p != nullptr && p->channelLevel(0))) return;
+  if (activeProgramRun() != this || (p != nullptr && p->channelLevel(0))) return;
+  // The repeats of a report held by the line run last are written first,
+  // as the next line to run would write them.
+  writeHeldRepeats();
   Scalar* counter = nullptr;
   const NumberCondition* loopTest = nullptr;
   if (!quietLoopStep(e, counter, loopTest)) return;
   // Whether a line was found ready in this run: nothing but these passes
   // runs while it lasts, so what held at a line's first pass holds after.
   std::array<bool, kMost> ready{};
-  std::array<bool, kMost> reports{};  // a statement's, known when it is found ready
+  std::array<bool, kMost> reports{};  // a statement's or a scalar's, known when it is found ready
   // The shown lines of the pass under way, and of the passes before it
   // that took the same way; written when the way changes and at the end.
   std::array<int32_t, kMost> way{};
@@ -511,8 +514,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   size_t wayLength = 0;
   size_t sameLength = 0;
   int64_t samePasses = 0;
-  const auto textOf = [this](int32_t line) {
+  const auto textOf = [&](int32_t line) {
     const ProgramLineRecord& r = lineRecord(line);
+    if (kinds[static_cast<size_t>(line - first)] == kElementLine) {
+      return reports[static_cast<size_t>(line - first)] ? r.element.reportText().view() : r.displayText.view();
+    }
     return r.flow != nullptr || !r.stableAssignment ? r.displayText.view() : r.numbers.reportText().view();
   };
   int32_t lastStatus = -1;
@@ -530,7 +536,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
                      std::span<uint64_t>(writes.data(), length));
     for (size_t j = 0; j < length; ++j) {
       const ProgramLineRecord& r = lineRecord(lines[j]);
-      if (r.flow == nullptr) r.numbers.noteReportWrite(writes[j]);
+      if (kinds[static_cast<size_t>(lines[j] - first)] == kElementLine) {
+        r.element.noteReportWrite(writes[j]);
+      } else if (r.flow == nullptr) {
+        r.numbers.noteReportWrite(writes[j]);
+      }
     }
   };
   int32_t at = first;
@@ -574,6 +584,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
         if (!ready[k]) {
           ready[k] = r.element.compiledFrom(r.tree.get()) && r.element.resolve() && r.element.canRunQuietly() &&
                      (!trace || r.displayKnown == 1);
+          reports[k] = ready[k] && r.element.reportWanted();
         }
         if (!ready[k] || !r.element.writeQuietly()) {
           to = -1;
@@ -581,6 +592,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
           lastWrite[k] = ++elementWrites;
         }
         if (trace && to >= 0) lastStatus = at;
+        shown = reports[k];
         break;
       case kIfLine: {
         if (!ready[k]) {

@@ -37,6 +37,11 @@ void RunLog::append(std::string_view text, size_t times) {
 }
 
 void RunLog::appendPasses(std::span<const std::string_view> texts, size_t passes) {
+  // One line written `passes` times over, at once.
+  if (texts.size() == 1) {
+    append(texts[0], passes);
+    return;
+  }
   for (; passes > 0; --passes) {
     if (open_) {
       // When a pass of the lines takes the open cycle from where it stands

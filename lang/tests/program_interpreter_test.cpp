@@ -483,21 +483,47 @@ TEST_F(ProgramInterpreterTest, ALoopOfElementAssignmentsLeavesTheLastOnTheStatus
   EXPECT_EQ(ui_->statusTexts().back(), "TRI(1 + @MOD(!I, 3)) = -!I");
 }
 
-// The elements a loop writes mark their objects changed, as each write
-// does, in the order of the objects' last writes: X was last written at
-// pass 1999, A at pass 3000, though A's line comes first. The page takes
-// the last change's stamp.
+// A scalar of the page that a loop computes reports on every pass as a
+// statement on a program variable does, in turn with the statements and
+// beside the element assignments, which show themselves on the status line
+// alone: the run's log holds every report after the loop's line, and the
+// status line shows the last.
+TEST_F(ProgramInterpreterTest, ALoopOfScalarAssignmentsLogsEveryReportInTurn) {
+  const std::vector<std::string> logged = runVerbose(
+      "vector(3) tri = 0\n!a = 0\nscalar sc = 0\nfor !i = 1 to 3000\n  tri(1) = !i\n  !a = !a + !i\n"
+      "  sc = sc + !a\nnext\n");
+  const auto loop = std::find(logged.begin(), logged.end(), "FOR !I = 1 TO 3000");
+  ASSERT_NE(loop, logged.end());
+  std::vector<std::string> expected;
+  for (int pass = 0; pass < 3000; ++pass) {
+    expected.emplace_back("!A successfully computed");
+    expected.emplace_back("SC successfully computed");
+  }
+  EXPECT_EQ(std::vector<std::string>(loop + 1, logged.end()), expected);
+  // sc is the sum of i(i + 1)/2 for i of 1 to n: n(n + 1)(n + 2)/6.
+  EXPECT_EQ(scalar("SC"), 3000.0 * 3001.0 * 3002.0 / 6.0);
+  ASSERT_FALSE(ui_->statusTexts().empty());
+  EXPECT_EQ(ui_->statusTexts().back(), "SC successfully computed");
+}
+
+// The elements and scalars a loop writes mark their objects changed, as
+// each write does, in the order of the objects' last writes: X was last
+// written at pass 1999, SC and A at pass 3000, though their lines come
+// first. The page takes the last change's stamp.
 TEST_F(ProgramInterpreterTest, ALoopOfElementWritesMarksItsTargetsChangedInTheOrderOfTheLastWrites) {
-  ASSERT_EQ(run("vector(3) a = 0\nseries x = 0\nmatrix(2, 2) before = 1\nfor !i = 1 to 3000\n  a(1) = !i\n"
-                "  if !i < 2000 then\n    x(1) = !i\n  endif\nnext\n"),
+  ASSERT_EQ(run("vector(3) a = 0\nseries x = 0\nscalar sc = 0\nmatrix(2, 2) before = 1\nfor !i = 1 to 3000\n"
+                "  sc = sc + !i\n  a(1) = !i\n  if !i < 2000 then\n    x(1) = !i\n  endif\nnext\n"),
             0);
   const auto* a = dynamic_cast<nobject*>(page_->findObject(vstring("A"), 0, false));
   const auto* x = dynamic_cast<nobject*>(page_->findObject(vstring("X"), 0, false));
+  const auto* sc = dynamic_cast<nobject*>(page_->findObject(vstring("SC"), 0, false));
   const auto* before = dynamic_cast<nobject*>(page_->findObject(vstring("BEFORE"), 0, false));
-  ASSERT_TRUE(a != nullptr && x != nullptr && before != nullptr);
+  ASSERT_TRUE(a != nullptr && x != nullptr && sc != nullptr && before != nullptr);
   EXPECT_EQ(dynamic_cast<const Vector*>(a)->elements()[0], 3000);
+  EXPECT_EQ(scalar("SC"), 3000.0 * 3001.0 / 2.0);
   EXPECT_LT(before->stamp(), x->stamp()) << "X changed after BEFORE was made";
-  EXPECT_LT(x->stamp(), a->stamp()) << "A's last write came after X's";
+  EXPECT_LT(x->stamp(), sc->stamp()) << "SC's last write came after X's";
+  EXPECT_LT(sc->stamp(), a->stamp()) << "A's last write came after SC's";
   EXPECT_EQ(page_->stamp(), a->stamp());
 }
 
