@@ -652,12 +652,15 @@ void SpoolViewObject::invalidateSizes() {
 }
 
 void SpoolViewObject::clearMemberSizes() {
-  for (int32_t i = 0; i < memberCount(); ++i) {
-    if (auto* child = asSpool(member(i))) {
+  // Every append clears them all: the members are walked in place.
+  const objectList& members = objects();
+  for (int32_t i = 0, count = members.count(); i < count; ++i) {
+    if (auto* child = asSpool(static_cast<nobject*>(members.at(i)))) {
       child->clearMemberSizes();
-    } else {
-      entry(i)->clearCachedSizes();
-      entry(i)->copied = false;
+    } else if (static_cast<size_t>(i) < entries_.size()) {
+      WinInfo* e = entries_[static_cast<size_t>(i)];
+      e->clearCachedSizes();
+      e->copied = false;
     }
   }
   ownEntry_->clearCachedSizes();

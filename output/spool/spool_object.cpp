@@ -273,17 +273,39 @@ bool SpoolViewObject::isMemberNameFree(const std::string& name, int32_t exceptIn
   return true;
 }
 
+namespace {
+
+// The number a member's name carries after `base`, as strtol reads the
+// rest of the name: 0 for none, for a rest that is not a number
+// alone and for an empty rest; false for a name that does not begin with
+// the base, whatever its case. Read in place: every append names its
+// member from the numbers of all the members before it.
+bool numberAfterBase(std::string_view name, std::string_view base, int32_t& value) {
+  if (!asciiStartsWithNoCase(name, base)) return false;
+  const std::string_view rest = name.substr(base.size());
+  value = 0;
+  if (rest.empty()) return true;
+  if (rest.size() <= 9 && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    for (const char c : rest) value = value * 10 + (c - '0');
+    return true;
+  }
+  const std::string text(rest);
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  value = end == nullptr || *end != '\0' ? 0 : static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
+
 std::string SpoolViewObject::uniqueMemberName(const std::string& base, int32_t counter) const {
   int32_t n = counter;
-  const std::string b = asciiUpperCopy(base);
-  for (int32_t i = 0; i < memberCount(); ++i) {
-    const std::string name = asciiUpperCopy(nameOf(member(i)));
-    if (name.compare(0, b.size(), b) != 0) continue;
-    const std::string rest = name.substr(b.size());
-    char* end = nullptr;
-    const long v = rest.empty() ? 0 : std::strtol(rest.c_str(), &end, 10);
-    const int32_t value = rest.empty() || end == nullptr || *end != '\0' ? 0 : static_cast<int32_t>(v);
-    n = std::max(n, value);
+  const objectList& members = objects();
+  for (int32_t i = 0, count = members.count(); i < count; ++i) {
+    const auto* m = static_cast<const nobject*>(members.at(i));
+    int32_t value = 0;
+    const std::string_view name = m != nullptr && m->hasName() ? std::string_view(m->name()) : std::string_view();
+    if (numberAfterBase(name, base, value)) n = std::max(n, value);
   }
   if (n == -1) return base;
   char digits[16];

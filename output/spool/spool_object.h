@@ -14,6 +14,7 @@
 
 #include "objects/ob_holder.h"
 #include "output/table/table_entries.h"
+#include "runtime/type_codes.h"
 
 namespace tamrix::platform {
 struct PrintOptions;
@@ -361,8 +362,12 @@ class SpoolViewObject : public obHolder {
   bool editChain_ = false;
 };
 
-// The member as a spool; null when it is another kind of object.
-inline SpoolViewObject* asSpool(nobject* o) { return dynamic_cast<SpoolViewObject*>(o); }
+// The member as a spool; null when it is another kind of object. Only a
+// spool has the spool's type code, which spares the cast that fails for
+// every other member.
+inline SpoolViewObject* asSpool(nobject* o) {
+  return o != nullptr && o->typeCode() == typecode::kSpool ? static_cast<SpoolViewObject*>(o) : nullptr;
+}
 
 // Told before a member leaves a spool (removed, moved, flattened or
 // destroyed with it), while the member still lives: the window layer drops

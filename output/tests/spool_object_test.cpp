@@ -53,6 +53,37 @@ TEST_F(SpoolObject, UntitledMembersAreNumberedAndAFreedNumberIsGivenAgain) {
   EXPECT_EQ(s->memberCount(), 4);
 }
 
+// A generated name takes the number after the highest that a member's name
+// carries after the base, whatever the case of its letters, as strtol
+// reads the rest of the name: a rest that is not a number alone counts as
+// none.
+TEST_F(SpoolObject, AGeneratedNameFollowsTheHighestNumberAfterTheBase) {
+  struct Case {
+    std::vector<const char*> members;
+    int32_t counter;
+    const char* wanted;
+  };
+  const Case cases[] = {
+      {{}, -1, "TAB"},
+      {{"TA", "XTAB9"}, -1, "TAB"},
+      {{"TAB"}, -1, "TAB01"},
+      {{"tab7", "Tab3"}, -1, "TAB08"},
+      {{"TAB12", "TAB3", "TABLE", "TAB12X"}, -1, "TAB13"},
+      {{"TAB-4"}, -1, "TAB"},
+      {{"TAB 5", "TAB+2"}, -1, "TAB06"},
+      {{"TAB0000000123", "TAB999999999"}, -1, "TAB1000000000"},
+      {{"TAB0000000123"}, -1, "TAB124"},
+      {{"TAB2"}, 5, "TAB06"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
+    for (const char* name : c.members) {
+      ASSERT_TRUE(s->appendObject(spoolTextNamed(name, "x"), -1, -1, false, false, nullptr));
+    }
+    EXPECT_EQ(s->uniqueMemberName("TAB", c.counter), c.wanted) << c.members.size() << " members";
+  }
+}
+
 TEST_F(SpoolObject, AnAppendedTableIsKeptAsASheetWithItsNameAndCells) {
   std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
   auto* table = new DenseTable();
