@@ -321,6 +321,9 @@ class ProgramRunContext final : public ProgramRun {
   bool bindArguments(CallFrame& frame);
   bool parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters);
   void returnFromCall();
+  // Drops the parse trees of the subroutine's lines when they name what
+  // only one call has (entering or leaving a call).
+  void forgetCallTrees(RoutineEntry& entry);
   void popCallFrame();
   // Pre-scan steps.
   void pushFlowRecord(ProgramLineRecord record, int16_t kind, bool noText);

@@ -7,7 +7,8 @@
 # "sqrt" sums the square roots, 2/3 n^(3/2) + n^(1/2)/2 + zeta(-1/2) within
 # 10^-3; one of "element" reads the terms from a vector of 1 to n; one of
 # "elementwrite" writes each term to a vector as well; one of "logged" writes
-# a line to a file at each pass, as a program's log of its statements holds.
+# a line to a file at each pass, as a program's log of its statements holds;
+# one of "call" adds each term in a function it calls.
 args <- commandArgs(trailingOnly = TRUE)
 n <- if (length(args) > 0) as.integer(args[1]) else 1000000L
 form <- if (length(args) > 1) args[2] else "1"
@@ -46,6 +47,9 @@ if (form == "while") {
   })[["elapsed"]]
   if (length(readLines(log)) != n) quit(status = 1)
   unlink(log)
+} else if (form == "call") {
+  add <- function(k) s <<- s + k
+  t <- system.time(for (i in 1:n) add(i))[["elapsed"]]
 } else if (form == "sqrt") {
   t <- system.time(for (i in 1:n) s <- s + sqrt(i))[["elapsed"]]
 } else if (statements == 2L) {

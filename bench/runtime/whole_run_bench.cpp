@@ -8,8 +8,8 @@
 //     loop timed in its process, with one statement in its body and with
 //     two, as a WHILE loop, with the statement in an IF block, with a
 //     function in it, reading the elements of a series, writing them, with
-//     the sum in a scalar of the page, and with every statement's status
-//     logged;
+//     the sum in a scalar of the page, adding each term in a subroutine it
+//     calls, and with every statement's status logged;
 //   - LS of a constant and 19 series on 10^6 observations of a saved
 //     workfile (the run less one that only opens it) against numpy's lstsq of
 //     the same shape timed in its process, with the run's peak memory over the
@@ -392,6 +392,14 @@ void BM_PageScalarLoopAgainstR(benchmark::State& state) {
   loopAgainstR(state, text, "tamrix_bench_page_scalar", "1");
 }
 BENCHMARK(BM_PageScalarLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The same sum added by a subroutine the loop calls with each term.
+void BM_CallLoopAgainstR(benchmark::State& state) {
+  std::string text = loopProgramWith({{"  !s = !s + !i\n", "  call add(!i)\n"}});
+  text += "subroutine add(scalar k)\n  !s = !s + k\nendsub\n";
+  loopAgainstR(state, text, "tamrix_bench_call", "call");
+}
+BENCHMARK(BM_CallLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The same sum with every statement's status logged (LOGMODE +S) and the
 // log saved as text, against R writing the same line to a file at each pass.

@@ -168,6 +168,22 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
   return true;
 }
 
+void ProgramRunContext::forgetCallTrees(RoutineEntry& entry) {
+  // A LOCAL subroutine's names and the ! and % parameters live in tables
+  // of the call's own, which go when it returns: such lines are parsed
+  // again for each call. The lines of any other subroutine name nothing of
+  // a call's own (its parameters are objects found by name at each run),
+  // and their trees serve every call as a loop's serve every pass.
+  if (entry.treesPerCall < 0) {
+    entry.treesPerCall =
+        entry.local || lineText(entry.firstLine - 1).find_first_of("!%") != std::string::npos ? 1 : 0;
+  }
+  if (entry.treesPerCall == 0) return;
+  for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
+    if (i >= 1) lineRecord(i).tree.reset();
+  }
+}
+
 void ProgramRunContext::enterCall() {
   const int32_t index = currentLine_;
   if (lineRecord(index).tree == nullptr) parseLine(index, lineText(index));
@@ -191,24 +207,26 @@ void ProgramRunContext::enterCall() {
     frame.passedVariables.push_back(variable);
   }
   if (threadErrorPending()) return;
-  // The name: the second word of the line, braces expanded.
-  const std::string text = lineText(index);
-  std::string_view rest = trimmedView(text, BlankSet::kUpToSpace);
-  size_t n = 0;
-  while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab)) ++n;
-  rest = trimmedView(rest.substr(n), BlankSet::kUpToSpace);
-  n = 0;
-  while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
-  vstring name = vstringOf(rest.substr(0, n));
-  if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
-  const std::string routineName = asciiUpperCopy(name.view());
-  const int32_t routine = findRoutine(routineName, true);
-  if (threadErrorPending()) return;
-  if (nestingTooDeep(callDepth(), "Subroutine " + routineName)) return;
-  const RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
-  for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
-    if (i >= 1) lineRecord(i).tree.reset();
+  int32_t routine = lineRecord(index).calledRoutine;
+  if (routine == 0) {
+    // The name: the second word of the line, braces expanded.
+    const std::string text = lineText(index);
+    std::string_view rest = trimmedView(text, BlankSet::kUpToSpace);
+    size_t n = 0;
+    while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab)) ++n;
+    rest = trimmedView(rest.substr(n), BlankSet::kUpToSpace);
+    n = 0;
+    while (n < rest.size() && !isBlankIn(rest[n], BlankSet::kSpaceTab) && rest[n] != '(') ++n;
+    vstring name = vstringOf(rest.substr(0, n));
+    const bool braces = name.view().find('{') != std::string_view::npos;
+    if (name.length() > 2 && name.view().front() == '{' && name.view().back() == '}') replaceBraces(name, 0);
+    routine = findRoutine(asciiUpperCopy(name.view()), true);
+    if (threadErrorPending()) return;
+    if (!braces) lineRecord(index).calledRoutine = routine;
   }
+  if (nestingTooDeep(callDepth(), "Subroutine " + routines_[static_cast<size_t>(routine - 1)].name)) return;
+  RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
+  forgetCallTrees(entry);
   frame.routine = routine;
   frame.local = entry.local;
   if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
@@ -250,9 +268,12 @@ void ProgramRunContext::enterCall() {
 }
 
 bool ProgramRunContext::bindArguments(CallFrame& frame) {
-  const RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
-  std::vector<RoutineParameter> parameters;
-  if (!parseHeader(entry.firstLine - 1, parameters)) return false;
+  RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
+  if (!entry.parametersRead) {
+    if (!parseHeader(entry.firstLine - 1, entry.parameters)) return false;
+    entry.parametersRead = true;
+  }
+  const std::vector<RoutineParameter>& parameters = entry.parameters;
   if (frame.arguments.size() < parameters.size()) {
     threadErrorSet(errorcode::kMoreArguments);
     return false;
@@ -468,10 +489,7 @@ void ProgramRunContext::returnFromCall() {
     return;
   }
   const CallFrame& frame = calls_.back();
-  const RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
-  for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
-    if (i >= 1) lineRecord(i).tree.reset();
-  }
+  forgetCallTrees(routines_[static_cast<size_t>(frame.routine - 1)]);
   currentRoutine_ = frame.callerRoutine;
   currentLine_ = frame.returnLine;
   popCallFrame();

@@ -111,6 +111,9 @@ struct ProgramLineRecord {
   // A flow opener's tree that must be parsed afresh before its next use
   // (its text may have changed since the block last tested it).
   bool treeStale = false;
+  // The routine a CALL line names (its index from 1), once found, when the
+  // name holds no braces: the same at every call.
+  int32_t calledRoutine = 0;
 };
 
 // A block that runs: a copy of its opener's flow record with the loop state.
@@ -135,19 +138,26 @@ struct FlowEntry {
   bool hasNames = false;
 };
 
+// A parameter of a subroutine header.
+struct RoutineParameter {
+  std::string typeWord;  // upper case
+  std::string name;      // upper case
+  int32_t typeId = 0;    // object-type id; 1417 for a string variable
+};
+
 struct RoutineEntry {
   std::string name;  // upper case
   Program* program = nullptr;
   int32_t firstLine = 0;  // the header's index + 1
   int32_t lastLine = 0;   // the ENDSUB record
   bool local = false;
-};
-
-// A parameter of a subroutine header.
-struct RoutineParameter {
-  std::string typeWord;  // upper case
-  std::string name;      // upper case
-  int32_t typeId = 0;    // object-type id; 1417 for a string variable
+  // Read from the header's text, the same at every call, when a call first
+  // needs them: the parameters, and whether the lines name what only one
+  // call has (a LOCAL subroutine's names, the ! and % parameters), so that
+  // they are parsed again for each call.
+  bool parametersRead = false;
+  std::vector<RoutineParameter> parameters;
+  int8_t treesPerCall = -1;  // -1 not yet known
 };
 
 // One active call.

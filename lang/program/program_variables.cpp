@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ constexpr int32_t kUnrecognised = 201;
 
 std::string replacementNumberText(double value) {
   if (isNA(value)) return "NA";
+  // A whole number of at most 15 digits is its digits in "g.15": written
+  // as an integer, since a loop's counter goes into the line shown at
+  // every pass.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
+    return std::string(formatDigits(static_cast<int64_t>(value), 1).view());
+  }
   vstring number(formatWithDisplayFormat(value, "g.15"));
   return std::string(trimInPlace(number).view());
 }

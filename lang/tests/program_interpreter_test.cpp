@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,6 +32,8 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/program_key.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/number_text.h"
+#include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -981,6 +984,24 @@ TEST_F(ProgramInterpreterTest, BraceReplacementFixtureShowsTheDepthLimit) {
 // The id a subroutine parameter of each class is declared with, for every
 // type code: the declaration words' ids, a group with data declared as a
 // group, 0 for codes no declaration word names.
+// A program variable's number goes into a line in the display format
+// "g.15"; a whole number is written as its digits, as that format writes it.
+TEST(ReplacementNumbers, WholeNumbersReadAsTheDisplayFormatWritesThem) {
+  const auto formatted = [](double v) {
+    vstring text(formatWithDisplayFormat(v, "g.15"));
+    return std::string(trimInPlace(text).view());
+  };
+  std::vector<double> values{0.0,  -0.0,     1.0,  -1.0,   7.0,   10.0,  100.0, 1e6,   -1e9,  123456789012345.0,
+                             -999999999999999.0, 1e15, -1e15, 1e16, 0.5, -2.5, 1e-7, 2147483648.0, 4294967296.0};
+  for (int64_t k = -1000; k <= 100000; ++k) values.push_back(static_cast<double>(k));
+  std::mt19937_64 random(20270101);
+  for (int k = 0; k < 20000; ++k) {
+    values.push_back(std::trunc(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 40))));
+  }
+  for (const double v : values) ASSERT_EQ(replacementNumberText(v), formatted(v)) << v;
+  EXPECT_EQ(replacementNumberText(-999999999999999.0), "-999999999999999");
+}
+
 TEST(ParameterTypes, EveryTypeCodeGivesItsClassWordsId) {
   const std::map<int32_t, int32_t> declared = {
       {typecode::kSample, 1416},        {typecode::kStringVector, 1429},   {typecode::kEquation, 1403},
