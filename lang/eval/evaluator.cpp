@@ -228,7 +228,11 @@ bool isReadObjectName(const ParseNode& n) { return isPlainObjectName(&n) && n.in
 nobject* objectNamed(const ProgramSymbol& name) {
   Page* page = currentPage();
   if (page == nullptr) return nullptr;
-  nobject* found = page->findObjectOfType(vstring(name.name.c_str()), 0, false);
+  // The key is the thread's own, kept between lookups: a statement run
+  // line by line looks up its names at every run.
+  static thread_local vstring key;
+  key.assignView(name.name);
+  nobject* found = page->findObjectOfType(key, 0, false);
   threadErrorClear();
   return found;
 }
