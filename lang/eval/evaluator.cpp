@@ -198,8 +198,7 @@ bool isArithmeticCode(int32_t code) {
   return code == '*' || code == '+' || code == '-' || code == '/' || code == '^';
 }
 
-// The most elements and scalars of the page one expression compiled into
-// steps reads.
+// The most elements one expression compiled into steps reads.
 constexpr int32_t kMostElementReads = 64;
 // The step of NumberSteps that reads a scalar of the page.
 constexpr int32_t kPageScalarStep = -1;
