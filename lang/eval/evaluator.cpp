@@ -1598,12 +1598,17 @@ void ElementAssignment::run() const {
 
 bool ElementAssignment::reportWanted() const { return whole_ && statusWanted(); }
 
+bool ElementAssignment::reportMadeForName() const {
+  const char* name = named_->name();
+  return !report_.isEmpty() && name != nullptr && reportName_ == name;
+}
+
 void ElementAssignment::report() const {
   if (!statusWanted()) return;
   // As reportDone shows it.
   const char* name = named_->name();
   if (name == nullptr || *name == '\0') return;
-  if (report_.isEmpty() || reportName_ != name) {
+  if (!reportMadeForName()) {
     reportName_ = name;
     report_.assignView(reportName_ + kComputed);
     reported_ = 0;
@@ -1614,8 +1619,7 @@ void ElementAssignment::report() const {
 bool ElementAssignment::canRunQuietly() const {
   if (whole_) {
     // The report, when one is wanted, made for the scalar's name.
-    return scalar_ != nullptr && !value_.draws() &&
-           (!statusWanted() || (!report_.isEmpty() && named_->name() != nullptr && reportName_ == named_->name()));
+    return scalar_ != nullptr && !value_.draws() && (!statusWanted() || reportMadeForName());
   }
   if (target_ == nullptr || value_.draws() || row_.draws() || column_.draws()) return false;
   const dependencySpec* spec = kind_ == typecode::kSeries ? named_->dependencySpecification() : nullptr;

@@ -210,8 +210,9 @@ class ElementAssignment {
 
  private:
   // A scalar's report of the stored result, its text made once for the
-  // scalar's name.
+  // scalar's name; whether the text is made for the name the scalar has.
   void report() const;
+  bool reportMadeForName() const;
   // The element the indices name: false, with the tree's error unless
   // kQuiet, for none.
   template <bool kQuiet>

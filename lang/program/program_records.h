@@ -97,7 +97,7 @@ struct ProgramLineRecord {
   // control variable.
   NumberAssignment numbers;
   // The tree compiled by parseLine when it assigns numbers to an element
-  // of a named object.
+  // of a named object or to a scalar of the page.
   ElementAssignment element;
   vstring displayText;             // the line as shown while it runs
   // Whether displayText holds the line as shown while it runs: 0 not yet
