@@ -218,9 +218,21 @@ void replaceProgramVariables(vstring& text) {
   if (threadErrorPending() || runningProgram() == nullptr) return;
   const std::string_view t = text.view();
   if (t.find_first_of("%!") == std::string_view::npos) return;
-  const bool legacy = legacyMode();
   std::string out;
   out.reserve(t.size() + 16);
+  if (appendProgramVariablesReplaced(t, out)) text.assignView(out);
+}
+
+bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
+  if (runningProgram() == nullptr || t.find_first_of("%!") == std::string_view::npos) {
+    out.append(t);
+    return true;
+  }
+  const bool legacy = legacyMode();
+  // The names looked up hold name characters alone, in upper case: each is
+  // its own normal form (lookupScopedSymbol).
+  const ProgramRunContext& context = currentProgramRunContext();
+  const size_t from = out.size();
   bool quoted = false;
   size_t i = 0;
   while (i < t.size()) {
@@ -234,10 +246,10 @@ void replaceProgramVariables(vstring& text) {
     size_t j = i + 1;
     while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
     std::string name = asciiUpperCopy(t.substr(i, j - i));
-    const ProgramSymbol* s = name.size() > 1 ? lookupScopedSymbol(name) : nullptr;
+    const ProgramSymbol* s = name.size() > 1 ? context.findVariable(name) : nullptr;
     if (s == nullptr && name.size() > 2) {
       // %12 with only %1 defined: %1 followed by "2".
-      const ProgramSymbol* shorter = lookupScopedSymbol(name.substr(0, 2));
+      const ProgramSymbol* shorter = context.findVariable(std::string_view(name).substr(0, 2));
       if (shorter != nullptr) {
         s = shorter;
         name.resize(2);
@@ -276,13 +288,13 @@ void replaceProgramVariables(vstring& text) {
     } else {
       out.append(name);
     }
-    if (out.size() + 128 > kMostOutputBytes) {
+    if (out.size() - from + 128 > kMostOutputBytes) {
       threadErrorSet(errorcode::kStringTooLarge);
-      return;
+      return false;
     }
     i = j;
   }
-  text.assignView(out);
+  return true;
 }
 
 void replaceInExpressionText(vstring& text) {

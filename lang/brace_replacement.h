@@ -6,6 +6,8 @@
 // variables ({%s}, {!n}) included, in its own lines.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tamrix {
 
@@ -35,6 +37,10 @@ void replaceBraces(vstring& text, int32_t depth);
 // unknown %name disappears. Error 2121 when the text outgrows the shared
 // buffer; nothing changes then.
 void replaceProgramVariables(vstring& text);
+// replaceProgramVariables of `text`, appended to `out` (`text` as it is when
+// no program runs); the limit counts what is appended. False on error 2121,
+// with `out` left part written.
+bool appendProgramVariablesReplaced(std::string_view text, std::string& out);
 
 // The replacements the command scanner makes in an expression text: brace
 // names (replaceBraces), then, while a program runs, program variables

@@ -366,6 +366,9 @@ class ProgramRunContext final : public ProgramRun {
   int32_t clockStride_ = 1;
   int32_t clockCountdown_ = 0;
   std::string scratchLine_;
+  // A flow line made afresh as it is shown (showFlowLine), kept for its room.
+  std::string flowLineText_;
+  vstring flowLineShown_;
   std::unique_ptr<SymbolTable> globalSymbols_;
   static constexpr int32_t kGlobalSymbolBuckets = 257;
   bool showProgramLines_ = true;

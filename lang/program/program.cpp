@@ -173,7 +173,7 @@ void Program::run(const vstring& arguments) {
 void Program::runNested(const vstring& arguments) {
   // A program that runs itself (EXEC, RUN) nests a run at every level.
   static int32_t nestedRuns = 0;
-  if (nestingTooDeep(nestedRuns, "Program " + programName())) return;
+  if (nestingTooDeep(nestedRuns, "Program", programName())) return;
   struct NestedRunScope {
     NestedRunScope() { ++nestedRuns; }
     ~NestedRunScope() { --nestedRuns; }

@@ -2,6 +2,7 @@
 // reference, one frame per active call, and RETURN/ENDSUB undoing it.
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,7 +68,7 @@ CallFrame::~CallFrame() = default;
 CallFrame::CallFrame(CallFrame&&) noexcept = default;
 CallFrame& CallFrame::operator=(CallFrame&&) noexcept = default;
 
-bool nestingTooDeep(int32_t depth, std::string_view what) {
+bool nestingTooDeep(int32_t depth, std::string_view kind, std::string_view name) {
   // Room for the deepest single command below the nested level, sanitizers'
   // larger frames included.
   constexpr int64_t kStackReserve = int64_t{1} << 20;
@@ -80,18 +81,28 @@ bool nestingTooDeep(int32_t depth, std::string_view what) {
   } else {
     return false;
   }
-  threadErrorSetWithTexts(kNestedTooDeeply, vstring(std::string(what).c_str()), vstring(detail.c_str()));
+  threadErrorSetWithTexts(kNestedTooDeeply, vstringOf(std::string(kind) + " " + std::string(name)),
+                          vstring(detail.c_str()));
   return true;
 }
 
 int32_t parameterTypeOfClass(int32_t typeCode) {
   // The codes from the model variable classes on name no object class.
   if (typeCode < 0 || typeCode >= typecode::kModelEndogenous) return 0;
-  // A group that carries its data is declared as a group.
-  if (typeCode == typecode::kGroupWithData) typeCode = typecode::kGroup;
   // The class's declaration word, found by its name among the object-type
-  // words, whose records carry the id (a code without such a word gives 0).
-  return lookupKeyword(objectTypeWordTable(), typecode::typeNameOf(typeCode, false), nullptr);
+  // words, whose records carry the id (a code without such a word gives 0);
+  // a group that carries its data is declared as a group. Looked up once
+  // for every code: every argument of every call asks.
+  static const std::array<int32_t, typecode::kModelEndogenous> kDeclared = [] {
+    std::array<int32_t, typecode::kModelEndogenous> declared{};
+    for (int32_t code = 0; code < typecode::kModelEndogenous; ++code) {
+      const int32_t named = code == typecode::kGroupWithData ? typecode::kGroup : code;
+      declared[static_cast<size_t>(code)] =
+          lookupKeyword(objectTypeWordTable(), typecode::typeNameOf(named, false), nullptr);
+    }
+    return declared;
+  }();
+  return kDeclared[static_cast<size_t>(typeCode)];
 }
 
 int32_t parameterTypeOf(const object* o) {
@@ -163,6 +174,8 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
       return false;
     }
     p.typeId = token;
+    p.aliasName = vstringOf(p.name.substr(0, 24));
+    p.aliasNameLegal = isValidObjectName(p.aliasName, false) == 0;
     parameters.push_back(std::move(p));
   }
   return true;
@@ -224,13 +237,12 @@ void ProgramRunContext::enterCall() {
     if (threadErrorPending()) return;
     if (!braces) lineRecord(index).calledRoutine = routine;
   }
-  if (nestingTooDeep(callDepth(), "Subroutine " + routines_[static_cast<size_t>(routine - 1)].name)) return;
+  if (nestingTooDeep(callDepth(), "Subroutine", routines_[static_cast<size_t>(routine - 1)].name)) return;
   RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
   forgetCallTrees(entry);
   frame.routine = routine;
   frame.local = entry.local;
   if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
-  frame.parameterTable = std::make_unique<SymbolTable>(1);
   frame.pageAtCall = activePage();
   if (entry.local && frame.pageAtCall != nullptr) {
     // The objects a LOCAL subroutine makes live in a list of its own, which
@@ -273,7 +285,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     if (!parseHeader(entry.firstLine - 1, entry.parameters)) return false;
     entry.parametersRead = true;
   }
-  const std::vector<RoutineParameter>& parameters = entry.parameters;
+  std::vector<RoutineParameter>& parameters = entry.parameters;
   if (frame.arguments.size() < parameters.size()) {
     threadErrorSet(errorcode::kMoreArguments);
     return false;
@@ -283,7 +295,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     return false;
   }
   for (size_t i = 0; i < parameters.size(); ++i) {
-    const RoutineParameter& p = parameters[i];
+    RoutineParameter& p = parameters[i];
     NodeValue& argument = frame.arguments[i];
     const int32_t type = argument.obj == nullptr ? (argument.str.has_value() ? kStringType : 0)
                                                  : parameterTypeOf(argument.obj);
@@ -307,6 +319,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
                                 vstring("- ! variables can only be used for scalars"));
         return false;
       }
+      if (frame.parameterTable == nullptr) frame.parameterTable = std::make_unique<SymbolTable>(1);
       ProgramSymbol* s = frame.parameterTable->find(p.name);
       if (s == nullptr) {
         s = frame.parameterTable->insert(p.name,
@@ -350,13 +363,12 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
                               vstringOf("at argument " + std::to_string(i + 1)));
       return false;
     }
-    vstring aliasName = vstringOf(p.name.substr(0, 24));
-    if (isValidObjectName(aliasName, false) != 0) {
-      threadErrorSetWithTexts(errorcode::kIllegalName, aliasName, vstring());
+    if (!p.aliasNameLegal) {
+      threadErrorSetWithTexts(errorcode::kIllegalName, p.aliasName, vstring());
       return false;
     }
     auto* alias = new objectAlias(argument.obj);
-    alias->setName(aliasName, false);
+    alias->setName(p.aliasName, false);
     objectList* listed = &page->aliases();
     if (frame.localObjects != nullptr) {
       listed = frame.localObjects.get();

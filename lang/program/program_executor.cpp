@@ -28,6 +28,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -256,9 +257,37 @@ void ProgramRunContext::showFlowLine(int32_t index) {
   }
   if (r.displayKnown == 1) {
     showStatusMessage(r.displayText);
-  } else {
-    showStatusMessage(vstring(displayLine(index, true).c_str()));
+    return;
   }
+  if (r.program == nullptr || r.program->encrypted()) {
+    showStatusMessage(vstring(displayLine(index, true).c_str()));
+    return;
+  }
+  // displayLine, with the line's text read and split once.
+  if (r.displayHead.empty()) {
+    const std::string text = lineText(index);
+    const size_t at = text.find_first_of("=(");
+    r.displayHead = asciiUpperCopy(std::string_view(text).substr(0, at + 1));
+    r.displayTail = text.substr(at + 1);
+  }
+  std::string& shown = flowLineText_;
+  shown = r.displayHead;
+  bool replaced = !threadErrorPending();
+  if (replaced && r.displayTail.find('{') != std::string::npos) {
+    vstring tail;
+    tail.assignView(r.displayTail);
+    replaceBraces(tail, 0);
+    replaced = !threadErrorPending() && appendProgramVariablesReplaced(tail.view(), shown);
+  } else if (replaced) {
+    replaced = appendProgramVariablesReplaced(r.displayTail, shown);
+  }
+  if (!replaced) {
+    shown.resize(r.displayHead.size());
+    shown.append(r.displayTail);
+  }
+  for (size_t k = r.displayHead.size(); k < shown.size(); ++k) shown[k] = textchars::asciiUpper(shown[k]);
+  flowLineShown_.assignView(shown);
+  showStatusMessage(flowLineShown_);
 }
 
 bool splitRunArguments(std::string_view text, std::vector<std::string>& words) {

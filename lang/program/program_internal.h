@@ -20,8 +20,9 @@ int32_t parameterTypeOfClass(int32_t typeCode);
 // Whether one more level of nesting would go past the limit: `depth` levels
 // are open (subroutine calls, or programs run from programs) and the limit is
 // the Max Call Depth setting, or the stack left for the program's own work.
-// True with error 2299 naming `what` ("Subroutine NAME", "Program PATH").
-[[nodiscard]] bool nestingTooDeep(int32_t depth, std::string_view what);
+// True with error 2299 naming the `kind` and `name` ("Subroutine NAME",
+// "Program PATH").
+[[nodiscard]] bool nestingTooDeep(int32_t depth, std::string_view kind, std::string_view name);
 
 // A number as replacements write it: the display format g.15, trimmed; NA as "NA".
 std::string replacementNumberText(double value);

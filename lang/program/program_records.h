@@ -104,6 +104,10 @@ struct ProgramLineRecord {
   // known, 1 held, -1 made afresh on every run (a flow line that shows the
   // values of program variables or braces).
   int8_t displayKnown = 0;
+  // For a line made afresh (-1): what comes before the replaced tail, in
+  // upper case, and the tail as written; read from the text once.
+  std::string displayHead;
+  std::string displayTail;
   // An IF's or WHILE's test compiled from its tree, or known to need the
   // tree (testByTree); both go with the tree.
   NumberCondition condition;
@@ -143,6 +147,9 @@ struct RoutineParameter {
   std::string typeWord;  // upper case
   std::string name;      // upper case
   int32_t typeId = 0;    // object-type id; 1417 for a string variable
+  // The name an object parameter's alias takes, and whether it is legal.
+  vstring aliasName;
+  bool aliasNameLegal = false;
 };
 
 struct RoutineEntry {

@@ -1,6 +1,8 @@
 #include "lang/program/run_log.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 
 namespace tamrix {
@@ -101,13 +103,25 @@ void RunLog::closeCycle() {
 void RunLog::foldCycle() {
   const size_t n = lines_.size();
   const size_t from = base();
-  for (size_t k = 2; k <= kLongestRunLogCycle && 2 * k <= n - from; ++k) {
+  const auto hashOf = [this](size_t line) { return recentHashes_[line % recentHashes_.size()]; };
+  // The stretches whose last line may match the new one, by its hash, in
+  // one sweep: most lines match none.
+  const size_t longest = std::min(kLongestRunLogCycle, (n - from) / 2);
+  if (longest < 2) return;
+  const size_t last = hashOf(n - 1);
+  uint32_t candidates = 0;
+  for (size_t k = 2; k <= longest; ++k) candidates |= static_cast<uint32_t>(hashOf(n - 1 - k) == last) << k;
+  static_assert(kLongestRunLogCycle < 32);
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const auto k = static_cast<size_t>(std::countr_zero(candidates));
+    // The hashes first: a line that comes back each pass (a statement's
+    // report) matches its own earlier copies, and the lines between decide.
     bool same = true;
+    for (size_t j = 2; j <= k && same; ++j) same = hashOf(n - j) == hashOf(n - k - j);
     for (size_t j = 1; j <= k && same; ++j) {
       const size_t a = n - j;
       const size_t b = n - k - j;
-      same = recentHashes_[a % recentHashes_.size()] == recentHashes_[b % recentHashes_.size()] &&
-             lines_[a].repeats == lines_[b].repeats && textOf(a) == textOf(b);
+      same = lines_[a].repeats == lines_[b].repeats && textOf(a) == textOf(b);
     }
     if (!same) continue;
     lines_.resize(n - k);
