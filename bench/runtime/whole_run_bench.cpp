@@ -393,13 +393,20 @@ void BM_PageScalarLoopAgainstR(benchmark::State& state) {
 }
 BENCHMARK(BM_PageScalarLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
-// The same sum added by a subroutine the loop calls with each term.
-void BM_CallLoopAgainstR(benchmark::State& state) {
+// The same sum added by a subroutine the loop calls with each term, as a
+// scalar object (the parameter "scalar k") and as a program variable
+// ("scalar !k").
+void callLoopAgainstR(benchmark::State& state, std::string_view parameter, const char* scratch) {
   std::string text = loopProgramWith({{"  !s = !s + !i\n", "  call add(!i)\n"}});
-  text += "subroutine add(scalar k)\n  !s = !s + k\nendsub\n";
-  loopAgainstR(state, text, "tamrix_bench_call", "call");
+  text += "subroutine add(scalar " + std::string(parameter) + ")\n  !s = !s + " + std::string(parameter) + "\nendsub\n";
+  loopAgainstR(state, text, scratch, "call");
 }
+void BM_CallLoopAgainstR(benchmark::State& state) { callLoopAgainstR(state, "k", "tamrix_bench_call"); }
 BENCHMARK(BM_CallLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+void BM_VariableCallLoopAgainstR(benchmark::State& state) {
+  callLoopAgainstR(state, "!k", "tamrix_bench_call_variable");
+}
+BENCHMARK(BM_VariableCallLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // The same sum with every statement's status logged (LOGMODE +S) and the
 // log saved as text, against R writing the same line to a file at each pass.

@@ -181,17 +181,23 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
   return true;
 }
 
-void ProgramRunContext::forgetCallTrees(RoutineEntry& entry) {
-  // A LOCAL subroutine's names and the ! and % parameters live in tables
-  // of the call's own, which go when it returns: such lines are parsed
-  // again for each call. The lines of any other subroutine name nothing of
-  // a call's own (its parameters are objects found by name at each run),
-  // and their trees serve every call as a loop's serve every pass.
+bool ProgramRunContext::routineNamesPerCall(RoutineEntry& entry) {
   if (entry.treesPerCall < 0) {
     entry.treesPerCall =
         entry.local || lineText(entry.firstLine - 1).find_first_of("!%") != std::string::npos ? 1 : 0;
   }
-  if (entry.treesPerCall == 0) return;
+  return entry.treesPerCall == 1;
+}
+
+void ProgramRunContext::forgetCallTrees(RoutineEntry& entry, const CallFrame& frame) {
+  // A LOCAL subroutine's names live in a table of the call's own, which
+  // goes when it returns: its lines are parsed again for each call. So are
+  // the lines of a call that has a table of its own for its ! and %
+  // parameters. The lines of any other subroutine name nothing of a call's
+  // own (its object parameters are found by name at each run, its ! and %
+  // parameters are the entries of the routine's table), and their trees
+  // serve every call as a loop's serve every pass.
+  if (!routineNamesPerCall(entry) || (!entry.local && frame.routineTable)) return;
   for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
     if (i >= 1) lineRecord(i).tree.reset();
   }
@@ -239,10 +245,16 @@ void ProgramRunContext::enterCall() {
   }
   if (nestingTooDeep(callDepth(), "Subroutine", routines_[static_cast<size_t>(routine - 1)].name)) return;
   RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
-  forgetCallTrees(entry);
   frame.routine = routine;
   frame.local = entry.local;
   if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
+  if (!entry.local && !entry.parameterTableLent && routineNamesPerCall(entry)) {
+    frame.parameterTable =
+        entry.parameterTable != nullptr ? std::move(entry.parameterTable) : std::make_unique<SymbolTable>(1);
+    frame.routineTable = true;
+    entry.parameterTableLent = true;
+  }
+  forgetCallTrees(entry, frame);
   frame.pageAtCall = activePage();
   if (entry.local && frame.pageAtCall != nullptr) {
     // The objects a LOCAL subroutine makes live in a list of its own, which
@@ -488,7 +500,19 @@ void ProgramRunContext::popCallFrame() {
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
   }
-  if (frame.parameterTable != nullptr) frame.parameterTable->clear();
+  if (frame.routineTable && frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()) {
+    // The routine's own table goes back with its entries, which its lines'
+    // trees name, holding nothing: their values were the call's.
+    frame.parameterTable->forEach([](ProgramSymbol& s) {
+      s.releaseValue();
+      s.symbolFlags = 0;
+    });
+    RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
+    entry.parameterTable = std::move(frame.parameterTable);
+    entry.parameterTableLent = false;
+  } else if (frame.parameterTable != nullptr) {
+    frame.parameterTable->clear();
+  }
   forgetFrom_ = innermost;
   calls_.pop_back();
   forgetFrom_ = forgetFrom;
@@ -501,7 +525,7 @@ void ProgramRunContext::returnFromCall() {
     return;
   }
   const CallFrame& frame = calls_.back();
-  forgetCallTrees(routines_[static_cast<size_t>(frame.routine - 1)]);
+  forgetCallTrees(routines_[static_cast<size_t>(frame.routine - 1)], frame);
   currentRoutine_ = frame.callerRoutine;
   currentLine_ = frame.returnLine;
   popCallFrame();
