@@ -487,6 +487,10 @@ void ProgramRunContext::popCallFrame() {
       // call: the alias goes from whichever open page still lists it.
       for (Page* open : openPages()) (void)open->aliases().remove(alias, false);
     }
+    // An alias is only ever in the list it was put in, which it has just
+    // left: without its name, its destructor does not look for it among
+    // the page's objects, a walk of every one of them at every call.
+    alias->clearName();
     delete alias;
   }
   forgetFrom_ = forgetFrom;
