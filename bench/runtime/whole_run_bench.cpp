@@ -408,6 +408,17 @@ void BM_VariableCallLoopAgainstR(benchmark::State& state) {
 }
 BENCHMARK(BM_VariableCallLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// The same with a LOCAL subroutine, which reaches the sum as its second
+// argument.
+void BM_LocalCallLoopAgainstR(benchmark::State& state) {
+  std::string text = loopProgramWith({{"!s = 0\n", "!s = 0\nscalar total = 0\n"},
+                                      {"  !s = !s + !i\n", "  call add(!i, total)\n"},
+                                      {"if !s <> 500000500000", "if !s <> 0 or total <> 500000500000"}});
+  text += "subroutine local add(scalar k, scalar sum)\n  sum = sum + k\nendsub\n";
+  loopAgainstR(state, text, "tamrix_bench_call_local", "call");
+}
+BENCHMARK(BM_LocalCallLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
 // The same sum with every statement's status logged (LOGMODE +S) and the
 // log saved as text, against R writing the same line to a file at each pass.
 // The saved log must hold the status of every pass, of the loop's first

@@ -58,6 +58,23 @@ ProgramSymbol* SymbolTable::find(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+
+// A new entry's value: a control variable's Scalar holding 0, held once by
+// the entry; a string variable's empty text.
+void giveNewValue(ProgramSymbol& s) {
+  if (s.kind == symbol_kind::kControlVariable) {
+    s.scalarValue = new Scalar(0.0);
+    s.scalarValue->keepAsProgramVariable();
+    s.scalarValue->setKeepFlag();
+    s.scalarValue->addHolder();
+  } else if (s.kind == symbol_kind::kStringVariable) {
+    s.textValue = new vstring;
+  }
+}
+
+}  // namespace
+
 ProgramSymbol* SymbolTable::insert(std::string_view name, int32_t kind) {
   auto* s = new (std::nothrow) ProgramSymbol;
   if (s == nullptr) {
@@ -66,18 +83,20 @@ ProgramSymbol* SymbolTable::insert(std::string_view name, int32_t kind) {
   }
   s->name.assign(name);
   s->kind = kind;
-  if (kind == symbol_kind::kControlVariable) {
-    s->scalarValue = new Scalar(0.0);
-    s->scalarValue->keepAsProgramVariable();
-    s->scalarValue->setKeepFlag();
-    s->scalarValue->addHolder();
-  } else if (kind == symbol_kind::kStringVariable) {
-    s->textValue = new vstring;
-  }
+  giveNewValue(*s);
   ProgramSymbol*& head = chains_[hash(name)];
   s->next = head;
   head = s;
   return s;
+}
+
+void SymbolTable::renewVariables() {
+  forEach([](ProgramSymbol& s) {
+    if (s.kind != symbol_kind::kControlVariable && s.kind != symbol_kind::kStringVariable) return;
+    s.releaseValue();
+    s.symbolFlags = 0;
+    giveNewValue(s);
+  });
 }
 
 void SymbolTable::clear() {

@@ -72,6 +72,10 @@ class SymbolTable {
   ProgramSymbol* insert(std::string_view name, int32_t kind);
   // Destroys every entry.
   void clear();
+  // Gives every entry the value and flags insert gives it: a control
+  // variable a Scalar holding 0 of its own, a string variable an empty
+  // text; what it held before is released.
+  void renewVariables();
   // Calls f on every entry.
   template <typename F>
   void forEach(F&& f) {

@@ -190,14 +190,14 @@ bool ProgramRunContext::routineNamesPerCall(RoutineEntry& entry) {
 }
 
 void ProgramRunContext::forgetCallTrees(RoutineEntry& entry, const CallFrame& frame) {
-  // A LOCAL subroutine's names live in a table of the call's own, which
-  // goes when it returns: its lines are parsed again for each call. So are
-  // the lines of a call that has a table of its own for its ! and %
-  // parameters. The lines of any other subroutine name nothing of a call's
-  // own (its object parameters are found by name at each run, its ! and %
-  // parameters are the entries of the routine's table), and their trees
-  // serve every call as a loop's serve every pass.
-  if (!routineNamesPerCall(entry) || (!entry.local && frame.routineTable)) return;
+  // The lines of a call that has tables of its own for its ! and %
+  // parameters and a LOCAL subroutine's variables are parsed again for it:
+  // their trees name the entries of those tables, which go when it
+  // returns. The lines of any other call name nothing of the call's own (its
+  // object parameters are found by name at each run; its variables are the
+  // entries of the routine's tables, which stay), and their trees serve
+  // every call as a loop's serve every pass.
+  if (!routineNamesPerCall(entry) || frame.routineTables) return;
   for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
     if (i >= 1) lineRecord(i).tree.reset();
   }
@@ -247,12 +247,16 @@ void ProgramRunContext::enterCall() {
   RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
   frame.routine = routine;
   frame.local = entry.local;
-  if (entry.local) frame.localTable = std::make_unique<SymbolTable>(1);
-  if (!entry.local && !entry.parameterTableLent && routineNamesPerCall(entry)) {
-    frame.parameterTable =
-        entry.parameterTable != nullptr ? std::move(entry.parameterTable) : std::make_unique<SymbolTable>(1);
-    frame.routineTable = true;
-    entry.parameterTableLent = true;
+  if (!entry.tablesLent && routineNamesPerCall(entry)) {
+    const auto lent = [](std::unique_ptr<SymbolTable>& kept) {
+      return kept != nullptr ? std::move(kept) : std::make_unique<SymbolTable>(1);
+    };
+    frame.parameterTable = lent(entry.parameterTable);
+    if (entry.local) frame.localTable = lent(entry.localTable);
+    frame.routineTables = true;
+    entry.tablesLent = true;
+  } else if (entry.local) {
+    frame.localTable = std::make_unique<SymbolTable>(1);
   }
   forgetCallTrees(entry, frame);
   frame.pageAtCall = activePage();
@@ -504,16 +508,22 @@ void ProgramRunContext::popCallFrame() {
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
   }
-  if (frame.routineTable && frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()) {
-    // The routine's own table goes back with its entries, which its lines'
-    // trees name, holding nothing: their values were the call's.
+  if (frame.routineTables && frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()) {
+    // The routine's own tables go back with their entries, which its lines'
+    // trees name. The parameters hold nothing: their values were the
+    // call's. The LOCAL variables hold what a new entry holds, as the next
+    // call's must.
     frame.parameterTable->forEach([](ProgramSymbol& s) {
       s.releaseValue();
       s.symbolFlags = 0;
     });
     RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
     entry.parameterTable = std::move(frame.parameterTable);
-    entry.parameterTableLent = false;
+    if (frame.localTable != nullptr) {
+      frame.localTable->renewVariables();
+      entry.localTable = std::move(frame.localTable);
+    }
+    entry.tablesLent = false;
   } else if (frame.parameterTable != nullptr) {
     frame.parameterTable->clear();
   }

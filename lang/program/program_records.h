@@ -165,13 +165,14 @@ struct RoutineEntry {
   bool parametersRead = false;
   std::vector<RoutineParameter> parameters;
   int8_t treesPerCall = -1;  // -1 not yet known
-  // The ! and % parameters' table of a subroutine that is not LOCAL, kept
-  // from call to call: the lines' trees name its entries, and so serve
-  // every call. It is lent to the call that runs; a call made while it is
-  // lent (a recursion) gets a table of its own, and its lines are parsed
-  // again for it.
+  // The tables of the ! and % parameters and of a LOCAL subroutine's own
+  // variables, kept from call to call: the lines' trees name their entries,
+  // and so serve every call. They are lent to the call that runs; a call
+  // made while they are lent (a recursion) gets tables of its own, and its
+  // lines are parsed again for it.
   std::unique_ptr<SymbolTable> parameterTable;
-  bool parameterTableLent = false;
+  std::unique_ptr<SymbolTable> localTable;
+  bool tablesLent = false;
 };
 
 // One active call.
@@ -203,7 +204,7 @@ struct CallFrame {
   int32_t callerRoutine = 0;
   int32_t returnLine = 0;
   bool local = false;
-  bool routineTable = false;  // parameterTable is the routine's own, given back on return
+  bool routineTables = false;  // the tables are the routine's own, given back on return
 };
 
 }  // namespace tamrix

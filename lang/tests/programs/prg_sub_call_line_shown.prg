@@ -3,7 +3,9 @@
 ' it, NA, a string in quotes with its quotes doubled) and the braces by what
 ' they name, at that call; the expressions as written, all in upper case.
 ' What quotes hold stays as written; a line continued with " _" shows as
-' one line. Then a brace that names nothing: the call does not run.
+' one line. A LOCAL subroutine's variable not yet given a value, at its
+' first call and after. Then a brace that names nothing: the call does not
+' run.
 wfcreate u 2
 scalar sc = 0
 %1 = "one"
@@ -37,6 +39,22 @@ if !n <> 5 then
   seterr "calls run: " + @str(!n)
 endif
 
+' in a LOCAL subroutine, a string variable not yet given a value shows as
+' its name until a line of the subroutine has named it, at its first call,
+' and as its value (empty) at the calls after, as in a loop
+logclear
+call twice
+call twice
+logsave(type=textobj) localcalls
+%want = "CALL TWICE|CALL TELL(%U + ""X"")|ENDSUB|ENDSUB|CALL TWICE|CALL TELL("""" + ""X"")|ENDSUB|ENDSUB"
+%got = localcalls.@line(1)
+for !l = 2 to localcalls.@linecount
+  %got = %got + "|" + localcalls.@line(!l)
+next
+if %got <> %want then
+  seterr "the log of a LOCAL subroutine's calls: " + %got
+endif
+
 ' a brace that names no object: an error on the CALL line, and no call
 setmaxerrs 2
 call show(1, "a", {nosuch}, "b", "2")
@@ -46,6 +64,13 @@ setmaxerrs 1
 if !errors <> 1 or !n <> 5 then
   seterr "a brace of nothing: " + @str(!errors) + " errors, " + @str(!n) + " calls"
 endif
+
+subroutine local twice
+  call tell(%u + "x")
+endsub
+
+subroutine tell(string %t)
+endsub
 
 subroutine show(scalar a, string %s, scalar b, string %t, string %u)
   !n = !n + 1
