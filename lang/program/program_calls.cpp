@@ -267,10 +267,10 @@ void ProgramRunContext::enterCall() {
     frame.savedLocalList = frame.pageAtCall->localObjects();
     // The page's coefficients and residuals stay within reach.
     for (const char* builtIn : {"C", "RESID"}) {
-      nobject* o = frame.pageAtCall->findObject(vstring(builtIn), 0, false);
+      vstring aliasName(builtIn);
+      nobject* o = frame.pageAtCall->findObject(aliasName, 0, false);
       if (o == nullptr) continue;
       auto* alias = new objectAlias(o);
-      vstring aliasName(builtIn);
       alias->setName(aliasName, false);
       if (frame.localObjects->insert(alias, true)) {
         frame.aliases.push_back(alias);
