@@ -140,6 +140,33 @@ std::vector<std::string> batchRun(const std::filesystem::path& program) {
   return {TAMRIX_PROGRAM_PATH, "-b", program.string()};
 }
 
+// runProcess for the peak memory of the process alone. A process the
+// benchmark spawns starts its peak at the benchmark's own (the count
+// survives exec, and a spawned child shares the benchmark's memory until
+// then), which the rows before raise: a full run of the benchmarks counted
+// 1448 MB for an open that takes 862 MB. So a small helper forks the
+// process and reports what waiting for it gives: the seconds from the fork,
+// the peak in kilobytes, the exit status and the processor time.
+ProcessCost runProcessForPeak(const std::vector<std::string>& arguments) {
+  static const std::filesystem::path helper = writeScratch(
+      "tamrix_bench_peak.py",
+      "import os, sys, time\nstart = time.monotonic()\npid = os.fork()\nif pid == 0:\n"
+      "    os.dup2(os.open(os.devnull, os.O_WRONLY), 1)\n    os.execvp(sys.argv[1], sys.argv[1:])\n"
+      "_, status, usage = os.wait4(pid, 0)\n"
+      "print(time.monotonic() - start, usage.ru_maxrss, os.waitstatus_to_exitcode(status),\n"
+      "      usage.ru_utime + usage.ru_stime)\n");
+  std::string command = pythonProgram() + " " + helper.string();
+  for (const std::string& a : arguments) command += " '" + a + "'";
+  const std::vector<double> printed = tamrix::bench::printedNumbers(command, 4);
+  ProcessCost cost;
+  if (printed.size() < 4) return cost;
+  cost.wallSeconds = printed[0];
+  cost.peakMegabytes = printed[1] / 1024.0;
+  cost.succeeded = printed[2] == 0;
+  cost.cpuSeconds = printed[3];
+  return cost;
+}
+
 const std::filesystem::path& emptyProgram() {
   static const std::filesystem::path path = writeScratch("tamrix_bench_empty.prg", "\n");
   return path;
@@ -553,8 +580,8 @@ void BM_LsWholeRunAgainstNumpy(benchmark::State& state) {
   std::vector<double> estimation;
   std::vector<double> peak;
   for (auto _ : state) {
-    const ProcessCost opened = runProcess(batchRun(open));
-    const ProcessCost estimated = runProcess(batchRun(ls));
+    const ProcessCost opened = runProcessForPeak(batchRun(open));
+    const ProcessCost estimated = runProcessForPeak(batchRun(ls));
     if (!opened.succeeded || !estimated.succeeded) {
       state.SkipWithError("the LS program failed");
       return;
@@ -742,8 +769,8 @@ void BM_LargeWorkfilePeakAgainstNumpy(benchmark::State& state) {
                            holder.string() + " 2>/dev/null";
   std::vector<double> opened, saved, numpy;
   for (auto _ : state) {
-    const ProcessCost o = runProcess(batchRun(open));
-    const ProcessCost s = runProcess(batchRun(save));
+    const ProcessCost o = runProcessForPeak(batchRun(open));
+    const ProcessCost s = runProcessForPeak(batchRun(save));
     if (!o.succeeded || !s.succeeded) {
       state.SkipWithError("the open or save program failed");
       break;
@@ -859,8 +886,8 @@ void BM_SspaceLikelihoodWholeRun(benchmark::State& state) {
                                               "if ll = na or ll > 0 then\n  seterr \"no likelihood\"\nendif\n");
   std::vector<double> seconds, added, peak;
   for (auto _ : state) {
-    const ProcessCost made = runProcess(batchRun(page));
-    const ProcessCost run = runProcess(batchRun(program));
+    const ProcessCost made = runProcessForPeak(batchRun(page));
+    const ProcessCost run = runProcessForPeak(batchRun(program));
     if (!made.succeeded || !run.succeeded) {
       state.SkipWithError("the state-space program failed");
       return;
@@ -984,8 +1011,8 @@ void timeBreakTest(benchmark::State& state, int n, const std::string& test, cons
   const std::filesystem::path program = writeScratch("tamrix_bench_break.prg", breakPage(n) + test);
   std::vector<double> ours, peak;
   for (auto _ : state) {
-    const ProcessCost made = runProcess(batchRun(page));
-    const ProcessCost run = runProcess(batchRun(program));
+    const ProcessCost made = runProcessForPeak(batchRun(page));
+    const ProcessCost run = runProcessForPeak(batchRun(program));
     if (!made.succeeded || !run.succeeded) {
       state.SkipWithError("the UBREAK program failed");
       return;
