@@ -389,7 +389,10 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     if (frame.localObjects != nullptr) {
       listed = frame.localObjects.get();
     } else if (holdsNoPageData(*argument.obj)) {
-      if (frame.parameterObjects == nullptr) frame.parameterObjects = std::make_unique<objectList>();
+      if (frame.parameterObjects == nullptr) {
+        frame.parameterObjects = entry.spareParameterObjects != nullptr ? std::move(entry.spareParameterObjects)
+                                                                        : std::make_unique<objectList>();
+      }
       listed = frame.parameterObjects.get();
     }
     objectList& list = *listed;
@@ -508,7 +511,12 @@ void ProgramRunContext::popCallFrame() {
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
   }
-  if (frame.routineTables && frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()) {
+  const bool ownRoutine = frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size();
+  if (ownRoutine && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
+      routines_[static_cast<size_t>(frame.routine - 1)].spareParameterObjects == nullptr) {
+    routines_[static_cast<size_t>(frame.routine - 1)].spareParameterObjects = std::move(frame.parameterObjects);
+  }
+  if (frame.routineTables && ownRoutine) {
     // The routine's own tables go back with their entries, which its lines'
     // trees name. The parameters hold nothing: their values were the
     // call's. The LOCAL variables hold what a new entry holds, as the next

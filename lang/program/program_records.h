@@ -173,6 +173,9 @@ struct RoutineEntry {
   std::unique_ptr<SymbolTable> parameterTable;
   std::unique_ptr<SymbolTable> localTable;
   bool tablesLent = false;
+  // A call's list of the aliases that hold no page's data, emptied at its
+  // return and kept for the next call.
+  std::unique_ptr<objectList> spareParameterObjects;
 };
 
 // One active call.
