@@ -511,12 +511,14 @@ void ProgramRunContext::popCallFrame() {
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
   }
-  const bool ownRoutine = frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size();
-  if (ownRoutine && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
-      routines_[static_cast<size_t>(frame.routine - 1)].spareParameterObjects == nullptr) {
-    routines_[static_cast<size_t>(frame.routine - 1)].spareParameterObjects = std::move(frame.parameterObjects);
+  RoutineEntry* entry = frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()
+                            ? &routines_[static_cast<size_t>(frame.routine - 1)]
+                            : nullptr;
+  if (entry != nullptr && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
+      entry->spareParameterObjects == nullptr) {
+    entry->spareParameterObjects = std::move(frame.parameterObjects);
   }
-  if (frame.routineTables && ownRoutine) {
+  if (entry != nullptr && frame.routineTables) {
     // The routine's own tables go back with their entries, which its lines'
     // trees name. The parameters hold nothing: their values were the
     // call's. The LOCAL variables hold what a new entry holds, as the next
@@ -525,13 +527,12 @@ void ProgramRunContext::popCallFrame() {
       s.releaseValue();
       s.symbolFlags = 0;
     });
-    RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
-    entry.parameterTable = std::move(frame.parameterTable);
+    entry->parameterTable = std::move(frame.parameterTable);
     if (frame.localTable != nullptr) {
       frame.localTable->renewVariables();
-      entry.localTable = std::move(frame.localTable);
+      entry->localTable = std::move(frame.localTable);
     }
-    entry.tablesLent = false;
+    entry->tablesLent = false;
   } else if (frame.parameterTable != nullptr) {
     frame.parameterTable->clear();
   }
