@@ -321,9 +321,9 @@ class ProgramRunContext final : public ProgramRun {
   bool bindArguments(CallFrame& frame);
   bool parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters);
   void returnFromCall();
-  // Whether the subroutine's lines may name what only one call has: it is
-  // LOCAL, or its header holds ! or % (read once).
-  bool routineNamesPerCall(RoutineEntry& entry);
+  // Whether the subroutine's lines may name entries of a call's symbol
+  // tables: it is LOCAL, or its header holds ! or % (read once).
+  bool routineNamesInTables(RoutineEntry& entry);
   // Drops the parse trees of the subroutine's lines when they name what
   // only this call has (entering or leaving it).
   void forgetCallTrees(RoutineEntry& entry, const CallFrame& frame);

@@ -181,12 +181,12 @@ bool ProgramRunContext::parseHeader(int32_t headerIndex, std::vector<RoutinePara
   return true;
 }
 
-bool ProgramRunContext::routineNamesPerCall(RoutineEntry& entry) {
-  if (entry.treesPerCall < 0) {
-    entry.treesPerCall =
+bool ProgramRunContext::routineNamesInTables(RoutineEntry& entry) {
+  if (entry.namesInTables < 0) {
+    entry.namesInTables =
         entry.local || lineText(entry.firstLine - 1).find_first_of("!%") != std::string::npos ? 1 : 0;
   }
-  return entry.treesPerCall == 1;
+  return entry.namesInTables == 1;
 }
 
 void ProgramRunContext::forgetCallTrees(RoutineEntry& entry, const CallFrame& frame) {
@@ -197,7 +197,7 @@ void ProgramRunContext::forgetCallTrees(RoutineEntry& entry, const CallFrame& fr
   // object parameters are found by name at each run; its variables are the
   // entries of the routine's tables, which stay), and their trees serve
   // every call as a loop's serve every pass.
-  if (!routineNamesPerCall(entry) || frame.routineTables) return;
+  if (!routineNamesInTables(entry) || frame.routineTables) return;
   for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
     if (i >= 1) lineRecord(i).tree.reset();
   }
@@ -247,7 +247,7 @@ void ProgramRunContext::enterCall() {
   RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
   frame.routine = routine;
   frame.local = entry.local;
-  if (!entry.tablesLent && routineNamesPerCall(entry)) {
+  if (!entry.tablesLent && routineNamesInTables(entry)) {
     const auto lent = [](std::unique_ptr<SymbolTable>& kept) {
       return kept != nullptr ? std::move(kept) : std::make_unique<SymbolTable>(1);
     };

@@ -159,12 +159,11 @@ struct RoutineEntry {
   int32_t lastLine = 0;   // the ENDSUB record
   bool local = false;
   // Read from the header's text, the same at every call, when a call first
-  // needs them: the parameters, and whether the lines name what only one
-  // call has (a LOCAL subroutine's names, the ! and % parameters), so that
-  // they are parsed again for each call.
+  // needs them: the parameters, and whether the lines name what lives in
+  // tables of a call (a LOCAL subroutine's names, the ! and % parameters).
   bool parametersRead = false;
   std::vector<RoutineParameter> parameters;
-  int8_t treesPerCall = -1;  // -1 not yet known
+  int8_t namesInTables = -1;  // -1 not yet known
   // The tables of the ! and % parameters and of a LOCAL subroutine's own
   // variables, kept from call to call: the lines' trees name their entries,
   // and so serve every call. They are lent to the call that runs; a call
