@@ -84,21 +84,17 @@ void ProgramRunContext::noteLogWrite() { lastLogWrite_ = ++logWrites; }
 void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
   writeHeldRepeats();
   noteLogWrite();
-  // The running program's channels decide what reaches its own log.
-  const std::string_view line = text.view();
-  if (Program* p = runningProgram()) p->logMessageAtLevel(line, level);
   if (level > logVerbosity_) return;
   hasLog_ = true;
-  log_.append(line);
+  // The running program's channels decide what its log keeps.
+  if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), level);
 }
 
 void ProgramRunContext::logMessage(const vstring& text) {
   writeHeldRepeats();
   noteLogWrite();
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), 1);
-  if (!keepsLog_) return;
-  hasLog_ = true;
-  log_.append(text.view());
+  if (keepsLog_) hasLog_ = true;
 }
 
 bool ProgramRunContext::repeatLastLogLine(uint64_t write, const vstring& text, int64_t times) {
@@ -117,13 +113,12 @@ void ProgramRunContext::writeHeldRepeatsNow() {
   heldRepeats_ = 0;
   // As that many writes at level 0 would have, before whatever comes now:
   // an error pending by then was not pending at the writes.
+  if (0 > logVerbosity_) return;
+  hasLog_ = true;
   if (Program* p = runningProgram(); p != nullptr && p->channelLevel(0)) {
     const ThreadErrorScope aside;
     for (int64_t k = 0; k < repeats; ++k) p->logMessageAtLevel(heldText_.view(), 0);
   }
-  if (0 > logVerbosity_) return;
-  hasLog_ = true;
-  log_.append(heldText_.view(), static_cast<size_t>(repeats));
 }
 
 void ProgramRunContext::logReportsInTurn(std::span<const std::string_view> texts, int64_t runs,
@@ -136,26 +131,13 @@ void ProgramRunContext::logReportsInTurn(std::span<const std::string_view> texts
     const int64_t last = runs - 1 - (runs - 1 - k) % count;
     lastWrites[static_cast<size_t>(k)] = before + static_cast<uint64_t>(last) + 1;
   }
-  if (0 > logVerbosity_) return;
-  hasLog_ = true;
-  log_.appendPasses(texts, static_cast<size_t>(runs / count));
-  for (int64_t k = 0; k < runs % count; ++k) log_.append(texts[static_cast<size_t>(k)]);
-}
-
-std::vector<std::string> ProgramRunContext::messageLog() const {
-  std::vector<std::string> lines = log_.lines();
-  // The repeats still held, as writing them would add them.
-  if (heldRepeats_ > 0 && 0 <= logVerbosity_) {
-    lines.insert(lines.end(), static_cast<size_t>(heldRepeats_), std::string(heldText_.view()));
-  }
-  return lines;
+  if (0 <= logVerbosity_) hasLog_ = true;
 }
 
 bool ProgramRunContext::clearMessageLog() {
   writeHeldRepeats();
   noteLogWrite();
   if (!keepsLog_ && !hasLog_) return false;
-  log_.clear();
   if (Program* p = runningProgram()) p->clearMessageLog();
   return true;
 }

@@ -14,7 +14,6 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program_records.h"
-#include "lang/program/run_log.h"
 #include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 
@@ -159,17 +158,18 @@ class ProgramRunContext final : public ProgramRun {
   bool showProgramLines() const override { return showProgramLines_; }
   void setShowProgramLines(bool show) { showProgramLines_ = show; }
 
-  // Messages up to this level are written to the log.
+  // The run's log is the running program's message log, which its channels
+  // keep or refuse line by line. Messages up to this level are written to it.
   int32_t logVerbosity() const { return logVerbosity_; }
   void setLogVerbosity(int32_t level) {
     writeHeldRepeats();
     logVerbosity_ = level;
   }
 
+  // Whether a line has been written to the run's log: at a level the
+  // verbosity admits, or as a plain message of a run that keeps a log.
   bool hasMessageLog() const override { return hasLog_; }
-  // The log's lines, in the order written.
-  std::vector<std::string> messageLog() const;
-  // Writes a line to the run's log (made on first use) when the verbosity admits the level.
+  // Writes a line to the run's log when the verbosity admits the level.
   void logMessageAtLevel(const vstring& text, int32_t level) override;
   // Whether the run keeps a message log that plain messages go to.
   bool keepsMessageLog() const { return keepsLog_; }
@@ -378,7 +378,6 @@ class ProgramRunContext final : public ProgramRun {
   int32_t logVerbosity_ = 3;
   bool hasLog_ = false;
   bool keepsLog_ = false;
-  RunLog log_;
   uint64_t lastLogWrite_ = 0;
   // The repeats of the last line counted and not yet written, and its text.
   int64_t heldRepeats_ = 0;

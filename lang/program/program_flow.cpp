@@ -14,7 +14,6 @@
 #include "lang/eval/evaluator.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
-#include "lang/program/run_log.h"
 #include "lang/program_run_context.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -35,6 +34,8 @@ constexpr int64_t kPumpIntervalMs = 40;
 // counted.
 constexpr int64_t kClockReadMs = 2;
 constexpr int32_t kLongestClockStride = 1 << 14;
+// The most lines a loop's body may hold to run its passes quietly.
+constexpr size_t kLongestQuietBody = 16;
 
 ProgramBreakCheck breakCheck = &pumpBetweenProgramLines;
 CommandEcho commandEcho = nullptr;
@@ -380,7 +381,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   if (e.passesByLine) return;
   const int32_t first = e.record.continueTarget;
   const int32_t count = next - first;
-  for (int32_t k = 0; k < count && k < static_cast<int32_t>(kLongestRunLogCycle); ++k) {
+  for (int32_t k = 0; k < count && k < static_cast<int32_t>(kLongestQuietBody); ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
     if (r.flow != nullptr || (!r.stableAssignment && r.element.compiledFrom(r.tree.get()))) {
       runQuietBlockPasses(next, trace);
@@ -393,13 +394,13 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   // report), and the status line, when it is to show the line, shows the
   // statement's report instead (with no error pending, a display update
   // wanted is a report wanted).
-  if (count < 1 || static_cast<size_t>(count) > kLongestRunLogCycle || lineRecord(e.record.openerLine).dynamic) {
+  if (count < 1 || static_cast<size_t>(count) > kLongestQuietBody || lineRecord(e.record.openerLine).dynamic) {
     e.passesByLine = true;
     return;
   }
   if (programChannelOn()) return;
-  std::array<const NumberAssignment*, kLongestRunLogCycle> body;
-  std::array<std::string_view, kLongestRunLogCycle> reports;
+  std::array<const NumberAssignment*, kLongestQuietBody> body;
+  std::array<std::string_view, kLongestQuietBody> reports;
   for (int32_t k = 0; k < count; ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
     // Every line of the body has run once: a statement on numbers stands compiled.
@@ -445,7 +446,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
     body[0]->reportQuietRuns(runs);
     return;
   }
-  std::array<uint64_t, kLongestRunLogCycle> writes{};
+  std::array<uint64_t, kLongestQuietBody> writes{};
   const std::span<const std::string_view> texts(reports.data(), static_cast<size_t>(count));
   logReportsInTurn(texts, runs, writes);
   for (int32_t k = 0; k < count && k < runs; ++k) {
@@ -463,7 +464,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   // for classifying on every run, which its stable kind then skips), an
   // assignment to an element, an IF, an ELSE or an ENDIF.
   enum : int8_t { kStatement, kElementLine, kIfLine, kElseLine, kEndIfLine };
-  constexpr size_t kMost = kLongestRunLogCycle;
+  constexpr size_t kMost = kLongestQuietBody;
   std::array<int8_t, kMost> kinds{};
   if (count < 1 || static_cast<size_t>(count) > kMost || lineRecord(e.record.openerLine).dynamic) {
     e.passesByLine = true;

@@ -19,7 +19,6 @@
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
-#include "lang/program/run_log.h"
 #include "data/matrix/vector.h"
 #include "lang/program_run_context.h"
 #include "objects/nobject.h"
@@ -106,7 +105,7 @@ class ProgramInterpreterTest : public ::testing::Test {
     return lastStopCode();
   }
   // Runs a program text as a verbose program within another's run: the
-  // lines that run's log keeps.
+  // lines the run's log keeps through the program's STATUSLINE channel.
   std::vector<std::string> runVerbose(const char* text) {
     CommandProcessorState& state = commandProcessorState();
     const CommandProcessorState saved = state;
@@ -114,10 +113,13 @@ class ProgramInterpreterTest : public ::testing::Test {
     ProgramRunContext context(&outer, true);
     state.programRunning = true;
     state.verboseProgram = true;
+    // The run goes on in this context, with the program as its own.
     Program program("TESTPROG", text);
+    program.applyRunOptions("+S");
     program.run(vstring());
     state = saved;
-    return context.messageLog();
+    context.writeHeldRepeats();
+    return program.messageLines();
   }
   int32_t lastStopCode() {
     const ProgramErrorCounter& c = programErrorCounter();
@@ -348,75 +350,29 @@ TEST_F(ProgramInterpreterTest, RunArgumentsAndStop) {
   EXPECT_EQ(scalar("R2"), -999999.0);
 }
 
-// A loop writes the same line once per statement; the log keeps every line
-// in the order written, repeats and what comes between them included.
+// The run's log is the running program's: a loop writes the same line once
+// per statement, and it keeps every line in the order written, repeats and
+// what comes between them included, up to the run's verbosity.
 TEST(ProgramRunLog, RepeatedLinesAreKeptInOrder) {
-  ProgramRunContext run;
+  Program program("P", "");
+  program.applyRunOptions("+S +P");
+  ProgramRunContext run(&program, false);
   EXPECT_FALSE(run.hasMessageLog());
   for (const char* line : {"!S successfully computed", "!S successfully computed", "X", "", "",
                            "!S successfully computed", "!S successfully compute"}) {
     run.logMessageAtLevel(vstring(line), 0);
   }
   EXPECT_TRUE(run.hasMessageLog());
-  EXPECT_EQ(run.messageLog(),
+  EXPECT_EQ(program.messageLines(),
             (std::vector<std::string>{"!S successfully computed", "!S successfully computed", "X", "", "",
                                       "!S successfully computed", "!S successfully compute"}));
+  run.logMessageAtLevel(vstring("a program line"), 2);
+  EXPECT_EQ(program.messageLines().size(), 8u);
   run.setLogVerbosity(1);
   run.logMessageAtLevel(vstring("too detailed"), 2);
-  EXPECT_EQ(run.messageLog().size(), 7u);
+  EXPECT_EQ(program.messageLines().size(), 8u);
   EXPECT_TRUE(run.clearMessageLog());
-  EXPECT_TRUE(run.messageLog().empty());
-}
-
-// The log gives back every line as written, whatever repeats: loops of one
-// to more statements than a stretch it keeps as repeats, statements that
-// write twice in a row, passes cut short, whole passes written at once,
-// lines between the loops, and runs of one line written many times at once. A long loop of a few statements
-// keeps the lines of about one pass.
-TEST(ProgramRunLog, LoopsOfSeveralStatementsComeBackAsWritten) {
-  std::mt19937 random(20270101);
-  const auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
-  for (int round = 0; round < 120; ++round) {
-    RunLog log;
-    std::vector<std::string> written;
-    const auto write = [&](const std::string& text, size_t times) {
-      log.append(text, times);
-      written.insert(written.end(), times, text);
-    };
-    for (int loop = 0; loop < 6; ++loop) {
-      const size_t statements = 1 + below(kLongestRunLogCycle + 4);
-      std::vector<std::string> body;
-      for (size_t k = 0; k < statements; ++k) {
-        body.push_back("!S" + std::to_string(below(4)) + " successfully computed");
-      }
-      const size_t passes = below(30);
-      if (below(2) == 0) {
-        // Whole passes at once, from wherever the log stands.
-        std::vector<std::string_view> views(body.begin(), body.end());
-        log.appendPasses(views, passes);
-        for (size_t pass = 0; pass < passes; ++pass) written.insert(written.end(), body.begin(), body.end());
-        continue;
-      }
-      for (size_t pass = 0; pass < passes; ++pass) {
-        const size_t shortened = below(10) == 0 ? below(statements) : statements;
-        for (size_t k = 0; k < shortened; ++k) write(body[k], below(8) == 0 ? 1 + below(3) : 1);
-      }
-      if (below(2) == 0) write(below(2) == 0 ? "between" : body[0], 1 + below(1000));
-    }
-    ASSERT_EQ(log.lines(), written) << "round " << round;
-  }
-  RunLog loop;
-  for (int pass = 0; pass < 20000; ++pass) {
-    loop.append("!A successfully computed");
-    loop.append("!B successfully computed");
-    loop.append("!B successfully computed");
-    loop.append("!C successfully computed");
-  }
-  EXPECT_LE(loop.keptLines(), 6u);
-  const std::vector<std::string> lines = loop.lines();
-  ASSERT_EQ(lines.size(), 80000u);
-  EXPECT_EQ(lines[79998], "!B successfully computed");
-  EXPECT_EQ(lines[79999], "!C successfully computed");
+  EXPECT_TRUE(program.messageLines().empty());
 }
 
 // A loop of several statements on numbers reports each of them on every
@@ -535,18 +491,26 @@ TEST_F(ProgramInterpreterTest, ALoopOfElementWritesMarksItsTargetsChangedInTheOr
 // repeats take their place before the next line, a clear or a change of
 // the verbosity, and a reader sees them as written.
 TEST(ProgramRunLog, RepeatsOfTheLastLineKeepTheirPlace) {
-  ProgramRunContext run;
+  Program program("P", "");
+  program.applyRunOptions("+S");
+  ProgramRunContext run(&program, false);
+  // What the log holds once the repeats held are written, as they are
+  // before anything reads it.
+  const auto logged = [&] {
+    run.writeHeldRepeats();
+    return program.messageLines();
+  };
   const vstring same("!S successfully computed");
   EXPECT_FALSE(run.repeatLastLogLine(run.lastLogWrite(), same)) << "nothing written yet";
   run.logMessageAtLevel(same, 0);
   const uint64_t write = run.lastLogWrite();
   EXPECT_TRUE(run.repeatLastLogLine(write, same));
   EXPECT_TRUE(run.repeatLastLogLine(write, same));
-  EXPECT_EQ(run.messageLog(), (std::vector<std::string>(3, "!S successfully computed")));
+  EXPECT_EQ(logged(), (std::vector<std::string>(3, "!S successfully computed")));
   run.logMessageAtLevel(vstring("X"), 0);
   EXPECT_FALSE(run.repeatLastLogLine(write, same)) << "a line was written since";
-  EXPECT_EQ(run.messageLog(), (std::vector<std::string>{"!S successfully computed", "!S successfully computed",
-                                                        "!S successfully computed", "X"}));
+  EXPECT_EQ(logged(), (std::vector<std::string>{"!S successfully computed", "!S successfully computed",
+                                                 "!S successfully computed", "X"}));
   // Another run numbers its writes apart: its last write is not this one's.
   ProgramRunContext other;
   other.logMessageAtLevel(same, 0);
@@ -556,16 +520,16 @@ TEST(ProgramRunLog, RepeatsOfTheLastLineKeepTheirPlace) {
   run.logMessageAtLevel(same, 0);
   EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
   EXPECT_TRUE(run.clearMessageLog());
-  EXPECT_TRUE(run.messageLog().empty());
+  EXPECT_TRUE(logged().empty());
   EXPECT_FALSE(run.repeatLastLogLine(run.lastLogWrite() - 1, same));
   // ... and before a change of the verbosity that would have refused them.
   run.logMessageAtLevel(same, 0);
   EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
   run.setLogVerbosity(-1);
-  EXPECT_EQ(run.messageLog(), (std::vector<std::string>(2, "!S successfully computed")));
+  EXPECT_EQ(logged(), (std::vector<std::string>(2, "!S successfully computed")));
   run.logMessageAtLevel(same, 0);
   EXPECT_TRUE(run.repeatLastLogLine(run.lastLogWrite(), same));
-  EXPECT_EQ(run.messageLog().size(), 2u) << "a verbosity below 0 takes no status line";
+  EXPECT_EQ(logged().size(), 2u) << "a verbosity below 0 takes no status line";
 }
 
 // The repeats reach the program's own log, through its STATUSLINE channel,

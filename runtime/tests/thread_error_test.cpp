@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/automation/application.h"
+#include "lang/program/program.h"
 #include "lang/program_run_context.h"
 #include "platform/testing/test_support.h"
 
@@ -337,13 +338,16 @@ TEST(ShowThreadError, SilentCode999AndNothingPending) {
 
 TEST_F(ProgramRunFixture, AmpersandsDoubledOnScreenButNotInTheLog) {
   ScopedScriptedUi ui;
-  ProgramRunContext run;
+  Program program("P", "");
+  program.applyRunOptions("+E");
+  ProgramRunContext run(&program, false);
   startProgram(run, 5);
   threadErrorSetWithTexts(6, "A&B", "");
   showThreadError();
-  ASSERT_EQ(run.messageLog().size(), 1u);
-  EXPECT_EQ(run.messageLog()[0].find("A&B"), 0u);
-  EXPECT_EQ(run.messageLog()[0].find("&&"), std::string::npos);
+  const std::vector<std::string> logged = program.messageLines();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].find("A&B"), 0u);
+  EXPECT_EQ(logged[0].find("&&"), std::string::npos);
   EXPECT_TRUE(ui->shownMessages().empty()) << "the run goes on past the first error";
 
   commandProcessorState().programRunning = false;
@@ -355,7 +359,9 @@ TEST_F(ProgramRunFixture, AmpersandsDoubledOnScreenButNotInTheLog) {
 
 TEST_F(ProgramRunFixture, RunGoesOnUntilMaxErrors) {
   ScopedScriptedUi ui;
-  ProgramRunContext run;
+  Program program("P", "");
+  program.applyRunOptions("+E");
+  ProgramRunContext run(&program, false);
   startProgram(run, 5);
   for (int i = 1; i <= 4; ++i) {
     threadErrorSetWithTexts(68, "LOG", "");
@@ -363,7 +369,7 @@ TEST_F(ProgramRunFixture, RunGoesOnUntilMaxErrors) {
     EXPECT_EQ(programErrorCounter().stopCode, 0) << "error " << i;
   }
   EXPECT_TRUE(ui->shownMessages().empty());
-  EXPECT_EQ(run.messageLog().size(), 4u);
+  EXPECT_EQ(program.messageLines().size(), 4u);
   threadErrorSetWithTexts(68, "LOG", "");
   showThreadError();
   EXPECT_EQ(ui->shownMessages().size(), 1u);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "lang/program/program.h"
 #include "lang/program_run_context.h"
 #include "platform/testing/test_support.h"
 #include "runtime/message_table.h"
@@ -74,13 +76,16 @@ TEST(MatrixEngineError, CodeZeroAndTheStickyErrorChangeNothing) {
 class ProgressScope {
  public:
   ProgressScope(bool programRunning, bool quiet, bool verbose, bool keepsLog) {
+    // A program keeps a log of plain messages when its LOGMSG channel is on.
+    if (keepsLog) program_.applyRunOptions("+L");
     CommandProcessorState& state = commandProcessorState();
     saved_ = state;
     state.programRunning = programRunning;
     state.quiet = quiet;
     state.verboseProgram = verbose;
     run_.setKeepsMessageLog(keepsLog);
-    if (programRunning) setActiveProgramRun(&run_);
+    // The run made itself the active one; a typed command has none.
+    if (!programRunning) setActiveProgramRun(nullptr);
   }
   ~ProgressScope() {
     commandProcessorState() = saved_;
@@ -89,11 +94,13 @@ class ProgressScope {
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
 
-  const ProgramRunContext& run() const { return run_; }
+  // The lines the run's log, the program's, keeps.
+  std::vector<std::string> logged() const { return program_.messageLines(); }
 
  private:
   CommandProcessorState saved_;
-  ProgramRunContext run_;
+  Program program_{"P", ""};
+  ProgramRunContext run_{&program_, false};
 };
 
 TEST(EngineProgress, GoesToTheStatusLineAndTheProgramLogAsWanted) {
@@ -130,7 +137,7 @@ TEST(EngineProgress, GoesToTheStatusLineAndTheProgramLogAsWanted) {
     if (c.toStatus && !ui->statusTexts().empty()) {
       EXPECT_EQ(ui->statusTexts()[0], "Iteration 3  obj=0.5");
     }
-    EXPECT_EQ(scope.run().messageLog().size(), c.toLog ? 1u : 0u);
+    EXPECT_EQ(scope.logged().size(), c.toLog ? 1u : 0u);
   }
 }
 
