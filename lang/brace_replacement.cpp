@@ -17,6 +17,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -224,14 +225,16 @@ void replaceProgramVariables(vstring& text) {
 }
 
 bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
-  if (runningProgram() == nullptr || t.find_first_of("%!") == std::string_view::npos) {
+  const ProgramRunContext* run = runningProgram();
+  if (run == nullptr || t.find_first_of("%!") == std::string_view::npos) {
     out.append(t);
     return true;
   }
-  const bool legacy = legacyMode();
+  const bool legacy = run->legacyVersionMode();
   // The names looked up hold name characters alone, in upper case: each is
-  // its own normal form (lookupScopedSymbol).
-  const ProgramRunContext& context = currentProgramRunContext();
+  // its own normal form (lookupScopedSymbol). The running program's context
+  // is the active one.
+  const ProgramRunContext& context = *run;
   const size_t from = out.size();
   bool quoted = false;
   size_t i = 0;
@@ -245,7 +248,10 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
     }
     size_t j = i + 1;
     while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
-    std::string name = asciiUpperCopy(t.substr(i, j - i));
+    // At most the sigil and kMostVariableNameCharacters: short enough to
+    // stay in the string's own room.
+    std::string name(t.substr(i, j - i));
+    for (char& n : name) n = textchars::asciiUpper(n);
     const ProgramSymbol* s = name.size() > 1 ? context.findVariable(name) : nullptr;
     if (s == nullptr && name.size() > 2) {
       // %12 with only %1 defined: %1 followed by "2".
@@ -284,7 +290,7 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
         out.push_back('"');
       }
     } else if ((s->symbolFlags & kSymbolDefined) != 0 && s->scalarValue != nullptr) {
-      out.append(replacementNumberText(s->scalarValue->value()));
+      appendReplacementNumberText(s->scalarValue->value(), out);
     } else {
       out.append(name);
     }

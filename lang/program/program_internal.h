@@ -26,5 +26,7 @@ int32_t parameterTypeOfClass(int32_t typeCode);
 
 // A number as replacements write it: the display format g.15, trimmed; NA as "NA".
 std::string replacementNumberText(double value);
+// The same, appended to `out`.
+void appendReplacementNumberText(double value, std::string& out);
 
 }  // namespace tamrix

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -26,16 +27,28 @@ constexpr int32_t kUnrecognised = 201;
 
 }  // namespace
 
-std::string replacementNumberText(double value) {
-  if (isNA(value)) return "NA";
+void appendReplacementNumberText(double value, std::string& out) {
+  if (isNA(value)) {
+    out.append("NA");
+    return;
+  }
   // A whole number of at most 15 digits is its digits in "g.15": written
   // as an integer, since a loop's counter goes into the line shown at
   // every pass.
   if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
-    return std::string(formatDigits(static_cast<int64_t>(value), 1).view());
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
+    return;
   }
   vstring number(formatWithDisplayFormat(value, "g.15"));
-  return std::string(trimInPlace(number).view());
+  out.append(trimInPlace(number).view());
+}
+
+std::string replacementNumberText(double value) {
+  std::string text;
+  appendReplacementNumberText(value, text);
+  return text;
 }
 
 ProgramSymbol* ProgramRunContext::findVariable(std::string_view name) const {
