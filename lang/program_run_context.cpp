@@ -81,11 +81,16 @@ void ProgramRunContext::reset(bool freeVariables) {
 
 void ProgramRunContext::noteLogWrite() { lastLogWrite_ = ++logWrites; }
 
-void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
+bool ProgramRunContext::countLogWrite(int32_t level) {
   writeHeldRepeats();
   noteLogWrite();
-  if (level > logVerbosity_) return;
+  if (level > logVerbosity_) return false;
   hasLog_ = true;
+  return true;
+}
+
+void ProgramRunContext::logMessageAtLevel(const vstring& text, int32_t level) {
+  if (!countLogWrite(level)) return;
   // The running program's channels decide what its log keeps.
   if (Program* p = runningProgram()) p->logMessageAtLevel(text.view(), level);
 }

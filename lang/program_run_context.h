@@ -237,6 +237,11 @@ class ProgramRunContext final : public ProgramRun {
   void logReportsInTurn(std::span<const std::string_view> texts, int64_t runs, std::span<uint64_t> lastWrites);
   // Numbers a write to the logs.
   void noteLogWrite();
+  // What writing a line at the level does before its text goes to the
+  // running program's log: the repeats held go first and the write is
+  // numbered. True when the verbosity admits the level; the run then has
+  // a log.
+  bool countLogWrite(int32_t level);
   // Executor steps.
   void classifyLine(int32_t index, const std::string& text);
   void parseLine(int32_t index, const std::string& text);

@@ -124,6 +124,7 @@ class BatchBackend final : public ui::UiBackend {
   }
   ui::Clipboard& clipboard() override { return inner_.clipboard(); }
   bool canAskUser() const override { return false; }
+  bool hasStatusLine() const override { return false; }
 
   bool errorShown() const { return errorShown_; }
 

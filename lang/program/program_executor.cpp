@@ -270,6 +270,19 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     r.displayHead = asciiUpperCopy(std::string_view(text).substr(0, at + 1));
     r.displayTail = text.substr(at + 1);
   }
+  // With no status line to show it and the program's log refusing it, the
+  // line reaches nobody: it is counted as written and not made, when making
+  // it can raise no error. A tail without braces or string variables can
+  // only grow by numbers, each under 25 characters, far below the limit of
+  // a replacement.
+  if (!ui::hasStatusLine() && activeProgramRun() == this && r.displayTail.size() < 4096 &&
+      r.displayTail.find_first_of("{%") == std::string::npos) {
+    const Program* running = runningProgram();
+    if (running == nullptr || !running->channelLevel(0)) {
+      (void)countLogWrite(0);
+      return;
+    }
+  }
   std::string& shown = flowLineText_;
   shown = r.displayHead;
   bool replaced = !threadErrorPending();

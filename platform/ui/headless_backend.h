@@ -29,6 +29,7 @@ class HeadlessUiBackend final : public UiBackend {
   bool isMainFrameVisible() const override { return false; }
   Clipboard& clipboard() override { return clipboard_; }
   bool canAskUser() const override { return false; }
+  bool hasStatusLine() const override { return false; }
 
  private:
   InProcessClipboard clipboard_;

@@ -73,6 +73,9 @@ class UiBackend {
   virtual DialogAnswer runModalDialog(const DialogRequest& request);
   // Whether a user can answer dialogs and prompts; the headless run has none.
   virtual bool canAskUser() const { return true; }
+  // Whether there is a status line that setStatusText shows texts in; a text
+  // for a backend without one reaches nobody.
+  virtual bool hasStatusLine() const { return true; }
   // Runs the file dialog; a backend without windows answers as if cancelled.
   virtual FileDialogAnswer showFileDialog(const NativeWindow* /*owner*/,
                                           const FileDialogRequest& /*request*/) {
@@ -147,6 +150,7 @@ bool isUiThread();
 void postToGui(std::function<void()> call);
 void setCursorShape(CursorShape shape);
 bool mainFrameVisible();
+inline bool hasStatusLine() { return uiBackend().hasStatusLine(); }
 // The installed backend's clipboard.
 Clipboard& clipboard();
 
