@@ -352,6 +352,14 @@ class ProgramRunContext final : public ProgramRun {
   std::vector<ProgramLineRecord> lines_;
   std::vector<FlowEntry> flow_;
   std::vector<CallFrame> calls_;
+  // The lists of the last call that returned, emptied, for the next call to
+  // fill: a loop of calls makes none of them anew.
+  struct SpareCallLists {
+    std::vector<NodeValue> arguments;
+    std::vector<ProgramSymbol*> passedVariables;
+    std::vector<objectAlias*> aliases;
+  };
+  SpareCallLists spareCallLists_;
   // The first frame forgetObject looks at: while a call's own aliases and
   // argument temporaries go as it returns, the frames below it, which took
   // their arguments and aliases before the call began, cannot hold them.

@@ -114,8 +114,10 @@ void threadErrorClear() {
   record.code = 0;
   record.subject.clear();
   record.detail.clear();
-  errorStatementText().clear();
-  errorProgramName().clear();
+  // The thread's statement context, found once: every lookup of a name clears.
+  StatementContext& context = statementContext();
+  context.text.clear();
+  context.programName.clear();
 }
 
 void clearThreadErrorUnlessBreak() {

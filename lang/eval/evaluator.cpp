@@ -79,6 +79,15 @@ bool statementHoldsWord(std::string_view statement, std::string_view word) {
 
 }  // namespace
 
+nobject* evalfn::pageObjectNamed(const Page& page, std::string_view name) {
+  // The key is the thread's own, kept between lookups.
+  static thread_local vstring key;
+  key.assignView(name);
+  nobject* found = page.findObjectOfType(key, 0, false);
+  threadErrorClear();
+  return found;
+}
+
 const char* evalfn::functionWordOf(int32_t code) {
   // The line being run when a program runs, else the command typed.
   std::string written(errorStatementText().view());
@@ -225,15 +234,8 @@ bool isReadObjectName(const ParseNode& n) { return isPlainObjectName(&n) && n.in
 
 // The object of the plain name, found as evaluateName finds it; null for none.
 nobject* objectNamed(const ProgramSymbol& name) {
-  Page* page = currentPage();
-  if (page == nullptr) return nullptr;
-  // The key is the thread's own, kept between lookups: a statement run
-  // line by line looks up its names at every run.
-  static thread_local vstring key;
-  key.assignView(name.name);
-  nobject* found = page->findObjectOfType(key, 0, false);
-  threadErrorClear();
-  return found;
+  const Page* page = currentPage();
+  return page != nullptr ? evalfn::pageObjectNamed(*page, name.name) : nullptr;
 }
 
 // The series, vector or matrix the name gives, found as evaluateName finds

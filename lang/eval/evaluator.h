@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/parser/parse_node.h"
@@ -15,6 +16,7 @@ namespace tamrix {
 class BaseMatrix;
 class nobject;
 class object;
+class Page;
 class Scalar;
 struct NodeValue;
 struct ParseNode;
@@ -280,6 +282,10 @@ namespace evalfn {
 inline bool isReplacementName(const ProgramSymbol& s) {
   return s.expandedKind != 0 || s.kind == symbol_kind::kReplacementName;
 }
+// The page's object of the name, aliases resolved, of any type; null for
+// none, with no error left from the lookup. Every statement run line by
+// line looks up its names so at every run.
+nobject* pageObjectNamed(const Page& page, std::string_view name);
 // Whether the node is a plain name of a control variable.
 inline bool isControlVariableName(const ParseNode& n) {
   return n.nodeKind == kNameNode && (n.valueType == kNameNode || n.valueType == 0) && n.symbol != nullptr &&

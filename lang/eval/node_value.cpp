@@ -282,8 +282,8 @@ NodeValue ParseNode::evaluateName() {
     if (!name.empty() && vstring(name.c_str()).isNumericText())
       return NodeValue::number(vstring(name.c_str()).toDouble());
   }
-  nobject* found = name.empty() ? nullptr : page->findObjectOfType(vstring(name.c_str()), 0, false);
-  threadErrorClear();
+  nobject* found = name.empty() ? nullptr : evalfn::pageObjectNamed(*page, name);
+  if (name.empty()) threadErrorClear();
   if (found != nullptr) {
     if (!valueFitsDeclaredType(valueType, found)) {
       fail(errorcode::kDifferentType, s->name);

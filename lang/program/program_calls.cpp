@@ -209,6 +209,9 @@ void ProgramRunContext::enterCall() {
   if (threadErrorPending()) return;
   const FlowRecord callRecord = *lineRecord(index).flow;
   CallFrame frame;
+  frame.arguments = std::move(spareCallLists_.arguments);
+  frame.passedVariables = std::move(spareCallLists_.passedVariables);
+  frame.aliases = std::move(spareCallLists_.aliases);
   frame.returnLine = callRecord.jumpTarget;
   frame.callerRoutine = currentRoutine_;
   // The arguments, evaluated in the caller's scope. A program variable passed
@@ -265,9 +268,11 @@ void ProgramRunContext::enterCall() {
     // the page searches in place of its objects until the call returns.
     frame.localObjects = std::make_unique<objectList>();
     frame.savedLocalList = frame.pageAtCall->localObjects();
-    // The page's coefficients and residuals stay within reach.
-    for (const char* builtIn : {"C", "RESID"}) {
-      vstring aliasName(builtIn);
+    // The page's coefficients and residuals stay within reach. Their names
+    // are made once, to process exit.
+    static vstring* const builtInNames = new vstring[2]{vstring("C"), vstring("RESID")};
+    for (vstring* name = builtInNames; name != builtInNames + 2; ++name) {
+      vstring& aliasName = *name;
       nobject* o = frame.pageAtCall->findObject(aliasName, 0, false);
       if (o == nullptr) continue;
       auto* alias = new objectAlias(o);
@@ -477,7 +482,7 @@ void ProgramRunContext::popCallFrame() {
   }
   // Deleting an alias takes it out of the frame's list (forgetObject), so
   // the list is taken over before the walk.
-  const std::vector<objectAlias*> aliases = std::move(frame.aliases);
+  std::vector<objectAlias*> aliases = std::move(frame.aliases);
   frame.aliases.clear();
   // A deep recursion's return would otherwise look through every frame
   // below for each alias and argument of each call it leaves.
@@ -536,9 +541,17 @@ void ProgramRunContext::popCallFrame() {
   } else if (frame.parameterTable != nullptr) {
     frame.parameterTable->clear();
   }
+  // The arguments go after the frame, looked for in no frame; their lists
+  // and the aliases' are kept for the next call.
+  std::vector<NodeValue> arguments = std::move(frame.arguments);
+  std::vector<ProgramSymbol*> passedVariables = std::move(frame.passedVariables);
   forgetFrom_ = innermost;
   calls_.pop_back();
+  arguments.clear();
   forgetFrom_ = forgetFrom;
+  passedVariables.clear();
+  aliases.clear();
+  spareCallLists_ = {std::move(arguments), std::move(passedVariables), std::move(aliases)};
   setCallParameterList(calls_.empty() ? nullptr : calls_.back().parameterObjects.get());
 }
 
