@@ -1,5 +1,6 @@
 #include "objects/nobject.h"
 
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -33,13 +34,61 @@ nobject::nobject(int32_t payloadBytes) {
   if (header() != nullptr) header()->creationTime = static_cast<int32_t>(currentUnixSeconds());
 }
 
+namespace {
+
+// The object deleteUnlisted deletes, while its destructors run.
+thread_local const nobject* goingUnlisted = nullptr;
+
+}  // namespace
+
 nobject::~nobject() {
   ObjectHeader* h = header();
   if (h == nullptr) return;
   deleteHeaderRecords();
-  if (hasName()) removeFromActivePage();
+  if (this != goingUnlisted) {
+    if (hasName()) removeFromActivePage();
+  } else if (Page* page = currentPage()) {
+    // What removeFromActivePage would have found: nothing.
+    assert(!page->objects().contains(this) && "an object deleted as unlisted is still in its page");
+    assert((page->localObjects() == nullptr || !page->localObjects()->contains(this)) &&
+           "an object deleted as unlisted is still in a local list");
+    (void)page;
+  }
+  announceGone();
+}
+
+void nobject::deleteUnlisted(nobject* object) {
+  const nobject* outer = std::exchange(goingUnlisted, object);
+  delete object;
+  goingUnlisted = outer;
+}
+
+void nobject::announceGone() {
   for (Page* page : openPages()) page->forgetObject(this);
   interpreterHooks().forgetObject(*this);
+}
+
+// A field added to the header must be looked at here.
+static_assert(sizeof(ObjectHeader) == 112, "asAllocated reads every field of the header");
+
+bool nobject::asAllocated() const {
+  const ObjectHeader* h = header();
+  if (h == nullptr || holdCount() != 0 || flags() != 0) return false;
+  // The records and fields allocateBuffer zeroes, and its listed mark.
+  const bool noRecords = h->window == nullptr && h->labels == nullptr && h->dependencies == nullptr &&
+                         h->specificationText == nullptr && h->graphAttributes == nullptr;
+  const bool noShape = h->rows == 0 && h->columns == 0 && h->rowOrigin == 0 && h->elementCount == 0 &&
+                       h->orientation == 0 && h->seriesSetting == 0;
+  const bool noCodes = h->lastViewCode == 0 && h->displayCodes[0] == 0 && h->displayCodes[1] == 0 &&
+                       h->displayCodes[2] == 0 && h->displayCodes[3] == 0 && h->state == 0;
+  return noRecords && noShape && noCodes && h->listed == 1;
+}
+
+void nobject::stampAsNew() {
+  ObjectHeader* h = header();
+  if (h == nullptr) return;
+  touch();
+  h->creationTime = static_cast<int32_t>(currentUnixSeconds());
 }
 
 void nobject::deleteHeaderRecords() {

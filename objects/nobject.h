@@ -55,6 +55,16 @@ class nobject : public bufferObject {
   // Frees the block, takes one for the header and the payload, zeroes the
   // header, marks the object listed and touches it. Null when none could be had.
   void* allocateBuffer(int32_t payloadBytes);
+  // Whether the header holds nothing but what allocateBuffer, the creation
+  // time and the name put there (its stamps aside), and nobody holds the
+  // object: it is as it was made.
+  bool asAllocated() const;
+  // What the destructor tells the open pages and the interpreter: that the
+  // object goes. Every place that knows it forgets it.
+  void announceGone();
+  // Stamps an object as allocateBuffer and the constructor do: made now,
+  // changed now.
+  void stampAsNew();
   // Resizes the block keeping its contents; false (error 4) when it cannot.
   [[nodiscard]] bool resizeBuffer(int32_t payloadBytes);
   // The same for a payload written next: only its last `zeroedTail` bytes
@@ -103,6 +113,9 @@ class nobject : public bufferObject {
   // Takes the object out of the active page and clears its name; true when
   // the page held it.
   bool removeFromActivePage();
+  // Deletes an object that a list holding it has just let go, as a list
+  // deletes its objects: its destructor looks for it in no page.
+  static void deleteUnlisted(nobject* object);
 
   // Header.
   virtual ObjectWindow* window() const;

@@ -307,6 +307,10 @@ void objectList::destroyAllClosingWindows() {
       interpreterHooks().forgetObject(*named);
       named->closeWindow();
       if (asAlias(o) != nullptr) named->clearName();
+      // Out of this list, the only one that held it: no page is searched
+      // for it, a walk of all the page's objects for each one.
+      nobject::deleteUnlisted(named);
+      continue;
     }
     delete o;
   }

@@ -551,10 +551,9 @@ void workfile::forgetObject(const object* gone) {
   workbook* book = &pageType == &typeid(workfile)   ? nullptr
                    : &pageType == &typeid(workbook) ? static_cast<workbook*>(this)
                                                     : dynamic_cast<workbook*>(this);
-  if (book != nullptr && gone != nullptr) {
-    const auto* named = &typeid(*gone) == &typeid(nobject) ? static_cast<const nobject*>(gone)
-                                                           : dynamic_cast<const nobject*>(gone);
-    if (named != nullptr) book->linkIndexes().forgetGoingSeries(named);
+  // Only named objects (nobject and what derives from it) say they are.
+  if (book != nullptr && gone != nullptr && gone->isNamedObject()) {
+    book->linkIndexes().forgetGoingSeries(static_cast<const nobject*>(gone));
   }
   workfile& page = storagePage();
   for (workfile* holder : {&page, this}) {

@@ -61,7 +61,46 @@ bool holdsNoPageData(const object& o) {
   }
 }
 
+// An alias named `name` standing for `target`: the one the routine's last
+// call left under that name, made as new again, or a new one.
+objectAlias* aliasFor(RoutineEntry& entry, vstring& name, object* target) {
+  auto& spare = entry.spareAliases;
+  for (auto kept = spare.begin(); kept != spare.end(); ++kept) {
+    if (std::string_view((*kept)->name()) != name.view()) continue;
+    objectAlias* alias = kept->release();
+    spare.erase(kept);
+    alias->setTarget(target);
+    alias->stampAsNew();
+    return alias;
+  }
+  auto* alias = new objectAlias(target);
+  alias->setName(name, false);
+  return alias;
+}
+
+// Keeps an alias of a returning call, out of every list, for the routine's
+// next call: when the call left it as it was made and the routine keeps
+// none of its name yet. What knows the alias forgets it, as when it is
+// deleted. False when it is not kept.
+bool keepAliasForNextCall(RoutineEntry& entry, objectAlias* alias) {
+  auto& spare = entry.spareAliases;
+  if (!alias->asAllocated() || spare.size() >= entry.parameters.size() + 2) return false;
+  const std::string_view name(alias->name());
+  for (const auto& kept : spare) {
+    if (std::string_view(kept->name()) == name) return false;
+  }
+  alias->setTarget(nullptr);
+  alias->announceGone();
+  spare.emplace_back(alias);
+  return true;
+}
+
 }  // namespace
+
+void UnlistedAliasDelete::operator()(objectAlias* alias) const {
+  alias->clearName();
+  delete alias;
+}
 
 CallFrame::CallFrame() = default;
 CallFrame::~CallFrame() = default;
@@ -275,8 +314,7 @@ void ProgramRunContext::enterCall() {
       vstring& aliasName = *name;
       nobject* o = frame.pageAtCall->findObject(aliasName, 0, false);
       if (o == nullptr) continue;
-      auto* alias = new objectAlias(o);
-      alias->setName(aliasName, false);
+      objectAlias* alias = aliasFor(entry, aliasName, o);
       if (frame.localObjects->insert(alias, true)) {
         frame.aliases.push_back(alias);
       } else {
@@ -388,8 +426,7 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       threadErrorSetWithTexts(errorcode::kIllegalName, p.aliasName, vstring());
       return false;
     }
-    auto* alias = new objectAlias(argument.obj);
-    alias->setName(p.aliasName, false);
+    objectAlias* alias = aliasFor(entry, p.aliasName, argument.obj);
     objectList* listed = &page->aliases();
     if (frame.localObjects != nullptr) {
       listed = frame.localObjects.get();
@@ -489,6 +526,9 @@ void ProgramRunContext::popCallFrame() {
   const size_t forgetFrom = forgetFrom_;
   const size_t innermost = calls_.size() - 1;
   forgetFrom_ = innermost;
+  RoutineEntry* entry = frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()
+                            ? &routines_[static_cast<size_t>(frame.routine - 1)]
+                            : nullptr;
   for (objectAlias* alias : aliases) {
     if (frame.localObjects != nullptr) {
       frame.localObjects->remove(alias, false);
@@ -499,6 +539,7 @@ void ProgramRunContext::popCallFrame() {
       // call: the alias goes from whichever open page still lists it.
       for (Page* open : openPages()) (void)open->aliases().remove(alias, false);
     }
+    if (entry != nullptr && keepAliasForNextCall(*entry, alias)) continue;
     // An alias is only ever in the list it was put in, which it has just
     // left: without its name, its destructor does not look for it among
     // the page's objects, a walk of every one of them at every call.
@@ -516,9 +557,6 @@ void ProgramRunContext::popCallFrame() {
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
   }
-  RoutineEntry* entry = frame.routine >= 1 && static_cast<size_t>(frame.routine) <= routines_.size()
-                            ? &routines_[static_cast<size_t>(frame.routine - 1)]
-                            : nullptr;
   if (entry != nullptr && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
       entry->spareParameterObjects == nullptr) {
     entry->spareParameterObjects = std::move(frame.parameterObjects);

@@ -152,6 +152,12 @@ struct RoutineParameter {
   bool aliasNameLegal = false;
 };
 
+// Deletes an alias that lives in no list: without its name, as its
+// destructor then looks for it in no page.
+struct UnlistedAliasDelete {
+  void operator()(objectAlias* alias) const;
+};
+
 struct RoutineEntry {
   std::string name;  // upper case
   Program* program = nullptr;
@@ -175,6 +181,11 @@ struct RoutineEntry {
   // A call's list of the aliases that hold no page's data, emptied at its
   // return and kept for the next call.
   std::unique_ptr<objectList> spareParameterObjects;
+  // The aliases of the last call's parameters (and a LOCAL call's C and
+  // RESID) that the call left as they were made: gone from every list and
+  // from all that knew them, standing for nothing, each under its name, for
+  // the next call to take in place of a new one.
+  std::vector<std::unique_ptr<objectAlias, UnlistedAliasDelete>> spareAliases;
 };
 
 // One active call.
