@@ -93,6 +93,10 @@ class ProgramRunContext final : public ProgramRun {
   // Shows the flow line `index` as it runs: displayLine with its tail
   // expanded, made once when nothing in the tail is replaced.
   void showFlowLine(int32_t index);
+  // Whether a status line this run shows reaches nobody: there is no status
+  // line to show it in, and the running program's log refuses it (its
+  // STATUSLINE channel is off).
+  bool statusLineUnseen() const;
   // displayLine of the line `index`, which is no flow line, made once.
   const vstring& shownLine(int32_t index);
   // %0, %1, ... from the blank-separated words and %ARGS from the whole text;

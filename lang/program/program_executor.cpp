@@ -245,6 +245,12 @@ const vstring& ProgramRunContext::shownLine(int32_t index) {
   return r.displayText;
 }
 
+bool ProgramRunContext::statusLineUnseen() const {
+  if (ui::hasStatusLine() || activeProgramRun() != this) return false;
+  const Program* running = runningProgram();
+  return running == nullptr || !running->channelLevel(0);
+}
+
 void ProgramRunContext::showFlowLine(int32_t index) {
   ProgramLineRecord& r = lineRecord(index);
   if (r.displayKnown == 0) {
@@ -256,7 +262,11 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     if (r.displayKnown == 1) r.displayText = vstring(displayLine(index, true).c_str());
   }
   if (r.displayKnown == 1) {
-    showStatusMessage(r.displayText);
+    if (statusLineUnseen()) {
+      (void)countLogWrite(0);
+    } else {
+      showStatusMessage(r.displayText);
+    }
     return;
   }
   if (r.program == nullptr || r.program->encrypted()) {
@@ -269,19 +279,13 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     const size_t at = text.find_first_of("=(");
     r.displayHead = asciiUpperCopy(std::string_view(text).substr(0, at + 1));
     r.displayTail = text.substr(at + 1);
+    r.displayTailSafe = r.displayTail.size() < 4096 && r.displayTail.find_first_of("{%") == std::string::npos;
   }
-  // With no status line to show it and the program's log refusing it, the
-  // line reaches nobody: it is counted as written and not made, when making
-  // it can raise no error. A tail without braces or string variables can
-  // only grow by numbers, each under 25 characters, far below the limit of
-  // a replacement.
-  if (!ui::hasStatusLine() && activeProgramRun() == this && r.displayTail.size() < 4096 &&
-      r.displayTail.find_first_of("{%") == std::string::npos) {
-    const Program* running = runningProgram();
-    if (running == nullptr || !running->channelLevel(0)) {
-      (void)countLogWrite(0);
-      return;
-    }
+  // A line that reaches nobody is counted as written and not made, when
+  // making it can raise no error.
+  if (r.displayTailSafe && statusLineUnseen()) {
+    (void)countLogWrite(0);
+    return;
   }
   std::string& shown = flowLineText_;
   shown = r.displayHead;

@@ -108,6 +108,10 @@ struct ProgramLineRecord {
   // upper case, and the tail as written; read from the text once.
   std::string displayHead;
   std::string displayTail;
+  // Whether making the tail can raise no error: it holds no braces and no
+  // string variables, and so grows by numbers alone, each under 25
+  // characters, far below the limit of a replacement.
+  bool displayTailSafe = false;
   // An IF's or WHILE's test compiled from its tree, or known to need the
   // tree (testByTree); both go with the tree.
   NumberCondition condition;
