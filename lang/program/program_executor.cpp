@@ -505,10 +505,10 @@ inline bool ProgramRunContext::programChannelOn() const {
   return programIsRunning() && running != nullptr && running->channelLevel(2);
 }
 
-inline void ProgramRunContext::echoProgramLine(const vstring& line) {
+inline void ProgramRunContext::echoProgramLine(const vstring& line, bool force) {
   // A program line is a message of the PROGRAM channel, not of the status
   // line's: it reaches the log only when that channel is on.
-  if (displayUpdatesWanted()) ui::setStatusText(line.view());
+  if (displayUpdatesWanted()) ui::setStatusText(line.view(), force);
   if (programChannelOn()) logMessageAtLevel(line, 2);
 }
 
@@ -525,7 +525,8 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   if (p != nullptr && p->encrypted()) {
     if (displayUpdatesWanted()) showStatusMessage(vstring(kEncryptedLine));
   } else {
-    echoProgramLine(line);
+    // A command may run long before the status line is painted again.
+    echoProgramLine(line, true);
   }
   vstring command(linePrefixText(lineRecord(index).prefix));
   command.append(line);
@@ -547,9 +548,9 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   r.treeStale = false;
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
   if (r.numbers.compiledFrom(r.tree.get()) && r.numbers.resolveElements()) {
-    if (!r.numbers.run() && shown) ui::setStatusText(r.displayText.view());
+    if (!r.numbers.run() && shown) ui::setStatusText(r.displayText.view(), false);
   } else {
-    if (shown) ui::setStatusText(r.displayText.view());
+    if (shown) ui::setStatusText(r.displayText.view(), false);
     runExpressionLine(index);
   }
   currentLine_ = index + 1;
@@ -756,7 +757,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
     const int16_t k = r.flow->kind;
     if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) showFlowLine(index);
   } else if (r.flow == nullptr && (trace || programChannelOn())) {
-    echoProgramLine(shownLine(index));
+    echoProgramLine(shownLine(index), false);
   }
   const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
   if (parsable && (r.tree == nullptr || r.dynamic)) {

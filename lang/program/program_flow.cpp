@@ -452,7 +452,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   for (int32_t k = 0; k < count && k < runs; ++k) {
     body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
   }
-  ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)]);
+  ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)], false);
 }
 
 void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
@@ -639,7 +639,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   for (size_t j = 0; j < writtenLines; ++j) lineRecord(first + written[j]).element.noticeWrites();
   write(sameWay, sameLength, samePasses);
   write(way, wayLength, 1);
-  if (lastStatus >= 0) ui::setStatusText(textOf(lastStatus));
+  if (lastStatus >= 0) ui::setStatusText(textOf(lastStatus), false);
 }
 
 void ProgramRunContext::stepLoop() {

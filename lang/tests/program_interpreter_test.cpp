@@ -427,6 +427,23 @@ TEST_F(ProgramInterpreterTest, ALineRunAsALineShowsItselfOnEveryPass) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "%A = \"X\" + \"{%B}\""), 3);
 }
 
+// The lines and reports of a loop of calls and statements go to the status
+// line to be shown as its pacing allows, not each at once: only the lines
+// of commands (TIC, TOC) and TOC's elapsed time are shown forced.
+TEST_F(ProgramInterpreterTest, ALoopOfCallsLeavesTheStatusLineToItsPacing) {
+  (void)runVerbose("scalar sc = 0\ntic\nfor !i = 1 to 50\n  call add(!i, sc)\n  sc = sc + 1\nnext\ntoc\n"
+                   "subroutine add(scalar !k, scalar t)\n  t = t + !k\nendsub\n");
+  EXPECT_EQ(scalar("SC"), 50.0 * 51.0 / 2.0 + 50.0);
+  const std::vector<std::string>& shown = ui_->statusTexts();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "CALL ADD(50, SC)"), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "ENDSUB"), 50);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "T = T + !K"), 50);
+  EXPECT_EQ(ui_->forcedStatusTexts(), 3u);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](const std::string& s) { return s.starts_with("Elapsed time in seconds = "); }),
+            1);
+}
+
 // Assignments to elements in a loop run as lines show themselves on the
 // status line: after the loop it shows the last one run.
 TEST_F(ProgramInterpreterTest, ALoopOfElementAssignmentsLeavesTheLastOnTheStatusLine) {

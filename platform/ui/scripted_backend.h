@@ -60,6 +60,9 @@ class ScriptedUiBackend final : public UiBackend {
 
   const std::vector<ShownMessage>& shownMessages() const { return shown_; }
   const std::vector<std::string>& statusTexts() const { return statusTexts_; }
+  // How many of them were to be shown at once (forced), not when the status
+  // line's pacing allows.
+  size_t forcedStatusTexts() const { return forcedStatusTexts_; }
   int32_t beepCount() const { return beeps_; }
   int32_t pumpCount() const { return pumps_; }
   const std::vector<UiEvent>& deliveredEvents() const { return delivered_; }
@@ -77,7 +80,10 @@ class ScriptedUiBackend final : public UiBackend {
 
   int32_t showMessage(const NativeWindow* owner, const MessageRequest& request) override;
   void beep() override { ++beeps_; }
-  void setStatusText(std::string_view text, bool) override { statusTexts_.emplace_back(text); }
+  void setStatusText(std::string_view text, bool force) override {
+    statusTexts_.emplace_back(text);
+    if (force) ++forcedStatusTexts_;
+  }
   void pumpEvents(UiEventFilter filter) override;
   void setCursorShape(CursorShape shape) override { cursorShapes_.push_back(shape); }
   bool isMainFrameVisible() const override { return mainFrameVisible_; }
@@ -104,6 +110,7 @@ class ScriptedUiBackend final : public UiBackend {
   std::deque<FileDialogAnswer> fileAnswers_;
   std::vector<FileDialogRequest> fileDialogs_;
   std::vector<std::string> statusTexts_;
+  size_t forcedStatusTexts_ = 0;
   std::mutex eventLock_;
   std::deque<UiEvent> events_;
   std::vector<UiEvent> delivered_;
