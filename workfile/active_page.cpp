@@ -556,7 +556,9 @@ void workfile::forgetObject(const object* gone) {
     book->linkIndexes().forgetGoingSeries(static_cast<const nobject*>(gone));
   }
   workfile& page = storagePage();
-  for (workfile* holder : {&page, this}) {
+  // A page that stores its own content is one holder, looked at once.
+  for (workfile* holder : {&page, &page == this ? nullptr : this}) {
+    if (holder == nullptr) continue;
     PageContent& c = holder->content_;
     if (gone == static_cast<const object*>(c.coefficients)) c.coefficients = nullptr;
     if (gone == static_cast<const object*>(c.residuals)) c.residuals = nullptr;
