@@ -79,12 +79,18 @@ struct StatementContext {
 };
 
 StatementContext& statementContext() {
+  // Which context the thread has is found once: every lookup of a name
+  // clears the error and the context.
+  thread_local StatementContext* mine = nullptr;
+  if (mine != nullptr) return *mine;
   if (std::this_thread::get_id() == statementOwner) {
     static StatementContext* shared = new StatementContext;  // lives to process exit
-    return *shared;
+    mine = shared;
+  } else {
+    thread_local StatementContext own;
+    mine = &own;
   }
-  thread_local StatementContext own;
-  return own;
+  return *mine;
 }
 
 }  // namespace
@@ -112,12 +118,14 @@ void threadErrorSetWithTexts(int32_t code, const vstring& subject, const vstring
 void threadErrorClear() {
   ThreadErrorRecord& record = threadErrorRecord();
   record.code = 0;
-  record.subject.clear();
-  record.detail.clear();
-  // The thread's statement context, found once: every lookup of a name clears.
+  // Most clears find every text empty already.
+  for (vstring* text : {&record.subject, &record.detail}) {
+    if (!text->isEmpty()) text->clear();
+  }
   StatementContext& context = statementContext();
-  context.text.clear();
-  context.programName.clear();
+  for (vstring* text : {&context.text, &context.programName}) {
+    if (!text->isEmpty()) text->clear();
+  }
 }
 
 void clearThreadErrorUnlessBreak() {

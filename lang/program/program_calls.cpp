@@ -247,14 +247,11 @@ void ProgramRunContext::enterCall() {
   if (lineRecord(index).tree == nullptr) parseLine(index, lineText(index));
   if (threadErrorPending()) return;
   const FlowRecord callRecord = *lineRecord(index).flow;
-  CallFrame frame;
-  frame.arguments = std::move(spareCallLists_.arguments);
-  frame.passedVariables = std::move(spareCallLists_.passedVariables);
-  frame.aliases = std::move(spareCallLists_.aliases);
-  frame.returnLine = callRecord.jumpTarget;
-  frame.callerRoutine = currentRoutine_;
-  // The arguments, evaluated in the caller's scope. A program variable passed
-  // as it is stays bound to the caller's variable.
+  // The arguments, evaluated in the caller's scope, before the call's frame
+  // is on the stack. A program variable passed as it is stays bound to the
+  // caller's variable.
+  std::vector<NodeValue> arguments = std::move(spareCallLists_.arguments);
+  std::vector<ProgramSymbol*> passedVariables = std::move(spareCallLists_.passedVariables);
   ParseNode* tree = lineRecord(index).tree.get();
   for (int32_t i = 0; i < tree->childCount() && !threadErrorPending(); ++i) {
     ParseNode* child = tree->child(i);
@@ -264,8 +261,8 @@ void ProgramRunContext::enterCall() {
          child->symbol->kind == symbol_kind::kControlVariable)) {
       variable = child->symbol;
     }
-    frame.arguments.push_back(tree->argument(i, true));
-    frame.passedVariables.push_back(variable);
+    arguments.push_back(tree->argument(i, true));
+    passedVariables.push_back(variable);
   }
   if (threadErrorPending()) return;
   int32_t routine = lineRecord(index).calledRoutine;
@@ -287,6 +284,13 @@ void ProgramRunContext::enterCall() {
   }
   if (nestingTooDeep(callDepth(), "Subroutine", routines_[static_cast<size_t>(routine - 1)].name)) return;
   RoutineEntry& entry = routines_[static_cast<size_t>(routine - 1)];
+  // The frame is made in its place on the stack.
+  CallFrame& frame = calls_.emplace_back();
+  frame.arguments = std::move(arguments);
+  frame.passedVariables = std::move(passedVariables);
+  frame.aliases = std::move(spareCallLists_.aliases);
+  frame.returnLine = callRecord.jumpTarget;
+  frame.callerRoutine = currentRoutine_;
   frame.routine = routine;
   frame.local = entry.local;
   if (!entry.tablesLent && routineNamesInTables(entry)) {
@@ -323,9 +327,8 @@ void ProgramRunContext::enterCall() {
     }
     frame.pageAtCall->setLocalObjects(frame.localObjects.get());
   }
-  flow_.push_back(FlowEntry(callRecord));
-  calls_.push_back(std::move(frame));
-  CallFrame& bound = calls_.back();
+  flow_.emplace_back(callRecord);
+  CallFrame& bound = frame;
   if (!bindArguments(bound)) {
     // Nothing of the call stays: the CALL line is where the error is.
     popCallFrame();
