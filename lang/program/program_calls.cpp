@@ -309,7 +309,8 @@ void ProgramRunContext::enterCall() {
   if (entry.local && frame.pageAtCall != nullptr) {
     // The objects a LOCAL subroutine makes live in a list of its own, which
     // the page searches in place of its objects until the call returns.
-    frame.localObjects = std::make_unique<objectList>();
+    frame.localObjects = entry.spareLocalObjects != nullptr ? std::move(entry.spareLocalObjects)
+                                                            : std::make_unique<objectList>();
     frame.savedLocalList = frame.pageAtCall->localObjects();
     // The page's coefficients and residuals stay within reach. Their names
     // are made once, to process exit.
@@ -563,6 +564,10 @@ void ProgramRunContext::popCallFrame() {
   if (entry != nullptr && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
       entry->spareParameterObjects == nullptr) {
     entry->spareParameterObjects = std::move(frame.parameterObjects);
+  }
+  if (entry != nullptr && frame.localObjects != nullptr && frame.localObjects->count() == 0 &&
+      entry->spareLocalObjects == nullptr) {
+    entry->spareLocalObjects = std::move(frame.localObjects);
   }
   if (entry != nullptr && frame.routineTables) {
     // The routine's own tables go back with their entries, which its lines'

@@ -182,9 +182,11 @@ struct RoutineEntry {
   std::unique_ptr<SymbolTable> parameterTable;
   std::unique_ptr<SymbolTable> localTable;
   bool tablesLent = false;
-  // A call's list of the aliases that hold no page's data, emptied at its
-  // return and kept for the next call.
+  // A call's list of the aliases that hold no page's data, and a LOCAL
+  // call's list of its objects, emptied at its return and kept for the next
+  // call.
   std::unique_ptr<objectList> spareParameterObjects;
+  std::unique_ptr<objectList> spareLocalObjects;
   // The aliases of the last call's parameters (and a LOCAL call's C and
   // RESID) that the call left as they were made: gone from every list and
   // from all that knew them, standing for nothing, each under its name, for
