@@ -17,7 +17,6 @@
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/number_text.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -248,10 +247,7 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
     }
     size_t j = i + 1;
     while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
-    // At most the sigil and kMostVariableNameCharacters: short enough to
-    // stay in the string's own room.
-    std::string name(t.substr(i, j - i));
-    for (char& n : name) n = textchars::asciiUpper(n);
+    std::string name = asciiUpperCopy(t.substr(i, j - i));
     const ProgramSymbol* s = name.size() > 1 ? context.findVariable(name) : nullptr;
     if (s == nullptr && name.size() > 2) {
       // %12 with only %1 defined: %1 followed by "2".

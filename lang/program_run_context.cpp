@@ -126,9 +126,8 @@ void ProgramRunContext::writeHeldRepeatsNow() {
   }
 }
 
-void ProgramRunContext::logReportsInTurn(std::span<const std::string_view> texts, int64_t runs,
-                                         std::span<uint64_t> lastWrites) {
-  const auto count = static_cast<int64_t>(texts.size());
+void ProgramRunContext::logReportsInTurn(int64_t runs, std::span<uint64_t> lastWrites) {
+  const auto count = static_cast<int64_t>(lastWrites.size());
   const uint64_t before = logWrites;
   logWrites += static_cast<uint64_t>(runs);
   lastLogWrite_ = logWrites;

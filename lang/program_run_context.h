@@ -234,11 +234,11 @@ class ProgramRunContext final : public ProgramRun {
 
  private:
   void writeHeldRepeatsNow();
-  // The writes at level 0 of `runs` reports, the texts in turn from the
-  // first, as logMessageAtLevel makes them with nothing held and the running
-  // program's STATUSLINE channel off; `lastWrites` takes the write of each
-  // text's last report.
-  void logReportsInTurn(std::span<const std::string_view> texts, int64_t runs, std::span<uint64_t> lastWrites);
+  // The writes at level 0 of `runs` reports of the statements of a body in
+  // turn from the first, as logMessageAtLevel makes them with nothing held
+  // and the running program's STATUSLINE channel off: `lastWrites` has a
+  // place for each statement and takes the write of its last report.
+  void logReportsInTurn(int64_t runs, std::span<uint64_t> lastWrites);
   // Numbers a write to the logs.
   void noteLogWrite();
   // What writing a line at the level does before its text goes to the

@@ -306,7 +306,6 @@ void objectList::destroyAllClosingWindows() {
       auto* named = static_cast<nobject*>(o);
       interpreterHooks().forgetObject(*named);
       named->closeWindow();
-      if (asAlias(o) != nullptr) named->clearName();
       // Out of this list, the only one that held it: no page is searched
       // for it, a walk of all the page's objects for each one.
       nobject::deleteUnlisted(named);

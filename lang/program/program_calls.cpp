@@ -97,10 +97,7 @@ bool keepAliasForNextCall(RoutineEntry& entry, objectAlias* alias) {
 
 }  // namespace
 
-void UnlistedAliasDelete::operator()(objectAlias* alias) const {
-  alias->clearName();
-  delete alias;
-}
+void UnlistedAliasDelete::operator()(objectAlias* alias) const { nobject::deleteUnlisted(alias); }
 
 CallFrame::CallFrame() = default;
 CallFrame::~CallFrame() = default;
@@ -329,15 +326,14 @@ void ProgramRunContext::enterCall() {
     frame.pageAtCall->setLocalObjects(frame.localObjects.get());
   }
   flow_.emplace_back(callRecord);
-  CallFrame& bound = frame;
-  if (!bindArguments(bound)) {
+  if (!bindArguments(frame)) {
     // Nothing of the call stays: the CALL line is where the error is.
     popCallFrame();
     flow_.pop_back();
     currentLine_ = index;
     return;
   }
-  setCallParameterList(bound.parameterObjects.get());
+  setCallParameterList(frame.parameterObjects.get());
   currentRoutine_ = routine;
   currentLine_ = entry.firstLine;
 }
@@ -545,10 +541,9 @@ void ProgramRunContext::popCallFrame() {
     }
     if (entry != nullptr && keepAliasForNextCall(*entry, alias)) continue;
     // An alias is only ever in the list it was put in, which it has just
-    // left: without its name, its destructor does not look for it among
-    // the page's objects, a walk of every one of them at every call.
-    alias->clearName();
-    delete alias;
+    // left: its destructor does not look for it among the page's objects,
+    // a walk of every one of them at every call.
+    nobject::deleteUnlisted(alias);
   }
   forgetFrom_ = forgetFrom;
   if (frame.localObjects != nullptr) {

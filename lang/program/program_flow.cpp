@@ -447,12 +447,11 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
     return;
   }
   std::array<uint64_t, kLongestQuietBody> writes{};
-  const std::span<const std::string_view> texts(reports.data(), static_cast<size_t>(count));
-  logReportsInTurn(texts, runs, writes);
+  logReportsInTurn(runs, std::span<uint64_t>(writes.data(), static_cast<size_t>(count)));
   for (int32_t k = 0; k < count && k < runs; ++k) {
     body[static_cast<size_t>(k)]->noteReportWrite(writes[static_cast<size_t>(k)]);
   }
-  ui::setStatusText(texts[static_cast<size_t>((runs - 1) % count)], false);
+  ui::setStatusText(reports[static_cast<size_t>((runs - 1) % count)], false);
 }
 
 void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
@@ -530,11 +529,8 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   uint64_t elementWrites = 0;
   const auto write = [&](const std::array<int32_t, kMost>& lines, size_t length, int64_t passes) {
     if (length == 0 || passes == 0) return;
-    std::array<std::string_view, kMost> texts;
     std::array<uint64_t, kMost> writes{};
-    for (size_t j = 0; j < length; ++j) texts[j] = textOf(lines[j]);
-    logReportsInTurn(std::span<const std::string_view>(texts.data(), length), passes * static_cast<int64_t>(length),
-                     std::span<uint64_t>(writes.data(), length));
+    logReportsInTurn(passes * static_cast<int64_t>(length), std::span<uint64_t>(writes.data(), length));
     for (size_t j = 0; j < length; ++j) {
       const ProgramLineRecord& r = lineRecord(lines[j]);
       if (kinds[static_cast<size_t>(lines[j] - first)] == kElementLine) {

@@ -156,8 +156,7 @@ struct RoutineParameter {
   bool aliasNameLegal = false;
 };
 
-// Deletes an alias that lives in no list: without its name, as its
-// destructor then looks for it in no page.
+// Deletes an alias that lives in no list (nobject::deleteUnlisted).
 struct UnlistedAliasDelete {
   void operator()(objectAlias* alias) const;
 };
