@@ -428,7 +428,11 @@ TTableSubWindow::TTableSubWindow(TBaseWindow* owner, Table& table)
   setObjectName(QStringLiteral("tablePane"));
 }
 
-TTableSubWindow::~TTableSubWindow() { dropSections(); }
+TTableSubWindow::~TTableSubWindow() {
+  dropSections(false);
+  // One whose parent went before it is null by then.
+  for (const QPointer<QWidget>& widget : retired_) delete widget.data();
+}
 
 // Series, groups and samples dragged from the list of the group's own page
 // go into the group before the member under the pointer (at the end over
@@ -500,7 +504,7 @@ class GroupSheetDrop final : public DragDropInterface {
 
 DragDropInterface* TTableSubWindow::dropTarget() { return drop_.get(); }
 
-void TTableSubWindow::dropSections() {
+void TTableSubWindow::dropSections(bool deferred) {
   drop_.reset();
   if (cells_ != nullptr) {
     // The table keeps the selection, the current cell and the scroll
@@ -512,17 +516,33 @@ void TTableSubWindow::dropSections() {
     if (embedded_.scrolling)
       table_.scroll() = {s.geometry().horizontalPosition(), s.geometry().verticalPosition()};
   }
-  editLine_.reset();
-  cellEditor_.reset();
-  corner_.reset();
-  left_.reset();
-  top_.reset();
-  cells_.reset();
+  // A rebuild can come while one of the widgets is inside its own handler:
+  // Return in the cell editor hides it, which moves the focus to a window
+  // whose refresh rebuilds this one. So they go, hidden, when the event
+  // loop next turns; the window's destructor deletes at once what is
+  // still there.
+  std::erase_if(retired_, [](const QPointer<QWidget>& w) { return w.isNull(); });
+  const auto retire = [this, deferred](auto& widget) {
+    if (!deferred || widget == nullptr) {
+      widget.reset();
+      return;
+    }
+    QWidget* going = widget.release();
+    going->hide();
+    going->deleteLater();
+    retired_.emplace_back(going);
+  };
+  retire(editLine_);
+  retire(cellEditor_);
+  retire(corner_);
+  retire(left_);
+  retire(top_);
+  retire(cells_);
 }
 
 void TTableSubWindow::rebuild() {
   commitEdit();
-  dropSections();
+  dropSections(true);
   (void)onCreated();
 }
 

@@ -9,8 +9,10 @@
 
 #include <QBasicTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/menus/menu_command_ids.h"
 #include "gui/spool/embedded_pane.h"
@@ -300,7 +302,9 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
 
  private:
   void buildSections();
-  void dropSections();
+  // Lets go of the sections and edit fields: at once, or (deferred) when
+  // the event loop next turns.
+  void dropSections(bool deferred);
   void pasteFromClipboard(bool withDialog);
   void layoutChildren();
   tablegeom::PaneShape paneShape() const;
@@ -316,6 +320,9 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   std::unique_ptr<CellEditState> edit_;
   // The cell area of a group's spreadsheet takes series dropped on it.
   std::unique_ptr<GroupSheetDrop> drop_;
+  // Sections and fields let go of by a rebuild, until the event loop
+  // deletes them.
+  std::vector<QPointer<QWidget>> retired_;
   int32_t titleHeight_ = 0;
   double zoom_ = 1;
   double shownZoomX_ = 1;
