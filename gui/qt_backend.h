@@ -5,6 +5,7 @@
 // filter, the busy cursor, the desktop's clipboard, and calls queued to the
 // interface thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ class QtUiBackend final : public ui::UiBackend {
  private:
   ui::qt::QtClipboard clipboard_;
   std::string statusGiven_;
+  // When a break check last drained the queue, by the process clock.
+  bool breakPumped_ = false;
+  int64_t lastBreakPump_ = 0;
 };
 
 // Installs the window backend on the calling (interface) thread; the

@@ -261,9 +261,9 @@ class ProgramRunContext final : public ProgramRun {
   void runLine(int32_t index, bool trace);
   void runCommandLine(int32_t index, std::string text);
   // Echoes a program line: to the status line when display updates are
-  // wanted (at once when forced, else as its pacing allows), to the log
-  // when the running program's PROGRAM channel is on.
-  void echoProgramLine(const vstring& line, bool force);
+  // wanted (as its pacing allows), to the log when the running program's
+  // PROGRAM channel is on.
+  void echoProgramLine(const vstring& line);
   // Whether the running program's PROGRAM channel is on.
   bool programChannelOn() const;
   void reportLineError(int32_t index);

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """A program loop run in the main window, under a real X server: RUN typed
 into the window runs a loop that calls two subroutines (a LOCAL one with
-object parameters and one with a ! parameter) on each of its passes, and
-the sums it makes are checked against their closed forms. The seconds the
-loop takes in the window are printed beside those of the same program run
-without windows (tamrix -b): a figure to read, not a limit. A status line
-painted at every message the loop shows made the window's run hundreds of
-times slower than the run without windows.
+object parameters and one with a ! parameter) and runs three commands (a
+matrix inverse, a GENR and a DELETE) on each of its passes, and what it
+makes is checked against closed forms. The seconds the loop takes in the
+window are printed beside those of the same program run without windows
+(tamrix -b): a figure to read, not a limit. A status line painted at every
+message the loop shows, and the window's queue drained at every break
+check, made the window's run hundreds of times slower than the run without
+windows.
 
 usage: xvfb_program_loop.py TAMRIX WORK_DIR
 Exit status 77 (skipped) when Xvfb or xdotool is missing."""
@@ -30,9 +32,14 @@ tic
 for !i = 1 to {PASSES}
   call add(!i, total)
   call double(!i)
+  matrix mi = @inverse(@identity(3) * !i)
+  genr z = !i
+  delete(noerr) zz
 next
 !t = @toc
-shell echo !t {{total}} !doubled > %out
+scalar last = z(1)
+scalar traced = @trace(mi) * {PASSES}
+shell echo !t {{total}} !doubled {{last}} {{traced}} > %out
 subroutine local add(scalar k, scalar t)
   t = t + k
 endsub
@@ -43,8 +50,9 @@ endsub
 
 
 def figures_of(out):
-    """The program's figures from its output file: seconds, the total and
-    the doubled sum; None when the file has not come within 150 s."""
+    """The program's figures from its output file: seconds, the total, the
+    doubled sum, the last GENR's value and the last inverse's trace times
+    the passes; None when the file has not come within 150 s."""
     deadline = time.time() + 150
     while time.time() < deadline:
         if os.path.exists(out) and os.path.getsize(out) > 0:
@@ -73,7 +81,7 @@ def main():
         f.write(PROGRAM.replace("%out", windowed_out))
     with open(os.path.join(work, "calls_batch.prg"), "w") as f:
         f.write(PROGRAM.replace("%out", batch_out))
-    want = [str(PASSES * (PASSES + 1) // 2), str(PASSES * (PASSES + 1))]
+    want = [str(PASSES * (PASSES + 1) // 2), str(PASSES * (PASSES + 1)), str(PASSES), "3"]
 
     batch = subprocess.run([tamrix, "-b", os.path.join(work, "calls_batch.prg")], cwd=work, capture_output=True,
                            text=True, timeout=150)
@@ -109,12 +117,13 @@ def main():
             print("the loop run in the window did not end within 150 s")
             return 1
         if windowed[1:] != want:
-            print(f"the sums of the loop run in the window: {windowed[1:]}, not {want}")
+            print(f"what the loop run in the window made: {windowed[1:]}, not {want}")
             return 1
         seconds, batch_seconds = float(windowed[0]), float(batch_figures[0])
-        print(f"{2 * PASSES} calls in the window: {seconds:.3f} s; without windows: {batch_seconds:.3f} s "
+        print(f"{PASSES} passes of two calls and three commands in the window: {seconds:.3f} s; "
+              f"without windows: {batch_seconds:.3f} s "
               f"({seconds / batch_seconds:.2f}x)")
-        print("ok: the loop run in the window gave the sums of their closed forms")
+        print("ok: the loop run in the window made what the closed forms give")
         return 0
     finally:
         stop_program_and_server(child, server)

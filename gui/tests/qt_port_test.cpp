@@ -132,6 +132,40 @@ TEST(QtBreakCheck, PumpDropsInputAndPassesWhatKeepsWindowsAlive) {
   EXPECT_EQ(widget.keys, 1);
 }
 
+// Break checks in quick succession drain the queue at most every 5 ms, not
+// at each check: every drain paints what the work changed. A break waiting
+// in the queue arrives at the next drain.
+TEST(QtBreakCheck, ChecksInQuickSuccessionDrainTheQueueAtTheirPace) {
+  using std::chrono::steady_clock;
+  WindowBackend backend;
+  Counting widget;
+  threadErrorClear();
+  const auto posted = static_cast<QEvent::Type>(ui::qt::postedMessageEventType());
+  // One message waits at a time, so each drain delivers one.
+  int sent = 0;
+  int checks = 0;
+  const auto start = steady_clock::now();
+  while (steady_clock::now() - start < std::chrono::milliseconds(30)) {
+    if (widget.custom == sent) {
+      QCoreApplication::postEvent(&widget, new QEvent(posted));
+      ++sent;
+    }
+    EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+    ++checks;
+  }
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
+  EXPECT_GE(widget.custom, 2);
+  EXPECT_LE(widget.custom, elapsedMs / 5 + 2) << checks << " checks";
+  EXPECT_GT(checks, 10 * widget.custom);
+
+  QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  std::this_thread::sleep_for(std::chrono::milliseconds(6));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 1) << "the break arrives at the next drain";
+  EXPECT_EQ(widget.keys, 0);
+  threadErrorClear();
+}
+
 TEST(QtBreakCheck, BusyFilterJudgesOnlyWhileBusy) {
   WindowBackend backend;
   Counting widget;

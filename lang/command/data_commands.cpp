@@ -175,7 +175,7 @@ void CommandProcessor::genrCommand() {
       if (code == 0 && (displayUpdatesWanted() || (run != nullptr && run->hasMessageLog()))) {
         vstring done(equation);
         done.appendChars(" successfully computed.");
-        ui::setStatusText(done.view());
+        ui::setStatusText(done.view(), false);
         if (run != nullptr) run->logMessage(done);
       }
       return;

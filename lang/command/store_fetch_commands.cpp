@@ -119,9 +119,10 @@ void storeWord(CommandProcessor& p) {
                                         ? std::string(getFileExtension(vstring(pattern.c_str())).view())
                                         : std::string();
       const std::string target = prefix + object->name() + extension;
-      ui::setStatusText(std::string("Storing ") + object->name());
+      // Paced: a store of many objects would paint the line twice for each.
+      ui::setStatusText(std::string("Storing ") + object->name(), false);
       const int32_t result = storeToFile(*object, vstring(target.c_str()), mode);
-      ui::setStatusText("");
+      ui::clearStatusText();
       if (result == transfer::kCancelled) {
         mode = transfer::kCancelled;
       } else if (result == transfer::kReplaceAll || result == transfer::kMerge || result == transfer::kProtect) {

@@ -505,10 +505,10 @@ inline bool ProgramRunContext::programChannelOn() const {
   return programIsRunning() && running != nullptr && running->channelLevel(2);
 }
 
-inline void ProgramRunContext::echoProgramLine(const vstring& line, bool force) {
+inline void ProgramRunContext::echoProgramLine(const vstring& line) {
   // A program line is a message of the PROGRAM channel, not of the status
   // line's: it reaches the log only when that channel is on.
-  if (displayUpdatesWanted()) ui::setStatusText(line.view(), force);
+  if (displayUpdatesWanted()) ui::setStatusText(line.view(), false);
   if (programChannelOn()) logMessageAtLevel(line, 2);
 }
 
@@ -525,8 +525,12 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   if (p != nullptr && p->encrypted()) {
     if (displayUpdatesWanted()) showStatusMessage(vstring(kEncryptedLine));
   } else {
-    // A command may run long before the status line is painted again.
-    echoProgramLine(line, true);
+    // Not forced, as every program line: a loop of quick commands paints
+    // the status line at its pace, not at each pass. A command after a
+    // quiet spell is painted at once; one close behind another waits for
+    // the line's timer, which a long command lets through when it looks
+    // for the break key.
+    echoProgramLine(line);
   }
   vstring command(linePrefixText(lineRecord(index).prefix));
   command.append(line);
@@ -757,7 +761,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
     const int16_t k = r.flow->kind;
     if (k != flow_kind::kElse && k != flow_kind::kNext && k != flow_kind::kWend) showFlowLine(index);
   } else if (r.flow == nullptr && (trace || programChannelOn())) {
-    echoProgramLine(shownLine(index), false);
+    echoProgramLine(shownLine(index));
   }
   const bool parsable = r.kind == line_kind::kExpression || r.kind == line_kind::kCommand;
   if (parsable && (r.tree == nullptr || r.dynamic)) {

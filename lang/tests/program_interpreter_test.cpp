@@ -427,18 +427,25 @@ TEST_F(ProgramInterpreterTest, ALineRunAsALineShowsItselfOnEveryPass) {
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "%A = \"X\" + \"{%B}\""), 3);
 }
 
-// The lines and reports of a loop of calls and statements go to the status
-// line to be shown as its pacing allows, not each at once: only the lines
-// of commands (TIC, TOC) and TOC's elapsed time are shown forced.
+// The lines and reports of a loop of calls, statements and commands go to
+// the status line to be shown as its pacing allows, not each at once: the
+// commands' lines, GENR's report and DELETE's clearing of the line too.
+// Only TOC's elapsed time is shown forced.
 TEST_F(ProgramInterpreterTest, ALoopOfCallsLeavesTheStatusLineToItsPacing) {
-  (void)runVerbose("scalar sc = 0\ntic\nfor !i = 1 to 50\n  call add(!i, sc)\n  sc = sc + 1\nnext\ntoc\n"
+  (void)runVerbose("scalar sc = 0\ntic\nfor !i = 1 to 50\n  call add(!i, sc)\n  sc = sc + 1\n  genr z = !i\n"
+                   "  delete(noerr) zz\nnext\ntoc\n"
                    "subroutine add(scalar !k, scalar t)\n  t = t + !k\nendsub\n");
   EXPECT_EQ(scalar("SC"), 50.0 * 51.0 / 2.0 + 50.0);
   const std::vector<std::string>& shown = ui_->statusTexts();
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "CALL ADD(50, SC)"), 1);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "ENDSUB"), 50);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "T = T + !K"), 50);
-  EXPECT_EQ(ui_->forcedStatusTexts(), 3u);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "genr z = 50"), 1);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                          [](const std::string& s) { return s.ends_with(" successfully computed."); }),
+            50);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), ""), 50);
+  EXPECT_EQ(ui_->forcedStatusTexts(), 1u);
   EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                           [](const std::string& s) { return s.starts_with("Elapsed time in seconds = "); }),
             1);

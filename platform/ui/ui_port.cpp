@@ -92,7 +92,9 @@ void UiBackend::runQueuedCalls() {
 void postToGui(std::function<void()> call) { uiBackend().postCall(std::move(call)); }
 
 void beep() { uiBackend().beep(); }
-void clearStatusText() { uiBackend().setStatusText({}, true); }
+// Paced like any text: a command in a loop clears the line at each pass,
+// and a forced clear would paint it at each.
+void clearStatusText() { uiBackend().setStatusText({}, false); }
 void pumpEvents(UiEventFilter filter) {
   if (isUiThread()) uiBackend().pumpEvents(filter);
 }
