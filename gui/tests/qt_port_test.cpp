@@ -145,7 +145,9 @@ TEST(QtBreakCheck, ChecksInQuickSuccessionDrainTheQueueAtTheirPace) {
   int sent = 0;
   int checks = 0;
   const auto start = steady_clock::now();
-  while (steady_clock::now() - start < std::chrono::milliseconds(30)) {
+  // At least 30 ms and two drains, however busy the machine.
+  while (steady_clock::now() - start < std::chrono::milliseconds(30) ||
+         (widget.custom < 2 && steady_clock::now() - start < std::chrono::seconds(5))) {
     if (widget.custom == sent) {
       QCoreApplication::postEvent(&widget, new QEvent(posted));
       ++sent;
