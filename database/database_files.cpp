@@ -376,7 +376,7 @@ bool openDatabaseFileAsWorkfile(const vstring& path, int32_t fileType, char freq
   if (!threadErrorPending()) {
     if (database->isOpen() && check_format(database->handle()) != 0) (void)database->translateEngineError();
     if (!threadErrorPending()) (void)database->showAll(false);
-    ui::setStatusText("");
+    ui::clearStatusText();
   }
   if (!threadErrorPending()) {
     std::vector<dbEntry*> entries = database->entries();
@@ -443,7 +443,7 @@ bool saveSeriesAsDatabaseFile(const vstring& path, workfile& page, const vstring
     (void)clear_error();
   }
   dropTemporaryDatabaseEntries();
-  ui::setStatusText("");
+  ui::clearStatusText();
   return ok && !threadErrorPending();
 }
 

@@ -68,8 +68,7 @@ void QtUiBackend::pumpEvents(ui::UiEventFilter filter) {
   // within them.
   if (filter != nullptr) {
     const int64_t now = processClockMs();
-    if (breakPumped_ && now - lastBreakPump_ < kBreakPumpPacingMs) return;
-    breakPumped_ = true;
+    if (now - lastBreakPump_ < kBreakPumpPacingMs) return;
     lastBreakPump_ = now;
   }
   if (ui::qt::UiApp* app = ui::qt::UiApp::instance()) app->pumpEvents(filter);

@@ -484,7 +484,7 @@ int32_t series::refreshSpecification(bool force) {
     const int32_t code = currentThreadErrorCode();
     if (!fetched && code != kAlreadyUpToDate && code != kAddedToRefreshList)
       addFailedDatabaseLink(link);
-    ui::setStatusText("");
+    ui::clearStatusText();
     if (fetched) {
       ThreadErrorScope aside;
       tellDependantsAnew(*spec);

@@ -410,7 +410,7 @@ void TDBWindow::copyInto(txDatabase* source, std::vector<dbEntry*> entries) {
   }
   showPending(this);
   refreshFrame();
-  ui::setStatusText("");
+  ui::clearStatusText();
 }
 
 void TDBWindow::describeSelected() {

@@ -167,7 +167,7 @@ void pasteFromDatabase(workbook& book, txDatabase& source, const std::vector<std
       if (threadErrorPending()) break;
     }
   }
-  ui::setStatusText("");
+  ui::clearStatusText();
 }
 
 // page -> database: one STORE of all the names.

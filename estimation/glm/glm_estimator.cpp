@@ -304,7 +304,7 @@ int32_t GlmEstimator::maximizeLikelihood() {
   const int32_t status =
       method_ == 0 ? optimizer.iterateMarquardt(0.001, 0.001) : optimizer.iterateWithStepSearch(1.0);
   optimizer.destroy();
-  ui::setStatusText("");
+  ui::clearStatusText();
   // The optimizer's inverse of the final information, unpacked.
   const int32_t k = coefficientCount();
   for (int32_t j = 0; j < k; ++j) {

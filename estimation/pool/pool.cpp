@@ -356,7 +356,7 @@ std::string Pool::expandSeriesList(const std::string& text) const {
     if (ProgramRun* run = activeProgramRun(); run != nullptr && run->hasMessageLog())
       run->logMessage(vstring(status.c_str()));
   }
-  ui::setStatusText("");
+  ui::clearStatusText();
   return out;
 }
 

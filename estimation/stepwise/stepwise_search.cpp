@@ -416,7 +416,7 @@ int32_t combinatorialSearch(StepwiseWork& w, const StepwiseLimits& limits) {
       };
       sweepFrom(0);
       ProgressClock clock;
-      ui::setStatusText("");
+      ui::clearStatusText();
       for (;;) {
         const int32_t q = subset[static_cast<size_t>(s - 1)];
         const bool complete = std::all_of(swept.begin(), swept.end(), [](bool b) { return b; });

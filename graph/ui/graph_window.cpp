@@ -468,7 +468,7 @@ void TGraphSubWindow::showTip() {
 
 void TGraphSubWindow::removeTip(bool keepStatus) {
   if (!keepStatus && coordinatesShown_) {
-    ui::setStatusText("");
+    ui::clearStatusText();
     coordinatesShown_ = false;
   }
   tipTimer_.stop();

@@ -205,7 +205,7 @@ bool runForeignDialogs(ForeignFileOptions& options, ForeignTarget& target, bool 
   do {
     target.defaultForeignOptions(options);
     if (!runForeignOptionsDialog(options)) return false;
-    ui::setStatusText("");
+    ui::clearStatusText();
   } while (!target.validateForeignOptions(options, true));
   return true;
 }

@@ -66,7 +66,7 @@ bool chooseTableDialog(Dataset& dataset, bool read, const std::string& defaultNa
   const int32_t answer = installedRunner() ? installedRunner()(dataset, choice, read, defaultName) : 2;
   if (answer != 1) {
     threadErrorSet(errorcode::kSilentStop);
-    ui::setStatusText("");
+    ui::clearStatusText();
     name.clear();
     return false;
   }

@@ -234,7 +234,7 @@ void TransferSpec::checkSourceName() {
   if (formatId != transferformat::kUnknown && !isFileSource()) return;
   if (name.empty()) {
     threadErrorSetWithTexts(errorcode::kUnableToOpen, vstring(), vstring("with illegal name ''"));
-    ui::setStatusText("");
+    ui::clearStatusText();
     return;
   }
   if (formatId == transferformat::kUnknown) (void)detectTransferFormat(*this, name, "");

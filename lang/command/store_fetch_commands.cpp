@@ -219,7 +219,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   }
   state.mode = transfer::kOrdinary;
   if (!threadErrorPending()) state.reportFailures();
-  ui::setStatusText("");
+  ui::clearStatusText();
 }
 
 void fetchWord(CommandProcessor& p) {

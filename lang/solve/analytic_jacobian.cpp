@@ -139,7 +139,7 @@ void RPNEquationList::buildSparseAnalyticJacobian(SparseJacobian& jacobian, cons
       if (!d.nextChild()) break;
     }
   }
-  ui::setStatusText("");
+  ui::clearStatusText();
 }
 
 }  // namespace tamrix

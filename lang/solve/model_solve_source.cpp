@@ -32,7 +32,7 @@ bool analyseModelBlocks(RPNEquationList& list, ModelBlockAnalysis& out) {
   const IncidenceStructure pattern = restrictByBlockFlags(inducedStructure(incidence, out.ordering), sizes, flags);
   out.jacobian = std::make_unique<SparseJacobian>(CsrMatrix(pattern));
   out.jacobian->setCompileContext(list.compileContext());
-  ui::setStatusText("");
+  ui::clearStatusText();
   return true;
 }
 

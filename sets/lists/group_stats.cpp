@@ -422,7 +422,7 @@ Table* var_list::grangerCausality(const vsample* given, std::span<const vstring>
     }
   }
   table->hideRowsFrom(row);
-  if (displayUpdatesWanted()) ui::setStatusText("");
+  if (displayUpdatesWanted()) ui::clearStatusText();
   return table.release();
 }
 

@@ -39,7 +39,7 @@ int32_t runPoolEstimationDialog(Pool& pool, QWidget* owner) {
     result = gui::runModalDialog(makePoolEstimationSheet(options, owner));
   } while (result == poolsheet::kMethodChanged && !threadErrorPending());
   if (result != kOk) {
-    ui::setStatusText("");
+    ui::clearStatusText();
     return 0;
   }
   pool.applyTransfer(options, true);

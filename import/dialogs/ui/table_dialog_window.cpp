@@ -219,7 +219,7 @@ void DtableDialog::onTimer(int32_t id) {
 }
 
 void DtableDialog::refreshPreview() {
-  ui::setStatusText("");
+  ui::clearStatusText();
   table_.reset();
   const std::string name = choice_.answer();
   if (!name.empty()) table_ = std::make_unique<Datatable>(dataset_, name, 0, 0);
