@@ -67,7 +67,7 @@ int32_t windowModeOf(const CommandProcessor& p, int32_t fallback) {
 }
 
 // What the child wrote, as the program's text.
-std::string programText(const std::string& bytes) { return platform::utf8ToCp1252(bytes); }
+std::string programText(const std::string& bytes) { return platform::programTextOfUtf8(bytes); }
 
 // Waits for the started program as the line's settings ask and judges how
 // it ended: a time-out or a break ends it, an exit code other than the

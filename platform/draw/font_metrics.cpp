@@ -232,12 +232,12 @@ void showFontText(cairo_t* cr, const FontSpec& font, double x, double y, std::st
   cairo_scaled_font_extents(scaled.font(), &extents);
   cairo_set_scaled_font(cr, scaled.font());
   cairo_move_to(cr, x, y + extents.ascent);
-  cairo_show_text(cr, platform::cp1252ToUtf8(text).c_str());
+  cairo_show_text(cr, platform::utf8OfProgramText(text).c_str());
 }
 
 double measureTextWidth(const FontSpec& font, std::string_view text) {
   const std::lock_guard<std::mutex> guard(fontLock());
-  return scaledFont(font).width(platform::cp1252ToUtf8(text));
+  return scaledFont(font).width(platform::utf8OfProgramText(text));
 }
 
 }  // namespace tamrix::draw

@@ -30,6 +30,36 @@ TEST(CodePage, KnownCharacters) {
       << "malformed UTF-8";
 }
 
+// Program text: the code page where it holds every character, the UTF-8
+// kept whole where it does not, and every boundary reading both forms back.
+TEST(CodePage, ProgramTextKeepsWhatTheCodePageLacks) {
+  const struct {
+    const char* utf8;
+    const char* program;
+    size_t length;
+  } cases[] = {
+      {"plain", "plain", 5},
+      {"Donn\xC3\xA9" "es", "Donn\xE9" "es", 7},
+      {"\xE2\x82\xAC 5", "\x80 5", 3},
+      {"\xC3\x9Cn\xC3\xAF \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC",
+       "\xC3\x9Cn\xC3\xAF \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC", 8},
+      {"\xD0\x9B\xD0\xB8\xD1\x81\xD1\x82", "\xD0\x9B\xD0\xB8\xD1\x81\xD1\x82", 4},
+      {"caf\xE9", "caf\xE9", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    const std::string program = programTextOfUtf8(c.utf8);
+    EXPECT_EQ(program, c.program);
+    EXPECT_EQ(programTextLength(program), c.length);
+    const std::string back = utf8OfProgramText(program);
+    EXPECT_TRUE(isUtf8(back));
+    EXPECT_EQ(back, isUtf8(c.utf8) ? std::string(c.utf8) : cp1252ToUtf8(c.utf8));
+  }
+  EXPECT_FALSE(isUtf8ProgramText("caf\xE9"));
+  EXPECT_FALSE(isUtf8ProgramText("plain"));
+  EXPECT_TRUE(isUtf8ProgramText("\xCE\xA9"));
+}
+
 // Texts that may be UTF-8: converted only when they are UTF-8 with a
 // character beyond ASCII; a sample cut inside a character still counts.
 TEST(CodePage, TextsThatMayBeUtf8) {

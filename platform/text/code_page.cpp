@@ -220,6 +220,37 @@ std::string cp1252OfUtf8Text(std::string_view text) {
   return isAscii(text) || !isUtf8(text) ? std::string(text) : utf8ToCp1252(text);
 }
 
+std::string programTextOfUtf8(std::string_view utf8) {
+  if (isAscii(utf8) || !isUtf8(utf8)) return std::string(utf8);
+  const CodePageTables& t = tables();
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    const auto it = t.fromUnicode.find(cp);
+    if (it == t.fromUnicode.end()) return std::string(utf8);
+    out.push_back(static_cast<char>(it->second));
+  }
+  return out;
+}
+
+bool isUtf8ProgramText(std::string_view text) { return !isAscii(text) && isUtf8(text); }
+
+std::string utf8OfProgramText(std::string_view text) {
+  return isUtf8ProgramText(text) ? std::string(text) : cp1252ToUtf8(text);
+}
+
+size_t programTextLength(std::string_view text) {
+  if (!isUtf8ProgramText(text)) return text.size();
+  size_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
 unsigned char upperCase1252(unsigned char c) {
   if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   return tables().upper[c];

@@ -33,6 +33,32 @@ std::string cp1252OfUtf8Text(std::string_view text);
 // does not count against them.
 bool isUtf8(std::string_view text, bool cutEndAllowed = false);
 
+// The program's text holds Windows-1252 bytes, as its files and peers
+// expect, except where a text holds a character the code page lacks: such a
+// text is kept whole as well-formed UTF-8. The four functions below are the
+// one rule for both forms; every boundary that takes or gives Unicode
+// (windows, program and UTF-8 files, drawing, HTML, RTF, terminals) goes
+// through them.
+
+// The program's text of UTF-8 text from outside: the Windows-1252 bytes
+// where the code page holds every character, so that a name typed in a
+// window and read from a file meet byte for byte; otherwise the UTF-8 as it
+// stands. Bytes that are not well-formed UTF-8 are Windows-1252 already and
+// are returned as they stand.
+std::string programTextOfUtf8(std::string_view utf8);
+
+// Whether a program text is kept as UTF-8: well-formed UTF-8 holding a byte
+// above 127. Any other text is Windows-1252.
+bool isUtf8ProgramText(std::string_view text);
+
+// UTF-8 of a program text: a text kept as UTF-8 as it stands, any other
+// converted from Windows-1252.
+std::string utf8OfProgramText(std::string_view text);
+
+// The number of characters of a program text: code points where it is kept
+// as UTF-8, bytes otherwise.
+size_t programTextLength(std::string_view text);
+
 // Upper and lower case of one Windows-1252 byte by the code page's own table:
 // a byte whose case partner is not in the code page (such as the sharp s) is
 // returned unchanged.

@@ -36,7 +36,7 @@ HeadlessUiBackend::~HeadlessUiBackend() {
 }
 
 int32_t HeadlessUiBackend::showMessage(const NativeWindow*, const MessageRequest& request) {
-  const std::string line = platform::cp1252ToUtf8(request.text) + "\n";
+  const std::string line = platform::utf8OfProgramText(request.text) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   return request.defaultAnswer;
 }

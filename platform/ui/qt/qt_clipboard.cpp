@@ -23,7 +23,7 @@ bool QtClipboard::setContents(std::span<const ClipboardItem> items) {
   auto mime = std::make_unique<QMimeData>();
   for (const ClipboardItem& item : items) {
     const std::string bytes =
-        isTextFormat(item.format) ? platform::cp1252ToUtf8(item.data) : std::string(item.data);
+        isTextFormat(item.format) ? platform::utf8OfProgramText(item.data) : std::string(item.data);
     const QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (item.format == kPlainTextFormat) {
       mime->setText(QString::fromUtf8(data));
@@ -48,7 +48,7 @@ bool QtClipboard::data(std::string_view format, std::string& out) const {
     bytes = mime->data(mimeName(format));
   }
   const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
-  out = isTextFormat(format) ? platform::utf8ToCp1252(view) : std::string(view);
+  out = isTextFormat(format) ? platform::programTextOfUtf8(view) : std::string(view);
   return true;
 }
 

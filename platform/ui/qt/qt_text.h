@@ -1,6 +1,7 @@
 #pragma once
 // Text across the boundary between the program and Qt: the program keeps
-// Windows-1252 bytes, Qt keeps UTF-16. Only this layer converts.
+// Windows-1252 bytes (UTF-8 where a text holds what the code page lacks),
+// Qt keeps UTF-16. Only this layer converts.
 
 #include <QString>
 #include <string>
@@ -9,7 +10,7 @@
 namespace tamrix::ui::qt {
 
 QString toQString(std::string_view cp1252);
-// Characters the code page lacks become '?'.
+// Text the code page holds becomes its bytes; any other stays UTF-8.
 std::string fromQString(const QString& text);
 
 }  // namespace tamrix::ui::qt
