@@ -108,7 +108,11 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   }
   switch (code) {
     case estmember::kCommand: result.setText(vstring(estimationCommandText().c_str())); return;
-    case estmember::kSample: result.setText(vstring(sampleText_.c_str())); return;
+    // The sample the estimation used, adjusted for lags and missing values;
+    // the sample as typed until there are estimates.
+    case estmember::kSample:
+      result.setText(vstring(hasResults ? estimates_->sampleText.c_str() : sampleText_.c_str()));
+      return;
     case estmember::kOptions: result.setText(vstring(optionText().c_str())); return;
     case estmember::kMethod: result.setText(vstring(methodKeyword().c_str())); return;
     case estmember::kSpecification: result.setText(vstring(specificationText().c_str())); return;
@@ -133,9 +137,22 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case eqmember::kCoefficientLabels:
       result.setText(vstring(coefficientLabels_.value_or("").c_str()));
       return;
-    case eqmember::kTrailingLabels: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
-    // The estimators of this version fit no ARMA terms, so none are listed.
-    case eqmember::kArmaTerms: result.setText(vstring()); return;
+    // The labels after the regressors': the ARMA terms, then the method's
+    // own (variance or limit terms).
+    case eqmember::kTrailingLabels:
+    case eqmember::kArmaTerms: {
+      std::string text;
+      if (isSpecified()) {
+        BaseHandler* handler = handlerOfSpecification();
+        if (handler != nullptr) text = handler->armaTermText();
+        discardEstimationState();
+      }
+      if (threadErrorPending()) return;
+      if (code == eqmember::kTrailingLabels && trailingLabels_ && !trailingLabels_->empty())
+        text += (text.empty() ? "" : " ") + *trailingLabels_;
+      result.setText(vstring(text.c_str()));
+      return;
+    }
     case eqmember::kByList: {
       BaseHandler* handler = handlerOfSpecification();
       const int32_t count = handler != nullptr ? handler->byListCount() : 0;
@@ -160,6 +177,12 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
   if (code == estmember::kDegreesOfFreedom) {
     result.setNumber(stats.getValue(summarystat::kObservations) -
                      stats.getValue(summarystat::kCoefficientCount));
+    return;
+  }
+  // The rank of the regressors: a method that tells none has refused a
+  // singular design, so its rank is the number of coefficients.
+  if (code == summarystat::kModelRank && isNA(stats.getValue(code))) {
+    result.setNumber(stats.getValue(summarystat::kCoefficientCount));
     return;
   }
   if (statistic) {

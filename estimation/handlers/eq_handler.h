@@ -339,6 +339,7 @@ class EqHandler : public BaseHandler {
   // The number of regression coefficients (those before the ARMA terms).
   int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
   int32_t armaCoefficientCount() const;
+  std::string armaTermText() override;
   // The inverted roots of the structure at its present values as the
   // results' roots matrix, which the output table lists.
   static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
