@@ -62,6 +62,19 @@ std::vector<std::string> referencesOf(const std::vector<std::string>& labels, bo
   return names;
 }
 
+// The statistic of a member's key: the entry kept under it, else one kept
+// under another key that the output labels with it (the quasi-likelihood
+// ratio of a quantile regression stands in the likelihood ratio's place).
+double memberStatistic(const SummaryStatList& stats, int32_t key) {
+  const double value = stats.getValue(key);
+  if (!isNA(value)) return value;
+  for (int32_t i = 0; i < stats.count(); ++i) {
+    const SummaryStat& entry = stats.at(i);
+    if (entry.catalogueKey == key && entry.slotKey != key) return entry.value;
+  }
+  return NA;
+}
+
 }  // namespace
 
 std::string Equation::variableListText() const {
@@ -186,7 +199,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     return;
   }
   if (statistic) {
-    result.setNumber(stats.getValue(code));
+    result.setNumber(memberStatistic(stats, code));
     return;
   }
   const int32_t k = estimates_->coefficientCount();
