@@ -105,7 +105,7 @@ def load_tables_reader(root):
                        "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
                        "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
                        "objects/keywords/estimation_object_words.cpp",
-                       "objects/keywords/presentation_object_words.cpp"})
+                       "objects/keywords/presentation_object_words.cpp", "objects/keywords/object_members.def"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
@@ -253,6 +253,7 @@ class Tables:
 
     @staticmethod
     def read_class_bindings(root):
+        coverage_member_tables = load_tables_reader(root).member_tables
         """Command table name -> [member table names] in search order, from
         the families' switches over the type codes."""
         bindings = {}
@@ -262,6 +263,8 @@ class Tables:
             names = dict((array, name) for name, array in
                          re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
             names.setdefault("groupMemberTable()", "group members")
+            for name, table_id, _ in coverage_member_tables(root):
+                names[f"memberTable(MemberTableId::{table_id})"] = name
             for fields in re.findall(r"tables = \{([^}]*)\}", text):
                 parts = [p.strip() for p in fields.split(",")]
                 if parts[0] not in names:

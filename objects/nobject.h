@@ -104,6 +104,13 @@ class nobject : public bufferObject {
   nobject* placeResultObject(const vstring& name, bool showError, bool discardUnnamed, const vstring& remark,
                              bool show);
   vstring& typeName() const;
+  // The type as @DTYPE names it: the type name, where a subclass has no
+  // more exact one (a row vector's "ROWVECTOR").
+  virtual vstring& detailedTypeName() const { return typeName(); }
+  // Sets error 105 ("is not a member or procedure of") for a word the
+  // object does not answer, with what is meant where the member rows name
+  // it (a matrix's @ROWS is the function @ROWS(M)).
+  void failNotAMember(const vstring& word) const;
   vstring& memberTypeName() const;
   vstring& valueKindName(bool withLink) const;
   // The text of one column of the object list (0 to 11).

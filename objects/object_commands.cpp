@@ -7,6 +7,7 @@
 
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -146,7 +147,7 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kNameMember: result.setText(nameTempString()); return;
     case kDisplayNameMember: result.setText(displayNameOrName()); return;
     case kTypeMember: result.setText(memberTypeName()); return;
-    case kDetailedTypeMember: result.setText(typeName()); return;
+    case kDetailedTypeMember: result.setText(detailedTypeName()); return;
     case kUnitsMember: result.setText(unitsLabel()); return;
     case kSourceMember: result.setText(sourceLabel()); return;
     case kDescriptionMember: result.setText(labels == nullptr ? vstring() : labels->description); return;
@@ -154,7 +155,13 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kUpdateTimeMember: result.setText(lastUpdatedText()); return;
     default: break;
   }
-  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+  failNotAMember(word);
+}
+
+void nobject::failNotAMember(const vstring& word) const {
+  const std::string name(nameTempString().view());
+  const std::string meant = memberMeantInstead(typeCode(), word.view(), name);
+  threadErrorSetWithTexts(errorcode::kNotAMember, word, vstring((meant.empty() ? name : name + "; " + meant).c_str()));
 }
 
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {

@@ -24,7 +24,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 inline constexpr int32_t kEarlierVersionError = 1921;
 // Estimations before this version kept no instrument weighting matrix.
@@ -116,7 +115,7 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
         }
       }
     }
-    threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+    failNotAMember(word);
     return;
   }
   switch (code) {

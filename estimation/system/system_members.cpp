@@ -79,7 +79,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
         }
       }
     }
-    threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+    failNotAMember(word);
     return;
   }
   const bool hasResults = estimated != 0 && equationStats != nullptr;

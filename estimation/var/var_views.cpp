@@ -879,7 +879,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     }
     default: break;
   }
-  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+  failNotAMember(word);
 }
 
 }  // namespace tamrix
