@@ -242,6 +242,7 @@ class Tables:
         self.object_tables = coverage.object_tables(root)
         self.table_names = [name for name, _, _ in self.object_tables]
         self.classes = self.read_class_bindings(root)
+        self.not_members = self.read_not_members(root)
         self.arity = self.read_arity(root)
         self.families = self.read_families(root)
         self.constants = self.read_code_constants(root)
@@ -273,6 +274,30 @@ class Tables:
                            for p in parts[1:] if p != "nullptr"]
                 bindings[names[parts[0]]] = [m for m in members if m]
         return bindings
+
+    @staticmethod
+    def read_not_members(root):
+        """Command table name -> [(word, what is meant)] of the member rows'
+        NOT_MEMBER lines, the type codes bound to the class pages through
+        the families' switches."""
+        classes = {}
+        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
+                     "objects/keywords/presentation_object_words.cpp"):
+            text = read(root, path)
+            names = dict((array, name) for name, array in
+                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), true\}', text))
+            for cases, first in re.findall(r"((?:case typecode::k\w+:\s*)+)tables = \{(k\w+)", text):
+                for code in re.findall(r"typecode::(k\w+)", cases):
+                    if first in names:
+                        classes[code] = names[first]
+        rows = {}
+        for code, word, meant in load_tables_reader(root).not_members(root):
+            if code not in classes:
+                raise Failure(f"NOT_MEMBER {word}: the type {code} has no class page")
+            rows.setdefault(classes[code], [])
+            if word not in [w for w, _ in rows[classes[code]]]:
+                rows[classes[code]].append((word, meant))
+        return rows
 
     @staticmethod
     def read_arity(root):
@@ -941,6 +966,12 @@ class Writer:
             if rows:
                 body.append(f"<h2>Members: {html.escape(members)}</h2>")
                 body += [self.word_block(members, words) for _, words in rows]
+        refused = ref.tables.not_members.get(table, [])
+        if refused:
+            body.append("<h2>Not members</h2>")
+            body.append("<p>Words that are no members of this class; the refusal says what is meant.</p>")
+            body.append("<ul>" + "".join(f"<li><code>{html.escape(w)}</code>: "
+                                         f"{html.escape(m.replace('<name>', 'name'))}</li>" for w, m in refused) + "</ul>")
         common = ref.tables.synonym_groups("common members")
         body.append("<h2>Members of every object</h2>")
         body.append("<p>" + ", ".join(f'<a href="../{CONTEXT_PAGES["objects"]}#{slug(words[0])}">'
