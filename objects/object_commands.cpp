@@ -161,7 +161,8 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
 void nobject::failNotAMember(const vstring& word) const {
   const std::string name(nameTempString().view());
   const std::string meant = memberMeantInstead(typeCode(), word.view(), name);
-  threadErrorSetWithTexts(errorcode::kNotAMember, word, vstring((meant.empty() ? name : name + "; " + meant).c_str()));
+  threadErrorSetWithTexts(errorcode::kNotAMember, word,
+                          vstring((meant.empty() ? name : name + "; " + meant).c_str()));
 }
 
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {

@@ -40,7 +40,8 @@ std::unique_ptr<Vector> Vector::constructFrom(const nvMatrix& source) {
 int32_t Vector::typeCode() const { return typecode::kVector; }
 
 vstring& Vector::detailedTypeName() const {
-  return typeCode() != typecode::kVector || isColumn() ? typeName() : nextTempString().assignChars("ROWVECTOR");
+  return typeCode() != typecode::kVector || isColumn() ? typeName()
+                                                       : nextTempString().assignChars("ROWVECTOR");
 }
 
 int32_t Vector::valueKind() const { return typecode::kVector; }

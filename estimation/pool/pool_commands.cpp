@@ -319,7 +319,7 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
     // The sample the estimation used, adjusted for lags and missing values.
     case estmember::kSample:
       text(estimated() && estimates() != nullptr && !estimates()->sampleText.empty() ? estimates()->sampleText
-                                                                                       : sampleText());
+                                                                                     : sampleText());
       return;
     case estmember::kSpecification: text(specification()); return;
     case estmember::kMethod:

@@ -330,8 +330,10 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
         ++count;
       }
       const size_t at = static_cast<size_t>(k) * s.p + static_cast<size_t>(i);
-      const bool diffuse = static_cast<size_t>(k) < f.diffusePeriod.size() && f.diffusePeriod[static_cast<size_t>(k)] != 0;
-      if (at < f.v.size() && std::isfinite(f.v[at]) && !diffuse) ssr += static_cast<long double>(f.v[at]) * f.v[at];
+      const bool diffuse =
+          static_cast<size_t>(k) < f.diffusePeriod.size() && f.diffusePeriod[static_cast<size_t>(k)] != 0;
+      if (at < f.v.size() && std::isfinite(f.v[at]) && !diffuse)
+        ssr += static_cast<long double>(f.v[at]) * f.v[at];
     }
     const long double mean = count > 0 ? sum / count : 0.0L;
     for (int32_t k = 0; k < h->observationCount(); ++k) {
@@ -341,7 +343,8 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     double value = NA;
     if (code == summarystat::kSsr) value = static_cast<double>(ssr);
     if (code == summarystat::kMeanDependent && count > 0) value = static_cast<double>(mean);
-    if (code == summarystat::kSdDependent && count > 1) value = std::sqrt(static_cast<double>(squares / (count - 1)));
+    if (code == summarystat::kSdDependent && count > 1)
+      value = std::sqrt(static_cast<double>(squares / (count - 1)));
     result.setNumber(value);
     return;
   }

@@ -214,7 +214,8 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
         answer = o->lookupMember(word, &id);
         // An @-word the object's tables lack is no member: refused here,
         // with what is meant, rather than left to the grammar.
-        if (answer == kMemberMissing && name.starts_with('@') && keywordToken(estimationMemberTable(), name) == 0) {
+        if (answer == kMemberMissing && name.starts_with('@') &&
+            keywordToken(estimationMemberTable(), name) == 0) {
           o->failNotAMember(word);
           return errorToken();
         }

@@ -13,8 +13,6 @@
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kScalarMember;
 
 constexpr KeywordRecord kNoMembers[] = {kKeywordTableEnd};
 
@@ -239,14 +237,10 @@ static_assert(isWellFormedWordTable(kStringWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kValueMapWords, kClassTableEnd));
 
 constexpr std::array kDataObjectWordList = {
-    NamedWordTable{"series", kSeriesWords, true},
-    NamedWordTable{"alpha series", kAlphaWords, true},
-    NamedWordTable{"group", kGroupWords, true},
-    NamedWordTable{"sample", kSampleWords, true},
-    NamedWordTable{"matrix", kMatrixWords, true},
-    NamedWordTable{"scalar", kScalarWords, true},
-    NamedWordTable{"string", kStringWords, true},
-    NamedWordTable{"value map", kValueMapWords, true},
+    NamedWordTable{"series", kSeriesWords, true}, NamedWordTable{"alpha series", kAlphaWords, true},
+    NamedWordTable{"group", kGroupWords, true},   NamedWordTable{"sample", kSampleWords, true},
+    NamedWordTable{"matrix", kMatrixWords, true}, NamedWordTable{"scalar", kScalarWords, true},
+    NamedWordTable{"string", kStringWords, true}, NamedWordTable{"value map", kValueMapWords, true},
 };
 
 }  // namespace
@@ -256,12 +250,20 @@ const KeywordRecord* groupMemberTable() { return memberTable(MemberTableId::grou
 bool dataObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   switch (typeCode) {
     case typecode::kSeries:
-    case typecode::kLink: tables = {kSeriesWords, nullptr, memberTable(MemberTableId::series), nullptr}; return true;
-    case typecode::kAlpha: tables = {kAlphaWords, nullptr, memberTable(MemberTableId::series), nullptr}; return true;
+    case typecode::kLink:
+      tables = {kSeriesWords, nullptr, memberTable(MemberTableId::series), nullptr};
+      return true;
+    case typecode::kAlpha:
+      tables = {kAlphaWords, nullptr, memberTable(MemberTableId::series), nullptr};
+      return true;
     case typecode::kGroup:
     case typecode::kGroupWithData:
-    case typecode::kGroupVariant: tables = {kGroupWords, nullptr, memberTable(MemberTableId::group), nullptr}; return true;
-    case typecode::kSample: tables = {kSampleWords, nullptr, memberTable(MemberTableId::sample), nullptr}; return true;
+    case typecode::kGroupVariant:
+      tables = {kGroupWords, nullptr, memberTable(MemberTableId::group), nullptr};
+      return true;
+    case typecode::kSample:
+      tables = {kSampleWords, nullptr, memberTable(MemberTableId::sample), nullptr};
+      return true;
     case typecode::kMatrix:
     case typecode::kVector:
     case typecode::kSymmetricMatrix:

@@ -5,10 +5,8 @@
 
 #include <array>
 
-#include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
-#include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/logl_codes.h"
 #include "objects/keywords/model_codes.h"
@@ -16,20 +14,14 @@
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
 #include "objects/keywords/sspace_codes.h"
-#include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/system_codes.h"
-#include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/nobject.h"
 #include "runtime/type_codes.h"
-#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kMemberWithArguments;
-using keyword_token::kScalarMember;
 
 constexpr KeywordRecord kEquationWords[] = {
     {"REPRESENTATIONS", 0},
@@ -483,12 +475,16 @@ constexpr std::array kList = {
 bool estimationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   switch (typeCode) {
     case typecode::kEquation:
-      tables = {kEquationWords, memberTable(MemberTableId::equation_statistics), memberTable(MemberTableId::coefficient_statistics), nullptr};
+      tables = {kEquationWords, memberTable(MemberTableId::equation_statistics),
+                memberTable(MemberTableId::coefficient_statistics), nullptr};
       return true;
     case typecode::kPool:
-      tables = {kPoolWords, memberTable(MemberTableId::equation_statistics), memberTable(MemberTableId::pool), memberTable(MemberTableId::coefficient_statistics)};
+      tables = {kPoolWords, memberTable(MemberTableId::equation_statistics), memberTable(MemberTableId::pool),
+                memberTable(MemberTableId::coefficient_statistics)};
       return true;
-    case typecode::kSystem: tables = {kSystemWords, nullptr, memberTable(MemberTableId::system), nullptr}; return true;
+    case typecode::kSystem:
+      tables = {kSystemWords, nullptr, memberTable(MemberTableId::system), nullptr};
+      return true;
     case typecode::kVar: tables = {kVarWords, nullptr, memberTable(MemberTableId::var), nullptr}; return true;
     case typecode::kStateSpace:
       tables = {kStateSpaceWords, nullptr, memberTable(MemberTableId::state_space), nullptr};
@@ -496,8 +492,12 @@ bool estimationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
     case typecode::kLogLikelihood:
       tables = {kLikelihoodWords, nullptr, memberTable(MemberTableId::likelihood), nullptr};
       return true;
-    case typecode::kFactor: tables = {kFactorWords, nullptr, memberTable(MemberTableId::factor), nullptr}; return true;
-    case typecode::kModel: tables = {kModelWords, nullptr, memberTable(MemberTableId::model), nullptr}; return true;
+    case typecode::kFactor:
+      tables = {kFactorWords, nullptr, memberTable(MemberTableId::factor), nullptr};
+      return true;
+    case typecode::kModel:
+      tables = {kModelWords, nullptr, memberTable(MemberTableId::model), nullptr};
+      return true;
     default: return false;
   }
 }

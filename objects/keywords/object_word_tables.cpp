@@ -22,7 +22,8 @@ std::span<const NamedWordTable> allObjectWordTables() {
                               object_words::presentationObjectWordList()}) {
       list.insert(list.end(), family.begin(), family.end());
     }
-    for (const NamedMemberTable& members : allMemberTables()) list.push_back({members.name, members.table, false});
+    for (const NamedMemberTable& members : allMemberTables())
+      list.push_back({members.name, members.table, false});
     return list;
   }();
   return all;

@@ -8,14 +8,11 @@
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_parts.h"
-#include "objects/keywords/text_member_codes.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kScalarMember;
 
 // Graphs and their subclasses. The graph-type words from "XYBAR" on share 255;
 // the graph procedure runner gives it its meaning.
@@ -147,12 +144,9 @@ static_assert(isWellFormedWordTable(kTextWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kDatabaseWords, kClassTableEnd));
 
 constexpr std::array kPresentationObjectWordList = {
-    NamedWordTable{"graph", kGraphWords, true},
-    NamedWordTable{"live graph", kLiveGraphWords, true},
-    NamedWordTable{"table", kTableWords, true},
-    NamedWordTable{"spool", kSpoolWords, true},
-    NamedWordTable{"text", kTextWords, true},
-    NamedWordTable{"database", kDatabaseWords, true},
+    NamedWordTable{"graph", kGraphWords, true}, NamedWordTable{"live graph", kLiveGraphWords, true},
+    NamedWordTable{"table", kTableWords, true}, NamedWordTable{"spool", kSpoolWords, true},
+    NamedWordTable{"text", kTextWords, true},   NamedWordTable{"database", kDatabaseWords, true},
 };
 
 }  // namespace
@@ -164,9 +158,13 @@ bool presentationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
       tables = {kLiveGraphWords, nullptr, groupMemberTable(), nullptr};
       return true;
     case typecode::kTable: tables = {kTableWords, nullptr, nullptr, nullptr}; return true;
-    case typecode::kSpool: tables = {kSpoolWords, nullptr, memberTable(MemberTableId::spool), nullptr}; return true;
+    case typecode::kSpool:
+      tables = {kSpoolWords, nullptr, memberTable(MemberTableId::spool), nullptr};
+      return true;
     case typecode::kText:
-    case typecode::kProgram: tables = {kTextWords, nullptr, memberTable(MemberTableId::text), nullptr}; return true;
+    case typecode::kProgram:
+      tables = {kTextWords, nullptr, memberTable(MemberTableId::text), nullptr};
+      return true;
     case typecode::kDatabase: tables = {kDatabaseWords, nullptr, nullptr, nullptr}; return true;
     default: return false;
   }
