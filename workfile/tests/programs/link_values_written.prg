@@ -1,7 +1,7 @@
 ' A page's links go into the files written from it with their values, as
 ' the series they show: numeric and text links, by date from another
-' frequency and by identifiers, through WFSAVE to text, PAGESAVE, a Stata
-' file read back, and WRITE; a link that cannot be computed writes NA.
+' frequency, through WFSAVE to text, PAGESAVE, a Stata file read back,
+' WRITE and a TSD file read back; a link that cannot be computed writes NA.
 include _wf_checks
 
 wfcreate(wf=w, page=ann) a 2000 2002
@@ -21,6 +21,7 @@ wfsave(type=text) links.csv
 pagesave(type=text) linkpage.csv
 write(t=txt) links.txt ql qa s
 wfsave(type=stata) links.dta
+tsdsave links.tsd
 
 ' The Stata file read back holds the links' values.
 wfopen(wf=back) links.dta
@@ -29,3 +30,6 @@ call same("QF 2000Q2 read back", qf(2), na)
 call same("QF 2001Q1 read back", qf(5), 12)
 call sametext("QA 2000Q1 read back", qa(1), "t0")
 call sametext("QA 2000Q2 read back", qa(2), "")
+tsdload links.tsd
+call same("QL 2001Q4 from the TSD file", ql(8), 12)
+call same("QF 2001Q1 from the TSD file", qf(5), 12)
