@@ -207,7 +207,10 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
                          !destination.page->hasIdentifierDates() &&
                          comparedFrequencyCode(destination.page->frequencyCode()) <
                              comparedFrequencyCode(source.page->frequencyCode());
-  const bool expanding = source.byDate && destination.byDate && !source.page->hasIdentifierDates() &&
+  // Only the pages' dates meet here: identifiers would cut a period's
+  // destination observations into groups of their own.
+  const bool expanding = idCount == 0 && source.byDate && destination.byDate &&
+                         !source.page->hasIdentifierDates() &&
                          !destination.page->hasIdentifierDates() && !source.page->isIntegerDated() &&
                          comparedFrequencyCode(destination.page->frequencyCode()) >
                              comparedFrequencyCode(source.page->frequencyCode());
