@@ -829,7 +829,12 @@ int32_t EqHandler::estimateGmm() {
   std::vector<double> wj = used;
   std::vector<double> sFinal;
   const int32_t finalType = type == kWeightingUser ? kWeightingWhite : type;
-  if (!momentCovariance(d, e, finalType, record, sFinal, &hacLine)) return 1;
+  // The heading names the bandwidth of the weighting the estimates used (the
+  // last update's); the final residuals' own, which the J-statistic and a
+  // sandwich covariance take, describes it only when no update was made.
+  std::string finalHacLine;
+  if (!momentCovariance(d, e, finalType, record, sFinal, &finalHacLine)) return 1;
+  if (hacLine.empty()) hacLine = finalHacLine;
   if (type == kWeightingTsls || (updates && h.options.iteration == GmmIteration::oneStep)) {
     if (!inverseOfMoment(sFinal, m, wj)) return 1;
   }
