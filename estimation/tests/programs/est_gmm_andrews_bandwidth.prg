@@ -1,7 +1,7 @@
 ' Two-step GMM with HAC weighting and Andrews' automatic bandwidth: for the
 ' Bartlett, Parzen and quadratic-spectral kernels the heading's bandwidth is
 ' the one the estimates used, the rule applied to the two-stage residuals'
-' moments (not the final residuals' one, which the J-statistic takes), and
+' moments (not the final residuals' one), and
 ' the coefficients are those of make_gmm_andrews_reference.R.
 include ../../../lang/tests/programs/_fn_checks
 include _iv_reference
