@@ -340,7 +340,10 @@ void XYEllipseLayer::draw() {
   const AxisScale* xs = nullptr;
   const AxisScale* ys = nullptr;
   bool swap = false;
-  if (!overlayScales(xs, ys, swap, true)) return;
+  // Its x is the first layer's x (as for the other overlays), its y the
+  // vertical axis its own line is drawn against: both element styles carry
+  // that one, and taking the first as x put the centre's x on the y scale.
+  if (!overlayScales(xs, ys, swap, false)) return;
   GraphLine line = overlayLine();
   line.setSwapAxes(swap);
   double x = 0;
