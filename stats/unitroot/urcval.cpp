@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "matrix/factorisations/dense_inverses.h"
+#include "matrix/products/dense_products.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
@@ -74,40 +76,29 @@ bool fitLocalPolynomial(const double* x, const double* y, const double* probabil
   }
   if (weighted && !choleskyLower(omega, count)) return false;
   // Whitened regressors (count x k, column-major) and response.
-  double design[kMostPoints * 4];
-  double response[kMostPoints];
+  std::vector<double> design(static_cast<size_t>(count) * k);
+  std::vector<double> response(y + first, y + first + count);
   for (int32_t i = 0; i < count; ++i) {
     const double h = (x[first + i] - centre) / scale;
     double power = 1.0;
     for (int32_t c = 0; c < k; ++c) {
-      design[i + c * count] = power;
+      design[static_cast<size_t>(i + c * count)] = power;
       power *= h;
     }
-    response[i] = y[first + i];
   }
   if (weighted) {
-    solveWithLowerFactor(omega, count, design, k, false);
-    solveWithLowerFactor(omega, count, response, 1, false);
+    solveWithLowerFactor(omega, count, design.data(), k, false);
+    solveWithLowerFactor(omega, count, response.data(), 1, false);
   }
-  double inverse[16];
-  double rhs[4] = {};
-  for (int32_t u = 0; u < k; ++u) {
-    for (int32_t v = 0; v < k; ++v) {
-      double sum = 0.0;
-      for (int32_t i = 0; i < count; ++i) sum += design[i + u * count] * design[i + v * count];
-      inverse[u + v * k] = sum;
-    }
-    for (int32_t i = 0; i < count; ++i) rhs[u] += design[i + u * count] * response[i];
-  }
-  if (!invertPositiveDefinite(inverse, k)) return false;
-  double gamma[4] = {};
-  for (int32_t u = 0; u < k; ++u)
-    for (int32_t v = 0; v < k; ++v) gamma[u] += inverse[u + v * k] * rhs[v];
+  std::vector<double> inverse = denseCrossProduct(design, k, design, k, count);
+  const std::vector<double> rhs = denseCrossProduct(design, k, response, 1, count);
+  if (!invertPositiveDefinite(inverse.data(), k)) return false;
+  const std::vector<double> gamma = denseProduct(inverse, k, k, rhs, 1);
+  const std::vector<double> fitted = denseProduct(design, count, k, gamma, 1);
   double ssr = 0.0;
   for (int32_t i = 0; i < count; ++i) {
-    double fitted = 0.0;
-    for (int32_t c = 0; c < k; ++c) fitted += design[i + c * count] * gamma[c];
-    ssr += (response[i] - fitted) * (response[i] - fitted);
+    const double r = response[static_cast<size_t>(i)] - fitted[static_cast<size_t>(i)];
+    ssr += r * r;
   }
   const auto valueAt = [&](double at) {
     const double h = (at - centre) / scale;
@@ -121,7 +112,7 @@ bool fitLocalPolynomial(const double* x, const double* y, const double* probabil
   fit.value = valueAt(x0);
   fit.edgeValue = valueAt(xEdge);
   fit.edgeSlope = slope / scale;
-  const double variance = count > k ? ssr / (count - k) * inverse[(k - 1) + (k - 1) * k] : 0.0;
+  const double variance = count > k ? ssr / (count - k) * inverse[static_cast<size_t>((k - 1) + (k - 1) * k)] : 0.0;
   fit.topTRatio = variance > 0.0 ? std::fabs(gamma[k - 1]) / std::sqrt(variance) : 0.0;
   return finite(fit.value);
 }
