@@ -202,7 +202,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
     if (remembered_ != nullptr) {
       vstring objectName;
       objectName.assignView(remembered_->name);
-      if (remembered_->expandedKind != 0) {
+      if (remembered_->kind == symbol_kind::kReplacementName || remembered_->expandedKind != 0) {
         replaceBraces(objectName, 0);
         currentProgramRunContext().replaceProgramVariables(objectName);
       }
