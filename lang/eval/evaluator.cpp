@@ -434,12 +434,20 @@ bool isNALiteral(const ParseNode* c) {
 // "=" and "<>" with NA or the empty literal on one side become the NA tests
 // of the other operand; otherwise the plain comparisons. The node keeps the
 // rewrite.
+bool isEmptyTextLiteral(const ParseNode* c) {
+  return c != nullptr && c->nodeKind == kStringNode && c->symbol != nullptr && c->symbol->name.size() == 10;
+}
+
 void rewriteEquality(ParseNode& n) {
   const bool equal = n.nodeKind == kEqualNode;
-  // Both sides NA (or empty) is a plain comparison: NA = NA is NA.
-  if (n.childCount() == 2 && isNALiteral(n.child(0)) != isNALiteral(n.child(1))) {
-    for (int32_t drop = 0; drop < 2; ++drop) {
-      if (!isNALiteral(n.child(drop))) continue;
+  // NA on both sides is a plain comparison: NA = NA is NA. The empty text
+  // literal is dropped whatever the other side is, so that "" = "" is the
+  // emptiness test of "", as %e = "" is of %e.
+  const bool onlyOne = n.childCount() == 2 && isNALiteral(n.child(0)) != isNALiteral(n.child(1));
+  const bool emptyText = n.childCount() == 2 && (isEmptyTextLiteral(n.child(0)) || isEmptyTextLiteral(n.child(1)));
+  if (onlyOne || emptyText) {
+    for (int32_t drop = 1; drop >= 0; --drop) {
+      if (onlyOne ? !isNALiteral(n.child(drop)) : !isEmptyTextLiteral(n.child(drop))) continue;
       std::unique_ptr<ParseNode> kept = n.children->takeArgument(1 - drop);
       n.freeChildren();
       n.addChild(std::move(kept));
