@@ -25,6 +25,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -38,6 +39,7 @@ namespace tamrix {
 namespace {
 constexpr int32_t kFlowTyped = 224;
 constexpr int32_t kChangedModeSyntax = 1741;
+constexpr int32_t kLineTooLong = 242;
 constexpr const char* kEncryptedLine = "Encrypted program line";
 
 // The first word of a statement and what ends it: '.', '=' (also after
@@ -155,6 +157,19 @@ std::string_view withoutComment(std::string_view line) {
 }
 
 }  // namespace
+
+std::string statementShownInErrors(std::string_view text) {
+  const auto most = static_cast<size_t>(kScannerBufferSize);
+  if (text.size() <= most) return std::string(text);
+  size_t cut = most;
+  // Not inside a character of a text kept as UTF-8.
+  if (platform::isUtf8(text.substr(0, most + 4), true)) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string shown(text.substr(0, cut));
+  shown.append("...");
+  return shown;
+}
 
 const char* linePrefixText(int32_t prefix) {
   static constexpr const char* kPrefixes[] = {"", "DO_ ", "GENR ", "NEW "};
@@ -372,7 +387,9 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.
   if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) {
-    if (text.find('{') == std::string::npos) {
+    // A line longer than the scanner reads is left to the parse, which
+    // refuses it.
+    if (text.find('{') == std::string::npos && text.size() <= static_cast<size_t>(kScannerBufferSize)) {
       r.stableAssignment = true;
       r.mentionsLastError = asciiUpperCopy(text).find("LASTERR") != std::string::npos;
       r.displayText = vstring(displayLine(index, false).c_str());
@@ -438,6 +455,15 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
 void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   ProgramLineRecord& r = lineRecord(index);
   r.treeStale = false;
+  // A text no replacement can shorten that is longer than the scanner reads
+  // is refused as the scanner refuses it, before it is copied: a copy of a
+  // text of 1,500,000 bytes and more would be refused as a string too large.
+  if (text.size() > static_cast<size_t>(kScannerBufferSize) && text.find('{') == std::string::npos) {
+    r.tree.reset();
+    r.treeReusable = false;
+    threadErrorSet(kLineTooLong);
+    return;
+  }
   vstring statement;
   statement.assignView(text);
   scanner_->resetState();
@@ -577,7 +603,7 @@ void ProgramRunContext::reportLineError(int32_t index) {
     std::string shown;
     {
       ThreadErrorScope aside;
-      shown = displayLine(index, true);
+      shown = statementShownInErrors(displayLine(index, true));
     }
     errorStatementText().assignView(shown);
     if (outer_ != nullptr) {

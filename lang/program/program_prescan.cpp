@@ -451,7 +451,7 @@ bool ProgramRunContext::prescanProgram(Program& program) {
       size_t end = s.end != 0 ? static_cast<size_t>(s.end) : whole.find_first_of("\r\n", start);
       if (end == std::string_view::npos) end = whole.size();
       vstring statement;
-      statement.assignView(whole.substr(start, end - start));
+      statement.assignView(statementShownInErrors(whole.substr(start, end - start)));
       errorStatementText().assign(statement);
     }
   }
