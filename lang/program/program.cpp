@@ -36,13 +36,57 @@ std::vector<Program*>& openPrograms() {
   return *programs;
 }
 
-// The program text of a program file's bytes. A UTF-8 byte-order mark at
-// the start is skipped. A file of well-formed UTF-8 is read line by line
+// The program text of a program file's bytes. A file of UTF-16 with its
+// byte-order mark is taken as the UTF-8 it stands for; a UTF-8 byte-order
+// mark at the start is skipped. A file of well-formed UTF-8 is read line by line
 // through programTextOfUtf8: a line the code page holds whole becomes its
 // Windows-1252 bytes, so that a name in it meets the same name typed in a
 // window byte for byte, while a line holding a character the code page
 // lacks keeps its UTF-8. Any other file is Windows-1252 and stays as it is.
+// The UTF-8 of a file of UTF-16 that begins with its byte-order mark (as
+// some editors save "Unicode" text), in either byte order; an unpaired
+// surrogate becomes U+FFFD. False for a file without the mark.
+bool utf8OfUtf16File(std::string_view bytes, std::string& out) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return false;
+  const auto unit = [&](size_t at) {
+    const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
+  };
+  const auto put = [&out](char32_t c) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  };
+  out.clear();
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    // A NUL would end the program's text.
+    if (c != 0) put(c);
+  }
+  return true;
+}
+
 std::string programTextOfFile(std::string bytes) {
+  if (std::string decoded; utf8OfUtf16File(bytes, decoded)) bytes = std::move(decoded);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
   if (!platform::isUtf8ProgramText(bytes)) return bytes;
   std::string text;
