@@ -153,6 +153,22 @@ if w1 <> 12 or x2(1) <> 3 or !sum <> 58 then
   call fail("CALL arguments: w1 " + @str(w1) + ", x2(1) " + @str(x2(1)) + ", !sum " + @str(!sum))
 endif
 
+' ---- the same positions with a string variable ----
+la%n = 8
+lm%n(2, 1) = la%n + 1
+!pct = x%n(2) + lm%n(2, 1) + v(x%n(1)) + dm%n(1, 1)
+!ok = 0
+if @sum(x%n) = 55 and eq%n.@r2 > 0.99 then
+  !ok = 1
+endif
+for !q = 1 to g%n.@count + la%n - 8
+  !ok = !ok + 1
+next
+call add(la%n, x%n(10))
+if la1 <> 8 or lm1(2, 1) <> 9 or !pct <> 2 + 9 + 2 + 0 or !ok <> 3 or !sum <> 18 then
+  call fail("string variables in names: la1 " + @str(la1) + ", !pct " + @str(!pct) + ", !ok " + @str(!ok) + ", !sum " + @str(!sum))
+endif
+
 ' ---- a name built anew on every pass ----
 for !i = 1 to 3
   scalar p!i = !i * !i
