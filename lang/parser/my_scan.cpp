@@ -19,7 +19,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kLineTooLong = 242;
 constexpr int kEmbeddedQuote = 5;
 constexpr int32_t kMemberMissing = 1401;
 

@@ -39,7 +39,6 @@ namespace tamrix {
 namespace {
 constexpr int32_t kFlowTyped = 224;
 constexpr int32_t kChangedModeSyntax = 1741;
-constexpr int32_t kLineTooLong = 242;
 constexpr const char* kEncryptedLine = "Encrypted program line";
 
 // The first word of a statement and what ends it: '.', '=' (also after
