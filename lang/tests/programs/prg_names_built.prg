@@ -213,3 +213,7 @@ call fails("la!j = 1", "LA!J is not defined or is an illegal command")
 call fails("scalar r = nothere!k + 1", "NOTHERE!K is not defined")
 %bad = "-"
 call fails("scalar x%bad = 1", "X- is an illegal or reserved name")
+' a control variable that holds no number builds no name: it stays as
+' written
+call fails("!unset = nothere", "NOTHERE is not defined")
+call fails("scalar z!unset = 1", "Z!UNSET is an illegal or reserved name")
