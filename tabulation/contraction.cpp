@@ -1,4 +1,5 @@
 #include "tabulation/contraction.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 
 #include <algorithm>
@@ -417,8 +418,8 @@ int32_t parseContractionMethod(std::string_view text, bool* outPropagate) {
   auto same = [&](const char* name) {
     if (name == nullptr || std::strlen(name) != word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(word[i])) !=
-          std::tolower(static_cast<unsigned char>(name[i])))
+      if (textchars::asciiLower(word[i]) !=
+          textchars::asciiLower(name[i]))
         return false;
     return true;
   };

@@ -14,6 +14,7 @@
 #include "dataset/raw/layout_compiler.h"
 #include "dataset/raw/unbuffered_file.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
@@ -27,7 +28,7 @@ namespace {
 bool endsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    if (textchars::asciiLower(text[text.size() - tail.size() + i]) != tail[i]) return false;
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "import/merge/page_owned_series.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/text_ids.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -64,7 +65,7 @@ std::span<const double> numbersOf(const series& s, std::vector<double>& copy) {
 
 std::string lowerName(const series& s) {
   std::string out = s.name() != nullptr ? s.name() : "";
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiLower(c);
   return out;
 }
 

@@ -29,6 +29,7 @@
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -79,7 +80,7 @@ std::string baseNameOf(const std::string& path) {
 
 std::string firstUpper(std::string name) {
   name = asciiLowerCopy(std::move(name));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (!name.empty()) name[0] = textchars::asciiUpper(name[0]);
   return name;
 }
 

@@ -11,6 +11,7 @@
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -54,7 +55,7 @@ bool namesEqual(const vstring& a, const char* b) {
   for (size_t i = 0; i < left.size(); ++i) {
     const auto l = static_cast<unsigned char>(left[i]);
     const auto r = static_cast<unsigned char>(right[i]);
-    if (std::toupper(l) != std::toupper(r)) return false;
+    if (textchars::asciiUpperByte(l) != textchars::asciiUpperByte(r)) return false;
   }
   return true;
 }

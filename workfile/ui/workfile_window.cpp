@@ -35,6 +35,7 @@
 #include "objects/object_view_services.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "output/spool/print_destination.h"
@@ -926,7 +927,7 @@ void TWFWindowSub::layOutHeader() {
   std::string filter = book_->currentPage()->objectFilter().describe(true);
   if (filter.empty()) filter = "*";
   if (lowerCase())
-    for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : filter) c = textchars::asciiLower(c);
   const listpane::Measure measure = listMeasure(listFont());
   const int32_t label = measure(" Sample: ");
   const holderui::HeaderLine line =
