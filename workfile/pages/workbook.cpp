@@ -476,9 +476,10 @@ std::unique_ptr<DenseTable> workbook::statisticsTable() {
       putText(*table, 0, r++, "Panel dimension: " + dims);
     }
     const int32_t n = page.obsCount();
-    std::string rangeText = n > 0 ? std::string(page.range().obsLabel(0).view()) + " " +
-                                        std::string(page.range().obsLabel(n - 1).view())
-                                  : std::string();
+    std::string rangeText = n <= 0                         ? std::string()
+                            : page.structure().isIndexed() ? std::string(page.structure().description().view())
+                                                           : std::string(page.range().obsLabel(0).view()) + " " +
+                                                                 std::string(page.range().obsLabel(n - 1).view());
     putText(*table, 0, r++, "Range: " + rangeText + "   --   " + std::to_string(n) + " obs");
     ++r;
     putText(*table, 1, r, "Object");

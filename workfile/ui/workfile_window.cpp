@@ -923,7 +923,12 @@ void TWFWindowSub::layOutHeader() {
   const vsample& range = p->range();
   const int32_t n = range.obsCount();
   std::string rangeText;
-  if (n > 0) rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
+  // An indexed page's range is its dates and cross-sections ("2001 2015 x
+  // 20"), not the labels a regular calendar gives its first and last rows.
+  if (n > 0 && p->structure().isIndexed())
+    rangeText = std::string(p->structure().description().view());
+  else if (n > 0)
+    rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
   std::string filter = book_->currentPage()->objectFilter().describe(true);
   if (filter.empty()) filter = "*";
   if (lowerCase())
