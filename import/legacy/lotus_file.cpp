@@ -229,12 +229,13 @@ class LotusFile final : public SpreadSheetFile {
   void writeNumberCell(double value, const ForeignCell& cell) override {
     numberCell(value, kDefaultCellFormat, cell);
   }
-  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+  void writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) override {
     // Serials of the 1900 system, as the spreadsheets count them, shown as
     // the international date (D4).
+    if (isNA(value)) return;
     const double serial = spreadsheetSerialOf(value);
     if (isNA(serial)) {
-      writeNumberCell(value, cell);
+      writeDateAsText(value, displayWord, cell);
       return;
     }
     numberCell(serial, kDateCellFormat, cell);
