@@ -602,7 +602,36 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   bindColumns();
 }
 
+void spssport_file::shortenLongNames() {
+  // The portable format holds names of 8 characters; its readers refuse a
+  // longer one or cut it, so that two names may become one. A longer name
+  // is cut, and a cut that another name already has ends in a number
+  // instead; the whole name stays the label where there is none.
+  constexpr size_t kLongest = 8;
+  const auto taken = [&](const std::string& name, const Variable* self) {
+    for (const Variable& v : variables_)
+      if (&v != self && asciiEqualsNoCase(v.name, name)) return true;
+    return false;
+  };
+  std::string told;
+  for (Variable& v : variables_) {
+    if (v.name.size() <= kLongest) continue;
+    std::string name = v.name.substr(0, kLongest);
+    for (int32_t k = 1; taken(name, &v) && k < 10000000; ++k) {
+      const std::string number = std::to_string(k);
+      name = v.name.substr(0, kLongest - number.size()) + number;
+    }
+    told += (told.empty() ? "" : ", ") + v.name + " as " + name;
+    if (v.label.empty()) v.label = v.name;
+    v.name = name;
+  }
+  if (told.empty()) return;
+  const std::string text = "names longer than the 8 characters of an SPSS portable file written as: " + told;
+  (void)report_warning_text(text.c_str());
+}
+
 void spssport_file::writeHeader() {
+  shortenLongNames();
   for (int i = 0; i < 40; ++i) putChar(i < 20 ? static_cast<char>(kEbcdicBanner[i]) : '\x40');
   const char* banners[4] = {
       "ASCII SPSS PORT FILE                    ", "00000-0000-0000-0000--------------------",
