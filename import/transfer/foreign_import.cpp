@@ -72,6 +72,10 @@ std::string baseNameOf(const std::string& path) {
   std::string base = path;
   const size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base.erase(0, slash + 1);
+  // A compressed file is named by what it holds ("sales.csv.gz" is sales).
+  if (base.size() > 3 && textchars::asciiLower(base[base.size() - 1]) == 'z' &&
+      textchars::asciiLower(base[base.size() - 2]) == 'g' && base[base.size() - 3] == '.')
+    base.resize(base.size() - 3);
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   if (base.find('>') != std::string::npos) return std::string();
