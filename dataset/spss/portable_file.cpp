@@ -574,7 +574,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   if (headerPresent_) throw db_exception(kErrorColumnCountSet);
   const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
   const char* format = formatDescription(formatid::kSpssPortable);
-  if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
+  if (name.empty()) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;
   v.name = name;
   const int32_t t = variable.type;
@@ -615,18 +615,15 @@ void spssport_file::shortenLongNames() {
   };
   std::string told;
   for (Variable& v : variables_) {
-    if (v.name.size() <= kLongest) continue;
-    std::string name = v.name.substr(0, kLongest);
-    for (int32_t k = 1; taken(name, &v) && k < 10000000; ++k) {
-      const std::string number = std::to_string(k);
-      name = v.name.substr(0, kLongest - number.size()) + number;
-    }
-    told += (told.empty() ? "" : ", ") + v.name + " as " + name;
+    if (v.name.size() <= kLongest && isLegalSpssName(v.name)) continue;
+    const std::string name = fittedSpssName(v.name, kLongest, [&](const std::string& n) { return taken(n, &v); });
+    // The date columns the page's writer adds are named by it, not the user.
+    if (v.name != "_DATE_" && v.name != "_ENDDATE_") told += (told.empty() ? "" : ", ") + v.name + " as " + name;
     if (v.label.empty()) v.label = v.name;
     v.name = name;
   }
   if (told.empty()) return;
-  const std::string text = "names longer than the 8 characters of an SPSS portable file written as: " + told;
+  const std::string text = "names an SPSS portable file cannot hold (8 characters, a letter first) written as: " + told;
   (void)report_warning_text(text.c_str());
 }
 

@@ -7,7 +7,7 @@
 ' longer than its 8 characters are made unique within them, with a
 ' warning listing each, and read back so.
 ' warns: dates before 1900, which the workbook's date cells cannot hold, written as texts in column DAY
-' warns: names longer than the 8 characters of an SPSS portable file written as: LONGNAME_ONE as LONGNAME, LONGNAME_TWO as LONGNAM1
+' warns: names an SPSS portable file cannot hold (8 characters, a letter first) written as: LONGNAME_ONE as LONGNAME, LONGNAME_TWO as LONGNAM1
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=saved) u 4
 series id = @obsid
@@ -39,3 +39,16 @@ wfopen names.por
 if not @isobject("longname") or not @isobject("longnam1") or @sum(longnam1) <> -10 then
   call fail("names.por does not hold LONGNAME and LONGNAM1")
 endif
+' A dated page saves its dates to both SPSS formats, in a column they can
+' name (DATE_), and reads back dated.
+wfcreate(wf=years) a 2001 2004
+series gdp = @trend
+pagesave(type=spss) years.sav
+pagesave(type=spssport) years.por
+for %f years.sav years.por
+  wfopen {%f}
+  if @pagefreq <> "A" or @otod(1) <> "2001" or @sum(gdp) <> 6 then
+    call fail(%f + " reads as " + @pagefreq + " from " + @otod(1))
+  endif
+  wfclose
+next
