@@ -7,23 +7,24 @@
 ' C.UTF-8 locale writes (app/tests/windowed_locale_test.py).
 wfcreate(wf=iller) a 2001 2005
 series id = @trend + 1
-series inflation = 1.5 * id
+series rate = 1.5 * id
 alpha city = "izmir"
-write(t=csv) written.csv id inflation
-write(t=xls) written.xls id inflation
-write(t=wk1) written.wk1 id inflation
+write(t=csv) written.csv id rate
+write(t=xls) written.xls id rate
+write(t=wk1) written.wk1 id rate
 pagesave(type=text) page.csv
 pagesave(type=excel) page.xls
 pagesave(type=stata, s=v11) page.dta
 pagesave(type=spssport) page.por
-smpl if Id >= 2 and INFLATION > 3
-scalar total = @Sum(iNfLaTiOn)
+smpl if Id >= 2 and RATE > 3
+scalar total = @Sum(rAtE)
 smpl @all
 wfopen(type=text) page.csv
 %names = @wlookup("*", "series")
 text notes
 notes.append {%names}
-notes.append @upper("id izmir")
+%u = @upper("id izmir")
+notes.append {%u}
 notes.save notes
 wfselect iller
 logmode l
