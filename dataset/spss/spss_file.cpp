@@ -293,8 +293,9 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   if (name.empty()) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   SpssVariable v;
   // A name the format cannot hold ("_DATE_", the dates of a dated page) is
-  // made one it holds, unique among the others.
-  v.name = fittedSpssName(name, 64, [&](const std::string& n) {
+  // made one it holds, unique among the others; legal names that differ
+  // only in case stay, and the dictionary refuses them when committed.
+  v.name = name.size() <= 64 && isLegalSpssName(name) ? name : fittedSpssName(name, 64, [&](const std::string& n) {
     for (size_t k = 0; k < variables_.size(); ++k)
       if (static_cast<int32_t>(k) != index && asciiEqualsNoCase(variables_[k].name, n)) return true;
     return false;

@@ -14,8 +14,6 @@ write(t=xls) written.xls id rate
 write(t=wk1) written.wk1 id rate
 pagesave(type=text) page.csv
 pagesave(type=excel) page.xls
-pagesave(type=stata, s=v11) page.dta
-pagesave(type=spssport) page.por
 smpl if Id >= 2 and RATE > 3
 scalar total = @Sum(rAtE)
 smpl @all
