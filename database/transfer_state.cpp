@@ -6,6 +6,7 @@
 #include "data/series/series.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -353,7 +354,7 @@ TransferState& transferState() {
 
 int16_t parseConversionOption(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
-    if (option.size() < 2 || std::toupper(static_cast<unsigned char>(option[0])) != 'C' || option[1] != '=')
+    if (option.size() < 2 || textchars::asciiUpper(option[0]) != 'C' || option[1] != '=')
       continue;
     int16_t code = 0;
     const std::string value = option.substr(2);

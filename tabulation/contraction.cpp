@@ -1,4 +1,5 @@
 #include "tabulation/contraction.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 
 #include <algorithm>

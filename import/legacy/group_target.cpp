@@ -58,6 +58,10 @@ class GroupTarget final : public ForeignTarget {
     const int16_t word = numeric->displayFormat().numberWord;
     return isDateFormatWord(word) ? word : 0;
   }
+  std::string foreignMemberName(const ForeignCell& cell) const override {
+    const nobject* member = cell.member >= 0 && cell.member < group_.count() ? group_.memberAt(cell.member) : nullptr;
+    return member != nullptr && member->hasName() ? std::string(member->nameTempString().view()) : std::string();
+  }
   void setForeignName(const std::string& name, const ForeignCell& cell, FFsample* sample) override;
   void writeForeignCell(const ForeignCell& cell, ForeignFile& file) override;
   void notifyChanged() override {

@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -348,7 +349,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   matched.addMatchingObjects(sourcePattern, 0, true, true);
   if (threadErrorPending() || matched.count() == 0) return;
   const vstring groupOption(p.letterOptionValue('G'));
-  const char groupMode = groupOption.isEmpty() ? 0 : static_cast<char>(std::toupper(groupOption.view()[0]));
+  const char groupMode = groupOption.isEmpty() ? 0 : textchars::asciiUpper(groupOption.view()[0]);
   std::vector<nobject*> members;
   std::vector<nobject*> objects;
   for (int32_t i = 0; i < matched.count(); ++i) {

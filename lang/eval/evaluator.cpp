@@ -24,6 +24,7 @@
 #include "data/scalar/scalar.h"
 #include "data/series/series_alpha.h"
 #include "objects/dependency_spec.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
@@ -66,7 +67,7 @@ namespace {
 // Whether the statement holds the word, letters compared without case and
 // not followed by another letter, digit or "_".
 bool statementHoldsWord(std::string_view statement, std::string_view word) {
-  const auto upper = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  const auto upper = [](char c) { return textchars::asciiUpper(c); };
   for (size_t at = 0; at + word.size() <= statement.size(); ++at) {
     size_t i = 0;
     while (i < word.size() && upper(statement[at + i]) == word[i]) ++i;

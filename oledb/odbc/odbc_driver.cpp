@@ -26,6 +26,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/sys/shared_library.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
@@ -434,11 +435,11 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
   }
   if (text.empty()) return false;
   if (pattern.front() == '\\' && pattern.size() > 1) {
-    return std::tolower(static_cast<unsigned char>(pattern[1])) == std::tolower(static_cast<unsigned char>(text[0])) &&
+    return textchars::asciiLower(pattern[1]) == textchars::asciiLower(text[0]) &&
            likeMatches(text.substr(1), pattern.substr(2));
   }
   if (pattern.front() != '_' &&
-      std::tolower(static_cast<unsigned char>(pattern.front())) != std::tolower(static_cast<unsigned char>(text[0])))
+      textchars::asciiLower(pattern.front()) != textchars::asciiLower(text[0]))
     return false;
   return likeMatches(text.substr(1), pattern.substr(1));
 }
