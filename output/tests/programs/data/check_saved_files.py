@@ -3,7 +3,10 @@
 programs read them, and compares what they find with the cells the program
 set, written below by hand: pandas reads the CSV and text files (in UTF-8
 where they are UTF-8, else in Windows-1252), Python's HTML parser the HTML
-files, and unrtf's HTML rendering of the RTF files (read by the same parser).
+files, and unrtf's HTML rendering of the RTF files (read by the same parser);
+where LibreOffice is installed, its word processor converts the RTF and HTML
+files to text as well (it is not one of the suite's packages: without it
+that reading is skipped with a line saying so on standard output).
 
 Run in the folder the program saved into. Exit status 1, with one line for
 each difference, when any is found.
@@ -13,8 +16,11 @@ usage: check_saved_files.py
 
 import html.parser
 import math
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 import pandas
 
@@ -247,11 +253,40 @@ def check_spools():
             fail('sp_rtf.rtf read by unrtf has no %r' % word)
 
 
+def check_libreoffice():
+    """The RTF and HTML files as LibreOffice's word processor reads them:
+    one conversion of them all to UTF-8 text, in a profile of its own."""
+    office = shutil.which('soffice')
+    if office is None:
+        print('LibreOffice is not installed: its reading of the RTF and HTML files is not checked')
+        return
+    wanted = {
+        't_rtf.rtf': [TITLE, MIXED, 'café', 'say "hi"', '12.3%'],
+        't_html.htm': [TITLE, MIXED, 'café', 'say "hi"', '12.3%'],
+        'tx_rtf.rtf': [MIXED, 'café au lait'],
+        'tx_html.htm': [MIXED, 'café au lait'],
+        'sp_rtf.rtf': [TITLE, MIXED, '日本語', 'café au lait'],
+    }
+    with tempfile.TemporaryDirectory() as folder:
+        done = subprocess.run([office, '-env:UserInstallation=file://' + os.path.join(folder, 'profile'),
+                               '--headless', '--convert-to', 'txt:Text (encoded):UTF8', '--outdir', folder]
+                              + list(wanted), capture_output=True, timeout=300)
+        for path, texts in wanted.items():
+            converted = os.path.join(folder, os.path.splitext(path)[0] + '.txt')
+            if not os.path.exists(converted):
+                fail('%s: LibreOffice converted nothing: %s' % (path, done.stderr.decode(errors='replace')))
+                continue
+            lines = [line.strip() for line in open(converted, encoding='utf-8-sig').read().splitlines()]
+            for text in texts:
+                if text not in lines:
+                    fail('%s read by LibreOffice has no line %r' % (path, text))
+
+
 def main():
-    for check in (check_tables, check_texts, check_spools):
+    for check in (check_tables, check_texts, check_spools, check_libreoffice):
         try:
             check()
-        except (OSError, ValueError, KeyError, IndexError) as error:
+        except (OSError, ValueError, KeyError, IndexError, subprocess.SubprocessError) as error:
             fail('%s: %s' % (check.__name__, error))
     if failures:
         sys.exit('\n'.join(failures))
