@@ -12,6 +12,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "tabulation/conversion_methods.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/structure/page_structure.h"
@@ -356,6 +357,17 @@ int16_t parseConversionOption(const std::vector<std::string>& options) {
       continue;
     int16_t code = 0;
     const std::string value = option.substr(2);
+    // A word of the conversion methods that a code stands for reads as that
+    // code ("C=SUM" is the sum, not the letters S, U and M); a word that no
+    // code stands for (MEDIAN) is refused like a bad letter.
+    if (value.size() > 2) {
+      if (const ConversionMethod* word = conversionMethodOfWord(value)) {
+        if (word->conversion != 0) return word->conversion;
+        threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(),
+                                vstring(("C=" + value).c_str()));
+        return 0;
+      }
+    }
     if (!parseConversionLetters(vstring(value.c_str()), code)) {
       threadErrorClear();
       threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(),

@@ -718,4 +718,19 @@ viewObject* seriesLink::runProc(int32_t code, std::span<const vstring> options, 
                                      : seriesAlpha::runProc(code, options, arguments);
 }
 
+const series* seriesShownBy(const nobject* o) {
+  if (const auto* link = dynamic_cast<const seriesLink*>(o)) return link->materializedSeries();
+  return dynamic_cast<const series*>(o);
+}
+
+HeldForReading::~HeldForReading() {
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) (void)(*it)->release();
+}
+
+void HeldForReading::hold(nobject* o) {
+  if (o == nullptr) return;
+  (void)o->hold();
+  held_.push_back(o);
+}
+
 }  // namespace tamrix
