@@ -1,6 +1,7 @@
 // The text object's views, procedures (SAVE, APPEND, CLEAR, SVECTOR),
 // @-members, copies and output.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -96,6 +97,10 @@ void TextObject::appendCommand(const vstring& text, std::span<const vstring> opt
 }
 
 std::string TextObject::inOneFormWith(std::string_view piece) {
+  // An ASCII line reads the same in both forms: the text is not looked at,
+  // so a text built a line at a time stays linear to build.
+  if (std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(piece);
   std::string text(view());
   std::string added(piece);
   if (!platform::programTextsInOneForm({&text, &added})) return added;
