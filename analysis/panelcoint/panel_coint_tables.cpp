@@ -387,7 +387,7 @@ Table* PanelCointTest::fisherTable() {
     if (r + 1 < m) w.blank();
   }
   w.blank();
-  w.line("**MacKinnon-Haug-Michelis (1999) p-values");
+  w.line("**Johansen p-values from our own simulation of the asymptotic distributions");
   table->hideRowsFrom(w.row);
   table->setTitle(vstring("Johansen Fisher Panel Cointegration Test"));
   showStatusMessage(vstring("Fisher combined cointegration test completed"));
