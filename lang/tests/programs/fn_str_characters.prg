@@ -59,6 +59,11 @@ call nearscalar("@strlen(%typed)", 10000, 0)
 call nearscalar("@strlen(%coded)", 10000, 0)
 call nearscalar("@instr(%typed, ""i"", 1000)", 10000, 0)
 call textscalar("@mid(%typed, 9991)", @chr(233) + "abcdefghi")
-%wide = %typed + "日"
-call nearscalar("@strlen(%wide)", 10001, 0)
-call textscalar("@right(%wide, 2)", "i日")
+' and 10,000 of which 1,000 are 日
+%cjk = ""
+for !i = 1 to 1000
+  %cjk = %cjk + "日abcdefghi"
+next
+call nearscalar("@strlen(%cjk)", 10000, 0)
+call nearscalar("@instr(%cjk, ""日"", 1000)", 9991, 0)
+call textscalar("@mid(%cjk, 9990, 3)", "i日a")
