@@ -490,7 +490,7 @@ namespace {
 bool wantsCovarianceDialog(const vstring& arguments, std::span<const vstring> options) {
   const vstring* slots = options.empty() ? nullptr : options.data();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  const bool prompt = n > 0 && optionPresent("PROMPT", slots, n);
+  const bool prompt = n > 0 && hasOptionWord(slots, n, "PROMPT");
   const bool asked = trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || prompt;
   return asked && promptAllowed(slots) && ui::canAskUser();
 }
