@@ -103,9 +103,9 @@ def load_tables_reader(root):
     # What it reads (and run-programs, which it loads) belongs to the inputs.
     FILES_READ.update({"scripts/program-coverage", "scripts/run-programs", "lang/program/program_prescan.cpp",
                        "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
-                       "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
-                       "objects/keywords/estimation_object_words.cpp",
-                       "objects/keywords/presentation_object_words.cpp", "objects/keywords/object_members.def"})
+                       "lang/keywords/expression_keywords.h", "objects/keywords/object_words.def",
+                       "objects/keywords/estimation_methods.def", "objects/keywords/object_members.def",
+                       "objects/keywords/option_rows.def"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
@@ -263,44 +263,22 @@ class Tables:
 
     @staticmethod
     def read_class_bindings(root):
-        coverage_member_tables = load_tables_reader(root).member_tables
         """Command table name -> [member table names] in search order, from
-        the families' switches over the type codes."""
+        the class rows (objects/keywords/object_words.def)."""
         bindings = {}
-        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
-                     "objects/keywords/presentation_object_words.cpp"):
-            text = read(root, path)
-            names = dict((array, name) for name, array in
-                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
-            names.setdefault("groupMemberTable()", "group members")
-            for name, table_id, _ in coverage_member_tables(root):
-                names[f"memberTable(MemberTableId::{table_id})"] = name
-            for fields in re.findall(r"tables = \{([^}]*)\}", text):
-                parts = [p.strip() for p in fields.split(",")]
-                if parts[0] not in names:
-                    continue
-                members = [names.get(p, "group members" if p == "groupMemberTable()" else None)
-                           for p in parts[1:] if p != "nullptr"]
-                bindings[names[parts[0]]] = [m for m in members if m]
+        for _, table, members in load_tables_reader(root).class_bindings(root):
+            bindings.setdefault(table, members)
         return bindings
 
     @staticmethod
     def read_not_members(root):
         """Command table name -> [(word, what is meant)] of the member rows'
-        NOT_MEMBER lines, the type codes bound to the class pages through
-        the families' switches."""
-        classes = {}
-        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
-                     "objects/keywords/presentation_object_words.cpp"):
-            text = read(root, path)
-            names = dict((array, name) for name, array in
-                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), true\}', text))
-            for cases, first in re.findall(r"((?:case typecode::k\w+:\s*)+)tables = \{(k\w+)", text):
-                for code in re.findall(r"typecode::(k\w+)", cases):
-                    if first in names:
-                        classes[code] = names[first]
+        NOT_MEMBER lines, the type codes bound to the class pages by the
+        class rows."""
+        coverage = load_tables_reader(root)
+        classes = {type_code: table for type_code, table, _ in coverage.class_bindings(root)}
         rows = {}
-        for code, word, meant in load_tables_reader(root).not_members(root):
+        for code, word, meant in coverage.not_members(root):
             if code not in classes:
                 raise Failure(f"NOT_MEMBER {word}: the type {code} has no class page")
             rows.setdefault(classes[code], [])
@@ -350,6 +328,10 @@ class Tables:
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
+        # The method codes are rows of a table held as data.
+        for kind in ("METHOD", "VARIANT"):
+            for row in load_tables_reader(root).method_rows(root)[kind]:
+                constants[f"method::{row[0]}"] = int(row[1])
         # The label view, which every class shows (objects/nobject.h), and
         # the first procedure code, below which a class's codes are views
         # (objects/keywords/keyword_record.h).
@@ -1266,7 +1248,7 @@ PLANTS = [
      "command PLANTEDWORD has no entry"),
     ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
      "command PLANTEDCHAIN has no entry"),
-    ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
+    ("objects/keywords/object_words.def", 'WORD(series, "IPOLATE", 221)\n', 'WORD(series, "PLANTEDVIEW", 98)\n',
      "series: PLANTEDVIEW has no entry"),
     ("objects/keywords/object_members.def", 'MEMBER(equation_statistics, "@SE", scalar, summarystat::kStandardError)\n',
      'MEMBER(equation_statistics, "@PLANTEDMEMBER", scalar, 99999)\n', "equation statistics: @PLANTEDMEMBER has no entry"),
