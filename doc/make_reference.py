@@ -93,6 +93,12 @@ EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
 README_BUILD_SECTIONS = ("Building and testing", "Folders")
 
 
+# The conversion methods' rows.
+CONVERSION_ROWS = "tabulation/conversion_methods.def"
+# The clauses after an import's file name.
+CLAUSE_ROWS = "import/transfer/import_clauses.def"
+
+
 class Failure(Exception):
     pass
 
@@ -140,25 +146,21 @@ def read_option_tables(root):
     """The option vocabularies kept as tables beside the code that reads
     them: name -> [[synonyms]] in the tables' order."""
     tables = {}
-    text = read(root, "import/transfer/transfer_spec.cpp")
-    clauses = re.search(r"kClauses\[\] = \{(.*?)\};", text, re.S).group(1)
-    tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
-    # The conversion methods, one row each (tabulation/conversion_methods.cpp):
-    # the words of those with a contraction, those with an expansion (and
-    # their letter, which e= takes in lower case), and the letters.
-    text = read(root, "tabulation/conversion_methods.cpp")
-    rows = re.findall(r"\{\{([^}]*)\}, '(\\0|[A-Z])', (?:0x[0-9A-Fa-f]+|0), (-1|kContract\w+), (0|kExpand\w+)\},",
-                      re.search(r"kMethods\[\] = \{(.*?)\n\};", text, re.S).group(1))
+    coverage = load_tables_reader(root)
+    tables["import clauses"] = [[w] for w, _ in coverage.def_rows(read(root, CLAUSE_ROWS), "CLAUSE")]
+    # The conversion methods, one row each (tabulation/conversion_methods.def),
+    # read as data: the words of those with a contraction, those with an
+    # expansion (and their letter, which e= takes in lower case), and the letters.
     tables["contraction methods"] = []
     tables["expansion methods"] = []
     tables["conversion letters"] = []
-    for words, letter, contraction, expansion in rows:
-        words = re.findall(r'"(\w+)"', words)
+    for *words, letter, _, contraction, expansion in coverage.def_rows(read(root, CONVERSION_ROWS), "CONVERSION"):
+        words = [w for w in words if w]
         if words and contraction != "-1":
             tables["contraction methods"].append(words)
         if words and expansion != "0":
-            tables["expansion methods"].append(words + ([letter] if letter != "\\0" else []))
-        if letter != "\\0":
+            tables["expansion methods"].append(words + ([letter] if letter else []))
+        if letter:
             tables["conversion letters"].append([letter])
     text = read(root, "import/legacy/ascii_file.cpp")
     body = function_body(text, "void applyForeignOptionKeywords(")
@@ -1257,10 +1259,10 @@ PLANTS = [
     ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
      "statement word PLANTEDFLOW has no entry"),
     ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
-    ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
+    ("import/transfer/import_clauses.def", 'CLAUSE("@FREQ", kFreq)\n', 'CLAUSE("@PLANTEDCLAUSE", kFreq)\n',
      "the option @PLANTEDCLAUSE of the table import clauses has no line"),
-    ("tabulation/conversion_methods.cpp", "    {{\"SUMSQ\"}, '\\0', 0, kContractSumsq, 0},\n",
-     "    {{\"PLANTEDMETHOD\"}, '\\0', 0, kContractSumsq, kExpandRepeat},\n",
+    ("tabulation/conversion_methods.def", 'CONVERSION("SUMSQ", "", "", "", 0, kContractSumsq, 0)\n',
+     'CONVERSION("PLANTEDMETHOD", "", "", "", 0, kContractSumsq, kExpandRepeat)\n',
      "the option PLANTEDMETHOD of the table contraction methods has no line"),
     ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
      ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
