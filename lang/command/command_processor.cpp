@@ -15,7 +15,6 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
-#include "runtime/message_table.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/prog_registry.h"
 #include "runtime/program_state.h"
@@ -297,16 +296,6 @@ bool CommandProcessor::checkOptions(const OptionOwner* owner, std::string_view c
     noteIgnoredOption(option.view(), commandWord);
   }
   return true;
-}
-
-void noteIgnoredOption(std::string_view option, std::string_view commandWord) {
-  const std::string text = "Warning: " + std::string(option) + " " +
-                           std::string(errorMessageText(errorcode::kUnrecognizedOption)) + " " +
-                           std::string(commandWord) + " and is ignored";
-  // A run without windows writes it to standard error with the program
-  // line; windows show it in the status line.
-  ui::showNotice(text);
-  if (ui::uiBackend().hasStatusLine()) ui::setStatusText(text);
 }
 
 vstring* CommandProcessor::parseOptionList() {

@@ -194,11 +194,6 @@ void executeCommandForWindow(vstring& text, ObjectWindow* window, bool showError
 void executeCommandText(const char* text, bool showErrors);
 void executeCommandTextForWindow(const char* text, ObjectWindow* window, bool showErrors);
 
-// The warning that an option is ignored: "Warning: OPTION is an
-// unrecognized option for WORD and is ignored", on standard error with the
-// program line in a run without windows, in the status line with windows.
-void noteIgnoredOption(std::string_view option, std::string_view commandWord);
-
 // True only while a command line is being worked on, no window repaint is in
 // progress and promptAllowed holds.
 bool interactivePromptAllowed(const vstring* options);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/text/ascii_case.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/message_table.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -101,6 +104,17 @@ int32_t optionLetterSign(char letter, const vstring* options, int32_t n) {
     if (!name.empty() && textchars::asciiUpper(name.front()) == textchars::asciiUpper(letter)) return minus ? -1 : 1;
   }
   return 0;
+}
+
+void noteIgnoredOption(std::string_view word, std::string_view commandWord, std::string_view kind) {
+  // The error's own text, "is an unrecognized option for", with the kind.
+  std::string unrecognized(errorMessageText(errorcode::kUnrecognizedOption));
+  if (const size_t at = unrecognized.find("option"); at != std::string::npos && kind != "option")
+    unrecognized.replace(at, 6, kind);
+  const std::string text =
+      "Warning: " + std::string(word) + " " + unrecognized + " " + std::string(commandWord) + " and is ignored";
+  ui::showNotice(text);
+  if (ui::uiBackend().hasStatusLine()) ui::setStatusText(text);
 }
 
 int32_t firstEmptyString(const vstring* strings, int32_t n) {

@@ -62,6 +62,13 @@ vstring& letterOptionValue(char letter, const vstring* options, int32_t n);
 // optional "-" and any control characters, starts with the letter (either
 // case): -1 when the "-" was there, else 1; 0 when no option matches.
 int32_t optionLetterSign(char letter, const vstring* options, int32_t n);
+// The warning that a word a command was given is ignored: "Warning: WORD is
+// an unrecognized option for COMMAND and is ignored" for an option, or with
+// "statistic" or another kind in place of "option". A run without windows
+// writes it to standard error with the program line, windows show it in the
+// status line.
+void noteIgnoredOption(std::string_view word, std::string_view commandWord, std::string_view kind = "option");
+
 // The index of the first empty string of the first n; -1 when none is
 // empty, for a null array or while an error is pending.
 int32_t firstEmptyString(const vstring* strings, int32_t n);
