@@ -37,6 +37,15 @@ it does`, repeatable), makes, errors (repeatable), example, see, and for
 functions arg (`arg name: what`), result, domain, na; for classes
 declare (the declaration words).
 
+Every example has its result checked: after `example:` come a `check:`
+(indented lines run after the example, with the checks of
+doc/_example_checks.prg: what the example made, with its values) and
+`prints:` lines (a text that a line of what the example prints holds; the
+example then runs with `pon`, so that its views print), or `unchecked:`
+with the reason when nothing a program can see shows the result (a window,
+the desktop). None shows on the page; the run fails, naming the example,
+when one has none of them.
+
 usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--man FILE]
        make_reference.py --root SRC --check
 """
@@ -86,7 +95,7 @@ HELP_PAGES = "Tamrix7Help"
 EXAMPLE_DATA = "examples/klein.csv"
 EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
 # Programs the examples include, beside them.
-EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
+EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg", "doc/_example_checks.prg"]
 
 # The sections of the README that are the user's (installed as README.md of
 # the documents): those up to the build's, and those from the R link on.
@@ -198,7 +207,7 @@ def read_file_types(root):
     rows = [(d, w, e) for d, w, e in re.findall(r'\{formatid::k\w+, "([^"]*)", "([^"]*)", "[^"]*", "([^"]*)"', text)]
     text = read(root, "import/services/file_type_keywords.cpp")
     native = re.search(r"kNativeWords\[\] = \{(.*?)\};", text, re.S).group(1)
-    rows += [("", w, "") for w in re.findall(r'\{"(\w+)", ', native)]
+    rows += [(d, w, x) for w, d, x in re.findall(r'\{"(\w+)", [\w:]+, "([^"]*)", "([^"]*)"\}', native)]
     return rows
 
 
@@ -415,6 +424,9 @@ class Entry:
         self.source = source
         self.line = line
         self.fields = {}  # name -> [values]
+        # The checks of each example, by its index: the program run after
+        # it (`check:`) and the lines its printed output holds (`prints:`).
+        self.checks = {}
 
     def add(self, name, value):
         self.fields.setdefault(name, []).append(value)
@@ -431,7 +443,10 @@ class Entry:
 
 
 FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
-          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family"}
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family", "check",
+          "prints", "unchecked"}
+# The fields that take the indented lines below them as a program.
+PROGRAM_FIELDS = ("example", "check")
 KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
 
 
@@ -463,6 +478,11 @@ def parse_entries(path, shown):
                 raise Failure(f"{shown}:{number}: text before the first entry")
             continue
         if line.startswith("  ") and field is not None:
+            if field in ("prints", "unchecked"):
+                raise Failure(f"{shown}:{number}: `{field}:` takes one line")
+            if field == "check":
+                entry.checks[len(entry.many("example")) - 1]["check"] += line[2:] + "\n"
+                continue
             values = entry.fields[field]
             if field == "example":
                 values[-1] += line[2:] + "\n"
@@ -470,7 +490,7 @@ def parse_entries(path, shown):
                 values[-1] += "\n" + line[2:]
             continue
         if not line.strip():
-            if field is not None and field != "example":
+            if field is not None and field not in PROGRAM_FIELDS + ("prints", "unchecked"):
                 entry.fields[field][-1] += "\n"
             continue
         m = re.match(r"([a-z]+)(?: ([^:]*))?:(?: (.*))?$", line)
@@ -483,10 +503,28 @@ def parse_entries(path, shown):
             value = head + "\t" + value
         elif head:
             raise Failure(f"{shown}:{number}: not a field: {line}")
-        if name == "example" and value:
-            raise Failure(f"{shown}:{number}: the example goes on the lines below `example:`")
-        entry.add(name, value)
+        if name in PROGRAM_FIELDS and value:
+            raise Failure(f"{shown}:{number}: the {name} goes on the lines below `{name}:`")
         field = name
+        if name in ("check", "prints", "unchecked"):
+            # A check belongs to the example above it.
+            if not entry.many("example"):
+                raise Failure(f"{shown}:{number}: `{name}:` before any example")
+            checks = entry.checks.setdefault(len(entry.many("example")) - 1,
+                                            {"check": "", "prints": [], "unchecked": ""})
+            if name == "unchecked":
+                if not value.strip():
+                    raise Failure(f"{shown}:{number}: `unchecked:` without the reason")
+                checks["unchecked"] = value.strip()
+            elif name == "check":
+                if checks["check"]:
+                    raise Failure(f"{shown}:{number}: a second `check:` of one example")
+            elif not value.strip():
+                raise Failure(f"{shown}:{number}: `prints:` without the text printed")
+            else:
+                checks["prints"].append(value.strip())
+            continue
+        entry.add(name, value)
     for e in entries:
         for name, values in e.fields.items():
             e.fields[name] = [v.strip("\n") if name != "example" else v for v in values]
@@ -579,6 +617,13 @@ class Reference:
                 self.problem(f"{e.where()}: command {w} is in no table")
             if not e.many("example") and not e.one("noexample"):
                 self.problem(f"{e.where()}: command {w} has no example (or `noexample:` and why)")
+        for e in unique(self.entries):
+            for i, _ in enumerate(e.many("example")):
+                checks = e.checks.get(i)
+                if not checks or not (checks["check"].strip() or checks["prints"] or checks["unchecked"]):
+                    self.problem(f"{e.where()}: example {i + 1} of {e.kind} {' '.join(e.words)} has its result "
+                                 "unchecked: a `check:` program after it, a line it `prints:`, or `unchecked:` "
+                                 "and why nothing a program sees can show it")
         statement_words = set(t.statements) | set(t.expression_words)
         for w in sorted(statement_words):
             if w not in self.statements and w not in self.functions:
@@ -877,7 +922,8 @@ class Writer:
     def generated_table(self, name):
         if name == "file types":
             rows = "".join(f"<tr><td><code>{html.escape(w)}</code></td><td>{html.escape(d)}</td>"
-                           f"<td>{html.escape(x)}</td></tr>" for d, w, x in self.ref.tables.file_types)
+                           f"<td>{html.escape(x or 'none: a database server or data source, named by the argument')}</td></tr>"
+                           for d, w, x in self.ref.tables.file_types)
             return ("<table><tr><th>type=</th><th>kind of file</th><th>file names</th></tr>" + rows + "</table>")
         if name in self.ref.tables.glm:
             heads, rows = self.ref.tables.glm[name]
@@ -885,8 +931,9 @@ class Writer:
                     "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
                             f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
         if name == "database types":
-            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td><td><code>{html.escape(l)}</code></td>"
-                           f"<td>{html.escape(d)}</td><td>{html.escape(x)}</td></tr>"
+            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td>"
+                           f"<td>{'<code>' + html.escape(l) + '</code>' if l else 'none: type= only'}</td>"
+                           f"<td>{html.escape(d)}</td><td>{html.escape(x or 'none: on a server or service')}</td></tr>"
                            for d, t, l, x in self.ref.tables.database_types if t)
             return ("<table><tr><th>type=</th><th>letter</th><th>kind of database</th><th>file extension</th></tr>"
                     + rows + "</table>")
@@ -1182,9 +1229,17 @@ def write_examples(ref, root, folder):
     for e in ref.entries:
         for i, example in enumerate(e.many("example")):
             name = example_name(e, i)
+            checks = e.checks.get(i, {"check": "", "prints": [], "unchecked": ""})
             with open(os.path.join(folder, name + ".prg"), "w", encoding="latin-1") as f:
                 f.write(f"' The example of {e.kind} {' '.join(e.words)} ({e.where()}).\n")
-                f.write(EXAMPLE_PREAMBLE + example)
+                # What it prints, views and all (scripts/run-programs reads these lines).
+                for text in checks["prints"]:
+                    f.write(f"' prints: {text}\n")
+                f.write(EXAMPLE_PREAMBLE + ("pon\n" if checks["prints"] else "") + example)
+                if checks["prints"]:
+                    f.write("poff\n")
+                if checks["check"]:
+                    f.write("' What it made, checked.\ninclude _example_checks\n" + checks["check"])
             written += 1
     return written
 
