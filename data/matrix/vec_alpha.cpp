@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "objects/object_names.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
@@ -125,8 +126,7 @@ vecAlpha* vecAlpha::combine(vecAlpha* target, Left left, Right right) const {
   for (int32_t i = 0; i < rows; ++i) {
     const std::string_view a = left(i);
     const std::string_view b = right(i);
-    joined[static_cast<size_t>(i)].reserve(a.size() + b.size());
-    joined[static_cast<size_t>(i)].append(a).append(b);
+    joined[static_cast<size_t>(i)] = platform::joinProgramTexts(a, b);
   }
   std::unique_ptr<vecAlpha> made;
   vecAlpha* result = target;

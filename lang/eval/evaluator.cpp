@@ -25,6 +25,7 @@
 #include "data/series/series_alpha.h"
 #include "objects/dependency_spec.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
@@ -214,7 +215,7 @@ NodeValue evaluateArithmetic(ParseNode& n) {
   if (pending()) return {};
   const int32_t lk = left.kind(), rk = right.kind();
   if (left.isText() && right.isText()) {
-    if (op == '+') return NodeValue::text(left.asText() + right.asText());
+    if (op == '+') return NodeValue::text(platform::joinProgramTexts(left.asText(), right.asText()));
     mismatch(op, left, right);
     return {};
   }
