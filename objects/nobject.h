@@ -254,6 +254,10 @@ class nobject : public bufferObject {
   // does not carry out).
   viewObject* runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments,
                          bool* handled = nullptr);
+  // Whether a view or procedure of the object is still running (makeView,
+  // runCommand): such an object is neither replaced nor deleted under it,
+  // whatever its own procedure or a command it runs names.
+  bool isRunningReceiver() const { return runningReceiver_ > 0; }
   // Finishes a view built for the object's window: it gets the bar (the
   // class's when none is given) and the code. A failed view is deleted and
   // the default view built instead (the pending error shown, or cleared); a
@@ -347,6 +351,8 @@ class nobject : public bufferObject {
   // Makes the active page follow the object's new stamp.
   void passStampToPage();
   void deleteHeaderRecords();
+
+  int32_t runningReceiver_ = 0;
 };
 
 }  // namespace tamrix

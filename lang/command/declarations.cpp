@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/nv_matrix.h"
 #include "objects/object_names.h"
@@ -504,7 +506,13 @@ void declareObject(CommandProcessor& p) {
     default:
       // Equations, factors, graphs, likelihoods, models, pools, link series,
       // spools, state spaces, systems and VARs belong to their subsystems.
-      if (type == decltype_::kVar || activePageReady()) runCreator(p, request);
+      if (type == decltype_::kVar || activePageReady()) {
+        // A declaration with its procedure (FACTOR F1.ML ...) that fails
+        // leaves no object behind, the declared one included.
+        std::optional<MadeObjectsScope> outputs;
+        if (!p.word.isEmpty()) outputs.emplace();
+        runCreator(p, request);
+      }
       break;
   }
   showThreadError();
