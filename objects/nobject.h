@@ -91,9 +91,10 @@ class nobject : public bufferObject {
   // Checks the dependants, then names the object in the active page (assignName).
   virtual bool rename(const vstring& name, bool validate, bool listed);
   virtual vstring& contextName(const vstring& context) const;
-  // With validate, cuts the name in place to 24 characters and answers the
-  // nonzero result of isValidObjectName (reported) when it is illegal.
-  // Otherwise copies the name into the header and touches the object.
+  // With validate, answers the nonzero result of isValidObjectName
+  // (reported) when the name is illegal, a name of more than 24 characters
+  // among them, and leaves the object as it was. Otherwise copies the name
+  // into the header and touches the object.
   virtual int32_t setName(vstring& name, bool validate);
   // Names or renames the object in the active page; true on success. A
   // failed rename restores the old name and list place and keeps the error.

@@ -338,7 +338,16 @@ bool EqHandler::prepareListSpecification() {
       variables_->addSpecVariables(vstring(items[i].c_str()));
     }
     if (threadErrorPending()) return false;
-    if (i == 0) continue;
+    if (i == 0) {
+      // "LS , C P": a first item that names no series leaves the
+      // regressors without their dependent variable.
+      if (variables_->count() == before) {
+        threadErrorSetWithTexts(kIncompleteSpecificationError, vstring(),
+                                vstring("- the dependent variable is missing"));
+        return false;
+      }
+      continue;
+    }
     for (int32_t m = before; m < variables_->count(); ++m) {
       if (upper == "C") constantIndex_ = static_cast<int32_t>(labels_.size());
       labels_.push_back(expand || variables_->count() - before > 1

@@ -29,6 +29,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/object_allocator.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
@@ -223,6 +224,12 @@ void declareStringVector(CommandProcessor& p, const vstring& name) {
   }
   if (length <= 0) {
     threadErrorSet(kNonPositiveDimension);
+    return;
+  }
+  // Its texts are one block: a length no block holds is refused as a matrix
+  // of too many elements is, before any is asked for.
+  if (length >= TamrixObjectAllocator::kMaxLength) {
+    threadErrorSet(kMatrixDimensionsTooLarge);
     return;
   }
   if (!name.isEmpty()) {
