@@ -150,14 +150,23 @@ def read_option_tables(root):
     text = read(root, "import/transfer/transfer_spec.cpp")
     clauses = re.search(r"kClauses\[\] = \{(.*?)\};", text, re.S).group(1)
     tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
-    text = read(root, "tabulation/contraction.cpp")
-    names = re.search(r"kNames = \{\{(.*?)\}\};", text, re.S).group(1)
-    tables["contraction methods"] = [[a.upper()] + ([b.upper()] if b else [])
-                                     for a, b in re.findall(r'\{"(\w+)", (?:nullptr|"(\w+)")\}', names)]
-    text = read(root, "tabulation/series_transfer.cpp")
-    body = function_body(text, "int32_t parseExpansionMethod(")
-    tables["expansion methods"] = [[a.upper(), b.upper()] for a, b in re.findall(r'\{"(\w+)", "(\w+)", k\w+\}', body)]
-    tables["expansion methods"] += [[w.upper()] for w in re.findall(r'word == "(\w+)"', body)]
+    # The conversion methods, one row each (tabulation/conversion_methods.cpp):
+    # the words of those with a contraction, those with an expansion (and
+    # their letter, which e= takes in lower case), and the letters.
+    text = read(root, "tabulation/conversion_methods.cpp")
+    rows = re.findall(r"\{\{([^}]*)\}, '(\\0|[A-Z])', (?:0x[0-9A-Fa-f]+|0), (-1|kContract\w+), (0|kExpand\w+)\},",
+                      re.search(r"kMethods\[\] = \{(.*?)\n\};", text, re.S).group(1))
+    tables["contraction methods"] = []
+    tables["expansion methods"] = []
+    tables["conversion letters"] = []
+    for words, letter, contraction, expansion in rows:
+        words = re.findall(r'"(\w+)"', words)
+        if words and contraction != "-1":
+            tables["contraction methods"].append(words)
+        if words and expansion != "0":
+            tables["expansion methods"].append(words + ([letter] if letter != "\\0" else []))
+        if letter != "\\0":
+            tables["conversion letters"].append([letter])
     text = read(root, "import/legacy/ascii_file.cpp")
     body = function_body(text, "void applyForeignOptionKeywords(")
     words = []
@@ -1450,6 +1459,9 @@ PLANTS = [
     ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
     ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
      "the option @PLANTEDCLAUSE of the table import clauses has no line"),
+    ("tabulation/conversion_methods.cpp", "    {{\"SUMSQ\"}, '\\0', 0, kContractSumsq, 0},\n",
+     "    {{\"PLANTEDMETHOD\"}, '\\0', 0, kContractSumsq, kExpandRepeat},\n",
+     "the option PLANTEDMETHOD of the table contraction methods has no line"),
     ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
      ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
     ("lang/keywords/commands_data.ref", "", "== command GHOSTWORD\nsummary: Gone.\nexample:\n  ls cn c p\n\n",

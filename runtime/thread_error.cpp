@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -392,7 +393,9 @@ bool ProgramErrorCounter::shouldShow(int32_t code) const {
 }
 
 void ProgramErrorCounter::record(const vstring& text, bool uncounted, int32_t code) {
-  if (!uncounted) ++errorCount;
+  // The count stops at the largest number it holds: a wrap would start the
+  // run's allowance afresh.
+  if (!uncounted && errorCount < std::numeric_limits<int32_t>::max()) ++errorCount;
   ProgramRun* run = activeProgramRun();
   if (commandProcessorState().programRunning && run != nullptr && (run->hasMessageLog() || maxErrors > 1)) {
     run->logMessageAtLevel(text, 3);

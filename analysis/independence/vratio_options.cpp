@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/matrix/number_list.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -25,7 +26,7 @@ bool sameWord(const vstring& value, const char* word) {
   const std::string_view w(word);
   if (v.size() != w.size()) return false;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(v[i])) != std::tolower(static_cast<unsigned char>(w[i]))) {
+    if (textchars::asciiLower(v[i]) != textchars::asciiLower(w[i])) {
       return false;
     }
   }

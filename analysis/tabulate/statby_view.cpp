@@ -11,6 +11,7 @@
 #include "analysis/tabulate/statby_dialog.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "data/series/series.h"
@@ -98,7 +99,7 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
       } else if (name == "Q") {
         for (int32_t m = 0; m < quantilewords::kCount; ++m) {
           std::string key = value;
-          for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          for (char& c : key) c = textchars::asciiUpper(c);
           if (key == quantilewords::kKeys[m]) quantileMethod = m;
         }
       }

@@ -13,6 +13,7 @@
 
 #include "lang/keywords/command_words.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -373,7 +374,7 @@ std::string addinTypeListLabel(int32_t type) {
   if (type == typecode::kAlpha) return "Series Alpha Proc";
   if (type == typecode::kLink) return "Series Link Proc";
   std::string name = asciiLowerCopy(typecode::typeNameOf(type, false));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (!name.empty()) name[0] = textchars::asciiUpper(name[0]);
   return name + " Proc";
 }
 
@@ -388,7 +389,7 @@ std::string defaultProcName(std::string_view baseName) {
 
 std::string defaultMenuText(std::string_view baseName) {
   std::string text = asciiLowerCopy(baseName);
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = textchars::asciiUpper(text[0]);
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -243,17 +244,38 @@ constexpr const char* kUsageLines[] = {
     "       tamrix --version               the program's version",
 };
 
-// The usage and where the language reference lies: the help folder the Help
-// menu opens when no setting names another.
+// The usage and where the language reference and the manual page lie: the
+// help folder the Help menu opens when no setting names another, and the
+// page installed beside it or written in the build tree. A build tree that
+// has not written them is told the command that does.
 int helpSwitch(const StartCommandLine& /*line*/) {
+  namespace fs = std::filesystem;
   std::fputs(usageText().c_str(), stdout);
   const std::string program = platform::programFilePath();
-  const std::string index = helpPagePath(defaultHelpFolder(program.substr(0, std::max<size_t>(program.rfind('/'), 1))), 0);
-  if (!index.empty()) {
-    std::printf("\nThe language reference: %s\nThe manual page: man tamrix\n", index.c_str());
-  } else {
-    std::printf("\nThe language reference is not installed beside this program.\n");
+  const std::string programFolder = program.substr(0, std::max<size_t>(program.rfind('/'), 1));
+  const std::string helpFolder = defaultHelpFolder(programFolder);
+  const std::string index = helpPagePath(helpFolder, 0);
+  std::error_code ec;
+  const fs::path buildTree = fs::path(programFolder).parent_path();
+  const bool inBuildTree = fs::is_regular_file(buildTree / "CMakeCache.txt", ec);
+  if (index.empty()) {
+    if (inBuildTree) {
+      std::printf("\nThe language reference and the manual page are not built: "
+                  "cmake --build %s --target reference writes them.\n",
+                  buildTree.lexically_normal().c_str());
+    } else {
+      std::printf("\nThe language reference is not installed beside this program.\n");
+    }
+    return 0;
   }
+  std::printf("\nThe language reference: %s\n", index.c_str());
+  const fs::path manPage =
+      (inBuildTree ? buildTree / "doc/tamrix.1" : fs::path(helpFolder) / "../../man/man1/tamrix.1").lexically_normal();
+  if (!fs::is_regular_file(manPage, ec)) return 0;
+  // man finds a page by its name only in the folders of its own path.
+  const std::string folder = manPage.parent_path().parent_path().string();
+  const bool onManPath = folder == "/usr/share/man" || folder == "/usr/local/share/man" || folder == "/usr/local/man";
+  std::printf("The manual page: man %s\n", onManPath ? "tamrix" : manPage.c_str());
   return 0;
 }
 

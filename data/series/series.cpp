@@ -29,6 +29,7 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
+#include "tabulation/conversion_methods.h"
 
 namespace tamrix {
 namespace {
@@ -86,24 +87,6 @@ vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period)
   if (!label.isEmpty()) return label;
   return label.assignView(std::to_string(int64_t{period} + 1));
 }
-
-struct LetterCode {
-  char letter;
-  int16_t mask;
-  int16_t value;
-};
-
-constexpr int16_t kHighToLow = 0x000F;
-constexpr int16_t kLowToHigh = 0x0F00;
-constexpr int16_t kPropagateNA = 0x0080;
-
-constexpr LetterCode kConversionLetters[] = {
-    {'A', kHighToLow, 1},     {'S', kHighToLow, 2},     {'F', kHighToLow, 3},
-    {'L', kHighToLow, 4},     {'X', kHighToLow, 5},     {'M', kHighToLow, 6},
-    {'V', kHighToLow, 7},     {'R', kLowToHigh, 0x100}, {'D', kLowToHigh, 0x200},
-    {'Q', kLowToHigh, 0x300}, {'T', kLowToHigh, 0x400}, {'I', kLowToHigh, 0x500},
-    {'C', kLowToHigh, 0x600}, {'U', kLowToHigh, 0x700}, {'N', kPropagateNA, kPropagateNA},
-};
 
 }  // namespace
 
@@ -544,16 +527,9 @@ series* makeTrendSeries() {
 bool parseConversionLetters(const vstring& text, int16_t& code) {
   if (threadErrorPending()) return false;
   int16_t result = 0;
-  for (const char raw : text.view()) {
-    if (raw == ' ') continue;
-    const char letter = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
-    const LetterCode* found = std::find_if(std::begin(kConversionLetters), std::end(kConversionLetters),
-                                           [letter](const LetterCode& c) { return c.letter == letter; });
-    if (found == std::end(kConversionLetters)) {
-      threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
-      return false;
-    }
-    result = static_cast<int16_t>((result & ~found->mask) | found->value);
+  if (!conversionCodeOfLetters(text.view(), result)) {
+    threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
+    return false;
   }
   code = result;
   return true;

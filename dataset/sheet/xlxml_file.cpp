@@ -7,6 +7,7 @@
 #include "dataset/core/text_utilities.h"
 #include "dataset/sheet/xlxml_parts.h"
 #include "dataset/sheet/zip_extraction.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
@@ -62,7 +63,7 @@ bool isDateFormatCode(std::string_view code) {
     i = close + 1;
   }
   if (i >= code.size()) return false;
-  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(code[i])));
+  const char c = textchars::asciiUpper(code[i]);
   return c == 'D' || c == 'H' || c == 'M' || c == 'S' || c == 'Y';
 }
 

@@ -256,7 +256,11 @@ void EqHandler::addArmaLabels() {
     }
   }
   coefficients.assign(labels_.size(), 0.0);
-  arma_ = std::make_unique<ARMAstruct>(true);
+  // The option Z starts the MA innovations at zero instead of backcasting
+  // them; the ARCH estimator always backcasts.
+  bool zeroStart = false;
+  for (const std::string& option : equation_.options()) zeroStart = zeroStart || asciiUpperCopy(option) == "Z";
+  arma_ = std::make_unique<ARMAstruct>(!zeroStart || equation_.mainMethod() == method::kArch);
   if (!arma_->setTerms(armaCounts_[0], armaCounts_[1], armaCounts_[2], armaCounts_[3], armaLagTable_.data(),
                        coefficients.data() + r)) {
     arma_.reset();

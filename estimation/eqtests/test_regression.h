@@ -190,8 +190,9 @@ class TestTable {
   void addChiSquare(const std::string& label, double value, int32_t df);
   void addF(const std::string& label, double value, int32_t df1, int64_t df2);
   void addT(const std::string& label, double value, int64_t df);
-  // A statistic row with its probability and no degrees of freedom.
-  void addValue(const std::string& label, double value, double probability);
+  // A statistic row with its probability and no degrees of freedom; a
+  // probability from a simulated table prints with the decimals it holds.
+  void addValue(const std::string& label, double value, double probability, double probabilityFormat = 6.4);
   // A row of text under the statistics.
   void addNote(const std::string& text);
   // A row of numbers after its label, the first `integral` of them without

@@ -20,6 +20,7 @@
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
@@ -329,7 +330,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
                                                           {'F', 12}, {'H', 6},  {'I', 5}, {'K', 15},
                                                           {'S', 13}, {'T', 9},  {'W', 10}};
     const char ch =
-        letter.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        letter.empty() ? '\0' : textchars::asciiUpper(letter[0]);
     for (const auto& [kind, next] : kKinds) {
       if (ch != kind) continue;
       std::vector<vstring> moved(options.begin(), options.end());
@@ -349,7 +350,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // the table.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     const char ch =
-        letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        letter.empty() ? 'G' : textchars::asciiUpper(letter[0]);
     const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
     return runView(view, 1);

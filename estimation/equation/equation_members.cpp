@@ -15,6 +15,7 @@
 #include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/summary_stat_keys.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
@@ -34,7 +35,7 @@ std::string normalizedReference(std::string_view text) {
   std::string out;
   for (const char ch : text) {
     if (!std::isspace(static_cast<unsigned char>(ch)))
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      out += textchars::asciiUpper(ch);
   }
   return out;
 }

@@ -242,6 +242,15 @@ class EqHandler : public BaseHandler {
   // Drops the messages added so far to the coming results (a method that
   // words its own weighting lines).
   void clearPendingMessages() { pendingMessages_.clear(); }
+  // The messages held so far, and those added since `count` of them, taken
+  // out (a method that runs its optimizer more than once keeps one run's).
+  size_t pendingMessageCount() const { return pendingMessages_.size(); }
+  std::vector<std::string> takePendingMessagesFrom(size_t count) {
+    if (count >= pendingMessages_.size()) return {};
+    std::vector<std::string> taken(pendingMessages_.begin() + static_cast<std::ptrdiff_t>(count), pendingMessages_.end());
+    pendingMessages_.resize(count);
+    return taken;
+  }
   // The held messages become header lines of the new results.
   void movePendingMessages(EqEstimates& results);
   // Stores the estimates of a method that runs its own estimator over the

@@ -26,6 +26,7 @@
 #include "objects/page.h"
 #include "output/table/dense_table.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/member_value.h"
@@ -696,7 +697,7 @@ viewObject* VAR::runProc(int32_t code, std::span<const vstring> options, const v
     case varcommand::kEndogenous: {
       // ENDOG(G...) shows the graph and records it; otherwise the sheet.
       const bool graph = !options.empty() && !options[0].isEmpty() &&
-                         std::toupper(static_cast<unsigned char>(options[0].view()[0])) == 'G';
+                         textchars::asciiUpper(options[0].view()[0]) == 'G';
       if (header() != nullptr)
         header()->lastViewCode = graph ? varcommand::kEndogenousGraph : varcommand::kEndogenous;
       return runView(graph ? varcommand::kEndogenousGraph : varcommand::kEndogenous, 1);

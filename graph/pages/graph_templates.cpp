@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/text/text_helpers.h"
@@ -301,7 +302,7 @@ void Graph::applyTypeTemplateOptions(std::span<const vstring> options) {
     std::string value;
     for (const vstring& o : options) {
       const std::string text(o.view());
-      if (text.size() > 2 && std::toupper(static_cast<unsigned char>(text[0])) == letter && text[1] == '=') {
+      if (text.size() > 2 && textchars::asciiUpper(text[0]) == letter && text[1] == '=') {
         value = text.substr(2);
         break;
       }

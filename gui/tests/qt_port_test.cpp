@@ -213,7 +213,9 @@ TEST(QtClipboard, TextIsConvertedAndOwnFormatsKeepTheirBytes) {
 TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::toQString("\x80 \xE9"), QStringLiteral("\u20ac \u00e9"));
   EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u20ac \u00e9")), "\x80 \xE9");
-  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d")), "?") << "outside the code page";
+  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d \u00e9")), "\xE4\xB8\xAD \xC3\xA9")
+      << "a text with a character outside the code page is kept as UTF-8";
+  EXPECT_EQ(ui::qt::toQString("\xE4\xB8\xAD \xC3\xA9"), QStringLiteral("\u4e2d \u00e9"));
 }
 
 // The backend hands every text to the frame's line, which paces them; a

@@ -29,6 +29,7 @@
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -71,6 +72,10 @@ std::string baseNameOf(const std::string& path) {
   std::string base = path;
   const size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base.erase(0, slash + 1);
+  // A compressed file is named by what it holds ("sales.csv.gz" is sales).
+  if (base.size() > 3 && textchars::asciiLower(base[base.size() - 1]) == 'z' &&
+      textchars::asciiLower(base[base.size() - 2]) == 'g' && base[base.size() - 3] == '.')
+    base.resize(base.size() - 3);
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   if (base.find('>') != std::string::npos) return std::string();
@@ -79,7 +84,7 @@ std::string baseNameOf(const std::string& path) {
 
 std::string firstUpper(std::string name) {
   name = asciiLowerCopy(std::move(name));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (!name.empty()) name[0] = textchars::asciiUpper(name[0]);
   return name;
 }
 

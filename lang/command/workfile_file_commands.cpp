@@ -32,6 +32,7 @@
 #include "objects/object_window.h"
 #include "platform/net/url_download.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -576,7 +577,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   if (isDatabaseKind(type) && !intoPage) {
     const vstring frequency(p.optionValue("FREQ"));
     const char letter =
-        frequency.isEmpty() ? 'L' : static_cast<char>(std::toupper(static_cast<unsigned char>(frequency[0])));
+        frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);
     const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
     (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
     return;

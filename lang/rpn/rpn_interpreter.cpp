@@ -487,7 +487,7 @@ double RPNequation::interpret(int32_t t) {
           if (code == op::kCellId) {
             v = s.isIndexed() ? s.positionInSection(t + base - 1) + 1.0 : static_cast<double>(t) + base;
           } else {
-            v = s.isIndexed() ? static_cast<double>(s.crossSectionOf(t)) + base
+            v = s.isIndexed() ? static_cast<double>(s.positionInSection(t)) + base
                               : static_cast<double>(t) + base;
           }
         }

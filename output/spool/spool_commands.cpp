@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
@@ -158,7 +159,7 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
     }
     if (nextName < names.size()) {
       std::string name = names[nextName++];
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : name) c = textchars::asciiUpper(c);
       const vstring candidate(name.c_str());
       if (!programRunning()) {
         // Typed by the user: the name dialog asks until the name passes.
@@ -241,7 +242,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       }
       if (!resolve(first)) return;
       std::string name = second;
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : name) c = textchars::asciiUpper(c);
       owner->renameMember(index, name);
       return;
     }

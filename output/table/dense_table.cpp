@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -668,7 +669,7 @@ void DenseTable::parseCellReference(const vstring& text, int32_t& column, int32_
   size_t i = 0;
   int64_t c = 0;
   while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i])) != 0 && c <= INT32_MAX / 26) {
-    c = c * 26 + (std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 1);
+    c = c * 26 + (textchars::asciiUpper(s[i]) - 'A' + 1);
     ++i;
   }
   if (i == 0 || i == s.size()) return;

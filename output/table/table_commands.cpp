@@ -23,6 +23,7 @@
 #include "output/table/table_options.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -118,7 +119,7 @@ OptionWord optionOf(std::string_view word) {
     o.negated = word.front() == '-';
     word.remove_prefix(1);
   }
-  if (!word.empty()) o.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word.front())));
+  if (!word.empty()) o.letter = textchars::asciiUpper(word.front());
   return o;
 }
 

@@ -17,6 +17,7 @@
 #include "output/spool/spool.h"
 #include "output/table/cell_range.h"
 #include "output/table/table.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/number_scan.h"
@@ -90,7 +91,7 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
     const std::string rawValue =
         equals == std::string::npos ? std::string() : trimmedText(word.substr(equals + 1), BlankSet::kCSpace);
     const std::string value = asciiUpperCopy(rawValue);
-    switch (std::toupper(static_cast<unsigned char>(word[0]))) {
+    switch (textchars::asciiUpper(word[0])) {
       case 'F': options.numberChoice = sign ? 1 : 0; break;
       case 'N': {
         // The NA text keeps what was written inside quotes; outside them it

@@ -55,6 +55,8 @@ TEST(CodePage, ProgramTextKeepsWhatTheCodePageLacks) {
     EXPECT_TRUE(isUtf8(back));
     EXPECT_EQ(back, isUtf8(c.utf8) ? std::string(c.utf8) : cp1252ToUtf8(c.utf8));
   }
+  EXPECT_EQ(utf8OfProgramText("caf\xE9\n\xD0\x9B\xD0\xB8\ncaf\xE9"), "caf\xC3\xA9\n\xD0\x9B\xD0\xB8\ncaf\xC3\xA9")
+      << "a program's lines, each in its own form";
   EXPECT_FALSE(isUtf8ProgramText("caf\xE9"));
   EXPECT_FALSE(isUtf8ProgramText("plain"));
   EXPECT_TRUE(isUtf8ProgramText("\xCE\xA9"));

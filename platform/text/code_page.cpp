@@ -241,7 +241,18 @@ std::string programTextOfUtf8(std::string_view utf8) {
 bool isUtf8ProgramText(std::string_view text) { return !isAscii(text) && isUtf8(text); }
 
 std::string utf8OfProgramText(std::string_view text) {
-  return isUtf8ProgramText(text) ? std::string(text) : cp1252ToUtf8(text);
+  if (isAscii(text) || isUtf8(text)) return std::string(text);
+  if (text.find('\n') == std::string_view::npos) return cp1252ToUtf8(text);
+  // A text of lines read one by one (a program file) may hold both forms.
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+    out += isUtf8(line) ? std::string(line) : cp1252ToUtf8(line);
+    text.remove_prefix(line.size());
+  }
+  return out;
 }
 
 size_t programTextLength(std::string_view text) {

@@ -52,7 +52,9 @@ std::string programTextOfUtf8(std::string_view utf8);
 bool isUtf8ProgramText(std::string_view text);
 
 // UTF-8 of a program text: a text kept as UTF-8 as it stands, any other
-// converted from Windows-1252.
+// converted from Windows-1252. A text of several lines that is not UTF-8 as
+// a whole is taken line by line, as program files are read, so that a
+// program holding both forms shows every line as written.
 std::string utf8OfProgramText(std::string_view text);
 
 // The number of characters of a program text: code points where it is kept

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -36,8 +37,8 @@ std::string caseOutsideQuotes(std::string_view text, bool upper) {
   bool quoted = false;
   for (char& c : out) {
     if (c == '"') quoted = !quoted;
-    if (!quoted) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                            : std::tolower(static_cast<unsigned char>(c)));
+    if (!quoted) c = static_cast<char>(upper ? textchars::asciiUpper(c)
+                                            : textchars::asciiLower(c));
   }
   return out;
 }

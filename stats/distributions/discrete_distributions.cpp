@@ -241,7 +241,8 @@ double poissonCdf(double x, double lambda) {
 double poissonQuantile(double q, double lambda) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(q) != 0 || checkArgPositive(lambda) != 0) return NA;
-  if (q == 0.0 || q == 1.0) return raise(errorcode::kOverflow);
+  if (q == 0.0) return 0.0;
+  if (q == 1.0) return NA;
   double k = std::floor(lambda + std::sqrt(lambda) * normalQuantile(q));
   if (isNA(k)) return NA;
   k = std::max(k - 1.0, 0.0);
@@ -306,8 +307,9 @@ double negBinomialCdf(double x, double n, double p) {
 double negBinomialQuantile(double q, double n, double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(q) != 0 || checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
-  if (q == 0.0 || q == 1.0 || p == 0.0) return raise(errorcode::kOverflow);
-  if (p == 1.0) return 0.0;
+  if (p == 0.0) return raise(errorcode::kOverflow);
+  if (p == 1.0 || q == 0.0) return 0.0;
+  if (q == 1.0) return NA;
   const double m = n * (1.0 - p) / p;
   const double s = std::sqrt(m / p);
   double k = std::floor(normalQuantile(q) * s + m);
