@@ -46,7 +46,14 @@ with the reason when nothing a program can see shows the result (a window,
 the desktop). None shows on the page; the run fails, naming the example,
 when one has none of them.
 
-usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--man FILE]
+LIMITS. With --limits the run also writes, for each example of a command,
+word or class and for each @-function with numeric arguments, a program
+that takes the counts of its lines (the numbers on the lines that run its
+word, outside quotes and outside an assignment's expression, and the numeric
+options of its option lines) and the function's arguments in turn to every
+value of LIMIT_VALUES; the program suite runs them (Programs.limits.*).
+
+usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--limits DIR] [--man FILE]
        make_reference.py --root SRC --check
 """
 
@@ -1244,6 +1251,215 @@ def write_examples(ref, root, folder):
     return written
 
 
+# The counts at the limits of their type. Each example's counts (the numbers
+# on the lines that run its word, and the numeric options its option lines
+# list) and each @-function's numeric arguments, taken in turn at every limit
+# below, must end at once with the result or one error, leaving the page's
+# objects as they were when it fails: one program per example or function,
+# a fresh page of Klein's data before each case.
+LIMIT_VALUES = ["0", "-1", "2147483647", "2147483648", "9007199254740993", "1e308", "-1e308", "na"]
+# The value names of option lines and function arguments that stand for a
+# number.
+NUMERIC_VALUES = {"n", "k", "m", "p", "q", "h", "number", "integer", "count", "lags", "lag", "x", "a", "b", "v",
+                  "v1", "v2", "r", "s", "y", "rho", "i", "j", "i1", "j1", "i2", "j2", "t", "f", "pv", "fv",
+                  "pmt", "d", "w", "lambda"}
+# Matrix arguments of the matrix functions share the letters m and v.
+MATRIX_FUNCTION_FILES = ("functions_matrix.ref",)
+FUNCTION_TARGETS = ("series lim_r = ", "matrix lim_r = ")
+# The words whose count is not a size of work: the error counter the cases
+# run under, and the time SLEEP is asked to wait.
+LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
+# Options whose count is the work asked for, which the status line counts
+# and a break ends: the bootstrap repetitions of the BDS test.
+LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
+# Seconds within which a case must end, far above what any takes.
+LIMIT_CASE_SECONDS = 30
+# The kinds of entries whose examples run a command of the word.
+LIMIT_KINDS = ("command", "word", "class")
+NUMBER = re.compile(r"(?<![\w.@%!$:\"'])-?(?:\d+\.\d*|\.\d+|\d+)(?:[eE][-+]?\d+)?(?![\w.:\"'])")
+
+
+def quoted_spans(line):
+    return [m.span() for m in re.finditer(r'"[^"]*"', line)]
+
+
+def expression_start(line, spans):
+    """Where the expression of an assignment begins: past the first "=" outside
+    quotes and parentheses (none: the line's end)."""
+    depth = 0
+    for i, c in enumerate(line):
+        if any(a <= i < b for a, b in spans):
+            continue
+        if c == "(":
+            depth += 1
+        elif c == ")":
+            depth -= 1
+        elif c == "=" and depth == 0:
+            return i
+    return len(line)
+
+
+def limit_numbers(line):
+    """The spans of the numbers of a command line that a case varies: outside
+    quotes and before the expression of an assignment, whose numbers are data,
+    not counts (a declaration's sizes are counts)."""
+    spans = quoted_spans(line)
+    end = expression_start(line, spans)
+    return [n.span() for n in NUMBER.finditer(line, 0, end)
+            if not any(a <= n.start() < b for a, b in spans)]
+
+
+def runs_word(line, words):
+    low = line.lower()
+    return any(re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", low) for w in words)
+
+
+def numeric_options(e):
+    """The option words of the entry whose value is a number: lag=n, m=n ..."""
+    found = []
+    for option in e.many("option"):
+        head = option.split("\t", 1)[0]
+        head = re.sub(r"\[.*?\]", "", head)
+        head = re.sub(r"\(.*?\)", "", head)
+        for part in head.split(","):
+            m = re.match(r"\s*([A-Za-z][A-Za-z0-9_]*)=([A-Za-z0-9_]+)\s*$", part)
+            if m and m.group(2).lower() in NUMERIC_VALUES:
+                found.append(m.group(1).lower())
+    return found
+
+
+def with_option(line, words, option, value):
+    """The line with option=value among the options of the entry's word: in
+    its parentheses, or in new ones after it."""
+    for w in words:
+        m = re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", line.lower())
+        if not m:
+            continue
+        end = m.end()
+        if end < len(line) and line[end] == "(":
+            return line[:end + 1] + f"{option}={value}, " + line[end + 1:]
+        return line[:end] + f"({option}={value})" + line[end:]
+    return None
+
+
+def example_cases(e, example):
+    """[(lines before, varied line)] of the example's counts at every limit."""
+    lines = [l for l in example.split("\n") if l.strip() and not l.lstrip().startswith("'")]
+    cases = []
+    words = [w.lower() for w in e.words]
+    for i, line in enumerate(lines):
+        if not runs_word(line, words):
+            continue
+        for a, b in limit_numbers(line):
+            for value in LIMIT_VALUES:
+                cases.append((lines[:i], line[:a] + value + line[b:]))
+        if e.kind != "class":
+            for option in numeric_options(e):
+                if any((w.upper(), option) in LIMIT_OPTIONS_LEFT_OUT for w in e.words):
+                    continue
+                if re.search(r"(?<![\w])" + option + r"\s*=", line.lower()):
+                    continue
+                for value in LIMIT_VALUES:
+                    varied = with_option(line, words, option, value)
+                    if varied:
+                        cases.append((lines[:i], varied))
+        break
+    return cases
+
+
+def function_cases(e):
+    """[(lines before, varied line)] of a function's numeric arguments: each at
+    every limit, the others at plain values."""
+    cases = []
+    matrix = e.source.endswith(MATRIX_FUNCTION_FILES)
+    for syntax in e.many("syntax"):
+        m = re.match(r"\s*(@\w+)\((.*)\)\s*$", syntax)
+        if not m:
+            continue
+        required = m.group(2).split("[")[0]
+        args = [a.strip() for a in required.split(",") if a.strip()]
+        if not args or any(a.lower() not in NUMERIC_VALUES for a in args):
+            continue
+        if matrix and any(a.lower() in ("m", "v") for a in args):
+            continue
+        plain = ["0.5" if a.lower() == "p" else "2" for a in args]
+        for k in range(len(args)):
+            for value in LIMIT_VALUES:
+                call = ", ".join(value if j == k else plain[j] for j in range(len(args)))
+                target = "matrix lim_r" if matrix else "series lim_r"
+                cases.append(([], f"{target} = {m.group(1).lower()}({call})"))
+        break
+    return cases
+
+
+LIMIT_CHECKS = """\
+' Ends the program with the cases that failed: more than one error, objects
+' left or lost by a case that failed, or a case that ran past its time.
+subroutine lim_case(string %case, scalar errors, string %before, scalar seconds)
+  !lim_new = @errorcount - errors
+  if !lim_new > 1 then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(!lim_new) + " errors]"
+  endif
+  if !lim_new > 0 and %before <> "-" and @wlookup("*") <> %before then
+    %lim_failed = %lim_failed + " [" + %case + ": left " + @wlookup("*") + " in place of " + %before + "]"
+  endif
+  if seconds > {seconds} then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(seconds) + " s]"
+  endif
+endsub
+"""
+
+
+def limit_program(title, cases):
+    out = [f"' {title}",
+           "' at the limits of their type: each case ends at once, with its result",
+           "' or one error, and a case that fails leaves the page's objects as they",
+           "' were.",
+           LIMIT_CHECKS.replace("{seconds}", str(LIMIT_CASE_SECONDS)),
+           'string %lim_failed = ""', "setmaxerrs 1000000"]
+    for before, varied in cases:
+        shown = varied.strip().replace('"', "'")
+        out += ["close @all", EXAMPLE_PREAMBLE.strip()] + before
+        # A function's domain errors leave its series with missing values,
+        # as every series expression does.
+        before_list = '"-"' if varied.startswith(FUNCTION_TARGETS) else '@wlookup("*")'
+        out += ["!lim_errors = @errorcount", f"%lim_before = {before_list}", "tic", varied,
+                "!lim_seconds = @toc",
+                f'call lim_case("{shown}", !lim_errors, %lim_before, !lim_seconds)']
+    out += ["close @all", "clearerrs", "setmaxerrs 1", 'if %lim_failed <> "" then',
+            "  seterr %lim_failed", "endif", ""]
+    return "\n".join(out)
+
+
+def write_limits(ref, root, folder):
+    """One program per example or function with counts, its cases at every
+    limit (LIMIT_VALUES); Klein's data in data/."""
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "data"))
+    shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(folder, "data"))
+    for path in EXAMPLE_PROGRAMS:
+        shutil.copy(os.path.join(root, path), folder)
+    written = 0
+    for e in ref.entries:
+        programs = []
+        if LIMIT_WORDS_LEFT_OUT.intersection(w.upper() for w in e.words):
+            continue
+        if e.kind in LIMIT_KINDS:
+            for i, example in enumerate(e.many("example")):
+                programs.append((example_name(e, i), example_cases(e, example)))
+        elif e.kind == "function":
+            programs.append((example_name(e, 0), function_cases(e)))
+        for name, cases in programs:
+            if not cases:
+                continue
+            title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
+            with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
+                f.write(limit_program(title, cases))
+            written += 1
+    return written
+
+
 def example_name(e, index):
     tables = "_".join(slug(t) for t in e.tables[:1])
     base = f"{e.kind}_{tables + '_' if tables else ''}{slug(e.words[0])}"
@@ -1442,6 +1658,7 @@ def main():
     parser.add_argument("--out", help="the help folder: the pages go to its Tamrix7Help/, the users' README and "
                                       "the examples' data beside them")
     parser.add_argument("--examples", help="the folder of the examples' programs")
+    parser.add_argument("--limits", help="the folder of the programs of the counts at their limits")
     parser.add_argument("--man", help="the man page to write")
     parser.add_argument("--stamp", help="a file written once everything is written")
     parser.add_argument("--check", action="store_true", help="only check the entries against the tables")
@@ -1480,6 +1697,8 @@ def main():
             write_readme(root, os.path.join(args.out, "README.md"))
         if args.examples:
             write_examples(ref, root, args.examples)
+        if args.limits:
+            write_limits(ref, root, args.limits)
         if args.man:
             write_man(ref, args.man, usage_text(root))
         if args.stamp:
