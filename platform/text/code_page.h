@@ -51,6 +51,10 @@ bool isUtf8(std::string_view text, bool cutEndAllowed = false);
 // are returned as they stand.
 std::string programTextOfUtf8(std::string_view utf8);
 
+// The program's text of UTF-16 text from outside, by the same rule; an
+// unpaired surrogate becomes U+FFFD.
+std::string programTextOfUtf16(std::u16string_view utf16);
+
 // Whether a program text is kept as UTF-8: well-formed UTF-8 holding a byte
 // above 127. Any other text is Windows-1252.
 bool isUtf8ProgramText(std::string_view text);
@@ -97,6 +101,10 @@ size_t programTextFind(std::string_view text, std::string_view part, size_t n);
 // otherwise they stay the code page's bytes. A text joined from them goes
 // back through programTextOfUtf8 when the result was true.
 bool programTextsInOneForm(std::initializer_list<std::string*> texts);
+
+// Two program texts joined: their bytes where both are Windows-1252, else
+// the UTF-8 of each, so that the join is one text in one form.
+std::string joinProgramTexts(std::string_view first, std::string_view second);
 
 // Upper and lower case of a program text: the code page's table byte by
 // byte for Windows-1252 text, each code point's own case partner (never the
