@@ -1411,6 +1411,10 @@ LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
 # Options whose count is the work asked for, which the status line counts
 # and a break ends: the bootstrap repetitions of the BDS test.
 LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
+# The notices a word's limits write and go on: `arch(na, 1)` leaves the
+# order at its default and names the word NA, which is no order, as an
+# option the command does not know.
+LIMIT_NOTICES = {"ARCH": ["Warning: NA is an unrecognized option for ARCH"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.
@@ -1549,8 +1553,8 @@ endsub
 """
 
 
-def limit_program(title, cases):
-    out = [f"' {title}",
+def limit_program(title, cases, notices=()):
+    out = [f"' {title}"] + [f"' warns: {n}" for n in notices] + [
            "' at the limits of their type: each case ends at once, with its result",
            "' or one error, and a case that fails leaves the page's objects as they",
            "' were.",
@@ -1594,7 +1598,8 @@ def write_limits(ref, root, folder):
                 continue
             title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
             with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
-                f.write(limit_program(title, cases))
+                notices = [n for w in e.words for n in LIMIT_NOTICES.get(w.upper(), [])]
+                f.write(limit_program(title, cases, notices))
             written += 1
     return written
 
