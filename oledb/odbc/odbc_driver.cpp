@@ -68,14 +68,14 @@ constexpr size_t kLongestTextArgument = kMaxConnectionStringLength + 1;
 
 // A text argument of the ODBC interface: SQL_NTS or a length in bytes.
 // Applications here hand over their locale's UTF-8: a text that is
-// well-formed UTF-8 comes in as the program's code page, any other as it
-// stands.
+// well-formed UTF-8 comes in by the program's one text rule, any other as
+// it stands.
 std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
   if (text == nullptr) return {};
   const auto* bytes = reinterpret_cast<const char*>(text);
   const size_t n = length == SQL_NTS ? strnlen(bytes, kLongestTextArgument)
                                      : std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
-  return platform::cp1252OfUtf8Text(std::string_view(bytes, n));
+  return platform::programTextOfUtf8(std::string_view(bytes, n));
 }
 
 // A text argument of a wide entry point: UTF-16, SQL_NTS or a length in
@@ -677,7 +677,7 @@ constexpr const char* kDataSourceKeys[] = {"Path",    "Type",    "Server",      
 std::optional<std::string> dataSourceValue(const std::string& dsn, const char* key) {
   char value[1024] = {};
   if (SQLGetPrivateProfileString(dsn.c_str(), key, "", value, sizeof value, "odbc.ini") <= 0) return std::nullopt;
-  return tamrix::platform::cp1252OfUtf8Text(std::string_view(value, strnlen(value, sizeof value)));
+  return tamrix::platform::programTextOfUtf8(std::string_view(value, strnlen(value, sizeof value)));
 }
 
 SQLRETURN connectToDataSource(SQLHDBC dbc, const std::string& name, const SQLPOINTER password,
