@@ -213,7 +213,9 @@ TEST(QtClipboard, TextIsConvertedAndOwnFormatsKeepTheirBytes) {
 TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::toQString("\x80 \xE9"), QStringLiteral("\u20ac \u00e9"));
   EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u20ac \u00e9")), "\x80 \xE9");
-  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d")), "?") << "outside the code page";
+  // A text the code page cannot hold stays whole, as UTF-8, and comes back.
+  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d \u00e9")), "\xE4\xB8\xAD \xC3\xA9");
+  EXPECT_EQ(ui::qt::toQString("\xE4\xB8\xAD \xC3\xA9"), QStringLiteral("\u4e2d \u00e9"));
 }
 
 // The backend hands every text to the frame's line, which paces them; a
