@@ -558,6 +558,10 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
+  if (cmd::isInHelpBlock(id) && !helpDocumentInstalled(id)) {
+    state.enabled = false;
+    return state;
+  }
   if (id >= cmd::kFirstListedWindow) {
     const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
     const auto index = static_cast<size_t>(id - cmd::kFirstListedWindow);
