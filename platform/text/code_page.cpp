@@ -251,6 +251,37 @@ size_t programTextLength(std::string_view text) {
   return n;
 }
 
+std::vector<size_t> programTextCharacterEnds(std::string_view text) {
+  std::vector<size_t> ends;
+  ends.reserve(text.size());
+  const bool utf8 = isUtf8ProgramText(text);
+  for (size_t i = 1; i <= text.size(); ++i) {
+    // A byte that continues a sequence ends nothing.
+    if (utf8 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    ends.push_back(i);
+  }
+  return ends;
+}
+
+std::u32string programTextCodePoints(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  if (!isUtf8ProgramText(text)) {
+    for (const char c : text) out += cp1252CodePoint(static_cast<unsigned char>(c));
+    return out;
+  }
+  // Well-formed, as isUtf8ProgramText found it.
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    for (size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    out += code;
+    i += length;
+  }
+  return out;
+}
+
 unsigned char upperCase1252(unsigned char c) {
   if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
   return tables().upper[c];

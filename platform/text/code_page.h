@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrix::platform {
 
@@ -58,6 +59,14 @@ std::string utf8OfProgramText(std::string_view text);
 // The number of characters of a program text: code points where it is kept
 // as UTF-8, bytes otherwise.
 size_t programTextLength(std::string_view text);
+
+// Where each character of a program text ends, as byte offsets, in order:
+// after each UTF-8 sequence where the text is kept as UTF-8, after each
+// byte otherwise. For drawing and measuring a text a character at a time.
+std::vector<size_t> programTextCharacterEnds(std::string_view text);
+
+// The Unicode code points of a program text, read in either form.
+std::u32string programTextCodePoints(std::string_view text);
 
 // Upper and lower case of one Windows-1252 byte by the code page's own table:
 // a byte whose case partner is not in the code page (such as the sharp s) is
