@@ -16,25 +16,42 @@ namespace {
 
 constexpr uint32_t kBlack = 0;
 
-// How the line pattern mode draws a series line: a patterned style is
-// solid in colour unless patterns are always drawn; in black and white it
-// is solid grey in the solid-lines mode and dashed black otherwise.
+// How the line pattern mode draws a series line: in colour with the
+// pattern colourLinePattern gives; in black and white a patterned style is
+// solid grey in the solid-lines mode and dashed black otherwise.
 struct PatternChoice {
   bool solid;
   uint32_t colour;
+  int32_t pattern;
 };
 
-PatternChoice choosePattern(const Graph& graph, uint32_t colour, int32_t pattern) {
+PatternChoice choosePattern(const Graph& graph, const GrLineStyle& style) {
   const GrAttributes* a = graph.attributes();
   const bool patternsAlways = a != nullptr && a->axisPosB == 1;
   const bool solidLines = a != nullptr && a->axisPosA == 1;
-  const bool dashed = (pattern & 0x7F) != 0;
-  if (graph.drawsInColour()) return {!dashed || !patternsAlways, colour};
-  if (solidLines && !(dashed && patternsAlways)) return {true, draw::colourToGrey(colour)};
-  return {!dashed, kBlack};
+  const bool dashed = (style.linePattern & 0x7F) != 0;
+  if (graph.drawsInColour()) {
+    const int32_t pattern = colourLinePattern(a, style);
+    return {pattern == 0, style.lineColour, (style.linePattern & GrLineStyle::kHidden) | pattern};
+  }
+  if (solidLines && !(dashed && patternsAlways)) return {true, draw::colourToGrey(style.lineColour), style.linePattern};
+  return {!dashed, kBlack, style.linePattern};
 }
 
 }  // namespace
+
+int32_t colourLinePattern(const GrAttributes* a, const GrLineStyle& style) {
+  const int32_t pattern = style.linePattern & 0x7F;
+  if (a == nullptr || a->axisPosA == 1) return 0;
+  if (a->axisPosB == 1) return pattern;
+  const int32_t index = a->indexOfStyle(style);
+  if (index < 0) return 0;
+  if (style.patternChosen != 0) return pattern;
+  // A colour given on purpose (two band lines alike) is drawn as given.
+  if (style.lineColour != defaultStyleColour(index)) return 0;
+  const int32_t earlier = a->earlierStylesOfColour(style);
+  return earlier == 0 ? 0 : (earlier - 1) % (kLinePatternCount - 1) + 1;
+}
 
 double curveTensionOfLevel(int32_t level) {
   switch (level) {
@@ -70,12 +87,12 @@ GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColou
 }
 
 GraphLine GraphLine::fromStyle(Graph& graph, const GrLineStyle& style, uint32_t flags, int32_t antialiasMode) {
-  const PatternChoice choice = choosePattern(graph, style.lineColour, style.linePattern);
+  const PatternChoice choice = choosePattern(graph, style);
   // Symbols keep the style's colour, as a grey in black and white, even
   // where the line itself is drawn black.
   const uint32_t symbolColour =
       graph.drawsInColour() ? style.lineColour : draw::colourToGrey(style.lineColour);
-  return ofGraph(graph, choice.colour, symbolColour, widthPointsOfCode(style.lineWidth), style.linePattern,
+  return ofGraph(graph, choice.colour, symbolColour, widthPointsOfCode(style.lineWidth), choice.pattern,
                  style.symbol, style.symbolSize, choice.solid, flags, antialiasMode);
 }
 

@@ -14,7 +14,18 @@
 namespace tamrix {
 
 class Graph;
+class GrAttributes;
 struct GrLineStyle;
+
+// The pattern a series line of a colour graph is drawn with (0 solid):
+// none in the solid-lines mode (LINESOLID), its style's own where patterns
+// are always drawn (LINEPAT). In the automatic mode a line is solid unless
+// the user chose its pattern (setelem, the options sheet), which is drawn,
+// or its default colour alone cannot tell it apart (an earlier series has
+// the same colour, as past the palette): the k-th line of one colour is
+// then drawn with dash pattern k (counting round the ten), so that no two
+// look alike. A colour given on purpose is drawn solid as given.
+int32_t colourLinePattern(const GrAttributes* attributes, const GrLineStyle& style);
 
 class GraphLine {
  public:

@@ -8,13 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
+#include "platform/testing/test_support.h"
 #include "platform/xml/xml_document.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -431,6 +434,63 @@ TEST(GraphLineCurves, MissingNeighboursStandHalfASegmentBeyond) {
   // which lie on the segment's own line: the curve is the straight line.
   const auto points = curvePoints(1.0, {100, 100}, {160, 130}, {0, 0}, {0, 0}, false);
   for (const auto& [x, y] : points) EXPECT_LE(std::abs(2 * (y - 100) - (x - 100)), 2) << x;
+}
+
+// Marks a reader can tell apart: in colour a line graph of 50 series draws
+// no two series alike (past the palette's 13 colours, and past the 30
+// styles of the defaults, the pattern differs where the colour repeats); a
+// pattern the user sets is drawn without LINEPAT; LINESOLID draws none and
+// LINEPAT every one.
+class ColourLinePatterns : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    std::string line = "graph g.line";
+    for (int32_t i = 1; i <= 50; ++i) {
+      const std::string name = "s" + std::to_string(i);
+      ASSERT_EQ(testing::runCommandLine("series " + name + " = @trend + " + std::to_string(i)), 0);
+      line += " " + name;
+    }
+    ASSERT_EQ(testing::runCommandLine(line), 0) << currentThreadErrorCode();
+  }
+  Graph& graph() { return *dynamic_cast<LiveGraph&>(*book_->findObject(vstring("G"), 0, false)).graph(); }
+  // How series n (from 1) looks: its colour and the pattern drawn (0 solid).
+  std::pair<uint32_t, int32_t> look(int32_t n) {
+    GrAttributes* a = graph().attributes();
+    const GrLineStyle& style = *a->lineStyle(n - 1, true);
+    return {style.lineColour, colourLinePattern(a, style)};
+  }
+  testing::CreatedWorkfile book_{"a 2001 2010"};
+};
+
+TEST_F(ColourLinePatterns, NoTwoOfFiftySeriesLookAlike) {
+  ASSERT_NE(graph().attributes(), nullptr);
+  std::vector<std::pair<uint32_t, int32_t>> seen;
+  for (int32_t n = 1; n <= 50; ++n) {
+    const auto l = look(n);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), l), 0) << "series " << n;
+    seen.push_back(l);
+  }
+  // The series the palette and the defaults bring round: one colour, five
+  // looks, the first solid, the others dashed one after another.
+  const int32_t repeats[] = {1, 14, 27, 31, 44};
+  for (size_t k = 0; k < std::size(repeats); ++k) {
+    EXPECT_EQ(look(repeats[k]).first, look(1).first) << repeats[k];
+    EXPECT_EQ(look(repeats[k]).second, static_cast<int32_t>(k)) << repeats[k];
+  }
+}
+
+TEST_F(ColourLinePatterns, AChosenPatternIsDrawnAndTheModesDecide) {
+  ASSERT_EQ(look(1).second, 0);
+  ASSERT_EQ(testing::runCommandLine("do g.setelem(1) linepattern(dash2)"), 0);
+  EXPECT_EQ(look(1).second, 2);
+  EXPECT_EQ(look(2).second, 0) << "the second series keeps its solid colour line";
+  ASSERT_EQ(testing::runCommandLine("do g.options linesolid"), 0);
+  for (const int32_t n : {1, 2, 14}) EXPECT_EQ(look(n).second, 0) << n;
+  ASSERT_EQ(testing::runCommandLine("do g.options linepat"), 0);
+  EXPECT_EQ(look(1).second, 2);
+  EXPECT_EQ(look(2).second, 1) << "every style's own pattern is drawn";
+  ASSERT_EQ(testing::runCommandLine("do g.options lineauto"), 0);
+  EXPECT_EQ(look(2).second, 0);
 }
 
 }  // namespace
