@@ -64,6 +64,13 @@ double curveTensionOfLevel(int32_t level) {
 
 GraphLine::GraphLine(DrawContext& context) : context_(context) {}
 
+GraphLine::GraphLine(GraphLine&& other) noexcept : GraphLine(static_cast<const GraphLine&>(other)) {
+  // The moved-from line has nothing left to draw.
+  other.columnDrawn_ = false;
+}
+
+GraphLine::~GraphLine() { finishColumn(); }
+
 GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColour, double widthPoints,
                              int32_t pattern, int32_t symbol, int32_t symbolSize, bool solid, uint32_t flags,
                              int32_t antialiasMode) {
@@ -202,8 +209,10 @@ void GraphLine::resetDashPhase() {
 }
 
 void GraphLine::moveTo(int32_t x, int32_t y) {
+  finishColumn();
   curX_ = x;
   curY_ = y;
+  columnDrawn_ = false;
   startX_ = x;
   startY_ = y;
 }
@@ -288,12 +297,33 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
   startY_ = y;
 }
 
-void GraphLine::segmentTo(int32_t x, int32_t y) {
+void GraphLine::finishColumn() {
+  if (!columnDrawn_ || (reachedLow_ >= columnLow_ && reachedHigh_ <= columnHigh_)) return;
+  // A vertical stroke covers what the segments within the column would.
+  if (drawLine_ && context_.drawingEnabled()) stroke(curX_, reachedLow_, curX_, reachedHigh_);
+  columnLow_ = reachedLow_;
+  columnHigh_ = reachedHigh_;
+}
+
+void GraphLine::segmentTo(int32_t x, int32_t y, bool thin) {
   if (drawLine_ && context_.drawingEnabled()) {
-    if (solid_) {
-      stroke(curX_, curY_, x, y);
-    } else {
+    if (!solid_) {
       dashTo(x, y);
+    } else if (!thin || context_.kind() == DrawContextKind::Screen) {
+      finishColumn();
+      stroke(curX_, curY_, x, y);
+      columnDrawn_ = false;
+    } else if (columnDrawn_ && x == curX_) {
+      reachedLow_ = std::min(reachedLow_, y);
+      reachedHigh_ = std::max(reachedHigh_, y);
+    } else {
+      finishColumn();
+      stroke(curX_, curY_, x, y);
+      columnDrawn_ = true;
+      columnLow_ = x == curX_ ? std::min(curY_, y) : y;
+      columnHigh_ = x == curX_ ? std::max(curY_, y) : y;
+      reachedLow_ = columnLow_;
+      reachedHigh_ = columnHigh_;
     }
   }
   curX_ = x;
@@ -344,7 +374,7 @@ void GraphLine::curveTo(int32_t x2, int32_t y2, DevicePoint previous, DevicePoin
     const double py = at(cy, u);
     const auto rx = static_cast<int32_t>(std::lround(px));
     const auto ry = static_cast<int32_t>(std::lround(py));
-    if (rx != curX_ || ry != curY_) segmentTo(rx, ry);
+    if (rx != curX_ || ry != curY_) segmentTo(rx, ry, false);
     const double dx = slope(cx, u);
     const double dy = slope(cy, u);
     if (!stepByX) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -54,6 +55,59 @@ class SegmentBackend final : public testing::QuietBackend {
 
 constexpr int32_t kNoSymbol = 0x80;
 constexpr int32_t kAntialiasOff = 2;
+
+// The pixels a set of segments covers, each walked from end to end.
+std::set<std::pair<int32_t, int32_t>> coveredPixels(const std::vector<SegmentBackend::Segment>& segments) {
+  std::set<std::pair<int32_t, int32_t>> out;
+  for (const auto& g : segments) {
+    const int32_t steps = std::max({std::abs(g.x2 - g.x1), std::abs(g.y2 - g.y1), 1});
+    for (int32_t k = 0; k <= steps; ++k) {
+      out.insert({static_cast<int32_t>(std::lround(g.x1 + (g.x2 - g.x1) * double(k) / steps)),
+                  static_cast<int32_t>(std::lround(g.y1 + (g.y2 - g.y1) * double(k) / steps))});
+    }
+  }
+  return out;
+}
+
+// A solid line of many points to a pixel column draws a few strokes a
+// column into a file, covering exactly the pixels its segments would: a
+// random walk of 20,000 points over 100 columns, and a path that comes back
+// into a column it left; on the screen every segment.
+TEST(GraphLineThinning, ManyPointsToAColumnCoverWhatTheirSegmentsWould) {
+  std::vector<std::pair<int32_t, int32_t>> walk;
+  uint32_t state = 12345;
+  int32_t y = 500;
+  for (int32_t i = 0; i < 20000; ++i) {
+    state = state * 1103515245u + 12345u;
+    y = std::clamp(y + static_cast<int32_t>((state >> 16) % 21) - 10, 0, 1000);
+    walk.push_back({i / 200, y});
+  }
+  const std::vector<std::pair<int32_t, int32_t>> back = {{5, 5}, {5, 9}, {6, 9}, {5, 2}, {5, 9}, {5, 1}, {7, 7}};
+  for (const auto& path : {walk, back}) {
+    SCOPED_TRACE(path.size());
+    std::vector<SegmentBackend::Segment> every;
+    for (size_t i = 1; i < path.size(); ++i)
+      every.push_back({path[i - 1].first, path[i - 1].second, path[i].first, path[i].second});
+    for (const DrawContextKind kind : {DrawContextKind::Eps, DrawContextKind::Screen}) {
+      SegmentBackend device;
+      DrawContext context;
+      context.setKind(kind);
+      context.attach(&device, 2000, 2000);
+      {
+        // The last column is drawn when the line ends.
+        GraphLine line = GraphLine::forContext(context, 0, 1.0, 0, kNoSymbol, 5, 0, kAntialiasOff);
+        line.moveTo(path[0].first, path[0].second);
+        for (size_t i = 1; i < path.size(); ++i) line.lineTo(path[i].first, path[i].second);
+      }
+      EXPECT_EQ(coveredPixels(device.segments), coveredPixels(every));
+      if (kind == DrawContextKind::Screen) {
+        EXPECT_EQ(device.segments.size(), every.size());
+      } else if (path.size() > 1000) {
+        EXPECT_LE(device.segments.size(), 100u * 2) << "a stroke into each column and one down it";
+      }
+    }
+  }
+}
 
 TEST(GraphLineDashes, LengthsWorkedByHand) {
   // At 72 dpi a 1-point line is one pixel: T = 1, U = 0.75. Round ends
