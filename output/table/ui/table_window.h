@@ -186,6 +186,10 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   bool hasEditControl() const override { return editLine_ != nullptr; }
   // Prints the table, offering the selection to the print options.
   void print() override;
+  // Commits an open edit and keeps the current cell and the selection, in
+  // table rows, in the table: what its own views and commands read.
+  void keepSelectionInTable();
+  void beforeObjectView() override { keepSelectionInTable(); }
   void cut() override;
   void copy() override;
   void paste() override;
