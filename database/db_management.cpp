@@ -509,7 +509,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
   if (!threadErrorPending() && destination != nullptr && copied) destination->replaceEntry(target);
 }
 
-void DBIOSpecification::announceStored(const nobject* stored) {
+void DBIOSpecification::announceStored(const object* stored) {
   if (stored == nullptr || threadErrorPending()) return;
   for (txDatabase* database : openDatabases()) {
     if (!sameDatabase(database->entry(), entry_)) continue;

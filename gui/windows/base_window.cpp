@@ -699,6 +699,12 @@ void TBaseWindow::refreshWorkfileWindows(bool activeOnly) {
     } else {
       for (TBaseWindow* w : windowsOf(nullptr)) w->refreshIfPending();
     }
+    // The windows of no workfile (a database's) follow what commands did to
+    // what they show (a store, a query) whichever page is active.
+    const std::vector<TBaseWindow*> all(windowList().begin(), windowList().end());
+    for (TBaseWindow* w : all) {
+      if (w->ownWorkbook() == nullptr && !w->isCommandWindow()) w->refreshIfPending();
+    }
   }
   repaintMdiAreaNow();
 }
