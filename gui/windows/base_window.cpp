@@ -386,6 +386,12 @@ TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   return made;
 }
 
+void TBaseWindow::endPendingEdit() {
+  if (pane_ != nullptr) pane_->endPendingEdit();
+}
+
+bool TBaseWindow::letViewGo() { return pane_ == nullptr || pane_->detachView(); }
+
 void TBaseWindow::forgetPane(TSubWindow* pane) {
   if (pane_ != pane) return;
   pane_ = nullptr;

@@ -125,6 +125,8 @@ int32_t TSubWindow::bottomStripRect(Rect& rect) const {
 }
 
 bool TSubWindow::detachView() {
+  endPendingEdit();
+  if (view_ != nullptr && !view_->closeQuery()) return false;
   viewObject* v = viewForDetach();
   return v == nullptr || v->detachView();
 }

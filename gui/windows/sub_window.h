@@ -114,8 +114,12 @@ class TSubWindow : public PaneWidget, public ViewFrame {
   // Where a popup's commands go; null: the main frame.
   virtual class CommandTarget* menuCommandTarget(int32_t /*menuNumber*/) { return nullptr; }
 
-  // Whether the view lets go (true without one).
+  // Whether the view lets go (true without one): an edit in progress is
+  // ended first and the view's close question asked.
   bool detachView();
+  // Ends an edit in progress (a cell being typed into), keeping what was
+  // typed in the view; panes without an edit line have nothing to do.
+  virtual void endPendingEdit() {}
   // Before the window shows another view of its object, or runs a view of
   // it (a table's cell-format dialog): what the pane holds that the
   // object's views read goes to the object (the table pane's selection).

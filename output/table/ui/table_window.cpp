@@ -1363,9 +1363,15 @@ int32_t TTableSubWindow::setZoom(double factor) {
 void TTableSubWindow::invalidateContents() {
   // A view of one object reads it again and the pane follows its size.
   auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (view != nullptr && cells_ != nullptr && view->resync()) {
-    rebuild();
-    return;
+  if (view != nullptr && cells_ != nullptr) {
+    // What is being typed goes in before the object is read: a view that
+    // keeps the user's edits beside the object's changes places it where
+    // it was typed.
+    commitEdit();
+    if (view->resync()) {
+      rebuild();
+      return;
+    }
   }
   repaintSections();
 }

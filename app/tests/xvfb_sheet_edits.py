@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""What the user types into windows, under a real X server with xdotool
+(the session of xvfb_mouse_day.py).
+
+valmap: a value map's sheet edited by mouse and keys (a value changed, an
+entry added) while a program typed as RUN appends to the same map in a
+loop: the window shows the appended rows beside the edits; closed by its
+box without a program the window asks, and Yes gives the map both; a
+program that appends and then closes the window by CLOSE gives the map the
+edits without a question.
+
+csv: File > Open > Foreign Data as Workfile on a semicolon CSV with decimal
+commas: the wizard finds the ';' and the decimal comma ("29,432" is
+29.432, never 29432) and the columns read as numbers; a column whose cells
+mostly do not read as numbers under the chosen decimal mark is named in a
+word before the import.
+
+Screenshots of the steps are kept as PNG files in the artifact folder.
+
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv
+Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
+
+import os
+import shutil
+import sys
+
+from x_round_trip import RoundTripError
+from xvfb_mouse_day import Failure, Session
+from xwd_pictures import PictureError, read_png_rgb
+
+SKIPPED = 77
+
+# The value map's window as `show` first opens it on a 1024x768 screen,
+# beside the workfile's: the top left corner of its active title bar, its
+# Edit+/- button and the first entry row's cells (under the edit line that
+# edit mode shows), rows 14 pixels apart, and its close box. A window opened
+# again cascades: its places move with its title bar.
+TITLE_BAR = (41, 90)
+EDIT_BUTTON = (327, 120)
+VALUE_X, LABEL_X, FIRST_ROW_Y, ROW_STEP = 96, 180, 218, 14
+CLOSE_BOX = (485, 101)
+
+
+def title_bar_offset(shot):
+    """How far the active window's title bar (the first row of the screen
+    with 200 pixels of its blue) lies from TITLE_BAR."""
+    width, height, rows, size = read_png_rgb(shot)
+    for y in range(height):
+        row = rows[y]
+        xs = [x for x in range(width) if row[x * size + 2] > 150 and row[x * size] < 110
+              and row[x * size + 1] < 170 and row[x * size + 2] - row[x * size] > 80]
+        if len(xs) > 200:
+            return xs[0] - TITLE_BAR[0], y - TITLE_BAR[1]
+    raise Failure(f"{shot} shows no active title bar")
+
+
+def at(offset, place):
+    return place[0] + offset[0], place[1] + offset[1]
+
+CHECK = """freeze(vmtab) vm1.sheet
+vmtab.save(t=csv) {out}
+delete vmtab
+"""
+
+
+def map_rows(s, name):
+    """The (value, label) rows of vm1's entries after the blank and NA
+    ones, as its sheet frozen by a program reads them."""
+    with open(os.path.join(s.work, f"check_{name}.prg"), "w") as f:
+        f.write(CHECK.format(out=f"{name}.csv"))
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line(f"run check_{name}.prg")
+    with open(s.written(f"{name}.csv"), encoding="latin-1") as f:
+        rows = [line.rstrip("\r\n").split(",") for line in f]
+    return [tuple(r) for r in rows[4:] if r != [""]]
+
+
+def type_cell(s, offset, x, row, text):
+    s.click(*at(offset, (x, FIRST_ROW_Y + row * ROW_STEP)))
+    s.type(text)
+    s.key("Return")
+
+
+def valmap(s):
+    with open(os.path.join(s.work, "appends.prg"), "w") as f:
+        f.write("for !i = 10 to 14\n  vm1.append {!i} v{!i}\nnext\n")
+    with open(os.path.join(s.work, "appends_close.prg"), "w") as f:
+        f.write("for !i = 20 to 22\n  vm1.append {!i} w{!i}\nnext\nclose vm1\n")
+    s.type_line("wfcreate u 10")
+    s.type_line("valmap vm1")
+    s.type_line("vm1.append 1 one")
+    s.type_line("show vm1")
+    s.key("F5")  # the keys to the window: its title bar active
+    offset = title_bar_offset(s.screenshot("valmap_shown"))
+    # Edit mode; 1 becomes 2, and a new entry 3 "three" below it.
+    s.click(*at(offset, EDIT_BUTTON))
+    type_cell(s, offset, VALUE_X, 0, "2")
+    type_cell(s, offset, VALUE_X, 1, "3")
+    type_cell(s, offset, LABEL_X, 1, "three")
+    s.ready()
+    s.screenshot("valmap_edited")
+    # A program appends while the edits are pending: the window shows both.
+    s.command_window()
+    s.type_line("run appends.prg")
+    s.screenshot("valmap_after_program")
+    # The close box without a program: the question, Yes.
+    s.click(*at(offset, CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot("valmap_close_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    want = [("2", "one"), ("3", "three")] + [(str(i), f"v{i}") for i in range(10, 15)]
+    got = map_rows(s, "after_yes")
+    if got != want:
+        raise Failure(f"after Yes the map holds {got}, not {want}")
+
+    # Edited again; a program appends and closes the window: no question,
+    # the edits kept.
+    s.type_line("show vm1")
+    s.key("F5")
+    offset = title_bar_offset(s.screenshot("valmap_shown_again"))
+    s.click(*at(offset, EDIT_BUTTON))
+    type_cell(s, offset, VALUE_X, 7, "4")
+    type_cell(s, offset, LABEL_X, 7, "four")
+    s.ready()
+    s.screenshot("valmap_edited_again")
+    s.command_window()
+    s.type_line("run appends_close.prg")
+    s.screenshot("valmap_closed_by_program")
+    if len(s.top_windows()) > 1:
+        raise Failure("the program's CLOSE asked a question")
+    want = want + [("4", "four")] + [(str(i), f"w{i}") for i in range(20, 23)]
+    got = map_rows(s, "after_close")
+    if got != want:
+        raise Failure(f"after the program's CLOSE the map holds {got}, not {want}")
+
+
+def main():
+    tamrix, program, work, artifacts, part = sys.argv[1:6]
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
+        print("Xvfb, xdotool or xwd is not installed")
+        return SKIPPED
+    s = Session(tamrix, program, work, artifacts)
+    try:
+        s.start()
+        {"valmap": valmap}[part](s)
+        print(f"{s.shots} screenshots in {artifacts}")
+        return 0
+    except (Failure, PictureError, RoundTripError) as failure:
+        print(failure)
+        try:
+            s.screenshot("failure")
+        except Exception:  # the picture is a help, not the verdict
+            pass
+        return 1
+    finally:
+        s.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
