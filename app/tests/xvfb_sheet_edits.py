@@ -137,6 +137,105 @@ def valmap(s):
         raise Failure(f"after the program's CLOSE the map holds {got}, not {want}")
 
 
+# The text wizard's places from its top left corner: its Back, Next and
+# Finish buttons, the "Comma as decimal" box of its delimiter page, and on
+# its last page the price column's heading and the data type list.
+BACK, NEXT, FINISH = (380, 406), (466, 406), (552, 406)
+DECIMAL_COMMA = (402, 122)
+PRICE_HEADING, TYPE_LIST = (130, 187), (475, 141)
+
+EUROPEAN_ROWS = [("25,0385", "29,432"), ("26,1", "1.234,5"), ("27,25", "3"), ("24,5", "12,75")]
+# What the file means: "29,432" is 29.432 under the decimal comma, and the
+# point groups thousands.
+MEANT = ["25.0385", "29.432", "1234.5", "12.75", "4"]
+
+EU_CHECK = """text eunotes
+scalar n = @obsrange
+scalar p1 = price(1)
+scalar v1 = volume(1)
+scalar v2 = volume(2)
+scalar v4 = volume(4)
+eunotes.append values {{p1}} {{v1}} {{v2}} {{v4}} {{n}}
+eunotes.save {out}
+"""
+
+
+def open_in_wizard(s, name):
+    s.command_window()
+    s.key("alt+f", "o", "f")
+    opening = s.window_titled("Open")
+    s.type(name)
+    s.key("Return")
+    s.wait_gone(opening)
+    wizard = s.window_titled("Text Read - Step 1 of 3")
+    return wizard, s.position(wizard)
+
+
+def finish_import(s, corner, name):
+    """Finish on the last page; the word about the dates answered; the
+    values the workfile holds."""
+    s.click(*at(corner, FINISH))
+    word = s.window_over_main()
+    s.screenshot(f"{name}_dates_word")
+    s.key("Return")
+    s.wait_gone(word)
+    s.ready()
+    s.screenshot(f"{name}_imported")
+    with open(os.path.join(s.work, f"check_{name}.prg"), "w") as f:
+        f.write(EU_CHECK.format(out=f"{name}.txt"))
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line(f"run check_{name}.prg")
+    with open(s.written(f"{name}.txt"), encoding="latin-1") as f:
+        return f.read().split()[1:]
+
+
+def csv(s):
+    for name in ("eu.csv", "eu2.csv"):
+        with open(os.path.join(s.work, name), "w") as f:
+            f.write("date;price;volume;name\n")
+            for i, (price, volume) in enumerate(EUROPEAN_ROWS):
+                f.write(f"2020-01-0{i + 1};{price};{volume};n{i}\n")
+    # Through the pages as they come: the delimiter page has found the ';'
+    # and the decimal comma.
+    wizard, corner = open_in_wizard(s, "eu.csv")
+    s.screenshot("csv_step1")
+    s.click(*at(corner, NEXT))
+    s.screenshot("csv_step2_found")
+    s.click(*at(corner, NEXT))
+    s.screenshot("csv_step3")
+    got = finish_import(s, corner, "eu")
+    if got != MEANT:
+        raise Failure(f"the wizard read {got}, the file means {MEANT}")
+
+    # The decimal comma taken off and the price column set to Number: a
+    # word names it before the import; Cancel stays in the wizard, and with
+    # the comma back the import reads what the file means.
+    wizard, corner = open_in_wizard(s, "eu2.csv")
+    s.click(*at(corner, NEXT))
+    s.click(*at(corner, DECIMAL_COMMA))
+    s.screenshot("csv_step2_point")
+    s.click(*at(corner, NEXT))
+    s.click(*at(corner, PRICE_HEADING))
+    s.click(*at(corner, TYPE_LIST))
+    s.key("Down")
+    s.key("Return")
+    s.screenshot("csv_price_as_number")
+    s.click(*at(corner, FINISH))
+    word = s.window_over_main()
+    s.screenshot("csv_mostly_na_word")
+    s.key("Escape")
+    s.wait_gone(word)
+    if s.visible("Text Read - Step 3 of 3") is None:
+        raise Failure("Cancel to the word about NA values left the wizard")
+    s.click(*at(corner, BACK))
+    s.click(*at(corner, DECIMAL_COMMA))
+    s.click(*at(corner, NEXT))
+    got = finish_import(s, corner, "eu2")
+    if got != MEANT:
+        raise Failure(f"with the comma back the wizard read {got}, the file means {MEANT}")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
@@ -145,7 +244,7 @@ def main():
     s = Session(tamrix, program, work, artifacts)
     try:
         s.start()
-        {"valmap": valmap}[part](s)
+        {"valmap": valmap, "csv": csv}[part](s)
         print(f"{s.shots} screenshots in {artifacts}")
         return 0
     except (Failure, PictureError, RoundTripError) as failure:
