@@ -15,9 +15,13 @@ commas: the wizard finds the ';' and the decimal comma ("29,432" is
 mostly do not read as numbers under the chosen decimal mark is named in a
 word before the import.
 
+store: a series stored by a typed STORE over the series the database holds
+asks the overwrite question, and Yes updates it; Alt with a letter no menu
+takes types nothing.
+
 Screenshots of the steps are kept as PNG files in the artifact folder.
 
-usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store
 Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
 
 import os
@@ -236,6 +240,54 @@ def csv(s):
         raise Failure(f"with the comma back the wizard read {got}, the file means {MEANT}")
 
 
+STORE_CHECK = """delete x_jp
+fetch tdb::x_jp
+scalar fetched = x_jp(1)
+text stnotes
+stnotes.append fetched {fetched}
+stnotes.save store_check.txt
+"""
+
+
+def store(s):
+    """A series stored over its stored self by a typed STORE: the overwrite
+    question comes up (no internal error), Yes updates the database. An Alt
+    key with a letter no menu or mnemonic takes types nothing into the
+    command window."""
+    with open(os.path.join(s.work, "store_check.prg"), "w") as f:
+        f.write(STORE_CHECK)
+    s.type_line("wfcreate u 4")
+    # The new database's dialog, filled from the command: OK.
+    s.type("dbcreate tdb")
+    s.key("Return")
+    created = s.window_over_main()
+    s.key("Return")
+    s.wait_gone(created)
+    s.ready()
+    s.type_line("series x_jp = 1")
+    s.type_line("store tdb::x_jp")
+    s.type_line("x_jp = 2")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type("store tdb::x_jp")
+    s.key("Return")
+    question = s.window_over_main()
+    s.screenshot("store_overwrite_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    s.screenshot("stored_over")
+    s.command_window()
+    s.key("ctrl+End")
+    # Alt+Z: no menu, no mnemonic; the line typed after it runs as typed.
+    s.key("alt+z")
+    s.type_line("run store_check.prg")
+    with open(s.written("store_check.txt"), encoding="latin-1") as f:
+        words = f.read().split()
+    if words != ["fetched", "2"]:
+        raise Failure(f"after Yes to the overwrite question the database holds {words}")
+
+
 def main():
     tamrix, program, work, artifacts, part = sys.argv[1:6]
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
@@ -244,7 +296,7 @@ def main():
     s = Session(tamrix, program, work, artifacts)
     try:
         s.start()
-        {"valmap": valmap, "csv": csv}[part](s)
+        {"valmap": valmap, "csv": csv, "store": store}[part](s)
         print(f"{s.shots} screenshots in {artifacts}")
         return 0
     except (Failure, PictureError, RoundTripError) as failure:
