@@ -6,12 +6,13 @@ JOBS ?= $(shell nproc)
 setup:
 	@scripts/setup
 
-# Builds the release program and runs the example program without windows:
-# Klein's model I estimated, tested, forecast and solved. It prints the
-# results and the summary, then the files it wrote under out/demo/.
+# Builds the release program with everything its install copies and runs
+# the example program without windows: Klein's model I estimated, tested,
+# forecast and solved. It prints the results and the summary, then the
+# files it wrote under out/demo/.
 demo: setup
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target tamrix
+	cmake --build --preset release -j $(JOBS) --target installable
 	mkdir -p out/demo
 	build/release/app/tamrix -b examples/demo.prg
 	@cat out/demo/results.txt

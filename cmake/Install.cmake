@@ -30,7 +30,8 @@ install(CODE "
   set(TAMRIX_STRIP \"${CMAKE_STRIP}\")
   set(TAMRIX_OBJCOPY \"${CMAKE_OBJCOPY}\")
   set(TAMRIX_READELF \"${CMAKE_READELF}\")
-  set(TAMRIX_DEBUG_DIR \"${CMAKE_INSTALL_LIBDIR}/debug\")")
+  set(TAMRIX_DEBUG_DIR \"${CMAKE_INSTALL_LIBDIR}/debug\")
+  tamrix_refuse_strip_with_debug_files()")
 find_package(Python3 COMPONENTS Interpreter)
 set(TAMRIX_INSTALL_PYTHON_DIR lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages CACHE STRING
     "Where the client's Python module goes under the prefix")
@@ -95,10 +96,32 @@ function(tamrix_linked_library_folders target out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
+# What the install copies, built by one target, which `make demo` builds
+# beside the program; an install from a build tree that lacks any of it ends
+# before it copies anything, with that command.
+set(tamrix_present_targets "")
 foreach(target IN LISTS tamrix_installed_targets)
-  if(NOT TARGET ${target})
-    continue()
+  if(TARGET ${target})
+    list(APPEND tamrix_present_targets ${target})
   endif()
+endforeach()
+add_custom_target(installable DEPENDS ${tamrix_present_targets} reference)
+set(tamrix_installed_files "")
+foreach(target IN LISTS tamrix_present_targets)
+  list(APPEND tamrix_installed_files "$<TARGET_FILE:${target}>")
+endforeach()
+install(CODE "
+  foreach(file IN ITEMS ${tamrix_installed_files})
+    if(NOT EXISTS \"\${file}\")
+      message(FATAL_ERROR \"\${file} is not built: cmake --build ${PROJECT_BINARY_DIR} --target installable builds what the install copies\")
+    endif()
+  endforeach()")
+install(CODE "
+  if(NOT EXISTS \"${TAMRIX_HELP_FOLDER}/Tamrix7Help/index.html\" OR NOT EXISTS \"${TAMRIX_MAN_PAGE}\")
+    message(FATAL_ERROR \"The language reference is not built: cmake --build ${PROJECT_BINARY_DIR} --target installable builds what the install copies\")
+  endif()" COMPONENT docs)
+
+foreach(target IN LISTS tamrix_present_targets)
   install(TARGETS ${target} RUNTIME DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR}
           LIBRARY DESTINATION ${TAMRIX_INSTALL_PROGRAM_DIR} NAMELINK_SKIP)
   # A file already linked with its installed run path (the window module) keeps it.

@@ -16,16 +16,21 @@ endfunction()
 # "$ORIGIN" (when `set_run_path`), its debug information, when kept, moved
 # to <debug folder>/.build-id/xx/rest.debug by its build id and named in the
 # file's debug link, and the file stripped.
+# --strip would take the debug information that TAMRIX_INSTALL_DEBUG_FILES
+# keeps: refused before anything is copied.
+function(tamrix_refuse_strip_with_debug_files)
+  if(TAMRIX_INSTALL_DEBUG_FILES AND CMAKE_INSTALL_DO_STRIP)
+    message(FATAL_ERROR "--strip takes the debug information that TAMRIX_INSTALL_DEBUG_FILES keeps: "
+                        "the install strips by itself, leave --strip out")
+  endif()
+endfunction()
+
 function(tamrix_finish_installed_file file set_run_path)
   if(set_run_path)
     file(RPATH_SET FILE "${file}" NEW_RPATH "\$ORIGIN")
   endif()
   set(debug "")
   if(TAMRIX_INSTALL_DEBUG_FILES)
-    if(CMAKE_INSTALL_DO_STRIP)
-      message(FATAL_ERROR "--strip takes the debug information that TAMRIX_INSTALL_DEBUG_FILES keeps: "
-                          "the install strips by itself, leave --strip out")
-    endif()
     execute_process(COMMAND "${TAMRIX_READELF}" -n "${file}" OUTPUT_VARIABLE notes RESULT_VARIABLE failed)
     if(failed OR NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
       message(FATAL_ERROR "${file} has no build id to name its debug file by")

@@ -53,12 +53,12 @@ endif()
 # Paths in debug information and __FILE__ are written relative to the source
 # root, so objects do not depend on the folder of the clone. A build folder
 # inside the clone is covered by that; one outside it (the generated unity
-# sources, the compile folder) is named by its path from the source root.
+# sources, the compile folder) is named "build", since its path from the
+# source root would spell out the folders above both.
 add_compile_options("-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
 cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${CMAKE_BINARY_DIR}" NORMALIZE tamrix_build_inside_source)
 if(NOT tamrix_build_inside_source)
-  file(RELATIVE_PATH tamrix_build_from_source "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
-  add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=${tamrix_build_from_source}")
+  add_compile_options("-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 endif()
 
 include(CheckLinkerFlag)
@@ -92,4 +92,23 @@ if(TAMRIX_SANITIZE)
     add_compile_options(-fsanitize-undefined-trap-on-error)
   endif()
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # The sanitizer writes the names of the files it compiles into its
+  # objects past the prefix maps; cmake/relative-source-compile writes them
+  # from the build folder, so that no installed file names the clone or the
+  # build folder, with the compiler cache or without it.
+  if(tamrix_build_inside_source)
+    file(RELATIVE_PATH tamrix_source_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+    string(REGEX REPLACE "/$" "" tamrix_source_from_build "${tamrix_source_from_build}")
+  else()
+    set(tamrix_source_from_build tamrix-source)
+    file(CREATE_LINK "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/${tamrix_source_from_build}" SYMBOLIC)
+  endif()
+  set(tamrix_cached uncached)
+  if(TAMRIX_CCACHE)
+    set(tamrix_cached cached)
+  endif()
+  set(tamrix_relative_sources ${PROJECT_SOURCE_DIR}/cmake/relative-source-compile ${CMAKE_SOURCE_DIR}
+      ${CMAKE_BINARY_DIR} ${tamrix_source_from_build} ${tamrix_cached})
+  set(CMAKE_C_COMPILER_LAUNCHER ${tamrix_relative_sources} ${CMAKE_C_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${tamrix_relative_sources} ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()

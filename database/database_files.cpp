@@ -17,6 +17,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_arithmetic.h"
@@ -99,7 +100,7 @@ int32_t formatOfFileType(int32_t type) {
 // upper-cased, empty when no page may be called so.
 std::string pageNameOf(const std::string& workfileName) {
   std::string page = asciiLowerCopy(workfileName);
-  if (!page.empty()) page[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(page[0])));
+  if (!page.empty()) page[0] = textchars::asciiUpper(page[0]);
   ThreadErrorScope keep;
   if (page.empty() || isIllegalPageName(vstring(page.c_str()), false)) page.clear();
   return page;

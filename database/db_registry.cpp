@@ -10,6 +10,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "objects/databases/database_links.h"
 #include "platform/crypto/user_seal.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -184,7 +185,7 @@ int32_t formatOfTypeOption(std::string_view value) {
     if (row == nullptr) continue;
     if (upper.size() == 1) {
       if (row->shorttype != nullptr && row->shorttype[0] != '\0' &&
-          std::toupper(static_cast<unsigned char>(row->shorttype[0])) == upper[0])
+          textchars::asciiUpper(row->shorttype[0]) == upper[0])
         return row->id;
     } else if (row->type != nullptr && asciiEqualsNoCase(row->type, upper)) {
       return row->id;

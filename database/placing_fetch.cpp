@@ -15,6 +15,7 @@
 #include "objects/databases/database_links.h"
 #include "objects/dependency_spec.h"
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/thread_error.h"
@@ -91,7 +92,7 @@ bool placeGroup(series_list& group, workfile& target) {
 vstring databaseLinkText(const TransferState& state, const nobject& source) {
   std::string text(state.databaseLinkName.view());
   text += "::";
-  for (const char c : std::string_view(source.name())) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const char c : std::string_view(source.name())) text += textchars::asciiUpper(c);
   return vstring(text.c_str());
 }
 

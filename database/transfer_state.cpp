@@ -6,12 +6,14 @@
 #include "data/series/series.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/word_list.h"
 #include "runtime/thread_error.h"
+#include "tabulation/conversion_methods.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
 #include "workfile/structure/page_structure.h"
@@ -352,10 +354,21 @@ TransferState& transferState() {
 
 int16_t parseConversionOption(const std::vector<std::string>& options) {
   for (const std::string& option : options) {
-    if (option.size() < 2 || std::toupper(static_cast<unsigned char>(option[0])) != 'C' || option[1] != '=')
+    if (option.size() < 2 || textchars::asciiUpper(option[0]) != 'C' || option[1] != '=')
       continue;
     int16_t code = 0;
     const std::string value = option.substr(2);
+    // A word of the conversion methods that a code stands for reads as that
+    // code ("C=SUM" is the sum, not the letters S, U and M); a word that no
+    // code stands for (MEDIAN) is refused like a bad letter.
+    if (value.size() > 2) {
+      if (const ConversionMethod* word = conversionMethodOfWord(value)) {
+        if (word->conversion != 0) return word->conversion;
+        threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(),
+                                vstring(("C=" + value).c_str()));
+        return 0;
+      }
+    }
     if (!parseConversionLetters(vstring(value.c_str()), code)) {
       threadErrorClear();
       threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(),

@@ -147,9 +147,10 @@ struct TransferState {
 
 TransferState& transferState();
 
-// The conversion code of a command's options: C=letters, else the last of
-// A/AVERAGE, S/SUM, F/FIRST, L/LAST among the first four options; error
-// 806 for bad letters.
+// The conversion code of a command's options: C=letters or C=word (a word of
+// conversion_methods.h longer than two letters, for the code it stands
+// for), else the last of A/AVERAGE, S/SUM, F/FIRST, L/LAST among the first
+// four options; error 806 for bad letters and for a word no code stands for.
 int16_t parseConversionOption(const std::vector<std::string>& options);
 
 }  // namespace tamrix

@@ -30,6 +30,7 @@
 #include "runtime/type_codes.h"
 #include "workfile/active_page.h"
 #include "workfile/files/helper_workfile.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
 #include "workfile/pages/workbook.h"
 
@@ -364,17 +365,22 @@ bool writeTsdRecordHeader(FileSpecification& file, const series& s, const workfi
 
 bool writeTsdRecord(FileSpecification& file, const series& s, const workfile& page) {
   if (threadErrorPending()) return false;
-  const int32_t count = std::min(page.obsCount(), s.obsCount());
+  // A link writes the values it shows, which it has while held.
+  HeldForReading held;
+  held.hold(const_cast<series*>(&s));
+  const series* shown = seriesShownBy(&s);
+  const series& values = shown != nullptr ? *shown : s;
+  const int32_t count = std::min(page.obsCount(), values.obsCount());
   int32_t first = 0;
-  while (first < count && isNA(s.valueAt(first))) ++first;
+  while (first < count && isNA(values.valueAt(first))) ++first;
   if (first == count) return true;
   int32_t last = count - 1;
-  while (last > first && isNA(s.valueAt(last))) --last;
+  while (last > first && isNA(values.valueAt(last))) --last;
   if (!writeTsdRecordHeader(file, s, page, first, last)) return false;
   std::string text;
   size_t onLine = 0;
   for (int32_t i = first; i <= last; ++i) {
-    text += tsdValueText(s.valueAt(i));
+    text += tsdValueText(values.valueAt(i));
     if (++onLine == kValuesPerLine) {
       text += kLineEnd;
       onLine = 0;

@@ -37,7 +37,23 @@ it does`, repeatable), makes, errors (repeatable), example, see, and for
 functions arg (`arg name: what`), result, domain, na; for classes
 declare (the declaration words).
 
-usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--man FILE]
+Every example has its result checked: after `example:` come a `check:`
+(indented lines run after the example, with the checks of
+doc/_example_checks.prg: what the example made, with its values) and
+`prints:` lines (a text that a line of what the example prints holds; the
+example then runs with `pon`, so that its views print), or `unchecked:`
+with the reason when nothing a program can see shows the result (a window,
+the desktop). None shows on the page; the run fails, naming the example,
+when one has none of them.
+
+LIMITS. With --limits the run also writes, for each example of a command,
+word or class and for each @-function with numeric arguments, a program
+that takes the counts of its lines (the numbers on the lines that run its
+word, outside quotes and outside an assignment's expression, and the numeric
+options of its option lines) and the function's arguments in turn to every
+value of LIMIT_VALUES; the program suite runs them (Programs.limits.*).
+
+usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--limits DIR] [--man FILE]
        make_reference.py --root SRC --check
 """
 
@@ -86,11 +102,17 @@ HELP_PAGES = "Tamrix7Help"
 EXAMPLE_DATA = "examples/klein.csv"
 EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
 # Programs the examples include, beside them.
-EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
+EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg", "doc/_example_checks.prg"]
 
 # The sections of the README that are the user's (installed as README.md of
 # the documents): those up to the build's, and those from the R link on.
 README_BUILD_SECTIONS = ("Building and testing", "Folders")
+
+
+# The conversion methods' rows.
+CONVERSION_ROWS = "tabulation/conversion_methods.def"
+# The clauses after an import's file name.
+CLAUSE_ROWS = "import/transfer/import_clauses.def"
 
 
 class Failure(Exception):
@@ -103,9 +125,9 @@ def load_tables_reader(root):
     # What it reads (and run-programs, which it loads) belongs to the inputs.
     FILES_READ.update({"scripts/program-coverage", "scripts/run-programs", "lang/program/program_prescan.cpp",
                        "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
-                       "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
-                       "objects/keywords/estimation_object_words.cpp",
-                       "objects/keywords/presentation_object_words.cpp"})
+                       "lang/keywords/expression_keywords.h", "objects/keywords/object_words.def",
+                       "objects/keywords/estimation_methods.def", "objects/keywords/object_members.def",
+                       "objects/keywords/option_rows.def"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
@@ -140,17 +162,22 @@ def read_option_tables(root):
     """The option vocabularies kept as tables beside the code that reads
     them: name -> [[synonyms]] in the tables' order."""
     tables = {}
-    text = read(root, "import/transfer/transfer_spec.cpp")
-    clauses = re.search(r"kClauses\[\] = \{(.*?)\};", text, re.S).group(1)
-    tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
-    text = read(root, "tabulation/contraction.cpp")
-    names = re.search(r"kNames = \{\{(.*?)\}\};", text, re.S).group(1)
-    tables["contraction methods"] = [[a.upper()] + ([b.upper()] if b else [])
-                                     for a, b in re.findall(r'\{"(\w+)", (?:nullptr|"(\w+)")\}', names)]
-    text = read(root, "tabulation/series_transfer.cpp")
-    body = function_body(text, "int32_t parseExpansionMethod(")
-    tables["expansion methods"] = [[a.upper(), b.upper()] for a, b in re.findall(r'\{"(\w+)", "(\w+)", k\w+\}', body)]
-    tables["expansion methods"] += [[w.upper()] for w in re.findall(r'word == "(\w+)"', body)]
+    coverage = load_tables_reader(root)
+    tables["import clauses"] = [[w] for w, _ in coverage.def_rows(read(root, CLAUSE_ROWS), "CLAUSE")]
+    # The conversion methods, one row each (tabulation/conversion_methods.def),
+    # read as data: the words of those with a contraction, those with an
+    # expansion (and their letter, which e= takes in lower case), and the letters.
+    tables["contraction methods"] = []
+    tables["expansion methods"] = []
+    tables["conversion letters"] = []
+    for *words, letter, _, contraction, expansion in coverage.def_rows(read(root, CONVERSION_ROWS), "CONVERSION"):
+        words = [w for w in words if w]
+        if words and contraction != "-1":
+            tables["contraction methods"].append(words)
+        if words and expansion != "0":
+            tables["expansion methods"].append(words + ([letter] if letter else []))
+        if letter:
+            tables["conversion letters"].append([letter])
     text = read(root, "import/legacy/ascii_file.cpp")
     body = function_body(text, "void applyForeignOptionKeywords(")
     words = []
@@ -189,7 +216,7 @@ def read_file_types(root):
     rows = [(d, w, e) for d, w, e in re.findall(r'\{formatid::k\w+, "([^"]*)", "([^"]*)", "[^"]*", "([^"]*)"', text)]
     text = read(root, "import/services/file_type_keywords.cpp")
     native = re.search(r"kNativeWords\[\] = \{(.*?)\};", text, re.S).group(1)
-    rows += [("", w, "") for w in re.findall(r'\{"(\w+)", ', native)]
+    rows += [(d, w, x) for w, d, x in re.findall(r'\{"(\w+)", [\w:]+, "([^"]*)", "([^"]*)"\}', native)]
     return rows
 
 
@@ -242,10 +269,16 @@ class Tables:
         self.object_tables = coverage.object_tables(root)
         self.table_names = [name for name, _, _ in self.object_tables]
         self.classes = self.read_class_bindings(root)
+        self.not_members = self.read_not_members(root)
         self.arity = self.read_arity(root)
         self.families = self.read_families(root)
         self.constants = self.read_code_constants(root)
         self.option_tables = read_option_tables(root)
+        # The option rows: {set id: (name, [(word, form, values, default)])}
+        # and [(table, word, rule, [set ids])] of the commands and class words.
+        self.methods = coverage.method_rows(root)
+        sets, self.option_owners = coverage.option_rows(root)
+        self.option_sets = {set_id: (name, rows) for set_id, name, rows in sets}
         self.series_functions = read_series_functions(root)
         self.file_types = read_file_types(root)
         self.database_types = read_database_types(root)
@@ -254,22 +287,27 @@ class Tables:
     @staticmethod
     def read_class_bindings(root):
         """Command table name -> [member table names] in search order, from
-        the families' switches over the type codes."""
+        the class rows (objects/keywords/object_words.def)."""
         bindings = {}
-        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
-                     "objects/keywords/presentation_object_words.cpp"):
-            text = read(root, path)
-            names = dict((array, name) for name, array in
-                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
-            names.setdefault("groupMemberTable()", "group members")
-            for fields in re.findall(r"tables = \{([^}]*)\}", text):
-                parts = [p.strip() for p in fields.split(",")]
-                if parts[0] not in names:
-                    continue
-                members = [names.get(p, "group members" if p == "groupMemberTable()" else None)
-                           for p in parts[1:] if p != "nullptr"]
-                bindings[names[parts[0]]] = [m for m in members if m]
+        for _, table, members in load_tables_reader(root).class_bindings(root):
+            bindings.setdefault(table, members)
         return bindings
+
+    @staticmethod
+    def read_not_members(root):
+        """Command table name -> [(word, what is meant)] of the member rows'
+        NOT_MEMBER lines, the type codes bound to the class pages by the
+        class rows."""
+        coverage = load_tables_reader(root)
+        classes = {type_code: table for type_code, table, _ in coverage.class_bindings(root)}
+        rows = {}
+        for code, word, meant in coverage.not_members(root):
+            if code not in classes:
+                raise Failure(f"NOT_MEMBER {word}: the type {code} has no class page")
+            rows.setdefault(classes[code], [])
+            if word not in [w for w, _ in rows[classes[code]]]:
+                rows[classes[code]].append((word, meant))
+        return rows
 
     @staticmethod
     def read_arity(root):
@@ -313,6 +351,10 @@ class Tables:
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
+        # The method codes are rows of a table held as data.
+        for kind in ("METHOD", "VARIANT"):
+            for row in load_tables_reader(root).method_rows(root)[kind]:
+                constants[f"method::{row[0]}"] = int(row[1])
         # The label view, which every class shows (objects/nobject.h), and
         # the first procedure code, below which a class's codes are views
         # (objects/keywords/keyword_record.h).
@@ -320,6 +362,24 @@ class Tables:
             for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", read(root, path)):
                 constants[name] = int(value)
         return constants
+
+    def method_texts(self):
+        """[(estimation word, the method line of its code)]: a variant's own
+        text, or its main code's (an ARCH equation's line is written from its
+        distribution)."""
+        mains = {row[0]: row for row in self.methods["METHOD"]}
+        variants = {row[0]: row for row in self.methods["VARIANT"]}
+        out = []
+        for word, code in self.methods["METHOD_WORD"]:
+            if code in variants:
+                out.append((word, variants[code][4]))
+                continue
+            first = next((v for v in self.methods["VARIANT"] if v[2] == code), None)
+            text = mains[code][4] if code in mains else ""
+            if not text and first is not None:
+                text = first[4] if code != "kArch" else "ML - ARCH - " + first[4]
+            out.append((word, text))
+        return out
 
     def number_of(self, number):
         """The value of a table's number: a literal, a code constant, or an
@@ -378,6 +438,9 @@ class Entry:
         self.source = source
         self.line = line
         self.fields = {}  # name -> [values]
+        # The checks of each example, by its index: the program run after
+        # it (`check:`) and the lines its printed output holds (`prints:`).
+        self.checks = {}
 
     def add(self, name, value):
         self.fields.setdefault(name, []).append(value)
@@ -394,7 +457,10 @@ class Entry:
 
 
 FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
-          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family"}
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family", "check",
+          "prints", "unchecked"}
+# The fields that take the indented lines below them as a program.
+PROGRAM_FIELDS = ("example", "check")
 KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
 
 
@@ -426,6 +492,11 @@ def parse_entries(path, shown):
                 raise Failure(f"{shown}:{number}: text before the first entry")
             continue
         if line.startswith("  ") and field is not None:
+            if field in ("prints", "unchecked"):
+                raise Failure(f"{shown}:{number}: `{field}:` takes one line")
+            if field == "check":
+                entry.checks[len(entry.many("example")) - 1]["check"] += line[2:] + "\n"
+                continue
             values = entry.fields[field]
             if field == "example":
                 values[-1] += line[2:] + "\n"
@@ -433,7 +504,7 @@ def parse_entries(path, shown):
                 values[-1] += "\n" + line[2:]
             continue
         if not line.strip():
-            if field is not None and field != "example":
+            if field is not None and field not in PROGRAM_FIELDS + ("prints", "unchecked"):
                 entry.fields[field][-1] += "\n"
             continue
         m = re.match(r"([a-z]+)(?: ([^:]*))?:(?: (.*))?$", line)
@@ -446,10 +517,28 @@ def parse_entries(path, shown):
             value = head + "\t" + value
         elif head:
             raise Failure(f"{shown}:{number}: not a field: {line}")
-        if name == "example" and value:
-            raise Failure(f"{shown}:{number}: the example goes on the lines below `example:`")
-        entry.add(name, value)
+        if name in PROGRAM_FIELDS and value:
+            raise Failure(f"{shown}:{number}: the {name} goes on the lines below `{name}:`")
         field = name
+        if name in ("check", "prints", "unchecked"):
+            # A check belongs to the example above it.
+            if not entry.many("example"):
+                raise Failure(f"{shown}:{number}: `{name}:` before any example")
+            checks = entry.checks.setdefault(len(entry.many("example")) - 1,
+                                            {"check": "", "prints": [], "unchecked": ""})
+            if name == "unchecked":
+                if not value.strip():
+                    raise Failure(f"{shown}:{number}: `unchecked:` without the reason")
+                checks["unchecked"] = value.strip()
+            elif name == "check":
+                if checks["check"]:
+                    raise Failure(f"{shown}:{number}: a second `check:` of one example")
+            elif not value.strip():
+                raise Failure(f"{shown}:{number}: `prints:` without the text printed")
+            else:
+                checks["prints"].append(value.strip())
+            continue
+        entry.add(name, value)
     for e in entries:
         for name, values in e.fields.items():
             e.fields[name] = [v.strip("\n") if name != "example" else v for v in values]
@@ -542,6 +631,13 @@ class Reference:
                 self.problem(f"{e.where()}: command {w} is in no table")
             if not e.many("example") and not e.one("noexample"):
                 self.problem(f"{e.where()}: command {w} has no example (or `noexample:` and why)")
+        for e in unique(self.entries):
+            for i, _ in enumerate(e.many("example")):
+                checks = e.checks.get(i)
+                if not checks or not (checks["check"].strip() or checks["prints"] or checks["unchecked"]):
+                    self.problem(f"{e.where()}: example {i + 1} of {e.kind} {' '.join(e.words)} has its result "
+                                 "unchecked: a `check:` program after it, a line it `prints:`, or `unchecked:` "
+                                 "and why nothing a program sees can show it")
         statement_words = set(t.statements) | set(t.expression_words)
         for w in sorted(statement_words):
             if w not in self.statements and w not in self.functions:
@@ -561,6 +657,8 @@ class Reference:
                 self.problem(f"{e.where()}: function {w} is in no table")
         self.check_arity()
         self.check_option_tables()
+        self.check_option_rows()
+        self.check_methods()
         declared = {w: e for e in self.classes.values() for w in " ".join(e.many("declare")).split()}
         for w in t.object_type_words + t.declarations:
             if w not in declared:
@@ -597,10 +695,117 @@ class Reference:
                 self.problem(f"default-equation member {w} has no entry among the equation's members")
         return self.problems
 
+    def owner_entry(self, table, word):
+        """The entry of an option owner: its command's, or its class word's."""
+        if not table:
+            return self.commands.get(word)
+        for _, words in self.tables.synonym_groups(table):
+            if word in words:
+                return self.word_entry(table, words)
+        return None
+
+    def owner_pages(self):
+        """[(owner, entry)] of the option rows' commands and class words."""
+        if not hasattr(self, "_owner_pages"):
+            self._owner_pages = [(owner, self.owner_entry(owner[0], owner[1])) for owner in self.tables.option_owners]
+        return self._owner_pages
+
+    def option_defaults(self, set_ids):
+        """{upper-case word: default} of the rows of the sets that give one."""
+        defaults = {}
+        for set_id in set_ids:
+            for word, _, _, default in self.tables.option_sets.get(set_id, ("", []))[1]:
+                if default:
+                    defaults.setdefault(word, default)
+        return defaults
+
+    def sets_of_entry(self, e):
+        """The option set ids of the owners whose page the entry is."""
+        ids = []
+        for (table, word, _, sets), entry in self.owner_pages():
+            if entry is e:
+                ids += [i for i in sets if i not in ids]
+        return ids
+
+    def check_option_rows(self):
+        """Each owner's page names options of its rows only, and every row of
+        its sets has a line: on the page, or in the `== options NAME` entry
+        of its set."""
+        sets = self.tables.option_sets
+        by_name = {name: set_id for set_id, (name, _) in sets.items()}
+        for name, e in self.optionsets.items():
+            if name not in by_name:
+                continue
+            written = set()
+            for row in e.many("option"):
+                written.update(option_words(row.partition("\t")[0]))
+            words = {w for w, *_ in sets[by_name[name]][1]}
+            for w in sorted(words - written):
+                self.problem(f"{e.where()}: the option {w} of the set {name} has no line")
+            for w in sorted(written - words):
+                self.problem(f"{e.where()}: {w} is no option of the set {name} (objects/keywords/option_rows.def)")
+        every = {w for w, *_ in sets["every"][1]}
+        if "every" in sets and sets["every"][0] not in self.optionsets:
+            self.problem(f"the options every command takes have no `== options {sets['every'][0]}` entry")
+        for (table, word, _, ids), e in self.owner_pages():
+            label = f"{table}: {word}" if table else word
+            if e is None:
+                self.problem(f"the option rows of {label} name no entry (objects/keywords/option_rows.def)")
+                continue
+            unknown = [i for i in ids if i not in sets]
+            if unknown:
+                self.problem(f"{label}: no option set {', '.join(unknown)}")
+                continue
+            written = set()
+            for row in e.many("option") + (self.borrowed_entry(e).many("option") if self.borrowed_entry(e) else []):
+                written.update(option_words(row.partition("\t")[0]))
+            accepted = set(every).union(*({w for w, *_ in sets[i][1]} for i in ids))
+            for w in sorted(written - accepted):
+                self.problem(f"{e.where()}: {w} is no option of {label} (objects/keywords/option_rows.def)")
+            for i in ids:
+                name, rows = sets[i]
+                if name in self.optionsets:
+                    continue
+                for w, *_ in rows:
+                    if w not in written:
+                        self.problem(f"{e.where()}: the option {w} of {label} (set {name}) has no line")
+
+    def check_methods(self):
+        """Each method's command word and each estimation word is a command
+        word of the tables (its entry is the command's); every variant's main
+        code and every row of the estimation sheet names a method."""
+        m = self.tables.methods
+        mains = {row[0] for row in m["METHOD"]}
+        codes = mains | {row[0] for row in m["VARIANT"]}
+        commands = set(self.tables.commands)
+        for row in m["METHOD"]:
+            if row[2] not in commands:
+                self.problem(f"the method {row[0]} ({row[1]}) has the word {row[2]}, which is no command word "
+                             "(objects/keywords/estimation_methods.def)")
+        for word, code in m["METHOD_WORD"]:
+            if word not in commands:
+                self.problem(f"the estimation word {word} is no command word (objects/keywords/estimation_methods.def)")
+            if code not in codes:
+                self.problem(f"the estimation word {word} names no method {code}")
+        for row in m["VARIANT"]:
+            if row[2] not in mains:
+                self.problem(f"the variant {row[0]} names no main code {row[2]}")
+        for row in m["SHEET_METHOD"]:
+            if row[0] not in mains:
+                self.problem(f"the sheet's method row {row[1]!r} names no main code {row[0]}")
+
+    def borrowed_entry(self, e):
+        target = e.one("as")
+        if not target:
+            return None
+        table, _, word = target.rpartition("/")
+        return self.words.get((table, word))
+
     def check_option_tables(self):
         tables = self.tables.option_tables
+        row_sets = {name for name, _ in self.tables.option_sets.values()}
         for name, e in self.optionsets.items():
-            if name not in tables:
+            if name not in tables or name in row_sets:
                 continue  # a list of options written once for several pages
             written = set()
             for row in e.many("option"):
@@ -620,6 +825,7 @@ class Reference:
         for name in tables:
             if name not in self.optionsets:
                 self.problem(f"the option table {name} has no options entry")
+
         for e in self.entries:
             for name in e.many("optionset"):
                 if name not in self.optionsets:
@@ -676,17 +882,23 @@ def prose_page(name):
 
 def option_words(head):
     """The upper-case option words an option line's head names: "a, b=x"
-    names A and B; text in brackets (the default) does not count."""
+    names A and B, "w=series (wgt=, weight=)" W, WGT and WEIGHT; text in
+    brackets (the default) does not count, nor a value after "=" or "|"."""
     head = re.sub(r"\[.*?\]", "", head)
     words = []
-    for part in head.split(","):
-        m = re.match(r"\s*([@A-Za-z?][A-Za-z0-9_?]*)", part)
+    for inner in re.findall(r"\(([^)]*)\)", head):
+        for part in inner.split(","):
+            m = re.fullmatch(r"\s*([@A-Za-z?][A-Za-z0-9_?]*)\s*=?\s*", part)
+            if m:
+                words.append(m.group(1).upper())
+    for part in re.sub(r"\([^)]*\)", "", head).split(","):
+        m = re.match(r"\s*[+-]?([@A-Za-z?][A-Za-z0-9_?]*)", part)
         if m:
             words.append(m.group(1).upper())
-    return words
+    return list(dict.fromkeys(words))
 
 
-GENERATED_TABLES = {"file types", "database types", "glm families", "glm links"}
+GENERATED_TABLES = {"file types", "database types", "glm families", "glm links", "estimation methods"}
 
 
 class Writer:
@@ -808,15 +1020,22 @@ class Writer:
         for name in e.many("table"):
             out.append(self.generated_table(name))
         options = e.many("option") + (borrowed.many("option") if borrowed else [])
+        own_sets = self.ref.sets_of_entry(e) + (self.ref.sets_of_entry(borrowed) if borrowed else [])
         if options:
             out.append(f"<{h}>Options</{h}>")
-            out.append(self.option_table(options, depth))
-        for name in e.many("optionset"):
+            out.append(self.option_table(options, depth, self.ref.option_defaults(own_sets)))
+        shared = list(e.many("optionset"))
+        for set_id in own_sets:
+            name = self.ref.tables.option_sets[set_id][0]
+            if name in self.ref.optionsets and name not in shared:
+                shared.append(name)
+        for name in shared:
             oe = self.ref.optionsets[name]
             out.append(f"<{h}>{self.inline(oe.one('summary'), depth)}</{h}>")
             for text in oe.many("text"):
                 out.append(self.paragraphs(text, depth))
-            out.append(self.option_table(oe.many("option"), depth))
+            set_ids = [i for i, (n, _) in self.ref.tables.option_sets.items() if n == name]
+            out.append(self.option_table(oe.many("option"), depth, self.ref.option_defaults(set_ids)))
         if e.one("makes"):
             out.append(f"<{h}>What it makes or shows</{h}>")
             out.append(self.paragraphs(e.one("makes"), depth))
@@ -840,16 +1059,22 @@ class Writer:
     def generated_table(self, name):
         if name == "file types":
             rows = "".join(f"<tr><td><code>{html.escape(w)}</code></td><td>{html.escape(d)}</td>"
-                           f"<td>{html.escape(x)}</td></tr>" for d, w, x in self.ref.tables.file_types)
+                           f"<td>{html.escape(x or 'none: a database server or data source, named by the argument')}</td></tr>"
+                           for d, w, x in self.ref.tables.file_types)
             return ("<table><tr><th>type=</th><th>kind of file</th><th>file names</th></tr>" + rows + "</table>")
         if name in self.ref.tables.glm:
             heads, rows = self.ref.tables.glm[name]
             return ("<table><tr>" + "".join(f"<th>{h}</th>" for h in heads) + "</tr>" +
                     "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
                             f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
+        if name == "estimation methods":
+            rows = "".join(f"<tr><td><code>{html.escape(w.lower())}</code></td><td>{html.escape(t)}</td></tr>"
+                           for w, t in self.ref.tables.method_texts())
+            return "<table><tr><th>method</th><th>the output's method line</th></tr>" + rows + "</table>"
         if name == "database types":
-            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td><td><code>{html.escape(l)}</code></td>"
-                           f"<td>{html.escape(d)}</td><td>{html.escape(x)}</td></tr>"
+            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td>"
+                           f"<td>{'<code>' + html.escape(l) + '</code>' if l else 'none: type= only'}</td>"
+                           f"<td>{html.escape(d)}</td><td>{html.escape(x or 'none: on a server or service')}</td></tr>"
                            for d, t, l, x in self.ref.tables.database_types if t)
             return ("<table><tr><th>type=</th><th>letter</th><th>kind of database</th><th>file extension</th></tr>"
                     + rows + "</table>")
@@ -873,7 +1098,9 @@ class Writer:
         out.append("</table>")
         return "\n".join(out)
 
-    def option_table(self, rows, depth):
+    def option_table(self, rows, depth, defaults=None):
+        """The option lines as a table; a line without its default in
+        brackets shows the row's default of its first word."""
         out = ["<table><tr><th>option</th><th>what it does</th><th>default</th></tr>"]
         for row in rows:
             name, _, text = row.partition("\t")
@@ -881,6 +1108,9 @@ class Writer:
             default = ""
             if m:
                 name, default = m.group(1), m.group(2)
+            elif defaults:
+                words = option_words(name)
+                default = defaults.get(words[0], "") if words else ""
             out.append(f"<tr><td><code>{html.escape(name)}</code></td>"
                        f"<td>{self.inline(text.replace(chr(10), ' '), depth)}</td>"
                        f"<td>{html.escape(default)}</td></tr>")
@@ -938,6 +1168,12 @@ class Writer:
             if rows:
                 body.append(f"<h2>Members: {html.escape(members)}</h2>")
                 body += [self.word_block(members, words) for _, words in rows]
+        refused = ref.tables.not_members.get(table, [])
+        if refused:
+            body.append("<h2>Not members</h2>")
+            body.append("<p>Words that are no members of this class; the refusal says what is meant.</p>")
+            body.append("<ul>" + "".join(f"<li><code>{html.escape(w)}</code>: "
+                                         f"{html.escape(m.replace('<name>', 'name'))}</li>" for w, m in refused) + "</ul>")
         common = ref.tables.synonym_groups("common members")
         body.append("<h2>Members of every object</h2>")
         body.append("<p>" + ", ".join(f'<a href="../{CONTEXT_PAGES["objects"]}#{slug(words[0])}">'
@@ -1139,9 +1375,231 @@ def write_examples(ref, root, folder):
     for e in ref.entries:
         for i, example in enumerate(e.many("example")):
             name = example_name(e, i)
+            checks = e.checks.get(i, {"check": "", "prints": [], "unchecked": ""})
             with open(os.path.join(folder, name + ".prg"), "w", encoding="latin-1") as f:
                 f.write(f"' The example of {e.kind} {' '.join(e.words)} ({e.where()}).\n")
-                f.write(EXAMPLE_PREAMBLE + example)
+                # What it prints, views and all (scripts/run-programs reads these lines).
+                for text in checks["prints"]:
+                    f.write(f"' prints: {text}\n")
+                f.write(EXAMPLE_PREAMBLE + ("pon\n" if checks["prints"] else "") + example)
+                if checks["prints"]:
+                    f.write("poff\n")
+                if checks["check"]:
+                    f.write("' What it made, checked.\ninclude _example_checks\n" + checks["check"])
+            written += 1
+    return written
+
+
+# The counts at the limits of their type. Each example's counts (the numbers
+# on the lines that run its word, and the numeric options its option lines
+# list) and each @-function's numeric arguments, taken in turn at every limit
+# below, must end at once with the result or one error, leaving the page's
+# objects as they were when it fails: one program per example or function,
+# a fresh page of Klein's data before each case.
+LIMIT_VALUES = ["0", "-1", "2147483647", "2147483648", "9007199254740993", "1e308", "-1e308", "na"]
+# The value names of option lines and function arguments that stand for a
+# number.
+NUMERIC_VALUES = {"n", "k", "m", "p", "q", "h", "number", "integer", "count", "lags", "lag", "x", "a", "b", "v",
+                  "v1", "v2", "r", "s", "y", "rho", "i", "j", "i1", "j1", "i2", "j2", "t", "f", "pv", "fv",
+                  "pmt", "d", "w", "lambda"}
+# Matrix arguments of the matrix functions share the letters m and v.
+MATRIX_FUNCTION_FILES = ("functions_matrix.ref",)
+FUNCTION_TARGETS = ("series lim_r = ", "matrix lim_r = ")
+# The words whose count is not a size of work: the error counter the cases
+# run under, and the time SLEEP is asked to wait.
+LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
+# Options whose count is the work asked for, which the status line counts
+# and a break ends: the bootstrap repetitions of the BDS test.
+LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
+# The notices a word's limits write and go on: `arch(na, 1)` leaves the
+# order at its default and names the word NA, which is no order, as an
+# option the command does not know.
+LIMIT_NOTICES = {"ARCH": ["Warning: NA is an unrecognized option for ARCH"]}
+# Seconds within which a case must end, far above what any takes.
+LIMIT_CASE_SECONDS = 30
+# The kinds of entries whose examples run a command of the word.
+LIMIT_KINDS = ("command", "word", "class")
+NUMBER = re.compile(r"(?<![\w.@%!$:\"'])-?(?:\d+\.\d*|\.\d+|\d+)(?:[eE][-+]?\d+)?(?![\w.:\"'])")
+
+
+def quoted_spans(line):
+    return [m.span() for m in re.finditer(r'"[^"]*"', line)]
+
+
+def expression_start(line, spans):
+    """Where the expression of an assignment begins: past the first "=" outside
+    quotes and parentheses (none: the line's end)."""
+    depth = 0
+    for i, c in enumerate(line):
+        if any(a <= i < b for a, b in spans):
+            continue
+        if c == "(":
+            depth += 1
+        elif c == ")":
+            depth -= 1
+        elif c == "=" and depth == 0:
+            return i
+    return len(line)
+
+
+def limit_numbers(line):
+    """The spans of the numbers of a command line that a case varies: outside
+    quotes and before the expression of an assignment, whose numbers are data,
+    not counts (a declaration's sizes are counts)."""
+    spans = quoted_spans(line)
+    end = expression_start(line, spans)
+    return [n.span() for n in NUMBER.finditer(line, 0, end)
+            if not any(a <= n.start() < b for a, b in spans)]
+
+
+def runs_word(line, words):
+    low = line.lower()
+    return any(re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", low) for w in words)
+
+
+def numeric_options(e):
+    """The option words of the entry whose value is a number: lag=n, m=n ..."""
+    found = []
+    for option in e.many("option"):
+        head = option.split("\t", 1)[0]
+        head = re.sub(r"\[.*?\]", "", head)
+        head = re.sub(r"\(.*?\)", "", head)
+        for part in head.split(","):
+            m = re.match(r"\s*([A-Za-z][A-Za-z0-9_]*)=([A-Za-z0-9_]+)\s*$", part)
+            if m and m.group(2).lower() in NUMERIC_VALUES:
+                found.append(m.group(1).lower())
+    return found
+
+
+def with_option(line, words, option, value):
+    """The line with option=value among the options of the entry's word: in
+    its parentheses, or in new ones after it."""
+    for w in words:
+        m = re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", line.lower())
+        if not m:
+            continue
+        end = m.end()
+        if end < len(line) and line[end] == "(":
+            return line[:end + 1] + f"{option}={value}, " + line[end + 1:]
+        return line[:end] + f"({option}={value})" + line[end:]
+    return None
+
+
+def example_cases(e, example):
+    """[(lines before, varied line)] of the example's counts at every limit."""
+    lines = [l for l in example.split("\n") if l.strip() and not l.lstrip().startswith("'")]
+    cases = []
+    words = [w.lower() for w in e.words]
+    for i, line in enumerate(lines):
+        if not runs_word(line, words):
+            continue
+        for a, b in limit_numbers(line):
+            for value in LIMIT_VALUES:
+                cases.append((lines[:i], line[:a] + value + line[b:]))
+        if e.kind != "class":
+            for option in numeric_options(e):
+                if any((w.upper(), option) in LIMIT_OPTIONS_LEFT_OUT for w in e.words):
+                    continue
+                if re.search(r"(?<![\w])" + option + r"\s*=", line.lower()):
+                    continue
+                for value in LIMIT_VALUES:
+                    varied = with_option(line, words, option, value)
+                    if varied:
+                        cases.append((lines[:i], varied))
+        break
+    return cases
+
+
+def function_cases(e):
+    """[(lines before, varied line)] of a function's numeric arguments: each at
+    every limit, the others at plain values."""
+    cases = []
+    matrix = e.source.endswith(MATRIX_FUNCTION_FILES)
+    for syntax in e.many("syntax"):
+        m = re.match(r"\s*(@\w+)\((.*)\)\s*$", syntax)
+        if not m:
+            continue
+        required = m.group(2).split("[")[0]
+        args = [a.strip() for a in required.split(",") if a.strip()]
+        if not args or any(a.lower() not in NUMERIC_VALUES for a in args):
+            continue
+        if matrix and any(a.lower() in ("m", "v") for a in args):
+            continue
+        plain = ["0.5" if a.lower() == "p" else "2" for a in args]
+        for k in range(len(args)):
+            for value in LIMIT_VALUES:
+                call = ", ".join(value if j == k else plain[j] for j in range(len(args)))
+                target = "matrix lim_r" if matrix else "series lim_r"
+                cases.append(([], f"{target} = {m.group(1).lower()}({call})"))
+        break
+    return cases
+
+
+LIMIT_CHECKS = """\
+' Ends the program with the cases that failed: more than one error, objects
+' left or lost by a case that failed, or a case that ran past its time.
+subroutine lim_case(string %case, scalar errors, string %before, scalar seconds)
+  !lim_new = @errorcount - errors
+  if !lim_new > 1 then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(!lim_new) + " errors]"
+  endif
+  if !lim_new > 0 and %before <> "-" and @wlookup("*") <> %before then
+    %lim_failed = %lim_failed + " [" + %case + ": left " + @wlookup("*") + " in place of " + %before + "]"
+  endif
+  if seconds > {seconds} then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(seconds) + " s]"
+  endif
+endsub
+"""
+
+
+def limit_program(title, cases, notices=()):
+    out = [f"' {title}"] + [f"' warns: {n}" for n in notices] + [
+           "' at the limits of their type: each case ends at once, with its result",
+           "' or one error, and a case that fails leaves the page's objects as they",
+           "' were.",
+           LIMIT_CHECKS.replace("{seconds}", str(LIMIT_CASE_SECONDS)),
+           'string %lim_failed = ""', "setmaxerrs 1000000"]
+    for before, varied in cases:
+        shown = varied.strip().replace('"', "'")
+        out += ["close @all", EXAMPLE_PREAMBLE.strip()] + before
+        # A function's domain errors leave its series with missing values,
+        # as every series expression does.
+        before_list = '"-"' if varied.startswith(FUNCTION_TARGETS) else '@wlookup("*")'
+        out += ["!lim_errors = @errorcount", f"%lim_before = {before_list}", "tic", varied,
+                "!lim_seconds = @toc",
+                f'call lim_case("{shown}", !lim_errors, %lim_before, !lim_seconds)']
+    out += ["close @all", "clearerrs", "setmaxerrs 1", 'if %lim_failed <> "" then',
+            "  seterr %lim_failed", "endif", ""]
+    return "\n".join(out)
+
+
+def write_limits(ref, root, folder):
+    """One program per example or function with counts, its cases at every
+    limit (LIMIT_VALUES); Klein's data in data/."""
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "data"))
+    shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(folder, "data"))
+    for path in EXAMPLE_PROGRAMS:
+        shutil.copy(os.path.join(root, path), folder)
+    written = 0
+    for e in ref.entries:
+        programs = []
+        if LIMIT_WORDS_LEFT_OUT.intersection(w.upper() for w in e.words):
+            continue
+        if e.kind in LIMIT_KINDS:
+            for i, example in enumerate(e.many("example")):
+                programs.append((example_name(e, i), example_cases(e, example)))
+        elif e.kind == "function":
+            programs.append((example_name(e, 0), function_cases(e)))
+        for name, cases in programs:
+            if not cases:
+                continue
+            title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
+            with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
+                notices = [n for w in e.words for n in LIMIT_NOTICES.get(w.upper(), [])]
+                f.write(limit_program(title, cases, notices))
             written += 1
     return written
 
@@ -1223,21 +1681,35 @@ PLANTS = [
      "command PLANTEDWORD has no entry"),
     ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
      "command PLANTEDCHAIN has no entry"),
-    ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
+    ("objects/keywords/object_words.def", 'WORD(series, "IPOLATE", 221)\n', 'WORD(series, "PLANTEDVIEW", 98)\n',
      "series: PLANTEDVIEW has no entry"),
-    ("objects/keywords/estimation_object_words.cpp", '    {"@SE", kScalarMember, summarystat::kStandardError},\n',
-     '    {"@PLANTEDMEMBER", kScalarMember, 99999},\n', "equation statistics: @PLANTEDMEMBER has no entry"),
+    ("objects/keywords/object_members.def", 'MEMBER(equation_statistics, "@SE", scalar, summarystat::kStandardError)\n',
+     'MEMBER(equation_statistics, "@PLANTEDMEMBER", scalar, 99999)\n', "equation statistics: @PLANTEDMEMBER has no entry"),
     ("lang/keywords/expression_keywords.h", '    {"@ABS", kFunction, 700},\n', '    {"@PLANTEDFN", kFunction, 9999},\n',
      "function @PLANTEDFN has no entry"),
     ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
      "statement word PLANTEDFLOW has no entry"),
     ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
-    ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
+    ("import/transfer/import_clauses.def", 'CLAUSE("@FREQ", kFreq)\n', 'CLAUSE("@PLANTEDCLAUSE", kFreq)\n',
      "the option @PLANTEDCLAUSE of the table import clauses has no line"),
+    ("tabulation/conversion_methods.def", 'CONVERSION("SUMSQ", "", "", "", 0, kContractSumsq, 0)\n',
+     'CONVERSION("PLANTEDMETHOD", "", "", "", 0, kContractSumsq, kExpandRepeat)\n',
+     "the option PLANTEDMETHOD of the table contraction methods has no line"),
     ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
      ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
     ("lang/keywords/commands_data.ref", "", "== command GHOSTWORD\nsummary: Gone.\nexample:\n  ls cn c p\n\n",
      "command GHOSTWORD is in no table"),
+    # A made-up option on the LS page, and an option row without a line.
+    ("lang/keywords/commands_estimation.ref", "syntax: ls(options) y x1 [x2 ...] [ar(1) ma(1) ...]\n",
+     "option plantedopt: a made-up option.\n", "PLANTEDOPT is no option of LS"),
+    ("objects/keywords/option_rows.def", 'OPTION(sort, "D", flag, "", "")\n', 'OPTION(sort, "PLANTEDROW", flag, "", "")\n',
+     "the option PLANTEDROW of SORT (set sort) has no line"),
+    # A method code whose word is no command, and one added with its word.
+    ("objects/keywords/estimation_methods.def", 'METHOD(kCointreg, 20, "COINTREG", plain, "Nonstationary Regression")\n',
+     'METHOD(kPlanted, 21, "PLANTEDMETHOD", plain, "Planted")\n',
+     "the method kPlanted (21) has the word PLANTEDMETHOD, which is no command word"),
+    ("objects/keywords/estimation_methods.def", 'METHOD_WORD("COINTREG", kCointreg)\n',
+     'METHOD_WORD("PLANTEDWORD", kCointreg)\n', "the estimation word PLANTEDWORD is no command word"),
 ]
 
 
@@ -1341,6 +1813,7 @@ def main():
     parser.add_argument("--out", help="the help folder: the pages go to its Tamrix7Help/, the users' README and "
                                       "the examples' data beside them")
     parser.add_argument("--examples", help="the folder of the examples' programs")
+    parser.add_argument("--limits", help="the folder of the programs of the counts at their limits")
     parser.add_argument("--man", help="the man page to write")
     parser.add_argument("--stamp", help="a file written once everything is written")
     parser.add_argument("--check", action="store_true", help="only check the entries against the tables")
@@ -1379,6 +1852,8 @@ def main():
             write_readme(root, os.path.join(args.out, "README.md"))
         if args.examples:
             write_examples(ref, root, args.examples)
+        if args.limits:
+            write_limits(ref, root, args.limits)
         if args.man:
             write_man(ref, args.man, usage_text(root))
         if args.stamp:

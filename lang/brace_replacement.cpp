@@ -214,6 +214,25 @@ constexpr size_t kMostVariableNameCharacters = 30;
 
 }  // namespace
 
+const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at, size_t& end,
+                                       std::string& name) {
+  size_t j = at + 1;
+  while (j < t.size() && j - at - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
+  name = asciiUpperCopy(t.substr(at, j - at));
+  end = j;
+  const ProgramSymbol* s = name.size() > 1 ? run.findVariable(name) : nullptr;
+  if (s == nullptr && name.size() > 2) {
+    // %12 with only %1 defined: %1 followed by "2".
+    const ProgramSymbol* shorter = run.findVariable(std::string_view(name).substr(0, 2));
+    if (shorter != nullptr) {
+      s = shorter;
+      name.resize(2);
+      end = at + 2;
+    }
+  }
+  return s;
+}
+
 void replaceProgramVariables(vstring& text) {
   if (threadErrorPending() || runningProgram() == nullptr) return;
   const std::string_view t = text.view();
@@ -245,19 +264,9 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
       ++i;
       continue;
     }
-    size_t j = i + 1;
-    while (j < t.size() && j - i - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
-    std::string name = asciiUpperCopy(t.substr(i, j - i));
-    const ProgramSymbol* s = name.size() > 1 ? context.findVariable(name) : nullptr;
-    if (s == nullptr && name.size() > 2) {
-      // %12 with only %1 defined: %1 followed by "2".
-      const ProgramSymbol* shorter = context.findVariable(std::string_view(name).substr(0, 2));
-      if (shorter != nullptr) {
-        s = shorter;
-        name.resize(2);
-        j = i + 2;
-      }
-    }
+    size_t j = i;
+    std::string name;
+    const ProgramSymbol* s = programVariableAt(context, t, i, j, name);
     if (s == nullptr) {
       if (name.size() == 1) {
         if (!(legacy && c == '%')) out.push_back(c);

@@ -11,6 +11,8 @@
 
 namespace tamrix {
 
+class ProgramRunContext;
+struct ProgramSymbol;
 class vstring;
 
 // Replaces every brace name of the text in place; depth counts nested
@@ -37,6 +39,15 @@ void replaceBraces(vstring& text, int32_t depth);
 // unknown %name disappears. Error 2121 when the text outgrows the shared
 // buffer; nothing changes then.
 void replaceProgramVariables(vstring& text);
+// The program variable that the "!" or "%" at t[at] names, as the
+// replacements read it: up to 30 letters, digits, underscores and dollar
+// signs behind the sigil, upper-cased into `name`, looked up in the tables
+// in force; when none has it and more than one character follows the
+// sigil, the sigil with the first character alone. `end` is the offset past
+// what the variable takes (past the whole name when none is found); null
+// when none is found.
+const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at, size_t& end,
+                                       std::string& name);
 // replaceProgramVariables of `text`, appended to `out` (`text` as it is when
 // no program runs); the limit counts what is appended. False on error 2121,
 // with `out` left part written.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "lang/brace_replacement.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 
@@ -51,7 +52,7 @@ void forEachFunctionCall(std::string_view text, Found found) {
     size_t end = i + 1;
     std::string word;
     while (end < text.size() && nameCharacter(text[end]))
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[end++])));
+      word += textchars::asciiUpper(text[end++]);
     for (const FunctionFamily& family : kFamilies) {
       if (word == family.name) found(word, family.bit);
     }

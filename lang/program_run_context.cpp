@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/scalar/scalar.h"
+#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parser_engine.h"
@@ -170,20 +171,19 @@ bool ProgramRunContext::saveMessageLog(const vstring* rawOptions, std::string_vi
 }  // namespace tamrix
 
 namespace tamrix {
-namespace {
-bool isNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
-}
-
-}  // namespace
-
 ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int32_t kind) {
   if (threadErrorPending()) return nullptr;
   const std::string key = normaliseSymbolName(name);
   ProgramSymbol* found = findVariable(key);
-  if (found != nullptr && found->kind != 0 && found->kind != symbol_kind::kUndefinedName) return found;
+  // A name built from replacement variables whose expansion named nothing
+  // is classified again: the variables may name an object now.
+  const bool openKind = found != nullptr && (found->kind == 0 || found->kind == symbol_kind::kUndefinedName ||
+                                             (found->kind == symbol_kind::kReplacementName &&
+                                              (found->expandedKind == 0 ||
+                                               found->expandedKind == symbol_kind::kUndefinedName)));
+  if (found != nullptr && !openKind) return found;
   int32_t expanded = 0;
-  const int32_t actual = classifyProgramName(key, kind, nullptr, &expanded);
+  const int32_t actual = classifyProgramName(key, kind, found, &expanded);
   if (threadErrorPending()) return nullptr;
   if (found != nullptr) {
     found->kind = actual;
@@ -219,35 +219,34 @@ int32_t ProgramRunContext::classifyName(std::string_view name) {
 void ProgramRunContext::replaceProgramVariables(vstring& text) {
   if (threadErrorPending()) return;
   const std::string_view t = text.view();
+  if (t.find_first_of("!%") == std::string_view::npos) return;
   std::string out;
+  std::string name;
   bool quoted = false;
   bool changed = false;
   for (size_t i = 0; i < t.size();) {
     const char c = t[i];
     if (c == '"') quoted = !quoted;
     if (!quoted && (c == '!' || c == '%')) {
-      size_t j = i + 1;
-      while (j < t.size() && isNameChar(t[j])) ++j;
-      if (j > i + 1) {
-        const ProgramSymbol* s = lookupScopedSymbol(normaliseSymbolName(t.substr(i, j - i)));
-        if (s != nullptr && s->textValue != nullptr) {
-          out.append(s->textValue->view());
-          changed = true;
-          i = j;
-          continue;
+      size_t end = i + 1;
+      const ProgramSymbol* s = programVariableAt(*this, t, i, end, name);
+      if (s != nullptr && s->textValue != nullptr) {
+        out.append(s->textValue->view());
+        changed = true;
+        i = end;
+        continue;
+      }
+      if (s != nullptr && s->scalarValue != nullptr && (s->symbolFlags & kSymbolDefined) != 0) {
+        const double v = s->scalarValue->value();
+        if (isNA(v)) {
+          out.append("NA");
+        } else {
+          vstring number(formatWithDisplayFormat(v, "g.15"));
+          out.append(trimInPlace(number).view());
         }
-        if (s != nullptr && s->scalarValue != nullptr) {
-          const double v = s->scalarValue->value();
-          if (isNA(v)) {
-            out.append("NA");
-          } else {
-            vstring number(formatWithDisplayFormat(v, "g.15"));
-            out.append(trimInPlace(number).view());
-          }
-          changed = true;
-          i = j;
-          continue;
-        }
+        changed = true;
+        i = end;
+        continue;
       }
     }
     out.push_back(c);

@@ -115,6 +115,10 @@ class ProgramRunContext final : public ProgramRun {
   // arguments) as a line's error is shown, naming the statement it arose
   // at; the run then stops.
   void reportPrescanError();
+  // The end of a run whose memory ran out (std::bad_alloc reached the run):
+  // the pending error 4 is shown as the error of the line that ran, and the
+  // run ends as runLines ends it.
+  void reportOutOfMemory();
   // The subroutine that runs (its 1-based index); 0 for the main program.
   int32_t currentRoutine() const { return currentRoutine_; }
 

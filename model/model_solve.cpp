@@ -19,6 +19,7 @@
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -557,7 +558,7 @@ void Model::solve(const vstring& sampleText) {
     }
     std::string history(name() != nullptr ? name() : "");
     std::transform(history.begin(), history.end(), history.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(textchars::asciiLowerByte(c)); });
     history += ".solve";
     const vstring sampleLine = solveSample_->text(false);
     for (series* v : vars) {

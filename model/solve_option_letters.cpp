@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/model.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/argument_list.h"
@@ -240,8 +241,8 @@ void Model::readStochasticOptions(std::span<const vstring> options) {
     if (text.empty() || equals == std::string_view::npos) continue;
     const vstring valueText(valueAfterEquals(option));
     const std::string_view value = valueText.view();
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    const char v = value.empty() ? 0 : static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+    const char letter = textchars::asciiUpper(text[0]);
+    const char v = value.empty() ? 0 : textchars::asciiUpper(value[0]);
     double x = 0;
     int32_t n = 0;
     bool ok = true;

@@ -1,4 +1,5 @@
 #include "oledb/property_bag.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +8,7 @@ namespace tamrix::oledb {
 
 bool MemoryPropertyBag::NoCase::operator()(const std::string& a, const std::string& b) const {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return textchars::asciiLower(x) < textchars::asciiLower(y);
   });
 }
 

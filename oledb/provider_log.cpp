@@ -11,6 +11,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "platform/com/error_info.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 
@@ -100,7 +101,7 @@ std::string lastEngineErrorText() {
   int length = 0;
   get_errmsg_ex(buffer, static_cast<int>(sizeof buffer) - 1, &length);
   std::string text(buffer);
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = textchars::asciiUpper(text[0]);
   return text;
 }
 

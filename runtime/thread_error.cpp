@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -351,7 +352,7 @@ vstring& getWindowsErrorText(bool withFallback) {
   if (error != 0) {
     char* scratch = threadScratchText();
     const char* text = strerror_r(error, scratch, static_cast<size_t>(threadBlock().scratchTextCapacity));
-    if (text != nullptr && *text != '\0') return out.assignView(platform::utf8ToCp1252(text));
+    if (text != nullptr && *text != '\0') return out.assignView(platform::programTextOfUtf8(text));
   }
   return withFallback ? out.assignChars("unknown Windows error") : out.clear();
 }
@@ -392,7 +393,9 @@ bool ProgramErrorCounter::shouldShow(int32_t code) const {
 }
 
 void ProgramErrorCounter::record(const vstring& text, bool uncounted, int32_t code) {
-  if (!uncounted) ++errorCount;
+  // The count stops at the largest number it holds: a wrap would start the
+  // run's allowance afresh.
+  if (!uncounted && errorCount < std::numeric_limits<int32_t>::max()) ++errorCount;
   ProgramRun* run = activeProgramRun();
   if (commandProcessorState().programRunning && run != nullptr && (run->hasMessageLog() || maxErrors > 1)) {
     run->logMessageAtLevel(text, 3);

@@ -1,4 +1,5 @@
 #include "tabulation/contraction.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "runtime/missing_value.h"
+#include "tabulation/conversion_methods.h"
 #include "tabulation/quantiles.h"
 #include "runtime/thread_error.h"
 
@@ -364,11 +366,8 @@ TextContractionResult contractTextsIndexed(const char* base, int32_t width, cons
 }
 
 int32_t contractionMethodCode(int32_t option) {
-  static constexpr std::array<int32_t, 8> kCodes = {
-      -1,           kContractMean, kContractSum,       kContractFirst, kContractLast,
-      kContractMax, kContractMin,  kContractNotAllowed};
-  const int32_t low = option & 0xF;
-  if (low >= 1 && low <= 7) return kCodes[static_cast<size_t>(low)];
+  const int32_t code = contractionOfHighToLowMethod(option & 0xF);
+  if (code >= 0) return code;
   threadErrorSet(errorcode::kInvalidContraction);
   return option;
 }
@@ -389,52 +388,15 @@ bool ContractionSpec::isNumericOnly() const {
 
 int32_t parseContractionMethod(std::string_view text, bool* outPropagate) {
   if (outPropagate != nullptr) *outPropagate = false;
-  struct Name {
-    const char* name;
-    const char* second;
-  };
-  static constexpr std::array<Name, 18> kNames = {{{"Mean", nullptr},
-                                                   {"Median", "Med"},
-                                                   {"Max", nullptr},
-                                                   {"Min", nullptr},
-                                                   {"Sum", nullptr},
-                                                   {"Sumsq", nullptr},
-                                                   {"Var", nullptr},
-                                                   {"Stdev", "Sd"},
-                                                   {"Skew", nullptr},
-                                                   {"Kurt", nullptr},
-                                                   {"Quantile", "Quant"},
-                                                   {"Nobs", "Obs"},
-                                                   {"NAs", nullptr},
-                                                   {"First", nullptr},
-                                                   {"Last", nullptr},
-                                                   {"Unique", nullptr},
-                                                   {"NotAllowed", "None"},
-                                                   {"Default", nullptr}}};
   size_t start = 0;
   while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
   const std::string_view word = text.substr(start);
-  auto same = [&](const char* name) {
-    if (name == nullptr || std::strlen(name) != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(word[i])) !=
-          std::tolower(static_cast<unsigned char>(name[i])))
-        return false;
-    return true;
-  };
-  for (size_t code = 0; code < kNames.size(); ++code)
-    if (same(kNames[code].name) || same(kNames[code].second)) return static_cast<int32_t>(code);
-
+  if (const ConversionMethod* m = conversionMethodOfWord(word); m != nullptr && m->contraction >= 0)
+    return m->contraction;
+  // The letters of the high-to-low methods, in lower case only.
   auto letterCode = [](char c) -> int32_t {
-    switch (c) {
-      case 'a': return kContractMean;
-      case 'f': return kContractFirst;
-      case 'l': return kContractLast;
-      case 'm': return kContractMin;
-      case 's': return kContractSum;
-      case 'x': return kContractMax;
-      default: return kContractUnrecognised;
-    }
+    const ConversionMethod* m = c >= 'a' && c <= 'z' ? conversionMethodOfLetter(c) : nullptr;
+    return m != nullptr && m->contraction >= 0 ? m->contraction : kContractUnrecognised;
   };
   if (word.size() == 1) return letterCode(word[0]);
   if (word.size() == 2) {

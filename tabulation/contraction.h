@@ -141,8 +141,9 @@ struct ContractionSpec {
   [[nodiscard]] bool isNumericOnly() const;
 };
 
-// The code of a method word (names and one-letter forms, see the table in
-// contraction.cpp); 18 when unrecognised. `outPropagate` (may be null) is
+// The code of a method word (the words of conversion_methods.h in any case,
+// and the letters of its high-to-low methods in lower case); 18 when
+// unrecognised. `outPropagate` (may be null) is
 // set when a one-letter form carries an "n".
 int32_t parseContractionMethod(std::string_view text, bool* outPropagate);
 

@@ -94,6 +94,15 @@ class Interpolation {
     }
   }
 
+  // The value in the first (or last) observation of its period, NA in the
+  // others.
+  void onePerPeriod(bool last) const {
+    for (int32_t k = s_; k <= r_; ++k) {
+      const int32_t at = last ? p_[k + 1] - 1 : p_[k];
+      for (int32_t j = p_[k]; j < p_[k + 1]; ++j) write(j, j == at ? x_[k] : NA);
+    }
+  }
+
   void linear() const {
     for (int32_t k = s_; k <= r_; ++k) {
       const int32_t n = count(k);
@@ -261,6 +270,8 @@ bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sour
     case kExpandQuadraticSum:
       if (!method.quadratic(expansion == kExpandQuadraticSum)) return false;
       break;
+    case kExpandFirstOfPeriod: method.onePerPeriod(false); break;
+    case kExpandLastOfPeriod: method.onePerPeriod(true); break;
     case kExpandLinearLast: method.linear(); break;
     case kExpandCubicSplineLast: method.spline(); break;
     default: method.constant(false); break;

@@ -22,7 +22,10 @@ inline constexpr int32_t kConversionNotAllowedError = 823;
 inline constexpr int32_t kInterpolateAlphaError = 1744;
 inline constexpr int32_t kInterpolationPeriodError = 1745;
 
-// Low-to-high methods.
+// Low-to-high methods: the values of bits 8-11 of a frequency-conversion
+// code, and two that no code stores: the value in the first or the last
+// destination observation of its period (the letters F and L of a typed
+// method, link_conversion.h).
 enum ExpansionCode : int32_t {
   kExpandConstantAverage = 256,
   kExpandConstantSum = 512,
@@ -31,6 +34,8 @@ enum ExpansionCode : int32_t {
   kExpandLinearLast = 1280,
   kExpandCubicSplineLast = 1536,
   kExpandConversionNotAllowed = 1792,
+  kExpandFirstOfPeriod = 0x10000,
+  kExpandLastOfPeriod = 0x20000,
 };
 
 // True on success. `contraction`, `strict` and `probability` as in

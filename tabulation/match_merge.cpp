@@ -11,6 +11,7 @@
 #include "matrix/views/int_vector.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/text/vstring.h"
 #include "tabulation/contraction.h"
 #include "tabulation/frequency_conversion.h"
 #include "tabulation/page_periods.h"
@@ -54,6 +55,67 @@ SideDates datesOf(const MatchSide& side, bool otherByDate, int32_t idCount, int3
       }
       out.low[i] = out.high[i] = dateToDayAndMillis(x);
     }
+  }
+  return out;
+}
+
+// From a lower frequency to a higher one by the pages' own dates, a
+// destination observation belongs to the source period its own period
+// starts in: its window is that period, so the destination observations of
+// one source period form one group. Each also knows whether it is the first
+// or the last of its source period in the calendar (its neighbours, on the
+// page or not, start in other periods). Observations that start in no
+// source period keep their own start as their window.
+struct ExpansionWindows {
+  SideDates dates;
+  std::vector<uint8_t> first;
+  std::vector<uint8_t> last;
+};
+
+ExpansionWindows expansionWindows(const PagePeriods& source, const PagePeriods& destination, int32_t count) {
+  ExpansionWindows out;
+  out.dates.low.resize(count);
+  out.dates.high.resize(count);
+  out.first.assign(static_cast<size_t>(count), 0);
+  out.last.assign(static_cast<size_t>(count), 0);
+  int32_t k = 0;
+  // Calendars whose periods never pass an instant end the search.
+  int64_t steps = 16 * (static_cast<int64_t>(source.obsCount()) + count) + 10000000;
+  // The source period that holds the instant, searched from position at;
+  // false when the instant lies between two periods or cannot be dated.
+  auto holding = [&](DatePair instant, int32_t& at) {
+    if (instant.isNA()) return false;
+    while (--steps >= 0) {
+      const DatePair start = source.periodDate(at, false);
+      const DatePair end = source.periodDate(at, true);
+      if (start.isNA() || end.isNA()) return false;
+      if (dateBefore(instant, start)) {
+        if (dateBefore(source.periodDate(at - 1, true), instant)) return false;
+        --at;
+      } else if (dateBefore(end, instant)) {
+        ++at;
+      } else {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (int32_t j = 0; j < count; ++j) {
+    const DatePair start = destination.periodDate(j, false);
+    int32_t at = k;
+    if (!holding(start, at)) {
+      out.dates.low[j] = out.dates.high[j] = start;
+      continue;
+    }
+    k = at;
+    const DatePair periodStart = source.periodDate(k, false);
+    const DatePair periodEnd = source.periodDate(k, true);
+    out.dates.low[j] = periodStart;
+    out.dates.high[j] = periodEnd;
+    const DatePair before = destination.periodDate(j - 1, false);
+    const DatePair after = destination.periodDate(j + 1, false);
+    out.first[j] = before.isNA() || dateBefore(before, periodStart) ? 1 : 0;
+    out.last[j] = after.isNA() || dateBefore(periodEnd, after) ? 1 : 0;
   }
   return out;
 }
@@ -145,8 +207,31 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
                          !destination.page->hasIdentifierDates() &&
                          comparedFrequencyCode(destination.page->frequencyCode()) <
                              comparedFrequencyCode(source.page->frequencyCode());
+  // Only the pages' dates meet here: identifiers would cut a period's
+  // destination observations into groups of their own.
+  const bool expanding = idCount == 0 && source.byDate && destination.byDate &&
+                         !source.page->hasIdentifierDates() &&
+                         !destination.page->hasIdentifierDates() && !source.page->isIntegerDated() &&
+                         comparedFrequencyCode(destination.page->frequencyCode()) >
+                             comparedFrequencyCode(source.page->frequencyCode());
+  // A source value placed over a period of several destination observations:
+  // the whole period, or its first or last observation in the calendar.
+  int32_t expansion = kExpandRepeat;
+  ExpansionWindows windows;
+  if (expanding) {
+    if (options.contraction == kContractNotAllowed) {
+      vstring detail("for the series ");
+      detail.append(vstring(std::string(sourceData.name).c_str()));
+      threadErrorSetWithTexts(kConversionNotAllowedError, vstring(""), detail);
+      return false;
+    }
+    if (options.contraction == kContractFirst) expansion = kExpandFirst;
+    if (options.contraction == kContractLast) expansion = kExpandLast;
+    windows = expansionWindows(*source.page, *destination.page, nDestination);
+  }
   const SideDates sourceDates = datesOf(source, destination.byDate, idCount, nSource, false);
-  const SideDates destinationDates = datesOf(destination, source.byDate, idCount, nDestination, byPeriods);
+  const SideDates destinationDates =
+      expanding ? windows.dates : datesOf(destination, source.byDate, idCount, nDestination, byPeriods);
   const bool withDates = !sourceDates.low.empty() && !destinationDates.low.empty();
 
   // Source order: the observations taken, by identifiers then date.
@@ -237,7 +322,11 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
         pairedSource.push_back(sourceOrder[k]);
         sourceMarkers.push_back(k + 1 == sj ? 1 : 0);
       }
-      plan.push_back(transferstep::kMatched);
+      // The first or last observation of a source period that lies off the
+      // page: nothing of the group shows the value.
+      const bool offPage = (expansion == kExpandFirst && windows.first[destinationOrder[d0]] == 0) ||
+                           (expansion == kExpandLast && windows.last[destinationOrder[d1]] == 0);
+      plan.push_back(offPage ? transferstep::kMatched | transferstep::kExcluded : transferstep::kMatched);
       si = sj;
     } else {
       plan.push_back(transferstep::kDestinationOnly);
@@ -270,7 +359,7 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
     std::vector<char> storage;
     StrnVector working;
     if (!makeWorkingCells(out.texts->cells(), sourceData.texts.width, storage, working)) return false;
-    if (!placeGroupTexts(working, layout, kExpandRepeat, layout.sourceIndex->length, values, &matched)) {
+    if (!placeGroupTexts(working, layout, expansion, layout.sourceIndex->length, values, &matched)) {
       return false;
     }
     if (!commitWorkingCells(*out.texts, working)) return false;
@@ -278,7 +367,7 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
     std::vector<double> copy(out.numbers.begin(), out.numbers.end());
     DblVector working = DblVector::overData(copy.data(), static_cast<int32_t>(copy.size()));
     const double unmatched = isCountCode(options.contraction) ? 0.0 : NA;
-    if (!placeGroupNumbers(working, layout, kExpandRepeat, layout.sourceIndex->length, values, unmatched,
+    if (!placeGroupNumbers(working, layout, expansion, layout.sourceIndex->length, values, unmatched,
                            &matched)) {
       return false;
     }

@@ -7,7 +7,12 @@
 //
 // Every destination observation finds the source observations that share
 // its identifiers and, when dates take part, whose dates fall in its period,
-// and receives one value contracted from them (contraction.h). The values
+// and receives one value contracted from them (contraction.h). From a lower
+// frequency to a higher one by the pages' dates alone, each destination
+// observation belongs to the source period its own period starts in: FIRST
+// and LAST put the value in that period's first or last observation of the
+// calendar (nothing where it lies off the page), NOTALLOWED refuses (823),
+// and every other contraction reaches all of them. The values
 // are placed through the transfer core of series_transfer.h on a working
 // copy: a failure leaves the destination as it was.
 

@@ -10,6 +10,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"
+#include "tabulation/conversion_methods.h"
 #include "tabulation/text_cells.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -353,20 +354,11 @@ int32_t parseExpansionMethod(std::string_view text) {
   size_t start = 0;
   while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
   const std::string_view word = text.substr(start);
-  struct Word {
-    std::string_view name;
-    std::string_view letter;
-    int32_t code;
-  };
-  static constexpr Word kWords[] = {{"first", "f", kExpandFirst},
-                                    {"last", "l", kExpandLast},
-                                    {"repeat", "r", kExpandRepeat},
-                                    {"distribute", "d", kExpandDistribute}};
-  for (const Word& w : kWords) {
-    if (asciiEqualsNoCase(word, w.name) || word == w.letter) return w.code;
-  }
-  if (word == "notallowed") return kExpandNotAllowed;
-  return kExpandUnrecognised;
+  const ConversionMethod* m = conversionMethodOfWord(word);
+  // A letter counts in lower case only.
+  if (m == nullptr && word.size() == 1 && word[0] >= 'a' && word[0] <= 'z')
+    m = conversionMethodOfLetter(word[0]);
+  return m != nullptr ? m->expansion : kExpandUnrecognised;
 }
 
 bool placeGroupNumbers(DblVector& cells, const TransferLayout& layout, int32_t expansion,

@@ -36,9 +36,9 @@ enum ExpansionMethod : int32_t {
   kExpandDistribute = 5,  // the value divided by the number of rows
 };
 
-// The code of an expansion word: "first", "last", "repeat", "distribute" in
-// any case, or f, l, r, d (lower case only); "notallowed" gives 1; anything
-// else 0. Leading white space is skipped.
+// The code of an expansion word of conversion_methods.h ("first", "last",
+// "repeat", "distribute", "notallowed" in any case) or its letter (f, l, r,
+// d, lower case only); anything else 0. Leading white space is skipped.
 int32_t parseExpansionMethod(std::string_view text);
 
 // Mode bits of a transfer.

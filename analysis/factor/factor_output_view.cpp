@@ -15,6 +15,7 @@
 #include "analysis/factor/factor_specification.h"
 #include "output/table/dense_table.h"
 #include "output/table/matrix_tables.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_text.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kRuleLeft = 0x1000;
 std::string capitalisedWords(std::string text) {
   bool start = true;
   for (char& c : text) {
-    if (start && std::isalpha(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (start && std::isalpha(static_cast<unsigned char>(c))) c = textchars::asciiUpper(c);
     start = c == ' ';
   }
   return text;

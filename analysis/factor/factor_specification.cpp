@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "estimation/equation/option_list_texts.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -33,12 +34,12 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
 
 bool present(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
-  return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+  return !slots.empty() && hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
 }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return textchars::asciiLower(x) == textchars::asciiLower(y);
          });
 }
 

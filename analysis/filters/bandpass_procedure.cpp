@@ -30,6 +30,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/bandpass_filter.h"
 
@@ -161,7 +162,7 @@ bool parseOptions(std::span<const vstring> options, BandPassSettings& settings) 
       if (name == "LOW") {
         settings.low = number;
       } else if (name == "LAG") {
-        settings.lag = isNA(number) ? 0 : static_cast<int32_t>(number);
+        settings.lag = truncatedInt32(number);
       } else {
         settings.high = number;
       }
@@ -328,7 +329,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   settings.cycleName = freeObjectName("BPFILTER");
   const std::string given = firstToken(arguments.view());
   const int32_t slots = static_cast<int32_t>(std::min(options.size(), kFilterOptionSlots));
-  const bool prompt = optionPresent("PROMPT", options.data(), slots);
+  const bool prompt = hasOptionWord(options.data(), slots, "PROMPT");
   const bool dialog =
       ui::canAskUser() &&
       ((given.empty() && interactivePromptAllowed(options.empty() ? nullptr : options.data())) || prompt);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/matrix/number_list.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/command_options.h"
@@ -11,6 +12,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 #include "stats/independence/vratio_bootstrap.h"
 #include "stats/independence/vratio_result.h"
 
@@ -24,7 +26,7 @@ bool sameWord(const vstring& value, const char* word) {
   const std::string_view w(word);
   if (v.size() != w.size()) return false;
   for (size_t i = 0; i < v.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(v[i])) != std::tolower(static_cast<unsigned char>(w[i]))) {
+    if (textchars::asciiLower(v[i]) != textchars::asciiLower(w[i])) {
       return false;
     }
   }
@@ -90,7 +92,7 @@ void VratioOptions::setDefaults(bool panelPage) {
 void VratioOptions::parse(std::span<const vstring> options, const vstring& arguments) {
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const vstring* o = options.data();
-  if (n > 0 && optionPresent("grid", o, n)) useGrid = 1;
+  if (n > 0 && hasOptionWord(o, n, "grid")) useGrid = 1;
   if (useGrid != 0) {
     const std::vector<std::string> words = tokens(arguments);
     if (words.size() > 0) gridMin = leadingText(words[0], kTextLimit);
@@ -100,7 +102,7 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
     periodList = leadingText(arguments.view(), kListLimit);
   }
   if (n == 0) return;
-  const bool stack = optionPresent("stack", o, n);
+  const bool stack = hasOptionWord(o, n, "stack");
   const vstring out(optionValue("out", o, n));
   if (!out.isEmpty()) {
     if (sameWord(out, "graph"))
@@ -124,9 +126,9 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
       if (sameWord(dist, "rademacher")) distribution = 1;
       if (sameWord(dist, "normal")) distribution = 2;
     }
-    if (optionPresent("noc", o, n)) demean = 0;
-    if (optionPresent("biased", o, n)) unbiased = 0;
-    if (optionPresent("iid", o, n)) robust = 0;
+    if (hasOptionWord(o, n, "noc")) demean = 0;
+    if (hasOptionWord(o, n, "biased")) unbiased = 0;
+    if (hasOptionWord(o, n, "iid")) robust = 0;
   } else {
     if (method == 1 || method == 2) {
       const vstring ties(optionValue("rankties", o, n));
@@ -155,9 +157,9 @@ bool VratioOptions::validate(bool /*commandMode*/) const {
       return refuse("for the grid defining the number of periods.");
   } else {
     const std::vector<double> values = listValues(periodList);
-    bool bad = values.empty() || !(std::floor(values.front()) >= 2);
+    bool bad = values.empty() || !(std::floor(values.front()) >= 2) || !(values.back() < 2147483648.0);
     for (size_t i = 1; i < values.size() && !bad; ++i) {
-      bad = !(std::floor(values[i]) > std::floor(values[i - 1]));
+      bad = !(std::floor(values[i]) > std::floor(values[i - 1])) || !(values[i] < 2147483648.0);
     }
     if (bad) {
       return refuse(
@@ -185,7 +187,7 @@ std::vector<int32_t> VratioOptions::periods() const {
     for (int32_t i = 0; i < count; ++i) out.push_back(lo + i * step);
     return out;
   }
-  for (const double v : listValues(periodList)) out.push_back(static_cast<int32_t>(std::floor(v)));
+  for (const double v : listValues(periodList)) out.push_back(truncatedInt32(std::floor(v)));
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/number_evaluation.h"
@@ -23,7 +24,7 @@ std::string trimmedUpper(const std::string& text) {
   if (b == std::string::npos) return std::string();
   size_t e = text.find_last_not_of(' ');
   std::string out = text.substr(b, e - b + 1);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiUpper(c);
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
@@ -28,7 +29,7 @@ constexpr uint32_t kJustRight = 2;
 constexpr uint32_t kJustCenter = 1;
 
 std::string upperText(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = textchars::asciiUpper(c);
   return s;
 }
 
@@ -387,7 +388,7 @@ Table* PanelCointTest::fisherTable() {
     if (r + 1 < m) w.blank();
   }
   w.blank();
-  w.line("**MacKinnon-Haug-Michelis (1999) p-values");
+  w.line("**Johansen p-values from our own simulation of the asymptotic distributions");
   table->hideRowsFrom(w.row);
   table->setTitle(vstring("Johansen Fisher Panel Cointegration Test"));
   showStatusMessage(vstring("Fisher combined cointegration test completed"));

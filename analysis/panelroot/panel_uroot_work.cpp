@@ -23,6 +23,7 @@
 #include "lang/command/command_processor.h"
 #include "objects/object_names.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
@@ -945,7 +946,7 @@ struct PanelUrootWork {
       table->setText(c, row, vstring(s.c_str()), j);
     };
     std::string lower = title;
-    for (size_t i = 1; i < lower.size(); ++i) lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[i])));
+    for (size_t i = 1; i < lower.size(); ++i) lower[i] = textchars::asciiLower(lower[i]);
     text(0, lower + ": Summary ");
     ++row;
     std::string members;

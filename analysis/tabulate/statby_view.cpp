@@ -11,6 +11,7 @@
 #include "analysis/tabulate/statby_dialog.h"
 #include "lang/command/command_processor.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "data/series/series.h"
@@ -19,6 +20,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -97,7 +99,7 @@ ByStatOptions::ByStatOptions(const std::string& classifiers, std::span<const vst
       } else if (name == "Q") {
         for (int32_t m = 0; m < quantilewords::kCount; ++m) {
           std::string key = value;
-          for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          for (char& c : key) c = textchars::asciiUpper(c);
           if (key == quantilewords::kKeys[m]) quantileMethod = m;
         }
       }
@@ -303,10 +305,10 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   }
   ClassificationSettings settings;
   settings.distinctCheck = o.distinctCheck;
-  settings.maxDistinct = static_cast<int32_t>(o.maxDistinctValues());
+  settings.maxDistinct = truncatedInt32(o.maxDistinctValues());
   settings.avgCheck = o.averageCheck;
   settings.minAverage = o.minAverageCount();
-  settings.binCount = static_cast<int32_t>(o.binCount());
+  settings.binCount = truncatedInt32(o.binCount());
   TabulationMap map(*smpl, n);
   std::string title;
   if (!classifyByMembers(map, group, settings, n, title)) return nullptr;

@@ -6,6 +6,7 @@
 
 #include "analysis/tabulate/xtab_dialog.h"
 #include "lang/command/command_processor.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "lang/rpn/rpn_drivers.h"
@@ -33,7 +34,7 @@ double evaluatedOptionNumber(const std::string& text, bool keepError) {
 bool slotPresent(std::span<const vstring> options, const char* word) {
   for (const vstring& o : commandOptionSlots(options)) {
     std::string w(o.view());
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : w) c = textchars::asciiUpper(c);
     if (w == word) return true;
   }
   return false;

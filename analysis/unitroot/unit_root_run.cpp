@@ -94,7 +94,7 @@ std::string numberText(double x, const char* format) {
 }
 
 const char* bandwidthMethodText(int32_t method) {
-  static constexpr const char* kTexts[] = {"Used-specified", "Newey-West automatic", "Andrews automatic",
+  static constexpr const char* kTexts[] = {"User-specified", "Newey-West automatic", "Andrews automatic",
                                            "Newey-West fixed"};
   return method >= 0 && method <= 3 ? kTexts[method] : "";
 }

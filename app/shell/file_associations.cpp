@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +44,17 @@ constexpr std::string_view kWrittenKey = "X-Tamrix-Written";
 constexpr std::string_view kEveryText = "text/plain";
 
 bool changedFlag = false;
+
+// What the last registration could not do, for the switches to say: the
+// types the desktop does not know, and the files that could not be written
+// (which make a switch fail).
+std::vector<std::string> associationNotes;
+bool associationWriteFailed = false;
+
+void noteWriteFailure(std::string_view what, const fs::path& path) {
+  associationNotes.push_back(std::string(what) + " " + path.string());
+  associationWriteFailed = true;
+}
 
 // An XDG base folder: the variable when it holds an absolute path, else the
 // folder under the home folder.
@@ -160,7 +172,7 @@ std::string quotedExecProgram(std::string_view program) {
 // (or always, forced).
 class Entry {
  public:
-  explicit Entry(const fs::path& path) : file_(path) {
+  explicit Entry(const fs::path& path) : path_(path), file_(path) {
     loaded_ = file_.load();
     fresh_ = loaded_ && !hasEntry();
   }
@@ -228,7 +240,9 @@ class Entry {
     // made from nothing carries the mark.
     if (fresh_) set(kWrittenKey, "true");
     changedFlag = true;
-    return loaded_ && file_.save();
+    if (loaded_ && file_.save()) return true;
+    noteWriteFailure("could not write", path_);
+    return false;
   }
   bool changed() const { return changed_; }
 
@@ -240,6 +254,7 @@ class Entry {
   void setWhenNeeded(std::string_view key, std::string_view value, bool force) {
     if (force || !file_.value(kEntryGroup, key)) set(key, value);
   }
+  fs::path path_;
   IniFile file_;
   bool loaded_ = false;
   bool fresh_ = false;
@@ -324,6 +339,7 @@ bool removeWrittenEntry(const fs::path& path, bool& removed) {
   std::error_code error;
   removed = fs::remove(path, error);
   if (removed) changedFlag = true;
+  if (error) noteWriteFailure("could not remove", path);
   return !error;
 }
 
@@ -505,6 +521,8 @@ bool reassociateProgramFiles() {
 
 bool registerForeignAssociations(bool force) {
   if (threadErrorPending()) return false;
+  associationNotes.clear();
+  associationWriteFailed = false;
   const bool before = changedFlag;
   changedFlag = false;
   bool all = true;
@@ -524,6 +542,8 @@ bool registerForeignAssociations(bool force) {
     // A type the desktop does not know cannot be entered.
     const std::string mime = mimeTypeOfExtension(type.extension);
     if (mime.empty()) {
+      associationNotes.push_back("the desktop knows no file type for " + std::string(type.extension) + " (" +
+                                 std::string(type.description) + "): not entered");
       all = false;
     } else if (!opensHere(type) || enteringTakesType(mime)) {
       entry.removeType(mime);
@@ -548,6 +568,8 @@ bool registerForeignAssociations(bool force) {
 
 bool unregisterForeignAssociations() {
   changedFlag = false;
+  associationNotes.clear();
+  associationWriteFailed = false;
   bool ok = true;
   std::vector<std::string> types;
   for (const ForeignFileType& type : foreignFileTypes()) {
@@ -615,9 +637,13 @@ bool associationsChanged() { return changedFlag; }
 
 int runAssociationSwitch(std::string_view shellSwitch) {
   ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = true});
-  const bool ok =
-      shellSwitch == "/unassociatef" ? unregisterForeignAssociations() : registerForeignAssociations(true);
-  return ok ? 0 : 1;
+  if (shellSwitch == "/unassociatef") {
+    (void)unregisterForeignAssociations();
+  } else {
+    (void)registerForeignAssociations(true);
+  }
+  for (const std::string& note : associationNotes) std::fprintf(stderr, "tamrix %s: %s\n", std::string(shellSwitch).c_str(), note.c_str());
+  return associationWriteFailed ? 1 : 0;
 }
 
 void registerAssociationCommands() {

@@ -73,8 +73,9 @@ void singleInstanceSwitched(bool on);
 bool associationsChanged();
 
 // The switches "/associatef" and "/unassociatef": the settings are read,
-// the switch's work is done, and the status is returned (1 when something
-// could not be written).
+// the switch's work is done, what it could not do is said on standard error
+// (a type the desktop does not know, a file it could not write), and the
+// status is returned (1 when something could not be written).
 int runAssociationSwitch(std::string_view shellSwitch);
 
 // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.

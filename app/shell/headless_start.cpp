@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,7 +95,7 @@ class BatchBackend final : public ui::UiBackend {
   }
   void beep() override {}
   void showNotice(std::string_view text) override {
-    const std::string line = programLinePrefix() + platform::cp1252ToUtf8(std::string(text)) + "\n";
+    const std::string line = programLinePrefix() + platform::utf8OfProgramText(std::string(text)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
@@ -143,10 +144,12 @@ class StandardOutputPrinter final : public ViewPrinter {
  public:
   void printView(viewObject& view, const vstring& /*title*/) override {
     RamSpool memory(0);
+    ProgramTextSpool text(memory);
     std::unique_ptr<OutputFilter> filter = createOutputFilter(outputformat::kText);
-    filter->writeHeader(memory);
-    (void)view.writeOutput(*filter, memory, OutputRange{});
-    filter->writeTrailer(memory);
+    filter->writeHeader(text);
+    (void)view.writeOutput(*filter, text, OutputRange{});
+    filter->writeTrailer(text);
+    text.finish();
     std::string_view data = memory.content();
     while (!data.empty() && data.back() == '\0') data.remove_suffix(1);
     std::string lines;
@@ -154,8 +157,8 @@ class StandardOutputPrinter final : public ViewPrinter {
     for (char c : data) {
       if (c != '\r') lines.push_back(c);
     }
-    const std::string text = platform::cp1252ToUtf8(lines) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string shown = platform::utf8OfProgramText(lines) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
   }
 };
@@ -243,17 +246,38 @@ constexpr const char* kUsageLines[] = {
     "       tamrix --version               the program's version",
 };
 
-// The usage and where the language reference lies: the help folder the Help
-// menu opens when no setting names another.
+// The usage and where the language reference and the manual page lie: the
+// help folder the Help menu opens when no setting names another, and the
+// page installed beside it or written in the build tree. A build tree that
+// has not written them is told the command that does.
 int helpSwitch(const StartCommandLine& /*line*/) {
+  namespace fs = std::filesystem;
   std::fputs(usageText().c_str(), stdout);
   const std::string program = platform::programFilePath();
-  const std::string index = helpPagePath(defaultHelpFolder(program.substr(0, std::max<size_t>(program.rfind('/'), 1))), 0);
-  if (!index.empty()) {
-    std::printf("\nThe language reference: %s\nThe manual page: man tamrix\n", index.c_str());
-  } else {
-    std::printf("\nThe language reference is not installed beside this program.\n");
+  const std::string programFolder = program.substr(0, std::max<size_t>(program.rfind('/'), 1));
+  const std::string helpFolder = defaultHelpFolder(programFolder);
+  const std::string index = helpPagePath(helpFolder, 0);
+  std::error_code ec;
+  const fs::path buildTree = fs::path(programFolder).parent_path();
+  const bool inBuildTree = fs::is_regular_file(buildTree / "CMakeCache.txt", ec);
+  if (index.empty()) {
+    if (inBuildTree) {
+      std::printf("\nThe language reference and the manual page are not built: "
+                  "cmake --build %s --target reference writes them.\n",
+                  buildTree.lexically_normal().c_str());
+    } else {
+      std::printf("\nThe language reference is not installed beside this program.\n");
+    }
+    return 0;
   }
+  std::printf("\nThe language reference: %s\n", index.c_str());
+  const fs::path manPage =
+      (inBuildTree ? buildTree / "doc/tamrix.1" : fs::path(helpFolder) / "../../man/man1/tamrix.1").lexically_normal();
+  if (!fs::is_regular_file(manPage, ec)) return 0;
+  // man finds a page by its name only in the folders of its own path.
+  const std::string folder = manPage.parent_path().parent_path().string();
+  const bool onManPath = folder == "/usr/share/man" || folder == "/usr/local/share/man" || folder == "/usr/local/man";
+  std::printf("The manual page: man %s\n", onManPath ? "tamrix" : manPage.c_str());
   return 0;
 }
 

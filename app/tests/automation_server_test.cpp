@@ -432,8 +432,8 @@ TEST_F(AutomationServerTest, TheWindowedProgramRefusesWhileItsProgramWaits) {
 // A run without windows whose program waits for R or Octave to answer is
 // busy: a client's call is refused at once with the busy text (serving it
 // could re-enter the link, whose answer is still on its way), and the
-// program goes on and ends well. Each link is tried where its program is
-// installed.
+// program goes on and ends well. Both links are tried; a missing engine
+// fails the test.
 TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
   // The link's command marks that it runs and then waits until the test has
   // made its call and says so by a file, at most a minute.
@@ -451,11 +451,13 @@ TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
                {"octave-cli", "xopen(type=m)",
                 "xrun fclose(fopen(" + marked + ", \"w\")); for i = 1:1200 if exist(" + released +
                     ", \"file\") break; end; pause(0.05); end"}};
-  int tried = 0;
   for (const auto& link : links) {
     SCOPED_TRACE(link.program);
-    if (std::system(("command -v " + std::string(link.program) + " > /dev/null").c_str()) != 0) continue;
-    ++tried;
+    // The links' engines are dependencies of the program (scripts/packages.txt).
+    if (std::system(("command -v " + std::string(link.program) + " > /dev/null").c_str()) != 0) {
+      ADD_FAILURE() << link.program << " is not installed: the link's engine is one of the program's packages";
+      continue;
+    }
     fs::remove(waiting);
     fs::remove(release);
     fs::remove(folder_ / "work" / "after.wf1");
@@ -482,7 +484,6 @@ TEST_F(AutomationServerTest, ABatchRunWaitingForROrOctaveRefusesCallsAsBusy) {
     application_->release();
     application_ = nullptr;
   }
-  if (tried == 0) GTEST_SKIP() << "neither R nor octave-cli is installed";
 }
 
 // The data members from another process: a client puts the data of a

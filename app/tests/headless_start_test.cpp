@@ -137,9 +137,11 @@ class HeadlessRunTest : public ::testing::Test {
     return path;
   }
 
-  RunResult run(const std::vector<std::string>& words) {
-    std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                              std::string(tamrixTestBuildRoot()) + "/app/tamrix'";
+  // `environment` holds NAME=value words put before the program.
+  RunResult run(const std::vector<std::string>& words, const std::vector<std::string>& environment = {}) {
+    std::string commandLine = "cd '" + dir_.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+    for (const std::string& e : environment) commandLine += " '" + e + "'";
+    commandLine += " '" + std::string(tamrixTestBuildRoot()) + "/app/tamrix'";
     for (const std::string& w : words) commandLine += " '" + w + "'";
     commandLine += " 2>'" + (dir_ / "stderr.txt").string() + "' >'" + (dir_ / "stdout.txt").string() + "'";
     RunResult result;
@@ -168,6 +170,9 @@ TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
     EXPECT_EQ(r.output.rfind("usage: tamrix [FILE [arguments]]", 0), 0u) << r.output;
     EXPECT_NE(r.output.find("tamrix -b FILE.prg [arguments] without windows\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("The language reference: " + index.string() + "\n"), std::string::npos) << r.output;
+    // Not installed, the manual page is named by its file in the build tree.
+    const fs::path manPage = (fs::path(tamrixTestBuildRoot()) / "doc/tamrix.1").lexically_normal();
+    EXPECT_NE(r.output.find("The manual page: man " + manPage.string() + "\n"), std::string::npos) << r.output;
   }
   const RunResult version = run({"--version"});
   EXPECT_EQ(version.status, 0) << version.errors;
@@ -176,6 +181,33 @@ TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.errors, "tamrix: unknown switch --helpme\n");
   EXPECT_EQ(unknown.output, "");
+}
+
+// The desktop switches say what they could not do: a type the desktop's
+// MIME database does not know is named and left out (the entry is still
+// written, status 0); an entry that cannot be written is named, status 1.
+TEST_F(HeadlessRunTest, AssociationSwitchesSayWhatTheyCouldNotDo) {
+  fs::create_directories(dir_ / "system" / "mime");
+  std::ofstream(dir_ / "system" / "mime" / "globs2") << "50:application/vnd.ms-excel:*.xls\n";
+  const std::vector<std::string> desktop = {"HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "data").string(),
+                                            "XDG_DATA_DIRS=" + (dir_ / "system").string()};
+  RunResult r = run({"/associatef"}, desktop);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("tamrix /associatef: the desktop knows no file type for .tsd (Tolven TSD File): not entered\n"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find(".xls "), std::string::npos) << "a known type is entered: " << r.errors;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "data" / "applications" / "tamrix.desktop"));
+
+  // A file where the entries' folder should be.
+  fs::create_directories(dir_ / "blocked");
+  std::ofstream(dir_ / "blocked" / "applications") << "not a folder\n";
+  r = run({"/associatef"}, {"HOME=" + dir_.string(), "XDG_DATA_HOME=" + (dir_ / "blocked").string(),
+                            "XDG_DATA_DIRS=" + (dir_ / "system").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.errors.find("tamrix /associatef: could not write " + (dir_ / "blocked" / "applications").string()),
+            std::string::npos)
+      << r.errors;
 }
 
 TEST_F(HeadlessRunTest, ExitStatusFollowsTheRun) {

@@ -201,7 +201,7 @@ def main():
     before = build_tree_files(build, work)
     said = run(other + ["cmake", "--install", build, "--prefix", PREFIX], env=dict(os.environ, DESTDIR=root))
     written = sorted(p for p, stamp in build_tree_files(build, work).items() if before.get(p) != stamp)
-    if written not in ([], ["install_manifest.txt"]) or (other and written):
+    if any(not re.fullmatch(r"install_manifest(_\w+)?\.txt", p) for p in written) or (other and written):
         fail("the install wrote into the build tree: %s" % written)
     if other and "no install_manifest.txt" not in said:
         fail("the install as another user said:\n" + said)
@@ -304,6 +304,15 @@ def main():
             "\nExec=%s %%f\n" % build_program not in mine or not offers_only_what_it_takes_from_none(mine)):
         fail("without an install the windowed run left entries %s, a package %s, defaults %s:\n%s" %
              (sorted(entries), package, defaults, mine))
+
+    # --strip beside the debug files is refused before anything is copied.
+    refused_prefix = os.path.join(work, "refused")
+    refused = subprocess.run(["cmake", "-DTAMRIX_INSTALL_DEBUG_FILES=ON", "-DCMAKE_INSTALL_DO_STRIP=1",
+                              "-DCMAKE_INSTALL_PREFIX=" + refused_prefix, "-P", os.path.join(build, "cmake_install.cmake")],
+                             capture_output=True, text=True, env={k: v for k, v in os.environ.items() if k != "DESTDIR"})
+    if refused.returncode == 0 or "leave --strip out" not in refused.stderr or os.path.exists(refused_prefix):
+        fail("--strip with the debug files ended with %d, %s, and left %s" %
+             (refused.returncode, refused.stderr[-500:], os.path.exists(refused_prefix) and os.listdir(refused_prefix)))
 
     # In place, with the debug files, under a folder whose name holds a space.
     spaced = os.path.join(work, "pre fix")

@@ -2,12 +2,22 @@
 """Typing into the main window as soon as it is up, under a real X server:
 the splash stays up a while after the main window shows, and the window
 takes what is typed meanwhile. A line typed the moment the main window is
-mapped (the pointer over the splash, no window manager) must run while the
-splash is still up: the program makes the file it names before the splash
-goes. A start that sleeps under its splash, or leaves the keyboard to the
-splash, runs the line only after the splash is gone, or never.
+mapped (the pointer over the splash, no window manager) must run, and no
+question of the start (the daily check of the components) may take its
+keys. On a machine that is not loaded it must run while the splash is
+still up: the program makes the file it names before the splash goes. A
+start that sleeps under its splash, or leaves the keyboard to the splash,
+runs the line only after the splash is gone, or never. A loaded machine may
+take the keys in only after the splash's time is over; there the line need
+only run.
 
-usage: xvfb_typing_at_start.py TAMRIX WORK_DIR
+With --under-load N the test makes the load itself, a busy process for
+each processor and a writer that syncs a file in a loop, and starts the
+program N times under it, each start's typed line having to run; every
+other start types as soon as the splash is mapped, the pointer over it,
+before the frame is there to take the keys.
+
+usage: xvfb_typing_at_start.py TAMRIX WORK_DIR [--under-load N]
 Exit status 77 (skipped) when Xvfb or xdotool is missing."""
 
 import os
@@ -20,6 +30,8 @@ from xvfb_server import frame_and_splash, program_environment, start_xvfb, stop_
 from xvfb_server import xdotool as run_xdotool
 
 SKIPPED = 77
+# Seconds a typed line may take to run on a loaded machine.
+LINE_DEADLINE = 120
 
 
 def print_peer_figure(env, mapped):
@@ -45,11 +57,15 @@ def print_peer_figure(env, mapped):
         peer.wait(timeout=30)
 
 
-def main():
-    tamrix, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
-        print("Xvfb or xdotool is not installed")
-        return SKIPPED
+def is_loaded():
+    """Whether more work waits than there are processors for it."""
+    return os.getloadavg()[0] >= (os.cpu_count() or 1)
+
+
+def one_start(tamrix, work, peer_figure, at_splash=False):
+    """Starts the program, types the line as soon as its frame is mapped (or,
+    `at_splash`, its splash) and judges the run; None when it holds, else
+    what went wrong."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "config"))
     os.makedirs(os.path.join(work, "tmp"))
@@ -67,47 +83,106 @@ def main():
         errors = open(os.path.join(work, "stderr.txt"), "wb")
         started = time.monotonic()
         child = subprocess.Popen([tamrix], cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=errors)
-        deadline = time.time() + 120
+        deadline = time.time() + LINE_DEADLINE
         up = {}
+        keys = [{" ": "space", ".": "period"}.get(c, c) for c in "shell touch typed.txt"]
+        typed = os.path.join(work, "typed.txt")
+        while at_splash and not up:
+            if time.time() > deadline or child.poll() is not None:
+                return "the splash did not come up"
+            up = windows()
+        if at_splash:
+            xdotool("mousemove", "--window", up.get("splash", up.get("frame")), "20", "20")
+            xdotool("key", "--delay", "0", *keys, "Return")
+            print("typed when the splash was mapped" + (" with the frame" if "frame" in up else ""))
+            while not os.path.exists(typed):
+                if time.time() > deadline or child.poll() is not None:
+                    return "the line typed at the splash never ran"
+                time.sleep(0.05)
+            print("ok: the line typed at the splash ran")
+            return None
         while "frame" not in up:
             if time.time() > deadline or child.poll() is not None:
-                print("the main window did not come up" +
-                      ("" if child.poll() is None else f" (the program ended with status {child.poll()})"))
                 with open(os.path.join(work, "stderr.txt"), encoding="latin-1") as f:
-                    print(f.read()[-2000:])
-                return 1
+                    said = f.read()[-2000:]
+                return "the main window did not come up" + (
+                    "" if child.poll() is None else f" (the program ended with status {child.poll()})") + "\n" + said
             up = windows()
         # A figure to read, not a limit: a loaded machine maps later.
         mapped = time.monotonic() - started
         print(f"the main window was mapped {mapped:.3f} s after the start")
-        print_peer_figure(env, mapped)
-        if "splash" not in up:
-            print("the splash was gone by the time the main window was mapped")
-            return 1
+        if peer_figure:
+            print_peer_figure(env, mapped)
+        loaded = is_loaded()
+        if "splash" not in up and not loaded:
+            return "the splash was gone by the time the main window was mapped"
         # Keys go to the window that holds the keyboard: the frame takes it as
         # it is shown; a loaded machine may map it a moment before that.
         focus_deadline = time.time() + 10
         while xdotool("getwindowfocus") != [up["frame"]] and time.time() < focus_deadline:
             time.sleep(0.01)
-        keys = [{" ": "space", ".": "period"}.get(c, c) for c in "shell touch typed.txt"]
         xdotool("key", "--delay", "0", *keys, "Return")
-        typed = os.path.join(work, "typed.txt")
-        while True:
-            made = os.path.exists(typed)
+        while not os.path.exists(typed):
+            if time.time() > deadline or child.poll() is not None:
+                return "the typed line never ran"
             splash = "splash" in windows()
-            if made and splash:
-                print("ok: the line typed at once ran under the splash")
-                return 0
-            if not splash:
+            if not splash and not loaded and not is_loaded():
                 time.sleep(5.0)
-                print("the splash went before the typed line ran" if os.path.exists(typed) else
-                      "the typed line never ran")
-                return 1
-            if time.time() > deadline:
-                print("the splash stayed up")
-                return 1
+                return ("the splash went before the typed line ran" if os.path.exists(typed) else
+                        "the typed line never ran")
+            time.sleep(0.05)
+        if "splash" in windows():
+            print("ok: the line typed at once ran under the splash")
+        else:
+            print("ok: the line typed at once ran, after the splash on a loaded machine")
+        return None
     finally:
         stop_program_and_server(child, server)
+
+
+def under_load(tamrix, work, starts):
+    """The starts under a load of the test's own: a busy process for each
+    processor and a writer syncing a file."""
+    busy = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(os.cpu_count() or 1)]
+    sink = os.path.join(work + "-writer", "written")
+    os.makedirs(os.path.dirname(sink), exist_ok=True)
+    writer = subprocess.Popen([sys.executable, "-c", (
+        "import os, sys\n"
+        "block = b'x' * (1 << 20)\n"
+        "while True:\n"
+        "    with open(sys.argv[1], 'wb') as f:\n"
+        "        for _ in range(8):\n"
+        "            f.write(block)\n"
+        "        f.flush()\n"
+        "        os.fsync(f.fileno())\n"), sink])
+    failed = 0
+    try:
+        time.sleep(2)
+        for n in range(starts):
+            what = one_start(tamrix, work, False, at_splash=n % 2 == 1)
+            print(f"start {n + 1} of {starts} at load {os.getloadavg()[0]:.1f}: {what or 'the typed line ran'}")
+            failed += what is not None
+    finally:
+        for p in busy + [writer]:
+            p.kill()
+            p.wait(timeout=30)
+        shutil.rmtree(os.path.dirname(sink), ignore_errors=True)
+    print(f"{starts - failed} of {starts} starts under load ran the typed line")
+    return 1 if failed else 0
+
+
+def main():
+    tamrix, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None:
+        print("Xvfb or xdotool is not installed")
+        return SKIPPED
+    if len(sys.argv) > 4 and sys.argv[3] == "--under-load":
+        return under_load(tamrix, work, int(sys.argv[4]))
+    what = one_start(tamrix, work, True)
+    if what is not None:
+        print(what)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,13 +1,17 @@
 #include "app/ui/splash_window.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
 
+#include "app/ui/main_frame.h"
 #include "app/ui/program_pictures.h"
+#include "output/text/ui/command_window.h"
 #include "platform/ui/qt/qt_text.h"
 
 namespace tamrix {
@@ -58,6 +62,33 @@ void TTXSplashWindow::paintEvent(QPaintEvent* /*event*/) {
   painter.drawText(x, picture_.height() - 25, text);
 }
 
+void TTXSplashWindow::keyPressEvent(QKeyEvent* event) { passOn(event); }
+void TTXSplashWindow::keyReleaseEvent(QKeyEvent* event) { passOn(event); }
+
+void TTXSplashWindow::passOn(QKeyEvent* event) {
+  heldKeys_.emplace_back(event->clone());
+  passSplashKeys();
+}
+
+void passSplashKeys() {
+  TTXSplashWindow* splash = theSplash;
+  TTamrixFrame* frame = mainFrame();
+  if (splash == nullptr || frame == nullptr || !frame->isVisible()) return;
+  QWidget* target = frame->focusWidget();
+  if (target == nullptr) {
+    CommandWindow* command = commandWindow();
+    target = command != nullptr && command->editor() != nullptr ? static_cast<QWidget*>(command->editor()) : frame;
+  }
+  // Taken out first: a key's handler may run a command that ends the splash.
+  std::vector<std::unique_ptr<QKeyEvent>> keys;
+  keys.swap(splash->heldKeys_);
+  const QPointer<QWidget> guarded(target);
+  for (const std::unique_ptr<QKeyEvent>& key : keys) {
+    if (guarded.isNull()) break;
+    QCoreApplication::sendEvent(guarded.data(), key.get());
+  }
+}
+
 TTXSplashWindow* splashWindow() { return theSplash; }
 
 void showSplashWindow() {
@@ -68,6 +99,8 @@ void showSplashWindow() {
 }
 
 void destroySplash() {
+  if (theSplash == nullptr) return;
+  passSplashKeys();
   if (theSplash == nullptr) return;
   TTXSplashWindow* splash = theSplash;
   theSplash = nullptr;

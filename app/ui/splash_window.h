@@ -6,8 +6,12 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QKeyEvent;
 
 namespace tamrix {
 
@@ -28,9 +32,19 @@ class TTXSplashWindow final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Keys that reach the splash belong to the command window: without a
+  // window manager the keyboard follows the pointer, and the pointer may
+  // lie over the splash before the frame takes the keyboard.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
+  friend void passSplashKeys();
+  void passOn(QKeyEvent* event);
+
   QImage picture_;
+  // Keys typed before the frame could take them, in their order.
+  std::vector<std::unique_ptr<QKeyEvent>> heldKeys_;
   std::string statusText_;
   bool shown_ = false;
 };
@@ -38,6 +52,9 @@ class TTXSplashWindow final : public QWidget {
 // The start-up's splash; null when none shows.
 TTXSplashWindow* splashWindow();
 void showSplashWindow();
+// Hands the keys the splash held to the frame's focus, once there is one;
+// destroying the splash hands them over first.
+void passSplashKeys();
 void destroySplash();
 
 }  // namespace tamrix

@@ -96,6 +96,33 @@ void idlePass() {
   inside = false;
 }
 
+// The last key or click the user made, for the checks of the start that
+// would ask a question: they wait until the user has stopped typing.
+std::chrono::steady_clock::time_point lastInput;
+
+void noteInput() {
+  noteBusy();
+  lastInput = std::chrono::steady_clock::now();
+}
+
+// The daily check of the components, once the splash has gone, shows its
+// dialog only after a second without a key or a click and outside any
+// work: keys typed while the frame came up belong to the command window,
+// and a loaded machine may take them in only after the splash is gone.
+void checkComponentsWhenQuiet(QApplication& application) {
+  auto* timer = new QTimer(&application);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+    if (std::chrono::steady_clock::now() - lastInput < std::chrono::seconds(1)) return;
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
+        ui::busyCursorDepth() > 0 || commandProcessorState().programRunning)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    dailyComponentCheck();
+  });
+  timer->start(200);
+}
+
 }  // namespace
 
 namespace {
@@ -198,6 +225,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // is still up over it.
     if (!byActivation) frame->activateWindow();
     frame->layoutCommandWindow();
+    passSplashKeys();
     if (TTXSplashWindow* splash = splashWindow(); splash != nullptr && !threadErrorPending()) {
       splash->raise();
       splash->repaint();
@@ -222,7 +250,8 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
         true, byActivation ? AutomationStart::kByActivation : AutomationStart::kNormal, !byActivation);
     scheduleFirstUpdateCheck(line.file.empty() && !byActivation && !updateRecorded && globalSettings().updateDays > 0);
     scheduleExtensionScan(!byActivation);
-    app.setActivityNote(noteBusy);
+    lastInput = std::chrono::steady_clock::now();
+    app.setActivityNote(noteInput);
     app.setBusyFilter(busyWindowFilter);
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &app.application(), idlePass);
@@ -252,12 +281,12 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
                              std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now() - splashShown);
       const auto wait = std::max(firstLeft, std::chrono::milliseconds(0)) + std::chrono::milliseconds(kSplashLastMs);
-      QTimer::singleShot(wait, &app.application(), [checkComponents] {
+      QTimer::singleShot(wait, &app.application(), [checkComponents, &app] {
         destroySplash();
-        if (checkComponents) dailyComponentCheck();
+        if (checkComponents) checkComponentsWhenQuiet(app.application());
       });
     } else if (checkComponents) {
-      dailyComponentCheck();
+      checkComponentsWhenQuiet(app.application());
     }
     status = QApplication::exec();
     // A frame closed within the splash's last wait leaves it behind.

@@ -9,21 +9,11 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
+#include "tabulation/conversion_methods.h"
 
 namespace tamrix {
 
 namespace {
-
-struct ContractionWord {
-  const char* word;
-  int32_t code;
-};
-
-constexpr std::array<ContractionWord, 21> kContractionWords{
-    {{"MEAN", 0},     {"MED", 1},     {"MEDIAN", 1},    {"MAX", 2},  {"MIN", 3},      {"SUM", 4},
-     {"SUMSQ", 5},    {"VAR", 6},     {"SD", 7},        {"SKEW", 8}, {"SKEWNESS", 8}, {"KURT", 9},
-     {"KURTOSIS", 9}, {"QUANT", 10},  {"QUANTILE", 10}, {"OBS", 11}, {"NAS", 12},     {"FIRST", 13},
-     {"LAST", 14},    {"UNIQUE", 15}, {"NONE", 16}}};
 
 constexpr std::array<const char*, 17> kDialogNames{"Mean",
                                                    "Median",
@@ -62,9 +52,8 @@ std::string joinNames(const std::vector<std::string>& names, size_t from, size_t
 }  // namespace
 
 int32_t contractionCodeOfWord(const std::string& word) {
-  for (const ContractionWord& w : kContractionWords)
-    if (word == w.word) return w.code;
-  return -1;
+  const ConversionMethod* m = conversionMethodOfWord(word);
+  return m != nullptr ? m->contraction : -1;
 }
 
 const char* contractionDialogName(int32_t code) {
@@ -74,16 +63,9 @@ const char* contractionDialogName(int32_t code) {
 }
 
 int32_t contractionOfConversion(int16_t conversionCode) {
-  switch (conversionCode & 0x0F) {
-    case 1: return kContractMean;
-    case 2: return kContractSum;
-    case 3: return 13;
-    case 4: return 14;
-    case 5: return 2;
-    case 6: return 3;
-    case 7: return kContractNotAllowed;
-    default: threadErrorSet(errorcode::kInvalidContraction); return -1;
-  }
+  const int32_t code = contractionOfHighToLowMethod(conversionCode & kConversionHighToLowBits);
+  if (code < 0) threadErrorSet(errorcode::kInvalidContraction);
+  return code;
 }
 
 LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOptions& options,
@@ -160,12 +142,28 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
   LinkDefinition next = definition;
   bool quantileRead = false;
   double quantile = NA;
+  // A word names a contraction (a match merge), or stands for letters: the
+  // expansion words for theirs, DEFAULT for none.
+  int16_t letters = 0;
+  bool byLetters = false;
   if (method.size() > 2 || method == "SD") {
-    const int32_t code = contractionCodeOfWord(method);
-    if (code < 0) {
+    const ConversionMethod* word = conversionMethodOfWord(method);
+    if (word == nullptr || (word->contraction < 0 && word->conversion == 0)) {
       threadErrorSet(kBadLinkContractionError);
       return result;
     }
+    if (word->contraction == kContractDefault) {
+      method.clear();
+    } else if (word->contraction < 0) {
+      letters = word->conversion;
+      byLetters = true;
+    }
+  } else if (!method.empty()) {
+    if (!parseConversionLetters(vstring(method.c_str()), letters)) return result;
+    byLetters = true;
+  }
+  if (!method.empty() && !byLetters) {
+    const int32_t code = contractionCodeOfWord(method);
     if (code == kContractQuantile && !options.quantile.empty()) {
       quantile = vstring(options.quantile.c_str()).parseNumberLenient();
       quantileRead = true;
@@ -174,12 +172,11 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
     next.contraction = code;
     next.conversionCode = 0;
     if (!withNames) names = {"@DATE", "@DATE"};
-  } else if (!method.empty()) {
-    int16_t code = 0;
-    if (!parseConversionLetters(vstring(method.c_str()), code)) return result;
-    next.conversionCode = code;
+  } else if (byLetters) {
+    result.methodIsConversion = !withNames;
+    next.conversionCode = letters;
     if (withNames) {
-      const int32_t contraction = contractionOfConversion(code);
+      const int32_t contraction = contractionOfConversion(letters);
       if (contraction < 0) return result;
       next.matchKind = kLinkByMatchMerge;
       next.contraction = contraction;
@@ -192,6 +189,7 @@ LinkDefinitionResult defineLinkFromText(const vstring& arguments, const LinkOpti
     names = {"@DATE", "@DATE"};
     result.methodFromSource = true;
   } else {
+    result.methodIsConversion = true;
     next.conversionCode = 0;
     next.contraction = kContractMean;
     next.matchKind = withNames ? kLinkByMatchMerge : kLinkByDate;

@@ -59,8 +59,9 @@ struct LinkOptions {
   std::string quantile;  // QUANT= or QUANTILE=
 };
 
-// The contraction code of a method word ("MEAN" 0 ... "NONE" 16); -1 for
-// an unknown word.
+// The contraction code of a method word of conversion_methods.h ("MEAN" 0
+// ... "NONE" 16, "DEFAULT" 17); -1 for an unknown word and for the words of
+// expansions.
 int32_t contractionCodeOfWord(const std::string& word);
 // The name the paste dialog shows for a contraction code; "" outside 0-16.
 const char* contractionDialogName(int32_t code);
@@ -74,6 +75,10 @@ int32_t contractionOfConversion(int16_t conversionCode);
 struct LinkDefinitionResult {
   bool ok = false;
   bool methodFromSource = false;
+  // No contraction comes with the method: letters (or an expansion word)
+  // without identifier names, DEFAULT or nothing. A match merge then takes
+  // the mean of numbers and the one text of alpha series.
+  bool methodIsConversion = false;
 };
 
 // Parses the LINKTO arguments and options into the definition. On an error

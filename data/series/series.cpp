@@ -29,6 +29,7 @@
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 #include "runtime/value_label_lookup.h"
+#include "tabulation/conversion_methods.h"
 
 namespace tamrix {
 namespace {
@@ -86,24 +87,6 @@ vstring& periodText(const DateStructure& structure, int32_t obs, int32_t period)
   if (!label.isEmpty()) return label;
   return label.assignView(std::to_string(int64_t{period} + 1));
 }
-
-struct LetterCode {
-  char letter;
-  int16_t mask;
-  int16_t value;
-};
-
-constexpr int16_t kHighToLow = 0x000F;
-constexpr int16_t kLowToHigh = 0x0F00;
-constexpr int16_t kPropagateNA = 0x0080;
-
-constexpr LetterCode kConversionLetters[] = {
-    {'A', kHighToLow, 1},     {'S', kHighToLow, 2},     {'F', kHighToLow, 3},
-    {'L', kHighToLow, 4},     {'X', kHighToLow, 5},     {'M', kHighToLow, 6},
-    {'V', kHighToLow, 7},     {'R', kLowToHigh, 0x100}, {'D', kLowToHigh, 0x200},
-    {'Q', kLowToHigh, 0x300}, {'T', kLowToHigh, 0x400}, {'I', kLowToHigh, 0x500},
-    {'C', kLowToHigh, 0x600}, {'U', kLowToHigh, 0x700}, {'N', kPropagateNA, kPropagateNA},
-};
 
 }  // namespace
 
@@ -319,10 +302,14 @@ vstring& series::firstLastObsText(bool last, bool all) const {
   if (page == nullptr) return nextTempString().assignChars("None");
   const DateStructure& structure = page->structure();
   const int32_t n = obsCount();
+  // @FIRST and @LAST look within the current sample, @FIRSTALL and
+  // @LASTALL over the whole page.
+  const vsample* sample = all ? nullptr : &currentSampleOrRange(*page);
+  const auto inSample = [sample](int32_t obs) { return sample == nullptr || sample->isIncluded(obs); };
   if (!isPanelPage(structure)) {
     for (int32_t k = 0; k < n; ++k) {
       const int32_t obs = last ? n - 1 - k : k;
-      if (!isNAAt(obs)) return structure.obsLabel(obs, false);
+      if (inSample(obs) && !isNAAt(obs)) return structure.obsLabel(obs, false);
     }
     return nextTempString().assignChars("None");
   }
@@ -339,7 +326,7 @@ vstring& series::firstLastObsText(bool last, bool all) const {
     if (p < 0 || p >= periods || c < 0 || c >= sections) continue;
     if (someObs[p] < 0) someObs[p] = obs;
     uint8_t& mark = seen[static_cast<size_t>(p) * sections + c];
-    if (isNAAt(obs) || mark != 0) continue;
+    if (!inSample(obs) || isNAAt(obs) || mark != 0) continue;
     mark = 1;
     ++counts[p];
   }
@@ -544,16 +531,9 @@ series* makeTrendSeries() {
 bool parseConversionLetters(const vstring& text, int16_t& code) {
   if (threadErrorPending()) return false;
   int16_t result = 0;
-  for (const char raw : text.view()) {
-    if (raw == ' ') continue;
-    const char letter = raw >= 'a' && raw <= 'z' ? static_cast<char>(raw - 'a' + 'A') : raw;
-    const LetterCode* found = std::find_if(std::begin(kConversionLetters), std::end(kConversionLetters),
-                                           [letter](const LetterCode& c) { return c.letter == letter; });
-    if (found == std::end(kConversionLetters)) {
-      threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
-      return false;
-    }
-    result = static_cast<int16_t>((result & ~found->mask) | found->value);
+  if (!conversionCodeOfLetters(text.view(), result)) {
+    threadErrorSetWithTexts(errorcode::kInvalidConversionOption, vstring(), text);
+    return false;
   }
   code = result;
   return true;

@@ -22,6 +22,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/display_format.h"
@@ -127,7 +128,7 @@ vstring shiftFormulaText(const CompiledExpression& expression, const vstring& te
     while (end < source.size() && isNameChar(source[end])) ++end;
     std::string token = source.substr(i, end - i);
     std::string upperToken(token);
-    for (char& u : upperToken) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+    for (char& u : upperToken) u = textchars::asciiUpper(u);
     bool known = false;
     for (const std::string& name : names) known = known || name == upperToken;
     if (!known) {

@@ -22,6 +22,7 @@
 #include "objects/page.h"
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -246,7 +247,7 @@ bool series::readCorrelogramOptions(std::span<const vstring> options) {
   const std::vector<std::string> words = optionWords(options);
   int32_t order = 0;
   for (const std::string& w : words) {
-    if (w.empty() || std::toupper(static_cast<unsigned char>(w[0])) != 'D') continue;
+    if (w.empty() || textchars::asciiUpper(w[0]) != 'D') continue;
     const size_t eq = w.find('=');
     const std::string value = eq == std::string::npos ? w.substr(1) : w.substr(eq + 1);
     order = allDigits(value) ? std::min(std::stoi(value.substr(0, 9)), 36) : 0;
@@ -285,7 +286,7 @@ viewObject* series::runProc(int32_t code, std::span<const vstring> options, cons
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(0) & ~0x08);
       const std::vector<std::string> words = optionWords(options);
       for (size_t k = 0; k < words.size() && k < 4; ++k) {
-        switch (std::toupper(static_cast<unsigned char>(words[k][0]))) {
+        switch (textchars::asciiUpper(words[k][0])) {
           case 'A': byte &= static_cast<uint8_t>(~0x01); break;
           case 'S': byte |= 0x01; break;
           case 'L': byte &= static_cast<uint8_t>(~0x04); break;
@@ -463,7 +464,7 @@ viewObject* series::seasonalAdjust(std::span<const vstring> options, const vstri
   bool x11 = false;
   int32_t mode = 0;
   for (const std::string& w : optionWords(options)) {
-    switch (std::toupper(static_cast<unsigned char>(w[0]))) {
+    switch (textchars::asciiUpper(w[0])) {
       case 'A': additive = modeGiven = true; break;
       case 'M':
         additive = false;

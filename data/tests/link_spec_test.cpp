@@ -95,6 +95,14 @@ TEST_F(LinkSpecification, TextsGiveTheirDefinitionsOrTheirErrors) {
       {"unknown letter", "P2::X", letters("Z"), errorcode::kInvalidConversionOption, 0, "", "", 0, 0},
       {"up conversion only has no contraction", "P2::X A B", letters("Q"), errorcode::kInvalidContraction, 0,
        "", "", 0, 0},
+      // The words of the one table of methods: every one the reference lists.
+      {"NOBS merges on dates", "P2::X", contract("NOBS"), 0, kLinkByMatchMerge, "@DATE", "@DATE", 11, 0},
+      {"AVERAGE is MEAN", "P2::X", contract("average"), 0, kLinkByMatchMerge, "@DATE", "@DATE", 0, 0},
+      {"REPEAT is the letter R", "P2::X", contract("REPEAT"), 0, kLinkByDate, "", "", 3, 0x0100},
+      {"DISTRIBUTE is the letter D", "P2::X", letters("DISTRIBUTE"), 0, kLinkByDate, "", "", 3, 0x0200},
+      {"DISTRIBUTE with names has no contraction", "P2::X A B", contract("DISTRIBUTE"),
+       errorcode::kInvalidContraction, 0, "", "", 0, 0},
+      {"DEFAULT is no method", "P2::X", contract("DEFAULT"), 0, kLinkByDate, "", "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

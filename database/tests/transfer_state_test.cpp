@@ -41,6 +41,9 @@ TEST(ConversionOption, LettersOfCWinOverWordsAndOnlyFourOptionsAreRead) {
       {{"SUM"}, 2},             {{"F", "L"}, 4},      {{"last", "first"}, 3},
       {{"x", "y", "z", "w", "A"}, 0},                 {{"C=D"}, 0x200},
       {{"C=SR"}, 0x102},        {{"p", "C=N"}, 0x80}, {{}, 0},
+      // Words longer than two letters are the methods they name, not letters.
+      {{"C=SUM"}, 2},           {{"C=min"}, 6},       {{"C=FIRST"}, 3},
+      {{"C=DISTRIBUTE"}, 0x200}, {{"C=NOTALLOWED"}, 0x707}, {{"C=SRN"}, 0x182},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -51,6 +54,10 @@ TEST(ConversionOption, LettersOfCWinOverWordsAndOnlyFourOptionsAreRead) {
   EXPECT_EQ(parseConversionOption({"A", "C=AZ"}), 0);
   EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidConversionOption);
   EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "C=AZ");
+  threadErrorClear();
+  EXPECT_EQ(parseConversionOption({"C=MEDIAN"}), 0) << "no conversion code is a median";
+  EXPECT_EQ(currentThreadErrorCode(), errorcode::kInvalidConversionOption);
+  EXPECT_EQ(std::string(threadErrorRecord().detail.view()), "C=MEDIAN");
   threadErrorClear();
 }
 

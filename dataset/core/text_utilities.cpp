@@ -1,9 +1,11 @@
 #include "dataset/core/text_utilities.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/host_channel.h"
 
@@ -103,6 +105,38 @@ bool queryTempDirectory(char* buffer, int32_t capacity) {
   }
   std::memcpy(buffer, folder, n + 1);
   return true;
+}
+
+namespace {
+
+std::string_view withoutBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool isOneOf(std::string_view text, std::initializer_list<std::string_view> words) {
+  if (text.size() > 12) return false;
+  std::string lower(text);
+  textchars::asciiLowerInPlace(lower);
+  for (const std::string_view word : words)
+    if (lower == word) return true;
+  return false;
+}
+
+}  // namespace
+
+bool isNonFiniteNumberText(std::string_view text) {
+  text = withoutBlanks(text);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  return isOneOf(text, {"nan", "inf", "infinity", "1.#inf", "1.#ind", "1.#qnan", "1.#snan", "nan(ind)",
+                        "nan(snan)", "nanq", "nans"});
+}
+
+bool isMissingValueMarkerText(std::string_view text) {
+  text = withoutBlanks(text);
+  return text == "." || text == "NA" || text == "N/A" || text == "n/a" || text == "#N/A" || text == "NULL" ||
+         isNonFiniteNumberText(text);
 }
 
 }  // namespace tamrix::dataset

@@ -32,6 +32,17 @@ counted_string directoryOf(const counted_string& s);
 // the width (columns counted over the output from 0).
 counted_string expandTabs(const counted_string& s, int32_t tabWidth);
 
+// The texts other programs write for a number that is no finite number: the
+// not-a-number and infinity spellings of C, R, pandas and older Windows
+// runtimes ("NaN", "-inf", "Infinity", "1.#INF", "-1.#IND", "-nan(ind)"), in
+// any case, with a sign or without. A numeric column reads them as missing
+// values.
+[[nodiscard]] bool isNonFiniteNumberText(std::string_view text);
+// The texts that stand for a missing value in a column of numbers or dates,
+// whatever writer made the file: those above, ".", "NA", "N/A", "#N/A" and
+// "NULL" (blanks around them allowed). They never make a column text.
+[[nodiscard]] bool isMissingValueMarkerText(std::string_view text);
+
 // The folder for temporary files, NUL-terminated in the buffer: the host's
 // answer to "GETTEMPDIR", else $TMPDIR, else "/tmp". False when none fits.
 bool queryTempDirectory(char* buffer, int32_t capacity);

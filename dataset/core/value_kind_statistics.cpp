@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dataset/core/text_utilities.h"
 #include "platform/com/bstr.h"
 #include "platform/com/safe_array.h"
 #include "platform/com/variant.h"
@@ -154,7 +155,7 @@ void ValueKindStatistics::remember(std::u16string_view text) {
 void ValueKindStatistics::addWideText(std::u16string_view text, bool trim) {
   if (trim) text = trimmedWide(text);
   longest_ = std::max(longest_, static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX)));
-  if (text.empty()) {
+  if (text.empty() || (text.size() < kDateTextLimit && isMissingValueMarkerText(narrow(text)))) {
     ++empty_;
     return;
   }
@@ -179,7 +180,8 @@ void ValueKindStatistics::addCell(int32_t kind, const void* bytes, int32_t lengt
       // The wide form serves the remembered texts; the date tally reads the
       // bytes as they are.
       longest_ = std::max(longest_, static_cast<int32_t>(text.size()));
-      if (text.empty()) {
+      // "NaN", "-inf", "#N/A" and the like are missing numbers, not texts.
+      if (text.empty() || isMissingValueMarkerText(text)) {
         ++empty_;
         break;
       }

@@ -698,6 +698,16 @@ bool rawfile_engine::readBlocks() {
   return true;
 }
 
+void rawfile_engine::tallyUnreadBlockValues(const block_rows& rows, size_t row, int64_t line) {
+  // The values a block's reader could not read, told as one thread tells them.
+  if (layout_.bad_field_action != kBadFieldTallied) return;
+  const block_set& set = *blocks_;
+  const size_t columns = set.columns.size();
+  for (size_t c = 0; c < columns; ++c)
+    if (!set.columns[c].text && rows.states[row * columns + c] == DsStateInvalid)
+      tallyUnreadValue(static_cast<int32_t>(c), line);
+}
+
 int32_t rawfile_engine::serveBlockRow() {
   block_set& set = *blocks_;
   const rawfile_layout& s = layout_;
@@ -721,6 +731,7 @@ int32_t rawfile_engine::serveBlockRow() {
   lines_read = set.lines_before + set.block_lines + rows.row_lines[row];
   extra_lines_ = 0;
   tallyBlockRow(lines_read, rows.ragged[row]);
+  if ((s.raw_flags & kRawCountingRows) == 0) tallyUnreadBlockValues(rows, row, lines_read);
   const size_t textAt = set.text_at;
   set.text_at = textsEnd(set, rows, row, textAt);
   if ((s.raw_flags & kRawCountingRows) == 0) loadBlockRow(rows, row, textAt);
@@ -778,6 +789,8 @@ int32_t rawfile_engine::serveBlockRows(int32_t most) {
   const bool counting = (s.raw_flags & kRawCountingRows) != 0;
   if (ragged_.tallying && !counting)
     for (size_t r = first; r <= last; ++r) tallyBlockRow(base + rows.row_lines[r], rows.ragged[r]);
+  if (!counting)
+    for (size_t r = first; r <= last; ++r) tallyUnreadBlockValues(rows, r, base + rows.row_lines[r]);
   size_t textAt = set.text_at;
   size_t lastTextAt = textAt;
   if (set.has_texts) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dataset/core/text_utilities.h"
 #include "dataset/raw/column_type_analyzer.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "runtime/common/db_exception.h"
@@ -26,7 +27,9 @@ constexpr uint32_t kFlagDateAlt = 0x08000000;
 constexpr size_t kMostRememberedTexts = 64;
 constexpr size_t kLongestRememberedText = 32;
 constexpr int32_t kAutoHeaderLimit = 8;
-constexpr double kKindShare = 0.9;
+// Every value that is no missing-value marker must be of the kind: a column
+// of numbers with one word among them is text, so that no word is lost.
+constexpr double kKindShare = 1.0;
 constexpr int32_t kMissingTextRowLimit = 40;
 
 bool readsAsNumber(std::string_view t, uint32_t fieldFlags, double* value) {
@@ -87,6 +90,12 @@ void ColumnTypeAnalyzer::add(std::string_view text, bool unquote, uint32_t field
     return;
   }
   longest_ = std::max(longest_, static_cast<int32_t>(t.size()));
+  // "NaN", "-inf", "." and the like read as missing values: they make no
+  // column text, and a column of nothing else is numeric.
+  if (isMissingValueMarkerText(t)) {
+    ++empties_;
+    return;
+  }
   double x = 0;
   const bool number = readsAsNumber(t, fieldFlags, &x);
   const bool date = readsAsDate(t, nullptr);

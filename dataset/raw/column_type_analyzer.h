@@ -13,8 +13,8 @@ namespace tamrix::dataset {
 class ColumnTypeAnalyzer {
  public:
   // Counts one text (blanks around it trimmed, and with `unquote` one pair
-  // of double quotes taken off) as a number, a date, an empty value or
-  // another text; numbers read with the grouping and the decimal comma the
+  // of double quotes taken off) as a number, a date, an empty value (a
+  // missing-value marker such as "NaN" or "." among them) or another text; numbers read with the grouping and the decimal comma the
   // field flags allow. Texts that read as numbers are never dates.
   void add(std::string_view text, bool unquote, uint32_t fieldFlags);
 

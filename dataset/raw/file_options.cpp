@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_text.h"
@@ -112,7 +113,7 @@ class SettingsParser {
     if (!isNameStart(peek())) unexpected();
     std::string name;
     while (at_ < text_.size() && isNameChar(text_[at_]))
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[at_++])));
+      name += textchars::asciiLower(text_[at_++]);
     return name;
   }
 

@@ -265,9 +265,9 @@ std::string translate_c_format(std::string_view format, bool reading) {
       if (at >= format.size() || !isLetter(format[at]))
         syntaxError("type specifier not found after '%' in C format speficication");
       const char letter = format[at++];
-      const bool isUpper = std::isupper(static_cast<unsigned char>(letter)) != 0;
+      const bool isUpper = textchars::isAsciiUpper(letter);
       char written = 0;
-      switch (std::tolower(static_cast<unsigned char>(letter))) {
+      switch (textchars::asciiLower(letter)) {
         case 'd':
         case 'u': written = isUpper ? 'I' : 'i'; break;
         case 'e':
@@ -281,7 +281,7 @@ std::string translate_c_format(std::string_view format, bool reading) {
           syntaxError(std::string("unrecognized or unsupported type '") + letter +
                       "' in C format speficication");
       }
-      const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+      const char kind = textchars::asciiLower(letter);
       if ((kind == 'e' || kind == 'f' || kind == 'g') && !hasPrecision && !reading) {
         hasPrecision = true;
         precision = "6";

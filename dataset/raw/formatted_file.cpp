@@ -13,7 +13,9 @@
 #include "dataset/base/format_table.h"
 #include "dataset/raw/layout_compiler.h"
 #include "dataset/raw/unbuffered_file.h"
+#include "platform/net/gzip_memory_decoder.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
@@ -27,7 +29,7 @@ namespace {
 bool endsWithNoCase(std::string_view text, std::string_view tail) {
   if (text.size() < tail.size()) return false;
   for (size_t i = 0; i < tail.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + i])) != tail[i]) return false;
+    if (textchars::asciiLower(text[text.size() - tail.size() + i]) != tail[i]) return false;
   return true;
 }
 
@@ -51,7 +53,7 @@ std::string utf16FileText(unbuffered_file& file, bool bigEndian) {
     const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
     units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
   }
-  return platform::utf16ToCp1252(units);
+  return platform::programTextOfUtf16(units);
 }
 
 }  // namespace
@@ -226,7 +228,7 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
                                                     kReaderBufferWish);
     reader_ = reader.get();
     own_stream = std::move(reader);
-    if (!binary) settleTextEncoding(name);
+    if (!binary && !readGzipText(name)) settleTextEncoding(name);
   }
   attachStream(counted_string(std::string_view(name)), stream_in_use());
   if (from_data_object == 0) {
@@ -237,6 +239,45 @@ formatted_file::formatted_file(const std::string& name, int32_t disposition, int
     table_name = dot == std::string::npos ? file : file.substr(0, dot);
   }
   if (table_name.empty()) table_name = kDefaultTableText;
+}
+
+bool formatted_file::readGzipText(const std::string& name) {
+  uint8_t head[2] = {};
+  if (reader_->read_at(0, head, sizeof head) != 2 || !platform::net::GzipMemoryDecoder::looksLikeGzip(head))
+    return false;
+  // A text file compressed with gzip (".csv.gz") is read from its decoded
+  // bytes in memory, as a text file of those bytes would be.
+  std::vector<uint8_t> packed;
+  std::vector<char> text;
+  uint8_t block[1 << 16];
+  for (int64_t at = 0;;) {
+    const int64_t got = reader_->read_at(at, block, sizeof block);
+    if (got <= 0) break;
+    packed.insert(packed.end(), block, block + got);
+    at += got;
+    if (packed.size() > kLargestGzipText) break;
+  }
+  const auto outcome = platform::net::GzipMemoryDecoder().decode(packed, text, kLargestGzipText);
+  if (outcome == platform::net::GzipMemoryDecoder::Outcome::kTooLarge || packed.size() > kLargestGzipText)
+    throw db_exception::with_whole_text(kErrorNotSupported,
+                                        "a compressed text file of more than 1 GB once decoded: " + name);
+  if (outcome != platform::net::GzipMemoryDecoder::Outcome::kDone)
+    throw db_exception::with_whole_text(kErrorFileFormat, name);
+  std::string_view bytes(text.data(), text.size());
+  if (bytes.starts_with(kUtf8Mark)) {
+    bytes.remove_prefix(kUtf8Mark.size());
+    text_utf8_ = true;
+  } else {
+    text_utf8_ = platform::isUtf8(bytes.substr(0, static_cast<size_t>(kEncodingSample)),
+                                  bytes.size() > static_cast<size_t>(kEncodingSample));
+  }
+  auto memory = std::make_unique<ram_file>(counted_string(std::string_view(name)),
+                                           static_cast<int32_t>(std::max<size_t>(bytes.size(), 1)));
+  memory->write(bytes.data(), static_cast<int32_t>(bytes.size()));
+  memory->seek(0);
+  reader_ = nullptr;
+  own_stream = std::move(memory);
+  return true;
 }
 
 void formatted_file::settleTextEncoding(const std::string& name) {

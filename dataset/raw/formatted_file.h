@@ -56,6 +56,10 @@ class formatted_file final : public rawfile_engine {
   resizeable_stream* stream_in_use() const;
 
   std::unique_ptr<resizeable_stream> own_stream;
+  // A gzip file's text decoded into memory in place of the reader; false
+  // for a file that is not gzip.
+  bool readGzipText(const std::string& name);
+  static constexpr size_t kLargestGzipText = size_t{1} << 30;
   ReplacingStream* replacing_ = nullptr;
   // The stream of a file opened for reading.
   unbuffered_file* reader_ = nullptr;

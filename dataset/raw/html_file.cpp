@@ -11,6 +11,7 @@
 #include "dataset/raw/html_tokenizer.h"
 #include "dataset/raw/layout_compiler.h"
 #include "dataset/raw/unbuffered_file.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/text/text_helpers.h"
@@ -28,7 +29,7 @@ bool isHtmlOptionWord(std::string_view word) {
 int32_t tableIndexOf(const std::string& name) {
   if (name.size() <= 5) return -1;
   std::string head = name.substr(0, 5);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : head) c = textchars::asciiLower(c);
   if (head != "table") return -1;
   const std::string digits = trimmedText(std::string_view(name).substr(5), BlankSet::kSpaceTab);
   if (digits.empty() || digits.size() > 9 ||

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dataset/api/dataset_exports.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 
@@ -292,7 +293,7 @@ void html_tokenizer::readAttributes(bool keep, bool& empty, bool& closed) {
 bool html_tokenizer::skipScript() {
   const counted_string* language = current_->attributes.find("language");
   std::string lang = language == nullptr ? std::string() : std::string(language->view());
-  for (char& ch : lang) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char& ch : lang) ch = textchars::asciiLower(ch);
   const bool javascript = lang.compare(0, 10, "javascript") == 0;
   const bool vbscript = lang.compare(0, 8, "vbscript") == 0;
   int32_t quote = 0;
@@ -311,7 +312,7 @@ bool html_tokenizer::skipScript() {
     } else if (c == '<' && peekByte(1) == '/') {
       static const char kEnd[] = "script";
       bool same = true;
-      for (int32_t i = 0; i < 6 && same; ++i) same = std::tolower(peekByte(2 + i)) == kEnd[i];
+      for (int32_t i = 0; i < 6 && same; ++i) same = textchars::asciiLowerByte(peekByte(2 + i)) == kEnd[i];
       if (same) {
         bufferRead_ += 8;
         return skipUntil(">", false);

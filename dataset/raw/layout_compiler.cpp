@@ -712,7 +712,7 @@ void LayoutCompilation::settleRowsAndFaults(std::string* normalized) {
   s_.eol_lenient = 0;
   static const int32_t kBadFieldActions[] = {kBadFieldError, kBadFieldWarn, kBadFieldMissing, kBadFieldPartial};
   const int32_t bad = option_keyword(map_, "badfield");
-  s_.bad_field_action = bad < 0 ? kBadFieldMissing : kBadFieldActions[bad];
+  s_.bad_field_action = bad < 0 ? kBadFieldTallied : kBadFieldActions[bad];
   // decimal=comma reads "1.234,5" as 1234.5 in every number and open field.
   if (option_keyword(map_, "decimal") == 1) {
     if (binary_) refuse_binary_option("decimal");

@@ -31,6 +31,9 @@ inline constexpr int32_t kBadFieldError = 0;
 inline constexpr int32_t kBadFieldMissing = 1;
 inline constexpr int32_t kBadFieldPartial = 2;
 inline constexpr int32_t kBadFieldWarn = 3;
+// Without a badfield option: missing, and told once per column, with the
+// count and the first lines, when the table closes.
+inline constexpr int32_t kBadFieldTallied = 4;
 
 // Kinds of binary floating point (float_format).
 inline constexpr int32_t kFloatIeee = 0;

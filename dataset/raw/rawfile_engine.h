@@ -238,9 +238,25 @@ class rawfile_engine : public Dataset {
   };
   RaggedRows ragged_;
   void tallyRaggedRow();
+  // Values of numeric and date columns that read as neither, and so as
+  // missing, by column: told once, when the table closes, with the first
+  // lines, so that no value is lost without a word.
+  struct UnreadValues {
+    int64_t count = 0;
+    std::vector<int64_t> firstLines;
+    int64_t lastLine = 0;
+  };
+  std::vector<UnreadValues> unread_;
+  void reportUnreadValues();
+
+ public:
+  void tallyUnreadValue(int32_t column, int64_t line);
+
+ private:
   // The tally of a row read in a block: `flags` 1 fewer fields, 2 more.
   void tallyBlockRow(int64_t line, uint8_t flags);
   void reportRaggedRows();
+  void tallyUnreadBlockValues(const block_rows& rows, size_t row, int64_t line);
 
   // Reading in blocks (block_reading.cpp). Rows read one by one since the
   // last rewind; the blocks kept and whether rows come from them.

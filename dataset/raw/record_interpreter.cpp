@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "dataset/core/text_utilities.h"
 #include "dataset/raw/rawfile_engine.h"
 #include "dataset/raw/record_program.h"
 #include "runtime/common/byte_stream.h"
@@ -522,6 +523,10 @@ class rawfile_engine::Interpreter {
       if (streamed) e_.column = textColumn + static_cast<int32_t>(na.size()) + (quoted ? 1 : 0);
       return true;
     }
+    if (!isText && !streamed && isMissingValueMarkerText(text)) {
+      value.state = DsStateEmpty;
+      return true;
+    }
     std::string decoded;
     if (isText) text = e_.fieldText(text, decoded);
     const uint32_t flags =
@@ -548,6 +553,10 @@ class rawfile_engine::Interpreter {
     switch (s_.bad_field_action) {
       case kBadFieldError: badField(text);
       case kBadFieldMissing: value.state = DsStateInvalid; break;
+      case kBadFieldTallied:
+        value.state = DsStateInvalid;
+        e_.tallyUnreadValue(i, e_.currentLineNumber());
+        break;
       default:
         if (s_.bad_field_action == kBadFieldWarn)
           warn("bad data field '" + withoutDoubleQuotes(text) + "' (line " + lineNumber() + ", col " +

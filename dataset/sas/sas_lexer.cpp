@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/number_format.h"
@@ -182,7 +183,7 @@ SasToken SasLexer::lexQuoted() {
     advance();
   }
   SasToken t;
-  const uint8_t suffix = static_cast<uint8_t>(std::toupper(current_));
+  const uint8_t suffix = static_cast<uint8_t>(textchars::asciiUpperByte(current_));
   if (suffix == 'N' && !isNameChar(lookahead_)) {
     advance();
     t.kind = SAS_TOKEN_NAME;
@@ -199,7 +200,7 @@ SasToken SasLexer::lexQuoted() {
     std::string bytes;
     const auto digit = [](char c) -> int {
       if (c >= '0' && c <= '9') return c - '0';
-      if (std::isalpha(static_cast<unsigned char>(c))) return std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+      if (std::isalpha(static_cast<unsigned char>(c))) return textchars::asciiUpper(c) - 'A' + 10;
       return -1;
     };
     const auto bad = [&] { syntaxError("invalid hexadecimal string '" + text + "'"); };
@@ -287,7 +288,7 @@ SasToken SasLexer::lexName(int32_t flags) {
   read += static_cast<char>(current_);
   advance();
   for (const char c : stem) {
-    if (std::toupper(current_) != std::toupper(static_cast<unsigned char>(c))) return fail();
+    if (textchars::asciiUpperByte(current_) != textchars::asciiUpper(c)) return fail();
     read += static_cast<char>(current_);
     advance();
   }
@@ -315,7 +316,7 @@ SasToken SasLexer::lexNumber(int32_t flags) {
     t.kind = SAS_TOKEN_NUMBER;
     uint64_t bits = 0xFFF8000000000000ull;
     if (isLetter(current_) || current_ == '_') {
-      const uint32_t low = current_ == '_' ? 26u : static_cast<uint32_t>(std::toupper(current_) - 'A');
+      const uint32_t low = current_ == '_' ? 26u : static_cast<uint32_t>(textchars::asciiUpperByte(current_) - 'A');
       bits = (uint64_t{0x7FF80000} << 32) | low;
       advance();
     }
@@ -329,7 +330,7 @@ SasToken SasLexer::lexNumber(int32_t flags) {
     size_t digits = 0;
     while (std::isxdigit(current_)) {
       if (++digits > kLongestRun) syntaxError("number too long");
-      const int d = isDigit(current_) ? current_ - '0' : std::toupper(current_) - 'A' + 10;
+      const int d = isDigit(current_) ? current_ - '0' : textchars::asciiUpperByte(current_) - 'A' + 10;
       value = value > (UINT64_MAX >> 4) ? UINT64_MAX : (value << 4) | static_cast<uint64_t>(d);
       advance();
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_numbers.h"
 
 namespace tamrix::dataset {
@@ -72,7 +73,7 @@ bool matchesAny(std::string_view name, const std::string_view (&list)[N]) {
     if (name.size() < entry.size()) continue;
     bool same = true;
     for (size_t i = 0; i < entry.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(name[i])) == entry[i];
+      same = textchars::asciiUpper(name[i]) == entry[i];
     if (same) return true;
   }
   return false;

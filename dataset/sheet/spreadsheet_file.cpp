@@ -13,7 +13,7 @@
 namespace tamrix::dataset {
 namespace {
 
-constexpr double kDays1904 = 695055;  // day number of 1 January 1904, minus 1
+constexpr double kDays1904 = 695055;  // day number of 1 January 1904, serial 0 of the 1904 system
 constexpr double kDays1900 = 693594;  // day number of 1 January 1900, minus 1
 
 SpreadsheetFile::WorkbookOpener xmlWorkbookOpener = nullptr;
@@ -48,10 +48,19 @@ counted_string baseNameOf(std::string_view name) {
 }  // namespace
 
 double excelSerialToDayNumber(double serial, bool uses1904) {
-  if (uses1904) return serial >= 1 ? serial + kDays1904 : serial;
-  if (serial >= 60) return serial + kDays1900 - 1;
+  // A serial in [0, 1) is a time of day alone. Below 0 the days count back
+  // from serial 0 as other spreadsheets write them (1850-06-15 is -18095 in
+  // the 1900 system, whose serial 0 is 1899-12-30 once its day 60, a 29
+  // February 1900 that never was, is passed).
+  if (uses1904) return serial >= 1 || serial < 0 ? serial + kDays1904 : serial;
+  if (serial >= 60 || serial < 0) return serial + kDays1900 - 1;
   if (serial >= 1) return serial + kDays1900;
   return serial;
+}
+
+double excelSerialToDayNumberOfDay(double serial, bool uses1904) {
+  if (serial >= 0 && serial < 1) return serial + (uses1904 ? kDays1904 : kDays1900);
+  return excelSerialToDayNumber(serial, uses1904);
 }
 
 double dayNumberToExcelSerial(double day, bool uses1904) {
@@ -59,7 +68,9 @@ double dayNumberToExcelSerial(double day, bool uses1904) {
   if (day < 1) return day;
   double serial = uses1904 ? day - kDays1904 : day - kDays1900;
   if (!uses1904 && serial >= 60) serial += 1;
-  return serial < 0 ? NA : serial;
+  // Serials below 1 are times of day to the readers of workbooks: a date
+  // before the system's first day has no serial.
+  return serial < 1 ? NA : serial;
 }
 
 bool errorCodeFromText(const char16_t* text, int32_t& number) {

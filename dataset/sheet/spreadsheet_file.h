@@ -72,6 +72,9 @@ struct DataRangeEntry {
 // the 1900 system's 29 February 1900 (serial 60) falls on 28 February. A
 // day before the system's first serial gives NA.
 [[nodiscard]] double excelSerialToDayNumber(double serial, bool uses1904);
+// The same for a cell whose format shows the day: a serial in [0, 1) is
+// then a time on the system's day 0 (1899-12-31, or 1904-01-01).
+[[nodiscard]] double excelSerialToDayNumberOfDay(double serial, bool uses1904);
 [[nodiscard]] double dayNumberToExcelSerial(double day, bool uses1904);
 // The error numbers of the spreadsheet error texts ("#N/A" 42, ...); false
 // for null or any other text.

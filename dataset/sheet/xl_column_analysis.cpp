@@ -17,7 +17,9 @@ namespace {
 
 constexpr int32_t kMostHeaderRows = 8;
 constexpr int32_t kMostSampledRows = 30000;
-constexpr double kShare = 0.9;
+// Every cell that is no missing-value marker must be of the kind: one word
+// among numbers makes the column text, so that no word is lost.
+constexpr double kShare = 1.0;
 constexpr int32_t kCellTextLimit = 256;
 constexpr size_t kDateTextLimit = 63;
 

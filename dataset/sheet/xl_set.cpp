@@ -14,6 +14,7 @@
 #include "platform/text/code_page.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
+#include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/missing_value.h"
@@ -61,7 +62,7 @@ int32_t dayNumberOfDate(int32_t year, int32_t month, int32_t day) {
 
 // UTF-16 text in the code page: characters it lacks become "?".
 std::string narrowText(const char16_t* text, int32_t length) {
-  return platform::utf16ToCp1252(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
+  return platform::programTextOfUtf16(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
 }
 
 void storeDouble(DsColumnElement& element, double value, int32_t state) {
@@ -391,6 +392,15 @@ void XLSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t opti
 void XLSet::closeTable() {
   if (!tableOpen_) return;
   if (writing_) (void)wrapper_->flush();
+  if (!datesAsText_.empty()) {
+    std::string names;
+    for (const std::string& name : datesAsText_) names += (names.empty() ? "" : ", ") + name;
+    datesAsText_.clear();
+    const std::string text =
+        "dates before 1900, which the workbook's date cells cannot hold, written as texts in column" +
+        std::string(names.find(',') != std::string::npos ? "s " : " ") + names;
+    (void)report_warning_text(text.c_str());
+  }
   tableName_.clear();
   range_.clear();
   setColumnCount(0);
@@ -622,6 +632,19 @@ void XLSet::writeRow() {
           number = whole;
         } else {
           std::memcpy(&number, element.value(), sizeof number);
+        }
+        if (element.type == DsTypeDateDays && !isNA(number) && isNA(dayNumberToExcelSerial(number, false))) {
+          // A date before the first a workbook's serials count (1900) goes
+          // out as its text, never as an error cell or a bare day number.
+          char text[48] = {};
+          int32_t written = 0;
+          if (formatDateCompact(dateToDayAndMillis(number), text, sizeof text, &written) && written > 0) {
+            (void)wrapper_->writeCell(kCellText, text, written, i);
+            const std::string name(variables_[static_cast<size_t>(i)].name.view());
+            if (std::find(datesAsText_.begin(), datesAsText_.end(), name) == datesAsText_.end())
+              datesAsText_.push_back(name);
+            continue;
+          }
         }
         (void)wrapper_->writeCell(element.type == DsTypeDateDays ? kCellDate : kCellNumber, &number, 0, i);
       }

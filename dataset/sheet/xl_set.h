@@ -92,6 +92,8 @@ class XLSet final : public Dataset {
   std::string tableName_;
   bool tableOpen_ = false;
   bool writing_ = false;
+  // The columns whose dates went out as texts, told when the table closes.
+  std::vector<std::string> datesAsText_;
   CellRange range_;
   int32_t rowIndex_ = -1;
   std::vector<DsVariable> variables_;

@@ -368,10 +368,10 @@ void XLXMLSheet::readValue(int32_t kind, const std::string& text, bool inlineTex
     case kCellDate:
       if (!readDouble(text, number_)) {
         number_ = 0;
-      } else if (showsDay && !owner.uses1904() && number_ >= 0 && number_ < 1) {
-        // Serial 0 of a format that shows the day is the day before the
-        // system's first, as the writers of such cells mean it.
-        number_ += excelSerialToDayNumber(1, false) - 1;
+      } else if (showsDay) {
+        // Serial 0 of a format that shows the day is the system's day 0, as
+        // the writers of such cells mean it.
+        number_ = excelSerialToDayNumberOfDay(number_, owner.uses1904());
       } else {
         number_ = excelSerialToDayNumber(number_, owner.uses1904());
       }

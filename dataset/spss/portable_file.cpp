@@ -574,7 +574,7 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   if (headerPresent_) throw db_exception(kErrorColumnCountSet);
   const std::string name(trimmedView(variable.name.view(), BlankSet::kSpace));
   const char* format = formatDescription(formatid::kSpssPortable);
-  if (!isLegalSpssName(name)) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
+  if (name.empty()) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   Variable v;
   v.name = name;
   const int32_t t = variable.type;
@@ -602,7 +602,33 @@ void spssport_file::setVar(const DsVariable& variable, int32_t index) {
   bindColumns();
 }
 
+void spssport_file::shortenLongNames() {
+  // The portable format holds names of 8 characters; its readers refuse a
+  // longer one or cut it, so that two names may become one. A longer name
+  // is cut, and a cut that another name already has ends in a number
+  // instead; the whole name stays the label where there is none.
+  constexpr size_t kLongest = 8;
+  const auto taken = [&](const std::string& name, const Variable* self) {
+    for (const Variable& v : variables_)
+      if (&v != self && asciiEqualsNoCase(v.name, name)) return true;
+    return false;
+  };
+  std::string told;
+  for (Variable& v : variables_) {
+    if (v.name.size() <= kLongest && isLegalSpssName(v.name)) continue;
+    const std::string name = fittedSpssName(v.name, kLongest, [&](const std::string& n) { return taken(n, &v); });
+    // The date columns the page's writer adds are named by it, not the user.
+    if (v.name != "_DATE_" && v.name != "_ENDDATE_") told += (told.empty() ? "" : ", ") + v.name + " as " + name;
+    if (v.label.empty()) v.label = v.name;
+    v.name = name;
+  }
+  if (told.empty()) return;
+  const std::string text = "names an SPSS portable file cannot hold (8 characters, a letter first) written as: " + told;
+  (void)report_warning_text(text.c_str());
+}
+
 void spssport_file::writeHeader() {
+  shortenLongNames();
   for (int i = 0; i < 40; ++i) putChar(i < 20 ? static_cast<char>(kEbcdicBanner[i]) : '\x40');
   const char* banners[4] = {
       "ASCII SPSS PORT FILE                    ", "00000-0000-0000-0000--------------------",

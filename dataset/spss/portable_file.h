@@ -97,6 +97,8 @@ class spssport_file final : public Dataset {
   void writeLine();
   void readHeader();
   void writeHeader();
+  // Names beyond the format's 8 characters, made unique within it and told.
+  void shortenLongNames();
   void bindColumns();
   void checkOpen() const;
   bool skipRow();

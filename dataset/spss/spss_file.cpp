@@ -290,10 +290,16 @@ void SpssFile::setVar(const DsVariable& variable, int32_t index) {
   if (committed_) throw db_exception(kErrorColumnCountSet);
   const std::string name(variable.name.view());
   const char* format = formatDescription(formatid::kSpss);
-  if (name.size() > 64 || !isLegalSpssName(name))
-    throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
+  if (name.empty()) throw db_exception::with_whole_texts(kErrorIllegalColumnName, {name, format});
   SpssVariable v;
-  v.name = name;
+  // A name the format cannot hold ("_DATE_", the dates of a dated page) is
+  // made one it holds, unique among the others; legal names that differ
+  // only in case stay, and the dictionary refuses them when committed.
+  v.name = name.size() <= 64 && isLegalSpssName(name) ? name : fittedSpssName(name, 64, [&](const std::string& n) {
+    for (size_t k = 0; k < variables_.size(); ++k)
+      if (static_cast<int32_t>(k) != index && asciiEqualsNoCase(variables_[k].name, n)) return true;
+    return false;
+  });
   v.label = std::string(variable.label.view().substr(0, 256));
   const int32_t t = variable.type;
   auto number = [&](int32_t type, int32_t width, int32_t decimals, int32_t kind) {

@@ -24,6 +24,19 @@ bool isLegalSpssName(std::string_view name) {
   return std::find(kReserved.begin(), kReserved.end(), upper) == kReserved.end();
 }
 
+std::string legalSpssNameOf(std::string_view name) {
+  if (isLegalSpssName(name)) return std::string(name);
+  std::string out;
+  for (const char c : name) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (out.empty() && !letter) continue;
+    const bool kept = letter || (c >= '0' && c <= '9') || c == '_' || c == '@' || c == '#' || c == '$' || c == '.';
+    out += kept ? c : '_';
+  }
+  if (out.empty()) return "V";
+  return isLegalSpssName(out) ? out : out + "_";
+}
+
 std::string labelTableDescription(const std::vector<std::string_view>& names) {
   std::string text = "Labels for ";
   for (size_t i = 0; i < names.size(); ++i) {

@@ -19,6 +19,15 @@ namespace tamrix::dataset {
 // WITH in any case.
 [[nodiscard]] bool isLegalSpssName(std::string_view name);
 
+// A legal name of at most `longest` characters made of `name`: the
+// characters a name may not hold become "_", what comes before its first
+// letter goes ("_DATE_" is DATE_), a reserved word gets "_" after it, a
+// name left empty is "V"; then cut to `longest`, and while `taken` holds it
+// its end becomes a number (LONGNAME, LONGNAM1, ...). The name itself when
+// it is legal, short enough and not taken.
+template <class Taken>
+std::string fittedSpssName(std::string_view name, size_t longest, const Taken& taken);
+
 // "Labels for " and the names: "A", "A and B", "A, B and C".
 std::string labelTableDescription(const std::vector<std::string_view>& names);
 
@@ -28,6 +37,19 @@ std::string labelTableDescription(const std::vector<std::string_view>& names);
 template <class Variables>
 bool describeLabelledTable(const Variables& variables, int32_t labelTableCount, int32_t index,
                            counted_string& name, counted_string& description, int32_t& kind);
+
+std::string legalSpssNameOf(std::string_view name);
+
+template <class Taken>
+std::string fittedSpssName(std::string_view name, size_t longest, const Taken& taken) {
+  const std::string legal = legalSpssNameOf(name);
+  std::string fitted = legal.substr(0, longest);
+  for (int32_t k = 1; taken(fitted) && k < 10000000; ++k) {
+    const std::string number = std::to_string(k);
+    fitted = legal.substr(0, std::min(legal.size(), longest - number.size())) + number;
+  }
+  return fitted;
+}
 
 template <class Variables>
 bool describeLabelledTable(const Variables& variables, int32_t labelTableCount, int32_t index,

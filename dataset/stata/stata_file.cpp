@@ -34,7 +34,8 @@ const double kFloatMissing = std::ldexp(1.0, 127);
 const double kDoubleMissing = std::ldexp(1.0, 1023);
 
 bool isReadable(int32_t v) {
-  return v == 103 || v == 104 || v == 105 || v == 108 || v == 110 || v == 111 || v == 113 || v == 114;
+  // 115 (Stata 12) keeps the layout of 114 and only numbers it anew.
+  return v == 103 || v == 104 || v == 105 || v == 108 || v == 110 || v == 111 || v == 113 || v == 114 || v == 115;
 }
 int32_t dataLabelWidth(int32_t v) { return v <= 107 ? 32 : 81; }
 int32_t nameWidth(int32_t v) { return v <= 108 ? 9 : 33; }
@@ -192,6 +193,12 @@ void stata_file::readDictionary() {
   uint8_t head[4] = {};
   file_->read_block(head, 4);
   version_ = head[0];
+  // The XML-tagged formats of Stata 13 and later begin "<stata_dta>".
+  if (head[0] == '<' && head[1] == 's' && head[2] == 't' && head[3] == 'a')
+    throw db_exception::with_whole_text(
+        kErrorNotSupported, "Stata's format 117, 118 or 119 (Stata 13 and later) in file '" + name +
+                                "': the formats read are 103 to 115 (Stata 1 to 12), which Stata writes with saveold "
+                                "and version(12); reading it");
   if (!isReadable(version_)) throw db_exception::with_whole_text(kErrorWrongVersion, name);
   byteOrderByte_ = head[1];
   fileType_ = head[2];

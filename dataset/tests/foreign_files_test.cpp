@@ -786,7 +786,8 @@ TEST(StataFile, ReadsBigEndianOldFilesAndRefusesOthers) {
   longExpansion.b.resize(longExpansion.b.size() - 5);
   longExpansion.u8(1).le(0x7FFFFFFF, 4);
   const Case cases[] = {
-      {"version_117.dta", Bytes{}.text("<stata_dta><header>", 19), 1501},
+      // The tagged formats of Stata 13 on: refused naming the formats read.
+      {"version_117.dta", Bytes{}.text("<stata_dta><header>", 19), 1920},
       // A header, data or expansion field that runs past the end: the file
       // was cut short (1515 "ends unexpectedly").
       {"variables_beyond_file.dta", manyVariables, 1515},

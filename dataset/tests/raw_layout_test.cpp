@@ -274,7 +274,14 @@ TEST(ColumnAnalysis, HeadingsTypesAndMissingTexts) {
       {"", "year,gdp\n2001,1.5\n2002,2.5\n", "year,gdp", "20,20", ", colhead=1"},
       // A title, an empty line dropped, then the data.
       {"skip=0", "title\n\n1,2\n3,4\n", "title,Series01", "20,20", ", colhead=1"},
-      {"", "3\n4\n.\n.\n", "Series01", "20", ", colhead=0, na=\".\""},
+      // "." is a missing value whatever the na text; so are the specials
+      // other programs write for numbers that are no finite numbers.
+      {"", "3\n4\n.\n.\n", "Series01", "20", ", colhead=0"},
+      {"", "x\n1.5\ninf\n-Inf\nNaN\nnan\n1.#INF\n-1.#IND\nInfinity\n", "x", "20", ", colhead=1"},
+      // One word among numbers keeps the column text, so that it is kept.
+      {"", "n,x\n1,1\n2,2\n3,3\n4,4\n5,5\n6,6\n7,7\n8,8\n9,9\n10,10\n11,abc\n", "n,x", "20,2", ", colhead=1"},
+      // A word twice among numbers is the file's missing-value code.
+      {"", "x\n1\nn/a?\n3\nn/a?\n5\n", "x", "20", ", colhead=1, na=\"n/a?\""},
       {"", "x,1\ny,2\nz,3\n", "Series01,Series02", "2,20", ", colhead=0"},
       // A column of one text in every row is text, not numbers missing.
       {"", "country,x\nGermany,1\nGermany,2\nGermany,3\n", "country,x", "2,20", ", colhead=1"},

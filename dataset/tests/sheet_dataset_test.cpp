@@ -138,7 +138,12 @@ TEST(SpreadsheetColumns, HeaderRowsNamesLabelsTypesAndMissingText) {
   fewDashes[20][0] = "-";
   fewDashes[30][1] = "-";
   Grid repeated = numbers(12, 1);
-  for (int r : {2, 4, 6, 8, 10}) repeated[static_cast<size_t>(r)][0] = "n/a";
+  for (int r : {2, 4, 6, 8, 10}) repeated[static_cast<size_t>(r)][0] = "n.a.";
+  // The texts other programs write for numbers that are no finite numbers,
+  // and the usual missing-value marks, are missing numbers, however few.
+  Grid specials = numbers(40, 1);
+  const char* marks[] = {"inf", "-inf", "Inf", "-Inf", "NaN", "nan", "1.#INF", "-1.#IND", "Infinity", "#N/A", "."};
+  for (size_t r = 0; r < std::size(marks); ++r) specials[r * 3 + 1][0] = marks[r];
   struct Case {
     const char* what;
     Grid grid;
@@ -166,9 +171,12 @@ TEST(SpreadsheetColumns, HeaderRowsNamesLabelsTypesAndMissingText) {
       {"no headings asked", withTop({{"a", "b"}}, numbers(4, 2)), "colhead=0", 0, "#N/A",
        {{"Series01", "", 2}, {"Series02", "", 2}}},
       {"dash twice in a small table", dashes, "", 0, "-", {{"Series01", "", 20}, {"Series02", "", 20}}},
+      // Too rare to be the missing value, a dash is a text of its column,
+      // which keeps it as text rather than lose it.
       {"dash twice in a large table", fewDashes, "", 0, "#N/A",
-       {{"Series01", "", 20}, {"Series02", "", 20}, {"Series03", "", 20}, {"Series04", "", 20}, {"Series05", "", 20}}},
-      {"a repeated text is the missing value", repeated, "", 0, "n/a", {{"Series01", "", 20}}},
+       {{"Series01", "", 2}, {"Series02", "", 2}, {"Series03", "", 20}, {"Series04", "", 20}, {"Series05", "", 20}}},
+      {"a repeated text is the missing value", repeated, "", 0, "n.a.", {{"Series01", "", 20}}},
+      {"specials and marks among numbers", specials, "", 0, "#N/A", {{"Series01", "", 20}}},
       {"the format list decides", withTop({{"a", "b", "c"}}, numbers(4, 3)), "format=(A, 2F)", 1, "#N/A",
        {{"a", "", 2}, {"b", "", 20}, {"c", "", 20}}},
       {"texts and dates", withTop({{"who", "when"}}, {{"x", "=d45000"}, {"y", "=d45001"}, {"z", "=d45002"}}), "", 1,

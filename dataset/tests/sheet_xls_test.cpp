@@ -452,7 +452,9 @@ TEST(SpreadsheetDates, SerialsAndDayNumbers) {
     EXPECT_EQ(excelSerialToDayNumber(c.serial, c.system1904), c.day);
   }
   EXPECT_EQ(dayNumberToExcelSerial(dayOf(1900, 3, 1), false), 61);
-  EXPECT_EQ(dayNumberToExcelSerial(dayOf(1899, 12, 31), false), 0);
+  // Serial 0 is a time of day to the readers of workbooks (and 1899-12-30
+  // to some): the day before 1900 has no serial, and is written as text.
+  EXPECT_TRUE(std::isnan(dayNumberToExcelSerial(dayOf(1899, 12, 31), false)));
   EXPECT_TRUE(std::isnan(dayNumberToExcelSerial(dayOf(1899, 12, 30), false)));
   EXPECT_TRUE(std::isnan(dayNumberToExcelSerial(1, false)));
   EXPECT_EQ(dayNumberToExcelSerial(dayOf(1904, 1, 2) + 0.75, true), 1.75);

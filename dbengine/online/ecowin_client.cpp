@@ -10,6 +10,7 @@
 #include "dbengine/online/com_frequency.h"
 #include "dbengine/online/web_service.h"
 #include "platform/com/safe_array.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -145,8 +146,8 @@ int32_t ecowin_frequency_code(std::string_view name) {
     if (name.size() != n) continue;
     bool same = true;
     for (size_t i = 0; i < n && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(name[i])) ==
-             std::tolower(static_cast<unsigned char>(row.name[i]));
+      same = textchars::asciiLower(name[i]) ==
+             textchars::asciiLower(row.name[i]);
     if (same) return row.code;
   }
   return 0;

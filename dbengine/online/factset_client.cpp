@@ -11,6 +11,7 @@
 #include "dbengine/server/frequency_words.h"
 #include "platform/com/bstr.h"
 #include "platform/com/safe_array.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
@@ -70,7 +71,7 @@ std::string trimmed(std::string_view text) { return trimmedText(text, BlankSet::
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i]))
       return false;
   return true;
 }
@@ -156,7 +157,7 @@ int32_t factset_frequency_from_text(std::string_view text) {
   if (equalsIgnoringCase(text, "WEEKLY")) return dbfreq::kWeekly;
   if (equalsIgnoringCase(text, "DAILY")) return dbfreq::kBusinessDaily;
   if (text.empty()) return 0;
-  switch (std::toupper(static_cast<unsigned char>(text[0]))) {
+  switch (textchars::asciiUpper(text[0])) {
     case 'A':
     case 'Y': return dbfreq::kAnnual;
     case 'Q': return dbfreq::kQuarterly;

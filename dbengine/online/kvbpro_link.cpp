@@ -11,6 +11,7 @@
 #include "platform/settings/ini_file.h"
 #include "platform/settings/registry_paths.h"
 #include "platform/sys/child_process.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/dde_client.h"
 #include "runtime/common/host_channel.h"
@@ -36,12 +37,12 @@ bool onlyBlanks(const std::string& text) {
 }
 
 std::string lowerCased(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) c = textchars::asciiLower(c);
   return text;
 }
 
 std::string upperCased(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : text) c = textchars::asciiUpper(c);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include "dbengine/model/data_record.h"
 #include "dbengine/model/record_header.h"
 #include "dbengine/query/db_date.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/counted_string_numbers.h"
 #include "runtime/common/db_exception.h"
 #include "runtime/common/string_tokenizer.h"
@@ -31,13 +32,13 @@ std::string withoutQuotes(std::string_view text) {
 
 std::string upper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiUpper(c);
   return out;
 }
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiLower(c);
   return out;
 }
 

@@ -246,6 +246,12 @@ bool field_type_is_key(int32_t type) {
   return type == fieldtype::kKey16 || type == fieldtype::kKey24 || type == fieldtype::kKey64;
 }
 
+bool field_constant_is_name_pattern(int32_t type, const counted_string& constant) {
+  if (!field_type_is_text(type) && !field_type_is_key(type)) return false;
+  const std::string_view text = constant.view();
+  return !text.empty() && text.front() != '"' && text.find_first_of("*?") != std::string_view::npos;
+}
+
 void field_value_copy(field_value& value, const field_value& other) {
   std::memcpy(value.data, other.data, static_cast<size_t>(field_value_width(value)));
 }

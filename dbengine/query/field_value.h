@@ -47,6 +47,10 @@ inline constexpr int32_t kCount = 20;
 [[nodiscard]] int32_t field_type_width(int32_t type);
 [[nodiscard]] bool field_type_is_text(int32_t type);
 [[nodiscard]] bool field_type_is_key(int32_t type);
+// A constant of "=" or "<>" that a text or key field takes as a name
+// pattern: written without quotes, holding "*" or "?" ("name = gdp*"). No
+// stored text of such a field holds either, so equality could never hold.
+[[nodiscard]] bool field_constant_is_name_pattern(int32_t type, const counted_string& constant);
 
 // Texts of the record file that text_link fields point to: (position,
 // length) as stored in the field; (0, -1) links to nothing.

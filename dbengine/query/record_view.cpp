@@ -9,6 +9,7 @@
 #include "runtime/common/byte_stream.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/wildcards.h"
 
 namespace tamrix {
 namespace {
@@ -60,6 +61,14 @@ bool matchesPattern(const counted_string& constant, const counted_string& text, 
   return text_pattern_match(pattern, text);
 }
 
+// The whole text of a text or key field (to its first NUL) against a
+// wildcard pattern; keys without case, as their index matches them.
+bool matchesWholeField(const field_value& field, const counted_string& pattern) {
+  const auto* text = reinterpret_cast<const char*>(field.data);
+  const auto length = static_cast<int32_t>(strnlen(text, static_cast<size_t>(field_value_width(field))));
+  return wildcard_match(text, length, pattern.text(), pattern.length(), field_type_is_key(field.type));
+}
+
 bool compareField(record_view& view, int32_t row, int32_t code, const counted_string& constant,
                   const field_context& context) {
   const field_value field = record_view_field(view, row);
@@ -73,6 +82,10 @@ bool compareField(record_view& view, int32_t row, int32_t code, const counted_st
     raiseSyntax("'matches' operator not supported on field");
   }
   if (code < relcode::kLess || code > relcode::kNotEqual) return false;
+  if ((code == relcode::kEqual || code == relcode::kNotEqual) && field_constant_is_name_pattern(field.type, constant)) {
+    const bool matched = matchesWholeField(field, constant);
+    return code == relcode::kEqual ? matched : !matched;
+  }
   ValueBuffer parsed(field.type);
   int32_t error = 0;
   (void)field_value_parse(parsed.value, constant.text(), constant.length(), context, error);

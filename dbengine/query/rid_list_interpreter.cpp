@@ -149,8 +149,15 @@ bool index_file_expr_interpreter::operand_ids(shared_buffer& list) {
   next_token();
   field_index_file index(type, file, kOpenExisting, false, kIndexWaitMilliseconds);
   checkCount(index.entry_count(), file);
-  list = field_index_lookup(index, code, key.value);
+  const bool pattern = (code == relcode::kEqual || code == relcode::kNotEqual) &&
+                       field_constant_is_name_pattern(type, constant);
+  list = field_index_lookup(index, pattern ? relcode::kMatches : code, key.value);
   sort_id_list(list);
+  if (pattern && code == relcode::kNotEqual) {
+    shared_buffer all = field_index_all(index);
+    sort_id_list(all);
+    list = subtract_ids(all, list);
+  }
   return true;
 }
 

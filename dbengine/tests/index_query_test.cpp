@@ -171,12 +171,24 @@ class IndexedRecords : public testing::IndexFolderTest {
         "name matches gdp* and units matches dollars",
         "not (units matches euro and freq = q)",
         "[obs] = 7 or description matches gd?",
+        "name = gdp*",
+        "name = GDP?1*",
+        "name <> gdp* and freq = q",
+        "not name = ?pi_* or obs < 4",
     };
     for (const char* query : queries) {
       SCOPED_TRACE(std::string(stage) + ": " + query);
       const std::vector<int32_t> expected = scan(query);
       EXPECT_EQ(answer(query), expected);
     }
+    // A pattern after "=" or "<>" tests the whole name: for names, whose
+    // words are whole, as "matches" does (and the same without case).
+    const std::vector<int32_t> gdp = scan("name matches gdp*");
+    EXPECT_FALSE(gdp.empty());
+    EXPECT_EQ(scan("name = gdp*"), gdp);
+    EXPECT_EQ(scan("name = GDP*"), gdp);
+    EXPECT_EQ(scan("name <> gdp*"), scan("not name matches gdp*"));
+    EXPECT_EQ(scan("name = \"gdp*\""), std::vector<int32_t>{}) << "a quoted constant is the name itself";
   }
 
   index_registry registry;

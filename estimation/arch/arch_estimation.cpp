@@ -222,28 +222,8 @@ bool evaluateAt(ArchState& s, const std::vector<double>& b, bool store, ArchPass
   return archEvaluate(s.model, s.layout, b, s.data, s.tangentGammas, store, pass);
 }
 
-// The permanent component is the more persistent one.
-void swapComponents(const ArchState& s, std::vector<double>& b) {
-  const ArchLayout& l = s.layout;
-  if (s.model.options.variant != 2 || l.rho.empty() || l.phi.empty() || l.alpha.empty() || l.beta.empty()) return;
-  double& rho = b[static_cast<size_t>(l.rho[0])];
-  double& phi = b[static_cast<size_t>(l.phi[0])];
-  double& alpha = b[static_cast<size_t>(l.alpha[0])];
-  double& beta = b[static_cast<size_t>(l.beta[0])];
-  const double a = alpha + beta;
-  const double p = rho;
-  if (!(a > p && a < 1.0 && p < 1.0)) return;
-  const double oldAlpha = alpha;
-  const double oldPhi = phi;
-  rho = a;
-  phi = oldAlpha;
-  alpha = oldPhi;
-  beta = p - oldPhi;
-}
-
 double likelihoodCallback(BaseHandler& handler, double* value) {
   ArchState& s = *activeState;
-  swapComponents(s, handler.coefficients);
   ArchPass pass;
   const double v = evaluateAt(s, handler.coefficients, false, pass) ? pass.logLikelihood : NA;
   if (threadErrorPending()) return NA;
@@ -918,6 +898,88 @@ void storeStatistics(ArchState& s, EqHandler& handler, const std::vector<double>
   stats.remove(summarystat::kFProbability);
 }
 
+// One run of the optimizer from b: the estimates, the packed covariance the
+// optimizer leaves, their log likelihood and the closing lines it added.
+struct ArchRun {
+  std::vector<double> b;
+  std::vector<double> packed;
+  double logLikelihood = NA;
+  std::vector<std::string> messages;
+};
+
+bool runArchOptimizer(EqHandler& handler, const ArchState& s, const std::vector<double>& start, ArchRun& run) {
+  const size_t before = handler.pendingMessageCount();
+  handler.coefficients = start;
+  MLOptimizer optimizer;
+  optimizer.construct(handler, likelihoodCallback, hessianCallback);
+  // The outer product of the scores steps; the closing check of the
+  // maximum takes the Hessian the likelihood's second differences give.
+  optimizer.setNumericHessian(true);
+  const int32_t status = s.model.options.stepSearch ? optimizer.iterateWithStepSearch(0.2)
+                                                    : optimizer.iterateMarquardt(1.0, 0.001);
+  (void)status;
+  run.b = handler.coefficients;
+  run.packed = handler.coefCovariance;
+  run.logLikelihood = optimizer.objectiveValue();
+  optimizer.destroy();
+  run.messages = handler.takePendingMessagesFrom(before);
+  return !threadErrorPending();
+}
+
+// The start of a component model from the GARCH(1,1) it extends, as is
+// usual where the default start may climb to a lower maximum: that model
+// fitted from its own start, its mean coefficients kept, the transitory
+// component taking its ARCH and GARCH coefficients and the permanent one its
+// persistence (rho = alpha + beta, omega the long-run variance), with a
+// small phi (a tenth of alpha); other variance terms start at 0. False
+// where the GARCH(1,1) cannot be fitted (no error left).
+bool componentStartFromGarch(EqHandler& handler, ArchState& s, const std::vector<double>& componentStart,
+                             std::vector<double>& out) {
+  const ArchModel component = s.model;
+  const ArchLayout componentLayout = s.layout;
+  ArchModel garch = component;
+  garch.options.variant = 0;
+  garch.options.archOrder = 1;
+  garch.options.garchOrder = 1;
+  garch.options.thresholdOrder = 0;
+  garch.permanentRegressors = 0;
+  s.model = garch;
+  s.layout = archLayout(garch);
+  std::vector<double> b(static_cast<size_t>(s.layout.count), 0.0);
+  std::copy(componentStart.begin(), componentStart.begin() + std::min<size_t>(b.size(), component.meanCount),
+            b.begin());
+  meanResiduals(s, b);
+  varianceStartValues(s, b, meanSquare(s.data.residuals));
+  ArchRun run;
+  const bool fitted = runArchOptimizer(handler, s, b, run) && !isNA(run.logLikelihood);
+  const ArchLayout garchLayout = s.layout;
+  s.model = component;
+  s.layout = componentLayout;
+  if (!fitted) {
+    if (currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+    return false;
+  }
+  const auto at = [&](int32_t i) { return run.b[static_cast<size_t>(i)]; };
+  const double omega = at(garchLayout.omega);
+  const double alpha = at(garchLayout.alpha[0]);
+  const double beta = at(garchLayout.beta[0]);
+  const double persistence = alpha + beta;
+  if (!(alpha > 0.0 && beta >= 0.0 && persistence < 1.0)) return false;
+  out = componentStart;
+  std::copy(run.b.begin(), run.b.begin() + component.meanCount, out.begin());
+  for (int32_t i = component.meanCount; i < componentLayout.count; ++i) out[static_cast<size_t>(i)] = 0.0;
+  const auto set = [&](int32_t i, double v) {
+    if (i >= 0 && i < static_cast<int32_t>(out.size())) out[static_cast<size_t>(i)] = v;
+  };
+  set(componentLayout.omega, omega / (1.0 - persistence));
+  if (!componentLayout.rho.empty()) set(componentLayout.rho[0], persistence);
+  if (!componentLayout.phi.empty()) set(componentLayout.phi[0], 0.1 * alpha);
+  if (!componentLayout.alpha.empty()) set(componentLayout.alpha[0], alpha);
+  if (!componentLayout.beta.empty()) set(componentLayout.beta[0], beta);
+  if (componentLayout.parameter >= 0) set(componentLayout.parameter, at(garchLayout.parameter));
+  return true;
+}
+
 int32_t estimateArch(EqHandler& handler) {
   ArchState s;
   MeanValuesRestore restore{s};
@@ -942,20 +1004,25 @@ int32_t estimateArch(EqHandler& handler) {
   const int32_t limit = globalSettings().maxIterations;
   globalSettings().convergence = estimationGlobals().convergence / 1.2;
   globalSettings().maxIterations = estimationGlobals().maxIterations;
-  handler.coefficients = b;
-  MLOptimizer optimizer;
-  optimizer.construct(handler, likelihoodCallback, hessianCallback);
-  // The outer product of the scores steps; the closing check of the
-  // maximum takes the Hessian the likelihood's second differences give.
-  optimizer.setNumericHessian(true);
-  const int32_t status = o.stepSearch ? optimizer.iterateWithStepSearch(0.2) : optimizer.iterateMarquardt(1.0, 0.001);
-  (void)status;
+  ArchRun best;
+  bool ran = runArchOptimizer(handler, s, b, best);
+  // A component model also climbs from the GARCH(1,1) it extends; the
+  // higher maximum stands. A start the user gave is taken alone.
+  if (ran && o.variant == 2 && !s.tangentGammas && handler.startValueOption() >= 0.0) {
+    std::vector<double> start;
+    ArchRun second;
+    if (componentStartFromGarch(handler, s, b, start) && runArchOptimizer(handler, s, start, second) &&
+        !isNA(second.logLikelihood) && (isNA(best.logLikelihood) || second.logLikelihood > best.logLikelihood))
+      best = std::move(second);
+    ran = !threadErrorPending();
+  }
   globalSettings().convergence = convergence;
   globalSettings().maxIterations = limit;
-  b = handler.coefficients;
-  const std::vector<double> packed = handler.coefCovariance;
-  optimizer.destroy();
-  if (threadErrorPending()) return 1;
+  if (!ran) return 1;
+  for (const std::string& line : best.messages) handler.message(line);
+  b = best.b;
+  handler.coefficients = b;
+  const std::vector<double> packed = best.packed;
   const auto k = static_cast<int32_t>(b.size());
   std::vector<double> v(static_cast<size_t>(k * k), NA);
   for (int32_t j = 0; j < k; ++j)

@@ -990,7 +990,7 @@ Table* multipleBreakTable(const MultipleBreakSearch& search, const MultipleBreak
   auto addNotes = [&](TestTable& table) {
     if (search.robust) table.addNote("Wald F-statistics with the equation's coefficient covariance.");
     table.addNote("* Significant at the " + sizeWords + " level.");
-    table.addNote("Critical values simulated from the limiting distributions (Bai-Perron 2003).");
+    table.addNote("Critical values from our own simulation of the limiting distributions (Bai-Perron 2003).");
   };
   Table* done = nullptr;
   switch (settings.method) {
@@ -1210,10 +1210,12 @@ viewObject* quandtAndrewsTest(const SpecificationTestCall& call) {
   for (size_t i = 0; i < std::size(lines); ++i) {
     std::string label = lines[i].label;
     if (i < 2) label += " (" + observationText(i == 0 ? lr.supAt : wald.supAt) + ")";
+    // Our simulated surfaces hold the probabilities to about 0.01.
     table.addValue(label, lines[i].value,
-                   isNA(lines[i].value) || pValue == nullptr ? NA : pValue(lines[i].form, lines[i].value * p, p, trim));
+                   isNA(lines[i].value) || pValue == nullptr ? NA : pValue(lines[i].form, lines[i].value * p, p, trim),
+                   6.2);
   }
-  table.addNote("Note: probabilities calculated using Hansen's (1997) method");
+  table.addNote("Note: probabilities by Hansen's (1997) method from our own simulation of the limits");
   return table.finish(atMaximum, "Unrestricted Test Equation at the largest LR F-statistic:");
 }
 

@@ -353,10 +353,11 @@ Table* hansenInstabilityTest(Equation& equation, std::span<const vstring> option
   table->setNumberWidthSpec(0, row, lc, -9);
   table->setNumberWidthSpec(1, row, stochastic, 0);
   table->setNumberWidthSpec(2, row, deterministic, 0);
-  table->setNumberWidthSpec(3, row, p, 9.4);
+  // 20,000 draws hold the probability to about 0.002.
+  table->setNumberWidthSpec(3, row, p, 9.3);
   ++row;
   text(0, stochastic > 5 ? "*Probabilities are tabulated for at most 5 stochastic trends."
-                         : "*Probability from simulated quantiles of Hansen's (1992) limit, bounded to [0.001, 0.999].",
+                         : "*Probability from our own simulation of Hansen's (1992) limit (20,000 draws), bounded to [0.001, 0.999].",
        cellformat::kLeft);
   ++row;
   table->hideRowsFrom(row);

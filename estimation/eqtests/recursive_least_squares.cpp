@@ -24,6 +24,7 @@
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -224,7 +225,7 @@ bool readLetters(std::span<const vstring> options, Letters& letters) {
   bool any = false;
   for (const vstring& option : options) {
     for (const char c : std::string(option.view())) {
-      switch (std::toupper(static_cast<unsigned char>(c))) {
+      switch (textchars::asciiUpper(c)) {
         case 'R': letters.residuals = any = true; break;
         case 'C': letters.cusum = any = true; break;
         case 'Q': letters.squares = any = true; break;
@@ -281,7 +282,7 @@ struct SavedSeries {
 std::string nameTail(const std::string& coefficient) {
   std::string tail;
   for (const char c : coefficient)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') tail += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') tail += textchars::asciiUpper(c);
   return tail;
 }
 

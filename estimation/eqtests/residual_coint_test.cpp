@@ -290,7 +290,7 @@ Table* residualTestTable(const ResidualTestSettings& settings, const std::vector
         4, row, unitRootPValue(r.z, r.observations, seriesCount, trend, false, true, nullptr), 9.4);
   }
   if (threadErrorPending()) return nullptr;
-  text(0, "*Response-surface p-values for " + std::to_string(seriesCount) + " series.", cellformat::kLeft);
+  text(0, "*MacKinnon (1996) p-values for " + std::to_string(seriesCount) + " series.", cellformat::kLeft);
   ++row;
   table->showRow(row++);
   text(0, "Intermediate results:", cellformat::kLeft);

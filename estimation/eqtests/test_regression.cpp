@@ -143,7 +143,7 @@ bool isConstantColumn(const std::vector<double>& column) {
   return !column.empty();
 }
 
-bool enoughObservations(int32_t n, int32_t coefficients) {
+bool enoughObservations(int64_t n, int64_t coefficients) {
   if (n > coefficients) return true;
   threadErrorSet(errorcode::kInsufficientObservations);
   return false;
@@ -481,13 +481,13 @@ void TestTable::addF(const std::string& label, double value, int32_t df1, int64_
   ++row_;
 }
 
-void TestTable::addValue(const std::string& label, double value, double probability) {
+void TestTable::addValue(const std::string& label, double value, double probability, double probabilityFormat) {
   // Room for a long label (a statistic with its date).
   if (table_ != nullptr)
     table_->setColumnWidth(0, std::max(table_->columnWidth(0), static_cast<int32_t>(label.size()) * kLabelCharWidth));
   text(0, label, kLeft);
   number(1, value, kNineCharacters);
-  number(3, probability, kFourDecimals);
+  number(3, probability, probabilityFormat);
   ++row_;
 }
 

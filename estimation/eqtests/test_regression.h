@@ -156,8 +156,9 @@ std::string lagsText(int32_t h);
 double sumOfSquares(const std::vector<double>& values);
 // Every value equal (and at least one).
 bool isConstantColumn(const std::vector<double>& column);
-// More observations than coefficients; error 29 otherwise.
-[[nodiscard]] bool enoughObservations(int32_t n, int32_t coefficients);
+// More observations than coefficients; error 29 otherwise. Wide, so that a
+// count a user typed added to the regressors cannot wrap.
+[[nodiscard]] bool enoughObservations(int64_t n, int64_t coefficients);
 // A lag or term count of at least 1; error 713 otherwise.
 [[nodiscard]] bool isPositiveCount(int32_t count);
 
@@ -189,8 +190,9 @@ class TestTable {
   void addChiSquare(const std::string& label, double value, int32_t df);
   void addF(const std::string& label, double value, int32_t df1, int64_t df2);
   void addT(const std::string& label, double value, int64_t df);
-  // A statistic row with its probability and no degrees of freedom.
-  void addValue(const std::string& label, double value, double probability);
+  // A statistic row with its probability and no degrees of freedom; a
+  // probability from a simulated table prints with the decimals it holds.
+  void addValue(const std::string& label, double value, double probability, double probabilityFormat = 6.4);
   // A row of text under the statistics.
   void addNote(const std::string& text);
   // A row of numbers after its label, the first `integral` of them without

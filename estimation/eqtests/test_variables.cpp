@@ -5,6 +5,7 @@
 #include "estimation/eqtests/test_regression.h"
 #include "estimation/equation/equation.h"
 #include "lang/command/command_processor.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "runtime/error_codes.h"
@@ -28,7 +29,7 @@ std::string Equation::promptTestVariables(const std::string& text, const char* d
   }
   std::string list = trimmedText(text, BlankSet::kSpaceTabLine);
   std::string upperOptions = optionText;
-  for (char& ch : upperOptions) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (char& ch : upperOptions) ch = textchars::asciiUpper(ch);
   const bool promptWord = upperOptions.find("PROMPT") != std::string::npos;
   const bool prompt = list.empty() || promptWord;
   // The prompt rule reads a full set of option slots.

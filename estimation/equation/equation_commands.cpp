@@ -20,6 +20,7 @@
 #include "objects/keywords/equation_test_codes.h"
 #include "objects/object_window.h"
 #include "objects/object_view_services.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/number_scan.h"
@@ -35,6 +36,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -328,7 +330,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
                                                           {'F', 12}, {'H', 6},  {'I', 5}, {'K', 15},
                                                           {'S', 13}, {'T', 9},  {'W', 10}};
     const char ch =
-        letter.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        letter.empty() ? '\0' : textchars::asciiUpper(letter[0]);
     for (const auto& [kind, next] : kKinds) {
       if (ch != kind) continue;
       std::vector<vstring> moved(options.begin(), options.end());
@@ -348,7 +350,7 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     // the table.
     const std::string letter = optionAt(options, 0).substr(0, 1);
     const char ch =
-        letter.empty() ? 'G' : static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0])));
+        letter.empty() ? 'G' : textchars::asciiUpper(letter[0]);
     const int32_t view = ch == 'N' ? 29 : ch == 'S' ? 30 : ch == 'T' ? 2 : kResidualCode;
     if (header() != nullptr) header()->lastViewCode = static_cast<uint8_t>(view);
     return runView(view, 1);
@@ -392,11 +394,17 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     call.options = options;
     // RESET, the serial-correlation and the ARCH tests take their count from
     // option 1 or the argument's first token; the entry gets it as its mode,
-    // -1 when none is given.
+    // -1 when none is given. A typed count below 1, or NA, reaches the test
+    // as 0, which it refuses, never as the -1 that would ask for one.
     vstring rest = arguments;
     if (code == eqtest::kReset || code == eqtest::kSerialCorrelation || code == eqtest::kArch) {
+      const std::string first = options.empty() ? std::string() : trimmedText(options[0].view(), BlankSet::kSpaceTab);
       const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
-      call.mode = count.empty() ? -1 : static_cast<int32_t>(scanCNumber(count.c_str()));
+      if (count.empty() && asciiEqualsNoCase(first, "NA")) {
+        call.mode = 0;
+      } else {
+        call.mode = count.empty() ? -1 : std::max(0, truncatedInt32(scanCNumber(count.c_str())));
+      }
     }
     call.arguments = &rest;
     return runViewEntry(entry, call);

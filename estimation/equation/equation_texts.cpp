@@ -9,6 +9,7 @@
 #include "estimation/equation/equation.h"
 #include "estimation/equation/tscx_eq_estimates.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/type_codes.h"
@@ -22,7 +23,7 @@ namespace tamrix {
 namespace {
 
 bool continuesName(char ch) {
-  return std::isupper(static_cast<unsigned char>(ch)) || std::isdigit(static_cast<unsigned char>(ch)) ||
+  return textchars::isAsciiUpper(ch) || std::isdigit(static_cast<unsigned char>(ch)) ||
          ch == '_' || ch == '$';
 }
 

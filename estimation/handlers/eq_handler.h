@@ -242,6 +242,15 @@ class EqHandler : public BaseHandler {
   // Drops the messages added so far to the coming results (a method that
   // words its own weighting lines).
   void clearPendingMessages() { pendingMessages_.clear(); }
+  // The messages held so far, and those added since `count` of them, taken
+  // out (a method that runs its optimizer more than once keeps one run's).
+  size_t pendingMessageCount() const { return pendingMessages_.size(); }
+  std::vector<std::string> takePendingMessagesFrom(size_t count) {
+    if (count >= pendingMessages_.size()) return {};
+    std::vector<std::string> taken(pendingMessages_.begin() + static_cast<std::ptrdiff_t>(count), pendingMessages_.end());
+    pendingMessages_.resize(count);
+    return taken;
+  }
   // The held messages become header lines of the new results.
   void movePendingMessages(EqEstimates& results);
   // Stores the estimates of a method that runs its own estimator over the
@@ -339,6 +348,7 @@ class EqHandler : public BaseHandler {
   // The number of regression coefficients (those before the ARMA terms).
   int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
   int32_t armaCoefficientCount() const;
+  std::string armaTermText() override;
   // The inverted roots of the structure at its present values as the
   // results' roots matrix, which the output table lists.
   static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
@@ -574,7 +584,8 @@ class EqHandler : public BaseHandler {
   // White's or HAC from the rows of x (n x k) and the residuals; x may be
   // empty when covarianceReadsRegressorRows is false.
   // ssr, when given, scales the ordinary covariance in place of the fit's.
-  void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
+  // False with the error pending, the equation's estimates untouched.
+  [[nodiscard]] bool storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
                 double ssr = -1.0);
   // The instruments, the sample over them, the weights and the rows of an
   // instrumental estimate; false with the error pending.

@@ -617,7 +617,14 @@ int32_t EqHandler::estimateTwoStage() {
   projected_.assign(&projected.at(0, 1), &projected.at(0, 1) + static_cast<size_t>(projected.rows) * k);
   DblMatrix y = DblMatrix::overData(const_cast<double*>(d.y.data()), d.n, 1, d.n);
   LeastSquaresFit fit;
-  if (!solveLeastSquares(fit, xhat, y, nullptr, LeastSquaresOptions{})) return 1;
+  if (!solveLeastSquares(fit, xhat, y, nullptr, LeastSquaresOptions{})) {
+    // An expression's estimates stand where its linearization there is
+    // singular (coefficients that are not unique, which the optimizer's
+    // covariance has said): only their covariance cannot be had.
+    if (!isExpression_ || currentThreadErrorCode() != errorcode::kNearSingular ||
+        fit.coefficients.rows != k) return 1;
+    threadErrorClear();
+  }
   // An expression's estimates are the optimizer's; the second stage of its
   // linearization only repeats them.
   if (isExpression_) {
@@ -639,8 +646,7 @@ int32_t EqHandler::estimateTwoStage() {
     eu[static_cast<size_t>(i)] = s > 0.0 ? e[static_cast<size_t>(i)] / s : 0.0;
     for (int32_t j = 0; j < k; ++j) xu.at(i, j) = s > 0.0 ? xhat.at(i, j) / s : 0.0;
   }
-  storeFit(fit, d.n, xu, eu, ssr);
-  if (threadErrorPending()) return 1;
+  if (!storeFit(fit, d.n, xu, eu, ssr)) return 1;
   std::vector<double> cov(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j)
@@ -829,7 +835,12 @@ int32_t EqHandler::estimateGmm() {
   std::vector<double> wj = used;
   std::vector<double> sFinal;
   const int32_t finalType = type == kWeightingUser ? kWeightingWhite : type;
-  if (!momentCovariance(d, e, finalType, record, sFinal, &hacLine)) return 1;
+  // The heading names the bandwidth of the weighting the estimates used (the
+  // last update's); the final residuals' own, which the J-statistic and a
+  // sandwich covariance take, describes it only when no update was made.
+  std::string finalHacLine;
+  if (!momentCovariance(d, e, finalType, record, sFinal, &finalHacLine)) return 1;
+  if (hacLine.empty()) hacLine = finalHacLine;
   if (type == kWeightingTsls || (updates && h.options.iteration == GmmIteration::oneStep)) {
     if (!inverseOfMoment(sFinal, m, wj)) return 1;
   }

@@ -42,9 +42,11 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   }
 
   bool hessian(std::span<const double> theta, OptimizationDerivatives& d) override {
-    if (sumOfSquares_) return false;
-    if (owner_.hessian_ != nullptr) return fill(owner_.hessian_, theta, d);
-    if (!owner_.numericHessian_) return false;
+    if (!sumOfSquares_ && owner_.hessian_ != nullptr) return fill(owner_.hessian_, theta, d);
+    // A sum of squares' matrix is J'J, short of its curvature by the
+    // residuals' second derivatives: its closing check, as that of a method
+    // that asks for it, takes the objective's second differences.
+    if (!sumOfSquares_ && !owner_.numericHessian_) return false;
     const DifferencedFunction f = [this](std::span<const double> at) {
       const double v = objective(at);
       // An error a trial point raised goes with it; a break stays and ends
@@ -57,7 +59,18 @@ class MLOptimizer::Problem final : public OptimizationProblem {
       return v > kFailedObjective ? v : NA;
     };
     std::vector<double> h;
-    const bool formed = hessianOfFunction(f, theta, h);
+    // A sum of squares has its gradient J'e at every point: differences of
+    // it cost 2k evaluations where second differences of the sum cost
+    // about 2k^2.
+    const DifferencedGradient g = [this](std::span<const double> at, std::vector<double>& out) {
+      OptimizationDerivatives there;
+      const bool had = fill(owner_.matrix_, at, there);
+      if (threadErrorPending() && currentThreadErrorCode() != errorcode::kUserBreak) threadErrorClear();
+      if (!had) return false;
+      out = there.gradient;
+      return true;
+    };
+    const bool formed = sumOfSquares_ ? hessianOfGradient(f, g, theta, h) : hessianOfFunction(f, theta, h);
     if (threadErrorPending()) return false;
     // The gradient last, so that the method's state is left at theta.
     if (!formed || !fill(owner_.matrix_, theta, d)) return false;

@@ -98,7 +98,8 @@ class MLOptimizer {
   void setHessianCallback(MatrixCallback hessian) { hessian_ = hessian; }
   // For a method that forms no Hessian: the closing check takes minus the
   // Hessian of the objective callback by its second differences
-  // (numeric_hessian.h), with the matrix callback's gradient.
+  // (numeric_hessian.h), with the matrix callback's gradient. A sum of
+  // squares always does, by differences of its gradient J'e.
   void setNumericHessian(bool on) { numericHessian_ = on; }
   // The Marquardt iterations refine the matrix by secant updates after the
   // start (LikelihoodIteration::setSecantUpdates).

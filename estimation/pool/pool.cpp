@@ -9,6 +9,7 @@
 
 #include "objects/page.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -367,7 +368,7 @@ std::string Pool::defaultSeriesList() {
   std::vector<std::string> kept;
   for (const std::string& token : poolTokens(spec)) {
     std::string lower = token;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = textchars::asciiLower(c);
     if (lower == "@inst" || lower == "@cxinst" || lower == "@perinst") break;
     if (lower == "@reg" || lower == "@cxreg" || lower == "@perreg") continue;
     kept.push_back(lower);

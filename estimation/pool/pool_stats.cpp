@@ -17,6 +17,7 @@
 #include "objects/object_view_services.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -151,8 +152,8 @@ series* addStatisticSeries(var_list& group, const std::string& poolName, const c
 
 std::string capitalised(const char* word) {
   std::string out;
-  for (const char* c = word; *c != 0; ++c) out += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  for (const char* c = word; *c != 0; ++c) out += textchars::asciiLower(*c);
+  if (!out.empty()) out[0] = textchars::asciiUpper(out[0]);
   return out;
 }
 
@@ -160,7 +161,7 @@ std::string capitalised(const char* word) {
 series* addUnnamedStatisticSeries(var_list& group, const std::string& poolName, const char* word, const Pool& pool) {
   std::string name = poolName.find('?') == std::string::npos ? poolName + "_?" : poolName;
   if (!pool.substituteId(name, word, true, false)) return nullptr;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = textchars::asciiLower(c);
   const int32_t before = group.count();
   group.addEmptySeries(1);
   if (group.count() == before) {

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <string>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
@@ -61,7 +62,7 @@ std::vector<std::string> tokensOf(const vstring& text) {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           return textchars::asciiUpper(x) == textchars::asciiUpper(y);
          });
 }
 

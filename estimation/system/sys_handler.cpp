@@ -25,6 +25,7 @@
 #include "lang/rpn/spec_statement.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -51,7 +52,7 @@ SystemEngine& engineSlot(int32_t family) {
 
 // The option word's value after "=" when the word begins with the letter.
 bool letterValue(const std::string& word, char letter, std::string& value) {
-  if (word.size() < 2 || std::toupper(static_cast<unsigned char>(word[0])) != letter || word[1] != '=') return false;
+  if (word.size() < 2 || textchars::asciiUpper(word[0]) != letter || word[1] != '=') return false;
   value = word.substr(2);
   return true;
 }
@@ -502,6 +503,8 @@ void SysHandler::estimate() {
   computeEquationStatistics();
   scaleSingleEquationCovariance();
   if (method == sysmethod::kGMM) updateResidualCovariance();
+  if (method == sysmethod::kLS || method == sysmethod::kWLS || method == sysmethod::kSUR)
+    system.logLikelihood = gaussianLogLikelihood();
   if (threadErrorPending()) return;
   system.estimatedText = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(1));
   for (const SysEquation& e : equations) {

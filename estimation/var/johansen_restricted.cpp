@@ -11,6 +11,7 @@
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
 #include "matrix/views/dbl_matrix.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
@@ -111,7 +112,7 @@ std::vector<std::string> itemsOf(const std::string& text) {
       if (!current.empty()) items.push_back(current);
       current.clear();
     } else if (!std::isspace(static_cast<unsigned char>(ch))) {
-      current += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      current += textchars::asciiUpper(ch);
     }
   }
   if (!current.empty()) items.push_back(current);

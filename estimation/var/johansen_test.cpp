@@ -216,7 +216,9 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
     }
     R += 2;
     table->showRow(R++);
-    put(*table, 0, R++, osterwald ? "Critical values of 400 observations" : "Critical values based on MacKinnon-Haug-Michelis (1999)");
+    put(*table, 0, R++,
+        osterwald ? "Critical values of 400 observations (our own simulation)"
+                  : "Critical values from our own simulation of the asymptotic distributions");
     table->hideRowsFrom(R);
     return table.release();
   }
@@ -259,8 +261,10 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
       put(*table, 0, R, hypothesis(r) + (reject ? " *" : ""));
       putNumber(*table, 1, R, row.eigenvalue, 9.6);
       putNumber(*table, 2, R, stat, 9.6);
-      putNumber(*table, 3, R, critical, 9.6);
-      putNumber(*table, 4, R, last, osterwald ? 9.6 : 9.4);
+      // Our simulated distributions hold the critical values to about 1.5
+      // per cent, the probabilities to about 0.01.
+      putNumber(*table, 3, R, critical, -5);
+      putNumber(*table, 4, R, last, osterwald ? -5 : 9.2);
       ++R;
     }
     if (chosen < 0) chosen = k;
@@ -272,7 +276,7 @@ Table* JohansenTest::run(VAR& var, std::span<const vstring> options) {
                     : " " + testName + " test indicates " + std::to_string(chosen) + " cointegrating eqn(s) at the " +
                           level + " level");
     put(*table, 0, R++, " * denotes rejection of the hypothesis at the " + level + " level");
-    if (!osterwald) put(*table, 0, R++, " **MacKinnon-Haug-Michelis (1999) p-values");
+    if (!osterwald) put(*table, 0, R++, " **p-values from our own simulation of the asymptotic distributions");
   }
   table->hideRowsFrom(R);
   return table.release();

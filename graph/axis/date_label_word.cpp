@@ -1,4 +1,5 @@
 #include "graph/axis/date_label_word.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <array>
@@ -131,8 +132,8 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 std::string secondsPicture(std::string time) {
   std::string suffix;
   if (time.size() >= 2) {
-    const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(time[time.size() - 2])));
-    const char m = static_cast<char>(std::tolower(static_cast<unsigned char>(time.back())));
+    const char a = textchars::asciiLower(time[time.size() - 2]);
+    const char m = textchars::asciiLower(time.back());
     if (a == 'a' && m == 'm') {
       time.resize(time.size() - 2);
       while (!time.empty() && time.back() == ' ') time.pop_back();

@@ -12,6 +12,7 @@
 #include "graph/model/layer_lists.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
@@ -101,7 +102,7 @@ int32_t seriesCountOf(const nobject& object) {
 }
 
 bool present(const char* word, std::span<const vstring> options) {
-  return optionPresent(word, options.data(), static_cast<int32_t>(options.size()));
+  return hasOptionWord(options.data(), static_cast<int32_t>(options.size()), word);
 }
 
 std::string valueOf(const char* name, std::span<const vstring> options) {
@@ -328,7 +329,7 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
     std::string mult = valueOf("MULT", options);
     if (mult.empty()) mult = valueOf("M", options);
     if (!mult.empty()) {
-      switch (std::toupper(static_cast<unsigned char>(mult[0]))) {
+      switch (textchars::asciiUpper(mult[0])) {
         case 'M': w.subKind |= a.pairForms ? 0x110 : 0x10; break;
         case 'L': w.subKind |= a.pairForms ? 0x210 : 0x10; break;
         case 'P':

@@ -22,6 +22,7 @@
 #include "output/spool/spool_object.h"
 #include "output/table/cell_slot.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
@@ -177,7 +178,7 @@ void computeFit(const FitMatrixSpec& spec, const std::vector<double>* x, const s
 
 std::string displayNameOf(const std::string& name) {
   std::string s = asciiLowerCopy(name);
-  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  if (!s.empty()) s[0] = textchars::asciiUpper(s[0]);
   return s;
 }
 
@@ -219,7 +220,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   FitMatrixSpec spec;
   spec.seriesCount = n;
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   const bool interactive = !commandProcessorState().programRunning;
   // A typed command hands over all its option slots, the empty ones too:
   // only words count as given.

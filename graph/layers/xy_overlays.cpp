@@ -70,6 +70,12 @@ bool XYOverlayLayer::overlayScales(const AxisScale*& xScale, const AxisScale*& y
     const GrLineStyle* sy = elementLineStyle(1);
     if (sx != nullptr) xCode = sx->axisCode;
     if (sy != nullptr) yCode = sy->axisCode;
+    // Elements styled as curves both name the vertical axis they are drawn
+    // against: the x is then the first layer's, as for the other overlays
+    // (taking the first element's would put x on the y scale).
+    const int32_t x = first->xElementIndex();
+    const GrLineStyle* firstX = x >= 0 ? first->elementLineStyle(x) : nullptr;
+    if (isHorizontalAxis(xCode) == isHorizontalAxis(yCode) && firstX != nullptr) xCode = firstX->axisCode;
   } else {
     const int32_t x = first->xElementIndex();
     if (x < 0) return false;

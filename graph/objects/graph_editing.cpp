@@ -10,6 +10,7 @@
 #include "graph/model/graph_layer.h"
 #include "graph/objects/draw_obj.h"
 #include "graph/objects/gr_text_object.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 
@@ -184,7 +185,7 @@ GrTextObject* Graph::addTextObjectAt(const vstring& text, int32_t atX, int32_t a
 GrTextObject* Graph::addJustifiedText(const vstring& text, char letter, double points, bool inBox, int32_t tabStop,
                                       bool keep) {
   int32_t placement = 3;
-  switch (std::toupper(static_cast<unsigned char>(letter))) {
+  switch (textchars::asciiUpper(letter)) {
     case 'L': placement = 0; break;
     case 'R': placement = 1; break;
     case 'B': placement = 2; break;
@@ -297,7 +298,7 @@ bool Graph::setOptionAll(int32_t code, int32_t value) {
 }
 
 void Graph::setDualScaleMode(char letter) {
-  const char l = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char l = textchars::asciiUpper(letter);
   (void)forGraphOrMembers(*this, [&](Graph& g) {
     GrAttributes* a = g.attributes();
     const bool verticalFirst = (a->types[0].subKind & 0x800000) != 0;

@@ -12,6 +12,7 @@
 #include "graph/objects/gr_text_object.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/program_state.h"
 #include "runtime/text/command_options.h"
@@ -335,7 +336,7 @@ void setTypeOptions(Graph& graph, const vstring& arguments, std::span<const vstr
     return;
   }
   const std::string option = unquotedOption(optionAt(options, 0).view());
-  const char letter = option.empty() ? '\0' : static_cast<char>(std::toupper(static_cast<unsigned char>(option[0])));
+  const char letter = option.empty() ? '\0' : textchars::asciiUpper(option[0]);
   const bool xy = (type & 0x0F) == 1;
   if (letter == 'B' && xy) type += 1;
   if (letter == 'L' && (type == 0x40 || type == 0x20 || type == 0x30)) type |= 0x1000;

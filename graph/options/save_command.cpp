@@ -12,6 +12,7 @@
 #include "graph/model/graph.h"
 #include "graph/options/option_tokens.h"
 #include "graph/options/save_settings.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -36,7 +37,7 @@ std::string trimmedUpper(std::string_view v) {
   while (!v.empty() && static_cast<unsigned char>(v.front()) <= 32) v.remove_prefix(1);
   while (!v.empty() && static_cast<unsigned char>(v.back()) <= 32) v.remove_suffix(1);
   std::string out(v);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiUpper(c);
   return out;
 }
 

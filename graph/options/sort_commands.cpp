@@ -20,6 +20,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "graph/pages/obs_page_rules.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -103,14 +104,14 @@ int32_t sortKeyIndex(Graph& g, const std::string& key, bool box) {
     return static_cast<int32_t>(n) - 1;
   }
   std::string lower = key;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = textchars::asciiLower(c);
   if (lower == "obs label" || lower == "obs labels") return -1;
   if (!box && g.attributes() != nullptr) {
     for (int32_t i = 0; i < count; ++i) {
       const GrLineStyle* s = g.attributes()->lineStyle(i);
       if (s == nullptr || s->legendText.isEmpty()) continue;
       std::string legend(s->legendText.view());
-      for (char& c : legend) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : legend) c = textchars::asciiLower(c);
       if (legend == lower) return i;
     }
   }

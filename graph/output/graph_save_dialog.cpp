@@ -15,6 +15,7 @@
 #include "graph/device/graph_export.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_styles.h"
@@ -42,7 +43,7 @@ constexpr const char* kUnitNamesWithPixels = "inches\ncm\npoints\npicas\npixels"
 constexpr const char* kExtensions[] = {".wmf", ".emf", ".eps", ".bmp", ".gif", ".jpg", ".png"};
 
 std::string lowerCopy(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) c = textchars::asciiLower(c);
   return text;
 }
 

@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "platform/settings/ini_file.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/text/text_helpers.h"
@@ -69,7 +70,7 @@ Graph* firstSingleGraph(Graph* g) {
 std::unique_ptr<GrAttributes> attributesOfImage(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  const vstring file(platform::utf8ToCp1252(path.string()).c_str());
+  const vstring file(platform::programTextOfUtf8(path.string()).c_str());
   std::unique_ptr<HelperWF> helper = loadHelperWorkfile(file, 0, vstring(kImageObjectName));
   if (threadErrorPending() || !helper) {
     threadErrorClear();
@@ -301,7 +302,7 @@ void Graph::applyTypeTemplateOptions(std::span<const vstring> options) {
     std::string value;
     for (const vstring& o : options) {
       const std::string text(o.view());
-      if (text.size() > 2 && std::toupper(static_cast<unsigned char>(text[0])) == letter && text[1] == '=') {
+      if (text.size() > 2 && textchars::asciiUpper(text[0]) == letter && text[1] == '=') {
         value = text.substr(2);
         break;
       }

@@ -17,6 +17,7 @@
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
@@ -163,7 +164,7 @@ constexpr int32_t kNameChars = 35;
 
 std::string lowerCopy(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiLower(c);
   return out;
 }
 

@@ -24,6 +24,7 @@
 #include "gui/dialogs/dialog_template.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -226,7 +227,7 @@ std::string lowerNames(const ByCreateOpt& o, int32_t from, int32_t to) {
   for (int32_t i = from; i < to && i < kMaxFactors; ++i) {
     std::string name(o.names[i].view());
     if (name == "@SERIES") continue;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return textchars::asciiLowerByte(ch); });
     out += name + " ";
   }
   return out;
@@ -240,7 +241,7 @@ std::vector<std::string> upperWords(const std::string& text) {
       if (!word.empty()) out.push_back(word);
       word.clear();
     } else {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      word += textchars::asciiUpper(ch);
     }
   }
   return out;

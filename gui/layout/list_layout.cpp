@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/type_codes.h"
 
@@ -127,11 +128,11 @@ std::optional<int32_t> keyTarget(Key key, char letter, int32_t current, const st
     case Key::Left: return layout.details ? current : std::max(0, current - column);
     case Key::Right: return layout.details ? current : std::min(n - 1, current + column);
     case Key::Letter: {
-      const char wanted = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      const char wanted = textchars::asciiUpper(letter);
       for (int32_t step = 1; step <= n; ++step) {
         const int32_t i = (current + step) % n;
         if (!names[static_cast<size_t>(i)].empty() &&
-            std::toupper(static_cast<unsigned char>(names[static_cast<size_t>(i)][0])) == wanted)
+            textchars::asciiUpper(names[static_cast<size_t>(i)][0]) == wanted)
           return i;
       }
       return std::nullopt;
@@ -187,8 +188,8 @@ std::string_view objectTypeIcon(int32_t typeCode) {
 
 std::string hoverText(std::string_view typeName, std::string_view name) {
   std::string word(typeName);
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!word.empty()) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+  for (char& c : word) c = textchars::asciiLower(c);
+  if (!word.empty()) word[0] = textchars::asciiUpper(word[0]);
   return word + ": " + std::string(name);
 }
 

@@ -1,4 +1,5 @@
 #include "gui/layout/window_placement.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,7 +53,7 @@ bool isUntitledName(std::string_view name) {
   constexpr std::string_view kUntitled = "UNTITLED";
   if (name.size() != kUntitled.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(name[i])) != kUntitled[i]) return false;
+    if (textchars::asciiUpper(name[i]) != kUntitled[i]) return false;
   }
   return true;
 }
@@ -61,12 +62,12 @@ bool isPathName(std::string_view name) { return name.find_first_of("/\\") != std
 
 std::string captionText(std::string_view typeText, std::string_view name, bool untitled) {
   std::string prefix(typeText);
-  for (char& ch : prefix) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (!prefix.empty()) prefix[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(prefix[0])));
+  for (char& ch : prefix) ch = textchars::asciiLower(ch);
+  if (!prefix.empty()) prefix[0] = textchars::asciiUpper(prefix[0]);
   std::string shown = untitled ? std::string("Untitled") : std::string(name);
   // A path keeps its case: another case names another file here.
   if (!isPathName(shown)) {
-    for (char& ch : shown) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : shown) ch = textchars::asciiLower(ch);
   }
   return prefix + " - (" + shown + ")";
 }

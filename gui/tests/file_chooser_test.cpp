@@ -52,7 +52,7 @@ TEST_F(FileChooserTest, NameTypedUnderTheLotusTypeGetsItsExtension) {
                    EXPECT_EQ(dialog.itemText(kFileTypeId), "Lotus (*.wks-*.wk3)");
                  }});
   ui::FileDialogAnswer answer = runFileChooser(nullptr, request(815, 2));
-  EXPECT_EQ(answer.path, folder() + "/book.WK1");
+  EXPECT_EQ(answer.path, folder() + "/book.wk1");
   EXPECT_EQ(answer.chosenExtension, ".WK1");
   EXPECT_EQ(answer.chosenIndex, 2);
 
@@ -147,7 +147,7 @@ TEST_F(FileChooserTest, PortRequestsReachTheChooserThroughTheWindowBackend) {
   ScriptedDialogs script;
   script.expect({"FileDialog", {{kFileNameId, "model"}}, 1});
   const ui::FileDialogAnswer answer = ui::runFileDialog(request(821, 1));
-  EXPECT_EQ(answer.path, folder() + "/model.PRG");
+  EXPECT_EQ(answer.path, folder() + "/model.prg");
   EXPECT_EQ(answer.chosenExtension, ".PRG");
   EXPECT_EQ(ui::runFileDialog(request(821, 0)).path, "") << "index 0 shows nothing";
   EXPECT_EQ(script.seen().size(), 1u);

@@ -233,8 +233,8 @@ TEST(QtClipboard, TextIsConvertedAndOwnFormatsKeepTheirBytes) {
 TEST(QtText, WindowsCodePageCrossesTheBoundary) {
   EXPECT_EQ(ui::qt::toQString("\x80 \xE9"), QStringLiteral("\u20ac \u00e9"));
   EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u20ac \u00e9")), "\x80 \xE9");
-  // A text the code page cannot hold stays whole, as UTF-8, and comes back.
-  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d \u00e9")), "\xE4\xB8\xAD \xC3\xA9");
+  EXPECT_EQ(ui::qt::fromQString(QStringLiteral("\u4e2d \u00e9")), "\xE4\xB8\xAD \xC3\xA9")
+      << "a text with a character outside the code page is kept as UTF-8";
   EXPECT_EQ(ui::qt::toQString("\xE4\xB8\xAD \xC3\xA9"), QStringLiteral("\u4e2d \u00e9"));
 }
 

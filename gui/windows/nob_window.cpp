@@ -21,6 +21,7 @@
 #include "objects/sample_range.h"
 #include "objects/view_object.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -45,7 +46,7 @@ bool programRunning() { return commandProcessorState().programRunning; }
 std::string capitalised(std::string_view type) {
   std::string out(type);
   out = asciiLowerCopy(out);
-  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  if (!out.empty()) out[0] = textchars::asciiUpper(out[0]);
   return out;
 }
 

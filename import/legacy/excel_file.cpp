@@ -170,13 +170,13 @@ class ExcelFile : public SpreadSheetFile {
     if (threadErrorPending()) return;
     numberRecord(row, column, kDateCellFormat, serial + 1.0);
   }
-  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+  void writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) override {
     int32_t row = 0;
     int32_t column = 0;
     if (isNA(value) || !toFileCell(cell, row, column)) return;
     const double serial = spreadsheetSerialOf(value);
     if (isNA(serial)) {
-      writeNumberCell(value, cell);
+      writeDateAsText(value, displayWord, cell);
       return;
     }
     // The cell formats of the header: mm/dd/yy, and m/d/yy h:mm for a time.

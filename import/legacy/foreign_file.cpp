@@ -6,6 +6,7 @@
 #include "import/legacy/foreign_target.h"
 #include "import/services/foreign_file_options.h"
 #include "objects/page.h"
+#include "objects/status_message.h"
 #include "output/text/text_object.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -194,7 +195,9 @@ void ForeignFile::writeDateCell(int32_t obs, const ForeignCell& cell) {
 double ForeignFile::spreadsheetSerialOf(double value) {
   if (isNA(value)) return NA;
   const DatePair date = dateToDayAndMillis(value);
-  return dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+  const double serial = dateToNumericValue(date.day, date.ms, datecode::kSpreadsheetSerial);
+  // Below serial 1 a workbook's reader sees a time of day, not a date.
+  return isNA(serial) || serial < 1 ? NA : serial;
 }
 
 void ForeignFile::writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) {
@@ -203,6 +206,14 @@ void ForeignFile::writeDateValueCell(double value, int16_t displayWord, const Fo
     return;
   }
   writeTextCell(formatValueByDisplayCode(value, displayWord, false, currentPage()), cell);
+}
+
+void ForeignFile::writeDateAsText(double value, int16_t displayWord, const ForeignCell& cell) {
+  writeTextCell(formatValueByDisplayCode(value, displayWord, false, currentPage()), cell);
+  std::string name = target_.foreignMemberName(cell);
+  if (name.empty()) name = "column " + std::to_string(cell.member + 1);
+  if (std::find(datesAsText_.begin(), datesAsText_.end(), name) == datesAsText_.end())
+    datesAsText_.push_back(std::move(name));
 }
 
 void ForeignFile::reportLine(const std::string& line) {
@@ -294,6 +305,14 @@ void ForeignFile::readFile() {
   target_.notifyChanged();
   if (sample_ != nullptr) sample_->freeMaps();
   ui::setStatusText("", false);
+  if (!datesAsText_.empty()) {
+    std::string names;
+    for (const std::string& name : datesAsText_) names += (names.empty() ? "" : ", ") + name;
+    showStatusMessage(vstring(("Dates before 1900, which the file's date cells cannot hold, written as texts: " +
+                               names)
+                                  .c_str()));
+    datesAsText_.clear();
+  }
 }
 
 void ForeignFile::writeFile() {

@@ -81,6 +81,10 @@ class ForeignFile {
   // A date number as the serial of a spreadsheet's 1900 system, its time of
   // day in the fraction; NA for NA and for a date the system cannot hold.
   [[nodiscard]] static double spreadsheetSerialOf(double value);
+  // A date a spreadsheet's serials cannot hold (before 1900) written as the
+  // text its display word shows, never as a number; the series is named in
+  // one warning when the writing ends.
+  void writeDateAsText(double value, int16_t displayWord, const ForeignCell& cell);
   virtual void writeHeader() {}
   virtual void writeTrailer() {}
   virtual void writeRecordEnd() {}
@@ -127,6 +131,8 @@ class ForeignFile {
   FileSpecification& file_;
   ForeignTarget& target_;
   std::unique_ptr<FFsample> sample_;
+  // The series whose dates went out as texts, in the order first met.
+  std::vector<std::string> datesAsText_;
   std::vector<uint8_t> buffer_;
   int32_t bufferFill_ = 0;
   std::vector<uint8_t> touched_;

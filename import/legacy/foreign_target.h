@@ -51,6 +51,9 @@ class ForeignTarget {
   // The display word of a cell whose values are dates (a member series with
   // a date display), 0 for any other: such cells travel as dates.
   [[nodiscard]] virtual int16_t foreignDateWord(const ForeignCell& /*cell*/) const { return 0; }
+  // The name of the series a cell belongs to, for messages; empty for a
+  // target whose cells are no series'.
+  [[nodiscard]] virtual std::string foreignMemberName(const ForeignCell& /*cell*/) const { return {}; }
   virtual void setForeignName(const std::string& /*name*/, const ForeignCell& /*cell*/, FFsample* /*sample*/) {}
   virtual void writeForeignCell(const ForeignCell& cell, ForeignFile& file) = 0;
   // After a READ, with or without an error: dependants learn of the change.

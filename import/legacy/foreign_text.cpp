@@ -5,6 +5,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/number_text.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -30,9 +31,7 @@ bool parseForeignNumberText(std::string_view text, double& value) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   const std::string copy(text);
   if (!isNumericText(copy.c_str())) return false;
-  std::string upper = copy;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "NA") {
+  if (asciiUpperCopy(copy) == "NA") {
     value = NA;
     return true;
   }
@@ -46,15 +45,7 @@ bool parseForeignNumberText(std::string_view text, double& value) {
   return true;
 }
 
-std::string upperOutsideQuotes(std::string_view text) {
-  std::string out(text);
-  bool quoted = false;
-  for (char& c : out) {
-    if (c == '"') quoted = !quoted;
-    else if (!quoted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return out;
-}
+std::string upperOutsideQuotes(std::string_view text) { return asciiUpperOutsideQuotes(text); }
 
 bool isForeignCountText(std::string_view text) {
   size_t i = 0;

@@ -23,6 +23,7 @@
 #include "runtime/type_codes.h"
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 
 namespace tamrix {
 namespace {
@@ -56,6 +57,10 @@ class GroupTarget final : public ForeignTarget {
     if (numeric == nullptr) return 0;
     const int16_t word = numeric->displayFormat().numberWord;
     return isDateFormatWord(word) ? word : 0;
+  }
+  std::string foreignMemberName(const ForeignCell& cell) const override {
+    const nobject* member = cell.member >= 0 && cell.member < group_.count() ? group_.memberAt(cell.member) : nullptr;
+    return member != nullptr && member->hasName() ? std::string(member->nameTempString().view()) : std::string();
   }
   void setForeignName(const std::string& name, const ForeignCell& cell, FFsample* sample) override;
   void writeForeignCell(const ForeignCell& cell, ForeignFile& file) override;
@@ -237,12 +242,17 @@ void GroupTarget::writeForeignCell(const ForeignCell& cell, ForeignFile& file) {
     if (written(file, o.writeDates) != 0) file.writeDateCell(cell.obs, at);
     return;
   }
-  if (series* numeric = numericAt(cell.member)) {
-    if (const int16_t word = foreignDateWord(cell); word != 0)
-      file.writeDateValueCell(numeric->valueAt(cell.obs), word, at);
+  // A link goes out as the series it shows (the group holds it): its values
+  // under its own name and display format.
+  auto* member = dynamic_cast<series*>(group_.memberAt(cell.member));
+  const series* shown = seriesShownBy(member);
+  if (shown != nullptr && shown->valueKind() != typecode::kAlpha) {
+    const int16_t word = member->displayFormat().numberWord;
+    if (isDateFormatWord(word))
+      file.writeDateValueCell(shown->valueAt(cell.obs), word, at);
     else
-      file.writeNumberCell(numeric->valueAt(cell.obs), at);
-  } else if (seriesAlpha* alpha = alphaAt(cell.member)) {
+      file.writeNumberCell(shown->valueAt(cell.obs), at);
+  } else if (const auto* alpha = dynamic_cast<const seriesAlpha*>(shown)) {
     const char* text = alpha->cellAddress(cell.obs);
     const int32_t width = alpha->cellWidth();
     std::string value;

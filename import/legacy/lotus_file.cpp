@@ -14,6 +14,7 @@
 #include "import/legacy/foreign_target.h"
 #include "import/legacy/spreadsheet_file.h"
 #include "import/services/foreign_file_options.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/extended_real.h"
 #include "runtime/missing_value.h"
@@ -35,7 +36,7 @@ bool parseStartCell(std::string_view text, int32_t& row, int32_t& column) {
   if (letters == 0 || letters > 6 || letters == text.size()) return false;
   int64_t col = 0;
   for (size_t i = 0; i < letters; ++i) {
-    const int64_t letter = std::toupper(static_cast<unsigned char>(text[i])) - 'A';
+    const int64_t letter = textchars::asciiUpper(text[i]) - 'A';
     col = i + 1 < letters ? (col + letter + 1) * 26 : col + letter;
   }
   int64_t number = 0;
@@ -228,12 +229,13 @@ class LotusFile final : public SpreadSheetFile {
   void writeNumberCell(double value, const ForeignCell& cell) override {
     numberCell(value, kDefaultCellFormat, cell);
   }
-  void writeDateValueCell(double value, int16_t /*displayWord*/, const ForeignCell& cell) override {
+  void writeDateValueCell(double value, int16_t displayWord, const ForeignCell& cell) override {
     // Serials of the 1900 system, as the spreadsheets count them, shown as
     // the international date (D4).
+    if (isNA(value)) return;
     const double serial = spreadsheetSerialOf(value);
     if (isNA(serial)) {
-      writeNumberCell(value, cell);
+      writeDateAsText(value, displayWord, cell);
       return;
     }
     numberCell(serial, kDateCellFormat, cell);

@@ -11,6 +11,7 @@
 #include "import/merge/rename_patterns.h"
 #include "import/merge/structure_detection.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/status_message.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_text.h"
@@ -196,6 +197,9 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
     }
   }
 
+  // Whether the new page's structure is the engine's guess from its series.
+  const bool structureGuessed = idText.empty() && freqText.empty();
+
   // The method.
   bool engineChose = false;
   const bool sourceUndated = isUndatedFromOne(*sourcePage);
@@ -312,6 +316,13 @@ int32_t importIntoWorkfile(workbook*& destWorkbook, workfile*& destPage, std::st
   match.clear();
   if (!structureSourcePage(*sourcePage, idText, requested, renameText, seriesList))
     return failureExit(importresult::kFailed);
+  // A structure read from series the reader chose is said, so that a page
+  // dated by a guess never goes unnoticed.
+  if (structureGuessed && !idText.empty() && sourceUndated)
+    showStatusMessage(vstring(("The page is structured by " + asciiUpperOutsideQuotes(idText) +
+                               ", found among its series: " +
+                               std::string(sourcePage->structure().description().view()))
+                                  .c_str()));
   workbook* temporary = sourcePage->workbookOf();
   if (method == importmethod::kNewPage) {
     if (destWorkbook == nullptr || temporary == nullptr) {

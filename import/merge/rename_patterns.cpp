@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/text/wildcard_pattern.h"
 
 namespace tamrix {
@@ -28,7 +29,7 @@ bool sameName(std::string_view a, std::string_view b, bool ignoreCase) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && (!ignoreCase || std::toupper(x) != std::toupper(y))) return false;
+    if (x != y && (!ignoreCase || textchars::asciiUpperByte(x) != textchars::asciiUpperByte(y))) return false;
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include "import/merge/page_owned_series.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/text_ids.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -64,7 +65,7 @@ std::span<const double> numbersOf(const series& s, std::vector<double>& copy) {
 
 std::string lowerName(const series& s) {
   std::string out = s.name() != nullptr ? s.name() : "";
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = textchars::asciiLower(c);
   return out;
 }
 
@@ -188,6 +189,20 @@ bool pageStructureSpec(std::string& text, FrequencyCalendar& calendar, const wor
   return true;
 }
 
+// Whether a plain numeric series holds numbers that no date is written as:
+// a whole number below 1000 (an observation number 1, 2, ... or a code 1,
+// 11, 21, ...) somewhere, which the date conversion would read as a year
+// of two digits. Such a first column is an identifier, not the page's dates.
+bool isCountOrCode(const series& s, std::span<const int32_t> obs) {
+  if (asAlpha(s) != nullptr || displaysDates(s)) return false;
+  const int32_t n = obs.empty() ? s.obsCount() : static_cast<int32_t>(obs.size());
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = s.valueAt(obs.empty() ? i : obs[static_cast<size_t>(i)]);
+    if (!isNA(x) && x == std::floor(x) && std::fabs(x) < 1000) return true;
+  }
+  return false;
+}
+
 // Step 2 of the detection: one series that holds the dates.
 bool findDateCandidate(std::string& text, FrequencyCalendar& calendar, std::span<series* const> list,
                        std::span<const int32_t> obs, bool datesOnly) {
@@ -204,7 +219,7 @@ bool findDateCandidate(std::string& text, FrequencyCalendar& calendar, std::span
   const series* candidate = nullptr;
   if (shownCount == 1) {
     candidate = named = shown;
-  } else if (!list.empty() && list.front() != nullptr) {
+  } else if (!list.empty() && list.front() != nullptr && !isCountOrCode(*list.front(), obs)) {
     named = list.front();
     const series* members[] = {named};
     converted = convertedDates(members);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -16,7 +17,7 @@ bool isBlank(char c) { return isBlankIn(c, BlankSet::kCSpace); }
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (textchars::asciiLower(a[i]) != textchars::asciiLower(b[i]))
       return false;
   return true;
 }
@@ -412,7 +413,7 @@ void ReadSpec::parseWidthList(std::string_view value) {
     int32_t count = 1;
     if (!readDigits(count)) count = 1;
     if (i >= value.size() || !std::isalpha(static_cast<unsigned char>(value[i]))) break;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[i])));
+    const char letter = textchars::asciiUpper(value[i]);
     ++i;
     if (letter != 'W') typesSet = 1;
     int32_t width = 0;

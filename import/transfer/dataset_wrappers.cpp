@@ -5,6 +5,7 @@
 #include <string>
 
 #include "import/transfer/transfer_spec.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -37,7 +38,7 @@ std::string libraryMessage() {
   for (size_t at = secret.empty() ? std::string::npos : message.find(secret); at != std::string::npos;
        at = message.find(secret, at + 4))
     message.replace(at, secret.size(), "****");
-  if (!message.empty()) message[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(message[0])));
+  if (!message.empty()) message[0] = textchars::asciiUpper(message[0]);
   return message;
 }
 

@@ -31,8 +31,10 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/type_codes.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
+#include "workfile/links/series_link.h"
 #include "workfile/pages/workbook.h"
 #include "workfile/structure/page_structure.h"
 
@@ -129,6 +131,15 @@ void addIdentifierColumns(workfile& page, std::vector<series*>& chosen, std::vec
   }
 }
 
+// The series whose values a column writes: a link's own values (the export
+// holds it meanwhile), else the series.
+const series& valuesOf(const ExportColumn& column) {
+  const series* shown = seriesShownBy(column.source);
+  return shown != nullptr ? *shown : *column.source;
+}
+
+bool isAlphaColumn(const series& s) { return s.valueKind() == typecode::kAlpha; }
+
 ExportColumn seriesColumn(series* s) {
   ExportColumn column;
   column.source = s;
@@ -180,7 +191,7 @@ bool selectByDialog(workfile& page, TransferSpec& spec, bool mapsStorable, std::
     member.name = column.name;
     if (column.source != nullptr) {
       member.description = std::string(column.source->labelFieldByKeyword(vstring("Description")).view());
-      member.alpha = dynamic_cast<seriesAlpha*>(column.source) != nullptr;
+      member.alpha = isAlphaColumn(*column.source);
       member.link = column.source->kind() == serieskind::kLink;
     } else {
       member.dates = true;
@@ -283,14 +294,15 @@ void chooseColumnFormats(::Dataset* handle, std::vector<ExportColumn>& columns, 
       column.columnType = element;
       continue;
     }
-    if (auto* alpha = dynamic_cast<seriesAlpha*>(column.source)) {
+    const auto* alpha = dynamic_cast<const seriesAlpha*>(&valuesOf(column));
+    if (alpha != nullptr && isAlphaColumn(*alpha)) {
       element.type = kTextElement;
       element.width = std::max(alpha->cellWidth(), 1);
       column.columnType = element;
       continue;
     }
-    const series& s = *column.source;
-    if (isDateFormatted(s)) {
+    const series& s = valuesOf(column);
+    if (isDateFormatted(*column.source)) {
       element.type = kDateElement;
       for (int32_t obs = smpl.first(); obs <= smpl.last(); ++obs) {
         if (!smpl.isIncluded(obs) || isNA(s.valueAt(obs))) continue;
@@ -367,7 +379,7 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
       int result = 0;
       int status = 0;
       if (column.element.type == kTextElement) {
-        const auto* alpha = dynamic_cast<const seriesAlpha*>(column.source);
+        const auto* alpha = dynamic_cast<const seriesAlpha*>(&valuesOf(column));
         std::string text;
         if (column.asLabels) {
           int32_t mapped = 0;
@@ -381,7 +393,7 @@ bool writeRows(Datatable& table, const std::vector<ExportColumn>& columns, const
       } else {
         double value = NA;
         if (column.source == nullptr) value = datePairToNumber(structure.obsDate(obs, column.endDates));
-        else value = column.source->valueAt(obs);
+        else value = valuesOf(column).valueAt(obs);
         if (column.datePicture != nullptr) {
           char text[32] = {};
           int32_t n = 0;
@@ -492,6 +504,9 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
   }
   if (columns.empty() && !mapsOnly && !threadErrorPending()) foreignDataError("No valid series or maps have been selected");
 
+  // Links compute their values while held: they go out as the series they show.
+  HeldForReading held;
+  for (const ExportColumn& column : columns) held.hold(column.source);
   if (!threadErrorPending()) {
     sample smpl(&page, -1, nullptr);
     smpl.setFromText(vstring(spec.sampleText.c_str()), 0, false);
@@ -505,7 +520,7 @@ void exportForeignDataset(const vstring& text, workfile& holder, std::span<const
       for (ExportColumn& column : columns) {
         if (column.source == nullptr) continue;
         column.mapTable = mapTableName(plans, *column.source);
-        const bool alpha = dynamic_cast<seriesAlpha*>(column.source) != nullptr;
+        const bool alpha = isAlphaColumn(*column.source);
         bool tableHoldsKind = false;
         for (const MapPlan& plan : plans)
           if (!column.mapTable.empty() && std::string(plan.map->name()) == upperName(column.mapTable))

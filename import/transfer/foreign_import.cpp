@@ -29,6 +29,7 @@
 #include "import/transfer/value_map_tables.h"
 #include "lang/rpn/rpn_drivers.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -71,6 +72,10 @@ std::string baseNameOf(const std::string& path) {
   std::string base = path;
   const size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base.erase(0, slash + 1);
+  // A compressed file is named by what it holds ("sales.csv.gz" is sales).
+  if (base.size() > 3 && textchars::asciiLower(base[base.size() - 1]) == 'z' &&
+      textchars::asciiLower(base[base.size() - 2]) == 'g' && base[base.size() - 3] == '.')
+    base.resize(base.size() - 3);
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   if (base.find('>') != std::string::npos) return std::string();
@@ -79,7 +84,7 @@ std::string baseNameOf(const std::string& path) {
 
 std::string firstUpper(std::string name) {
   name = asciiLowerCopy(std::move(name));
-  if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  if (!name.empty()) name[0] = textchars::asciiUpper(name[0]);
   return name;
 }
 
@@ -299,8 +304,8 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
       out.flags |= row.flag;
       break;
     }
-  if (optionPresent("nacat", list, n)) out.flags |= 0x100;
-  if (optionPresent("resize", list, n)) out.flags |= 0x10000;
+  if (hasOptionWord(list, n, "nacat")) out.flags |= 0x100;
+  if (hasOptionWord(list, n, "resize")) out.flags |= 0x10000;
 
   const std::string contraction(optionValue("c", list, n).view());
   out.conversion.contraction = kDefaultContraction;
@@ -322,7 +327,7 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
     threadErrorSet(kQuantileMissing);
     return false;
   }
-  if (optionPresent("propnas", list, n)) out.conversion.naRule = 2;
+  if (hasOptionWord(list, n, "propnas")) out.conversion.naRule = 2;
   const std::string expansion(optionValue("e", list, n).view());
   if (!expansion.empty()) {
     out.expansion = parseExpansionMethod(expansion);
@@ -508,7 +513,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     }
     break;
   }
-  if (truncated && !threadErrorPending() && !optionPresent("notruncerr", options.data(), kCommandOptionSlots))
+  if (truncated && !threadErrorPending() && !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"))
     threadErrorSet(errorcode::kAlphaTruncated);
 }
 

@@ -18,6 +18,7 @@
 #include "objects/nv_matrix.h"
 #include "objects/object_list.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_numbers.h"
@@ -122,7 +123,7 @@ workfile* resolvePageReference(const std::string& argument, std::string* objectN
   } else {
     *objectName = argument;
   }
-  for (char& c : *objectName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : *objectName) c = textchars::asciiUpper(c);
   if (pagePart.empty() && slash == std::string::npos && colons == std::string::npos) {
     workbook* book = activeBook();
     return book != nullptr ? book->currentPage() : nullptr;

@@ -7,6 +7,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "import/services/file_type_keywords.h"
 #include "lang/rpn/rpn_drivers.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_types.h"
@@ -24,7 +25,7 @@ namespace {
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i]))
       return false;
   return true;
 }
@@ -104,10 +105,10 @@ int32_t TransferSpec::clauseCode(std::string_view word) {
   static constexpr struct {
     const char* word;
     int32_t code;
-  } kClauses[] = {{"@KEEP", clause::kKeep},     {"@DROP", clause::kDrop},         {"@KEEPMAP", clause::kKeepMap},
-                  {"@DROPMAP", clause::kDropMap}, {"@SELECTIF", clause::kSelectIf}, {"@SMPL", clause::kSmpl},
-                  {"@ID", clause::kId},         {"@DESTID", clause::kDestId},     {"@APPEND", clause::kAppend},
-                  {"@RENAME", clause::kRename}, {"@GENR", clause::kGenr},         {"@FREQ", clause::kFreq}};
+  } kClauses[] = {
+#define CLAUSE(word, code) {word, clause::code},
+#include "import/transfer/import_clauses.def"
+  };
   for (const auto& row : kClauses)
     if (equalsNoCase(word, row.word)) return row.code;
   return -1;

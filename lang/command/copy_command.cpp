@@ -20,6 +20,7 @@
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
@@ -152,23 +153,25 @@ std::vector<uint8_t> contractionMask(const LinkDefinition& definition, workfile*
 }
 
 // A series of the destination page filled from the source series by the
-// definition; null with the error pending.
-nobject* convertedSeries(const series& source, LinkDefinition definition, bool methodFromSource,
+// definition; null with the error pending. Where the method brought no
+// contraction (defined.methodIsConversion), a match merge takes the mean of
+// numbers and the one text of alpha series; a contraction word stays.
+nobject* convertedSeries(const series& source, LinkDefinition definition, const LinkDefinitionResult& defined,
                          workfile* sourcePage, workfile* destinationPage) {
   definition.sourceSeries = source.name();
-  if (methodFromSource) {
+  if (defined.methodFromSource) {
     const int32_t contraction = contractionOfConversion(resolveLinkConversion(0, source.conversionCode()));
     if (contraction < 0) return nullptr;
     definition.contraction = contraction;
   }
   const bool byDate = definition.matchKind == kLinkByDate;
-  const auto* alpha = dynamic_cast<const seriesAlpha*>(&source);
-  if (byDate && alpha != nullptr) {
+  const bool alpha = source.valueKind() == typecode::kAlpha;
+  const auto* alphaSource = alpha ? dynamic_cast<const seriesAlpha*>(&source) : nullptr;
+  if (byDate && alpha) {
     // Alpha series go by a match merge on the dates.
     definition.matchKind = kLinkByMatchMerge;
     definition.sourceIds = "@DATE";
     definition.destinationIds = "@DATE";
-    definition.contraction = 15;
   }
   if (byDate && (!sourcePage->hasDatedStructure() || !destinationPage->hasDatedStructure())) {
     threadErrorSet(kUndatedCopyError);
@@ -182,18 +185,17 @@ nobject* convertedSeries(const series& source, LinkDefinition definition, bool m
     return nullptr;
   }
   const bool counting = definition.contraction == kContractNobs || definition.contraction == kContractNAs;
-  if (!byDate && !counting && alpha == nullptr && definition.contraction == 15)
-    definition.contraction = kContractMean;
+  if (defined.methodIsConversion && !defined.methodFromSource && (!byDate || alpha))
+    definition.contraction = alpha ? kContractUnique : kContractMean;
   const std::vector<uint8_t> mask = contractionMask(definition, sourcePage);
   if (threadErrorPending()) return nullptr;
   ActivePageScope scope(destinationPage);
   std::unique_ptr<series> target;
-  if (counting || alpha == nullptr) {
+  if (counting || !alpha || alphaSource == nullptr) {
     target = std::make_unique<series>(serieskind::kNumeric);
     if (byDate) target->copyAttributesFrom(source, true);
   } else {
-    target = seriesAlpha::constructSized(std::max(alpha->cellWidth(), 1));
-    if (definition.contraction == kContractMean) definition.contraction = 15;
+    target = seriesAlpha::constructSized(std::max(alphaSource->cellWidth(), 1));
   }
   if (threadErrorPending() || !fillLinkTarget(definition, resolution, mask, *target)) {
     if (currentThreadErrorCode() == kUndatedDateIdError) {
@@ -347,7 +349,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   matched.addMatchingObjects(sourcePattern, 0, true, true);
   if (threadErrorPending() || matched.count() == 0) return;
   const vstring groupOption(p.letterOptionValue('G'));
-  const char groupMode = groupOption.isEmpty() ? 0 : static_cast<char>(std::toupper(groupOption.view()[0]));
+  const char groupMode = groupOption.isEmpty() ? 0 : textchars::asciiUpper(groupOption.view()[0]);
   std::vector<nobject*> members;
   std::vector<nobject*> objects;
   for (int32_t i = 0; i < matched.count(); ++i) {
@@ -403,8 +405,8 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
       (void)o->hold();
       const auto* source = dynamic_cast<const series*>(o);
       nobject* made = source == nullptr ? nullptr
-                                        : convertedSeries(*source, definition, defined.methodFromSource,
-                                                          sourcePage, destinationPage);
+                                        : convertedSeries(*source, definition, defined, sourcePage,
+                                                          destinationPage);
       if (source == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kMatchedMerge);
       if (made != nullptr) {
         stored = storeNamedCopy(*o, made, target);

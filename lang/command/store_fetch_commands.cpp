@@ -12,6 +12,7 @@
 #include "database/transfer_state.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/object_location.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "platform/ui/modal_dialog.h"
@@ -27,6 +28,7 @@
 #include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/link_refresh.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -71,6 +73,21 @@ vstring databaseOption(const CommandProcessor& p) {
   return defaultDatabase() != nullptr ? vstring(kDefaultDatabaseAlias) : vstring();
 }
 
+// The page of the active workfile that a name written page\name names;
+// null for any other text (a name, a folder and a file, a database's).
+workfile* qualifyingPage(const std::string& text) {
+  const size_t slash = text.find('\\');
+  if (slash == 0 || slash == std::string::npos || text.find("::") != std::string::npos ||
+      text.find_first_of("/\\:", slash + 1) != std::string::npos ||
+      text.find_first_of("/:", 0) < slash)
+    return nullptr;
+  workbook* book = activeWorkbook();
+  if (book == nullptr) return nullptr;
+  // A folder of that name is no error: the text is then a file's.
+  ThreadErrorScope aside;
+  return book->resolvePageSpec(vstring(text.substr(0, slash).c_str()), true);
+}
+
 int32_t storeModeOf(const CommandProcessor& p) {
   int32_t mode = programRunning() ? transfer::kMerge : 165;
   if (p.hasOption("O") || p.hasOption("OVERWRITE")) mode = transfer::kReplaceAll;
@@ -95,7 +112,15 @@ void storeWord(CommandProcessor& p) {
   }
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || mode == transfer::kCancelled) break;
-    const std::string text = unquoted(argument);
+    std::string text = unquoted(argument);
+    // page\name names objects of another page of the workfile, stored as
+    // the page's own: the page is the active one meanwhile.
+    workfile* ownPage = qualifyingPage(text);
+    SavedWorkfile saved;
+    if (ownPage != nullptr) {
+      text.erase(0, text.find('\\') + 1);
+      (void)setActivePage(ownPage);
+    }
     const size_t colons = text.find("::");
     std::string pattern;
     std::string prefix;  // the database part with "::", or a folder
@@ -110,6 +135,12 @@ void storeWord(CommandProcessor& p) {
     }
     objectList matched;
     matched.addMatchingObjects(vstring(asciiUpperCopy(pattern).c_str()), 0, false, true);
+    if (ownPage != nullptr && currentThreadErrorCode() == errorcode::kNotDefined) {
+      // Named as written: the page's name with the pattern.
+      threadErrorClear();
+      threadErrorSetWithTexts(errorcode::kNotDefined, vstring(asciiUpperCopy(unquoted(argument)).c_str()),
+                              vstring());
+    }
     if (threadErrorPending()) break;
     for (int32_t i = 0; i < matched.count(); ++i) {
       auto* object = dynamic_cast<nobject*>(matched.at(i));

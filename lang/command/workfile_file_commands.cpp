@@ -27,10 +27,12 @@
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/net/url_download.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/folder_dialog.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
@@ -578,7 +580,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   if (isDatabaseKind(type) && !intoPage) {
     const vstring frequency(p.optionValue("FREQ"));
     const char letter =
-        frequency.isEmpty() ? 'L' : static_cast<char>(std::toupper(static_cast<unsigned char>(frequency[0])));
+        frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);
     const vstring workfileName(optionValue("WF", rawOptions.data(), kCommandOptionSlots));
     (void)databaseWorkfileOpener().openAsWorkfile(path, type, letter, workfileName);
     return;
@@ -773,7 +775,11 @@ void registerWorkfileFileCommands() {
   (void)registerCommandHandler("WFSAVE", saveWorkfileCommand);
   (void)registerCommandHandler("PAGESAVE", savePageCommand);
   (void)registerCommandHandler("SAVEPAGE", savePageCommand);
-  (void)registerCommandHandler("READ", [](CommandProcessor& p) { readWriteCommand(p, false); });
+  (void)registerCommandHandler("READ", [](CommandProcessor& p) {
+    // The series read before one that fails go with it.
+    const MadeObjectsScope outputs;
+    readWriteCommand(p, false);
+  });
   (void)registerCommandHandler("WRITE", [](CommandProcessor& p) { readWriteCommand(p, true); });
   (void)registerCommandHandler("OPEN", openCommand);
   (void)registerCommandHandler("EDIT", editCommand);

@@ -30,6 +30,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "tabulation/quantiles.h"
@@ -205,7 +206,7 @@ int32_t quantileMethod(ParseNode& n) {
   if (m.isText()) {
     const std::string text = m.asText();
     if (text.size() != 1) return 0;
-    switch (std::tolower(static_cast<unsigned char>(text[0]))) {
+    switch (textchars::asciiLower(text[0])) {
       case 'o': return 1;
       case 'v': return 2;
       case 'b': return 3;

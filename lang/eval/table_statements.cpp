@@ -12,6 +12,7 @@
 #include "output/table/dense_sheet.h"
 #include "output/table/dense_table.h"
 #include "output/table/table.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
@@ -158,7 +159,7 @@ NodeValue evaluateTableProcedure(ParseNode& n) {
         } else if (option.isText()) {
           const std::string j = option.asText();
           const char letter =
-              j.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(j[0])));
+              j.empty() ? ' ' : textchars::asciiUpper(j[0]);
           if (letter == 'R') {
             justification = 2;
           } else if (letter == 'L') {

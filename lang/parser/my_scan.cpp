@@ -19,7 +19,6 @@
 
 namespace tamrix {
 namespace {
-constexpr int32_t kLineTooLong = 242;
 constexpr int kEmbeddedQuote = 5;
 constexpr int32_t kMemberMissing = 1401;
 
@@ -202,7 +201,7 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
     if (remembered_ != nullptr) {
       vstring objectName;
       objectName.assignView(remembered_->name);
-      if (remembered_->expandedKind != 0) {
+      if (remembered_->kind == symbol_kind::kReplacementName || remembered_->expandedKind != 0) {
         replaceBraces(objectName, 0);
         currentProgramRunContext().replaceProgramVariables(objectName);
       }
@@ -212,6 +211,13 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
         word.assignView(name);
         int32_t id = 0;
         answer = o->lookupMember(word, &id);
+        // An @-word the object's tables lack is no member: refused here,
+        // with what is meant, rather than left to the grammar.
+        if (answer == kMemberMissing && name.starts_with('@') &&
+            keywordToken(estimationMemberTable(), name) == 0) {
+          o->failNotAMember(word);
+          return errorToken();
+        }
         if (answer == kMemberMissing) answer = scan_token::kName;
       }
     }

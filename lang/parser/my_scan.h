@@ -34,6 +34,9 @@ inline constexpr int kError = 280;
 
 // The longest statement text the scanner takes, and its buffer size.
 inline constexpr int32_t kScannerBufferSize = 32768;
+// The error of a longer text: "Maximum line length for matrix expression
+// exceeded".
+inline constexpr int32_t kLineTooLong = 242;
 
 // Writes a "0" before every "-" whose previous non-blank character is "(" or
 // "=" when its operand is raised to a power ("=-x^2" reads "=0-x^2"), so that

@@ -1,4 +1,5 @@
 #include "lang/parser/scanner_table_data.h"
+#include "platform/text/ascii_case.h"
 
 #include <cctype>
 
@@ -8,7 +9,7 @@ namespace {
 bool sameUpper(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i])) {
       return false;
     }
   }

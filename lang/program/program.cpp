@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
@@ -32,6 +34,76 @@ constexpr int32_t kEncryptedCheckFailed = 3000;
 std::vector<Program*>& openPrograms() {
   static auto* const programs = new std::vector<Program*>();
   return *programs;
+}
+
+// The program text of a program file's bytes. A file of UTF-16 with its
+// byte-order mark is taken as the UTF-8 it stands for; a UTF-8 byte-order
+// mark at the start is skipped. A file of well-formed UTF-8 is read line by line
+// through programTextOfUtf8: a line the code page holds whole becomes its
+// Windows-1252 bytes, so that a name in it meets the same name typed in a
+// window byte for byte, while a line holding a character the code page
+// lacks keeps its UTF-8. Any other file is Windows-1252 and stays as it is.
+// The UTF-8 of a file of UTF-16 that begins with its byte-order mark (as
+// some editors save "Unicode" text), in either byte order; an unpaired
+// surrogate becomes U+FFFD. False for a file without the mark.
+bool utf8OfUtf16File(std::string_view bytes, std::string& out) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return false;
+  const auto unit = [&](size_t at) {
+    const auto a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+    return static_cast<char32_t>(little ? a | (b << 8) : (a << 8) | b);
+  };
+  const auto put = [&out](char32_t c) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  };
+  out.clear();
+  for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+    char32_t c = unit(at);
+    if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size() && unit(at + 2) >= 0xDC00 && unit(at + 2) <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unit(at + 2) - 0xDC00);
+      at += 2;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    // A NUL would end the program's text.
+    if (c != 0) put(c);
+  }
+  return true;
+}
+
+std::string programTextOfFile(std::string bytes) {
+  if (std::string decoded; utf8OfUtf16File(bytes, decoded)) bytes = std::move(decoded);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (!platform::isUtf8ProgramText(bytes)) return bytes;
+  std::string text;
+  text.reserve(bytes.size());
+  const std::string_view all(bytes);
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    end = end == std::string_view::npos ? all.size() : end + 1;
+    const std::string_view line = all.substr(start, end - start);
+    if (platform::isUtf8ProgramText(line)) {
+      text.append(platform::programTextOfUtf8(line));
+    } else {
+      text.append(line);
+    }
+    start = end;
+  }
+  return text;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -106,7 +178,7 @@ bool Program::loadFromFile(const vstring& path) {
     bytes = std::move(*plain);
     markEncrypted();
   }
-  setFromCString(bytes.c_str());
+  setFromCString(programTextOfFile(std::move(bytes)).c_str());
   path_ = std::string(path.view());
   if (name_.empty()) setProgramName(path_);
   return true;
@@ -147,15 +219,24 @@ void Program::run(const vstring& arguments) {
   errorStatementText().clear();
   errorProgramName().clear();
   if (hasNonBlankLine()) {
-    buildLineStarts();
-    context->setRunArguments(arguments);
-    context->setRunOptions(programCommandOptions());
-    if (!threadErrorPending() && context->prescanProgram(*this)) context->resolveJumps();
-    if (threadErrorPending()) {
-      // Shown while the run is on, so that the message names its statement.
-      context->reportPrescanError();
-    } else {
-      context->runLines();
+    // Memory that runs out anywhere in the run (its line records, a line's
+    // work, a program it runs) ends the run as error 4 does, with the
+    // message, instead of ending the process.
+    try {
+      buildLineStarts();
+      context->setRunArguments(arguments);
+      context->setRunOptions(programCommandOptions());
+      if (!threadErrorPending() && context->prescanProgram(*this)) context->resolveJumps();
+      if (threadErrorPending()) {
+        // Shown while the run is on, so that the message names its statement.
+        context->reportPrescanError();
+      } else {
+        context->runLines();
+      }
+    } catch (const std::bad_alloc&) {
+      threadErrorClear();
+      threadErrorSet(errorcode::kOutOfMemory);
+      context->reportOutOfMemory();
     }
     freeLineStarts();
   }

@@ -235,7 +235,9 @@ void ProgramRunContext::forgetCallTrees(RoutineEntry& entry, const CallFrame& fr
   // every call as a loop's serve every pass.
   if (!routineNamesInTables(entry) || frame.routineTables) return;
   for (int32_t i = entry.firstLine - 1; i <= entry.lastLine && i <= lineCount(); ++i) {
-    if (i >= 1) lineRecord(i).tree.reset();
+    if (i < 1) continue;
+    lineRecord(i).tree.reset();
+    lineRecord(i).forgetCompiled();
   }
 }
 

@@ -25,6 +25,7 @@
 #include "objects/object_names.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -156,6 +157,24 @@ std::string_view withoutComment(std::string_view line) {
 
 }  // namespace
 
+std::string statementShownInErrors(std::string_view text) {
+  const auto most = static_cast<size_t>(kScannerBufferSize);
+  if (text.size() <= most) return std::string(text);
+  size_t cut = most;
+  // Not inside a character of a text kept as UTF-8.
+  if (platform::isUtf8(text.substr(0, most + 4), true)) {
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string shown(text.substr(0, cut));
+  shown.append("...");
+  return shown;
+}
+
+const LineCache& ProgramLineRecord::nothingKept() {
+  static const LineCache* const nothing = new LineCache;
+  return *nothing;
+}
+
 const char* linePrefixText(int32_t prefix) {
   static constexpr const char* kPrefixes[] = {"", "DO_ ", "GENR ", "NEW "};
   return prefix >= 0 && prefix <= 3 ? kPrefixes[prefix] : "";
@@ -239,10 +258,10 @@ std::string ProgramRunContext::displayLine(int32_t index, bool expand) {
 const vstring& ProgramRunContext::shownLine(int32_t index) {
   ProgramLineRecord& r = lineRecord(index);
   if (r.displayKnown != 1) {
-    r.displayText = vstring(displayLine(index, false).c_str());
+    r.keep().displayText = vstring(displayLine(index, false).c_str());
     r.displayKnown = 1;
   }
-  return r.displayText;
+  return r.displayText();
 }
 
 bool ProgramRunContext::statusLineUnseen() const {
@@ -259,13 +278,13 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     const std::string text = lineText(index);
     const size_t at = text.find_first_of("=(");
     r.displayKnown = at == std::string::npos || text.find_first_of("{%!", at + 1) == std::string::npos ? 1 : -1;
-    if (r.displayKnown == 1) r.displayText = vstring(displayLine(index, true).c_str());
+    if (r.displayKnown == 1) r.keep().displayText = vstring(displayLine(index, true).c_str());
   }
   if (r.displayKnown == 1) {
     if (statusLineUnseen()) {
       (void)countLogWrite(0);
     } else {
-      showStatusMessage(r.displayText);
+      showStatusMessage(r.displayText());
     }
     return;
   }
@@ -274,12 +293,13 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     return;
   }
   // displayLine, with the line's text read and split once.
-  if (r.displayHead.empty()) {
+  LineCache& kept = r.keep();
+  if (kept.displayHead.empty()) {
     const std::string text = lineText(index);
     const size_t at = text.find_first_of("=(");
-    r.displayHead = asciiUpperCopy(std::string_view(text).substr(0, at + 1));
-    r.displayTail = text.substr(at + 1);
-    r.displayTailSafe = r.displayTail.size() < 4096 && r.displayTail.find_first_of("{%") == std::string::npos;
+    kept.displayHead = asciiUpperCopy(std::string_view(text).substr(0, at + 1));
+    kept.displayTail = text.substr(at + 1);
+    r.displayTailSafe = kept.displayTail.size() < 4096 && kept.displayTail.find_first_of("{%") == std::string::npos;
   }
   // A line that reaches nobody is counted as written and not made, when
   // making it can raise no error.
@@ -288,21 +308,21 @@ void ProgramRunContext::showFlowLine(int32_t index) {
     return;
   }
   std::string& shown = flowLineText_;
-  shown = r.displayHead;
+  shown = kept.displayHead;
   bool replaced = !threadErrorPending();
-  if (replaced && r.displayTail.find('{') != std::string::npos) {
+  if (replaced && kept.displayTail.find('{') != std::string::npos) {
     vstring tail;
-    tail.assignView(r.displayTail);
+    tail.assignView(kept.displayTail);
     replaceBraces(tail, 0);
     replaced = !threadErrorPending() && appendProgramVariablesReplaced(tail.view(), shown);
   } else if (replaced) {
-    replaced = appendProgramVariablesReplaced(r.displayTail, shown);
+    replaced = appendProgramVariablesReplaced(kept.displayTail, shown);
   }
   if (!replaced) {
-    shown.resize(r.displayHead.size());
-    shown.append(r.displayTail);
+    shown.resize(kept.displayHead.size());
+    shown.append(kept.displayTail);
   }
-  for (size_t k = r.displayHead.size(); k < shown.size(); ++k) shown[k] = textchars::asciiUpper(shown[k]);
+  for (size_t k = kept.displayHead.size(); k < shown.size(); ++k) shown[k] = textchars::asciiUpper(shown[k]);
   flowLineShown_.assignView(shown);
   showStatusMessage(flowLineShown_);
 }
@@ -372,10 +392,12 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
   // An assignment to a program variable ("%s = ...", "!n = ...") is an
   // expression, whatever object name the variable holds now.
   if (f.ending == '=' && (word.starts_with('%') || word.starts_with('!'))) {
-    if (text.find('{') == std::string::npos) {
+    // A line longer than the scanner reads is left to the parse, which
+    // refuses it.
+    if (text.find('{') == std::string::npos && text.size() <= static_cast<size_t>(kScannerBufferSize)) {
       r.stableAssignment = true;
       r.mentionsLastError = asciiUpperCopy(text).find("LASTERR") != std::string::npos;
-      r.displayText = vstring(displayLine(index, false).c_str());
+      r.keep().displayText = vstring(displayLine(index, false).c_str());
     }
     return;
   }
@@ -438,6 +460,15 @@ void ProgramRunContext::classifyLine(int32_t index, const std::string& text) {
 void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   ProgramLineRecord& r = lineRecord(index);
   r.treeStale = false;
+  // A text no replacement can shorten that is longer than the scanner reads
+  // is refused as the scanner refuses it, before it is copied: a copy of a
+  // text of 1,500,000 bytes and more would be refused as a string too large.
+  if (text.size() > static_cast<size_t>(kScannerBufferSize) && text.find('{') == std::string::npos) {
+    r.tree.reset();
+    r.treeReusable = false;
+    threadErrorSet(kLineTooLong);
+    return;
+  }
   vstring statement;
   statement.assignView(text);
   scanner_->resetState();
@@ -446,12 +477,10 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
   if (braces) r.dynamic = true;
   // A line that reads as it did when it was last parsed keeps its tree: the
   // replacements and their side effects above still happen on every run.
-  if (!threadErrorPending() && r.tree != nullptr && r.treeReusable && prepared == r.parsedText) return;
+  if (!threadErrorPending() && r.tree != nullptr && r.treeReusable && prepared == r.parsedText()) return;
   r.tree.reset();
   r.treeReusable = false;
-  r.numbers.clear();
-  r.element.clear();
-  r.condition.clear();
+  r.forgetCompiled();
   r.testByTree = false;
   if (threadErrorPending()) return;
   scanner_->loadPreparedText(prepared);
@@ -463,11 +492,11 @@ void ProgramRunContext::parseLine(int32_t index, const std::string& text) {
     if (result == 0 && !threadErrorPending() && parsed.tree != nullptr) {
       parsed.treeReusable = meansTheSameForSameText(*parsed.tree, prepared);
       if (parsed.stableAssignment) {
-        parsed.numbers.compile(*parsed.tree);
+        parsed.keep().numbers.compile(*parsed.tree);
       } else if (parsed.kind == line_kind::kExpression && parsed.flow == nullptr) {
-        parsed.element.compile(*parsed.tree);
+        parsed.keep().element.compile(*parsed.tree);
       }
-      parsed.parsedText = std::move(prepared);
+      parsed.keep().parsedText = std::move(prepared);
     }
   }
   if (result == 0 || currentThreadErrorCode() != errorcode::kSyntax) return;
@@ -548,13 +577,13 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
   // and the result would replace it unseen.
   const bool channel = programChannelOn();
   const bool shown = (trace || channel) && displayUpdatesWanted();
-  if (channel) logMessageAtLevel(r.displayText, 2);
+  if (channel) logMessageAtLevel(r.displayText(), 2);
   r.treeStale = false;
   if (!r.mentionsLastError && (last.lastCode != 0 || !last.lastMessage.isEmpty())) last.forgetLast();
-  if (r.numbers.compiledFrom(r.tree.get()) && r.numbers.resolveElements()) {
-    if (!r.numbers.run() && shown) ui::setStatusText(r.displayText.view(), false);
+  if (r.numbers().compiledFrom(r.tree.get()) && r.numbers().resolveElements()) {
+    if (!r.numbers().run() && shown) ui::setStatusText(r.displayText().view(), false);
   } else {
-    if (shown) ui::setStatusText(r.displayText.view(), false);
+    if (shown) ui::setStatusText(r.displayText().view(), false);
     runExpressionLine(index);
   }
   currentLine_ = index + 1;
@@ -577,7 +606,7 @@ void ProgramRunContext::reportLineError(int32_t index) {
     std::string shown;
     {
       ThreadErrorScope aside;
-      shown = displayLine(index, true);
+      shown = statementShownInErrors(displayLine(index, true));
     }
     errorStatementText().assignView(shown);
     if (outer_ != nullptr) {
@@ -636,6 +665,21 @@ void ProgramRunContext::reportPrescanError() {
   showThreadError();
   ProgramErrorCounter& counter = programErrorCounter();
   if (counter.stopCode != 0) programStopRequested = counter.stopCode;
+}
+
+void ProgramRunContext::reportOutOfMemory() {
+  // The calls left open go first: their frames may hold much of what ran out.
+  while (!calls_.empty()) popCallFrame();
+  flow_.clear();
+  if (currentLine_ >= 1 && currentLine_ <= lineCount()) {
+    reportLineError(currentLine_);
+  } else {
+    showThreadError();
+  }
+  programStopRequested = errorcode::kOutOfMemory;
+  writeHeldRepeats();
+  if (topLevel_) finishErrorCount();
+  currentLine_ = INT_MAX;
 }
 
 void ProgramRunContext::leaveFailedFlowLine(int32_t index) {
@@ -771,17 +815,21 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
   if (lineRecord(index).flow != nullptr) {
     runFlowRecord();
     if (threadErrorPending() && currentLine_ == index) leaveFailedFlowLine(index);
-    return;
-  }
-  ProgramLineRecord& again = lineRecord(index);
-  if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
-    if (again.element.compiledFrom(again.tree.get()) && again.element.resolve()) {
-      again.element.run();
-    } else {
-      runExpressionLine(index);
+  } else {
+    ProgramLineRecord& again = lineRecord(index);
+    if (!threadErrorPending() && again.kind == line_kind::kExpression && again.tree != nullptr) {
+      if (again.element().compiledFrom(again.tree.get()) && again.element().resolve()) {
+        again.element().run();
+      } else {
+        runExpressionLine(index);
+      }
     }
+    currentLine_ = index + 1;
   }
-  currentLine_ = index + 1;
+  // A line that runs once keeps nothing of its run: a program of a million
+  // lines holds its records and its text alone.
+  ProgramLineRecord& ran = lineRecord(index);
+  if (!ran.repeats) ran.forgetTree();
 }
 
 void ProgramRunContext::runOneLine(std::string_view text) {

@@ -12,6 +12,7 @@
 #include "data/scalar/scalar.h"
 #include "lang/command/command_processor.h"
 #include "lang/eval/evaluator.h"
+#include "lang/eval/number_steps.h"
 #include "lang/program/program_internal.h"
 #include "lang/program/program_services.h"
 #include "lang/program_run_context.h"
@@ -323,10 +324,10 @@ bool ProgramRunContext::quietLoopStep(const FlowEntry& e, Scalar*& counter, cons
   // stepNumericLoop has just read a FOR loop's counter: defined, with a
   // number; a WHILE loop's test has just held quietly.
   const ProgramLineRecord& opener = lineRecord(e.record.openerLine);
-  test = &opener.condition;
+  test = &opener.condition();
   counter = e.record.kind == flow_kind::kFor ? e.counterSymbol->scalarValue : nullptr;
   return counter != nullptr ||
-         (opener.condition.compiledFrom(opener.tree->child(0)) && opener.condition.resolveElements());
+         (opener.condition().compiledFrom(opener.tree->child(0)) && opener.condition().resolveElements());
 }
 
 bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
@@ -337,19 +338,19 @@ bool ProgramRunContext::testQuietly(int32_t opener, bool& holds) {
     r.testByTree = true;
     return false;
   }
-  if (!r.condition.compiledFrom(test) && !r.condition.compile(*test)) {
+  if (!r.condition().compiledFrom(test) && !r.keep().condition.compile(*test)) {
     // An equality's tree is settled at its first evaluation.
     if (!holdsUnsettledEquality(*test)) r.testByTree = true;
     return false;
   }
-  return r.condition.resolveElements() && r.condition.holdsQuietly(holds);
+  return r.condition().resolveElements() && r.condition().holdsQuietly(holds);
 }
 
 bool ProgramRunContext::stepNumericLoop() {
   // NEXT of a FOR loop whose counter is a control variable with a number and
   // whose opener's tree stands: stepLoop and testFlowBlock in one, reading
-  // the counter straight from its variable.
-  if (flow_.empty()) return false;
+  // the counter straight from its variable. Part of the fast path.
+  if (flow_.empty() || !numberFastPathOn()) return false;
   FlowEntry& e = flow_.back();
   if (e.record.kind != flow_kind::kFor) return false;
   const int32_t opener = e.record.openerLine;
@@ -383,7 +384,7 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   const int32_t count = next - first;
   for (int32_t k = 0; k < count && k < static_cast<int32_t>(kLongestQuietBody); ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
-    if (r.flow != nullptr || (!r.stableAssignment && r.element.compiledFrom(r.tree.get()))) {
+    if (r.flow != nullptr || (!r.stableAssignment && r.element().compiledFrom(r.tree.get()))) {
       runQuietBlockPasses(next, trace);
       return;
     }
@@ -404,13 +405,13 @@ void ProgramRunContext::runQuietPasses(int32_t next, bool trace) {
   for (int32_t k = 0; k < count; ++k) {
     const ProgramLineRecord& r = lineRecord(first + k);
     // Every line of the body has run once: a statement on numbers stands compiled.
-    if (!rerunsAsStableAssignment(r) || !r.numbers.compiledFrom(r.tree.get()) || r.numbers.draws()) {
+    if (!rerunsAsStableAssignment(r) || !r.numbers().compiledFrom(r.tree.get()) || r.numbers().draws()) {
       e.passesByLine = true;
       return;
     }
-    if (!r.numbers.canRunQuietly() || !r.numbers.resolveElements()) return;
-    body[static_cast<size_t>(k)] = &r.numbers;
-    reports[static_cast<size_t>(k)] = r.numbers.reportText().view();
+    if (!r.numbers().canRunQuietly() || !r.numbers().resolveElements()) return;
+    body[static_cast<size_t>(k)] = &r.numbers();
+    reports[static_cast<size_t>(k)] = r.numbers().reportText().view();
   }
   const bool reported = body[0]->reportWanted();
   if (reported) {
@@ -480,10 +481,10 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       kind = kElseLine;
     } else if (flow == flow_kind::kEndIf) {
       kind = kEndIfLine;
-    } else if (flow == -1 && !r.dynamic && r.element.compiledFrom(r.tree.get())) {
+    } else if (flow == -1 && !r.dynamic && r.element().compiledFrom(r.tree.get())) {
       kind = kElementLine;
     } else if (flow != -1 || (r.classified && !r.stableAssignment) ||
-               (r.stableAssignment && r.tree != nullptr && (!r.treeReusable || !r.numbers.compiledFrom(r.tree.get())))) {
+               (r.stableAssignment && r.tree != nullptr && (!r.treeReusable || !r.numbers().compiledFrom(r.tree.get())))) {
       // Another line, or a statement parsed that is not on numbers (on a
       // text, say), which it stays.
       e.passesByLine = true;
@@ -517,9 +518,9 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   const auto textOf = [&](int32_t line) {
     const ProgramLineRecord& r = lineRecord(line);
     if (kinds[static_cast<size_t>(line - first)] == kElementLine) {
-      return reports[static_cast<size_t>(line - first)] ? r.element.reportText().view() : r.displayText.view();
+      return reports[static_cast<size_t>(line - first)] ? r.element().reportText().view() : r.displayText().view();
     }
-    return r.flow != nullptr || !r.stableAssignment ? r.displayText.view() : r.numbers.reportText().view();
+    return r.flow != nullptr || !r.stableAssignment ? r.displayText().view() : r.numbers().reportText().view();
   };
   int32_t lastStatus = -1;
   // The element assignments' notices wait for the end of these passes,
@@ -534,9 +535,9 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
     for (size_t j = 0; j < length; ++j) {
       const ProgramLineRecord& r = lineRecord(lines[j]);
       if (kinds[static_cast<size_t>(lines[j] - first)] == kElementLine) {
-        r.element.noteReportWrite(writes[j]);
+        r.element().noteReportWrite(writes[j]);
       } else if (r.flow == nullptr) {
-        r.numbers.noteReportWrite(writes[j]);
+        r.numbers().noteReportWrite(writes[j]);
       }
     }
   };
@@ -569,21 +570,21 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
     switch (kinds[k]) {
       case kStatement:
         if (!ready[k]) {
-          ready[k] = rerunsAsStableAssignment(r) && r.numbers.compiledFrom(r.tree.get()) &&
-                     !r.numbers.draws() && r.numbers.canRunQuietly() && r.numbers.resolveElements() &&
-                     (!r.numbers.reportWanted() || !r.numbers.reportText().isEmpty());
-          reports[k] = ready[k] && r.numbers.reportWanted();
+          ready[k] = rerunsAsStableAssignment(r) && r.numbers().compiledFrom(r.tree.get()) &&
+                     !r.numbers().draws() && r.numbers().canRunQuietly() && r.numbers().resolveElements() &&
+                     (!r.numbers().reportWanted() || !r.numbers().reportText().isEmpty());
+          reports[k] = ready[k] && r.numbers().reportWanted();
         }
-        if (!ready[k] || !r.numbers.runQuietly()) to = -1;
+        if (!ready[k] || !r.numbers().runQuietly()) to = -1;
         shown = reports[k];
         break;
       case kElementLine:
         if (!ready[k]) {
-          ready[k] = r.element.compiledFrom(r.tree.get()) && r.element.resolve() && r.element.canRunQuietly() &&
+          ready[k] = r.element().compiledFrom(r.tree.get()) && r.element().resolve() && r.element().canRunQuietly() &&
                      (!trace || r.displayKnown == 1);
-          reports[k] = ready[k] && r.element.reportWanted();
+          reports[k] = ready[k] && r.element().reportWanted();
         }
-        if (!ready[k] || !r.element.writeQuietly()) {
+        if (!ready[k] || !r.element().writeQuietly()) {
           to = -1;
         } else {
           lastWrite[k] = ++elementWrites;
@@ -594,11 +595,11 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
       case kIfLine: {
         if (!ready[k]) {
           ready[k] = r.tree != nullptr && !r.testByTree && r.flow->matched &&
-                     r.condition.compiledFrom(r.tree->child(0)) && r.condition.resolveElements() &&
+                     r.condition().compiledFrom(r.tree->child(0)) && r.condition().resolveElements() &&
                      (!trace || r.displayKnown == 1);
         }
         bool holds = false;
-        if (!ready[k] || !r.condition.holdsQuietly(holds)) {
+        if (!ready[k] || !r.condition().holdsQuietly(holds)) {
           to = -1;
         } else {
           to = holds ? r.flow->continueTarget : r.flow->jumpTarget;
@@ -632,7 +633,7 @@ void ProgramRunContext::runQuietBlockPasses(int32_t next, bool trace) {
   }
   std::sort(written.begin(), written.begin() + static_cast<ptrdiff_t>(writtenLines),
             [&](int32_t a, int32_t b) { return lastWrite[static_cast<size_t>(a)] < lastWrite[static_cast<size_t>(b)]; });
-  for (size_t j = 0; j < writtenLines; ++j) lineRecord(first + written[j]).element.noticeWrites();
+  for (size_t j = 0; j < writtenLines; ++j) lineRecord(first + written[j]).element().noticeWrites();
   write(sameWay, sameLength, samePasses);
   write(way, wayLength, 1);
   if (lastStatus >= 0) ui::setStatusText(textOf(lastStatus), false);

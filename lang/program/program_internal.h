@@ -24,6 +24,11 @@ int32_t parameterTypeOfClass(int32_t typeCode);
 // "Program PATH").
 [[nodiscard]] bool nestingTooDeep(int32_t depth, std::string_view kind, std::string_view name);
 
+// The statement as an error names it: one longer than the longest statement
+// the scanner reads (a command may be) is cut there, at a character's
+// start, with "..." after it, so that the message can always be made.
+std::string statementShownInErrors(std::string_view text);
+
 // A number as replacements write it: the display format g.15, trimmed; NA as "NA".
 std::string replacementNumberText(double value);
 // The same, appended to `out`.

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/program/program.h"
@@ -451,7 +452,7 @@ bool ProgramRunContext::prescanProgram(Program& program) {
       size_t end = s.end != 0 ? static_cast<size_t>(s.end) : whole.find_first_of("\r\n", start);
       if (end == std::string_view::npos) end = whole.size();
       vstring statement;
-      statement.assignView(whole.substr(start, end - start));
+      statement.assignView(statementShownInErrors(whole.substr(start, end - start)));
       errorStatementText().assign(statement);
     }
   }
@@ -475,6 +476,24 @@ bool ProgramRunContext::prescanProgram(Program& program) {
 
 void ProgramRunContext::resolveJumps() {
   const int32_t past = lineCount() + 1;
+  // The lines that may run more than once: those of a loop, from its opener
+  // to its closer, and those of a subroutine, from its header to ENDSUB.
+  std::vector<int32_t> opened(static_cast<size_t>(past) + 1, 0);
+  const auto mark = [&](int32_t from, int32_t to) {
+    if (from < 1 || to < from || to > lineCount()) return;
+    ++opened[static_cast<size_t>(from)];
+    --opened[static_cast<size_t>(to) + 1];
+  };
+  for (int32_t i = 1; i <= lineCount(); ++i) {
+    const FlowRecord* f = lineRecord(i).flow.get();
+    if (f != nullptr && (f->kind == flow_kind::kNext || f->kind == flow_kind::kWend)) mark(f->openerLine, i);
+  }
+  for (const RoutineEntry& routine : routines_) mark(routine.firstLine - 1, routine.lastLine);
+  int32_t depth = 0;
+  for (int32_t i = 1; i <= lineCount(); ++i) {
+    depth += opened[static_cast<size_t>(i)];
+    lineRecord(i).repeats = depth > 0;
+  }
   for (int32_t i = 1; i <= lineCount() && !threadErrorPending(); ++i) {
     FlowRecord* f = lineRecord(i).flow.get();
     if (f == nullptr) continue;

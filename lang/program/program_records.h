@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lang/eval/evaluator.h"
+#include "lang/eval/number_steps.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
@@ -74,54 +75,97 @@ struct FlowRecord {
   bool matched = false;
 };
 
-struct ProgramLineRecord {
-  std::unique_ptr<ParseNode> tree;  // null until first parsed
-  Program* program = nullptr;       // the program whose text holds the line
-  std::unique_ptr<FlowRecord> flow;
-  int32_t start = 0;  // offsets in the program's text
-  int32_t end = 0;    // 0: to the end of the physical line (and its continuations)
-  int32_t kind = line_kind::kExpression;
-  bool classified = false;
-  bool dynamic = false;
-  int32_t prefix = line_prefix::kNone;
+// What a line keeps once it has been parsed or shown: made when first
+// needed, and given up with the tree by a line that runs once.
+struct LineCache {
   // For a line whose text may change between runs: the scanner's text the
-  // tree was parsed from, and whether the tree may serve that text again
-  // (a clean parse whose meaning rests on the text alone).
+  // tree was parsed from.
   std::string parsedText;
-  bool treeReusable = false;
-  // An assignment to a program variable with no braces ("!s = !s + !i"):
-  // its text, and so its kind and its tree, are the same on every run.
-  bool stableAssignment = false;
-  bool mentionsLastError = false;  // the text names LASTERR
   // The tree compiled by parseLine when it assigns numbers alone to a
   // control variable.
   NumberAssignment numbers;
   // The tree compiled by parseLine when it assigns numbers to an element
   // of a named object or to a scalar of the page.
   ElementAssignment element;
-  vstring displayText;             // the line as shown while it runs
-  // Whether displayText holds the line as shown while it runs: 0 not yet
-  // known, 1 held, -1 made afresh on every run (a flow line that shows the
-  // values of program variables or braces).
-  int8_t displayKnown = 0;
-  // For a line made afresh (-1): what comes before the replaced tail, in
-  // upper case, and the tail as written; read from the text once.
+  // An IF's or WHILE's test compiled from its tree; it goes with the tree.
+  NumberCondition condition;
+  vstring displayText;  // the line as shown while it runs
+  // For a line shown afresh on every run: what comes before the replaced
+  // tail, in upper case, and the tail as written; read from the text once.
   std::string displayHead;
   std::string displayTail;
-  // Whether making the tail can raise no error: it holds no braces and no
-  // string variables, and so grows by numbers alone, each under 25
-  // characters, far below the limit of a replacement.
+};
+
+struct ProgramLineRecord {
+  std::unique_ptr<ParseNode> tree;  // null until first parsed
+  std::unique_ptr<LineCache> cache;  // null until first needed
+  Program* program = nullptr;       // the program whose text holds the line
+  std::unique_ptr<FlowRecord> flow;
+  int32_t start = 0;  // offsets in the program's text
+  int32_t end = 0;    // 0: to the end of the physical line (and its continuations)
+  int32_t kind = line_kind::kExpression;
+  int32_t prefix = line_prefix::kNone;
+  // The routine a CALL line names (its index from 1), once found, when the
+  // name holds no braces: the same at every call.
+  int32_t calledRoutine = 0;
+  bool classified = false;
+  bool dynamic = false;
+  // Whether the line may run more than once: it stands in a loop (from its
+  // opener to its closer) or in a subroutine. A line that runs once gives
+  // up its tree and what it keeps once it has run.
+  bool repeats = false;
+  // Whether the tree may serve the text it was parsed from again (a clean
+  // parse whose meaning rests on the text alone).
+  bool treeReusable = false;
+  // An assignment to a program variable with no braces ("!s = !s + !i"):
+  // its text, and so its kind and its tree, are the same on every run.
+  bool stableAssignment = false;
+  bool mentionsLastError = false;  // the text names LASTERR
+  // Whether the display text holds the line as shown while it runs: 0 not
+  // yet known, 1 held, -1 made afresh on every run (a flow line that shows
+  // the values of program variables or braces).
+  int8_t displayKnown = 0;
+  // Whether making the display's tail can raise no error: it holds no
+  // braces and no string variables, and so grows by numbers alone, each
+  // under 25 characters, far below the limit of a replacement.
   bool displayTailSafe = false;
-  // An IF's or WHILE's test compiled from its tree, or known to need the
-  // tree (testByTree); both go with the tree.
-  NumberCondition condition;
+  // Whether an IF's or WHILE's test is known to need the tree.
   bool testByTree = false;
   // A flow opener's tree that must be parsed afresh before its next use
   // (its text may have changed since the block last tested it).
   bool treeStale = false;
-  // The routine a CALL line names (its index from 1), once found, when the
-  // name holds no braces: the same at every call.
-  int32_t calledRoutine = 0;
+
+  // What the line keeps, made when missing.
+  LineCache& keep() {
+    if (cache == nullptr) cache = std::make_unique<LineCache>();
+    return *cache;
+  }
+  // What it keeps, read: the empty forms (compiled from no tree) when it
+  // keeps nothing.
+  const LineCache& kept() const { return cache != nullptr ? *cache : nothingKept(); }
+  const NumberAssignment& numbers() const { return kept().numbers; }
+  const ElementAssignment& element() const { return kept().element; }
+  const NumberCondition& condition() const { return kept().condition; }
+  const vstring& displayText() const { return kept().displayText; }
+  const std::string& parsedText() const { return kept().parsedText; }
+  // Clears the compiled forms of the tree.
+  void forgetCompiled() {
+    if (cache == nullptr) return;
+    cache->numbers.clear();
+    cache->element.clear();
+    cache->condition.clear();
+  }
+  // Gives up the tree and what the line keeps.
+  void forgetTree() {
+    tree.reset();
+    cache.reset();
+    treeReusable = false;
+    testByTree = false;
+    displayKnown = 0;
+  }
+
+ private:
+  static const LineCache& nothingKept();
 };
 
 // A block that runs: a copy of its opener's flow record with the loop state.

@@ -9,6 +9,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -48,8 +49,8 @@ bool hasExtension(std::string_view path, std::string_view extension) {
   if (path.size() < extension.size()) return false;
   const std::string_view tail = path.substr(path.size() - extension.size());
   for (size_t i = 0; i < tail.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
-        std::tolower(static_cast<unsigned char>(extension[i])))
+    if (textchars::asciiLower(tail[i]) !=
+        textchars::asciiLower(extension[i]))
       return false;
   }
   return true;

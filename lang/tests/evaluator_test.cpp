@@ -177,6 +177,12 @@ TEST_F(EvaluatorTest, ComparisonsFollowTheNATables) {
       {"\"a\" < \"b\"", 1},
       {"\"\" < \"b\"", 0},
       {"\"\" = \"b\"", 0},  // the empty literal: the emptiness test of "b"
+      {"\"\" = \"\"", 1},    // the emptiness test of the other empty literal
+      {"\"\" <> \"\"", 0},
+      {"(\"\" = \"\")", 1},
+      {"e = \"\"", 1},
+      {"\"\" = e", 1},
+      {"NA = \"\"", 1},
       {"e = sb", NA},
       {"e < sb", 0},
       {"\"a\" = \"a\"", 1},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -145,6 +146,27 @@ class ProgramInterpreterTest : public ::testing::Test {
   ui::ScriptedUiBackend* ui_ = nullptr;
   std::unique_ptr<ui::UiBackend> previousUi_;
 };
+
+void runOutOfMemory(CommandProcessor&) { throw std::bad_alloc(); }
+
+TEST_F(ProgramInterpreterTest, MemoryThatRunsOutEndsTheRunWithItsMessage) {
+  // TIC stands for any work of a line whose memory runs out: in the main
+  // program, in a subroutine, and in a loop; nothing runs after it.
+  const ScopedProgramHandler handler("TIC", runOutOfMemory);
+  for (const char* text : {"scalar a = 1\ntic\nscalar b = 2\n",
+                           "scalar a = 1\nsubroutine s\n  tic\nendsub\ncall s\nscalar b = 2\n",
+                           "scalar a = 1\nfor !i = 1 to 3\n  tic\nnext\nscalar b = 2\n"}) {
+    programErrorCounter().maxErrors = 10;
+    EXPECT_EQ(run(text), errorcode::kOutOfMemory) << text;
+    EXPECT_NE(lastMessage().find("Out of memory"), std::string::npos) << lastMessage();
+    EXPECT_NE(lastMessage().find("in \"TIC\""), std::string::npos) << lastMessage();
+    EXPECT_EQ(scalar("A"), 1) << text;
+    EXPECT_EQ(scalar("B"), -999999.0) << text;
+    EXPECT_FALSE(threadErrorPending());
+    EXPECT_FALSE(commandProcessorState().programRunning);
+    EXPECT_TRUE(page_->deleteObjectByName(vstring("A"), 0, false));
+  }
+}
 
 TEST_F(ProgramInterpreterTest, LoopsAndBranchesRunToTheirFinalValues) {
   EXPECT_EQ(runFile("loops.prg"), 0) << lastMessage();

@@ -130,6 +130,37 @@ TEST_F(StatementScannerTest, CutsStatementsIntoTokens) {
   EXPECT_EQ(tokens("@ note", true), (std::vector<std::string>{"267", "280", "266"}));
 }
 
+TEST_F(StatementScannerTest, NamesWithProgramVariablesAfterTheFirstCharacterAreOneName) {
+  testing::TestPage page;
+  page.add("X1", 44);
+  struct Case {
+    const char* statement;
+    std::vector<std::string> tokens;
+  } cases[] = {
+      {"=x!i+1", {"267", "261:X!I", "+", "257:1.000000", "266"}},
+      {"=@mean(x!i)", {"267", "293", "(", "261:X!I", ")", "266"}},
+      {"=dd!k_!j", {"267", "261:DD!K_!J", "266"}},
+      {"=t%s!k", {"267", "261:T%S!K", "266"}},
+      {"=!a!b", {"267", "261:!A!B", "266"}},
+      {"=na!i", {"267", "261:NA!I", "266"}},
+      {"=x!i(3)", {"267", "261:X!I", "(", "257:3.000000", ")", "266"}},
+      {"= x!i.y", {"267", "261:X!I", ".", "261:Y", "266"}},
+      // The variable alone and a mark with no name after it stay as they were.
+      {"=!i", {"267", "261:!I", "266"}},
+      {"=x!", {"267", "261:X", "280", "266"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tokens(c.statement), c.tokens) << c.statement;
+    threadErrorClear();
+  }
+  const ProgramSymbol* built = currentProgramRunContext().globalSymbols().find("X!I");
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->kind, symbol_kind::kReplacementName);
+  const ProgramSymbol* variable = currentProgramRunContext().globalSymbols().find("!I");
+  ASSERT_NE(variable, nullptr);
+  EXPECT_EQ(variable->kind, symbol_kind::kControlVariable);
+}
+
 TEST_F(StatementScannerTest, ReportsStrayCharactersAndOpenParentheses) {
   testing::TestPage page;
   page.add("X", 44);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "oledb/cell_text.h"
@@ -25,6 +26,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"
 #include "platform/sys/shared_library.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 #include "runtime/number_scan.h"
 #include "runtime/text/text_helpers.h"
@@ -88,7 +90,7 @@ std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
   } else {
     n = std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
   }
-  return platform::utf16ToCp1252(std::u16string_view(units, n));
+  return platform::programTextOfUtf16(std::u16string_view(units, n));
 }
 
 // The UTF-16 form of a text of the program's code page.
@@ -433,11 +435,11 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
   }
   if (text.empty()) return false;
   if (pattern.front() == '\\' && pattern.size() > 1) {
-    return std::tolower(static_cast<unsigned char>(pattern[1])) == std::tolower(static_cast<unsigned char>(text[0])) &&
+    return textchars::asciiLower(pattern[1]) == textchars::asciiLower(text[0]) &&
            likeMatches(text.substr(1), pattern.substr(2));
   }
   if (pattern.front() != '_' &&
-      std::tolower(static_cast<unsigned char>(pattern.front())) != std::tolower(static_cast<unsigned char>(text[0])))
+      textchars::asciiLower(pattern.front()) != textchars::asciiLower(text[0]))
     return false;
   return likeMatches(text.substr(1), pattern.substr(1));
 }
@@ -1208,6 +1210,25 @@ MadeCell nullCell(SQLSMALLINT sqlType) {
   return cell;
 }
 
+// Opens rows the driver made as the statement's result set, under columns
+// of the types given.
+SQLRETURN openMadeRows(Statement& s, std::span<const CatalogColumn> columns, std::vector<std::vector<MadeCell>> rows) {
+  for (const CatalogColumn& c : columns) {
+    OdbcColumn column;
+    column.name = c.name;
+    column.sqlType = c.sqlType;
+    column.cellType = c.sqlType == SQL_SMALLINT  ? kDbTypeI2
+                      : c.sqlType == SQL_INTEGER ? kDbTypeI4
+                                                 : kDbTypeStr;
+    column.size = sizeOf(c.sqlType, 128);
+    s.columns.push_back(column);
+  }
+  s.madeRows = std::move(rows);
+  s.rows = static_cast<int64_t>(s.madeRows.size());
+  s.open = true;
+  return SQL_SUCCESS;
+}
+
 // The bytes a column's value takes in the C type of its SQL type, as
 // SQLColumns' BUFFER_LENGTH gives them.
 SQLLEN defaultBufferLength(const OdbcColumn& c) {
@@ -1291,20 +1312,71 @@ SQLRETURN listColumns(SQLHSTMT stmt, const std::string& tables, const std::strin
           rows.push_back(columnRow(table, described[k], static_cast<int64_t>(k) + 1));
       }
     }
-    for (const CatalogColumn& c : kColumnsColumns) {
-      OdbcColumn column;
-      column.name = c.name;
-      column.sqlType = c.sqlType;
-      column.cellType = c.sqlType == SQL_SMALLINT  ? kDbTypeI2
-                        : c.sqlType == SQL_INTEGER ? kDbTypeI4
-                                                   : kDbTypeStr;
-      column.size = sizeOf(c.sqlType, 128);
-      s.columns.push_back(column);
+    return openMadeRows(s, kColumnsColumns, std::move(rows));
+  });
+}
+
+// The columns of SQLGetTypeInfo's result, in ODBC's order.
+constexpr CatalogColumn kTypeInfoColumns[] = {
+    {"TYPE_NAME", SQL_VARCHAR},         {"DATA_TYPE", SQL_SMALLINT},        {"COLUMN_SIZE", SQL_INTEGER},
+    {"LITERAL_PREFIX", SQL_VARCHAR},    {"LITERAL_SUFFIX", SQL_VARCHAR},    {"CREATE_PARAMS", SQL_VARCHAR},
+    {"NULLABLE", SQL_SMALLINT},         {"CASE_SENSITIVE", SQL_SMALLINT},   {"SEARCHABLE", SQL_SMALLINT},
+    {"UNSIGNED_ATTRIBUTE", SQL_SMALLINT}, {"FIXED_PREC_SCALE", SQL_SMALLINT}, {"AUTO_UNIQUE_VALUE", SQL_SMALLINT},
+    {"LOCAL_TYPE_NAME", SQL_VARCHAR},   {"MINIMUM_SCALE", SQL_SMALLINT},    {"MAXIMUM_SCALE", SQL_SMALLINT},
+    {"SQL_DATA_TYPE", SQL_SMALLINT},    {"SQL_DATETIME_SUB", SQL_SMALLINT}, {"NUM_PREC_RADIX", SQL_INTEGER},
+    {"INTERVAL_PRECISION", SQL_SMALLINT},
+};
+
+// The SQL types of the columns the driver describes (sqlTypeOf), in the
+// order of their codes, as SQLGetTypeInfo lists them. Texts have no
+// declared limit: their size is the largest a column can describe.
+constexpr SQLSMALLINT kDescribedTypes[] = {SQL_INTEGER,   SQL_SMALLINT,  SQL_DOUBLE,        SQL_VARCHAR,
+                                           SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP};
+constexpr uint32_t kLongestText = INT32_MAX;
+
+std::vector<MadeCell> typeRow(SQLSMALLINT type) {
+  const bool dated = type == SQL_TYPE_DATE || type == SQL_TYPE_TIME || type == SQL_TYPE_TIMESTAMP;
+  const bool text = type == SQL_VARCHAR;
+  const bool number = !text && !dated;
+  std::vector<MadeCell> row;
+  row.push_back(textCell(typeName(type)));
+  row.push_back(numberCell(SQL_SMALLINT, type));
+  row.push_back(numberCell(SQL_INTEGER, static_cast<int64_t>(sizeOf(type, kLongestText))));
+  row.push_back(number ? nullCell(SQL_VARCHAR) : textCell("'"));
+  row.push_back(number ? nullCell(SQL_VARCHAR) : textCell("'"));
+  row.push_back(nullCell(SQL_VARCHAR));
+  row.push_back(numberCell(SQL_SMALLINT, SQL_NULLABLE));
+  row.push_back(numberCell(SQL_SMALLINT, text ? SQL_TRUE : SQL_FALSE));
+  // The driver's commands name objects; no column is searched by a predicate.
+  row.push_back(numberCell(SQL_SMALLINT, SQL_PRED_NONE));
+  row.push_back(number ? numberCell(SQL_SMALLINT, SQL_FALSE) : nullCell(SQL_SMALLINT));
+  row.push_back(numberCell(SQL_SMALLINT, SQL_FALSE));
+  row.push_back(number ? numberCell(SQL_SMALLINT, SQL_FALSE) : nullCell(SQL_SMALLINT));
+  row.push_back(nullCell(SQL_VARCHAR));
+  const bool scaled = type == SQL_INTEGER || type == SQL_SMALLINT || type == SQL_TYPE_TIMESTAMP;
+  row.push_back(scaled ? numberCell(SQL_SMALLINT, 0) : nullCell(SQL_SMALLINT));
+  row.push_back(scaled ? numberCell(SQL_SMALLINT, 0) : nullCell(SQL_SMALLINT));
+  row.push_back(numberCell(SQL_SMALLINT, dated ? SQL_DATETIME : type));
+  row.push_back(dated ? numberCell(SQL_SMALLINT, type - SQL_DATETIME * 10) : nullCell(SQL_SMALLINT));
+  row.push_back(number ? numberCell(SQL_INTEGER, precisionRadix(type)) : nullCell(SQL_INTEGER));
+  row.push_back(nullCell(SQL_SMALLINT));
+  return row;
+}
+
+// SQLGetTypeInfo: a row for each SQL type the driver describes columns
+// with, or for the one asked for (the ODBC 2 date codes name the same
+// types); no row for a type the driver never describes.
+SQLRETURN listTypes(SQLHSTMT stmt, SQLSMALLINT asked) {
+  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
+    s.close();
+    if (asked == SQL_DATE) asked = SQL_TYPE_DATE;
+    if (asked == SQL_TIME) asked = SQL_TYPE_TIME;
+    if (asked == SQL_TIMESTAMP) asked = SQL_TYPE_TIMESTAMP;
+    std::vector<std::vector<MadeCell>> rows;
+    for (const SQLSMALLINT type : kDescribedTypes) {
+      if (asked == SQL_ALL_TYPES || asked == type) rows.push_back(typeRow(type));
     }
-    s.madeRows = std::move(rows);
-    s.rows = static_cast<int64_t>(s.madeRows.size());
-    s.open = true;
-    return SQL_SUCCESS;
+    return openMadeRows(s, kTypeInfoColumns, std::move(rows));
   });
 }
 
@@ -1337,16 +1409,8 @@ TAMRIX_ODBC_EXPORT SQLRETURN SQLColumnsW(SQLHSTMT stmt, SQLWCHAR*, SQLSMALLINT, 
   return listColumns(stmt, wideArgument(table, tableLength), wideArgument(column, columnLength));
 }
 
-TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT) {
-  return onHandle<Statement>(stmt, [&](Statement& s) -> SQLRETURN {
-    return openSchema(s, tamrix::oledb::kSchemaProviderTypes, {},
-                      {{"TYPE_NAME", 0}, {"DATA_TYPE", 1}, {"COLUMN_SIZE", 2}, {"LITERAL_PREFIX", 3},
-                       {"LITERAL_SUFFIX", 4}, {"CREATE_PARAMS", 5}, {"NULLABLE", 6}, {"CASE_SENSITIVE", 7},
-                       {"SEARCHABLE", 8}, {"UNSIGNED_ATTRIBUTE", 9}, {"FIXED_PREC_SCALE", 10},
-                       {"AUTO_UNIQUE_VALUE", 11}, {"LOCAL_TYPE_NAME", 12}, {"MINIMUM_SCALE", 13},
-                       {"MAXIMUM_SCALE", 14}, {"SQL_DATA_TYPE", -1}, {"SQL_DATETIME_SUB", -1},
-                       {"NUM_PREC_RADIX", -1}, {"INTERVAL_PRECISION", -1}});
-  });
+TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfo(SQLHSTMT stmt, SQLSMALLINT type) {
+  return tamrix::oledb::odbc::listTypes(stmt, type);
 }
 
 TAMRIX_ODBC_EXPORT SQLRETURN SQLGetTypeInfoW(SQLHSTMT stmt, SQLSMALLINT type) { return SQLGetTypeInfo(stmt, type); }

@@ -12,6 +12,7 @@
 #include "objects/page.h"
 #include "output/spool/spool_dialogs.h"
 #include "output/spool/spool_object.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
@@ -158,7 +159,7 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
     }
     if (nextName < names.size()) {
       std::string name = names[nextName++];
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : name) c = textchars::asciiUpper(c);
       const vstring candidate(name.c_str());
       if (!programRunning()) {
         // Typed by the user: the name dialog asks until the name passes.
@@ -198,6 +199,14 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
     }
     return true;
   };
+  // MOVE and EXTRACT take one member: what they do with it goes in their
+  // options, and a word after the member would otherwise be passed over.
+  auto onlyOneMember = [&](const char* howToWrite) {
+    if (args.size() <= 1) return true;
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(("\"" + second + "\"").c_str()),
+                            vstring(howToWrite));
+    return false;
+  };
   switch (code) {
     case word::kInsert: appendByName(arguments, options, true); return;
     case word::kAppend: appendByName(arguments, options, false); return;
@@ -216,6 +225,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kNoCopyObject);
         return;
       }
+      if (!onlyOneMember("- the new name is the option: spool.extract(newname) member")) return;
       std::vector<std::string> newName = tokens(options.empty() ? std::string() : std::string(options[0].view()));
       if (!newName.empty()) {
         Page* page = currentPage();
@@ -245,7 +255,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
       }
       if (!resolve(first)) return;
       std::string name = second;
-      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      for (char& c : name) c = textchars::asciiUpper(c);
       owner->renameMember(index, name);
       return;
     }
@@ -328,11 +338,16 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kNoMoveObject);
         return;
       }
+      if (!onlyOneMember("- the place is given by the options: spool.move(loc=position, offset=after) member"))
+        return;
       if (!resolve(first)) return;
       SpoolViewObject* destination = this;
       int32_t to = -1;
       if (!resolvePosition(option("LOC", options), option("OFFSET", options), to, destination)) return;
-      // The member lands at the position named: counted before it leaves.
+      // The member lands before (or after) the member named, as an inserted
+      // one would: within one spool, a place after the member itself is one
+      // less once the member has left it.
+      if (destination == owner && to >= 0 && index < to) --to;
       (void)moveMember(index, owner, to, destination);
       return;
     }

@@ -16,6 +16,7 @@
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
@@ -248,7 +249,7 @@ std::string SpoolViewObject::memberLabel(int32_t index, bool keepCase) const {
   }
   std::string name = nameOf(m);
   if (!keepCase) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name) c = textchars::asciiLower(c);
   }
   return name;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
@@ -88,7 +89,7 @@ bool parseA1Reference(std::string_view textIn, int32_t& column, int32_t& row, bo
       refuse(text);
       return false;
     }
-    letters = letters * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
+    letters = letters * 26 + (textchars::asciiUpper(text[i]) - 'A' + 1);
     ++i;
   }
   const std::string_view digits = text.substr(i);
@@ -120,10 +121,10 @@ bool parseA1Reference(std::string_view textIn, int32_t& column, int32_t& row, bo
 
 bool parseR1C1Reference(std::string_view textIn, int32_t& column, int32_t& row) {
   const std::string_view text = trimmed(textIn);
-  if (text.size() < 4 || std::toupper(static_cast<unsigned char>(text[0])) != 'R') return false;
+  if (text.size() < 4 || textchars::asciiUpper(text[0]) != 'R') return false;
   size_t c = 1;
   while (c < text.size() && std::isdigit(static_cast<unsigned char>(text[c]))) ++c;
-  if (c == 1 || c >= text.size() || std::toupper(static_cast<unsigned char>(text[c])) != 'C') return false;
+  if (c == 1 || c >= text.size() || textchars::asciiUpper(text[c]) != 'C') return false;
   const std::string_view rowDigits = text.substr(1, c - 1);
   const std::string_view columnDigits = text.substr(c + 1);
   if (!isDigits(columnDigits)) return false;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
@@ -15,6 +17,13 @@
 namespace tamrix {
 
 namespace {
+
+// A size typed by the user that no table holds is refused before any cell
+// is made, and a program goes on past it as past any error.
+void refuseCellCount(int64_t cells) {
+  threadErrorSetWithTexts(kTooManyCellsError, vstring(std::to_string(cells).c_str()),
+                          vstring(std::to_string(kMaxDenseTableCells).c_str()));
+}
 
 bool slotIsEmpty(const CellSlot& slot, const CellStores& stores) {
   switch (slot.kind) {
@@ -84,7 +93,7 @@ void DenseTable::allocateCells(int32_t columns, int32_t rows) {
   releaseAll();
   if (columns <= 0 || rows <= 0) return;
   if (int64_t{columns} * rows > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount(int64_t{columns} * rows);
     return;
   }
   slots_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), freshSlot());
@@ -276,7 +285,7 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   atC = std::clamp(atC, 0, C);
   atR = std::clamp(atR, 0, R);
   if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount((int64_t{C} + a) * (int64_t{R} + b));
     return;
   }
   if (a == 0 && atR == R && !blocked && appendRows(b)) return;
@@ -488,7 +497,7 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
     return false;
   }
   if (int64_t{columns} * rows > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount(int64_t{columns} * rows);
     return false;
   }
   const int32_t C = geometry_.columns;
@@ -660,7 +669,7 @@ void DenseTable::parseCellReference(const vstring& text, int32_t& column, int32_
   size_t i = 0;
   int64_t c = 0;
   while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i])) != 0 && c <= INT32_MAX / 26) {
-    c = c * 26 + (std::toupper(static_cast<unsigned char>(s[i])) - 'A' + 1);
+    c = c * 26 + (textchars::asciiUpper(s[i]) - 'A' + 1);
     ++i;
   }
   if (i == 0 || i == s.size()) return;

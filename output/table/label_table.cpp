@@ -8,6 +8,7 @@
 
 #include "objects/label_record.h"
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 
@@ -21,7 +22,7 @@ constexpr uint32_t kValuePlaceholder = 0x100000 | cellformat::kReadOnly;
 
 bool sameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return textchars::asciiLower(x) == textchars::asciiLower(y);
          });
 }
 
@@ -62,8 +63,8 @@ void LabelTable::construct(nobject* owner) {
   setSheetFlag(true);
   setRowFlags(0, rowflag::kLongText);
   std::string title(owner_ != nullptr ? owner_->typeName().view() : std::string_view());
-  for (char& ch : title) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+  for (char& ch : title) ch = textchars::asciiLower(ch);
+  if (!title.empty()) title[0] = textchars::asciiUpper(title[0]);
   title += " Attributes";
   setTitle(vstring(title.c_str()));
 }

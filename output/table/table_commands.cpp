@@ -23,6 +23,7 @@
 #include "output/table/table_options.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/display_format.h"
@@ -118,7 +119,7 @@ OptionWord optionOf(std::string_view word) {
     o.negated = word.front() == '-';
     word.remove_prefix(1);
   }
-  if (!word.empty()) o.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(word.front())));
+  if (!word.empty()) o.letter = textchars::asciiUpper(word.front());
   return o;
 }
 
@@ -654,9 +655,11 @@ viewObject* Table::runProc(int32_t procedure, std::span<const vstring> options, 
       if (sheet != nullptr) runFormat(*this, options, arguments);
       break;
     case code::kSave: {
+      // The options as typed: the missing-value text keeps its case inside
+      // quotes (the option reader applies the name case outside them).
       std::vector<std::string> words;
       for (const vstring& option : options) {
-        if (!option.isEmpty()) words.emplace_back(option.view());
+        if (!option.isEmpty()) words.emplace_back(typedFormOfOption(option).view());
       }
       // The file's name as typed: its case is kept.
       vstring name(typedValue(arguments));

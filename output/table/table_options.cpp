@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "output/table/table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/display_format.h"
@@ -652,7 +653,7 @@ int32_t completedEntry(const std::vector<std::string>& entries, const std::strin
     if (e.size() != typed.size()) continue;
     bool same = true;
     for (size_t k = 0; k < e.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(e[k])) == std::tolower(static_cast<unsigned char>(typed[k]));
+      same = textchars::asciiLower(e[k]) == textchars::asciiLower(typed[k]);
     if (same) return static_cast<int32_t>(i);
   }
   return -1;

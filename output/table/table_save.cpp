@@ -17,6 +17,7 @@
 #include "output/spool/spool.h"
 #include "output/table/cell_range.h"
 #include "output/table/table.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/number_scan.h"
@@ -90,7 +91,7 @@ bool readTableSaveOptions(const std::vector<std::string>& words, TableSaveOption
     const std::string rawValue =
         equals == std::string::npos ? std::string() : trimmedText(word.substr(equals + 1), BlankSet::kCSpace);
     const std::string value = asciiUpperCopy(rawValue);
-    switch (std::toupper(static_cast<unsigned char>(word[0]))) {
+    switch (textchars::asciiUpper(word[0])) {
       case 'F': options.numberChoice = sign ? 1 : 0; break;
       case 'N': {
         // The NA text keeps what was written inside quotes; outside them it
@@ -243,10 +244,19 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
     }
     return false;
   }
-  filter->writeHeader(spool);
-  filter->writeTable(spool, *this, r1, r2 - r1 + 1, c1, c2 - c1 + 1, options.numberChoice != 0, true, true,
+  // A file of the table alone: its title leads it.
+  filter->setTableTitle(std::string(title().view()));
+  // Plain text and CSV are written in one form throughout (the code page,
+  // or UTF-8 where a text holds a character beyond it); HTML and RTF write
+  // every character as a reference of their own.
+  const bool plain = options.fileType == outputformat::kText || options.fileType == outputformat::kCsv;
+  ProgramTextSpool text(spool);
+  Spool& out = plain ? static_cast<Spool&>(text) : spool;
+  filter->writeHeader(out);
+  filter->writeTable(out, *this, r1, r2 - r1 + 1, c1, c2 - c1 + 1, options.numberChoice != 0, true, true,
                      options.scale, options.naText.c_str(), false);
-  filter->writeTrailer(spool);
+  filter->writeTrailer(out);
+  if (plain) text.finish();
   return spool.close() && !threadErrorPending();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/text/text_helpers.h"
 
 namespace tamrix {
@@ -39,7 +40,7 @@ std::string firstWordOf(std::string_view line) {
   std::string word;
   size_t at = leadingIndent(line).size();
   while (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])) != 0) {
-    word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
+    word += textchars::asciiLower(line[at]);
     ++at;
   }
   return word;

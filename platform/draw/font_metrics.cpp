@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/draw/font_cairo.h"
+#include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 
 namespace tamrix::draw {
@@ -35,12 +36,12 @@ std::string standInFamily(std::string_view face) {
     if (stored.size() != face.size()) continue;
     bool same = true;
     for (size_t i = 0; i < face.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(face[i])) ==
-             std::tolower(static_cast<unsigned char>(stored[i]));
+      same = textchars::asciiLower(face[i]) ==
+             textchars::asciiLower(stored[i]);
     }
     if (same) return std::string(family);
   }
-  return platform::cp1252ToUtf8(face);
+  return platform::utf8OfProgramText(face);
 }
 
 struct PatternDeleter {
@@ -218,7 +219,7 @@ bool isFaceInstalled(std::string_view face) {
   const std::string_view got = reinterpret_cast<const char*>(family);
   if (got.size() != wanted.size()) return false;
   for (size_t i = 0; i < got.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(got[i])) != std::tolower(static_cast<unsigned char>(wanted[i])))
+    if (textchars::asciiLower(got[i]) != textchars::asciiLower(wanted[i]))
       return false;
   }
   return true;

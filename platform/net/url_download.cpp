@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/net/url_fetch.h"
+#include "platform/text/ascii_case.h"
 
 namespace tamrix::platform::net {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    if (textchars::asciiLower(text[i]) != prefix[i]) return false;
   }
   return true;
 }

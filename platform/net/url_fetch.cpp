@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/net/curl_library.h"
+#include "platform/text/ascii_case.h"
 
 namespace tamrix::platform::net {
 namespace {
@@ -130,7 +131,7 @@ FetchResult fetchUrl(const std::string& url, const FetchProxy& proxy, FetchSink&
   take(CURLUPART_SCHEME, scheme);
   take(CURLUPART_USER, user);
   take(CURLUPART_PASSWORD, password);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : scheme) c = textchars::asciiLower(c);
   const bool ftp = scheme == "ftp";
   if (!ftp) {
     // HTTP sends the URL's credentials only when the server asks.

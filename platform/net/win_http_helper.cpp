@@ -11,6 +11,7 @@
 #include "platform/net/curl_library.h"
 #include "platform/net/gzip_memory_decoder.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 
 namespace tamrix::platform::net {
 namespace {
@@ -43,7 +44,7 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[i]);
-    if (std::tolower(x) != std::tolower(y)) return false;
+    if (textchars::asciiLowerByte(x) != textchars::asciiLowerByte(y)) return false;
   }
   return true;
 }

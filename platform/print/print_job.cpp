@@ -18,6 +18,7 @@
 #include "platform/print/printers.h"
 #include "platform/sys/child_process.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 
 namespace tamrix::platform {
 
@@ -40,7 +41,7 @@ constexpr size_t kDocumentNameChars = 40;
 
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return textchars::asciiLower(x) == textchars::asciiLower(y);
          });
 }
 

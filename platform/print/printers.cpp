@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/sys/spawned_process.h"
+#include "platform/text/ascii_case.h"
 
 namespace tamrix::platform {
 namespace {
@@ -126,7 +127,7 @@ std::vector<std::string> queuePaperSizes(const std::string& queue) {
 
 PaperSize paperSizeOf(std::string_view name) {
   std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = textchars::asciiLower(c);
   if (lower == "a4") return {595.28, 841.89};
   if (lower == "a3") return {841.89, 1190.55};
   if (lower == "a5") return {419.53, 595.28};

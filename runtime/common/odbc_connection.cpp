@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/common/file_checks.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/text/text_helpers.h"
@@ -529,7 +530,7 @@ bool odbc_is_data_source(const counted_string& name) {
     for (size_t i = 0; i < wanted.size(); ++i) {
       const auto a = static_cast<unsigned char>(candidate[i]);
       const auto b = static_cast<unsigned char>(wanted[i]);
-      if (std::tolower(a) != std::tolower(b)) return false;
+      if (textchars::asciiLowerByte(a) != textchars::asciiLowerByte(b)) return false;
     }
     return true;
   };
@@ -587,7 +588,7 @@ bool isOdbcDriverInstalled(std::string_view driver) {
     const std::string_view name(reinterpret_cast<const char*>(description));
     if (name.size() == driver.size() &&
         std::equal(name.begin(), name.end(), driver.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+          return textchars::asciiLower(a) == textchars::asciiLower(b);
         })) {
       found = true;
       break;

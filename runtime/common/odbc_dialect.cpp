@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/common/odbc_connection.h"
 #include "runtime/number_scan.h"
 
@@ -50,7 +51,7 @@ std::string capitalisedTerm(std::string_view term) {
   std::string text(term);
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    text[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    text[i] = static_cast<char>(i == 0 ? textchars::asciiUpperByte(c) : textchars::asciiLowerByte(c));
   }
   return text;
 }

@@ -495,7 +495,7 @@ bool ColumnClassifier::decide(double threshold, bool forceDate, const char* naTe
   std::stable_sort(categories_.begin(), categories_.end(),
                    [](const Category& a, const Category& b) { return a.count > b.count; });
   auto lower = [](std::string s) {
-    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (char& ch : s) ch = textchars::asciiLower(ch);
     return s;
   };
   int32_t naLike = 0;

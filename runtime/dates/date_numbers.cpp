@@ -141,8 +141,10 @@ bool dateFromNumericCode(int32_t& day, int32_t& ms, int32_t code, int32_t a, int
     case kDaysSince1960: return setDay(day, ms, static_cast<int64_t>(a) + kDay19600101);
     case kDaysSince2001: return setDay(day, ms, static_cast<int64_t>(a) + kDay20010101);
     case kSpreadsheetSerial:
-      // The fictitious 1900-02-29 (serial 60) reads as 1900-02-28.
-      return setDay(day, ms, static_cast<int64_t>(a) + (a <= 59 ? kDay18991231 : kDay18991230));
+      // The fictitious 1900-02-29 (serial 60) reads as 1900-02-28. Below 0
+      // the days count back from 1899-12-30, as the spreadsheets that write
+      // such serials count them (1850-06-15 is -18095).
+      return setDay(day, ms, static_cast<int64_t>(a) + (a >= 0 && a <= 59 ? kDay18991231 : kDay18991230));
     case kDaysAfterYearStart: {
       int32_t first = 0;
       if (!dayFromYearAndDayOfYear(b, 1, first)) return failDate(day, ms);

@@ -519,7 +519,23 @@ bool parseDateTextCore(int32_t& day, int32_t& ms, const char* text, int32_t leng
   }
   if (f.timeFieldCount > 0) {
     int32_t time = 0;
-    if (!timeToMillis(f.hour, f.minute, f.second, f.fractionMs, time)) return fail();
+    // ISO 8601's end of a day, 24:00:00, is the next day's midnight, and a
+    // leap second, 23:59:60, reads as the second after 23:59:59 (the civil
+    // calendar has no 61st second to hold it).
+    const bool endOfDay = f.hour == 24 && f.minute == 0 && f.second == 0 && f.fractionMs == 0;
+    const bool leapSecond = f.second == 60 && f.minute == 59;
+    if (!f.timeOnly && endOfDay) {
+      time = kMsPerDay;
+    } else if (!f.timeOnly && leapSecond) {
+      if (!timeToMillis(f.hour, 59, 59, f.fractionMs, time)) return fail();
+      time += 1000;
+    } else if (!timeToMillis(f.hour, f.minute, f.second, f.fractionMs, time)) {
+      return fail();
+    }
+    if (time >= kMsPerDay) {
+      ++out.date.day;
+      time -= kMsPerDay;
+    }
     out.date.ms = time;
     out.unit = timeUnitOf(f.timeFieldCount);
     out.count = 1;

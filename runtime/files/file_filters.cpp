@@ -8,6 +8,7 @@
 #include "runtime/files/file_names.h"
 #include "runtime/files/file_types.h"
 #include "runtime/text/command_options.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::resources {
@@ -331,14 +332,16 @@ std::string applyChosenExtension(std::string& path, std::string_view patterns) {
     extension = upperText(extensionOf(path));
     if (extension != ".WK3" && extension != ".WKS") {
       extension = ".WK1";
-      if (!endsWithNoCase(path, extension)) path += extension;
+      if (!endsWithNoCase(path, extension)) path += asciiLowerCopy(extension);
     }
     return extension;
   }
   if (extension.empty() || extension.back() == '*' || extension.back() == '?') return {};
   const std::string own = extensionOf(path);
   if (!own.empty()) return upperText(own);
-  path += extension;
+  // Appended in the case the program looks for when the name is typed again
+  // ("wfopen day7" opens day7.wf1); file names keep their case.
+  path += asciiLowerCopy(extension);
   return extension;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/settings/ini_file.h"
 #include "platform/sys/file_access.h"
@@ -174,7 +175,7 @@ vstring& defaultDirectory() {
 vstring& addInsFolder() {
   const std::string& folder = globalSettings().addInsFolder;
   if (!folder.empty()) return temporary(folder);
-  return temporary(platform::utf8ToCp1252((platform::settingsFolder() / "addins").string()));
+  return temporary(platform::programTextOfUtf8((platform::settingsFolder() / "addins").string()));
 }
 
 // Resolution.
@@ -218,6 +219,32 @@ vstring& applyDefaultExtension(const vstring& name, const vstring& extension) {
 vstring& makeFilePath(const vstring& name, const vstring& defaultExtension, const vstring& directory) {
   const vstring resolved(resolveFilePath(name, directory));
   return applyDefaultExtension(resolved, defaultExtension);
+}
+
+vstring& existingFileIgnoringExtensionCase(const vstring& path) {
+  vstring& out = nextTempString().assign(path);
+  if (threadErrorPending()) return out;
+  const std::string_view full = path.view();
+  const std::string_view extension = getFileExtension(path).view();
+  if (extension.empty() || platform::isFile(full)) return out;
+  const size_t slash = full.find_last_of('/');
+  const std::string folder(slash == std::string_view::npos ? std::string_view(".") : full.substr(0, slash));
+  const std::string_view name = slash == std::string_view::npos ? full : full.substr(slash + 1);
+  const std::string_view stem = name.substr(0, name.size() - extension.size());
+  std::vector<platform::DirectoryEntry> entries;
+  if (!platform::listDirectory(folder.empty() ? std::string_view("/") : std::string_view(folder), entries))
+    return out;
+  const platform::DirectoryEntry* found = nullptr;
+  for (const platform::DirectoryEntry& entry : entries) {
+    const std::string_view candidate = entry.name;
+    if (entry.isDirectory || candidate.size() != name.size() || candidate.substr(0, stem.size()) != stem ||
+        !asciiEqualsNoCase(candidate.substr(stem.size()), extension))
+      continue;
+    if (found != nullptr) return out;
+    found = &entry;
+  }
+  if (found == nullptr) return out;
+  return out.assign((std::string(full.substr(0, full.size() - name.size())) + found->name).c_str());
 }
 
 // Files.

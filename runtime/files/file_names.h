@@ -43,6 +43,12 @@ vstring& resolveFilePath(const vstring& name, const vstring& directory);
 // extension (compared without case).
 vstring& applyDefaultExtension(const vstring& name, const vstring& extension);
 vstring& makeFilePath(const vstring& name, const vstring& defaultExtension, const vstring& directory);
+// The file a user means by a path to open: the path itself when it names an
+// existing file or has no extension, else the one file of its folder whose
+// name differs from it only in the case of the extension ("day7.wf1" finds
+// "day7.WF1", as a case-blind file system would); the path itself when there
+// is no such file or more than one.
+vstring& existingFileIgnoringExtensionCase(const vstring& path);
 
 // A file (not a folder) of that name exists; enclosing quotes are ignored.
 bool fileExists(const vstring& name);

@@ -274,7 +274,7 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
     threadErrorSet(errorcode::kCannotOpenAsWorkfile);
     return false;
   }
-  if (resolve && !name.isEmpty()) name.assign(resolveFilePath(name, vstring()));
+  if (resolve && !name.isEmpty()) name.assign(existingFileIgnoringExtensionCase(resolveFilePath(name, vstring())));
   name.quoteIfHasBlank();
 
   vstring rebuilt(name);

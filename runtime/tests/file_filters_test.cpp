@@ -269,17 +269,18 @@ TEST(FileFilterNames, ChosenTypeGivesTheDefaultExtension) {
     const char* extension;
     const char* after;
   } cases[] = {
-      {"book", "*.wk?", ".WK1", "book.WK1"},
+      {"book", "*.wk?", ".WK1", "book.wk1"},
       {"book.wk3", "*.wk?", ".WK3", "book.wk3"},
       {"book.WKS", "*.wk?", ".WKS", "book.WKS"},
       {"book.wk1", "*.wk?", ".WK1", "book.wk1"},
-      {"book.txt", "*.wk?", ".WK1", "book.txt.WK1"},
+      {"book.txt", "*.wk?", ".WK1", "book.txt.wk1"},
       {"notes", "*.*", "", "notes"},
       {"notes.abc", "*.*", "", "notes.abc"},
       {"bank", "*.db*", "", "bank"},
-      {"gdp", "*.wf1", ".WF1", "gdp.WF1"},
+      {"gdp", "*.wf1", ".WF1", "gdp.wf1"},
+      {"day7", "*.WF1", ".WF1", "day7.wf1"},
       {"gdp.xls", "*.wf1", ".XLS", "gdp.xls"},
-      {"/data/run 1/gdp", "*.wf1", ".WF1", "/data/run 1/gdp.WF1"},
+      {"/data/run 1/gdp", "*.wf1", ".WF1", "/data/run 1/gdp.wf1"},
       {"photo", "*.jpg;*.jpeg", "*.jpg;*.jpeg", "photo"},
       {"odbc", "", "", "odbc"},
   };
@@ -303,7 +304,7 @@ TEST(FileDialogEnd, SpecialEntriesCancelsAndOneFileTakesItsTypesExtension) {
     int32_t index;
     const char* extension;
   } cases[] = {
-      {"workfile type appends .WF1", 1, 1, false, {"/home/a/gdp"}, "/home/a/gdp.WF1", 1, ".WF1"},
+      {"workfile type appends .wf1", 1, 1, false, {"/home/a/gdp"}, "/home/a/gdp.wf1", 1, ".WF1"},
       {"own extension is kept", 1, 1, false, {"/home/a/gdp.txt"}, "/home/a/gdp.txt", 1, ".TXT"},
       {"all files leave the name", 4, 1, false, {"/home/a/notes"}, "/home/a/notes", 4, ""},
       {"the ODBC entry answers nothing", 5, 1, false, {"/home/a/x"}, "", -5, ""},

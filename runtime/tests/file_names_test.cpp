@@ -207,6 +207,26 @@ TEST_F(FileNames, AppliesDefaultExtensions) {
   EXPECT_EQ(textOf(makeFilePath("../Gdp", ".wf1", "/w/x")), "/w/Gdp.wf1");
 }
 
+TEST_F(FileNames, OpeningFindsAFileWhoseExtensionDiffersOnlyInCase) {
+  std::ofstream(folder_ / "day7.WF1") << "x";
+  std::ofstream(folder_ / "Sales.csv") << "x";
+  std::ofstream(folder_ / "twice.Csv") << "x";
+  std::ofstream(folder_ / "twice.CSV") << "x";
+  std::filesystem::create_directory(folder_ / "box.WF1");
+  const struct {
+    const char* name;
+    const char* found;
+  } cases[] = {
+      {"day7.wf1", "day7.WF1"},    {"day7.WF1", "day7.WF1"},  {"Sales.CSV", "Sales.csv"},
+      {"sales.csv", "sales.csv"},  // the name's own letters keep their case
+      {"twice.csv", "twice.csv"},  // two candidates: none is chosen
+      {"box.wf1", "box.wf1"},      // a folder is no file
+      {"day7", "day7"},            {"gone.wf1", "gone.wf1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(textOf(existingFileIgnoringExtensionCase(pathOf(c.name).c_str())), pathOf(c.found)) << c.name;
+}
+
 TEST_F(FileNames, OnlyFilesExist) {
   std::ofstream(folder_ / "Data.WF1") << "x";
   EXPECT_TRUE(fileExists(pathOf("Data.WF1").c_str()));

@@ -1,4 +1,5 @@
 #include "seasbridge/input/fortran_units.h"
+#include "platform/text/ascii_case.h"
 
 #include <cctype>
 #include <cerrno>
@@ -16,7 +17,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string upper(std::string_view text) {
   std::string s(text);
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = textchars::asciiUpper(c);
   return s;
 }
 

@@ -17,6 +17,7 @@
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
@@ -343,7 +344,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       // T has to be given each time; S and A set and clear the stored choice.
       uint8_t byte = static_cast<uint8_t>(displayCodeAt(kSheetByte) & ~0x08);
       for (size_t k = 0; k < words.size() && k < 4; ++k) {
-        switch (std::toupper(static_cast<unsigned char>(words[k][0]))) {
+        switch (textchars::asciiUpper(words[k][0])) {
           case 'A': byte &= static_cast<uint8_t>(~0x01); break;
           case 'S': byte |= 0x01; break;
           case 'T': byte |= 0x08; break;
@@ -362,7 +363,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
     case 5: {
       int32_t order = 0;
       for (const std::string& w : words) {
-        if (std::toupper(static_cast<unsigned char>(w[0])) != 'D') continue;
+        if (textchars::asciiUpper(w[0]) != 'D') continue;
         const size_t eq = w.find('=');
         const std::string value = eq == std::string::npos ? w.substr(1) : w.substr(eq + 1);
         order = allDigits(value) ? std::min(std::atoi(value.substr(0, 9).c_str()), 36) : 0;
@@ -389,7 +390,7 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
       return cointegrationTest(arguments, options, vstring());
     }
     case 8:
-      return runView(!words.empty() && std::toupper(static_cast<unsigned char>(words[0][0])) == 'I' ? 9 : 8,
+      return runView(!words.empty() && textchars::asciiUpper(words[0][0]) == 'I' ? 9 : 8,
                      1);
     case 10:
       if (numericFirst) setDisplayCode(kTestLagByte, byteValue(words[0]));

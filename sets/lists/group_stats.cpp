@@ -19,6 +19,7 @@
 #include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "output/table/table_text.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
@@ -465,9 +466,9 @@ viewObject* var_list::cointegrationTest(const vstring& arguments, std::span<cons
   int32_t testCase = 0;
   for (const vstring& o : options) {
     const std::string text(o.view());
-    if (text.size() == 1 && std::toupper(static_cast<unsigned char>(text[0])) >= 'A' &&
-        std::toupper(static_cast<unsigned char>(text[0])) <= 'E')
-      testCase = std::toupper(static_cast<unsigned char>(text[0])) - 'A' + 1;
+    if (text.size() == 1 && textchars::asciiUpper(text[0]) >= 'A' &&
+        textchars::asciiUpper(text[0]) <= 'E')
+      testCase = textchars::asciiUpper(text[0]) - 'A' + 1;
   }
   if (testCase == 0 && displayCodeAt(2) % 7 >= 1 && displayCodeAt(2) % 7 <= 5) {
     const char letter[2] = {static_cast<char>('A' + displayCodeAt(2) % 7 - 1), 0};

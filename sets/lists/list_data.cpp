@@ -17,6 +17,7 @@
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -264,7 +265,7 @@ int32_t var_list::sortMembers(std::span<int32_t> order, int32_t attribute, bool 
     const size_t take = std::min(t.size(), static_cast<size_t>(width));
     for (size_t k = 0; k < take; ++k) {
       keys[static_cast<size_t>(i) * static_cast<size_t>(width) + k] =
-          static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
+          textchars::asciiLower(t[k]);
     }
   }
   showStatusMessage(vstring());

@@ -12,6 +12,7 @@
 
 #include "objects/date_structure.h"
 #include "objects/page.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
@@ -29,7 +30,7 @@ namespace {
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) { return textchars::asciiUpper(c); }
 
 // Where the IF word of a sample text begins (either case, outside double
 // quotes), or npos.
@@ -212,7 +213,7 @@ vstring sample::describeForOutput(bool lowerCase, const vstring& given, bool nor
     const char c = out[i];
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
-    out[i] = lowerCase ? static_cast<char>(std::tolower(static_cast<unsigned char>(c))) : upper(c);
+    out[i] = lowerCase ? textchars::asciiLower(c) : upper(c);
   }
   return vstringOf(out);
 }

@@ -69,6 +69,7 @@ double logisticDensity(double x) {
 double logit(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
+  if (p == 0.0 || p == 1.0) return NA;
   // About the centre log(p / (1 - p)) is a small difference of two logs:
   // log1p of (2p - 1) / (1 - p), both of whose parts are exact there, keeps
   // its digits.
@@ -121,7 +122,8 @@ double extremeValueDensity(double x) {
 double cloglog(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
-  if (p == 0.0 || p == 1.0) return raiseClosedForm(errorcode::kOverflow);
+  // Both ends of the extreme-value distribution are infinite.
+  if (p == 0.0 || p == 1.0) return NA;
   return std::log(-log1p(-p));
 }
 
@@ -160,6 +162,7 @@ double laplaceCdf(double x) {
 double laplaceQuantile(double p) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0) return NA;
+  if (p == 0.0 || p == 1.0) return NA;
   return p < 0.5 ? std::log(2.0 * p) : -std::log(2.0 * (1.0 - p));
 }
 
@@ -195,7 +198,7 @@ double exponentialCdf(double x, double mu) {
 double exponentialQuantile(double p, double mu) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(mu) != 0) return NA;
-  if (p == 1.0) return raiseClosedForm(errorcode::kOverflow);
+  if (p == 1.0) return NA;
   if (p == 0.0) return 0.0;
   return -mu * log1p(-p);
 }
@@ -226,7 +229,7 @@ double weibullCdf(double x, double b, double c) {
 double weibullQuantile(double p, double b, double c) {
   if (threadErrorPending()) return NA;
   if (checkArgPositive(c) != 0 || checkArgPositive(b) != 0 || checkArgProbability(p) != 0) return NA;
-  if (p == 1.0) return raiseClosedForm(errorcode::kOverflow);
+  if (p == 1.0) return NA;
   if (p == 0.0) return 0.0;
   return std::exp((c * std::log(b) + std::log(-log1p(-p))) / c);
 }
@@ -256,7 +259,8 @@ double lognormalCdf(double x, double mu, double sigma) {
 
 double lognormalQuantile(double p, double mu, double sigma) {
   if (threadErrorPending()) return NA;
-  if (checkArgPositive(sigma) != 0) return NA;
+  if (checkArgPositive(sigma) != 0 || checkArgProbability(p) != 0) return NA;
+  if (p == 0.0) return 0.0;
   const double z = normalQuantile(p);
   if (isNA(z)) return NA;
   return std::exp(sigma * z + mu);
@@ -303,6 +307,7 @@ double paretoCdf(double x, double k, double alpha) {
 double paretoQuantile(double p, double k, double alpha) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(k) != 0 || checkArgPositive(alpha) != 0) return NA;
+  if (p == 1.0) return NA;
   // k (1 - p)^(-1/alpha), keeping the digits of small p.
   return k * std::exp(-std::log1p(-p) / alpha);
 }

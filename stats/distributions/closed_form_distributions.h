@@ -24,7 +24,8 @@ double logisticDensitySecondDerivative(double x);
 double extremeValueSurvival(double x);
 double extremeValueCdf(double x);
 double extremeValueDensity(double x);
-// The quantile log(-log(1 - p)); p = 0 and p = 1 raise error 60.
+// The quantile log(-log(1 - p)); NA (no error) at p = 0 and p = 1, where it
+// is infinite.
 double cloglog(double p);
 double extremeValueRandom();
 double extremeValueDensityDerivative(double x);
@@ -40,20 +41,21 @@ double laplaceRandom();
 double exponentialDensity(double x, double mu);
 double exponentialSurvival(double x, double mu);
 double exponentialCdf(double x, double mu);
-// p = 1 raises error 60.
+// 0 at p = 0; NA (no error) at p = 1, where it is infinite.
 double exponentialQuantile(double p, double mu);
 double exponentialRandom(double mu);
 
 // Weibull with scale b and shape c.
 double weibullDensity(double x, double b, double c);
 double weibullCdf(double x, double b, double c);
-// p = 1 raises error 60.
+// 0 at p = 0; NA (no error) at p = 1.
 double weibullQuantile(double p, double b, double c);
 double weibullRandom(double b, double c);
 
 // Lognormal with log-mean mu and log-standard deviation sigma.
 double lognormalDensity(double x, double mu, double sigma);
 double lognormalCdf(double x, double mu, double sigma);
+// 0 at p = 0; NA (no error) at p = 1.
 double lognormalQuantile(double p, double mu, double sigma);
 // exp(n sigma + mu) for a normal deviate n; the arguments are not checked.
 double lognormalRandom(double mu, double sigma);
@@ -65,6 +67,7 @@ double cauchyRandom(double m, double s);
 // Pareto with minimum k and index alpha.
 double paretoDensity(double x, double k, double alpha);
 double paretoCdf(double x, double k, double alpha);
+// k at p = 0; NA (no error) at p = 1.
 double paretoQuantile(double p, double k, double alpha);
 double paretoRandom(double k, double alpha);
 

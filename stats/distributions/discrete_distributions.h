@@ -25,7 +25,7 @@ double binomialRandom(double n, double p);
 // Poisson with mean lambda.
 double poissonProbability(double x, double lambda);
 double poissonCdf(double x, double lambda);
-// q = 0 and q = 1 raise error 60.
+// 0 at q = 0; NA (no error) at q = 1, where it is infinite.
 double poissonQuantile(double q, double lambda);
 // Numerical Recipes' poidev: multiplied uniforms below a mean of 12, else
 // rejection from a Cauchy-shaped envelope.
@@ -35,7 +35,7 @@ double poissonRandom(double lambda);
 // p; p = 0 raises error 605 (no success can happen).
 double negBinomialProbability(double x, double n, double p);
 double negBinomialCdf(double x, double n, double p);
-// q = 0, q = 1 and p = 0 raise error 60.
+// 0 at q = 0, NA (no error) at q = 1; p = 0 raises error 60.
 double negBinomialQuantile(double q, double n, double p);
 // Counts the failures of Bernoulli trials until the n-th success.
 double negBinomialRandom(double n, double p);

@@ -210,10 +210,7 @@ double chiSquareUpperTail(double x, double k) { return chiSquareCdf(x, k, 1); }
 double chiSquareQuantile(double p, double k) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(k) != 0) return NA;
-  if (p == 1.0) {
-    threadErrorSet(errorcode::kOverflow);
-    return NA;
-  }
+  if (p == 1.0) return NA;
   if (p == 0.0) return 0.0;
   const double x = inverseIncompleteGamma(0.5 * k, p);
   return isNA(x) ? NA : 2.0 * x;
@@ -258,10 +255,7 @@ double fDistUpperTail(double x, double nu1, double nu2) { return fDistCdf(x, nu1
 double fQuantile(double p, double nu1, double nu2) {
   if (threadErrorPending()) return NA;
   if (checkArgProbability(p) != 0 || checkArgPositive(nu1) != 0 || checkArgPositive(nu2) != 0) return NA;
-  if (p == 1.0) {
-    threadErrorSet(errorcode::kOverflow);
-    return NA;
-  }
+  if (p == 1.0) return NA;
   if (p == 0.0) return 0.0;
   // log F is roughly normal with variance 2 (1/nu1 + 1/nu2).
   const double start = std::exp(normalQuantile(p) * std::sqrt(2.0 / nu1 + 2.0 / nu2));
@@ -295,7 +289,9 @@ double gammaCdf(double x, double b, double c) {
 
 double gammaQuantile(double p, double b, double c) {
   if (threadErrorPending()) return NA;
-  if (checkArgPositive(b) != 0 || checkArgPositive(c) != 0) return NA;
+  if (checkArgPositive(b) != 0 || checkArgPositive(c) != 0 || checkArgProbability(p) != 0) return NA;
+  if (p == 1.0) return NA;
+  if (p == 0.0) return 0.0;
   const double x = inverseIncompleteGamma(c, p);
   return isNA(x) ? NA : b * x;
 }

@@ -21,19 +21,20 @@ double studentTTestProbability(double a, double s, double df, double& z, int32_t
 
 double chiSquareCdf(double x, double k, int32_t upper);
 double chiSquareUpperTail(double x, double k);
-// x with P(X <= x) = p; p = 1 raises error 60.
+// x with P(X <= x) = p; 0 at p = 0, NA (no error) at p = 1.
 double chiSquareQuantile(double p, double k);
 double chiSquareDensity(double x, double k);
 
 double fDensity(double x, double nu1, double nu2);
 double fDistCdf(double x, double nu1, double nu2, int32_t upper);
 double fDistUpperTail(double x, double nu1, double nu2);
-// x with P(F <= x) = p; p = 1 raises error 60.
+// x with P(F <= x) = p; 0 at p = 0, NA (no error) at p = 1.
 double fQuantile(double p, double nu1, double nu2);
 
 // The gamma distribution with scale b and shape c.
 double gammaDensity(double x, double b, double c);
 double gammaCdf(double x, double b, double c);
+// 0 at p = 0, NA (no error) at p = 1.
 double gammaQuantile(double p, double b, double c);
 
 // Draws by inversion at one uniform of the calling thread's generator.

@@ -264,6 +264,8 @@ double studentizedRangeQuantile(double p, double rr, double cc, double df, int32
   if (checkArgProbability(p) != 0 || anyNA(rr, cc, df)) return NA;
   if (rr < 1.0 || cc < 2.0 || df < 2.0) return NA;
   const double o = upper != 0 ? 1.0 - p : p;
+  if (o == 0.0) return 0.0;
+  if (o == 1.0) return NA;
   if (cc == 2.0 && rr == 1.0) {
     const double t = studentTQuantile(o / 2.0 + 0.5, df);
     return isNA(t) ? NA : std::fabs(t) * kSqrt2;

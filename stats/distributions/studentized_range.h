@@ -23,7 +23,8 @@ double studentizedRangeCdf(double q, double rr, double cc, double df, int32_t up
 double studentizedRangeStart(double p, double cc, double df);
 // q with P(Q <= q) = p (P(Q > q) = p when `upper` is non-zero), to within
 // 1e-4. Error 63 when 50 secant steps do not settle; the latest value is
-// still returned.
+// still returned. 0 where the probability below is 0; NA (no error) where it
+// is 1.
 double studentizedRangeQuantile(double p, double rr, double cc, double df, int32_t upper);
 
 }  // namespace tamrix

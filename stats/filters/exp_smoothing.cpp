@@ -298,34 +298,53 @@ class SmoothingRun {
       trial_[i] = estimated[i] ? 0.1 : spec_.parameters[i];
     }
     evaluate(1);
-    if (estimated[0] || estimated[1]) {
-      const double alphas[] = {0.1, 0.3, 0.5, 0.7, 0.9};
-      const double betas[] = {0.1, 0.3, 0.5, 0.7};
+    // A grid over every estimated parameter; the pattern search then starts
+    // from the best few of its points, since the error can have more than
+    // one valley (at alpha = 1 gamma changes nothing, so a search that
+    // reaches it from one side stays there).
+    std::vector<std::pair<double, std::array<double, 3>>> starts;
+    starts.emplace_back(bestMse_, best_);
+    {
+      const std::vector<double> alphas = {0.1, 0.3, 0.5, 0.7, 0.9};
+      const std::vector<double> betas = {0.1, 0.3, 0.5, 0.7};
+      const std::vector<double> gammas = {0.1, 0.5, 0.9};
       const std::array<double, 3> base = trial_;
-      if (estimated[0] && estimated[1]) {
-        for (double a : alphas)
-          for (double b : betas) {
+      const std::vector<double> fixed = {-1.0};
+      for (double a : estimated[0] ? alphas : fixed)
+        for (double b : estimated[1] ? betas : fixed)
+          for (double g : estimated[2] ? gammas : fixed) {
+            if (stopped()) return;
             trial_ = base;
-            trial_[0] = a;
-            trial_[1] = b;
+            if (a >= 0) trial_[0] = a;
+            if (b >= 0) trial_[1] = b;
+            if (g >= 0) trial_[2] = g;
+            if (trial_ == base) continue;
+            const double before = bestMse_;
+            const std::array<double, 3> previous = best_;
+            bestMse_ = kUnsetError;
             evaluate(1);
+            starts.emplace_back(bestMse_, trial_);
+            if (!(bestMse_ < before)) {
+              bestMse_ = before;
+              best_ = previous;
+            }
           }
-      } else if (estimated[0]) {
-        for (double a : alphas) {
-          trial_ = base;
-          trial_[0] = a;
-          evaluate(1);
-        }
-      } else {
-        for (double b : betas) {
-          trial_ = base;
-          trial_[1] = b;
-          evaluate(1);
-        }
+    }
+    std::sort(starts.begin(), starts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t tries = std::min<size_t>(starts.size(), 3);
+    double overallMse = kUnsetError;
+    std::array<double, 3> overall = best_;
+    for (size_t i = 0; i < tries && !stopped(); ++i) {
+      best_ = starts[i].second;
+      bestMse_ = starts[i].first;
+      patternSearch(estimated);
+      if (bestMse_ < overallMse) {
+        overallMse = bestMse_;
+        overall = best_;
       }
     }
-    patternSearch(estimated);
     if (stopped()) return;
+    best_ = overall;
     trial_ = best_;
     bestMse_ = kUnsetError;
     evaluate(2);
@@ -385,7 +404,8 @@ class SmoothingRun {
         }
         lowered = bestMse_ < before;
       }
-      if (h / 2 < 0.01) break;
+      // Down to steps far below the four decimals the parameters print with.
+      if (h / 2 < 1e-7) break;
     }
   }
 

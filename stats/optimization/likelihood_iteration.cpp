@@ -654,8 +654,11 @@ int32_t LikelihoodIteration::iterateLeastSquares(ResidualSource& source, std::ve
         }
       }
       if (settled) {
-        addClosingMessage("Convergence achieved", iteration);
-        return optresult::kConverged;
+        const int32_t end = endAtMaximum(theta, value, iteration);
+        if (end >= 0) return end;
+        factor = initialFactor > 0.0 ? initialFactor : 1e-3;
+        refinements = 0;
+        continue;
       }
       addFailureMessage(iteration);
       return optresult::kFailureToImprove;
@@ -663,8 +666,12 @@ int32_t LikelihoodIteration::iterateLeastSquares(ResidualSource& source, std::ve
     if (change < settings_.tolerance && factor <= undampedFactor) {
       ++refinements;
       if (change < kSettledChange || refinements > kMostRefinements) {
-        addClosingMessage("Convergence achieved", iteration);
-        return optresult::kConverged;
+        // The refinements stop at a tolerance's share of the last steps; the
+        // closing check finishes the minimum where the problem has a Hessian.
+        const int32_t end = endAtMaximum(theta, value, iteration);
+        if (end >= 0) return end;
+        factor = initialFactor > 0.0 ? initialFactor : 1e-3;
+        refinements = 0;
       }
     }
   }

@@ -142,7 +142,8 @@ class LikelihoodIteration {
   // at most `undampedFactor` changes no parameter by more than the
   // tolerance, the iterations refine the estimates with the same steps until
   // they settle at the rounding level (a few more iterations), so that the
-  // estimates are as exact as the data allow rather than one tolerance away.
+  // estimates are as exact as the data allow rather than one tolerance away;
+  // the closing check then finishes the minimum as for a maximum.
   [[nodiscard]] int32_t iterateLeastSquares(ResidualSource& source, std::vector<double>& theta, double& value,
                                             double initialFactor, double undampedFactor);
   // Iterations along the matrix's direction: the first round tries

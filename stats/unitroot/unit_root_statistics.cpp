@@ -57,12 +57,14 @@ bool ngPerronStatistics(double sumBeforeLast, double lastValue, int32_t t, doubl
   if (!usable(sumBeforeLast) || !usable(lastValue) || !usable(f0) || !(f0 > 0.0) || t < 2) {
     return fail(errorcode::kInsufficientObservations);
   }
-  const double tm1 = t - 1.0;
-  const double kappa = sumBeforeLast / (tm1 * tm1);
+  // One sample size N = T - 1, the terms of the kappa sum, in kappa, MZa and
+  // MPT alike: Ng and Perron's statistics normalise every term by the same N.
+  const double n = t - 1.0;
+  const double kappa = sumBeforeLast / (n * n);
   const double y2 = lastValue * lastValue;
-  out.mpt = exogenous == 1 ? (cBar * cBar * kappa - cBar * y2 / t) / f0
-                           : (cBar * cBar * kappa + (1.0 - cBar) * y2 / t) / f0;
-  out.mza = (y2 / tm1 - f0) / (2.0 * kappa);
+  out.mpt = exogenous == 1 ? (cBar * cBar * kappa - cBar * y2 / n) / f0
+                           : (cBar * cBar * kappa + (1.0 - cBar) * y2 / n) / f0;
+  out.mza = (y2 / n - f0) / (2.0 * kappa);
   out.msb = std::sqrt(kappa / f0);
   out.mzt = out.msb * out.mza;
   if (!usable(out.mza) || !usable(out.msb)) return fail(errorcode::kInsufficientObservations);

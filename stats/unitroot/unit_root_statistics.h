@@ -32,7 +32,10 @@ struct NgPerronStatistics {
   double mpt = 0.0;
 };
 // From the sum of y^2 over the observations before the last, the last value
-// yT, T, f0, c-bar and the deterministic code (1 constant, else trend).
+// yT, T, f0, c-bar and the deterministic code (1 constant, else trend), with
+// N = T - 1 throughout: kappa = sum / N^2, MZa = (yT^2 / N - f0) / (2 kappa),
+// MPT = (c^2 kappa - c yT^2 / N) / f0 (constant) or
+// (c^2 kappa + (1 - c) yT^2 / N) / f0 (trend).
 // Error 29 for an NA sum or variance.
 bool ngPerronStatistics(double sumBeforeLast, double lastValue, int32_t t, double f0, double cBar,
                         int32_t exogenous, NgPerronStatistics& out);

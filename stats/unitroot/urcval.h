@@ -11,13 +11,13 @@ namespace tamrix {
 // code d, request (1 the critical value at the level in `value`, 2 the
 // p-value of the statistic in `value`), T, value, result, the header
 // columns (probabilities and their normal quantiles), the coefficient rows,
-// the extra value of each row (the fit's residual deviation), header1,
+// the extra value of each row (the standard error of its quantile), header1,
 // header2, the model code and the smallest simulated sample size. The
-// quantiles at T come from the surface b0 + b1/T + b2/T^2 (+ b3/T^3); the
-// answer from a cubic fitted locally to the 11 quantiles nearest it, as the
-// normal quantile of p against the statistic (p-values) or the statistic
-// against it (critical values). NA for NA inputs or a bad request; reports
-// no errors.
+// quantiles at T come from the surface b0 + b1/T + b2/T^2 (+ b3/T^3; T = 0
+// the asymptotic b0); the answer from MacKinnon's local fit to the quantiles
+// nearest it (urcval.cpp), as the normal quantile of p against the
+// statistic (p-values) or the statistic against it (critical values). NA
+// for NA inputs or a bad request; reports no errors.
 void urcval(const int32_t* n, const int32_t* s, const int32_t* d, const int32_t* request, const int32_t* t,
             const double* value, double* result, const double* probabilities, const double* normalQuantiles,
             const double* coefficients, const double* extra, const int32_t* header1, const int32_t* header2,

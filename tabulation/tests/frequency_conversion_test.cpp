@@ -113,6 +113,23 @@ TEST_F(FrequencyConversionTest, LinearReachesEachValueAtThePeriodsLastObservatio
   expectNearValues(c.values, {NA, NA, NA, 4, 5, 6, 7, 8});
 }
 
+TEST_F(FrequencyConversionTest, FirstAndLastOfPeriodTakeTheCalendarsFirstOrLastObservation) {
+  // Annual 2001-2002 into the quarters 2001Q2 to 2002Q3: 2001's first quarter
+  // and 2002's last lie off the page, so those years show nothing.
+  const Converted first = convert(annualPage(2), quarterlyPage(6, 1), {1, 2}, kExpandFirstOfPeriod);
+  ASSERT_TRUE(first.ok);
+  expectNearValues(first.values, {NA, NA, NA, 2, NA, NA});
+  const Converted last = convert(annualPage(2), quarterlyPage(6, 1), {1, 2}, kExpandLastOfPeriod);
+  ASSERT_TRUE(last.ok);
+  expectNearValues(last.values, {NA, NA, 1, NA, NA, NA});
+  // Months whose quarters start or end between observations: the period's
+  // first and last whatever their length.
+  const DayRangePage uneven(9, {{0, 9}, {10, 12}, {13, 40}});
+  const DayRangePage days(18, {{0, 0}, {3, 3}, {9, 9}, {10, 10}, {12, 12}, {20, 20}, {40, 40}});
+  expectNearValues(convert(uneven, days, {1, 2, 3}, kExpandFirstOfPeriod).values, {1, NA, NA, 2, NA, 3, NA});
+  expectNearValues(convert(uneven, days, {1, 2, 3}, kExpandLastOfPeriod).values, {NA, NA, 1, NA, 2, NA, 3});
+}
+
 TEST_F(FrequencyConversionTest, SourceBeforeTheDestinationLeavesEveryObservationNA) {
   // Annual 2001-2002 into the quarters of 2005.
   const Converted c = convert(annualPage(2), quarterlyPage(4, 16), {1, 2}, kExpandConstantAverage, 0, false,

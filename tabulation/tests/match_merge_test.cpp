@@ -15,6 +15,7 @@
 #include "runtime/missing_value.h"
 #include "tabulation/between_lists_comparator.h"
 #include "tabulation/contraction.h"
+#include "tabulation/frequency_conversion.h"
 #include "tabulation/index_merge.h"
 #include "tabulation/page_periods.h"
 #include "tabulation/text_cells.h"
@@ -204,6 +205,62 @@ TEST_F(MatchMergeTest, BoundsLeaveDestinationDatesOutsideThemNA) {
   ASSERT_TRUE(matchMerge(SeriesTarget{out, nullptr}, MatchSide{&days, {}, true}, MatchSide{&days, {}, true},
                          data, o, touched));
   expectMergedValues(out, {NA, 2, 3, NA});
+}
+
+// By the pages' dates from years to the quarters 2001Q2 to 2003Q3: each
+// quarter belongs to its year; FIRST and LAST reach the year's first or last
+// quarter of the calendar (NA where that one lies off the page), the other
+// contractions every quarter, and NOTALLOWED refuses.
+TEST_F(MatchMergeTest, ByDatesToAHigherFrequencyEachPeriodReachesItsOwn) {
+  const CalendarPagePeriods years(FrequencyCalendar(dateunit::kYear, 1), 0, 3);
+  const CalendarPagePeriods quarters(FrequencyCalendar(dateunit::kQuarter, 1), 1, 10);
+  const std::vector<double> values{1, NA, 3};
+  SeriesData data;
+  data.numbers = values;
+  data.name = "X";
+  struct Case {
+    int32_t contraction;
+    std::vector<double> expected;
+  };
+  const Case cases[] = {
+      {kContractFirst, {NA, NA, NA, NA, NA, NA, NA, 3, NA, NA}},
+      {kContractLast, {NA, NA, 1, NA, NA, NA, NA, NA, NA, NA}},
+      {kContractMean, {1, 1, 1, NA, NA, NA, NA, 3, 3, 3}},
+      {kContractNobs, {1, 1, 1, 0, 0, 0, 0, 1, 1, 1}},
+      {kContractUnique, {1, 1, 1, NA, NA, NA, NA, 3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contraction);
+    std::vector<double> out(10, 9.0);
+    MatchOptions o;
+    o.contraction = c.contraction;
+    bool touched = false;
+    ASSERT_TRUE(matchMerge(SeriesTarget{out, nullptr}, MatchSide{&years, {}, true},
+                           MatchSide{&quarters, {}, true}, data, o, touched));
+    expectMergedValues(out, c.expected);
+  }
+  // Texts go the same way.
+  std::vector<char> cells(3 * 2, '\0');
+  for (int32_t i = 0; i < 3; ++i) StrnRef{cells.data() + i * 2, 2}.copyText(std::string(1, char('a' + i)));
+  SeriesData texts;
+  texts.texts = StrnVector::overData(cells.data(), 2, 3);
+  OwnedTextCells destination(10, 2);
+  MatchOptions o;
+  o.contraction = kContractLast;
+  bool touched = false;
+  ASSERT_TRUE(matchMerge(SeriesTarget{{}, &destination}, MatchSide{&years, {}, true},
+                         MatchSide{&quarters, {}, true}, texts, o, touched));
+  EXPECT_EQ(destination.text(2), "a");
+  EXPECT_EQ(destination.text(6), "b");
+  EXPECT_EQ(destination.text(3), "");
+  EXPECT_EQ(destination.text(9), "") << "2003's last quarter lies off the page";
+  std::vector<double> out(10, 9.0);
+  o.contraction = kContractNotAllowed;
+  EXPECT_FALSE(matchMerge(SeriesTarget{out, nullptr}, MatchSide{&years, {}, true},
+                          MatchSide{&quarters, {}, true}, data, o, touched));
+  EXPECT_EQ(currentThreadErrorCode(), kConversionNotAllowedError);
+  EXPECT_EQ(out, std::vector<double>(10, 9.0));
+  threadErrorClear();
 }
 
 TEST_F(MatchMergeTest, DateSeriesSourceAveragesEqualDates) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -35,8 +36,8 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
   const size_t n = std::strlen(prefix);
   if (text.size() < n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (std::toupper(static_cast<unsigned char>(text[i])) !=
-        std::toupper(static_cast<unsigned char>(prefix[i])))
+    if (textchars::asciiUpper(text[i]) !=
+        textchars::asciiUpper(prefix[i]))
       return false;
   }
   return true;

@@ -24,12 +24,15 @@ namespace {
 constexpr int32_t kHighToLowBits = 0x0F;
 constexpr int32_t kLowToHighBits = 0x0F00;
 constexpr int32_t kNABit = 0x80;
+constexpr int32_t kFirstMethod = 3;
+constexpr int32_t kLastMethod = 4;
 
 }  // namespace
 
 int16_t ConversionMethods::code() const {
-  return static_cast<int16_t>((highToLow & kHighToLowBits) | (lowToHigh & kLowToHighBits) |
-                              (propagateNA ? kNABit : 0));
+  // The first and last of a period come back from the letters F and L alone.
+  const int32_t up = lowToHigh == kExpandFirstOfPeriod || lowToHigh == kExpandLastOfPeriod ? 0 : lowToHigh;
+  return static_cast<int16_t>((highToLow & kHighToLowBits) | (up & kLowToHighBits) | (propagateNA ? kNABit : 0));
 }
 
 ConversionMethods resolveFrequencyConversion(int16_t seriesCode, int16_t code) {
@@ -42,6 +45,9 @@ ConversionMethods resolveFrequencyConversion(int16_t seriesCode, int16_t code) {
   m.highToLow = (level & kHighToLowBits) != 0 ? level & kHighToLowBits : 1;
   m.propagateNA = ((level | code) & kNABit) != 0;
   int32_t up = code & kLowToHighBits;
+  // The method given names the first or the last for both directions.
+  if (up == 0 && (code & kHighToLowBits) == kFirstMethod) up = kExpandFirstOfPeriod;
+  if (up == 0 && (code & kHighToLowBits) == kLastMethod) up = kExpandLastOfPeriod;
   if (up == 0) up = seriesCode & kLowToHighBits;
   if (up == 0) up = global & kLowToHighBits;
   m.lowToHigh = up != 0 ? up : 256;
@@ -63,8 +69,15 @@ void resolveFrequencyConversion(const series* s, int16_t code, int32_t& highToLo
 bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinationPage, series& source,
                           series& target, int16_t code, bool resolve, double quantile) {
   if (threadErrorPending()) return false;
-  if (resolve) code = resolveFrequencyConversion(&source, code).code();
-  const int32_t contraction = contractionOfConversion(code);
+  ConversionMethods methods;
+  if (resolve) {
+    methods = resolveFrequencyConversion(&source, code);
+  } else {
+    methods.highToLow = code & kHighToLowBits;
+    methods.propagateNA = (code & kNABit) != 0;
+    methods.lowToHigh = code & kLowToHighBits;
+  }
+  const int32_t contraction = contractionOfConversion(methods.code());
   if (contraction < 0) return false;
   (void)source.hold();
   // A link's values are those of the series it holds them in.
@@ -87,14 +100,14 @@ bool convertSeriesForLink(const workfile& sourcePage, const workfile& destinatio
   bool ok = false;
   if (auto* alphaTarget = dynamic_cast<seriesAlpha*>(&target)) {
     ok = withAlphaCellTarget(*alphaTarget, [&](TextCellTarget& cells) {
-      return convertFrequency(SeriesTarget{{}, &cells}, from, to, data, contraction, (code & kNABit) != 0,
-                              quantile, code & kLowToHighBits, false, touched);
+      return convertFrequency(SeriesTarget{{}, &cells}, from, to, data, contraction, methods.propagateNA,
+                              quantile, methods.lowToHigh, false, touched);
     });
   } else {
     const std::span<double> out(target.elements(), static_cast<size_t>(std::max(target.obsCount(), 0)));
     std::fill(out.begin(), out.end(), NA);
-    ok = convertFrequency(SeriesTarget{out, nullptr}, from, to, data, contraction, (code & kNABit) != 0,
-                          quantile, code & kLowToHighBits, false, touched);
+    ok = convertFrequency(SeriesTarget{out, nullptr}, from, to, data, contraction, methods.propagateNA, quantile,
+                          methods.lowToHigh, false, touched);
   }
   (void)source.release();
   if (!ok && !threadErrorPending()) threadErrorSet(errorcode::kInternal);

@@ -15,20 +15,26 @@ class workfile;
 // The methods of a conversion: the high-to-low method (1 average ... 7 no
 // down conversion), whether NAs propagate (and partial periods are not
 // converted), and the low-to-high method (256 constant-match average ...
-// 1792 no up conversion).
+// 1792 no up conversion, or the first or last observation of the period,
+// frequency_conversion.h).
 struct ConversionMethods {
   int32_t highToLow = 1;
   bool propagateNA = false;
   int32_t lowToHigh = 256;
-  // The 16-bit code of the methods.
+  // The 16-bit code of the methods; the first and the last of a period
+  // leave its low-to-high field open, as the letters F and L give them.
   int16_t code() const;
 };
 
 // The high-to-low method and the NA flag come from the code's low four bits
 // and bit 7, else from the series' own code, else from the global default
 // conversion setting; an NA flag set in the code itself stays set. The
-// low-to-high method comes from bits 8 to 11 the same way. A null series
-// has no settings of its own.
+// low-to-high method comes from bits 8 to 11 the same way, except that a
+// code whose high-to-low method is first or last (the letters F and L of a
+// COPY, LINKTO or FETCH) and names no low-to-high method places the values
+// of a lower frequency in the first or last observation of their period; a
+// series' own code (SETCONVERT) leaves its low-to-high method to the
+// default. A null series has no settings of its own.
 ConversionMethods resolveFrequencyConversion(const series* s, int16_t code);
 // The same with the series' code given as a number.
 ConversionMethods resolveFrequencyConversion(int16_t seriesCode, int16_t code);

@@ -1,4 +1,5 @@
 #include "workfile/links/link_paste_spec.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 
 #include <array>
@@ -148,7 +149,7 @@ const std::string& LinkPasteSpec::expandName() {
       expanded += c;
   }
   expandedName = cut(expanded, kLinkPasteNameLength);
-  for (char& c : expandedName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : expandedName) c = textchars::asciiLower(c);
   return expandedName;
 }
 

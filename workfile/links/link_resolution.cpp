@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "objects/nobject.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
@@ -20,7 +21,7 @@ std::vector<std::string> upperTokens(const std::string& list) {
   bool quoted = false;
   for (char& ch : upper) {
     if (ch == '"') quoted = !quoted;
-    if (!quoted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (!quoted) ch = textchars::asciiUpper(ch);
   }
   std::vector<std::string> tokens;
   std::istringstream in(upper);

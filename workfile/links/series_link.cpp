@@ -12,6 +12,7 @@
 #include "objects/label_record.h"
 #include "objects/object_names.h"
 #include "output/text/text_object.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/missing_value.h"
@@ -86,7 +87,7 @@ LinkOptions linkOptionsFrom(std::span<const vstring> options) {
     if (text.empty()) continue;
     const size_t eq = text.find('=');
     std::string name = trimmedText(text.substr(0, eq), BlankSet::kCSpace);
-    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : name) ch = textchars::asciiUpper(ch);
     const std::string value =
         eq == std::string::npos ? std::string() : trimmedText(text.substr(eq + 1), BlankSet::kCSpace);
     if (name == "CONTRACT" && out.contract.empty()) out.contract = value;
@@ -397,7 +398,7 @@ void seriesLink::reportFailure() {
 std::vector<uint8_t> seriesLink::contractionSampleMask(bool& failed) const {
   failed = false;
   std::string text = trimmedText(definition_.contractionSample, BlankSet::kCSpace);
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (char& ch : text) ch = textchars::asciiUpper(ch);
   workfile* source = resolution_.sourcePage;
   if (definition_.matchKind == kLinkByDate || text.empty() || text == "@ALL" || source == nullptr) return {};
   // The sample text is read in the source page.
@@ -716,6 +717,21 @@ viewObject* seriesLink::runProc(int32_t code, std::span<const vstring> options, 
   if (materialized_ == nullptr) return describe();
   return valueKind() == kNumericKind ? series::runProc(code, options, arguments)
                                      : seriesAlpha::runProc(code, options, arguments);
+}
+
+const series* seriesShownBy(const nobject* o) {
+  if (const auto* link = dynamic_cast<const seriesLink*>(o)) return link->materializedSeries();
+  return dynamic_cast<const series*>(o);
+}
+
+HeldForReading::~HeldForReading() {
+  for (auto it = held_.rbegin(); it != held_.rend(); ++it) (void)(*it)->release();
+}
+
+void HeldForReading::hold(nobject* o) {
+  if (o == nullptr) return;
+  (void)o->hold();
+  held_.push_back(o);
 }
 
 }  // namespace tamrix

@@ -218,6 +218,25 @@ class seriesLink : public seriesAlpha {
   std::string lastFailure_;
 };
 
+// The series whose values an object shows, for writers that read them: a
+// link's materialized series (null while it has no values; a holder brings
+// them), a series itself; null for anything else.
+const series* seriesShownBy(const nobject* o);
+
+// Holds objects while their values are read (a link series computes them
+// only while something holds it) and releases them when it goes.
+class HeldForReading {
+ public:
+  HeldForReading() = default;
+  ~HeldForReading();
+  HeldForReading(const HeldForReading&) = delete;
+  HeldForReading& operator=(const HeldForReading&) = delete;
+  void hold(nobject* o);
+
+ private:
+  std::vector<nobject*> held_;
+};
+
 // The reading constructor of record type 67; start-up calls it. The LINK
 // declaration that makes links is the command language's
 // (lang/command/link_declaration.h).

@@ -12,6 +12,7 @@
 #include "data/series/series.h"
 #include "objects/object_list.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -65,7 +66,7 @@ std::string_view extensionOf(std::string_view path) {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return textchars::asciiLower(x) == textchars::asciiLower(y);
          });
 }
 

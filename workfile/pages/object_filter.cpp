@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/databases/database_lookup.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/object.h"
 #include "runtime/text/text_helpers.h"
@@ -58,7 +59,7 @@ std::string trimmedUpper(std::string_view text) {
     s += w;
   }
   std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+                 [](unsigned char c) { return static_cast<char>(textchars::asciiUpperByte(c)); });
   return s.empty() ? std::string("*") : s;
 }
 

@@ -24,6 +24,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/object_directory.h"
@@ -126,7 +127,7 @@ vstring pageNameFromFileName(const vstring& fileName) {
   if (dot != std::string::npos) base.resize(dot);
   for (size_t i = 0; i < base.size(); ++i) {
     const auto c = static_cast<unsigned char>(base[i]);
-    base[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    base[i] = static_cast<char>(i == 0 ? textchars::asciiUpperByte(c) : textchars::asciiLowerByte(c));
   }
   const vstring name(base.c_str());
   if (isIllegalPageName(name, false)) return vstring("Untitled");

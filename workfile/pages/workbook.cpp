@@ -11,6 +11,7 @@
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "output/table/dense_table.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/text_prompt.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -54,7 +55,7 @@ bool namesEqual(const vstring& a, const char* b) {
   for (size_t i = 0; i < left.size(); ++i) {
     const auto l = static_cast<unsigned char>(left[i]);
     const auto r = static_cast<unsigned char>(right[i]);
-    if (std::toupper(l) != std::toupper(r)) return false;
+    if (textchars::asciiUpperByte(l) != textchars::asciiUpperByte(r)) return false;
   }
   return true;
 }
@@ -206,7 +207,9 @@ void workbook::setDefaultEquation(nobject* equation) {
 }
 
 void workbook::switchToPage(workfile* page) {
-  if (page == nullptr || page == active_) return;
+  // The workbook given as a page stands for its current page: made its own
+  // page it would mirror itself, and every call it passes on would recurse.
+  if (page == nullptr || page == active_ || page == this) return;
   active_ = page;
   mirror(page);
   (void)page->updateSamples();
@@ -218,7 +221,7 @@ void workbook::activatePage(workfile* page) {
     mirror(nullptr);
     return;
   }
-  if (page != active_) {
+  if (page != active_ && page != this) {
     switchToPage(page);
     if (ProgramRun* run = activeProgramRun()) run->activeWorkfileChanged();
   }
@@ -475,9 +478,10 @@ std::unique_ptr<DenseTable> workbook::statisticsTable() {
       putText(*table, 0, r++, "Panel dimension: " + dims);
     }
     const int32_t n = page.obsCount();
-    std::string rangeText = n > 0 ? std::string(page.range().obsLabel(0).view()) + " " +
-                                        std::string(page.range().obsLabel(n - 1).view())
-                                  : std::string();
+    std::string rangeText = n <= 0                         ? std::string()
+                            : page.structure().isIndexed() ? std::string(page.structure().description().view())
+                                                           : std::string(page.range().obsLabel(0).view()) + " " +
+                                                                 std::string(page.range().obsLabel(n - 1).view());
     putText(*table, 0, r++, "Range: " + rangeText + "   --   " + std::to_string(n) + " obs");
     ++r;
     putText(*table, 1, r, "Object");

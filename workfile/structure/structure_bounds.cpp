@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/text/ascii_case.h"
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -137,7 +138,7 @@ void forEachGroup(std::span<const int32_t> groupLastPlaces, Visit visit) {
 bool parseStructureBound(std::string_view text, const FrequencyCalendar* calendar, bool isEnd,
                          StructureBound& bound) {
   std::string upper(trimmedView(text, BlankSet::kCSpace));
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = textchars::asciiUpper(c);
   static constexpr std::pair<std::string_view, int32_t> kKeywords[] = {{"@FIRSTALL", boundkind::kFirstAll},
                                                                        {"@LASTALL", boundkind::kLastAll},
                                                                        {"@FIRST", boundkind::kFirst},

@@ -26,6 +26,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "tabulation/frequency_conversion.h"
 #include "tabulation/key_columns.h"
 #include "tabulation/match_merge.h"
 #include "runtime/program_state.h"
@@ -350,8 +351,16 @@ TEST(LinkConversionMethods, CodeThenSeriesThenGlobalDefault) {
   EXPECT_TRUE(m.propagateNA) << "with the series' method comes its NA flag";
   EXPECT_EQ(m.lowToHigh, 0x0600);
   EXPECT_EQ(m.code(), 0x0682);
-  m = resolveFrequencyConversion(int16_t{0x0082}, int16_t{0x0003});
-  EXPECT_EQ(m.code(), 0x0303) << "the code's own method comes without the series' NA flag";
+  m = resolveFrequencyConversion(int16_t{0x0082}, int16_t{0x0001});
+  EXPECT_EQ(m.code(), 0x0301) << "the code's own method comes without the series' NA flag";
+  // The first and the last name both directions where the code names no
+  // low-to-high method; the series' own F does not.
+  m = resolveFrequencyConversion(int16_t{0x0500}, int16_t{0x0003});
+  EXPECT_EQ(m.lowToHigh, kExpandFirstOfPeriod);
+  EXPECT_EQ(m.code(), 0x0003) << "stored back, the letter alone gives it again";
+  EXPECT_EQ(resolveFrequencyConversion(int16_t{0}, int16_t{0x0084}).lowToHigh, kExpandLastOfPeriod);
+  EXPECT_EQ(resolveFrequencyConversion(int16_t{0}, int16_t{0x0204}).lowToHigh, 0x0200);
+  EXPECT_EQ(resolveFrequencyConversion(int16_t{0x0003}, int16_t{0}).lowToHigh, 0x0300);
 }
 
 TEST_F(SeriesLinkTest, ChainsAreFollowedAndCyclesGiveNoValues) {
@@ -624,7 +633,7 @@ TEST(SeriesLinkConversion, OpenMethodsComeFromTheGlobalDefault) {
   SettingsScope keep;
   globalSettings().frequencyConversion = 0x0302;
   EXPECT_EQ(resolveLinkConversion(0, 0), 0x0302);
-  EXPECT_EQ(resolveLinkConversion(0x0004, 0x0100), 0x0104) << "link, then source, then the global setting";
+  EXPECT_EQ(resolveLinkConversion(0x0001, 0x0100), 0x0101) << "link, then source, then the global setting";
   globalSettings().frequencyConversion = 0x0081;
   EXPECT_EQ(resolveLinkConversion(0, 0), 0x0181) << "the NA option of the global setting";
   EXPECT_EQ(resolveLinkConversion(0, 0x0002), 0x0102) << "not when the source names its method";

@@ -1,4 +1,5 @@
 #include "workfile/ui/holder_window.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/error_codes.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ std::string baseFileName(std::string_view path) {
 
 std::string holderWindowTitle(std::string_view kindText, std::string_view path, bool alternate) {
   std::string kind(kindText);
-  for (char& c : kind) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+  for (char& c : kind) c = textchars::asciiLower(c);
+  if (!kind.empty()) kind[0] = textchars::asciiUpper(kind[0]);
   std::string name = asciiUpperCopy(baseFileName(path));
   if (name.empty()) name = "UNTITLED";
   std::string title = kind + ": " + name;

@@ -35,6 +35,7 @@
 #include "objects/object_view_services.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
 #include "output/spool/print_destination.h"
@@ -922,11 +923,16 @@ void TWFWindowSub::layOutHeader() {
   const vsample& range = p->range();
   const int32_t n = range.obsCount();
   std::string rangeText;
-  if (n > 0) rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
+  // An indexed page's range is its dates and cross-sections ("2001 2015 x
+  // 20"), not the labels a regular calendar gives its first and last rows.
+  if (n > 0 && p->structure().isIndexed())
+    rangeText = std::string(p->structure().description().view());
+  else if (n > 0)
+    rangeText = std::string(range.obsLabel(0).text()) + " " + range.obsLabel(n - 1).text();
   std::string filter = book_->currentPage()->objectFilter().describe(true);
   if (filter.empty()) filter = "*";
   if (lowerCase())
-    for (char& c : filter) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : filter) c = textchars::asciiLower(c);
   const listpane::Measure measure = listMeasure(listFont());
   const int32_t label = measure(" Sample: ");
   const holderui::HeaderLine line =

@@ -44,5 +44,5 @@ next
 series cc = cs * cs
 call same("the KPSS statistic", vk(3), @sum(cc) / !tk^2 / !fk)
 call celltext(tk, 1, 1, "Null Hypothesis: X is stationary")
-call celltext(tk, 3, 1, "Bandwidth: 4 (Used-specified) using Bartlett kernel")
+call celltext(tk, 3, 1, "Bandwidth: 4 (User-specified) using Bartlett kernel")
 call cellnear(tk, 9, 5, 0.739, 1e-9)

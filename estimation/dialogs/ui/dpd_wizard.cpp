@@ -12,6 +12,7 @@
 #include "estimation/dialogs/panel_eq_tran.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/compiled_expression.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -195,7 +196,7 @@ void setEdit(const gui::PropertyPage& page, int32_t id, const std::string& text)
 
 std::string currentSpecification(const DpdWizardState& state) {
   std::string lower = state.regressorText();
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower) c = textchars::asciiLower(c);
   return "Current specification (dependent followed by regressors):\n" + lower;
 }
 

@@ -12,6 +12,7 @@
 #include "estimation/dialogs/stepwise_options.h"
 #include "estimation/dialogs/ui/page_controls.h"
 #include "gui/dialogs/dialog_template.h"
+#include "platform/text/ascii_case.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "stats/descriptive/observation_weights.h"
@@ -324,7 +325,7 @@ const gui::DialogTemplateRegistration kQregRegistered{kQregTemplateRecord};
 
 std::string upperName(std::string_view name) {
   std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : upper) c = textchars::asciiUpper(c);
   return upper;
 }
 

@@ -16,6 +16,7 @@
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/template_controls.h"
 #include "gui/native_window.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/text/command.h"
@@ -201,7 +202,7 @@ int32_t leadingNumber(const std::string& text) {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           return textchars::asciiUpper(x) == textchars::asciiUpper(y);
          });
 }
 

@@ -37,7 +37,7 @@ call qarow(t1, 12, "Exp LR F-statistic", ref_qa_expF, ref_qa_pexpF)
 call qarow(t1, 13, "Exp Wald F-statistic", ref_qa_expF, ref_qa_pexpF)
 call qarow(t1, 14, "Ave LR F-statistic", ref_qa_aveF, ref_qa_paveF)
 call qarow(t1, 15, "Ave Wald F-statistic", ref_qa_aveF, ref_qa_paveF)
-call celltext(t1, 16, 1, "Note: probabilities calculated using Hansen's (1997) method")
+call celltext(t1, 16, 1, "Note: probabilities by Hansen's (1997) method from our own simulation of the limits")
 ' The saved statistics: by date over the test sample, NA outside it.
 call within("LR F at the largest", @elem(qalr, %qa_date), ref_qa_f_at_max, 1e-9)
 call within("LR F at the first date", @elem(qalr, %qa_first), ref_qa_f_first, 1e-9)

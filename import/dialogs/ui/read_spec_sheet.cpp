@@ -14,6 +14,7 @@
 #include "import/preview/ui/page_controls.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/table_dialog.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/thread_error.h"
 
@@ -177,7 +178,7 @@ std::string Data_selPage::countText() const {
   int32_t chosen = 0;
   for (const uint8_t b : selected_) chosen += b != 0 ? 1 : 0;
   std::string noun = noun_;
-  for (char& c : noun) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : noun) c = textchars::asciiLower(c);
   if (selected_.size() >= 2 && !noun.empty() && noun.back() != 's') noun += 's';
   return std::to_string(chosen) + " of " + std::to_string(selected_.size()) + " " + noun + " selected";
 }

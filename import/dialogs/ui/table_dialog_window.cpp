@@ -16,6 +16,7 @@
 #include "gui/dialogs/modal_window.h"
 #include "import/transfer/dataset_wrappers.h"
 #include "import/transfer/transfer_spec.h"
+#include "platform/text/ascii_case.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/timer_set.h"
 #include "platform/ui/ui_port.h"
@@ -77,7 +78,7 @@ std::string libraryErrorText() {
   int length = 0;
   (void)DsGetErrMsg(buffer, sizeof buffer, &length);
   std::string text(buffer);
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = textchars::asciiUpper(text[0]);
   if (text.size() > kStatusLimit) text = text.substr(0, kStatusLimit - 3) + "...";
   return text;
 }

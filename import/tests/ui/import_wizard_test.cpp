@@ -842,5 +842,56 @@ TEST_F(InteractiveOpen, WfopenOfATextFileImportsTheWizardsTable) {
   std::filesystem::remove_all(folder);
 }
 
+// Finish on the wizard's first page reads a panel as a program's WFOPEN
+// reads it: one structure for both doors, 20 units of the years 2001 to
+// 2015, not an annual page of 300 years.
+TEST_F(InteractiveOpen, FinishOnTheFirstPageReadsAPanelAsAProgramDoes) {
+  const bool programBefore = commandProcessorState().programRunning;
+  const size_t openBefore = openWorkbooks().size();
+  const std::filesystem::path folder = testing::testRunDirectory() / "wizard_panel";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream out(folder / "panel.csv");
+    out << "id,year,x\n";
+    for (int32_t unit = 1; unit <= 20; ++unit)
+      for (int32_t year = 2001; year <= 2015; ++year) out << unit << ',' << year << ',' << unit * 100 + year - 2000 << '\n';
+  }
+  const std::string command = "wfopen \"" + (folder / "panel.csv").string() + "\"";
+  const auto structureOf = [](workfile& page) {
+    vstring others, date;
+    page.structure().idSeriesNames(others, date);
+    return std::to_string(page.obsCount()) + " " + (page.isPanel() ? "panel " : "") + std::string(others.view()) +
+           " " + std::string(date.view());
+  };
+  commandProcessorState().programRunning = true;
+  ASSERT_EQ(testing::runCommandLine(command), 0);
+  const std::string programs = structureOf(*activePage());
+  closeWorkbook(openWorkbooks().back());
+  EXPECT_EQ(programs, "300 panel ID DATEID");
+
+  commandProcessorState().programRunning = false;
+  bool sawWizard = false;
+  previousRunner_ = gui::installModalRunner([&](gui::ModalWindow& w) -> int32_t {
+    auto* sheet = dynamic_cast<AsciiReadDialog*>(&w);
+    if (sheet == nullptr) {
+      w.initialise();
+      messages_.push_back(w.describe());
+      return 1;
+    }
+    sawWizard = true;
+    QTimer::singleShot(0, sheet, [sheet] { click(*sheet, gui::kWizardFinishId); });
+    return sheet->exec();
+  });
+  const int32_t code = testing::runCommandLine(command);
+  commandProcessorState().programRunning = programBefore;
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(sawWizard);
+  ASSERT_EQ(openWorkbooks().size(), openBefore + 1);
+  EXPECT_EQ(structureOf(*activePage()), programs) << "the window's reading is the program's";
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  while (openWorkbooks().size() > openBefore) closeWorkbook(openWorkbooks().back());
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tamrix

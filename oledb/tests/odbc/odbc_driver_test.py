@@ -79,7 +79,7 @@ def run_pyodbc(connection):
 
 # The SQL types of the result sets and the Python types pyodbc gives them.
 PYTHON_TYPES = {8: float, 91: datetime.date, 12: str, 4: int, 5: int}
-TYPE_NAMES = {8: "DOUBLE", 91: "DATE", 12: "VARCHAR", 4: "INTEGER", 5: "SMALLINT"}
+TYPE_NAMES = {8: "DOUBLE", 91: "DATE", 92: "TIME", 93: "TIMESTAMP", 12: "VARCHAR", 4: "INTEGER", 5: "SMALLINT"}
 
 
 def run_catalogue(connection, folder):
@@ -126,6 +126,20 @@ def run_catalogue(connection, folder):
     check([r.column_name for r in cursor.columns(table="m", column="c_")] == ["C1", "C2", "C3"],
           "a column pattern selects the matrix's columns")
     check([r.column_name for r in cursor.columns(table="gdp", column="@%")] == ["@date"], "the date column by pattern")
+    # SQLGetTypeInfo lists every type SQLColumns reports, by its code, and
+    # one type when asked for one.
+    types = [tuple(r) for r in cursor.getTypeInfo()]
+    check([t[:2] for t in types] == [("INTEGER", 4), ("SMALLINT", 5), ("DOUBLE", 8), ("VARCHAR", 12), ("DATE", 91),
+                                     ("TIME", 92), ("TIMESTAMP", 93)], "the types: %s" % types)
+    check({r.data_type for r in everything} <= {t[1] for t in types}, "a type SQLColumns reports is not listed")
+    check({t[0]: t[1] for t in types} == {TYPE_NAMES[t[1]]: t[1] for t in types}, "type names as SQLColumns'")
+    double = [tuple(r) for r in cursor.getTypeInfo(pyodbc.SQL_DOUBLE)]
+    check(double == [("DOUBLE", 8, 15, None, None, None, 1, 0, 0, 0, 0, 0, None, None, None, 8, None, 10, None)],
+          "the double type in full: %s" % double)
+    dated = [tuple(r) for r in cursor.getTypeInfo(pyodbc.SQL_TYPE_DATE)]
+    check(dated == [("DATE", 91, 10, "'", "'", None, 1, 0, 0, None, 0, None, None, None, None, 9, 1, None, None)],
+          "the date type in full: %s" % dated)
+    check(cursor.getTypeInfo(pyodbc.SQL_WVARCHAR).fetchall() == [], "a type the driver never describes")
     db.close()
     out = isql(connection, "help gdp\nhelp nosuch\n", folder)
     check("||gdp|@date|91|DATE|10|6|||1|||9|1||1|YES\n||gdp|gdp|8|DOUBLE|15|8|15|10|1|||8|||2|YES\n"

@@ -43,6 +43,8 @@ TEST_F(DiscreteDistributions, KnownValues) {
   EXPECT_EQ(negBinomialProbability(0, 3, 1), 1.0);
   EXPECT_EQ(negBinomialProbability(2, 3, 1), 0.0);
   EXPECT_EQ(negBinomialQuantile(0.5, 1, 1), 0.0);
+  EXPECT_EQ(poissonQuantile(0, 3), 0.0);
+  EXPECT_EQ(negBinomialQuantile(0, 2, 0.3), 0.0);
   EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
@@ -52,10 +54,10 @@ TEST_F(DiscreteDistributions, InvalidArgumentsRaiseTheirErrors) {
     std::function<double()> call;
     int32_t code;
   } cases[] = {
-      {"poissonQuantile(0, 3)", [] { return poissonQuantile(0, 3); }, 60},
-      {"poissonQuantile(1, 3)", [] { return poissonQuantile(1, 3); }, 60},
+      // An infinite quantile is NA without an error.
+      {"poissonQuantile(1, 3)", [] { return poissonQuantile(1, 3); }, 0},
       {"negBinomialQuantile(0.5, 2, 0)", [] { return negBinomialQuantile(0.5, 2, 0); }, 60},
-      {"negBinomialQuantile(1, 2, 0.3)", [] { return negBinomialQuantile(1, 2, 0.3); }, 60},
+      {"negBinomialQuantile(1, 2, 0.3)", [] { return negBinomialQuantile(1, 2, 0.3); }, 0},
       {"negBinomialProbability(1, 2, 0)", [] { return negBinomialProbability(1, 2, 0); }, 605},
       {"negBinomialCdf(1, 2, 0)", [] { return negBinomialCdf(1, 2, 0); }, 605},
       {"binomialCdf(1, 4.5, 0.3)", [] { return binomialCdf(1, 4.5, 0.3); }, 606},

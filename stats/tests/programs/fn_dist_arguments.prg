@@ -75,7 +75,8 @@ call fails("scalar z = @cchisq(1, -2)", "Positive or non-negative argument to fu
 call fails("series zs = @dgamma(1, 2, 0)", "Positive or non-negative argument to function expected")
 call fails("scalar z = @qpoisson(0.5, -1)", "Positive or non-negative argument to function expected")
 call fails("scalar z = @cunif(0.5, 1, 0)", "Upper limit parameter must exceed lower limit parameter")
-call fails("scalar z = @qexp(1, 2)", "Overflow")
+' an infinite quantile is NA without an error (fn_quantile_ends.prg has them all)
+call givesna("@qexp(1, 2)")
 ' a correlation outside -1 to 1 has no distribution: NA without an error
 call givesna("@cbvnorm(0, 0, 1.5)")
 call givesna("@dbvnorm(0, 0, -1)")

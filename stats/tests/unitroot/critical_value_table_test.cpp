@@ -1,11 +1,14 @@
 // The coefficient file's reader on files written here byte by byte: the
 // offset table against the block widths it implies, a block read back, and
-// the refusals of bad codes, damaged files and a missing file.
+// the refusals of bad codes, damaged files and a missing file; and the
+// program's own file against the published table it is written from.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +139,63 @@ TEST(CriticalValueTable, ReadsTheProgramFoldersFile) {
   EXPECT_EQ(readCriticalValueTable(1, 2, 2, block), -1);
   EXPECT_EQ(currentThreadErrorCode(), 47);
   threadErrorClear();
+}
+
+// The program's file holds MacKinnon's published coefficients as the
+// committed table gives them (tools/make_urctab.py writes the one from the
+// other): every header pair, block header and row.
+TEST(CriticalValueTable, TheProgramsFileHoldsThePublishedCoefficients) {
+  SettingsScope keep;
+  globalSettings().programFolder = std::string(tamrixTestSourceRoot()) + "/stats/unitroot/data";
+  std::ifstream in(std::string(tamrixTestSourceRoot()) + "/stats/unitroot/data/mackinnon_1996.tab");
+  ASSERT_TRUE(in.is_open());
+  std::vector<std::vector<double>> probs;
+  struct Block {
+    int32_t ints[4];
+    std::vector<std::vector<double>> rows;
+  };
+  std::vector<Block> blocks;
+  std::string line;
+  bool inProbs = false;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (line == "probs" || line.rfind("urc ", 0) == 0) {
+      inProbs = line == "probs";
+      continue;
+    }
+    std::istringstream fields(line);
+    if (std::isalpha(static_cast<unsigned char>(line[0]))) {
+      std::string name;
+      Block b{};
+      fields >> name >> b.ints[0] >> b.ints[1] >> b.ints[2] >> b.ints[3];
+      blocks.push_back(b);
+      continue;
+    }
+    std::vector<double> row;
+    for (double v; fields >> v;) row.push_back(v);
+    (inProbs ? probs : blocks.back().rows).push_back(row);
+  }
+  ASSERT_EQ(probs.size(), static_cast<size_t>(kCriticalValueRows));
+  ASSERT_EQ(blocks.size(), static_cast<size_t>(kCriticalValueBlocks));
+  CriticalValueBlock block;
+  for (int32_t b = 0; b < kCriticalValueBlocks; ++b) {
+    SCOPED_TRACE(b);
+    ASSERT_EQ(readCriticalValueTable(b / 8 + 1, (b / 4) % 2 + 1, b % 4 + 1, block), 0);
+    EXPECT_EQ(block.header1, blocks[b].ints[0]);
+    EXPECT_EQ(block.header2, blocks[b].ints[1]);
+    EXPECT_EQ(block.modelCode, blocks[b].ints[2]);
+    EXPECT_EQ(block.minSampleSize, blocks[b].ints[3]);
+    const int32_t m = criticalValueCoefficientCount(block.modelCode);
+    ASSERT_EQ(blocks[b].rows.size(), static_cast<size_t>(kCriticalValueRows));
+    for (int32_t r = 0; r < kCriticalValueRows; ++r) {
+      const std::vector<double>& row = blocks[b].rows[r];
+      ASSERT_EQ(row.size(), static_cast<size_t>(m + 1));
+      for (int32_t j = 0; j < m; ++j) EXPECT_EQ(block.coefficients[r * m + j], row[j]);
+      EXPECT_EQ(block.extra[r], row[m]);
+      EXPECT_EQ(block.firstColumn[r], probs[r][0]);
+      EXPECT_EQ(block.secondColumn[r], probs[r][1]);
+    }
+  }
 }
 
 }  // namespace

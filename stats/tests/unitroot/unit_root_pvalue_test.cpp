@@ -1,13 +1,18 @@
-// Dickey-Fuller p-values and critical values from the committed coefficient
-// file against the published tables: the asymptotic and T = 100 rows of the
-// t and normalized-bias statistics (Fuller 1976; MacKinnon 1991, 1996) and
-// the asymptotic Engle-Granger rows for two to six series. The file is a
-// simulation (its generator states the accuracy), so they agree within its
-// error, not to the printed digits.
+// Dickey-Fuller and Engle-Granger p-values and critical values from the
+// committed coefficient file (MacKinnon's published response surfaces)
+// against MacKinnon's own evaluation routines run on the same coefficients
+// (data/make_mackinnon_reference.R): one to twelve series, every set of
+// deterministic terms, both statistics, T = 25, 60, 141, 500 and the
+// asymptotic surface, statistics across the distribution and beyond the
+// ends of its grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
@@ -24,40 +29,39 @@ class UnitRootPValue : public ::testing::Test {
   SettingsScope keep_;
 };
 
-TEST_F(UnitRootPValue, CriticalValuesMatchThePublishedTables) {
-  struct Case {
-    const char* name;
-    int32_t n;
-    int32_t exogenous;
-    bool tStat;
-    int32_t t;
-    double expected[3];  // 1%, 5%, 10%
-    double tolerance;
-  };
-  const Case cases[] = {
-      {"t, none, asymptotic", 1, 0, true, 100000, {-2.56, -1.94, -1.62}, 0.04},
-      {"t, constant, asymptotic", 1, 1, true, 100000, {-3.43, -2.86, -2.57}, 0.04},
-      {"t, trend, asymptotic", 1, 2, true, 100000, {-3.96, -3.41, -3.13}, 0.04},
-      {"t, quadratic trend, asymptotic", 1, 3, true, 100000, {-4.37, -3.83, -3.55}, 0.05},
-      {"t, constant, T = 100", 1, 1, true, 100, {-3.51, -2.89, -2.58}, 0.04},
-      {"t, trend, T = 100", 1, 2, true, 100, {-4.04, -3.45, -3.15}, 0.04},
-      {"z, none, asymptotic", 1, 0, false, 100000, {-13.8, -8.1, -5.7}, 0.5},
-      {"z, constant, asymptotic", 1, 1, false, 100000, {-20.7, -14.1, -11.3}, 0.6},
-      {"z, trend, asymptotic", 1, 2, false, 100000, {-29.5, -21.8, -18.3}, 0.8},
-      {"two series, constant", 2, 1, true, 100000, {-3.90, -3.34, -3.04}, 0.05},
-      {"two series, trend", 2, 2, true, 100000, {-4.32, -3.78, -3.50}, 0.05},
-      {"four series, constant", 4, 1, true, 100000, {-4.64, -4.10, -3.81}, 0.06},
-      {"six series, constant", 6, 1, true, 100000, {-5.25, -4.72, -4.43}, 0.07},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const double levels[3] = {0.01, 0.05, 0.10};
-    for (int32_t i = 0; i < 3; ++i) {
-      const double cv = unitRootPValue(levels[i], c.t, c.n, c.exogenous, c.tStat, false, nullptr);
-      EXPECT_NEAR(cv, c.expected[i], c.tolerance) << levels[i];
-      // The p-value of a critical value is its level.
-      EXPECT_NEAR(unitRootPValue(cv, c.t, c.n, c.exogenous, c.tStat, true, nullptr), levels[i], 2e-3);
-    }
+struct ReferenceRow {
+  int32_t n, s, d, t, request;
+  double value, answer;
+};
+
+std::vector<ReferenceRow> readReference() {
+  std::ifstream in(std::string(TAMRIX_TEST_DATA_DIR) + "/mackinnon_1996_reference.csv");
+  std::vector<ReferenceRow> rows;
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::replace(line.begin(), line.end(), ',', ' ');
+    std::istringstream fields(line);
+    ReferenceRow r{};
+    if (fields >> r.n >> r.s >> r.d >> r.t >> r.request >> r.value >> r.answer) rows.push_back(r);
+  }
+  return rows;
+}
+
+TEST_F(UnitRootPValue, AgreesWithMacKinnonsRoutinesOnHisSurfaces) {
+  const std::vector<ReferenceRow> rows = readReference();
+  ASSERT_EQ(rows.size(), 2800u);
+  for (const ReferenceRow& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "n " << r.n << ", s " << r.s << ", d " << r.d << ", T " << r.t
+                                      << (r.request == 1 ? ", level " : ", statistic ") << r.value);
+    const double got = unitRootPValue(r.value, r.t, r.n, r.d - 1, r.s == 1, r.request == 2, nullptr);
+    // Critical values print to seven digits, p-values to four decimals. His
+    // routines fit the local polynomial in powers of the statistic itself,
+    // whose normal equations lose up to about 2e-5 of a p-value in the
+    // middle of the distribution; ours, in a centred and scaled variable, do
+    // not, and elsewhere the two agree to about 1e-9.
+    const double tolerance = r.request == 1 ? 1e-8 * std::fabs(r.answer) : 3e-5;
+    EXPECT_NEAR(got, r.answer, tolerance);
   }
   EXPECT_FALSE(threadErrorPending());
 }

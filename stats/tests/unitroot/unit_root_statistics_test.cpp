@@ -33,15 +33,15 @@ TEST(UnitRootStatistics, PhillipsPerronKpssErsAndNgPerronByHand) {
   ASSERT_TRUE(ersStatistic(30.0, 0.9, 20.0, 4.0, p));
   EXPECT_DOUBLE_EQ(p, 3.0);
 
-  // kappa = 50 / 10^2 = 0.5, yT^2 = 4, T = 11, f0 = 0.5.
+  // kappa = 50 / 10^2 = 0.5, yT^2 = 4, T = 11 (N = 10 in every term), f0 = 0.5.
   NgPerronStatistics np;
   ASSERT_TRUE(ngPerronStatistics(50.0, 2.0, 11, 0.5, -7.0, 1, np));
-  EXPECT_NEAR(np.mpt, (49.0 * 0.5 + 7.0 * 4.0 / 11.0) / 0.5, 1e-12);
+  EXPECT_NEAR(np.mpt, (49.0 * 0.5 + 7.0 * 4.0 / 10.0) / 0.5, 1e-12);
   EXPECT_NEAR(np.mza, (0.4 - 0.5) / 1.0, 1e-12);
   EXPECT_NEAR(np.msb, 1.0, 1e-12);
   EXPECT_NEAR(np.mzt, -0.1, 1e-12);
   ASSERT_TRUE(ngPerronStatistics(50.0, 2.0, 11, 0.5, -13.5, 2, np));
-  EXPECT_NEAR(np.mpt, (182.25 * 0.5 + 14.5 * 4.0 / 11.0) / 0.5, 1e-12);
+  EXPECT_NEAR(np.mpt, (182.25 * 0.5 + 14.5 * 4.0 / 10.0) / 0.5, 1e-12);
   EXPECT_DOUBLE_EQ(defaultCBar(1), -7.0);
   EXPECT_DOUBLE_EQ(defaultCBar(2), -13.5);
 }

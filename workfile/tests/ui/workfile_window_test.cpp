@@ -540,8 +540,10 @@ TEST_F(WorkfileWindowTest, DroppedDataIsOfferedUnderALiveDropsName) {
   TWFWindow* window = open();
   ASSERT_NE(window, nullptr);
   TWFWindowSub& pane = *window->listPane();
+  // Years, which date the rows in the annual page (a first column 1, 3
+  // would be observation numbers, which no dated page can place).
   QMimeData data;
-  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  data.setData("text/csv", QByteArray("aa,bb\n1991,2\n1992,4\n"));
   EXPECT_EQ(pane.dragOverData(&data, 40, 60), kDropCopy);
   QMimeData picture;
   picture.setData("image/png", QByteArray("\x89PNG"));
@@ -829,8 +831,10 @@ TEST_F(WorkfileWindowTest, DroppedDataOverATabGoesToThatPageOrANewOne) {
   const int32_t y = tabRowY(pane);
   ASSERT_GE(y, 0);
   const auto tabX = [&](int32_t tab) { return tabPointX(pane, tab, y); };
+  // Years, which date the rows in the annual page (a first column 1, 3
+  // would be observation numbers, which no dated page can place).
   QMimeData data;
-  data.setData("text/csv", QByteArray("aa,bb\n1,2\n3,4\n"));
+  data.setData("text/csv", QByteArray("aa,bb\n1991,2\n1992,4\n"));
   const int32_t second = tabX(1);
   ASSERT_GE(second, 0);
   int32_t effect = 0;
