@@ -300,7 +300,16 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
 void GraphLine::finishColumn() {
   if (!columnDrawn_ || (reachedLow_ >= columnLow_ && reachedHigh_ <= columnHigh_)) return;
   // A vertical stroke covers what the segments within the column would.
-  if (drawLine_ && context_.drawingEnabled()) stroke(curX_, reachedLow_, curX_, reachedHigh_);
+  // Reached on one side only, it goes from the drawn end outwards, as the
+  // path went (a frame's edge keeps its direction).
+  if (drawLine_ && context_.drawingEnabled()) {
+    if (reachedHigh_ <= columnHigh_)
+      stroke(curX_, columnLow_, curX_, reachedLow_);
+    else if (reachedLow_ >= columnLow_)
+      stroke(curX_, columnHigh_, curX_, reachedHigh_);
+    else
+      stroke(curX_, reachedLow_, curX_, reachedHigh_);
+  }
   columnLow_ = reachedLow_;
   columnHigh_ = reachedHigh_;
 }

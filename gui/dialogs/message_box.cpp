@@ -153,7 +153,7 @@ draw::FontSpec messageFont() {
   return font;
 }
 
-void registerMessageBoxTemplates() { (void)templateOfStyle("MSG_EXCLAMATION"); }
+void registerMessageBoxTemplatesForTest() { (void)templateOfStyle("MSG_EXCLAMATION"); }
 
 MessageBoxDialog::MessageBoxDialog(QWidget* owner, std::string_view style, std::string_view text, bool boxed)
     : DialogWindow(templateOfStyle(style), owner), text_(text), boxed_(boxed) {

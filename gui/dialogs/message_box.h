@@ -48,7 +48,7 @@ draw::FontSpec messageFont();
 
 // Registers the template of every message style, as the first box does;
 // for checks that look at every template.
-void registerMessageBoxTemplates();
+void registerMessageBoxTemplatesForTest();
 
 // Shows a box in a style over `owner` (null: the main frame) through
 // runModalDialog and answers the button pressed; Cancel unseen while an

@@ -81,7 +81,7 @@ class DialogNames : public ::testing::Test {
     // and the program's.
     gui::installUserDialogs();
     installProgramDialogs();
-    gui::registerMessageBoxTemplates();
+    gui::registerMessageBoxTemplatesForTest();
   }
   void TearDown() override { frame_.reset(); }
 

@@ -116,7 +116,7 @@ class TemplateLayoutTest : public ::testing::Test {
 };
 
 TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
-  gui::registerMessageBoxTemplates();
+  gui::registerMessageBoxTemplatesForTest();
   const std::vector<const gui::DialogTemplate*> all = gui::registeredDialogTemplates();
   ASSERT_GT(all.size(), 100u) << "the program's templates are registered when its frame is made";
   std::vector<std::string> faults;
