@@ -158,7 +158,7 @@ class DBIOSpecification : public IOSpecification {
   // Tells the open database objects of this database that the object was
   // stored: each adds or replaces its directory entry under the name the
   // engine last wrote. Nothing for a null object or with an error pending.
-  void announceStored(const nobject* stored);
+  void announceStored(const object* stored) override;
 
   // Refreshes a database window; nothing here.
   virtual void contentsChanged() {}

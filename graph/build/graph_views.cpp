@@ -99,7 +99,9 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   // Fitted elements are drawn over the points of a scatter.
   if (kind == 0x10000 && !threadErrorPending()) {
     if (auto* fits = dynamic_cast<StatGraphLayerList*>(options)) {
-      int32_t lineCounter = 1;
+      // The fits take the styles after the series', so that a fit is never
+      // drawn in its points' colour.
+      int32_t lineCounter = std::max(1, seriesCount(list));
       int32_t fillCounter = 0;
       auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
       (void)fits->addToGraph(g, lineCounter, fillCounter, source, smpl, -1, -1, g.parentGraph() != nullptr ? 2 : 3,
