@@ -642,7 +642,7 @@ void Graph::runTypeChange(int32_t code, std::span<const vstring> options) {
       const char l = letter[0];
       m->setDualScaleMode(l == 'D' || l == 'X' ? l : 'A');
       if (l == 'N') {
-        const int32_t axis = (a->types[0].subKind & 0x800000) != 0 ? 2 : 0;
+        const int32_t axis = (a->types[0].subKind & grsubkind::kRotated) != 0 ? 2 : 0;
         a->axes[axis].scaleKind = 3;
       }
       // A mixed type that the letters made stays unstacked.
