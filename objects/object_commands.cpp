@@ -10,6 +10,7 @@
 #include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/label_record.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -182,7 +183,9 @@ void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
 
 viewObject* nobject::makeView(int32_t code, int32_t flags) {
   hold();
+  ++runningReceiver_;
   viewObject* view = runView(code, flags);
+  --runningReceiver_;
   dropHolder();
   return view;
 }
@@ -193,7 +196,14 @@ viewObject* nobject::runCommand(int32_t code, std::span<const vstring> options, 
   // A procedure may run commands of other objects: the outer state comes back after.
   const bool outer = reachedDefaultProc;
   reachedDefaultProc = false;
-  viewObject* view = runProc(code, options, arguments);
+  ++runningReceiver_;
+  viewObject* view = nullptr;
+  {
+    // A procedure that fails leaves no output of its own behind.
+    const MadeObjectsScope outputs;
+    view = runProc(code, options, arguments);
+  }
+  --runningReceiver_;
   if (handled != nullptr) *handled = !reachedDefaultProc;
   reachedDefaultProc = outer;
   dropHolder();

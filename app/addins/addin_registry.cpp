@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -185,9 +186,10 @@ void AddinRegistry::load() {
 
 bool AddinRegistry::save() {
   if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
-  vstring name;
-  name.assignView(iniPath_);
-  threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), name);
+  // The file is there or its folder is: the write failed, for the reason
+  // the system gives (a full disk among them), as every writer names it.
+  const int error = errno;
+  threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), fileWithSystemReason(iniPath_, error));
   showThreadError();
   return false;
 }

@@ -57,6 +57,10 @@ TEST(CodePage, ProgramTextKeepsWhatTheCodePageLacks) {
   }
   EXPECT_EQ(utf8OfProgramText("caf\xE9\n\xD0\x9B\xD0\xB8\ncaf\xE9"), "caf\xC3\xA9\n\xD0\x9B\xD0\xB8\ncaf\xC3\xA9")
       << "a program's lines, each in its own form";
+  EXPECT_EQ(joinProgramTexts("caf\xE9", "\xE6\x97\xA5"), "caf\xC3\xA9\xE6\x97\xA5") << "one form after a join";
+  EXPECT_EQ(joinProgramTexts("\xE6\x97\xA5", "caf\xE9"), "\xE6\x97\xA5" "caf\xC3\xA9");
+  EXPECT_EQ(joinProgramTexts("caf\xE9", "\xE8"), "caf\xE9\xE8") << "the code page's texts stay its bytes";
+  EXPECT_EQ(joinProgramTexts("\xE6\x97\xA5", "ok"), "\xE6\x97\xA5ok");
   EXPECT_FALSE(isUtf8ProgramText("caf\xE9"));
   EXPECT_FALSE(isUtf8ProgramText("plain"));
   EXPECT_TRUE(isUtf8ProgramText("\xCE\xA9"));

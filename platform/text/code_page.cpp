@@ -347,6 +347,18 @@ bool programTextsInOneForm(std::initializer_list<std::string*> texts) {
   return true;
 }
 
+std::string joinProgramTexts(std::string_view first, std::string_view second) {
+  std::string joined;
+  const bool firstUtf8 = isUtf8ProgramText(first);
+  const bool secondUtf8 = isUtf8ProgramText(second);
+  if (firstUtf8 == secondUtf8 || (firstUtf8 ? isAscii(second) : isAscii(first))) {
+    joined.reserve(first.size() + second.size());
+    return joined.append(first).append(second);
+  }
+  joined = firstUtf8 ? std::string(first) : cp1252ToUtf8(first);
+  return joined.append(secondUtf8 ? std::string(second) : cp1252ToUtf8(second));
+}
+
 namespace {
 
 std::string mappedCase(std::string_view text, bool upper) {

@@ -98,6 +98,10 @@ size_t programTextFind(std::string_view text, std::string_view part, size_t n);
 // back through programTextOfUtf8 when the result was true.
 bool programTextsInOneForm(std::initializer_list<std::string*> texts);
 
+// Two program texts joined: their bytes where both are Windows-1252, else
+// the UTF-8 of each, so that the join is one text in one form.
+std::string joinProgramTexts(std::string_view first, std::string_view second);
+
 // Upper and lower case of a program text: the code page's table byte by
 // byte for Windows-1252 text, each code point's own case partner (never the
 // user's locale) for UTF-8 text, which stays well-formed.

@@ -1,6 +1,7 @@
 #include "runtime/settings/settings_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -226,6 +227,7 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   bool stored = false;
+  errno = 0;
   if (!sectionName.empty() && !keyName.empty() && !path.empty()) {
     platform::IniFile file(path);
     // A file that exists but cannot be read is never overwritten.
@@ -237,8 +239,10 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
       }
     }
   }
+  // The system's reason (a full disk among them) follows the file's name.
   if (!stored)
-    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
+                            fileWithSystemReason(platform::utf8ToCp1252(path.string()), errno));
   return stored;
 }
 
