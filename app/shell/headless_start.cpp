@@ -25,12 +25,12 @@
 #include "lang/command/command_processor.h"
 #include "lang/eval/environment_functions.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/view_object.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "output/spool/print_destination.h"
 #include "output/spool/print_job_printer.h"
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "platform/sys/system_paths.h"
 #include "platform/text/code_page.h"
 #include "platform/ui/headless_backend.h"
@@ -39,9 +39,9 @@
 #include "runtime/settings/edition.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_store.h"
-#include "runtime/thread_error.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {

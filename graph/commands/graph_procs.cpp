@@ -20,7 +20,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "objects/keywords/graph_view_codes.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
