@@ -30,7 +30,7 @@ constexpr uint32_t kDosReadOnly = 0x01;
 
 using Descriptor = platform::UniqueFd;
 
-std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
+std::string systemPath(std::string_view path) { return platform::utf8OfProgramText(path); }
 
 std::string_view entryFileName(std::string_view entryName) {
   const size_t slash = entryName.find_last_of("/\\");

@@ -95,7 +95,7 @@ class BatchBackend final : public ui::UiBackend {
   }
   void beep() override {}
   void showNotice(std::string_view text) override {
-    const std::string line = programLinePrefix() + platform::cp1252ToUtf8(std::string(text)) + "\n";
+    const std::string line = programLinePrefix() + platform::utf8OfProgramText(std::string(text)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }

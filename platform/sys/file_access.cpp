@@ -22,7 +22,7 @@
 namespace tamrix::platform {
 namespace {
 
-std::string systemPath(std::string_view path) { return cp1252ToUtf8(path); }
+std::string systemPath(std::string_view path) { return utf8OfProgramText(path); }
 
 bool lockFile(std::FILE* file, int operation) {
   if (file == nullptr) return false;
@@ -290,7 +290,7 @@ bool FileReplacement::openSystem(const std::filesystem::path& target, Replacemen
   file_ = file;
   systemTarget_ = system;
   systemNew_ = partial;
-  path_ = utf8ToCp1252(systemNew_);
+  path_ = programTextOfUtf8(systemNew_);
   return true;
 }
 
@@ -412,7 +412,7 @@ bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
     DirectoryEntry e;
-    e.name = utf8ToCp1252(entry->d_name);
+    e.name = programTextOfUtf8(entry->d_name);
     e.isHidden = entry->d_name[0] == '.';
     struct stat info {};
     const std::string full = base + "/" + entry->d_name;
@@ -464,7 +464,7 @@ std::string currentDirectory() {
   std::string buffer(4096, '\0');
   if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return utf8ToCp1252(buffer);
+  return programTextOfUtf8(buffer);
 }
 
 bool setCurrentDirectory(std::string_view folder) { return chdir(systemPath(folder).c_str()) == 0; }
@@ -597,7 +597,7 @@ bool PrivateFolder::create(std::string_view base, std::string_view prefix) {
   while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
   pattern += "/" + std::string(prefix) + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return false;
-  path_ = utf8ToCp1252(pattern);
+  path_ = programTextOfUtf8(pattern);
   return true;
 }
 

@@ -245,6 +245,20 @@ std::string programTextOfUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string programTextOfUtf16(std::u16string_view utf16) {
+  std::string utf8;
+  utf8.reserve(utf16.size());
+  const auto* units = reinterpret_cast<const UChar*>(utf16.data());
+  const auto length = static_cast<int32_t>(utf16.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U16_NEXT(units, i, length, cp);
+    appendUtf8(utf8, U_IS_SURROGATE(cp) ? 0xFFFD : static_cast<char32_t>(cp));
+  }
+  return programTextOfUtf8(utf8);
+}
+
 bool isUtf8ProgramText(std::string_view text) { return !isAscii(text) && isUtf8(text); }
 
 std::string utf8OfProgramText(std::string_view text) {

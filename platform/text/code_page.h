@@ -51,6 +51,10 @@ bool isUtf8(std::string_view text, bool cutEndAllowed = false);
 // are returned as they stand.
 std::string programTextOfUtf8(std::string_view utf8);
 
+// The program's text of UTF-16 text from outside, by the same rule; an
+// unpaired surrogate becomes U+FFFD.
+std::string programTextOfUtf16(std::u16string_view utf16);
+
 // Whether a program text is kept as UTF-8: well-formed UTF-8 holding a byte
 // above 127. Any other text is Windows-1252.
 bool isUtf8ProgramText(std::string_view text);

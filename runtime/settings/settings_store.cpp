@@ -39,7 +39,7 @@ WorkfileExtensionQuery installedWorkfileQuery = nullptr;
 bool isMissing(std::string_view text) { return text == kMissingText; }
 bool isSet(std::string_view text) { return !text.empty() && !isMissing(text); }
 
-std::filesystem::path systemPath(std::string_view programPath) { return platform::cp1252ToUtf8(programPath); }
+std::filesystem::path systemPath(std::string_view programPath) { return platform::utf8OfProgramText(programPath); }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -242,7 +242,7 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
   // The system's reason (a full disk among them) follows the file's name.
   if (!stored)
     threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
-                            fileWithSystemReason(platform::utf8ToCp1252(path.string()), errno));
+                            fileWithSystemReason(platform::programTextOfUtf8(path.string()), errno));
   return stored;
 }
 
@@ -266,7 +266,7 @@ bool SettingsStore::writeScrambled(int32_t section, int32_t key, std::string_vie
   const std::optional<std::string> sealed = scrambleText(text);
   if (!sealed) {
     threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
-                            vstring(platform::utf8ToCp1252(filePath().string()).c_str()));
+                            vstring(platform::programTextOfUtf8(filePath().string()).c_str()));
     return false;
   }
   return writeText(section, key, sealed->c_str());
@@ -296,7 +296,7 @@ void SettingsStore::initFolders() {
   s.iniFolder = folderSetting("IniPath");
   if (s.iniFolder.empty()) {
     // Made with every missing folder above it.
-    const std::string standard = platform::utf8ToCp1252(platform::settingsFolder().string());
+    const std::string standard = platform::programTextOfUtf8(platform::settingsFolder().string());
     if (platform::makeFolders(standard)) s.iniFolder = standard;
   }
 

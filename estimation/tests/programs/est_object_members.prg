@@ -33,7 +33,7 @@ series w = 1 / gnp
 equation ew.ls(w=w) employed c gnp unemployed
 call within("weighted @rank", ew.@rank, 3, 0)
 ' The quasi-likelihood ratio test of the slopes is the one the output
-' prints: 2 (V0 - V) / (tau (1 - tau) s) and its chi-square tail.
+' shows, 2 (V0 - V) / (tau (1 - tau) s), with its chi-square tail.
 equation q1.qreg employed c gnp unemployed
 call within("qreg @objective", q1.@objective, ref_qreg_objective, 1e-8)
 call within("qreg @robjective", q1.@robjective, ref_qreg_robjective, 1e-10)
