@@ -23,7 +23,7 @@
 #include "app/shell/idle_turn.h"
 #include "app/startup/program_startup.h"
 #include "lang/command/command_processor.h"
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 #include "lang/program/program.h"
 #include "lang/program/program_run_context.h"
 #include "objects/view_object.h"

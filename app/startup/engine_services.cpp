@@ -110,7 +110,7 @@
 #include "lang/command/spool_declaration.h"
 #include "lang/command/store_fetch_commands.h"
 #include "lang/command/workfile_file_commands.h"
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/matrix_functions.h"
 #include "lang/eval/scalar_function_dispatch.h"

@@ -1,7 +1,7 @@
 // Workfile, page, file, version, program-state, data-member and dialog
 // @-functions of the command-language evaluator.
 
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 #include "lang/eval/function_support.h"
 
 #include <array>
