@@ -29,9 +29,9 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 
