@@ -26,7 +26,7 @@
 #include "lang/command/object_route.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"

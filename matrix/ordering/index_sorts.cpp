@@ -8,11 +8,11 @@
 #include <new>
 #include <utility>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/int_key_sort.h"
 #include "matrix/ordering/sort_kernels.h"
 #include "matrix/ordering/value_sort.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"

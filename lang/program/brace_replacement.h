@@ -46,8 +46,8 @@ void replaceProgramVariables(vstring& text);
 // sigil, the sigil with the first character alone. `end` is the offset past
 // what the variable takes (past the whole name when none is found); null
 // when none is found.
-const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at, size_t& end,
-                                       std::string& name);
+const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at,
+                                       size_t& end, std::string& name);
 // replaceProgramVariables of `text`, appended to `out` (`text` as it is when
 // no program runs); the limit counts what is appended. False on error 2121,
 // with `out` left part written.

@@ -5,7 +5,7 @@
 #include <cassert>
 
 #include "kernels/int_kernels.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 

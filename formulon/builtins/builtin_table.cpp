@@ -1,4 +1,4 @@
-#include "formulon/functions/builtin_table.h"
+#include "formulon/builtins/builtin_table.h"
 
 #include <cassert>
 #include <initializer_list>

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"

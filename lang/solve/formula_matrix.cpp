@@ -1,4 +1,4 @@
-#include "lang/rpn/formula_matrix.h"
+#include "lang/solve/formula_matrix.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,7 +57,8 @@ int32_t classifySymbol(const char* name, int32_t defaultClass) {
   const nobject* o = page->findObject(vstring(upper.c_str()), 0, false);
   if (o == nullptr) return defaultClass;
   const int32_t type = o->typeCode();
-  if (type == typecode::kLink) return o->valueKind() == typecode::kAlpha ? typecode::kAlpha : typecode::kSeries;
+  if (type == typecode::kLink)
+    return o->valueKind() == typecode::kAlpha ? typecode::kAlpha : typecode::kSeries;
   return type;
 }
 
@@ -73,7 +74,9 @@ int32_t formulaPriority(const vstring& text, MathSymTable table) {
 }
 
 FormulaMatrix::FormulaMatrix(int32_t rows, int32_t columns, int32_t ownerTag)
-    : ownerTag_(ownerTag), values_(std::make_unique<Matrix>()), formulas_(std::make_unique<RPNEquationList>()) {
+    : ownerTag_(ownerTag),
+      values_(std::make_unique<Matrix>()),
+      formulas_(std::make_unique<RPNEquationList>()) {
   formulaCell_.reserve(30);
   formulaPriority_.reserve(30);
   formulaOffset_.reserve(30);
@@ -226,7 +229,8 @@ int32_t FormulaMatrix::addFormula(const vstring& text, const Cell& c, int32_t pr
   return 1;
 }
 
-int32_t FormulaMatrix::addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority, int32_t offset) {
+int32_t FormulaMatrix::addFormulaUnset(const MathExprHandle& h, const Cell& c, int32_t priority,
+                                       int32_t offset) {
   if (h.isNull() || !unsetCell(c)) return 0;
   return addFormula(h.toText(true), c, priority, offset);
 }
@@ -333,7 +337,9 @@ int32_t FormulaMatrix::evaluateAtObservationSymmetric(int32_t t) { return evalua
 int32_t FormulaMatrix::evaluateOnceFormulas() { return evaluatePass(2, 0, false); }
 
 void FormulaMatrix::storeNumber(double x, int32_t i, int32_t j) { store(x, general(i, j)); }
-int32_t FormulaMatrix::setCellNumber(double x, int32_t i, int32_t j) { return setNumberInto(x, general(i, j)); }
+int32_t FormulaMatrix::setCellNumber(double x, int32_t i, int32_t j) {
+  return setNumberInto(x, general(i, j));
+}
 int32_t FormulaMatrix::setCellFromNumberText(const vstring& text, int32_t i, int32_t j) {
   return setFromNumberText(text, general(i, j));
 }
@@ -348,7 +354,9 @@ int32_t FormulaMatrix::setCellFromText(const vstring& text, int32_t i, int32_t j
                                        int32_t offset) {
   return setFromText(text, general(i, j), table, offset);
 }
-int32_t FormulaMatrix::replaceCellNumber(double x, int32_t i, int32_t j) { return replaceNumber(x, general(i, j)); }
+int32_t FormulaMatrix::replaceCellNumber(double x, int32_t i, int32_t j) {
+  return replaceNumber(x, general(i, j));
+}
 int32_t FormulaMatrix::setNumber(double x, int32_t i, int32_t j) {
   return cellKind(i, j) == kUnset ? setCellNumber(x, i, j) : replaceCellNumber(x, i, j);
 }
@@ -373,11 +381,12 @@ int32_t FormulaMatrix::setCellNumberSymmetric(double x, int32_t i, int32_t j) {
 int32_t FormulaMatrix::setCellFromNumberTextSymmetric(const vstring& text, int32_t i, int32_t j) {
   return setFromNumberText(text, symmetric(i, j));
 }
-int32_t FormulaMatrix::addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
-                                               int32_t offset) {
+int32_t FormulaMatrix::addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j,
+                                               int32_t priority, int32_t offset) {
   return addFormulaUnset(h, symmetric(i, j), priority, offset);
 }
-int32_t FormulaMatrix::setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset) {
+int32_t FormulaMatrix::setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j,
+                                                   int32_t offset) {
   return setFromFormula(h, symmetric(i, j), offset);
 }
 int32_t FormulaMatrix::setCellFromTextIndexed(const vstring& text, int32_t i, int32_t j, MathSymTable table,
@@ -388,7 +397,8 @@ int32_t FormulaMatrix::replaceCellNumberSymmetric(double x, int32_t i, int32_t j
   return replaceNumber(x, symmetric(i, j));
 }
 int32_t FormulaMatrix::setNumberSymmetric(double x, int32_t i, int32_t j) {
-  return cellKindSymmetric(i, j) == kUnset ? setCellNumberSymmetric(x, i, j) : replaceCellNumberSymmetric(x, i, j);
+  return cellKindSymmetric(i, j) == kUnset ? setCellNumberSymmetric(x, i, j)
+                                           : replaceCellNumberSymmetric(x, i, j);
 }
 void FormulaMatrix::fillUnsetCellsSymmetric(double x) {
   for (int32_t j = 0; j < columns_; ++j) {
@@ -408,7 +418,8 @@ int32_t FormulaMatrix::setCellNumberAt(double x, int32_t k) { return setNumberIn
 int32_t FormulaMatrix::setCellFromNumberTextAt(const vstring& text, int32_t k) {
   return setFromNumberText(text, linear(k));
 }
-int32_t FormulaMatrix::addFormulaCellAt(const MathExprHandle& h, int32_t k, int32_t priority, int32_t offset) {
+int32_t FormulaMatrix::addFormulaCellAt(const MathExprHandle& h, int32_t k, int32_t priority,
+                                        int32_t offset) {
   return addFormulaUnset(h, linear(k), priority, offset);
 }
 int32_t FormulaMatrix::setCellFromFormulaAt(const MathExprHandle& h, int32_t k, int32_t offset) {
@@ -498,11 +509,12 @@ void FormulaMatrix::symbolicWalk(FormulaMatrix& target, const MathExprHandle& va
         threadErrorSetWithTexts(errorcode::kNonlinear, vstring("Specification "), vstring());
         return;
       }
-      MathExprHandle list = linearCoefficients ? cell.linearCoefficients(variables) : cell.derivative(variables);
+      MathExprHandle list =
+          linearCoefficients ? cell.linearCoefficients(variables) : cell.derivative(variables);
       const int32_t r = layout ? i + j * rows_ : j + i * columns_;
       int32_t m = 0;
-      for (MathExprHandle child = list.firstChild(); !child.isNull() && !child.isVoid() && m < target.columns_;
-           ++m) {
+      for (MathExprHandle child = list.firstChild();
+           !child.isNull() && !child.isVoid() && m < target.columns_; ++m) {
         (void)target.setCellFromFormula(child, r, m, 0);
         if (threadErrorPending() || !child.nextChild()) break;
       }
@@ -529,8 +541,7 @@ void FormulaMatrix::product(const FormulaMatrix& right, FormulaMatrix& target, M
       std::string sum = "0";
       for (int32_t k = 0; k < inner; ++k) {
         const std::string a = leftText(i, k);
-        const std::string b(
-            (transposeRight ? right.cellText(j, k) : right.cellText(k, j)).view());
+        const std::string b((transposeRight ? right.cellText(j, k) : right.cellText(k, j)).view());
         if (a == "0" || b == "0") continue;
         const std::string term = "+(" + a + ")*(" + b + ")";
         MathExprHandle h = MathExprHandle::create(table, term.c_str());
@@ -551,8 +562,8 @@ void FormulaMatrix::productInto(const FormulaMatrix& right, FormulaMatrix& targe
   product(right, target, table, transposeLeft, transposeRight, false);
 }
 
-void FormulaMatrix::productSymmetricInto(const FormulaMatrix& right, FormulaMatrix& target, MathSymTable table,
-                                         bool transposeRight) const {
+void FormulaMatrix::productSymmetricInto(const FormulaMatrix& right, FormulaMatrix& target,
+                                         MathSymTable table, bool transposeRight) const {
   product(right, target, table, false, transposeRight, true);
 }
 
@@ -573,8 +584,8 @@ void FormulaMatrix::sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, 
   }
 }
 
-void FormulaMatrix::derivativeMatrix(FormulaMatrix& target, const MathExprHandle& variables, MathSymTable table,
-                                     bool layout) const {
+void FormulaMatrix::derivativeMatrix(FormulaMatrix& target, const MathExprHandle& variables,
+                                     MathSymTable table, bool layout) const {
   symbolicWalk(target, variables, table, layout, false);
 }
 
@@ -582,7 +593,6 @@ void FormulaMatrix::linearCoefficientMatrix(const MathExprHandle& variables, For
                                             MathSymTable table, bool layout) const {
   symbolicWalk(target, variables, table, layout, true);
 }
-
 
 vstring& FormulaMatrix::combinedSymbolText(int32_t filter, MathSymTable table, bool bareNames) const {
   // A pending error is set aside so the names can still be gathered, and

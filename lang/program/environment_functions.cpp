@@ -1,7 +1,7 @@
 // Workfile, page, file, version, program-state, data-member and dialog
 // @-functions of the command-language evaluator.
 
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 #include "lang/eval/function_support.h"
 
 #include <array>
@@ -25,8 +25,8 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
 #include "lang/program/program.h"
+#include "lang/program/program_run_context.h"
 #include "lang/program/run_commands.h"
-#include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/sample_range.h"
 #include "platform/ui/active_window.h"

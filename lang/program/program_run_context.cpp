@@ -1,13 +1,13 @@
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 
 #include <span>
 #include <string>
 
 #include "data/scalar/scalar.h"
-#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parser_engine.h"
+#include "lang/program/brace_replacement.h"
 #include "lang/program/program.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -177,10 +177,10 @@ ProgramSymbol* ProgramRunContext::findOrCreateSymbol(std::string_view name, int3
   ProgramSymbol* found = findVariable(key);
   // A name built from replacement variables whose expansion named nothing
   // is classified again: the variables may name an object now.
-  const bool openKind = found != nullptr && (found->kind == 0 || found->kind == symbol_kind::kUndefinedName ||
-                                             (found->kind == symbol_kind::kReplacementName &&
-                                              (found->expandedKind == 0 ||
-                                               found->expandedKind == symbol_kind::kUndefinedName)));
+  const bool openKind = found != nullptr &&
+                        (found->kind == 0 || found->kind == symbol_kind::kUndefinedName ||
+                         (found->kind == symbol_kind::kReplacementName &&
+                          (found->expandedKind == 0 || found->expandedKind == symbol_kind::kUndefinedName)));
   if (found != nullptr && !openKind) return found;
   int32_t expanded = 0;
   const int32_t actual = classifyProgramName(key, kind, found, &expanded);

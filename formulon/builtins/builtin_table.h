@@ -13,17 +13,6 @@ class FunctionEntry;
 class FunctionTable;
 class Parser;
 
-// Binding powers of the built-in operators, loosest first.
-inline constexpr int32_t kAssignPriority = 30;
-inline constexpr int32_t kOrPriority = 40;
-inline constexpr int32_t kAndPriority = 50;
-inline constexpr int32_t kComparisonPriority = 100;
-inline constexpr int32_t kSumPriority = 200;
-inline constexpr int32_t kProductPriority = 500;
-// The prefix signs; a negative constant prints as if it were one.
-inline constexpr int32_t kUnarySignPriority = 600;
-inline constexpr int32_t kPowerPriority = 700;
-
 // The entries that the library's rules, its parser and its exports apply.
 struct BuiltinEntries {
   FunctionEntry* list = nullptr;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/tests/view_test_support.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
@@ -18,7 +18,7 @@
 #include "matrix/views/int_vector.h"
 #include "matrix/views/object_views.h"
 #include "matrix/views/symm_matrix.h"
-#include "matrix/views/vector_constructors.h"
+#include "matrix/products/vector_constructors.h"
 #include "runtime/missing_value.h"
 
 namespace tamrix {

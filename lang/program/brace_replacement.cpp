@@ -1,11 +1,11 @@
-#include "lang/brace_replacement.h"
+#include "lang/program/brace_replacement.h"
 
 #include <string>
 #include <string_view>
 
 #include "data/scalar/scalar.h"
 #include "lang/program/program_internal.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "objects/page.h"
@@ -214,8 +214,8 @@ constexpr size_t kMostVariableNameCharacters = 30;
 
 }  // namespace
 
-const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at, size_t& end,
-                                       std::string& name) {
+const ProgramSymbol* programVariableAt(const ProgramRunContext& run, std::string_view t, size_t at,
+                                       size_t& end, std::string& name) {
   size_t j = at + 1;
   while (j < t.size() && j - at - 1 < kMostVariableNameCharacters && isVariableNameChar(t[j])) ++j;
   name = asciiUpperCopy(t.substr(at, j - at));

@@ -92,8 +92,10 @@ class FormulaMatrix {
   int32_t setCellNumberSymmetric(double x, int32_t i, int32_t j);
   int32_t setCellFromNumberTextSymmetric(const vstring& text, int32_t i, int32_t j);
   int32_t setCellFromFormulaSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t offset);
-  int32_t addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority, int32_t offset);
-  int32_t setCellFromTextIndexed(const vstring& text, int32_t i, int32_t j, MathSymTable table, int32_t offset);
+  int32_t addFormulaCellSymmetric(const MathExprHandle& h, int32_t i, int32_t j, int32_t priority,
+                                  int32_t offset);
+  int32_t setCellFromTextIndexed(const vstring& text, int32_t i, int32_t j, MathSymTable table,
+                                 int32_t offset);
   int32_t replaceCellNumberSymmetric(double x, int32_t i, int32_t j);
   int32_t setNumberSymmetric(double x, int32_t i, int32_t j);
   void fillUnsetCellsSymmetric(double x);
@@ -153,7 +155,8 @@ class FormulaMatrix {
                             bool transposeRight) const;
   // The symmetric target = A' x this x A (with the flag A x this x A'),
   // this matrix read in the symmetric form.
-  void sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, MathSymTable table, bool transposeFlag) const;
+  void sandwichInto(const FormulaMatrix& a, FormulaMatrix& target, MathSymTable table,
+                    bool transposeFlag) const;
   // The objects of type `filter` (0: any) that the formulas read, each once,
   // in canonical order and separated by blanks (bare names without a lag
   // with bareNames), parsed against table; a temporary string. Runs while

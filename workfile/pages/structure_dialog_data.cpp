@@ -1,4 +1,4 @@
-#include "workfile/structure/structure_dialog_data.h"
+#include "workfile/pages/structure_dialog_data.h"
 #include "runtime/error_codes.h"
 
 #include <algorithm>

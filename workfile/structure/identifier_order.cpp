@@ -1,4 +1,4 @@
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,10 +10,10 @@
 #include "matrix/ordering/indexed_comparator.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/missing_value.h"
+#include "runtime/thread_error.h"
 #include "tabulation/multi_key_sort.h"
 #include "tabulation/sorted_runs.h"
 #include "tabulation/text_column_source.h"
-#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {

@@ -1,4 +1,4 @@
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "lang/solve/scalar_root.h"
+#include "stats/optimization/scalar_root.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // call each, the small vector statistics, and the column-list builders and NA
 // screening of lagged object columns.
 
-#include "matrix/views/vector_constructors.h"
+#include "matrix/products/vector_constructors.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,10 +10,10 @@
 #include "kernels/blas/blas.h"
 #include "kernels/elementwise_kernels.h"
 #include "kernels/reduction_kernels.h"
-#include "matrix/ordering/bit_vector.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/products/cross_products.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
