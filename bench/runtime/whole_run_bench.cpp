@@ -45,6 +45,9 @@
 //     refits both regimes at every date, so its time grows with the square of
 //     the sample (about 30 s at 10^4 and 90 s at 2 x 10^4 on the build
 //     machine): it runs at 10^4 only.
+//   - a STORE of 1,000 series into a native database and a FETCH of them
+//     all, against Python's sqlite3 storing them in one transaction and
+//     reading them back.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -1060,3 +1063,65 @@ void BM_GlobalBreaksAgainstBreakpoints(benchmark::State& state) {
 BENCHMARK(BM_GlobalBreaksAgainstBreakpoints)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// A STORE of 1,000 series of 100 observations into a new native database
+// and a FETCH of them all into a fresh page, each timed by the program's
+// clock, against Python's sqlite3 storing the same values as blobs in one
+// transaction and reading them back one by one, in the same folder (a
+// script beside this file). The program fails when a fetched series differs
+// from the one stored; both sides give the sum of every value read, which
+// must agree.
+void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
+  constexpr int kSeries = 1000;
+  constexpr int kObservations = 100;
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string text =
+      "wfcreate(wf=z) u " + std::to_string(kObservations) + "\nfor !i = 1 to " + std::to_string(kSeries) +
+      "\n  series s!i = !i * 1000 + @trend\nnext\ndbcreate " + bank + "\ntic\nstore(d=" + bank +
+      ") s*\n!store = @toc\nwfcreate(wf=y) u " + std::to_string(kObservations) + "\ntic\nfetch(d=" + bank +
+      ") s*\n!fetch = @toc\n!total = 0\nfor !i = 1 to " + std::to_string(kSeries) +
+      "\n  series dif = s!i - (!i * 1000 + @trend)\n  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> " +
+      std::to_string(kObservations) + " then\n    seterr \"S\" + @str(!i) + \" came back changed\"\n  endif\n"
+      "  !total = !total + @sum(s!i)\nnext\nshell echo !store !fetch !total > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_store_fetch.prg", text);
+  const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
+                           folder.string() + " " + std::to_string(kSeries) + " " + std::to_string(kObservations) +
+                           " 2>/dev/null";
+  std::vector<double> store, fetch, peerStore, peerFetch;
+  bool peerRan = true;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> ours = clockedRun(program, clock, 3);
+    if (ours.empty()) {
+      state.SkipWithError("the store and fetch program failed");
+      return;
+    }
+    store.push_back(ours[0]);
+    fetch.push_back(ours[1]);
+    state.SetIterationTime(ours[0] + ours[1]);
+    if (!peerRan) continue;
+    const std::vector<double> theirs = tamrix::bench::printedNumbers(peer, 3);
+    peerRan = !theirs.empty() && theirs[1] > 0;
+    if (!peerRan) continue;
+    if (!(std::abs(theirs[2] - ours[2]) <= 1e-9 * std::abs(theirs[2]))) {
+      state.SkipWithError("the fetched values' sum differs from sqlite3's");
+      return;
+    }
+    peerStore.push_back(theirs[0]);
+    peerFetch.push_back(theirs[1]);
+  }
+  state.counters["store_s"] = median(store);
+  state.counters["fetch_s"] = median(fetch);
+  if (!peerRan || peerStore.empty()) {
+    std::fprintf(stderr, "sqlite3's store and fetch skipped: python3 is not installed or failed\n");
+    return;
+  }
+  state.counters["sqlite_store_s"] = median(peerStore);
+  state.counters["sqlite_fetch_s"] = median(peerFetch);
+  state.counters["store_over_sqlite"] = median(store) / median(peerStore);
+  state.counters["fetch_over_sqlite"] = median(fetch) / median(peerFetch);
+}
+BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
