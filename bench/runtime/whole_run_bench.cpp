@@ -47,7 +47,10 @@
 //     machine): it runs at 10^4 only.
 //   - a STORE of 1,000 series into a native database and a FETCH of them
 //     all, against Python's sqlite3 storing them in one transaction and
-//     reading them back.
+//     reading them back;
+//   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
+//     written-out fit with its Hessian, and the same model as a LOGL object
+//     on 2,000 observations against maxLik.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -1125,3 +1128,102 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
   state.counters["fetch_over_sqlite"] = median(fetch) / median(peerFetch);
 }
 BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A GARCH(1,1) series of n observations (mean 0.05, constant 0.1, ARCH 0.08,
+// GARCH 0.9, normal innovations from a fixed seed) written as a CSV file of
+// one column "y".
+std::filesystem::path garchData(int n) {
+  const std::filesystem::path path = scratchFolder() / ("tamrix_bench_garch_" + std::to_string(n) + ".csv");
+  std::mt19937_64 random(20270101);
+  const auto uniform = [&random] { return (static_cast<double>(random() >> 11) + 0.5) * 0x1.0p-53; };
+  std::ofstream out(path);
+  out << "y\n";
+  double h = 0.1 / (1.0 - 0.08 - 0.9);
+  double e = 0.0;
+  char text[32];
+  for (int t = 0; t < n; ++t) {
+    h = 0.1 + 0.08 * e * e + 0.9 * h;
+    const double z = std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * 3.141592653589793 * uniform());
+    e = std::sqrt(h) * z;
+    std::snprintf(text, sizeof text, "%.17g\n", 0.05 + e);
+    out << text;
+  }
+  return path;
+}
+
+// GARCH(1,1) with a constant mean at 10^5 observations, the estimation with
+// its covariance timed by the program's clock, against the same likelihood
+// (the backcast presample variance included) written out with numpy and
+// maximised by scipy with its Hessian for the covariance (a script beside
+// the estimation benchmarks). The log likelihoods must agree to 1e-9 and the
+// coefficients within a hundredth of a standard error.
+void BM_GarchAgainstScipy(benchmark::State& state) {
+  const std::filesystem::path data = garchData(100000);
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_garch.txt";
+  const std::string text = "wfopen " + data.string() +
+                           "\ntic\nequation e.arch(1,1) y c\n!t = @toc\n!ll = e.@logl\n"
+                           "!c1 = e.@coefs(1)\n!c2 = e.@coefs(2)\n!c3 = e.@coefs(3)\n!c4 = e.@coefs(4)\n"
+                           "!s1 = e.@stderrs(1)\n!s2 = e.@stderrs(2)\n!s3 = e.@stderrs(3)\n!s4 = e.@stderrs(4)\n"
+                           "shell echo !t !ll !c1 !c2 !c3 !c4 !s1 !s2 !s3 !s4 > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_garch.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/garch_scipy.py " + data.string() + " 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 10, peer, 10, "the GARCH program failed");
+  if (rounds.failed) return;
+  state.counters["garch_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "scipy's GARCH skipped: python3 or scipy is not installed, or it failed\n");
+    return;
+  }
+  const std::vector<double>& ours = rounds.oursLast;
+  const std::vector<double>& theirs = rounds.peerLast;
+  bool agree = std::abs(ours[1] - theirs[1]) <= 1e-9 * std::abs(theirs[1]);
+  for (size_t j = 2; j < 6; ++j) agree = agree && std::abs(ours[j] - theirs[j]) <= 0.01 * ours[j + 4];
+  if (!agree) {
+    state.SkipWithError("the GARCH likelihood or coefficients differ from scipy's");
+    return;
+  }
+  state.counters["scipy_s"] = median(rounds.peer);
+  state.counters["over_scipy"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_GarchAgainstScipy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The same model written as a LOGL object on 2,000 observations (e(1) = 0
+// and h(1) = 1 given, as the peer takes them), its ML estimation timed by
+// the program's clock, against maxLik's default Newton-Raphson on the same
+// likelihood from the same start (a script beside the estimation
+// benchmarks; skipped where R or maxLik is missing). The log likelihoods
+// must agree to 1e-8 and the coefficients to 1e-4.
+void BM_LoglGarchAgainstMaxLik(benchmark::State& state) {
+  const std::filesystem::path data = garchData(2000);
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_logl_garch.txt";
+  const std::string text =
+      "wfopen " + data.string() +
+      "\nseries e = 0\nseries h = 1\nsmpl 2 @last\nlogl gll\ngll.append @logl lf\ngll.append e = y - c(1)\n"
+      "gll.append h = c(2) + c(3)*e(-1)^2 + c(4)*h(-1)\n"
+      "gll.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(h) - 0.5*e^2/h\n"
+      "c(1) = 0.05\nc(2) = 0.1\nc(3) = 0.05\nc(4) = 0.85\ntic\ngll.ml\n!t = @toc\n!ll = gll.@logl\n"
+      "!c1 = gll.@coefs(1)\n!c2 = gll.@coefs(2)\n!c3 = gll.@coefs(3)\n!c4 = gll.@coefs(4)\n"
+      "shell echo !t !ll !c1 !c2 !c3 !c4 > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_logl_garch.prg", text);
+  const std::string peer = "Rscript --vanilla " TAMRIX_BENCH_DIR "/estimation/logl_garch_maxlik.R " + data.string() +
+                           " 1 0.05 0.1 0.05 0.85 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 6, peer, 6, "the LOGL GARCH program failed");
+  if (rounds.failed) return;
+  state.counters["logl_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "maxLik's GARCH skipped: R or maxLik is not installed, or it failed\n");
+    return;
+  }
+  const std::vector<double>& ours = rounds.oursLast;
+  const std::vector<double>& theirs = rounds.peerLast;
+  bool agree = std::abs(ours[1] - theirs[1]) <= 1e-8 * std::abs(theirs[1]);
+  for (size_t j = 2; j < 6; ++j) agree = agree && std::abs(ours[j] - theirs[j]) <= 1e-4 * std::abs(theirs[j]);
+  if (!agree) {
+    state.SkipWithError("the LOGL GARCH likelihood or coefficients differ from maxLik's");
+    return;
+  }
+  state.counters["maxlik_s"] = median(rounds.peer);
+  state.counters["over_maxlik"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
