@@ -50,7 +50,9 @@
 //     reading them back;
 //   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
 //     written-out fit with its Hessian, and the same model as a LOGL object
-//     on 2,000 observations against maxLik.
+//     on 2,000 observations against maxLik;
+//   - the first calls of the libraries loaded at their first call (LS, a PNG,
+//     an ODBC read, a STORE), each and all four against an empty run.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -1227,3 +1229,52 @@ void BM_LoglGarchAgainstMaxLik(benchmark::State& state) {
   state.counters["over_maxlik"] = median(rounds.ours) / median(rounds.peer);
 }
 BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// Runs whose first calls load the libraries kept for their first call, each
+// against an empty run in the same rounds: LS (the numeric library), a graph
+// saved as PNG (the drawing, picture and font libraries), an ODBC read of an
+// SQLite file (the driver manager and SQLite's driver), a STORE into a new
+// database (the database library) and all four in one run, which must cost
+// no more than the four apart. Each counter is the run's median less the
+// empty run's.
+void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_libraries";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path sqlite = folder / "days.db";
+  std::filesystem::copy_file(TAMRIX_BENCH_DIR "/../import/tests/programs/data/independent/first_days.db", sqlite,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string page = "wfcreate u 100\nseries x = @trend\n";
+  const std::string ls = "series y = 2*x + @sin(@trend)\nequation e.ls y c x\n";
+  const std::string png = "graph g.line x\ng.save(t=png) " + (folder / "g.png").string() + "\n";
+  const std::string odbc = "wfopen(type=odbc) \"DRIVER=libsqlite3odbc.so;Database=" + sqlite.string() + "\" days\n";
+  const std::string store = "dbcreate " + (folder / "bank").string() + "\nstore(d=" + (folder / "bank").string() + ") x\n";
+  const std::vector<std::pair<const char*, std::string>> runs = {
+      {"empty", "wfcreate u 100\n"}, {"ls", page + ls},        {"png", page + png},
+      {"odbc", page + odbc},         {"store", page + store}, {"all", page + ls + png + store + odbc}};
+  std::vector<std::filesystem::path> programs;
+  for (const auto& [name, text] : runs)
+    programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
+  std::vector<std::vector<double>> seconds(runs.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) std::filesystem::remove(folder / ("bank" + std::string(suffix)));
+      const ProcessCost run = runProcess(batchRun(programs[i]));
+      if (!run.succeeded) {
+        state.SkipWithError((std::string("the ") + runs[i].first + " run failed").c_str());
+        return;
+      }
+      seconds[i].push_back(run.wallSeconds);
+    }
+    state.SetIterationTime(seconds.back().back());
+  }
+  const double empty = median(seconds[0]);
+  state.counters["empty_ms"] = 1000.0 * empty;
+  double parts = 0.0;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    const double over = median(seconds[i]) - empty;
+    state.counters[std::string(runs[i].first) + "_over_empty_ms"] = 1000.0 * over;
+    if (i + 1 < runs.size()) parts += over;
+  }
+  state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+}
+BENCHMARK(BM_FirstCallsOfEachLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
