@@ -21,7 +21,8 @@
 //     same rounds; saving it against dd with conv=fsync; the
 //     peak memory of opening and of saving a workfile of 10 series of 10^7
 //     values against numpy holding the same numbers;
-//   - FMOLS at 10^5 observations against the same estimator in numpy;
+//   - FMOLS at 10^5 observations against the same estimator in numpy, and
+//     one fit of two regressors at the default bandwidth in a fresh process;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
@@ -1278,3 +1279,41 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
 }
 BENCHMARK(BM_FirstCallsOfEachLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
+
+// FMOLS as a user runs it: one fit, in a fresh process, of y on two
+// regressors (sums of sines) and a constant at 10^5 observations at the
+// default bandwidth (Newey-West's fixed rule, 19 here), its numeric library
+// loaded by the fit, against the same fit once in numpy at that bandwidth
+// (its import before its clock). The coefficients must agree.
+void BM_FmolsTwoRegressorsAgainstNumpy(benchmark::State& state) {
+  constexpr int kObservations = 100000;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols2.txt";
+  const std::string text = "wfcreate(wf=bench) u " + std::to_string(kObservations) +
+                           "\nseries x1 = 0\nseries x2 = 0\nsmpl 2 @last\nx1 = x1(-1) + @sin(1.234567 * @trend)\n"
+                           "x2 = x2(-1) + @cos(0.4321 * @trend) + 0.3 * @sin(2.1 * @trend)\nsmpl @all\n"
+                           "series y = 1 + 2 * x1 - x2 + @cos(0.7654321 * @trend)\n"
+                           "tic\nequation e.cointreg y x1 x2\n!t = @toc\n"
+                           "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\n!b3 = e.@coefs(3)\nshell echo !t !b1 !b2 !b3 > " +
+                           clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_fmols2.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kObservations) +
+                           " 19 2 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 4, peer, 4, "the FMOLS program failed");
+  if (rounds.failed) return;
+  state.counters["fmols_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
+    return;
+  }
+  for (size_t j = 1; j < 4; ++j) {
+    const double theirs = rounds.peerLast[j];
+    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
+      state.SkipWithError("the FMOLS coefficients differ from numpy's");
+      return;
+    }
+  }
+  state.counters["numpy_s"] = median(rounds.peer);
+  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_FmolsTwoRegressorsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
