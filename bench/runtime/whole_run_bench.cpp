@@ -52,6 +52,7 @@
 //   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
 //     written-out fit with its Hessian, and the same model as a LOGL object
 //     on 2,000 observations against maxLik;
+//   - SORT of 10^6 rows by two keys against R's order();
 //   - the first calls of the libraries loaded at their first call (LS, a PNG,
 //     an ODBC read, a STORE), each and all four against an empty run.
 // Each round runs ours and the peer one after the other; the figures are
@@ -1317,3 +1318,29 @@ void BM_FmolsTwoRegressorsAgainstNumpy(benchmark::State& state) {
   state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
 }
 BENCHMARK(BM_FmolsTwoRegressorsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// SORT of a page of 10^6 rows by two keys (1,000 values with ties, then a
+// uniform draw), timed by the program's clock, against R's order() on keys
+// of the same kind, alone and with both columns taken in its order (a
+// script beside this file). Each side checks that its rows came out in
+// order; a page left out of order fails the benchmark.
+void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sort.txt";
+  const std::string text =
+      "wfcreate(wf=s) u 1000000\nrndseed 5\nseries a = @floor(rnd * 1000)\nseries b = rnd\ntic\nsort a b\n"
+      "!t = @toc\nseries bad = (a < a(-1)) or (a = a(-1) and b < b(-1))\n!bad = @sum(bad)\n"
+      "if !bad <> 0 then\n  seterr \"the page is out of order\"\nendif\nshell echo !t > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_sort.prg", text);
+  const std::string peer = "Rscript --vanilla " TAMRIX_BENCH_DIR "/runtime/sort_order_r.R 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 1, peer, 3, "the SORT program failed");
+  if (rounds.failed) return;
+  state.counters["sort_s"] = median(rounds.ours);
+  if (rounds.peer.empty() || rounds.peerLast[2] != 1) {
+    std::fprintf(stderr, "R's order() skipped: Rscript is not installed, failed or left its rows unsorted\n");
+    return;
+  }
+  state.counters["r_order_s"] = median(rounds.peer);
+  state.counters["over_r_order"] = median(rounds.ours) / median(rounds.peer);
+  state.counters["r_order_and_reorder_s"] = rounds.peerLast[1];
+}
+BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
