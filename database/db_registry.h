@@ -79,9 +79,11 @@ struct DBRegistryEntry {
 bool sameDatabase(const DBRegistryEntry& a, const DBRegistryEntry& b);
 
 // The fixed character record through which the specification dialogs edit an
-// entry; sizes include the terminating zero.
+// entry; sizes include the terminating zero. The name holds the longest path
+// of this system (PATH_MAX), not the 260 characters of the Windows path: a
+// longer file name, cut to fit, would name another database.
 struct DatabaseSpecRecord {
-  char name[261] = {};
+  char name[4097] = {};
   char server[128] = {};
   char user[64] = {};
   char password[64] = {};

@@ -1,11 +1,13 @@
 #include "database/tx_database.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "database/db_engine_host.h"
@@ -267,8 +269,33 @@ int32_t txDatabase::reopenKeptHandle() {
   return h;
 }
 
+namespace {
+
+// The longest name of a file the file systems take (NAME_MAX).
+constexpr size_t kLongestFileName = 255;
+// The longest end a native database's files add to its name: the journal
+// of its changes (dbengine/store/rollback_journal.cpp), written beside it
+// while a command changes it.
+constexpr std::string_view kLongestNativeFileEnd = ".tdb~journal";
+
+// A native database whose journal's name would pass the longest file name is
+// refused before anything is made: made, it could never be written to.
+bool hasRoomForCompanionFiles(const DBRegistryEntry& entry) {
+  if (entry.format != TX_FORMAT_ID_NATIVE && entry.format != TX_FORMAT_ID_NATIVE_V6) return true;
+  std::string_view name(entry.name);
+  if (const size_t slash = name.find_last_of('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (name.size() >= 4 && asciiEqualsNoCase(name.substr(name.size() - 4), ".tdb")) name.remove_suffix(4);
+  if (name.size() + kLongestNativeFileEnd.size() <= kLongestFileName) return true;
+  threadErrorSetWithTexts(errorcode::kCannotCreateDatabase, vstring(),
+                          fileWithSystemReason(entry.name, ENAMETOOLONG));
+  return false;
+}
+
+}  // namespace
+
 bool txDatabase::create(DBRegistryEntry& entry, int32_t linkMode, std::string_view connection,
                         std::string_view password, std::string_view databank) {
+  if (!hasRoomForCompanionFiles(entry)) return false;
   DatabaseBusyScope busy;
   startDatabaseEngine();
   DBIOSpecification spec(entry, -1);

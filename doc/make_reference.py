@@ -37,7 +37,23 @@ it does`, repeatable), makes, errors (repeatable), example, see, and for
 functions arg (`arg name: what`), result, domain, na; for classes
 declare (the declaration words).
 
-usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--man FILE]
+Every example has its result checked: after `example:` come a `check:`
+(indented lines run after the example, with the checks of
+doc/_example_checks.prg: what the example made, with its values) and
+`prints:` lines (a text that a line of what the example prints holds; the
+example then runs with `pon`, so that its views print), or `unchecked:`
+with the reason when nothing a program can see shows the result (a window,
+the desktop). None shows on the page; the run fails, naming the example,
+when one has none of them.
+
+LIMITS. With --limits the run also writes, for each example of a command,
+word or class and for each @-function with numeric arguments, a program
+that takes the counts of its lines (the numbers on the lines that run its
+word, outside quotes and outside an assignment's expression, and the numeric
+options of its option lines) and the function's arguments in turn to every
+value of LIMIT_VALUES; the program suite runs them (Programs.limits.*).
+
+usage: make_reference.py --root SRC --out HELP_FOLDER [--examples DIR] [--limits DIR] [--man FILE]
        make_reference.py --root SRC --check
 """
 
@@ -86,7 +102,7 @@ HELP_PAGES = "Tamrix7Help"
 EXAMPLE_DATA = "examples/klein.csv"
 EXAMPLE_PREAMBLE = "wfopen data/klein.csv\n"
 # Programs the examples include, beside them.
-EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg"]
+EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg", "doc/_example_checks.prg"]
 
 # The sections of the README that are the user's (installed as README.md of
 # the documents): those up to the build's, and those from the R link on.
@@ -105,7 +121,7 @@ def load_tables_reader(root):
                        "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
                        "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
                        "objects/keywords/estimation_object_words.cpp",
-                       "objects/keywords/presentation_object_words.cpp"})
+                       "objects/keywords/presentation_object_words.cpp", "objects/keywords/object_members.def"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
@@ -198,7 +214,7 @@ def read_file_types(root):
     rows = [(d, w, e) for d, w, e in re.findall(r'\{formatid::k\w+, "([^"]*)", "([^"]*)", "[^"]*", "([^"]*)"', text)]
     text = read(root, "import/services/file_type_keywords.cpp")
     native = re.search(r"kNativeWords\[\] = \{(.*?)\};", text, re.S).group(1)
-    rows += [("", w, "") for w in re.findall(r'\{"(\w+)", ', native)]
+    rows += [(d, w, x) for w, d, x in re.findall(r'\{"(\w+)", [\w:]+, "([^"]*)", "([^"]*)"\}', native)]
     return rows
 
 
@@ -251,6 +267,7 @@ class Tables:
         self.object_tables = coverage.object_tables(root)
         self.table_names = [name for name, _, _ in self.object_tables]
         self.classes = self.read_class_bindings(root)
+        self.not_members = self.read_not_members(root)
         self.arity = self.read_arity(root)
         self.families = self.read_families(root)
         self.constants = self.read_code_constants(root)
@@ -262,6 +279,7 @@ class Tables:
 
     @staticmethod
     def read_class_bindings(root):
+        coverage_member_tables = load_tables_reader(root).member_tables
         """Command table name -> [member table names] in search order, from
         the families' switches over the type codes."""
         bindings = {}
@@ -271,6 +289,8 @@ class Tables:
             names = dict((array, name) for name, array in
                          re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
             names.setdefault("groupMemberTable()", "group members")
+            for name, table_id, _ in coverage_member_tables(root):
+                names[f"memberTable(MemberTableId::{table_id})"] = name
             for fields in re.findall(r"tables = \{([^}]*)\}", text):
                 parts = [p.strip() for p in fields.split(",")]
                 if parts[0] not in names:
@@ -279,6 +299,30 @@ class Tables:
                            for p in parts[1:] if p != "nullptr"]
                 bindings[names[parts[0]]] = [m for m in members if m]
         return bindings
+
+    @staticmethod
+    def read_not_members(root):
+        """Command table name -> [(word, what is meant)] of the member rows'
+        NOT_MEMBER lines, the type codes bound to the class pages through
+        the families' switches."""
+        classes = {}
+        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
+                     "objects/keywords/presentation_object_words.cpp"):
+            text = read(root, path)
+            names = dict((array, name) for name, array in
+                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), true\}', text))
+            for cases, first in re.findall(r"((?:case typecode::k\w+:\s*)+)tables = \{(k\w+)", text):
+                for code in re.findall(r"typecode::(k\w+)", cases):
+                    if first in names:
+                        classes[code] = names[first]
+        rows = {}
+        for code, word, meant in load_tables_reader(root).not_members(root):
+            if code not in classes:
+                raise Failure(f"NOT_MEMBER {word}: the type {code} has no class page")
+            rows.setdefault(classes[code], [])
+            if word not in [w for w, _ in rows[classes[code]]]:
+                rows[classes[code]].append((word, meant))
+        return rows
 
     @staticmethod
     def read_arity(root):
@@ -387,6 +431,9 @@ class Entry:
         self.source = source
         self.line = line
         self.fields = {}  # name -> [values]
+        # The checks of each example, by its index: the program run after
+        # it (`check:`) and the lines its printed output holds (`prints:`).
+        self.checks = {}
 
     def add(self, name, value):
         self.fields.setdefault(name, []).append(value)
@@ -403,7 +450,10 @@ class Entry:
 
 
 FIELDS = {"summary", "topic", "syntax", "text", "option", "makes", "errors", "example", "see", "arg", "result",
-          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family"}
+          "domain", "na", "declare", "title", "notes", "table", "optionset", "noexample", "as", "family", "check",
+          "prints", "unchecked"}
+# The fields that take the indented lines below them as a program.
+PROGRAM_FIELDS = ("example", "check")
 KINDS = {"command", "statement", "function", "class", "word", "page", "options"}
 
 
@@ -435,6 +485,11 @@ def parse_entries(path, shown):
                 raise Failure(f"{shown}:{number}: text before the first entry")
             continue
         if line.startswith("  ") and field is not None:
+            if field in ("prints", "unchecked"):
+                raise Failure(f"{shown}:{number}: `{field}:` takes one line")
+            if field == "check":
+                entry.checks[len(entry.many("example")) - 1]["check"] += line[2:] + "\n"
+                continue
             values = entry.fields[field]
             if field == "example":
                 values[-1] += line[2:] + "\n"
@@ -442,7 +497,7 @@ def parse_entries(path, shown):
                 values[-1] += "\n" + line[2:]
             continue
         if not line.strip():
-            if field is not None and field != "example":
+            if field is not None and field not in PROGRAM_FIELDS + ("prints", "unchecked"):
                 entry.fields[field][-1] += "\n"
             continue
         m = re.match(r"([a-z]+)(?: ([^:]*))?:(?: (.*))?$", line)
@@ -455,10 +510,28 @@ def parse_entries(path, shown):
             value = head + "\t" + value
         elif head:
             raise Failure(f"{shown}:{number}: not a field: {line}")
-        if name == "example" and value:
-            raise Failure(f"{shown}:{number}: the example goes on the lines below `example:`")
-        entry.add(name, value)
+        if name in PROGRAM_FIELDS and value:
+            raise Failure(f"{shown}:{number}: the {name} goes on the lines below `{name}:`")
         field = name
+        if name in ("check", "prints", "unchecked"):
+            # A check belongs to the example above it.
+            if not entry.many("example"):
+                raise Failure(f"{shown}:{number}: `{name}:` before any example")
+            checks = entry.checks.setdefault(len(entry.many("example")) - 1,
+                                            {"check": "", "prints": [], "unchecked": ""})
+            if name == "unchecked":
+                if not value.strip():
+                    raise Failure(f"{shown}:{number}: `unchecked:` without the reason")
+                checks["unchecked"] = value.strip()
+            elif name == "check":
+                if checks["check"]:
+                    raise Failure(f"{shown}:{number}: a second `check:` of one example")
+            elif not value.strip():
+                raise Failure(f"{shown}:{number}: `prints:` without the text printed")
+            else:
+                checks["prints"].append(value.strip())
+            continue
+        entry.add(name, value)
     for e in entries:
         for name, values in e.fields.items():
             e.fields[name] = [v.strip("\n") if name != "example" else v for v in values]
@@ -551,6 +624,13 @@ class Reference:
                 self.problem(f"{e.where()}: command {w} is in no table")
             if not e.many("example") and not e.one("noexample"):
                 self.problem(f"{e.where()}: command {w} has no example (or `noexample:` and why)")
+        for e in unique(self.entries):
+            for i, _ in enumerate(e.many("example")):
+                checks = e.checks.get(i)
+                if not checks or not (checks["check"].strip() or checks["prints"] or checks["unchecked"]):
+                    self.problem(f"{e.where()}: example {i + 1} of {e.kind} {' '.join(e.words)} has its result "
+                                 "unchecked: a `check:` program after it, a line it `prints:`, or `unchecked:` "
+                                 "and why nothing a program sees can show it")
         statement_words = set(t.statements) | set(t.expression_words)
         for w in sorted(statement_words):
             if w not in self.statements and w not in self.functions:
@@ -849,7 +929,8 @@ class Writer:
     def generated_table(self, name):
         if name == "file types":
             rows = "".join(f"<tr><td><code>{html.escape(w)}</code></td><td>{html.escape(d)}</td>"
-                           f"<td>{html.escape(x)}</td></tr>" for d, w, x in self.ref.tables.file_types)
+                           f"<td>{html.escape(x or 'none: a database server or data source, named by the argument')}</td></tr>"
+                           for d, w, x in self.ref.tables.file_types)
             return ("<table><tr><th>type=</th><th>kind of file</th><th>file names</th></tr>" + rows + "</table>")
         if name in self.ref.tables.glm:
             heads, rows = self.ref.tables.glm[name]
@@ -857,8 +938,9 @@ class Writer:
                     "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
                             f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
         if name == "database types":
-            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td><td><code>{html.escape(l)}</code></td>"
-                           f"<td>{html.escape(d)}</td><td>{html.escape(x)}</td></tr>"
+            rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td>"
+                           f"<td>{'<code>' + html.escape(l) + '</code>' if l else 'none: type= only'}</td>"
+                           f"<td>{html.escape(d)}</td><td>{html.escape(x or 'none: on a server or service')}</td></tr>"
                            for d, t, l, x in self.ref.tables.database_types if t)
             return ("<table><tr><th>type=</th><th>letter</th><th>kind of database</th><th>file extension</th></tr>"
                     + rows + "</table>")
@@ -947,6 +1029,12 @@ class Writer:
             if rows:
                 body.append(f"<h2>Members: {html.escape(members)}</h2>")
                 body += [self.word_block(members, words) for _, words in rows]
+        refused = ref.tables.not_members.get(table, [])
+        if refused:
+            body.append("<h2>Not members</h2>")
+            body.append("<p>Words that are no members of this class; the refusal says what is meant.</p>")
+            body.append("<ul>" + "".join(f"<li><code>{html.escape(w)}</code>: "
+                                         f"{html.escape(m.replace('<name>', 'name'))}</li>" for w, m in refused) + "</ul>")
         common = ref.tables.synonym_groups("common members")
         body.append("<h2>Members of every object</h2>")
         body.append("<p>" + ", ".join(f'<a href="../{CONTEXT_PAGES["objects"]}#{slug(words[0])}">'
@@ -1148,9 +1236,226 @@ def write_examples(ref, root, folder):
     for e in ref.entries:
         for i, example in enumerate(e.many("example")):
             name = example_name(e, i)
+            checks = e.checks.get(i, {"check": "", "prints": [], "unchecked": ""})
             with open(os.path.join(folder, name + ".prg"), "w", encoding="latin-1") as f:
                 f.write(f"' The example of {e.kind} {' '.join(e.words)} ({e.where()}).\n")
-                f.write(EXAMPLE_PREAMBLE + example)
+                # What it prints, views and all (scripts/run-programs reads these lines).
+                for text in checks["prints"]:
+                    f.write(f"' prints: {text}\n")
+                f.write(EXAMPLE_PREAMBLE + ("pon\n" if checks["prints"] else "") + example)
+                if checks["prints"]:
+                    f.write("poff\n")
+                if checks["check"]:
+                    f.write("' What it made, checked.\ninclude _example_checks\n" + checks["check"])
+            written += 1
+    return written
+
+
+# The counts at the limits of their type. Each example's counts (the numbers
+# on the lines that run its word, and the numeric options its option lines
+# list) and each @-function's numeric arguments, taken in turn at every limit
+# below, must end at once with the result or one error, leaving the page's
+# objects as they were when it fails: one program per example or function,
+# a fresh page of Klein's data before each case.
+LIMIT_VALUES = ["0", "-1", "2147483647", "2147483648", "9007199254740993", "1e308", "-1e308", "na"]
+# The value names of option lines and function arguments that stand for a
+# number.
+NUMERIC_VALUES = {"n", "k", "m", "p", "q", "h", "number", "integer", "count", "lags", "lag", "x", "a", "b", "v",
+                  "v1", "v2", "r", "s", "y", "rho", "i", "j", "i1", "j1", "i2", "j2", "t", "f", "pv", "fv",
+                  "pmt", "d", "w", "lambda"}
+# Matrix arguments of the matrix functions share the letters m and v.
+MATRIX_FUNCTION_FILES = ("functions_matrix.ref",)
+FUNCTION_TARGETS = ("series lim_r = ", "matrix lim_r = ")
+# The words whose count is not a size of work: the error counter the cases
+# run under, and the time SLEEP is asked to wait.
+LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
+# Options whose count is the work asked for, which the status line counts
+# and a break ends: the bootstrap repetitions of the BDS test.
+LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
+# Seconds within which a case must end, far above what any takes.
+LIMIT_CASE_SECONDS = 30
+# The kinds of entries whose examples run a command of the word.
+LIMIT_KINDS = ("command", "word", "class")
+NUMBER = re.compile(r"(?<![\w.@%!$:\"'])-?(?:\d+\.\d*|\.\d+|\d+)(?:[eE][-+]?\d+)?(?![\w.:\"'])")
+
+
+def quoted_spans(line):
+    return [m.span() for m in re.finditer(r'"[^"]*"', line)]
+
+
+def expression_start(line, spans):
+    """Where the expression of an assignment begins: past the first "=" outside
+    quotes and parentheses (none: the line's end)."""
+    depth = 0
+    for i, c in enumerate(line):
+        if any(a <= i < b for a, b in spans):
+            continue
+        if c == "(":
+            depth += 1
+        elif c == ")":
+            depth -= 1
+        elif c == "=" and depth == 0:
+            return i
+    return len(line)
+
+
+def limit_numbers(line):
+    """The spans of the numbers of a command line that a case varies: outside
+    quotes and before the expression of an assignment, whose numbers are data,
+    not counts (a declaration's sizes are counts)."""
+    spans = quoted_spans(line)
+    end = expression_start(line, spans)
+    return [n.span() for n in NUMBER.finditer(line, 0, end)
+            if not any(a <= n.start() < b for a, b in spans)]
+
+
+def runs_word(line, words):
+    low = line.lower()
+    return any(re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", low) for w in words)
+
+
+def numeric_options(e):
+    """The option words of the entry whose value is a number: lag=n, m=n ..."""
+    found = []
+    for option in e.many("option"):
+        head = option.split("\t", 1)[0]
+        head = re.sub(r"\[.*?\]", "", head)
+        head = re.sub(r"\(.*?\)", "", head)
+        for part in head.split(","):
+            m = re.match(r"\s*([A-Za-z][A-Za-z0-9_]*)=([A-Za-z0-9_]+)\s*$", part)
+            if m and m.group(2).lower() in NUMERIC_VALUES:
+                found.append(m.group(1).lower())
+    return found
+
+
+def with_option(line, words, option, value):
+    """The line with option=value among the options of the entry's word: in
+    its parentheses, or in new ones after it."""
+    for w in words:
+        m = re.search(r"(?<![\w@])" + re.escape(w.lower()) + r"(?![\w])", line.lower())
+        if not m:
+            continue
+        end = m.end()
+        if end < len(line) and line[end] == "(":
+            return line[:end + 1] + f"{option}={value}, " + line[end + 1:]
+        return line[:end] + f"({option}={value})" + line[end:]
+    return None
+
+
+def example_cases(e, example):
+    """[(lines before, varied line)] of the example's counts at every limit."""
+    lines = [l for l in example.split("\n") if l.strip() and not l.lstrip().startswith("'")]
+    cases = []
+    words = [w.lower() for w in e.words]
+    for i, line in enumerate(lines):
+        if not runs_word(line, words):
+            continue
+        for a, b in limit_numbers(line):
+            for value in LIMIT_VALUES:
+                cases.append((lines[:i], line[:a] + value + line[b:]))
+        if e.kind != "class":
+            for option in numeric_options(e):
+                if any((w.upper(), option) in LIMIT_OPTIONS_LEFT_OUT for w in e.words):
+                    continue
+                if re.search(r"(?<![\w])" + option + r"\s*=", line.lower()):
+                    continue
+                for value in LIMIT_VALUES:
+                    varied = with_option(line, words, option, value)
+                    if varied:
+                        cases.append((lines[:i], varied))
+        break
+    return cases
+
+
+def function_cases(e):
+    """[(lines before, varied line)] of a function's numeric arguments: each at
+    every limit, the others at plain values."""
+    cases = []
+    matrix = e.source.endswith(MATRIX_FUNCTION_FILES)
+    for syntax in e.many("syntax"):
+        m = re.match(r"\s*(@\w+)\((.*)\)\s*$", syntax)
+        if not m:
+            continue
+        required = m.group(2).split("[")[0]
+        args = [a.strip() for a in required.split(",") if a.strip()]
+        if not args or any(a.lower() not in NUMERIC_VALUES for a in args):
+            continue
+        if matrix and any(a.lower() in ("m", "v") for a in args):
+            continue
+        plain = ["0.5" if a.lower() == "p" else "2" for a in args]
+        for k in range(len(args)):
+            for value in LIMIT_VALUES:
+                call = ", ".join(value if j == k else plain[j] for j in range(len(args)))
+                target = "matrix lim_r" if matrix else "series lim_r"
+                cases.append(([], f"{target} = {m.group(1).lower()}({call})"))
+        break
+    return cases
+
+
+LIMIT_CHECKS = """\
+' Ends the program with the cases that failed: more than one error, objects
+' left or lost by a case that failed, or a case that ran past its time.
+subroutine lim_case(string %case, scalar errors, string %before, scalar seconds)
+  !lim_new = @errorcount - errors
+  if !lim_new > 1 then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(!lim_new) + " errors]"
+  endif
+  if !lim_new > 0 and %before <> "-" and @wlookup("*") <> %before then
+    %lim_failed = %lim_failed + " [" + %case + ": left " + @wlookup("*") + " in place of " + %before + "]"
+  endif
+  if seconds > {seconds} then
+    %lim_failed = %lim_failed + " [" + %case + ": " + @str(seconds) + " s]"
+  endif
+endsub
+"""
+
+
+def limit_program(title, cases):
+    out = [f"' {title}",
+           "' at the limits of their type: each case ends at once, with its result",
+           "' or one error, and a case that fails leaves the page's objects as they",
+           "' were.",
+           LIMIT_CHECKS.replace("{seconds}", str(LIMIT_CASE_SECONDS)),
+           'string %lim_failed = ""', "setmaxerrs 1000000"]
+    for before, varied in cases:
+        shown = varied.strip().replace('"', "'")
+        out += ["close @all", EXAMPLE_PREAMBLE.strip()] + before
+        # A function's domain errors leave its series with missing values,
+        # as every series expression does.
+        before_list = '"-"' if varied.startswith(FUNCTION_TARGETS) else '@wlookup("*")'
+        out += ["!lim_errors = @errorcount", f"%lim_before = {before_list}", "tic", varied,
+                "!lim_seconds = @toc",
+                f'call lim_case("{shown}", !lim_errors, %lim_before, !lim_seconds)']
+    out += ["close @all", "clearerrs", "setmaxerrs 1", 'if %lim_failed <> "" then',
+            "  seterr %lim_failed", "endif", ""]
+    return "\n".join(out)
+
+
+def write_limits(ref, root, folder):
+    """One program per example or function with counts, its cases at every
+    limit (LIMIT_VALUES); Klein's data in data/."""
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(os.path.join(folder, "data"))
+    shutil.copy(os.path.join(root, EXAMPLE_DATA), os.path.join(folder, "data"))
+    for path in EXAMPLE_PROGRAMS:
+        shutil.copy(os.path.join(root, path), folder)
+    written = 0
+    for e in ref.entries:
+        programs = []
+        if LIMIT_WORDS_LEFT_OUT.intersection(w.upper() for w in e.words):
+            continue
+        if e.kind in LIMIT_KINDS:
+            for i, example in enumerate(e.many("example")):
+                programs.append((example_name(e, i), example_cases(e, example)))
+        elif e.kind == "function":
+            programs.append((example_name(e, 0), function_cases(e)))
+        for name, cases in programs:
+            if not cases:
+                continue
+            title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
+            with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
+                f.write(limit_program(title, cases))
             written += 1
     return written
 
@@ -1234,8 +1539,8 @@ PLANTS = [
      "command PLANTEDCHAIN has no entry"),
     ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
      "series: PLANTEDVIEW has no entry"),
-    ("objects/keywords/estimation_object_words.cpp", '    {"@SE", kScalarMember, summarystat::kStandardError},\n',
-     '    {"@PLANTEDMEMBER", kScalarMember, 99999},\n', "equation statistics: @PLANTEDMEMBER has no entry"),
+    ("objects/keywords/object_members.def", 'MEMBER(equation_statistics, "@SE", scalar, summarystat::kStandardError)\n',
+     'MEMBER(equation_statistics, "@PLANTEDMEMBER", scalar, 99999)\n', "equation statistics: @PLANTEDMEMBER has no entry"),
     ("lang/keywords/expression_keywords.h", '    {"@ABS", kFunction, 700},\n', '    {"@PLANTEDFN", kFunction, 9999},\n',
      "function @PLANTEDFN has no entry"),
     ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
@@ -1353,6 +1658,7 @@ def main():
     parser.add_argument("--out", help="the help folder: the pages go to its Tamrix7Help/, the users' README and "
                                       "the examples' data beside them")
     parser.add_argument("--examples", help="the folder of the examples' programs")
+    parser.add_argument("--limits", help="the folder of the programs of the counts at their limits")
     parser.add_argument("--man", help="the man page to write")
     parser.add_argument("--stamp", help="a file written once everything is written")
     parser.add_argument("--check", action="store_true", help="only check the entries against the tables")
@@ -1391,6 +1697,8 @@ def main():
             write_readme(root, os.path.join(args.out, "README.md"))
         if args.examples:
             write_examples(ref, root, args.examples)
+        if args.limits:
+            write_limits(ref, root, args.limits)
         if args.man:
             write_man(ref, args.man, usage_text(root))
         if args.stamp:

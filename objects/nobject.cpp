@@ -10,6 +10,7 @@
 #include "objects/graph_attributes.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/label_record.h"
+#include "objects/made_objects.h"
 #include "objects/object_window.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
@@ -55,6 +56,7 @@ nobject::~nobject() {
     (void)page;
   }
   announceGone();
+  forgetMadeObject(this);
 }
 
 void nobject::deleteUnlisted(nobject* object) {

@@ -91,9 +91,10 @@ class nobject : public bufferObject {
   // Checks the dependants, then names the object in the active page (assignName).
   virtual bool rename(const vstring& name, bool validate, bool listed);
   virtual vstring& contextName(const vstring& context) const;
-  // With validate, cuts the name in place to 24 characters and answers the
-  // nonzero result of isValidObjectName (reported) when it is illegal.
-  // Otherwise copies the name into the header and touches the object.
+  // With validate, answers the nonzero result of isValidObjectName
+  // (reported) when the name is illegal, a name of more than 24 characters
+  // among them, and leaves the object as it was. Otherwise copies the name
+  // into the header and touches the object.
   virtual int32_t setName(vstring& name, bool validate);
   // Names or renames the object in the active page; true on success. A
   // failed rename restores the old name and list place and keeps the error.
@@ -104,6 +105,13 @@ class nobject : public bufferObject {
   nobject* placeResultObject(const vstring& name, bool showError, bool discardUnnamed, const vstring& remark,
                              bool show);
   vstring& typeName() const;
+  // The type as @DTYPE names it: the type name, where a subclass has no
+  // more exact one (a row vector's "ROWVECTOR").
+  virtual vstring& detailedTypeName() const { return typeName(); }
+  // Sets error 105 ("is not a member or procedure of") for a word the
+  // object does not answer, with what is meant where the member rows name
+  // it (a matrix's @ROWS is the function @ROWS(M)).
+  void failNotAMember(const vstring& word) const;
   vstring& memberTypeName() const;
   vstring& valueKindName(bool withLink) const;
   // The text of one column of the object list (0 to 11).
@@ -254,6 +262,10 @@ class nobject : public bufferObject {
   // does not carry out).
   viewObject* runCommand(int32_t code, std::span<const vstring> options, const vstring& arguments,
                          bool* handled = nullptr);
+  // Whether a view or procedure of the object is still running (makeView,
+  // runCommand): such an object is neither replaced nor deleted under it,
+  // whatever its own procedure or a command it runs names.
+  bool isRunningReceiver() const { return runningReceiver_ > 0; }
   // Finishes a view built for the object's window: it gets the bar (the
   // class's when none is given) and the code. A failed view is deleted and
   // the default view built instead (the pending error shown, or cleared); a
@@ -347,6 +359,8 @@ class nobject : public bufferObject {
   // Makes the active page follow the object's new stamp.
   void passStampToPage();
   void deleteHeaderRecords();
+
+  int32_t runningReceiver_ = 0;
 };
 
 }  // namespace tamrix

@@ -7,8 +7,10 @@
 
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_tables.h"
 #include "objects/label_record.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -146,7 +148,7 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kNameMember: result.setText(nameTempString()); return;
     case kDisplayNameMember: result.setText(displayNameOrName()); return;
     case kTypeMember: result.setText(memberTypeName()); return;
-    case kDetailedTypeMember: result.setText(typeName()); return;
+    case kDetailedTypeMember: result.setText(detailedTypeName()); return;
     case kUnitsMember: result.setText(unitsLabel()); return;
     case kSourceMember: result.setText(sourceLabel()); return;
     case kDescriptionMember: result.setText(labels == nullptr ? vstring() : labels->description); return;
@@ -154,7 +156,14 @@ void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const
     case kUpdateTimeMember: result.setText(lastUpdatedText()); return;
     default: break;
   }
-  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+  failNotAMember(word);
+}
+
+void nobject::failNotAMember(const vstring& word) const {
+  const std::string name(nameTempString().view());
+  const std::string meant = memberMeantInstead(typeCode(), word.view(), name);
+  threadErrorSetWithTexts(errorcode::kNotAMember, word,
+                          vstring((meant.empty() ? name : name + "; " + meant).c_str()));
 }
 
 void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
@@ -174,7 +183,9 @@ void nobject::evaluateMemberByWord(MemberValue& result, const vstring& word) {
 
 viewObject* nobject::makeView(int32_t code, int32_t flags) {
   hold();
+  ++runningReceiver_;
   viewObject* view = runView(code, flags);
+  --runningReceiver_;
   dropHolder();
   return view;
 }
@@ -185,7 +196,14 @@ viewObject* nobject::runCommand(int32_t code, std::span<const vstring> options, 
   // A procedure may run commands of other objects: the outer state comes back after.
   const bool outer = reachedDefaultProc;
   reachedDefaultProc = false;
-  viewObject* view = runProc(code, options, arguments);
+  ++runningReceiver_;
+  viewObject* view = nullptr;
+  {
+    // A procedure that fails leaves no output of its own behind.
+    const MadeObjectsScope outputs;
+    view = runProc(code, options, arguments);
+  }
+  --runningReceiver_;
   if (handled != nullptr) *handled = !reachedDefaultProc;
   reachedDefaultProc = outer;
   dropHolder();

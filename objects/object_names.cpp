@@ -7,6 +7,7 @@
 #include "objects/dependency_hooks.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/label_record.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/object_view_services.h"
@@ -84,7 +85,6 @@ bool isUnusableFetchName(const vstring& name) {
 
 int32_t nobject::setName(vstring& name, bool validate) {
   if (validate) {
-    name.truncateAt(kMaxNameLength);
     if (const int32_t illegal = isValidObjectName(name, true)) return illegal;
   }
   ObjectHeader* h = header();
@@ -104,10 +104,9 @@ vstring& nobject::contextName(const vstring& /*context*/) const { return nameTem
 bool nobject::assignName(const vstring& name, bool validate, bool listed) {
   if (threadErrorPending() || name.isEmpty()) return false;
   vstring wanted(name);
-  if (validate) {
-    wanted.truncateAt(kMaxNameLength);
-    if (isValidObjectName(wanted, true) != 0) return false;
-  }
+  // A name too long is refused whole, as every other illegal name is: cut
+  // to its first 24 characters it would be a name the user never wrote.
+  if (validate && isValidObjectName(wanted, true) != 0) return false;
   Page* page = currentPage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
@@ -118,8 +117,8 @@ bool nobject::assignName(const vstring& name, bool validate, bool listed) {
 
 nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interactive, const nobject* source) {
   if (threadErrorPending()) return this;
-  vstring wanted(name);
-  wanted.truncateAt(kMaxNameLength);
+  const vstring wanted(name);
+  if (isValidObjectName(wanted, true) != 0) return this;
   Page* page = currentPage();
   nobject* other = page == nullptr ? nullptr : page->findObject(wanted, 0, false);
   if (other == nullptr) {
@@ -127,7 +126,9 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
     return this;
   }
   if (other == this) return this;
-  if (other == source) {
+  // What the result was made from, and an object whose procedure or view is
+  // still running, stay: the command that reads it would go on in freed memory.
+  if (other == source || other->isRunningReceiver()) {
     threadErrorSetWithTexts(errorcode::kAlreadyExists, wanted, vstring());
     return this;
   }
@@ -178,6 +179,7 @@ nobject* nobject::replaceOrName(const vstring& name, bool askFlag, bool interact
 nobject* placeNewObject(nobject* object, const vstring& name, bool showError, bool discardUnnamed,
                         const vstring& remark, const nobject* source, bool /*show*/) {
   if (object == nullptr) return nullptr;
+  if (outputsUndoneOnFailure()) showError = false;
   if (!remark.isEmpty() && !threadErrorPending()) {
     object->appendRemark(remark);
     if (threadErrorPending() && showError) showThreadError();

@@ -54,6 +54,7 @@ inline constexpr int32_t kLossOfPrecision = 63;        // "Math Error has result
 inline constexpr int32_t kLogOfNonPositive = 64;       // "Log of non positive number"
 inline constexpr int32_t kOverflowOrIllegalCall = 65;  // "Overflow or Illegal function call"
 inline constexpr int32_t kDivisionByZero = 66;         // "Division by zero"
+inline constexpr int32_t kFunctionArgumentRange = 68;  // "function given an out of range argument"
 inline constexpr int32_t kNoObjectSelected = 70;       // "No object is selected"
 inline constexpr int32_t kIncompletePdl = 71;          // "Incomplete PDL specification. Use ..."
 inline constexpr int32_t kDifferentType = 72;          // "already exists and is a different type"

@@ -42,7 +42,7 @@ std::unordered_map<int32_t, std::string> parseTable(std::string_view table) {
     int32_t code = 0;
     const auto [ptr, ec] = std::from_chars(line.data(), line.data() + tab, code);
     if (ec != std::errc() || ptr != line.data() + tab) continue;
-    std::string text = platform::utf8ToCp1252(unescape(line.substr(tab + 1)));
+    std::string text = platform::programTextOfUtf8(unescape(line.substr(tab + 1)));
     if (text.size() > static_cast<size_t>(kMaxMessageLength)) text.resize(kMaxMessageLength);
     rows[code] = std::move(text);
   }

@@ -36,6 +36,11 @@ vstring& typedFormOfArguments(const vstring& upperText) {
   return nextTempString().assign(upperText);
 }
 
+vstring& typedFormOfOption(const vstring& upperOption) {
+  if (installedLineView != nullptr) return installedLineView->typedFormOfOption(upperOption);
+  return nextTempString().assign(upperOption);
+}
+
 bool promptAllowed(const vstring* options) {
   return !commandProcessorState().programRunning || optionPresent("PROMPT", options, kCommandOptionSlots);
 }

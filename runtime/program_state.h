@@ -89,6 +89,9 @@ class CommandLineView {
   // of the whole line, as many as the text has, when they are that text but
   // for case; otherwise the text itself.
   virtual vstring& typedFormOf(const vstring& upperText) const = 0;
+  // An option of the line as it was typed: the typed option whose upper-case
+  // form is the text; otherwise the text itself.
+  virtual vstring& typedFormOfOption(const vstring& upperOption) const = 0;
 };
 
 // Installs the view and returns the one it replaces.
@@ -97,6 +100,9 @@ CommandLineView* installCommandLineView(CommandLineView* view);
 // the answers are an empty word and the text itself.
 const vstring& currentCommandWord();
 vstring& typedFormOfArguments(const vstring& upperText);
+// Through the installed view; without one, the option itself (no error: the
+// option is then all there is).
+vstring& typedFormOfOption(const vstring& upperOption);
 
 // True when no program runs, or when the options hold "PROMPT" (the first 20
 // of them; null: none).

@@ -352,7 +352,7 @@ vstring& getWindowsErrorText(bool withFallback) {
   if (error != 0) {
     char* scratch = threadScratchText();
     const char* text = strerror_r(error, scratch, static_cast<size_t>(threadBlock().scratchTextCapacity));
-    if (text != nullptr && *text != '\0') return out.assignView(platform::utf8ToCp1252(text));
+    if (text != nullptr && *text != '\0') return out.assignView(platform::programTextOfUtf8(text));
   }
   return withFallback ? out.assignChars("unknown Windows error") : out.clear();
 }

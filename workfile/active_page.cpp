@@ -12,6 +12,7 @@
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/object_names.h"
@@ -893,13 +894,25 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
   if (name == nullptr) return removeAndDelete(object);
   if (!mayChangeName(object, *name)) return false;
   if (replaced != nullptr && replaced != &object) {
+    if (replaced->isRunningReceiver()) {
+      threadErrorSetWithTexts(errorcode::kAlreadyExists, replaced->nameTempString(), vstring());
+      return false;
+    }
     if (replaced->isWorkfileOwnObject()) {
       threadErrorSetWithTexts(errorcode::kCannotRenameOrDelete, replaced->nameTempString(), vstring());
       return false;
     }
     replaced->closeWindow();
     dependencyHooks().dropDependents(*replaced);
-    delete replaced;  // leaves the page through its destructor
+    if (keepReplacedAside(*this, *replaced)) {
+      // Out of the page's lists while the command runs; it comes back when
+      // the command fails, and goes when it succeeds.
+      interpreterHooks().forgetObject(*replaced);
+      if (objectList* from = listHolding(replaced)) from->remove(replaced, false);
+      forgetObject(replaced);
+    } else {
+      delete replaced;  // leaves the page through its destructor
+    }
   }
   return placeUnderName(object, *name, listed);
 }
@@ -922,9 +935,11 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     dependencyHooks().dropDependents(object);
   }
   objectList& to = from != nullptr ? *from : namingList();
+  const bool made = !object.hasName();
   vstring newName(name);
   (void)object.setName(newName, false);
   if (to.insert(&object)) {
+    if (made) noteObjectMade(*this, object);
     dependencyHooks().nameTaken(object);
     return true;
   }

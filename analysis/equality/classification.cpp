@@ -60,7 +60,9 @@ bool classifyByMembers(TabulationMap& map, series_list& classifiers, const Class
     CategorySource source;
     source.valueMap = s->valMap();
     source.displayFormat = s->displayFormat().numberWord;
-    auto* alpha = dynamic_cast<seriesAlpha*>(s);
+    // A link is an alpha series by its class but reads as texts only where
+    // its source does: a link to numbers classifies by its numbers.
+    auto* alpha = s->readsAsText() ? dynamic_cast<seriesAlpha*>(s) : nullptr;
     StrnVector texts;
     std::vector<double> numbers;
     DblVector numberView;

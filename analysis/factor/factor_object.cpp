@@ -367,7 +367,7 @@ void FactorAnalysis::evaluateDataMember(MemberValue& result, const vstring& word
   bool hasIndex = false;
   if (!indexText.empty() && readIntegerLiteral(vstring(indexText.c_str()), index)) hasIndex = index != -1;
   if (hasIndex && index == 1) {
-    threadErrorSetWithTexts(kFactorNotAMemberError, word, vstring(name()));
+    failNotAMember(word);
     return;
   }
   int32_t id = code;

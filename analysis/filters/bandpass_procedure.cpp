@@ -30,6 +30,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "runtime/whole_number.h"
 #include "sets/samples/sample.h"
 #include "stats/filters/bandpass_filter.h"
 
@@ -161,7 +162,7 @@ bool parseOptions(std::span<const vstring> options, BandPassSettings& settings) 
       if (name == "LOW") {
         settings.low = number;
       } else if (name == "LAG") {
-        settings.lag = isNA(number) ? 0 : static_cast<int32_t>(number);
+        settings.lag = truncatedInt32(number);
       } else {
         settings.high = number;
       }

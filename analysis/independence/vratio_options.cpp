@@ -12,6 +12,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 #include "stats/independence/vratio_bootstrap.h"
 #include "stats/independence/vratio_result.h"
 
@@ -156,9 +157,9 @@ bool VratioOptions::validate(bool /*commandMode*/) const {
       return refuse("for the grid defining the number of periods.");
   } else {
     const std::vector<double> values = listValues(periodList);
-    bool bad = values.empty() || !(std::floor(values.front()) >= 2);
+    bool bad = values.empty() || !(std::floor(values.front()) >= 2) || !(values.back() < 2147483648.0);
     for (size_t i = 1; i < values.size() && !bad; ++i) {
-      bad = !(std::floor(values[i]) > std::floor(values[i - 1]));
+      bad = !(std::floor(values[i]) > std::floor(values[i - 1])) || !(values[i] < 2147483648.0);
     }
     if (bad) {
       return refuse(
@@ -186,7 +187,7 @@ std::vector<int32_t> VratioOptions::periods() const {
     for (int32_t i = 0; i < count; ++i) out.push_back(lo + i * step);
     return out;
   }
-  for (const double v : listValues(periodList)) out.push_back(static_cast<int32_t>(std::floor(v)));
+  for (const double v : listValues(periodList)) out.push_back(truncatedInt32(std::floor(v)));
   return out;
 }
 

@@ -405,7 +405,7 @@ void makeWhitenProc(const LongRunMembers& data, const std::string& arguments, st
   const int32_t p = o.lrcov.selectLag(T, d.columns, &idx, w, &pos);
   if (p < 0 || threadErrorPending()) return;
   const int32_t c = o.lrcov.constant != 0 ? 1 : 0;
-  if (T < (p + c) * k) {
+  if (T < (int64_t{p} + c) * k) {
     threadErrorSet(errorcode::kInsufficientObservations);
     return;
   }

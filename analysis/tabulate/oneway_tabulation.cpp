@@ -11,6 +11,7 @@
 #include "data/views/view_entries.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -33,10 +34,10 @@ inline constexpr uint16_t kCellBorderAbove = 16;
 ClassificationSettings settingsOf(const XTabOptions& o) {
   ClassificationSettings s;
   s.distinctCheck = o.distinctCheck;
-  s.maxDistinct = static_cast<int32_t>(o.maxDistinctValues());
+  s.maxDistinct = truncatedInt32(o.maxDistinctValues());
   s.avgCheck = o.averageCheck;
   s.minAverage = o.minAverageCount();
-  s.binCount = static_cast<int32_t>(o.binCount());
+  s.binCount = truncatedInt32(o.binCount());
   s.dropNACategories = !o.keepNA;
   return s;
 }

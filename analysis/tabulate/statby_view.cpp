@@ -20,6 +20,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "runtime/text/command_options.h"
+#include "runtime/whole_number.h"
 #include "sets/lists/var_list.h"
 #include "sets/samples/sample.h"
 #include "output/table/dense_table.h"
@@ -304,10 +305,10 @@ DenseTable* statsByClassification(series& s, const vstring& classifiers, std::sp
   }
   ClassificationSettings settings;
   settings.distinctCheck = o.distinctCheck;
-  settings.maxDistinct = static_cast<int32_t>(o.maxDistinctValues());
+  settings.maxDistinct = truncatedInt32(o.maxDistinctValues());
   settings.avgCheck = o.averageCheck;
   settings.minAverage = o.minAverageCount();
-  settings.binCount = static_cast<int32_t>(o.binCount());
+  settings.binCount = truncatedInt32(o.binCount());
   TabulationMap map(*smpl, n);
   std::string title;
   if (!classifyByMembers(map, group, settings, n, title)) return nullptr;

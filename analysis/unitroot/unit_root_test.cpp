@@ -10,6 +10,7 @@
 #include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 #include "sets/samples/sample.h"
 
 namespace tamrix {
@@ -36,14 +37,14 @@ int32_t exogenousWord(const vstring& v) {
   return -1;
 }
 
-int32_t integerOf(const vstring& v) { return static_cast<int32_t>(v.toInt()); }
+int32_t integerOf(const vstring& v) { return v.toInt(); }
 
 // Reads one option; false after error 1014.
 bool readOption(UnitRootTest& r, const vstring& option, int32_t& plainNumber, bool& methodGiven) {
   if (option.findChar('=') == 0) {
     if (option.isNumericText()) {
       const double x = option.toDouble();
-      plainNumber = std::isnan(x) ? -1 : static_cast<int32_t>(x);
+      plainNumber = std::isnan(x) ? -1 : truncatedInt32(x);
       return true;
     }
     if (option.equals(vstring("ADF"))) {

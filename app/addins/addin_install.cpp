@@ -71,7 +71,7 @@ bool askFolderQuestion(std::string_view folder) {
 class PrivateCopy {
  public:
   explicit PrivateCopy(std::string_view bytes) {
-    std::string pattern = platform::cp1252ToUtf8(globalSettings().tempFolder) + "/toc-XXXXXX";
+    std::string pattern = platform::utf8OfProgramText(globalSettings().tempFolder) + "/toc-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return;
     path_ = pattern;

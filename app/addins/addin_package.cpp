@@ -30,7 +30,7 @@ constexpr uint32_t kDosReadOnly = 0x01;
 
 using Descriptor = platform::UniqueFd;
 
-std::string systemPath(std::string_view path) { return platform::cp1252ToUtf8(path); }
+std::string systemPath(std::string_view path) { return platform::utf8OfProgramText(path); }
 
 std::string_view entryFileName(std::string_view entryName) {
   const size_t slash = entryName.find_last_of("/\\");
@@ -209,14 +209,26 @@ bool extractCurrentEntry(unzFile archive, const EntryInfo& entry, int target, co
       ok = false;
       break;
     }
-    if (n < 0 || ::write(out.get(), block.data(), static_cast<size_t>(n)) != n) {
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (::write(out.get(), block.data(), static_cast<size_t>(n)) != n) {
+      // The system's reason names a full disk, as every writer names it.
+      const int error = errno != 0 ? errno : ENOSPC;
+      refusal = "entry " + quotedName(entry.name) + " could not be written" +
+                std::string(fileWithSystemReason("", error).view());
       ok = false;
       break;
     }
     bytesLeft -= static_cast<uint64_t>(n);
   }
   if (::fchmod(out.get(), entryMode(entry.info)) != 0) ok = false;
-  if (::close(out.release()) != 0) ok = false;
+  if (::close(out.release()) != 0 && ok) {
+    refusal = "entry " + quotedName(entry.name) + " could not be written" +
+              std::string(fileWithSystemReason("", errno).view());
+    ok = false;
+  }
   // The checksum is checked here.
   if (unzCloseCurrentFile(archive) != UNZ_OK) {
     if (ok) refusal = "entry " + quotedName(entry.name) + " fails its checksum";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -154,7 +155,7 @@ AddinRegistry::AddinRegistry(std::string iniPath, std::string defaultFolder) : i
   if (folder_.empty()) {
     folder_ = std::move(defaultFolder);
     while (folder_.size() > 1 && (folder_.back() == '/' || folder_.back() == '\\')) folder_.pop_back();
-    if (!folderExists(folder_)) (void)::mkdir(platform::cp1252ToUtf8(folder_).c_str(), 0755);
+    if (!folderExists(folder_)) (void)::mkdir(platform::utf8OfProgramText(folder_).c_str(), 0755);
   }
 }
 
@@ -175,7 +176,7 @@ void AddinRegistry::setFolder(std::string folder) {
 
 void AddinRegistry::load() {
   entries_.clear();
-  std::ifstream in(platform::cp1252ToUtf8(iniPath_), std::ios::binary);
+  std::ifstream in(platform::utf8OfProgramText(iniPath_), std::ios::binary);
   if (!in) return;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ProgRegText read = parseProgRegText(text);
@@ -185,9 +186,10 @@ void AddinRegistry::load() {
 
 bool AddinRegistry::save() {
   if (platform::replaceFileWithBytes(iniPath_, formatProgRegText(folder_, entries_))) return true;
-  vstring name;
-  name.assignView(iniPath_);
-  threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), name);
+  // The file is there or its folder is: the write failed, for the reason
+  // the system gives (a full disk among them), as every writer names it.
+  const int error = errno;
+  threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), fileWithSystemReason(iniPath_, error));
   showThreadError();
   return false;
 }
@@ -252,7 +254,7 @@ std::string AddinRegistry::fullAddinPath(std::string_view name, std::string_view
 
 void AddinRegistry::registerFromCommand(std::string_view programText, const std::vector<std::string>& options) {
   const std::string program = fullAddinPath(unquoted(trimmedSpace(programText)), ".prg");
-  if (program.empty() || !platform::isFile(platform::cp1252ToUtf8(program))) {
+  if (program.empty() || !platform::isFile(platform::utf8OfProgramText(program))) {
     vstring name;
     name.assignView(program);
     threadErrorSetWithTexts(errorcode::kPathNotFound, vstring(), name);
@@ -327,7 +329,7 @@ void installAddinRegistry(AddinRegistry* registry) {
 bool folderExists(std::string_view path) {
   if (path.empty()) return false;
   struct stat st{};
-  if (::stat(platform::cp1252ToUtf8(path).c_str(), &st) != 0) return false;
+  if (::stat(platform::utf8OfProgramText(path).c_str(), &st) != 0) return false;
   return !S_ISREG(st.st_mode);
 }
 

@@ -100,7 +100,7 @@ class OctaveSession {
   // The command's printed output, or "??? " and Octave's message.
   bool execute(const std::string& command, std::string& output) {
     std::string codes;
-    for (const char c : platform::cp1252ToUtf8(command)) {
+    for (const char c : platform::utf8OfProgramText(command)) {
       if (!codes.empty()) codes += ' ';
       codes += std::to_string(static_cast<unsigned char>(c));
     }
@@ -111,7 +111,7 @@ class OctaveSession {
     if (!send(line)) return false;
     std::string answer;
     if (!readAnswer(answer, 0)) return false;
-    output = platform::utf8ToCp1252(answer);
+    output = platform::programTextOfUtf8(answer);
     return true;
   }
 

@@ -49,7 +49,7 @@ using platform::ComResult;
 using platform::kComFailed;
 using platform::kComOk;
 
-std::string utf8Of(const char16_t* text) { return platform::cp1252ToUtf8(platform::bstrToText(text)); }
+std::string utf8Of(const char16_t* text) { return platform::utf8OfProgramText(platform::bstrToText(text)); }
 
 // One R session: its folder, its process and its pipes.
 class RSession {
@@ -322,7 +322,7 @@ std::string RSession::takeConsole(bool waitForPipe) {
   }
   partial_.assign(raw, cut, std::string::npos);
   raw.erase(cut);
-  return platform::utf8ToCp1252(raw);
+  return platform::programTextOfUtf8(raw);
 }
 
 void RSession::end() {
@@ -466,7 +466,7 @@ class RStatConnector final : public IStatConnector {
     rlink::Answer answer;
     const ComResult r = call(w.frame(), answer);
     if (r != kComOk) return r;
-    return answerText(platform::utf8ToCp1252(answer.text.value_or("")), text);
+    return answerText(platform::programTextOfUtf8(answer.text.value_or("")), text);
   }
 
  private:
@@ -488,7 +488,7 @@ class RStatConnector final : public IStatConnector {
     deliverConsole(ok);
     if (!ok) return fail(failure);
     if (answer.kind == rlink::kAnswerError) {
-      errorText_ = platform::utf8ToCp1252(answer.text.value_or(""));
+      errorText_ = platform::programTextOfUtf8(answer.text.value_or(""));
       if (errorText_.empty()) errorText_ = "R reported an error without a message";
       return kComFailed;
     }

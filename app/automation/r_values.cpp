@@ -42,7 +42,7 @@ bool elementToVariant(const RValue& v, size_t i, Variant& out) {
     case RType::kInteger: out = platform::variantOfInt(v.integers[i]); return true;
     case RType::kDouble: out = platform::variantOfDouble(v.doubles[i]); return true;
     case RType::kCharacter: {
-      const std::string text = platform::utf8ToCp1252(*v.texts[i]);
+      const std::string text = platform::programTextOfUtf8(*v.texts[i]);
       out = platform::variantOfText(text);
       return out.type == platform::kVtBstr;
     }
@@ -75,7 +75,7 @@ bool fillArray(const RValue& v, platform::SafeArray* array, uint16_t elementType
       case platform::kVtI4: static_cast<int32_t*>(data)[i] = v.integers[i]; break;
       case platform::kVtR8: static_cast<double*>(data)[i] = v.doubles[i]; break;
       case platform::kVtBstr:
-        static_cast<platform::Bstr*>(data)[i] = platform::bstrFromText(platform::utf8ToCp1252(*v.texts[i]));
+        static_cast<platform::Bstr*>(data)[i] = platform::bstrFromText(platform::programTextOfUtf8(*v.texts[i]));
         ok = static_cast<platform::Bstr*>(data)[i] != nullptr || v.texts[i]->empty();
         break;
       default: ok = elementToVariant(v, i, static_cast<Variant*>(data)[i]); break;
@@ -158,7 +158,7 @@ std::string textOf(const Variant& v) {
   Variant t;
   platform::variantInit(t);
   if (platform::variantChangeType(t, v, platform::kVtBstr) != platform::kComOk) return {};
-  std::string text = platform::cp1252ToUtf8(platform::bstrToText(t.bstr));
+  std::string text = platform::utf8OfProgramText(platform::bstrToText(t.bstr));
   (void)platform::variantClear(t);
   return text;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup/program_startup.h"
@@ -15,11 +17,14 @@
 #include "platform/com/class_registry.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/text/command.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text/vstring.h"
+#include "runtime/thread_error.h"
 
 namespace tamrix {
 namespace {
@@ -50,7 +55,13 @@ bool sameExtension(std::string_view a, std::string_view b) {
   return asciiEqualsNoCase(stripBetaSuffix(trimmed(a)), stripBetaSuffix(trimmed(b)));
 }
 
+// The last refusal of a registration, which a program's TDXADD raises as its
+// error: a program shows no messages, and an extension it could not keep
+// must not pass for one it registered.
+thread_local std::string lastRefusal;
+
 void showExtensionMessage(bool silent, const char* style, const std::string& text) {
+  if (std::string_view(style) == "MSG_ERROR") lastRefusal = text;
   if (!silent) (void)ui::messageBox(style, text);
 }
 
@@ -245,7 +256,12 @@ bool addDatabaseExtension(std::string_view registration, std::string_view prefer
   std::string slotText = stripBetaSuffix(progId);
   if (!storedAttributes.empty()) slotText += "(" + storedAttributes + ")";
   SettingsStore store(globalSettings());
-  (void)store.writeText(settingssection::kDatabaseExtensions, slotKey(slot), slotText.c_str());
+  if (!store.writeText(settingssection::kDatabaseExtensions, slotKey(slot), slotText.c_str())) {
+    // The engine knows it for this run only: the settings would not keep it.
+    lastRefusal = std::string(formatThreadErrorMessage(false).view());
+    if (!silent) showThreadError();
+    return false;
+  }
 
   if (!preferences.empty()) {
     const std::string prefs(preferences);
@@ -371,7 +387,12 @@ void registerDatabaseExtensionCommands() {
     const std::string text(words.nextTokenUntil(' ', false).view());
     vstring given = words.nextToken();
     const std::string preferences(given.stripQuotes().view());
-    (void)addDatabaseExtension(text, preferences, false, p.inProgram(), false, false);
+    lastRefusal.clear();
+    threadErrorClear();
+    if (!addDatabaseExtension(text, preferences, false, p.inProgram(), false, false) && p.inProgram() &&
+        !threadErrorPending() && !lastRefusal.empty()) {
+      threadErrorSetWithTexts(errorcode::kGivenMessage, vstring(lastRefusal.c_str()), vstring());
+    }
   });
   (void)registerCommandHandler("TDXDROP", [](CommandProcessor& p) {
     command words(vstring(p.rawArguments.remainder()));

@@ -46,7 +46,7 @@ std::optional<std::string> folderOf(VersionFolder kind) {
       std::error_code ec;
       const std::filesystem::path current = std::filesystem::current_path(ec);
       if (ec) return std::nullopt;
-      return platform::utf8ToCp1252(current.string());
+      return platform::programTextOfUtf8(current.string());
     }
     case VersionFolder::kNone: return std::string();
   }
@@ -72,9 +72,9 @@ bool fileVersion(std::string_view fileName, VersionFolder folderKind, uint32_t& 
   if (!path.empty() && path.back() != '/') path += '/';
   path += fileName;
   std::error_code ec;
-  const std::filesystem::path real = std::filesystem::canonical(platform::cp1252ToUtf8(path), ec);
+  const std::filesystem::path real = std::filesystem::canonical(platform::utf8OfProgramText(path), ec);
   if (ec || !std::filesystem::is_regular_file(real, ec)) return false;
-  return takeVersion(platform::utf8ToCp1252(real.string()), major, minor, build);
+  return takeVersion(platform::programTextOfUtf8(real.string()), major, minor, build);
 }
 
 bool dllVersion(std::string_view dllName, uint32_t& major, uint32_t& minor, uint32_t& build) {

@@ -95,7 +95,7 @@ class BatchBackend final : public ui::UiBackend {
   }
   void beep() override {}
   void showNotice(std::string_view text) override {
-    const std::string line = programLinePrefix() + platform::cp1252ToUtf8(std::string(text)) + "\n";
+    const std::string line = programLinePrefix() + platform::utf8OfProgramText(std::string(text)) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
   }
@@ -144,10 +144,12 @@ class StandardOutputPrinter final : public ViewPrinter {
  public:
   void printView(viewObject& view, const vstring& /*title*/) override {
     RamSpool memory(0);
+    ProgramTextSpool text(memory);
     std::unique_ptr<OutputFilter> filter = createOutputFilter(outputformat::kText);
-    filter->writeHeader(memory);
-    (void)view.writeOutput(*filter, memory, OutputRange{});
-    filter->writeTrailer(memory);
+    filter->writeHeader(text);
+    (void)view.writeOutput(*filter, text, OutputRange{});
+    filter->writeTrailer(text);
+    text.finish();
     std::string_view data = memory.content();
     while (!data.empty() && data.back() == '\0') data.remove_suffix(1);
     std::string lines;
@@ -155,8 +157,8 @@ class StandardOutputPrinter final : public ViewPrinter {
     for (char c : data) {
       if (c != '\r') lines.push_back(c);
     }
-    const std::string text = platform::cp1252ToUtf8(lines) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string shown = platform::utf8OfProgramText(lines) + "\n";
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fflush(stdout);
   }
 };

@@ -66,7 +66,7 @@ bool isWow64() { return false; }
 
 bool folderIsWritable(std::string_view folder, bool& accessDenied) {
   accessDenied = false;
-  std::string base = platform::cp1252ToUtf8(folder);
+  std::string base = platform::utf8OfProgramText(folder);
   if (base.empty() || base.back() != '/') base += '/';
   const std::string first = base + "tx_test1.txt";
   const std::string second = base + "tx_test2.txt";

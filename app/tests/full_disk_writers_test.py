@@ -5,7 +5,9 @@ file type, graph SAVE of each type, table, text and spool SAVE, WFSAVE) on
 a small file system of its own, the file system is filled, and a second
 run writes each again and checks that each fails with a message naming
 the full disk (data/full_disk_saves_again.prg). Then every file of the
-first run must hold the bytes it held.
+first run must hold the bytes it held. Last, with the settings folder on a
+small file system of its own, filled, ADDIN and TDXADD must name the full
+disk (data/full_disk_registrations.prg).
 
 The small file system is a tmpfs mounted in a mount namespace of the test's
 own (unshare -m), so the test needs the right to make one: root, or a
@@ -35,7 +37,15 @@ dd if=/dev/zero of=fill bs=4k 2>/dev/null
 "$1" -b "$3"; status=$?
 rm -f fill
 cp -a . ../after/
-exit $status
+[ $status -eq 0 ] || exit $status
+# The registrations: the settings folder on a small file system of its own,
+# filled, while the add-in program lies on the roomy one.
+cd .. || exit 1
+mount -t tmpfs -o size=256k tmpfs settings 2>/dev/null || exit 75
+cp -a config/. settings/ || exit 1
+cp "$5" registered_addin.prg || exit 1
+dd if=/dev/zero of=settings/fill bs=4k 2>/dev/null
+XDG_CONFIG_HOME="$PWD/settings" "$1" -b "$4" "$PWD/registered_addin.prg"
 """
 
 
@@ -50,14 +60,16 @@ def main():
         print("unshare is not installed")
         return SKIPPED
     shutil.rmtree(work, ignore_errors=True)
-    for folder in ("small", "before", "after", "home", "config", "tmp"):
+    for folder in ("small", "before", "after", "home", "config", "tmp", "settings"):
         os.makedirs(os.path.join(work, folder))
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     env.update(HOME=os.path.join(work, "home"), XDG_CONFIG_HOME=os.path.join(work, "config"),
                TMPDIR=os.path.join(work, "tmp"))
     done = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", SCRIPT, "sh", tamrix,
                            os.path.join(data, "full_disk_first_saves.prg"),
-                           os.path.join(data, "full_disk_saves_again.prg")],
+                           os.path.join(data, "full_disk_saves_again.prg"),
+                           os.path.join(data, "full_disk_registrations.prg"),
+                           os.path.join(data, "full_disk_first_saves.prg")],
                           cwd=work, env=env, capture_output=True, text=True, timeout=240)
     if done.returncode == CANNOT_MOUNT or (done.returncode != 0 and "unshare failed" in done.stderr):
         print("no small file system can be made here:", done.stderr.strip())

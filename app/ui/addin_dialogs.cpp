@@ -422,7 +422,7 @@ class AddinManagerDialog final : public gui::DialogWindow {
     }
     const std::string path = isAddress(e->docFile) ? e->docFile : registry_.fullAddinPath(e->docFile, "");
     fill();
-    if (!openOnDesktop(platform::cp1252ToUtf8(path))) {
+    if (!openOnDesktop(platform::utf8OfProgramText(path))) {
       vstring detail;
       detail.assignView(path);
       threadErrorSetWithTexts(kCannotOpenDocumentation, vstring(), detail);

@@ -393,7 +393,7 @@ std::string cleanedFolder(std::string_view typed) {
 
 bool folderEntryExists(const std::string& folder) {
   std::error_code error;
-  return !folder.empty() && std::filesystem::exists(std::filesystem::path(platform::cp1252ToUtf8(folder)), error);
+  return !folder.empty() && std::filesystem::exists(std::filesystem::path(platform::utf8OfProgramText(folder)), error);
 }
 
 class PathDialog final : public GlobalOptionPage {

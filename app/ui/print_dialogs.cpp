@@ -244,12 +244,12 @@ bool hasExtension(const std::string& path) {
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(platform::cp1252ToUtf8(path), ec);
+  return std::filesystem::is_regular_file(platform::utf8OfProgramText(path), ec);
 }
 
 bool deleteFile(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::remove(platform::cp1252ToUtf8(path), ec) && !ec;
+  return std::filesystem::remove(platform::utf8OfProgramText(path), ec) && !ec;
 }
 
 void showError(int32_t code, std::string_view subject = {}, std::string_view detail = {}) {

@@ -1,10 +1,15 @@
 #include "data/matrix/vec_alpha.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "objects/nv_matrix.h"
 #include "objects/object_names.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
+#include "runtime/object_allocator.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/records/work_io_file.h"
@@ -95,6 +100,12 @@ int32_t vecAlpha::setElementText(int32_t row, std::string_view text) {
 
 void vecAlpha::resize(int32_t rows) {
   if (threadErrorPending() || rows == cellCount()) return;
+  // The texts are one block: a length no block holds is refused as a matrix
+  // of too many elements is, before any is asked for.
+  if (int64_t{rows} * std::max(cellWidth(), 1) >= TamrixObjectAllocator::kMaxLength) {
+    threadErrorSet(kMatrixDimensionsTooLarge);
+    return;
+  }
   fstringArray grown(rows, cellWidth());
   if (threadErrorPending()) return;
   const int64_t keep = int64_t{std::min(rows, cellCount())} * cellWidth();
@@ -125,8 +136,7 @@ vecAlpha* vecAlpha::combine(vecAlpha* target, Left left, Right right) const {
   for (int32_t i = 0; i < rows; ++i) {
     const std::string_view a = left(i);
     const std::string_view b = right(i);
-    joined[static_cast<size_t>(i)].reserve(a.size() + b.size());
-    joined[static_cast<size_t>(i)].append(a).append(b);
+    joined[static_cast<size_t>(i)] = platform::joinProgramTexts(a, b);
   }
   std::unique_ptr<vecAlpha> made;
   vecAlpha* result = target;

@@ -5,6 +5,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix {
@@ -37,6 +38,11 @@ std::unique_ptr<Vector> Vector::constructFrom(const nvMatrix& source) {
 }
 
 int32_t Vector::typeCode() const { return typecode::kVector; }
+
+vstring& Vector::detailedTypeName() const {
+  return typeCode() != typecode::kVector || isColumn() ? typeName()
+                                                       : nextTempString().assignChars("ROWVECTOR");
+}
 
 int32_t Vector::valueKind() const { return typecode::kVector; }
 

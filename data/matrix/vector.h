@@ -39,6 +39,7 @@ class Vector : public Matrix {
   static std::unique_ptr<Vector> constructFrom(const nvMatrix& source);
 
   int32_t typeCode() const override;
+  vstring& detailedTypeName() const override;
   int32_t valueKind() const override;
   int16_t recordTypeCode() const override;
   std::unique_ptr<BaseMatrix> duplicate() const override;

@@ -302,10 +302,14 @@ vstring& series::firstLastObsText(bool last, bool all) const {
   if (page == nullptr) return nextTempString().assignChars("None");
   const DateStructure& structure = page->structure();
   const int32_t n = obsCount();
+  // @FIRST and @LAST look within the current sample, @FIRSTALL and
+  // @LASTALL over the whole page.
+  const vsample* sample = all ? nullptr : &currentSampleOrRange(*page);
+  const auto inSample = [sample](int32_t obs) { return sample == nullptr || sample->isIncluded(obs); };
   if (!isPanelPage(structure)) {
     for (int32_t k = 0; k < n; ++k) {
       const int32_t obs = last ? n - 1 - k : k;
-      if (!isNAAt(obs)) return structure.obsLabel(obs, false);
+      if (inSample(obs) && !isNAAt(obs)) return structure.obsLabel(obs, false);
     }
     return nextTempString().assignChars("None");
   }
@@ -322,7 +326,7 @@ vstring& series::firstLastObsText(bool last, bool all) const {
     if (p < 0 || p >= periods || c < 0 || c >= sections) continue;
     if (someObs[p] < 0) someObs[p] = obs;
     uint8_t& mark = seen[static_cast<size_t>(p) * sections + c];
-    if (isNAAt(obs) || mark != 0) continue;
+    if (!inSample(obs) || isNAAt(obs) || mark != 0) continue;
     mark = 1;
     ++counts[p];
   }

@@ -160,6 +160,14 @@ TEST_F(QuarterlyPage, FirstLastAndObservationCount) {
   page_.smpl("1990Q4 1991Q4");
   x->evaluateMemberByWord(obs, vstring("@OBS"));
   EXPECT_EQ(dynamic_cast<Scalar*>(obs.value.get())->value(), 2.0);
+  // @FIRST and @LAST too; @FIRSTALL and @LASTALL look over the whole page.
+  EXPECT_EQ(str(memberText(*x, "@FIRST")), "1990Q4");
+  EXPECT_EQ(str(memberText(*x, "@FIRSTALL")), "1990Q3");
+  page_.smpl("1990Q1 1990Q3");
+  EXPECT_EQ(str(memberText(*x, "@LAST")), "1990Q3");
+  EXPECT_EQ(str(memberText(*x, "@LASTALL")), "1991Q2");
+  page_.smpl("1991Q3 1991Q4");
+  EXPECT_EQ(str(memberText(*x, "@FIRST")), "None") << "no value in the sample";
 
   series* empty = named("E", std::vector<double>(8, NA));
   EXPECT_EQ(str(memberText(*empty, "@FIRST")), "None");

@@ -515,7 +515,7 @@ void OdbcSet::finishRow() {
     }
     if (!result.wide.empty()) {
       const std::u16string_view wide(result.wide.data(), result.wide.size() - 1);
-      const std::string text = platform::utf16ToCp1252(wide.substr(0, wide.find(u'\0')));
+      const std::string text = platform::programTextOfUtf16(wide.substr(0, wide.find(u'\0')));
       auto* storage = reinterpret_cast<char*>(element.value());
       const int32_t width = element.storageSize() - 1;
       const auto length = std::min(static_cast<int32_t>(text.size()), width);

@@ -53,7 +53,7 @@ std::string utf16FileText(unbuffered_file& file, bool bigEndian) {
     const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
     units[i] = static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
   }
-  return platform::utf16ToCp1252(units);
+  return platform::programTextOfUtf16(units);
 }
 
 }  // namespace

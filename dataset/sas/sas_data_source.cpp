@@ -16,7 +16,7 @@ constexpr size_t kMostTextWidth = 32767;
 constexpr int kMostColumns = 1 << 20;
 
 std::string fromLibrary(const char* text) {
-  return text == nullptr ? std::string() : platform::utf8ToCp1252(text);
+  return text == nullptr ? std::string() : platform::programTextOfUtf8(text);
 }
 
 }  // namespace

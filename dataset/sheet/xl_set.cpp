@@ -62,7 +62,7 @@ int32_t dayNumberOfDate(int32_t year, int32_t month, int32_t day) {
 
 // UTF-16 text in the code page: characters it lacks become "?".
 std::string narrowText(const char16_t* text, int32_t length) {
-  return platform::utf16ToCp1252(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
+  return platform::programTextOfUtf16(std::u16string_view(text, static_cast<size_t>(std::max(length, 0))));
 }
 
 void storeDouble(DsColumnElement& element, double value, int32_t state) {

@@ -301,7 +301,7 @@ void XLXMLFile::readSheetList(XLXMLPart& workbook) {
 void XLXMLFile::addWorkbookSheet(const std::string& utf8Name, const std::string& id) {
   if (id.empty()) return;
   // The library's texts are in the code page; the parts' are UTF-8.
-  const std::string name = platform::utf8ToCp1252(utf8Name);
+  const std::string name = platform::programTextOfUtf8(utf8Name);
   XLXMLRelationship* relationship = findRelationship(workbookRelationships_, id);
   if (relationship == nullptr || relationship->type != kWorksheetType) return;
   auto* sheet = static_cast<XLXMLSheet*>(relationship);
@@ -318,8 +318,8 @@ void XLXMLFile::readDefinedNames(XLXMLPart& workbook) {
   std::string name;
   while (workbook.findElement("definedName", "definedNames")) {
     if (!workbook.attribute("name", name)) name.clear();
-    name = platform::utf8ToCp1252(name);
-    const std::string text = platform::utf8ToCp1252(workbook.elementText(1024)).substr(0, 255);
+    name = platform::programTextOfUtf8(name);
+    const std::string text = platform::programTextOfUtf8(workbook.elementText(1024)).substr(0, 255);
     CellRange range;
     if (!range.parse(text.c_str()) || !range.isValid()) continue;
     const int32_t sheet = findSheetIndexByName(range.sheet);

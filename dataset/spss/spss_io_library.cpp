@@ -84,11 +84,11 @@ std::string formatText(const SpssFormat& f) {
 }
 
 std::string fromLibrary(const char* text) {
-  return text == nullptr ? std::string() : platform::utf8ToCp1252(text);
+  return text == nullptr ? std::string() : platform::programTextOfUtf8(text);
 }
 
 std::string toLibrary(std::string_view text, size_t mostBytes) {
-  std::string utf8 = platform::cp1252ToUtf8(text);
+  std::string utf8 = platform::utf8OfProgramText(text);
   if (utf8.size() <= mostBytes) return utf8;
   size_t n = mostBytes;
   while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;

@@ -87,8 +87,8 @@ void web_request(platform::net::WinHttpHelper& helper, const service_words& word
   if (!document.load(answer)) throw db_exception::with_whole_text(kErrorXml, "XML response is not well formed");
 }
 
-std::string from_xml_text(const std::string& utf8) { return platform::utf8ToCp1252(utf8); }
-std::string to_xml_text(std::string_view text) { return platform::cp1252ToUtf8(text); }
+std::string from_xml_text(const std::string& utf8) { return platform::programTextOfUtf8(utf8); }
+std::string to_xml_text(std::string_view text) { return platform::utf8OfProgramText(text); }
 
 std::string node_text(const platform::xml::XmlNode& node) {
   return node.exists() ? from_xml_text(node.firstChildValue()) : std::string();

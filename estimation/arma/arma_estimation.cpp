@@ -114,6 +114,40 @@ int32_t EqHandler::armaCoefficientCount() const {
   return arma_ != nullptr ? static_cast<int32_t>(arma_->coefficientList().size()) : 0;
 }
 
+std::string EqHandler::armaTermText() {
+  std::string text;
+  acceptArmaTerms = true;
+  if (!prepareEstimation()) return text;
+  const auto add = [&text](const char* word, int32_t lag) {
+    if (!text.empty()) text += ' ';
+    text += std::string(word) + "(" + std::to_string(lag) + ")";
+  };
+  // A list's terms as it wrote them (a SAR term alone stays SAR); the terms
+  // of an explicit equation's bracket as the structure holds them.
+  if (armaCounts_[0] + armaCounts_[1] + armaCounts_[2] + armaCounts_[3] > 0) {
+    static constexpr int32_t kOrder[] = {0, 2, 1, 3};
+    static constexpr const char* kWords[] = {"AR", "MA", "SAR", "SMA"};
+    for (const int32_t block : kOrder) {
+      for (int32_t i = 0; i < armaCounts_[static_cast<size_t>(block)]; ++i)
+        add(kWords[block], armaLagTable_[static_cast<size_t>(block * ARMAstruct::kTableBlock + i)]);
+    }
+    return text;
+  }
+  if (arma_ == nullptr) return text;
+  for (const ARMAstruct::Kind kind :
+       {ARMAstruct::Kind::kAR, ARMAstruct::Kind::kSAR, ARMAstruct::Kind::kMA, ARMAstruct::Kind::kSMA}) {
+    for (const ARMAstruct::Term& term : arma_->terms()) {
+      if (term.kind != kind) continue;
+      add(kind == ARMAstruct::Kind::kAR    ? "AR"
+          : kind == ARMAstruct::Kind::kSAR ? "SAR"
+          : kind == ARMAstruct::Kind::kMA  ? "MA"
+                                           : "SMA",
+          term.order);
+    }
+  }
+  return text;
+}
+
 bool EqHandler::takeArmaBracket() {
   SpecStatementParts parts;
   if (!splitSpecStatement(vstring(evaluationText_.c_str()), parts)) return false;

@@ -614,7 +614,7 @@ void makeDerivativesProc(Equation& equation, bool gradients, const std::string& 
     if (text.size() > 2 && (text[0] == 'N' || text[0] == 'n') && text[1] == '=') group = text.substr(2);
   }
   if (group.empty()) return;
-  (void)list.release()->placeResultObject(vstring(asciiUpperCopy(group).c_str()), true, false, vstring(), false);
+  (void)list.release()->placeResultObject(vstring(asciiUpperCopy(group).c_str()), false, false, vstring(), false);
 }
 
 namespace {

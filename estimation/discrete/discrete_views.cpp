@@ -49,7 +49,6 @@ constexpr int32_t kLeft = 0;
 constexpr int32_t kRight = 2;
 constexpr int32_t kCentre = 4;
 constexpr int32_t kNotASeriesError = 231;
-constexpr int32_t kTooManyCellsError = 621;
 constexpr int32_t kMeansView = 24;
 constexpr int32_t kFrequencyView = 28;
 constexpr int32_t kPredictView = 29;

@@ -68,7 +68,7 @@ viewObject* archTest(Equation& equation, int32_t lags) {
   if (!isTestableEquation(equation, {method::kLeastSquares, method::kStepls, method::kArch})) return nullptr;
   TestRows rows;
   if (!collectTestRows(equation, false, rows)) return nullptr;
-  if (!enoughObservations(rows.count() - lags, lags + 1)) return nullptr;
+  if (!enoughObservations(int64_t{rows.count()} - lags, int64_t{lags} + 1)) return nullptr;
   std::vector<double> squares;
   for (const double e : rows.residuals) squares.push_back(e * e);
   TestEquation aux;

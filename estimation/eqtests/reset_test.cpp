@@ -40,6 +40,8 @@ viewObject* resetTest(const SpecificationTestCall& call) {
   }
   TestRows rows;
   if (!collectTestRows(equation, false, rows)) return nullptr;
+  // The powers are made only where the larger equation can be estimated.
+  if (!enoughObservations(rows.count(), int64_t{equation.coefficientCount()} + terms)) return nullptr;
   std::vector<std::unique_ptr<TemporarySeries>> work;
   std::vector<std::pair<std::string, std::string>> names;
   std::string specification = equation.specification();

@@ -31,7 +31,7 @@ viewObject* serialCorrelationTest(const SpecificationTestCall& call) {
   if (!collectTestRows(equation, true, rows)) return nullptr;
   const auto n = rows.count();
   const auto k = static_cast<int32_t>(rows.regressors.size());
-  if (!enoughObservations(n, k + h)) return nullptr;
+  if (!enoughObservations(n, int64_t{k} + h)) return nullptr;
   TestEquation aux;
   aux.setDependent("RESID", rows.byObservation(rows.residuals));
   for (int32_t j = 0; j < k; ++j) {

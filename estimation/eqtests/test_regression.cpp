@@ -143,7 +143,7 @@ bool isConstantColumn(const std::vector<double>& column) {
   return !column.empty();
 }
 
-bool enoughObservations(int32_t n, int32_t coefficients) {
+bool enoughObservations(int64_t n, int64_t coefficients) {
   if (n > coefficients) return true;
   threadErrorSet(errorcode::kInsufficientObservations);
   return false;

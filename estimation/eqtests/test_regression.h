@@ -156,8 +156,9 @@ std::string lagsText(int32_t h);
 double sumOfSquares(const std::vector<double>& values);
 // Every value equal (and at least one).
 bool isConstantColumn(const std::vector<double>& column);
-// More observations than coefficients; error 29 otherwise.
-[[nodiscard]] bool enoughObservations(int32_t n, int32_t coefficients);
+// More observations than coefficients; error 29 otherwise. Wide, so that a
+// count a user typed added to the regressors cannot wrap.
+[[nodiscard]] bool enoughObservations(int64_t n, int64_t coefficients);
 // A lag or term count of at least 1; error 713 otherwise.
 [[nodiscard]] bool isPositiveCount(int32_t count);
 

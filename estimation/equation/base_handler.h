@@ -36,6 +36,10 @@ class BaseHandler {
   // The number of by-list variables the handler's method reads from the
   // specification; the single-equation methods of this version take none.
   virtual int32_t byListCount() const { return 0; }
+  // The ARMA terms of the specification, AR and SAR first, then MA and SMA,
+  // each as its word and lag ("AR(1) SMA(4)"); empty without terms. It
+  // reads the specification as an estimation would.
+  virtual std::string armaTermText() { return {}; }
 
   void* optimizer = nullptr;
   std::vector<std::string> messages;

@@ -36,6 +36,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 
 namespace tamrix {
 namespace {
@@ -393,11 +394,17 @@ viewObject* Equation::runProc(int32_t code, std::span<const vstring> options, co
     call.options = options;
     // RESET, the serial-correlation and the ARCH tests take their count from
     // option 1 or the argument's first token; the entry gets it as its mode,
-    // -1 when none is given.
+    // -1 when none is given. A typed count below 1, or NA, reaches the test
+    // as 0, which it refuses, never as the -1 that would ask for one.
     vstring rest = arguments;
     if (code == eqtest::kReset || code == eqtest::kSerialCorrelation || code == eqtest::kArch) {
+      const std::string first = options.empty() ? std::string() : trimmedText(options[0].view(), BlankSet::kSpaceTab);
       const std::string count = takeLeadingNumber(options.empty() ? vstring() : options[0], rest);
-      call.mode = count.empty() ? -1 : static_cast<int32_t>(scanCNumber(count.c_str()));
+      if (count.empty() && asciiEqualsNoCase(first, "NA")) {
+        call.mode = 0;
+      } else {
+        call.mode = count.empty() ? -1 : std::max(0, truncatedInt32(scanCNumber(count.c_str())));
+      }
     }
     call.arguments = &rest;
     return runViewEntry(entry, call);

@@ -25,7 +25,6 @@
 namespace tamrix {
 namespace {
 
-inline constexpr int32_t kNotAMemberError = errorcode::kNotAMember;
 inline constexpr int32_t kNoEstimatesError = errorcode::kNoEstimates;
 inline constexpr int32_t kEarlierVersionError = 1921;
 // Estimations before this version kept no instrument weighting matrix.
@@ -61,6 +60,19 @@ std::vector<std::string> referencesOf(const std::vector<std::string>& labels, bo
     names.push_back(list ? "C(" + std::to_string(i + 1) + ")" : normalizedReference(labels[i]));
   }
   return names;
+}
+
+// The statistic of a member's key: the entry kept under it, else one kept
+// under another key that the output labels with it (the quasi-likelihood
+// ratio of a quantile regression stands in the likelihood ratio's place).
+double memberStatistic(const SummaryStatList& stats, int32_t key) {
+  const double value = stats.getValue(key);
+  if (!isNA(value)) return value;
+  for (int32_t i = 0; i < stats.count(); ++i) {
+    const SummaryStat& entry = stats.at(i);
+    if (entry.catalogueKey == key && entry.slotKey != key) return entry.value;
+  }
+  return NA;
 }
 
 }  // namespace
@@ -104,12 +116,16 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
         }
       }
     }
-    threadErrorSetWithTexts(kNotAMemberError, word, nameTempString());
+    failNotAMember(word);
     return;
   }
   switch (code) {
     case estmember::kCommand: result.setText(vstring(estimationCommandText().c_str())); return;
-    case estmember::kSample: result.setText(vstring(sampleText_.c_str())); return;
+    // The sample the estimation used, adjusted for lags and missing values;
+    // the sample as typed until there are estimates.
+    case estmember::kSample:
+      result.setText(vstring(hasResults ? estimates_->sampleText.c_str() : sampleText_.c_str()));
+      return;
     case estmember::kOptions: result.setText(vstring(optionText().c_str())); return;
     case estmember::kMethod: result.setText(vstring(methodKeyword().c_str())); return;
     case estmember::kSpecification: result.setText(vstring(specificationText().c_str())); return;
@@ -134,9 +150,22 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
     case eqmember::kCoefficientLabels:
       result.setText(vstring(coefficientLabels_.value_or("").c_str()));
       return;
-    case eqmember::kTrailingLabels: result.setText(vstring(trailingLabels_.value_or("").c_str())); return;
-    // The estimators of this version fit no ARMA terms, so none are listed.
-    case eqmember::kArmaTerms: result.setText(vstring()); return;
+    // The labels after the regressors': the ARMA terms, then the method's
+    // own (variance or limit terms).
+    case eqmember::kTrailingLabels:
+    case eqmember::kArmaTerms: {
+      std::string text;
+      if (isSpecified()) {
+        BaseHandler* handler = handlerOfSpecification();
+        if (handler != nullptr) text = handler->armaTermText();
+        discardEstimationState();
+      }
+      if (threadErrorPending()) return;
+      if (code == eqmember::kTrailingLabels && trailingLabels_ && !trailingLabels_->empty())
+        text += (text.empty() ? "" : " ") + *trailingLabels_;
+      result.setText(vstring(text.c_str()));
+      return;
+    }
     case eqmember::kByList: {
       BaseHandler* handler = handlerOfSpecification();
       const int32_t count = handler != nullptr ? handler->byListCount() : 0;
@@ -163,8 +192,14 @@ void Equation::evaluateDataMember(MemberValue& result, const vstring& word, cons
                      stats.getValue(summarystat::kCoefficientCount));
     return;
   }
+  // The rank of the regressors: a method that tells none has refused a
+  // singular design, so its rank is the number of coefficients.
+  if (code == summarystat::kModelRank && isNA(stats.getValue(code))) {
+    result.setNumber(stats.getValue(summarystat::kCoefficientCount));
+    return;
+  }
   if (statistic) {
-    result.setNumber(stats.getValue(code));
+    result.setNumber(memberStatistic(stats, code));
     return;
   }
   const int32_t k = estimates_->coefficientCount();

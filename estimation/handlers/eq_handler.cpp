@@ -338,7 +338,16 @@ bool EqHandler::prepareListSpecification() {
       variables_->addSpecVariables(vstring(items[i].c_str()));
     }
     if (threadErrorPending()) return false;
-    if (i == 0) continue;
+    if (i == 0) {
+      // "LS , C P": a first item that names no series leaves the
+      // regressors without their dependent variable.
+      if (variables_->count() == before) {
+        threadErrorSetWithTexts(kIncompleteSpecificationError, vstring(),
+                                vstring("- the dependent variable is missing"));
+        return false;
+      }
+      continue;
+    }
     for (int32_t m = before; m < variables_->count(); ++m) {
       if (upper == "C") constantIndex_ = static_cast<int32_t>(labels_.size());
       labels_.push_back(expand || variables_->count() - before > 1
@@ -646,7 +655,7 @@ int32_t EqHandler::estimateLeastSquares() {
   const std::span<const double> dependent =
       contiguous ? std::span<const double>(columns[0] + first, static_cast<size_t>(n)) : std::span<const double>(gathered);
   rows = IntVector();
-  storeFit(fit, n, xm, resid);
+  if (!storeFit(fit, n, xm, resid)) return 1;
   finishLeastSquares(dependent, fit.ssr[0], std::move(resid), NA);
   return threadErrorPending() ? 1 : 0;
 }
@@ -711,7 +720,7 @@ bool EqHandler::covarianceReadsRegressorRows(int32_t n) const {
   return (choice == kWeightingWhite || choice == kWeightingHac) && n > coefficientCount();
 }
 
-void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x,
+bool EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x,
                          const std::vector<double>& resid, double ssr) {
   const int32_t k = coefficientCount();
   auto results = std::make_unique<EqEstimates>(&equation_, k, k);
@@ -728,7 +737,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
     // The weighted rows' scores sqrt(c) x_t times sqrt(c) e_t.
     DblMatrix scores;
     scores.allocate(n, k);
-    if (threadErrorPending()) return;
+    if (threadErrorPending()) return false;
     for (int32_t i = 0; i < n; ++i) {
       const double w = rowVarianceWeights_.empty() ? 1.0 : rowVarianceWeights_[static_cast<size_t>(i)];
       for (int32_t j = 0; j < k; ++j) scores.at(i, j) = x.at(i, j) * resid[static_cast<size_t>(i)] * w;
@@ -743,13 +752,13 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
       options.lrcov.assign(lsOptions_->covariance.lrcov);
       options.hac.assign(lsOptions_->covariance.hac);
       ColumnList u(n, k);
-      if (threadErrorPending()) return;
+      if (threadErrorPending()) return false;
       for (int32_t j = 0; j < k; ++j) u.columns[j] = &scores.at(0, j);
       SymmMatrix omega;
       omega.allocate(k);
-      if (threadErrorPending()) return;
+      if (threadErrorPending()) return false;
       longRunCovarianceSymmetric(omega, options, u, nullptr, nullptr, nullptr);
-      if (threadErrorPending()) return;
+      if (threadErrorPending()) return false;
       // The estimator divides the kernel sum by the observations it used:
       // after prewhitening, those that have all their lags.
       const double used =
@@ -795,6 +804,7 @@ void EqHandler::storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix&
   }
   coefficients.assign(results->values().begin(), results->values().begin() + k);
   equation_.setEstimates(std::move(results));
+  return true;
 }
 
 bool EqHandler::linearSpecificationData(std::vector<double>& y, std::vector<double>& fixed,
@@ -953,7 +963,7 @@ int32_t EqHandler::estimateLinearExpression() {
     for (int32_t i = 0; i < n && ones; ++i) ones = x.at(i, j) == 1.0;
     if (ones) constantIndex_ = j;
   }
-  storeFit(fit, n, x, resid);
+  if (!storeFit(fit, n, x, resid)) return 1;
   finishLeastSquares(dependentValues, fit.ssr[0], resid, NA);
   if (threadErrorPending()) return 1;
   equation_.setRepresentation(false, text, std::nullopt);

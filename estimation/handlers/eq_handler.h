@@ -348,6 +348,7 @@ class EqHandler : public BaseHandler {
   // The number of regression coefficients (those before the ARMA terms).
   int32_t regressionCount() const { return coefficientCount() - armaCoefficientCount(); }
   int32_t armaCoefficientCount() const;
+  std::string armaTermText() override;
   // The inverted roots of the structure at its present values as the
   // results' roots matrix, which the output table lists.
   static void storeArmaRoots(ARMAstruct& arma, EqEstimates& results);
@@ -583,7 +584,8 @@ class EqHandler : public BaseHandler {
   // White's or HAC from the rows of x (n x k) and the residuals; x may be
   // empty when covarianceReadsRegressorRows is false.
   // ssr, when given, scales the ordinary covariance in place of the fit's.
-  void storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
+  // False with the error pending, the equation's estimates untouched.
+  [[nodiscard]] bool storeFit(const LeastSquaresFit& fit, int32_t n, const DblMatrix& x, const std::vector<double>& resid,
                 double ssr = -1.0);
   // The instruments, the sample over them, the weights and the rows of an
   // instrumental estimate; false with the error pending.

@@ -646,8 +646,7 @@ int32_t EqHandler::estimateTwoStage() {
     eu[static_cast<size_t>(i)] = s > 0.0 ? e[static_cast<size_t>(i)] / s : 0.0;
     for (int32_t j = 0; j < k; ++j) xu.at(i, j) = s > 0.0 ? xhat.at(i, j) / s : 0.0;
   }
-  storeFit(fit, d.n, xu, eu, ssr);
-  if (threadErrorPending()) return 1;
+  if (!storeFit(fit, d.n, xu, eu, ssr)) return 1;
   std::vector<double> cov(static_cast<size_t>(k) * k);
   for (int32_t i = 0; i < k; ++i)
     for (int32_t j = 0; j < k; ++j)

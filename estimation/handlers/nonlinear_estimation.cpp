@@ -332,8 +332,7 @@ bool EqHandler::finishNonlinear(const NonlinearState& state) {
   std::vector<double> dependent;
   pick(dependentByObservation, dependent);
   (void)state;
-  storeFit(fit, n, x, e, static_cast<double>(ssr));
-  if (threadErrorPending()) return false;
+  if (!storeFit(fit, n, x, e, static_cast<double>(ssr))) return false;
   // Least squares have no J-statistic: their residuals are orthogonal to
   // the derivatives by construction, and the statistic stays NA.
   finishLeastSquares(dependent, static_cast<double>(ssr), e, NA);

@@ -15,6 +15,7 @@
 #include "estimation/dialogs/tscx_eq_tran.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/products/dense_products.h"
+#include "objects/nv_matrix.h"
 #include "objects/status_message.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
@@ -390,7 +391,7 @@ void PanelEstimatorBase::groupSystemCovariance(TriangularMatrix& sigma, int32_t 
   if (threadErrorPending()) return;
   const int64_t bytes = 2LL * f * (int64_t(f) + 1);
   if (bytes > INT32_MAX) {
-    threadErrorSet(1769);
+    threadErrorSet(kMatrixDimensionsTooLarge);
     return;
   }
   std::vector<int32_t> counts(size_t(f) * size_t(f + 1) / 2, 0);

@@ -316,7 +316,11 @@ void Pool::evaluateDataMember(MemberValue& result, const vstring& word, const vs
       return;
     }
     case estmember::kCommand: text(estimationCommandText()); return;
-    case estmember::kSample: text(sampleText()); return;
+    // The sample the estimation used, adjusted for lags and missing values.
+    case estmember::kSample:
+      text(estimated() && estimates() != nullptr && !estimates()->sampleText.empty() ? estimates()->sampleText
+                                                                                     : sampleText());
+      return;
     case estmember::kSpecification: text(specification()); return;
     case estmember::kMethod:
       if (estimated()) text(methodKeyword());

@@ -512,6 +512,7 @@ void PoolHandler::writeEstimationHeader() {
   if (results == nullptr) return;
   std::array<vstring, 2> sampleLines;
   (void)sample_->reportAdjustedSample(sampleLines.data(), false);
+  results->sampleText = std::string(sample_->text(true).view());
   results->setReservedLine(0, std::string(sampleLines[0].view()));
   results->setReservedLine(1, std::string(sampleLines[1].view()));
   results->setReservedLine(2, "Cross-sections included: " + std::to_string(sectionCount));

@@ -39,6 +39,7 @@
 #include "runtime/member_value.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/number_evaluation.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
@@ -301,6 +302,50 @@ void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, co
     for (int32_t j = 0; j < p; ++j)
       for (int32_t i = j; i < p; ++i) *matrix->elementAddress(j, i) = cov[static_cast<size_t>(i * p + j)];
     setObject(result, std::move(matrix));
+    return;
+  }
+  // The statistics of one signal (the only one, or the one numbered by the
+  // argument): over the observations where it has a value, its mean and
+  // standard deviation, and the sum of its squared one-step prediction
+  // errors outside the diffuse periods.
+  if (code == summarystat::kSsr || code == summarystat::kMeanDependent || code == summarystat::kSdDependent) {
+    std::unique_ptr<SspaceHandler> h = resultsHandler(ResultsRun::kFilter);
+    if (h == nullptr) return;
+    const StateSpaceMatrices& s = h->system();
+    const KalmanFilterResults& f = h->filter();
+    const bool indexed = !isBlankText(arguments.view(), BlankSet::kSpaceTab);
+    const int32_t i = indexed ? evaluateInteger(arguments) - 1 : s.p == 1 ? 0 : -1;
+    if (threadErrorPending()) return;
+    if (i < 0 || i >= s.p) {
+      threadErrorSetWithTexts(errorcode::kEquationNumber, vstring(),
+                              vstring(("in " + std::string(word.view())).c_str()));
+      return;
+    }
+    long double sum = 0.0L, squares = 0.0L, ssr = 0.0L;
+    int32_t count = 0;
+    for (int32_t k = 0; k < h->observationCount(); ++k) {
+      const double y = s.yAt(k)[i];
+      if (std::isfinite(y)) {
+        sum += y;
+        ++count;
+      }
+      const size_t at = static_cast<size_t>(k) * s.p + static_cast<size_t>(i);
+      const bool diffuse =
+          static_cast<size_t>(k) < f.diffusePeriod.size() && f.diffusePeriod[static_cast<size_t>(k)] != 0;
+      if (at < f.v.size() && std::isfinite(f.v[at]) && !diffuse)
+        ssr += static_cast<long double>(f.v[at]) * f.v[at];
+    }
+    const long double mean = count > 0 ? sum / count : 0.0L;
+    for (int32_t k = 0; k < h->observationCount(); ++k) {
+      const double y = s.yAt(k)[i];
+      if (std::isfinite(y)) squares += (y - mean) * (y - mean);
+    }
+    double value = NA;
+    if (code == summarystat::kSsr) value = static_cast<double>(ssr);
+    if (code == summarystat::kMeanDependent && count > 0) value = static_cast<double>(mean);
+    if (code == summarystat::kSdDependent && count > 1)
+      value = std::sqrt(static_cast<double>(squares / (count - 1)));
+    result.setNumber(value);
     return;
   }
   // A model without coefficients answers its statistics at its fixed

@@ -503,6 +503,8 @@ void SysHandler::estimate() {
   computeEquationStatistics();
   scaleSingleEquationCovariance();
   if (method == sysmethod::kGMM) updateResidualCovariance();
+  if (method == sysmethod::kLS || method == sysmethod::kWLS || method == sysmethod::kSUR)
+    system.logLikelihood = gaussianLogLikelihood();
   if (threadErrorPending()) return;
   system.estimatedText = std::unique_ptr<TextObject>(TextObject::constructWithCapacity(1));
   for (const SysEquation& e : equations) {

@@ -144,6 +144,11 @@ class SysHandler : public BaseHandler {
   void computeResiduals(bool skipFitted, bool ar);
   void updateResidualCovariance();
   void computeEquationStatistics();
+  // The Gaussian log likelihood at the estimates, -(Tm/2)(1 + log 2pi) -
+  // (T/2) log det(E'E/T), for the methods that are least squares in every
+  // equation over one sample; NA for a system whose equations' samples
+  // differ.
+  double gaussianLogLikelihood() const;
   void residualsAt(std::vector<double>& out, int32_t position) const;
   // The same into out[0], out[stride], ... (M values).
   void residualsAtStrided(double* out, int32_t stride, int32_t position) const;

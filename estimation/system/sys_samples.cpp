@@ -258,6 +258,23 @@ void SysHandler::updateResidualCovariance() {
   }
 }
 
+double SysHandler::gaussianLogLikelihood() const {
+  const int32_t m = equationCount();
+  const int32_t T = observationCount();
+  if (m == 0 || T == 0 || residuals.size() != static_cast<size_t>(m) * T) return NA;
+  for (const SysEquation& e : equations)
+    if (e.estimationSample == nullptr || e.estimationSample->includedCount() != T) return NA;
+  std::vector<double> cross(static_cast<size_t>(m) * m);
+  crossProductExact(cross.data(), m, residuals.data(), T, m, residuals.data(), T, m, T);
+  TriangularMatrix sigma(m);
+  sigma.resize(m, 0.0, false);
+  for (int32_t i = 0; i < m; ++i)
+    for (int32_t j = i; j < m; ++j) *sigma.elementAddress(i, j) = cross[static_cast<size_t>(i) * m + j] / T;
+  const double determinant = sigma.determinant();
+  if (threadErrorPending() || isNA(determinant) || determinant <= 0.0) return NA;
+  return -0.5 * T * m * (1.0 + std::log(2.0 * M_PI)) - 0.5 * T * std::log(determinant);
+}
+
 void SysHandler::computeEquationStatistics() {
   if (threadErrorPending()) return;
   const int32_t m = equationCount();

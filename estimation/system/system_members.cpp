@@ -79,7 +79,7 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
         }
       }
     }
-    threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+    failNotAMember(word);
     return;
   }
   const bool hasResults = estimated != 0 && equationStats != nullptr;
@@ -182,7 +182,20 @@ void System::evaluateDataMember(MemberValue& result, const vstring& word, const 
       case estmember::kSample: text = sampleText; break;
       case estmember::kOptions: (void)representationText(&text, nullptr, nullptr); break;
       case estmember::kMethod: (void)representationText(nullptr, nullptr, &text); break;
-      default: (void)representationText(nullptr, &text, nullptr); break;
+      // The specification: the system's lines, one to a line, with the
+      // variance specification of an ARCH estimate after them.
+      default: {
+        std::string arch;
+        (void)representationText(nullptr, &arch, nullptr);
+        for (const std::string& line : allLines()) {
+          const std::string_view trimmed = trimmedView(line, BlankSet::kSpaceTab);
+          if (trimmed.empty()) continue;
+          if (!text.empty()) text += '\n';
+          text += trimmed;
+        }
+        if (!arch.empty()) text += (text.empty() ? "" : "\n") + arch;
+        break;
+      }
     }
     if (threadErrorPending()) return;
     result.setText(vstring(text.c_str()));

@@ -739,11 +739,26 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
   if (threadErrorPending()) return;
   switch (code) {
     case estmember::kCommand: result.setText(vstring(commandLine().c_str())); return;
-    case estmember::kSample: result.setText(vstring(sampleText.c_str())); return;
+    // The sample the estimation used, adjusted for the lags; the sample as
+    // typed until there are estimates.
+    case estmember::kSample: {
+      std::string text = sampleText;
+      if (isEstimated && !sampleLines.empty()) {
+        const size_t colon = sampleLines.front().find(": ");
+        if (colon != std::string::npos) text = sampleLines.front().substr(colon + 2);
+      }
+      result.setText(vstring(text.c_str()));
+      return;
+    }
     case estmember::kOptions: result.setText(vstring(commandOptions().c_str())); return;
     case estmember::kMethod: result.setText(vstring(commandWord().c_str())); return;
     case estmember::kSpecification: result.setText(vstring(commandArguments().c_str())); return;
-    case varmember::kLags: result.setText(vstring(lagText.c_str())); return;
+    // The lag order: the largest lag of the lag pairs (0 for "0").
+    case varmember::kLags: {
+      std::vector<int32_t> lags;
+      if (parseLagPairs(lagText, lags)) result.setNumber(lags.empty() ? 0 : lags.back());
+      return;
+    }
     case varmember::kRank: result.setNumber(kind == 1 ? rank : 0); return;
     default: break;
   }
@@ -865,7 +880,7 @@ void VAR::evaluateDataMember(MemberValue& result, const vstring& word, const vst
     }
     default: break;
   }
-  threadErrorSetWithTexts(errorcode::kNotAMember, word, nameTempString());
+  failNotAMember(word);
 }
 
 }  // namespace tamrix

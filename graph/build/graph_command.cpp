@@ -15,6 +15,7 @@
 #include "lang/command/declarations.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/object_word_tables.h"
+#include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
 #include "platform/ui/text_prompt.h"
@@ -62,9 +63,22 @@ bool placeObject(nobject* o, const vstring& name) {
     if (!objectViewServices().showInNewWindow(*o)) delete o;
     return true;
   }
+  // The name check every declaration makes: too long or reserved (THEN,
+  // ENDIF ...) is refused whole.
+  if (isValidObjectName(name, true) != 0) {
+    delete o;
+    return false;
+  }
   Page* page = currentPage();
   nobject* existing = page->findObjectOfType(name, 0, false);
   threadErrorClear();
+  // A graph takes the place of a graph; an object of another type (a series
+  // the graph shows, say) is never lost to it.
+  if (existing != nullptr && existing->typeCode() != o->typeCode()) {
+    threadErrorSetWithTexts(errorcode::kDifferentType, name, vstring());
+    delete o;
+    return false;
+  }
   if (!page->changeObjectName(*o, &name, true, existing)) {
     delete o;
     return false;

@@ -70,7 +70,7 @@ Graph* firstSingleGraph(Graph* g) {
 std::unique_ptr<GrAttributes> attributesOfImage(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  const vstring file(platform::utf8ToCp1252(path.string()).c_str());
+  const vstring file(platform::programTextOfUtf8(path.string()).c_str());
   std::unique_ptr<HelperWF> helper = loadHelperWorkfile(file, 0, vstring(kImageObjectName));
   if (threadErrorPending() || !helper) {
     threadErrorClear();

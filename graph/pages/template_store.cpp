@@ -102,7 +102,7 @@ bool storeAttributeImage(const GrAttributes& attributes, const fs::path& path) {
   vstring objectName("TEMPLATE");
   (void)config.setName(objectName, false);
   // The file writer takes the program's text for a path, the folder gives the system's.
-  const vstring written(platform::utf8ToCp1252(path.string()).c_str());
+  const vstring written(platform::programTextOfUtf8(path.string()).c_str());
   return storeObjectImage(std::make_unique<WinFileSpecification>(written), config) && !threadErrorPending();
 }
 

@@ -42,14 +42,17 @@ int32_t datasetFormatFromShortName(std::string_view word) {
 
 int32_t formatIdOfTypeWord(std::string_view word) {
   if (word.empty()) return -1;
+  // The description and the file names are the reference's (doc/make_reference.py).
   static constexpr struct {
     const char* word;
     int32_t id;
-  } kNativeWords[] = {{"prg", transferformat::kProgram},
-                      {"dos", transferformat::kOldWorkfile},
-                      {"brenlock", transferformat::kOldWorkfile},
-                      {"mac", transferformat::kMacWorkfile},
-                      {"txdb", TX_FORMAT_ID_NATIVE}};
+    const char* description;
+    const char* files;
+  } kNativeWords[] = {{"prg", transferformat::kProgram, "Program file", "*.prg"},
+                      {"dos", transferformat::kOldWorkfile, "Workfile of the earlier two-file kind", "*.wf"},
+                      {"brenlock", transferformat::kOldWorkfile, "Workfile of the earlier two-file kind", "*.wf"},
+                      {"mac", transferformat::kMacWorkfile, "Macintosh workfile of the earlier kind", "*.mac; *macw"},
+                      {"txdb", TX_FORMAT_ID_NATIVE, "Tamrix database", "*.tdb"}};
   for (const auto& row : kNativeWords)
     if (sameWord(word, row.word)) return row.id;
   for (int32_t i = 0;; ++i) {

@@ -311,6 +311,13 @@ vstring& CommandProcessor::typedFormOf(const vstring& upperText) const {
   return nextTempString().assign(upperText);
 }
 
+vstring& CommandProcessor::typedFormOfOption(const vstring& upperOption) const {
+  for (size_t i = 0; i < options.size() && !upperOption.isEmpty(); ++i) {
+    if (options[i].equalsChars(upperOption.text())) return nextTempString().assign(rawOptions[i]);
+  }
+  return nextTempString().assign(upperOption);
+}
+
 CommandProcessor& theCommandProcessor() {
   static CommandProcessor processor;
   return processor;

@@ -99,6 +99,8 @@ class CommandProcessor final : public CommandLineView {
   // of `line`, as many as the text has, when they are that text but for case;
   // otherwise the text itself.
   vstring& typedFormOf(const vstring& upperText) const override;
+  // The raw option whose upper-case slot is the text; otherwise the text.
+  vstring& typedFormOfOption(const vstring& upperOption) const override;
   const vstring& commandWord() const override { return word; }
 
   // "RNDSEED [TYPE=name] seed": selects the kind of the thread generators

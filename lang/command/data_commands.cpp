@@ -16,6 +16,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/data_commands.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
@@ -389,7 +390,11 @@ void CommandProcessor::dataCommand() {
 }
 
 void registerDataCommands() {
-  (void)registerCommandHandler("DATA", [](CommandProcessor& p) { p.dataCommand(); });
+  (void)registerCommandHandler("DATA", [](CommandProcessor& p) {
+    // The series made before a name that fails go with it.
+    const MadeObjectsScope outputs;
+    p.dataCommand();
+  });
   (void)registerCommandHandler("GENR", [](CommandProcessor& p) { p.genrCommand(); });
   (void)registerCommandHandler("FORMULA", [](CommandProcessor& p) { p.formulaCommand(); });
   (void)registerCommandHandler("FRML", [](CommandProcessor& p) { p.formulaCommand(); });

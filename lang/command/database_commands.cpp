@@ -1,6 +1,7 @@
 #include "lang/command/database_commands.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "dbengine/api/tx_dbase.h"
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/object_route.h"
 #include "objects/databases/database_lookup.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"
@@ -173,14 +175,19 @@ txDatabase* openDatabaseWord(CommandProcessor& p, OpenMode mode, std::string_vie
   }
 }
 
-void dbWord(CommandProcessor& p) {
-  (void)openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB");
+// The database a command opened becomes the default one, as its window makes
+// it when it takes the focus: a run without windows stores and fetches
+// there just as a windowed one does.
+void makeDefault(txDatabase* db) {
+  if (db != nullptr && !threadErrorPending()) setDefaultDatabase(&db->entry());
 }
+
+void dbWord(CommandProcessor& p) { makeDefault(openDatabaseWord(p, OpenMode::kOpen, p.rawArguments.view(), false, "DB")); }
 void dbOpenWord(CommandProcessor& p) {
-  (void)openDatabaseWord(p, OpenMode::kOpenOnly, p.rawArguments.view(), false, "DBOPEN");
+  makeDefault(openDatabaseWord(p, OpenMode::kOpenOnly, p.rawArguments.view(), false, "DBOPEN"));
 }
 void dbCreateWord(CommandProcessor& p) {
-  (void)openDatabaseWord(p, OpenMode::kCreate, p.rawArguments.view(), false, "DBCREATE");
+  makeDefault(openDatabaseWord(p, OpenMode::kCreate, p.rawArguments.view(), false, "DBCREATE"));
 }
 
 void dbSelectWord(CommandProcessor& p) {
@@ -311,6 +318,19 @@ void wholeDatabaseWord(CommandProcessor& p, std::string_view word) {
   }
 }
 
+// NAME.PACK: the database object's word on the open database of the alias.
+bool runOpenDatabaseWord(const vstring& alias, const vstring& word) {
+  if (!asciiEqualsNoCase(word.view(), "PACK")) return false;
+  std::optional<DBRegistryEntry> entry;
+  for (txDatabase* db : openDatabases()) {
+    if (db != nullptr && asciiEqualsNoCase(db->entry().alias, alias.view())) entry = db->entry();
+  }
+  if (!entry) return false;
+  DBIOSpecification spec(*entry, -1);
+  if (!threadErrorPending()) (void)spec.packDatabase();
+  return true;
+}
+
 // @WLOOKUP and @WQUERY over the databases.
 class RegistryDatabaseLookup final : public DatabaseLookup {
  public:
@@ -353,6 +373,7 @@ void registerDatabaseCommands() {
   (void)registerCommandHandler("DBRENAME", [](CommandProcessor& p) { wholeDatabaseWord(p, "DBRENAME"); });
   (void)registerCommandHandler("DBPACK", [](CommandProcessor& p) { wholeDatabaseWord(p, "DBPACK"); });
   (void)installDatabaseLookup(std::make_unique<RegistryDatabaseLookup>());
+  objectRouteServices().runOpenDatabaseWord = runOpenDatabaseWord;
 }
 
 }  // namespace tamrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/object_route.h"
 #include "lang/rpn/rpn_equation.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/nv_matrix.h"
 #include "objects/object_names.h"
@@ -27,6 +29,7 @@
 #include "output/text/text_object.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/error_codes.h"
+#include "runtime/object_allocator.h"
 #include "runtime/not_yet_implemented.h"
 #include "runtime/text/command.h"
 #include "runtime/text/page_lookup.h"
@@ -221,6 +224,12 @@ void declareStringVector(CommandProcessor& p, const vstring& name) {
   }
   if (length <= 0) {
     threadErrorSet(kNonPositiveDimension);
+    return;
+  }
+  // Its texts are one block: a length no block holds is refused as a matrix
+  // of too many elements is, before any is asked for.
+  if (length >= TamrixObjectAllocator::kMaxLength) {
+    threadErrorSet(kMatrixDimensionsTooLarge);
     return;
   }
   if (!name.isEmpty()) {
@@ -504,7 +513,13 @@ void declareObject(CommandProcessor& p) {
     default:
       // Equations, factors, graphs, likelihoods, models, pools, link series,
       // spools, state spaces, systems and VARs belong to their subsystems.
-      if (type == decltype_::kVar || activePageReady()) runCreator(p, request);
+      if (type == decltype_::kVar || activePageReady()) {
+        // A declaration with its procedure (FACTOR F1.ML ...) that fails
+        // leaves no object behind, the declared one included.
+        std::optional<MadeObjectsScope> outputs;
+        if (!p.word.isEmpty()) outputs.emplace();
+        runCreator(p, request);
+      }
       break;
   }
   showThreadError();

@@ -11,6 +11,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
 #include "platform/ui/modal_dialog.h"
@@ -306,7 +307,11 @@ void seriesToMatrixCommand(CommandProcessor& p, bool dropMissing) {
 }
 
 void registerMatrixDeclarationCommands() {
-  (void)registerCommandHandler("MTOS", matrixToSeriesCommand);
+  (void)registerCommandHandler("MTOS", [](CommandProcessor& p) {
+    // The series made before a column that fails go with it.
+    const MadeObjectsScope outputs;
+    matrixToSeriesCommand(p);
+  });
   (void)registerCommandHandler("STOM", [](CommandProcessor& p) { seriesToMatrixCommand(p, true); });
   (void)registerCommandHandler("STOMNA", [](CommandProcessor& p) { seriesToMatrixCommand(p, false); });
 }

@@ -309,6 +309,13 @@ nobject* findCommandObject(CommandProcessor& p, const vstring& text, bool& tempo
   if (checkActivePage(false, true) != 0) return nullptr;
   workfile* page = activePage();
   if (p.objectQualifier.isEmpty()) return makeCommandObjectFromList(text, temporary, further);
+  // An open database answers to its alias where no object of the page has
+  // that name: its word has run, and no object is left to run it on.
+  if (const ObjectRouteServices& services = objectRouteServices();
+      services.runOpenDatabaseWord != nullptr && page->findObject(p.objectName, 0, false) == nullptr) {
+    threadErrorClear();
+    if (services.runOpenDatabaseWord(p.objectName, p.objectQualifier)) return nullptr;
+  }
   if (name == "DefaultEq" && page->defaultEquation() != nullptr) return page->defaultEquation();
   if (name == "DefaultGroup" && defaultGroup() != nullptr) return defaultGroup();
 

@@ -48,6 +48,10 @@ struct ObjectRouteServices {
   // Reads an object of the type from the file into the active page; false
   // (an error pending) when it cannot.
   bool (*loadObjectFile)(const vstring& path, int32_t typeCode) = nullptr;
+  // Runs the word of the database object (NAME.PACK) on the open database
+  // whose alias is the name; false, doing nothing, when no open database
+  // has that alias or the word is none of the database object's.
+  bool (*runOpenDatabaseWord)(const vstring& alias, const vstring& word) = nullptr;
 };
 ObjectRouteServices& objectRouteServices();
 

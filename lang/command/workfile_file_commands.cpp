@@ -27,6 +27,7 @@
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
 #include "lang/program_run_context.h"
+#include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/net/url_download.h"
@@ -771,7 +772,11 @@ void registerWorkfileFileCommands() {
   (void)registerCommandHandler("WFSAVE", saveWorkfileCommand);
   (void)registerCommandHandler("PAGESAVE", savePageCommand);
   (void)registerCommandHandler("SAVEPAGE", savePageCommand);
-  (void)registerCommandHandler("READ", [](CommandProcessor& p) { readWriteCommand(p, false); });
+  (void)registerCommandHandler("READ", [](CommandProcessor& p) {
+    // The series read before one that fails go with it.
+    const MadeObjectsScope outputs;
+    readWriteCommand(p, false);
+  });
   (void)registerCommandHandler("WRITE", [](CommandProcessor& p) { readWriteCommand(p, true); });
   (void)registerCommandHandler("OPEN", openCommand);
   (void)registerCommandHandler("EDIT", editCommand);

@@ -25,6 +25,7 @@
 #include "data/series/series_alpha.h"
 #include "objects/dependency_spec.h"
 #include "platform/text/ascii_case.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_format.h"
 #include "workfile/links/series_link.h"
@@ -44,6 +45,7 @@
 #include "lang/parser/program_symbols.h"
 #include "lang/program_run_context.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/made_objects.h"
 #include "objects/status_message.h"
 #include "output/table/table.h"
 #include "platform/ui/headless_backend.h"
@@ -214,7 +216,7 @@ NodeValue evaluateArithmetic(ParseNode& n) {
   if (pending()) return {};
   const int32_t lk = left.kind(), rk = right.kind();
   if (left.isText() && right.isText()) {
-    if (op == '+') return NodeValue::text(left.asText() + right.asText());
+    if (op == '+') return NodeValue::text(platform::joinProgramTexts(left.asText(), right.asText()));
     mismatch(op, left, right);
     return {};
   }
@@ -725,6 +727,8 @@ bool scalarFrom(const NodeValue& v, double& out) {
 
 NodeValue evaluateSizing(ParseNode& n) {
   if (!checkCount(n, 1, 3)) return {};
+  // The target a declaration makes goes again when its sizing fails.
+  const MadeObjectsScope made;
   // The sizes first: a declaration refused for its size makes no object.
   const int32_t rows = n.integerArgument(1, 1, false);
   const int32_t columns = n.integerArgument(2, 1, false);

@@ -291,7 +291,7 @@ NodeValue extraction(ParseNode& n) {
   if (pending()) return {};
   MatrixOperand op;
   if (!readMatrixOperand(x, op)) return {};
-  const auto index = [](double v) { return isNA(v) ? -2 : static_cast<int32_t>(v) - 1; };
+  const auto index = [](double v) { return isNA(v) ? -2 : std::max(truncatedInt32(v), -1) - 1; };
   switch (n.nodeKind) {
     case matfn::kColumnExtract: return owned(op.m->columnExtract(index(a2)));
     case matfn::kRowExtract: return owned(op.m->rowExtract(index(a2)));
@@ -404,7 +404,7 @@ NodeValue creation(ParseNode& n) {
       if (pending()) return {};
       const double value = code == matfn::kOnes ? 1.0 : 0.0;
       if (columns != 0 && !isNA(columns)) {
-        out = std::make_unique<Matrix>(static_cast<int32_t>(columns), rows, true);
+        out = std::make_unique<Matrix>(truncatedInt32(columns), rows, true);
       } else {
         out = std::make_unique<Vector>(rows, true, true);
       }
@@ -416,7 +416,7 @@ NodeValue creation(ParseNode& n) {
       if (pending()) return {};
       auto v = std::make_unique<Vector>(rows, true, true);
       if (pending()) return {};
-      v->setUnitVector(rows, isNA(i) ? 0 : static_cast<int32_t>(i));
+      v->setUnitVector(rows, isNA(i) ? 0 : truncatedInt32(i));
       out = std::move(v);
       break;
     }
@@ -438,9 +438,9 @@ NodeValue randomMatrix(ParseNode& n) {
   }
   std::unique_ptr<BaseMatrix> out;
   if (columns != 0 && !isNA(columns)) {
-    out = std::make_unique<Matrix>(static_cast<int32_t>(columns), static_cast<int32_t>(rows), true);
+    out = std::make_unique<Matrix>(truncatedInt32(columns), truncatedInt32(rows), true);
   } else {
-    out = std::make_unique<Vector>(static_cast<int32_t>(rows), true, true);
+    out = std::make_unique<Vector>(truncatedInt32(rows), true, true);
   }
   if (pending()) return {};
   out->applyElementwise(n.nodeKind == matfn::kMRnd ? matfn::kRndDraw : matfn::kNRndDraw, false);

@@ -5,6 +5,7 @@
 #include "lang/eval/string_functions.h"
 #include "lang/eval/function_support.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "lang/rpn/rpn_text_functions.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/page_lookup.h"
@@ -71,6 +73,11 @@ NodeValue textResult(const vstring& s) {
   return NodeValue::text(s.view());
 }
 
+NodeValue textResult(std::string_view s) {
+  if (pending()) return {};
+  return NodeValue::text(s);
+}
+
 vstring textArg(ParseNode& n, int32_t i) {
   const std::string s = n.textArgument(i, true);
   return vstring(s.c_str());
@@ -97,12 +104,20 @@ int32_t restOfText() { return threadBlock().scratchTextCapacity; }
 
 // ---- substrings and words ---------------------------------------------------
 
+// Positions and counts are in characters: a text kept as UTF-8 counts its
+// code points (platform/text/code_page.h).
+
 NodeValue leftOrRight(ParseNode& n, bool left) {
   if (!wordFamilyCount(n, 2, 2)) return {};
   const vstring s = textArg(n, 0);
   const int32_t count = wholeArg(n, 1, 0);
   if (pending()) return {};
-  return textResult(left ? s.left(count) : s.right(count));
+  if (count <= 0) return textResult(std::string_view());
+  if (left) return textResult(platform::programTextSlice(s.view(), 0, static_cast<size_t>(count)));
+  const size_t length = platform::programTextLength(s.view());
+  const auto wanted = static_cast<size_t>(count);
+  if (wanted >= length) return textResult(s);
+  return textResult(platform::programTextSlice(s.view(), length - wanted, wanted));
 }
 
 NodeValue evaluateLeft(ParseNode& n) { return leftOrRight(n, true); }
@@ -111,10 +126,12 @@ NodeValue evaluateRight(ParseNode& n) { return leftOrRight(n, false); }
 NodeValue evaluateMid(ParseNode& n) {
   if (!wordFamilyCount(n, 2, 3)) return {};
   const vstring s = textArg(n, 0);
-  const int32_t start = wholeArg(n, 1, 1);
+  const int32_t start = std::max(wholeArg(n, 1, 1), 1);
   const int32_t count = wholeArg(n, 2, restOfText());
   if (pending()) return {};
-  return textResult(s.mid(start, count));
+  if (count <= 0) return textResult(std::string_view());
+  return textResult(
+      platform::programTextSlice(s.view(), static_cast<size_t>(start - 1), static_cast<size_t>(count)));
 }
 
 NodeValue wordsAt(ParseNode& n, int32_t code) {
@@ -286,10 +303,14 @@ NodeValue evaluateTrim(ParseNode& n) {
   return transformed(n, [](vstring& s) -> vstring& { return trimmedCopy(s); });
 }
 NodeValue evaluateUpper(ParseNode& n) {
-  return transformed(n, [](vstring& s) -> vstring& { return s.upperCaseAll(); });
+  vstring s;
+  if (!singleText(n, s)) return {};
+  return textResult(platform::programTextUpperCase(s.view()));
 }
 NodeValue evaluateLower(ParseNode& n) {
-  return transformed(n, [](vstring& s) -> vstring& { return s.lowerCaseAll(); });
+  vstring s;
+  if (!singleText(n, s)) return {};
+  return textResult(platform::programTextLowerCase(s.view()));
 }
 
 // The text trimmed, then one leading and one trailing comma removed.
@@ -326,7 +347,9 @@ NodeValue evaluateInstr(ParseNode& n) {
   const vstring sub = textArg(n, 1);
   const int32_t occurrence = wholeArg(n, 2, 1);
   if (pending()) return {};
-  return numberResult(occurrence < 1 ? 0 : s.findNth(sub, occurrence));
+  if (occurrence < 1) return numberResult(0);
+  return numberResult(
+      static_cast<double>(platform::programTextFind(s.view(), sub.view(), static_cast<size_t>(occurrence))));
 }
 
 NodeValue findWord(ParseNode& n, bool ignoreCase) {
@@ -349,12 +372,14 @@ NodeValue evaluateWordFindNoCase(ParseNode& n) { return findWord(n, true); }
 
 NodeValue evaluateInsert(ParseNode& n) {
   if (!plainCount(n, 2, 3)) return {};
-  vstring s = textArg(n, 0);
-  const vstring inserted = textArg(n, 1);
+  std::string s(textArg(n, 0).view());
+  std::string inserted(textArg(n, 1).view());
   const int32_t position = wholeArg(n, 2, 1);
   if (pending()) return {};
-  if (position >= 1 && !inserted.isEmpty()) s.insertAfter(inserted, position);
-  return textResult(s);
+  if (position < 1 || inserted.empty()) return textResult(s);
+  const bool utf8 = platform::programTextsInOneForm({&s, &inserted});
+  s.insert(platform::programTextOffset(s, static_cast<size_t>(position)), inserted);
+  return textResult(utf8 ? platform::programTextOfUtf8(s) : s);
 }
 
 // ---- measures and codes ------------------------------------------------------
@@ -371,7 +396,7 @@ bool measuredText(ParseNode& n, vstring& out) {
 NodeValue evaluateLength(ParseNode& n) {
   vstring s;
   if (!measuredText(n, s)) return {};
-  return numberResult(s.length());
+  return numberResult(static_cast<double>(platform::programTextLength(s.view())));
 }
 
 NodeValue evaluateWordCount(ParseNode& n) {
@@ -539,9 +564,9 @@ bool isStringReplaceCall(ParseNode& n) {
 
 NodeValue evaluateStringReplace(ParseNode& n) {
   if (!countWithin(n, 3, 4, kWrongArgumentCount, 216)) return {};
-  vstring s = textArg(n, 0);
+  std::string s(textArg(n, 0).view());
   if (pending()) return {};
-  vstring texts[2];
+  std::string texts[2];
   for (int32_t i = 1; i <= 2; ++i) {
     NodeValue v = n.argument(i, true);
     if (pending()) return {};
@@ -549,12 +574,17 @@ NodeValue evaluateStringReplace(ParseNode& n) {
       fail(errorcode::kNumericArgumentToString);
       return {};
     }
-    texts[i - 1] = vstring(v.asText().c_str());
+    texts[i - 1] = v.asText();
   }
   const int32_t count = wholeArg(n, 3, kDefaultReplaceCount);
   if (pending()) return {};
-  if (count > 0) s.replaceCounted(texts[0], texts[1], count, false);
-  return textResult(s);
+  if (count <= 0) return textResult(s);
+  // A text and its search in different forms meet as their characters.
+  const bool utf8 = platform::programTextsInOneForm({&s, &texts[0], &texts[1]});
+  vstring replaced(s.c_str());
+  replaced.replaceCounted(vstring(texts[0].c_str()), vstring(texts[1].c_str()), count, false);
+  if (pending()) return {};
+  return textResult(utf8 ? platform::programTextOfUtf8(replaced.view()) : std::string(replaced.view()));
 }
 
 void registerStringFunctions() {

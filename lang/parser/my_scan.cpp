@@ -211,6 +211,13 @@ int MyScan::classifyIdentifier(std::string_view text, int context) {
         word.assignView(name);
         int32_t id = 0;
         answer = o->lookupMember(word, &id);
+        // An @-word the object's tables lack is no member: refused here,
+        // with what is meant, rather than left to the grammar.
+        if (answer == kMemberMissing && name.starts_with('@') &&
+            keywordToken(estimationMemberTable(), name) == 0) {
+          o->failNotAMember(word);
+          return errorToken();
+        }
         if (answer == kMemberMissing) answer = scan_token::kName;
       }
     }

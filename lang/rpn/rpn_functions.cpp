@@ -10,6 +10,7 @@
 #include "runtime/random/random_generator.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/thread_error.h"
+#include "runtime/whole_number.h"
 #include "stats/distributions/beta_derivatives.h"
 #include "stats/distributions/bivariate_normal.h"
 #include "stats/distributions/closed_form_distributions.h"
@@ -34,7 +35,7 @@ double clean(F f) {
   return f();
 }
 
-int32_t toInt(double x) { return static_cast<int32_t>(x); }
+int32_t toInt(double x) { return truncatedInt32(x); }
 
 double one(int32_t code, double x) {
   switch (code) {

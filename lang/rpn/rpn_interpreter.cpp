@@ -17,6 +17,7 @@
 #include "lang/rpn/series_functions.h"
 #include "lang/rpn/window_statistics.h"
 #include "objects/sample_range.h"
+#include "platform/text/code_page.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
@@ -141,7 +142,12 @@ void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t
     }
     case op::kConcat: {
       vstring& a = textOfSlot(sp[0]);
-      a.append(textOfSlot(sp[1]));
+      const vstring& b = textOfSlot(sp[1]);
+      if (platform::isUtf8ProgramText(a.view()) != platform::isUtf8ProgramText(b.view())) {
+        a.assignView(platform::joinProgramTexts(a.view(), b.view()));
+      } else {
+        a.append(b);
+      }
       textTop = static_cast<int32_t>(sp->i);
       return;
     }

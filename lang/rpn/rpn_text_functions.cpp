@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/text/code_page.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/date_reader.h"
@@ -60,6 +61,18 @@ double dateFloor(double value, const vstring& unitText, double step) {
   return dateValue(calendar.periodBoundary(datePairOfValue(value), false, false));
 }
 
+// Replaces as vstring::replaceCounted does, the three texts meeting as
+// their characters when one of them is kept as UTF-8.
+void replaceInOneForm(vstring& s, const vstring& search, const vstring& replacement, int32_t n) {
+  std::string texts[3] = {std::string(s.view()), std::string(search.view()), std::string(replacement.view())};
+  if (!platform::programTextsInOneForm({&texts[0], &texts[1], &texts[2]})) {
+    s.replaceCounted(search, replacement, n, false);
+    return;
+  }
+  s.assignView(texts[0]).replaceCounted(vstring(texts[1].c_str()), vstring(texts[2].c_str()), n, false);
+  s.assignView(platform::programTextOfUtf8(s.view()));
+}
+
 }  // namespace
 
 int32_t collateTexts(const vstring& a, const vstring& b) { return std::strcoll(a.text(), b.text()); }
@@ -93,8 +106,9 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
         out.assignChar(static_cast<char>(static_cast<int32_t>(x[0])));
       return true;
     }
+    // Lengths and positions count characters, as the scalar functions do.
     case 25113:
-    case 25114: number = static_cast<uint32_t>(text(0).length()); return true;
+    case 25114: number = static_cast<double>(platform::programTextLength(text(0).view())); return true;
     case 25115: {  // VAL
       // The missing-value text, in any case, holds no number.
       const vstring t = trimmed(text(0), true, true);
@@ -115,8 +129,8 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25117: out = trimmed(text(0), true, false); return true;
     case 25118: out = trimmed(text(0), false, true); return true;
     case 25119: out = trimmed(text(0), true, true); return true;
-    case 25120: out.assign(text(0)).upperCaseAll(); return true;
-    case 25121: out.assign(text(0)).lowerCaseAll(); return true;
+    case 25120: out.assignView(platform::programTextUpperCase(text(0).view())); return true;
+    case 25121: out.assignView(platform::programTextLowerCase(text(0).view())); return true;
     // A doubled quote inside becomes one, as in @STRIPQUOTES and @WORD of
     // scalar expressions.
     case 25122: out.assign(text(0)).unquoteDoubled(); return true;
@@ -127,20 +141,21 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25252: out.assign(text(0).sortWords(text(1))); return true;
     case 25229: {  // LEFT
       const int32_t n = countOf(x[1]);
-      if (n > 0) out.assign(text(0).left(n));
+      if (n > 0) out.assignView(platform::programTextSlice(text(0).view(), 0, static_cast<size_t>(n)));
       return true;
     }
     case 25230: {  // RIGHT
-      const int32_t n = countOf(x[1]);
-      if (n > 0) out.assign(text(0).right(n));
+      const auto n = static_cast<size_t>(countOf(x[1]));
+      const size_t length = platform::programTextLength(text(0).view());
+      if (n > 0) out.assignView(platform::programTextSlice(text(0).view(), n >= length ? 0 : length - n, n));
       return true;
     }
     case 25231:  // MID
     case 25327: {
       const int32_t from = countOf(x[1]);
       const int32_t n = code == 25231 ? 2147483647 : countOf(x[2]);
-      if (from > 0 && n > 0 && from <= text(0).length()) {
-        out.assignSubstring(text(0), from - 1, std::min(n, text(0).length() - from + 1));
+      if (from > 0 && n > 0) {
+        out.assignView(platform::programTextSlice(text(0).view(), static_cast<size_t>(from - 1), static_cast<size_t>(n)));
       }
       return true;
     }
@@ -181,7 +196,9 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25245:  // INSTR
     case 25329: {
       const int32_t n = code == 25245 ? 1 : countOf(x[2]);
-      number = n > 0 ? text(0).findNth(text(1), n) : 0.0;
+      number = n > 0 ? static_cast<double>(platform::programTextFind(text(0).view(), text(1).view(),
+                                                                      static_cast<size_t>(n)))
+                     : 0.0;
       return true;
     }
     case 25330: {  // INSERT (s, t, n)
@@ -189,16 +206,20 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       // it is.
       out.assign(text(0));
       const int32_t n = isNA(x[2]) ? 0 : static_cast<int32_t>(std::fmin(std::fmax(x[2], 0.0), 2147483647.0));
-      if (n >= 1) out.insertAfter(text(1), n);
+      if (n >= 1 && !text(1).isEmpty()) {
+        std::string s(text(0).view());
+        std::string inserted(text(1).view());
+        const bool utf8 = platform::programTextsInOneForm({&s, &inserted});
+        s.insert(platform::programTextOffset(s, static_cast<size_t>(n)), inserted);
+        out.assignView(utf8 ? platform::programTextOfUtf8(s) : s);
+      }
       return true;
     }
     case 25337:  // REPLACE
-      out.assign(text(0)).replace(text(1), text(2), false, false);
-      return true;
     case 25357: {  // REPLACE4
-      const int32_t n = countOf(x[3]);
+      const int32_t n = code == 25337 ? 9999999 : countOf(x[3]);
       out.assign(text(0));
-      if (n > 0) out.replaceCounted(text(1), text(2), n, false);
+      if (n > 0) replaceInOneForm(out, text(1), text(2), n);
       return true;
     }
     case 25353: out.assign(text(0).replaceWordsByPattern(text(1), text(2))); return true;

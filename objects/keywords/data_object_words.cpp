@@ -1,34 +1,18 @@
-// The command and member tables of the data objects: series and links, alpha
-// series, groups, samples, the matrix family, scalars, strings and value maps,
-// and the members common to every named object.
+// The command tables of the data objects (series and links, alpha series,
+// groups, samples, the matrix family, scalars, strings and value maps) and
+// the member tables each class searches, whose rows are in
+// object_members.def.
 
 #include <array>
 
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_parts.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kScalarMember;
-
-constexpr KeywordRecord kCommonMembers[] = {
-    {"@NAME", kMatrixMember, 1341},
-    {"@DISPLAYNAME", kMatrixMember, 1342},
-    {"@DISPNAME", kMatrixMember, 1342},
-    {"@TYPE", kMatrixMember, 1344},
-    {"@DTYPE", kMatrixMember, 1345},
-    {"@DETAILEDTYPE", kMatrixMember, 1345},
-    {"@UNITS", kMatrixMember, 1346},
-    {"@SOURCE", kMatrixMember, 1347},
-    {"@DESCRIP", kMatrixMember, 1348},
-    {"@DESCRIPTION", kMatrixMember, 1348},
-    {"@REMARKS", kMatrixMember, 1349},
-    {"@UPDATETIME", kMatrixMember, 1350},
-    kKeywordTableEnd,
-};
 
 constexpr KeywordRecord kNoMembers[] = {kKeywordTableEnd};
 
@@ -93,12 +77,6 @@ constexpr KeywordRecord kSeriesWords[] = {
     {"INTERPOLATE", 221},
     {"IPOLATE", 221},
     kClassTableEnd,
-};
-
-// Also the own members of alpha series.
-constexpr KeywordRecord kSeriesMembers[] = {
-    {"@OBS", kMatrixMember, 1572},      {"@FIRST", kMatrixMember, 1551},   {"@LAST", kMatrixMember, 1552},
-    {"@FIRSTALL", kMatrixMember, 1553}, {"@LASTALL", kMatrixMember, 1554}, kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kAlphaWords[] = {
@@ -178,23 +156,7 @@ constexpr KeywordRecord kGroupWords[] = {
     kClassTableEnd,
 };
 
-// Also the own members of live graphs and pool lists. "COUNT" without "@"
-// is accepted beside "@COUNT".
-constexpr KeywordRecord kGroupMembers[] = {
-    {"@COUNT", kScalarMember, 1570},
-    {"COUNT", kScalarMember, 1570},
-    {"@SERIESNAME", kScalarMember, 1343},
-    {"@MAXOBS", kScalarMember, 1575},
-    {"@MINOBS", kScalarMember, 1576},
-    {"@COMOBS", kScalarMember, 1574},
-    {"@GETLIST", kMatrixMember, 1351},
-    {"@MEMBERS", kMatrixMember, 1351},
-    kKeywordTableEnd,
-};
-
 constexpr KeywordRecord kSampleWords[] = {{"SET", 220}, kClassTableEnd};
-
-constexpr KeywordRecord kSampleMembers[] = {{"@OBS", kScalarMember, 1572}, kKeywordTableEnd};
 
 // Matrices, vectors, row vectors, symmetric matrices, coefficient vectors,
 // and the coefficient and estimate vectors of estimation results.
@@ -265,47 +227,43 @@ constexpr KeywordRecord kValueMapWords[] = {
     {"APPEND", 201},    {"ADD", 201}, kClassTableEnd,
 };
 
-static_assert(isWellFormedWordTable(kCommonMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kSeriesWords, kClassTableEnd) && std::size(kSeriesWords) == 58 + 1);
-static_assert(isWellFormedWordTable(kSeriesMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kAlphaWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kGroupWords, kClassTableEnd) && std::size(kGroupWords) == 66 + 1);
-static_assert(isWellFormedWordTable(kGroupMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kSampleWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kSampleMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kMatrixWords, kClassTableEnd) && std::size(kMatrixWords) == 44 + 1);
 static_assert(isWellFormedWordTable(kScalarWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kStringWords, kClassTableEnd));
 static_assert(isWellFormedWordTable(kValueMapWords, kClassTableEnd));
 
 constexpr std::array kDataObjectWordList = {
-    NamedWordTable{"common members", kCommonMembers, false},
-    NamedWordTable{"series", kSeriesWords, true},
-    NamedWordTable{"series members", kSeriesMembers, false},
-    NamedWordTable{"alpha series", kAlphaWords, true},
-    NamedWordTable{"group", kGroupWords, true},
-    NamedWordTable{"group members", kGroupMembers, false},
-    NamedWordTable{"sample", kSampleWords, true},
-    NamedWordTable{"sample members", kSampleMembers, false},
-    NamedWordTable{"matrix", kMatrixWords, true},
-    NamedWordTable{"scalar", kScalarWords, true},
-    NamedWordTable{"string", kStringWords, true},
-    NamedWordTable{"value map", kValueMapWords, true},
+    NamedWordTable{"series", kSeriesWords, true}, NamedWordTable{"alpha series", kAlphaWords, true},
+    NamedWordTable{"group", kGroupWords, true},   NamedWordTable{"sample", kSampleWords, true},
+    NamedWordTable{"matrix", kMatrixWords, true}, NamedWordTable{"scalar", kScalarWords, true},
+    NamedWordTable{"string", kStringWords, true}, NamedWordTable{"value map", kValueMapWords, true},
 };
 
 }  // namespace
 
-const KeywordRecord* groupMemberTable() { return kGroupMembers; }
+const KeywordRecord* groupMemberTable() { return memberTable(MemberTableId::group); }
 
 bool dataObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   switch (typeCode) {
     case typecode::kSeries:
-    case typecode::kLink: tables = {kSeriesWords, nullptr, kSeriesMembers, nullptr}; return true;
-    case typecode::kAlpha: tables = {kAlphaWords, nullptr, kSeriesMembers, nullptr}; return true;
+    case typecode::kLink:
+      tables = {kSeriesWords, nullptr, memberTable(MemberTableId::series), nullptr};
+      return true;
+    case typecode::kAlpha:
+      tables = {kAlphaWords, nullptr, memberTable(MemberTableId::series), nullptr};
+      return true;
     case typecode::kGroup:
     case typecode::kGroupWithData:
-    case typecode::kGroupVariant: tables = {kGroupWords, nullptr, kGroupMembers, nullptr}; return true;
-    case typecode::kSample: tables = {kSampleWords, nullptr, kSampleMembers, nullptr}; return true;
+    case typecode::kGroupVariant:
+      tables = {kGroupWords, nullptr, memberTable(MemberTableId::group), nullptr};
+      return true;
+    case typecode::kSample:
+      tables = {kSampleWords, nullptr, memberTable(MemberTableId::sample), nullptr};
+      return true;
     case typecode::kMatrix:
     case typecode::kVector:
     case typecode::kSymmetricMatrix:
@@ -325,7 +283,7 @@ std::span<const NamedWordTable> dataObjectWordList() { return kDataObjectWordLis
 
 namespace tamrix {
 
-const KeywordRecord* commonMemberTable() { return object_words::kCommonMembers; }
+const KeywordRecord* commonMemberTable() { return memberTable(MemberTableId::common); }
 const KeywordRecord* emptyMemberTable() { return object_words::kNoMembers; }
 
 }  // namespace tamrix

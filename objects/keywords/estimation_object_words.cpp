@@ -1,42 +1,27 @@
-// The command and member tables of the estimation objects (equations, pools,
-// systems, VARs, state spaces, likelihood objects, factor objects) and of
-// models. Member numbers 0-18 and 101-132 are the keys of the summary-
-// statistic catalogue (summarystat), so that a member such as @R2 reads the
-// statistic stored under the same key; 201-205 are the coefficients, their covariance,
-// the residual covariance, standard errors and t-statistics; 235-241 the
-// estimation's command, sample, options, method, specification, substituted
-// specification and degrees of freedom (estmember, with the system
-// statistics in sysmember); 251 and 1351-1356 the equation's instrument
-// weights and its lists (eqmember); 100001-100004 the members of the
-// specification text, shared with text objects (textmember). Factor objects
-// number their own members (0, 201-279, factormember).
+// The command tables of the estimation objects (equations, pools, systems,
+// VARs, state spaces, likelihood objects, factor objects) and of models, and
+// the member tables each class searches (their rows are in
+// object_members.def, whose codes are explained there).
 
 #include <array>
 
-#include "objects/keywords/equation_member_codes.h"
 #include "objects/keywords/equation_procedure_codes.h"
 #include "objects/keywords/equation_test_codes.h"
-#include "objects/keywords/estimation_member_codes.h"
 #include "objects/keywords/factor_command_codes.h"
 #include "objects/keywords/logl_codes.h"
 #include "objects/keywords/model_codes.h"
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_parts.h"
 #include "objects/keywords/pool_codes.h"
 #include "objects/keywords/sspace_codes.h"
-#include "objects/keywords/summary_stat_keys.h"
 #include "objects/keywords/system_codes.h"
-#include "objects/keywords/text_member_codes.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/nobject.h"
 #include "runtime/type_codes.h"
-#include "stats/factor/factor_member_codes.h"
 
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kMemberWithArguments;
-using keyword_token::kScalarMember;
 
 constexpr KeywordRecord kEquationWords[] = {
     {"REPRESENTATIONS", 0},
@@ -148,89 +133,6 @@ constexpr KeywordRecord kEquationWords[] = {
     kClassTableEnd,
 };
 
-// The scalar statistics of equations; also the first member table of pools.
-constexpr KeywordRecord kEquationFirstMembers[] = {
-    {"@SE", kScalarMember, summarystat::kStandardError},
-    {"@SSR", kScalarMember, summarystat::kSsr},
-    {"@NCOEFS", kScalarMember, summarystat::kCoefficientCount},
-    {"@NCOEF", kScalarMember, summarystat::kCoefficientCount},
-    {"@REGOBS", kScalarMember, summarystat::kObservations},
-    {"@R2", kScalarMember, summarystat::kRSquared},
-    {"@AIC", kScalarMember, summarystat::kAic},
-    {"@SC", kScalarMember, summarystat::kSchwarz},
-    {"@SCHWARZ", kScalarMember, summarystat::kSchwarz},
-    {"@MEANDEP", kScalarMember, summarystat::kMeanDependent},
-    {"@RBAR2", kScalarMember, summarystat::kAdjustedRSquared},
-    {"@SDDEP", kScalarMember, summarystat::kSdDependent},
-    {"@LOGL", kScalarMember, summarystat::kLogLikelihood},
-    {"@RLOGL", kScalarMember, summarystat::kRestrictedLogLikelihood},
-    {"@F", kScalarMember, summarystat::kFStatistic},
-    {"@DW", kScalarMember, summarystat::kDurbinWatson},
-    {"@FPROB", kScalarMember, summarystat::kFProbability},
-    {"@JSTAT", kScalarMember, summarystat::kJStatistic},
-    {"@HQ", kScalarMember, summarystat::kHannanQuinn},
-    {"@EQHQ", kScalarMember, summarystat::kHannanQuinn},
-    {"@QUANTDEP", kScalarMember, summarystat::kQuantileDependent},
-    {"@QLRSTAT", kScalarMember, summarystat::kQuasiLrStatistic},
-    {"@QLRPROB", kScalarMember, summarystat::kQuasiLrProbability},
-    {"@LRSTAT", kScalarMember, summarystat::kLrStatistic},
-    {"@LRPROB", kScalarMember, summarystat::kLrProbability},
-    {"@SPARSITY", kScalarMember, summarystat::kSparsity},
-    {"@OBJECTIVE", kScalarMember, summarystat::kObjective},
-    {"@ROBJECTIVE", kScalarMember, summarystat::kRestrictedObjective},
-    {"@RANK", kScalarMember, summarystat::kModelRank},
-    {"@DEVIANCE", kScalarMember, summarystat::kDeviance},
-    {"@DEVIANCESTAT", kScalarMember, summarystat::kDevianceStatistic},
-    {"@RDEVIANCE", kScalarMember, summarystat::kRestrictedDeviance},
-    {"@PEARSONSSR", kScalarMember, summarystat::kPearsonSsr},
-    {"@PEARSONSTAT", kScalarMember, summarystat::kPearsonStatistic},
-    {"@DISPERSION", kScalarMember, summarystat::kDispersion},
-    {"@FIXEDDISP", kScalarMember, summarystat::kFixedDispersion},
-    {"@WGTSCALE", kScalarMember, summarystat::kWeightScale},
-    {"@HACBW", kScalarMember, summarystat::kHacBandwidth},
-    {"@NCASES", kScalarMember, summarystat::kCaseCount},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@SPEC", kScalarMember, estmember::kSpecification},
-    {"@SUBST", kScalarMember, estmember::kSubstitutedSpecification},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@DF", kScalarMember, estmember::kDegreesOfFreedom},
-    {"@INSTRANK", kScalarMember, summarystat::kInstrumentRank},
-    {"@LIMLK", kScalarMember, summarystat::kKClassK},
-    {"@LRVAR", kScalarMember, summarystat::kLongRunVariance},
-    {"@JPROB", kScalarMember, summarystat::kJProbability},
-    {"@WMEANDEP", kScalarMember, summarystat::kWeightedMeanDependent},
-    kKeywordTableEnd,
-};
-
-// The own members of equations; pools search it after their own table.
-constexpr KeywordRecord kCoefficientStatisticMembers[] = {
-    {"@COEF", kMatrixMember, estmember::kCoefficients},
-    {"@COEFS", kMatrixMember, estmember::kCoefficients},
-    {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@VARS", kMatrixMember, eqmember::kVariables},
-    {"@VARLIST", kMatrixMember, eqmember::kVariables},
-    {"@INSTLIST", kMatrixMember, eqmember::kInstruments},
-    {"@INST", kMatrixMember, eqmember::kInstruments},
-    {"@COEFLIST", kMatrixMember, eqmember::kCoefficientLabels},
-    {"@STDERR", kMatrixMember, estmember::kStandardErrors},
-    {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
-    {"@TSTAT", kMatrixMember, estmember::kTStatistics},
-    {"@TSTATS", kMatrixMember, estmember::kTStatistics},
-    {"@NCROSS", kScalarMember, panelmember::kCrossSectionCount},
-    {"@NPERS", kScalarMember, panelmember::kPeriodCount},
-    {"@EFFECTS", kMatrixMember, panelmember::kEffects},
-    {"@INSTWGT", kMatrixMember, eqmember::kInstrumentWeights},
-    {"@BYLIST", kMatrixMember, eqmember::kByList},
-    {"@EXTRALIST", kMatrixMember, eqmember::kTrailingLabels},
-    {"@ARMASPEC", kMatrixMember, eqmember::kArmaTerms},
-    {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
-    kKeywordTableEnd,
-};
-
 constexpr KeywordRecord kPoolWords[] = {
     {"REPRESENTATIONS", poolcommand::kRepresentations},
     {"RESULTS", poolcommand::kOutput},
@@ -294,28 +196,6 @@ constexpr KeywordRecord kPoolWords[] = {
     kClassTableEnd,
 };
 
-constexpr KeywordRecord kPoolMembers[] = {
-    {"@EFFECTS", kMatrixMember, panelmember::kEffects},
-    {"@NCROSS", kScalarMember, panelmember::kCrossSectionCount},
-    {"@NCROSSEST", kScalarMember, poolmember::kEstimatedCrossSectionCount},
-    {"@NPERS", kScalarMember, panelmember::kPeriodCount},
-    {"@REGOBS", kScalarMember, sysmember::kRegressionObservations},
-    {"@TOTALOBS", kScalarMember, sysmember::kTotalObservations},
-    {"@IDNAME", kScalarMember, poolmember::kIdentifier},
-    {"@IDNAMES", kScalarMember, poolmember::kIdentifier},
-    {"@IDNAMEEST", kScalarMember, poolmember::kEstimatedIdentifier},
-    {"@IDNAMESEST", kScalarMember, poolmember::kEstimatedIdentifier},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@SPEC", kScalarMember, estmember::kSpecification},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@RESIDCOV", kMatrixMember, estmember::kResidualCovariance},
-    {"@CROSSIDS", kMatrixMember, poolmember::kCrossSectionIds},
-    {"@CROSSIDSEST", kMatrixMember, poolmember::kEstimatedCrossSectionIds},
-    kKeywordTableEnd,
-};
-
 constexpr KeywordRecord kSystemWords[] = {
     {"SPEC", syscommand::kSpecification},
     {"TEXT", syscommand::kSpecification},
@@ -370,61 +250,6 @@ constexpr KeywordRecord kSystemWords[] = {
     kClassTableEnd,
 };
 
-constexpr KeywordRecord kSystemMembers[] = {
-    {"@DW", kScalarMember, summarystat::kDurbinWatson},
-    {"@EQNCOEF", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQNCOEFS", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQREGOBS", kScalarMember, summarystat::kObservations},
-    {"@MEANDEP", kScalarMember, summarystat::kMeanDependent},
-    {"@R2", kScalarMember, summarystat::kRSquared},
-    {"@RBAR2", kScalarMember, summarystat::kAdjustedRSquared},
-    {"@SDDEP", kScalarMember, summarystat::kSdDependent},
-    {"@SE", kScalarMember, summarystat::kStandardError},
-    {"@SSR", kScalarMember, summarystat::kSsr},
-    {"@AIC", kScalarMember, sysmember::kAic},
-    {"@COEF", kMatrixMember, estmember::kCoefficients},
-    {"@COEFS", kMatrixMember, estmember::kCoefficients},
-    {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@DETRESID", kScalarMember, sysmember::kDeterminantResidual},
-    {"@HQ", kScalarMember, sysmember::kHannanQuinn},
-    {"@JSTAT", kScalarMember, summarystat::kJStatistic},
-    {"@LOGL", kScalarMember, sysmember::kLogLikelihood},
-    {"@NCOEF", kScalarMember, sysmember::kCoefficientCount},
-    {"@NCOEFS", kScalarMember, sysmember::kCoefficientCount},
-    {"@NEQN", kScalarMember, sysmember::kEquationCount},
-    {"@REGOBS", kScalarMember, sysmember::kRegressionObservations},
-    {"@RESIDCOV", kMatrixMember, estmember::kResidualCovariance},
-    {"@RESIDCOVA", kMatrixMember, estmember::kResidualCovariance},
-    {"@SC", kScalarMember, sysmember::kSchwarz},
-    {"@SCHWARZ", kScalarMember, sysmember::kSchwarz},
-    {"@STDERR", kMatrixMember, estmember::kStandardErrors},
-    {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
-    {"@TOTALOBS", kScalarMember, sysmember::kTotalObservations},
-    {"@TSTAT", kMatrixMember, estmember::kTStatistics},
-    {"@TSTATS", kMatrixMember, estmember::kTStatistics},
-    {"@ARCHCOEF", kMatrixMember, 244},
-    {"@GARCHCOEF", kMatrixMember, 245},
-    {"@TARCHCOEF", kMatrixMember, 246},
-    {"@CONSTCOEF", kMatrixMember, 247},
-    {"@EXOGCOEF", kMatrixMember, 248},
-    {"@PHOCOEF", kMatrixMember, 249},
-    {"@ARCHCOV", kMatrixMember, 250},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@SPEC", kScalarMember, estmember::kSpecification},
-    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
-    {"@COUNT", kScalarMember, textmember::kLineCount},
-    {"@LINE", kScalarMember, textmember::kLine},
-    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
-    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
-    kKeywordTableEnd,
-};
-
 // VAR view 26 is reached by no word.
 constexpr KeywordRecord kVarWords[] = {
     {"REPRESENTATIONS", varcommand::kRepresentations},
@@ -468,62 +293,6 @@ constexpr KeywordRecord kVarWords[] = {
     {"CLEARTEXT", varcommand::kClearText},
     {"APPEND", varcommand::kAppend},
     kClassTableEnd,
-};
-
-// "A", "B" and "C" must be followed by an argument list.
-constexpr KeywordRecord kVarMembers[] = {
-    {"A", kMemberWithArguments, varmember::kCoefficientElement},
-    {"B", kMemberWithArguments, varmember::kCoefficientElement},
-    {"C", kMemberWithArguments, varmember::kCoefficientElement},
-    {"@EQAIC", kScalarMember, summarystat::kAic},
-    {"@EQLOGL", kScalarMember, summarystat::kLogLikelihood},
-    {"@EQHQ", kScalarMember, summarystat::kHannanQuinn},
-    {"@EQNCOEF", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQNCOEFS", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQREGOBS", kScalarMember, summarystat::kObservations},
-    {"@EQSC", kScalarMember, summarystat::kSchwarz},
-    {"@EQSCHWARZ", kScalarMember, summarystat::kSchwarz},
-    {"@F", kScalarMember, summarystat::kFStatistic},
-    {"@MEANDEP", kScalarMember, summarystat::kMeanDependent},
-    {"@R2", kScalarMember, summarystat::kRSquared},
-    {"@RBAR2", kScalarMember, summarystat::kAdjustedRSquared},
-    {"@SDDEP", kScalarMember, summarystat::kSdDependent},
-    {"@SE", kScalarMember, summarystat::kStandardError},
-    {"@SSR", kScalarMember, summarystat::kSsr},
-    {"@AIC", kScalarMember, sysmember::kAic},
-    {"@DETRESID", kScalarMember, sysmember::kDeterminantResidual},
-    {"@HQ", kScalarMember, sysmember::kHannanQuinn},
-    {"@LOGL", kScalarMember, sysmember::kLogLikelihood},
-    {"@NCOEF", kScalarMember, sysmember::kCoefficientCount},
-    {"@NCOEFS", kScalarMember, sysmember::kCoefficientCount},
-    {"@NEQN", kScalarMember, sysmember::kEquationCount},
-    {"@REGOBS", kScalarMember, sysmember::kRegressionObservations},
-    {"@RESIDCOV", kMatrixMember, estmember::kResidualCovariance},
-    {"@RESIDCOVA", kMatrixMember, estmember::kResidualCovariance},
-    {"@SC", kScalarMember, sysmember::kSchwarz},
-    {"@SCHWARZ", kScalarMember, sysmember::kSchwarz},
-    {"@TOTALOBS", kScalarMember, sysmember::kTotalObservations},
-    {"@COEFMAT", kMatrixMember, varmember::kCoefficientMatrix},
-    {"@COEFSE", kMatrixMember, estmember::kStandardErrors},
-    {"@LRRSP", kMatrixMember, varmember::kLongRunResponses},
-    {"@LRRSPSE", kMatrixMember, varmember::kLongRunResponseErrors},
-    {"@IMPFACT", kMatrixMember, varmember::kImpulseFactor},
-    {"@SVARAMAT", kMatrixMember, varmember::kSvarA},
-    {"@SVARBMAT", kMatrixMember, varmember::kSvarB},
-    {"@SVARRCOV", kMatrixMember, varmember::kSvarResidualCovariance},
-    {"@SVARCOVAB", kMatrixMember, varmember::kSvarCovarianceAB},
-    {"@SVAROVERID", kScalarMember, varmember::kSvarOverIdentification},
-    {"@SVARCVGTYPE", kScalarMember, varmember::kSvarConvergence},
-    {"@COINTVEC", kMatrixMember, varmember::kCointegratingVectors},
-    {"@COINTSE", kMatrixMember, varmember::kCointegratingErrors},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@SPEC", kScalarMember, estmember::kSpecification},
-    {"@RANK", kScalarMember, varmember::kRank},
-    {"@LAGS", kScalarMember, varmember::kLags},
-    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kStateSpaceWords[] = {
@@ -572,89 +341,6 @@ constexpr KeywordRecord kStateSpaceWords[] = {
     kClassTableEnd,
 };
 
-// The filter and smoother members share one number; the member evaluator
-// tells them apart by their text. They take an observation (a date or an
-// index) as their argument, which a member without an argument list would
-// read as an element index of the whole matrix.
-constexpr KeywordRecord kStateSpaceMembers[] = {
-    {"@EQNCOEF", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQNCOEFS", kScalarMember, summarystat::kCoefficientCount},
-    {"@EQREGOBS", kScalarMember, summarystat::kObservations},
-    {"@MEANDEP", kScalarMember, summarystat::kMeanDependent},
-    {"@SDDEP", kScalarMember, summarystat::kSdDependent},
-    {"@SSR", kScalarMember, summarystat::kSsr},
-    {"@AIC", kScalarMember, sysmember::kAic},
-    {"@COEF", kMatrixMember, estmember::kCoefficients},
-    {"@COEFS", kMatrixMember, estmember::kCoefficients},
-    {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@HQ", kScalarMember, sysmember::kHannanQuinn},
-    {"@LOGL", kScalarMember, sysmember::kLogLikelihood},
-    {"@NCOEF", kScalarMember, sysmember::kCoefficientCount},
-    {"@NCOEFS", kScalarMember, sysmember::kCoefficientCount},
-    {"@NEQN", kScalarMember, sysmember::kEquationCount},
-    {"@NEQNS", kScalarMember, sysmember::kEquationCount},
-    {"@REGOBS", kScalarMember, sysmember::kRegressionObservations},
-    {"@RESIDCOV", kMatrixMember, estmember::kResidualCovariance},
-    {"@RESIDCOVA", kMatrixMember, estmember::kResidualCovariance},
-    {"@SC", kScalarMember, sysmember::kSchwarz},
-    {"@SCHWARZ", kScalarMember, sysmember::kSchwarz},
-    {"@STDERR", kMatrixMember, estmember::kStandardErrors},
-    {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
-    {"@TSTAT", kMatrixMember, estmember::kTStatistics},
-    {"@TSTATS", kMatrixMember, estmember::kTStatistics},
-    {"@TOTALOBS", kScalarMember, sysmember::kTotalObservations},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@PRED_SIGNAL", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_SIGNALCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_SIGNALSE", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_ERRCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_ERRCOVINV", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_ERR", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_ERRSE", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_ERRSTD", kScalarMember, sspacemember::kFilterOutput},
-    {"@CURR_ERR", kScalarMember, sspacemember::kFilterOutput},
-    {"@CURR_GAIN", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_STATEERR", kScalarMember, sspacemember::kFilterOutput},
-    {"@CURR_STATE", kScalarMember, sspacemember::kFilterOutput},
-    {"@CURR_STATECOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@CURR_STATESE", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_STATE", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_STATECOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@PRED_STATESE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_R", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_E", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_N", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_D", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_DERIV", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNAL", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALSE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALERR", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALERRCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALERRSE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_SIGNALERRSTD", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATECOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATESE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATEERR", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATEERRCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATEERRSE", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_STATEERRSTD", kScalarMember, sspacemember::kFilterOutput},
-    {"@SM_CROSSERRCOV", kScalarMember, sspacemember::kFilterOutput},
-    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
-    {"@COUNT", kScalarMember, textmember::kLineCount},
-    {"@LINE", kScalarMember, textmember::kLine},
-    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
-    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
-    kKeywordTableEnd,
-};
-
 constexpr KeywordRecord kLikelihoodWords[] = {
     {"SPECIFICATION", loglcommand::kSpecification},
     {"SPEC", loglcommand::kSpecification},
@@ -683,37 +369,6 @@ constexpr KeywordRecord kLikelihoodWords[] = {
     {"MAKEGRAD", loglcommand::kMakeGradients},
     {"MAKEMODEL", loglcommand::kMakeModel},
     kClassTableEnd,
-};
-
-constexpr KeywordRecord kLikelihoodMembers[] = {
-    {"@AIC", kScalarMember, summarystat::kAic},
-    {"@COEF", kMatrixMember, estmember::kCoefficients},
-    {"@COEFS", kMatrixMember, estmember::kCoefficients},
-    {"@COEFCOV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COEFCOVA", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COV", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@COVARIANCE", kMatrixMember, estmember::kCoefficientCovariance},
-    {"@HQ", kScalarMember, summarystat::kHannanQuinn},
-    {"@LOGL", kScalarMember, summarystat::kLogLikelihood},
-    {"@NCOEF", kScalarMember, summarystat::kCoefficientCount},
-    {"@NCOEFS", kScalarMember, summarystat::kCoefficientCount},
-    {"@REGOBS", kScalarMember, summarystat::kObservations},
-    {"@SC", kScalarMember, summarystat::kSchwarz},
-    {"@SCHWARZ", kScalarMember, summarystat::kSchwarz},
-    {"@STDERR", kMatrixMember, estmember::kStandardErrors},
-    {"@STDERRS", kMatrixMember, estmember::kStandardErrors},
-    {"@TSTAT", kMatrixMember, estmember::kTStatistics},
-    {"@TSTATS", kMatrixMember, estmember::kTStatistics},
-    {"@COMMAND", kScalarMember, estmember::kCommand},
-    {"@SMPL", kScalarMember, estmember::kSample},
-    {"@METHOD", kScalarMember, estmember::kMethod},
-    {"@OPTIONS", kScalarMember, estmember::kOptions},
-    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
-    {"@COUNT", kScalarMember, textmember::kLineCount},
-    {"@LINE", kScalarMember, textmember::kLine},
-    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
-    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
-    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kFactorWords[] = {
@@ -752,75 +407,6 @@ constexpr KeywordRecord kFactorWords[] = {
     {"FACTNAMES", factorcommand::kNameFactors},
     {"ROTATECLEAR", factorcommand::kClearRotation},
     kClassTableEnd,
-};
-
-constexpr KeywordRecord kFactorMembers[] = {
-    {"@PARAMS", kScalarMember, factormember::kParameters},
-    {"@NCOEF", kScalarMember, factormember::kParameters},
-    {"@NCOEFS", kScalarMember, factormember::kParameters},
-    {"@OBJECTIVE", kScalarMember, factormember::kDiscrepancy},
-    {"@DISCREP", kScalarMember, factormember::kDiscrepancy},
-    {"@AIC", kScalarMember, factormember::kAkaike},
-    {"@SCHWARZ", kScalarMember, factormember::kSchwarz},
-    {"@SC", kScalarMember, factormember::kSchwarz},
-    {"@HQ", kScalarMember, factormember::kHannanQuinn},
-    {"@ECVI", kScalarMember, factormember::kCrossValidation},
-    {"@CHISQ", kScalarMember, factormember::kChiSquare},
-    {"@CHISQDF", kScalarMember, factormember::kChiSquareDf},
-    {"@CHISQPROB", kScalarMember, factormember::kChiSquareProbability},
-    {"@BARTLETT", kScalarMember, factormember::kBartlett},
-    {"@BARTLETTPROB", kScalarMember, factormember::kBartlettProbability},
-    {"@RMSR", kScalarMember, factormember::kRmsr},
-    {"@SRMSR", kScalarMember, factormember::kStandardizedRmsr},
-    {"@GFI", kScalarMember, factormember::kGfi},
-    {"@AGFI", kScalarMember, factormember::kAdjustedGfi},
-    {"@NONCENT", kScalarMember, factormember::kNoncentrality},
-    {"@GAMMAHAT", kScalarMember, factormember::kGammaHat},
-    {"@MDNONCENT", kScalarMember, factormember::kMcDonaldNoncentrality},
-    {"@RMSEA", kScalarMember, factormember::kRmsea},
-    {"@VALID", kScalarMember, factormember::kValid},
-    {"@NVARS", kScalarMember, factormember::kVariableCount},
-    {"@NFACTORS", kScalarMember, factormember::kFactorCount},
-    {"@OBS", kScalarMember, factormember::kObservations},
-    {"@BALANCED", kScalarMember, factormember::kBalanced},
-    {"@NCONDITION", kScalarMember, factormember::kConditionCount},
-    {"@PRATIO", kScalarMember, factormember::kParsimonyRatio},
-    {"@NNFI", kScalarMember, factormember::kTuckerLewis},
-    {"@RFI", kScalarMember, factormember::kRelativeFit},
-    {"@NFI", kScalarMember, factormember::kNormedFit},
-    {"@IFI", kScalarMember, factormember::kIncrementalFit},
-    {"@CFI", kScalarMember, factormember::kComparativeFit},
-    {"@OBSMAT", kMatrixMember, factormember::kObservedMatrix},
-    {"@COV", kMatrixMember, factormember::kCovariance},
-    {"@SCALED", kMatrixMember, factormember::kScaledCovariance},
-    {"@FITTED", kMatrixMember, factormember::kFitted},
-    {"@COMMON", kMatrixMember, factormember::kCommon},
-    {"@REPRODUCED", kMatrixMember, factormember::kCommon},
-    {"@RESID", kMatrixMember, factormember::kResidual},
-    {"@RESIDCOMMON", kMatrixMember, factormember::kResidualCommon},
-    {"@REDUCED", kMatrixMember, factormember::kReduced},
-    {"@IREDUCED", kMatrixMember, factormember::kInitialReduced},
-    {"@ANTICOV", kMatrixMember, factormember::kAntiImageCovariance},
-    {"@PARTCOR", kMatrixMember, factormember::kPartialCorrelation},
-    {"@IUNIQUE", kMatrixMember, factormember::kInitialUniqueness},
-    {"@UNIQUE", kMatrixMember, factormember::kUniqueness},
-    {"@COMMUNAL", kMatrixMember, factormember::kCommunality},
-    {"@ICOMMUNAL", kMatrixMember, factormember::kInitialCommunality},
-    {"@ROWADJUST", kMatrixMember, factormember::kRowAdjustment},
-    {"@LOADINGS", kMatrixMember, factormember::kLoadings},
-    {"@RLOADINGS", kMatrixMember, factormember::kRotatedLoadings},
-    {"@ROTMAT", kMatrixMember, factormember::kRotationMatrix},
-    {"@ROTMATINV", kMatrixMember, factormember::kRotationMatrixInverse},
-    {"@FACTCOR", kMatrixMember, factormember::kFactorCorrelation},
-    {"@FACTSTRUCT", kMatrixMember, factormember::kFactorStructure},
-    {"@FACTNAMES", kMatrixMember, factormember::kFactorNames},
-    {"@VARNAMES", kMatrixMember, factormember::kVariableNames},
-    {"@COMMAND", kScalarMember, factormember::kCommand},
-    {"@SMPL", kScalarMember, factormember::kSample},
-    {"@METHOD", kScalarMember, factormember::kMethod},
-    {"@OPTIONS", kScalarMember, factormember::kOptions},
-    {"@SPEC", kScalarMember, factormember::kSpecification},
-    kKeywordTableEnd,
 };
 
 constexpr KeywordRecord kModelWords[] = {
@@ -864,55 +450,24 @@ constexpr KeywordRecord kModelWords[] = {
     kClassTableEnd,
 };
 
-constexpr KeywordRecord kModelMembers[] = {
-    {"@VARLIST", kScalarMember, modelmember::kVariableList},
-    {"@ENDOGLIST", kScalarMember, modelmember::kEndogenousList},
-    {"@EXOGLIST", kScalarMember, modelmember::kExogenousList},
-    {"@ADDFACTORS", kScalarMember, modelmember::kAddFactorList},
-    {"@AFLIST", kScalarMember, modelmember::kAddFactorList},
-    {"@OVERRIDELIST", kScalarMember, modelmember::kOverrideList},
-    {"@OVERRIDES", kScalarMember, modelmember::kOverrideList},
-    {"@OLIST", kScalarMember, modelmember::kOverrideList},
-    kKeywordTableEnd,
-};
-
 static_assert(isWellFormedWordTable(kEquationWords, kClassTableEnd) && std::size(kEquationWords) == 106 + 1);
-static_assert(isWellFormedWordTable(kEquationFirstMembers, kKeywordTableEnd) &&
-              std::size(kEquationFirstMembers) == 51 + 1);
-static_assert(isWellFormedWordTable(kCoefficientStatisticMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kPoolWords, kClassTableEnd) && std::size(kPoolWords) == 59 + 1);
-static_assert(isWellFormedWordTable(kPoolMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kSystemWords, kClassTableEnd) && std::size(kSystemWords) == 50 + 1);
-static_assert(isWellFormedWordTable(kSystemMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kVarWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kVarMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kStateSpaceWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kStateSpaceMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kLikelihoodWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kLikelihoodMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kFactorWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kFactorMembers, kKeywordTableEnd) && std::size(kFactorMembers) == 65 + 1);
 static_assert(isWellFormedWordTable(kModelWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kModelMembers, kKeywordTableEnd));
 
 constexpr std::array kList = {
     NamedWordTable{"equation", kEquationWords, true},
-    NamedWordTable{"equation statistics", kEquationFirstMembers, false},
-    NamedWordTable{"coefficient statistics", kCoefficientStatisticMembers, false},
     NamedWordTable{"pool", kPoolWords, true},
-    NamedWordTable{"pool members", kPoolMembers, false},
     NamedWordTable{"system", kSystemWords, true},
-    NamedWordTable{"system members", kSystemMembers, false},
     NamedWordTable{"VAR", kVarWords, true},
-    NamedWordTable{"VAR members", kVarMembers, false},
     NamedWordTable{"state space", kStateSpaceWords, true},
-    NamedWordTable{"state space members", kStateSpaceMembers, false},
     NamedWordTable{"likelihood object", kLikelihoodWords, true},
-    NamedWordTable{"likelihood object members", kLikelihoodMembers, false},
     NamedWordTable{"factor object", kFactorWords, true},
-    NamedWordTable{"factor object members", kFactorMembers, false},
     NamedWordTable{"model", kModelWords, true},
-    NamedWordTable{"model members", kModelMembers, false},
 };
 
 }  // namespace
@@ -920,21 +475,29 @@ constexpr std::array kList = {
 bool estimationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
   switch (typeCode) {
     case typecode::kEquation:
-      tables = {kEquationWords, kEquationFirstMembers, kCoefficientStatisticMembers, nullptr};
+      tables = {kEquationWords, memberTable(MemberTableId::equation_statistics),
+                memberTable(MemberTableId::coefficient_statistics), nullptr};
       return true;
     case typecode::kPool:
-      tables = {kPoolWords, kEquationFirstMembers, kPoolMembers, kCoefficientStatisticMembers};
+      tables = {kPoolWords, memberTable(MemberTableId::equation_statistics), memberTable(MemberTableId::pool),
+                memberTable(MemberTableId::coefficient_statistics)};
       return true;
-    case typecode::kSystem: tables = {kSystemWords, nullptr, kSystemMembers, nullptr}; return true;
-    case typecode::kVar: tables = {kVarWords, nullptr, kVarMembers, nullptr}; return true;
+    case typecode::kSystem:
+      tables = {kSystemWords, nullptr, memberTable(MemberTableId::system), nullptr};
+      return true;
+    case typecode::kVar: tables = {kVarWords, nullptr, memberTable(MemberTableId::var), nullptr}; return true;
     case typecode::kStateSpace:
-      tables = {kStateSpaceWords, nullptr, kStateSpaceMembers, nullptr};
+      tables = {kStateSpaceWords, nullptr, memberTable(MemberTableId::state_space), nullptr};
       return true;
     case typecode::kLogLikelihood:
-      tables = {kLikelihoodWords, nullptr, kLikelihoodMembers, nullptr};
+      tables = {kLikelihoodWords, nullptr, memberTable(MemberTableId::likelihood), nullptr};
       return true;
-    case typecode::kFactor: tables = {kFactorWords, nullptr, kFactorMembers, nullptr}; return true;
-    case typecode::kModel: tables = {kModelWords, nullptr, kModelMembers, nullptr}; return true;
+    case typecode::kFactor:
+      tables = {kFactorWords, nullptr, memberTable(MemberTableId::factor), nullptr};
+      return true;
+    case typecode::kModel:
+      tables = {kModelWords, nullptr, memberTable(MemberTableId::model), nullptr};
+      return true;
     default: return false;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_parts.h"
 
 namespace tamrix {
@@ -21,6 +22,8 @@ std::span<const NamedWordTable> allObjectWordTables() {
                               object_words::presentationObjectWordList()}) {
       list.insert(list.end(), family.begin(), family.end());
     }
+    for (const NamedMemberTable& members : allMemberTables())
+      list.push_back({members.name, members.table, false});
     return list;
   }();
   return all;

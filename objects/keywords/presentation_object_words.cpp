@@ -1,19 +1,18 @@
-// The command and member tables of graphs, live graphs, tables, spools, text
-// objects (and the classes that keep the text tables: programs, message logs,
-// definition screens) and databases.
+// The command tables of graphs, live graphs, tables, spools, text objects
+// (and the classes that keep the text tables: programs, message logs,
+// definition screens) and databases, and the member tables each class
+// searches, whose rows are in object_members.def.
 
 #include <array>
 
 #include "objects/keywords/graph_view_codes.h"
+#include "objects/keywords/object_member_table.h"
 #include "objects/keywords/object_word_parts.h"
-#include "objects/keywords/text_member_codes.h"
 #include "runtime/type_codes.h"
 
 namespace tamrix::object_words {
 namespace {
 
-using keyword_token::kMatrixMember;
-using keyword_token::kScalarMember;
 
 // Graphs and their subclasses. The graph-type words from "XYBAR" on share 255;
 // the graph procedure runner gives it its meaning.
@@ -126,26 +125,9 @@ constexpr KeywordRecord kSpoolWords[] = {
     {"SAVE", 230},       kClassTableEnd,
 };
 
-constexpr KeywordRecord kSpoolMembers[] = {
-    {"@COUNT", kScalarMember, 0},
-    {"@TOTALCOUNT", kScalarMember, 1},
-    {"@OBJNAME", kScalarMember, 2},
-    {"@OBJTYPE", kScalarMember, 3},
-    kKeywordTableEnd,
-};
-
 // "SAVE" has a number in the range of views.
 constexpr KeywordRecord kTextWords[] = {
     {"TEXT", 0}, {"APPEND", 201}, {"CLEAR", 202}, {"SVECTOR", 203}, {"SAVE", 1}, kClassTableEnd,
-};
-
-constexpr KeywordRecord kTextMembers[] = {
-    {"@LINECOUNT", kScalarMember, textmember::kLineCount},
-    {"@COUNT", kScalarMember, textmember::kLineCount},
-    {"@LINE", kScalarMember, textmember::kLine},
-    {"@SVECTOR", kMatrixMember, textmember::kStringVector},
-    {"@SVECTORNB", kMatrixMember, textmember::kStringVectorNoBlanks},
-    kKeywordTableEnd,
 };
 
 // Shared by the bindings of every kind of database.
@@ -158,20 +140,13 @@ static_assert(isWellFormedWordTable(kGraphWords, kClassTableEnd) && std::size(kG
 static_assert(isWellFormedWordTable(kLiveGraphWords, kClassTableEnd) && std::size(kLiveGraphWords) == 62 + 1);
 static_assert(isWellFormedWordTable(kTableWords, kClassTableEnd) && std::size(kTableWords) == 24 + 1);
 static_assert(isWellFormedWordTable(kSpoolWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kSpoolMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kTextWords, kClassTableEnd));
-static_assert(isWellFormedWordTable(kTextMembers, kKeywordTableEnd));
 static_assert(isWellFormedWordTable(kDatabaseWords, kClassTableEnd));
 
 constexpr std::array kPresentationObjectWordList = {
-    NamedWordTable{"graph", kGraphWords, true},
-    NamedWordTable{"live graph", kLiveGraphWords, true},
-    NamedWordTable{"table", kTableWords, true},
-    NamedWordTable{"spool", kSpoolWords, true},
-    NamedWordTable{"spool members", kSpoolMembers, false},
-    NamedWordTable{"text", kTextWords, true},
-    NamedWordTable{"text members", kTextMembers, false},
-    NamedWordTable{"database", kDatabaseWords, true},
+    NamedWordTable{"graph", kGraphWords, true}, NamedWordTable{"live graph", kLiveGraphWords, true},
+    NamedWordTable{"table", kTableWords, true}, NamedWordTable{"spool", kSpoolWords, true},
+    NamedWordTable{"text", kTextWords, true},   NamedWordTable{"database", kDatabaseWords, true},
 };
 
 }  // namespace
@@ -183,9 +158,13 @@ bool presentationObjectWords(int32_t typeCode, ObjectWordTables& tables) {
       tables = {kLiveGraphWords, nullptr, groupMemberTable(), nullptr};
       return true;
     case typecode::kTable: tables = {kTableWords, nullptr, nullptr, nullptr}; return true;
-    case typecode::kSpool: tables = {kSpoolWords, nullptr, kSpoolMembers, nullptr}; return true;
+    case typecode::kSpool:
+      tables = {kSpoolWords, nullptr, memberTable(MemberTableId::spool), nullptr};
+      return true;
     case typecode::kText:
-    case typecode::kProgram: tables = {kTextWords, nullptr, kTextMembers, nullptr}; return true;
+    case typecode::kProgram:
+      tables = {kTextWords, nullptr, memberTable(MemberTableId::text), nullptr};
+      return true;
     case typecode::kDatabase: tables = {kDatabaseWords, nullptr, nullptr, nullptr}; return true;
     default: return false;
   }

@@ -69,16 +69,22 @@ TEST(ObjectNames, IllegalNamesAreReportedWithTheirText) {
   EXPECT_FALSE(isUnusableFetchName(vstring("GDP")));
 }
 
-TEST(ObjectNames, SetNameCutsToTwentyFourCharactersWhenValidating) {
+TEST(ObjectNames, SetNameRefusesALongNameWholeWhenValidating) {
+  // Cut to its first 24 characters a long name would be one the user never
+  // wrote, and two long names would meet under it.
   TestObject x;
-  vstring name("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  EXPECT_EQ(x.setName(name, true), 0);
-  EXPECT_EQ(std::string(x.name()), "ABCDEFGHIJKLMNOPQRSTUVWX");
-  EXPECT_EQ(str(name), "ABCDEFGHIJKLMNOPQRSTUVWX") << "cut in place";
-  vstring bad("X-Y");
-  EXPECT_NE(x.setName(bad, true), 0);
-  EXPECT_THAT(0, HasPendingError(17));
-  EXPECT_EQ(std::string(x.name()), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  vstring fits("ABCDEFGHIJKLMNOPQRSTUVWX");
+  EXPECT_EQ(x.setName(fits, true), 0);
+  for (const char* bad : {"ABCDEFGHIJKLMNOPQRSTUVWXY", "X-Y", "THEN"}) {
+    SCOPED_TRACE(bad);
+    threadErrorClear();
+    vstring name(bad);
+    EXPECT_NE(x.setName(name, true), 0);
+    EXPECT_THAT(0, HasPendingError(17));
+    EXPECT_EQ(str(name), bad) << "left as given";
+    EXPECT_EQ(std::string(x.name()), "ABCDEFGHIJKLMNOPQRSTUVWX");
+  }
+  threadErrorClear();
 }
 
 TEST(ObjectNames, AssignNamePlacesAndRenamesInThePage) {

@@ -90,7 +90,7 @@ std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
   } else {
     n = std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
   }
-  return platform::utf16ToCp1252(std::u16string_view(units, n));
+  return platform::programTextOfUtf16(std::u16string_view(units, n));
 }
 
 // The UTF-16 form of a text of the program's code page.

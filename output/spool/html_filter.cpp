@@ -79,18 +79,24 @@ bool isSeparator(uint16_t rowFlags, uint32_t firstCellFormat) {
 
 std::string_view htmlFilter::clipboardFormat() const { return ui::kHtmlFormat; }
 
-std::string htmlFilter::escape(std::string_view text, bool leading, bool trailing) {
+std::string htmlFilter::escape(std::string_view programText, bool leading, bool trailing) {
+  // The characters of the text, whichever of the program's two forms it is
+  // in: the references name their code points.
+  const std::string utf8 = platform::utf8OfProgramText(programText);
+  const std::string_view text = utf8;
   size_t trailingRun = text.size();
   while (trailingRun > 0 && text[trailingRun - 1] == ' ') --trailingRun;
   std::string out;
   out.reserve(text.size() + 16);
   bool sawOther = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    const char32_t cp = platform::cp1252CodePoint(byte);
-    if (cp >= 128) {
-      out += "&#" + std::to_string(static_cast<uint32_t>(cp)) + ";";
-    } else if (byte == '&') {
+    if (byte >= 0x80) {
+      out += "&#" + std::to_string(static_cast<uint32_t>(platform::nextUtf8CodePoint(text, i))) + ";";
+      sawOther = true;
+      continue;
+    }
+    if (byte == '&') {
       out += "&amp;";
     } else if (byte == '<') {
       out += "&lt;";
@@ -102,6 +108,7 @@ std::string htmlFilter::escape(std::string_view text, bool leading, bool trailin
       out.push_back(static_cast<char>(byte));
     }
     if (byte != ' ') sawOther = true;
+    ++i;
   }
   return out;
 }
@@ -111,8 +118,8 @@ void htmlFilter::writeHeader(Spool& spool) {
   spool.writeCString("<html>\n");
   spool.writeCString("<head>\n");
   spool.writeCString("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n");
-  spool.writeCString("<title>");
-  spool.writeCString("</title>\n");
+  // A table saved on its own names the document by its title.
+  spool.writeBuffer("<title>" + escape(pendingTableTitle(), false, false) + "</title>\n");
 }
 
 void htmlFilter::writeTrailer(Spool& spool) {
@@ -179,6 +186,8 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
   out += "</head>\n";
   out += "<body>\n";
   out += "<table border=0 cellpadding=0 cellspacing=0>\n\n";
+  const std::string title = takeTableTitle();
+  if (!title.empty()) out += "<caption>" + escape(title, false, false) + "</caption>\n";
 
   const draw::FontMetrics unscaled = table.scaledFontMetrics(1.0, tableoutput::kScreenDpi);
   const draw::FontMetrics scaled = table.scaledFontMetrics(scale_, tableoutput::kScreenDpi);
@@ -260,7 +269,7 @@ int32_t htmlFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
       } else {
         const std::string size = scale_ == 1.0 ? formatCNumber(cformat::kTwelveDigits, font.height)
                                                : std::to_string(static_cast<int32_t>(font.height * scale_));
-        td += " style='font-size:" + size + "pt;" + " font-family:\"" + std::string(font.faceName()) + "\";";
+        td += " style='font-size:" + size + "pt;" + " font-family:\"" + escape(font.faceName(), false, false) + "\";";
         if (font.weight == 700) td += " font-weight:bold;";
         if (font.italic != 0) td += " font-style:italic;";
         td += "'>";

@@ -2,7 +2,8 @@
 // The HTML filter: a document head that stays open until a table writes its
 // style block, tables as <table> rows with classes for borders, alignment,
 // indents and colours, and text with every character from 128 up written as
-// a numeric reference of its Windows-1252 character.
+// a numeric reference of its code point, whichever of the program's two
+// forms (Windows-1252 or UTF-8) the text is in.
 
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ class htmlFilter final : public OutputFilter {
   // Each line as a paragraph; returns 0.
   int32_t writeTextObject(Spool& spool, TextObject& text, double scale) override;
 
-  // The text with "&", "<", ">" as entities and characters from 128 up as
-  // numeric references; blanks become "&nbsp;" before any other character
+  // The program text with "&", "<", ">" as entities and characters from
+  // 128 up as numeric references of their code points; blanks become "&nbsp;" before any other character
   // when `leading`, and in the run that ends the text when `trailing`.
   static std::string escape(std::string_view text, bool leading, bool trailing);
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tamrix {
 
@@ -80,6 +81,21 @@ class OutputFilter {
 
   // writeTable over an OutputRange.
   int32_t writeTableRange(Spool& spool, Table& table, const OutputRange& range);
+
+  // The title the next writeTable writes above the table's rows, in the
+  // format's own way (plain text and CSV: a first row holding it, so the
+  // file stays a grid; HTML: the document's title and the table's caption;
+  // RTF: a centred paragraph). Saves of a table and of a spool's members set
+  // it; copies and printed views do not. An empty title writes nothing.
+  void setTableTitle(std::string title) { tableTitle_ = std::move(title); }
+
+ protected:
+  // The title for the table being written; it is not written again.
+  std::string takeTableTitle() { return std::exchange(tableTitle_, std::string()); }
+  const std::string& pendingTableTitle() const { return tableTitle_; }
+
+ private:
+  std::string tableTitle_;
 };
 
 // The filter of a format code; null for any other code.

@@ -82,9 +82,12 @@ int32_t printToFile(viewObject& view, int32_t format, const std::string& fileNam
   DiskSpool disk(path, exists ? kSpoolExtend : kSpoolCreate);
   if (!disk.isOpen()) {
     RamSpool memory(kMemorySpoolCapacity);
-    filter->writeHeader(memory);
-    (void)view.writeOutput(*filter, memory, range);
-    filter->writeTrailer(memory);
+    ProgramTextSpool text(memory);
+    Spool& out = rtf ? static_cast<Spool&>(memory) : text;
+    filter->writeHeader(out);
+    (void)view.writeOutput(*filter, out, range);
+    filter->writeTrailer(out);
+    if (!rtf) text.finish();
     if (threadErrorPending()) return 1;
     std::string_view data = memory.content();
     if (!data.empty() && data.back() == '\0') data.remove_suffix(1);
@@ -104,14 +107,17 @@ int32_t printToFile(viewObject& view, int32_t format, const std::string& fileNam
     }
   } else if (rtf) {
     static_cast<RTFFilter&>(*filter).writeDocumentHeader(disk);
-  } else {
-    filter->writeHeader(disk);
   }
-  (void)view.writeOutput(*filter, disk, range);
   if (rtf) {
+    (void)view.writeOutput(*filter, disk, range);
     filter->writeTrailer(disk);
   } else {
-    disk.writeCString("\r\n\r\n\r\n");
+    // The view's texts in one form (the code page, or UTF-8 throughout).
+    ProgramTextSpool text(disk);
+    if (!exists) filter->writeHeader(text);
+    (void)view.writeOutput(*filter, text, range);
+    text.writeCString("\r\n\r\n\r\n");
+    text.finish();
   }
   if (!disk.close()) return 1;
   showStatusMessage(vstring("Output directed to ").append(path));

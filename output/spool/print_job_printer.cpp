@@ -109,10 +109,12 @@ int32_t printTextLines(std::string_view text, platform::PrintJob& job, int32_t x
 
 std::string viewOutputText(viewObject& view) {
   RamSpool memory(0);
+  ProgramTextSpool text(memory);
   std::unique_ptr<OutputFilter> filter = createOutputFilter(outputformat::kText);
-  filter->writeHeader(memory);
-  (void)view.writeOutput(*filter, memory, OutputRange{});
-  filter->writeTrailer(memory);
+  filter->writeHeader(text);
+  (void)view.writeOutput(*filter, text, OutputRange{});
+  filter->writeTrailer(text);
+  text.finish();
   std::string data(memory.content());
   while (!data.empty() && data.back() == '\0') data.pop_back();
   return data;

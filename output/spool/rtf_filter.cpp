@@ -15,6 +15,7 @@
 #include "platform/draw/font_metrics.h"
 #include "platform/sys/file_access.h"
 #include "platform/sys/system_paths.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/clipboard.h"
 #include "runtime/files/path_rule.h"
 #include "runtime/settings/settings.h"
@@ -66,17 +67,39 @@ std::string RTFFilter::escape(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() + 8);
-  for (const char ch : text) {
+  const auto codePageByte = [&out](unsigned char byte) {
+    out += "\\'";
+    out.push_back(kHex[byte >> 4]);
+    out.push_back(kHex[byte & 0xF]);
+  };
+  const bool utf8 = platform::isUtf8ProgramText(text);
+  for (size_t i = 0; i < text.size();) {
+    const char ch = text[i];
     const auto byte = static_cast<unsigned char>(ch);
-    if (ch == '\\' || ch == '{' || ch == '}') {
-      out.push_back('\\');
+    if (byte < 0x80) {
+      if (ch == '\\' || ch == '{' || ch == '}') out.push_back('\\');
       out.push_back(ch);
-    } else if (byte >= 0x80) {
-      out += "\\'";
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0xF]);
+      ++i;
+    } else if (!utf8) {
+      codePageByte(byte);
+      ++i;
     } else {
-      out.push_back(ch);
+      // A character of a UTF-8 text: the code page's byte where it has one,
+      // else its code point (UTF-16 units, signed, as RTF writes them) with
+      // a question mark for readers without Unicode.
+      const char32_t cp = platform::nextUtf8CodePoint(text, i);
+      const int own = platform::cp1252ByteOf(cp);
+      if (own >= 0) {
+        codePageByte(static_cast<unsigned char>(own));
+        continue;
+      }
+      const auto unit = [&out](uint32_t u) { out += "\\u" + std::to_string(static_cast<int16_t>(u)) + "?"; };
+      if (cp > 0xFFFF) {
+        unit(0xD800 + ((cp - 0x10000) >> 10));
+        unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        unit(cp);
+      }
     }
   }
   return out;
@@ -201,6 +224,9 @@ int32_t RTFFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int3
   if (defaultFont.weight == 700) head += "\\b";
   if (defaultFont.italic != 0) head += "\\i";
   head += "{\\par\r\n";
+  const std::string title = takeTableTitle();
+  // The title above the table, centred, in a paragraph of its own.
+  if (!title.empty()) head += "\\qc " + escape(title) + "\\par\\pard\r\n";
   spool.writeBuffer(head);
 
   std::vector<int32_t> rows = tableoutput::outputRows(table, firstRow, rowCount);

@@ -2,8 +2,10 @@
 // The RTF filter: tables as RTF table rows with their borders, merges,
 // shading, fonts and colours; texts and text objects as paragraphs; graphs
 // as embedded enhanced metafiles. Text is escaped so any RTF reader gets it
-// back: backslashes and braces take a backslash, bytes from 0x80 are written
-// as \'hh of the Windows-1252 code page.
+// back: backslashes and braces take a backslash, characters the
+// Windows-1252 code page holds are written as its \'hh, and those of a UTF-8
+// text that it lacks as \uN? (their UTF-16 units, a question mark for
+// readers without Unicode).
 //
 // An existing RTF file is extended by replacing its last closing brace with
 // the new content and ending the document again, so it stays one document.
@@ -40,7 +42,7 @@ class RTFFilter final : public OutputFilter {
   int32_t writeText(Spool& spool, const vstring& text) override;
   int32_t writeTextObject(Spool& spool, TextObject& text, double scale) override;
 
-  // Text with backslashes, braces and bytes from 0x80 escaped.
+  // A program text of either form, escaped as above.
   static std::string escape(std::string_view text);
 
  private:

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/sys/file_access.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
@@ -67,6 +68,19 @@ void Spool::writeCString(const char* text) {
 }
 
 void Spool::writeChar(char c) { writeBytes(&c, 1); }
+
+std::string Spool::programText(std::string_view text) const {
+  return takesUtf8() ? platform::utf8OfProgramText(text) : std::string(text);
+}
+
+// ProgramTextSpool
+
+void ProgramTextSpool::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (threadErrorPending()) return;
+  target_.writeBuffer(platform::programTextOfUtf8(collected_.content()));
+}
 
 // DiskSpool
 

@@ -50,6 +50,13 @@ class Spool {
   // Makes the end of the content the write position.
   virtual void seekToEnd() = 0;
   virtual bool isMemory() const = 0;
+  // Whether the texts written are to be UTF-8 (a ProgramTextSpool's are).
+  virtual bool takesUtf8() const { return false; }
+
+  // A program text of either form (platform/text/code_page.h) as the spool
+  // takes it: its UTF-8 where the spool takes UTF-8, else as it stands.
+  std::string programText(std::string_view text) const;
+  void writeProgramText(std::string_view text) { writeBuffer(programText(text)); }
 };
 
 // Modes of a disk spool.
@@ -128,6 +135,35 @@ class RamSpool final : public Spool {
 
   std::vector<char> buffer_;
   int32_t length_ = 0;
+};
+
+// Plain text and CSV output whose texts may come in both of the program's
+// forms, Windows-1252 and UTF-8: the writers give each text through
+// programText (its UTF-8), the pieces collect here, and finish() hands the
+// whole on to the target as one program text: the code page's bytes when it
+// holds every character written, else UTF-8 throughout. So a file never
+// mixes the two, and one without a character beyond the code page is what
+// it always was.
+class ProgramTextSpool final : public Spool {
+ public:
+  explicit ProgramTextSpool(Spool& target) : target_(target) {}
+
+  bool takesUtf8() const override { return true; }
+  // Writes what was collected to the target; later calls write nothing.
+  void finish();
+
+  void writeBytes(const void* bytes, int32_t n) override { collected_.writeBytes(bytes, n); }
+  void writeFileAsHex(const vstring& path) override { collected_.writeFileAsHex(path); }
+  int64_t findLast(std::string_view text) override { return collected_.findLast(text); }
+  int32_t seek(int64_t offset) override { return collected_.seek(offset); }
+  void seekToEnd() override {}
+  // As the target: output to memory ends with a NUL.
+  bool isMemory() const override { return target_.isMemory(); }
+
+ private:
+  Spool& target_;
+  RamSpool collected_{2000};
+  bool finished_ = false;
 };
 
 // Puts the items (each usually a memory spool's clipboardItem) on the

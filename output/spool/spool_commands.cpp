@@ -195,6 +195,14 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
     }
     return true;
   };
+  // MOVE and EXTRACT take one member: what they do with it goes in their
+  // options, and a word after the member would otherwise be passed over.
+  auto onlyOneMember = [&](const char* howToWrite) {
+    if (args.size() <= 1) return true;
+    threadErrorSetWithTexts(errorcode::kTooManyArguments, vstring(("\"" + second + "\"").c_str()),
+                            vstring(howToWrite));
+    return false;
+  };
   switch (code) {
     case word::kInsert: appendByName(arguments, options, true); return;
     case word::kAppend: appendByName(arguments, options, false); return;
@@ -213,6 +221,7 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kNoCopyObject);
         return;
       }
+      if (!onlyOneMember("- the new name is the option: spool.extract(newname) member")) return;
       std::vector<std::string> newName = tokens(options.empty() ? std::string() : std::string(options[0].view()));
       if (!newName.empty()) {
         Page* page = currentPage();
@@ -325,11 +334,16 @@ void SpoolViewObject::runMemberCommand(int32_t code, std::span<const vstring> op
         threadErrorSet(spoolerror::kNoMoveObject);
         return;
       }
+      if (!onlyOneMember("- the place is given by the options: spool.move(loc=position, offset=after) member"))
+        return;
       if (!resolve(first)) return;
       SpoolViewObject* destination = this;
       int32_t to = -1;
       if (!resolvePosition(option("LOC", options), option("OFFSET", options), to, destination)) return;
-      // The member lands at the position named: counted before it leaves.
+      // The member lands before (or after) the member named, as an inserted
+      // one would: within one spool, a place after the member itself is one
+      // less once the member has left it.
+      if (destination == owner && to >= 0 && index < to) --to;
       (void)moveMember(index, owner, to, destination);
       return;
     }

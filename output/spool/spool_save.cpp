@@ -36,23 +36,32 @@ SpoolSaveDialog& saveDialog() {
   return installed;
 }
 
+// A text of lines, each line a program text of its own form.
+void writeLines(Spool& out, std::string_view text) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    out.writeProgramText(text.substr(0, length));
+    text.remove_prefix(length);
+  }
+}
+
 // The title and comment lines that lead a member in text and CSV.
 void writeLabels(const SpoolViewObject& spool, int32_t i, Spool& out, bool titles, bool comments) {
   if (titles) {
-    out.writeBuffer(spool.memberLabel(i, false));
+    out.writeProgramText(spool.memberLabel(i, false));
     out.writeCString("\r\n");
     if (!comments) out.writeCString("\r\n");
   }
   if (comments) {
-    const std::string remarks = spool.memberComment(i);
+    std::string remarks = spool.memberComment(i);
     if (!remarks.empty()) {
-      for (char c : remarks) {
-        if (c == '\n') {
-          out.writeCString("\r\n");
-        } else {
-          out.writeChar(c);
-        }
+      size_t at = 0;
+      while ((at = remarks.find('\n', at)) != std::string::npos) {
+        remarks.replace(at, 1, "\r\n");
+        at += 2;
       }
+      writeLines(out, remarks);
       out.writeCString("\r\n");
     }
     out.writeCString("\r\n");
@@ -80,10 +89,10 @@ void SpoolViewObject::writeText(Spool& out, bool titles, bool comments) {
       child->writeText(out, titles, comments);
     } else if (auto* table = dynamic_cast<Table*>(m)) {
       std::unique_ptr<TextObject> text = table->toTextObject(-1, -1, -1, -1, false);
-      if (text != nullptr) out.writeBuffer(text->view());
+      if (text != nullptr) writeLines(out, text->view());
     } else if (auto* text = dynamic_cast<TextObject*>(m)) {
       text->syncFromWindow();
-      out.writeBuffer(text->view());
+      writeLines(out, text->view());
     }
     if (!m->isGraph()) out.writeCString("\r\n");
   }
@@ -96,6 +105,8 @@ void SpoolViewObject::writeThroughFilter(OutputFilter& filter, Spool& out, bool 
     if (auto* child = dynamic_cast<SpoolViewObject*>(m)) {
       child->writeThroughFilter(filter, out, titles, comments);
     } else if (auto* table = dynamic_cast<Table*>(m)) {
+      // The table's title leads it, as in the text and RTF forms.
+      filter.setTableTitle(std::string(table->title().view()));
       filter.writeTable(out, *table, 0, -1, 0, -1, false, false, false, 1.0, nullptr, false);
     } else if (auto* text = dynamic_cast<TextObject*>(m)) {
       filter.writeTextObject(out, *text, 1.0);
@@ -120,6 +131,7 @@ void SpoolViewObject::writeRtf(OutputFilter& filter, Spool& out, bool titles, bo
     } else if (m->isGraph()) {
       if (auto* graph = dynamic_cast<viewObject*>(m)) filter.writeGraph(out, *graph, 1.0);
     } else if (auto* table = dynamic_cast<Table*>(m)) {
+      filter.setTableTitle(std::string(table->title().view()));
       filter.writeTable(out, *table, 0, -1, 0, -1, false, false, false, 1.0, nullptr, false);
     } else if (auto* text = dynamic_cast<TextObject*>(m)) {
       filter.writeTextObject(out, *text, 1.0);
@@ -198,18 +210,22 @@ bool SpoolViewObject::saveToDisk(bool withDialog, std::span<const vstring> optio
     }
     return false;
   }
+  // Text and CSV files are in one form throughout (ProgramTextSpool).
+  ProgramTextSpool text(out);
   if (options.format == outputformat::kCsv) {
     CSVFilter filter;
-    writeThroughFilter(filter, out, options.titles, options.comments);
-    out.writeCString("\r\n\r\n\r\n");
+    writeThroughFilter(filter, text, options.titles, options.comments);
+    text.writeCString("\r\n\r\n\r\n");
+    text.finish();
   } else if (options.format == outputformat::kRtf) {
     RTFFilter filter;
     filter.writeDocumentHeader(out);
     writeRtf(filter, out, options.titles, options.comments);
     filter.writeTrailer(out);
   } else {
-    writeText(out, options.titles, options.comments);
-    out.writeCString("\r\n\r\n\r\n");
+    writeText(text, options.titles, options.comments);
+    text.writeCString("\r\n\r\n\r\n");
+    text.finish();
   }
   return out.close() && !threadErrorPending();
 }

@@ -66,7 +66,9 @@ std::string cellText(Table& table, int32_t c, int32_t r, bool editText, const ch
     return picture == nullptr ? std::string() : std::string(picture->view());
   }
   if (found->isEmpty()) return {};
-  const vstring* text = found->text(editText, naText);
+  // A number that overflows the field it is shown in keeps its digits.
+  const auto* number = editText ? nullptr : dynamic_cast<const numCell*>(found);
+  const vstring* text = number != nullptr ? number->fileText(naText) : found->text(editText, naText);
   return text == nullptr ? std::string() : std::string(text->view());
 }
 

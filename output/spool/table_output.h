@@ -34,8 +34,9 @@ int32_t columnCountFrom(Table& table, int32_t firstColumn, int32_t columnCount);
 int32_t extendedColumnCount(Table& table, const std::vector<int32_t>& rows, int32_t firstColumn,
                             int32_t columnCount);
 
-// The cell's output text: an ordinary cell's text under the two options, a
-// chart cell's picture at the column's width in characters (nothing for a
+// The cell's output text: an ordinary cell's text under the two options (a
+// number as its display format writes it however wide, never the "#" of a
+// field it overflows), a chart cell's picture at the column's width in characters (nothing for a
 // chart without marks); empty for cells outside the table.
 std::string cellText(Table& table, int32_t c, int32_t r, bool editText, const char* naText);
 // A cell that continues a merged span (merged without being its anchor).

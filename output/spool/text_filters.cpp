@@ -1,5 +1,6 @@
 #include "output/spool/text_filters.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "output/spool/html_filter.h"
@@ -51,6 +52,16 @@ int32_t TextFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
   const int32_t headerRow = table.settings().headerRow;
   if (repeat && headerRow >= 0 && firstRow > 0) rows.insert(rows.begin(), headerRow);
   const bool leadingColumn = repeat && firstColumn > 0;
+  const std::string title = takeTableTitle();
+  if (!title.empty()) {
+    // A row of its own, as wide as the others, so that readers of the grid
+    // find as many fields in every row.
+    const int32_t width = columns + (leadingColumn ? 1 : 0);
+    std::string line = field(spool.programText(title));
+    line.append(static_cast<size_t>(std::max(width - 1, 0)), separator());
+    line += "\r\n";
+    spool.writeBuffer(line);
+  }
   for (const int32_t r : rows) {
     if (threadErrorPending()) break;
     std::string line;
@@ -59,7 +70,7 @@ int32_t TextFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
       if (!first) line.push_back(separator());
       first = false;
       const bool continuation = tableoutput::isMergeContinuation(table.cellFormatWord(c, r));
-      if (!continuation) line += field(tableoutput::cellText(table, c, r, editText, naText));
+      if (!continuation) line += field(spool.programText(tableoutput::cellText(table, c, r, editText, naText)));
     };
     if (leadingColumn) put(0);
     for (int32_t c = firstColumn; c < firstColumn + columns; ++c) put(c);
@@ -70,7 +81,7 @@ int32_t TextFilter::writeTable(Spool& spool, Table& table, int32_t firstRow, int
 }
 
 int32_t TextFilter::writeText(Spool& spool, const vstring& text) {
-  spool.writeString(text);
+  spool.writeProgramText(text.view());
   spool.writeCString("\r\n");
   return 1;
 }
@@ -79,7 +90,7 @@ int32_t TextFilter::writeTextObject(Spool& spool, TextObject& text, double /*sca
   text.syncFromWindow();
   for (const std::string& line : text.allLines()) {
     if (threadErrorPending()) break;
-    spool.writeBuffer(line);
+    spool.writeProgramText(line);
     spool.writeCString("\r\n");
   }
   return 1;

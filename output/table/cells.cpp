@@ -6,12 +6,17 @@
 #include "matrix/views/dbl_matrix.h"
 #include "runtime/display_format.h"
 #include "runtime/missing_value.h"
+#include "runtime/number_format.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {
 
 namespace {
+
+// The characters the widest number text takes: 309 digits, a third as many
+// separators, 15 decimals, signs, parentheses and a percent sign.
+constexpr int32_t kWideNumberRoom = 512;
 
 uint16_t packed(uint16_t word, int32_t n) {
   auto w = static_cast<int16_t>(word);
@@ -110,7 +115,25 @@ const vstring* numCell::text(bool editFlag, const char* naText) const {
     return &out.assignChars(formatValueByDisplayCode(x, static_cast<int16_t>(slot_.display), true));
   }
   if (naText != nullptr && missing) return &out.assignChars(naText);
-  const char* formatted = formatValueByDisplayCode(x, static_cast<int16_t>(slot_.display), false);
+  return shownText(formatValueByDisplayCode(x, static_cast<int16_t>(slot_.display), false));
+}
+
+const vstring* numCell::fileText(const char* naText) const {
+  const double x = value();
+  const auto word = static_cast<int16_t>(slot_.display);
+  if (isEmpty() || isNA(x) || isDateFormatWord(word)) return text(false, naText);
+  NumberSpec spec;
+  specFromWord(word, spec);
+  // Room for every digit of the largest double with its separators and
+  // decimals: the number is never cut.
+  char wide[kWideNumberRoom];
+  const int32_t status = formatNumberBySpec(x, spec, wide, static_cast<int32_t>(sizeof wide));
+  if (status != kFormatDone && status != kFormatFewerDigits) return text(false, naText);
+  return shownText(wide);
+}
+
+const vstring* numCell::shownText(const char* formatted) const {
+  vstring& out = nextTempString();
   if ((slot_.format & cellformat::kParentheses) != 0) {
     if (formatted[0] == ' ') {
       out.assignChars(" (").appendChars(formatted + 1).appendChar(')');

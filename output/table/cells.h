@@ -86,12 +86,20 @@ class numCell : public cell {
   int32_t justification() const override;
   void reset(uint16_t displayWord) override;
   virtual double value() const;
+  // The text of the number as a saved file keeps it: the display format's
+  // text (as text(false, naText)) however many characters it takes, where
+  // the cell's own text fills a field that the number overflows with "#".
+  const vstring* fileText(const char* naText) const;
 
   // packSignedNibble of n on the display word.
   void setDigits(int32_t n);
   // The digit count of a width specification: for w > 0 its first decimal
   // digit (12.3 gives 3 decimals), for w <= 0 |w| fixed characters.
   void setDigitsFromWidthSpec(double w);
+
+ private:
+  // The formatted text with the cell's parentheses and blank rule.
+  const vstring* shownText(const char* formatted) const;
 };
 
 // The number held in the slot (kind 3).

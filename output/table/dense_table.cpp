@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -16,6 +17,13 @@
 namespace tamrix {
 
 namespace {
+
+// A size typed by the user that no table holds is refused before any cell
+// is made, and a program goes on past it as past any error.
+void refuseCellCount(int64_t cells) {
+  threadErrorSetWithTexts(kTooManyCellsError, vstring(std::to_string(cells).c_str()),
+                          vstring(std::to_string(kMaxDenseTableCells).c_str()));
+}
 
 bool slotIsEmpty(const CellSlot& slot, const CellStores& stores) {
   switch (slot.kind) {
@@ -85,7 +93,7 @@ void DenseTable::allocateCells(int32_t columns, int32_t rows) {
   releaseAll();
   if (columns <= 0 || rows <= 0) return;
   if (int64_t{columns} * rows > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount(int64_t{columns} * rows);
     return;
   }
   slots_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), freshSlot());
@@ -277,7 +285,7 @@ void DenseTable::insertCells(int32_t a, int32_t b, int32_t atC, int32_t atR, int
   atC = std::clamp(atC, 0, C);
   atR = std::clamp(atR, 0, R);
   if ((int64_t{C} + a) * (int64_t{R} + b) > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount((int64_t{C} + a) * (int64_t{R} + b));
     return;
   }
   if (a == 0 && atR == R && !blocked && appendRows(b)) return;
@@ -489,7 +497,7 @@ bool DenseTable::resize(int32_t columns, int32_t rows) {
     return false;
   }
   if (int64_t{columns} * rows > kMaxDenseTableCells) {
-    threadErrorSet(errorcode::kOutOfMemory);
+    refuseCellCount(int64_t{columns} * rows);
     return false;
   }
   const int32_t C = geometry_.columns;

@@ -15,6 +15,9 @@ namespace tamrix {
 // The most cells a dense table holds: its slots fit a data block of 32-bit
 // size.
 inline constexpr int64_t kMaxDenseTableCells = INT32_MAX / CellSlot::kBytes;
+// "cells exceeds current limit of": a table of more cells than a table holds,
+// with the count in front and the limit behind.
+inline constexpr int32_t kTooManyCellsError = 621;
 
 class DenseTable : public Table {
  public:

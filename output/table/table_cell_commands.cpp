@@ -52,12 +52,16 @@ bool hasHeaderLines(const Table& table) {
 }
 
 // The block through one filter into the spool: header, rows, trailer.
-void writeBlock(OutputFilter& filter, RamSpool& spool, Table& table, int32_t top, int32_t rows, int32_t left,
+void writeBlock(OutputFilter& filter, RamSpool& memory, Table& table, int32_t top, int32_t rows, int32_t left,
                 int32_t columns, const CopyChoice& choice) {
+  // Plain text goes to the clipboard as one program text, in one form.
+  ProgramTextSpool text(memory);
+  Spool& spool = filter.formatCode() == outputformat::kRtf ? static_cast<Spool&>(memory) : text;
   filter.writeHeader(spool);
   (void)filter.writeTable(spool, table, top, rows, left, columns, choice.unformatted, true, false, 100.0,
                           nullptr, choice.includeHeader);
   filter.writeTrailer(spool);
+  if (&spool == &text) text.finish();
 }
 
 }  // namespace

@@ -655,9 +655,11 @@ viewObject* Table::runProc(int32_t procedure, std::span<const vstring> options, 
       if (sheet != nullptr) runFormat(*this, options, arguments);
       break;
     case code::kSave: {
+      // The options as typed: the missing-value text keeps its case inside
+      // quotes (the option reader applies the name case outside them).
       std::vector<std::string> words;
       for (const vstring& option : options) {
-        if (!option.isEmpty()) words.emplace_back(option.view());
+        if (!option.isEmpty()) words.emplace_back(typedFormOfOption(option).view());
       }
       // The file's name as typed: its case is kept.
       vstring name(typedValue(arguments));

@@ -244,10 +244,19 @@ bool Table::saveAs(const TableSaveWindow* window, const std::vector<std::string>
     }
     return false;
   }
-  filter->writeHeader(spool);
-  filter->writeTable(spool, *this, r1, r2 - r1 + 1, c1, c2 - c1 + 1, options.numberChoice != 0, true, true,
+  // A file of the table alone: its title leads it.
+  filter->setTableTitle(std::string(title().view()));
+  // Plain text and CSV are written in one form throughout (the code page,
+  // or UTF-8 where a text holds a character beyond it); HTML and RTF write
+  // every character as a reference of their own.
+  const bool plain = options.fileType == outputformat::kText || options.fileType == outputformat::kCsv;
+  ProgramTextSpool text(spool);
+  Spool& out = plain ? static_cast<Spool&>(text) : spool;
+  filter->writeHeader(out);
+  filter->writeTable(out, *this, r1, r2 - r1 + 1, c1, c2 - c1 + 1, options.numberChoice != 0, true, true,
                      options.scale, options.naText.c_str(), false);
-  filter->writeTrailer(spool);
+  filter->writeTrailer(out);
+  if (plain) text.finish();
   return spool.close() && !threadErrorPending();
 }
 

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "output/table/table.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/code_page.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -19,11 +22,35 @@ namespace {
 
 // The screen's vertical resolution that text is measured at.
 constexpr int32_t kScreenPixelsPerInch = 96;
-constexpr const char* kRuleStart = "==========";
+constexpr std::u32string_view kRuleStart = U"==========";
 
-void place(std::string& line, size_t at, std::string_view text) {
-  if (line.size() < at + text.size()) line.resize(at + text.size(), ' ');
+// Lines are laid out in characters, whichever of the program's two forms
+// (Windows-1252, UTF-8) each text is in: a UTF-8 cell of five letters takes
+// five places, as a code page one does.
+std::u32string charactersOf(std::string_view programText) {
+  const std::string utf8 = platform::utf8OfProgramText(programText);
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++i;
+    } else {
+      out.push_back(platform::nextUtf8CodePoint(utf8, i));
+    }
+  }
+  return out;
+}
+
+void place(std::u32string& line, size_t at, std::u32string_view text) {
+  if (line.size() < at + text.size()) line.resize(at + text.size(), U' ');
   line.replace(at, text.size(), text);
+}
+
+std::u32string trimmedRight(std::u32string line) {
+  while (!line.empty() && (line.back() == U' ' || line.back() == U'\t')) line.pop_back();
+  return line;
 }
 
 }  // namespace
@@ -57,20 +84,17 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
     width += table.columnWidth(c) / 10;
   }
   width = std::min(width, kTableTextMaxWidth);
-  const std::string rule(static_cast<size_t>(std::max(width, 0)), '=');
+  const std::u32string rule(static_cast<size_t>(std::max(width, 0)), U'=');
 
   std::unique_ptr<TextObject> text(
       TextObject::constructWithCapacity((table.visibleRowCount(1) + 2) * (width + 2)));
   if (text == nullptr) return nullptr;
-  std::string lastLine;
-  const auto append = [&](const std::string& line) {
-    lastLine = trimmedRightText(line, BlankSet::kSpaceTab);
-    text->appendLine(lastLine);
-  };
-  const std::string_view title = table.title().view();
+  std::vector<std::u32string> lines;
+  const auto append = [&](const std::u32string& line) { lines.push_back(trimmedRight(line)); };
+  const std::u32string title = charactersOf(table.title().view());
   if (!title.empty()) {
     const int32_t pad = std::max(0, (width - static_cast<int32_t>(title.size())) / 2);
-    append(std::string(static_cast<size_t>(pad), ' ') + std::string(title));
+    append(std::u32string(static_cast<size_t>(pad), U' ') + title);
   }
   append(rule);
 
@@ -78,8 +102,8 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
     const int32_t r = rows[i];
     const uint16_t flags = table.rowFlags(r);
     if ((flags & (rowflag::kHidden | rowflag::kHiddenMode1)) != 0) continue;
-    std::string line =
-        (flags & rowflag::kRule) != 0 ? rule : std::string(static_cast<size_t>(width + 10), ' ');
+    std::u32string line =
+        (flags & rowflag::kRule) != 0 ? rule : std::u32string(static_cast<size_t>(width + 10), U' ');
     for (size_t k = 0; k < columns.size(); ++k) {
       const int32_t c = columns[k];
       const int32_t t = table.columnWidth(c) / 10;
@@ -88,13 +112,13 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
       const cell* found = table.cellAt(c, r);
       if (found == nullptr) continue;
       if ((found->formatWord() & cellformat::kDoubleRule) != 0) {
-        place(line, static_cast<size_t>(start), std::string(static_cast<size_t>(std::max(t, 0)), '='));
+        place(line, static_cast<size_t>(start), std::u32string(static_cast<size_t>(std::max(t, 0)), U'='));
         continue;
       }
       if (found->takesContent() && found->isEmpty()) continue;
       const vstring* shown = found->textForWidth(t);
       if (shown == nullptr) continue;
-      const std::string cellText = trimmedRightText(shown->view(), BlankSet::kSpaceTab);
+      const std::u32string cellText = trimmedRight(charactersOf(shown->view()));
       const auto length = static_cast<int32_t>(cellText.size());
       int32_t offset = 0;
       if ((flags & rowflag::kLongText) != 0 && c != 0) {
@@ -122,7 +146,23 @@ std::unique_ptr<TextObject> tableToTextObject(Table& table, int32_t c1, int32_t 
       if (!ruled) append(rule);
     }
   }
-  if (lastLine.rfind(kRuleStart, 0) != 0) append(rule);
+  if (lines.empty() || std::u32string_view(lines.back()).substr(0, kRuleStart.size()) != kRuleStart) append(rule);
+  // The text is one program text: UTF-8 throughout where a character lies
+  // beyond the code page, else the code page's bytes.
+  std::vector<std::string> utf8Lines;
+  utf8Lines.reserve(lines.size());
+  bool beyond = false;
+  for (const std::u32string& line : lines) {
+    std::string utf8;
+    for (const char32_t c : line) {
+      platform::appendUtf8(utf8, c);
+      beyond = beyond || platform::cp1252ByteOf(c) < 0;
+    }
+    utf8Lines.push_back(std::move(utf8));
+  }
+  for (const std::string& line : utf8Lines) {
+    text->appendLine(beyond ? line : platform::utf8ToCp1252(line));
+  }
   return text;
 }
 
@@ -132,36 +172,44 @@ void appendWrappedText(Table& table, int32_t& counter, const vstring& textIn) {
   const double average = draw::measureFontMetrics(font).averageCharWidth;
   const double limit = (characters - 1) * average;
   const int32_t guess = characters * 3 / 2 + 5;
-  std::string text(textIn.view());
+  // Cut in characters, never inside one; each row's text is a program text
+  // of its own form again.
+  std::u32string text = charactersOf(textIn.view());
+  const auto programText = [](std::u32string_view part) {
+    std::string utf8;
+    for (const char32_t c : part) platform::appendUtf8(utf8, c);
+    return platform::programTextOfUtf8(utf8);
+  };
   bool continuation = false;
   while (!text.empty() && !threadErrorPending()) {
     const auto length = static_cast<int32_t>(text.size());
     int32_t n = std::min(length, guess);
-    while (n > 0 &&
-           draw::measureTextWidth(font, std::string_view(text).substr(0, static_cast<size_t>(n))) >= limit)
+    while (n > 0 && draw::measureTextWidth(font, programText(std::u32string_view(text).substr(
+                                                     0, static_cast<size_t>(n)))) >= limit)
       --n;
     // Every row takes at least one character of the text itself (past the
     // continuation's blanks), so a table too narrow for any still ends.
     n = std::max(n, std::min(length, continuation ? kWrapIndent + 1 : 1));
     if (n >= length) {
-      table.setText(0, counter, vstring(text.c_str()), 0);
+      table.setText(0, counter, vstring(programText(text).c_str()), 0);
       return;
     }
     int32_t cut = n;
     const int32_t floor = std::max(n - 15, 10);
     for (int32_t p = n; p > floor; --p) {
-      const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(p)]);
-      const bool holds = (ch >= '!' && ch <= ')') || ch == ',' || ch == '.' || (ch >= '0' && ch <= 127);
+      const char32_t ch = text[static_cast<size_t>(p)];
+      const bool holds = (ch >= U'!' && ch <= U')') || ch == U',' || ch == U'.' || (ch >= U'0' && ch <= 127);
       if (!holds) {
         cut = p;
         break;
       }
     }
-    table.setText(0, counter, vstring(text.substr(0, static_cast<size_t>(cut)).c_str()), 0);
+    table.setText(0, counter,
+                  vstring(programText(std::u32string_view(text).substr(0, static_cast<size_t>(cut))).c_str()), 0);
     ++counter;
     size_t rest = static_cast<size_t>(cut);
-    while (rest < text.size() && (text[rest] == ' ' || text[rest] == '\t')) ++rest;
-    text = std::string(static_cast<size_t>(kWrapIndent), ' ') + text.substr(rest);
+    while (rest < text.size() && (text[rest] == U' ' || text[rest] == U'\t')) ++rest;
+    text = std::u32string(static_cast<size_t>(kWrapIndent), U' ') + text.substr(rest);
     continuation = true;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "output/table/cells.h"
 #include "output/table/dense_table.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"
@@ -66,6 +67,51 @@ TEST_F(TableCells, NumberTextFollowsJustificationAndParentheses) {
   table_.setNumberWithDisplayWord(0, 0, 0.1, 0x33, cellformat::kRight);
   EXPECT_EQ(std::string(table_.cellAt(0, 0)->text(true, nullptr)->view()), "0.1")
       << "editing shows full precision";
+}
+
+// A number that overflows the 30-character field the cell shows it in
+// fills it with "#"; its file text keeps the display format's digits
+// whatever their count, and reads back as the number.
+TEST_F(TableCells, FileTextsKeepNumbersTheFieldCannotHold) {
+  const auto fileText = [this](int32_t c, int32_t r, const char* na) {
+    const auto* number = dynamic_cast<const numCell*>(table_.cellAt(c, r));
+    return number == nullptr ? std::string("<none>") : std::string(number->fileText(na)->view());
+  };
+  const struct {
+    double x;
+    uint16_t word;
+    uint32_t format;
+    const char* shown;  // the cell's text; null: the file text is the same
+  } cases[] = {
+      {-1e300, 0x33, cellformat::kRight, "####"},
+      {1e300, 0x33, cellformat::kRight | cellformat::kParentheses, "(####)"},
+      {-1e25, 0x1030 | 2, cellformat::kRight, "###"},  // with thousands separators
+      {3.14159, 0x32, cellformat::kRight, nullptr},
+      {1e-300, 0x43, cellformat::kRight, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    table_.setNumberWithDisplayWord(0, 0, c.x, static_cast<int16_t>(c.word), c.format);
+    const std::string shown = textOf(0, 0);
+    const std::string file = fileText(0, 0, nullptr);
+    if (c.shown == nullptr) {
+      EXPECT_EQ(file, shown);
+      continue;
+    }
+    EXPECT_EQ(shown, c.shown);
+    std::string digits;
+    for (const char ch : file) {
+      if (ch != ',' && ch != '(' && ch != ')' && ch != ' ') digits.push_back(ch);
+    }
+    EXPECT_EQ(std::stod(digits), c.x) << file;
+    if ((c.format & cellformat::kParentheses) != 0) {
+      EXPECT_EQ(file.front(), ' ');
+      EXPECT_EQ(file.back(), ')');
+    }
+  }
+  table_.setNumberWithDisplayWord(0, 0, NA, 0x33, cellformat::kRight);
+  EXPECT_EQ(fileText(0, 0, "n/a"), "n/a");
+  EXPECT_EQ(fileText(0, 0, nullptr), "NA");
 }
 
 TEST_F(TableCells, DigitCountsAndWidthSpecificationsSetTheDisplayWord) {

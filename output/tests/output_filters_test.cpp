@@ -194,6 +194,94 @@ TEST_F(OutputFilters, HtmlEscapesAsThePartFixes) {
   EXPECT_EQ(htmlFilter::escape("caf\xE9 \x80", false, false), "caf&#233; &#8364;");
   EXPECT_EQ(htmlFilter::escape("\x81", false, false), "&#129;")
       << "a byte the code page leaves open is still a character";
+  // A UTF-8 text: each character's code point, never one per byte.
+  EXPECT_EQ(htmlFilter::escape("\xC3\x9Cn \xE2\x80\x93 \xE6\x97\xA5\xF0\x9F\x98\x80", false, false),
+            "&#220;n &#8211; &#26085;&#128512;");
+  EXPECT_EQ(htmlFilter::escape("  \xE6\x97\xA5  ", true, true), "&nbsp;&nbsp;&#26085;&nbsp;&nbsp;");
+}
+
+// RTF writes a character of the code page as its byte, one beyond it as
+// its UTF-16 units (signed, as RTF writes them) with "?" for readers
+// without Unicode, whichever form the text is in.
+TEST_F(OutputFilters, RtfWritesCharactersBeyondTheCodePageAsUnicode) {
+  const struct {
+    const char* text;
+    const char* rtf;
+  } cases[] = {
+      {"caf\xE9 {x}", "caf\\'e9 \\{x\\}"},
+      {"caf\xC3\xA9 \xE6\x97\xA5", "caf\\'e9 \\u26085?"},
+      {"\xE2\x80\x93\xD0\x98", "\\'96\\u1048?"},
+      {"\xEF\xBC\x81", "\\u-255?"},                 // U+FF01 as a signed unit
+      {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},  // U+1F600 as its surrogates
+  };
+  for (const auto& c : cases) EXPECT_EQ(RTFFilter::escape(c.text), c.rtf) << c.text;
+
+  auto table = tableOf({{"\xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC", "caf\xE9"}});
+  RTFFilter rtf;
+  const std::string out = tableOutput(rtf, *table);
+  const fs::path file = scratch("unicode.rtf");
+  testing::writeFileBytes(file, out.substr(0, out.size() - 1));
+  std::string back;
+  READ_BACK_OR_SKIP("rtf", file, back);
+  EXPECT_NE(back.find("\xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC\tcaf\xC3\xA9\t\n"), std::string::npos) << back;
+}
+
+// Plain text and CSV output through a program text spool is one form
+// throughout: the code page's bytes while every text fits it, UTF-8 for
+// all texts once one holds a character beyond it.
+TEST_F(OutputFilters, PlainTextOutputIsInOneForm) {
+  const auto written = [](Table& table, int32_t format) {
+    RamSpool memory(0);
+    ProgramTextSpool text(memory);
+    std::unique_ptr<OutputFilter> filter = createOutputFilter(format);
+    filter->writeHeader(text);
+    (void)filter->writeTable(text, table, 0, -1, 0, -1, false, true, false, 1.0, nullptr, false);
+    filter->writeTrailer(text);
+    text.finish();
+    return std::string(memory.content());
+  };
+  auto cp1252 = tableOf({{"caf\xE9", "\x80 5"}});
+  EXPECT_EQ(written(*cp1252, outputformat::kCsv), withNul("caf\xE9,\x80 5\r\n"));
+  auto mixed = tableOf({{"caf\xE9", "\xE6\x97\xA5"}, {"a, \xE6\x9C\xAC", "\x80"}});
+  EXPECT_EQ(written(*mixed, outputformat::kCsv),
+            withNul("caf\xC3\xA9,\xE6\x97\xA5\r\n\"a, \xE6\x9C\xAC\",\xE2\x82\xAC\r\n"));
+  EXPECT_EQ(written(*mixed, outputformat::kText),
+            withNul("caf\xC3\xA9\t\xE6\x97\xA5\r\na, \xE6\x9C\xAC\t\xE2\x82\xAC\r\n"));
+  // A UTF-8 text the code page holds whole is its bytes in such a file.
+  auto latin = tableOf({{"caf\xC3\xA9", "x"}});
+  EXPECT_EQ(written(*latin, outputformat::kText), withNul("caf\xE9\tx\r\n"));
+}
+
+// The title a save sets leads the table in each format's own way, once; a
+// table written without one has none.
+TEST_F(OutputFilters, TheTitleLeadsTheTableOnce) {
+  auto table = tableOf({{"a", "b", "c"}});
+  const std::string title = "T, \xE6\x97\xA5";
+  const auto titled = [&](OutputFilter& filter) {
+    RamSpool spool(0);
+    filter.setTableTitle(title);
+    filter.writeHeader(spool);
+    for (int i = 0; i < 2; ++i)
+      (void)filter.writeTable(spool, *table, 0, -1, 0, -1, false, true, false, 1.0, nullptr, false);
+    filter.writeTrailer(spool);
+    return std::string(spool.content());
+  };
+  CSVFilter csv;
+  EXPECT_EQ(titled(csv), withNul("\"T, \xE6\x97\xA5\",,\r\na,b,c\r\na,b,c\r\n")) << "a row as wide as the others";
+  TextFilter text;
+  EXPECT_EQ(titled(text), withNul("T, \xE6\x97\xA5\t\t\r\na\tb\tc\r\na\tb\tc\r\n"));
+  htmlFilter html;
+  const std::string page = titled(html);
+  EXPECT_NE(page.find("<title>T, &#26085;</title>"), std::string::npos) << page;
+  EXPECT_EQ(page.find("<caption>T, &#26085;</caption>"), page.rfind("<caption>")) << page;
+  EXPECT_NE(page.find("<caption>"), std::string::npos) << page;
+  RTFFilter rtf;
+  const std::string document = titled(rtf);
+  EXPECT_NE(document.find("\\qc T, \\u26085?\\par\\pard"), std::string::npos) << document;
+  EXPECT_EQ(document.find("\\qc T,"), document.rfind("\\qc T,")) << document;
+
+  CSVFilter plain;
+  EXPECT_EQ(tableOutput(plain, *table), withNul("a,b,c\r\n"));
 }
 
 TEST_F(OutputFilters, HtmlCellsComeBackThroughPythonsParser) {

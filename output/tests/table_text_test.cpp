@@ -12,6 +12,7 @@
 #include "output/tests/table_cells.h"
 #include "output/text/text_object.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/code_page.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix {
@@ -95,6 +96,60 @@ std::vector<std::string> words(const std::string& text) {
   for (std::string w; in >> w;) out.push_back(w);
   return out;
 }
+
+// Columns are laid out in characters: a UTF-8 text of three CJK characters
+// (nine bytes) and one of the code page take as many places as their
+// letters, so right-justified texts end where an ASCII one ends; the text
+// object is then UTF-8 throughout, its code page letters converted. A table
+// of the code page alone stays in it.
+TEST_F(TableText, ColumnsCountCharactersOfEitherForm) {
+  DenseTable t;
+  t.constructSized(1, 4, 120, false);
+  t.setText(0, 0, vstring("pi"), kRight);
+  t.setText(0, 1, vstring("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"), kRight);
+  t.setText(0, 2, vstring("caf\xE9"), kRight);
+  t.setText(0, 3, vstring("\xC3\x9Cn\xC3\xAF"), kCentre);
+  t.setTitle(vstring("\xE6\x97\xA5"));
+  auto text = t.toTextObject(-1, -1, -1, -1, false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(platform::isUtf8ProgramText(text->view()));
+  const std::vector<std::string> expected = {
+      std::string(5, ' ') + "\xE6\x97\xA5",  // (12 - 1) / 2 blanks before the title
+      std::string(12, '='),
+      std::string(10, ' ') + "pi",
+      std::string(9, ' ') + "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",
+      std::string(8, ' ') + "caf\xC3\xA9",
+      std::string(4, ' ') + "\xC3\x9Cn\xC3\xAF",  // (12 - 3) / 2
+      std::string(12, '='),
+  };
+  EXPECT_EQ(text->allLines(), expected);
+
+  t.setText(0, 1, vstring("na\xEFve"), kRight);
+  t.setTitle(vstring(""));
+  text = t.toTextObject(-1, -1, -1, -1, false);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->allLines()[2], std::string(7, ' ') + "na\xEFve") << "the code page's bytes stay";
+}
+
+// A wrapped UTF-8 text is cut between characters: the rows hold the text's
+// words in order, none split, each row a program text of its own form.
+TEST_F(TableText, WrappedUtf8TextIsCutBetweenCharacters) {
+  std::string sample = "Sample:";
+  for (int i = 0; i < 12; ++i) sample += " \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E caf\xC3\xA9";
+  int32_t counter = 0;
+  t_.appendWrappedText(counter, vstring(sample.c_str()));
+  ASSERT_GT(counter, 1);
+  std::vector<std::string> joined;
+  for (int32_t r = 0; r <= counter; ++r) {
+    const std::string row = textAt(t_, 0, r);
+    // Each row in its own form: UTF-8 where it holds a CJK letter, else the
+    // code page's bytes.
+    EXPECT_EQ(platform::programTextOfUtf8(platform::utf8OfProgramText(row)), row) << "row " << r;
+    for (const std::string& w : words(platform::utf8OfProgramText(row))) joined.push_back(w);
+  }
+  EXPECT_EQ(joined, words(sample));
+}
+
 
 TEST_F(TableText, WrappedTextFitsBreaksAtBlanksAndIndentsContinuations) {
   const std::string sample =

@@ -20,6 +20,7 @@
 #include "output/text/text_pane_link.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/text/code_page.h"
 #include "runtime/files/file_names.h"
 #include "runtime/member_value.h"
 #include "runtime/program_state.h"
@@ -407,6 +408,19 @@ TEST_F(TextCommandsTest, AppendClearAndMembers) {
   run(t, "clear", {}, "");
   EXPECT_EQ(t.length(), 0);
   EXPECT_EQ(t.capacity(), 1);
+}
+
+// A text object stays one text: a line beyond the code page makes the whole
+// text UTF-8, and later lines of the code page join it as UTF-8.
+TEST_F(TextCommandsTest, AppendedLinesKeepTheTextInOneForm) {
+  TextObject t;
+  run(t, "append", {}, "caf\xE9");
+  EXPECT_EQ(t.view(), "caf\xE9\r\n") << "the code page's text stays in it";
+  run(t, "append", {}, "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(t.view(), "caf\xC3\xA9\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n");
+  run(t, "append", {}, "na\xEFve");
+  EXPECT_EQ(t.view(), "caf\xC3\xA9\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\nna\xC3\xAFve\r\n");
+  EXPECT_TRUE(platform::isUtf8ProgramText(t.view()));
 }
 
 // A pane double: an edit control holding the live text.

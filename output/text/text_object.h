@@ -225,6 +225,10 @@ class TextObject : public viewObject, public TextSink {
 
  private:
   void appendBytes(const char* bytes, int32_t n, bool exactGrowth);
+  // A text to be appended, in the form of this text (Windows-1252, or
+  // UTF-8 where either holds a character beyond the code page): this text
+  // becomes UTF-8 when the piece must be, so the object stays one text.
+  std::string inOneFormWith(std::string_view piece);
   vstring& readLineFrom(uint32_t position, int32_t mode, bool keepTabs);
 
   std::unique_ptr<std::vector<int32_t>> lineStarts_;

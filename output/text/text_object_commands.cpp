@@ -1,6 +1,7 @@
 // The text object's views, procedures (SAVE, APPEND, CLEAR, SVECTOR),
 // @-members, copies and output.
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"
 #include "platform/print/print_job.h"
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/member_value.h"
@@ -75,7 +77,7 @@ void TextObject::appendCommand(const vstring& text, std::span<const vstring> opt
       pane_->appendAtEnd(read->view());
       syncFromWindow();
     } else {
-      appendText(*read);
+      appendBuffer(inOneFormWith(read->view()));
     }
     return;
   }
@@ -87,7 +89,27 @@ void TextObject::appendCommand(const vstring& text, std::span<const vstring> opt
     syncFromWindow();
     return;
   }
-  appendLine(line, true, true);
+  vstring unquoted(line);
+  unquoted.unquoteDoubled();
+  vstring same;
+  same.assignView(inOneFormWith(unquoted.view()));
+  appendLine(same, true, false);
+}
+
+std::string TextObject::inOneFormWith(std::string_view piece) {
+  // An ASCII line reads the same in both forms: the text is not looked at,
+  // so a text built a line at a time stays linear to build.
+  if (std::all_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(piece);
+  std::string text(view());
+  std::string added(piece);
+  if (!platform::programTextsInOneForm({&text, &added})) return added;
+  if (text != view()) {
+    // The text held characters of the code page beyond ASCII: they become UTF-8.
+    clearText();
+    appendBuffer(text);
+  }
+  return added;
 }
 
 void TextObject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,

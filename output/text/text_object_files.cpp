@@ -161,9 +161,14 @@ void TextObject::saveAs(bool withDialog, std::span<const vstring> options, const
     return;
   }
   std::unique_ptr<OutputFilter> filter = createOutputFilter(type);
-  filter->writeHeader(spool);
-  (void)filter->writeTextObject(spool, *this, 1.0);
-  filter->writeTrailer(spool);
+  // A plain text file is in one form throughout; RTF and HTML write every
+  // character as a reference of their own.
+  ProgramTextSpool text(spool);
+  Spool& out = type == textfiletype::kText ? static_cast<Spool&>(text) : spool;
+  filter->writeHeader(out);
+  (void)filter->writeTextObject(out, *this, 1.0);
+  filter->writeTrailer(out);
+  if (type == textfiletype::kText) text.finish();
   if (spool.close()) modified_ = false;
 }
 

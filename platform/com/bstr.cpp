@@ -85,7 +85,7 @@ Bstr bstrAlloc(std::u16string_view text) {
   return chars;
 }
 
-Bstr bstrFromText(std::string_view cp1252) { return bstrAlloc(utf8ToUtf16(cp1252ToUtf8(cp1252))); }
+Bstr bstrFromText(std::string_view cp1252) { return bstrAlloc(utf8ToUtf16(utf8OfProgramText(cp1252))); }
 
 void bstrFree(Bstr text) {
   if (text != nullptr) std::free(reinterpret_cast<unsigned char*>(text) - kPrefix);
@@ -102,6 +102,6 @@ std::u16string_view bstrView(const char16_t* text) {
   return text == nullptr ? std::u16string_view() : std::u16string_view(text, bstrLength(text));
 }
 
-std::string bstrToText(const char16_t* text) { return utf8ToCp1252(utf16ToUtf8(bstrView(text))); }
+std::string bstrToText(const char16_t* text) { return programTextOfUtf8(utf16ToUtf8(bstrView(text))); }
 
 }  // namespace tamrix::platform

@@ -70,7 +70,7 @@ std::string socketPath(std::string_view service) {
     }
   }
   file += ".sock";
-  return utf8ToCp1252(net::ownSocketPath("tamrix-dde", file));
+  return programTextOfUtf8(net::ownSocketPath("tamrix-dde", file));
 }
 
 uint32_t formatNumber(std::string_view name) {
@@ -99,7 +99,7 @@ std::string formatName(uint32_t number) {
 std::unique_ptr<Channel> Channel::connect(std::string_view service) {
   const std::string path = socketPath(service);
   if (path.empty()) return nullptr;
-  const int fd = net::connectOwnSocket(cp1252ToUtf8(path));
+  const int fd = net::connectOwnSocket(utf8OfProgramText(path));
   if (fd < 0) return nullptr;
   return std::make_unique<Channel>(fd);
 }
@@ -169,7 +169,7 @@ Receive Channel::receive(Message& message, int32_t timeoutMs) {
 std::unique_ptr<Listener> Listener::listen(std::string_view service) {
   const std::string path = socketPath(service);
   if (path.empty()) return nullptr;
-  const std::string systemPath = cp1252ToUtf8(path);
+  const std::string systemPath = utf8OfProgramText(path);
   const int fd = net::listenOwnSocket(systemPath);
   if (fd < 0) return nullptr;
   return std::unique_ptr<Listener>(new Listener(fd, systemPath));

@@ -41,7 +41,7 @@ std::string standInFamily(std::string_view face) {
     }
     if (same) return std::string(family);
   }
-  return platform::cp1252ToUtf8(face);
+  return platform::utf8OfProgramText(face);
 }
 
 struct PatternDeleter {

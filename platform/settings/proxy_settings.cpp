@@ -56,7 +56,7 @@ std::filesystem::path fileIn(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
-  return cp1252ToUtf8(path);
+  return utf8OfProgramText(path);
 }
 
 std::string limited(std::string text) {
@@ -102,7 +102,7 @@ std::string userSettingsFolder() {
   if (const auto folder = readRegistryValue(kProductKeyPath, "IniPath"); folder && isDirectory(*folder)) {
     return *folder;
   }
-  return utf8ToCp1252(settingsFolder().string());
+  return programTextOfUtf8(settingsFolder().string());
 }
 
 ProxySettings readProxySettings(std::string_view userFolder, std::string_view machineFolder) {

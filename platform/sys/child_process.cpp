@@ -58,7 +58,7 @@ std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<st
   if (arguments.empty() || arguments[0].empty()) return nullptr;
   std::vector<std::string> converted;
   converted.reserve(arguments.size());
-  for (const std::string& argument : arguments) converted.push_back(cp1252ToUtf8(argument));
+  for (const std::string& argument : arguments) converted.push_back(utf8OfProgramText(argument));
   std::vector<char*> argv;
   for (std::string& argument : converted) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -68,7 +68,7 @@ std::unique_ptr<ChildProcess> ChildProcess::startWithOutput(const std::vector<st
   bool ready = true;
   if (!folder.empty()) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
-    ready = posix_spawn_file_actions_addchdir_np(&actions, cp1252ToUtf8(folder).c_str()) == 0;
+    ready = posix_spawn_file_actions_addchdir_np(&actions, utf8OfProgramText(folder).c_str()) == 0;
 #else
     ready = false;
 #endif

@@ -28,7 +28,7 @@ namespace {
 constexpr int32_t kProgramCodePage = 1252;
 
 std::filesystem::path settingsFilePath(const char* file) {
-  std::filesystem::path path(cp1252ToUtf8(file));
+  std::filesystem::path path(utf8OfProgramText(file));
   if (!path.has_parent_path() && !path.is_absolute()) return settingsFolder() / path;
   return path;
 }
@@ -40,7 +40,7 @@ std::optional<std::filesystem::path> environmentFolder(const char* name) {
 }
 
 std::filesystem::path homeBelow(const char* relative) {
-  return std::filesystem::path(cp1252ToUtf8(homeFolder())) / relative;
+  return std::filesystem::path(utf8OfProgramText(homeFolder())) / relative;
 }
 
 std::optional<std::string> folderOf(int32_t code) {
@@ -71,7 +71,7 @@ std::optional<std::string> folderOf(int32_t code) {
     case kFolderProfile: return homeFolder();
     default: return std::nullopt;
   }
-  return utf8ToCp1252(folder.string());
+  return programTextOfUtf8(folder.string());
 }
 
 // Background windows: the list of the live ones, newest last.

@@ -22,7 +22,7 @@
 namespace tamrix::platform {
 namespace {
 
-std::string systemPath(std::string_view path) { return cp1252ToUtf8(path); }
+std::string systemPath(std::string_view path) { return utf8OfProgramText(path); }
 
 bool lockFile(std::FILE* file, int operation) {
   if (file == nullptr) return false;
@@ -35,6 +35,8 @@ bool lockFile(std::FILE* file, int operation) {
 // Files being written beside a target are named "<target>.~partial.<pid>.<n>",
 // so that one left by a writer that died can be known and removed.
 constexpr std::string_view kPartialMark = ".~partial.";
+// The longest name of a file the file systems take (NAME_MAX).
+constexpr size_t kLongestFileName = 255;
 
 // The end of a name for a file beside the target that no other writer picks.
 std::string candidateSuffix(uint64_t attempt) {
@@ -93,26 +95,49 @@ void removeStalePartialFiles(const std::string& systemTarget, std::string_view p
   }
 }
 
+// The path of a partial file beside the target: the target's path and the
+// suffix, the target's name cut (at a character's start) where the two
+// would pass the longest name the file system holds, so that every name the
+// target can have can be written.
+std::string partialPathOf(const std::string& systemTarget, const std::string& suffix) {
+  const size_t slash = systemTarget.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t keep = systemTarget.size() - nameStart;
+  if (keep + suffix.size() <= kLongestFileName) return systemTarget + suffix;
+  keep = kLongestFileName > suffix.size() ? kLongestFileName - suffix.size() : 0;
+  while (keep > 0 && (static_cast<unsigned char>(systemTarget[nameStart + keep]) & 0xC0) == 0x80) --keep;
+  return systemTarget.substr(0, nameStart + keep) + suffix;
+}
+
 // A new partial file beside the target (a path of the file system's own),
 // opened for reading and writing with `mode` as the user's file-creation
-// mask allows, and locked while it is open; the end of its name goes to
-// `suffix`. -1 with errno set when none could be made.
-int openPartialBeside(const std::string& systemTarget, mode_t mode, std::string& suffix) {
+// mask allows, and locked while it is open; its path goes to `partial`. -1
+// with errno set when none could be made.
+int openPartialBeside(const std::string& systemTarget, mode_t mode, std::string& partial) {
   removeStalePartialFiles(systemTarget);
   for (uint64_t attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = candidateSuffix(attempt);
-    const int fd = open((systemTarget + candidate).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    std::string candidate = partialPathOf(systemTarget, candidateSuffix(attempt));
+    const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
       if (errno == EEXIST || errno == EINTR) continue;
       return -1;
     }
     // Held while the file is written: a later writer of the target leaves it alone.
     (void)flock(fd, LOCK_EX | LOCK_NB);
-    suffix = std::move(candidate);
+    partial = std::move(candidate);
     return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// The partial file's path in program text: the target's as given with the
+// suffix, or the system's path converted where the name was cut.
+std::string programPathOfPartial(std::string_view target, const std::string& systemTarget,
+                                 const std::string& partial) {
+  if (partial.compare(0, systemTarget.size(), systemTarget) == 0)
+    return std::string(target) + partial.substr(systemTarget.size());
+  return programTextOfUtf8(partial);
 }
 
 bool writeWhole(int fd, std::string_view bytes) {
@@ -181,20 +206,23 @@ std::FILE* openFile(std::string_view path, const char* mode) {
 
 void removeStalePartialFilesOf(std::string_view path) {
   const std::string systemTarget = systemPath(path);
-  removeStalePartialFiles(systemTarget, std::filesystem::path(systemTarget).filename().string());
+  // A partial file keeps at least this much of a long name (partialPathOf).
+  const std::string name = std::filesystem::path(systemTarget).filename().string();
+  removeStalePartialFiles(systemTarget, std::string_view(name).substr(0, kLongestFileName - 64));
 }
 
 std::FILE* createFileBeside(std::string_view path, std::string& createdPath) {
-  std::string suffix;
-  const int fd = openPartialBeside(systemPath(path), 0666, suffix);
+  const std::string system = systemPath(path);
+  std::string partial;
+  const int fd = openPartialBeside(system, 0666, partial);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "w+b");
   if (file == nullptr) {
     close(fd);
-    unlink((systemPath(path) + suffix).c_str());
+    unlink(partial.c_str());
     return nullptr;
   }
-  createdPath = std::string(path) + suffix;
+  createdPath = programPathOfPartial(path, system, partial);
   return file;
 }
 
@@ -232,7 +260,7 @@ bool replaceSystemFileWithBytes(const std::filesystem::path& target, std::string
 
 bool FileReplacement::open(std::string_view target, ReplacementAccess access) {
   if (!openSystem(systemPath(target), access)) return false;
-  path_ = std::string(target) + systemNew_.substr(systemTarget_.size());
+  path_ = programPathOfPartial(target, systemTarget_, systemNew_);
   return true;
 }
 
@@ -243,8 +271,8 @@ bool FileReplacement::openSystem(const std::filesystem::path& target, Replacemen
   const bool exists = stat(system.c_str(), &info) == 0;
   const bool ownerOnly = access == ReplacementAccess::ownerOnly ||
                          (access == ReplacementAccess::keepTargetElseOwnerOnly && !exists);
-  std::string suffix;
-  const int fd = openPartialBeside(system, ownerOnly ? 0600 : 0666, suffix);
+  std::string partial;
+  const int fd = openPartialBeside(system, ownerOnly ? 0600 : 0666, partial);
   if (fd < 0) return false;
   if (ownerOnly) {
     (void)fchmod(fd, 0600);
@@ -255,14 +283,14 @@ bool FileReplacement::openSystem(const std::filesystem::path& target, Replacemen
   if (file == nullptr) {
     const int cause = errno;
     close(fd);
-    unlink((system + suffix).c_str());
+    unlink(partial.c_str());
     errno = cause;
     return false;
   }
   file_ = file;
   systemTarget_ = system;
-  systemNew_ = system + suffix;
-  path_ = utf8ToCp1252(systemNew_);
+  systemNew_ = partial;
+  path_ = programTextOfUtf8(systemNew_);
   return true;
 }
 
@@ -384,7 +412,7 @@ bool listDirectory(std::string_view folder, std::vector<DirectoryEntry>& entries
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {
     DirectoryEntry e;
-    e.name = utf8ToCp1252(entry->d_name);
+    e.name = programTextOfUtf8(entry->d_name);
     e.isHidden = entry->d_name[0] == '.';
     struct stat info {};
     const std::string full = base + "/" + entry->d_name;
@@ -436,7 +464,7 @@ std::string currentDirectory() {
   std::string buffer(4096, '\0');
   if (getcwd(buffer.data(), buffer.size()) == nullptr) return {};
   buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-  return utf8ToCp1252(buffer);
+  return programTextOfUtf8(buffer);
 }
 
 bool setCurrentDirectory(std::string_view folder) { return chdir(systemPath(folder).c_str()) == 0; }
@@ -569,7 +597,7 @@ bool PrivateFolder::create(std::string_view base, std::string_view prefix) {
   while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
   pattern += "/" + std::string(prefix) + "-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return false;
-  path_ = utf8ToCp1252(pattern);
+  path_ = programTextOfUtf8(pattern);
   return true;
 }
 

@@ -73,7 +73,7 @@ int openSharedDescriptor(std::string_view path, bool writable, FileCreation crea
   // Truncation waits until the mode is granted, so that a refused open never
   // empties a file that somebody else holds.
   if (creation == FileCreation::createOrTruncate || creation == FileCreation::openOrCreate) flags |= O_CREAT;
-  const std::string systemPath = cp1252ToUtf8(path);
+  const std::string systemPath = utf8OfProgramText(path);
   int descriptor = -1;
   do {
     descriptor = open(systemPath.c_str(), flags, 0666);

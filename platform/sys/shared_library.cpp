@@ -35,10 +35,10 @@ void* openLibrary(std::string_view fileName, int mode) {
     lastError = "no library name";
     return nullptr;
   }
-  void* handle = dlopen(cp1252ToUtf8(fileName).c_str(), mode);
+  void* handle = dlopen(utf8OfProgramText(fileName).c_str(), mode);
   if (handle == nullptr) {
     const char* text = dlerror();
-    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("cannot load library");
+    lastError = text != nullptr ? programTextOfUtf8(text) : std::string("cannot load library");
   }
   return handle;
 }
@@ -81,7 +81,7 @@ void* loadLinkedLibrary(std::string_view fileName) {
       for (unsigned int k = 0; k < folders->dls_cnt && found.empty(); ++k) {
         const std::filesystem::path file = std::filesystem::path(folders->dls_serpath[k].dls_name) / fileName;
         std::error_code failed;
-        if (std::filesystem::is_regular_file(file, failed)) found = utf8ToCp1252(file.string());
+        if (std::filesystem::is_regular_file(file, failed)) found = programTextOfUtf8(file.string());
       }
     }
   }
@@ -95,7 +95,7 @@ void* sharedLibrarySymbol(void* library, std::string_view symbol) {
   void* address = dlsym(library, std::string(symbol).c_str());
   if (address == nullptr) {
     const char* text = dlerror();
-    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("no such symbol");
+    lastError = text != nullptr ? programTextOfUtf8(text) : std::string("no such symbol");
   }
   return address;
 }
@@ -104,7 +104,7 @@ bool freeSharedLibrary(void* library) {
   if (library == nullptr) return false;
   if (dlclose(library) != 0) {
     const char* text = dlerror();
-    lastError = text != nullptr ? utf8ToCp1252(text) : std::string("cannot unload library");
+    lastError = text != nullptr ? programTextOfUtf8(text) : std::string("cannot unload library");
     return false;
   }
   return true;
@@ -118,7 +118,7 @@ std::optional<std::string> sharedLibraryPathOf(const void* address) {
       info.dli_fname[0] == '\0') {
     return std::nullopt;
   }
-  return utf8ToCp1252(info.dli_fname);
+  return programTextOfUtf8(info.dli_fname);
 }
 
 std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
@@ -130,7 +130,7 @@ std::optional<std::string> loadedLibraryFile(std::string_view libraryFileName) {
       map->l_name[0] != '\0') {
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::canonical(map->l_name, ec);
-    if (!ec) file = utf8ToCp1252(real.string());
+    if (!ec) file = programTextOfUtf8(real.string());
   }
   dlclose(handle);
   return file;

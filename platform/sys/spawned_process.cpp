@@ -72,7 +72,7 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const SpawnRequest& reques
   }
   std::vector<std::string> converted;
   converted.reserve(request.arguments.size());
-  for (const std::string& argument : request.arguments) converted.push_back(cp1252ToUtf8(argument));
+  for (const std::string& argument : request.arguments) converted.push_back(utf8OfProgramText(argument));
   std::vector<char*> argv;
   argv.reserve(converted.size() + 1);
   for (std::string& argument : converted) argv.push_back(argument.data());
@@ -91,10 +91,10 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const SpawnRequest& reques
   } else if (request.streams == SpawnStreams::kFiles) {
     // Opened here, so that a missing input or an output that cannot be
     // made is told before anything starts.
-    fds.inputFile = ::open(cp1252ToUtf8(request.inputFile).c_str(), O_RDONLY | O_CLOEXEC);
+    fds.inputFile = ::open(utf8OfProgramText(request.inputFile).c_str(), O_RDONLY | O_CLOEXEC);
     if (fds.inputFile < 0) return fail(errno);
     fds.outputFile =
-        ::open(cp1252ToUtf8(request.outputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ::open(utf8OfProgramText(request.outputFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fds.outputFile < 0) return fail(errno);
   }
 
@@ -135,7 +135,7 @@ std::unique_ptr<SpawnedProcess> SpawnedProcess::start(const SpawnRequest& reques
   }
   if (code == 0 && !request.folder.empty()) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
-    code = posix_spawn_file_actions_addchdir_np(&actions, cp1252ToUtf8(request.folder).c_str());
+    code = posix_spawn_file_actions_addchdir_np(&actions, utf8OfProgramText(request.folder).c_str());
 #else
     code = ENOSYS;
 #endif

@@ -16,9 +16,9 @@
 namespace tamrix::platform {
 namespace {
 
-std::string programText(const std::filesystem::path& path) { return utf8ToCp1252(path.string()); }
+std::string programText(const std::filesystem::path& path) { return programTextOfUtf8(path.string()); }
 
-std::filesystem::path systemPath(std::string_view path) { return std::filesystem::path(cp1252ToUtf8(path)); }
+std::filesystem::path systemPath(std::string_view path) { return std::filesystem::path(utf8OfProgramText(path)); }
 
 bool isFolder(const std::filesystem::path& path) {
   std::error_code ec;

@@ -57,9 +57,85 @@ TEST(CodePage, ProgramTextKeepsWhatTheCodePageLacks) {
   }
   EXPECT_EQ(utf8OfProgramText("caf\xE9\n\xD0\x9B\xD0\xB8\ncaf\xE9"), "caf\xC3\xA9\n\xD0\x9B\xD0\xB8\ncaf\xC3\xA9")
       << "a program's lines, each in its own form";
+  EXPECT_EQ(joinProgramTexts("caf\xE9", "\xE6\x97\xA5"), "caf\xC3\xA9\xE6\x97\xA5") << "one form after a join";
+  EXPECT_EQ(joinProgramTexts("\xE6\x97\xA5", "caf\xE9"), "\xE6\x97\xA5" "caf\xC3\xA9");
+  EXPECT_EQ(joinProgramTexts("caf\xE9", "\xE8"), "caf\xE9\xE8") << "the code page's texts stay its bytes";
+  EXPECT_EQ(joinProgramTexts("\xE6\x97\xA5", "ok"), "\xE6\x97\xA5ok");
   EXPECT_FALSE(isUtf8ProgramText("caf\xE9"));
   EXPECT_FALSE(isUtf8ProgramText("plain"));
   EXPECT_TRUE(isUtf8ProgramText("\xCE\xA9"));
+}
+
+// Positions count characters in both forms: the code page's bytes one by
+// one, a UTF-8 text by code points, never cutting inside a character.
+TEST(CodePage, ProgramTextPositionsCountCharacters) {
+  // "Ünï – 日本" as UTF-8 (8 characters, 16 bytes) and "café" in the code page.
+  const std::string mixed = "\xC3\x9Cn\xC3\xAF \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string cafe = "caf\xE9";
+  EXPECT_EQ(programTextLength(mixed), 8u);
+  EXPECT_EQ(programTextOffset(mixed, 0), 0u);
+  EXPECT_EQ(programTextOffset(mixed, 1), 2u);
+  EXPECT_EQ(programTextOffset(mixed, 7), 13u);
+  EXPECT_EQ(programTextOffset(mixed, 8), mixed.size());
+  EXPECT_EQ(programTextOffset(mixed, 99), mixed.size());
+  EXPECT_EQ(programTextOffset(cafe, 3), 3u);
+  const struct {
+    const std::string* text;
+    size_t first;
+    size_t count;
+    const char* slice;
+  } slices[] = {
+      // A part the code page holds whole comes back as its bytes.
+      {&mixed, 0, 2, "\xDCn"},
+      {&mixed, 6, 2, "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {&mixed, 6, 99, "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {&mixed, 4, 3, "\xE2\x80\x93 \xE6\x97\xA5"},
+      {&mixed, 4, 1, "\x96"},
+      {&mixed, 8, 1, ""},
+      {&cafe, 3, 1, "\xE9"},
+      {&cafe, 1, 2, "af"},
+  };
+  for (const auto& c : slices) {
+    SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.count));
+    EXPECT_EQ(programTextSlice(*c.text, c.first, c.count), c.slice);
+  }
+  // Finding counts in characters of the text searched, whatever form the
+  // part is in: the code page's é finds the UTF-8 é.
+  const std::string utf8Cafe = "\xE6\x97\xA5 caf\xC3\xA9 caf\xC3\xA9";
+  EXPECT_EQ(programTextFind(utf8Cafe, cafe, 1), 3u);
+  EXPECT_EQ(programTextFind(utf8Cafe, cafe, 2), 8u);
+  EXPECT_EQ(programTextFind(utf8Cafe, cafe, 3), 0u);
+  EXPECT_EQ(programTextFind(mixed, "\xE6\x9C\xAC", 1), 8u);
+  EXPECT_EQ(programTextFind(cafe, "\xE9", 1), 4u);
+  EXPECT_EQ(programTextFind("aaa", "aa", 2), 2u) << "occurrences may overlap";
+  EXPECT_EQ(programTextFind("abc", "", 1), 0u);
+  EXPECT_EQ(programTextFind("abc", "b", 0), 0u);
+  // A code page byte never matches inside a UTF-8 character: \xE9 is the
+  // lead byte of 険 (E9 99 BA).
+  EXPECT_EQ(programTextFind("\xE9\x99\xBA", "\xE9", 1), 0u);
+
+  std::string a = "caf\xE9";
+  std::string b = "\xE6\x97\xA5";
+  EXPECT_TRUE(programTextsInOneForm({&a, &b}));
+  EXPECT_EQ(a, "caf\xC3\xA9");
+  EXPECT_EQ(b, "\xE6\x97\xA5");
+  std::string c = "caf\xE9";
+  std::string d = "na\xEFve";
+  EXPECT_FALSE(programTextsInOneForm({&c, &d}));
+  EXPECT_EQ(c, "caf\xE9");
+}
+
+// Case mapping keeps each form: the code page's table for its bytes, the
+// code points' partners for UTF-8, which stays well-formed (a byte-wise
+// mapping would turn the lead byte E6 of 日 into C6).
+TEST(CodePage, ProgramTextCaseKeepsItsForm) {
+  EXPECT_EQ(programTextUpperCase("caf\xE9 \xFF"), "CAF\xC9 \x9F");
+  EXPECT_EQ(programTextLowerCase("CAF\xC9"), "caf\xE9");
+  EXPECT_EQ(programTextUpperCase("\xC3\xBC\xE6\x97\xA5\xD0\xB8"), "\xC3\x9C\xE6\x97\xA5\xD0\x98");
+  EXPECT_EQ(programTextLowerCase("\xD0\x9B\xE6\x97\xA5"), "\xD0\xBB\xE6\x97\xA5");
+  // A character beyond the code page whose partner is inside it: the text
+  // goes back to the code page.
+  EXPECT_EQ(programTextUpperCase("\xC4\xB1x"), "IX");
 }
 
 // Texts that may be UTF-8: converted only when they are UTF-8 with a

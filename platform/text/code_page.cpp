@@ -140,6 +140,13 @@ void toUtf16(std::string_view text, std::vector<UChar>& out) {
 
 char32_t cp1252CodePoint(unsigned char byte) { return static_cast<char32_t>(tables().toUnicode[byte]); }
 
+int cp1252ByteOf(char32_t codePoint) {
+  if (codePoint < 0x80) return static_cast<int>(codePoint);
+  const CodePageTables& t = tables();
+  const auto it = t.fromUnicode.find(static_cast<UChar32>(codePoint));
+  return it == t.fromUnicode.end() ? -1 : it->second;
+}
+
 std::string cp1252ToUtf8(std::string_view text) {
   if (isAscii(text)) return std::string(text);
   const CodePageTables& t = tables();
@@ -238,6 +245,20 @@ std::string programTextOfUtf8(std::string_view utf8) {
   return out;
 }
 
+std::string programTextOfUtf16(std::u16string_view utf16) {
+  std::string utf8;
+  utf8.reserve(utf16.size());
+  const auto* units = reinterpret_cast<const UChar*>(utf16.data());
+  const auto length = static_cast<int32_t>(utf16.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U16_NEXT(units, i, length, cp);
+    appendUtf8(utf8, U_IS_SURROGATE(cp) ? 0xFFFD : static_cast<char32_t>(cp));
+  }
+  return programTextOfUtf8(utf8);
+}
+
 bool isUtf8ProgramText(std::string_view text) { return !isAscii(text) && isUtf8(text); }
 
 std::string utf8OfProgramText(std::string_view text) {
@@ -261,6 +282,126 @@ size_t programTextLength(std::string_view text) {
   for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
 }
+
+char32_t nextUtf8CodePoint(std::string_view text, size_t& at) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  auto i = static_cast<int32_t>(at);
+  if (i >= length) return 0xFFFD;
+  UChar32 cp = 0;
+  U8_NEXT(bytes, i, length, cp);
+  at = static_cast<size_t>(i);
+  return cp < 0 ? 0xFFFD : static_cast<char32_t>(cp);
+}
+
+void appendUtf8(std::string& out, char32_t codePoint) {
+  char buf[U8_MAX_LENGTH];
+  int32_t n = 0;
+  UBool error = false;
+  U8_APPEND(buf, n, U8_MAX_LENGTH, static_cast<UChar32>(codePoint), error);
+  if (error) {
+    out += "\xEF\xBF\xBD";
+  } else {
+    out.append(buf, static_cast<size_t>(n));
+  }
+}
+
+size_t programTextOffset(std::string_view text, size_t characters) {
+  if (!isUtf8ProgramText(text)) return std::min(characters, text.size());
+  size_t at = 0;
+  for (size_t seen = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (seen++ == characters) return at;
+  }
+  return text.size();
+}
+
+std::string programTextSlice(std::string_view text, size_t first, size_t count) {
+  const size_t begin = programTextOffset(text, first);
+  const std::string_view rest = text.substr(begin);
+  // Counted in the form of the whole text: its rest may be ASCII alone.
+  if (!isUtf8ProgramText(text)) return std::string(rest.substr(0, std::min(count, rest.size())));
+  size_t end = 0;
+  for (size_t seen = 0; end < rest.size(); ++end) {
+    if ((static_cast<unsigned char>(rest[end]) & 0xC0) == 0x80) continue;
+    if (seen++ == count) break;
+  }
+  return programTextOfUtf8(rest.substr(0, end));
+}
+
+size_t programTextFind(std::string_view textIn, std::string_view partIn, size_t n) {
+  if (n == 0 || partIn.empty()) return 0;
+  std::string text(textIn);
+  std::string part(partIn);
+  const bool utf8 = programTextsInOneForm({&text, &part});
+  size_t from = 0;
+  for (size_t found = 0;;) {
+    const size_t at = text.find(part, from);
+    if (at == std::string::npos) return 0;
+    if (++found == n) {
+      if (!utf8) return at + 1;
+      size_t characters = 0;
+      for (size_t i = 0; i < at; ++i) characters += (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+      return characters + 1;
+    }
+    // One character on: the next match may overlap this one, never start
+    // inside a character.
+    from = at + 1;
+    while (utf8 && from < text.size() && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+  }
+}
+
+bool programTextsInOneForm(std::initializer_list<std::string*> texts) {
+  const bool anyUtf8 =
+      std::any_of(texts.begin(), texts.end(), [](const std::string* t) { return isUtf8ProgramText(*t); });
+  if (!anyUtf8) return false;
+  for (std::string* t : texts) {
+    if (!isUtf8ProgramText(*t)) *t = cp1252ToUtf8(*t);
+  }
+  return true;
+}
+
+std::string joinProgramTexts(std::string_view first, std::string_view second) {
+  std::string joined;
+  const bool firstUtf8 = isUtf8ProgramText(first);
+  const bool secondUtf8 = isUtf8ProgramText(second);
+  if (firstUtf8 == secondUtf8 || (firstUtf8 ? isAscii(second) : isAscii(first))) {
+    joined.reserve(first.size() + second.size());
+    return joined.append(first).append(second);
+  }
+  joined = firstUtf8 ? std::string(first) : cp1252ToUtf8(first);
+  return joined.append(secondUtf8 ? std::string(second) : cp1252ToUtf8(second));
+}
+
+namespace {
+
+std::string mappedCase(std::string_view text, bool upper) {
+  if (!isUtf8ProgramText(text)) {
+    std::string out(text);
+    for (char& c : out) {
+      const auto byte = static_cast<unsigned char>(c);
+      c = static_cast<char>(upper ? upperCase1252(byte) : lowerCase1252(byte));
+    }
+    return out;
+  }
+  std::string out;
+  out.reserve(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 cp = 0;
+    U8_NEXT(bytes, i, length, cp);
+    appendUtf8(out, static_cast<char32_t>(cp < 0 ? 0xFFFD : (upper ? u_toupper(cp) : u_tolower(cp))));
+  }
+  // A character beyond the code page may have a partner inside it.
+  return programTextOfUtf8(out);
+}
+
+}  // namespace
+
+std::string programTextUpperCase(std::string_view text) { return mappedCase(text, true); }
+std::string programTextLowerCase(std::string_view text) { return mappedCase(text, false); }
 
 unsigned char upperCase1252(unsigned char c) {
   if (c < 0x80) return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;

@@ -3,6 +3,7 @@
 // (terminal, UTF-8 files, the window toolkit), the code page's case rules, and
 // the user's collation of text.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ char32_t cp1252CodePoint(unsigned char byte);
 
 // UTF-8 text of Windows-1252 bytes.
 std::string cp1252ToUtf8(std::string_view text);
+
+// The Windows-1252 byte of a code point; -1 where the code page lacks it.
+int cp1252ByteOf(char32_t codePoint);
 
 // Windows-1252 bytes of UTF-8 text; characters the code page lacks (and
 // malformed UTF-8) become `replacement`.
@@ -47,6 +51,10 @@ bool isUtf8(std::string_view text, bool cutEndAllowed = false);
 // are returned as they stand.
 std::string programTextOfUtf8(std::string_view utf8);
 
+// The program's text of UTF-16 text from outside, by the same rule; an
+// unpaired surrogate becomes U+FFFD.
+std::string programTextOfUtf16(std::u16string_view utf16);
+
 // Whether a program text is kept as UTF-8: well-formed UTF-8 holding a byte
 // above 127. Any other text is Windows-1252.
 bool isUtf8ProgramText(std::string_view text);
@@ -60,6 +68,49 @@ std::string utf8OfProgramText(std::string_view text);
 // The number of characters of a program text: code points where it is kept
 // as UTF-8, bytes otherwise.
 size_t programTextLength(std::string_view text);
+
+// The code point of the UTF-8 character that starts at `at`, which moves
+// past it; a malformed byte gives U+FFFD and moves on by one.
+char32_t nextUtf8CodePoint(std::string_view text, size_t& at);
+
+// Appends the UTF-8 of a code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// Character positions of a program text, counted as programTextLength
+// counts them: code points where the text is kept as UTF-8, bytes
+// otherwise. Positions never fall inside a UTF-8 character.
+
+// The byte offset at which the character of index `characters` (from 0)
+// starts; the text's size when it holds no more characters than that.
+size_t programTextOffset(std::string_view text, size_t characters);
+
+// At most `count` characters of the text from the character of index
+// `first` (from 0), empty when the text ends before it: a program text of
+// its own, so a part of a UTF-8 text that the code page holds whole is the
+// code page's bytes.
+std::string programTextSlice(std::string_view text, size_t first, size_t count);
+
+// The position (from 1, in characters of `text`) at which the n-th
+// occurrence of `part` begins, the search going on one character after
+// each; 0 when there are fewer, for an empty part or for n = 0. A text in
+// one form and a part in the other meet as their characters.
+size_t programTextFind(std::string_view text, std::string_view part, size_t n);
+
+// Texts that are to be searched or joined together, in one form: when any
+// of them is kept as UTF-8 every one becomes UTF-8 and the result is true;
+// otherwise they stay the code page's bytes. A text joined from them goes
+// back through programTextOfUtf8 when the result was true.
+bool programTextsInOneForm(std::initializer_list<std::string*> texts);
+
+// Two program texts joined: their bytes where both are Windows-1252, else
+// the UTF-8 of each, so that the join is one text in one form.
+std::string joinProgramTexts(std::string_view first, std::string_view second);
+
+// Upper and lower case of a program text: the code page's table byte by
+// byte for Windows-1252 text, each code point's own case partner (never the
+// user's locale) for UTF-8 text, which stays well-formed.
+std::string programTextUpperCase(std::string_view text);
+std::string programTextLowerCase(std::string_view text);
 
 // Upper and lower case of one Windows-1252 byte by the code page's own table:
 // a byte whose case partner is not in the code page (such as the sharp s) is

@@ -40,7 +40,7 @@ bool is_directory(const counted_string& path) { return platform::isDirectory(sys
 
 bool is_regular_file(const counted_string& path) {
   struct stat info {};
-  const std::string name = platform::cp1252ToUtf8(system_file_name(path.view()));
+  const std::string name = platform::utf8OfProgramText(system_file_name(path.view()));
   return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -49,7 +49,7 @@ counted_string library_folder() {
   if (dladdr(reinterpret_cast<void*>(&library_folder), &info) == 0 || info.dli_fname == nullptr) {
     return counted_string();
   }
-  std::string file = platform::utf8ToCp1252(info.dli_fname);
+  std::string file = platform::programTextOfUtf8(info.dli_fname);
   const size_t slash = file.rfind('/');
   if (slash == std::string::npos) return counted_string();
   file.resize(std::max<size_t>(slash, 1));

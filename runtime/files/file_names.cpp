@@ -175,7 +175,7 @@ vstring& defaultDirectory() {
 vstring& addInsFolder() {
   const std::string& folder = globalSettings().addInsFolder;
   if (!folder.empty()) return temporary(folder);
-  return temporary(platform::utf8ToCp1252((platform::settingsFolder() / "addins").string()));
+  return temporary(platform::programTextOfUtf8((platform::settingsFolder() / "addins").string()));
 }
 
 // Resolution.

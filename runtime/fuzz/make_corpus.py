@@ -168,6 +168,37 @@ command("graph-save-eps", "g.save(t=eps, w=6, h=2) geps", "C")
 command("makegrads-alpha", "eq0.makegrads kal g2", "C", " ")
 command("makegarch-alpha", "eqa.makegarch kal @ kperm", "C", "@")
 command("binary-weighted-wald", "equation eb1.binary(fwgt=w) yb c x1", "C")
+# Lines of programs that crashed, hung or left half their work: a
+# specification without its dependent, HAC of zero residuals, a MAKE
+# procedure onto its own object, counts past what the data and the type
+# allow, draws of huge parameters, a smoothing parameter near the largest
+# double, outputs whose last step fails, names too long or reserved, an
+# eleventh extension, the default database without windows and a link
+# cross-tabulated.
+command("ls-without-dependent", "ls , c p", "C")
+command("equation-without-dependent", "equation e.ls , c p wp", "C")
+command("hac-zero-residuals", "ls(cov=hac, covbw=andrews, fwgt=@abs(y)) y c", "C")
+command("makefilter-onto-itself", "kss.makefilter(n=kss)", "C")
+command("xget-then-equation", "xget v", "C")
+command("archtest-largest-count", "archtest(2147483647)", "C")
+command("reset-many-powers", "keq.reset(65536)", "C")
+command("auto-past-32-bits", "auto(3e9)", "C")
+command("vratio-past-2-53", "vratio cn 9007199254740993 4", "C", " ")
+command("classify-huge-grid", "cn.classify 40 -2147483649 60 @ cnclass", "C", " ")
+command("bpf-lowest-lag", "cn.bpf(lag=-1e308) cyc", "C")
+command("adf-past-32-bits", "cn.adf(2147483648)", "C")
+command("mnrnd-below-32-bits", "matrix m = @mnrnd(4, -2147483649)", "C")
+command("rbinom-largest-trials", "rbinom(v, 1e308, 0.3)", "C")
+command("rnegbin-smallest-p", "rnegbin(v, 3, 1e-300)", "C")
+command("hpf-largest-lambda", "cn.hpf(1e308) t", "C")
+command("factor-of-a-graph", "factor f1.ml cn p kgr", "C")
+command("makederivs-last-fails", "eq1.makederivs d1 kgr d3", "C", " ")
+command("group-long-name", "group " + "ABCDE" * 51 + "Z x", "C", " ")
+command("graph-reserved-name", "line(n=then) x", "C")
+command("tdxadd-eleventh", "tdxadd Ext10.Manager(name=Ext10,type=ext10)", "C", " ")
+command("database-pack", "klein_db.pack", "C")
+command("xtab-link", "xtab klk up", "C", " ")
+command("table-largest", "table(2147483647, 2) t1", "C")
 
 # name_pattern: ignore case, n, name, source, destination, list.
 

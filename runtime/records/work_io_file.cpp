@@ -20,7 +20,7 @@ namespace {
 RecordObjects* installedRecordObjects = nullptr;
 
 vstring programPath(const std::filesystem::path& path) {
-  return vstring(platform::utf8ToCp1252(path.string()).c_str());
+  return vstring(platform::programTextOfUtf8(path.string()).c_str());
 }
 
 }  // namespace

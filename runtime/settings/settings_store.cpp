@@ -1,6 +1,7 @@
 #include "runtime/settings/settings_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -38,7 +39,7 @@ WorkfileExtensionQuery installedWorkfileQuery = nullptr;
 bool isMissing(std::string_view text) { return text == kMissingText; }
 bool isSet(std::string_view text) { return !text.empty() && !isMissing(text); }
 
-std::filesystem::path systemPath(std::string_view programPath) { return platform::cp1252ToUtf8(programPath); }
+std::filesystem::path systemPath(std::string_view programPath) { return platform::utf8OfProgramText(programPath); }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -226,6 +227,7 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   bool stored = false;
+  errno = 0;
   if (!sectionName.empty() && !keyName.empty() && !path.empty()) {
     platform::IniFile file(path);
     // A file that exists but cannot be read is never overwritten.
@@ -237,8 +239,10 @@ bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const 
       }
     }
   }
+  // The system's reason (a full disk among them) follows the file's name.
   if (!stored)
-    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(), vstring(platform::utf8ToCp1252(path.string()).c_str()));
+    threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
+                            fileWithSystemReason(platform::programTextOfUtf8(path.string()), errno));
   return stored;
 }
 
@@ -262,7 +266,7 @@ bool SettingsStore::writeScrambled(int32_t section, int32_t key, std::string_vie
   const std::optional<std::string> sealed = scrambleText(text);
   if (!sealed) {
     threadErrorSetWithTexts(errorcode::kWritingFile, vstring(),
-                            vstring(platform::utf8ToCp1252(filePath().string()).c_str()));
+                            vstring(platform::programTextOfUtf8(filePath().string()).c_str()));
     return false;
   }
   return writeText(section, key, sealed->c_str());
@@ -292,7 +296,7 @@ void SettingsStore::initFolders() {
   s.iniFolder = folderSetting("IniPath");
   if (s.iniFolder.empty()) {
     // Made with every missing folder above it.
-    const std::string standard = platform::utf8ToCp1252(platform::settingsFolder().string());
+    const std::string standard = platform::programTextOfUtf8(platform::settingsFolder().string());
     if (platform::makeFolders(standard)) s.iniFolder = standard;
   }
 

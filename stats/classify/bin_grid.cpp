@@ -14,6 +14,9 @@
 namespace tamrix {
 namespace {
 
+// The most bins an equal grid holds.
+constexpr double kMostEqualBins = 16777216.0;
+
 void fail(int32_t code, const std::string& subject, const std::string& detail) {
   threadErrorSetWithTexts(code, vstring(subject.c_str()), vstring(detail.c_str()));
 }
@@ -154,7 +157,7 @@ EqualSpacedGrid EqualSpacedGrid::withCount(double start, double step, int32_t co
 int32_t EqualSpacedGrid::binCount() const {
   if (isNA(start) || isNA(step) || isNA(end) || step <= 0) return 0;
   const double a = std::floor((end - start) / step);
-  if (!(a >= 0) || a > 2147483646.0) return 0;
+  if (!(a >= 0) || a >= kMostEqualBins) return 0;
   const auto n = static_cast<int32_t>(a);
   return a * step + start < end ? n + 1 : n;
 }
@@ -173,6 +176,14 @@ int32_t EqualSpacedGrid::validate() const {
     fail(errorcode::kInvalidArgument, std::string(),
          "for grid start value (" + g12(start) + " is greater than" +
              (start == end && rightClosed ? " or equal to" : "") + " grid end value value of " + g12(end) + ")");
+    return 0;
+  }
+  // Every bin gets its label and its count: a step that makes more bins
+  // than memory could hold for them is refused before any is made.
+  if (!(std::floor((end - start) / step) < kMostEqualBins)) {
+    fail(errorcode::kInvalidArgument, std::string(),
+         "for grid stepsize (more than " + g12(kMostEqualBins) + " bins between " + g12(start) + " and " +
+             g12(end) + ")");
     return 0;
   }
   if (binCount() <= 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
@@ -13,6 +14,7 @@
 #include "stats/distributions/incomplete_beta.h"
 #include "stats/distributions/incomplete_gamma.h"
 #include "stats/distributions/normal.h"
+#include "stats/distributions/sampling_distributions.h"
 #include "stats/distributions/special_internal.h"
 #include "stats/random/rnd_gen.h"
 
@@ -20,6 +22,11 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kSearchSteps = 100;
+// The most uniforms a negative binomial draw counts one by one.
+constexpr double kMostCountedTrials = 100000.0;
+// 2^53: the largest count up to which every whole number is a double.
+constexpr double kLargestExactCount = 9007199254740992.0;
+constexpr double kPoissonLimitProbability = 1.0 / 67108864.0;
 
 double raise(int32_t code) {
   threadErrorSet(code);
@@ -29,6 +36,28 @@ double raise(int32_t code) {
 bool isWhole(double x) { return std::floor(x) == x; }
 
 double uniformDraw() { return currentRandomGenerator().nextUniform(); }
+
+// A whole count drawn from the normal limit of the given mean and variance,
+// never below 0: past 2^53 the counts are no longer exact doubles, and the
+// exact methods' acceptance ratios, which compare neighbouring counts, lose
+// every digit (a rejection loop would then never end). There the normal is
+// as close to the count's law as doubles can tell.
+double normalLimitDraw(double mean, double variance) {
+  double u = uniformDraw();
+  while (!(u > 0.0 && u < 1.0)) u = uniformDraw();
+  const double x = std::floor(mean + std::sqrt(variance) * normalQuantile(u) + 0.5);
+  return x > 0.0 ? x : 0.0;
+}
+
+// A binomial draw of more than 2^53 trials at success probability p <= 0.5:
+// the Poisson limit where p is so small that the two laws differ by less
+// than p (at most 2^-26), else the normal limit, whose variance is then
+// above 10^8 and its skewness below 10^-4.
+double largeBinomialDraw(double n, double p) {
+  const double mean = n * p;
+  const double count = p <= kPoissonLimitProbability ? poissonRandom(mean) : normalLimitDraw(mean, mean * (1.0 - p));
+  return std::min(count, n);
+}
 
 // x log(x / m) + m - x for x > 0: the deviance term of Loader's saddle-point
 // form, kept accurate when x is near m.
@@ -165,18 +194,19 @@ double binomialRandom(double n, double p) {
       if (t < limit) break;
     }
     count = std::min(j, n);
+  } else if (n > kLargestExactCount) {
+    count = largeBinomialDraw(n, pp);
   } else {
+    // The envelope's ratio takes the probability of e in Loader's form: the
+    // sum of log-gamma values loses its digits as n grows (all of them past
+    // about 1e15 trials, where no draw would ever be accepted).
     const double s = std::sqrt(2.0 * mean * (1.0 - pp));
-    const double logN = logGamma(n + 1.0);
-    const double logP = std::log(pp);
-    const double logQ = std::log1p(-pp);
     for (;;) {
       const double y = std::tan(kPi * g.nextUniform());
       double e = s * y + mean;
       if (e < 0.0 || e >= n + 1.0) continue;
       e = std::floor(e);
-      const double t = 1.2 * s * (1.0 + y * y) *
-                       std::exp(logN - logGamma(e + 1.0) - logGamma(n - e + 1.0) + e * logP + (n - e) * logQ);
+      const double t = 1.2 * s * (1.0 + y * y) * binomialProbability(e, n, pp);
       if (g.nextUniform() <= t) {
         count = e;
         break;
@@ -234,15 +264,18 @@ double poissonRandom(double lambda) {
     }
     return count;
   }
+  // The envelope's ratio exp(e log L - log e! - (L log L - log L!)) is the
+  // probability of e over L^L e^-L / L!, both in Loader's form: the log-gamma
+  // sums lose their digits as L grows.
+  if (lambda > kLargestExactCount) return normalLimitDraw(lambda, lambda);
   const double s = std::sqrt(2.0 * lambda);
-  const double logLambda = std::log(lambda);
-  const double offset = lambda * logLambda - logGamma(lambda + 1.0);
+  const double atMean = std::sqrt(2.0 * kPi * lambda) * std::exp(special::stirlingError(lambda));
   for (;;) {
     const double y = std::tan(kPi * g.nextUniform());
     double e = lambda + s * y;
-    if (e < 0.0) continue;
+    if (!(e >= 0.0) || e > std::numeric_limits<double>::max()) continue;
     e = std::floor(e);
-    const double t = 0.9 * (1.0 + y * y) * std::exp(e * logLambda - logGamma(e + 1.0) - offset);
+    const double t = 0.9 * (1.0 + y * y) * poissonProbability(e, lambda) * atMean;
     if (g.nextUniform() <= t) return e;
   }
 }
@@ -290,6 +323,16 @@ double negBinomialRandom(double n, double p) {
   if (checkArgPositive(n) != 0 || checkArgProbability(p) != 0) return NA;
   // No trial could ever succeed.
   if (p == 0.0) return raise(errorcode::kNotProbability);
+  if (p == 1.0) return 0.0;
+  // The trials are counted while they are few; past that the count comes
+  // from its gamma-Poisson mixture, in time that does not grow with n / p.
+  const double successesWanted = std::ceil(n);
+  if (successesWanted / p > kMostCountedTrials) {
+    const double rate = gammaRandom((1.0 - p) / p, successesWanted);
+    if (isNA(rate)) return NA;
+    if (!(rate <= std::numeric_limits<double>::max())) return raise(errorcode::kOverflow);
+    return rate > 0.0 ? poissonRandom(rate) : 0.0;
+  }
   RndGen& g = currentRandomGenerator();
   double failures = 0.0;
   for (double successes = 0.0; successes < n;) {

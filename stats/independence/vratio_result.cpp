@@ -184,7 +184,10 @@ void VratioResult::compute(std::span<const int32_t> periodList, std::span<const 
       e2 = it->second;
       return true;
     };
-    const int32_t largest = k > 0 ? periods.back() : 0;
+    // No two numbers lie further apart than the span of the numbers: the
+    // lags past it pair nothing, however long a period is asked for.
+    const int64_t span = byNumber.empty() ? 0 : int64_t{byNumber.back().first} - byNumber.front().first;
+    const auto largest = static_cast<int32_t>(std::min<int64_t>(k > 0 ? periods.back() : 0, span + 1));
     std::vector<double> lagSums(static_cast<size_t>(std::max(largest, 1)), 0.0);
     for (int32_t j = 1; j < largest; ++j) {
       double sum = 0.0;
@@ -197,7 +200,7 @@ void VratioResult::compute(std::span<const int32_t> periodList, std::span<const 
     for (int32_t i = 0; i < k; ++i) {
       const int32_t q = periods[size_t(i)];
       double theta = 0.0;
-      for (int32_t j = 1; j < q; ++j) {
+      for (int32_t j = 1; j < std::min(q, largest); ++j) {
         const double w = 2.0 * (q - j) / q;
         theta += w * w * lagSums[size_t(j)];
       }

@@ -34,6 +34,22 @@ int32_t observationsOf(const ColumnList& data, const IntVector* idx, const IntVe
                                                        : longrun_work::observationCount(data, idx);
 }
 
+// Whether any series of the data moves from zero: its lag-0 sum of squares
+// is above zero.
+bool hasVariation(const ColumnList& data, const IntVector* idx, const DblVector* rowWeights,
+                  const IntVector* positions) {
+  DblVector lagZero;
+  lagZero.initSequence(1, 1.0, 0.0);
+  SymmMatrix sum;
+  sum.allocate(data.count);
+  if (lagZero.length != 1 || sum.order != data.count) return true;
+  longRunCovarianceSymm(sum, data, idx, lagZero, positions, rowWeights, idx, 1.0, 0.0);
+  for (int32_t i = 0; i < data.count; ++i) {
+    if (!(*sum.elementAddress(i, i) == 0.0)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 HacKernelState::HacKernelState() : bandwidth(NA) {}
@@ -114,6 +130,12 @@ double HacKernelState::neweyWestAlpha(const ColumnList& data, const IntVector* i
   longRunCovarianceSymm(sum, data, idx, lagWeights, positions, rowWeights, idx, 1.0, 0.0);
   const double s0 = sum.sumOfElements();
   const double r = sq / s0;
+  // Data without variation (all of a fit's residuals zero) leave 0 / 0: no
+  // bandwidth can be read from them.
+  if (!std::isfinite(r)) {
+    threadErrorSet(errorcode::kZeroVariance);
+    return NA;
+  }
   return r * r;
 }
 
@@ -127,6 +149,10 @@ double HacKernelState::andrewsAlpha(const ColumnList& data, const IntVector* idx
   variances.allocate(k);
   longrun_work::DenseColumns residuals;
   if (coefficients.rows != k || variances.order != k || !residuals.allocate(t, k)) return NA;
+  if (!hasVariation(data, idx, rowWeights, positions)) {
+    threadErrorSet(errorcode::kZeroVariance);
+    return NA;
+  }
   // One own lag per series, no constant: the AR(1) of each series.
   const int32_t info = prewhiteningRegression(coefficients, &variances, nullptr, residuals.list, nullptr, data, idx,
                                               kPrewhitenDiagonal, rowWeights, idx, positions, NA);
@@ -144,7 +170,12 @@ double HacKernelState::andrewsAlpha(const ColumnList& data, const IntVector* idx
     a2 += 4.0 * rho * rho * s4 / std::pow(1.0 - rho, 8.0);
     d += s4 / std::pow(1.0 - rho, 4.0);
   }
-  return (isFirstOrder(kernel) ? a1 : a2) / d;
+  const double alpha = (isFirstOrder(kernel) ? a1 : a2) / d;
+  if (!std::isfinite(alpha)) {
+    threadErrorSet(errorcode::kZeroVariance);
+    return NA;
+  }
+  return alpha;
 }
 
 void HacKernelState::computeBandwidth(const ColumnList& data, const IntVector* idx, const DblVector* rowWeights,

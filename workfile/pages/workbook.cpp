@@ -207,7 +207,9 @@ void workbook::setDefaultEquation(nobject* equation) {
 }
 
 void workbook::switchToPage(workfile* page) {
-  if (page == nullptr || page == active_) return;
+  // The workbook given as a page stands for its current page: made its own
+  // page it would mirror itself, and every call it passes on would recurse.
+  if (page == nullptr || page == active_ || page == this) return;
   active_ = page;
   mirror(page);
   (void)page->updateSamples();
@@ -219,7 +221,7 @@ void workbook::activatePage(workfile* page) {
     mirror(nullptr);
     return;
   }
-  if (page != active_) {
+  if (page != active_ && page != this) {
     switchToPage(page);
     if (ProgramRun* run = activeProgramRun()) run->activeWorkfileChanged();
   }

@@ -1,17 +1,22 @@
 ' The date members of a series: @FIRST and @LAST are the dates of its first
-' and last observations with a value, scanned over the whole page whatever
-' the sample; "None" when it has no value. On a page that is not a panel
-' @FIRSTALL and @LASTALL say the same; on a panel page they are the first
-' and last periods at which every cross-section has a value, while @FIRST
-' and @LAST take any cross-section's.
+' and last observations with a value in the current sample, @FIRSTALL and
+' @LASTALL over the whole page; "None" when there is no value. On a panel
+' page @FIRSTALL and @LASTALL are the first and last periods at which every
+' cross-section has a value, while @FIRST and @LAST take any
+' cross-section's.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate q 2001q1 2002q4
 series y = na
 y(2) = 1
 y(7) = 5
-smpl 2002q1 2002q1
 call textscalar("y.@first", "2001Q2")
 call textscalar("y.@last", "2002Q3")
+smpl 2001q3 2002q4
+call textscalar("y.@first", "2002Q3")
+call textscalar("y.@last", "2002Q3")
+smpl 2002q1 2002q1
+call textscalar("y.@first", "None")
+call textscalar("y.@last", "None")
 call textscalar("y.@firstall", "2001Q2")
 call textscalar("y.@lastall", "2002Q3")
 smpl @all
@@ -39,7 +44,7 @@ endif
 smpl @all
 ' A matrix has no such member.
 matrix m = 1
-call fails("string q = m.@first", "Syntax error")
+call fails("string q = m.@first", "@FIRST is not a member or procedure of M")
 
 ' A panel of three cross-sections over 2001-2005: the second starts in 2003,
 ' the third ends in 2004; u misses only the first cross-section's 2001.
@@ -51,6 +56,11 @@ call textscalar("x.@first", "2001")
 call textscalar("x.@firstall", "2003")
 call textscalar("x.@last", "2005")
 call textscalar("x.@lastall", "2004")
+' Within a sample that ends before the third cross-section's last value.
+smpl 2001 2003
+call textscalar("x.@last", "2003")
+call textscalar("x.@lastall", "2004")
+smpl @all
 series u = @iif(@crossid = 1 and @year = 2001, na, 1)
 call textscalar("u.@first", "2001")
 call textscalar("u.@firstall", "2002")

@@ -1,7 +1,8 @@
 ' FREEZE of a view into an object of its own: series and matrix
 ' spreadsheets, a scalar's table and a table's copy become tables, a
 ' string's text and list views text objects; the frozen table is saved as
-' CSV and as text (view_freeze.expected/). The name rules (taken, illegal,
+' CSV and as text, its title (the object's name) leading the file
+' (view_freeze.expected/). The name rules (taken, illegal,
 ' MODE=OVERWRITE), and views that cannot be frozen yet, which say so (a
 ' text vector's spreadsheet is its only view).
 include _view_checks

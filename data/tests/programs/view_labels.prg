@@ -66,4 +66,4 @@ string st = "a"
 if m.@description + "|" + m.@type + "|" + sc.@units + "|" + sc.@type + "|" + st.@type <> "A matrix|MATRIX|Euro|SCALAR|STRING" then
   call fail("the labels of M, SC and ST read " + m.@description + "|" + m.@type + "|" + sc.@units)
 endif
-call fails("scalar z = x.@nosuchmember", "Syntax error")
+call fails("scalar z = x.@nosuchmember", "@NOSUCHMEMBER is not a member or procedure of X")

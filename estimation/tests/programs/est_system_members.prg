@@ -28,10 +28,13 @@ call within("@TOTALOBS", klein.@totalobs, 63, 0)
 call within("@REGOBS", klein.@regobs, 21, 0)
 !d = ref_sur_s11 * (ref_sur_s22 * ref_sur_s33 - ref_sur_s23 * ref_sur_s32) - ref_sur_s12 * (ref_sur_s21 * ref_sur_s33 - ref_sur_s23 * ref_sur_s31) + ref_sur_s13 * (ref_sur_s21 * ref_sur_s32 - ref_sur_s22 * ref_sur_s31)
 call within("@DETRESID", klein.@detresid, !d, 1e-7)
-' SUR has no likelihood: the criteria built on it are NA.
-if not @isna(klein.@logl) or not @isna(klein.@aic) or not @isna(klein.@sc) or not @isna(klein.@hq) then
-  call fail("SUR gives likelihood criteria")
-endif
+' SUR's likelihood is the Gaussian one at its residual covariance, and the
+' criteria are built on it.
+!l = -63 / 2 * (1 + log(2 * @acos(-1))) - 21 / 2 * log(!d)
+call within("@LOGL", klein.@logl, !l, 1e-7)
+call within("@AIC", klein.@aic, (2 * 12 - 2 * !l) / 21, 1e-7)
+call within("@SC", klein.@sc, (12 * log(21) - 2 * !l) / 21, 1e-7)
+call within("@HQ", klein.@hq, (2 * 12 * log(log(21)) - 2 * !l) / 21, 1e-7)
 vector vb = klein.@coefs
 vector vse = klein.@stderrs
 vector vt = klein.@tstats

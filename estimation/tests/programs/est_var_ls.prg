@@ -54,6 +54,8 @@ for !e = 1 to 3
   call within("v4 @r2", v4.@r2(!e), ref4_r2_{!e}, 1e-10)
 next
 call within("v4.@detresid", v4.@detresid, ref4_detresid, 1e-9)
-if v4.@lags <> "1 2 4 4" then
-  call fail("v4.@lags gives " + v4.@lags)
+' The lag order is the largest lag; the pairs stay in the specification.
+call within("v4.@lags", v4.@lags, 4, 0)
+if @left(v4.@spec, 8) <> "1 2 4 4 " then
+  call fail("v4.@spec gives " + v4.@spec)
 endif

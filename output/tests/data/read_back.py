@@ -10,7 +10,8 @@ html  html.parser takes the text of every table cell, character references
       For both, OUTPUT holds one line per field or cell, "f" and the
       hexadecimal digits of its UTF-8 bytes, and an empty line after each row.
 rtf   A small RTF reader of this script: groups, control words and symbols,
-      \\'hh bytes of Windows-1252; the font, colour and picture tables are
+      \\'hh bytes of Windows-1252, \\uN characters (UTF-16 units, signed; the
+      one character after each is its stand-in and is dropped); the font, colour and picture tables are
       passed over; \\par, \\line and \\row end lines and \\cell ends a cell
       with a TAB. OUTPUT's first line is "groups N", the number of
       top-level groups; the plain text (UTF-8) follows.
@@ -22,6 +23,7 @@ rtfcolours  The same reader, which also keeps the colour table: OUTPUT holds
 import csv
 import html.parser
 import re
+import struct
 import sys
 
 
@@ -102,6 +104,7 @@ def read_rtf(path, colours=None):
     paragraph_colour = None
     out, stack = [], []
     skip = False
+    units = []
     groups = 0
     i = 0
     while i < len(data):
@@ -140,6 +143,15 @@ def read_rtf(path, colours=None):
                     continue
                 word = m.group(1)
                 i = m.end()
+                if word == b"u" and m.group(2) is not None:
+                    if not skip:
+                        units.append(int(m.group(2)) & 0xFFFF)
+                        if not 0xD800 <= units[0] < 0xDC00 or len(units) == 2:
+                            out.append(struct.pack("<%dH" % len(units), *units).decode("utf-16-le"))
+                            units.clear()
+                    # The stand-in: one character, a \\'hh byte counting as one.
+                    i += 4 if data[i:i + 2] == b"\\'" else 1
+                    continue
                 if word in SKIPPED:
                     skip = True
                 elif not skip:

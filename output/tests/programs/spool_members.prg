@@ -40,9 +40,19 @@ call fails("s.remove 2/T1", "could not be found")
 call fails("%z = s.@objname(""NA"")", "could not be found")
 call fails("%z = s.@objname(""1.5"")", "could not be found")
 
-' MOVE to a later position lands exactly there; NAME and REMOVE
+' MOVE to a later position lands right before the member named, as an
+' inserted object would, and with OFFSET=AFTER right after it; the place
+' goes in the options, so a word after the member is refused; NAME and REMOVE
+%fourth = s.@objname(4)
 s.move(loc=4) 1
+call textscalar("s.@objname(3)", "T1")
+call textscalar("s.@objname(4)", %fourth)
+s.move(loc=tx, offset=after) t1
+call textscalar("s.@objname(3)", %fourth)
 call textscalar("s.@objname(4)", "T1")
+call fails("s.move t1 1", "Too many arguments")
+call textscalar("s.@objname(4)", "T1")
+call fails("s.extract t1 copy1", "Too many arguments")
 s.name 4 first
 call textscalar("s.@objname(4)", "FIRST")
 call fails("s.name 4 mid", "already contains object")

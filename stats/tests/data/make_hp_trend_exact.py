@@ -27,5 +27,7 @@ def trend(y, lam):
     return [a[i][n] / a[i][i] for i in range(n)]
 
 
-for lam in (1, 100, 1600):
-    print(f"lambda {lam}: " + ", ".join(f"{float(v):.17g}" for v in trend(Y, Fraction(lam))))
+# Past 1e6 the filter solves in another form; 1e308 is near the largest
+# double, where the trend is the straight line fitted to the series.
+for lam in (1, 100, 1600, 10**7, 10**12, 10**20, 10**308):
+    print(f"lambda {lam:g}: " + ", ".join(f"{float(v):.17g}" for v in trend(Y, Fraction(lam))))

@@ -57,6 +57,18 @@ TEST(HPTrend, MatchesExactRationalSolution) {
       {1600,
        {1.9998104774503704, 2.5351197776078953, 3.0710541962170139, 3.6072794018683147, 4.14404165427975,
         4.6799576635431066, 5.2141791137162432, 5.7485577153173066}},
+      // Past 1e6 the trend comes from the form that keeps its straight line
+      // apart; at the largest doubles it is that line.
+      {1e7,
+       {1.9999999690477201, 2.5357141903911891, 3.0714285117346605, 3.6071428795067195, 4.1428573329930982,
+        4.6785716507652424, 5.2142856971088634, 5.7499997684525068}},
+      {1e12,
+       {1.9999999999996905, 2.5357142857133326, 3.0714285714279743, 3.6071428571430806, 4.1428571428590439,
+        4.6785714285736502, 5.2142857142855421, 5.7499999999976845}},
+      {1e20, {2, 2.5357142857142856, 3.0714285714285716, 3.6071428571428572, 4.1428571428571432, 4.6785714285714288,
+              5.2142857142857144, 5.75}},
+      {1e308, {2, 2.5357142857142856, 3.0714285714285716, 3.6071428571428572, 4.1428571428571432,
+               4.6785714285714288, 5.2142857142857144, 5.75}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "lambda=" << c.lambda);
@@ -64,6 +76,25 @@ TEST(HPTrend, MatchesExactRationalSolution) {
     hpTrend(y, c.lambda, trend);
     for (size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(trend[i], c.trend[i], 1e-10) << i;
   }
+}
+
+TEST(HPTrend, BothFormsAgreeWhereTheyMeet) {
+  // The direct solve up to 1e6 and the line-apart form above it give the
+  // same trend at the switch, on a long series whose trend is far from its
+  // line; the sum of the series stays that of the trend on both sides.
+  std::vector<double> y(400), below(400), above(400);
+  for (int t = 0; t < 400; ++t) y[t] = 50 + 10 * std::sin(0.01 * t) + std::cos(0.7 * t) + ((t * 13) % 7) * 0.3;
+  hpTrend(y, 1e6, below);
+  hpTrend(y, std::nextafter(1e6, 2e6), above);
+  double sumY = 0, sumBelow = 0, sumAbove = 0;
+  for (int t = 0; t < 400; ++t) {
+    EXPECT_NEAR(above[t], below[t], 1e-8 * 60) << t;
+    sumY += y[t];
+    sumBelow += below[t];
+    sumAbove += above[t];
+  }
+  EXPECT_NEAR(sumBelow, sumY, 1e-6 * std::fabs(sumY));
+  EXPECT_NEAR(sumAbove, sumY, 1e-12 * std::fabs(sumY));
 }
 
 TEST(HPTrend, ClosedFormProperties) {
