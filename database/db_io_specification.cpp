@@ -63,6 +63,21 @@ std::string engineText() {
   return t == nullptr ? std::string() : std::string(t);
 }
 
+// The entry an alias map is kept under: the database's name in lower case,
+// a native one without its extension, a FAME one with its dot. The open
+// looks for the map under the key it files a new one under, so that a
+// database opened again takes the map it has instead of reading it anew.
+DBRegistryEntry aliasMapKeyOf(const DBRegistryEntry& entry) {
+  DBRegistryEntry key = entry;
+  if (entry.format == TX_FORMAT_ID_NATIVE) {
+    key.name = std::string(stripExtension(vstring(entry.name.c_str())).view());
+  } else if (entry.format == TX_FORMAT_ID_FAME && key.name.find('.') == std::string::npos) {
+    key.name += '.';
+  }
+  key.name = asciiLowerCopy(key.name);
+  return key;
+}
+
 }  // namespace
 
 std::string quotedNameOf(std::string_view text) {
@@ -134,7 +149,8 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
   startDatabaseEngine();
   DatabaseCommandScope::noteOpening();
 
-  txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(entry_.name, entry_.server);
+  const DBRegistryEntry mapKey = aliasMapKeyOf(entry_);
+  txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(mapKey.name, mapKey.server);
   if (cached != nullptr) {
     if (entry_.user.empty()) entry_.user = cached->entry.user;
     if (entry_.password.empty() && asciiEqualsNoCase(entry_.user, cached->entry.user))
@@ -214,14 +230,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     entry_.user = cached->entry.user.empty() ? user : cached->entry.user;
     entry_.password = cached->entry.password.empty() ? password : cached->entry.password;
   } else {
-    DBRegistryEntry key = entry_;
-    if (entry_.format == TX_FORMAT_ID_NATIVE) {
-      key.name = std::string(stripExtension(vstring(entry_.name.c_str())).view());
-    } else if (entry_.format == TX_FORMAT_ID_FAME && key.name.find('.') == std::string::npos) {
-      key.name += '.';
-    }
-    key.name = asciiLowerCopy(key.name);
-    txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(key);
+    txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(mapKey);
     aliasMap_ = node->map;
   }
 
