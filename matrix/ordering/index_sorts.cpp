@@ -130,11 +130,11 @@ bool sortThroughKeyedPairs(int32_t n, int32_t* idx, const double* values, ptrdif
   return true;
 }
 
-// Below this many entries a merge sort of the indexes is as fast.
-constexpr int32_t kRadixSortMinimum = 4096;
-constexpr int32_t kRadixBits = 11;
-constexpr int32_t kRadixBuckets = 1 << kRadixBits;
-constexpr int32_t kRadixPasses = (64 + kRadixBits - 1) / kRadixBits;
+// Below this many entries the quicksort of keyed pairs is as fast as a
+// radix sort; below the second, a radix sort of 8-bit digits (more passes,
+// but histograms that stay in the cache) beats one of 11-bit digits.
+constexpr int32_t kRadixSortMinimum = 128;
+constexpr int32_t kWideDigitMinimum = 4096;
 
 // The bits of a double that order as unsigned integers as the doubles do,
 // both zeros as one.
@@ -143,37 +143,40 @@ uint64_t orderedBits(double v) {
   return (u >> 63) != 0 ? ~u : u | (uint64_t{1} << 63);
 }
 
-// Sorts idx stably by values[idx] through the keys' bits, least significant
-// digit first, skipping the digits every key shares; false (idx untouched)
-// when the scratch arrays cannot be had.
+// Sorts idx stably by values[idx] through the keys' bits, Bits at a time,
+// least significant digit first, skipping the digits every key shares;
+// false (idx untouched) when the scratch arrays cannot be had.
+template <int32_t Bits>
 bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
+  constexpr int32_t kBuckets = 1 << Bits;
+  constexpr int32_t kPasses = (64 + Bits - 1) / Bits;
   const size_t count = static_cast<size_t>(n);
   std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[2 * count]);
   std::unique_ptr<int32_t[]> moved(new (std::nothrow) int32_t[count]);
-  std::unique_ptr<uint32_t[]> histograms(new (std::nothrow) uint32_t[kRadixPasses * kRadixBuckets]());
+  std::unique_ptr<uint32_t[]> histograms(new (std::nothrow) uint32_t[kPasses * kBuckets]());
   if (keys == nullptr || moved == nullptr || histograms == nullptr) return false;
   uint64_t* from = keys.get();
   uint64_t* to = from + count;
   for (size_t p = 0; p < count; ++p) {
     const uint64_t key = orderedBits(values[idx[p]]);
     from[p] = key;
-    for (int32_t d = 0; d < kRadixPasses; ++d)
-      ++histograms[static_cast<size_t>(d * kRadixBuckets) + ((key >> (d * kRadixBits)) & (kRadixBuckets - 1))];
+    for (int32_t d = 0; d < kPasses; ++d)
+      ++histograms[static_cast<size_t>(d * kBuckets) + ((key >> (d * Bits)) & (kBuckets - 1))];
   }
   int32_t* fromIdx = idx;
   int32_t* toIdx = moved.get();
-  for (int32_t d = 0; d < kRadixPasses; ++d) {
-    uint32_t* offsets = histograms.get() + static_cast<size_t>(d) * kRadixBuckets;
-    const uint64_t firstDigit = (from[0] >> (d * kRadixBits)) & (kRadixBuckets - 1);
+  for (int32_t d = 0; d < kPasses; ++d) {
+    uint32_t* offsets = histograms.get() + static_cast<size_t>(d) * kBuckets;
+    const uint64_t firstDigit = (from[0] >> (d * Bits)) & (kBuckets - 1);
     if (offsets[firstDigit] == count) continue;
     uint32_t sum = 0;
-    for (int32_t b = 0; b < kRadixBuckets; ++b) {
+    for (int32_t b = 0; b < kBuckets; ++b) {
       const uint32_t c = offsets[b];
       offsets[b] = sum;
       sum += c;
     }
     for (size_t p = 0; p < count; ++p) {
-      const uint32_t at = offsets[(from[p] >> (d * kRadixBits)) & (kRadixBuckets - 1)]++;
+      const uint32_t at = offsets[(from[p] >> (d * Bits)) & (kBuckets - 1)]++;
       to[at] = from[p];
       toIdx[at] = fromIdx[p];
     }
@@ -182,6 +185,10 @@ bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
   }
   if (fromIdx != idx) std::copy(fromIdx, fromIdx + count, idx);
   return true;
+}
+
+bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
+  return n >= kWideDigitMinimum ? sortThroughRadix<11>(n, idx, values) : sortThroughRadix<8>(n, idx, values);
 }
 
 void shuffleRange(int32_t* a, int32_t n, ptrdiff_t stride, RndGen& generator) {

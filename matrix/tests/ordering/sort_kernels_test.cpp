@@ -128,11 +128,11 @@ TEST(BlockedPartition, IndexSortsThroughPairsGiveTheIndirectSortsPermutation) {
   }
 }
 
-// The stable index sort of doubles (a radix sort of the keys' bits from 4096
-// entries) against std::stable_sort with the same comparison, on keys of
+// The stable index sort of doubles (a radix sort of the keys' bits from 128
+// entries, of wider digits from 4096) against std::stable_sort with the same comparison, on keys of
 // every sign and size, ties, both zeros, infinities, subnormals and keys
 // that share their upper bits (whose passes are skipped), ascending and
-// descending (ascending reversed), in lengths on either side of the radix.
+// descending (ascending reversed), in lengths on either side of each bound.
 TEST(StableIndexSort, GivesTheStableSortsPermutation) {
   std::mt19937_64 rng(2027);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -159,7 +159,7 @@ TEST(StableIndexSort, GivesTheStableSortsPermutation) {
        [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) { return 1000.0 + std::floor(d(r) * 1e6) / 1e6; }},
   };
   for (const Kind& kind : kinds) {
-    for (const int32_t n : {0, 1, 2, 100, 4095, 4096, 70000}) {
+    for (const int32_t n : {0, 1, 2, 100, 127, 128, 1000, 4095, 4096, 70000}) {
       for (const int32_t flags : {0, 1}) {
         SCOPED_TRACE(std::string(kind.name) + " n " + std::to_string(n) + " flags " + std::to_string(flags));
         std::vector<double> values(static_cast<size_t>(n));
