@@ -109,6 +109,12 @@ EXAMPLE_PROGRAMS = ["doc/_klein_subs.prg", "doc/_example_checks.prg"]
 README_BUILD_SECTIONS = ("Building and testing", "Folders")
 
 
+# The conversion methods' rows.
+CONVERSION_ROWS = "tabulation/conversion_methods.def"
+# The clauses after an import's file name.
+CLAUSE_ROWS = "import/transfer/import_clauses.def"
+
+
 class Failure(Exception):
     pass
 
@@ -119,9 +125,9 @@ def load_tables_reader(root):
     # What it reads (and run-programs, which it loads) belongs to the inputs.
     FILES_READ.update({"scripts/program-coverage", "scripts/run-programs", "lang/program/program_prescan.cpp",
                        "lang/keywords/command_words.cpp", "lang/keywords/statement_keywords.h",
-                       "lang/keywords/expression_keywords.h", "objects/keywords/data_object_words.cpp",
-                       "objects/keywords/estimation_object_words.cpp",
-                       "objects/keywords/presentation_object_words.cpp", "objects/keywords/object_members.def"})
+                       "lang/keywords/expression_keywords.h", "objects/keywords/object_words.def",
+                       "objects/keywords/estimation_methods.def", "objects/keywords/object_members.def",
+                       "objects/keywords/option_rows.def"})
     loader = importlib.machinery.SourceFileLoader("program_coverage", path)
     module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
     loader.exec_module(module)
@@ -156,25 +162,21 @@ def read_option_tables(root):
     """The option vocabularies kept as tables beside the code that reads
     them: name -> [[synonyms]] in the tables' order."""
     tables = {}
-    text = read(root, "import/transfer/transfer_spec.cpp")
-    clauses = re.search(r"kClauses\[\] = \{(.*?)\};", text, re.S).group(1)
-    tables["import clauses"] = [[w] for w in re.findall(r'\{"(@[A-Z]+)", clause::', clauses)]
-    # The conversion methods, one row each (tabulation/conversion_methods.cpp):
-    # the words of those with a contraction, those with an expansion (and
-    # their letter, which e= takes in lower case), and the letters.
-    text = read(root, "tabulation/conversion_methods.cpp")
-    rows = re.findall(r"\{\{([^}]*)\}, '(\\0|[A-Z])', (?:0x[0-9A-Fa-f]+|0), (-1|kContract\w+), (0|kExpand\w+)\},",
-                      re.search(r"kMethods\[\] = \{(.*?)\n\};", text, re.S).group(1))
+    coverage = load_tables_reader(root)
+    tables["import clauses"] = [[w] for w, _ in coverage.def_rows(read(root, CLAUSE_ROWS), "CLAUSE")]
+    # The conversion methods, one row each (tabulation/conversion_methods.def),
+    # read as data: the words of those with a contraction, those with an
+    # expansion (and their letter, which e= takes in lower case), and the letters.
     tables["contraction methods"] = []
     tables["expansion methods"] = []
     tables["conversion letters"] = []
-    for words, letter, contraction, expansion in rows:
-        words = re.findall(r'"(\w+)"', words)
+    for *words, letter, _, contraction, expansion in coverage.def_rows(read(root, CONVERSION_ROWS), "CONVERSION"):
+        words = [w for w in words if w]
         if words and contraction != "-1":
             tables["contraction methods"].append(words)
         if words and expansion != "0":
-            tables["expansion methods"].append(words + ([letter] if letter != "\\0" else []))
-        if letter != "\\0":
+            tables["expansion methods"].append(words + ([letter] if letter else []))
+        if letter:
             tables["conversion letters"].append([letter])
     text = read(root, "import/legacy/ascii_file.cpp")
     body = function_body(text, "void applyForeignOptionKeywords(")
@@ -272,6 +274,11 @@ class Tables:
         self.families = self.read_families(root)
         self.constants = self.read_code_constants(root)
         self.option_tables = read_option_tables(root)
+        # The option rows: {set id: (name, [(word, form, values, default)])}
+        # and [(table, word, rule, [set ids])] of the commands and class words.
+        self.methods = coverage.method_rows(root)
+        sets, self.option_owners = coverage.option_rows(root)
+        self.option_sets = {set_id: (name, rows) for set_id, name, rows in sets}
         self.series_functions = read_series_functions(root)
         self.file_types = read_file_types(root)
         self.database_types = read_database_types(root)
@@ -279,44 +286,22 @@ class Tables:
 
     @staticmethod
     def read_class_bindings(root):
-        coverage_member_tables = load_tables_reader(root).member_tables
         """Command table name -> [member table names] in search order, from
-        the families' switches over the type codes."""
+        the class rows (objects/keywords/object_words.def)."""
         bindings = {}
-        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
-                     "objects/keywords/presentation_object_words.cpp"):
-            text = read(root, path)
-            names = dict((array, name) for name, array in
-                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), (?:true|false)\}', text))
-            names.setdefault("groupMemberTable()", "group members")
-            for name, table_id, _ in coverage_member_tables(root):
-                names[f"memberTable(MemberTableId::{table_id})"] = name
-            for fields in re.findall(r"tables = \{([^}]*)\}", text):
-                parts = [p.strip() for p in fields.split(",")]
-                if parts[0] not in names:
-                    continue
-                members = [names.get(p, "group members" if p == "groupMemberTable()" else None)
-                           for p in parts[1:] if p != "nullptr"]
-                bindings[names[parts[0]]] = [m for m in members if m]
+        for _, table, members in load_tables_reader(root).class_bindings(root):
+            bindings.setdefault(table, members)
         return bindings
 
     @staticmethod
     def read_not_members(root):
         """Command table name -> [(word, what is meant)] of the member rows'
-        NOT_MEMBER lines, the type codes bound to the class pages through
-        the families' switches."""
-        classes = {}
-        for path in ("objects/keywords/data_object_words.cpp", "objects/keywords/estimation_object_words.cpp",
-                     "objects/keywords/presentation_object_words.cpp"):
-            text = read(root, path)
-            names = dict((array, name) for name, array in
-                         re.findall(r'NamedWordTable\{"([^"]+)", (k\w+), true\}', text))
-            for cases, first in re.findall(r"((?:case typecode::k\w+:\s*)+)tables = \{(k\w+)", text):
-                for code in re.findall(r"typecode::(k\w+)", cases):
-                    if first in names:
-                        classes[code] = names[first]
+        NOT_MEMBER lines, the type codes bound to the class pages by the
+        class rows."""
+        coverage = load_tables_reader(root)
+        classes = {type_code: table for type_code, table, _ in coverage.class_bindings(root)}
         rows = {}
-        for code, word, meant in load_tables_reader(root).not_members(root):
+        for code, word, meant in coverage.not_members(root):
             if code not in classes:
                 raise Failure(f"NOT_MEMBER {word}: the type {code} has no class page")
             rows.setdefault(classes[code], [])
@@ -366,6 +351,10 @@ class Tables:
                     if number is not None:
                         local[name] = number
                         constants[f"{space}::{name}"] = number
+        # The method codes are rows of a table held as data.
+        for kind in ("METHOD", "VARIANT"):
+            for row in load_tables_reader(root).method_rows(root)[kind]:
+                constants[f"method::{row[0]}"] = int(row[1])
         # The label view, which every class shows (objects/nobject.h), and
         # the first procedure code, below which a class's codes are views
         # (objects/keywords/keyword_record.h).
@@ -373,6 +362,24 @@ class Tables:
             for name, value in re.findall(r"inline constexpr int32_t (k\w+Code) = (-?\d+);", read(root, path)):
                 constants[name] = int(value)
         return constants
+
+    def method_texts(self):
+        """[(estimation word, the method line of its code)]: a variant's own
+        text, or its main code's (an ARCH equation's line is written from its
+        distribution)."""
+        mains = {row[0]: row for row in self.methods["METHOD"]}
+        variants = {row[0]: row for row in self.methods["VARIANT"]}
+        out = []
+        for word, code in self.methods["METHOD_WORD"]:
+            if code in variants:
+                out.append((word, variants[code][4]))
+                continue
+            first = next((v for v in self.methods["VARIANT"] if v[2] == code), None)
+            text = mains[code][4] if code in mains else ""
+            if not text and first is not None:
+                text = first[4] if code != "kArch" else "ML - ARCH - " + first[4]
+            out.append((word, text))
+        return out
 
     def number_of(self, number):
         """The value of a table's number: a literal, a code constant, or an
@@ -650,6 +657,8 @@ class Reference:
                 self.problem(f"{e.where()}: function {w} is in no table")
         self.check_arity()
         self.check_option_tables()
+        self.check_option_rows()
+        self.check_methods()
         declared = {w: e for e in self.classes.values() for w in " ".join(e.many("declare")).split()}
         for w in t.object_type_words + t.declarations:
             if w not in declared:
@@ -686,10 +695,117 @@ class Reference:
                 self.problem(f"default-equation member {w} has no entry among the equation's members")
         return self.problems
 
+    def owner_entry(self, table, word):
+        """The entry of an option owner: its command's, or its class word's."""
+        if not table:
+            return self.commands.get(word)
+        for _, words in self.tables.synonym_groups(table):
+            if word in words:
+                return self.word_entry(table, words)
+        return None
+
+    def owner_pages(self):
+        """[(owner, entry)] of the option rows' commands and class words."""
+        if not hasattr(self, "_owner_pages"):
+            self._owner_pages = [(owner, self.owner_entry(owner[0], owner[1])) for owner in self.tables.option_owners]
+        return self._owner_pages
+
+    def option_defaults(self, set_ids):
+        """{upper-case word: default} of the rows of the sets that give one."""
+        defaults = {}
+        for set_id in set_ids:
+            for word, _, _, default in self.tables.option_sets.get(set_id, ("", []))[1]:
+                if default:
+                    defaults.setdefault(word, default)
+        return defaults
+
+    def sets_of_entry(self, e):
+        """The option set ids of the owners whose page the entry is."""
+        ids = []
+        for (table, word, _, sets), entry in self.owner_pages():
+            if entry is e:
+                ids += [i for i in sets if i not in ids]
+        return ids
+
+    def check_option_rows(self):
+        """Each owner's page names options of its rows only, and every row of
+        its sets has a line: on the page, or in the `== options NAME` entry
+        of its set."""
+        sets = self.tables.option_sets
+        by_name = {name: set_id for set_id, (name, _) in sets.items()}
+        for name, e in self.optionsets.items():
+            if name not in by_name:
+                continue
+            written = set()
+            for row in e.many("option"):
+                written.update(option_words(row.partition("\t")[0]))
+            words = {w for w, *_ in sets[by_name[name]][1]}
+            for w in sorted(words - written):
+                self.problem(f"{e.where()}: the option {w} of the set {name} has no line")
+            for w in sorted(written - words):
+                self.problem(f"{e.where()}: {w} is no option of the set {name} (objects/keywords/option_rows.def)")
+        every = {w for w, *_ in sets["every"][1]}
+        if "every" in sets and sets["every"][0] not in self.optionsets:
+            self.problem(f"the options every command takes have no `== options {sets['every'][0]}` entry")
+        for (table, word, _, ids), e in self.owner_pages():
+            label = f"{table}: {word}" if table else word
+            if e is None:
+                self.problem(f"the option rows of {label} name no entry (objects/keywords/option_rows.def)")
+                continue
+            unknown = [i for i in ids if i not in sets]
+            if unknown:
+                self.problem(f"{label}: no option set {', '.join(unknown)}")
+                continue
+            written = set()
+            for row in e.many("option") + (self.borrowed_entry(e).many("option") if self.borrowed_entry(e) else []):
+                written.update(option_words(row.partition("\t")[0]))
+            accepted = set(every).union(*({w for w, *_ in sets[i][1]} for i in ids))
+            for w in sorted(written - accepted):
+                self.problem(f"{e.where()}: {w} is no option of {label} (objects/keywords/option_rows.def)")
+            for i in ids:
+                name, rows = sets[i]
+                if name in self.optionsets:
+                    continue
+                for w, *_ in rows:
+                    if w not in written:
+                        self.problem(f"{e.where()}: the option {w} of {label} (set {name}) has no line")
+
+    def check_methods(self):
+        """Each method's command word and each estimation word is a command
+        word of the tables (its entry is the command's); every variant's main
+        code and every row of the estimation sheet names a method."""
+        m = self.tables.methods
+        mains = {row[0] for row in m["METHOD"]}
+        codes = mains | {row[0] for row in m["VARIANT"]}
+        commands = set(self.tables.commands)
+        for row in m["METHOD"]:
+            if row[2] not in commands:
+                self.problem(f"the method {row[0]} ({row[1]}) has the word {row[2]}, which is no command word "
+                             "(objects/keywords/estimation_methods.def)")
+        for word, code in m["METHOD_WORD"]:
+            if word not in commands:
+                self.problem(f"the estimation word {word} is no command word (objects/keywords/estimation_methods.def)")
+            if code not in codes:
+                self.problem(f"the estimation word {word} names no method {code}")
+        for row in m["VARIANT"]:
+            if row[2] not in mains:
+                self.problem(f"the variant {row[0]} names no main code {row[2]}")
+        for row in m["SHEET_METHOD"]:
+            if row[0] not in mains:
+                self.problem(f"the sheet's method row {row[1]!r} names no main code {row[0]}")
+
+    def borrowed_entry(self, e):
+        target = e.one("as")
+        if not target:
+            return None
+        table, _, word = target.rpartition("/")
+        return self.words.get((table, word))
+
     def check_option_tables(self):
         tables = self.tables.option_tables
+        row_sets = {name for name, _ in self.tables.option_sets.values()}
         for name, e in self.optionsets.items():
-            if name not in tables:
+            if name not in tables or name in row_sets:
                 continue  # a list of options written once for several pages
             written = set()
             for row in e.many("option"):
@@ -709,6 +825,7 @@ class Reference:
         for name in tables:
             if name not in self.optionsets:
                 self.problem(f"the option table {name} has no options entry")
+
         for e in self.entries:
             for name in e.many("optionset"):
                 if name not in self.optionsets:
@@ -765,17 +882,23 @@ def prose_page(name):
 
 def option_words(head):
     """The upper-case option words an option line's head names: "a, b=x"
-    names A and B; text in brackets (the default) does not count."""
+    names A and B, "w=series (wgt=, weight=)" W, WGT and WEIGHT; text in
+    brackets (the default) does not count, nor a value after "=" or "|"."""
     head = re.sub(r"\[.*?\]", "", head)
     words = []
-    for part in head.split(","):
-        m = re.match(r"\s*([@A-Za-z?][A-Za-z0-9_?]*)", part)
+    for inner in re.findall(r"\(([^)]*)\)", head):
+        for part in inner.split(","):
+            m = re.fullmatch(r"\s*([@A-Za-z?][A-Za-z0-9_?]*)\s*=?\s*", part)
+            if m:
+                words.append(m.group(1).upper())
+    for part in re.sub(r"\([^)]*\)", "", head).split(","):
+        m = re.match(r"\s*[+-]?([@A-Za-z?][A-Za-z0-9_?]*)", part)
         if m:
             words.append(m.group(1).upper())
-    return words
+    return list(dict.fromkeys(words))
 
 
-GENERATED_TABLES = {"file types", "database types", "glm families", "glm links"}
+GENERATED_TABLES = {"file types", "database types", "glm families", "glm links", "estimation methods"}
 
 
 class Writer:
@@ -897,15 +1020,22 @@ class Writer:
         for name in e.many("table"):
             out.append(self.generated_table(name))
         options = e.many("option") + (borrowed.many("option") if borrowed else [])
+        own_sets = self.ref.sets_of_entry(e) + (self.ref.sets_of_entry(borrowed) if borrowed else [])
         if options:
             out.append(f"<{h}>Options</{h}>")
-            out.append(self.option_table(options, depth))
-        for name in e.many("optionset"):
+            out.append(self.option_table(options, depth, self.ref.option_defaults(own_sets)))
+        shared = list(e.many("optionset"))
+        for set_id in own_sets:
+            name = self.ref.tables.option_sets[set_id][0]
+            if name in self.ref.optionsets and name not in shared:
+                shared.append(name)
+        for name in shared:
             oe = self.ref.optionsets[name]
             out.append(f"<{h}>{self.inline(oe.one('summary'), depth)}</{h}>")
             for text in oe.many("text"):
                 out.append(self.paragraphs(text, depth))
-            out.append(self.option_table(oe.many("option"), depth))
+            set_ids = [i for i, (n, _) in self.ref.tables.option_sets.items() if n == name]
+            out.append(self.option_table(oe.many("option"), depth, self.ref.option_defaults(set_ids)))
         if e.one("makes"):
             out.append(f"<{h}>What it makes or shows</{h}>")
             out.append(self.paragraphs(e.one("makes"), depth))
@@ -937,6 +1067,10 @@ class Writer:
             return ("<table><tr>" + "".join(f"<th>{h}</th>" for h in heads) + "</tr>" +
                     "".join(f"<tr><td><code>{html.escape(a)}</code></td><td>{html.escape(b)}</td>"
                             f"<td><code>{html.escape(c)}</code></td></tr>" for a, b, c in rows) + "</table>")
+        if name == "estimation methods":
+            rows = "".join(f"<tr><td><code>{html.escape(w.lower())}</code></td><td>{html.escape(t)}</td></tr>"
+                           for w, t in self.ref.tables.method_texts())
+            return "<table><tr><th>method</th><th>the output's method line</th></tr>" + rows + "</table>"
         if name == "database types":
             rows = "".join(f"<tr><td><code>{html.escape(t)}</code></td>"
                            f"<td>{'<code>' + html.escape(l) + '</code>' if l else 'none: type= only'}</td>"
@@ -964,7 +1098,9 @@ class Writer:
         out.append("</table>")
         return "\n".join(out)
 
-    def option_table(self, rows, depth):
+    def option_table(self, rows, depth, defaults=None):
+        """The option lines as a table; a line without its default in
+        brackets shows the row's default of its first word."""
         out = ["<table><tr><th>option</th><th>what it does</th><th>default</th></tr>"]
         for row in rows:
             name, _, text = row.partition("\t")
@@ -972,6 +1108,9 @@ class Writer:
             default = ""
             if m:
                 name, default = m.group(1), m.group(2)
+            elif defaults:
+                words = option_words(name)
+                default = defaults.get(words[0], "") if words else ""
             out.append(f"<tr><td><code>{html.escape(name)}</code></td>"
                        f"<td>{self.inline(text.replace(chr(10), ' '), depth)}</td>"
                        f"<td>{html.escape(default)}</td></tr>")
@@ -1272,6 +1411,10 @@ LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
 # Options whose count is the work asked for, which the status line counts
 # and a break ends: the bootstrap repetitions of the BDS test.
 LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
+# The notices a word's limits write and go on: `arch(na, 1)` leaves the
+# order at its default and names the word NA, which is no order, as an
+# option the command does not know.
+LIMIT_NOTICES = {"ARCH": ["Warning: NA is an unrecognized option for ARCH"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.
@@ -1410,8 +1553,8 @@ endsub
 """
 
 
-def limit_program(title, cases):
-    out = [f"' {title}",
+def limit_program(title, cases, notices=()):
+    out = [f"' {title}"] + [f"' warns: {n}" for n in notices] + [
            "' at the limits of their type: each case ends at once, with its result",
            "' or one error, and a case that fails leaves the page's objects as they",
            "' were.",
@@ -1455,7 +1598,8 @@ def write_limits(ref, root, folder):
                 continue
             title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
             with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
-                f.write(limit_program(title, cases))
+                notices = [n for w in e.words for n in LIMIT_NOTICES.get(w.upper(), [])]
+                f.write(limit_program(title, cases, notices))
             written += 1
     return written
 
@@ -1537,7 +1681,7 @@ PLANTS = [
      "command PLANTEDWORD has no entry"),
     ("lang/command/command_chains.cpp", '    {"XYPAIR", kGraph},\n', '    {"PLANTEDCHAIN", kGraph},\n',
      "command PLANTEDCHAIN has no entry"),
-    ("objects/keywords/data_object_words.cpp", '    {"IPOLATE", 221},\n', '    {"PLANTEDVIEW", 98},\n',
+    ("objects/keywords/object_words.def", 'WORD(series, "IPOLATE", 221)\n', 'WORD(series, "PLANTEDVIEW", 98)\n',
      "series: PLANTEDVIEW has no entry"),
     ("objects/keywords/object_members.def", 'MEMBER(equation_statistics, "@SE", scalar, summarystat::kStandardError)\n',
      'MEMBER(equation_statistics, "@PLANTEDMEMBER", scalar, 99999)\n', "equation statistics: @PLANTEDMEMBER has no entry"),
@@ -1546,15 +1690,26 @@ PLANTS = [
     ("lang/keywords/statement_keywords.h", '    {"WHILE", kWhile, kWhile},\n', '    {"PLANTEDFLOW", kFor, kFor},\n',
      "statement word PLANTEDFLOW has no entry"),
     ("lang/rpn/opcodes.cpp", '"WLOOKUP",\n', '          "PLANTEDSERIES",\n', "series function @PLANTEDSERIES has no entry"),
-    ("import/transfer/transfer_spec.cpp", '{"@FREQ", clause::kFreq}', ', {"@PLANTEDCLAUSE", clause::kFreq}',
+    ("import/transfer/import_clauses.def", 'CLAUSE("@FREQ", kFreq)\n', 'CLAUSE("@PLANTEDCLAUSE", kFreq)\n',
      "the option @PLANTEDCLAUSE of the table import clauses has no line"),
-    ("tabulation/conversion_methods.cpp", "    {{\"SUMSQ\"}, '\\0', 0, kContractSumsq, 0},\n",
-     "    {{\"PLANTEDMETHOD\"}, '\\0', 0, kContractSumsq, kExpandRepeat},\n",
+    ("tabulation/conversion_methods.def", 'CONVERSION("SUMSQ", "", "", "", 0, kContractSumsq, 0)\n',
+     'CONVERSION("PLANTEDMETHOD", "", "", "", 0, kContractSumsq, kExpandRepeat)\n',
      "the option PLANTEDMETHOD of the table contraction methods has no line"),
     ("lang/eval/math_functions.cpp", 'constexpr int32_t kFourArguments[] = {fn("@BETAINCDER")',
      ', fn("@ABS")', "@ABS is written with 1 to 1 arguments; the evaluator takes 4 to 4"),
     ("lang/keywords/commands_data.ref", "", "== command GHOSTWORD\nsummary: Gone.\nexample:\n  ls cn c p\n\n",
      "command GHOSTWORD is in no table"),
+    # A made-up option on the LS page, and an option row without a line.
+    ("lang/keywords/commands_estimation.ref", "syntax: ls(options) y x1 [x2 ...] [ar(1) ma(1) ...]\n",
+     "option plantedopt: a made-up option.\n", "PLANTEDOPT is no option of LS"),
+    ("objects/keywords/option_rows.def", 'OPTION(sort, "D", flag, "", "")\n', 'OPTION(sort, "PLANTEDROW", flag, "", "")\n',
+     "the option PLANTEDROW of SORT (set sort) has no line"),
+    # A method code whose word is no command, and one added with its word.
+    ("objects/keywords/estimation_methods.def", 'METHOD(kCointreg, 20, "COINTREG", plain, "Nonstationary Regression")\n',
+     'METHOD(kPlanted, 21, "PLANTEDMETHOD", plain, "Planted")\n',
+     "the method kPlanted (21) has the word PLANTEDMETHOD, which is no command word"),
+    ("objects/keywords/estimation_methods.def", 'METHOD_WORD("COINTREG", kCointreg)\n',
+     'METHOD_WORD("PLANTEDWORD", kCointreg)\n', "the estimation word PLANTEDWORD is no command word"),
 ]
 
 

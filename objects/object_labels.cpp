@@ -434,15 +434,15 @@ bool nobject::labelProc(const vstring& arguments, const vstring* options, int32_
     text.assignView(text.view().substr(1, static_cast<size_t>(text.length() - 2)));
   }
   text.replace(vstring("\"\""), vstring("\""), false, false);
-  if (optionPresent("C", options, optionCount)) {
+  if (hasOptionWord(options, optionCount, "C")) {
     copyLabelsFrom(nullptr);
-  } else if (optionPresent("D", options, optionCount)) {
+  } else if (hasOptionWord(options, optionCount, "D")) {
     setDescriptionLabel(text);
-  } else if (optionPresent("S", options, optionCount)) {
+  } else if (hasOptionWord(options, optionCount, "S")) {
     setSourceLabel(text);
-  } else if (optionPresent("U", options, optionCount)) {
+  } else if (hasOptionWord(options, optionCount, "U")) {
     setUnitsLabel(text);
-  } else if (optionPresent("R", options, optionCount)) {
+  } else if (hasOptionWord(options, optionCount, "R")) {
     setLabelField(kFieldByKeyword, vstring("Remarks"), text, true);
   } else if (optionCount > 0 && !options[0].isEmpty()) {
     vstring field(options[0]);

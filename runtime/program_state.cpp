@@ -42,7 +42,7 @@ vstring& typedFormOfOption(const vstring& upperOption) {
 }
 
 bool promptAllowed(const vstring* options) {
-  return !commandProcessorState().programRunning || optionPresent("PROMPT", options, kCommandOptionSlots);
+  return !commandProcessorState().programRunning || hasOptionWord(options, kCommandOptionSlots, "PROMPT");
 }
 
 AutomationErrorQueue* automationErrorQueue() { return installedQueue; }

@@ -7,37 +7,10 @@
 namespace tamrix {
 namespace {
 
-// doc/make_reference.py reads these rows for the reference's tables of
-// contraction methods, expansion methods and conversion letters: keep one
-// row to a line, in this form.
 constexpr ConversionMethod kMethods[] = {
-    {{"MEAN", "AVERAGE"}, 'A', 0x0001, kContractMean, 0},
-    {{"MEDIAN", "MED"}, '\0', 0, kContractMedian, 0},
-    {{"MAX"}, 'X', 0x0005, kContractMax, 0},
-    {{"MIN"}, 'M', 0x0006, kContractMin, 0},
-    {{"SUM"}, 'S', 0x0002, kContractSum, 0},
-    {{"SUMSQ"}, '\0', 0, kContractSumsq, 0},
-    {{"VAR"}, '\0', 0, kContractVar, 0},
-    {{"STDEV", "SD"}, '\0', 0, kContractStdev, 0},
-    {{"SKEW", "SKEWNESS"}, '\0', 0, kContractSkew, 0},
-    {{"KURT", "KURTOSIS"}, '\0', 0, kContractKurt, 0},
-    {{"QUANTILE", "QUANT"}, '\0', 0, kContractQuantile, 0},
-    {{"NOBS", "OBS"}, '\0', 0, kContractNobs, 0},
-    {{"NAS"}, '\0', 0, kContractNAs, 0},
-    {{"FIRST"}, 'F', 0x0003, kContractFirst, kExpandFirst},
-    {{"LAST"}, 'L', 0x0004, kContractLast, kExpandLast},
-    {{"UNIQUE"}, '\0', 0, kContractUnique, 0},
-    {{"NOTALLOWED", "NONE"}, '\0', 0x0707, kContractNotAllowed, kExpandNotAllowed},
-    {{"DEFAULT"}, '\0', 0, kContractDefault, 0},
-    {{"REPEAT"}, 'R', 0x0100, -1, kExpandRepeat},
-    {{"DISTRIBUTE"}, 'D', 0x0200, -1, kExpandDistribute},
-    {{}, 'V', 0x0007, kContractNotAllowed, 0},
-    {{}, 'Q', 0x0300, -1, 0},
-    {{}, 'T', 0x0400, -1, 0},
-    {{}, 'I', 0x0500, -1, 0},
-    {{}, 'C', 0x0600, -1, 0},
-    {{}, 'U', 0x0700, -1, 0},
-    {{}, 'N', 0x0080, -1, 0},
+#define CONVERSION(word1, word2, word3, letter, bits, contraction, expansion) \
+  {{word1, word2, word3}, (letter)[0], bits, contraction, expansion},
+#include "tabulation/conversion_methods.def"
 };
 
 int16_t fieldOf(int16_t bits) {

@@ -1,10 +1,10 @@
 #pragma once
 // The vocabulary of conversion methods: the words and letters that say how
 // values move between pages of other frequencies or other identifiers, one
-// row per method. COPY, LINKTO, FETCH, SETCONVERT, the import's c= and e=
-// options and the language reference all read this one table, so that a
-// word means the same wherever it is written and the reference lists what
-// the program takes.
+// row per method of conversion_methods.def. COPY, LINKTO, FETCH,
+// SETCONVERT, the import's c= and e= options and the language reference all
+// read these rows, so that a word means the same wherever it is written and
+// the reference lists what the program takes.
 //
 // A row says what its words stand for where a method is wanted in each of
 // three forms:

@@ -490,7 +490,7 @@ namespace {
 bool wantsCovarianceDialog(const vstring& arguments, std::span<const vstring> options) {
   const vstring* slots = options.empty() ? nullptr : options.data();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  const bool prompt = n > 0 && optionPresent("PROMPT", slots, n);
+  const bool prompt = n > 0 && hasOptionWord(slots, n, "PROMPT");
   const bool asked = trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || prompt;
   return asked && promptAllowed(slots) && ui::canAskUser();
 }
@@ -516,20 +516,31 @@ bool covarianceDialog(CovarMultiSpecTran& spec, bool group) {
   }
 }
 
+// A word of the statistics list that names no statistic is ignored, as the
+// reader leaves it; the user hears which.
+void warnOfIgnoredWords(const CovarMultiSpecTran& spec, std::string_view word) {
+  if (threadErrorPending()) return;
+  for (const std::string& ignored : spec.ignoredWords) noteIgnoredOption(asciiUpperCopy(ignored), word, "statistic");
+}
+
 }  // namespace
 
-viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options) {
+viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options,
+                               std::string_view word) {
   if (threadErrorPending() || group.count() == 0) return nullptr;
   if (!group.checkAllNumeric(true, false)) return nullptr;
   CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(currentPage()));
+  warnOfIgnoredWords(spec, word);
   if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, true)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, group);
 }
 
-viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options) {
+viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options,
+                               std::string_view word) {
   if (threadErrorPending() || matrix.columns() == 0) return nullptr;
   CovarMultiSpecTran spec(std::string(arguments.view()), options, sampleTextOf(currentPage()));
+  warnOfIgnoredWords(spec, word);
   if (wantsCovarianceDialog(arguments, options) && !covarianceDialog(spec, false)) return nullptr;
   if (!spec.validate(true)) return nullptr;
   return runAnalysis(spec, matrix);
@@ -540,7 +551,7 @@ viewObject* covarianceShortcut(series_list& group, std::span<const vstring> opti
   if (!options.empty() && hasLetterOption('I', options.data(), static_cast<int32_t>(options.size())))
     added.emplace_back("pairwise");
   added.emplace_back("outfmt=sheet");
-  return covarianceAnalysis(group, vstring(correlation ? "CORR" : "COV"), added);
+  return covarianceAnalysis(group, vstring(correlation ? "CORR" : "COV"), added, correlation ? "COR" : "COV");
 }
 
 namespace {
@@ -552,7 +563,7 @@ viewObject* covarianceEntry(const ViewEntryCall& call) {
     if (arguments.isEmpty() && (call.code == 91 || call.code == 92)) {
       return covarianceShortcut(*group, call.options, call.code == 91);
     }
-    return covarianceAnalysis(*group, arguments, call.options);
+    return covarianceAnalysis(*group, arguments, call.options, call.code == 91 ? "COR" : "COV");
   }
   if (auto* matrix = dynamic_cast<BaseMatrix*>(call.object)) return covarianceAnalysis(*matrix, arguments, call.options);
   return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,12 @@ class series_list;
 class viewObject;
 class vstring;
 
-viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options);
-viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options);
+// `word` names the view in the warning of a statistics word that names no
+// statistic.
+viewObject* covarianceAnalysis(series_list& group, const vstring& arguments, std::span<const vstring> options,
+                               std::string_view word = "COV");
+viewObject* covarianceAnalysis(BaseMatrix& matrix, const vstring& arguments, std::span<const vstring> options,
+                               std::string_view word = "COV");
 // The view words with no arguments: "CORR" or "COV", the spreadsheet layout,
 // and a pairwise sample with the option "I".
 viewObject* covarianceShortcut(series_list& group, std::span<const vstring> options, bool correlation);

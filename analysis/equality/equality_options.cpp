@@ -49,7 +49,7 @@ bool hasAnyOptionWord(std::span<const vstring> options) {
 
 bool promptWanted(std::span<const vstring> options) {
   const std::span<const vstring> slots = commandOptionSlots(options);
-  return optionPresent("PROMPT", slots.data(), static_cast<int32_t>(slots.size()));
+  return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), "PROMPT");
 }
 
 bool promptAllowed(std::span<const vstring> options) {

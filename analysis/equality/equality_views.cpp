@@ -289,7 +289,7 @@ DenseTable* equalityTestsByClassification(series& s, const vstring& classifiers,
   std::string title;
   if (!classifyByMembers(map, group, classificationSettingsOf(o), n, title)) return nullptr;
   const int32_t slots = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  if (!confirmTabulationSize(map, "Categorization", optionPresent("NOLIMIT", options.data(), slots)))
+  if (!confirmTabulationSize(map, "Categorization", hasOptionWord(options.data(), slots, "NOLIMIT")))
     return nullptr;
   const std::vector<double> x = viewSeriesValues(s, n);
   if (o.testMeans != 0) return meansByClass(s, x, map, title, smpl);

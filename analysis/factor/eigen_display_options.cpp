@@ -23,25 +23,25 @@ EigenDisplayOptions::EigenDisplayOptions(std::span<const vstring> options) {
   }
   // The graph words come first so that SCREE after DIFF keeps both, and
   // the table words last so that they win over a graph.
-  if (optionPresent("DIFF", options.data(), n)) {
+  if (hasOptionWord(options.data(), n, "DIFF")) {
     format = 1;
     scree = 0;
     differences = 1;
   }
-  if (optionPresent("CPROPORT", options.data(), n)) {
+  if (hasOptionWord(options.data(), n, "CPROPORT")) {
     format = 1;
     scree = 0;
     cumulativeProportion = 1;
   }
-  if (optionPresent("SCREE", options.data(), n)) {
+  if (hasOptionWord(options.data(), n, "SCREE")) {
     format = 1;
     scree = 1;
   }
-  if (optionPresent("EIGVECS", options.data(), n)) {
+  if (hasOptionWord(options.data(), n, "EIGVECS")) {
     format = 0;
     showEigenvectors = 1;
   }
-  if (optionPresent("MATRIX", options.data(), n)) {
+  if (hasOptionWord(options.data(), n, "MATRIX")) {
     format = 0;
     showMatrix = 1;
   }

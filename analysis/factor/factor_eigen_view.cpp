@@ -128,7 +128,7 @@ viewObject* factorEigenvalueView(const FactorAnalysis& object, std::span<const v
   if (object.requireEstimates(0, true)) return nullptr;
   EigenDisplayOptions options(opts);
   const bool noOptions = opts.empty() || opts[0].length() == 0;
-  const bool prompt = !opts.empty() && optionPresent("PROMPT", opts.data(), static_cast<int32_t>(opts.size()));
+  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT");
   if (prompt || (noOptions && interactivePromptAllowed(opts.empty() ? nullptr : opts.data()))) {
     if (!ui::canAskUser()) {
       threadErrorSet(kFactorBatchDialogError);

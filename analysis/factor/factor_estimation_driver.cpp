@@ -430,7 +430,7 @@ void FactorAnalysis::estimationProc(int32_t method, const std::string& arguments
   if (transfer.validate(true)) {
     setSpecification(transfer);
     const size_t n = std::min<size_t>(opts.size(), 20);
-    if (n > 0 && optionPresent("PROMPT", opts.data(), static_cast<int32_t>(n))) {
+    if (n > 0 && hasOptionWord(opts.data(), static_cast<int32_t>(n), "PROMPT")) {
       estimateWithDialog();
     } else {
       estimate();

@@ -122,7 +122,7 @@ std::unique_ptr<Vector> vectorOf(const std::vector<double>& values) {
 
 bool optionIs(std::span<const vstring> options, const char* word) {
   const size_t n = std::min<size_t>(options.size(), kCommandOptionSlots);
-  return n > 0 && optionPresent(word, options.data(), static_cast<int32_t>(n));
+  return n > 0 && hasOptionWord(options.data(), static_cast<int32_t>(n), word);
 }
 
 }  // namespace

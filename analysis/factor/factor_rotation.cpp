@@ -175,7 +175,7 @@ void FactorAnalysis::rotate(std::span<const vstring> opts) {
   RotationOptions spec(m, p, results.rotation.rotated != 0, opts);
   if (threadErrorPending()) return;
 
-  const bool prompt = !opts.empty() && optionPresent("PROMPT", opts.data(), static_cast<int32_t>(opts.size()));
+  const bool prompt = !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), "PROMPT");
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && (noOptions || !spec.validate(false)))) {
     // Without a user to answer, the dialog is an error rather than a
@@ -383,7 +383,7 @@ viewObject* FactorAnalysis::structureView() const {
 
 viewObject* FactorAnalysis::loadingsProc(const vstring& arguments, std::span<const vstring> opts) {
   const auto present = [&](const char* word) {
-    return !opts.empty() && optionPresent(word, opts.data(), static_cast<int32_t>(opts.size()));
+    return !opts.empty() && hasOptionWord(opts.data(), static_cast<int32_t>(opts.size()), word);
   };
   if (present("graph")) return loadingsGraph(arguments, opts);
   return loadingsView(present("unrotated"));
@@ -399,7 +399,7 @@ viewObject* FactorAnalysis::loadingsGraph(const vstring& arguments, std::span<co
   if (threadErrorPending()) return nullptr;
   const auto n = static_cast<int32_t>(opts.size());
   const bool noOptions = opts.empty() || opts[0].length() == 0;
-  const bool prompt = n > 0 && optionPresent("PROMPT", opts.data(), n);
+  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT");
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (prompt || (allowed && ui::canAskUser() && (noOptions || !options.validate(false)))) {
     if (!ui::canAskUser()) {

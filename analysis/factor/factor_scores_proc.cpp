@@ -290,7 +290,7 @@ bool scoreRows(const ScoreOptions& options, const series_list& group, std::vecto
 
 bool refuseBatchDialog(std::span<const vstring> opts) {
   const auto n = static_cast<int32_t>(opts.size());
-  if (n > 0 && optionPresent("PROMPT", opts.data(), n) && !ui::canAskUser()) {
+  if (n > 0 && hasOptionWord(opts.data(), n, "PROMPT") && !ui::canAskUser()) {
     threadErrorSet(kFactorBatchDialogError);
     return true;
   }
@@ -302,7 +302,7 @@ bool refuseBatchDialog(std::span<const vstring> opts) {
 // when it was cancelled.
 bool askScoreDialog(ScoreOptions& options, std::span<const vstring> opts, bool (*run)(ScoreOptions&)) {
   const auto n = static_cast<int32_t>(opts.size());
-  const bool prompt = n > 0 && optionPresent("PROMPT", opts.data(), n);
+  const bool prompt = n > 0 && hasOptionWord(opts.data(), n, "PROMPT");
   const bool noOptions = opts.empty() || opts[0].length() == 0;
   const bool allowed = interactivePromptAllowed(opts.empty() ? nullptr : opts.data());
   if (!ui::canAskUser() || !(prompt || (allowed && (noOptions || !options.validate(false))))) return true;
@@ -602,7 +602,7 @@ bool makeFactorScores(FactorAnalysis& object, const std::string& arguments, std:
   std::string listText;
   if (!scoreRows(options, group, rows, nullptr, nullptr)) return false;
   if (!computeFactorScoreSeries(object, w, group, rows, names, options, factors, listText)) return false;
-  const std::string groupName(getLetterOptionValue('N', opts.data(), n).view());
+  const std::string groupName(letterOptionValue('N', opts.data(), n).view());
   if (!trimmedText(groupName, BlankSet::kCSpace).empty()) {
     auto* saved = new series_list(30);
     (void)saved->addSpecList(vstring(listText.c_str()), false, true, 1, false, false);

@@ -34,7 +34,7 @@ std::string valueOf(std::span<const vstring> options, const char* name) {
 
 bool present(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
-  return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+  return !slots.empty() && hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
 }
 
 bool equalNoCase(std::string_view a, std::string_view b) {

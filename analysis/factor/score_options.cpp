@@ -52,7 +52,7 @@ void ScoreOptions::parse(const std::string& argumentText, std::span<const vstrin
   const auto value = [&](const char* name) {
     return n == 0 ? std::string() : std::string(optionValue(name, options.data(), n).view());
   };
-  const auto present = [&](const char* word) { return n > 0 && optionPresent(word, options.data(), n); };
+  const auto present = [&](const char* word) { return n > 0 && hasOptionWord(options.data(), n, word); };
   coefficientType = keywordOf(value("type"), kTypeKeywords, static_cast<size_t>(coefficientTypeCount()), coefficientType);
   if (coefficientType != 0) {
     coarseMethod = keywordOf(value("coarse"), kCoarseKeywords, kCoarseKeywords.size(), coarseMethod);

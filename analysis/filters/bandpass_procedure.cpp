@@ -329,7 +329,7 @@ viewObject* bandPassProcedure(series& source, std::span<const vstring> options, 
   settings.cycleName = freeObjectName("BPFILTER");
   const std::string given = firstToken(arguments.view());
   const int32_t slots = static_cast<int32_t>(std::min(options.size(), kFilterOptionSlots));
-  const bool prompt = optionPresent("PROMPT", options.data(), slots);
+  const bool prompt = hasOptionWord(options.data(), slots, "PROMPT");
   const bool dialog =
       ui::canAskUser() &&
       ((given.empty() && interactivePromptAllowed(options.empty() ? nullptr : options.data())) || prompt);

@@ -262,7 +262,7 @@ viewObject* interpolateSeries(series& source, std::span<const vstring> options, 
     if (!tension.isEmpty()) settings.tensionText = std::string(tension.view());
     settings.insertSource = !optionValue("F", opts, n).equalsIgnoreCase("NA");
   }
-  const bool prompt = optionPresent("PROMPT", opts, n);
+  const bool prompt = hasOptionWord(opts, n, "PROMPT");
   const bool canAsk = (prompt || interactivePromptAllowed(opts)) && ui::canAskUser();
   if (fromMenu || prompt || (!validateInterpolation(settings, false) && canAsk)) {
     if (!askInterpolation(settings)) {

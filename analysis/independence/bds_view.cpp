@@ -42,8 +42,8 @@ std::string limited(std::string text) {
 
 // The letter option in either case: the command line may keep what was typed.
 vstring letterValue(char letter, const vstring* options, int32_t n) {
-  vstring value(getLetterOptionValue(letter, options, n));
-  if (value.isEmpty()) value = getLetterOptionValue(static_cast<char>(letter ^ 0x20), options, n);
+  vstring value(letterOptionValue(letter, options, n));
+  if (value.isEmpty()) value = letterOptionValue(static_cast<char>(letter ^ 0x20), options, n);
   return value;
 }
 
@@ -67,7 +67,7 @@ void applyOptions(BDSSettings& settings, std::span<const vstring> options) {
   if (!value.isEmpty()) settings.value = limited(std::string(value.view()));
   const vstring dimension = letterValue('D', o, n);
   if (!dimension.isEmpty()) settings.maxDimension = limited(std::string(dimension.view()));
-  if (optionPresent("B", o, n)) {
+  if (hasOptionWord(o, n, "B")) {
     settings.bootstrap = 1;
   } else {
     const vstring reps = letterValue('B', o, n);

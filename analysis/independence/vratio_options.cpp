@@ -92,7 +92,7 @@ void VratioOptions::setDefaults(bool panelPage) {
 void VratioOptions::parse(std::span<const vstring> options, const vstring& arguments) {
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const vstring* o = options.data();
-  if (n > 0 && optionPresent("grid", o, n)) useGrid = 1;
+  if (n > 0 && hasOptionWord(o, n, "grid")) useGrid = 1;
   if (useGrid != 0) {
     const std::vector<std::string> words = tokens(arguments);
     if (words.size() > 0) gridMin = leadingText(words[0], kTextLimit);
@@ -102,7 +102,7 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
     periodList = leadingText(arguments.view(), kListLimit);
   }
   if (n == 0) return;
-  const bool stack = optionPresent("stack", o, n);
+  const bool stack = hasOptionWord(o, n, "stack");
   const vstring out(optionValue("out", o, n));
   if (!out.isEmpty()) {
     if (sameWord(out, "graph"))
@@ -126,9 +126,9 @@ void VratioOptions::parse(std::span<const vstring> options, const vstring& argum
       if (sameWord(dist, "rademacher")) distribution = 1;
       if (sameWord(dist, "normal")) distribution = 2;
     }
-    if (optionPresent("noc", o, n)) demean = 0;
-    if (optionPresent("biased", o, n)) unbiased = 0;
-    if (optionPresent("iid", o, n)) robust = 0;
+    if (hasOptionWord(o, n, "noc")) demean = 0;
+    if (hasOptionWord(o, n, "biased")) unbiased = 0;
+    if (hasOptionWord(o, n, "iid")) robust = 0;
   } else {
     if (method == 1 || method == 2) {
       const vstring ties(optionValue("rankties", o, n));

@@ -231,7 +231,7 @@ viewObject* runVarianceRatioView(series& s, std::span<const vstring> options, co
 
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
   const bool interactive = !commandProcessorState().programRunning && ui::canAskUser();
-  const bool prompt = n > 0 && optionPresent("PROMPT", options.data(), n);
+  const bool prompt = n > 0 && hasOptionWord(options.data(), n, "PROMPT");
   const bool given = n > 0 || !arguments.isEmpty();
   const bool valid = o.validate(true);
   if (interactive || prompt) showAndClear();

@@ -366,7 +366,7 @@ bool wantsDialog(PrCompTran& spec, const vstring& arguments, std::span<const vst
   if (!ui::canAskUser()) return false;
   const vstring* slots = options.empty() ? nullptr : options.data();
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  if (n > 0 && optionPresent("PROMPT", slots, n)) return true;
+  if (n > 0 && hasOptionWord(slots, n, "PROMPT")) return true;
   if (!interactivePromptAllowed(slots)) return false;
   return trimmedText(std::string(arguments.view()), BlankSet::kCSpace).empty() || n == 0 || !spec.validate(false);
 }

@@ -69,7 +69,7 @@ TextObject* runTramoSeatsProcedure(series& s, std::span<const vstring> options, 
   }
   if (threadErrorPending()) return nullptr;
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
-  const bool prompt = optionPresent("PROMPT", options.data(), n);
+  const bool prompt = hasOptionWord(options.data(), n, "PROMPT");
   if (!read || !readOk || prompt) {
     const bool canShow = tramoSheetRunner() != nullptr && ui::canAskUser();
     if (canShow) {

@@ -532,7 +532,7 @@ TextObject* runX12Procedure(series& s, std::span<const vstring> options, const v
   // (the menu's entry passes none), and whenever PROMPT is given; a program
   // without a user goes ahead with the settings it has.
   const int32_t given = static_cast<int32_t>(std::min<size_t>(options.size(), typed.size()));
-  const bool prompt = optionPresent("PROMPT", options.data(), given);
+  const bool prompt = hasOptionWord(options.data(), given, "PROMPT");
   const X12SheetRunner sheet = x12SheetRunner();
   if ((o.optionsGiven == 0 || prompt) && sheet != nullptr && ui::canAskUser()) {
     X12SheetData data;

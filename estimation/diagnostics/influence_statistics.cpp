@@ -91,15 +91,15 @@ int32_t InfluenceOptions::parse(const std::string* arguments, std::span<const vs
   if (options != nullptr) {
     const auto slots = diagtable::optionSlots(*options);
     const vstring* o = slots.data();
-    dfbetas = optionPresent("DODFBETAS", o, kCommandOptionSlots) ? 1 : 0;
+    dfbetas = hasOptionWord(o, kCommandOptionSlots, "DODFBETAS") ? 1 : 0;
     const int32_t all = dfbetas != 0 ? 0 : 1;
     rstudent = hat = dffits = covratio = dropped = all;
-    graph = optionPresent("G", o, kCommandOptionSlots) ? 1 : 0;
-    table = optionPresent("T", o, kCommandOptionSlots) ? 1 : 0;
+    graph = hasOptionWord(o, kCommandOptionSlots, "G") ? 1 : 0;
+    table = hasOptionWord(o, kCommandOptionSlots, "T") ? 1 : 0;
     const std::string rows(optionValue("ROWS", o, kCommandOptionSlots).view());
     for (int32_t i = 0; i < kRowChoices; ++i)
       if (rows == kRowValues[i]) rowsIndex = i;
-    obsOrder = optionPresent("SORTDISP", o, kCommandOptionSlots) ? 0 : 1;
+    obsOrder = hasOptionWord(o, kCommandOptionSlots, "SORTDISP") ? 0 : 1;
     const std::string sort = asciiUpperCopy(std::string(optionValue("SORT", o, kCommandOptionSlots).view()));
     for (int32_t i = 0; i < kSortCount; ++i)
       if (sort == kSortValues[i]) sortBy = i;
@@ -380,7 +380,7 @@ bool readInfluenceSettings(const std::string& arguments, std::span<const vstring
   copyRememberedInfluenceFields(settings, rememberedInfluenceOptions());
   if (options != nullptr) (void)settings.parse(&arguments, options);
   const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
     ui::DialogRequest request;

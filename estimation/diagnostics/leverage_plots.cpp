@@ -124,8 +124,8 @@ LeveragePlotBuilder& plotBuilder() {
 void LeveragePlotOptions::parse(const std::string* arguments, std::span<const vstring>* options) {
   if (options != nullptr) {
     const auto slots = diagtable::optionSlots(*options);
-    partialOut = optionPresent("RAW", slots.data(), kCommandOptionSlots) ? 0 : 1;
-    fitLines = optionPresent("NOFIT", slots.data(), kCommandOptionSlots) ? 0 : 1;
+    partialOut = hasOptionWord(slots.data(), kCommandOptionSlots, "RAW") ? 0 : 1;
+    fitLines = hasOptionWord(slots.data(), kCommandOptionSlots, "NOFIT") ? 0 : 1;
   }
   const std::string text =
       arguments != nullptr ? trimmedText(*arguments, BlankSet::kSpaceTabLine) : std::string();
@@ -217,7 +217,7 @@ bool askLeverageSettings(LeveragePlotOptions& settings, const std::vector<std::s
   settings.variables = joined(regressors);
   if (options != nullptr) settings.parse(&arguments, options);
   const auto slots = diagtable::optionSlots(options != nullptr ? *options : std::span<const vstring>());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   if (interactivePromptAllowed(options != nullptr ? slots.data() : nullptr) && ui::canAskUser() &&
       (prompt || trimmedText(arguments, BlankSet::kSpaceTabLine).empty())) {
     ui::DialogRequest request;

@@ -23,20 +23,15 @@ using optiontexts::upperOutsideQuotes;
 
 EstimationSheetRunner sheetRunner = nullptr;
 
-constexpr EstimationMethodRow kMethodRows[] = {
-    {1, "LS  -  Least Squares (NLS and ARMA)"},
-    {2, "TSLS  -  Two-Stage Least Squares (TSNLS and ARMA)"},
-    {6, "GMM  -  Generalized Method of Moments"},
-    {19, "LIML  -  Limited Information Maximum Likelihood and K-Class"},
-    {20, "COINTREG - Cointegrating Regression"},
-    {5, "ARCH  -  Autoregressive Conditional Heteroskedasticity"},
-    {15, "BINARY  -  Binary Choice (Logit, Probit, Extreme Value)"},
-    {13, "ORDERED  -  Ordered Choice"},
-    {12, "CENSORED  -  Censored or Truncated Data (including Tobit)"},
-    {14, "COUNT  -  Integer Count Data"},
-    {16, "QREG  -  Quantile Regression (including LAD)"},
-    {18, "GLM  -  Generalized Linear Models"},
-    {17, "STEPLS  -  Stepwise Least Squares"},
+struct SheetRow {
+  int32_t code;
+  const char* text;
+  const char* panelText;  // empty: not offered on a panel page
+};
+
+constexpr SheetRow kSheetRows[] = {
+#define SHEET_METHOD(id, text, panelText) {method::id, text, panelText},
+#include "objects/keywords/estimation_methods.def"
 };
 
 // The longest texts the equation may hold for the sheet to open.
@@ -108,15 +103,9 @@ int32_t writePageWeights(const EstimationSheetRecords& records, EquationOptions&
 
 std::vector<EstimationMethodRow> estimationMethodRows(bool panel) {
   std::vector<EstimationMethodRow> rows;
-  for (EstimationMethodRow row : kMethodRows) {
-    if (row.code == 0) continue;
-    if (panel) {
-      if (row.code == 5 || row.code == 20) continue;
-      if (row.code == 1) row.text = "LS  -  Least Squares (LS and AR)";
-      if (row.code == 2) row.text = "TSLS  -  Two-Stage Least Squares (TSLS and AR)";
-      if (row.code == 6) row.text = "GMM/DPD  -  Generalized Method of Moments / Dynamic Panel Data";
-    }
-    rows.push_back(row);
+  for (const SheetRow& row : kSheetRows) {
+    const char* text = panel ? row.panelText : row.text;
+    if (*text != 0) rows.push_back({row.code, text});
   }
   return rows;
 }

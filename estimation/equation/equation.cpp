@@ -220,9 +220,7 @@ std::string Equation::methodDescription(bool detailed) const {
     std::string text = "ML - ARCH";
     text += hasOption("B") ? " (BHHH)" : " (Marquardt)";
     text += " - ";
-    text += method_ == method::kArchNormal     ? "Normal distribution"
-            : method_ == method::kArchStudentT ? "Student's t distribution"
-                                               : "Generalized error distribution (GED)";
+    text += methodVariantText(method_);
     return text;
   }
   if (mainMethod_ == method::kCointreg) {

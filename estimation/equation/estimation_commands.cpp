@@ -16,6 +16,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
 #include "lang/command/object_route.h"
+#include "objects/keywords/option_table.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -157,6 +158,7 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[i].assign(inner[i]);
     word = std::string(qualified.view());
     p.word.assignView(word);
+    if (!p.checkOptions(classWordOptionOwner(typecode::kEquation, word), word)) return;
   }
   const EquationOptions options = optionsOf(p);
   int32_t code = methodCodeFromKeyword(word == "NLS" ? "LS" : word, options);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace tamrix {
 
 inline constexpr int32_t kEquationOptionCount = 20;
 using EquationOptions = std::array<std::string, kEquationOptionCount>;
+
+// The methods are the rows of objects/keywords/estimation_methods.def.
 
 // The main code of a full code: 3, 4 and 26 give 15; 27-29 give 12; 30-32
 // give 13; 33-37 give 14; 38-40 give 5; every other code is its own.
@@ -33,9 +36,20 @@ int32_t methodVariantCode(int32_t code, const EquationOptions& options);
 // The command keyword of a main code ("LS", "TSLS", ...; "EST" for the
 // system and pool codes 7 to 10); empty for 0, 3, 4 and 11.
 std::string_view methodKeywordOfMain(int32_t mainCode);
-// The output-header text of a full code; empty for a code without a method.
+// The output-header text of a full code; empty for a code without a method
+// and for the ARCH codes, whose header is written from their options.
 std::string_view methodTextOfCode(int32_t code);
+// The text of a variant's own row (an ARCH variant's distribution); empty
+// for a main code.
+std::string_view methodVariantText(int32_t code);
 // The "D=" prefix of the option text of a full code; empty when none.
 std::string_view distributionOptionOfCode(int32_t code);
+
+// The estimation words and the codes they name, in the rows' order.
+struct MethodWord {
+  std::string_view word;
+  int32_t code;
+};
+std::span<const MethodWord> methodWords();
 
 }  // namespace tamrix

@@ -31,7 +31,7 @@ std::string codeOf(const EquationOptions& options, const char* name) {
 
 bool isPresent(const EquationOptions& options, const char* word) {
   const auto list = commandOptionsOf(options);
-  return optionPresent(word, list.data(), kEquationOptionCount);
+  return hasOptionWord(list.data(), kEquationOptionCount, word);
 }
 
 std::string nameCased(std::string_view text, size_t limit) {

@@ -949,7 +949,7 @@ viewObject* runForecastProcedure(Equation& equation, int32_t code, std::span<con
   }
   const std::span<const vstring> slots = commandOptionSlots(options);
   const auto given = [slots](const char* word) {
-    return optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+    return hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
   };
   // Without a forecast name the user is asked for one, as the window's
   // Forecast button and Proc menu do.

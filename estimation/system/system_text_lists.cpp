@@ -286,7 +286,7 @@ void makeSystemFromGroup(series_list& group, const std::string& memberText, std:
   const std::string name = asciiUpperCopy(optionValue("NAME", slots.data(), kCommandOptionSlots).view());
   record.dependentTransform =
       transformCode(std::string(optionValue("YTRANS", slots.data(), kCommandOptionSlots).view()), false);
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   if (((promptAllowed(slots.data()) && trimmed(args).empty()) || !validForSystem(record) || prompt) &&
       !runMakeSystemDialog(record))
     return;

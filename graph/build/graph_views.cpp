@@ -568,7 +568,7 @@ void applyAxisWords(Graph& graph, std::span<const vstring> options) {
   const auto n = static_cast<int32_t>(options.size());
   char letter = 0;
   for (const char* w : {"D", "X", "N", "A"}) {
-    if (optionPresent(w, words, n)) {
+    if (hasOptionWord(words, n, w)) {
       letter = w[0];
       break;
     }

@@ -102,7 +102,7 @@ int32_t seriesCountOf(const nobject& object) {
 }
 
 bool present(const char* word, std::span<const vstring> options) {
-  return optionPresent(word, options.data(), static_cast<int32_t>(options.size()));
+  return hasOptionWord(options.data(), static_cast<int32_t>(options.size()), word);
 }
 
 std::string valueOf(const char* name, std::span<const vstring> options) {

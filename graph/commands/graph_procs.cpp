@@ -393,7 +393,7 @@ void Graph::runAddTextCommand(std::span<const vstring> options, const vstring& a
   label->placement = position;
   if (position != 4 && !hasOptionWord(options, "KEEP")) removeTextAt(position);
   if (hasOptionWord(options, "X")) label->inBox = 1;
-  const vstring size = getLetterOptionValue('F', options.data(), n);
+  const vstring size = letterOptionValue('F', options.data(), n);
   if (!size.isEmpty() && size.isNumericText()) {
     GrFontRef font = label->ownFont() != nullptr ? *label->ownFont() : GrFontRef{};
     setPointSize(font, size.toDouble());

@@ -173,7 +173,7 @@ int32_t CoefEllipseSpec::parseOptions(std::span<const vstring> options, std::str
   const auto count = static_cast<std::ptrdiff_t>(std::min(options.size(), static_cast<size_t>(kCommandOptionSlots)));
   std::vector<vstring> slots(options.begin(), options.begin() + count);
   slots.resize(static_cast<size_t>(kCommandOptionSlots));
-  const bool asked = promptWhenEmpty || optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool asked = promptWhenEmpty || hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   if (expressions != nullptr && asked && promptAllowed(slots.data()) && ui::canAskUser()) {
     for (;;) {
       if (prompt(*expressions) != 1 || threadErrorPending()) return 2;

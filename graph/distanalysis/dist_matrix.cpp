@@ -242,7 +242,7 @@ Table* makeDistributionMatrix(series& s, std::span<const vstring> options, const
   const std::string seriesName(s.nameTempString().view());
   DistMatrixSpec spec;
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   const bool interactive = !commandProcessorState().programRunning;
   // A typed command hands over all its option slots, the empty ones too:
   // only words count as given.

@@ -95,12 +95,12 @@ void EDFTestSpec::parseOptions(std::span<const vstring> options) {
     estimation.maxIterations = limited(std::string(value.view()));
     break;
   }
-  if (optionPresent("B", o, n)) {
+  if (hasOptionWord(o, n, "B")) {
     estimation.bhhh = 1;
     estimation.marquardt = 0;
   }
-  if (optionPresent("SHOWOPTS", o, n)) estimation.displaySettings = 1;
-  if (optionPresent("S", o, n)) {
+  if (hasOptionWord(o, n, "SHOWOPTS")) estimation.displaySettings = 1;
+  if (hasOptionWord(o, n, "S")) {
     estimation.userStart = 1;
     estimation.computedStart = 0;
   }

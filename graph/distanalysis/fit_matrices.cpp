@@ -220,7 +220,7 @@ SpoolViewObject* makeFitMatrices(series_list& group, std::span<const vstring> op
   FitMatrixSpec spec;
   spec.seriesCount = n;
   spec.parseOptions(slots.data(), argument != nullptr ? std::string(argument->view()) : std::string());
-  const bool prompt = optionPresent("PROMPT", slots.data(), kCommandOptionSlots);
+  const bool prompt = hasOptionWord(slots.data(), kCommandOptionSlots, "PROMPT");
   const bool interactive = !commandProcessorState().programRunning;
   // A typed command hands over all its option slots, the empty ones too:
   // only words count as given.

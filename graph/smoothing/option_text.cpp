@@ -24,7 +24,7 @@ std::string lowerValue(const char* name, OptionList list) {
 }
 
 bool present(const char* word, OptionList list) {
-  return list != nullptr && optionPresent(word, list, kCommandOptionSlots);
+  return list != nullptr && hasOptionWord(list, kCommandOptionSlots, word);
 }
 
 std::string_view at(OptionList list, int32_t i) {

@@ -250,7 +250,7 @@ bool readWriteForeign(ForeignTarget& target, bool isWrite, const vstring& argume
   options.textFormat.sniffPending = 1;
 
   const bool promptAllowed =
-      options.fileName.empty() || optionPresent("PROMPT", optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0);
+      options.fileName.empty() || hasOptionWord(optionSlots, optionSlots != nullptr ? kCommandOptionSlots : 0, "PROMPT");
   std::unique_ptr<FileSpecification> file = openForeignFile(options, target);
   if (file == nullptr) return !threadErrorPending();
   if (options.fileKind == foreignkind::kText && options.isWrite == 0) {

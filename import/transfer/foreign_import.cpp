@@ -304,8 +304,8 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
       out.flags |= row.flag;
       break;
     }
-  if (optionPresent("nacat", list, n)) out.flags |= 0x100;
-  if (optionPresent("resize", list, n)) out.flags |= 0x10000;
+  if (hasOptionWord(list, n, "nacat")) out.flags |= 0x100;
+  if (hasOptionWord(list, n, "resize")) out.flags |= 0x10000;
 
   const std::string contraction(optionValue("c", list, n).view());
   out.conversion.contraction = kDefaultContraction;
@@ -327,7 +327,7 @@ bool readImportOptions(std::span<const vstring> options, ImportOptions& out) {
     threadErrorSet(kQuantileMissing);
     return false;
   }
-  if (optionPresent("propnas", list, n)) out.conversion.naRule = 2;
+  if (hasOptionWord(list, n, "propnas")) out.conversion.naRule = 2;
   const std::string expansion(optionValue("e", list, n).view());
   if (!expansion.empty()) {
     out.expansion = parseExpansionMethod(expansion);
@@ -513,7 +513,7 @@ void transferForeignDataset(const vstring& text, std::span<const vstring> rawOpt
     }
     break;
   }
-  if (truncated && !threadErrorPending() && !optionPresent("notruncerr", options.data(), kCommandOptionSlots))
+  if (truncated && !threadErrorPending() && !hasOptionWord(options.data(), kCommandOptionSlots, "notruncerr"))
     threadErrorSet(errorcode::kAlphaTruncated);
 }
 

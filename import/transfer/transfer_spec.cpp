@@ -105,10 +105,10 @@ int32_t TransferSpec::clauseCode(std::string_view word) {
   static constexpr struct {
     const char* word;
     int32_t code;
-  } kClauses[] = {{"@KEEP", clause::kKeep},     {"@DROP", clause::kDrop},         {"@KEEPMAP", clause::kKeepMap},
-                  {"@DROPMAP", clause::kDropMap}, {"@SELECTIF", clause::kSelectIf}, {"@SMPL", clause::kSmpl},
-                  {"@ID", clause::kId},         {"@DESTID", clause::kDestId},     {"@APPEND", clause::kAppend},
-                  {"@RENAME", clause::kRename}, {"@GENR", clause::kGenr},         {"@FREQ", clause::kFreq}};
+  } kClauses[] = {
+#define CLAUSE(word, code) {word, clause::code},
+#include "import/transfer/import_clauses.def"
+  };
   for (const auto& row : kClauses)
     if (equalsNoCase(word, row.word)) return row.code;
   return -1;

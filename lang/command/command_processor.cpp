@@ -8,6 +8,7 @@
 
 #include "lang/brace_replacement.h"
 #include "lang/keywords/command_words.h"
+#include "objects/keywords/option_table.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
 #include "platform/ui/text_prompt.h"
@@ -131,6 +132,9 @@ void CommandProcessor::dispatch(vstring& text, nobject* context, bool showErrors
     rawArguments.truncateAt(rawArguments.length() - 1);
   }
 
+  // The options of a command word are read against its rows before it runs;
+  // a class word's are read where the object route finds the word.
+  if (!threadErrorPending()) (void)checkOptions(commandOptionOwner(word.view()), word.view());
   ui::pushBusyCursor();
   if (!threadErrorPending()) runWord();
   ui::popBusyCursor();
@@ -254,7 +258,7 @@ void CommandProcessor::executeTextForWindow(const char* text, ObjectWindow* wind
 }
 
 bool CommandProcessor::hasOption(const char* option) const {
-  return optionPresent(option, options.data(), kCommandOptionSlots);
+  return hasOptionWord(options.data(), kCommandOptionSlots, option);
 }
 
 vstring& CommandProcessor::optionValue(const char* name) const {
@@ -267,12 +271,31 @@ vstring& CommandProcessor::letterOptionValue(char letter) const {
 
 bool CommandProcessor::removeOption(const char* option) {
   for (vstring& o : options) {
-    if (!o.isEmpty() && o.equalsChars(option)) {
+    const OptionParts parts = optionParts(o.view());
+    if (!parts.isSetting && !parts.name.empty() && isSameOptionName(parts.name, option)) {
       o.clear();
       return true;
     }
   }
   return false;
+}
+
+bool CommandProcessor::checkOptions(const OptionOwner* owner, std::string_view commandWord) {
+  if (owner == nullptr || threadErrorPending()) return !threadErrorPending();
+  for (const vstring& option : options) {
+    if (option.isEmpty()) continue;
+    const OptionReading reading = readOption(*owner, option.view());
+    if (reading == OptionReading::kTaken) continue;
+    // A value a refusing command's own reader does not know is its to refuse.
+    if (reading == OptionReading::kUnknownValue && owner->rule != UnknownOption::kWarn) continue;
+    const bool setting = optionParts(option.view()).isSetting;
+    if (owner->rule == UnknownOption::kRefuse || (owner->rule == UnknownOption::kRefuseWords && !setting)) {
+      threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstringOf(commandWord));
+      return false;
+    }
+    noteIgnoredOption(option.view(), commandWord);
+  }
+  return true;
 }
 
 vstring* CommandProcessor::parseOptionList() {

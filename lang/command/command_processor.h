@@ -30,6 +30,7 @@ namespace tamrix {
 class nobject;
 class ObjectWindow;
 class CommandProcessor;
+struct OptionOwner;
 
 class CommandProcessor final : public CommandLineView {
  public:
@@ -75,9 +76,15 @@ class CommandProcessor final : public CommandLineView {
   // The text after "=" of the first option that starts with the letter and
   // holds "="; empty when none.
   vstring& letterOptionValue(char letter) const;
-  // Empties the first option equal to the word exactly (callers pass upper
-  // case); rawOptions stay and no gap closes. True when one was found.
+  // Empties the first option that is the word alone; rawOptions stay and no
+  // gap closes. True when one was found.
   bool removeOption(const char* option);
+  // Reads the line's options against the option rows of a command word or
+  // a class word (objects/keywords/option_table.h): an option that no row
+  // takes is warned of, naming it and the command word, or refused with
+  // error 1014 where the owner's rule says so (false then). A null owner
+  // checks nothing.
+  bool checkOptions(const OptionOwner* owner, std::string_view commandWord);
   // Splits the option list of the line's first token again into a table of
   // 20 strings of the thread's own, which it returns.
   vstring* parseOptionList();

@@ -13,6 +13,7 @@
 #include "lang/command/declarations.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
+#include "objects/keywords/option_table.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
 #include "objects/object_names.h"
@@ -403,6 +404,10 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
   r.savedView = r.object->lastViewCode();
   r.number = r.object->commandCode(p.objectQualifier);
   if (r.number < 0) return r;
+  // The options typed after the word are read against its rows before it runs.
+  if (!p.objectQualifier.isEmpty() &&
+      !p.checkOptions(classWordOptionOwner(r.object->typeCode(), r.number), p.objectQualifier.view()))
+    return r;
   const vstring rest(p.arguments.remainder());
   if (r.number == kLabelCode && rest.isEmpty() && p.options[0].isEmpty()) r.number = kLabelViewCode;
   if (r.number == kLabelCode || ranAsProcedure(r.object, r.number)) r.ranProcedure = 1;

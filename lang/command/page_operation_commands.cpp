@@ -22,7 +22,7 @@ void pageCreateWord(CommandProcessor& processor) {
   const vstring* options = processor.options.data();
   if (currentPage() != nullptr) {
     for (const char* word : {"I", "ID", "BYID", "IDCROSS", "IDUNION", "IDINTERSECT"}) {
-      if (optionPresent(word, options, kCommandOptionSlots)) {
+      if (hasOptionWord(options, kCommandOptionSlots, word)) {
         pageCreateById(options, processor.rawOptions.data(), processor.arguments);
         return;
       }

@@ -406,7 +406,7 @@ NodeValue evaluateHasOption(ParseNode& n) {
   if (pending()) return {};
   if (!programRuns()) return numberResult(0);
   const std::array<vstring, 10> options = runOptionTexts();
-  return numberResult(optionPresent(name.c_str(), options.data(), 10) ? 1 : 0);
+  return numberResult(hasOptionWord(options.data(), 10, name.c_str()) ? 1 : 0);
 }
 
 NodeValue evaluateEqualOption(ParseNode& n) {

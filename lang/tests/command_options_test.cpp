@@ -14,15 +14,15 @@ namespace {
 TEST(CommandOptions, WordsAndSettings) {
   vstring text("copy(p, Format = \"a b\", t=csv, quiet)");
   const vstring* options = text.splitArguments(nullptr, 0);
-  EXPECT_TRUE(optionPresent("P", options, 4));
-  EXPECT_TRUE(optionPresent("quiet", options, 4));
-  EXPECT_FALSE(optionPresent("quiet", options, 3)) << "only the first n count";
-  EXPECT_FALSE(optionPresent("format", options, 4)) << "a setting is no word";
+  EXPECT_TRUE(hasOptionWord(options, 4, "P"));
+  EXPECT_TRUE(hasOptionWord(options, 4, "quiet"));
+  EXPECT_FALSE(hasOptionWord(options, 3, "quiet")) << "only the first n count";
+  EXPECT_FALSE(hasOptionWord(options, 4, "format")) << "a setting is no word";
   EXPECT_EQ(std::string(optionValue("format", options, 4).view()), "a b");
   EXPECT_EQ(std::string(optionValue("T", options, 4).view()), "csv");
   EXPECT_TRUE(optionValue("p", options, 4).isEmpty());
   EXPECT_TRUE(optionValue("width", options, 4).isEmpty());
-  EXPECT_FALSE(optionPresent("p", nullptr, 4));
+  EXPECT_FALSE(hasOptionWord(nullptr, 4, "p"));
 }
 
 // The one match of an option word: blanks around the option and the case of
@@ -52,17 +52,17 @@ TEST(CommandOptions, AnOptionWordMatchesWithoutBlanksOrCase) {
 TEST(CommandOptions, LetterOptions) {
   const vstring options[] = {vstring("xyz"), vstring("s"), vstring("s= 10 "), vstring("-p"), vstring("")};
   EXPECT_TRUE(hasLetterOption('X', options, 1));
-  EXPECT_EQ(std::string(getLetterOptionValue('s', options, 5).view()), "10");
-  EXPECT_TRUE(getLetterOptionValue('s', options, 2).isEmpty()) << "s alone holds no value";
-  EXPECT_TRUE(getLetterOptionValue('S', options, 5).isEmpty()) << "the letter's case counts";
-  EXPECT_TRUE(getLetterOptionValue('s', nullptr, 5).isEmpty());
+  EXPECT_EQ(std::string(letterOptionValue('s', options, 5).view()), "10");
+  EXPECT_EQ(std::string(letterOptionValue('S', options, 5).view()), "10") << "either case";
+  EXPECT_TRUE(letterOptionValue('s', options, 2).isEmpty()) << "s alone holds no value";
+  EXPECT_TRUE(letterOptionValue('s', nullptr, 5).isEmpty());
 
   struct Case {
     const char* option;
     int32_t sign;
   };
   for (const Case& c :
-       {Case{"-p", -1}, Case{"+p", 1}, Case{"p", 1}, Case{"+-p", -1}, Case{"q", 0}, Case{"P", 0}}) {
+       {Case{"-p", -1}, Case{"+p", 1}, Case{"p", 1}, Case{"+-p", -1}, Case{"q", 0}, Case{"P", 1}, Case{" -p ", -1}}) {
     const vstring one[] = {vstring(""), vstring(c.option)};
     EXPECT_EQ(optionLetterSign('p', one, 2), c.sign) << c.option;
   }

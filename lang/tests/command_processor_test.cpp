@@ -373,20 +373,12 @@ TEST_F(CommandProcessorTest, OptionHelpersReadTheLinesOptions) {
   EXPECT_FALSE(interactivePromptAllowed(nullptr)) << "outside a line nothing may ask";
 }
 
-TEST(CommandOptions, RemovingNamedOptionsClosesTheirGaps) {
+TEST(CommandOptions, LettersAndEmptyOptions) {
   vstring options[6] = {"p", "format=csv", "", "P", "FORMAT = txt", "q"};
-  EXPECT_TRUE(removeNamedOption("format=x", options, 6));
-  EXPECT_THAT(std::vector<std::string>(
-                  {str(options[0]), str(options[1]), str(options[2]), str(options[3]), str(options[4])}),
-              ElementsAre("p", "", "P", "q", ""))
-      << "an empty option keeps its place";
-  EXPECT_TRUE(removeNamedOption("P", options, 6));
-  EXPECT_EQ(str(options[0]), "");
-  EXPECT_EQ(str(options[1]), "q");
-  EXPECT_FALSE(removeNamedOption("z", options, 6));
   EXPECT_TRUE(hasLetterOption('q', options, 6));
-  EXPECT_FALSE(hasLetterOption('p', options, 6));
-  EXPECT_FALSE(optionPresent("", options, 6)) << "an empty option is no option";
+  EXPECT_FALSE(hasLetterOption('z', options, 6));
+  EXPECT_EQ(str(letterOptionValue('f', options, 6)), "csv");
+  EXPECT_FALSE(hasOptionWord(options, 6, "")) << "an empty option is no option";
 }
 
 TEST(Prompts, AllowedOutsideProgramsOrWithThePromptOption) {

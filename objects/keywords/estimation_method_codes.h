@@ -4,52 +4,42 @@
 // distribution variant (a binary logit, a negative binomial count with a
 // fixed variance). Stored with equations and written into the word table's
 // estimation procedures (kFirstProcedureCode + the main code, as LS is 201),
-// so their values never change; every reader of a method code names it here.
+// so their values never change; they are the rows of
+// estimation_methods.def, and every reader of a method code names it here.
 
 #include <cstdint>
+#include <iterator>
 
 namespace tamrix::method {
 
-// Main codes.
 inline constexpr int32_t kNone = 0;
-inline constexpr int32_t kLeastSquares = 1;
-inline constexpr int32_t kTsls = 2;
-inline constexpr int32_t kArch = 5;
-inline constexpr int32_t kGmm = 6;
-inline constexpr int32_t kVarianceComponents = 7;   // GLS with variance components (pools)
-inline constexpr int32_t kSur = 8;                  // seemingly unrelated regression (pools)
-inline constexpr int32_t kCrossSectionWeights = 9;  // GLS with cross-section weights (pools)
-inline constexpr int32_t kPooledLeastSquares = 10;
-inline constexpr int32_t kCensored = 12;
-inline constexpr int32_t kOrdered = 13;
-inline constexpr int32_t kCount = 14;
-inline constexpr int32_t kBinary = 15;
-inline constexpr int32_t kQreg = 16;
-inline constexpr int32_t kStepls = 17;
-inline constexpr int32_t kGlm = 18;
-inline constexpr int32_t kLiml = 19;
-inline constexpr int32_t kCointreg = 20;
 
-// Full codes of the variants, each beside its main code.
-inline constexpr int32_t kBinaryLogit = 3;      // BINARY
-inline constexpr int32_t kBinaryProbit = 4;     // BINARY
-inline constexpr int32_t kBinaryExtreme = 26;   // BINARY
-inline constexpr int32_t kCensoredNormal = 27;  // CENSORED (TOBIT)
-inline constexpr int32_t kCensoredLogistic = 28;
-inline constexpr int32_t kCensoredExtreme = 29;
-inline constexpr int32_t kOrderedProbit = 30;  // ORDERED
-inline constexpr int32_t kOrderedLogit = 31;
-inline constexpr int32_t kOrderedExtreme = 32;
-inline constexpr int32_t kPoissonCount = 33;  // COUNT
-inline constexpr int32_t kNegativeBinomialCount = 34;
-inline constexpr int32_t kExponentialCount = 35;
-inline constexpr int32_t kNormalCount = 36;
-inline constexpr int32_t kFixedVarianceNegativeBinomialCount = 37;  // QML with a given variance
-inline constexpr int32_t kArchNormal = 38;                          // ARCH
-inline constexpr int32_t kArchStudentT = 39;
-inline constexpr int32_t kArchGed = 40;
+// Main codes and the full codes of their variants.
+#define METHOD(id, code, word, kind, text) inline constexpr int32_t id = code;
+#define VARIANT(id, code, main, selector, text) inline constexpr int32_t id = code;
+#include "objects/keywords/estimation_methods.def"
+
+namespace detail {
+inline constexpr int32_t kAllCodes[] = {
+#define METHOD(id, code, word, kind, text) code,
+#define VARIANT(id, code, main, selector, text) code,
+#include "objects/keywords/estimation_methods.def"
+};
+consteval int32_t largestCode() {
+  int32_t largest = 0;
+  for (const int32_t code : kAllCodes) largest = code > largest ? code : largest;
+  return largest;
+}
+consteval bool codesAreUnique() {
+  for (size_t i = 0; i < std::size(kAllCodes); ++i)
+    for (size_t j = i + 1; j < std::size(kAllCodes); ++j)
+      if (kAllCodes[i] == kAllCodes[j]) return false;
+  return true;
+}
+static_assert(codesAreUnique(), "a method code names one method or variant");
+}  // namespace detail
 
 // One past the largest code: the size of a table indexed by method code.
-inline constexpr int32_t kCodeEnd = kArchGed + 1;
+inline constexpr int32_t kCodeEnd = detail::largestCode() + 1;
 
 }  // namespace tamrix::method

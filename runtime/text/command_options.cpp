@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "runtime/text/argument_list.h"
-#include "runtime/text/text_chars.h"
+#include "platform/text/ascii_case.h"
+#include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
+#include "runtime/message_table.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -12,122 +14,107 @@
 namespace tamrix {
 namespace {
 
-bool startsWithLetter(const vstring& option, char letter) {
-  return !option.isEmpty() && textchars::asciiUpper(option[0]) == textchars::asciiUpper(letter);
+bool startsWithLetter(const OptionParts& parts, char letter) {
+  return !parts.name.empty() && textchars::asciiUpper(parts.name.front()) == textchars::asciiUpper(letter);
 }
 
-// Whether the option is one the word names (see removeNamedOption).
-bool isNamedBy(const vstring& option, const vstring& word, bool byName) {
-  if (option.isEmpty()) return false;
-  if (!byName) return option.equalsIgnoreCase(word.text());
-  return option.findChar('=') != 0 &&
-         nameBeforeEquals(option).equalsIgnoreCase(nameBeforeEquals(word).text());
+std::string_view textOf(const vstring& option) { return option.view(); }
+std::string_view textOf(const std::string& option) { return option; }
+
+template <typename Text>
+bool anyOptionWord(std::span<const Text> options, std::string_view word) {
+  return std::any_of(options.begin(), options.end(), [word](const Text& option) {
+    const OptionParts parts = optionParts(textOf(option));
+    return !parts.isSetting && !parts.name.empty() && isSameOptionName(parts.name, word);
+  });
 }
 
-bool isOptionWord(std::string_view option, std::string_view word) {
-  const std::string_view text = trimmedView(option, BlankSet::kSpaceTabLine);
-  if (text.empty() || text.size() != word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i)
-    if (textchars::asciiUpper(text[i]) != textchars::asciiUpper(word[i])) return false;
-  return true;
+std::span<const vstring> firstOptions(const vstring* options, int32_t n) {
+  if (options == nullptr || n <= 0) return {};
+  return {options, static_cast<size_t>(n)};
 }
 
 }  // namespace
 
+OptionParts optionParts(std::string_view option) {
+  OptionParts parts;
+  const size_t equals = option.find('=');
+  if (equals == std::string_view::npos) {
+    parts.name = trimmedView(option, BlankSet::kSpaceTabLine);
+    return parts;
+  }
+  parts.isSetting = true;
+  parts.name = trimmedView(option.substr(0, equals), BlankSet::kSpaceTabLine);
+  parts.value = trimmedView(option.substr(equals + 1), BlankSet::kSpaceTabLine);
+  return parts;
+}
+
+bool isSameOptionName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (textchars::asciiUpper(a[i]) != textchars::asciiUpper(b[i])) return false;
+  return true;
+}
+
 bool hasOptionWord(std::span<const vstring> options, std::string_view word) {
-  return std::any_of(options.begin(), options.end(),
-                     [word](const vstring& option) { return isOptionWord(option.view(), word); });
+  return anyOptionWord(options, word);
 }
 
 bool hasOptionWord(std::span<const std::string> options, std::string_view word) {
-  return std::any_of(options.begin(), options.end(),
-                     [word](const std::string& option) { return isOptionWord(option, word); });
+  return anyOptionWord(options, word);
 }
 
-bool optionPresent(const char* word, const vstring* options, int32_t n) {
-  if (options == nullptr || word == nullptr) return false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (!options[i].isEmpty() && options[i].equalsIgnoreCase(word)) return true;
-  }
-  return false;
+bool hasOptionWord(const vstring* options, int32_t n, std::string_view word) {
+  return anyOptionWord(firstOptions(options, n), word);
 }
 
 vstring& optionValue(const char* name, const vstring* options, int32_t n) {
-  if (options != nullptr && name != nullptr) {
-    for (int32_t i = 0; i < n; ++i) {
-      if (options[i].findChar('=') == 0) continue;
-      if (!nameBeforeEquals(options[i]).equalsIgnoreCase(name)) continue;
-      return valueAfterEquals(options[i]).unquoteDoubled();
+  if (name != nullptr) {
+    for (const vstring& option : firstOptions(options, n)) {
+      const OptionParts parts = optionParts(option.view());
+      if (parts.isSetting && isSameOptionName(parts.name, name))
+        return nextTempString().assignView(parts.value).unquoteDoubled();
     }
   }
   return nextTempString().clear();
-}
-
-bool removeNamedOption(const char* word, vstring* options, int32_t n) {
-  if (options == nullptr || word == nullptr) return false;
-  const vstring named(word);
-  const bool byName = named.findChar('=') != 0 && !nameBeforeEquals(named).isEmpty();
-  int32_t kept = 0;
-  bool removed = false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (isNamedBy(options[i], named, byName)) {
-      removed = true;
-      continue;
-    }
-    if (kept != i) options[kept].swap(options[i]);
-    ++kept;
-  }
-  for (int32_t i = kept; i < n; ++i) options[i].clear();
-  return removed;
 }
 
 bool hasLetterOption(char letter, const vstring* options, int32_t n) {
-  if (options == nullptr) return false;
-  for (int32_t i = 0; i < n; ++i) {
-    if (startsWithLetter(options[i], letter)) return true;
-  }
-  return false;
+  const std::span<const vstring> all = firstOptions(options, n);
+  return std::any_of(all.begin(), all.end(),
+                     [letter](const vstring& option) { return startsWithLetter(optionParts(option.view()), letter); });
 }
 
 vstring& letterOptionValue(char letter, const vstring* options, int32_t n) {
-  if (options != nullptr) {
-    for (int32_t i = 0; i < n; ++i) {
-      if (startsWithLetter(options[i], letter) && options[i].findChar('=') != 0)
-        return valueAfterEquals(options[i]);
-    }
-  }
-  return nextTempString().clear();
-}
-
-vstring& getLetterOptionValue(char letter, const vstring* options, int32_t n) {
-  if (options != nullptr) {
-    for (int32_t i = 0; i < n; ++i) {
-      const std::string_view o = options[i].view();
-      if (o.empty() || o[0] != letter) continue;
-      const size_t eq = o.find('=');
-      if (eq == std::string_view::npos) continue;
-      std::string_view value = o.substr(eq + 1);
-      const auto trimmable = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-      while (!value.empty() && trimmable(value.front())) value.remove_prefix(1);
-      while (!value.empty() && trimmable(value.back())) value.remove_suffix(1);
-      return nextTempString().assignView(value);
-    }
+  for (const vstring& option : firstOptions(options, n)) {
+    const OptionParts parts = optionParts(option.view());
+    if (parts.isSetting && startsWithLetter(parts, letter)) return nextTempString().assignView(parts.value);
   }
   return nextTempString().clear();
 }
 
 int32_t optionLetterSign(char letter, const vstring* options, int32_t n) {
-  if (options == nullptr) return 0;
-  for (int32_t i = 0; i < n; ++i) {
-    std::string_view o = options[i].view();
-    if (o.empty()) continue;
-    if (o.front() == '+') o.remove_prefix(1);
-    const bool minus = !o.empty() && o.front() == '-';
-    if (minus) o.remove_prefix(1);
-    while (!o.empty() && static_cast<unsigned char>(o.front()) < ' ') o.remove_prefix(1);
-    if (!o.empty() && o.front() == letter) return minus ? -1 : 1;
+  for (const vstring& option : firstOptions(options, n)) {
+    std::string_view name = optionParts(option.view()).name;
+    if (name.empty()) continue;
+    if (name.front() == '+') name.remove_prefix(1);
+    const bool minus = !name.empty() && name.front() == '-';
+    if (minus) name.remove_prefix(1);
+    while (!name.empty() && static_cast<unsigned char>(name.front()) < ' ') name.remove_prefix(1);
+    if (!name.empty() && textchars::asciiUpper(name.front()) == textchars::asciiUpper(letter)) return minus ? -1 : 1;
   }
   return 0;
+}
+
+void noteIgnoredOption(std::string_view word, std::string_view commandWord, std::string_view kind) {
+  // The error's own text, "is an unrecognized option for", with the kind.
+  std::string unrecognized(errorMessageText(errorcode::kUnrecognizedOption));
+  if (const size_t at = unrecognized.find("option"); at != std::string::npos && kind != "option")
+    unrecognized.replace(at, 6, kind);
+  const std::string text =
+      "Warning: " + std::string(word) + " " + unrecognized + " " + std::string(commandWord) + " and is ignored";
+  ui::showNotice(text);
+  if (ui::uiBackend().hasStatusLine()) ui::setStatusText(text);
 }
 
 int32_t firstEmptyString(const vstring* strings, int32_t n) {

@@ -3,6 +3,13 @@
 // (for example by vstring::splitArguments): words such as "p" or "quiet",
 // and name=value settings such as "format=csv". The command processor keeps
 // 20 of them for the line being run; every handler asks them through these.
+//
+// One rule reads every option (optionParts): the blanks around it, around
+// its name and around its value (a typed line's spaces, tabs and line ends)
+// are not part of it, and letters compare without ASCII case, so " p",
+// "P" and "p\r\n" are the word P and "Cov = white" sets COV to "white". The
+// option table (objects/keywords/option_table.h) reads the options with the
+// same rule.
 
 #include <cstdint>
 #include <span>
@@ -23,42 +30,45 @@ std::span<const vstring> commandOptionSlots(std::span<const vstring> options);
 // the readers that look at that many; more options stay whole.
 std::vector<vstring> paddedOptionSlots(std::span<const vstring> options);
 
-// One of the first n options is non-empty and equals the word, letters
-// compared without case. False for a null array.
-bool optionPresent(const char* word, const vstring* options, int32_t n);
+// An option taken apart: a word alone is its name, without a value; a
+// setting is the name before its first "=" and the value after it.
+struct OptionParts {
+  std::string_view name;   // trimmed; the whole trimmed option when it holds no "="
+  std::string_view value;  // trimmed; empty for a word alone
+  bool isSetting = false;  // it holds "="
+  bool isEmpty() const { return name.empty() && !isSetting; }
+};
+OptionParts optionParts(std::string_view option);
+// Whether two option names are one: ASCII letters compare without case.
+bool isSameOptionName(std::string_view a, std::string_view b);
 
-// Whether one of the options is the word: the blanks around an option (a
-// typed line's spaces, tabs and line ends) are not part of it, and letters
-// compare without ASCII case, so " p" and "P" are the word P. The one match
-// of an option word; a name=value option never matches.
+// Whether one of the options is the word alone (a setting never is).
 bool hasOptionWord(std::span<const vstring> options, std::string_view word);
 bool hasOptionWord(std::span<const std::string> options, std::string_view word);
+// The same over the first n options; false for a null array.
+bool hasOptionWord(const vstring* options, int32_t n, std::string_view word);
 
-// The value of the first of the first n options written as the name, "="
-// and a value (name compared without case): trimmed and unquoted, as a
-// temporary; empty when no option sets it.
+// The value of the first of the first n options that sets the name,
+// unquoted, as a temporary; empty when no option sets it.
 vstring& optionValue(const char* name, const vstring* options, int32_t n);
-
-// Removes from the first n options those named by the word: with a name
-// before "=" every option whose name before "=" equals it, otherwise every
-// option equal to the whole word, letters compared without case. The later
-// options move down to close the gaps. True when one was removed.
-bool removeNamedOption(const char* word, vstring* options, int32_t n);
 
 // Whether one of the first n options starts with the letter (either case).
 bool hasLetterOption(char letter, const vstring* options, int32_t n);
-// The trimmed text after "=" of the first of the first n options that starts
-// with the letter (either case) and holds "=", as a temporary; empty when none.
+// The value of the first of the first n options that starts with the
+// letter (either case) and holds "=", as a temporary; empty when none or
+// for a null array.
 vstring& letterOptionValue(char letter, const vstring* options, int32_t n);
-
-// The trimmed text after the first "=" of the first of the first n options
-// whose first character is exactly the letter (case counts) and that holds
-// "=", as a temporary; empty when none or for a null array.
-vstring& getLetterOptionValue(char letter, const vstring* options, int32_t n);
-// For the first non-empty option whose first character, after an optional
-// "+", an optional "-" and any control characters, is exactly the letter:
-// -1 when the "-" was there, else 1; 0 when no option matches.
+// For the first non-empty option whose name, after an optional "+", an
+// optional "-" and any control characters, starts with the letter (either
+// case): -1 when the "-" was there, else 1; 0 when no option matches.
 int32_t optionLetterSign(char letter, const vstring* options, int32_t n);
+// The warning that a word a command was given is ignored: "Warning: WORD is
+// an unrecognized option for COMMAND and is ignored" for an option, or with
+// "statistic" or another kind in place of "option". A run without windows
+// writes it to standard error with the program line, windows show it in the
+// status line.
+void noteIgnoredOption(std::string_view word, std::string_view commandWord, std::string_view kind = "option");
+
 // The index of the first empty string of the first n; -1 when none is
 // empty, for a null array or while an error is pending.
 int32_t firstEmptyString(const vstring* strings, int32_t n);

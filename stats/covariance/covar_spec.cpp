@@ -23,7 +23,7 @@ constexpr int32_t kIllegalSample = 41;
 
 bool present(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
-  return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+  return !slots.empty() && hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
 }
 
 std::string valueOf(std::span<const vstring> options, const char* name) {
@@ -339,6 +339,7 @@ void CovarMultiSpecTran::readOptions(const std::string& arguments, std::span<con
   if (!out.empty()) outBase = out;
   bool* const byPosition[6] = {&wantCov, &wantCorr, &wantSscp, &wantStat, &wantProb, &wantCorr};
   bool* const seen[4] = {&sawOrdinary, &sawRank, &sawKendall, &sawUncentered};
+  ignoredWords.clear();
   for (const std::string& token : tokens(statList)) {
     bool matched = false;
     for (size_t position = 0; position < 6 && !matched; ++position) {
@@ -365,6 +366,8 @@ void CovarMultiSpecTran::readOptions(const std::string& arguments, std::span<con
       wantObs = true;
     } else if (asciiEqualsNoCase(token, "WGTS")) {
       wantWeights = true;
+    } else {
+      ignoredWords.push_back(token);
     }
   }
   if (sawOrdinary) {

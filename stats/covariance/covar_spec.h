@@ -94,6 +94,9 @@ class CovarMultiSpecTran : public CovarBaseSpecTran {
   bool wantSscp = false, wantCov = false, wantCorr = false, wantStat = false, wantConcDisc = false,
        wantProb = false, wantCases = false, wantObs = false, wantWeights = false;
   bool sawOrdinary = false, sawRank = false, sawKendall = false, sawUncentered = false;
+  // The words of the statistics list that name no statistic, as typed: they
+  // are ignored, and the view warns of each.
+  std::vector<std::string> ignoredWords;
   int32_t adjustment = 0;  // 0 none, 1 Bonferroni, 2 Dunn-Sidak
   int32_t layout = 3;      // 0 single table, 1 multiple tables, 2 list, 3 spreadsheet
   std::string outBase;

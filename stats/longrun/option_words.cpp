@@ -16,7 +16,7 @@ vstring value(std::span<const vstring> options, const vstring& prefix, const cha
 
 bool present(std::span<const vstring> options, const vstring& prefix, const char* word) {
   const vstring full(prefix.concatChars(word));
-  return optionPresent(full.text(), options.data(), static_cast<int32_t>(options.size()));
+  return hasOptionWord(options.data(), static_cast<int32_t>(options.size()), full.text());
 }
 
 vstring nameCased(const vstring& text) {

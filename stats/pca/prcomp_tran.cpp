@@ -18,7 +18,7 @@ namespace {
 
 bool tranOptionPresent(std::span<const vstring> options, const char* word) {
   const auto slots = commandOptionSlots(options);
-  return !slots.empty() && optionPresent(word, slots.data(), static_cast<int32_t>(slots.size()));
+  return !slots.empty() && hasOptionWord(slots.data(), static_cast<int32_t>(slots.size()), word);
 }
 
 std::string tranOptionValue(std::span<const vstring> options, const char* name) {

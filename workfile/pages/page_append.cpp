@@ -327,7 +327,7 @@ void pageAppendCommand(const vstring* options, const vstring& rawArguments) {
   auto value = [options](const char* word) {
     return std::string(optionValue(word, options, kCommandOptionSlots).text());
   };
-  auto present = [options](const char* word) { return optionPresent(word, options, kCommandOptionSlots); };
+  auto present = [options](const char* word) { return hasOptionWord(options, kCommandOptionSlots, word); };
   if (!rest.empty()) {
     r.objectList = rest;
     r.objectMode = AppendObjects::kListed;

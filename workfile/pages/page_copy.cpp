@@ -323,7 +323,7 @@ void pageCopyCommand(const vstring* options, const vstring& rawArguments) {
     threadErrorSet(errorcode::kNoWorkfile);
     return;
   }
-  auto present = [options](const char* word) { return optionPresent(word, options, kCommandOptionSlots); };
+  auto present = [options](const char* word) { return hasOptionWord(options, kCommandOptionSlots, word); };
   auto value = [options](const char* word) {
     return std::string(optionValue(word, options, kCommandOptionSlots).text());
   };

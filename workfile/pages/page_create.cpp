@@ -337,7 +337,7 @@ workbook* createPageFromSpec(workbook* target, const vstring& specText, const vs
   const bool startGiven = !values.start.empty();
   const bool dialogNeeded = !startGiven || prompt;
   if (dialogNeeded && inBatchMode() &&
-      !optionPresent("PROMPT", options, options != nullptr ? kCommandOptionSlots : 0)) {
+      !hasOptionWord(options, options != nullptr ? kCommandOptionSlots : 0, "PROMPT")) {
     vstring word(currentCommandWord().isEmpty() ? "PAGECREATE" : currentCommandWord().text());
     threadErrorSetWithTexts(errorcode::kIncompleteInBatch, vstring(), word);
     return nullptr;
@@ -445,7 +445,7 @@ bool readNameOptions(const vstring* options, const vstring* rawOptions, vstring&
 void pageCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
   if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
-  const bool prompt = optionPresent("?", options, kCommandOptionSlots);
+  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?");
   std::array<vstring, kCommandOptionSlots> kept;
   std::copy(options, options + kCommandOptionSlots, kept.begin());
   const vstring arguments(rawArguments);
@@ -456,7 +456,7 @@ void pageCreateCommand(const vstring* options, const vstring* rawOptions, const 
 void workfileCreateCommand(const vstring* options, const vstring* rawOptions, const vstring& rawArguments) {
   vstring workfileName, pageName;
   if (!readNameOptions(options, rawOptions, workfileName, pageName)) return;
-  const bool prompt = optionPresent("?", options, kCommandOptionSlots);
+  const bool prompt = hasOptionWord(options, kCommandOptionSlots, "?");
   std::array<vstring, kCommandOptionSlots> kept;
   std::copy(options, options + kCommandOptionSlots, kept.begin());
   const vstring arguments(rawArguments);

@@ -588,7 +588,7 @@ void pageStackCommand(const vstring* options, const vstring& rawArguments) {
   }
   v.replacement =
       std::string(optionValue("?", options, kCommandOptionSlots).text()).substr(0, kMaxReplacement);
-  v.interleave = optionPresent("INTERLEAVE", options, kCommandOptionSlots);
+  v.interleave = hasOptionWord(options, kCommandOptionSlots, "INTERLEAVE");
   if (!batch) {
     if (!stackDialog()) {
       if (v.identifiers.empty()) {

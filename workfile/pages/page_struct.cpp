@@ -72,7 +72,7 @@ std::string option(const vstring* options, const char* longName, const char* sho
 }
 
 bool present(const vstring* options, const char* word) {
-  return optionPresent(word, options, kCommandOptionSlots);
+  return hasOptionWord(options, kCommandOptionSlots, word);
 }
 
 // A calendar of the code and window with observation 0 at the start date.

@@ -2,6 +2,7 @@
 ' no statistics; a program run has nobody to ask, so the words it was given
 ' stand: they run as typed, and words that name no statistic are the
 ' usual error.
+' warns: Warning: BOGUS is an unrecognized statistic for COV
 include ../../../data/tests/programs/_view_checks
 include _covariance_data
 

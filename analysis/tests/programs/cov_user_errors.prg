@@ -1,5 +1,6 @@
 ' The user's likely mistakes: statistics of two methods, no statistic at
 ' all, a missing weight series.
+' warns: Warning: BOGUS is an unrecognized statistic for COV
 include ../../../data/tests/programs/_view_checks
 include _covariance_data
 
