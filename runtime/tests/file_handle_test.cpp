@@ -183,7 +183,9 @@ TEST(FileHandle, ReadsAndWritesKeepTheirContracts) {
 // Positions inside the buffer the last read filled, at its edges and
 // beyond it, backwards and forwards, after the end was read, after a write
 // and after a byte pushed back: every read gives the file's bytes there, and
-// a write after such a move lands where the file was moved to.
+// a write after such a move lands where the file was moved to. The length,
+// asked between reads or writes, counts what the buffer holds and leaves
+// the position.
 TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   const fs::path path = freshFolder() / "moves.dat";
   std::string bytes(20000, '\0');
@@ -210,6 +212,14 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   (void)readAt(300, 4);
   EXPECT_TRUE(file.has_more());
   EXPECT_EQ(readAt(298, 8), bytes.substr(298, 8)) << "after a byte was looked at and pushed back";
+  (void)readAt(500, 4);
+  EXPECT_EQ(file.file_length(), 20000) << "the length, read between reads";
+  EXPECT_EQ(file.tell(), 504);
+  EXPECT_EQ(file.read_char(), bytes[504]) << "the read goes on where it was";
+  file.seek(20000);
+  file.write("END", 3);
+  EXPECT_EQ(file.file_length(), 20003) << "bytes still in the buffer count";
+  EXPECT_EQ(file.tell(), 20003);
   file.seek(400);
   file.write("$", 1);
   file.seek(401);
@@ -218,6 +228,7 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   const std::string stored = readFileBytes(path);
   EXPECT_EQ(stored.substr(399, 4), bytes.substr(399, 1) + "$%" + bytes.substr(402, 1));
   EXPECT_EQ(stored[210], '#');
+  EXPECT_EQ(stored.substr(19998), bytes.substr(19998) + "END");
 }
 
 TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
