@@ -420,7 +420,6 @@ void SysHandler::estimateFiml() {
   SystemIterationScope scope(convergence, maxIterations, 1.0);
   MLOptimizer optimizer;
   optimizer.construct(*this, fimlValueCallback, fimlDerivativeCallback);
-  optimizer.setNumericHessian(true);
   const bool bhhh = std::any_of(system.options.begin(), system.options.end(), [](const std::string& o) {
     return o.size() == 1 && (o[0] == 'B' || o[0] == 'b');
   });

@@ -971,7 +971,6 @@ bool SVARhandler::estimate() {
   settings.convergence = results.convergence;
   MLOptimizer optimizer;
   optimizer.construct(*this, svarLikelihoodCallback, svarInformationCallback);
-  optimizer.setNumericHessian(true);
   std::string trace;
   const int32_t outcome =
       results.maxIterations == 0

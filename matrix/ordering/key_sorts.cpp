@@ -112,6 +112,15 @@ int32_t sortIndicesSkippingNA(int32_t n, int32_t* idx, const double* values, int
   return sortDoublesSkippingNaN(n, idx, values, 1, flags);
 }
 
+int32_t sortIndicesSkippingNAStably(int32_t n, int32_t* idx, const double* values, int32_t flags) {
+  return sortSkipping(
+      n, idx, flags,
+      [&](int32_t count, int32_t* list, bool toFront) { return partitionIndicesByNA(count, list, values, toFront); },
+      [&](int32_t count, int32_t* list) {
+        sortIndicesByDoublesStably(count, list, values, flags & kSortDescending);
+      });
+}
+
 int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys, int32_t flags) {
   return sortSkipping(
       n, idx, flags,
