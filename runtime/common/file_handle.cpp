@@ -190,28 +190,8 @@ void file_handle::write(const void* buffer, int32_t n) {
 
 void file_handle::write_line(const counted_string& text) { write_line(text.text(), text.length()); }
 
-bool file_handle::seekWithinReadBuffer(int64_t position) {
-  // The library's positioning asks the system to move even where the bytes
-  // are already in its buffer, and a record read skips about in a few
-  // pages: a move within what the buffer read (nothing written into it,
-  // nothing pushed back) moves its read pointer alone. The system's offset
-  // stays at the end of what was read, as the library keeps it.
-  std::FILE* f = file_;
-  if (writing_ || position < 0 || f->_IO_read_base == nullptr || f->_IO_save_base != nullptr ||
-      f->_IO_write_ptr != f->_IO_write_base)
-    return false;
-  const off_t here = ftello(f);
-  if (here < 0) return false;
-  const int64_t delta = position - static_cast<int64_t>(here);
-  if (delta < -(f->_IO_read_ptr - f->_IO_read_base) || delta > f->_IO_read_end - f->_IO_read_ptr) return false;
-  f->_IO_read_ptr += delta;
-  std::clearerr(f);
-  return true;
-}
-
 void file_handle::seek(int64_t position) {
   activeSubfile_ = nullptr;
-  if (seekWithinReadBuffer(position)) return;
   errno = 0;
   if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
     // Moving writes out what the buffer holds: that can find a full disk.

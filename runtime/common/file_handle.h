@@ -104,9 +104,6 @@ class file_handle : public resizeable_stream {
 
   void toReading();
   void toWriting();
-  // Moves within the bytes the stream's buffer holds from its last read;
-  // false, nothing moved, where the position lies outside them.
-  bool seekWithinReadBuffer(int64_t position);
   [[noreturn]] void ioFailed() const;
   [[noreturn]] void writeFailed(int error) const;
 
