@@ -11,19 +11,6 @@
 #include "platform/sys/processor_topology.h"
 #include "platform/sys/shared_library.h"
 
-// The generated entries' table: an address for each entry, the load until
-// its library is loaded; each entry's name and library; each library's name
-// and whether it is loaded on one processor.
-extern "C" {
-extern void* tamrix_deferred_entries[];
-extern const char* const tamrix_deferred_names[];
-extern const int tamrix_deferred_entry_libraries[];
-extern const int tamrix_deferred_entry_count;
-extern const char* const tamrix_deferred_library_names[];
-extern const int tamrix_deferred_library_one_processor[];
-extern const int tamrix_deferred_library_count;
-}
-
 namespace {
 
 // The numeric library's thread calls, once it is loaded (null before), and

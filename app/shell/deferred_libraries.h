@@ -17,6 +17,17 @@
 // workers asked, before it is loaded is kept and done as it loads.
 
 extern "C" {
+// The generated entries' table: an address for each entry, the load until
+// its library is loaded; each entry's name and library; each library's name
+// and whether it is loaded on one processor.
+extern void* tamrix_deferred_entries[];
+extern const char* const tamrix_deferred_names[];
+extern const int tamrix_deferred_entry_libraries[];
+extern const int tamrix_deferred_entry_count;
+extern const char* const tamrix_deferred_library_names[];
+extern const int tamrix_deferred_library_one_processor[];
+extern const int tamrix_deferred_library_count;
+
 // Loads the library of entry `entry` once, from any thread, and points each
 // of its entries at its function; a library that cannot be loaded, or lacks
 // one of them, ends the program (exit status 1) with a message on the

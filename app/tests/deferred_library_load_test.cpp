@@ -15,13 +15,6 @@
 // library lacks, entry 2 a function of a library that is not there, entry 3
 // the same of a numeric library (loaded on one processor).
 extern "C" {
-extern void* tamrix_deferred_entries[];
-extern const char* const tamrix_deferred_names[];
-extern const int tamrix_deferred_entry_libraries[];
-extern const int tamrix_deferred_entry_count;
-extern const char* const tamrix_deferred_library_names[];
-extern const int tamrix_deferred_library_one_processor[];
-extern const int tamrix_deferred_library_count;
 
 void* tamrix_deferred_entries[] = {nullptr, nullptr, nullptr, nullptr};
 const char* const tamrix_deferred_names[] = {"cos", "tamrix_no_such_function", "tamrix_absent_entry",

@@ -482,6 +482,29 @@ BENCHMARK(BM_LoggedLoopAgainstR)->UseManualTime()->Unit(benchmark::kMillisecond)
 // numpy script does (its import of numpy, which loads the numeric library,
 // lies before its clock, as the program's first numeric call lies in the
 // first of its three). The two coefficient vectors must agree.
+// The rounds of an FMOLS program against numpy's fit of the same data,
+// each printing its time and then its coefficients (`values` in all); the
+// last round's coefficients must agree.
+void fmolsAgainstNumpy(benchmark::State& state, const std::filesystem::path& program,
+                       const std::filesystem::path& clock, int values, const std::string& peer) {
+  const ClockedRounds rounds = clockedRounds(state, program, clock, values, peer, values, "the FMOLS program failed");
+  if (rounds.failed) return;
+  state.counters["fmols_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
+    return;
+  }
+  for (size_t j = 1; j < static_cast<size_t>(values); ++j) {
+    const double theirs = rounds.peerLast[j];
+    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
+      state.SkipWithError("the FMOLS coefficients differ from numpy's");
+      return;
+    }
+  }
+  state.counters["numpy_s"] = median(rounds.peer);
+  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+}
+
 void BM_FmolsAgainstNumpy(benchmark::State& state) {
   constexpr int kFmolsObservations = 100000;
   const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols.txt";
@@ -497,22 +520,7 @@ void BM_FmolsAgainstNumpy(benchmark::State& state) {
   const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
                            TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kFmolsObservations) +
                            " 10 2>/dev/null";
-  const ClockedRounds rounds = clockedRounds(state, program, clock, 3, peer, 3, "the FMOLS program failed");
-  if (rounds.failed) return;
-  state.counters["fmols_s"] = median(rounds.ours);
-  if (rounds.peer.empty()) {
-    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
-    return;
-  }
-  for (size_t j = 1; j < 3; ++j) {
-    const double theirs = rounds.peerLast[j];
-    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
-      state.SkipWithError("the FMOLS coefficients differ from numpy's");
-      return;
-    }
-  }
-  state.counters["numpy_s"] = median(rounds.peer);
-  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+  fmolsAgainstNumpy(state, program, clock, 3, peer);
 }
 BENCHMARK(BM_FmolsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
@@ -1300,22 +1308,7 @@ void BM_FmolsTwoRegressorsAgainstNumpy(benchmark::State& state) {
   const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
                            TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kObservations) +
                            " 19 2 2>/dev/null";
-  const ClockedRounds rounds = clockedRounds(state, program, clock, 4, peer, 4, "the FMOLS program failed");
-  if (rounds.failed) return;
-  state.counters["fmols_s"] = median(rounds.ours);
-  if (rounds.peer.empty()) {
-    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
-    return;
-  }
-  for (size_t j = 1; j < 4; ++j) {
-    const double theirs = rounds.peerLast[j];
-    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
-      state.SkipWithError("the FMOLS coefficients differ from numpy's");
-      return;
-    }
-  }
-  state.counters["numpy_s"] = median(rounds.peer);
-  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+  fmolsAgainstNumpy(state, program, clock, 4, peer);
 }
 BENCHMARK(BM_FmolsTwoRegressorsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
