@@ -5,7 +5,7 @@
 
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/object_word_tables.h"
-#include "runtime/number_scan.h"
+#include "runtime/text/number_text.h"
 #include "runtime/text/command_options.h"
 
 namespace tamrix {
@@ -104,12 +104,11 @@ consteval bool ownersAreUnique() {
 }
 static_assert(ownersAreUnique(), "a command or class word has one row of option sets");
 
+// A number alone as the commands' readers take one (NA included).
 bool isNumberText(std::string_view text) {
   if (text.empty()) return false;
   const std::string copy(text);
-  const char* end = nullptr;
-  (void)scanCNumber(copy.c_str(), &end);
-  return end != copy.c_str() && *end == 0;
+  return isNumericText(copy.c_str());
 }
 
 bool isListedValue(std::string_view values, std::string_view value) {
