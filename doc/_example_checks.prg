@@ -46,7 +46,7 @@ endsub
 ' The text an expression gives.
 subroutine same(string %e, string %want)
   %ex_got = {%e}
-  if %ex_got <> %want then
+  if @len(%ex_got) <> @len(%want) or %ex_got <> %want then
     call stop(%e + " is """ + %ex_got + """, not """ + %want + """")
   endif
 endsub

@@ -251,6 +251,9 @@ class nobject : public bufferObject {
   int32_t lookupMember(const vstring& word, int32_t* id) const;
   void evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                           int32_t code) override;
+  // Whether the member number is one every named object answers (@NAME,
+  // @TYPE, @UPDATETIME ...), estimated or not.
+  static bool isCommonMember(int32_t code);
   // An @-member written as a word with its arguments ("@NAME", "@X(2)").
   void evaluateMemberByWord(MemberValue& result, const vstring& word);
   // Builds the view of the code, holding the object meanwhile.

@@ -139,6 +139,21 @@ int32_t nobject::lookupMember(const vstring& word, int32_t* id) const {
   return errorcode::kInvalidOption;
 }
 
+bool nobject::isCommonMember(int32_t code) {
+  switch (code) {
+    case kNameMember:
+    case kDisplayNameMember:
+    case kTypeMember:
+    case kDetailedTypeMember:
+    case kUnitsMember:
+    case kSourceMember:
+    case kDescriptionMember:
+    case kRemarksMember:
+    case kUpdateTimeMember: return true;
+    default: return false;
+  }
+}
+
 void nobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& /*arguments*/,
                                  int32_t code) {
   result.reset();

@@ -102,6 +102,8 @@ bool typeCodeMatches(int32_t wanted, int32_t actual) {
   switch (wanted) {
     case kSeries: return actual == kLink;
     case kGraph: return actual == kGraphVariant;
+    // The word GROUP names the first of the two classes listed as GROUP.
+    case kGroupVariant: return actual == kGroup;
     case kMatrixFamily: return actual >= kSymmetricMatrix && actual <= kCoefficientVector;
     default: return false;
   }

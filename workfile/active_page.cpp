@@ -120,16 +120,6 @@ int32_t typeCodeOfWord(const vstring& word) {
   return 0;
 }
 
-// Whether a listing that asks for `wanted` admits an object of `type`.
-bool listingAdmits(int32_t wanted, int32_t type) {
-  if (wanted == type) return true;
-  if (wanted == typecode::kSeries) return type == typecode::kLink;
-  if (wanted == typecode::kGraph) return type == typecode::kGraphVariant;
-  if (wanted == typecode::kMatrixFamily)
-    return type >= typecode::kSymmetricMatrix && type <= typecode::kCoefficientVector;
-  return false;
-}
-
 }  // namespace
 
 workfile::workfile(workbook* owner) : ownAliases_(0, false), owner_(owner), path_("UNTITLED") {
@@ -828,8 +818,7 @@ vstring& workfile::objectNamesText(const vstring& pattern, std::span<const vstri
     const object* o = matched.at(i);
     if (o == nullptr || !o->isListed()) continue;
     const bool admitted = wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](int32_t w) {
-                            return listingAdmits(w, o->typeCode()) ||
-                                   (w == typecode::kGraph && o->typeCode() == typecode::kGraphVariant);
+                            return typecode::typeCodeMatches(w, o->typeCode());
                           });
     if (!admitted) continue;
     vstring lower(o->name());

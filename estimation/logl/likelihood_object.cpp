@@ -194,7 +194,7 @@ std::vector<CoefficientReference> MLEobject::substitutionReferences() const {
 void MLEobject::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments,
                                    int32_t code) {
   if (threadErrorPending()) return;
-  if (code >= textmember::kLineCount) {
+  if (code >= textmember::kLineCount || isCommonMember(code)) {
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }

@@ -205,7 +205,7 @@ std::string StateSpace::estimationCommand() const { return mlCommandText(options
 
 void StateSpace::evaluateDataMember(MemberValue& result, const vstring& word, const vstring& arguments, int32_t code) {
   if (threadErrorPending()) return;
-  if (code >= textmember::kLineCount) {
+  if (code >= textmember::kLineCount || isCommonMember(code)) {
     RPNModel::evaluateDataMember(result, word, arguments, code);
     return;
   }

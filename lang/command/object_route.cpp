@@ -53,6 +53,9 @@ constexpr int32_t kRouteGroupRoom = 30;
 // A group's FACTOR, numbered among its views, makes a factor object of the
 // members: for the route it is a procedure of the group, not a view of it.
 constexpr int32_t kGroupFactorCode = 55;
+// A text's SAVE is numbered among its views: the text writes its file and
+// is the view the command shows, or prints under PON.
+constexpr int32_t kTextSaveCode = 1;
 
 bool ranAsProcedure(const nobject* object, int32_t number) {
   if (number >= kFirstProcedureCode) return true;
@@ -445,7 +448,8 @@ ObjectCommandResult resolveObjectCommand(CommandProcessor& p, ObjectCommandMode 
     if (!threadErrorPending()) built = r.object->attachView(r.number, built, nullptr, false);
     view = built;
     // An object that is its own view (a table, a text) shows itself by default.
-    if (view == nullptr && !threadErrorPending() && r.number == 0 && r.object->hasViews()) view = r.object;
+    const bool ownView = r.number == 0 || (r.number == kTextSaveCode && r.object->typeCode() == typecode::kText);
+    if (view == nullptr && !threadErrorPending() && ownView && r.object->hasViews()) view = r.object;
     if (view == nullptr && !threadErrorPending()) refuseNotYetImplemented(word);
     if (mode == ObjectCommandMode::kFreeze) view = makeFrozenView(r.object, view);
     if (!output) {

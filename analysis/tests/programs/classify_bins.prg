@@ -20,7 +20,7 @@ endsub
 
 x.classify(method=bins) 4 0 100
 call codes(x_ct, "1 2 NA 3 4 NA NA 4", "four bins of 0 to 100")
-if x_ct.@description <> "Created by x.classify(method=bins) 4" then
+if @len(x_ct.@description) <> @len("Created by x.classify(method=bins) 4") or x_ct.@description <> "Created by x.classify(method=bins) 4" then
   call fail("the history line reads " + x_ct.@description)
 endif
 freeze(binsheet) x_ct.sheet
@@ -33,7 +33,7 @@ x.classify(method=limits, keepna) 10 50 @ xc xmap
 call codes(xc, "1 2 1 3 3 0 3 3", "limits 10 50 with keepna")
 freeze(limsheet) xc.sheet
 %got = limsheet(2, 2) + "|" + limsheet(3, 2) + "|" + limsheet(4, 2) + "|" + limsheet(7, 2)
-if %got <> "< 10|[10, 50)|< 10|NA" then
+if @len(%got) <> @len("< 10|[10, 50)|< 10|NA") or %got <> "< 10|[10, 50)|< 10|NA" then
   call fail("the limit labels read " + %got)
 endif
 
@@ -43,7 +43,7 @@ series w
 w.fill -1e300, 5, 30, 1e300, na, 10, 50, 49
 w.classify(method=limits, rangeerror) 10 50 @ wc
 call codes(wc, "1 1 2 3 NA 2 3 2", "limits 10 50 with rangeerror")
-if wc.@description <> "Created by w.classify(method=limits, rangeerror) 10" then
+if @len(wc.@description) <> @len("Created by w.classify(method=limits, rangeerror) 10") or wc.@description <> "Created by w.classify(method=limits, rangeerror) 10" then
   call fail("the history line of the range error reads " + wc.@description)
 endif
 
@@ -59,7 +59,7 @@ z.classify(method=quants) 4 @ zq zmap
 call codes(zq, "1 1 2 2 3 3 4 4", "quartile bins")
 freeze(qsheet) zq.sheet
 %got = qsheet(2, 2) + "|" + qsheet(4, 2) + "|" + qsheet(6, 2) + "|" + qsheet(8, 2)
-if %got <> "< 2.5|[2.5, 4.5)|[4.5, 6.5)|>= 6.5" then
+if @len(%got) <> @len("< 2.5|[2.5, 4.5)|[4.5, 6.5)|>= 6.5") or %got <> "< 2.5|[2.5, 4.5)|[4.5, 6.5)|>= 6.5" then
   call fail("the quartile labels read " + %got)
 endif
 

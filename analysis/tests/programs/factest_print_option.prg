@@ -27,7 +27,7 @@ sp.extract(t2) 2
 vector(6) ref = 0
 ref.fill 0.310048280605, 0.425279629864, 0.391201256064, 0.534282466248, 0.204263906470, 0.689633972251
 for %t t1 t2
-  if {%t}(1, 1) <> "Factor Method: Maximum Likelihood" then
+  if @len({%t}(1, 1)) <> @len("Factor Method: Maximum Likelihood") or {%t}(1, 1) <> "Factor Method: Maximum Likelihood" then
     call fail(%t + " begins with " + {%t}(1, 1))
   endif
   scalar h = 0

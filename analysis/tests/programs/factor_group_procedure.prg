@@ -38,7 +38,7 @@ call nearmatrix("@transpose(fs.@unique)", 1, 6, "0.310048280605 0.425279629864 0
 
 ' Principal factors of the covariance matrix, re-estimating the same object.
 g.factor(method=pf, n=2, cov=cov) ff
-if ff.@method <> "PF" then
+if @len(ff.@method) <> @len("PF") or ff.@method <> "PF" then
   call fail("the re-estimated method")
 endif
 call nearmatrix("@abs(ff.@loadings)", 6, 2, "0.615706945020 0.327089421692 0.642492901655 0.232533584989 0.669453907870 0.139275599695 0.523194835672 0.274914843842 0.428347167283 0.429850317591 0.460255803861 0.252189776641", 1e-9)

@@ -12,7 +12,7 @@ freeze(g3) f.loadings(graph, unrotated) 2 1
 factor f3.pf(n=3) x1 x2 x3 x4 x5 x6 f1 f2
 freeze(g4) f3.loadings(graph, mult=lt) 1 2 3
 for %g g1 g2 g3 g4
-  if {%g}.@type <> "GRAPH" then
+  if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
     call fail(%g + " is a " + {%g}.@type)
   endif
 next

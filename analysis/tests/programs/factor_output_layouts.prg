@@ -12,7 +12,7 @@ subroutine local findrow(table t, string %text, scalar col, scalar found)
 endsub
 factor fa2.ml(n=2) g
 freeze(ta2) fa2.output
-if ta2(1, 1) <> "Factor Method: Maximum Likelihood" then
+if @len(ta2(1, 1)) <> @len("Factor Method: Maximum Likelihood") or ta2(1, 1) <> "Factor Method: Maximum Likelihood" then
   seterr "method line"
 endif
 scalar h = 0

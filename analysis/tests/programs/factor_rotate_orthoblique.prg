@@ -14,7 +14,7 @@ if @max(@abs(rh - rv)) > 1e-8 or @abs(ch(2, 1)) > 1e-8 then
 endif
 f.rotate(method=promax, wgts=kaiser)
 freeze(tb) f.rotateout
-if tb(1, 1) <> "Rotation Method: Orthoblique Promax(3)" then
+if @len(tb(1, 1)) <> @len("Rotation Method: Orthoblique Promax(3)") or tb(1, 1) <> "Rotation Method: Orthoblique Promax(3)" then
   seterr "method line"
 endif
 if tb(4, 1) <> "Orthogonal pre-rotation: Orthomax(1), Varimax" or tb(5, 1) <> "Kaiser row weighting" then

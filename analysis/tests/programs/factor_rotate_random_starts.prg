@@ -14,7 +14,7 @@ endif
 if @left(t1(6, 1), 34) <> "Results obtained from random draw " or @right(t1(6, 1), 5) <> "of 50" then
   seterr "random draw note"
 endif
-if @left(t1(1, 1), 22) <> "Rotation Method: Obliq" then
+if @len(@left(t1(1, 1), 22)) <> @len("Rotation Method: Obliq") or @left(t1(1, 1), 22) <> "Rotation Method: Obliq" then
   seterr "geomin is oblique"
 endif
 ' An oblique rotation of the same data from 5 oblique draws.

@@ -19,7 +19,7 @@ freeze(gs) f.scores(out=scat, labels=all)
 f.rotate
 freeze(gb) f.scores(out=biplot, mult=lt) 2 1
 for %g gl gs gb
-  if {%g}.@type <> "GRAPH" then
+  if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
     call fail(%g + " is a " + {%g}.@type)
   endif
 next

@@ -20,7 +20,7 @@ call near("LRVAR of x", v(1, 1), 1.07448255476086)
 call cellnear(tv, 2, 2, 1.07448255476086, 1e-5)
 ' the stored matrix carries the view's title
 %title = v.@remarks
-if %title <> "Centered Long-run Variance" then
+if @len(%title) <> @len("Centered Long-run Variance") or %title <> "Centered Long-run Variance" then
   call fail("the series title is [" + %title + "]")
 endif
 
@@ -47,11 +47,11 @@ call near("strict lower (2, 2)", sl(2, 2), -0.0222356493017669)
 g.lrcov(window=upper, out=u)
 call near("upper is the transposed lower", u(1, 2), !l21)
 %title = u.@remarks
-if %title <> "Centered One-Sided Long-run Covariance (Leads)" then
+if @len(%title) <> @len("Centered One-Sided Long-run Covariance (Leads)") or %title <> "Centered One-Sided Long-run Covariance (Leads)" then
   call fail("the upper title is [" + %title + "]")
 endif
 %title = sl.@remarks
-if %title <> "Centered Strict One-Sided Long-run Covariance (Lags)" then
+if @len(%title) <> @len("Centered Strict One-Sided Long-run Covariance (Lags)") or %title <> "Centered Strict One-Sided Long-run Covariance (Lags)" then
   call fail("the strict lower title is [" + %title + "]")
 endif
 ' a window word that names none keeps the symmetric one

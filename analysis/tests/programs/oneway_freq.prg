@@ -20,22 +20,22 @@ if !h = 0 then
   call fail("x.freq shows no Value heading")
 endif
 %got = t(!h + 1, 1) + " " + t(!h + 1, 2) + " " + t(!h + 1, 3) + " " + t(!h + 1, 4) + " " + t(!h + 1, 5)
-if @trim(%got) <> "1 3 33.33 3 33.33" then
+if @len(@trim(%got)) <> @len("1 3 33.33 3 33.33") or @trim(%got) <> "1 3 33.33 3 33.33" then
   call fail("the first value's row reads " + %got)
 endif
 %got = t(!h + 2, 1) + " " + t(!h + 2, 2) + " " + t(!h + 2, 3) + " " + t(!h + 2, 4) + " " + t(!h + 2, 5)
-if @trim(%got) <> "2 2 22.22 5 55.56" then
+if @len(@trim(%got)) <> @len("2 2 22.22 5 55.56") or @trim(%got) <> "2 2 22.22 5 55.56" then
   call fail("the second value's row reads " + %got)
 endif
 %got = t(!h + 3, 1) + " " + t(!h + 3, 2) + " " + t(!h + 3, 4) + " " + t(!h + 3, 5)
-if @trim(%got) <> "3 4 9 100.00" then
+if @len(@trim(%got)) <> @len("3 4 9 100.00") or @trim(%got) <> "3 4 9 100.00" then
   call fail("the last value's row reads " + %got)
 endif
 %got = t(!h + 4, 1) + " " + t(!h + 4, 2) + " " + t(!h + 4, 3)
-if @trim(%got) <> "Total 9 100.00" then
+if @len(@trim(%got)) <> @len("Total 9 100.00") or @trim(%got) <> "Total 9 100.00" then
   call fail("the total row reads " + %got)
 endif
-if t(1, 1) <> "Tabulation of X" then
+if @len(t(1, 1)) <> @len("Tabulation of X") or t(1, 1) <> "Tabulation of X" then
   call fail("the title reads " + t(1, 1))
 endif
 
@@ -45,7 +45,7 @@ freeze(tk) x.oneway(keepna)
 for !i = 1 to 30
   if tk(!i, 1) = "Total" then
     !found = 1
-    if tk(!i, 2) <> "10" then
+    if @len(tk(!i, 2)) <> @len("10") or tk(!i, 2) <> "10" then
       call fail("with keepna the total is " + tk(!i, 2))
     endif
   endif

@@ -21,7 +21,7 @@ if !at = 0 then
   call fail("no Results Truncated row")
 endif
 %before = @trim(t(!at - 1, 1))
-if %before <> "S500" then
+if @len(%before) <> @len("S500") or %before <> "S500" then
   call fail("the row before Results Truncated is [" + %before + "]")
 endif
 if @isna(m(1, 602)) then

@@ -24,7 +24,7 @@ sym s2 = m2
 freeze(ge) s2.eigen(out=loadings)
 
 for %g gb gl gs gp gm ge
-  if {%g}.@type <> "GRAPH" then
+  if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
     call fail(%g + " is a " + {%g}.@type)
   endif
 next

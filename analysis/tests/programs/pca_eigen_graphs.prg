@@ -8,7 +8,7 @@ freeze(gs) g.pcomp(out=graph, eigval=v)
 freeze(ga) g.pcomp(out=graph, scree, diff, cproport)
 freeze(gd) g.pcomp(out=graph, diff)
 for %g gs ga gd
-  if {%g}.@type <> "GRAPH" then
+  if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
     call fail(%g + " is a " + {%g}.@type)
   endif
 next
@@ -19,7 +19,7 @@ m2(1, 2) = 0.5
 m2(2, 1) = 0.5
 sym s2 = m2
 freeze(ge) s2.eigen(out=graph, diff)
-if ge.@type <> "GRAPH" then
+if @len(ge.@type) <> @len("GRAPH") or ge.@type <> "GRAPH" then
   call fail("the eigen view's graph is a " + ge.@type)
 endif
 

@@ -33,7 +33,7 @@ call row(t, !h, "G Mean Quant.* Std. Dev. Skew. Kurt. NAs Obs.", "the heading ro
 call row(t, !h + 1, "1 2.000000 1.250000 1.000000 0.000000 1.500000 1 3", "class 1")
 call row(t, !h + 2, "2 7.000000 5.000000 2.581989 0.000000 1.640000 0 4", "class 2")
 call row(t, !h + 3, "All 4.857143 2.250000 3.287784 0.409366 1.829251 1 7", "all classes")
-if t(!h + 5, 1) <> "*Quantiles computed for p=0.25, using the Rankit (Cleveland) definition." then
+if @len(t(!h + 5, 1)) <> @len("*Quantiles computed for p=0.25, using the Rankit (Cleveland) definition.") or t(!h + 5, 1) <> "*Quantiles computed for p=0.25, using the Rankit (Cleveland) definition." then
   call fail("the footnote reads " + t(!h + 5, 1))
 endif
 

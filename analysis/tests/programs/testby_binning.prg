@@ -23,7 +23,7 @@ subroutine labels(table lb_t, string %want)
       !start = 1
     endif
   next
-  if %got <> %want then
+  if @len(%got) <> @len(%want) or %got <> %want then
     call fail(lb_t.@name + " has the categories [" + %got + "], not [" + %want + "]")
   endif
 endsub

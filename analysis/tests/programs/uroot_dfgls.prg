@@ -75,6 +75,6 @@ smpl 1 40
 freeze(ts) x.uroot(dfgls, trend, lag=0)
 call celltext(ts, 14, 1, "Warning: Test critical values calculated for 50 observations")
 %w = ts(15, 1)
-if %w <> "                 and may not be accurate for a sample size of 39" then
+if @len(%w) <> @len("                 and may not be accurate for a sample size of 39") or %w <> "                 and may not be accurate for a sample size of 39" then
   call fail("the warning's second line is [" + %w + "]")
 endif

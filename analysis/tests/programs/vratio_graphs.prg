@@ -10,7 +10,7 @@ wfcreate u 60
 rndseed 5
 series x = 50 + @cumsum(nrnd)
 freeze(g1) x.vratio(out=graph) 2 4 8
-if g1.@type <> "GRAPH" then
+if @len(g1.@type) <> @len("GRAPH") or g1.@type <> "GRAPH" then
   call fail("the graph output is a " + g1.@type)
 endif
 g1.save(t=eps) g1
@@ -32,7 +32,7 @@ gp.save(t=eps) gp
 call readshown("gp.eps")
 call shows("Variance Ratio Statistic for X with")
 freeze(gs) x.vratio(stack, out=graph) 2 4
-if gs.@type <> "GRAPH" then
+if @len(gs.@type) <> @len("GRAPH") or gs.@type <> "GRAPH" then
   call fail("the stacked graph is a " + gs.@type)
 endif
 ' a graph output with periods that are not whole numbers is refused as the table is

@@ -7,7 +7,7 @@ wfcreate u 2
 %a = @addinspath
 run data/packages/toolpkg.aipz
 pkgtool
-if pkgtool_said <> "package tool ran" then
+if @len(pkgtool_said) <> @len("package tool ran") or pkgtool_said <> "package tool ran" then
   seterr "the installed add-in did not run"
 endif
 if not @fileexist(%a + "/toolpkg/docs/readme.txt") then

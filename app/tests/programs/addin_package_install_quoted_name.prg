@@ -10,6 +10,6 @@ endif
 if @isobject("quotepkg_said") = 0 then
   seterr "the install program did not run"
 endif
-if quotepkg_said <> "install program ran" then
+if @len(quotepkg_said) <> @len("install program ran") or quotepkg_said <> "install program ran" then
   seterr "the install program did not run"
 endif

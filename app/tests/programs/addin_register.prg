@@ -16,7 +16,7 @@ count.save {%a}/count.prg
 
 addin(proc=my add, menu=My Add-in) tool
 myadd hello
-if tool_said <> "hello" then
+if @len(tool_said) <> @len("hello") or tool_said <> "hello" then
   seterr "the global add-in did not run with its argument: " + tool_said
 endif
 
@@ -38,7 +38,7 @@ endif
 ' word is gone, the new one runs.
 addin(proc=say) tool
 say again
-if tool_said <> "again" then
+if @len(tool_said) <> @len("again") or tool_said <> "again" then
   seterr "the replacing add-in did not run"
 endif
 setmaxerrs 2
@@ -53,7 +53,7 @@ setmaxerrs 1
 ' the same file for another type is another entry.
 addin(type=series, proc=ls) tool
 x.ls series
-if tool_said <> "series" then
+if @len(tool_said) <> @len("series") or tool_said <> "series" then
   seterr "an add-in procedure named like a command did not run"
 endif
 x.nobs

@@ -19,7 +19,7 @@ endif
 ' offered first, which stays the default).
 text choices
 choices.append(file) .config/mimeapps.list
-if choices.@line(1) <> "[Default Applications]" then
+if @len(choices.@line(1)) <> @len("[Default Applications]") or choices.@line(1) <> "[Default Applications]" then
   seterr "the defaults begin with " + choices.@line(1)
 endif
 for %type workfile program addin-package database

@@ -11,7 +11,7 @@ if @obsrange <> 100 then
   seterr "the page holds " + @str(@obsrange) + " observations"
 endif
 %types = y.@type + " " + x1.@type + " " + withna.@type + " " + when.@type + " " + m.@type + " " + sc.@type + " " + label.@type + " " + names.@type + " " + e.@type
-if %types <> "SERIES SERIES SERIES SERIES MATRIX SCALAR STRING ALPHA EQUATION" then
+if @len(%types) <> @len("SERIES SERIES SERIES SERIES MATRIX SCALAR STRING ALPHA EQUATION") or %types <> "SERIES SERIES SERIES SERIES MATRIX SCALAR STRING ALPHA EQUATION" then
   seterr "the types read back are " + %types
 endif
 vector b = e.@coefs

@@ -3,7 +3,7 @@
 wfcreate(wf=kept) a 2000 2005
 series x = @trend
 closeall
-if @lower(@wfname) <> "kept" then
+if @len(@lower(@wfname)) <> @len("kept") or @lower(@wfname) <> "kept" then
   seterr "CLOSEALL closed the workfile"
 endif
 if @sum(x) <> 15 then

@@ -25,6 +25,6 @@ endif
 if @mid(%first, 20, 4) <> " -- " or @mid(%first, 24) <> "-----------------------------------------" then
   seterr "the first log line is " + %first
 endif
-if @mid(%second, 24) <> "Cannot check for update while Tamrix is not visible" then
+if @len(@mid(%second, 24)) <> @len("Cannot check for update while Tamrix is not visible") or @mid(%second, 24) <> "Cannot check for update while Tamrix is not visible" then
   seterr "the second log line is " + %second
 endif

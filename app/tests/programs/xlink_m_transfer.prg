@@ -37,7 +37,7 @@ endif
 ' A text matrix arrives row by row.
 xrun "names = ['ab'; 'cd'];"
 xget names
-if names(2) <> "cd" then
+if @len(names(2)) <> @len("cd") or names(2) <> "cd" then
   seterr "char matrix rows"
 endif
 xclose

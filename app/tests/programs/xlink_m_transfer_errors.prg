@@ -18,7 +18,7 @@ xput(colour=red) x
 '' A variable Octave does not have is no error of the program: the log says so.
 xget nothing_here
 xlogsave(type=textobj) logt
-if logt.@line(logt.@linecount) <> "GetWorkspaceData returned an error." then
+if @len(logt.@line(logt.@linecount)) <> @len("GetWorkspaceData returned an error.") or logt.@line(logt.@linecount) <> "GetWorkspaceData returned an error." then
   seterr "log: " + logt.@line(logt.@linecount)
 endif
 xclose

@@ -12,7 +12,7 @@ endif
 if @rows(a) <> 3 or a(1) <> 1.5 or @isna(a(3)) = 0 or b(2) <> 20 then
   seterr "data frame columns a and b"
 endif
-if n(3) <> "w" then
+if @len(n(3)) <> @len("w") or n(3) <> "w" then
   seterr "text column n"
 endif
 ' A list with an unnamed element reads it by its position, l[[2]], named

@@ -10,7 +10,7 @@ xopen(r)
 xrun "z <- 3"
 wfcreate u 2
 xlogsave(type=textobj) logt
-if logt.@line(4) <> "> z <- 3" then
+if @len(logt.@line(4)) <> @len("> z <- 3") or logt.@line(4) <> "> z <- 3" then
   seterr "fresh R: " + logt.@line(4)
 endif
 xclose

@@ -10,10 +10,10 @@ xrun "cat(""a"", ""b"", sep="""")"
 ' Quiet calls (the alive check before each XRUN) print nothing.
 xlogsave(type=textobj) logt
 ' The version header: R's own version string, its platform and its number.
-if @left(logt.@line(1), 10) <> "R version " then
+if @len(@left(logt.@line(1), 10)) <> @len("R version ") or @left(logt.@line(1), 10) <> "R version " then
   seterr "version line: " + logt.@line(1)
 endif
-if @left(logt.@line(3), 9) <> "Version: " then
+if @len(@left(logt.@line(3), 9)) <> @len("Version: ") or @left(logt.@line(3), 9) <> "Version: " then
   seterr "version number line: " + logt.@line(3)
 endif
 %want = "> x <- (1:4)^2|OK|> print(x)|[1]  1  4  9 16|OK|> cat(""a"", ""b"", sep="""")|abOK"
@@ -21,7 +21,7 @@ endif
 for !i = 5 to logt.@linecount
   %got = %got + "|" + logt.@line(!i)
 next
-if %got <> %want then
+if @len(%got) <> @len(%want) or %got <> %want then
   seterr "log: " + %got
 endif
 ' The file forms: ".txt" is added to a name without an extension, ".rtf"

@@ -40,7 +40,7 @@ xput ta*
 xput log(y)+*2
 ' The message of a bad expression is in the link's log too.
 xlogsave(type=textobj) lg
-if lg.@line(lg.@linecount) <> "Could not evaluate the following expression: log(y)+*2." then
+if @len(lg.@line(lg.@linecount)) <> @len("Could not evaluate the following expression: log(y)+*2.") or lg.@line(lg.@linecount) <> "Could not evaluate the following expression: log(y)+*2." then
   seterr "log line: " + lg.@line(lg.@linecount)
 endif
 xput y @drop y

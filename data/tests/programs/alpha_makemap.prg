@@ -20,7 +20,7 @@ call nearobs("cs", "3 2 NA 1 2 3", 0)
 ' The series shows the map's texts, its NA observation as NA.
 freeze(sheet1) cs.sheet
 %got = sheet1(2,2) + "|" + sheet1(3,2) + "|" + sheet1(4,2) + "|" + sheet1(5,2)
-if %got <> "rome|oslo|NA|bern" then
+if @len(%got) <> @len("rome|oslo|NA|bern") or %got <> "rome|oslo|NA|bern" then
   call fail("the mapped series shows " + %got)
 endif
 city.makemap(n) cn cnm

@@ -6,7 +6,7 @@ include ../../../lang/tests/programs/_fn_checks
 wfcreate u 100
 series x = (@obsnum - 1) / 99
 freeze(h) x.hist
-if h.@type <> "GRAPH" then
+if @len(h.@type) <> @len("GRAPH") or h.@type <> "GRAPH" then
   call fail("x.hist froze a " + h.@type)
 endif
 smpl 1 1

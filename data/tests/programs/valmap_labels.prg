@@ -15,7 +15,7 @@ freeze(sheet1) x.sheet
 ' a value without a label in the series' format (nine characters by default)
 %want = "one|two words|3.000000|five to ten|NA|12.00000"
 %got = sheet1(2,2) + "|" + sheet1(3,2) + "|" + sheet1(4,2) + "|" + sheet1(5,2) + "|" + sheet1(6,2) + "|" + sheet1(7,2)
-if %got <> %want then
+if @len(%got) <> @len(%want) or %got <> %want then
   call fail("the labelled sheet reads " + %got + ", not " + %want)
 endif
 
@@ -23,7 +23,7 @@ endif
 call fails("codes.append 1 uno", "A label already exists for 1")
 codes.append(r) 1 uno
 freeze(sheet2) x.sheet
-if sheet2(2,2) <> "uno" then
+if @len(sheet2(2,2)) <> @len("uno") or sheet2(2,2) <> "uno" then
   call fail("APPEND(R) left the label " + sheet2(2,2))
 endif
 

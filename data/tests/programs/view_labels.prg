@@ -14,10 +14,10 @@ x.label(zone) Europe
 x.displayname Ex
 %got = x.@description + "|" + x.@units + "|" + x.@source + "|" + x.@remarks + "|" + x.@displayname
 %got = %got + "|" + x.@name + "|" + x.@type + "|" + x.@dtype
-if %got <> "The x series|Dollars|Made up|First remark Second remark|Ex|X|SERIES|SERIES" then
+if @len(%got) <> @len("The x series|Dollars|Made up|First remark Second remark|Ex|X|SERIES|SERIES") or %got <> "The x series|Dollars|Made up|First remark Second remark|Ex|X|SERIES|SERIES" then
   call fail("the label of X reads " + %got)
 endif
-if @left(x.@updatetime, 13) <> "Last updated:" then
+if @len(@left(x.@updatetime, 13)) <> @len("Last updated:") or @left(x.@updatetime, 13) <> "Last updated:" then
   call fail("X was last updated [" + x.@updatetime + "]")
 endif
 
@@ -63,7 +63,7 @@ m.label(d) A matrix
 scalar sc = 1
 sc.label(u) Euro
 string st = "a"
-if m.@description + "|" + m.@type + "|" + sc.@units + "|" + sc.@type + "|" + st.@type <> "A matrix|MATRIX|Euro|SCALAR|STRING" then
+if @len(m.@description + "|" + m.@type + "|" + sc.@units + "|" + sc.@type + "|" + st.@type) <> @len("A matrix|MATRIX|Euro|SCALAR|STRING") or m.@description + "|" + m.@type + "|" + sc.@units + "|" + sc.@type + "|" + st.@type <> "A matrix|MATRIX|Euro|SCALAR|STRING" then
   call fail("the labels of M, SC and ST read " + m.@description + "|" + m.@type + "|" + sc.@units)
 endif
 call fails("scalar z = x.@nosuchmember", "@NOSUCHMEMBER is not a member or procedure of X")

@@ -13,7 +13,7 @@ series y2 = 20 * x
 group g x
 g.add y
 g.append y2 x
-if g.@members <> "X Y Y2 " then
+if @len(g.@members) <> @len("X Y Y2 ") or g.@members <> "X Y Y2 " then
   call fail("after APPEND the group holds " + g.@members)
 endif
 g.drop y
@@ -22,7 +22,7 @@ if g.@members <> "X Y2 " or g.@count <> 2 then
 endif
 g.drop y*
 g.add log(y)
-if g.@members <> "X LOG(Y) " then
+if @len(g.@members) <> @len("X LOG(Y) ") or g.@members <> "X LOG(Y) " then
   call fail("a pattern dropped and an expression added leave " + g.@members)
 endif
 call same("g(2) at 2002", g(2)(2), @log(20))
@@ -34,7 +34,7 @@ vm.append 1 one 2 "Two words"
 x.map vm
 alpha a = @map(x)
 %got = a(1) + "|" + a(2) + "|" + a(3) + "|" + a(4)
-if %got <> "one|Two words|one|" then
+if @len(%got) <> @len("one|Two words|one|") or %got <> "one|Two words|one|" then
   call fail("@map(x) gives " + %got)
 endif
 series back = @unmap(a, vm)
@@ -44,13 +44,13 @@ call same("@unmap at 2004", back(4), na)
 call fails("vm.append 1 uno", "A label already exists for 1")
 vm.append(r) 1 uno 3 three
 alpha a2 = @map(x)
-if a2(1) + "|" + a2(2) + "|" + a2(4) <> "uno|Two words|three" then
+if @len(a2(1) + "|" + a2(2) + "|" + a2(4)) <> @len("uno|Two words|three") or a2(1) + "|" + a2(2) + "|" + a2(4) <> "uno|Two words|three" then
   call fail("after APPEND(R) @map(x) gives " + a2(1) + "|" + a2(2) + "|" + a2(4))
 endif
 call fails("x.map nosuchmap", "The ValMap NOSUCHMAP is not defined")
 ' the map's editor freezes into a table of its values and labels
 freeze(tv) vm.sheet
-if tv(5,1) + "|" + tv(5,2) <> "1|uno" then
+if @len(tv(5,1) + "|" + tv(5,2)) <> @len("1|uno") or tv(5,1) + "|" + tv(5,2) <> "1|uno" then
   call fail("the value map editor shows " + tv(5,1) + "|" + tv(5,2))
 endif
 

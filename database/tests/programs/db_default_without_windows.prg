@@ -10,7 +10,7 @@ series p = 10 + 2 * @trend
 dbcreate klein_db
 store cn p
 %stored = @upper(@trim(@wlookup("klein_db::*")))
-if %stored <> "CN P" then
+if @len(%stored) <> @len("CN P") or %stored <> "CN P" then
   seterr "KLEIN_DB holds [" + %stored + "], not CN P"
 endif
 if @fileexist("cn.db") or @fileexist("p.db") then

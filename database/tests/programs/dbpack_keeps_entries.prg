@@ -12,7 +12,7 @@ series b1 = -3
 store(d=packed) a1 a2 b1
 delete packed::a2
 dbpack packed
-if @upper(@trim(@wlookup("packed::*"))) <> "A1 B1" then
+if @len(@upper(@trim(@wlookup("packed::*")))) <> @len("A1 B1") or @upper(@trim(@wlookup("packed::*"))) <> "A1 B1" then
   seterr "after DBPACK the database holds " + @wlookup("packed::*")
 endif
 delete a1 a2 b1

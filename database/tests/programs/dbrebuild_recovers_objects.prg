@@ -13,7 +13,7 @@ close nd
 ' The indexes lost: only the record file is left to read.
 shell rm nd.e0 nd.e1a nd.e1b
 dbrebuild nd nd2
-if @upper(@trim(@wlookup("nd2::*"))) <> "S1 S2 S3 S4 S5" then
+if @len(@upper(@trim(@wlookup("nd2::*")))) <> @len("S1 S2 S3 S4 S5") or @upper(@trim(@wlookup("nd2::*"))) <> "S1 S2 S3 S4 S5" then
   seterr "the rebuilt database holds " + @wlookup("nd2::*")
 endif
 delete s*

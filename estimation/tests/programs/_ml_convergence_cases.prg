@@ -33,7 +33,7 @@ endsub
 ' relative of the references %wants names.
 subroutine reaches(string %obj, string %start, string %opts, scalar ll, string %wants, scalar ctol)
   call estimate(%obj, %start, %opts)
-  if @left(%case_line, 21) <> "Convergence achieved " then
+  if @len(@left(%case_line, 21)) <> @len("Convergence achieved ") or @left(%case_line, 21) <> "Convergence achieved " then
     call fail(%case + " ends with " + %case_line)
   endif
   call within(%case + ": log likelihood", {%obj}.@logl, ll, 1e-8)
@@ -74,7 +74,7 @@ endsub
 ' its coefficients to ctol relative of the references %wants names.
 subroutine eqreaches(string %obj, string %cmd, scalar ll, string %wants, scalar ctol)
   call estimateeq(%obj, %cmd)
-  if @left(%case_line, 21) <> "Convergence achieved " then
+  if @len(@left(%case_line, 21)) <> @len("Convergence achieved ") or @left(%case_line, 21) <> "Convergence achieved " then
     call fail(%case + " ends with " + %case_line)
   endif
   call within(%case + ": log likelihood", {%obj}.@logl, ll, 1e-8)

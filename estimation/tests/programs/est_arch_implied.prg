@@ -8,7 +8,7 @@ include _arch_reference
 equation eqi.arch(1,1,integrated,c=1e-10) y c x
 freeze(ti) eqi.output
 %name = ti(16,1)
-if %name <> "GARCH(1)" then
+if @len(%name) <> @len("GARCH(1)") or %name <> "GARCH(1)" then
   seterr "the IGARCH row is " + %name
 endif
 call within("igarch beta", @val(ti(16,2)), ref_igarch_beta, 2e-6)

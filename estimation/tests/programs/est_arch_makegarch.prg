@@ -36,7 +36,7 @@ call within("existing series", @max(@abs(kept - hv)), 0, 0)
 ' permanent part of a component model is not made half: neither series stays.
 matrix taken = 1
 call fails("eqg.makegarch taken", "TAKEN already exists")
-if taken.@type <> "MATRIX" then
+if @len(taken.@type) <> @len("MATRIX") or taken.@type <> "MATRIX" then
   call fail("the matrix TAKEN was replaced")
 endif
 

@@ -28,12 +28,12 @@ wfclose
 wfopen archsaved
 for !j = 1 to @wcount(%names)
   %q = @word(%names, !j)
-  if %q <> "e_z" then
+  if @len(%q) <> @len("e_z") or %q <> "e_z" then
     call sameeq(%q, %stats)
   endif
 next
 ' The classic form holds no backcast: Z gives it back as "BACKCAST = 1".
-if e_z.@command <> "ARCH(1,1,Z,BACKCAST = 1) Y C X" then
+if @len(e_z.@command) <> @len("ARCH(1,1,Z,BACKCAST = 1) Y C X") or e_z.@command <> "ARCH(1,1,Z,BACKCAST = 1) Y C X" then
   seterr "e_z reads back as " + e_z.@command
 endif
 vector zb = e_z.@coefs

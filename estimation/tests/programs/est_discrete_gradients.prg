@@ -14,7 +14,7 @@ for %e eb ec
   call within(%e + ": sum of the constant's gradients", @sum(ga_{%e}), 0, 1e-4)
   call within(%e + ": sum of the slope's gradients", @sum(gb_{%e}), 0, 1e-4)
   freeze(t_{%e}) {%e}.grads
-  if t_{%e}.@type <> "TABLE" then
+  if @len(t_{%e}.@type) <> @len("TABLE") or t_{%e}.@type <> "TABLE" then
     call fail(%e + ": the gradient view is a " + t_{%e}.@type)
   endif
 next

@@ -19,7 +19,7 @@ call within("eq1.@coefs(1)", eq1.@coefs(1), 3, 0)
 call within("eq1.@stderrs(1)", eq1.@stderrs(1), 0.5, 0)
 call within("eq1.@meandep", eq1.@meandep, 3, 0)
 call within("eq1.@regobs", eq1.@regobs, 4, 0)
-if eq1.@command <> "LS X C" then
+if @len(eq1.@command) <> @len("LS X C") or eq1.@command <> "LS X C" then
   seterr "eq1.@command is [" + eq1.@command + "]"
 endif
 

@@ -9,7 +9,7 @@ equation eq0
 if not @isobject("eq0") then
   call fail("EQUATION EQ0 makes no equation")
 endif
-if eq0.@command <> "LS " then
+if @len(eq0.@command) <> @len("LS ") or eq0.@command <> "LS " then
   call fail("EQUATION EQ0 is specified: " + eq0.@command)
 endif
 call fails("scalar r2 = eq0.@r2", "Equation estimates are invalid or nonexistent")

@@ -17,7 +17,7 @@ next
 
 '' With actual values the procedure's view evaluates the forecast.
 freeze(tab_ev) eq1.fit yf2
-if tab_ev(6, 1) <> "Root Mean Squared Error" then
+if @len(tab_ev(6, 1)) <> @len("Root Mean Squared Error") or tab_ev(6, 1) <> "Root Mean Squared Error" then
   seterr "row 6 of the evaluation is [" + tab_ev(6, 1) + "]"
 endif
 series sq = (y - yf) ^ 2

@@ -10,7 +10,7 @@ equation eqm.gmm y c x @ c x(-1)
 call fails("freeze(tm) eqm.grads", "Not available with this estimation method")
 call fails("eqm.makegrads mg1 mg2", "(GMM equation)")
 freeze(tmd) eqm.derivs
-if tmd(1, 1) <> "Derivatives of the Equation Specification" then
+if @len(tmd(1, 1)) <> @len("Derivatives of the Equation Specification") or tmd(1, 1) <> "Derivatives of the Equation Specification" then
   seterr "GMM derivatives table: " + tmd(1, 1)
 endif
 
@@ -21,7 +21,7 @@ call within("GMM derivative series", @max(gap), 0, 0)
 series yb = y > 1
 equation eqb.binary yb c x
 freeze(tb) eqb.derivs
-if tb(1, 1) <> "Derivatives of the Equation Index Specification" then
+if @len(tb(1, 1)) <> @len("Derivatives of the Equation Index Specification") or tb(1, 1) <> "Derivatives of the Equation Index Specification" then
   seterr "binary derivatives title: " + tb(1, 1)
 endif
 if @instr(tb(4, 1), "Specification: INDEX = ") <> 1 then
@@ -30,7 +30,7 @@ endif
 
 freeze(ts) eqm.derivs(t)
 %head = ts(1, 3)
-if %head <> "C(2)" then
+if @len(%head) <> @len("C(2)") or %head <> "C(2)" then
   seterr "the spreadsheet's third column is headed [" + %head + "]"
 endif
 call within("the spreadsheet's derivative at obs 3", @val(ts(4, 3)), @elem(md2, "3"), 1e-5)

@@ -20,7 +20,7 @@ equation e1.ls q*c(1) + p*c(2) - 1
 equation e2.ls one q p
 call same("ls", e1, e2)
 freeze(t1) e1.output
-if t1(1, 1) <> "Dependent Variable: Implicit Equation Estimated by GMM" then
+if @len(t1(1, 1)) <> @len("Dependent Variable: Implicit Equation Estimated by GMM") or t1(1, 1) <> "Dependent Variable: Implicit Equation Estimated by GMM" then
   call fail("t1(1,1) is " + t1(1, 1))
 endif
 c = 0.1
@@ -29,7 +29,7 @@ equation e4.gmm one q p @ y w1 w2
 call same("gmm", e3, e4)
 call within("gmm J", e3.@jstat, e4.@jstat, 1e-8)
 freeze(t3) e3.output
-if t3(1, 1) <> "Dependent Variable: Implicit Equation" then
+if @len(t3(1, 1)) <> @len("Dependent Variable: Implicit Equation") or t3(1, 1) <> "Dependent Variable: Implicit Equation" then
   call fail("t3(1,1) is " + t3(1, 1))
 endif
 c = 0.1

@@ -13,7 +13,7 @@ for %m tsls gmm liml
   for !i = 1 to 3
     call within(%m + " exact coef " + @str(!i), eqx.@coefs(!i), ref_exact_coef{!i}, 1e-8)
   next
-  if %m <> "liml" then
+  if @len(%m) <> @len("liml") or %m <> "liml" then
     call within(%m + " exact J", eqx.@jstat, 0, 1e-12)
   endif
   call within(%m + " exact rank", eqx.@instrank, 3, 0)

@@ -23,14 +23,14 @@ c(3) = 1
 
 ' CHECKDERIVS before any estimate evaluates at the start values.
 freeze(cd) ll1.checkderivs
-if cd(2, 1) <> "Derivatives evaluated at start values" then
+if @len(cd(2, 1)) <> @len("Derivatives evaluated at start values") or cd(2, 1) <> "Derivatives evaluated at start values" then
   call fail("the derivative check reads " + cd(2, 1))
 endif
 for !j = 1 to 3
   call within("numeric mean of C(" + @str(!j) + ")", @val(cd(9 + !j, 5)), ref_norm_d0_mean{!j}, 1e-5)
   call within("numeric max of C(" + @str(!j) + ")", @val(cd(9 + !j, 6)), ref_norm_d0_max{!j}, 1e-5)
   call within("numeric min of C(" + @str(!j) + ")", @val(cd(9 + !j, 7)), ref_norm_d0_min{!j}, 1e-5)
-  if cd(9 + !j, 2) <> "--" then
+  if @len(cd(9 + !j, 2)) <> @len("--") or cd(9 + !j, 2) <> "--" then
     call fail("a coefficient without @DERIV shows a user derivative " + cd(9 + !j, 2))
   endif
 next
@@ -77,7 +77,7 @@ endif
 if out(6, 1) <> "Evaluation order: By observation" or @left(out(7, 1), 12) <> "Convergence " then
   call fail("the order and convergence lines read " + out(6, 1) + " / " + out(7, 1))
 endif
-if out(8, 1) <> "Initial Values: C(1)=0, C(2)=0, C(3)=1" then
+if @len(out(8, 1)) <> @len("Initial Values: C(1)=0, C(2)=0, C(3)=1") or out(8, 1) <> "Initial Values: C(1)=0, C(2)=0, C(3)=1" then
   call fail("SHOWOPTS lists " + out(8, 1))
 endif
 if out(10, 2) <> "Coefficient" or out(10, 3) <> "Std. Error" or out(10, 4) <> "z-Statistic" then

@@ -55,7 +55,7 @@ if @isobject("xb") then
   call fail("the @TEMP series XB outlived the estimation")
 endif
 freeze(pout) po.output
-if pout(6, 1) <> "Evaluation order: By equation" then
+if @len(pout(6, 1)) <> @len("Evaluation order: By equation") or pout(6, 1) <> "Evaluation order: By equation" then
   call fail("the evaluation order reads " + pout(6, 1))
 endif
 ' The analytic derivatives agree with the numeric ones over the sample.
@@ -70,7 +70,7 @@ for !j = 1 to 2
   endif
 next
 freeze(pg) po.grads
-if pg(6, 1) <> "Computed using user-supplied and numeric derivatives" then
+if @len(pg(6, 1)) <> @len("Computed using user-supplied and numeric derivatives") or pg(6, 1) <> "Computed using user-supplied and numeric derivatives" then
   call fail("the gradient summary says " + pg(6, 1))
 endif
 

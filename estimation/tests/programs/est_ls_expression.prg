@@ -12,7 +12,7 @@ for !i = 1 to 3
 next
 call within("eq2.@r2", eq2.@r2, ref_stat0, 1e-10)
 call within("eq2.@f", eq2.@f, ref_stat10, 1e-10)
-if eq2.@command <> "LS Y = C(1) + C(2) * X1 + C(3) * X2" then
+if @len(eq2.@command) <> @len("LS Y = C(1) + C(2) * X1 + C(3) * X2") or eq2.@command <> "LS Y = C(1) + C(2) * X1 + C(3) * X2" then
   call fail("eq2.@command gives " + eq2.@command)
 endif
 

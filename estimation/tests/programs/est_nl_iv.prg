@@ -50,7 +50,7 @@ for !i = 1 to 3
   call within("linear gmm coef " + @str(!i), eqlg.@coefs(!i), ref_gmm2_coef{!i}, 1e-7)
   call within("linear gmm stderr " + @str(!i), eqlg.@stderrs(!i), ref_gmm2_se{!i}, 1e-7)
 next
-if eqlg.@command <> "GMM Q = C(1) + C(2)*P + C(3)*Y @ Y W1 W2" then
+if @len(eqlg.@command) <> @len("GMM Q = C(1) + C(2)*P + C(3)*Y @ Y W1 W2") or eqlg.@command <> "GMM Q = C(1) + C(2)*P + C(3)*Y @ Y W1 W2" then
   call fail("eqlg.@command gives " + eqlg.@command)
 endif
 

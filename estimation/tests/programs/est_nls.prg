@@ -16,7 +16,7 @@ call within("b2 from start 1", eq1.@coefs(2), cert_b2, 1e-7)
 call within("se1", eq1.@stderrs(1), cert_se1, 1e-7)
 call within("se2", eq1.@stderrs(2), cert_se2, 1e-7)
 call within("ssr", eq1.@ssr, cert_ssr, 1e-9)
-if eq1.@command <> "LS(C=1E-12,SHOWOPTS) Y = C(1) * (1 - EXP(-C(2) * X))" then
+if @len(eq1.@command) <> @len("LS(C=1E-12,SHOWOPTS) Y = C(1) * (1 - EXP(-C(2) * X))") or eq1.@command <> "LS(C=1E-12,SHOWOPTS) Y = C(1) * (1 - EXP(-C(2) * X))" then
   call fail("eq1.@command gives " + eq1.@command)
 endif
 ' The estimates are left in the coefficient vector.
@@ -35,7 +35,7 @@ call findline(t1, "Convergence achieved after ", row)
 if row = 0 then
   call fail("no convergence line")
 endif
-if t1(1, 1) <> "Dependent Variable: Y" then
+if @len(t1(1, 1)) <> @len("Dependent Variable: Y") or t1(1, 1) <> "Dependent Variable: Y" then
   call fail("t1(1,1) is " + t1(1, 1))
 endif
 

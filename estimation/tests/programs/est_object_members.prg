@@ -92,7 +92,7 @@ klein.append wp = c(9) + c(10)*x + c(11)*x(-1) + c(12)*@trend
 for %m ls wls sur
   klein.{%m}
   %want = "ref_sur_logl"
-  if %m <> "sur" then
+  if @len(%m) <> @len("sur") or %m <> "sur" then
     %want = "ref_ols_logl"
   endif
   !l = {%want}

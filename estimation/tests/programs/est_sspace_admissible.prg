@@ -33,7 +33,7 @@ endsub
 ' The maximum: the log likelihood to 1e-8, the variances to ctol.
 subroutine reaches(scalar signal, scalar level, string %opts, scalar ctol)
   call estimate(signal, level, %opts)
-  if @left(%case_line, 21) <> "Convergence achieved " then
+  if @len(@left(%case_line, 21)) <> @len("Convergence achieved ") or @left(%case_line, 21) <> "Convergence achieved " then
     call fail(%case + " ends with " + %case_line)
   endif
   call within(%case + ": log likelihood", ssv.@logl, ref_nile_ml_ll, 1e-8)
@@ -77,7 +77,7 @@ for !a = 1 to 3
   %case = "the flat level from " + @str(c(1)) + ", " + @str(c(2))
   flat.ml
   freeze(flat_out) flat.output
-  if @left(flat_out(6, 1), 30) <> "Failure to improve Likelihood " then
+  if @len(@left(flat_out(6, 1), 30)) <> @len("Failure to improve Likelihood ") or @left(flat_out(6, 1), 30) <> "Failure to improve Likelihood " then
     call fail(%case + " ends with " + flat_out(6, 1))
   endif
   delete flat_out

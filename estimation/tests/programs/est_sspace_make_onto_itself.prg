@@ -14,7 +14,7 @@ kss.append @state sv1 = sv1(-1) + [var = exp(c(2))]
 kss.ml
 call fails("kss.makefilter kss", "KSS already exists")
 kss.makefilter(n=kss)
-if kss.@type <> "SSPACE" then
+if @len(kss.@type) <> @len("SSPACE") or kss.@type <> "SSPACE" then
   call fail("KSS did not stay the state space")
 endif
 freeze(kt) kss.output
@@ -25,7 +25,7 @@ endif
 ' A VAR's system under the VAR's own name.
 var v1.ls 1 1 y x
 call fails("v1.makesystem(n=v1)", "V1 already exists")
-if v1.@type <> "VAR" then
+if @len(v1.@type) <> @len("VAR") or v1.@type <> "VAR" then
   call fail("V1 became a " + v1.@type)
 endif
 ' A series whitened into itself.

@@ -67,7 +67,7 @@ for !t = 1 to 100
   call within("filtered level " + @str(!t), gc(!t, 1), ref_gap_curr_state(!t), 1e-8)
 next
 freeze(go) gapped.output
-if go(5, 1) <> "Valid observations: 80" then
+if @len(go(5, 1)) <> @len("Valid observations: 80") or go(5, 1) <> "Valid observations: 80" then
   call fail("the output with missing years reads " + go(5, 1))
 endif
 

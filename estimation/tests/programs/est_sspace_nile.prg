@@ -39,7 +39,7 @@ endif
 if @left(out(3, 1), 6) <> "Date: " or out(4, 1) <> "Sample: 1871 1970" or out(5, 1) <> "Included observations: 100" then
   call fail("the date and sample lines read " + out(3, 1) + " / " + out(4, 1) + " / " + out(5, 1))
 endif
-if @left(out(6, 1), 27) <> "Convergence achieved after " then
+if @len(@left(out(6, 1), 27)) <> @len("Convergence achieved after ") or @left(out(6, 1), 27) <> "Convergence achieved after " then
   call fail("the convergence line reads " + out(6, 1))
 endif
 if out(8, 2) <> "Coefficient" or out(8, 4) <> "z-Statistic" or out(10, 1) <> "C(1)" then
@@ -85,7 +85,7 @@ sspace fixed
 fixed.append @signal nile = level + [var = 15099]
 fixed.append @state level = level(-1) + [var = 1469.1]
 freeze(fo) fixed.output
-if fo(2, 1) <> "Method: Filter at fixed matrices" then
+if @len(fo(2, 1)) <> @len("Method: Filter at fixed matrices") or fo(2, 1) <> "Method: Filter at fixed matrices" then
   call fail("a model without coefficients reads " + fo(2, 1))
 endif
 call within("log likelihood at the published estimates", fixed.@logl, ref_nile_fixed_ll, 1e-8)
@@ -166,7 +166,7 @@ c(1) = 9
 c(2) = 7
 ss1.ml(b, c=1e-10, m=500)
 freeze(ob) ss1.output
-if ob(2, 1) <> "Method: Maximum likelihood (BHHH)" then
+if @len(ob(2, 1)) <> @len("Method: Maximum likelihood (BHHH)") or ob(2, 1) <> "Method: Maximum likelihood (BHHH)" then
   call fail("BHHH reads " + ob(2, 1))
 endif
 call within("BHHH C(1)", ss1.@coefs(1), ref_nile_c1, 1e-5)

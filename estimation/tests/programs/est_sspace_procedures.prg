@@ -105,7 +105,7 @@ freeze(st) tv.structure(e) 3
 if st(6, 1) <> "Z (signal loadings)" or st(6, 2) <> "1 x 2" or st(6, 3) <> "yes" or st(9, 3) <> "no" then
   call fail("the structure reads " + st(6, 1) + " / " + st(6, 2) + " / " + st(6, 3) + " / " + st(9, 3))
 endif
-if st(13, 1) <> "Z at 3" then
+if @len(st(13, 1)) <> @len("Z at 3") or st(13, 1) <> "Z at 3" then
   call fail("the evaluated Z is headed " + st(13, 1))
 endif
 call within("Z(1, 2) at observation 3", @val(st(14, 3)), xtv(3), 1e-6)
@@ -114,6 +114,6 @@ call within("Q(2, 2)", @val(st(32, 3)), 0.002, 1e-9)
 smpl 1 40
 freeze(en) bi.endog
 call within("the second dependent at 10", @val(en(11, 3)), y2(10), 1e-6)
-if en(1, 2) <> "Y1" then
+if @len(en(1, 2)) <> @len("Y1") or en(1, 2) <> "Y1" then
   call fail("ENDOG is headed " + en(1, 2))
 endif

@@ -14,10 +14,10 @@ c(3) = 0.5
 system s1
 s1.append y = c(1) + c(2) * x + [ar(1) = c(3)]
 freeze(td) s1.derivs
-if td(9, 2) <> " Derivative of Equation*" then
+if @len(td(9, 2)) <> @len(" Derivative of Equation*") or td(9, 2) <> " Derivative of Equation*" then
   call fail("the AR equation is not marked: " + td(9, 2))
 endif
-if td(13, 1) <> "*Note: derivative expressions do not account for AR components" then
+if @len(td(13, 1)) <> @len("*Note: derivative expressions do not account for AR components") or td(13, 1) <> "*Note: derivative expressions do not account for AR components" then
   call fail("no note on the AR terms: " + td(13, 1))
 endif
 freeze(tg) s1.grads

@@ -20,16 +20,16 @@ if s2.@logl < true_ll or s2.@logl > true_ll + 15 then
   call fail("the log likelihood " + @str(s2.@logl) + " against " + @str(true_ll) + " at the truth")
 endif
 freeze(out) s2.output
-if out(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
+if @len(out(2, 1)) <> @len("Estimation Method: ARCH Maximum Likelihood (Marquardt)") or out(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
   call fail("the header reads " + out(2, 1))
 endif
-if out(8, 1) <> "Presample covariance: backcast (parameter =0.7)" then
+if @len(out(8, 1)) <> @len("Presample covariance: backcast (parameter =0.7)") or out(8, 1) <> "Presample covariance: backcast (parameter =0.7)" then
   call fail("the presample line reads " + out(8, 1))
 endif
 
 s2.arch(tdist) @ccc c arch(1) garch(1)
 freeze(out_t) s2.output
-if out_t(8, 1) <> "Disturbance assumption: Student's t distribution" then
+if @len(out_t(8, 1)) <> @len("Disturbance assumption: Student's t distribution") or out_t(8, 1) <> "Disturbance assumption: Student's t distribution" then
   call fail("the t line reads " + out_t(8, 1))
 endif
 ' Normal data: the degrees of freedom come out large.
@@ -39,10 +39,10 @@ endif
 
 s2.arch(h, backcast=0.5) @diagbekk c(fullrank) arch(1) garch(1)
 freeze(out_h) s2.output
-if out_h(8, 1) <> "Bollerslev-Wooldridge robust standard errors & covariance" then
+if @len(out_h(8, 1)) <> @len("Bollerslev-Wooldridge robust standard errors & covariance") or out_h(8, 1) <> "Bollerslev-Wooldridge robust standard errors & covariance" then
   call fail("the robust line reads " + out_h(8, 1))
 endif
-if out_h(9, 1) <> "Presample covariance: backcast (parameter =0.5)" then
+if @len(out_h(9, 1)) <> @len("Presample covariance: backcast (parameter =0.5)") or out_h(9, 1) <> "Presample covariance: backcast (parameter =0.5)" then
   call fail("the backcast line reads " + out_h(9, 1))
 endif
 vector se_h = s2.@stderrs

@@ -40,6 +40,6 @@ for !j = 1 to 21
   call within("restart C(" + @str(!j) + ")", c(!j), before(!j), 1e-2)
 next
 freeze(out3) s3.output
-if out3(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
+if @len(out3(2, 1)) <> @len("Estimation Method: ARCH Maximum Likelihood (Marquardt)") or out3(2, 1) <> "Estimation Method: ARCH Maximum Likelihood (Marquardt)" then
   call fail("the header reads " + out3(2, 1))
 endif

@@ -12,7 +12,7 @@ s2.append y1 = c(1)
 s2.append y2 = c(2)
 s2.arch(backcast=0.5) @diagbekk c(fullrank) arch(1,rank1) garch(1)
 freeze(out) s2.output
-if out(3, 1) <> "Covariance specification: Diagonal BEKK" then
+if @len(out(3, 1)) <> @len("Covariance specification: Diagonal BEKK") or out(3, 1) <> "Covariance specification: Diagonal BEKK" then
   call fail("the third header line reads " + out(3, 1))
 endif
 !transformed = 0
@@ -45,12 +45,12 @@ call nearcell("M(2,2)", @val(out(!t + 2, 2)), c(4)^2 + c(5)^2)
 call nearcell("A1(2,2)", @val(out(!t + 4, 2)), c(7))
 vector se = s2.@stderrs
 call nearcell("the standard error of A1(2,2)", @val(out(!t + 4, 3)), se(7))
-if out(!transformed - 3, 1) <> "A1 is a diagonal matrix" then
+if @len(out(!transformed - 3, 1)) <> @len("A1 is a diagonal matrix") or out(!transformed - 3, 1) <> "A1 is a diagonal matrix" then
   call fail("the ARCH term reads " + out(!transformed - 3, 1))
 endif
 
 freeze(rep) s2.representations
-if rep.@line(3) <> "ARCH(BACKCAST=0.5) @DIAGBEKK C(FULLRANK) ARCH(1,DIAG) GARCH(1)" then
+if @len(rep.@line(3)) <> @len("ARCH(BACKCAST=0.5) @DIAGBEKK C(FULLRANK) ARCH(1,DIAG) GARCH(1)") or rep.@line(3) <> "ARCH(BACKCAST=0.5) @DIAGBEKK C(FULLRANK) ARCH(1,DIAG) GARCH(1)" then
   call fail("the command reads " + rep.@line(3))
 endif
 %cov = "COV1_2 = M(1,2) + A1(1,1)*A1(2,2)*RESID1(-1)*RESID2(-1) + B1(1,1)*B1(2,2)*COV1_2(-1)"

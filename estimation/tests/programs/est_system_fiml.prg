@@ -29,7 +29,7 @@ call fimlchecks("data", "klein", 1e-6)
 ' With a unit Jacobian FIML is the iterated SUR estimator.
 call within("FIML as iterated SUR C(4)", c(4), ref_suri_b4, 1e-4)
 freeze(fo) klein.output
-if fo(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (Marquardt)" then
+if @len(fo(2, 1)) <> @len("Estimation Method: Full Information Maximum Likelihood (Marquardt)") or fo(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (Marquardt)" then
   call fail("the FIML header reads " + fo(2, 1))
 endif
 
@@ -63,7 +63,7 @@ c.fill 16.555, 0.017, 0.216, 0.810, 20.278, 0.150, 0.616, -0.158, 1.500, 0.439, 
 kfull.fiml(b, c=1e-6, m=2000)
 call fimlchecks("full", "kfull", 1e-4)
 freeze(fb) kfull.output
-if fb(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (BHHH)" then
+if @len(fb(2, 1)) <> @len("Estimation Method: Full Information Maximum Likelihood (BHHH)") or fb(2, 1) <> "Estimation Method: Full Information Maximum Likelihood (BHHH)" then
   call fail("the BHHH header reads " + fb(2, 1))
 endif
 if @instr(fb(7, 1), "Convergence achieved after") <> 1 then

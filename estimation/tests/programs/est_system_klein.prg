@@ -35,6 +35,6 @@ call kleinchecks("3sls")
 klein.sur(i, c=1e-12)
 call kleinchecks("suri")
 freeze(tsi) klein.output
-if tsi(2, 1) <> "Estimation Method: Iterative Seemingly Unrelated Regression" then
+if @len(tsi(2, 1)) <> @len("Estimation Method: Iterative Seemingly Unrelated Regression") or tsi(2, 1) <> "Estimation Method: Iterative Seemingly Unrelated Regression" then
   call fail("the iterated SUR header reads " + tsi(2, 1))
 endif

@@ -31,7 +31,7 @@ for !j = 1 to 12
   call within("White GMM with HAC words C(" + @str(!j) + ")", c(!j), ref_gmmw_b{!j}, 1e-8)
 next
 freeze(gw2) klein.output
-if gw2(7, 1) <> "White Covariance" then
+if @len(gw2(7, 1)) <> @len("White Covariance") or gw2(7, 1) <> "White Covariance" then
   call fail("the White GMM line reads " + gw2(7, 1))
 endif
 klein.tsls

@@ -63,7 +63,7 @@ call within("a named contribution", ll2(7), loglike(7), 1e-12)
 ' from the defaults (a group of covariances), and so does the view after it.
 freeze(tc) s2.garch(mat, cor)
 freeze(tc2) s2.garch
-if tc2(2, 1) <> "Conditional Correlation" then
+if @len(tc2(2, 1)) <> @len("Conditional Correlation") or tc2(2, 1) <> "Conditional Correlation" then
   call fail("the second view shows " + tc2(2, 1))
 endif
 s2.makegarch(name=q)

@@ -48,7 +48,7 @@ for !j = 1 to 12
   call within("C(" + @str(!j) + ") as a member", klein.c(!j), ref_sur_b{!j}, 1e-8)
 next
 call within("@RESIDCOV(1, 2)", vs(1, 2), ref_sur_s12, 1e-7)
-if klein.@smpl <> "1921 1941" then
+if @len(klein.@smpl) <> @len("1921 1941") or klein.@smpl <> "1921 1941" then
   call fail("@SMPL reads [" + klein.@smpl + "]")
 endif
 call fails("scalar x1 = klein.@r2", "Invalid (or no) equation number specified")

@@ -16,7 +16,7 @@ if tg(4, 1) <> "Computed using analytic derivatives" or tg(5, 1) <> "Use accurat
   call fail("the gradient view does not say where numeric derivatives stand in: " + tg(5, 1))
 endif
 freeze(td) s1.derivs
-if td(5, 1) <> "Use accurate numeric derivatives where necessary" then
+if @len(td(5, 1)) <> @len("Use accurate numeric derivatives where necessary") or td(5, 1) <> "Use accurate numeric derivatives where necessary" then
   call fail("the derivative view does not say where numeric derivatives stand in: " + td(5, 1))
 endif
 if td(11, 1) <> "C(2)" or td(11, 2) <> "--- accurate numeric ---" then

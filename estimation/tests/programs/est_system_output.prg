@@ -27,7 +27,7 @@ subroutine findcell(table tb, scalar col, string %text, scalar row)
 endsub
 
 scalar r = 0
-if ts(1, 1) <> "System: KLEIN" then
+if @len(ts(1, 1)) <> @len("System: KLEIN") or ts(1, 1) <> "System: KLEIN" then
   call fail("the first row reads " + ts(1, 1))
 endif
 call findcell(ts, 2, "Coefficient", r)
@@ -48,7 +48,7 @@ call findcell(ts, 1, "Equation: CN = C(1) + C(2)*P + C(3)*P(-1) + C(4)*(WP+WG)",
 if r = 0 then
   call fail("the consumption equation's row is missing or keeps its comment")
 endif
-if ts(r + 1, 1) <> "Observations: 21" then
+if @len(ts(r + 1, 1)) <> @len("Observations: 21") or ts(r + 1, 1) <> "Observations: 21" then
   call fail("SUR shows an instrument line or no observations: " + ts(r + 1, 1))
 endif
 if ts(r + 2, 1) <> "R-squared" or ts(r + 2, 3) <> "    Mean dependent var" then

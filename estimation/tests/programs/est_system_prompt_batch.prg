@@ -9,7 +9,7 @@ system s1
 s1.append y = c(1) + c(2)*x
 s1.append w = c(3) + c(4)*x
 s1.sur
-if s1.@method <> "SUR" then
+if @len(s1.@method) <> @len("SUR") or s1.@method <> "SUR" then
   seterr "the System was not estimated by SUR first"
 endif
 s1.fiml(prompt) ' stops here

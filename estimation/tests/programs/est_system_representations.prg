@@ -18,7 +18,7 @@ if tr.@line(7) <> "CN = C(1) + C(2)*P + C(3)*P(-1) + C(4)*(WP+WG)" or tr.@line(1
 endif
 ' The first substituted line: CN = <C(1)> + <C(2)>*P ...
 %s = tr.@line(15)
-if @left(%s, 5) <> "CN = " then
+if @len(@left(%s, 5)) <> @len("CN = ") or @left(%s, 5) <> "CN = " then
   call fail("the substituted line reads [" + %s + "]")
 endif
 call within("substituted C(1)", @val(@mid(%s, 6, @instr(%s, " + ") - 6)), ref_sur_b1, 1e-10)
@@ -36,7 +36,7 @@ klein.append inst g t wg p(-1) k(-1)
 ' White weights: the kernel words are shown from the settings, W as typed;
 ' the sequential mode of the SUR above stays with the System.
 klein.gmm(w, n, q, b=4)
-if klein.@command <> "GMM(N, B=4, Q, S, W) " then
+if @len(klein.@command) <> @len("GMM(N, B=4, Q, S, W) ") or klein.@command <> "GMM(N, B=4, Q, S, W) " then
   call fail("GMM gives [" + klein.@command + "]")
 endif
 ' An instrumental method keeps a typed instrument part; LS cuts it.
@@ -44,11 +44,11 @@ system kiv
 kiv.append cn = c(1) + c(2)*p @ g t
 kiv.tsls
 freeze(tiv) kiv.representations
-if tiv.@line(7) <> "CN = C(1) + C(2)*P @ G T" then
+if @len(tiv.@line(7)) <> @len("CN = C(1) + C(2)*P @ G T") or tiv.@line(7) <> "CN = C(1) + C(2)*P @ G T" then
   call fail("TSLS shows [" + tiv.@line(7) + "]")
 endif
 kiv.ls
 freeze(tls) kiv.representations
-if tls.@line(7) <> "CN = C(1) + C(2)*P " then
+if @len(tls.@line(7)) <> @len("CN = C(1) + C(2)*P ") or tls.@line(7) <> "CN = C(1) + C(2)*P " then
   call fail("LS shows [" + tls.@line(7) + "]")
 endif

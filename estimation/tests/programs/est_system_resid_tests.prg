@@ -22,7 +22,7 @@ for !h = 1 to 8
   call cellnear(tq, 7 + !h, 3, @chisq(ref_q{!h}, 9 * !h), 6e-5)
   call cellnear(tq, 7 + !h, 5, @chisq(ref_aq{!h}, 9 * !h), 6e-5)
 next
-if qq.@description <> "Created by klein.qstats(8)" then
+if @len(qq.@description) <> @len("Created by klein.qstats(8)") or qq.@description <> "Created by klein.qstats(8)" then
   call fail("the Q matrix is described [" + qq.@description + "]")
 endif
 call celltext(tq, 1, 1, "System Residual Portmanteau Tests for Autocorrelations")
@@ -57,7 +57,7 @@ for !l = 0 to 2
     next
   next
 next
-if cm.@description <> "Created by klein.correl(2,L)" then
+if @len(cm.@description) <> @len("Created by klein.correl(2,L)") or cm.@description <> "Created by klein.correl(2,L)" then
   call fail("the correlations are described [" + cm.@description + "]")
 endif
 call celltext(tc, 2, 1, "Ordered by lags")

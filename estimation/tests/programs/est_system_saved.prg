@@ -21,7 +21,7 @@ for !r = 1 to 20
     call fail("row " + @str(!r) + " differs after reopening: " + after(!r, 1) + " " + after(!r, 2))
   endif
 next
-if after(6, 1) <> "Equation 1: RESID = Y - (C(1) + C(2) * X)" then
+if @len(after(6, 1)) <> @len("Equation 1: RESID = Y - (C(1) + C(2) * X)") or after(6, 1) <> "Equation 1: RESID = Y - (C(1) + C(2) * X)" then
   call fail("the first equation reads " + after(6, 1))
 endif
 if after(16, 1) <> "C(4)" or after(16, 2) <> "-c(3)*x^c(4)*log(x)" then

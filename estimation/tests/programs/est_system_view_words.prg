@@ -27,7 +27,7 @@ freeze(tr) klein.residcor
 call nearcell("correlation 12", @val(tr(2, 3)), ref_tsls_s12 / @sqrt(ref_tsls_s11 * ref_tsls_s22))
 call nearcell("correlation 11", @val(tr(2, 2)), 1)
 freeze(te) klein.ellipse c(2), c(3)
-if te.@type <> "GRAPH" then
+if @len(te.@type) <> @len("GRAPH") or te.@type <> "GRAPH" then
   call fail("ELLIPSE gave a " + te.@type)
 endif
 call fails("klein.makeloglike ll", "Not available with this estimation method")

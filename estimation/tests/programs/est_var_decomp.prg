@@ -17,7 +17,7 @@ next
 for !r = 0 to 2
   call within("row sum", dd(7, 3 * !r + 1) + dd(7, 3 * !r + 2) + dd(7, 3 * !r + 3), 100, 1e-12)
 next
-if dd.@description <> "Created by v1.decomp" then
+if @len(dd.@description) <> @len("Created by v1.decomp") or dd.@description <> "Created by v1.decomp" then
   call fail("the decomposition is described [" + dd.@description + "]")
 endif
 ' Blocks of 14 rows: the title, the header, a rule, ten periods and a rule.
@@ -39,7 +39,7 @@ call within("first in the order", d2(1, 9), 100, 1e-12)
 rndseed 7
 freeze(tm) v1.decomp(2, se=mc, rep=200) dlcons
 call celltext(tm, 1, 1, "Variance Decomposition of DLCONS:")
-if @left(tm(5, 3), 1) <> "(" then
+if @len(@left(tm(5, 3), 1)) <> @len("(") or @left(tm(5, 3), 1) <> "(" then
   call fail("no standard error below the first share: [" + tm(5, 3) + "]")
 endif
 call celltext(tm, 9, 1, "Cholesky Ordering: DLGDP DLCONS DLINV (d.f. adjusted)")

@@ -15,7 +15,7 @@ call fails("v1.ls 1 2 @ c", "VAR estimation requires at least one endogenous var
 call fails("v1.ls 0 0 dlgdp @", "no coefficients to estimate")
 call fails("v1.ls 1 2 dlgdp nosuch", "NOSUCH")
 call within("v1.@r2(1) after the failures", v1.@r2(1), r2, 0)
-if v1.@command <> "LS 1 2 DLGDP DLCONS @ C" then
+if @len(v1.@command) <> @len("LS 1 2 DLGDP DLCONS @ C") or v1.@command <> "LS 1 2 DLGDP DLCONS @ C" then
   call fail("a failed estimate changed the specification to " + v1.@command)
 endif
 call fails("scalar s = v1.@r2", "Invalid (or no) equation number specified")

@@ -27,7 +27,7 @@ call nearall("their errors", ruse, ref_irf_se, 1e-6)
 freeze(to) v1.impulse(10, se=a, save=ro, sesave=rose)
 call nearall("Cholesky responses", ro, ref_oirf, 1e-8)
 call nearall("their errors", rose, ref_oirf_se, 1e-6)
-if ro.@description <> "Created by v1.impulse" then
+if @len(ro.@description) <> @len("Created by v1.impulse") or ro.@description <> "Created by v1.impulse" then
   call fail("the responses are described [" + ro.@description + "]")
 endif
 v1.impulse(10, a, imp=unit, save=rcu)
@@ -137,7 +137,7 @@ freeze(gm) v1.impulse(4, m, se=a, save=rgm) dlgdp dlcons @ dlinv
 freeze(gc) v1.impulse(4, c, a)
 freeze(gd) v1.decomp(4, m) dlgdp
 for %g gm gc gd
-  if {%g}.@type <> "GRAPH" then
+  if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
     call fail(%g + " is a " + {%g}.@type)
   endif
 next

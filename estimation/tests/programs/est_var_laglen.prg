@@ -60,7 +60,7 @@ call cellnear(t1, !h + 3, 2, sel_logl1, 1e-3)
 ' Every criterion marks its order with "*".
 for !c = 4 to 7
   %cell = @trim(t1(!h + 2 + sel(!c - 2), !c))
-  if @right(%cell, 1) <> "*" then
+  if @len(@right(%cell, 1)) <> @len("*") or @right(%cell, 1) <> "*" then
     call fail("column " + @str(!c) + " shows [" + %cell + "] on its order")
   endif
 next

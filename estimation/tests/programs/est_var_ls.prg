@@ -38,7 +38,7 @@ call within("@detresid", v1.@detresid, var2_detresid, 1e-9)
 call within("@logl", v1.@logl, var2_logl, 1e-10)
 call within("@aic", v1.@aic, var2_aic, 1e-10)
 call within("@sc", v1.@sc, var2_sc, 1e-10)
-if v1.@command <> "LS 1 2 DLGDP DLCONS DLINV @ C" then
+if @len(v1.@command) <> @len("LS 1 2 DLGDP DLCONS DLINV @ C") or v1.@command <> "LS 1 2 DLGDP DLCONS DLINV @ C" then
   call fail("v1.@command gives " + v1.@command)
 endif
 
@@ -56,6 +56,6 @@ next
 call within("v4.@detresid", v4.@detresid, ref4_detresid, 1e-9)
 ' The lag order is the largest lag; the pairs stay in the specification.
 call within("v4.@lags", v4.@lags, 4, 0)
-if @left(v4.@spec, 8) <> "1 2 4 4 " then
+if @len(@left(v4.@spec, 8)) <> @len("1 2 4 4 ") or @left(v4.@spec, 8) <> "1 2 4 4 " then
   call fail("v4.@spec gives " + v4.@spec)
 endif

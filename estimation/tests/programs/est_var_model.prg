@@ -60,7 +60,7 @@ call within("the ENDOG sheet at 1959Q2", @val(ts(3, 2)), @elem(dlgdp, "1959q2"),
 ' panel a variable, each titled by its name; any first option beginning
 ' with G asks for it, another one keeps the sheet.
 freeze(gv) v.endog(g)
-if gv.@type <> "GRAPH" then
+if @len(gv.@type) <> @len("GRAPH") or gv.@type <> "GRAPH" then
   call fail("ENDOG(G) gives a " + gv.@type)
 endif
 gv.save(t=eps) gv
@@ -69,11 +69,11 @@ call shows("DLGDP")
 call shows("DLCONS")
 call shows("DLINV")
 freeze(gv2) v.endog(graph)
-if gv2.@type <> "GRAPH" then
+if @len(gv2.@type) <> @len("GRAPH") or gv2.@type <> "GRAPH" then
   call fail("ENDOG(GRAPH) gives a " + gv2.@type)
 endif
 freeze(tv2) v.endog(sheet)
-if tv2.@type <> "TABLE" then
+if @len(tv2.@type) <> @len("TABLE") or tv2.@type <> "TABLE" then
   call fail("ENDOG(SHEET) gives a " + tv2.@type)
 endif
 

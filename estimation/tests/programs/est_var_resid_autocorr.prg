@@ -13,7 +13,7 @@ for !h = 3 to 12
   call within("Q " + @str(!h), q(!h, 1), q_{!h}, 1e-9)
   call within("adjusted Q " + @str(!h), q(!h, 2), qa_{!h}, 1e-9)
 next
-if q.@description <> "Created by v1.qstats(12)" then
+if @len(q.@description) <> @len("Created by v1.qstats(12)") or q.@description <> "Created by v1.qstats(12)" then
   call fail("the Q statistics are described [" + q.@description + "]")
 endif
 call celltext(tq, 1, 1, "VAR Residual Portmanteau Tests for Autocorrelations")

@@ -28,7 +28,7 @@ var v1.ls 1 2 dlgdp dlcons dlinv
 
 freeze(tc) v1.correl(4, bylag, save=cc)
 call nearcells("cross-correlations", cc, ref_correl, 1e-9)
-if cc.@description <> "Created by v1.correl(4,L)" then
+if @len(cc.@description) <> @len("Created by v1.correl(4,L)") or cc.@description <> "Created by v1.correl(4,L)" then
   call fail("the correlations are described [" + cc.@description + "]")
 endif
 call celltext(tc, 1, 1, "VAR Residual Cross-Correlations")
@@ -58,7 +58,7 @@ for !r = 1 to 40
 next
 call cellnear(tj, !h + 6, 2, ref_jb_chol_joint, 1e-5)
 call celltext(tj, !h + 6, 3, "6")
-if jc.@description <> "Created by v1.jbera(factor=chol)" then
+if @len(jc.@description) <> @len("Created by v1.jbera(factor=chol)") or jc.@description <> "Created by v1.jbera(factor=chol)" then
   call fail("the statistics are described [" + jc.@description + "]")
 endif
 freeze(tr) v1.jbera(factor=cor, save=jr)
@@ -106,12 +106,12 @@ call celltext(t0, !h + 4, 3, "2")
 
 ' The residual graphs: one member per equation with its S.E. bands.
 freeze(gres) v1.resids
-if gres.@type <> "GRAPH" then
+if @len(gres.@type) <> @len("GRAPH") or gres.@type <> "GRAPH" then
   call fail("the residual graphs are a " + gres.@type)
 endif
 ' The graph form (the default) draws the cross-correlograms.
 freeze(gcor) v1.correl(4)
-if gcor.@type <> "GRAPH" then
+if @len(gcor.@type) <> @len("GRAPH") or gcor.@type <> "GRAPH" then
   call fail("the correlogram graph is a " + gcor.@type)
 endif
 call fails("v1.correl(500)", "Insufficient number of observations")

@@ -17,7 +17,7 @@ call within("@logl after reload", v1.@logl, logl, 0)
 call within("c(2,3) after reload", v1.c(2,3), c23, 0)
 matrix se2 = v1.@coefse
 call within("@coefse after reload", @max(@abs(se2 - se)), 0, 0)
-if v1.@command <> "LS 1 2 4 4 DLGDP DLCONS DLINV @ C" then
+if @len(v1.@command) <> @len("LS 1 2 4 4 DLGDP DLCONS DLINV @ C") or v1.@command <> "LS 1 2 4 4 DLGDP DLCONS DLINV @ C" then
   call fail("v1.@command after reload gives " + v1.@command)
 endif
 freeze(t1) v1.output

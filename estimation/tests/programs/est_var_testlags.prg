@@ -16,7 +16,7 @@ for !e = 1 to 3
 next
 call within("joint lag 1", lx(1, 4), lx_1_joint, 1e-9)
 call within("joint lag 2", lx(2, 4), lx_2_joint, 1e-9)
-if lx.@description <> "Created by v1.testlags(name = LX)" then
+if @len(lx.@description) <> @len("Created by v1.testlags(name = LX)") or lx.@description <> "Created by v1.testlags(name = LX)" then
   call fail("the lag statistics are described [" + lx.@description + "]")
 endif
 call celltext(tl, 1, 1, "VAR Lag Exclusion Wald Tests")

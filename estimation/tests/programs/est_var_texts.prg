@@ -11,15 +11,15 @@ if t1.@linecount < 8 then
   call fail("the representations have " + @str(t1.@linecount) + " lines")
 endif
 %line = t1.@line(7)
-if %line <> %want then
+if @len(%line) <> @len(%want) or %line <> %want then
   call fail("equation 1 reads [" + %line + "]")
 endif
-if t1.@line(3) <> "LS 1 2 DLGDP DLCONS @ C DLINV+DLGDP" then
+if @len(t1.@line(3)) <> @len("LS 1 2 DLGDP DLCONS @ C DLINV+DLGDP") or t1.@line(3) <> "LS 1 2 DLGDP DLCONS @ C DLINV+DLGDP" then
   call fail("the command line reads [" + t1.@line(3) + "]")
 endif
 var v0
 freeze(t0) v0.representations
-if t0.@line(1) <> "VAR does not have estimates" then
+if @len(t0.@line(1)) <> @len("VAR does not have estimates") or t0.@line(1) <> "VAR does not have estimates" then
   call fail("an unestimated VAR shows [" + t0.@line(1) + "]")
 endif
 

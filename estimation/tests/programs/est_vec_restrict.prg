@@ -29,11 +29,11 @@ call cellnear(th, 12, 2, 4.995000593045767, 1e-5)
 call cellnear(th, 13, 2, @chisq(4.995000593045767, 1), 1e-6)
 ' Identified: the free element has its standard error, the fixed ones none.
 call celltext(th, 18, 2, "")
-if @left(th(22, 2), 1) <> "(" then
+if @len(@left(th(22, 2), 1)) <> @len("(") or @left(th(22, 2), 1) <> "(" then
   call fail("no standard error under the free element: [" + th(22, 2) + "]")
 endif
 %iter = th(9, 1)
-if @left(%iter, 27) <> "Convergence achieved after " then
+if @len(@left(%iter, 27)) <> @len("Convergence achieved after ") or @left(%iter, 27) <> "Convergence achieved after " then
   call fail("the iteration line reads [" + %iter + "]")
 endif
 

@@ -34,7 +34,7 @@ freeze(sp0) eq0.spec
 call fails("freeze(cv0) eq0.cov", "Equation estimates are not valid")
 call fails("freeze(rt0) eq0.table", "Equation estimates are not valid")
 freeze(g) eq1.resid
-if g.@type <> "GRAPH" then
+if @len(g.@type) <> @len("GRAPH") or g.@type <> "GRAPH" then
   call fail("the residual view froze into a " + g.@type)
 endif
 call fails("freeze(g) eq1.garch", "Not available with this estimation method")

@@ -25,14 +25,14 @@ scalar ssru = ea.@ssr + eb.@ssr
 scalar fchow = ((er.@ssr - ssru) / 2) / (ssru / 96)
 freeze(t1) e1.chow 50
 call within("the weighted Chow F", @val(t1(8, 2)), fchow * (1e10 - 4) / 96, 1e-7)
-if t1(8, 3) <> "(2, 9999999996)" then
+if @len(t1(8, 3)) <> @len("(2, 9999999996)") or t1(8, 3) <> "(2, 9999999996)" then
   call fail("the Chow F's degrees of freedom are " + t1(8, 3))
 endif
 
 scalar chi = ((er.@coefs(2) - 1) / er.@stderrs(2)) ^ 2
 freeze(t2) e1.wald c(2) = 1
 call within("the weighted Wald chi-square", @val(t2(7, 2)), chi * (1e10 - 2) / 98, 1e-6)
-if t2(6, 3) <> "(1, 9999999998)" then
+if @len(t2(6, 3)) <> @len("(1, 9999999998)") or t2(6, 3) <> "(1, 9999999998)" then
   call fail("the Wald F's degrees of freedom are " + t2(6, 3))
 endif
 

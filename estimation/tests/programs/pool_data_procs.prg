@@ -22,7 +22,7 @@ call same("r_c(1)", r_c(1), 0.1)
 dbcreate pooldb
 p.store(d=pooldb) y?
 %stored = @upper(@trim(@wlookup("pooldb::*")))
-if %stored <> "Y_A Y_B Y_C" then
+if @len(%stored) <> @len("Y_A Y_B Y_C") or %stored <> "Y_A Y_B Y_C" then
   call fail("the database holds " + %stored)
 endif
 p.delete y?
@@ -35,14 +35,14 @@ call same("fetched y_c(2)", y_c(2), 22)
 p.makegroup(gx) x? y_a
 call same("group members", gx.@count, 4)
 %third = gx.@seriesname(3)
-if %third <> "X_C" then
+if @len(%third) <> @len("X_C") or %third <> "X_C" then
   call fail("third member is " + %third)
 endif
 
 '' Without a name the group takes the next free GROUP name.
 p.makegroup x?
-%groups = @upper(@wlookup("group*", "group"))
-if %groups <> "GROUP01" then
+%groups = @trim(@upper(@wlookup("group*", "group")))
+if @len(%groups) <> @len("GROUP01") or %groups <> "GROUP01" then
   call fail("the unnamed group is [" + %groups + "]")
 endif
 

@@ -12,7 +12,7 @@ endsub
 
 subroutine celltext(string %table, scalar r, scalar c, string %want)
   %ct_cell = {%table}(r, c)
-  if %ct_cell <> %want then
+  if @len(%ct_cell) <> @len(%want) or %ct_cell <> %want then
     call fail(%table + "(" + @str(r) + "," + @str(c) + ") holds [" + %ct_cell + "], not [" + %want + "]")
   endif
 endsub

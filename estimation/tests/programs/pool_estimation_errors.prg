@@ -38,7 +38,7 @@ p1.ls inv? c value?
 call nearscalar("p1.@ncrossest", 9, 0)
 call nearscalar("p1.@ncross", 10, 0)
 call nearscalar("p1.@totalobs", 180, 0)
-if p1.@idnameest(9) <> "_GY" then
+if @len(p1.@idnameest(9)) <> @len("_GY") or p1.@idnameest(9) <> "_GY" then
   seterr "the ninth estimated member is " + p1.@idnameest(9)
 endif
 freeze(out) p1.output

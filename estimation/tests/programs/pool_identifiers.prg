@@ -5,7 +5,7 @@ include ../../../data/tests/programs/_view_checks
 
 subroutine ids(string %want)
   %got = p1.@crossids
-  if %got <> %want then
+  if @len(%got) <> @len(%want) or %got <> %want then
     call fail("identifiers are [" + %got + "], not [" + %want + "]")
   endif
 endsub
@@ -15,7 +15,7 @@ pool p1 _a _b _c
 call ids("_A _B _C")
 call same("@ncross", p1.@ncross, 3)
 %second = p1.@idname(2)
-if %second <> "_B" then
+if @len(%second) <> @len("_B") or %second <> "_B" then
   call fail("@idname(2) is " + %second)
 endif
 p1.add _D @GROUP G1 _A _D

@@ -40,7 +40,7 @@ endif
 ' Random cross-section and fixed period effects.
 p1.ls(cx=r, per=f) inv? c value? capital?
 freeze(t7) p1.output
-if t7(2, 1) <> "Method: Pooled EGLS (Cross-section random effects)" then
+if @len(t7(2, 1)) <> @len("Method: Pooled EGLS (Cross-section random effects)") or t7(2, 1) <> "Method: Pooled EGLS (Cross-section random effects)" then
   seterr "method line [" + t7(2, 1) + "]"
 endif
 vector ef = p1.@effects
@@ -55,7 +55,7 @@ endif
 call nearscalar("@val(t7(!cx + 1, 2))", ef(21), 1e-4)
 call nearscalar("@val(t7(!cx + 10, 2))", ef(30), 1e-4)
 call nearscalar("@val(t7(!per + 1, 2))", ef(1), 1e-4)
-if t7(!per + 1, 1) <> "1935--C" then
+if @len(t7(!per + 1, 1)) <> @len("1935--C") or t7(!per + 1, 1) <> "1935--C" then
   seterr "first period effect row is [" + t7(!per + 1, 1) + "]"
 endif
 call rowof("t7", "Cross-section random")

@@ -15,7 +15,7 @@ call nearscalar("rc(1, 2)", ref_rcov21, 1e-8)
 freeze(cor) p1.residcor
 call nearscalar("@val(cor(3, 2))", ref_rcor21, 1e-5)
 freeze(cov) p1.residcov
-if cov(1, 2) <> "_GM" then
+if @len(cov(1, 2)) <> @len("_GM") or cov(1, 2) <> "_GM" then
   seterr "the covariance view's first column is [" + cov(1, 2) + "]"
 endif
 

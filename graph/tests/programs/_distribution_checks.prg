@@ -15,7 +15,7 @@ endsub
 ' The text of a cell of a table, blanks around it left out.
 subroutine celltext(table dc_t, scalar dc_row, scalar dc_col, string %want)
   %dc_text = @trim(dc_t(dc_row, dc_col))
-  if %dc_text <> %want then
+  if @len(%dc_text) <> @len(%want) or %dc_text <> %want then
     call fail(dc_t.@name + "(" + @str(dc_row) + ", " + @str(dc_col) + ") shows [" + %dc_text + "], not [" + %want + "]")
   endif
 endsub

@@ -38,7 +38,7 @@ endsub
 
 ' The picture read last is an EPS file drawing the symbols and joins.
 subroutine drawsmarks(string %what, scalar !symbols, scalar !joins)
-  if @left(%marks_head, 10) <> "%!PS-Adobe" then
+  if @len(@left(%marks_head, 10)) <> @len("%!PS-Adobe") or @left(%marks_head, 10) <> "%!PS-Adobe" then
     %mk_message = %what + " is not an EPS file: " + %marks_head
     seterr %mk_message
   endif
@@ -74,7 +74,7 @@ subroutine readpieces(string %file)
       if !mk_inpoly = 1 then
         if @left(%mk_line, 9) = "closepath" then
           !mk_inpoly = 0
-          if %mk_poly <> %mk_last then
+          if @len(%mk_poly) <> @len(%mk_last) or %mk_poly <> %mk_last then
             !marks_pieces = !marks_pieces + 1
           endif
           %mk_last = %mk_poly

@@ -22,7 +22,7 @@ subroutine isgraph(string %name)
   if @isobject(%name) = 0 then
     call fail(%name + " was not made")
   else
-    if {%name}.@type <> "GRAPH" then
+    if @len({%name}.@type) <> @len("GRAPH") or {%name}.@type <> "GRAPH" then
       call fail(%name + " is a " + {%name}.@type)
     endif
   endif

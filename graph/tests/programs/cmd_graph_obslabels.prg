@@ -39,7 +39,7 @@ if @fileexist("live_labels.png") = 0 then
   call fail("the graph labelled by a series was not saved")
 endif
 names = names + "!"
-if names(1) <> "year 1990!" then
+if @len(names(1)) <> @len("year 1990!") or names(1) <> "year 1990!" then
   call fail("the label series was left unchangeable after the drawing: " + names(1))
 endif
 call fails("live.setobslabel(series) nosuch", "NOSUCH")

@@ -15,8 +15,8 @@ call fails("flat.edftest(dist=normal)", "unable to compute EDF test statistics")
 call fails("x.edftest(dist=normal, p1=0, p2=-1)", "Invalid parameter of")
 call fails("x.edftest(dist=weibull)", "Non-positive likelihood value for observation")
 freeze(t) x.edftest(dist=uniform, p1=0, p2=2)
-%ll = t(21, 2)
-if %ll <> "NA" then
+%ll = @trim(t(23, 2))
+if @len(%ll) <> @len("NA") or %ll <> "NA" then
   call fail("log likelihood outside the support shows [" + %ll + "]")
 endif
 ' starting values from C where the likelihood cannot be evaluated

@@ -87,7 +87,7 @@ subroutine readbands(string %file)
         if %colour = "0 0 1" then
           !mk_keylines = !mk_keylines + 1
         else
-          if %colour <> "0 0 0" then
+          if @len(%colour) <> @len("0 0 0") or %colour <> "0 0 0" then
             !mk_otherkeys = !mk_otherkeys + 1
           endif
         endif

@@ -35,6 +35,6 @@ freeze(gfreq) ea.arma(type=freq)
 call isgraph("gfreq")
 ' The table form is still a table.
 freeze(troots) ea.arma(type=roots, t)
-if troots.@type <> "TABLE" then
+if @len(troots.@type) <> @len("TABLE") or troots.@type <> "TABLE" then
   call fail("the table form is a " + troots.@type)
 endif

@@ -1,11 +1,11 @@
 ' prices.dbf, as read back by an independent reader
-if @elem(name, "1") <> "apple" then
+if @len(@elem(name, "1")) <> @len("apple") or @elem(name, "1") <> "apple" then
   seterr "name at 1 is [" + @elem(name, "1") + "], not apple"
 endif
-if @elem(name, "2") <> "fig" then
+if @len(@elem(name, "2")) <> @len("fig") or @elem(name, "2") <> "fig" then
   seterr "name at 2 is [" + @elem(name, "2") + "], not fig"
 endif
-if @elem(name, "3") <> "pear" then
+if @len(@elem(name, "3")) <> @len("pear") or @elem(name, "3") <> "pear" then
   seterr "name at 3 is [" + @elem(name, "3") + "], not pear"
 endif
 if @abs(@elem(price, "1") - 1.25) > 1e-9 then

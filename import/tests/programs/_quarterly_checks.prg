@@ -1,26 +1,26 @@
 ' quarterly.dta on a quarterly page, as read back by an independent reader
-if @datestr(@elem(qdate, "2001q1"), "YYYY-MM-DD") <> "2001-01-01" then
+if @len(@datestr(@elem(qdate, "2001q1"), "YYYY-MM-DD")) <> @len("2001-01-01") or @datestr(@elem(qdate, "2001q1"), "YYYY-MM-DD") <> "2001-01-01" then
   seterr "qdate at 2001q1 is " + @datestr(@elem(qdate, "2001q1"), "YYYY-MM-DD") + ", not 2001-01-01"
 endif
-if @datestr(@elem(qdate, "2001q2"), "YYYY-MM-DD") <> "2001-04-01" then
+if @len(@datestr(@elem(qdate, "2001q2"), "YYYY-MM-DD")) <> @len("2001-04-01") or @datestr(@elem(qdate, "2001q2"), "YYYY-MM-DD") <> "2001-04-01" then
   seterr "qdate at 2001q2 is " + @datestr(@elem(qdate, "2001q2"), "YYYY-MM-DD") + ", not 2001-04-01"
 endif
-if @datestr(@elem(qdate, "2001q3"), "YYYY-MM-DD") <> "2001-07-01" then
+if @len(@datestr(@elem(qdate, "2001q3"), "YYYY-MM-DD")) <> @len("2001-07-01") or @datestr(@elem(qdate, "2001q3"), "YYYY-MM-DD") <> "2001-07-01" then
   seterr "qdate at 2001q3 is " + @datestr(@elem(qdate, "2001q3"), "YYYY-MM-DD") + ", not 2001-07-01"
 endif
-if @datestr(@elem(qdate, "2001q4"), "YYYY-MM-DD") <> "2001-10-01" then
+if @len(@datestr(@elem(qdate, "2001q4"), "YYYY-MM-DD")) <> @len("2001-10-01") or @datestr(@elem(qdate, "2001q4"), "YYYY-MM-DD") <> "2001-10-01" then
   seterr "qdate at 2001q4 is " + @datestr(@elem(qdate, "2001q4"), "YYYY-MM-DD") + ", not 2001-10-01"
 endif
-if @datestr(@elem(qdate, "2002q1"), "YYYY-MM-DD") <> "2002-01-01" then
+if @len(@datestr(@elem(qdate, "2002q1"), "YYYY-MM-DD")) <> @len("2002-01-01") or @datestr(@elem(qdate, "2002q1"), "YYYY-MM-DD") <> "2002-01-01" then
   seterr "qdate at 2002q1 is " + @datestr(@elem(qdate, "2002q1"), "YYYY-MM-DD") + ", not 2002-01-01"
 endif
-if @datestr(@elem(qdate, "2002q2"), "YYYY-MM-DD") <> "2002-04-01" then
+if @len(@datestr(@elem(qdate, "2002q2"), "YYYY-MM-DD")) <> @len("2002-04-01") or @datestr(@elem(qdate, "2002q2"), "YYYY-MM-DD") <> "2002-04-01" then
   seterr "qdate at 2002q2 is " + @datestr(@elem(qdate, "2002q2"), "YYYY-MM-DD") + ", not 2002-04-01"
 endif
-if @datestr(@elem(qdate, "2002q3"), "YYYY-MM-DD") <> "2002-07-01" then
+if @len(@datestr(@elem(qdate, "2002q3"), "YYYY-MM-DD")) <> @len("2002-07-01") or @datestr(@elem(qdate, "2002q3"), "YYYY-MM-DD") <> "2002-07-01" then
   seterr "qdate at 2002q3 is " + @datestr(@elem(qdate, "2002q3"), "YYYY-MM-DD") + ", not 2002-07-01"
 endif
-if @datestr(@elem(qdate, "2002q4"), "YYYY-MM-DD") <> "2002-10-01" then
+if @len(@datestr(@elem(qdate, "2002q4"), "YYYY-MM-DD")) <> @len("2002-10-01") or @datestr(@elem(qdate, "2002q4"), "YYYY-MM-DD") <> "2002-10-01" then
   seterr "qdate at 2002q4 is " + @datestr(@elem(qdate, "2002q4"), "YYYY-MM-DD") + ", not 2002-10-01"
 endif
 if @abs(@elem(gdp, "2001q1") - 100.5) > 1e-9 then
@@ -95,27 +95,27 @@ endif
 if @abs(@elem(code, "2002q4") - 2) > 1e-9 then
   seterr "code at 2002q4 is " + @str(@elem(code, "2002q4")) + ", not 2"
 endif
-if @elem(region, "2001q1") <> "north" then
+if @len(@elem(region, "2001q1")) <> @len("north") or @elem(region, "2001q1") <> "north" then
   seterr "region at 2001q1 is [" + @elem(region, "2001q1") + "], not north"
 endif
-if @elem(region, "2001q2") <> "south" then
+if @len(@elem(region, "2001q2")) <> @len("south") or @elem(region, "2001q2") <> "south" then
   seterr "region at 2001q2 is [" + @elem(region, "2001q2") + "], not south"
 endif
 if @elem(region, "2001q3") <> "" then
   seterr "region at 2001q3 is [" + @elem(region, "2001q3") + "], not "
 endif
-if @elem(region, "2001q4") <> "east" then
+if @len(@elem(region, "2001q4")) <> @len("east") or @elem(region, "2001q4") <> "east" then
   seterr "region at 2001q4 is [" + @elem(region, "2001q4") + "], not east"
 endif
-if @elem(region, "2002q1") <> "west" then
+if @len(@elem(region, "2002q1")) <> @len("west") or @elem(region, "2002q1") <> "west" then
   seterr "region at 2002q1 is [" + @elem(region, "2002q1") + "], not west"
 endif
-if @elem(region, "2002q2") <> "north" then
+if @len(@elem(region, "2002q2")) <> @len("north") or @elem(region, "2002q2") <> "north" then
   seterr "region at 2002q2 is [" + @elem(region, "2002q2") + "], not north"
 endif
-if @elem(region, "2002q3") <> "south" then
+if @len(@elem(region, "2002q3")) <> @len("south") or @elem(region, "2002q3") <> "south" then
   seterr "region at 2002q3 is [" + @elem(region, "2002q3") + "], not south"
 endif
-if @elem(region, "2002q4") <> "east" then
+if @len(@elem(region, "2002q4")) <> @len("east") or @elem(region, "2002q4") <> "east" then
   seterr "region at 2002q4 is [" + @elem(region, "2002q4") + "], not east"
 endif

@@ -71,27 +71,27 @@ endif
 if @abs(@elem(code, "2002q4") - 2) > 1e-9 then
   seterr "code at 2002q4 is " + @str(@elem(code, "2002q4")) + ", not 2"
 endif
-if @elem(region, "2001q1") <> "north" then
+if @len(@elem(region, "2001q1")) <> @len("north") or @elem(region, "2001q1") <> "north" then
   seterr "region at 2001q1 is [" + @elem(region, "2001q1") + "], not north"
 endif
-if @elem(region, "2001q2") <> "south" then
+if @len(@elem(region, "2001q2")) <> @len("south") or @elem(region, "2001q2") <> "south" then
   seterr "region at 2001q2 is [" + @elem(region, "2001q2") + "], not south"
 endif
 if @elem(region, "2001q3") <> "" then
   seterr "region at 2001q3 is [" + @elem(region, "2001q3") + "], not "
 endif
-if @elem(region, "2001q4") <> "east" then
+if @len(@elem(region, "2001q4")) <> @len("east") or @elem(region, "2001q4") <> "east" then
   seterr "region at 2001q4 is [" + @elem(region, "2001q4") + "], not east"
 endif
-if @elem(region, "2002q1") <> "west" then
+if @len(@elem(region, "2002q1")) <> @len("west") or @elem(region, "2002q1") <> "west" then
   seterr "region at 2002q1 is [" + @elem(region, "2002q1") + "], not west"
 endif
-if @elem(region, "2002q2") <> "north" then
+if @len(@elem(region, "2002q2")) <> @len("north") or @elem(region, "2002q2") <> "north" then
   seterr "region at 2002q2 is [" + @elem(region, "2002q2") + "], not north"
 endif
-if @elem(region, "2002q3") <> "south" then
+if @len(@elem(region, "2002q3")) <> @len("south") or @elem(region, "2002q3") <> "south" then
   seterr "region at 2002q3 is [" + @elem(region, "2002q3") + "], not south"
 endif
-if @elem(region, "2002q4") <> "east" then
+if @len(@elem(region, "2002q4")) <> @len("east") or @elem(region, "2002q4") <> "east" then
   seterr "region at 2002q4 is [" + @elem(region, "2002q4") + "], not east"
 endif

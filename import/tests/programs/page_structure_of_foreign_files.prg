@@ -14,7 +14,7 @@ include ../../../lang/tests/programs/_fn_checks
 for %f pandas_panel.csv pandas_panel.xlsx haven_panel.dta haven_panel.sav haven_panel.xpt
   wfopen data/awkward/{%f}
   %got = @str(@obsrange) + " " + @str(@ispanel) + " " + @pagefreq + " " + @otod(1) + " " + @otod(15)
-  if %got <> "300 1 A 2001 2015" then
+  if @len(%got) <> @len("300 1 A 2001 2015") or %got <> "300 1 A 2001 2015" then
     call fail(%f + " reads as " + %got)
   endif
   series lag = gdp(-1)
@@ -26,7 +26,7 @@ next
 for %f pandas_numbered.csv pandas_numbered.xlsx haven_numbered.dta haven_numbered.sav haven_numbered.xpt pandas_codes.csv
   wfopen data/awkward/{%f}
   %got = @pagefreq + " " + @str(@ispanel) + " " + @otod(1) + " " + @pageids
-  if %got <> "U 0 1 " then
+  if @len(%got) <> @len("U 0 1 ") or %got <> "U 0 1 " then
     call fail(%f + " reads as " + %got)
   endif
   wfclose

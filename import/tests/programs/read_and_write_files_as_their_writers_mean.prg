@@ -191,7 +191,7 @@ for !i = 1 to !lines
       endif
     else
       %key = %src + "|" + %how + "|" + %part
-      if %key <> %open then
+      if @len(%key) <> @len(%open) or %key <> %open then
         if !opened = 1 then
           wfclose {%file}
         endif

@@ -11,11 +11,11 @@
 include ../../../lang/tests/programs/_fn_checks
 subroutine numbers(string %file, string %wants)
   wfopen {%file}
-  if x.@type <> "SERIES" then
+  if @len(x.@type) <> @len("SERIES") or x.@type <> "SERIES" then
     call fail(%file + ": x is " + x.@type + ", not numbers")
   endif
   %got = @str(@obsrange) + " " + @str(@obs(x)) + " " + @str(@sum(x))
-  if %got <> %wants then
+  if @len(%got) <> @len(%wants) or %got <> %wants then
     call fail(%file + ": rows, numbers and their sum are " + %got + ", not " + %wants)
   endif
   wfclose
@@ -29,7 +29,7 @@ call numbers("data/awkward/windows_specials.csv", "6 1 2.5")
 
 ' A word in row 100 of 105 keeps the column text, every value as written.
 wfopen data/awkward/word_in_row_100.csv
-if x.@type <> "ALPHA" then
+if @len(x.@type) <> @len("ALPHA") or x.@type <> "ALPHA" then
   call fail("the column with a word in row 100 is " + x.@type)
 endif
 ' (The texts identify the rows, so the page is ordered by them: Y tells
@@ -49,7 +49,7 @@ if @obs(x) <> 10003 or @isna(x(10002)) = 0 or x(10005) <> 10005 then
 endif
 wfclose
 wfopen data/awkward/late_words.csv "scan=all"
-if x.@type <> "ALPHA" then
+if @len(x.@type) <> @len("ALPHA") or x.@type <> "ALPHA" then
   call fail("late_words.csv read with scan=all gives " + x.@type)
 endif
 smpl if y = 10002 or y = 10004
@@ -68,7 +68,7 @@ for !i = 1 to 5
     call fail("iso_leap_second.csv row " + @str(!i) + " reads " + %got)
   endif
 next
-if @datestr(when(5), "SS.SSS") <> "00.500" then
+if @len(@datestr(when(5), "SS.SSS")) <> @len("00.500") or @datestr(when(5), "SS.SSS") <> "00.500" then
   call fail("the leap second's half reads " + @datestr(when(5), "HH:MI:SS.SSS"))
 endif
 wfclose
@@ -79,7 +79,7 @@ wfclose
 for %f lo_dates.xlsx lo_dates.xls
   wfopen data/awkward/{%f}
   %got = @datestr(day(1), "YYYY-MM-DD") + " " + @datestr(day(4), "YYYY-MM-DD") + " " + @datestr(day(5), "YYYY-MM-DD")
-  if %got <> "1850-06-15 1900-03-01 2150-12-31" then
+  if @len(%got) <> @len("1850-06-15 1900-03-01 2150-12-31") or %got <> "1850-06-15 1900-03-01 2150-12-31" then
     call fail(%f + " reads the days " + %got)
   endif
   wfclose
@@ -87,7 +87,7 @@ next
 ' The 1904 system: serial 0.5 is 1904-01-01 12:00.
 wfopen data/awkward/openpyxl_1904.xlsx
 %got = @datestr(when(1), "YYYY-MM-DD HH:MI") + " " + @datestr(when(2), "YYYY-MM-DD") + " " + @datestr(when(3), "YYYY-MM-DD HH:MI:SS")
-if %got <> "1904-01-01 12:00 2020-02-29 1999-12-31 23:59:59" then
+if @len(%got) <> @len("1904-01-01 12:00 2020-02-29 1999-12-31 23:59:59") or %got <> "1904-01-01 12:00 2020-02-29 1999-12-31 23:59:59" then
   call fail("openpyxl_1904.xlsx reads " + %got)
 endif
 wfclose

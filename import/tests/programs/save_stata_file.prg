@@ -15,7 +15,7 @@ endif
 if @elem(gdp, "2001q2") <> 101 or not @isna(@elem(gdp, "2001q3")) or @elem(x, "2002q4") <> 5 then
   seterr "out.dta gives other numbers"
 endif
-if @elem(region, "2001q4") <> "r3" then
+if @len(@elem(region, "2001q4")) <> @len("r3") or @elem(region, "2001q4") <> "r3" then
   seterr "out.dta gives region " + @elem(region, "2001q4")
 endif
 wfopen bare.dta

@@ -2,7 +2,7 @@
 ' data, numbered in page order (a table of two rows is not one of them),
 ' and nothing for a page without any.
 %got = @tablenames("data/three_tables.htm")
-if %got <> "Table01 Table02 Table03" then
+if @len(%got) <> @len("Table01 Table02 Table03") or %got <> "Table01 Table02 Table03" then
   seterr "three_tables.htm lists [" + %got + "]"
 endif
 %got = @tablenames("data/no_tables.html")

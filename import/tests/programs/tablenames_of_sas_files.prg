@@ -2,10 +2,10 @@
 ' data table by the DATA step's name (its value-label sets describe others
 ' and are left out).
 %t = @tablenames("data/haven_mixed.xpt")
-if %t <> "MIXED" then
+if @len(%t) <> @len("MIXED") or %t <> "MIXED" then
   seterr "@tablenames of a transport library gives [" + %t + "]"
 endif
 %t = @tablenames("data/survey.sas")
-if %t <> "survey" then
+if @len(%t) <> @len("survey") or %t <> "survey" then
   seterr "@tablenames of a SAS program file gives [" + %t + "]"
 endif

@@ -4,7 +4,7 @@
 ' comes back in quotes.
 subroutine tables(string %file, string %want)
   %got = @tablenames(%file)
-  if %got <> %want then
+  if @len(%got) <> @len(%want) or %got <> %want then
     seterr "@tablenames(" + %file + ") gives [" + %got + "], not [" + %want + "]"
   endif
 endsub

@@ -3,10 +3,10 @@
 ' a name for a constant are not tables. (The workbooks are the dataset
 ' library's fixtures, written by dataset/tests/data/sheet/xlsx/make_xlsx_fixtures.py.)
 %got = @tablenames("data/several_sheets.xlsx")
-if %got <> "Prices Spaced Data Mixed" then
+if @len(%got) <> @len("Prices Spaced Data Mixed") or %got <> "Prices Spaced Data Mixed" then
   seterr "several_sheets.xlsx lists [" + %got + "]"
 endif
 %got = @tablenames("data/macro_enabled.xlsm")
-if %got <> "M" then
+if @len(%got) <> @len("M") or %got <> "M" then
   seterr "macro_enabled.xlsm lists [" + %got + "]"
 endif

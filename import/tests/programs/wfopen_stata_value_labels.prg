@@ -2,7 +2,7 @@
 ' attached to the series whose column names it; the map's name, taken by
 ' the series, is counted.
 wfopen data/quarterly.dta
-if @trim(@wlookup("*", "valmap")) <> "code01" then
+if @len(@trim(@wlookup("*", "valmap"))) <> @len("code01") or @trim(@wlookup("*", "valmap")) <> "code01" then
   seterr "the maps are [" + @wlookup("*", "valmap") + "]"
 endif
 alpha codelabel = @map(code)

@@ -128,7 +128,13 @@ endsub
 ' The expression as a string only: a function that series expressions lack.
 subroutine textscalar(string %e, string %want)
   %fn_t = {%e}
-  if %fn_t <> %want then
+  ' A comparison with an empty text is NA, never true: the lengths tell an
+  ' empty result from the one wanted.
+  !fn_differs = @len(%fn_t) <> @len(%want)
+  if @len(%fn_t) <> @len(%want) or %fn_t <> %want then
+    !fn_differs = 1
+  endif
+  if !fn_differs then
     call fail(%e + " gives [" + %fn_t + "], not [" + %want + "]")
   endif
 endsub

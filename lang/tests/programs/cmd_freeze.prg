@@ -13,7 +13,7 @@ if tx.@type <> "TABLE" or tx(2, 2) <> "0" or tx(4, 2) <> "2" then
 endif
 call fails("freeze(tx) x.sheet", "TX already exists")
 freeze(mode=overwrite, tx) x.sheet
-if tx(2, 2) <> "5" then
+if @val(tx(2, 2)) <> 5 then
   call fail("MODE=OVERWRITE left the old copy, reading " + tx(2, 2))
 endif
 

@@ -37,7 +37,7 @@ call nearobs("w", "7 7 7 7", 0)
 
 ' Inside quotes or parentheses, and in front of a name, an "@" is no such one.
 alpha s = "a @ b"
-if s(1) <> "a @ b" then
+if @len(s(1)) <> @len("a @ b") or s(1) <> "a @ b" then
   call fail("alpha s = ""a @ b"" gives [" + s(1) + "]")
 endif
 series v = @abs(-x) + 1 ' @ after a comment mark

@@ -8,13 +8,13 @@
 include _fn_checks
 wfcreate u 2
 shell(out=listing) printf "a\tb\nc\td\n"
-if listing(1, 1) + listing(1, 2) + listing(2, 1) + listing(2, 2) <> "abcd" then
+if @len(listing(1, 1) + listing(1, 2) + listing(2, 1) + listing(2, 2)) <> @len("abcd") or listing(1, 1) + listing(1, 2) + listing(2, 1) + listing(2, 2) <> "abcd" then
   call fail("the captured table reads " + listing(1, 1) + listing(1, 2) + listing(2, 1) + listing(2, 2))
 endif
 shell echo "Hi There" > greeting.txt
 text greeting
 greeting.append(file) greeting.txt
-if greeting.@line(1) <> "Hi There" then
+if @len(greeting.@line(1)) <> @len("Hi There") or greeting.@line(1) <> "Hi There" then
   call fail("the shell wrote [" + greeting.@line(1) + "]")
 endif
 shell(exit=3) exit 3

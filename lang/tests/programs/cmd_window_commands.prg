@@ -29,7 +29,7 @@ close nosuch
 
 wfcreate(wf=second) u 4
 close second
-if @wfname <> "first" then
+if @len(@wfname) <> @len("first") or @wfname <> "first" then
   call fail("after CLOSE SECOND the workfile in use is " + @wfname)
 endif
 

@@ -27,6 +27,6 @@ sym(3)
 coef(4)
 rowvector(2)
 %after = @wlookup("*")
-if %after <> %before then
+if @len(%after) <> @len(%before) or %after <> %before then
   call fail("untitled declarations left " + %after + ", not " + %before)
 endif

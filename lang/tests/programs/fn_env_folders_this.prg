@@ -31,10 +31,10 @@ kind.save {%a}thistype.prg
 addin(type=series, proc=kindof) thistype
 addin(type=matrix, proc=kindof) thistype
 x.kindof
-if this_type <> "SERIES" then
+if @len(this_type) <> @len("SERIES") or this_type <> "SERIES" then
   call fail("@getthistype in a series procedure gives " + this_type)
 endif
 m.kindof
-if this_type <> "MATRIX" then
+if @len(this_type) <> @len("MATRIX") or this_type <> "MATRIX" then
   call fail("@getthistype in a matrix procedure gives " + this_type)
 endif

@@ -37,7 +37,7 @@ call nearobs("z", "7 8 9 10 11 12", 0)
 matrix(6, 2) mm
 mm.fill 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12
 mtos(mm, g2)
-if g2.@members <> "SER01 SER02 " then
+if @len(g2.@members) <> @len("SER01 SER02 ") or g2.@members <> "SER01 SER02 " then
   call fail("MTOS made the group of " + g2.@members)
 endif
 call nearobs("ser02", "7 8 9 10 11 12", 0)

@@ -26,14 +26,14 @@ h.fill 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1
 
 ' one dummy for each value of the key, or each pair of values of two keys
 group gd @expand(g)
-if gd.@members <> "G=1 G=2 G=3 " then
+if @len(gd.@members) <> @len("G=1 G=2 G=3 ") or gd.@members <> "G=1 G=2 G=3 " then
   call fail("@expand(g) makes " + gd.@members)
 endif
 call nearobs("gd(2)", "0 1 0 1 0 0 1 0 0 1 0 0", 0)
 group gf @expand(g, @dropfirst)
 group gl @expand(g, @droplast)
 group g2 @expand(g, @drop(2))
-if gf.@members + "|" + gl.@members + "|" + g2.@members <> "G=2 G=3 |G=1 G=2 |G=1 G=3 " then
+if @len(gf.@members + "|" + gl.@members + "|" + g2.@members) <> @len("G=2 G=3 |G=1 G=2 |G=1 G=3 ") or gf.@members + "|" + gl.@members + "|" + g2.@members <> "G=2 G=3 |G=1 G=2 |G=1 G=3 " then
   call fail("the dropped dummies leave " + gf.@members + "|" + gl.@members + "|" + g2.@members)
 endif
 group gh @expand(g, h)

@@ -107,7 +107,7 @@ call textscalar("@getnextname(""gdp"")", "GDP01")
 ' a string variable that holds the name of a series takes a new text
 %held = "gdp"
 %held = @upper(%held) + "01"
-if %held <> "GDP01" then
+if @len(%held) <> @len("GDP01") or %held <> "GDP01" then
   seterr "assigning to a string variable that holds a series name failed"
 endif
 

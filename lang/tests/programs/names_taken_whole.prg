@@ -24,7 +24,7 @@ for %reserved then endif
   call fails("bar(n=" + %reserved + ") x", "is an illegal or reserved name")
   call fails("group " + %reserved + " x", "is an illegal or reserved name")
 next
-if @trim(@wlookup("*")) <> "x" then
+if @len(@trim(@wlookup("*"))) <> @len("x") or @trim(@wlookup("*")) <> "x" then
   call fail("the refused names left " + @wlookup("*"))
 endif
 ' Twenty-four characters are a name.
@@ -32,6 +32,6 @@ group ABCDEFGHIJKLMNOPQRSTUVWX x
 graph ABCDEFGHIJKLMNOPQRSTUVW.line x
 ' A graph named as a series does not replace it.
 call fails("line(n=x) x", "X already exists and is a different type")
-if x.@type <> "SERIES" then
+if @len(x.@type) <> @len("SERIES") or x.@type <> "SERIES" then
   call fail("X became a " + x.@type)
 endif

@@ -25,6 +25,6 @@ endif
 if messages.@linecount <> 2 or @instr(messages.@line(1), "Elapsed time in seconds = ") <> 1 then
   call fail("TOC wrote [" + messages.@line(1) + "]")
 endif
-if messages.@line(2) <> "all done:  100%" then
+if @len(messages.@line(2)) <> @len("all done:  100%") or messages.@line(2) <> "all done:  100%" then
   call fail("STATUSLINE wrote [" + messages.@line(2) + "]")
 endif

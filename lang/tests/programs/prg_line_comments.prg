@@ -31,6 +31,6 @@ endif
 
 %here = @linepath
 run {%here}_prg_line_args one two ' not an argument
-if given <> "one two" then
+if @len(given) <> @len("one two") or given <> "one two" then
   seterr "the comment after RUN was passed to the program as its arguments"
 endif

@@ -65,7 +65,7 @@ x!j(3) = 100
 if la1 <> 7 or lm1(1, 2) <> 9 or lx1 <> "b" or dv1(1) <> 8 or x2(3) <> 100 then
   call fail("left sides: la1 " + @str(la1) + ", lm1(1, 2) " + @str(lm1(1, 2)) + ", lx1 " + lx1 + ", dv1(1) " + @str(dv1(1)) + ", x2(3) " + @str(x2(3)))
 endif
-if lt1(1, 1) <> "h" then
+if @len(lt1(1, 1)) <> @len("h") or lt1(1, 1) <> "h" then
   call fail("lt!k(1, 1) = ""h"" gives [" + lt1(1, 1) + "]")
 endif
 x!j(3) = 6

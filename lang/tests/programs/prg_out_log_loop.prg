@@ -42,7 +42,7 @@ if longlog.@linecount <> 50002 then
   call fail("the long loop's log has " + @str(longlog.@linecount) + " lines")
 endif
 for !k = 2 to 50001
-  if longlog.@line(!k) <> "!S successfully computed" then
+  if @len(longlog.@line(!k)) <> @len("!S successfully computed") or longlog.@line(!k) <> "!S successfully computed" then
     call fail("line " + @str(!k) + " of the long loop's log is [" + longlog.@line(!k) + "]")
   endif
 next

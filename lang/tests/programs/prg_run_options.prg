@@ -10,10 +10,10 @@ run {%here}_prg_run_options(yes, n=3, "Mixed Case")
 if outer <> %want then
   call fail("the options read [" + outer + "], not [" + %want + "]")
 endif
-if inner <> "INNER|||||00" then
+if @len(inner) <> @len("INNER|||||00") or inner <> "INNER|||||00" then
   call fail("the nested run read [" + inner + "]")
 endif
-if outerafter <> "YES|N=3" then
+if @len(outerafter) <> @len("YES|N=3") or outerafter <> "YES|N=3" then
   call fail("after the nested run the options read [" + outerafter + "], not its own")
 endif
 if @option(1) <> "" then

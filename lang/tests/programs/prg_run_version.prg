@@ -16,7 +16,7 @@ for %option ver4 ver5 none
   else
     %want = %option + ": x{" + "%s}y / ""abc"""
   endif
-  if %seen <> %want then
+  if @len(%seen) <> @len(%want) or %seen <> %want then
     call fail("[" + %seen + "], not [" + %want + "]")
   endif
 next

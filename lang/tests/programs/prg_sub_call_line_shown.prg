@@ -32,7 +32,7 @@ logsave(type=textobj) calls
 for !l = 2 to calls.@linecount
   %got = %got + "|" + calls.@line(!l)
 next
-if %got <> %want then
+if @len(%got) <> @len(%want) or %got <> %want then
   seterr "the log of the CALL lines: " + %got
 endif
 if !n <> 5 then
@@ -51,7 +51,7 @@ logsave(type=textobj) localcalls
 for !l = 2 to localcalls.@linecount
   %got = %got + "|" + localcalls.@line(!l)
 next
-if %got <> %want then
+if @len(%got) <> @len(%want) or %got <> %want then
   seterr "the log of a LOCAL subroutine's calls: " + %got
 endif
 

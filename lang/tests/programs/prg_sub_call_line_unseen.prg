@@ -40,7 +40,7 @@ logsave(type=textobj) shown
 for !l = 2 to shown.@linecount
   %got = %got + "|" + shown.@line(!l)
 next
-if %got <> %want then
+if @len(%got) <> @len(%want) or %got <> %want then
   seterr "the log of the calls once shown: " + %got
 endif
 if !s <> 13504517 then

@@ -36,7 +36,7 @@ smpl @all
 call local_then_global(!in3)
 !after3 = @obssmpl
 %seen = @str(!in1) + " " + @str(!after1) + " " + @str(!after2) + " " + @str(!in3) + " " + @str(!after3)
-if %seen <> "3 10 2 10 3" then
+if @len(%seen) <> @len("3 10 2 10 3") or %seen <> "3 10 2 10 3" then
   call fail("observations in and after the calls: [" + %seen + "], not [3 10 2 10 3]")
 endif
 

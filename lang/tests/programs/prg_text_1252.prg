@@ -4,7 +4,7 @@
 include _fn_checks
 include _text_utf8
 %w = "Données café"
-if %w <> %w8 then
+if @len(%w) <> @len(%w8) or %w <> %w8 then
   call fail("the Windows-1252 line's text differs from the UTF-8 file's")
 endif
 if %r8 = "" or %r8 = "??????" then

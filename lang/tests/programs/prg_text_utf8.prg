@@ -6,7 +6,7 @@
 include _fn_checks
 include _text_1252
 %w = "Données café"
-if %w <> %w1252 then
+if @len(%w) <> @len(%w1252) or %w <> %w1252 then
   call fail("the UTF-8 line's text differs from the Windows-1252 file's")
 endif
 %e = "é"

@@ -23,7 +23,7 @@ for %g gr1 gr2 gr3
   if @isobject(%g) = 0 then
     seterr %g + " was not made"
   else
-    if {%g}.@type <> "GRAPH" then
+    if @len({%g}.@type) <> @len("GRAPH") or {%g}.@type <> "GRAPH" then
       seterr %g + " is a " + {%g}.@type
     endif
   endif

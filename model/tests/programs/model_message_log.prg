@@ -15,7 +15,7 @@ endif
 mo.solve
 freeze(t1) mo.messages
 %first = t1.@line(1)
-if %first <> "Model: MO" then
+if @len(%first) <> @len("Model: MO") or %first <> "Model: MO" then
   call fail("the log begins with [" + %first + "]")
 endif
 !complete = 0

@@ -21,7 +21,7 @@ if t(2, 3) <> "" then
 endif
 ' a cell beyond the declared size makes the table grow to hold it
 t(4, 5) = "corner"
-if t(4, 5) <> "corner" then
+if @len(t(4, 5)) <> @len("corner") or t(4, 5) <> "corner" then
   call fail("the cell beyond the size reads [" + t(4, 5) + "]")
 endif
 

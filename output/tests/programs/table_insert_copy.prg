@@ -40,7 +40,7 @@ if w(2, 2) <> "a1" or w(4, 3) <> "b3" then
   call fail("COPYTABLE gives [" + w(2, 2) + "] [" + w(4, 3) + "]")
 endif
 t.deleterow(2) 100
-if t(1, 1) <> "a1" then
+if @len(t(1, 1)) <> @len("a1") or t(1, 1) <> "a1" then
   call fail("DELETEROW past the end removed row 1")
 endif
 

@@ -13,7 +13,7 @@ notes.append third after an empty line
 if notes.@linecount <> 4 then
   call fail("four appended lines count as " + @str(notes.@linecount))
 endif
-if notes.@line(1) <> "First line, Mixed Case" then
+if @len(notes.@line(1)) <> @len("First line, Mixed Case") or notes.@line(1) <> "First line, Mixed Case" then
   call fail("the first line reads [" + notes.@line(1) + "]")
 endif
 if notes.@line(2) <> "second with ""a quote"" inside" or notes.@line(3) <> "" then
@@ -34,7 +34,7 @@ copy.append(file) notes.txt
 if copy.@line(1) <> "heading" or copy.@line(2) <> "First line, Mixed Case" then
   call fail("APPEND(FILE) gives [" + copy.@line(1) + "] [" + copy.@line(2) + "]")
 endif
-if copy.@line(5) <> "third after an empty line" then
+if @len(copy.@line(5)) <> @len("third after an empty line") or copy.@line(5) <> "third after an empty line" then
   call fail("the last line of the file reads [" + copy.@line(5) + "]")
 endif
 

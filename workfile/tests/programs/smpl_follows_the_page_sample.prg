@@ -2,12 +2,12 @@
 ' text, and SAMPLE without a text takes it.
 wfcreate a 1990 1999
 smpl 1992 1995
-if @pagesmpl <> "1992 1995" then
+if @len(@pagesmpl) <> @len("1992 1995") or @pagesmpl <> "1992 1995" then
   seterr "@PAGESMPL gives " + @pagesmpl + " after SMPL 1992 1995"
 endif
 sample s1
 smpl @all
-if @pagesmpl <> "@ALL" then
+if @len(@pagesmpl) <> @len("@ALL") or @pagesmpl <> "@ALL" then
   seterr "@PAGESMPL gives " + @pagesmpl + " after SMPL @ALL"
 endif
 smpl s1

@@ -29,6 +29,6 @@ endif
 %base = @left(%base, 200)
 dbcreate {%base}
 store x
-if @upper(@trim(@wlookup(%base + "::*"))) <> "X" then
+if @len(@upper(@trim(@wlookup(%base + "::*")))) <> @len("X") or @upper(@trim(@wlookup(%base + "::*"))) <> "X" then
   call fail("STORE into a database of a 200-character name failed")
 endif
