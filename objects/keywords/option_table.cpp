@@ -5,7 +5,7 @@
 
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/object_word_tables.h"
-#include "runtime/text/number_text.h"
+#include "runtime/number_scan.h"
 #include "runtime/text/command_options.h"
 
 namespace tamrix {
@@ -104,11 +104,12 @@ consteval bool ownersAreUnique() {
 }
 static_assert(ownersAreUnique(), "a command or class word has one row of option sets");
 
-// A number alone as the commands' readers take one (NA included).
 bool isNumberText(std::string_view text) {
   if (text.empty()) return false;
   const std::string copy(text);
-  return isNumericText(copy.c_str());
+  const char* end = nullptr;
+  (void)scanCNumber(copy.c_str(), &end);
+  return end != copy.c_str() && *end == 0;
 }
 
 bool isListedValue(std::string_view values, std::string_view value) {
@@ -142,7 +143,11 @@ bool rowTakes(const OptionRow& row, const OptionParts& parts) {
     case OptionForm::kEither: return isSameOptionName(parts.name, row.word);
     case OptionForm::kPrefix: return parts.isSetting && startsWithName(parts.name, row.word);
     case OptionForm::kLetter: return startsWithName(parts.name, row.word);
-    case OptionForm::kNumber: return !parts.isSetting && isNumberText(parts.name);
+    // A number alone; NA too where the row's values list it (a reader that
+    // takes NA for a number, and refuses it itself).
+    case OptionForm::kNumber:
+      return !parts.isSetting && (isNumberText(parts.name) ||
+                                  (isListedValue(row.values, "NA") && isSameOptionName(parts.name, "NA")));
     case OptionForm::kName: return !parts.isSetting;
   }
   return false;
