@@ -11,9 +11,9 @@
 # of a floor with a stated reach stands on that floor instead. Tests, fuzz
 # targets, the test support and the benchmarks are not read. A folder with
 # sources that the order does not name fails too: a new folder takes its
-# place in the order first. Inside graph/, estimation/ and the side
-# libraries dataset/ and dbengine/ the first-level subfolders have an order
-# of their own, kept the same way (see `subfolder_orders`).
+# place in the order first. Inside the larger floors the first-level
+# subfolders have an order of their own, kept the same way (see
+# `subfolder_orders`).
 # scripts/include-table reads the same tables.
 #
 #   cmake -DSOURCE_DIR=<tree> -P CheckFloors.cmake
@@ -64,16 +64,37 @@ set(reaches
 # The orders of the first-level subfolders inside a floor, each as
 # "floor: subfolders from the bottom". A file of a subfolder (or of a folder
 # deeper inside it) includes headers of its own subfolder and of those below
-# it; the floor's own files stand above all its subfolders; its ui/ folders,
-# at any depth, hold its windows and reach every subfolder, and its tests/
-# and fuzz/ folders are not read. A subfolder with sources that its floor's
-# order does not name fails too. The orders leave the fewest upward lines of
-# the include graph (scripts/include-table --subfolders computes it).
+# it; the floor's own files stand above all its subfolders, or where "." names
+# their place; its ui/ folders, at any depth, hold its windows and reach every
+# subfolder, and its tests/ and fuzz/ folders are not read. A subfolder with
+# sources that its floor's order does not name fails too. The orders leave the
+# fewest upward lines of the include graph (scripts/include-table
+# --subfolders computes it) that a natural order allows.
 set(subfolder_orders
   "graph/: smoothing device model objects layers statlayers axes axis build records pages output options distanalysis controls commands"
   "dataset/: api core base formats odbc raw sas sheet spss stata exports"
   "dbengine/: api core store query model server native drivers online exports"
-  "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise")
+  "estimation/: equation dialogs handlers cointreg diagnostics eqtests optimizer tscx panel var pool system arch arma glm discrete logl quantile sspace stepwise"
+  # The language: its words, the series expressions and the solvers over
+  # them, the statement parser, the evaluator, the commands and the
+  # interpreter of programs that runs them all.
+  "lang/: keywords rpn solve parser eval command program"
+  # The matrix engine: storage blocks, the views over them, orderings,
+  # products, numeric kernels, factorisations and the decompositions built on
+  # them.
+  "matrix/: storage views ordering products numeric factorisations decompositions"
+  # The runtime's own files (the thread error, the codes, the number formatter
+  # and scanner) below its rooms.
+  "runtime/: . settings text records random files dates common"
+  # The active page first, then the structure of a page, its pages, the
+  # links between them and the files they are read from and written to.
+  "workfile/: . records structure pages links files"
+  # Output: the byte sinks and the filters' interface, text objects, tables
+  # and the spools that hold them both.
+  "output/: sinks text table spool"
+  # The symbolic-math library: its C interface (formulon.h) at the bottom and
+  # its exports at the top.
+  "formulon/: . text support numbers names functions tree rules parse rewrite print builtins api")
 # Folders that hold no product code of the engine's order.
 set(unordered "bench/" "build/" "cmake/" "examples/" "resources/" "scripts/")
 # Upward includes that are still to be removed, one "file: header" a line.
@@ -143,7 +164,10 @@ function(place_of_folder path out)
           set(place stray)
         endif()
       else()
-        list(LENGTH order place)
+        list(FIND order "." place)
+        if(place EQUAL -1)
+          list(LENGTH order place)
+        endif()
       endif()
       set(found "${floor}|${place}")
     endif()
@@ -400,6 +424,19 @@ if(SELF_TEST)
       "${library}/${top}/maker_part.cpp|${library}/${reader}/reader_part.h|passes"
       "${library}/${reader}/reader_part.h|${library}/${bottom}/interface_part.h|passes")
   endforeach()
+  # Where "." names the place of a floor's own files (the runtime's, at the
+  # bottom), they include no subfolder's headers and every subfolder reaches
+  # them.
+  string(MAKE_C_IDENTIFIER "order_in_runtime/" key)
+  get_property(order GLOBAL PROPERTY ${key})
+  list(GET order 0 rootPlace)
+  list(GET order -1 roomTop)
+  if(NOT rootPlace STREQUAL ".")
+    message(FATAL_ERROR "The runtime's own files no longer stand at the bottom of its order")
+  endif()
+  list(APPEND plants
+    "runtime/own_part.cpp|runtime/${roomTop}/room_part.h|offends"
+    "runtime/${roomTop}/room_user.cpp|runtime/own_part.h|passes")
   file(WRITE "${root}/${allowListName}"
        "# still to go\n"
        "estimation/${lowest}/listed_part.cpp: estimation/${highest}/listed_part.h  # planted\n"

@@ -103,6 +103,7 @@ bool DatabaseRoutes::storeObjects(const vstring& pattern, const vstring& databas
     if (alias.empty()) return notFound(database);
     databaseText = alias;
   }
+  DatabaseCommandScope databases;
   for (nobject* o : objects) {
     vstring name(o->name());
     if (mapping) {
@@ -122,6 +123,7 @@ bool DatabaseRoutes::storeObjects(const vstring& pattern, const vstring& databas
     if (threadErrorPending() || answer == transfer::kCancelAll) break;
     if (pumpMessagesAndCheckBreak() != 0) break;
   }
+  (void)databases.finish();
   return !threadErrorPending();
 }
 

@@ -38,6 +38,13 @@ constexpr int32_t kLabelControl = 1302;
 // The prune dialog's choice.
 
 bool prunePending = false;
+int32_t commandScopeDepth = 0;
+bool commandScopePinned = false;
+// The handles a command scope opened for writing, held until it ends.
+std::vector<int32_t>& heldHandles() {
+  static std::vector<int32_t> handles;
+  return handles;
+}
 int32_t fetchScopeDepth = 0;
 int32_t storeScopeDepth = 0;
 
@@ -54,6 +61,21 @@ void setEngineFailure(int32_t code, std::string_view text) {
 std::string engineText() {
   const char* t = get_errmsg();
   return t == nullptr ? std::string() : std::string(t);
+}
+
+// The entry an alias map is kept under: the database's name in lower case,
+// a native one without its extension, a FAME one with its dot. The open
+// looks for the map under the key it files a new one under, so that a
+// database opened again takes the map it has instead of reading it anew.
+DBRegistryEntry aliasMapKeyOf(const DBRegistryEntry& entry) {
+  DBRegistryEntry key = entry;
+  if (entry.format == TX_FORMAT_ID_NATIVE) {
+    key.name = std::string(stripExtension(vstring(entry.name.c_str())).view());
+  } else if (entry.format == TX_FORMAT_ID_FAME && key.name.find('.') == std::string::npos) {
+    key.name += '.';
+  }
+  key.name = asciiLowerCopy(key.name);
+  return key;
 }
 
 }  // namespace
@@ -125,8 +147,10 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
   }
   if (handle_ >= 0) return handle_;
   startDatabaseEngine();
+  DatabaseCommandScope::noteOpening();
 
-  txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(entry_.name, entry_.server);
+  const DBRegistryEntry mapKey = aliasMapKeyOf(entry_);
+  txDBRegistry::AliasMapNode* cached = databaseRegistry().findAliasMap(mapKey.name, mapKey.server);
   if (cached != nullptr) {
     if (entry_.user.empty()) entry_.user = cached->entry.user;
     if (entry_.password.empty() && asciiEqualsNoCase(entry_.user, cached->entry.user))
@@ -198,6 +222,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     return -1;
   }
   handle_ = handle;
+  if (mode != 0) DatabaseCommandScope::noteOpenedForWriting(handle_);
 
   if (cached != nullptr) {
     const std::string user = entry_.user;
@@ -205,14 +230,7 @@ int32_t DBIOSpecification::openDatabase(int32_t mode) {
     entry_.user = cached->entry.user.empty() ? user : cached->entry.user;
     entry_.password = cached->entry.password.empty() ? password : cached->entry.password;
   } else {
-    DBRegistryEntry key = entry_;
-    if (entry_.format == TX_FORMAT_ID_NATIVE) {
-      key.name = std::string(stripExtension(vstring(entry_.name.c_str())).view());
-    } else if (entry_.format == TX_FORMAT_ID_FAME && key.name.find('.') == std::string::npos) {
-      key.name += '.';
-    }
-    key.name = asciiLowerCopy(key.name);
-    txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(key);
+    txDBRegistry::AliasMapNode* node = databaseRegistry().addAliasMap(mapKey);
     aliasMap_ = node->map;
   }
 
@@ -589,6 +607,63 @@ bool DBIOSpecification::addNameMapping(std::string_view left, std::string_view r
     return false;
   }
   return true;
+}
+
+DatabaseCommandScope::DatabaseCommandScope() : outermost_(commandScopeDepth == 0) { ++commandScopeDepth; }
+
+DatabaseCommandScope::~DatabaseCommandScope() {
+  (void)finish();
+  --commandScopeDepth;
+}
+
+void DatabaseCommandScope::noteOpening() {
+  // The engine is started by the first open, not by a command that opens none.
+  if (commandScopeDepth == 0 || commandScopePinned) return;
+  if (pin_database(-1, 1) != 0) {
+    (void)clear_error();
+    return;
+  }
+  commandScopePinned = true;
+}
+
+void DatabaseCommandScope::noteOpenedForWriting(int32_t handle) {
+  if (commandScopeDepth == 0) return;
+  std::vector<int32_t>& held = heldHandles();
+  if (std::find(held.begin(), held.end(), handle) != held.end()) return;
+  DatabaseBusyScope busy;
+  if (hold_database_changes(handle, 1) != 0) {
+    // The format keeps no journal or refused: its changes stay its own.
+    (void)clear_error();
+    return;
+  }
+  held.push_back(handle);
+}
+
+bool DatabaseCommandScope::finish() {
+  if (!outermost_ || finished_) return true;
+  finished_ = true;
+  int32_t code = 0;
+  std::string text;
+  const auto keepFirst = [&code, &text] {
+    if (code == 0 && get_errno() != 0) {
+      code = get_errno();
+      text = engineText();
+    }
+    (void)clear_error();
+  };
+  {
+    DatabaseBusyScope busy;
+    std::vector<int32_t> held;
+    held.swap(heldHandles());
+    for (const int32_t handle : held) {
+      if (hold_database_changes(handle, 0) != 0) keepFirst();
+    }
+    if (commandScopePinned && pin_database(-1, 0) != 0) keepFirst();
+    commandScopePinned = false;
+  }
+  if (code == 0) return true;
+  if (!threadErrorPending()) setEngineFailure(errorcode::kDatabase, text);
+  return false;
 }
 
 // Scopes: the depth is raised before the test, so the cache pass they hold

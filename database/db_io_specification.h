@@ -158,7 +158,7 @@ class DBIOSpecification : public IOSpecification {
   // Tells the open database objects of this database that the object was
   // stored: each adds or replaces its directory entry under the name the
   // engine last wrote. Nothing for a null object or with an error pending.
-  void announceStored(const nobject* stored);
+  void announceStored(const object* stored) override;
 
   // Refreshes a database window; nothing here.
   virtual void contentsChanged() {}
@@ -189,6 +189,34 @@ class DBIOSpecification : public IOSpecification {
 // The text between the first two single quotes of an engine text: the rest
 // after the first quote when no second follows, the whole text without one.
 std::string quotedNameOf(std::string_view text);
+
+// The databases one command works in, opened once for all its objects:
+// while the outermost scope lasts, a database it opens stays open (and
+// locked) when closed and the next open of it gets the same handle back,
+// and what is written to a database opened for writing is one change,
+// journaled and synced once when the scope ends, each object still whole
+// after a failure of another. The end's failure becomes the thread error
+// unless one is pending.
+class DatabaseCommandScope {
+ public:
+  DatabaseCommandScope();
+  ~DatabaseCommandScope();
+  DatabaseCommandScope(const DatabaseCommandScope&) = delete;
+  DatabaseCommandScope& operator=(const DatabaseCommandScope&) = delete;
+
+  // Ends the scope's hold early (the outermost scope's end does it
+  // otherwise); false with the error pending when the change fails.
+  bool finish();
+
+  // Called by the specifications before they open a database, and with a
+  // handle of theirs opened for writing.
+  static void noteOpening();
+  static void noteOpenedForWriting(int32_t handle);
+
+ private:
+  bool outermost_ = false;
+  bool finished_ = false;
+};
 
 // Scopes of a run of fetches or stores: each runs its block once.
 class DatabaseFetchScope {

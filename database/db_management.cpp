@@ -10,6 +10,7 @@
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
+#include "database/store_targets.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
 #include "objects/nobject.h"
@@ -373,7 +374,7 @@ namespace {
 
 constexpr int32_t kSkipExisting = 161;
 constexpr int32_t kProtectExisting = 164;
-constexpr int32_t kProposalEdit = 1810;
+constexpr int32_t kProposalEdit = kBadObjectNameEdit;
 
 // The name without a trailing parenthesised group ("X(1)" gives "X").
 std::string withoutTrailingGroup(std::string name) {
@@ -474,7 +475,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
     if (!commandProcessorState().programRunning && nameAnswer != ui::kAnswerYesToAll &&
         (changed != 0 || attempt > 1)) {
       ui::DialogRequest request;
-      request.templateName = "DB_BadObjName2";
+      request.templateName = kProposedNameDialog;
       request.caption = "Invalid Object Name";
       request.values.setText(kProposalEdit, target);
       const ui::DialogAnswer reply = ui::runModalDialog(request);
@@ -508,7 +509,7 @@ void DBIOSpecification::copyObjectInto(DBIOSpecification& source, std::string_vi
   if (!threadErrorPending() && destination != nullptr && copied) destination->replaceEntry(target);
 }
 
-void DBIOSpecification::announceStored(const nobject* stored) {
+void DBIOSpecification::announceStored(const object* stored) {
   if (stored == nullptr || threadErrorPending()) return;
   for (txDatabase* database : openDatabases()) {
     if (!sameDatabase(database->entry(), entry_)) continue;

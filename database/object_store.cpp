@@ -12,6 +12,7 @@
 #include "database/transfer_state.h"
 #include "objects/nobject.h"
 #include "platform/ui/modal_dialog.h"
+#include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"
@@ -27,8 +28,6 @@ namespace tamrix {
 namespace {
 
 constexpr int32_t kIllegalName = 829;
-// The question's text field.
-constexpr int32_t kQuestionText = 1811;
 
 bool isNumericSeries(const nobject& object) { return object.typeCode() == typecode::kSeries; }
 
@@ -45,8 +44,9 @@ std::vector<std::string> spaceSeparatedWords(const std::string& text) {
   return words;
 }
 
-// The overwrite question; the answer is the dialog's button.
-int32_t askOverwrite(const nobject& object, const vstring& name, const vstring& database) {
+// The overwrite question, in the message style whose rows carry their own
+// "All"; the answer is the button pressed.
+int32_t askOverwrite(const vstring& name, const vstring& database) {
   std::string text;
   if (!database.isEmpty()) {
     text = asciiUpperCopy(storeBaseName(database)) + " already contains an object named " +
@@ -54,11 +54,7 @@ int32_t askOverwrite(const nobject& object, const vstring& name, const vstring& 
   } else {
     text = "A file named " + std::string(name.view()) + " already exists.";
   }
-  (void)object;
-  ui::DialogRequest request;
-  request.templateName = "DB_OverwriteMergeAll";
-  request.values.setText(kQuestionText, text);
-  return ui::runModalDialog(request).button;
+  return ui::messageBox("DB_OverwriteMergeAll", text);
 }
 
 // The merge form of a store: numeric series merge into what is stored;
@@ -182,7 +178,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     } else if (running) {
       write = true;
     } else {
-      mode = askOverwrite(object, name, database);
+      mode = askOverwrite(name, database);
       if (mode == transfer::kYes || mode == transfer::kReplaceAll) {
         write = true;
       } else if (mode == transfer::kMergeAnswer || mode == transfer::kMerge) {

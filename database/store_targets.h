@@ -12,7 +12,10 @@ namespace tamrix {
 
 // The question asked for a name the database or file cannot take.
 inline constexpr const char* kBadObjectNameDialog = "DB_BadObjName";
-// Its name field.
+// The engine's proposal for a name a database refuses, with "Ok to All"
+// (160) taking the proposals for the rest of a copy.
+inline constexpr const char* kProposedNameDialog = "DB_BadObjName2";
+// The name field of both.
 inline constexpr int32_t kBadObjectNameEdit = 1810;
 inline constexpr int32_t kIllegalObjectNameError = 17;
 // Base names of files of their own are kept to the length of object names.

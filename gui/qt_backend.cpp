@@ -16,15 +16,11 @@
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/ui_app.h"
 #include "platform/ui/text_prompt.h"
-#include "runtime/progress_report.h"
 
 namespace tamrix::gui {
 namespace {
 
 StatusLine* theStatusLine = nullptr;
-
-// The least time between two drains of the queue by break checks.
-constexpr int64_t kBreakPumpPacingMs = 5;
 
 }  // namespace
 
@@ -60,17 +56,7 @@ void QtUiBackend::setStatusText(std::string_view text, bool force) {
 }
 
 void QtUiBackend::pumpEvents(ui::UiEventFilter filter) {
-  // A filtered pump is a break check between steps of work. Draining the
-  // queue paints every window the work changed, which costs far more than
-  // a quick step (a loop of small matrix inverses ran 300 times slower in
-  // the window than without it), so a check within a few milliseconds of
-  // the last one leaves the queue for the next: a break still arrives
-  // within them.
-  if (filter != nullptr) {
-    const int64_t now = processClockMs();
-    if (now - lastBreakPump_ < kBreakPumpPacingMs) return;
-    lastBreakPump_ = now;
-  }
+  // The break check paces its drains itself (runtime/break_check.cpp).
   if (ui::qt::UiApp* app = ui::qt::UiApp::instance()) app->pumpEvents(filter);
 }
 

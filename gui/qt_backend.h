@@ -52,9 +52,6 @@ class QtUiBackend final : public ui::UiBackend {
  private:
   ui::qt::QtClipboard clipboard_;
   std::string statusGiven_;
-  // When a break check last drained the queue, by the process clock (its
-  // start, the machine's, is long past at the first check).
-  int64_t lastBreakPump_ = 0;
 };
 
 // Installs the window backend on the calling (interface) thread; the

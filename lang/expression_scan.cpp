@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/brace_replacement.h"
+#include "lang/program/brace_replacement.h"
 #include "platform/text/ascii_case.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 
 namespace tamrix {
 

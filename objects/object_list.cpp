@@ -15,19 +15,19 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/global_texts.h"
-#include "tabulation/multi_key_sort.h"
 #include "runtime/progress_report.h"
 #include "runtime/text/command.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/ptr_list.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"
-#include "runtime/text/text_helpers.h"
+#include "tabulation/multi_key_sort.h"
 
 namespace tamrix {
 namespace {

@@ -34,6 +34,11 @@ class ObjectWindow {
   // Ends an edit in progress (a cell being typed into), keeping what was
   // typed; windows without editing have nothing to do.
   virtual void endPendingEdit() {}
+  // Before a command closes the window: the edits its view holds go to the
+  // object (the user asked first unless a program runs); false when the
+  // user keeps them (Cancel) and the window stays. Windows without editing
+  // let go at once.
+  virtual bool letViewGo() { return true; }
 };
 
 }  // namespace tamrix

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <span>
 
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "objects/ob_holder.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/page_lookup.h"

@@ -46,6 +46,11 @@ class viewObject : public nobject {
   virtual nobject* sourceObject() const { return nullptr; }
   // Forgets the group the view was built from.
   virtual bool detachView();
+  // Whether the view may go (its window closes or shows another view): a
+  // view holding edits its object has not taken asks whether to give them
+  // (without a question while a program runs: they are given); false keeps
+  // the view and its edits. Views without edits of their own go.
+  virtual bool closeQuery() { return true; }
   // Forgets the group and, when the group's dependency record holds this
   // view, that record forgets it too.
   void detachFromGroup();

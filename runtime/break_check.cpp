@@ -4,6 +4,7 @@
 
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
+#include "runtime/progress_report.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -15,6 +16,27 @@ std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBreakFlags
 namespace {
 
 bool isBreakKey(ui::Key key) { return key == ui::Key::F1 || key == ui::Key::Escape; }
+
+// When a break check last drained the queue, by the process clock, and for
+// which installed backend; read and written on the interface thread only.
+int64_t lastPumpMs = 0;
+int64_t lastPumpBackend = -1;
+
+// Whether a break check drains the queue now. Draining delivers what keeps
+// the windows alive and paints every window the work changed, which costs
+// far more than a quick step of work (a loop of small matrix inverses ran
+// 300 times slower in the window than without it); so a check within
+// kBreakCheckPacingMs of the last drain leaves the queue for a later one, and
+// a break still arrives within them. A backend just installed is drained at
+// its first check.
+bool pumpIsDue() {
+  const int64_t now = processClockMs();
+  const int64_t backend = ui::uiBackendInstallCount();
+  if (backend == lastPumpBackend && now - lastPumpMs < kBreakCheckPacingMs) return false;
+  lastPumpMs = now;
+  lastPumpBackend = backend;
+  return true;
+}
 
 void markWorkersWithBreak() {
   for (auto& slot : workerBreakFlags) {
@@ -39,7 +61,7 @@ void takeBreakKey() {
 }
 
 int32_t pumpMessagesAndCheckBreak() {
-  if (!ui::isUiThread()) return currentThreadErrorCode();
+  if (!ui::isUiThread() || !pumpIsDue()) return currentThreadErrorCode();
   std::unique_lock guard(poolLock(), std::defer_lock);
   if (poolWorkInProgress.load() != 0) guard.lock();
   ui::pumpEvents(breakMessageFilter);

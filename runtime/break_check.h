@@ -22,8 +22,12 @@ extern std::atomic<int32_t> breakPending;
 // user break marks every worker whose code is 0.
 extern std::array<std::atomic<std::atomic<int32_t>*>, kMaxPoolThreads> workerBreakFlags;
 
-// The break check. On a thread other than the user-interface thread it only
-// returns the thread's error code.
+// The least time between two drains of the event queue by break checks.
+inline constexpr int64_t kBreakCheckPacingMs = 5;
+
+// The break check. It drains the queue at most every kBreakCheckPacingMs
+// (every backend alike); on a thread other than the user-interface thread
+// it only returns the thread's error code.
 int32_t pumpMessagesAndCheckBreak();
 // Decides about one event while work runs: true drops it.
 bool breakMessageFilter(const ui::UiEvent& event);

@@ -9,7 +9,7 @@
 
 #include "runtime/c_number_locale.h"
 #include "runtime/missing_value.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 

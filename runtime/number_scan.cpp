@@ -13,8 +13,8 @@
 #include "runtime/c_number_locale.h"
 #include "runtime/missing_value.h"
 #include "runtime/plain_decimal.h"
-#include "runtime/text/text_chars.h"
-#include "runtime/text/text_cursor.h"
+#include "runtime/text_chars.h"
+#include "runtime/text_cursor.h"
 
 namespace tamrix {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -169,6 +169,148 @@ class MergeValues final : public GroupValues {
   std::vector<int32_t> scratch_;
 };
 
+// The keys that order and group the two sides: the identifiers matched,
+// then the dates (a destination's as a window from low to high).
+struct MergeKeys {
+  int32_t idCount;
+  std::span<const KeyColumn> sourceIds;
+  std::span<const KeyColumn> destinationIds;
+  const SideDates& sourceDates;
+  const SideDates& destinationDates;
+  bool withDates;
+
+  bool sourceLess(int32_t a, int32_t b) const {
+    const int32_t c = compareIdRows(idCount, sourceIds, a, sourceIds, b);
+    if (c != 0) return c < 0;
+    return withDates && dateBefore(sourceDates.low[a], sourceDates.low[b]);
+  }
+  int32_t destinationCompare(int32_t a, int32_t b) const {
+    const int32_t c = compareIdRows(idCount, destinationIds, a, destinationIds, b);
+    if (c != 0 || !withDates) return c;
+    const int32_t low = compareDates(destinationDates.low[a], destinationDates.low[b]);
+    return low != 0 ? low : compareDates(destinationDates.high[a], destinationDates.high[b]);
+  }
+  // Whether source entry s comes before the group of destination entry d.
+  bool sourceBelow(int32_t s, int32_t d) const {
+    const int32_t c = compareIdRows(idCount, sourceIds, s, destinationIds, d);
+    if (c != 0) return c < 0;
+    return withDates && dateBefore(sourceDates.low[s], destinationDates.low[d]);
+  }
+  bool sourceInGroup(int32_t s, int32_t d) const {
+    if (compareIdRows(idCount, sourceIds, s, destinationIds, d) != 0) return false;
+    return !withDates || !dateBefore(destinationDates.high[d], sourceDates.low[s]);
+  }
+};
+
+// A given order serves when it is a permutation of the side's observations
+// that the stable sort would also give; else it is empty.
+template <class Less>
+std::vector<int32_t> givenOrder(std::span<const int32_t> given, int32_t n, const Less& less) {
+  std::vector<int32_t> order;
+  if (static_cast<int32_t>(given.size()) != n) return order;
+  std::vector<uint8_t> seen(static_cast<size_t>(n), 0);
+  for (const int32_t i : given) {
+    if (i < 0 || i >= n || seen[static_cast<size_t>(i)] != 0) return std::vector<int32_t>{};
+    seen[static_cast<size_t>(i)] = 1;
+  }
+  const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
+  if (!std::is_sorted(given.begin(), given.end(), before)) return order;
+  order.assign(given.begin(), given.end());
+  return order;
+}
+
+// The source observations taken, by identifiers then date.
+std::vector<int32_t> sourceOrderOf(const MergeKeys& keys, int32_t nSource, const MatchOptions& options) {
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < nSource; ++i) {
+    if (!options.sourceSample.empty() &&
+        (i >= static_cast<int32_t>(options.sourceSample.size()) || options.sourceSample[i] == 0)) {
+      continue;
+    }
+    if (!options.matchMissingIds && anyIdMissing(keys.idCount, keys.sourceIds, i)) continue;
+    order.push_back(i);
+  }
+  const auto less = [&](int32_t a, int32_t b) { return keys.sourceLess(a, b); };
+  const std::vector<int32_t> given = givenOrder(options.sourceOrder, nSource, less);
+  if (given.empty()) {
+    std::stable_sort(order.begin(), order.end(), less);
+    return order;
+  }
+  std::vector<uint8_t> taken(static_cast<size_t>(nSource), 0);
+  for (const int32_t i : order) taken[static_cast<size_t>(i)] = 1;
+  order.clear();
+  for (const int32_t i : given)
+    if (taken[static_cast<size_t>(i)] != 0) order.push_back(i);
+  return order;
+}
+
+// Every destination observation, by identifiers then date window.
+std::vector<int32_t> destinationOrderOf(const MergeKeys& keys, int32_t nDestination,
+                                        const MatchOptions& options) {
+  const auto less = [&](int32_t a, int32_t b) { return keys.destinationCompare(a, b) < 0; };
+  std::vector<int32_t> order = givenOrder(options.destinationOrder, nDestination, less);
+  if (order.empty()) {
+    order.resize(static_cast<size_t>(nDestination));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), less);
+  }
+  return order;
+}
+
+// The pairing of the two ordered sides: the source entries in the order they
+// meet the destination groups, the markers that end each run, and a step of
+// the plan for each group and each source entry that meets none.
+struct MergeWalk {
+  std::vector<int32_t> pairedSource;
+  std::vector<uint8_t> sourceMarkers;
+  std::vector<uint8_t> destinationMarkers;
+  std::vector<uint8_t> plan;
+};
+
+// Destination groups are the runs of equal keys; each meets the source
+// entries with its identifiers whose dates fall in its window.
+MergeWalk walkGroups(const MergeKeys& keys, const std::vector<int32_t>& sourceOrder,
+                     const std::vector<int32_t>& destinationOrder, int32_t expansion,
+                     const ExpansionWindows& windows) {
+  MergeWalk walk;
+  const auto nDestination = static_cast<int32_t>(destinationOrder.size());
+  size_t si = 0;
+  auto passSource = [&](int32_t s) {
+    walk.pairedSource.push_back(s);
+    walk.sourceMarkers.push_back(1);
+    walk.plan.push_back(transferstep::kSourceOnly);
+  };
+  for (int32_t d0 = 0; d0 < nDestination;) {
+    int32_t d1 = d0;
+    while (d1 + 1 < nDestination &&
+           keys.destinationCompare(destinationOrder[d0], destinationOrder[d1 + 1]) == 0)
+      ++d1;
+    for (int32_t e = d0; e <= d1; ++e) walk.destinationMarkers.push_back(e == d1 ? 1 : 0);
+    const int32_t d = destinationOrder[d0];
+    while (si < sourceOrder.size() && keys.sourceBelow(sourceOrder[si], d)) passSource(sourceOrder[si++]);
+    size_t sj = si;
+    while (sj < sourceOrder.size() && keys.sourceInGroup(sourceOrder[sj], d)) ++sj;
+    if (sj > si) {
+      for (size_t k = si; k < sj; ++k) {
+        walk.pairedSource.push_back(sourceOrder[k]);
+        walk.sourceMarkers.push_back(k + 1 == sj ? 1 : 0);
+      }
+      // The first or last observation of a source period that lies off the
+      // page: nothing of the group shows the value.
+      const bool offPage = (expansion == kExpandFirst && windows.first[destinationOrder[d0]] == 0) ||
+                           (expansion == kExpandLast && windows.last[destinationOrder[d1]] == 0);
+      walk.plan.push_back(offPage ? transferstep::kMatched | transferstep::kExcluded
+                                  : transferstep::kMatched);
+      si = sj;
+    } else {
+      walk.plan.push_back(transferstep::kDestinationOnly);
+    }
+    d0 = d1 + 1;
+  }
+  while (si < sourceOrder.size()) passSource(sourceOrder[si++]);
+  return walk;
+}
+
 }  // namespace
 
 bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSide& destination,
@@ -234,116 +376,22 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
       expanding ? windows.dates : datesOf(destination, source.byDate, idCount, nDestination, byPeriods);
   const bool withDates = !sourceDates.low.empty() && !destinationDates.low.empty();
 
-  // Source order: the observations taken, by identifiers then date.
-  std::vector<int32_t> sourceOrder;
-  for (int32_t i = 0; i < nSource; ++i) {
-    if (!options.sourceSample.empty() &&
-        (i >= static_cast<int32_t>(options.sourceSample.size()) || options.sourceSample[i] == 0)) {
-      continue;
-    }
-    if (!options.matchMissingIds && anyIdMissing(idCount, source.ids, i)) continue;
-    sourceOrder.push_back(i);
-  }
-  auto sourceLess = [&](int32_t a, int32_t b) {
-    const int32_t c = compareIdRows(idCount, source.ids, a, source.ids, b);
-    if (c != 0) return c < 0;
-    return withDates && dateBefore(sourceDates.low[a], sourceDates.low[b]);
-  };
-  // A given order serves when it is a permutation of the side's observations
-  // that the stable sort would also give.
-  auto givenOrder = [](std::span<const int32_t> given, int32_t n, const auto& less) {
-    std::vector<int32_t> order;
-    if (static_cast<int32_t>(given.size()) != n) return order;
-    std::vector<uint8_t> seen(static_cast<size_t>(n), 0);
-    for (const int32_t i : given) {
-      if (i < 0 || i >= n || seen[static_cast<size_t>(i)] != 0) return std::vector<int32_t>{};
-      seen[static_cast<size_t>(i)] = 1;
-    }
-    const auto before = [&](int32_t a, int32_t b) { return less(a, b) || (!less(b, a) && a < b); };
-    if (!std::is_sorted(given.begin(), given.end(), before)) return order;
-    order.assign(given.begin(), given.end());
-    return order;
-  };
-  const std::vector<int32_t> sourceGiven = givenOrder(options.sourceOrder, nSource, sourceLess);
-  if (!sourceGiven.empty()) {
-    std::vector<uint8_t> taken(static_cast<size_t>(nSource), 0);
-    for (const int32_t i : sourceOrder) taken[static_cast<size_t>(i)] = 1;
-    sourceOrder.clear();
-    for (const int32_t i : sourceGiven)
-      if (taken[static_cast<size_t>(i)] != 0) sourceOrder.push_back(i);
-  } else {
-    std::stable_sort(sourceOrder.begin(), sourceOrder.end(), sourceLess);
-  }
+  const MergeKeys keys{idCount, source.ids, destination.ids, sourceDates, destinationDates, withDates};
+  const std::vector<int32_t> sourceOrder = sourceOrderOf(keys, nSource, options);
+  const std::vector<int32_t> destinationOrder = destinationOrderOf(keys, nDestination, options);
+  MergeWalk walk = walkGroups(keys, sourceOrder, destinationOrder, expansion, windows);
 
-  auto destinationCompare = [&](int32_t a, int32_t b) {
-    const int32_t c = compareIdRows(idCount, destination.ids, a, destination.ids, b);
-    if (c != 0 || !withDates) return c;
-    const int32_t low = compareDates(destinationDates.low[a], destinationDates.low[b]);
-    return low != 0 ? low : compareDates(destinationDates.high[a], destinationDates.high[b]);
-  };
-  const auto destinationLess = [&](int32_t a, int32_t b) { return destinationCompare(a, b) < 0; };
-  std::vector<int32_t> destinationOrder = givenOrder(options.destinationOrder, nDestination, destinationLess);
-  if (destinationOrder.empty()) {
-    destinationOrder.resize(static_cast<size_t>(nDestination));
-    std::iota(destinationOrder.begin(), destinationOrder.end(), 0);
-    std::stable_sort(destinationOrder.begin(), destinationOrder.end(), destinationLess);
-  }
-
-  // The walk: destination groups are the runs of equal keys; each meets the
-  // source entries with its identifiers whose dates fall in its window.
-  std::vector<int32_t> pairedSource;
-  std::vector<uint8_t> sourceMarkers, destinationMarkers, plan;
-  size_t si = 0;
-  auto sourceBelow = [&](int32_t s, int32_t d) {
-    const int32_t c = compareIdRows(idCount, source.ids, s, destination.ids, d);
-    if (c != 0) return c < 0;
-    return withDates && dateBefore(sourceDates.low[s], destinationDates.low[d]);
-  };
-  auto sourceInGroup = [&](int32_t s, int32_t d) {
-    if (compareIdRows(idCount, source.ids, s, destination.ids, d) != 0) return false;
-    return !withDates || !dateBefore(destinationDates.high[d], sourceDates.low[s]);
-  };
-  auto passSource = [&](int32_t s) {
-    pairedSource.push_back(s);
-    sourceMarkers.push_back(1);
-    plan.push_back(transferstep::kSourceOnly);
-  };
-  for (int32_t d0 = 0; d0 < nDestination;) {
-    int32_t d1 = d0;
-    while (d1 + 1 < nDestination && destinationCompare(destinationOrder[d0], destinationOrder[d1 + 1]) == 0)
-      ++d1;
-    for (int32_t e = d0; e <= d1; ++e) destinationMarkers.push_back(e == d1 ? 1 : 0);
-    const int32_t d = destinationOrder[d0];
-    while (si < sourceOrder.size() && sourceBelow(sourceOrder[si], d)) passSource(sourceOrder[si++]);
-    size_t sj = si;
-    while (sj < sourceOrder.size() && sourceInGroup(sourceOrder[sj], d)) ++sj;
-    if (sj > si) {
-      for (size_t k = si; k < sj; ++k) {
-        pairedSource.push_back(sourceOrder[k]);
-        sourceMarkers.push_back(k + 1 == sj ? 1 : 0);
-      }
-      // The first or last observation of a source period that lies off the
-      // page: nothing of the group shows the value.
-      const bool offPage = (expansion == kExpandFirst && windows.first[destinationOrder[d0]] == 0) ||
-                           (expansion == kExpandLast && windows.last[destinationOrder[d1]] == 0);
-      plan.push_back(offPage ? transferstep::kMatched | transferstep::kExcluded : transferstep::kMatched);
-      si = sj;
-    } else {
-      plan.push_back(transferstep::kDestinationOnly);
-    }
-    d0 = d1 + 1;
-  }
-  while (si < sourceOrder.size()) passSource(sourceOrder[si++]);
-
+  // The transfer reads the walk through vectors over its arrays.
   std::vector<int32_t> destinationIndex = destinationOrder;
   IntVector destIdx =
       IntVector::overData(destinationIndex.data(), static_cast<int32_t>(destinationIndex.size()));
-  IntVector srcIdx = IntVector::overData(pairedSource.data(), static_cast<int32_t>(pairedSource.size()));
-  ByteVector destMarks =
-      ByteVector::overData(destinationMarkers.data(), static_cast<int32_t>(destinationMarkers.size()));
+  IntVector srcIdx =
+      IntVector::overData(walk.pairedSource.data(), static_cast<int32_t>(walk.pairedSource.size()));
+  ByteVector destMarks = ByteVector::overData(walk.destinationMarkers.data(),
+                                              static_cast<int32_t>(walk.destinationMarkers.size()));
   ByteVector srcMarks =
-      ByteVector::overData(sourceMarkers.data(), static_cast<int32_t>(sourceMarkers.size()));
-  ByteVector planView = ByteVector::overData(plan.data(), static_cast<int32_t>(plan.size()));
+      ByteVector::overData(walk.sourceMarkers.data(), static_cast<int32_t>(walk.sourceMarkers.size()));
+  ByteVector planView = ByteVector::overData(walk.plan.data(), static_cast<int32_t>(walk.plan.size()));
   TransferLayout layout;
   layout.destinationIndex = &destIdx;
   layout.destinationMarkers = &destMarks;
@@ -353,7 +401,7 @@ bool matchMerge(const SeriesTarget& out, const MatchSide& source, const MatchSid
   layout.appendAt = -1;
   layout.mode = options.keepOutside ? transfermode::kMerge : transfermode::kOverwrite;
 
-  MergeValues values(sourceData, pairedSource, destinationOrder, destinationDates, options);
+  MergeValues values(sourceData, walk.pairedSource, destinationOrder, destinationDates, options);
   int32_t matched = 0;
   if (textOut) {
     std::vector<char> storage;

@@ -300,8 +300,16 @@ void MultiKeySort::addKeyArray(const double* values, bool descending, int32_t ti
   }
   if (entryCount_ <= 0) return;
   const int32_t flags = descending ? kSortDescending : kSortMissingFirst;
+  // Ties ordered by entry afterwards end as a stable sort leaves them, which
+  // the radix sort gives in fewer passes; under the other rules the order of
+  // ties is the comparison sort's, as it always was.
+  const bool stable = tieRule == kTiesByEntry;
   addSortedKey(
-      tieRule, [&](int32_t* run, int32_t count) { (void)sortIndicesSkippingNA(count, run, values, flags); },
+      tieRule,
+      [&](int32_t* run, int32_t count) {
+        (void)(stable ? sortIndicesSkippingNAStably(count, run, values, flags)
+                      : sortIndicesSkippingNA(count, run, values, flags));
+      },
       [values](int32_t i, int32_t j) { return !doublesMatch(values[i], values[j]); });
 }
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "matrix/ordering/index_sorts.h"
-#include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/object_views.h"
-#include "tabulation/text_column_source.h"
 #include "runtime/thread_error.h"
 #include "runtime/vmatrix.h"
+#include "tabulation/text_column_source.h"
 
 namespace tamrix {
 namespace {

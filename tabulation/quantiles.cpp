@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "kernels/reduction_kernels.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/ordering/value_sort.h"

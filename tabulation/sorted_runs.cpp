@@ -323,7 +323,11 @@ int32_t sortRunsByIntKeyAndMark(int32_t* index, int8_t* levels, int32_t n, const
 }
 
 void orderRunsByPosition(int32_t* index, const int8_t* levels, int32_t n) {
-  forEachTieRun(levels, n, [&](int32_t first, int32_t count) { sortInts(count, index + first, 0); });
+  // A stable sort leaves most runs in order already: a scan costs less than
+  // their sort.
+  forEachTieRun(levels, n, [&](int32_t first, int32_t count) {
+    if (!std::is_sorted(index + first, index + first + count)) sortInts(count, index + first, 0);
+  });
 }
 
 void reverseRuns(int32_t* index, const int8_t* levels, int32_t n) {

@@ -25,6 +25,8 @@ bool storeObjectImage(std::unique_ptr<IOSpecification> target, nobject& o) {
     writePageRangeToHeader(file, page->range());
   (void)o.writeToDirectory(file);
   file.finishSection();
+  // The windows open on a database list what it now holds.
+  if (!threadErrorPending() && file.target() != nullptr) file.target()->announceStored(&o);
   file.close();
   return !threadErrorPending();
 }

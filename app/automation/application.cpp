@@ -9,8 +9,8 @@
 
 #include "app/automation/automation_server.h"
 #include "app/automation/call_guards.h"
-#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
+#include "lang/program/brace_replacement.h"
 #include "platform/com/bstr.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/error_info.h"

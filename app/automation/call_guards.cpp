@@ -4,7 +4,7 @@
 
 #include "app/automation/application.h"
 #include "lang/command/command_processor.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/com/error_info.h"
 #include "runtime/exit_request.h"
 #include "runtime/program_state.h"

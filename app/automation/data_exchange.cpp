@@ -22,7 +22,7 @@
 #include "data/string/string_object.h"
 #include "lang/eval/evaluation_request.h"
 #include "lang/eval/node_value.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/dependency_spec.h"
 #include "objects/nobject.h"
 #include "objects/page.h"

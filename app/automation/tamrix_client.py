@@ -80,38 +80,34 @@ NO_IID = "{00000000-0000-0000-0000-000000000000}"
 ACTIVATION_WAIT_SECONDS = 30
 OLE_EPOCH = datetime.datetime(1899, 12, 30)
 
-# The members, their parameters in order (name, kind) and how many are required.
+# The members, their parameters in order (name, kind) and how many are
+# required, and the enumerations by the names of their values in order: the
+# rows of the program's type library (app/automation/tamrix_type_library.cpp),
+# written out as the test ShippedClient.HoldsTheTypeLibraryRows has them.
 MEMBERS = {
-    "Show": ([], 0), "Hide": ([], 0), "ShowLog": ([], 0), "HideLog": ([], 0),
-    "Run": ([("commandString", "text")], 1),
-    "GetSeries": ([("seriesName", "text"), ("sampleString", "text"), ("NAType", "NAType"),
-                   ("naString", "text")], 1),
-    "PutSeries": ([("seriesName", "text"), ("seriesData", "data"), ("sampleString", "text"),
-                   ("SeriesType", "SeriesType"), ("WriteType", "WriteType")], 2),
-    "GetGroup": ([("seriesNames", "names"), ("sampleString", "text"), ("NAType", "NAType"),
-                  ("naString", "text")], 1),
-    "GetGroupEx": ([("seriesNames", "names"), ("sampleString", "text"), ("NAType", "NAType"),
-                    ("naString", "text"), ("groupOptions", "text")], 1),
-    "PutGroup": ([("seriesNames", "names"), ("seriesData", "data"), ("sampleString", "text"),
-                  ("SeriesType", "SeriesType"), ("WriteType", "WriteType")], 2),
-    "Get": ([("objectName", "text"), ("NAType", "NAType"), ("naString", "text")], 1),
-    "Put": ([("objectName", "text"), ("objectData", "data"), ("DataType", "DataType"),
-             ("WriteType", "WriteType")], 2),
+    "Show": ([], 0),
+    "Hide": ([], 0),
     "Lookup": ([("patternString", "text"), ("typeString", "text"), ("returnType", "LookupReturnType")], 1),
+    "Run": ([("commandString", "text")], 1),
     "ListToArray": ([("nameString", "text")], 1),
     "ArrayToList": ([("nameArray", "data")], 1),
+    "Get": ([("objectName", "text"), ("NAType", "NAType"), ("naString", "text")], 1),
+    "Put": ([("objectName", "text"), ("objectData", "data"), ("DataType", "DataType"), ("WriteType", "WriteType")], 2),
+    "GetSeries": ([("seriesName", "text"), ("sampleString", "text"), ("NAType", "NAType"), ("naString", "text")], 1),
+    "PutSeries": ([("seriesName", "text"), ("seriesData", "data"), ("sampleString", "text"), ("SeriesType", "SeriesType"), ("WriteType", "WriteType")], 2),
+    "GetGroup": ([("seriesNames", "names"), ("sampleString", "text"), ("NAType", "NAType"), ("naString", "text")], 1),
+    "PutGroup": ([("seriesNames", "names"), ("seriesData", "data"), ("sampleString", "text"), ("SeriesType", "SeriesType"), ("WriteType", "WriteType")], 2),
+    "ShowLog": ([], 0),
+    "HideLog": ([], 0),
+    "GetGroupEx": ([("seriesNames", "names"), ("sampleString", "text"), ("NAType", "NAType"), ("naString", "text"), ("groupOptions", "text")], 1),
 }
 
 ENUMERATIONS = {
+    "LookupReturnType": ["LookupReturnString", "LookupReturnArray", "LookupReturnMatrixAsRows", "LookupReturnMatrixAsColumns"],
     "NAType": ["NATypeAsEmpty", "NATypeAsString", "NATypeAsExcelNA"],
+    "DataType": ["DataTypeAuto", "DataTypeScalar", "DataTypeScalarAlpha", "DataTypeSeries", "DataTypeSeriesAlpha", "DataTypeVector", "DataTypeVectorCoefficient", "DataTypeVectorAlpha", "DataTypeMatrix", "DataTypeMatrixSymmetric"],
+    "WriteType": ["WriteUpdate", "WriteOverwrite", "WriteMergePreferSource", "WriteMergePreferDestination", "WriteProtect"],
     "SeriesType": ["SeriesTypeAuto", "SeriesTypeSeries", "SeriesTypeAlpha"],
-    "WriteType": ["WriteUpdate", "WriteOverwrite", "WriteMergePreferSource", "WriteMergePreferDestination",
-                  "WriteProtect"],
-    "DataType": ["DataTypeAuto", "DataTypeScalar", "DataTypeScalarAlpha", "DataTypeSeries", "DataTypeSeriesAlpha",
-                 "DataTypeVector", "DataTypeVectorCoefficient", "DataTypeVectorAlpha", "DataTypeMatrix",
-                 "DataTypeMatrixSymmetric"],
-    "LookupReturnType": ["LookupReturnString", "LookupReturnArray", "LookupReturnMatrixAsRows",
-                         "LookupReturnMatrixAsColumns"],
 }
 
 

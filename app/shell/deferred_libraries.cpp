@@ -94,6 +94,16 @@ void setHeldSettings(void* handle) {
   std::_Exit(1);
 }
 
+// A library that loads but lacks a function the program calls in it (one
+// of another version than the program was built against).
+[[noreturn]] void failToFind(int library, int entry) {
+  std::fprintf(stderr, "tamrix: The library %s has no function %s, which the program calls: %s.\n",
+               tamrix_deferred_library_names[library], tamrix_deferred_names[entry],
+               tamrix::platform::lastSharedLibraryError().c_str());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 // The numeric library starts a worker for each processor of the thread that
 // loads it, and our numeric work runs on the program's own pool: loaded on
 // one processor, it starts none. Workers started all the same (a library
@@ -129,7 +139,7 @@ void loadLibrary(int library) {
   for (int k = 0; k < tamrix_deferred_entry_count; ++k) {
     if (tamrix_deferred_entry_libraries[k] != library) continue;
     void* address = tamrix::platform::sharedLibrarySymbol(handle, tamrix_deferred_names[k]);
-    if (address == nullptr) failToLoad(library);
+    if (address == nullptr) failToFind(library, k);
     __atomic_store_n(&tamrix_deferred_entries[k], address, __ATOMIC_RELEASE);
   }
 }

@@ -19,8 +19,9 @@
 extern "C" {
 // Loads the library of entry `entry` once, from any thread, and points each
 // of its entries at its function; a library that cannot be loaded, or lacks
-// one of them, ends the program with a message, as a missing library ended
-// its start before.
+// one of them, ends the program (exit status 1) with a message on the
+// standard error that names the library and the function, as a missing
+// library ended its start before.
 void tamrix_load_deferred_library(int entry);
 }
 

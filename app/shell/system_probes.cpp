@@ -10,7 +10,7 @@
 
 #include "platform/text/code_page.h"
 #include "runtime/dates/date_numbers.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

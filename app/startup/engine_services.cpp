@@ -12,41 +12,32 @@
 
 #include "analysis/classify/classify_procedure.h"
 #include "analysis/covariance/covariance_views.h"
-#include "analysis/factor/factor_object.h"
 #include "analysis/equality/equality_views.h"
-#include "analysis/pca/pca_views.h"
-#include "analysis/resample/matrix_resample.h"
-#include "analysis/resample/resample_procedure.h"
-#include "analysis/tabulate/cross_tabulation.h"
-#include "analysis/tabulate/oneway_tabulation.h"
-#include "analysis/tabulate/statby_view.h"
-#include "analysis/independence/bds_view.h"
-#include "graph/distanalysis/coef_ellipse.h"
-#include "graph/build/sspace_graphs.h"
-#include "graph/distanalysis/dist_matrix.h"
-#include "graph/distanalysis/edf_test_view.h"
-#include "graph/distanalysis/fit_matrices.h"
-#include "graph/distanalysis/page_coefficients.h"
-#include "analysis/independence/vratio_ranks.h"
-#include "analysis/independence/vratio_view.h"
+#include "analysis/factor/factor_object.h"
 #include "analysis/filters/filter_entries.h"
 #include "analysis/filters/series_interpolate.h"
-#include "graph/build/hist_graph.h"
-#include "analysis/seasonal/seasonal_adjust.h"
-#include "analysis/seasonal/tramo_options.h"
+#include "analysis/independence/bds_view.h"
+#include "analysis/independence/vratio_ranks.h"
+#include "analysis/independence/vratio_view.h"
 #include "analysis/longrun/longrun_views.h"
 #include "analysis/panelcoint/panel_coint_test.h"
 #include "analysis/panelroot/panel_uroot.h"
 #include "analysis/panelroot/pool_unit_root.h"
+#include "analysis/pca/pca_views.h"
+#include "analysis/resample/matrix_resample.h"
+#include "analysis/resample/resample_procedure.h"
+#include "analysis/seasonal/seasonal_adjust.h"
+#include "analysis/seasonal/tramo_options.h"
+#include "analysis/tabulate/cross_tabulation.h"
+#include "analysis/tabulate/oneway_tabulation.h"
+#include "analysis/tabulate/statby_view.h"
 #include "analysis/unitroot/unit_root_view.h"
 #include "data/data_records.h"
 #include "data/matrix/lag_window_sample.h"
-#include "data/series/sample_text_without_nas.h"
 #include "data/matrix/vec_alpha.h"
+#include "data/series/sample_text_without_nas.h"
 #include "data/series/series_alpha.h"
 #include "data/views/view_entries.h"
-#include "lang/solve/system_views.h"
-#include "sets/lists/group_sheet.h"
 #include "database/database_files.h"
 #include "database/database_formats.h"
 #include "database/database_links_service.h"
@@ -55,70 +46,77 @@
 #include "estimation/arch/arch_estimation.h"
 #include "estimation/arma/arma_views.h"
 #include "estimation/cointreg/cointreg_estimation.h"
-#include "estimation/dialogs/estimation_dialog.h"
 #include "estimation/diagnostics/coefficient_diagnostics.h"
 #include "estimation/diagnostics/derivative_views.h"
 #include "estimation/diagnostics/influence_statistics.h"
 #include "estimation/diagnostics/leverage_plots.h"
-#include "estimation/handlers/eq_handler.h"
-#include "estimation/stepwise/stepwise_search.h"
+#include "estimation/dialogs/estimation_dialog.h"
+#include "estimation/discrete/discrete_model.h"
 #include "estimation/eqtests/iv_tests.h"
+#include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/eqtests/specification_tests.h"
 #include "estimation/eqtests/wald_test.h"
-#include "estimation/eqtests/residual_coint_test.h"
 #include "estimation/equation/estimation_commands.h"
-#include "estimation/pool/pool.h"
-#include "estimation/logl/likelihood_object.h"
-#include "estimation/sspace/state_space.h"
-#include "estimation/system/system.h"
-#include "estimation/panel/panel_handler.h"
 #include "estimation/equation/tscx_eq_estimates.h"
-#include "estimation/panel/panel_effects_tests.h"
-#include "estimation/discrete/discrete_model.h"
 #include "estimation/glm/glm_estimator.h"
+#include "estimation/handlers/eq_handler.h"
+#include "estimation/logl/likelihood_object.h"
+#include "estimation/panel/panel_effects_tests.h"
+#include "estimation/panel/panel_handler.h"
+#include "estimation/pool/pool.h"
+#include "estimation/pool/pool_read_write_entries.h"
 #include "estimation/quantile/quantile_estimation.h"
 #include "estimation/quantile/quantile_views.h"
+#include "estimation/sspace/state_space.h"
+#include "estimation/stepwise/stepwise_search.h"
+#include "estimation/system/system.h"
 #include "estimation/var/var_object.h"
 #include "graph/build/graph_command.h"
+#include "graph/build/hist_graph.h"
 #include "graph/build/result_graphs.h"
+#include "graph/build/sspace_graphs.h"
+#include "graph/distanalysis/coef_ellipse.h"
+#include "graph/distanalysis/dist_matrix.h"
+#include "graph/distanalysis/edf_test_view.h"
+#include "graph/distanalysis/fit_matrices.h"
+#include "graph/distanalysis/page_coefficients.h"
 #include "graph/output/graph_output.h"
+#include "graph/pages/graph_templates.h"
+#include "graph/records/graph_records.h"
+#include "graph/smoothing/layer_options.h"
 #include "graph/statlayers/quantile_choice_records.h"
 #include "import/services/dataset_formats.h"
 #include "import/services/dataset_part_runner.h"
 #include "import/services/distinct_values.h"
 #include "import/services/file_type_keywords.h"
-#include "estimation/pool/pool_read_write_entries.h"
 #include "import/transfer/foreign_import.h"
-#include "graph/smoothing/layer_options.h"
-#include "graph/pages/graph_templates.h"
-#include "graph/records/graph_records.h"
-#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/copy_command.h"
 #include "lang/command/data_commands.h"
 #include "lang/command/database_commands.h"
-#include "lang/command/store_fetch_commands.h"
-#include "lang/command/outside_data_commands.h"
 #include "lang/command/declarations.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/link_declaration.h"
-#include "lang/command/spool_declaration.h"
 #include "lang/command/matrix_declarations.h"
 #include "lang/command/memory_command.h"
 #include "lang/command/object_route.h"
 #include "lang/command/output_redirection.h"
+#include "lang/command/outside_data_commands.h"
 #include "lang/command/page_operation_commands.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/command/process_commands.h"
 #include "lang/command/program_commands.h"
 #include "lang/command/rndseed.h"
+#include "lang/command/spool_declaration.h"
+#include "lang/command/store_fetch_commands.h"
 #include "lang/command/workfile_file_commands.h"
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/matrix_functions.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/statistics_functions.h"
 #include "lang/eval/string_functions.h"
+#include "lang/program/brace_replacement.h"
 #include "lang/program/command_capture.h"
 #include "lang/program/program_hooks.h"
 #include "lang/program/run_commands.h"
@@ -126,6 +124,7 @@
 #include "lang/rpn/rpn_drivers.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_model.h"
+#include "lang/solve/system_views.h"
 #include "matrix/storage/temp_stack_allocator.h"
 #include "model/model.h"
 #include "objects/date_structure.h"
@@ -135,7 +134,6 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/dates/date_format_error.h"
 #include "runtime/files/file_format_lookups.h"
-#include "tabulation/value_coding.h"
 #include "runtime/random/random_generator.h"
 #include "runtime/records/record_objects.h"
 #include "runtime/settings/settings_store.h"
@@ -143,9 +141,11 @@
 #include "runtime/text/expression_text_expansion.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "sets/lists/group_sheet.h"
 #include "sets/lists/group_views.h"
 #include "sets/samples/sample.h"
 #include "stats/random/rnd_gen.h"
+#include "tabulation/value_coding.h"
 #include "workfile/directory_entries.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/workbook.h"
@@ -180,9 +180,11 @@ void runWorkbookDialog(const char* word, workbook& book) {
   theCommandProcessor().dispatch(text, &book, false);
 }
 
-}  // namespace
-
-void installEngineServices() {
+// The frame and link commands, the services the layers below the command
+// language read (the line being run, random generators, scratch stacks), and
+// the file types, formats and records of workfiles, foreign files and
+// databases.
+void installPlatformAndFileServices() {
   // CTHEME and CLOSEALL; the windowed start installs what they do there.
   registerFrameCommands();
   // ASSOCIATEF, UNASSOCIATEF and REASSOCIATE.
@@ -212,6 +214,11 @@ void installEngineServices() {
   (void)installBadDateFormatReporter(reportBadDateFormat);
   (void)installRecordObjects(&workfileRecordObjects());
   installGraphOutputServices();
+}
+
+// The estimation handler of equations and the estimators of the methods
+// that install their own.
+void installEquationEstimators() {
   // Equations build the estimation handler and run their estimates,
   // residuals and forecasts over it.
   registerEquationHandler();
@@ -226,6 +233,11 @@ void installEngineServices() {
   // ARCH equations: estimator, residuals, variance forecast and records.
   installArchEstimation();
   registerArchViewEntry();
+}
+
+// Graphs and their builders, the samples of pages and groups, tables' printing
+// and the record readers of every stored object.
+void registerGraphsAndRecords() {
   registerGraphCommands();
   registerResultGraphBuilders();
   // Equations draw the joint confidence ellipses of their coefficients.
@@ -252,6 +264,10 @@ void installEngineServices() {
   (void)loadGraphDefaults();
   registerModelRecordReader();
   registerModelObject();
+}
+
+// The commands and @-functions of the language.
+void registerLanguageCommands() {
   registerMemoryReportCommand();
   registerPageOperationCommands();
   registerRndseedCommand();
@@ -275,6 +291,11 @@ void installEngineServices() {
   installScalarFunctionDispatch();
   registerPageSelectionCommands();
   registerWorkfileFileCommands();
+}
+
+// The views and procedures of series and groups: seasonal adjustment, tests,
+// distributions, unit roots, filters and tabulations.
+void registerAnalysisEntries() {
   registerTramoSeatsEntry();
   registerSeasonalAdjustEntries();
   installGroupViewEntries();
@@ -313,6 +334,10 @@ void installEngineServices() {
   registerOneWayTabulationEntry();
   registerCrossTabulationEntry();
   registerStatsByClassificationEntry();
+}
+
+// Databases: their commands, the banks, fetches, links and files.
+void installDatabaseServices() {
   registerDatabaseCommands();
   registerStoreFetchCommands();
   // TSD files, the KVB bank, Haver databases and the FTP request service.
@@ -333,6 +358,12 @@ void installEngineServices() {
     vstring text(line.c_str());
     executeCommand(text, false);
   });
+}
+
+// The estimation commands, the equations' estimation sheet and method views,
+// and the commands of VARs, systems, likelihoods, state spaces, pools and
+// factors.
+void registerEstimationCommandsAndViews() {
   registerEstimationCommands();
   // The equations' estimation sheet, which asks only where a window can.
   installEquationEstimationDialog();
@@ -362,6 +393,11 @@ void installEngineServices() {
     return static_cast<viewObject*>(poolUnitRootView(pool, vstring(arguments.c_str()), options));
   });
   registerFactorAnalysis();
+}
+
+// Expressions wherever the floors below compile or evaluate them, and the
+// statistics, resampling and matrix @-functions.
+void installExpressionServices() {
   installLabelViewServices();
   installExpressionSpecificationCompiler();
   // Samples, lists and formulas below the command language compile through it.
@@ -383,6 +419,20 @@ void installEngineServices() {
   // Last: the matrix form of @REPLACE hands other first arguments to the
   // handler installed for the code before it (the text form).
   registerMatrixFunctions();
+}
+
+}  // namespace
+
+void installEngineServices() {
+  // In this order: a later entry may hand on to one installed before it.
+  installPlatformAndFileServices();
+  installEquationEstimators();
+  registerGraphsAndRecords();
+  registerLanguageCommands();
+  registerAnalysisEntries();
+  installDatabaseServices();
+  registerEstimationCommandsAndViews();
+  installExpressionServices();
 }
 
 }  // namespace tamrix

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,100 @@ TEST(Application, EveryMemberOfTheTypeLibraryAnswersToItsNameAndId) {
     }
     EXPECT_EQ(platform::findMethodByDispid(*members, member.dispid), &member) << "a dispatch id given twice";
   }
+}
+
+// The shipped client's table of members (app/automation/tamrix_client.py)
+// as the type library's rows give it: each member's parameters in order,
+// what kind of argument each takes and how many are required, and the
+// names of the enumerations the parameters take.
+std::string clientMemberTable() {
+  const platform::InterfaceDescription* members =
+      platform::findInterface(tamrixTypeLibrary(), kIidApplication);
+  std::string table = "MEMBERS = {\n";
+  std::vector<std::string_view> enumerations;
+  for (const platform::MethodDescription& member : members->methods) {
+    std::string parameters;
+    int32_t required = 0;
+    for (const platform::ParameterDescription& p : member.parameters) {
+      if ((p.flags & platform::kParamRetval) != 0) continue;
+      std::string kind(p.type);
+      if (p.type == "BSTR") {
+        kind = "text";
+      } else if (p.type == "VARIANT") {
+        // A list of names is also taken as one text of names.
+        kind = p.name.ends_with("Names") ? "names" : "data";
+      } else if (std::find(enumerations.begin(), enumerations.end(), p.type) == enumerations.end()) {
+        enumerations.push_back(p.type);
+      }
+      if ((p.flags & platform::kParamOptional) == 0) ++required;
+      parameters +=
+          std::string(parameters.empty() ? "" : ", ") + "(\"" + std::string(p.name) + "\", \"" + kind + "\")";
+    }
+    table += "    \"" + std::string(member.name) + "\": ([" + parameters + "], " + std::to_string(required) +
+             "),\n";
+  }
+  table += "}\n\nENUMERATIONS = {\n";
+  for (const std::string_view name : enumerations) {
+    table += "    \"" + std::string(name) + "\": [";
+    for (const platform::EnumDescription& e : tamrixTypeLibrary().enumerations) {
+      if (e.name != name) continue;
+      for (size_t i = 0; i < e.members.size(); ++i) {
+        EXPECT_EQ(e.members[i].value, static_cast<int32_t>(i))
+            << "the client names an enumeration's values by place";
+        table += std::string(i == 0 ? "" : ", ") + "\"" + std::string(e.members[i].name) + "\"";
+      }
+    }
+    table += "],\n";
+  }
+  return table + "}\n";
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The client names the members' parameters a third time, after the type
+// library's rows and the dispatchers: its table is the rows', and each of
+// its calls passes a member's parameters with the rows' defaults.
+TEST(ShippedClient, HoldsTheTypeLibraryRows) {
+  const std::string client = fileText(TAMRIX_AUTOMATION_SOURCES "/tamrix_client.py");
+  ASSERT_FALSE(client.empty());
+  const std::string table = clientMemberTable();
+  EXPECT_NE(client.find(table), std::string::npos)
+      << "write the client's table from the type library's rows:\n"
+      << table;
+
+  const platform::InterfaceDescription* members =
+      platform::findInterface(tamrixTypeLibrary(), kIidApplication);
+  const std::regex call(
+      R"re(    def \w+\(self((?:, \w+(?:=[^,)]+)?)*)\):\n        return self\.invoke\("(\w+)"([^)]*)\))re");
+  int32_t calls = 0;
+  for (auto m = std::sregex_iterator(client.begin(), client.end(), call); m != std::sregex_iterator(); ++m) {
+    const std::string name = (*m)[2];
+    SCOPED_TRACE(name);
+    const platform::MethodDescription* member = nullptr;
+    for (const platform::MethodDescription& row : members->methods)
+      if (row.name == name) member = &row;
+    ASSERT_NE(member, nullptr) << "no row";
+    ++calls;
+    std::vector<std::string> defaults;
+    const std::string declared = (*m)[1];
+    const std::regex parameter(", \\w+(?:=([^,]+))?");
+    for (auto d = std::sregex_iterator(declared.begin(), declared.end(), parameter);
+         d != std::sregex_iterator(); ++d)
+      defaults.push_back((*d)[1]);
+    std::vector<std::string> expected;
+    for (const platform::ParameterDescription& p : member->parameters)
+      if ((p.flags & platform::kParamRetval) == 0) expected.emplace_back(p.defaultValue);
+    ASSERT_EQ(defaults.size(), expected.size()) << "one argument for each parameter";
+    const std::string passed = (*m)[3];
+    EXPECT_EQ(std::count(passed.begin(), passed.end(), ','), static_cast<std::ptrdiff_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(defaults[i], expected[i]) << "parameter " << i;
+  }
+  EXPECT_EQ(calls, static_cast<int32_t>(members->methods.size())) << "a call for each member";
 }
 
 TEST(Application, CollectedErrorsBecomeTheFailureAsPlainText) {

@@ -15,7 +15,7 @@
 #include "app/tests/automation_values.h"
 #include "data/series/series.h"
 #include "data/valmap/value_map.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/safe_array.h"

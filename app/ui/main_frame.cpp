@@ -233,6 +233,10 @@ bool TTamrixFrame::create() {
   // frame and left the maximised window restored under it: the maximised
   // state passes only between object windows.
   area_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+  // Windows placed beyond a small frame (800 by 600) are reached by
+  // scrolling the client area.
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   QObject::connect(area_, &QMdiArea::subWindowActivated, this,
                    [this](QMdiSubWindow* activated) { passMaximisedState(activated); });
   statusBar_ = new StatusBar(client);
@@ -558,6 +562,10 @@ std::optional<gui::CommandState> TTamrixFrame::commandState(int32_t id) const {
     return window != nullptr ? window->commandState(id) : std::nullopt;
   }
   gui::CommandState state;
+  if (cmd::isInHelpBlock(id) && !helpDocumentInstalled(id)) {
+    state.enabled = false;
+    return state;
+  }
   if (id >= cmd::kFirstListedWindow) {
     const std::vector<gui::TBaseWindow*> listed = listedObjectWindows();
     const auto index = static_cast<size_t>(id - cmd::kFirstListedWindow);

@@ -194,6 +194,9 @@ void raiseObjectWindow(gui::TBaseWindow& window);
 bool runMenuCommand(TTamrixFrame& frame, int32_t id);
 // The menu items runMenuCommand carries out for the object window in front.
 bool carriesOutForWindow(int32_t id);
+// False for a help entry whose document is not installed (its menu item is
+// then greyed out); true for every other command.
+bool helpDocumentInstalled(int32_t id);
 
 // How documents and web addresses open: the desktop's opener by default
 // (xdg-open); tests install their own. True when it took the target.

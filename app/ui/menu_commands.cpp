@@ -15,6 +15,7 @@
 #include "app/shell/headless_start.h"
 #include "app/shell/help_folder.h"
 #include "app/shell/help_host.h"
+#include "app/shell/html_viewer.h"
 #include "app/shell/idle_turn.h"
 #include "app/shell/system_probes.h"
 #include "app/ui/about_dialog.h"
@@ -191,7 +192,28 @@ void showDisabledByAdministrator(const PolicySwitch& policy) {
 }
 
 // The desktop opens what it is given; xdg-open answers once it handed it on.
+// Why the last target the desktop was handed could not be shown, when the
+// program knows; empty otherwise.
+std::string& openFailure() {
+  static std::string reason;
+  return reason;
+}
+
+bool isWebPage(const std::string& target) {
+  const std::string lower = asciiLowerCopy(target);
+  return lower.ends_with(".html") || lower.ends_with(".htm");
+}
+
 bool openWithDesktop(const std::string& target) {
+  openFailure().clear();
+  // xdg-open exits 0 once it has started a text browser, which ends at once
+  // without a terminal and shows nothing.
+  if (isWebPage(target)) {
+    if (const std::string viewer = terminalOnlyHtmlViewer(desktopHtmlViewerFacts()); !viewer.empty()) {
+      openFailure() = "the desktop opens web pages with " + viewer + ", a text browser that needs a terminal";
+      return false;
+    }
+  }
   platform::SpawnRequest request;
   request.arguments = {"xdg-open", target};
   request.streams = platform::SpawnStreams::kNull;
@@ -208,6 +230,13 @@ bool openWithDesktop(const std::string& target) {
 DesktopOpener theOpener = openWithDesktop;
 
 void showErrorWithPath(int32_t code, const std::string& path) {
+  if (!openFailure().empty()) {
+    // The page and why it cannot be shown.
+    const std::string text = path + "\n\ncannot be shown: " + openFailure() + ".";
+    openFailure().clear();
+    (void)ui::messageBox("MSG_ERROR", text);
+    return;
+  }
   threadErrorSetWithTexts(code, vstring(path.c_str()), vstring());
   showThreadError();
 }
@@ -514,6 +543,19 @@ void showHelpContext(int32_t context) {
     }
   }
   helpShownThisSession = true;
+}
+
+bool helpDocumentInstalled(int32_t id) {
+  std::error_code error;
+  for (const DocumentItem& item : kDocuments) {
+    if (item.id == id) return std::filesystem::is_regular_file(documentPath(item.file), error);
+  }
+  if (id == cmd::kReadMe) return std::filesystem::is_regular_file(documentPath("Readme.pdf"), error);
+  if (id == cmd::kSamplePrograms) {
+    return std::filesystem::is_regular_file(
+        std::filesystem::path(globalSettings().programFolder) / "Example Files" / "readme.html", error);
+  }
+  return true;
 }
 
 bool carriesOutForWindow(int32_t id) {

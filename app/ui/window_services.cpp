@@ -1,5 +1,12 @@
 #include "app/ui/window_services.h"
 
+#include "app/ui/addin_dialogs.h"
+#include "app/ui/component_dialogs.h"
+#include "app/ui/global_options_sheet.h"
+#include "app/ui/menu_dialogs.h"
+#include "app/ui/print_dialogs.h"
+#include "app/ui/update_messages.h"
+
 #include "app/ui/xlog_window.h"
 #include "gui/dialogs/one_edit.h"
 
@@ -63,6 +70,7 @@
 #include "data/series/ui/series_window.h"
 #include "data/valmap/ui/valmap_window.h"
 #include "output/spool/ui/spool_window.h"
+#include "output/table/ui/group_report_dialogs_ui.h"
 #include "output/table/ui/insert_delete_dialogs_ui.h"
 #include "output/table/ui/table_file_dialogs_ui.h"
 #include "output/table/ui/table_options_sheet.h"
@@ -89,6 +97,7 @@ void installWindowServices() {
   installInterpolateDialog();
   installSortOrderDialogs();
   installInsertDeleteDialogs();
+  installGroupReportDialogs();
   // The table's save-options, cell-comment and cell-format dialogs.
   installTableFileDialogs();
   installTableOptionsSheet();
@@ -167,6 +176,15 @@ void installWindowServices() {
   // Last: the named prompts that no subsystem registered get their titles
   // and labels.
   gui::registerNamedPrompts();
+}
+
+void installProgramDialogs() {
+  installMenuDialogs();
+  installAddinDialogs();
+  installComponentDialogs();
+  installPrintDialogs();
+  installWorkfileSaveDialog();
+  installUpdateDialog();
 }
 
 }  // namespace tamrix

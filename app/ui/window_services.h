@@ -8,4 +8,9 @@ namespace tamrix {
 
 void installWindowServices();
 
+// The program's own dialogs (the menus', the add-ins', the components',
+// printing, the workfile save question and the update offer), installed
+// by the windowed start after the window services.
+void installProgramDialogs();
+
 }  // namespace tamrix

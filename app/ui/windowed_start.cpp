@@ -162,12 +162,7 @@ int runWindowed(const StartCommandLine& line, int& argc, char** argv) {
     // The windows' services go over the engine's own defaults (the label
     // views among them), so they are installed once the engine has started.
     installWindowServices();
-    installMenuDialogs();
-    installAddinDialogs();
-    installComponentDialogs();
-    installPrintDialogs();
-    installWorkfileSaveDialog();
-    installUpdateDialog();
+    installProgramDialogs();
     // A downloaded update is handed over before the frame exists, unless a
     // file is to run.
     // A start for an automation client shows nothing of its own: no update

@@ -14,7 +14,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"

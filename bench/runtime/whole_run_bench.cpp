@@ -21,7 +21,8 @@
 //     same rounds; saving it against dd with conv=fsync; the
 //     peak memory of opening and of saving a workfile of 10 series of 10^7
 //     values against numpy holding the same numbers;
-//   - FMOLS at 10^5 observations against the same estimator in numpy;
+//   - FMOLS at 10^5 observations against the same estimator in numpy, and
+//     one fit of two regressors at the default bandwidth in a fresh process;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process.
@@ -45,6 +46,15 @@
 //     refits both regimes at every date, so its time grows with the square of
 //     the sample (about 30 s at 10^4 and 90 s at 2 x 10^4 on the build
 //     machine): it runs at 10^4 only.
+//   - a STORE of 1,000 series into a native database and a FETCH of them
+//     all, against Python's sqlite3 storing them in one transaction and
+//     reading them back;
+//   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
+//     written-out fit with its Hessian, and the same model as a LOGL object
+//     on 2,000 observations against maxLik;
+//   - SORT of 10^6 rows by two keys against R's order();
+//   - the first calls of the libraries loaded at their first call (LS, a PNG,
+//     an ODBC read, a STORE), each and all four against an empty run.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -1060,3 +1070,277 @@ void BM_GlobalBreaksAgainstBreakpoints(benchmark::State& state) {
 BENCHMARK(BM_GlobalBreaksAgainstBreakpoints)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// A STORE of 1,000 series of 100 observations into a new native database
+// and a FETCH of them all into a fresh page, each timed by the program's
+// clock, against Python's sqlite3 storing the same values as blobs in one
+// transaction and reading them back one by one, in the same folder (a
+// script beside this file). The program fails when a fetched series differs
+// from the one stored; both sides give the sum of every value read, which
+// must agree.
+void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
+  constexpr int kSeries = 1000;
+  constexpr int kObservations = 100;
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string text =
+      "wfcreate(wf=z) u " + std::to_string(kObservations) + "\nfor !i = 1 to " + std::to_string(kSeries) +
+      "\n  series s!i = !i * 1000 + @trend\nnext\ndbcreate " + bank + "\ntic\nstore(d=" + bank +
+      ") s*\n!store = @toc\nwfcreate(wf=y) u " + std::to_string(kObservations) + "\ntic\nfetch(d=" + bank +
+      ") s*\n!fetch = @toc\n!total = 0\nfor !i = 1 to " + std::to_string(kSeries) +
+      "\n  series dif = s!i - (!i * 1000 + @trend)\n  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> " +
+      std::to_string(kObservations) + " then\n    seterr \"S\" + @str(!i) + \" came back changed\"\n  endif\n"
+      "  !total = !total + @sum(s!i)\nnext\nshell echo !store !fetch !total > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_store_fetch.prg", text);
+  const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
+                           folder.string() + " " + std::to_string(kSeries) + " " + std::to_string(kObservations) +
+                           " 2>/dev/null";
+  std::vector<double> store, fetch, peerStore, peerFetch;
+  bool peerRan = true;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> ours = clockedRun(program, clock, 3);
+    if (ours.empty()) {
+      state.SkipWithError("the store and fetch program failed");
+      return;
+    }
+    store.push_back(ours[0]);
+    fetch.push_back(ours[1]);
+    state.SetIterationTime(ours[0] + ours[1]);
+    if (!peerRan) continue;
+    const std::vector<double> theirs = tamrix::bench::printedNumbers(peer, 3);
+    peerRan = !theirs.empty() && theirs[1] > 0;
+    if (!peerRan) continue;
+    if (!(std::abs(theirs[2] - ours[2]) <= 1e-9 * std::abs(theirs[2]))) {
+      state.SkipWithError("the fetched values' sum differs from sqlite3's");
+      return;
+    }
+    peerStore.push_back(theirs[0]);
+    peerFetch.push_back(theirs[1]);
+  }
+  state.counters["store_s"] = median(store);
+  state.counters["fetch_s"] = median(fetch);
+  if (!peerRan || peerStore.empty()) {
+    std::fprintf(stderr, "sqlite3's store and fetch skipped: python3 is not installed or failed\n");
+    return;
+  }
+  state.counters["sqlite_store_s"] = median(peerStore);
+  state.counters["sqlite_fetch_s"] = median(peerFetch);
+  state.counters["store_over_sqlite"] = median(store) / median(peerStore);
+  state.counters["fetch_over_sqlite"] = median(fetch) / median(peerFetch);
+}
+BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A GARCH(1,1) series of n observations (mean 0.05, constant 0.1, ARCH 0.08,
+// GARCH 0.9, normal innovations from a fixed seed) written as a CSV file of
+// one column "y".
+std::filesystem::path garchData(int n) {
+  const std::filesystem::path path = scratchFolder() / ("tamrix_bench_garch_" + std::to_string(n) + ".csv");
+  std::mt19937_64 random(20270101);
+  const auto uniform = [&random] { return (static_cast<double>(random() >> 11) + 0.5) * 0x1.0p-53; };
+  std::ofstream out(path);
+  out << "y\n";
+  double h = 0.1 / (1.0 - 0.08 - 0.9);
+  double e = 0.0;
+  char text[32];
+  for (int t = 0; t < n; ++t) {
+    h = 0.1 + 0.08 * e * e + 0.9 * h;
+    const double z = std::sqrt(-2.0 * std::log(uniform())) * std::cos(2.0 * 3.141592653589793 * uniform());
+    e = std::sqrt(h) * z;
+    std::snprintf(text, sizeof text, "%.17g\n", 0.05 + e);
+    out << text;
+  }
+  return path;
+}
+
+// GARCH(1,1) with a constant mean at 10^5 observations, the estimation with
+// its covariance timed by the program's clock, against the same likelihood
+// (the backcast presample variance included) written out with numpy and
+// maximised by scipy with its Hessian for the covariance (a script beside
+// the estimation benchmarks). The log likelihoods must agree to 1e-9 and the
+// coefficients within a hundredth of a standard error.
+void BM_GarchAgainstScipy(benchmark::State& state) {
+  const std::filesystem::path data = garchData(100000);
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_garch.txt";
+  const std::string text = "wfopen " + data.string() +
+                           "\ntic\nequation e.arch(1,1) y c\n!t = @toc\n!ll = e.@logl\n"
+                           "!c1 = e.@coefs(1)\n!c2 = e.@coefs(2)\n!c3 = e.@coefs(3)\n!c4 = e.@coefs(4)\n"
+                           "!s1 = e.@stderrs(1)\n!s2 = e.@stderrs(2)\n!s3 = e.@stderrs(3)\n!s4 = e.@stderrs(4)\n"
+                           "shell echo !t !ll !c1 !c2 !c3 !c4 !s1 !s2 !s3 !s4 > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_garch.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/garch_scipy.py " + data.string() + " 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 10, peer, 10, "the GARCH program failed");
+  if (rounds.failed) return;
+  state.counters["garch_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "scipy's GARCH skipped: python3 or scipy is not installed, or it failed\n");
+    return;
+  }
+  const std::vector<double>& ours = rounds.oursLast;
+  const std::vector<double>& theirs = rounds.peerLast;
+  bool agree = std::abs(ours[1] - theirs[1]) <= 1e-9 * std::abs(theirs[1]);
+  for (size_t j = 2; j < 6; ++j) agree = agree && std::abs(ours[j] - theirs[j]) <= 0.01 * ours[j + 4];
+  if (!agree) {
+    state.SkipWithError("the GARCH likelihood or coefficients differ from scipy's");
+    return;
+  }
+  state.counters["scipy_s"] = median(rounds.peer);
+  state.counters["over_scipy"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_GarchAgainstScipy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The same model written as a LOGL object on 2,000 observations (e(1) = 0
+// and h(1) = 1 given, as the peer takes them), its ML estimation timed by
+// the program's clock, against maxLik's default Newton-Raphson on the same
+// likelihood from the same start (a script beside the estimation
+// benchmarks; skipped where R or maxLik is missing). The log likelihoods
+// must agree to 1e-8 and the coefficients to 1e-4.
+void BM_LoglGarchAgainstMaxLik(benchmark::State& state) {
+  const std::filesystem::path data = garchData(2000);
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_logl_garch.txt";
+  const std::string text =
+      "wfopen " + data.string() +
+      "\nseries e = 0\nseries h = 1\nsmpl 2 @last\nlogl gll\ngll.append @logl lf\ngll.append e = y - c(1)\n"
+      "gll.append h = c(2) + c(3)*e(-1)^2 + c(4)*h(-1)\n"
+      "gll.append lf = -0.5*log(2*3.141592653589793) - 0.5*log(h) - 0.5*e^2/h\n"
+      "c(1) = 0.05\nc(2) = 0.1\nc(3) = 0.05\nc(4) = 0.85\ntic\ngll.ml\n!t = @toc\n!ll = gll.@logl\n"
+      "!c1 = gll.@coefs(1)\n!c2 = gll.@coefs(2)\n!c3 = gll.@coefs(3)\n!c4 = gll.@coefs(4)\n"
+      "shell echo !t !ll !c1 !c2 !c3 !c4 > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_logl_garch.prg", text);
+  const std::string peer = "Rscript --vanilla " TAMRIX_BENCH_DIR "/estimation/logl_garch_maxlik.R " + data.string() +
+                           " 1 0.05 0.1 0.05 0.85 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 6, peer, 6, "the LOGL GARCH program failed");
+  if (rounds.failed) return;
+  state.counters["logl_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "maxLik's GARCH skipped: R or maxLik is not installed, or it failed\n");
+    return;
+  }
+  const std::vector<double>& ours = rounds.oursLast;
+  const std::vector<double>& theirs = rounds.peerLast;
+  bool agree = std::abs(ours[1] - theirs[1]) <= 1e-8 * std::abs(theirs[1]);
+  for (size_t j = 2; j < 6; ++j) agree = agree && std::abs(ours[j] - theirs[j]) <= 1e-4 * std::abs(theirs[j]);
+  if (!agree) {
+    state.SkipWithError("the LOGL GARCH likelihood or coefficients differ from maxLik's");
+    return;
+  }
+  state.counters["maxlik_s"] = median(rounds.peer);
+  state.counters["over_maxlik"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// Runs whose first calls load the libraries kept for their first call, each
+// against an empty run in the same rounds: LS (the numeric library), a graph
+// saved as PNG (the drawing, picture and font libraries), an ODBC read of an
+// SQLite file (the driver manager and SQLite's driver), a STORE into a new
+// database (the database library) and all four in one run, which must cost
+// no more than the four apart. Each counter is the run's median less the
+// empty run's.
+void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_libraries";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path sqlite = folder / "days.db";
+  std::filesystem::copy_file(TAMRIX_BENCH_DIR "/../import/tests/programs/data/independent/first_days.db", sqlite,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string page = "wfcreate u 100\nseries x = @trend\n";
+  const std::string ls = "series y = 2*x + @sin(@trend)\nequation e.ls y c x\n";
+  const std::string png = "graph g.line x\ng.save(t=png) " + (folder / "g.png").string() + "\n";
+  const std::string odbc = "wfopen(type=odbc) \"DRIVER=libsqlite3odbc.so;Database=" + sqlite.string() + "\" days\n";
+  const std::string store = "dbcreate " + (folder / "bank").string() + "\nstore(d=" + (folder / "bank").string() + ") x\n";
+  const std::vector<std::pair<const char*, std::string>> runs = {
+      {"empty", "wfcreate u 100\n"}, {"ls", page + ls},        {"png", page + png},
+      {"odbc", page + odbc},         {"store", page + store}, {"all", page + ls + png + store + odbc}};
+  std::vector<std::filesystem::path> programs;
+  for (const auto& [name, text] : runs)
+    programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
+  std::vector<std::vector<double>> seconds(runs.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < runs.size(); ++i) {
+      for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) std::filesystem::remove(folder / ("bank" + std::string(suffix)));
+      const ProcessCost run = runProcess(batchRun(programs[i]));
+      if (!run.succeeded) {
+        state.SkipWithError((std::string("the ") + runs[i].first + " run failed").c_str());
+        return;
+      }
+      seconds[i].push_back(run.wallSeconds);
+    }
+    state.SetIterationTime(seconds.back().back());
+  }
+  const double empty = median(seconds[0]);
+  state.counters["empty_ms"] = 1000.0 * empty;
+  double parts = 0.0;
+  for (size_t i = 1; i < runs.size(); ++i) {
+    const double over = median(seconds[i]) - empty;
+    state.counters[std::string(runs[i].first) + "_over_empty_ms"] = 1000.0 * over;
+    if (i + 1 < runs.size()) parts += over;
+  }
+  state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+}
+BENCHMARK(BM_FirstCallsOfEachLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
+
+// FMOLS as a user runs it: one fit, in a fresh process, of y on two
+// regressors (sums of sines) and a constant at 10^5 observations at the
+// default bandwidth (Newey-West's fixed rule, 19 here), its numeric library
+// loaded by the fit, against the same fit once in numpy at that bandwidth
+// (its import before its clock). The coefficients must agree.
+void BM_FmolsTwoRegressorsAgainstNumpy(benchmark::State& state) {
+  constexpr int kObservations = 100000;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_fmols2.txt";
+  const std::string text = "wfcreate(wf=bench) u " + std::to_string(kObservations) +
+                           "\nseries x1 = 0\nseries x2 = 0\nsmpl 2 @last\nx1 = x1(-1) + @sin(1.234567 * @trend)\n"
+                           "x2 = x2(-1) + @cos(0.4321 * @trend) + 0.3 * @sin(2.1 * @trend)\nsmpl @all\n"
+                           "series y = 1 + 2 * x1 - x2 + @cos(0.7654321 * @trend)\n"
+                           "tic\nequation e.cointreg y x1 x2\n!t = @toc\n"
+                           "!b1 = e.@coefs(1)\n!b2 = e.@coefs(2)\n!b3 = e.@coefs(3)\nshell echo !t !b1 !b2 !b3 > " +
+                           clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_fmols2.prg", text);
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           TAMRIX_BENCH_DIR "/estimation/fmols_numpy.py " + std::to_string(kObservations) +
+                           " 19 2 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 4, peer, 4, "the FMOLS program failed");
+  if (rounds.failed) return;
+  state.counters["fmols_s"] = median(rounds.ours);
+  if (rounds.peer.empty()) {
+    std::fprintf(stderr, "numpy's FMOLS skipped: python3 or numpy is not installed, or it failed\n");
+    return;
+  }
+  for (size_t j = 1; j < 4; ++j) {
+    const double theirs = rounds.peerLast[j];
+    if (!(std::abs(rounds.oursLast[j] - theirs) <= 1e-8 * std::max(1.0, std::abs(theirs)))) {
+      state.SkipWithError("the FMOLS coefficients differ from numpy's");
+      return;
+    }
+  }
+  state.counters["numpy_s"] = median(rounds.peer);
+  state.counters["over_numpy"] = median(rounds.ours) / median(rounds.peer);
+}
+BENCHMARK(BM_FmolsTwoRegressorsAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// SORT of a page of 10^6 rows by two keys (1,000 values with ties, then a
+// uniform draw), timed by the program's clock, against R's order() on keys
+// of the same kind, alone and with both columns taken in its order (a
+// script beside this file). Each side checks that its rows came out in
+// order; a page left out of order fails the benchmark.
+void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sort.txt";
+  const std::string text =
+      "wfcreate(wf=s) u 1000000\nrndseed 5\nseries a = @floor(rnd * 1000)\nseries b = rnd\ntic\nsort a b\n"
+      "!t = @toc\nseries bad = (a < a(-1)) or (a = a(-1) and b < b(-1))\n!bad = @sum(bad)\n"
+      "if !bad <> 0 then\n  seterr \"the page is out of order\"\nendif\nshell echo !t > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_sort.prg", text);
+  const std::string peer = "Rscript --vanilla " TAMRIX_BENCH_DIR "/runtime/sort_order_r.R 2>/dev/null";
+  const ClockedRounds rounds = clockedRounds(state, program, clock, 1, peer, 3, "the SORT program failed");
+  if (rounds.failed) return;
+  state.counters["sort_s"] = median(rounds.ours);
+  if (rounds.peer.empty() || rounds.peerLast[2] != 1) {
+    std::fprintf(stderr, "R's order() skipped: Rscript is not installed, failed or left its rows unsorted\n");
+    return;
+  }
+  state.counters["r_order_s"] = median(rounds.peer);
+  state.counters["over_r_order"] = median(rounds.ours) / median(rounds.peer);
+  state.counters["r_order_and_reorder_s"] = rounds.peerLast[1];
+}
+BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);

@@ -1,6 +1,6 @@
 #include "data/matrix/column_view.h"
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

@@ -14,7 +14,7 @@
 #include "data/matrix/triangular_matrix.h"
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "objects/dependency_spec.h"
 #include "objects/page.h"
 #include "objects/sample_range.h"

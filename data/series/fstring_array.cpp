@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/code_page.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -83,6 +84,15 @@ int32_t fstringArray::setString(int32_t i, std::string_view text, bool widen) {
   if (length > width_ && widen) {
     const int32_t wanted = static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX));
     grew = ensureWidth(wanted, false);
+  }
+  // A text kept as UTF-8 is cut at a character, never inside one, and what
+  // is left takes the form the one text rule gives it.
+  std::string cut;
+  if (text.size() > static_cast<size_t>(std::max(width_, 0)) && platform::isUtf8ProgramText(text)) {
+    size_t n = static_cast<size_t>(std::max(width_, 0));
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    cut = platform::programTextOfUtf8(text.substr(0, n));
+    text = cut;
   }
   if (width_ > 0 && cells_.slots() != nullptr && !threadErrorPending()) cell(i).copyText(text);
   return grew;

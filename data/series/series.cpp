@@ -8,7 +8,7 @@
 #include "data/buffer_sizes.h"
 #include "data/scalar/scalar.h"
 #include "data/series/series_dependency.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "objects/date_structure.h"
 #include "objects/graph_attributes.h"
 #include "objects/page.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "objects/date_structure.h"
 #include "objects/dependency_spec.h"
 #include "objects/object_names.h"

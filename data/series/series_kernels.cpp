@@ -7,7 +7,7 @@
 
 #include "data/matrix/kernel_support.h"
 #include "data/series/series.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
 #include "objects/sample_range.h"

@@ -4,7 +4,7 @@
 
 #include "data/matrix/matrix_stats.h"
 #include "data/series/series.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "runtime/missing_value.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"

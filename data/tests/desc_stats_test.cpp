@@ -16,7 +16,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/tests/matrix_test_support.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"

@@ -15,6 +15,7 @@
 #include "platform/testing/test_support.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
+#include "runtime/program_state.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -168,6 +169,59 @@ TEST_F(ValMapEditor, CloseQuestion) {
   ui_->expectMessage("MSG_QUESTION_YNC", ui::kAnswerYes);
   EXPECT_TRUE(t.closeQuery());
   EXPECT_EQ(map.entryCount(), 3);
+}
+
+// A program changes the map while the editor is open: the buffer takes the
+// map's changes, and where the user edited a row the edit wins.
+TEST_F(ValMapEditor, FollowsTheMapBesideTheUsersEdits) {
+  ValMap map;
+  ASSERT_TRUE(map.addEntry(vstring("1"), vstring("one"), false, false));
+  ASSERT_TRUE(map.addEntry(vstring("2"), vstring("two"), false, false));
+  ASSERT_TRUE(map.addEntry(vstring("3"), vstring("three"), false, false));
+  map.rebuildIndexes();
+  ValMapTable t(map);
+  EXPECT_FALSE(t.followMap()) << "nothing changed";
+  // Unedited, the buffer reads the map again.
+  ASSERT_TRUE(map.addEntry(vstring("4"), vstring("four"), false, false));
+  map.rebuildIndexes();
+  EXPECT_TRUE(t.followMap());
+  EXPECT_EQ(t.usedRows(), 6);
+  EXPECT_EQ(t.cellText(1, 7), "four");
+  EXPECT_FALSE(t.isChanged());
+
+  // The user relabels 1 and 2 and adds 9; the program relabels 2 and 3,
+  // removes 1 and 4 and appends 5.
+  t.setTextChars(1, 4, "uno");
+  t.setTextChars(1, 5, "dos");
+  t.setTextChars(0, 8, "9");
+  t.setTextChars(1, 8, "nine");
+  std::vector<ValLabel> now;
+  for (int32_t i = 0; i < 2; ++i) now.push_back(map.entry(i));
+  for (const auto& [value, label] : {std::pair{"2", "deux"}, {"3", "trois"}, {"5", "five"}}) {
+    ValLabel e;
+    e.valueText = vstring(value);
+    e.label = vstring(label);
+    e.kind = map.entry(4).kind;
+    now.push_back(e);
+  }
+  map.replaceEntries(now);
+  map.rebuildIndexes();
+  EXPECT_TRUE(t.followMap());
+  // 1 stays, edited; 2 keeps the user's label; 3 takes the map's; 4 goes;
+  // 9 stays; 5 comes after the rows in use.
+  const char* want[][2] = {{"1", "uno"}, {"2", "dos"}, {"3", "trois"}, {"9", "nine"}, {"5", "five"}};
+  ASSERT_EQ(t.usedRows(), 7);
+  for (int32_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(t.cellText(0, 4 + k), want[k][0]) << k;
+    EXPECT_EQ(t.cellText(1, 4 + k), want[k][1]) << k;
+  }
+  // Closed while a program runs: no question, the map takes the buffer.
+  commandProcessorState().programRunning = true;
+  EXPECT_TRUE(t.closeQuery());
+  commandProcessorState().programRunning = false;
+  ASSERT_EQ(map.entryCount(), 7);
+  EXPECT_EQ(str(map.entry(2).label), "uno");
+  EXPECT_EQ(str(map.entry(6).label), "five");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "output/table/cells.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/program_state.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -24,6 +25,21 @@ constexpr int32_t kRowOffset = 2;
 
 ValLabel blankRecord() { return ValLabel{}; }
 
+bool sameEntry(const ValLabel& a, const ValLabel& b) {
+  return a.valueText.view() == b.valueText.view() && a.label.view() == b.label.view() && a.kind == b.kind;
+}
+
+bool sameEntries(const std::vector<ValLabel>& a, const std::vector<ValLabel>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameEntry);
+}
+
+// The entry of `entries` (from 2) with the value text, or null.
+const ValLabel* entryOfValue(const std::vector<ValLabel>& entries, const vstring& valueText) {
+  for (size_t i = 2; i < entries.size(); ++i)
+    if (entries[i].valueText.view() == valueText.view()) return &entries[i];
+  return nullptr;
+}
+
 std::string trimmedInput(const char* chars) {
   std::string t = trimmedText(chars == nullptr ? std::string() : std::string(chars), BlankSet::kCSpace);
   if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
@@ -32,10 +48,10 @@ std::string trimmedInput(const char* chars) {
 
 }  // namespace
 
-ValMapTable::ValMapTable(ValMap& map) : map_(&map) {
+ValMapTable::ValMapTable(ValMap& map) : map_(&map), seen_(entriesOfMap()) {
   const int32_t n = map.entryCount();
   buffer_.assign(static_cast<size_t>(n + kSpareRows), blankRecord());
-  for (int32_t i = 0; i < n; ++i) buffer_[static_cast<size_t>(i)] = map.entry(i);
+  std::copy(seen_.begin(), seen_.end(), buffer_.begin());
   usedRows_ = n;
   constructSized(2, n + kSpareRows, kValueWidth, false);
   setColumnWidth(0, kValueWidth);
@@ -165,7 +181,72 @@ void ValMapTable::editCommand(int32_t command, int32_t currentRow, int32_t first
   }
 }
 
+std::vector<ValLabel> ValMapTable::entriesOfMap() const {
+  std::vector<ValLabel> entries;
+  entries.reserve(static_cast<size_t>(map_->entryCount()));
+  for (int32_t i = 0; i < map_->entryCount(); ++i) entries.push_back(map_->entry(i));
+  return entries;
+}
+
+int32_t ValMapTable::rowOfValue(const vstring& valueText) const {
+  for (int32_t i = 2; i < usedRows_; ++i)
+    if (buffer_[static_cast<size_t>(i)].valueText.view() == valueText.view()) return i;
+  return -1;
+}
+
+bool ValMapTable::followMap() {
+  std::vector<ValLabel> now = entriesOfMap();
+  if (sameEntries(now, seen_)) return false;
+  if (!changed_) {
+    if (now.size() + kSpareRows > buffer_.size()) {
+      buffer_.resize(now.size() + kSpareRows, blankRecord());
+      setSize(2, static_cast<int32_t>(buffer_.size()), 0, 0);
+      for (int32_t r = 1; r < rows(); ++r) setRowFlags(r, kEntryRowFlag);
+    }
+    std::fill(buffer_.begin(), buffer_.end(), blankRecord());
+    std::copy(now.begin(), now.end(), buffer_.begin());
+    usedRows_ = static_cast<int32_t>(now.size());
+    seen_ = std::move(now);
+    return true;
+  }
+  // The blank and NA labels the user left as they were.
+  for (size_t i = 0; i < 2 && i < now.size() && i < seen_.size(); ++i) {
+    if (buffer_[i].label.view() == seen_[i].label.view()) buffer_[i].label = now[i].label;
+  }
+  // Entries the map lost, where the user left them as they were.
+  for (size_t k = 2; k < seen_.size(); ++k) {
+    if (entryOfValue(now, seen_[k].valueText) != nullptr) continue;
+    const int32_t row = rowOfValue(seen_[k].valueText);
+    if (row < 0 || buffer_[static_cast<size_t>(row)].label.view() != seen_[k].label.view()) continue;
+    buffer_.erase(buffer_.begin() + row);
+    buffer_.push_back(blankRecord());
+    --usedRows_;
+  }
+  // Entries the map relabelled or gained.
+  for (size_t k = 2; k < now.size(); ++k) {
+    const ValLabel& entry = now[k];
+    const ValLabel* before = entryOfValue(seen_, entry.valueText);
+    const int32_t row = rowOfValue(entry.valueText);
+    if (before != nullptr) {
+      if (row >= 0 && before->label.view() != entry.label.view() &&
+          buffer_[static_cast<size_t>(row)].label.view() == before->label.view())
+        buffer_[static_cast<size_t>(row)].label = entry.label;
+      continue;
+    }
+    if (row >= 0) continue;
+    if (usedRows_ >= static_cast<int32_t>(buffer_.size())) growBuffer();
+    buffer_[static_cast<size_t>(usedRows_)] = entry;
+    ++usedRows_;
+    // A numeric entry over a value the user typed is blocked as a typed
+    // one would be.
+    markValue(usedRows_ - 1, entry.valueText);
+  }
+  seen_ = std::move(now);
+  return true;
+}
+
 int32_t ValMapTable::updateMap(bool refresh) {
+  (void)followMap();
   for (int32_t i = 2; i < usedRows_; ++i) {
     ValLabel& v = buffer_[static_cast<size_t>(i)];
     if ((v.kind & valkind::kText) != 0 || !v.label.isEmpty()) continue;
@@ -192,6 +273,7 @@ int32_t ValMapTable::updateMap(bool refresh) {
   }
   map_->replaceEntries(kept);
   map_->rebuildIndexes();
+  seen_ = entriesOfMap();
   map_->notifyDependents(kUpdateValuesChanged, true);
   map_->touch();
   if (refresh) changed_ = false;
@@ -217,6 +299,12 @@ void ValMapTable::print() {
 
 bool ValMapTable::closeQuery() {
   if (!changed_) return true;
+  // A question would stop the program at whatever it was doing: the edits
+  // go into the map.
+  if (commandProcessorState().programRunning) {
+    (void)updateMap(false);
+    return true;
+  }
   const int32_t answer = ui::messageBox(
       "MSG_QUESTION_YNC",
       "Changes have been made. Do you want to update the ValMap?\r\n\r\nAnswering No will discard changes.");

@@ -2,19 +2,21 @@
 // The value map editor: a two-column table of values and labels over an
 // edit buffer of the map's entries. Typed cells change the buffer only; the
 // map takes the buffer when the editor updates it (kUpdateMapCommand, or Yes
-// to the close question).
+// to the close question). Changes the map has meanwhile (a program that
+// appends to it) come into the buffer beside the user's edits.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/valmap/value_map.h"
+#include "output/table/sheet_view_commands.h"
 #include "output/table/table.h"
 #include "output/table/table_edit_commands.h"
 
 namespace tamrix {
 
-class ValMapTable : public Table, public TableEditCommands {
+class ValMapTable : public Table, public TableEditCommands, public SheetViewCommands {
  public:
   // Rows beyond the map's entries that the buffer holds blank, and the
   // block it grows by when they are used up.
@@ -43,12 +45,20 @@ class ValMapTable : public Table, public TableEditCommands {
   // Sets a buffer record's value from a text, blocking it when it overlaps
   // another numeric record and freeing the records it blocked before.
   void markValue(int32_t record, const vstring& text);
-  // Writes the buffer back into the map; with refresh the table counts as
-  // unchanged again. Answers 1.
+  // Takes in what the map changed since the buffer last read or wrote it:
+  // unedited, the buffer reads the map again; edited, entries the map
+  // gained are added after the rows in use, and entries it relabelled or
+  // removed change in the buffer where the user left them as they were.
+  // False when the map has not changed.
+  bool followMap();
+  bool resync() override { return followMap(); }
+  // Writes the buffer back into the map, the map's own changes taken in
+  // first; with refresh the table counts as unchanged again. Answers 1.
   int32_t updateMap(bool refresh);
   // Whether the view may close: unchanged, or the user answered the
-  // question (Yes updates the map first, No drops the edits); Cancel keeps it.
-  bool closeQuery();
+  // question (Yes updates the map first, No drops the edits); Cancel keeps
+  // it. While a program runs the map is updated without a question.
+  bool closeQuery() override;
 
   int32_t usedRows() const { return usedRows_; }
   bool isChanged() const { return changed_; }
@@ -62,9 +72,15 @@ class ValMapTable : public Table, public TableEditCommands {
   void growBuffer();
   void insertRow(int32_t currentRow);
   void deleteRows(int32_t firstRow, int32_t lastRow);
+  // The buffer's row among those in use (from 2) holding the value text,
+  // or -1.
+  int32_t rowOfValue(const vstring& valueText) const;
+  std::vector<ValLabel> entriesOfMap() const;
 
   ValMap* map_ = nullptr;
   std::vector<ValLabel> buffer_;
+  // The map's entries as the buffer last read or wrote them.
+  std::vector<ValLabel> seen_;
   int32_t usedRows_ = 0;
   bool changed_ = false;
 };

@@ -15,8 +15,8 @@
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/obj_ref.h"
 #include "runtime/text/command.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

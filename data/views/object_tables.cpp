@@ -604,6 +604,7 @@ void StringDefView::refill() {
 void StringDefView::fillLines() {
   if (threadErrorPending()) return;
   const vstring whole(owner_->text());
+  shownText_ = std::string(whole.view());
   if (whole.isEmpty()) return;
   if (!wordList_) {
     appendLine(whole, true, false);
@@ -630,9 +631,17 @@ bool StringDefView::commit() {
     showThreadError();
     return false;
   }
+  shownText_ = std::string(vstring(owner_->text()).view());
   clearModified();
   touch();
   if (ObjectWindow* window = owner_->window()) window->repaint(false);
+  return true;
+}
+
+bool StringDefView::resync() {
+  TextObject::syncFromWindow();
+  if (isModified() || std::string_view(vstring(owner_->text()).view()) == shownText_) return false;
+  refill();
   return true;
 }
 

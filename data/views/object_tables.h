@@ -8,6 +8,7 @@
 // The live editing grids of the windows belong to the table windows.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "output/table/dense_table.h"
@@ -164,9 +165,14 @@ class MatrixTable : public DenseTable, public SheetViewCommands {
 // scalar's name and its value. Only the value cell takes typed text, read
 // leniently (an optional $ and sign, thousands commas dropped, NA without
 // a digit); the scalar takes the number and is touched.
-class ScalarTable : public DenseTable {
+class ScalarTable : public DenseTable, public SheetViewCommands {
  public:
   explicit ScalarTable(Scalar& scalar);
+  // The scalar's value as it is now (a program may have set it).
+  bool resync() override {
+    refreshValue();
+    return false;
+  }
   void setTextChars(int32_t c, int32_t r, const char* chars) override;
   nobject* sourceObject() const override;
   // Shows the scalar's current value again.
@@ -196,7 +202,10 @@ class StringDefView : public TextObject {
   // Whether the view may close: without edits yes; while a program runs the
   // edits are committed without asking; otherwise the question is asked
   // and Cancel keeps the view open.
-  bool closeQuery();
+  bool closeQuery() override;
+  // Without pending edits, the string's text as it is now; true when it
+  // changed since it was shown.
+  bool resync() override;
   nobject* sourceObject() const override;
   // A plain text of the lines, standing on its own.
   nobject* frozenCopy() override;
@@ -206,6 +215,8 @@ class StringDefView : public TextObject {
 
   StringObj* owner_;
   bool wordList_;
+  // The string's text as the lines were filled from it.
+  std::string shownText_;
 };
 
 }  // namespace tamrix

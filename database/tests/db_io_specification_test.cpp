@@ -133,6 +133,21 @@ TEST_F(DatabaseSpec, AKeptHandleIsBorrowedAndNotClosed) {
   EXPECT_EQ(get_format_type(db->handle(), &format), 0) << "the kept handle still works";
 }
 
+TEST_F(DatabaseSpec, ADatabaseOpenedAgainTakesTheAliasMapItHas) {
+  const std::string path = made("Again.tdb");
+  const std::string bare = path.substr(0, path.size() - 4);
+  tx_alias_map* first = nullptr;
+  for (const std::string& name : {path, path, bare}) {
+    SCOPED_TRACE(name);
+    DBIOSpecification spec(nativeEntry(name), -1);
+    ASSERT_GE(spec.openDatabase(0), 0) << messageOf();
+    ASSERT_NE(spec.aliasMap(), nullptr);
+    if (first == nullptr) first = spec.aliasMap();
+    EXPECT_EQ(spec.aliasMap(), first) << "the map filed at the first open is found, not read anew";
+    (void)spec.close();
+  }
+}
+
 TEST_F(DatabaseSpec, ALoginPromptIsAskedAndCancelStopsSilently) {
   ui::ScriptedUiBackend* backend = nullptr;
   auto installed = std::make_unique<ui::ScriptedUiBackend>();

@@ -13,6 +13,7 @@
 #include "database/db_registry.h"
 #include "database/db_spec_dialog.h"
 #include "database/fetch_dialog.h"
+#include "database/ui/db_question_dialogs.h"
 #include "database/login_fields.h"
 #include "database/tx_database.h"
 #include "dbengine/api/tx_dbase.h"
@@ -731,6 +732,7 @@ std::optional<std::string> browseBankList(QWidget* owner, std::string_view listT
 
 void installDatabaseDialogs() {
   (void)kTemplatesRegistered;
+  installQuestionDialogs();
   for (const DialogTemplate& t : kLoginTemplates) gui::registerRequestDialog(t.name, makeLogin);
   gui::registerDialogTemplate(kFetchTemplate);
   gui::registerRequestDialog(fetchdialog::kTemplate, [](const ui::DialogRequest& request, QWidget* owner) {

@@ -101,22 +101,20 @@ std::vector<int32_t> sortedColumns(Dataset& dataset, int kind, bool descending) 
 }  // namespace
 
 DS_EXPORT int DsGetVarCount(Dataset* handle, int* count) {
-  try {
-    traceCall("GetVarCount(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(count));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(count));
+  return runExport(entry, [&] {
     const int32_t n = checkedDataset(handle).getVarCount();
     if (count != nullptr) *count = n;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetVar(Dataset* handle, int index, char* name, int nameCap, char* label, int labelCap,
                        char* labelTable, int labelTableCap, DsVarRecord* record) {
-  try {
-    traceCall("GetVar(%p, %i, %p, %i, %p, %i, %p)...", static_cast<void*>(handle), index,
-              static_cast<void*>(name), nameCap, static_cast<void*>(label), labelCap,
-              static_cast<void*>(record));
+  const TracedEntry entry = traceEntry(__func__, "(%p, %i, %p, %i, %p, %i, %p)", static_cast<void*>(handle),
+                                       index, static_cast<void*>(name), nameCap, static_cast<void*>(label),
+                                       labelCap, static_cast<void*>(record));
+  return runExport(entry, [&] {
     Dataset& dataset = checkedDataset(handle);
     checkColumn(index, dataset.getVarCount());
     DsVariable variable;
@@ -125,41 +123,30 @@ DS_EXPORT int DsGetVar(Dataset* handle, int index, char* name, int nameCap, char
     tamrix::counted_string_copy_to_buffer(variable.label, label, labelCap, nullptr);
     tamrix::counted_string_copy_to_buffer(variable.valueLabelTable, labelTable, labelTableCap, nullptr);
     if (record != nullptr) toRecord(variable, *record);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetVarSortOrder(Dataset* handle, int* order, int count, int kind, int descending) {
-  try {
-    traceCall("GetVarSortOrder(%p, %p, %i, %i)...", static_cast<void*>(handle), static_cast<void*>(order),
-              count, kind);
+  const TracedEntry entry = traceEntry(__func__, "(%p, %p, %i, %i)", static_cast<void*>(handle),
+                                       static_cast<void*>(order), count, kind);
+  return runExport(entry, [&] {
     const std::vector<int32_t> sorted = sortedColumns(checkedDataset(handle), kind, descending != 0);
     // The caller's array holds `count` entries, whatever the column count.
     const size_t n = std::min(sorted.size(), static_cast<size_t>(std::max(count, 0)));
     if (order != nullptr) std::copy_n(sorted.begin(), n, order);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsSetVarCount(Dataset* handle, int count) {
-  try {
-    traceCall("SetVarCount(%p, %i)...", static_cast<void*>(handle), count);
-    checkedDataset(handle).setVarCount(count);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry = traceEntry(__func__, "(%p, %i)", static_cast<void*>(handle), count);
+  return runExport(entry, [&] { checkedDataset(handle).setVarCount(count); });
 }
 
 DS_EXPORT int DsSetVar(Dataset* handle, int index, const char* name, const char* label,
                        const char* labelTable, const DsVarRecord* record) {
-  try {
-    traceCall("SetVar(%p, %i, %s, %s, %p)...", static_cast<void*>(handle), index, traced(name), traced(label),
-              static_cast<const void*>(record));
+  const TracedEntry entry = traceEntry(__func__, "(%p, %i, %s, %s, %p)", static_cast<void*>(handle), index,
+                                       traced(name), traced(label), static_cast<const void*>(record));
+  return runExport(entry, [&] {
     Dataset& dataset = checkedDataset(handle);
     checkColumn(index, dataset.getVarCount());
     DsVariable variable;
@@ -168,73 +155,53 @@ DS_EXPORT int DsSetVar(Dataset* handle, int index, const char* name, const char*
     variable.label = textOf(label);
     variable.valueLabelTable = textOf(labelTable);
     dataset.setVar(variable, index);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsSelectNumberFormat(Dataset* handle, int hasMissing, int leastMantissa, int greatestMantissa,
                                    int exponent, DsVarRecord* record) {
-  try {
-    traceCall("SelectNumberFormat(%p,...)...", static_cast<void*>(handle));
+  const TracedEntry entry = traceEntry(__func__, "(%p,...)", static_cast<void*>(handle));
+  return runExport(entry, [&] {
     Dataset& dataset = checkedDataset(handle);
     checkRecord(record, record);
     DsFieldDescriptor variable;
     toDescriptor(*record, variable);
     dataset.selectNumberFormat(variable, hasMissing != 0, leastMantissa, greatestMantissa, exponent);
     toRecord(variable, *record);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsCommitHeader(Dataset* handle) {
-  try {
-    traceCall("CommitHeader(%p)...", static_cast<void*>(handle));
-    checkedDataset(handle).commitHeader();
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry = traceEntry(__func__, "(%p)", static_cast<void*>(handle));
+  return runExport(entry, [&] { checkedDataset(handle).commitHeader(); });
 }
 
 DS_EXPORT int DsGetRowCount(Dataset* handle, int* count) {
-  try {
-    traceCall("DsGetRowCount(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(count));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(count));
+  return runExport(entry, [&] {
     const int32_t n = checkedDataset(handle).getRowCount();
     if (count != nullptr) *count = n;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsReadRow(Dataset* handle, int* more) {
-  try {
-    traceCall("ReadRow(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(more));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(more));
+  return runExport(entry, [&] {
     const bool read = checkedDataset(handle).readRow();
     if (more != nullptr) *more = read ? 1 : 0;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsWriteRow(Dataset* handle) {
-  try {
-    traceCall("WriteRow(%p)...", static_cast<void*>(handle));
-    checkedDataset(handle).writeRow();
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry = traceEntry(__func__, "(%p)", static_cast<void*>(handle));
+  return runExport(entry, [&] { checkedDataset(handle).writeRow(); });
 }
 
 DS_EXPORT int DsReadElem(Dataset* handle, int* result, int column, const DsVarRecord* request, void* buffer,
                          int* state) {
-  try {
+  return runExport([&] {
     Dataset& dataset = checkedDataset(handle);
     checkColumn(column, dataset.columnElementCount());
     checkRecord(request, buffer);
@@ -246,15 +213,12 @@ DS_EXPORT int DsReadElem(Dataset* handle, int* result, int column, const DsVarRe
         convertElement(element, element.value(), element.state, wanted, buffer, &stateOut);
     if (result != nullptr) *result = converted;
     if (state != nullptr) *state = stateOut;
-    return 0;
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsReadElems(Dataset* handle, int count, const int* columns, const DsVarRecord* request, void* buffer,
                           int stride, int* results, int* states) {
-  try {
+  return runExport([&] {
     Dataset& dataset = checkedDataset(handle);
     checkRecord(request, buffer);
     if (count > 0 && columns == nullptr) checkRecord(nullptr, nullptr);
@@ -270,16 +234,13 @@ DS_EXPORT int DsReadElems(Dataset* handle, int count, const int* columns, const 
       if (results != nullptr) results[i] = converted;
       if (states != nullptr) states[i] = stateOut;
     }
-    return 0;
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsReadColumnRows(Dataset* handle, int count, const int* columns, const DsVarRecord* requests,
                                double* const* targets, double missing, int most,
                                int (*visit)(void* context, int row), void* context, int* rowsRead) {
-  try {
+  return runExport([&] {
     Dataset& dataset = checkedDataset(handle);
     if (rowsRead != nullptr) *rowsRead = 0;
     if (count < 0 || most < 0 || (count > 0 && (columns == nullptr || requests == nullptr || targets == nullptr)))
@@ -306,15 +267,12 @@ DS_EXPORT int DsReadColumnRows(Dataset* handle, int count, const int* columns, c
     const int32_t read = dataset.readColumnRows(count, indexes.data(), wanted.data(), targets, missing, most,
                                                 visit != nullptr ? &visitor : nullptr);
     if (rowsRead != nullptr) *rowsRead = read;
-    return 0;
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarRecord* given,
                           const void* buffer, int state) {
-  try {
+  return runExport([&] {
     Dataset& dataset = checkedDataset(handle);
     checkColumn(column, dataset.columnElementCount());
     checkRecord(given, buffer);
@@ -324,8 +282,5 @@ DS_EXPORT int DsWriteElem(Dataset* handle, int* result, int column, const DsVarR
     const DsConvResult converted =
         convertElement(source, buffer, state, element, element.value(), &element.state);
     if (result != nullptr) *result = converted;
-    return 0;
-  } catch (...) {
-    return fail();
-  }
+  });
 }

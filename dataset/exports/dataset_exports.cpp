@@ -28,24 +28,21 @@ void copyOut(const counted_string& text, char* buffer, int capacity) {
 
 DS_EXPORT int DsOpenDataset(Dataset** out, int formatId, const char* name, int disposition, int access,
                             const char* o1, const char* o2, const char* o3, int x1, int x2, intptr_t x3) {
-  try {
-    traceCall("OpenDataset(%i, '%s', %i, '%s', '%s', '%s', '%s', %i, %i)...", formatId, traced(name),
-              disposition, access == DS_ACCESS_READ_WRITE ? "READ_WRITE" : "READ_ONLY", traced(o1),
-              traced(o2), "", x1, x2);
+  const TracedEntry entry = traceEntry(
+      __func__, "(%i, '%s', %i, '%s', '%s', '%s', '%s', %i, %i)", formatId, traced(name), disposition,
+      access == DS_ACCESS_READ_WRITE ? "READ_WRITE" : "READ_ONLY", traced(o1), traced(o2), "", x1, x2);
+  return runExport(entry, [&] {
     if (out == nullptr) throw tamrix::db_exception(DS_ERROR_INVALID_HANDLE);
     *out = nullptr;
     const OpenArguments arguments{traced(o1), traced(o2), traced(o3), x1, x2, x3};
     std::unique_ptr<Dataset> dataset =
         openDatasetByFormat(formatId, traced(name), disposition, access, arguments);
     *out = dataset.release();
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsCloseDataset(Dataset* handle) {
-  traceCall("CloseDataset(%p)...", static_cast<void*>(handle));
+  (void)traceEntry(__func__, "(%p)", static_cast<void*>(handle));
   if (handle == nullptr) {
     traceText("ok.\n\n");
     return 0;
@@ -53,88 +50,68 @@ DS_EXPORT int DsCloseDataset(Dataset* handle) {
   // The dataset goes whatever its finishing says; a failure is the last
   // error, and what it wrote is then not put in place.
   std::unique_ptr<Dataset> dataset(handle);
-  try {
-    dataset->closeDataset();
-  } catch (...) {
-    return fail();
-  }
-  traceText("ok.\n\n");
-  return 0;
+  const int failed = runExport([&] { dataset->closeDataset(); });
+  if (failed == 0) traceText("ok.\n\n");
+  return failed;
 }
 
 DS_EXPORT int DsGetDatasetFormat(Dataset* handle, int* formatId) {
-  try {
-    traceCall("GetDatasetFormat(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(formatId));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(formatId));
+  return runExport(entry, [&] {
     const int32_t id = checkedDataset(handle).getFormatId();
     if (formatId != nullptr) *formatId = id;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetOdbcConnectString(Dataset* handle, char* buffer, int capacity) {
-  try {
-    traceCall("GetOdbcConnectString(%p, %p, %i)...", static_cast<void*>(handle), static_cast<void*>(buffer),
-              capacity);
-    copyOut(checkedDataset(handle).getOdbcConnectString(), buffer, capacity);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p, %i)", static_cast<void*>(handle), static_cast<void*>(buffer), capacity);
+  return runExport(entry, [&] { copyOut(checkedDataset(handle).getOdbcConnectString(), buffer, capacity); });
 }
 
 DS_EXPORT int DsBuildSqlQuery(Dataset* handle, char* buffer, int capacity) {
-  try {
-    traceCall("BuildSqlQuery(%p, %p, %i)...", static_cast<void*>(handle), static_cast<void*>(buffer),
-              capacity);
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p, %i)", static_cast<void*>(handle), static_cast<void*>(buffer), capacity);
+  return runExport(entry, [&] {
     const counted_string query = checkedDataset(handle).buildSqlQuery(buffer == nullptr);
     if (buffer != nullptr) copyOut(query, buffer, capacity);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsMakeQuotedIdentifier(Dataset* handle, char* buffer, int capacity, const char* identifier) {
-  try {
-    traceCall("DsMakeQuotedIdentifier(%p, %p, %i, %p)...", static_cast<void*>(handle),
-              static_cast<void*>(buffer), capacity, static_cast<const void*>(identifier));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p, %i, %p)", static_cast<void*>(handle), static_cast<void*>(buffer),
+                 capacity, static_cast<const void*>(identifier));
+  return runExport(entry, [&] {
     copyOut(checkedDataset(handle).makeQuotedIdentifier(textOf(identifier)), buffer, capacity);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetTableCount(Dataset* handle, int* count) {
-  try {
-    traceCall("GetTableCount(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(count));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(count));
+  return runExport(entry, [&] {
     const int32_t n = checkedDataset(handle).getTableCount();
     if (count != nullptr) *count = n;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetDefaultTable(Dataset* handle, int* index) {
-  try {
-    traceCall("GetDefaultTable(%p, %p)...", static_cast<void*>(handle), static_cast<void*>(index));
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p)", static_cast<void*>(handle), static_cast<void*>(index));
+  return runExport(entry, [&] {
     const int32_t table = checkedDataset(handle).getDefaultTable();
     if (index != nullptr) *index = table;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsGetTableInfo(Dataset* handle, char* nameBuf, int nameCap, char* descBuf, int descCap,
                              int* kind, int index) {
-  try {
-    traceCall("GetTableInfo(%p, %p, %i, %p, %i, %p, %i)...", static_cast<void*>(handle),
-              static_cast<void*>(nameBuf), nameCap, static_cast<void*>(descBuf), descCap,
-              static_cast<void*>(kind), index);
+  const TracedEntry entry = traceEntry(__func__, "(%p, %p, %i, %p, %i, %p, %i)", static_cast<void*>(handle),
+                                       static_cast<void*>(nameBuf), nameCap, static_cast<void*>(descBuf),
+                                       descCap, static_cast<void*>(kind), index);
+  return runExport(entry, [&] {
     Dataset& dataset = checkedDataset(handle);
     counted_string name;
     counted_string description;
@@ -144,66 +121,42 @@ DS_EXPORT int DsGetTableInfo(Dataset* handle, char* nameBuf, int nameCap, char* 
     copyOut(name, nameBuf, nameCap);
     copyOut(description, descBuf, descCap);
     if (kind != nullptr) *kind = tableKind;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsOpenTable(Dataset* handle, const char* table, int mode, int option) {
-  try {
-    traceCall("OpenTable(%p, '%s', %i, %i)...", static_cast<void*>(handle), traced(table), mode, option);
-    checkedDataset(handle).openTable(textOf(table), mode, option);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, '%s', %i, %i)", static_cast<void*>(handle), traced(table), mode, option);
+  return runExport(entry, [&] { checkedDataset(handle).openTable(textOf(table), mode, option); });
 }
 
 DS_EXPORT int DsCloseTable(Dataset* handle) {
-  try {
-    traceCall("CloseTable(%p)...", static_cast<void*>(handle));
-    checkedDataset(handle).closeTable();
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry = traceEntry(__func__, "(%p)", static_cast<void*>(handle));
+  return runExport(entry, [&] { checkedDataset(handle).closeTable(); });
 }
 
 DS_EXPORT int DsDeleteTable(Dataset* handle, const char* table, int unused) {
-  try {
-    // The trace shows the handle as a number, as it always has.
-    traceCall("DeleteTable(%i, '%s', %i)...", static_cast<int>(reinterpret_cast<intptr_t>(handle)),
-              traced(table), unused);
-    checkedDataset(handle).deleteTable(textOf(table), 1);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  // The trace shows the handle as a number, as it always has.
+  const TracedEntry entry =
+      traceEntry(__func__, "(%i, '%s', %i)", static_cast<int>(reinterpret_cast<intptr_t>(handle)),
+                 traced(table), unused);
+  return runExport(entry, [&] { checkedDataset(handle).deleteTable(textOf(table), 1); });
 }
 
 DS_EXPORT int DsGetOpenTableInfo(Dataset* handle, char* buffer, int capacity, int* value) {
-  try {
-    traceCall("GetOpenTableInfo(%p, %p, %i, %p)...", static_cast<void*>(handle), static_cast<void*>(buffer),
-              capacity, static_cast<void*>(value));
+  const TracedEntry entry = traceEntry(__func__, "(%p, %p, %i, %p)", static_cast<void*>(handle),
+                                       static_cast<void*>(buffer), capacity, static_cast<void*>(value));
+  return runExport(entry, [&] {
     counted_string text;
     int32_t number = -1;
     checkedDataset(handle).getOpenTableInfo(text, number);
     copyOut(text, buffer, capacity);
     if (value != nullptr) *value = number;
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsSetOpenTableInfo(Dataset* handle, const char* text, int value) {
-  try {
-    traceCall("SetOpenTableInfo(%p, %p, %i)...", static_cast<void*>(handle), static_cast<const void*>(text),
-              value);
-    checkedDataset(handle).setOpenTableInfo(textOf(text), value);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry =
+      traceEntry(__func__, "(%p, %p, %i)", static_cast<void*>(handle), static_cast<const void*>(text), value);
+  return runExport(entry, [&] { checkedDataset(handle).setOpenTableInfo(textOf(text), value); });
 }

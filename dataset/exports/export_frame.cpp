@@ -1,5 +1,6 @@
 #include "dataset/exports/export_frame.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -16,6 +17,17 @@ LastError lastError;
 static_assert(LastError::kTextLimit == DS_ERROR_MESSAGE_LIMIT);
 
 CallTraceHook traceHook = nullptr;
+
+// A trace line by printf rules; formatted only while a hook listens.
+__attribute__((format(printf, 1, 2))) void traceCall(const char* format, ...) noexcept {
+  if (traceHook == nullptr) return;
+  char line[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  traceHook(line);
+}
 
 }  // namespace
 
@@ -42,14 +54,22 @@ CallTraceHook setCallTraceHook(CallTraceHook hook) noexcept {
   return previous;
 }
 
-void traceCall(const char* format, ...) noexcept {
-  if (traceHook == nullptr) return;
+TracedEntry traceEntry(const char* name, const char* arguments, ...) noexcept {
+  if (traceHook == nullptr) return {};
   char line[1024];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(line, sizeof line, format, arguments);
-  va_end(arguments);
+  int used = std::snprintf(line, sizeof line, "%s", name);
+  if (used < 0 || static_cast<size_t>(used) >= sizeof line) used = 0;
+  va_list values;
+  va_start(values, arguments);
+  const int added = std::vsnprintf(line + used, sizeof line - static_cast<size_t>(used), arguments, values);
+  va_end(values);
+  if (added >= 0) {
+    used = std::min<int>(used + added, static_cast<int>(sizeof line) - 1);
+    // The ellipsis follows whatever fits of the arguments.
+    std::snprintf(line + used, sizeof line - static_cast<size_t>(used), "...");
+  }
   traceHook(line);
+  return {};
 }
 
 void traceText(const char* text) noexcept {

@@ -38,14 +38,14 @@ bool initialised = false;
 DS_EXPORT int DsDllVersion(void) { return kLibraryVersion; }
 
 DS_EXPORT int DsInitialize(void) {
-  traceText("DsInitialize()...");
+  (void)traceEntry(__func__, "()");
   initialised = true;
   traceText("ok\n");
   return 0;
 }
 
 DS_EXPORT int DsCleanup(void) {
-  traceText("DsCleanup()...");
+  (void)traceEntry(__func__, "()");
   initialised = false;
   traceText("ok\n");
   return 0;
@@ -108,61 +108,45 @@ DS_EXPORT int DsFormatFromFilename(int* formatId, const char* name) {
   // Detection never fails: whatever goes wrong on the way means the name
   // tells no format.
   int32_t id = DS_FORMAT_TEXT;
-  bool recognised = false;
-  try {
-    recognised = name != nullptr && detectFormat(name, id);
-  } catch (...) {
-    id = DS_FORMAT_TEXT;
-    recognised = false;
-  }
+  const bool recognised =
+      tamrix::guardExport(false, [&] { return name != nullptr && detectFormat(name, id); });
   if (formatId != nullptr) *formatId = recognised ? id : DS_FORMAT_TEXT;
   return recognised ? 1 : 0;
 }
 
 DS_EXPORT int DsFetchUrl(const char* url, const char* localName) {
-  try {
-    // The URL may carry credentials: only the local name is traced.
-    traceCall("FetchUrl(%s)...", traced(localName));
+  // The URL may carry credentials: only the local name is traced.
+  const TracedEntry entry = traceEntry(__func__, "(%s)", traced(localName));
+  return runExport(entry, [&] {
     if (url == nullptr || localName == nullptr || localName[0] == '\0')
       throw db_exception::with_whole_text(DS_ERROR_ILLEGAL_NAME, localName == nullptr ? "" : localName);
     fetchUrlToFile(localName, url);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsListDatasets(int formatId, const char* server, const char* user, const char* password,
                              char* list, int listCapacity, char* second, int secondCapacity) {
-  try {
-    traceCall("ListDatasets(%i, %s, %s, %s, %p, %i)...", formatId, traced(server), traced(user), "",
-              static_cast<void*>(list), listCapacity);
+  const TracedEntry entry = traceEntry(__func__, "(%i, %s, %s, %s, %p, %i)", formatId, traced(server),
+                                       traced(user), "", static_cast<void*>(list), listCapacity);
+  return runExport(entry, [&] {
     const std::string names =
         formatId >= kFirstOdbcSource && formatId <= kLastOdbcSource
             ? listOdbcDataSources(formatId, traced(server), traced(user), traced(password))
             : std::string();
     tamrix::copy_to_caller_buffer(names, list, listCapacity, nullptr);
     tamrix::copy_to_caller_buffer("", second, secondCapacity, nullptr);
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  });
 }
 
 DS_EXPORT int DsDeleteDataset(int formatId, const char* name, const char* server, const char* user,
                               const char* /*password*/) {
-  try {
-    traceCall("DeleteDataset(%i, %s, %s, %s, %s)...", formatId, traced(name), traced(server), traced(user),
-              "");
-    deleteDataset(formatId, traced(name));
-    return succeed();
-  } catch (...) {
-    return fail();
-  }
+  const TracedEntry entry =
+      traceEntry(__func__, "(%i, %s, %s, %s, %s)", formatId, traced(name), traced(server), traced(user), "");
+  return runExport(entry, [&] { deleteDataset(formatId, traced(name)); });
 }
 
 DS_EXPORT int DsDecodeVarFormat(int* typeClass, int* width, const DsVarRecord* record) {
-  traceText("DsDecodeType()...");
+  (void)traceEntry(__func__, "()");
   if (typeClass != nullptr) *typeClass = record == nullptr ? DsClassNone : typeClassOf(record->type);
   if (width != nullptr) *width = record == nullptr ? 0 : record->width;
   return succeed();

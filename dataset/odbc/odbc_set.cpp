@@ -500,8 +500,8 @@ void OdbcSet::finishRow() {
       const bool present = odbc_read_long_data(statement_, static_cast<int32_t>(i) + 1,
                                                result.fetch == Fetch::LongBytes, value);
       // A long text comes in the driver's own encoding: one that is UTF-8
-      // is turned into the code page, any other taken as it stands.
-      if (present && result.fetch == Fetch::LongText) value = platform::cp1252OfUtf8Text(value);
+      // is read by the program's one text rule, any other taken as it stands.
+      if (present && result.fetch == Fetch::LongText) value = platform::programTextOfUtf8(value);
       element.resize(present ? static_cast<int32_t>(value.size()) : 0);
       if (present && !value.empty()) std::memcpy(element.value(), value.data(), value.size());
       element.state = present ? DsStateValid : DsStateNull;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/common/db_exception.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix::dataset {
 namespace {

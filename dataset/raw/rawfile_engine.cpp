@@ -322,7 +322,7 @@ std::string_view rawfile_engine::fieldText(std::string_view bytes, std::string& 
   const bool ascii =
       std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return bytes;
-  scratch = platform::cp1252OfUtf8Text(bytes);
+  scratch = platform::programTextOfUtf8(bytes);
   return scratch;
 }
 

@@ -16,8 +16,8 @@
 #include "runtime/common/db_exception.h"
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix::dataset {
 namespace {
@@ -409,8 +409,8 @@ void sasport_file::getVar(DsVariable& variable, int32_t index) {
   if (n.set && n.ntype != 1 && n.ntype != 2) badFormat();
   variable.name = counted_string(std::string_view(trimmedXportText(n.nname)));
   // Labels and texts that are well-formed UTF-8, as some writers put there,
-  // read into the code page; any others as Windows-1252.
-  variable.label = counted_string(std::string_view(platform::cp1252OfUtf8Text(trimmedXportText(n.nlabel))));
+  // are read by the program's one text rule; any others as Windows-1252.
+  variable.label = counted_string(std::string_view(platform::programTextOfUtf8(trimmedXportText(n.nlabel))));
   if (!n.set) {
     variable.width = 0;
     return;
@@ -620,7 +620,7 @@ bool sasport_file::readRow() {
         text[n.nlng] = 0;
         blank = blank && std::all_of(text, text + n.nlng, [](uint8_t b) { return b == ' '; });
         const std::string_view bytes(reinterpret_cast<const char*>(text), static_cast<size_t>(n.nlng));
-        const std::string decoded = platform::cp1252OfUtf8Text(bytes);
+        const std::string decoded = platform::programTextOfUtf8(bytes);
         if (decoded.size() < bytes.size()) {
           // Fewer characters than bytes: the rest is blank padding again.
           std::memcpy(text, decoded.data(), decoded.size());

@@ -47,6 +47,9 @@ inline constexpr int32_t kErrorCellValue = 2015;
 inline constexpr int32_t kMaxRecordBody = 8224;
 inline constexpr uint16_t kNoRecord = 0xFFFF;
 inline constexpr int32_t kCellTextCapacity = 2048;
+// The most bytes a character of a text read from a workbook takes in the
+// program's text (UTF-8, where the code page lacks one).
+inline constexpr int32_t kBytesPerCharacter = 4;
 
 // A defined name and the area it covers.
 struct RangeName {
@@ -168,7 +171,7 @@ class SpreadsheetFile {
   int32_t currentRow = -1;
   int32_t cellCode = 0;
   double cellNumber = 0;
-  char cellText[kCellTextCapacity] = {};
+  char cellText[kCellTextCapacity * kBytesPerCharacter] = {};
 
  protected:
   SpreadsheetFile() = default;

@@ -30,13 +30,6 @@ constexpr const char* kBuiltInNames[14] = {
     "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
     "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
 
-char wideCharByte(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (int b = 0x80; b < 0xA0; ++b)
-    if (platform::cp1252CodePoint(static_cast<unsigned char>(b)) == c) return static_cast<char>(b);
-  return '?';
-}
-
 bool endsWithXls(std::string_view name) {
   if (name.size() < 4) return false;
   const std::string_view tail = name.substr(name.size() - 4);
@@ -340,7 +333,7 @@ void XLFile::readFormat() {
     if (biffVersion == 4) skipBytes(2);
   }
   const int32_t count = biffVersion >= 8 ? getWord() : getByte();
-  char text[kFormatTextCapacity + 1];
+  char text[kFormatTextCapacity * kBytesPerCharacter + 1];
   const int32_t n = readString(count, text, kFormatTextCapacity);
   (void)formatIsDate.classify(index, std::string_view(text, static_cast<size_t>(n)));
 }
@@ -351,7 +344,7 @@ void XLFile::readBoundSheet() {
   (void)getByte();
   const uint8_t type = getByte();
   const int32_t count = getByte();
-  char text[kSheetNameBytes + 1];
+  char text[kSheetNameBytes * kBytesPerCharacter + 1];
   const int32_t n = readString(count, text, kSheetNameBytes);
   const counted_string name = n == 0 ? counted_string("Sheet1") : counted_string(text, n);
   addSheet(name, offset, type != 0);
@@ -366,7 +359,7 @@ void XLFile::readSharedStrings() {
   // Each string takes three bytes at least, so the stream bounds the count.
   sstOffsets.reserve(std::min<uint64_t>(unique, static_cast<uint64_t>(streamSize()) / 3) + 1);
   sstOffsets.push_back(0);
-  char text[kSharedStringBytes];
+  char text[kSharedStringBytes * kBytesPerCharacter];
   for (uint32_t i = 0; i < unique; ++i) {
     if (bytesLeft() < 2 && !continueRecord()) raiseDamaged();
     const int32_t count = getWord();
@@ -411,22 +404,32 @@ int32_t XLFile::readString(int32_t count, char* buffer, int32_t capacity) {
   bool wide = (options & 0x01) != 0;
   const uint32_t runs = (options & 0x08) != 0 ? getWord() : 0;
   const uint32_t extended = (options & 0x04) != 0 ? getQuad() : 0;
+  std::u16string units;
+  bool cut = false;
   while (count > 0) {
     if (bytesLeft() == 0) {
-      if (!continueRecord()) return stored;
+      if (!continueRecord()) {
+        cut = true;
+        break;
+      }
       wide = (getByte() & 0x01) != 0;
       continue;
     }
     const int32_t size = wide ? 2 : 1;
     const int32_t take = std::min(count, bytesLeft() / size);
     if (take == 0) raiseDamaged();
-    for (int32_t i = 0; i < take; ++i) {
-      const char c = wide ? wideCharByte(static_cast<char16_t>(getWord())) : static_cast<char>(getByte());
-      if (stored < capacity) buffer[stored++] = c;
-    }
+    // Compressed characters are the low bytes of UTF-16 (Latin-1).
+    for (int32_t i = 0; i < take; ++i)
+      units.push_back(wide ? static_cast<char16_t>(getWord()) : static_cast<char16_t>(getByte()));
     count -= take;
   }
-  skipAcrossRecords(runs * 4 + extended);
+  if (!cut) skipAcrossRecords(runs * 4 + extended);
+  // The program keeps the whole string by its one text rule, its first
+  // `capacity` characters.
+  const std::string text = platform::programTextOfUtf16(units);
+  const size_t n = platform::programTextOffset(text, static_cast<size_t>(std::max(capacity, 0)));
+  std::memcpy(buffer, text.data(), n);
+  stored = static_cast<int32_t>(n);
   return stored;
 }
 
@@ -442,7 +445,7 @@ void XLFile::readName() {
   const int32_t nameLength = getByte();
   const int32_t formulaLength = biffVersion <= 2 ? getByte() : getWord();
   if (biffVersion >= 5) skipBytes(8);
-  char text[kNameBytes + 1];
+  char text[kNameBytes * kBytesPerCharacter + 1];
   int32_t n = readString(nameLength, text, kNameBytes);
   if (n == 1 && static_cast<unsigned char>(text[0]) < 14) {
     const char* builtIn = kBuiltInNames[static_cast<unsigned char>(text[0])];

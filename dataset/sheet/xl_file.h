@@ -79,9 +79,10 @@ class XLFile final : public SpreadsheetFile {
   void readSharedStrings();
   void readExternSheet();
   void readSupbook();
-  // A string of `count` characters into the buffer (bytes beyond the
-  // capacity passed over), through CONTINUE records; returns the bytes
-  // stored.
+  // A string of `count` characters, through CONTINUE records: its first
+  // `capacity` characters into `buffer` as program text (a BIFF8 string by
+  // the one text rule, so the buffer holds kBytesPerCharacter bytes for
+  // each), the rest passed over; returns the bytes stored.
   int32_t readString(int32_t count, char* buffer, int32_t capacity);
   // Moves on into the CONTINUE record that must follow; false at the end of
   // the stream.

@@ -401,6 +401,15 @@ void XLSet::closeTable() {
         std::string(names.find(',') != std::string::npos ? "s " : " ") + names;
     (void)report_warning_text(text.c_str());
   }
+  if (!textsOutsideCodePage_.empty()) {
+    std::string names;
+    for (const std::string& name : textsOutsideCodePage_) names += (names.empty() ? "" : ", ") + name;
+    textsOutsideCodePage_.clear();
+    const std::string text =
+        "the workbook's texts are Windows-1252: characters it lacks written as ? in column" +
+        std::string(names.find(',') != std::string::npos ? "s " : " ") + names;
+    (void)report_warning_text(text.c_str());
+  }
   tableName_.clear();
   range_.clear();
   setColumnCount(0);
@@ -622,8 +631,19 @@ void XLSet::writeRow() {
       }
       if (text) {
         const auto* bytes = reinterpret_cast<const char*>(element.value());
-        const size_t n = strnlen(bytes, static_cast<size_t>(std::max(element.storageSize(), 0)));
-        (void)wrapper_->writeCell(kCellText, bytes, static_cast<int32_t>(n), i);
+        const std::string_view value(bytes, strnlen(bytes, static_cast<size_t>(std::max(element.storageSize(), 0))));
+        if (!platform::isUtf8ProgramText(value)) {
+          (void)wrapper_->writeCell(kCellText, value.data(), static_cast<int32_t>(value.size()), i);
+          continue;
+        }
+        // The workbook's texts are in its code page, Windows-1252: a text
+        // the program keeps as UTF-8 goes out with "?" for what it lacks,
+        // and its column is named when the table closes.
+        const std::string cell = platform::cp1252OfUtf8Text(value);
+        (void)wrapper_->writeCell(kCellText, cell.data(), static_cast<int32_t>(cell.size()), i);
+        const std::string name(variables_[static_cast<size_t>(i)].name.view());
+        if (std::find(textsOutsideCodePage_.begin(), textsOutsideCodePage_.end(), name) == textsOutsideCodePage_.end())
+          textsOutsideCodePage_.push_back(name);
       } else {
         double number = 0;
         if (element.type == DsTypeInt32) {

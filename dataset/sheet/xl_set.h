@@ -94,6 +94,8 @@ class XLSet final : public Dataset {
   bool writing_ = false;
   // The columns whose dates went out as texts, told when the table closes.
   std::vector<std::string> datesAsText_;
+  // The columns whose texts lost characters to the workbook's code page.
+  std::vector<std::string> textsOutsideCodePage_;
   CellRange range_;
   int32_t rowIndex_ = -1;
   std::vector<DsVariable> variables_;

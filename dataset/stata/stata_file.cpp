@@ -91,9 +91,9 @@ void copyField(char* to, size_t capacity, const char* from, size_t n) {
 }
 
 // A label field read: the texts of writers that write UTF-8 into the
-// formats of no stated encoding come into the code page.
+// formats of no stated encoding come in by the program's one text rule.
 void copyLabelField(char* to, size_t capacity, const char* from, size_t n) {
-  const std::string text = platform::cp1252OfUtf8Text(std::string_view(from, strnlen(from, n)));
+  const std::string text = platform::programTextOfUtf8(std::string_view(from, strnlen(from, n)));
   std::memset(to, 0, capacity);
   std::memcpy(to, text.data(), std::min(text.size(), capacity - 1));
 }
@@ -703,7 +703,7 @@ bool stata_file::readRow() {
     } else {
       std::memcpy(value.value(), &labels_.values[i], sizeof labels_.values[i]);
     }
-    const std::string text = platform::cp1252OfUtf8Text(labels_.text.data() + labels_.offsets[i]);
+    const std::string text = platform::programTextOfUtf8(labels_.text.data() + labels_.offsets[i]);
     (void)columnElement(1).setFromText(text.data(), static_cast<int32_t>(text.size()), 0);
     value.state = DsStateValid;
     columnElement(1).state = DsStateValid;
@@ -722,7 +722,7 @@ bool stata_file::readRow() {
         element.state = DsStateEmpty;
         continue;
       }
-      const std::string value = platform::cp1252OfUtf8Text(text.data());
+      const std::string value = platform::programTextOfUtf8(text.data());
       std::memset(element.value(), 0, static_cast<size_t>(element.storageSize()));
       std::memcpy(element.value(), value.data(), std::min<size_t>(value.size(), element.storageSize()));
       continue;

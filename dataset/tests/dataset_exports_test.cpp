@@ -188,15 +188,70 @@ TEST(CallTrace, LinesForEachExportWithPasswordsBlanked) {
   (void)DsInitialize();
   (void)setCallTraceHook(previous);
   ASSERT_GE(traced.size(), 7u);
-  EXPECT_EQ(traced[0], "OpenDataset(105, 'C:\\db.mdb', 0, 'READ_WRITE', 'server', 'user', '', 10, 30)...");
+  EXPECT_EQ(traced[0], "DsOpenDataset(105, 'C:\\db.mdb', 0, 'READ_WRITE', 'server', 'user', '', 10, 30)...");
   EXPECT_EQ(traced[1], "file 'C:\\db.mdb' does not exist.\n");
-  EXPECT_EQ(traced[2].rfind("ListDatasets(109, srv, me, , ", 0), 0u) << traced[2];
+  EXPECT_EQ(traced[2].rfind("DsListDatasets(109, srv, me, , ", 0), 0u) << traced[2];
   EXPECT_EQ(traced[3], "ok.\n");
-  EXPECT_EQ(traced[4], "DeleteDataset(109, dsn, srv, me, )...");
+  EXPECT_EQ(traced[4], "DsDeleteDataset(109, dsn, srv, me, )...");
   EXPECT_EQ(traced[5], "ok.\n");
   EXPECT_EQ(traced[6], "DsInitialize()...");
   for (const std::string& line : traced) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
   DsClearError();
+}
+
+// Each export names itself in its trace line as its callers name it, and
+// a failure is traced after it as the last error's message.
+TEST(CallTrace, EachExportTracesItsOwnName) {
+  char text[16];
+  int number = 0;
+  DsVarRecord record{};
+  const struct {
+    const char* name;
+    int (*call)(char*, int*, DsVarRecord*);
+  } cases[] = {
+      {"DsGetDatasetFormat", [](char*, int* n, DsVarRecord*) { return DsGetDatasetFormat(nullptr, n); }},
+      {"DsGetOdbcConnectString",
+       [](char* b, int*, DsVarRecord*) { return DsGetOdbcConnectString(nullptr, b, 16); }},
+      {"DsBuildSqlQuery", [](char* b, int*, DsVarRecord*) { return DsBuildSqlQuery(nullptr, b, 16); }},
+      {"DsMakeQuotedIdentifier",
+       [](char* b, int*, DsVarRecord*) { return DsMakeQuotedIdentifier(nullptr, b, 16, "x"); }},
+      {"DsGetTableCount", [](char*, int* n, DsVarRecord*) { return DsGetTableCount(nullptr, n); }},
+      {"DsGetDefaultTable", [](char*, int* n, DsVarRecord*) { return DsGetDefaultTable(nullptr, n); }},
+      {"DsGetTableInfo",
+       [](char* b, int* n, DsVarRecord*) { return DsGetTableInfo(nullptr, b, 8, b + 8, 8, n, 0); }},
+      {"DsOpenTable", [](char*, int*, DsVarRecord*) { return DsOpenTable(nullptr, "t", 0, 0); }},
+      {"DsCloseTable", [](char*, int*, DsVarRecord*) { return DsCloseTable(nullptr); }},
+      {"DsDeleteTable", [](char*, int*, DsVarRecord*) { return DsDeleteTable(nullptr, "t", 0); }},
+      {"DsGetOpenTableInfo",
+       [](char* b, int* n, DsVarRecord*) { return DsGetOpenTableInfo(nullptr, b, 16, n); }},
+      {"DsSetOpenTableInfo", [](char*, int*, DsVarRecord*) { return DsSetOpenTableInfo(nullptr, "t", 1); }},
+      {"DsGetVarCount", [](char*, int* n, DsVarRecord*) { return DsGetVarCount(nullptr, n); }},
+      {"DsGetVar",
+       [](char* b, int*, DsVarRecord* r) { return DsGetVar(nullptr, 0, b, 4, b + 4, 4, b + 8, 8, r); }},
+      {"DsGetVarSortOrder",
+       [](char*, int* n, DsVarRecord*) { return DsGetVarSortOrder(nullptr, n, 1, 0, 0); }},
+      {"DsSetVarCount", [](char*, int*, DsVarRecord*) { return DsSetVarCount(nullptr, 1); }},
+      {"DsSetVar", [](char*, int*, DsVarRecord* r) { return DsSetVar(nullptr, 0, "a", "b", "", r); }},
+      {"DsSelectNumberFormat",
+       [](char*, int*, DsVarRecord* r) { return DsSelectNumberFormat(nullptr, 0, 0, 0, 0, r); }},
+      {"DsCommitHeader", [](char*, int*, DsVarRecord*) { return DsCommitHeader(nullptr); }},
+      {"DsGetRowCount", [](char*, int* n, DsVarRecord*) { return DsGetRowCount(nullptr, n); }},
+      {"DsReadRow", [](char*, int* n, DsVarRecord*) { return DsReadRow(nullptr, n); }},
+      {"DsWriteRow", [](char*, int*, DsVarRecord*) { return DsWriteRow(nullptr); }},
+  };
+  const CallTraceHook previous = setCallTraceHook(keepLine);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    traced.clear();
+    EXPECT_EQ(c.call(text, &number, &record), 1);
+    EXPECT_EQ(DsGetErrno(), DS_ERROR_INVALID_HANDLE);
+    ASSERT_EQ(traced.size(), 2u);
+    EXPECT_EQ(traced[0].rfind(std::string(c.name) + "(", 0), 0u) << traced[0];
+    EXPECT_EQ(traced[0].substr(traced[0].size() - 3), "...");
+    EXPECT_EQ(traced[1], std::string(lastErrorText()) + ".\n");
+    DsClearError();
+  }
+  (void)setCallTraceHook(previous);
 }
 
 }  // namespace

@@ -65,6 +65,11 @@ TX_DBASE_EXPORT int close_database(int handle);
 /* A handle's pinned bit; handle -1 sets (pin non-zero) the pin mode of
  * entries opened from now on, or clears it and closes every dormant one. */
 TX_DBASE_EXPORT int pin_database(int handle, unsigned char pin);
+/* hold non-zero: the changes of the calls that follow on the handle join
+ * one change of the database, written through its journal and synced once
+ * when the hold ends (hold 0) or the handle closes; a call that fails
+ * still undoes only its own part. Formats that keep no journal ignore it. */
+TX_DBASE_EXPORT int hold_database_changes(int handle, int hold);
 TX_DBASE_EXPORT int get_format_type(int handle, int* format_id);
 /* Whole databases by name; format id 0 is derived from the name. */
 TX_DBASE_EXPORT int remove_database_ex(int format_id, const char* name, const char* server, const char* user,

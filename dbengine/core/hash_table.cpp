@@ -21,19 +21,12 @@ Entry** emptyBuckets(Entry** buckets, int32_t count) {
 
 template <class Entry>
 uint32_t bucketOf(const hash_table<Entry>& table, uint32_t hash) {
-  return hash & static_cast<uint32_t>(table.bucket_count - 1);
+  return hashbuckets::indexOf(hash, table.bucket_count);
 }
 
 template <class Entry>
 void freeEntries(hash_table<Entry>& table) {
-  for (int32_t i = 0; i < table.bucket_count; ++i) {
-    for (Entry* e = table.buckets[i]; e != nullptr;) {
-      Entry* next = e->next;
-      delete e;
-      e = next;
-    }
-    table.buckets[i] = nullptr;
-  }
+  hashbuckets::deleteChains(table.buckets, table.bucket_count);
   table.entry_count = 0;
 }
 
@@ -77,13 +70,11 @@ Entry* findEntry(const hash_table<Entry>& table, const Key& key, uint32_t hash) 
 // Pushes a new entry made by `make` at the head of its chain, growing a full
 // table first.
 template <class Entry, class Make>
-Entry* addEntry(hash_table<Entry>& table, uint32_t hash, Make make) {
+Entry* addEntry(hash_table<Entry>& table, Make make) {
   if (table.buckets == nullptr) hash_table_init(table, kHashTableMinBuckets);
   if (table.entry_count >= table.bucket_count) hash_table_grow(table);
   Entry* e = make();
-  Entry*& head = table.buckets[bucketOf(table, hash)];
-  e->next = head;
-  head = e;
+  hashbuckets::link(table.buckets, table.bucket_count, e);
   ++table.entry_count;
   return e;
 }
@@ -126,10 +117,8 @@ hash_table<Entry>::~hash_table() {
 
 template <class Entry>
 void hash_table_init(hash_table<Entry>& table, int32_t requested_size) {
-  int32_t count = kHashTableMinBuckets;
-  while (count < requested_size && count < kHashTableMaxBuckets) count *= 2;
   freeEntries(table);
-  reallocateBuckets(table, count);
+  reallocateBuckets(table, hashbuckets::countFor(requested_size));
   table.entry_count = 0;
 }
 
@@ -141,20 +130,7 @@ void hash_table_grow(hash_table<Entry>& table) {
       tracked_realloc(table.buckets, bucketBytes<Entry>(old), bucketBytes<Entry>(2 * old)));
   table.buckets = grown;
   table.bucket_count = 2 * old;
-  // Each chain splits by the bit of the old count.
-  for (int32_t i = 0; i < old; ++i) {
-    Entry* stay = nullptr;
-    Entry* move = nullptr;
-    for (Entry* e = grown[i]; e != nullptr;) {
-      Entry* next = e->next;
-      Entry*& list = (e->hash & static_cast<uint32_t>(old)) != 0 ? move : stay;
-      e->next = list;
-      list = e;
-      e = next;
-    }
-    grown[i] = stay;
-    grown[i + old] = move;
-  }
+  hashbuckets::splitChains(grown, old);
 }
 
 template <class Entry>
@@ -199,7 +175,7 @@ string_hash_entry* string_hash_table_insert(string_hash_table& table, const coun
   if (hash == 0) hash = string_key_hash(key);
   inserted = false;
   if (string_hash_entry* found = findEntry(table, key, hash)) return found;
-  string_hash_entry* e = addEntry(table, hash, [&] { return new string_hash_entry{nullptr, hash, key, 0}; });
+  string_hash_entry* e = addEntry(table, [&] { return new string_hash_entry{nullptr, hash, key, 0}; });
   inserted = true;
   return e;
 }
@@ -208,7 +184,7 @@ int_hash_entry* int_hash_table_insert(int_hash_table& table, int32_t key, uint32
   if (hash == 0) hash = int_key_hash(key);
   inserted = false;
   if (int_hash_entry* found = findEntry(table, key, hash)) return found;
-  int_hash_entry* e = addEntry(table, hash, [&] {
+  int_hash_entry* e = addEntry(table, [&] {
     return new int_hash_entry{nullptr, hash, key, counted_string()};
   });
   inserted = true;
@@ -241,9 +217,7 @@ counted_string* text_hash_table_value_slot_insert(text_hash_table& table, const 
                                                   uint32_t hash) {
   if (hash == 0) hash = string_key_hash(key);
   if (text_hash_entry* found = findEntry(table, key, hash)) return &found->value;
-  return &addEntry(table, hash, [&] {
-            return new text_hash_entry{nullptr, hash, key, counted_string()};
-          })->value;
+  return &addEntry(table, [&] { return new text_hash_entry{nullptr, hash, key, counted_string()}; })->value;
 }
 
 counted_string* text_hash_table_value_slot(const text_hash_table& table, const counted_string& key,
@@ -278,9 +252,7 @@ void int_hash_table_expand(int_hash_table& table) {
   while (list != nullptr) {
     int_hash_entry* e = list;
     list = list->next;
-    int_hash_entry*& head = table.buckets[bucketOf(table, e->hash)];
-    e->next = head;
-    head = e;
+    hashbuckets::link(table.buckets, table.bucket_count, e);
   }
 }
 

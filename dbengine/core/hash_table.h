@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "runtime/common/counted_string.h"
+#include "runtime/text/hash_buckets.h"
 
 namespace tamrix {
 
@@ -40,8 +41,8 @@ struct text_hash_entry {
   counted_string value;
 };
 
-inline constexpr int32_t kHashTableMinBuckets = 8;
-inline constexpr int32_t kHashTableMaxBuckets = 65536;
+inline constexpr int32_t kHashTableMinBuckets = hashbuckets::kMinBuckets;
+inline constexpr int32_t kHashTableMaxBuckets = hashbuckets::kMaxBuckets;
 
 // Bucket count, bucket array, entry count. The table owns its entries; its
 // destructor frees them and the bucket array.

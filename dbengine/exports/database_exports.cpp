@@ -1,5 +1,6 @@
 // The exports that open, create, close and pin databases through the handle
 // table, and those that remove, rename and copy whole databases by name.
+#include <exception>
 #include <string_view>
 
 #include "dbengine/api/tx_dbase.h"
@@ -37,6 +38,7 @@ int open_database_ex(int* handle, int format_id, const char* name, int create, i
       tamrix::database_handles()[static_cast<size_t>(taken)].flags &= ~tamrix::kHandleDormant;
       return;
     }
+    tamrix::close_dormant_handles_of(format_id, nameText, serverText, userText, passwordText);
     try {
       taken = tamrix::take_free_handle();
       if (handle != nullptr) *handle = taken;
@@ -101,14 +103,38 @@ int pin_database(int handle, unsigned char pin) {
     } else if (handle == -1 && pin != 0) {
       tamrix::handle_table().pin_mode |= tamrix::kHandlePinned;
     } else if (handle == -1) {
+      // Every dormant entry closes even when one fails to; the first
+      // failure is the call's.
+      std::exception_ptr failure;
       for (int32_t i = 0; i < tamrix::kDatabaseHandleCount; ++i) {
         tamrix::database_handle_entry& entry = tamrix::database_handles()[static_cast<size_t>(i)];
         if ((entry.flags & tamrix::kHandlePinned) == 0) continue;
         entry.flags &= ~tamrix::kHandlePinned;
-        if ((entry.flags & tamrix::kHandleDormant) != 0) tamrix::close_handle_entry(i);
+        if ((entry.flags & tamrix::kHandleDormant) == 0) continue;
+        try {
+          tamrix::close_handle_entry(i);
+        } catch (...) {
+          if (failure == nullptr) failure = std::current_exception();
+        }
       }
       tamrix::handle_table().pin_mode &= ~tamrix::kHandlePinned;
+      if (failure != nullptr) std::rethrow_exception(failure);
     }
+  });
+}
+
+int hold_database_changes(int handle, int hold) {
+  return tamrix::run_export([handle, hold] {
+    // A hold may end on a handle already closed into dormancy, whose server
+    // still holds the change.
+    if (hold == 0 && handle >= 0 && handle < tamrix::kDatabaseHandleCount) {
+      const tamrix::database_handle_entry& entry = tamrix::database_handles()[static_cast<size_t>(handle)];
+      if (entry.server != nullptr && (entry.flags & tamrix::kHandleDormant) != 0) {
+        entry.server->hold_changes(false);
+        return;
+      }
+    }
+    tamrix::checked_server(handle).hold_changes(hold != 0);
   });
 }
 

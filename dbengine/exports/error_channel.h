@@ -10,6 +10,7 @@
 
 #include "runtime/common/counted_string.h"
 #include "runtime/common/db_exception.h"
+#include "runtime/common/export_guard.h"
 
 namespace tamrix {
 
@@ -31,13 +32,13 @@ void store_current_exception() noexcept;
 // Runs an export's work: 0 when it returns, 1 with the error stored when it throws.
 template <class Work>
 int32_t run_export(Work&& work) noexcept {
-  try {
-    work();
-    return 0;
-  } catch (...) {
-    store_current_exception();
-    return 1;
-  }
+  return guardExport(
+      1,
+      [&] {
+        work();
+        return 0;
+      },
+      store_current_exception);
 }
 
 // A text argument of an export: a null pointer is the empty text.

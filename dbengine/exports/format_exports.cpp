@@ -46,11 +46,7 @@ int get_format_attribute_string(int format_id, int create, char* buffer, int cap
 
 int filename_to_format(const char* name) {
   // No error channel: a name that cannot be judged gives 0.
-  try {
-    return tamrix::format_from_file_name(export_text(name));
-  } catch (...) {
-    return 0;
-  }
+  return tamrix::guardExport<int>(0, [&] { return tamrix::format_from_file_name(export_text(name)); });
 }
 
 int type_to_format(const char* type, int server_flag) {

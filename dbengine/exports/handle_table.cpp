@@ -44,6 +44,17 @@ int32_t find_dormant_handle(int32_t format_id, const counted_string& name, int32
   return -1;
 }
 
+void close_dormant_handles_of(int32_t format_id, const counted_string& name, const counted_string& server,
+                              const counted_string& user, const counted_string& password) {
+  if (handle_table().set_up == 0) return;
+  database_handle_table& table = database_handles();
+  for (int32_t i = 0; i < kDatabaseHandleCount; ++i) {
+    database_handle_entry& entry = table[static_cast<size_t>(i)];
+    if (entry.server == nullptr || (entry.flags & kHandleDormant) == 0) continue;
+    if (match_dormant_server(*entry.server, format_id, name, 0, server, user, password)) close_handle_entry(i);
+  }
+}
+
 int32_t take_free_handle() {
   if (engine_library().initialised == 0) throw db_exception(kErrorNotInitialised);
   database_handle_table& table = database_handles();

@@ -53,6 +53,11 @@ ObjectServer& checked_server(int32_t handle);
 int32_t find_dormant_handle(int32_t format_id, const counted_string& name, int32_t write,
                             const counted_string& server, const counted_string& user,
                             const counted_string& password);
+// Closes the dormant entries of the database that could not serve the
+// request (opened for reading where writing is asked): the new server
+// would wait on their hold of the files.
+void close_dormant_handles_of(int32_t format_id, const counted_string& name, const counted_string& server,
+                              const counted_string& user, const counted_string& password);
 // The first free entry (702 before initialisation, 700 when all are occupied).
 int32_t take_free_handle();
 // Deletes the entry's server and clears its flags.

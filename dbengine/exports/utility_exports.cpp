@@ -86,11 +86,8 @@ using tamrix::run_export;
 extern "C" {
 
 tx_alias_map* alias_map_create(void) {
-  try {
-    return std::make_unique<tx_alias_map>().release();
-  } catch (...) {
-    return nullptr;
-  }
+  return tamrix::guardExport<tx_alias_map*>(nullptr,
+                                            [] { return std::make_unique<tx_alias_map>().release(); });
 }
 
 void alias_map_destroy(tx_alias_map* map) { std::unique_ptr<tx_alias_map> owned(map); }

@@ -166,8 +166,10 @@ void personal_server::openExisting() {
 }
 
 personal_server::~personal_server() {
-  // A record still open for writing is given up, and with it its change.
-  if (stream_ != nullptr && isWritableStream_) rollbackChange();
+  // A record still open for writing is given up, and with it its change;
+  // a held change before it stays.
+  if (stream_ != nullptr && isWritableStream_) undoChange();
+  held_ = false;
   try {
     asOneChange([this] { store_current_record(); });
   } catch (const db_exception&) {
@@ -180,6 +182,71 @@ personal_server::~personal_server() {
     // Only a record open for reading is left here.
   }
   stream_.reset();
+}
+
+void personal_server::beginChange() {
+  if (!held_ || journal_ == nullptr) {
+    commitChange();
+    return;
+  }
+  // The savepoint sees the files as the operations before left them.
+  file_->write_header();
+  file_->flush();
+  journal_->mark();
+}
+
+void personal_server::finishChange() {
+  if (!held_ || journal_ == nullptr) {
+    commitChange();
+    return;
+  }
+  journal_->release_mark();
+}
+
+void personal_server::undoChange() noexcept {
+  if (!held_ || journal_ == nullptr) {
+    rollbackChange();
+    return;
+  }
+  changeOpen_ = false;
+  stream_.reset();
+  openId_ = -1;
+  newRecord_ = false;
+  isWritableStream_ = false;
+  clearCurrentRecord();
+  try {
+    file_->discard_buffer();
+    journal_->rollback_to_mark();
+    file_->reload_after_rollback();
+    loadRegistry();
+  } catch (...) {
+    // The held change as a whole goes, as the next opening would undo it.
+    held_ = false;
+    rollbackChange();
+  }
+}
+
+void personal_server::hold_changes(bool hold) {
+  if (hold == held_) return;
+  if (hold) {
+    // What was written before the hold is committed on its own.
+    asOneChange([this] { store_current_record(); });
+    held_ = true;
+    return;
+  }
+  held_ = false;
+  try {
+    store_current_record();
+    commitChange();
+  } catch (...) {
+    rollbackChange();
+    throw;
+  }
+}
+
+void personal_server::close_server() {
+  if (stream_ != nullptr && isWritableStream_) undoChange();
+  hold_changes(false);
 }
 
 void personal_server::commitChange() {
@@ -208,6 +275,7 @@ void personal_server::rollbackChange() noexcept {
 }
 
 void personal_server::loadRegistry() {
+  readNameIndex_.reset();
   int32_t words[kIndexNumbers];
   file_->read_index_registry(words);
   ram_file stored(counted_string("index registry"), 4 * kIndexNumbers);
@@ -292,11 +360,22 @@ bool personal_server::find_record(const counted_string& name, int32_t& id) {
   const int32_t row = nameRow();
   const counted_string indexName = index_registry_file_name(registry_, row);
   if (!indexName.is_set()) return findByWalk(key, id);
-  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, false,
-                         kIndexWaitMilliseconds);
+  const int32_t type = file_->layout().row(row).type;
+  if (!file_->is_writable()) {
+    if (readNameIndex_ == nullptr || readNameIndexName_.view() != indexName.view()) {
+      readNameIndex_.reset();
+      readNameIndex_ = std::make_unique<field_index_file>(type, indexName, kOpenExisting, false,
+                                                          kIndexWaitMilliseconds);
+      readNameIndexName_ = indexName;
+    }
+    if (readNameIndex_->entry_count() != file_->record_count())
+      throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+    return field_index_find(*readNameIndex_, field_value{type, key}, id);
+  }
+  field_index_file index(type, indexName, kOpenExisting, false, kIndexWaitMilliseconds);
   if (index.entry_count() != file_->record_count())
     throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-  return field_index_find(index, field_value{file_->layout().row(row).type, key}, id);
+  return field_index_find(index, field_value{type, key}, id);
 }
 
 bool personal_server::find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id) {

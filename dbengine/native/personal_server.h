@@ -28,7 +28,8 @@
 // indexes and of the settings is one change, committed when it ends and
 // rolled back, files and memory, when an error ends it. Opening undoes a
 // change that an interrupted process left, so the database always holds
-// what it held before that change.
+// what it held before that change. Under a hold the operations that follow
+// are parts of one change, each undone alone when it fails.
 
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,7 @@
 namespace tamrix {
 
 struct record_header;
+class field_index_file;
 
 // Rights of the access records.
 namespace accessright {
@@ -224,6 +226,12 @@ class personal_server : public ObjectServer {
   // Deletes every record.
   void clear() override;
 
+  // The changes of the operations that follow join one change, committed
+  // (one journal, one sync) when the hold ends or the server closes; an
+  // operation that fails undoes its own part only.
+  void hold_changes(bool hold) override;
+  void close_server() override;
+
   // Records.
   void update_record(const counted_string& assignments, const counted_string& name) override;
   // Records and selections. open_record: mode 0 reads (or, with `write`,
@@ -314,18 +322,20 @@ class personal_server : public ObjectServer {
   // Runs the body as one change of the database: committed when the
   // outermost one ends, rolled back when an error leaves it. While a
   // record is open for writing, other operations join its change.
+  // Under a hold (hold_changes) the operation is a part of the held
+  // change instead: begun at a savepoint, undone back to it on error.
   template <class Body>
   void asOneChange(Body&& body, change_part part = change_part::whole) {
     const bool outer = changeDepth_ == 0 && (part != change_part::whole || !changeOpen_);
     // What finished operations outside any change wrote is committed
     // first, so that it is not undone with this change.
-    if (outer && part != change_part::finish) commitChange();
+    if (outer && part != change_part::finish) beginChange();
     ++changeDepth_;
     try {
       body();
     } catch (...) {
       --changeDepth_;
-      if (outer) rollbackChange();
+      if (outer) undoChange();
       throw;
     }
     --changeDepth_;
@@ -333,12 +343,16 @@ class personal_server : public ObjectServer {
     changeOpen_ = part == change_part::begin;
     if (changeOpen_) return;
     try {
-      commitChange();
+      finishChange();
     } catch (...) {
-      rollbackChange();
+      undoChange();
       throw;
     }
   }
+  void beginChange();
+  void finishChange();
+  // Never raises.
+  void undoChange() noexcept;
   void commitChange();
   // Never raises: a change that cannot be undone here stays in the journal
   // for the next opening to undo.
@@ -399,11 +413,18 @@ class personal_server : public ObjectServer {
   void formatCurrent(char* buffer, int32_t capacity, int32_t* length, const counted_string& separator);
 
   std::unique_ptr<record_file> file_;
+  // The name index of a server open for reading, kept open from its first
+  // lookup (no change of the database can reach it while the record file
+  // is held); reopened where the registry names another file.
+  std::unique_ptr<field_index_file> readNameIndex_;
+  counted_string readNameIndexName_;
   // Present while the database is open for writing.
   std::unique_ptr<rollback_journal> journal_;
   int32_t changeDepth_ = 0;
   // A change that goes on after its operation (a record open for writing).
   bool changeOpen_ = false;
+  // The operations join one change until the hold ends.
+  bool held_ = false;
   counted_string lastWritten_;
   access_record rights_;
   index_registry registry_;

@@ -16,8 +16,8 @@
 #include "runtime/dates/date_reader.h"
 #include "runtime/dates/date_text.h"
 #include "runtime/dates/frequency_calendar.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

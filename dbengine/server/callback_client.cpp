@@ -12,8 +12,8 @@
 #include "runtime/common/host_channel.h"
 #include "runtime/common/stream_errors.h"
 #include "runtime/common/tracked_alloc.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 

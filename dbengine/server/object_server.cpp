@@ -205,6 +205,7 @@ void ObjectServer::store_data_object(const counted_string& name, data_record& re
 int32_t ObjectServer::flush_memcache(int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 
 void ObjectServer::spare_operation() {}
+void ObjectServer::hold_changes(bool /*hold*/) {}
 void ObjectServer::close_server() {}
 
 }  // namespace tamrix

@@ -191,6 +191,11 @@ class ObjectServer {
   virtual int32_t flush_memcache(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
   // Called by nothing; every server leaves it empty.
   virtual void spare_operation();
+  // Joins the changes of the operations that follow into one change of the
+  // database, committed when the hold ends or the database closes; an
+  // operation that fails still undoes only its own. Default: nothing (each
+  // change is the format's own).
+  virtual void hold_changes(bool hold);
   // Finishes the database when its handle is closed, before the server is
   // deleted, so that the errors of work left for the end reach the caller.
   // Default: nothing.

@@ -310,25 +310,92 @@ void rollback_journal::before_truncating_open(const counted_string& file_name) {
   const std::string name = system_file_name(file_name.view());
   std::string bytes;
   if (!readWholeFile(name, bytes)) raiseWriteFailure(errno, name);
-  tracked_file& tracked = track(name, [&bytes] { return static_cast<int64_t>(bytes.size()); });
-  savePages(tracked, 0, tracked.original, [&bytes](int64_t from, int64_t n) {
+  const auto read = [&bytes](int64_t from, int64_t n) {
     return bytes.substr(static_cast<size_t>(from), static_cast<size_t>(n));
-  });
+  };
+  const int64_t length = static_cast<int64_t>(bytes.size());
+  saveMarkedPages(name, [length] { return length; }, 0, length, read);
+  tracked_file& tracked = track(name, [length] { return length; });
+  savePages(tracked, 0, tracked.original, read);
 }
 
 void rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
-  tracked_file& tracked = track(system_file_name(file.file_name().view()),
-                                [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
-  if (offset >= std::min(end, tracked.original)) return;
-  const int64_t here = file.tell();
-  savePages(tracked, offset, end, [&file](int64_t from, int64_t n) {
+  const std::string name = system_file_name(file.file_name().view());
+  // The position is only kept (a seek writes the stream's buffer out) where
+  // bytes are read: most writes fall on pages already saved.
+  int64_t here = -1;
+  const auto read = [&file, &here](int64_t from, int64_t n) {
+    if (here < 0) here = file.tell();
     std::string saved(static_cast<size_t>(n), '\0');
     file.seek(from);
     const int32_t got = file.read_chars(saved.data(), static_cast<int32_t>(n));
     saved.resize(static_cast<size_t>(std::max(got, 0)));
     return saved;
-  });
-  file.seek(here);
+  };
+  if (marked_) {
+    // A file the change has not seen and that was not there when it was
+    // opened was made by the operation since the mark.
+    saveMarkedPages(name, [&] {
+      const bool seen = std::any_of(files_.begin(), files_.end(),
+                                    [&name](const auto& tracked) { return tracked->name == name; });
+      return !seen && !file.existed() ? int64_t{-1} : file.file_length();
+    }, offset, end, read);
+  }
+  tracked_file& tracked = track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
+  if (offset < std::min(end, tracked.original)) savePages(tracked, offset, end, read);
+  if (here >= 0) file.seek(here);
+}
+
+void rollback_journal::saveMarkedPages(const std::string& name, const std::function<int64_t()>& length_at_mark,
+                                       int64_t offset, int64_t end,
+                                       const std::function<std::string(int64_t from, int64_t n)>& read) {
+  if (!marked_) return;
+  const auto [found, fresh] = marked_files_.try_emplace(name);
+  marked_file& marked = found->second;
+  if (fresh) marked.length = length_at_mark();
+  const int64_t last = std::min(end, marked.length);
+  for (int64_t page = offset / kPageBytes; page * kPageBytes < last; ++page) {
+    if (marked.pages.count(page) != 0) continue;
+    const int64_t from = page * kPageBytes;
+    marked.pages.emplace(page, read(from, std::min(kPageBytes, marked.length - from)));
+  }
+}
+
+void rollback_journal::mark() {
+  marked_ = true;
+  marked_files_.clear();
+}
+
+void rollback_journal::release_mark() {
+  marked_ = false;
+  marked_files_.clear();
+}
+
+void rollback_journal::rollback_to_mark() {
+  if (!marked_) return;
+  marked_ = false;
+  std::unordered_map<std::string, marked_file> files;
+  files.swap(marked_files_);
+  try {
+    for (auto& [name, marked] : files) {
+      if (marked.length < 0) {
+        platform::removeFile(name);
+        continue;
+      }
+      restored_file file{name, marked.length, nullptr};
+      std::FILE* stream = openForRestore(file);
+      bool restored = true;
+      for (const auto& [page, bytes] : marked.pages) restored = restored && writeAt(fileno(stream), bytes, page * kPageBytes);
+      restored = restored && platform::truncateDescriptor(fileno(stream), marked.length);
+      const int error = errno;
+      std::fclose(stream);
+      if (!restored) raiseWriteFailure(error, name);
+    }
+  } catch (...) {
+    // The whole change is undone at the next opening.
+    broken_ = true;
+    throw;
+  }
 }
 
 void rollback_journal::commit() {
@@ -367,7 +434,11 @@ void rollback_journal::rollback() {
   pending_ = false;
 }
 
-void rollback_journal::forget() { files_.clear(); }
+void rollback_journal::forget() {
+  files_.clear();
+  marked_ = false;
+  marked_files_.clear();
+}
 
 // The streams.
 

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +66,19 @@ class rollback_journal {
   // until the database is opened again, which undoes it.
   void rollback();
 
+  // Savepoints, for a change that joins several operations: mark() begins
+  // one (the files' buffers flushed by the caller), rollback_to_mark() puts
+  // the bytes and lengths the operation since the mark changed back as they
+  // were at the mark, leaving the change before it pending, and
+  // release_mark() keeps what the operation did. What a savepoint saves
+  // stays in memory: a crash undoes the whole change from the journal, so
+  // only the bytes the change first overwrote need reach the disk.
+  void mark();
+  void release_mark();
+  // As rollback(): the streams dropped their buffers first; a failure
+  // leaves the journal refusing every change until it is rolled back.
+  void rollback_to_mark();
+
   // Called by the streams: the bytes [offset, end) of the file are about to
   // change (a write, or a cut when `end` is the file's length).
   void before_change(journaled_file& file, int64_t offset, int64_t end);
@@ -93,7 +107,18 @@ class rollback_journal {
     std::unordered_set<int64_t> saved_pages;
   };
 
+  // A file's state at the savepoint: its length then (-1: it was made
+  // since) and the pages saved since, by page number.
+  struct marked_file {
+    int64_t length = -1;
+    std::unordered_map<int64_t, std::string> pages;
+  };
+
   tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
+  // The pages of [offset, end) not yet saved since the mark; the length at
+  // the mark (-1: the file was made since) is asked the first time.
+  void saveMarkedPages(const std::string& name, const std::function<int64_t()>& length_at_mark, int64_t offset,
+                       int64_t end, const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
                  const std::function<std::string(int64_t from, int64_t n)>& read);
   void openJournal();
@@ -109,6 +134,8 @@ class rollback_journal {
   // Where the next entry goes.
   int64_t end_ = 0;
   std::vector<std::unique_ptr<tracked_file>> files_;
+  bool marked_ = false;
+  std::unordered_map<std::string, marked_file> marked_files_;
 };
 
 // A file of a database whose changes go through the database's active

@@ -212,6 +212,107 @@ TEST_F(DatabaseDurability, AFullDiskSaysSoAndLosesNothing) {
   }
 }
 
+// One change held over many stores (as one STORE command holds its
+// database): a kill anywhere leaves the old objects and none of the new, or
+// every new one; a store that fails inside the hold undoes only itself.
+class HeldDatabaseDurability : public DatabaseDurability {
+ protected:
+  static constexpr int kHeldObjects = 1000;
+
+  static void storeHeld(personal_server& server) {
+    server.hold_changes(true);
+    for (int i = 0; i < kHeldObjects; ++i) {
+      storeNamed(server, newName(i), 30 + i % 50);
+      if (i % 50 == 0) storeNamed(server, oldName((i / 50) % kOldObjects), 41);
+    }
+    server.hold_changes(false);
+  }
+
+  // Opens the database and checks it whole: the number of new objects
+  // present, which is none or all, with the old objects as they were then.
+  int checkHeld(const std::string& leaf, const std::string& context) {
+    auto server = open(leaf, 0);
+    EXPECT_EQ(server->check(), 1) << context;
+    int present = 0;
+    for (int i = 0; i < kHeldObjects; ++i) {
+      int32_t id = -1;
+      if (!server->find_record(cs(newName(i)), id)) continue;
+      ++present;
+      if (i % 97 == 0) {
+        EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30 + i % 50)) << context;
+      }
+    }
+    EXPECT_TRUE(present == 0 || present == kHeldObjects) << context << ": " << present << " new objects";
+    for (int i = 0; i < kOldObjects; ++i) {
+      const int n = present == 0 ? 40 : 41;
+      EXPECT_EQ(valuesOf(fetchObject(*server, oldName(i))), valuesFor(oldName(i), n)) << context << " " << oldName(i);
+    }
+    EXPECT_EQ(static_cast<int>(everyRecord(*server).size()), kOldObjects + present) << context;
+    return present;
+  }
+};
+
+TEST_F(HeldDatabaseDurability, AKillDuringAStoreOfAThousandLeavesTheOldObjectsOrAllTheNew) {
+  copyPristine("counted");
+  int64_t changes = 0;
+  rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
+  {
+    auto server = open("counted", 1);
+    storeHeld(*server);
+  }
+  rollback_journal::set_change_hook(nullptr);
+  ASSERT_EQ(checkHeld("counted", "uninterrupted"), kHeldObjects);
+  ASSERT_GT(changes, 2 * kHeldObjects);
+
+  std::vector<int64_t> points{1, 2, 3, 5, 8, 20, 60};
+  for (int64_t change = 100; change < changes; change += changes / 12 + 1) points.push_back(change);
+  // The last changes are the hold's commit.
+  for (int64_t back = 3; back >= 0; --back) points.push_back(changes - back);
+  for (const int64_t point : points) {
+    copyPristine("killed");
+    EXPECT_TRUE(nativetest::runKilledChild([&] { storeHeld(*open("killed", 1)); }, point, 0)) << point;
+    EXPECT_EQ(checkHeld("killed", "killed at change " + std::to_string(point)), 0);
+  }
+  for (const int delay : {2000, 20000, 80000}) {
+    copyPristine("timed");
+    (void)nativetest::runKilledChild([&] { storeHeld(*open("timed", 1)); }, 0, delay);
+    (void)checkHeld("timed", "killed after " + std::to_string(delay) + " us");
+  }
+}
+
+TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
+  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 21}) {
+    copyPristine("part");
+    const std::string context = "failing at its change " + std::to_string(failing);
+    {
+      auto server = open("part", 1);
+      server->hold_changes(true);
+      for (int i = 0; i < 10; ++i) storeNamed(*server, newName(i), 30);
+      // A new object and the replacement of an old one, each failing.
+      for (const std::string& name : {newName(10), oldName(4)}) {
+        rollback_journal::set_change_hook([failing](int64_t change) {
+          if (change >= failing) throw db_exception(kErrorDiskFull, cs("part.tdb"));
+        });
+        EXPECT_THROW(storeNamed(*server, name, 60), db_exception) << context;
+        rollback_journal::set_change_hook(nullptr);
+      }
+      EXPECT_EQ(valuesOf(fetchObject(*server, newName(3))), valuesFor(newName(3), 30)) << context;
+      for (int i = 11; i < 20; ++i) storeNamed(*server, newName(i), 30);
+      server->hold_changes(false);
+    }
+    auto server = open("part", 0);
+    EXPECT_EQ(server->check(), 1) << context;
+    int32_t id = -1;
+    EXPECT_FALSE(server->find_record(cs(newName(10)), id)) << context;
+    EXPECT_EQ(valuesOf(fetchObject(*server, oldName(4))), valuesFor(oldName(4), 40)) << context;
+    for (int i = 0; i < 20; ++i) {
+      if (i == 10) continue;
+      EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30)) << context << " " << i;
+    }
+    EXPECT_EQ(static_cast<int>(everyRecord(*server).size()), kOldObjects + 19) << context;
+  }
+}
+
 // A file system of 600 KiB that fills while objects are stored, where this
 // process may make one (its own mount namespace); skipped elsewhere.
 TEST_F(DatabaseDurability, ARealFullFileSystemKeepsTheOldObjects) {

@@ -116,15 +116,6 @@ TEST_F(DatabaseExports, DormantEntriesComeBackOnlyForAMatchingRequest) {
   EXPECT_EQ(pin_database(reader, 0), 1);
   (void)clear_error();
 
-  // A request for writing does not take the server opened for reading: it
-  // opens a server of its own, which here cannot have the file (at once,
-  // without the open path's wait).
-  const int32_t wait = native_wait_milliseconds();
-  set_native_wait_milliseconds(0);
-  EXPECT_EQ(open_database(db.c_str(), 1, 0, "", ""), -1);
-  set_native_wait_milliseconds(wait);
-  EXPECT_NE(database_handles()[static_cast<size_t>(reader)].server, nullptr);
-  (void)clear_error();
   // The name is matched trimmed, without its extension and its case.
   std::string spaced = " " + db.substr(0, db.size() - 4) + " ";
   for (char& c : spaced) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -132,8 +123,26 @@ TEST_F(DatabaseExports, DormantEntriesComeBackOnlyForAMatchingRequest) {
   EXPECT_EQ(open_database_ex(&again, 0, spaced.c_str(), 0, 0, 0, "", "", ""), 0);
   EXPECT_EQ(again, reader);
   ASSERT_EQ(close_database(again), 0);
+
+  // A request for writing does not take the server opened for reading; that
+  // one is closed, so that the server of its own has the file at once
+  // (without the open path's wait), and its handle serves later requests
+  // for reading.
+  const int32_t wait = native_wait_milliseconds();
+  set_native_wait_milliseconds(0);
+  const int firstWriter = open_database(db.c_str(), 1, 0, "", "");
+  set_native_wait_milliseconds(wait);
+  ASSERT_GE(firstWriter, 0);
+  EXPECT_NE(database_handles()[static_cast<size_t>(firstWriter)].server->write_access, 0);
+  for (int32_t i = 0; i < kDatabaseHandleCount; ++i) {
+    if (i == firstWriter) continue;
+    EXPECT_EQ(database_handles()[static_cast<size_t>(i)].server, nullptr) << i;
+  }
+  ASSERT_EQ(close_database(firstWriter), 0);
+  EXPECT_EQ(open_database(db.c_str(), 0, 0, "", ""), firstWriter);
+  ASSERT_EQ(close_database(firstWriter), 0);
   ASSERT_EQ(pin_database(-1, 0), 0);
-  EXPECT_EQ(database_handles()[static_cast<size_t>(reader)].server, nullptr)
+  EXPECT_EQ(database_handles()[static_cast<size_t>(firstWriter)].server, nullptr)
       << "unpinning closes dormant ones";
 
   // A server opened for writing serves a later request for reading; unpinning

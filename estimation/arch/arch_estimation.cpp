@@ -914,7 +914,6 @@ bool runArchOptimizer(EqHandler& handler, const ArchState& s, const std::vector<
   optimizer.construct(handler, likelihoodCallback, hessianCallback);
   // The outer product of the scores steps; the closing check of the
   // maximum takes the Hessian the likelihood's second differences give.
-  optimizer.setNumericHessian(true);
   const int32_t status = s.model.options.stepSearch ? optimizer.iterateWithStepSearch(0.2)
                                                     : optimizer.iterateMarquardt(1.0, 0.001);
   (void)status;

@@ -29,6 +29,7 @@ class MLOptimizer::Problem final : public OptimizationProblem {
   Problem(MLOptimizer& owner, bool sumOfSquares) : owner_(owner), sumOfSquares_(sumOfSquares) {}
 
   double objective(std::span<const double> theta) override {
+    forgetDerivatives();
     BaseHandler& handler = *owner_.handler_;
     std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
     double value = NA;
@@ -37,16 +38,35 @@ class MLOptimizer::Problem final : public OptimizationProblem {
     return sumOfSquares_ ? -0.5 * answered : answered;
   }
 
+  // The derivatives at the point of the last call, with nothing evaluated
+  // since, are those it left (the covariance after a closing step that
+  // ended where the derivatives were taken): the method's state is as that
+  // call left it.
   bool derivatives(std::span<const double> theta, OptimizationDerivatives& d) override {
-    return fill(owner_.matrix_, theta, d);
+    if (lastValid_ && std::equal(theta.begin(), theta.end(), lastTheta_.begin(), lastTheta_.end())) {
+      d = last_;
+      return true;
+    }
+    const bool had = fill(owner_.matrix_, theta, d);
+    lastValid_ = had;
+    if (had) {
+      lastTheta_.assign(theta.begin(), theta.end());
+      last_ = d;
+    }
+    return had;
   }
 
+  // Any other evaluation moves the method's state away from that call's.
+  void forgetDerivatives() { lastValid_ = false; }
+
   bool hessian(std::span<const double> theta, OptimizationDerivatives& d) override {
+    if (owner_.closingCheckSkipped_ != nullptr) return false;
+    forgetDerivatives();
     if (!sumOfSquares_ && owner_.hessian_ != nullptr) return fill(owner_.hessian_, theta, d);
     // A sum of squares' matrix is J'J, short of its curvature by the
-    // residuals' second derivatives: its closing check, as that of a method
-    // that asks for it, takes the objective's second differences.
-    if (!sumOfSquares_ && !owner_.numericHessian_) return false;
+    // residuals' second derivatives, and a likelihood's matrix may be the
+    // outer products of its scores: the closing check takes differences of
+    // the objective, or of a sum of squares' gradient.
     const DifferencedFunction f = [this](std::span<const double> at) {
       const double v = objective(at);
       // An error a trial point raised goes with it; a break stays and ends
@@ -121,6 +141,9 @@ class MLOptimizer::Problem final : public OptimizationProblem {
 
   MLOptimizer& owner_;
   bool sumOfSquares_;
+  bool lastValid_ = false;
+  std::vector<double> lastTheta_;
+  OptimizationDerivatives last_;
 };
 
 // The handler's residual callback as the engine's residual source.
@@ -129,6 +152,7 @@ class MLOptimizer::Residuals final : public ResidualSource {
   explicit Residuals(MLOptimizer& owner) : owner_(owner) {}
 
   bool residuals(std::span<const double> theta, std::vector<double>& r, std::vector<double>* derivatives) override {
+    owner_.problem_->forgetDerivatives();
     BaseHandler& handler = *owner_.handler_;
     std::copy(theta.begin(), theta.end(), handler.coefficients.begin());
     return owner_.residuals_(handler, r, derivatives) && !threadErrorPending();
@@ -165,7 +189,7 @@ void MLOptimizer::destroy() {
   noChange_.clear();
   residuals_ = nullptr;
   hessian_ = nullptr;
-  numericHessian_ = false;
+  closingCheckSkipped_ = nullptr;
   secantUpdates_ = false;
   if (handler_ != nullptr && handler_->optimizer == this) handler_->optimizer = nullptr;
   handler_ = nullptr;

@@ -22,6 +22,7 @@
 // The covariance left in the handler is the inverse of the final trailing
 // block (for sums of squares, still to be scaled by the residual variance).
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -96,11 +97,20 @@ class MLOptimizer {
   // refuse to call a point where it is not negative definite one
   // (LikelihoodIteration).
   void setHessianCallback(MatrixCallback hessian) { hessian_ = hessian; }
-  // For a method that forms no Hessian: the closing check takes minus the
-  // Hessian of the objective callback by its second differences
-  // (numeric_hessian.h), with the matrix callback's gradient. A sum of
-  // squares always does, by differences of its gradient J'e.
-  void setNumericHessian(bool on) { numericHessian_ = on; }
+  // Every run finishes with the closing check of its optimum
+  // (LikelihoodIteration): with the Hessian callback where the method has
+  // one; else minus the Hessian by second differences of the objective
+  // callback (numeric_hessian.h) with the matrix callback's gradient, and
+  // for a sum of squares by differences of its gradient J'e. A method
+  // whose optimum needs no check, or cannot have one, says why here; the
+  // reason stays with the optimizer (closingCheckSkipped) for the method's
+  // reader and its tests.
+  void skipClosingCheck(const char* reason) {
+    assert(reason != nullptr && *reason != '\0' && "the closing check skipped without a reason");
+    closingCheckSkipped_ = reason;
+  }
+  // The reason given, or null while the check runs.
+  const char* closingCheckSkipped() const { return closingCheckSkipped_; }
   // The Marquardt iterations refine the matrix by secant updates after the
   // start (LikelihoodIteration::setSecantUpdates).
   void setSecantUpdates(bool on) { secantUpdates_ = on; }
@@ -137,7 +147,7 @@ class MLOptimizer {
   MatrixCallback matrix_ = nullptr;
   ResidualCallback residuals_ = nullptr;
   MatrixCallback hessian_ = nullptr;
-  bool numericHessian_ = false;
+  const char* closingCheckSkipped_ = nullptr;
   bool secantUpdates_ = false;
   std::unique_ptr<SymmMatrix> work_;
   std::unique_ptr<Problem> problem_;

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "data/matrix/vector.h"
+#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/equation/equation.h"
 #include "estimation/handlers/pdl_list.h"
 #include "estimation/panel/panel_data_matrix.h"
-#include "estimation/dialogs/panel_eq_tran.h"
 #include "estimation/panel/panel_handler.h"
 #include "estimation/panel/panel_spec_words.h"
 #include "lang/expression_scan.h"
 #include "lang/rpn/arma_terms.h"
-#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
-#include "data/matrix/vector.h"
+#include "lang/solve/formula_matrix.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/number_scan.h"

@@ -625,7 +625,6 @@ void SysHandler::estimateArch() {
   for (int32_t i = 0; i < K; ++i) coefficients[static_cast<size_t>(i)] = coefficientValue(i);
   MLOptimizer optimizer;
   optimizer.construct(*this, archObjectiveCallback, archGradientCallback);
-  optimizer.setNumericHessian(true);
   {
     // The run's tolerance is a little finer than the setting.
     SystemIterationScope scope(convergence, maxIterations, 1.0 / 1.2);

@@ -17,9 +17,9 @@
 #include "estimation/system/sys_ml_scope.h"
 #include "estimation/system/sys_small_linear.h"
 #include "estimation/system/system.h"
-#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/formula_matrix.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "matrix/products/small_products.h"
 #include "matrix/views/symm_matrix.h"
@@ -420,7 +420,6 @@ void SysHandler::estimateFiml() {
   SystemIterationScope scope(convergence, maxIterations, 1.0);
   MLOptimizer optimizer;
   optimizer.construct(*this, fimlValueCallback, fimlDerivativeCallback);
-  optimizer.setNumericHessian(true);
   const bool bhhh = std::any_of(system.options.begin(), system.options.end(), [](const std::string& o) {
     return o.size() == 1 && (o[0] == 'B' || o[0] == 'b');
   });

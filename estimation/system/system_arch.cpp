@@ -11,7 +11,7 @@
 #include "estimation/system/arch/arch_spec_text.h"
 #include "estimation/system/arch/mv_arch_var_spec.h"
 #include "estimation/system/system.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/symm_matrix.h"

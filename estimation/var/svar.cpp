@@ -17,8 +17,8 @@
 #include "estimation/var/var_test_support.h"
 #include "formulon/formulon.h"
 #include "lang/command/command_processor.h"
-#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
+#include "lang/solve/formula_matrix.h"
 #include "matrix/factorisations/dense_inverses.h"
 #include "matrix/views/symm_matrix.h"
 #include "objects/page.h"
@@ -26,17 +26,17 @@
 #include "output/text/text_object.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
-#include "runtime/error_codes.h"
-#include "runtime/number_format.h"
-#include "runtime/number_scan.h"
-#include "runtime/text/command_options.h"
 #include "platform/ui/text_window.h"
 #include "platform/ui/ui_port.h"
+#include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/not_yet_implemented.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/program_state.h"
 #include "runtime/random/thread_generators.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -971,7 +971,6 @@ bool SVARhandler::estimate() {
   settings.convergence = results.convergence;
   MLOptimizer optimizer;
   optimizer.construct(*this, svarLikelihoodCallback, svarInformationCallback);
-  optimizer.setNumericHessian(true);
   std::string trace;
   const int32_t outcome =
       results.maxIterations == 0

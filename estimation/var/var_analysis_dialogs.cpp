@@ -129,7 +129,9 @@ void writeDecompositionRecord(const ImpRsp& s, VarianceDecompositionRecord& r) {
   r.choleskyOrder = leadingText(s.choleskyOrder, kListChars - 1);
   r.structural = s.impulseKind == varnum::kImpulseStructural ? 1 : 0;
   r.choleskyDecomposition = 1 - r.structural;
-  writeSe(s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
+  // The dialog offers no analytic standard errors for a decomposition: an
+  // impulse's analytic choice shows as none, so that one button is chosen.
+  writeSe(s.seKind == ImpRsp::kSeAnalytic ? ImpRsp::kSeNone : s.seKind, r.seNone, r.seAnalytic, r.seMonteCarlo);
   r.repetitionsText = leadingText(std::to_string(s.repetitions), kCountChars - 1);
   writeDisplay(s.display, r.displayTable, r.displayMultiple, r.displayCombined);
   r.decompositionsText = leadingText(s.responsesText, kListChars - 1);

@@ -23,6 +23,7 @@
 #include "formulon/tree/tree_ops.h"
 #include "formulon/tree/tree_queries.h"
 #include "runtime/common/counted_string.h"
+#include "runtime/common/export_guard.h"
 
 namespace tamrix::formulon {
 namespace {
@@ -42,30 +43,25 @@ const ExprNode* rootOf(::MathExpr h) { return h == nullptr ? nullptr : handleOf(
 // value when it is not, or when the body throws.
 template <class Result, class Body>
 Result guarded(Result failure, Body&& body) noexcept {
-  try {
+  // Taking the lock may throw too; a failure of the body also drops the
+  // placeholder bindings it left.
+  return guardExport(failure, [&] {
     std::lock_guard<std::mutex> hold(libraryLock());
     Library* library = currentLibrary();
     if (library == nullptr) return failure;
-    try {
-      return body(*library);
-    } catch (...) {
-      clearBindings();
-      return failure;
-    }
-  } catch (...) {
-    return failure;
-  }
+    return guardExport(
+        failure, [&]() -> Result { return body(*library); }, clearBindings);
+  });
 }
 
 // Runs body() under the lock whether or not the library is usable (the
 // destroys only free what the caller owns).
 template <class Body>
 void guardedRelease(Body&& body) noexcept {
-  try {
+  guardExport([&] {
     std::lock_guard<std::mutex> hold(libraryLock());
     body();
-  } catch (...) {
-  }
+  });
 }
 
 // A new handle on the unheld tree.

@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-#include "formulon/functions/builtin_table.h"
+#include "formulon/builtins/builtin_table.h"
 
 namespace tamrix::formulon {
 

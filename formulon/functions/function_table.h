@@ -16,6 +16,18 @@ namespace tamrix::formulon {
 
 class RewriteRule;
 
+// Binding powers of the built-in operators, loosest first: the parser binds
+// and the printer brackets by them.
+inline constexpr int32_t kAssignPriority = 30;
+inline constexpr int32_t kOrPriority = 40;
+inline constexpr int32_t kAndPriority = 50;
+inline constexpr int32_t kComparisonPriority = 100;
+inline constexpr int32_t kSumPriority = 200;
+inline constexpr int32_t kProductPriority = 500;
+// The prefix signs; a negative constant prints as if it were one.
+inline constexpr int32_t kUnarySignPriority = 600;
+inline constexpr int32_t kPowerPriority = 700;
+
 // Attribute bits of an entry.
 inline constexpr uint32_t FnCommutative = 0x1;        // operands sorted canonically before the rules
 inline constexpr uint32_t FnAssociative = 0x2;        // nested applications flattened when simplifying

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "formulon/functions/builtin_table.h"
+#include "formulon/builtins/builtin_table.h"
 #include "formulon/functions/function_table.h"
 #include "formulon/names/symbol_table.h"
 #include "formulon/parse/parser.h"

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "formulon/functions/builtin_table.h"
 #include "formulon/functions/function_table.h"
 #include "formulon/parse/token.h"
 #include "formulon/text/text_helpers.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "formulon/functions/builtin_table.h"
+#include "formulon/builtins/builtin_table.h"
 #include "formulon/functions/rewrite_rule.h"
 #include "formulon/tree/math_expr.h"
 

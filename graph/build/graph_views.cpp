@@ -99,7 +99,9 @@ void buildGraphLayers(Graph& g, const vmatrix& list, uint32_t type, uint32_t sub
   // Fitted elements are drawn over the points of a scatter.
   if (kind == 0x10000 && !threadErrorPending()) {
     if (auto* fits = dynamic_cast<StatGraphLayerList*>(options)) {
-      int32_t lineCounter = 1;
+      // The fits take the styles after the series', so that a fit is never
+      // drawn in its points' colour.
+      int32_t lineCounter = std::max(1, seriesCount(list));
       int32_t fillCounter = 0;
       auto* source = const_cast<nobject*>(dynamic_cast<const nobject*>(&list));
       (void)fits->addToGraph(g, lineCounter, fillCounter, source, smpl, -1, -1, g.parentGraph() != nullptr ? 2 : 3,
@@ -162,7 +164,7 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
   if (seriesCount(list) > kMaxMembers) ui::setStatusText("Only the first " + std::to_string(n) + " series are displayed.");
   top.setGraphType(type, subKind | grsubkind::kMultiple, 0);
   const bool xy = isXYFamily(type) && ((subKind & grsubkind::kStatisticalLayers) == 0 ||
-                                       (subKind & grsubkind::kStatisticalLayers) == 0x10000);
+                                       (subKind & grsubkind::kStatisticalLayers) == grsubkind::kFitLayers);
   uint32_t memberType = type;
   uint32_t memberSubKind = subKind & ~(grsubkind::kMatrixArrangement | grsubkind::kMultiple);
   if (xy && n <= 1) {
@@ -180,7 +182,7 @@ void buildMultipleGraphs(Graph& top, const vmatrix& list, uint32_t type, uint32_
     // Each member shows its elements as its own type draws them: symbols
     // only in the panes of a scatter matrix.
     if (!threadErrorPending()) member->applyDefaultStyles(false);
-    if (!threadErrorPending()) member->addAxisBorders(0, subKind & 0x300000, *part, smpl, 0);
+    if (!threadErrorPending()) member->addAxisBorders(0, subKind & grsubkind::kAxisBorders, *part, smpl, 0);
     if (indexes.size() == 1 && member->attributes() != nullptr) {
       (void)member->addTextLabel(titleOf(*part, memberType), false, true);
       member->attributes()->legendFlags &= static_cast<uint8_t>(~0x01);
@@ -329,11 +331,12 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
                   PanelChoice panel) {
   const bool perSeries = (subKind & grsubkind::kMultiple) != 0;
   // Links are drawn at their own frequency in single graphs only.
-  if (isLinkKind(type) && (perSeries || (subKind & 0xC0000) != 0 || (onPanelPage() && panel.mode != 0)))
+  if (isLinkKind(type) &&
+      (perSeries || (subKind & grsubkind::kCategorical) != 0 || (onPanelPage() && panel.mode != 0)))
     type &= ~0x0FF00000u;
   // Graphs by factor, and contracted graphs, go through the categorical
   // builder.
-  if ((subKind & 0xC0000) != 0) {
+  if ((subKind & grsubkind::kCategorical) != 0) {
     (void)g.buildCategorical(list, type, subKind, panel.mode != 0, smpl);
     return;
   }
@@ -360,7 +363,7 @@ void buildContent(Graph& g, const vmatrix& list, uint32_t type, uint32_t subKind
   } else {
     buildSingleGraph(g, list, type, subKind, smpl);
     // Distributions of the series in strips along their axes.
-    if (!threadErrorPending()) g.addAxisBorders(0, subKind & 0x300000, list, smpl, 0);
+    if (!threadErrorPending()) g.addAxisBorders(0, subKind & grsubkind::kAxisBorders, list, smpl, 0);
   }
 }
 
@@ -433,7 +436,8 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   GrAttributes& own = objectAttributes(object);
   if (type == 15 && subKind == 0) {
     const GrTypePair stored = own.types[0];
-    const bool storedDefault = stored.type == 15 && (stored.subKind == 0 || stored.subKind == 0x400);
+    const bool storedDefault =
+        stored.type == 15 && (stored.subKind == 0 || stored.subKind == grsubkind::kPairMember);
     type = storedDefault || stored.type == 0 ? 16 : stored.type;
     subKind = storedDefault || stored.type == 0 ? 0 : stored.subKind;
     // A distribution or quantile graph is rebuilt as one: its first pair
@@ -454,7 +458,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   const bool pairKind = (type & 0x01) != 0;
   if (n <= (pairKind ? 2 : 1) || (type & 0x10000000) != 0 || (type & 0x1000) != 0 ||
       ((type == 3 || type == 0x80) && (subKind & grsubkind::kVariant) == 0))
-    subKind &= ~0xFF0u;
+    subKind &= ~grsubkind::kArrangement;
   g.source = &object;
   GrAttributes* a = g.attributes();
   a->contraction = own.contraction;
@@ -472,7 +476,7 @@ bool fillForType(Graph& g, nobject& object, uint32_t type, uint32_t subKind, vsa
   const bool matrix = code >= typecode::kSymmetricMatrix && code <= typecode::kCoefficientVector;
   buildContent(g, transformed ? *transformed : *list, type, subKind, matrix ? nullptr : smpl, panel);
   if (threadErrorPending()) return false;
-  g.attributes()->types[0].subKind |= subKind & 0x400000;
+  g.attributes()->types[0].subKind |= subKind & grsubkind::kKeptFromView;
   if ((type & 0x2000) == 0) g.attributes()->types[0].type &= ~0x2000u;
   // The label series' name outlasts the rebuild, in the graph and in each
   // of its members.
@@ -679,7 +683,7 @@ Graph* runObjectGraphView(nobject& object, int32_t& viewCode, std::span<const vs
   }
   // Such values would leave an empty frame without a word.
   if (hasValuesPastAxisReach(*g)) (void)ui::messageBox("MSG_EXCLAMATION", kValuesPastAxisReach);
-  g->attributes()->types[0].subKind |= w.subKind & 0x400000;
+  g->attributes()->types[0].subKind |= w.subKind & grsubkind::kKeptFromView;
   viewCode = 52;
   return g;
 }

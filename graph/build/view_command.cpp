@@ -255,7 +255,7 @@ GraphTypeWords seasonalGraphWords(const nobject& object, std::span<const vstring
     return {};
   }
   const bool overlay = present("M", options);
-  return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? 0x10u : 0u};
+  return GraphTypeWords{overlay ? 0x4000000u : 0x3000000u, n >= 2 ? grsubkind::kMultiple : 0u};
 }
 
 // The words, accepted options and fewest series of a view code over n
@@ -310,7 +310,9 @@ bool graphWordsOfView(int32_t code, int32_t n, std::span<const vstring> options,
     case graphview::kScatterMatrix:
       minimum = 2;
       w.type = 0x20001;
-      if (n >= 3) w.subKind = present("L", options) ? 0x210 : 0x110;
+      if (n >= 3)
+        w.subKind = grsubkind::kMultiple |
+                    (present("L", options) ? grsubkind::kLowerTriangle : grsubkind::kSquareMatrix);
       a.borders = true;
       a.family = Family::kFit;
       break;
@@ -330,22 +332,22 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
     if (mult.empty()) mult = valueOf("M", options);
     if (!mult.empty()) {
       switch (textchars::asciiUpper(mult[0])) {
-        case 'M': w.subKind |= a.pairForms ? 0x110 : 0x10; break;
-        case 'L': w.subKind |= a.pairForms ? 0x210 : 0x10; break;
+        case 'M': w.subKind |= grsubkind::kMultiple | (a.pairForms ? grsubkind::kSquareMatrix : 0u); break;
+        case 'L': w.subKind |= grsubkind::kMultiple | (a.pairForms ? grsubkind::kLowerTriangle : 0u); break;
         case 'P':
           if (a.pairForms) w.type |= 0x20000000;
           break;
         default: break;
       }
     }
-    if (present("M", options) || present("MULT", options)) w.subKind |= 0x10;
+    if (present("M", options) || present("MULT", options)) w.subKind |= grsubkind::kMultiple;
   }
   if (a.mixed && present("L", options) && (w.subKind & grsubkind::kMultiple) == 0) w.type |= 0x1000;
   if (a.stack && (present("S", options) || present("STACK", options)) && (w.type & 0x1000) == 0 &&
       (w.subKind & grsubkind::kMultiple) == 0)
     w.type |= 0x2000;
   if ((a.family == Family::kDistribution || a.family == Family::kQuantile) && present("S", options)) {
-    w.subKind = (w.subKind & ~grsubkind::kMultiple) | 0x400000;
+    w.subKind = (w.subKind & ~grsubkind::kMultiple) | grsubkind::kKeptFromView;
   }
   if (((w.type >> 4) & 0x0F) == 1 && (w.type & 0x0F) == 0 && holdsLink(object)) {
     const workfile* page = activePage();
@@ -353,15 +355,15 @@ void applyGraphTypeOptions(const Accepts& a, std::span<const vstring> options, c
       w.type |= 0x2000000;
     } else if (page != nullptr && !page->isPanel() && page->crossSectionCount() <= 1 &&
                page->range().frequency() != 39) {
-      w.subKind |= 0x400000;
+      w.subKind |= grsubkind::kKeptFromView;
     }
   }
   if (a.borders) {
     std::string border = asciiUpperCopy(valueOf("AE", options));
     if (border.empty()) border = asciiUpperCopy(valueOf("AB", options));
-    if (border == "H" || border == "HIST" || border == "HISTOGRAM") w.subKind |= 0x200000;
-    if (border == "B" || border == "BP" || border == "BOXPLOT") w.subKind |= 0x100000;
-    if (border == "K" || border == "KERN" || border == "KERNEL") w.subKind |= 0x300000;
+    if (border == "H" || border == "HIST" || border == "HISTOGRAM") w.subKind |= grsubkind::kBorderHistograms;
+    if (border == "B" || border == "BP" || border == "BOXPLOT") w.subKind |= grsubkind::kBorderBoxPlots;
+    if (border == "K" || border == "KERN" || border == "KERNEL") w.subKind |= grsubkind::kBorderKernels;
   }
 }
 
@@ -499,7 +501,7 @@ void applyGraphFactors(const std::string& acrossText, const std::string& withinT
     by.binTypes[0] = 0;
     by.seriesFactorPlace = 0;
   }
-  w.subKind |= 0x80000;
+  w.subKind |= grsubkind::kByFactor;
   if (present("FAVORLEGEND", options)) by.favourLegend = 1;
   if (contraction != 18) {
     std::string level = valueOf("ROWWITHIN", options);
@@ -533,7 +535,7 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
   int32_t contraction = 18;
   double quantile = 0.05;
   if (a.contract && !readContractionOption(options, contraction, quantile)) return {};
-  if (a.rotate && present("ROTATE", options)) w.subKind |= 0x800000;
+  if (a.rotate && present("ROTATE", options)) w.subKind |= grsubkind::kRotated;
 
   GrAttributes& attributes = attributesOf(object);
   std::string acrossText;
@@ -552,7 +554,7 @@ GraphTypeWords parseGraphViewCommand(int32_t code, std::span<const vstring> opti
   if (!acrossText.empty() || !withinText.empty()) {
     applyGraphFactors(acrossText, withinText, contraction, options, attributes, w);
   } else if (contraction != 18) {
-    w.subKind |= 0x40000;
+    w.subKind |= grsubkind::kContracted;
   }
   return w;
 }

@@ -20,7 +20,7 @@
 #include "graph/options/option_tokens.h"
 #include "graph/options/option_values.h"
 #include "objects/keywords/graph_view_codes.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/ui/busy_cursor.h"
 #include "runtime/error_codes.h"
@@ -642,7 +642,7 @@ void Graph::runTypeChange(int32_t code, std::span<const vstring> options) {
       const char l = letter[0];
       m->setDualScaleMode(l == 'D' || l == 'X' ? l : 'A');
       if (l == 'N') {
-        const int32_t axis = (a->types[0].subKind & 0x800000) != 0 ? 2 : 0;
+        const int32_t axis = (a->types[0].subKind & grsubkind::kRotated) != 0 ? 2 : 0;
         a->axes[axis].scaleKind = 3;
       }
       // A mixed type that the letters made stays unstacked.

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "graph/device/draw_context.h"
+#include "platform/text/code_page.h"
 #include "runtime/break_check.h"
 #include "runtime/global_constants.h"
 
@@ -146,7 +148,8 @@ int32_t DrawContext::drawTabbedText(int32_t x, int32_t y, std::string_view text,
 
 int32_t DrawContext::drawKernedText(int32_t x, int32_t y, std::string_view text, int32_t tabUnits,
                                     int32_t escapement, double spacing) {
-  const auto length = static_cast<int32_t>(text.size());
+  const std::vector<size_t> ends = platform::programTextCharacterEnds(text);
+  const auto length = static_cast<int32_t>(ends.size());
   const bool kindKerns = kind_ == DrawContextKind::Printer || kind_ == DrawContextKind::Screen || kernText_;
   const bool spaced = spacing != 1.0 || (kind_ != DrawContextKind::Screen && length >= 4);
   if (!(kindKerns && spacing != 0 && spaced && length >= 2)) {
@@ -208,11 +211,14 @@ int32_t DrawContext::drawKernedText(int32_t x, int32_t y, std::string_view text,
   // A letter advances by what it adds to the text before it: a device with
   // fractional advances rounds each letter alone wider, and their sum would
   // run past the width the text was measured and squeezed to.
+  // One character at a time: a UTF-8 text's sequences stay whole.
   int32_t before = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const std::string_view ch = text.substr(i, 1);
+  size_t start = 0;
+  for (const size_t end : ends) {
+    const std::string_view ch = text.substr(start, end - start);
+    start = end;
     (void)drawTabbedText(truncated(px), truncated(py), ch, tabUnits, true, escapement, 0);
-    const int32_t upTo = measureTabbedText(text.substr(0, i + 1), tabUnits);
+    const int32_t upTo = measureTabbedText(text.substr(0, end), tabUnits);
     const int32_t advance = upTo - before;
     before = upTo;
     px += advance * c;

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <new>
+#include <string_view>
 
 #include "graph/device/canvas_backend.h"
 #include "platform/draw/font_metrics.h"
 #include "platform/sys/file_access.h"
+#include "platform/text/code_page.h"
 #include "runtime/number_format.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/vstring.h"
@@ -68,6 +71,59 @@ std::string epsColorText(uint32_t colour) {
   const double g = ((colour >> 8) & 0xFF) / 255.0;
   const double b = ((colour >> 16) & 0xFF) / 255.0;
   return g12Text(r) + " " + g12Text(g) + " " + g12Text(b) + " setrgbcolor\n";
+}
+
+// The glyph names of the code page's characters 32 to 255, in the order
+// of their bytes: the encoding the writer gives the standard fonts, so
+// that a viewer draws a byte of the program's text as that character.
+constexpr std::array<std::string_view, 224> kWinAnsiGlyphs = {
+    "space", "exclam", "quotedbl", "numbersign", "dollar", "percent", "ampersand", "quotesingle",
+    "parenleft", "parenright", "asterisk", "plus", "comma", "hyphen", "period", "slash",
+    "zero", "one", "two", "three", "four", "five", "six", "seven",
+    "eight", "nine", "colon", "semicolon", "less", "equal", "greater", "question",
+    "at", "A", "B", "C", "D", "E", "F", "G",
+    "H", "I", "J", "K", "L", "M", "N", "O",
+    "P", "Q", "R", "S", "T", "U", "V", "W",
+    "X", "Y", "Z", "bracketleft", "backslash", "bracketright", "asciicircum", "underscore",
+    "grave", "a", "b", "c", "d", "e", "f", "g",
+    "h", "i", "j", "k", "l", "m", "n", "o",
+    "p", "q", "r", "s", "t", "u", "v", "w",
+    "x", "y", "z", "braceleft", "bar", "braceright", "asciitilde", ".notdef",
+    "Euro", ".notdef", "quotesinglbase", "florin", "quotedblbase", "ellipsis", "dagger", "daggerdbl",
+    "circumflex", "perthousand", "Scaron", "guilsinglleft", "OE", ".notdef", "Zcaron", ".notdef",
+    ".notdef", "quoteleft", "quoteright", "quotedblleft", "quotedblright", "bullet", "endash", "emdash",
+    "tilde", "trademark", "scaron", "guilsinglright", "oe", ".notdef", "zcaron", "Ydieresis",
+    "space", "exclamdown", "cent", "sterling", "currency", "yen", "brokenbar", "section",
+    "dieresis", "copyright", "ordfeminine", "guillemotleft", "logicalnot", "hyphen", "registered", "macron",
+    "degree", "plusminus", "twosuperior", "threesuperior", "acute", "mu", "paragraph", "periodcentered",
+    "cedilla", "onesuperior", "ordmasculine", "guillemotright", "onequarter", "onehalf", "threequarters", "questiondown",
+    "Agrave", "Aacute", "Acircumflex", "Atilde", "Adieresis", "Aring", "AE", "Ccedilla",
+    "Egrave", "Eacute", "Ecircumflex", "Edieresis", "Igrave", "Iacute", "Icircumflex", "Idieresis",
+    "Eth", "Ntilde", "Ograve", "Oacute", "Ocircumflex", "Otilde", "Odieresis", "multiply",
+    "Oslash", "Ugrave", "Uacute", "Ucircumflex", "Udieresis", "Yacute", "Thorn", "germandbls",
+    "agrave", "aacute", "acircumflex", "atilde", "adieresis", "aring", "ae", "ccedilla",
+    "egrave", "eacute", "ecircumflex", "edieresis", "igrave", "iacute", "icircumflex", "idieresis",
+    "eth", "ntilde", "ograve", "oacute", "ocircumflex", "otilde", "odieresis", "divide",
+    "oslash", "ugrave", "uacute", "ucircumflex", "udieresis", "yacute", "thorn", "ydieresis",
+};
+
+// The PostScript array of that encoding, for the prolog.
+std::string winAnsiEncodingText() {
+  std::string out = "/TxWinAnsi [\n";
+  for (int32_t i = 0; i < 32; ++i) out += "/.notdef\n";
+  for (const std::string_view name : kWinAnsiGlyphs) out += "/" + std::string(name) + "\n";
+  return out + "] def\n";
+}
+
+// The character's byte in the code page, or -1 for one it lacks.
+int32_t winAnsiByte(char32_t code) {
+  if (code < 0x80) return static_cast<int32_t>(code);
+  for (int32_t b = 0x80; b < 0x100; ++b) {
+    if (platform::cp1252CodePoint(static_cast<unsigned char>(b)) == code &&
+        kWinAnsiGlyphs[static_cast<size_t>(b - 32)] != ".notdef")
+      return b;
+  }
+  return -1;
 }
 
 std::string escapePostScriptParens(std::string_view text) {
@@ -187,6 +243,7 @@ void EpsWriter::writeProlog() {
   write("%%Page: 1 1\n");
   write("mark\n");
   write("50 dict begin\n");
+  write(winAnsiEncodingText());
 }
 
 void EpsWriter::writePageSetup() {
@@ -275,7 +332,13 @@ void EpsWriter::writeFont() {
   if (bold || font_.italic != 0) name += "-";
   if (bold) name += "Bold";
   if (font_.italic != 0) name += "Italic";
-  write("/" + name + " " + general10(std::abs(static_cast<double>(font_.height))) + " selectfont\n");
+  // The font under the code page's encoding, made once.
+  const std::string encoded = name + "-TxWinAnsi";
+  if (encodedFonts_.insert(encoded).second) {
+    write("/" + encoded + " /" + name + " findfont dup length dict begin\n" +
+          "{1 index /FID ne {def} {pop pop} ifelse} forall\n/Encoding TxWinAnsi def\ncurrentdict end definefont pop\n");
+  }
+  write("/" + encoded + " " + general10(std::abs(static_cast<double>(font_.height))) + " selectfont\n");
   write("/FontScaleY {currentfont /FontMatrix get\n3 get} def\n");
   write("/FontHeight {currentfont /FontBBox get\n3 get\nFontScaleY mul} def\n\n");
 }
@@ -389,7 +452,6 @@ void EpsWriter::textOut(int32_t x, int32_t y, std::string_view text) {
 }
 
 void EpsWriter::showText(int32_t x, int32_t y, std::string_view text) {
-  const std::string escaped = escapePostScriptParens(text);
   const std::string xs = integerText(x);
   const std::string ys = integerText(y);
   const int32_t e = font_.escapement;
@@ -406,7 +468,35 @@ void EpsWriter::showText(int32_t x, int32_t y, std::string_view text) {
     write("/ty {" + devicePageHeightText_ + " FontHeight sub " + ys + " sub} def\n");
     write(xs + " ty moveto\n");
   }
-  write("(" + escaped + ") show\n");
+  // Characters of the code page go in strings, the bytes above 127 as
+  // octal escapes; any other by its glyph name, which fonts that have it
+  // draw.
+  std::string run;
+  const auto showRun = [&] {
+    if (!run.empty()) write("(" + run + ") show\n");
+    run.clear();
+  };
+  for (const char32_t code : platform::programTextCodePoints(text)) {
+    const int32_t b = winAnsiByte(code);
+    if (b < 0) {
+      showRun();
+      char name[16];
+      std::snprintf(name, sizeof name, code < 0x10000 ? "/uni%04X" : "/u%X", static_cast<unsigned>(code));
+      write(std::string(name) + " glyphshow\n");
+      continue;
+    }
+    if (b == '(' || b == ')' || b == '\\') {
+      run += '\\';
+      run += static_cast<char>(b);
+    } else if (b < 32 || b > 126) {
+      char octal[16];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(b));
+      run += octal;
+    } else {
+      run += static_cast<char>(b);
+    }
+  }
+  showRun();
 }
 
 void EpsBackend::selectPen(const DevicePen& pen) { writer_.setPen(pen); }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,8 @@ class EpsWriter {
   void strokeState();
 
   EpsPicture picture_;
+  // The fonts given the code page's encoding so far, by their new names.
+  std::set<std::string> encodedFonts_;
   std::FILE* file_ = nullptr;
   bool ownsFile_ = true;
   std::string pageHeightText_;

@@ -7,6 +7,7 @@
 #include "graph/device/canvas_backend.h"
 #include "graph/device/face_table.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/text/code_page.h"
 
 namespace tamrix {
 
@@ -62,14 +63,18 @@ draw::metafile::MetaFont MetafileBackendBase::metaFont(const LogFont& f) {
   return m;
 }
 
-std::vector<int32_t> MetafileBackendBase::advances(std::string_view text) {
+std::vector<int32_t> MetafileBackendBase::advances(std::string_view text, bool utf16) {
   std::vector<int32_t> out;
   out.reserve(text.size());
   int32_t before = 0;
-  for (size_t i = 1; i <= text.size(); ++i) {
-    const int32_t upTo = textWidth(text.substr(0, i));
+  size_t start = 0;
+  for (const size_t end : platform::programTextCharacterEnds(text)) {
+    const int32_t upTo = textWidth(text.substr(0, end));
     out.push_back(upTo - before);
+    // A character beyond the basic plane takes two code units.
+    if (utf16 && end - start == 4) out.push_back(0);
     before = upTo;
+    start = end;
   }
   return out;
 }
@@ -152,7 +157,9 @@ template class MetafileBackendOf<draw::metafile::EmfWriter>;
 void WmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t, bool) { fillRect(rect, from); }
 
 void WmfBackend::textOut(int32_t x, int32_t y, std::string_view text) {
-  writer_.textOut(x, y, text, advances(text));
+  // The older format holds bytes of the code page only.
+  const std::string bytes = platform::cp1252OfUtf8Text(text);
+  writer_.textOut(x, y, bytes, advances(bytes));
 }
 
 void EmfBackend::gradientRect(const DeviceRect& rect, uint32_t from, uint32_t to, bool horizontal) {
@@ -165,7 +172,7 @@ void EmfBackend::setClip(const DeviceRect& r) {
 }
 
 void EmfBackend::textOut(int32_t x, int32_t y, std::string_view text) {
-  writer_.textOutW(x, y, draw::metafile::utf16FromCp1252(text), advances(text));
+  writer_.textOutW(x, y, draw::metafile::utf16FromProgramText(text), advances(text, true));
 }
 
 }  // namespace tamrix

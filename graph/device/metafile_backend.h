@@ -31,8 +31,9 @@ class MetafileBackendBase : public DrawBackend {
   static draw::metafile::MetaBrush metaBrush(const DeviceBrush& brush);
   static draw::metafile::MetaFont metaFont(const LogFont& font);
   // Each character's advance in device units, from the widths of the
-  // growing prefixes, so that their sum is the text's measured width.
-  std::vector<int32_t> advances(std::string_view text);
+  // growing prefixes, so that their sum is the text's measured width; with
+  // utf16, one for each UTF-16 code unit (0 for a pair's second).
+  std::vector<int32_t> advances(std::string_view text, bool utf16 = false);
   // The radial points of a slice far out on its two angles, so that their
   // directions stay exact in whole units: the seen counter-clockwise run
   // goes from the slice's end to its start.

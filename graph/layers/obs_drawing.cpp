@@ -73,7 +73,7 @@ struct ValueMirror {
 void GraphLayer::draw() {
   if (!isPlainLayer() || obsCount < 1) return;
   const GrTypePair t = typeWordsOfLayer();
-  if ((t.subKind & 0x10000000) != 0 || (t.subKind & grsubkind::kVariant) != 0) return;
+  if ((t.subKind & grsubkind::kHiddenLayer) != 0 || (t.subKind & grsubkind::kVariant) != 0) return;
   Graph* g = graph();
   if (g == nullptr || g->drawContext() == nullptr || !g->drawContext()->drawingEnabled()) return;
   const uint32_t base = t.type & 0xF0F000FF;

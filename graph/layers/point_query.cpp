@@ -65,7 +65,7 @@ bool isXYKind(uint32_t type) { return (type & 0x0F) == 1; }
 int32_t GraphLayer::pointQuery(int32_t x, int32_t y, vstring& tip, int32_t point[2], int32_t& observation,
                                double& radius, int32_t& ties) {
   const GrTypePair t = typeWordsOfLayer();
-  const bool hidden = (t.subKind & 0x10000000) != 0;
+  const bool hidden = (t.subKind & grsubkind::kHiddenLayer) != 0;
   if (isPlainLayer() && !hidden && obsCount > 0 && isXYKind(t.type)) {
     const uint32_t kind = t.type & 0xF0F000FFu;
     if (kind == grtype::kXYPair) return queryXYPairs(x, y, tip, point, observation, radius, ties);

@@ -238,7 +238,11 @@ void GrAttributes::copySelected(const GrAttributes& source, uint32_t groups, uin
       }
       if ((groups & 0x200) != 0) {
         const bool shared = t.sharesLegend();
-        const bool textAllowed = (modifiers & 0x200000) == 0 || (shared && !from->legendText.isEmpty());
+        // A graph built again from its data takes its series' names, but not
+        // over an entry the user typed (flag 0x01).
+        const bool typed = (from->legendFlags & 0x01) != 0 && !from->legendText.isEmpty();
+        const bool textAllowed =
+            (modifiers & 0x200000) == 0 || (shared && !from->legendText.isEmpty()) || typed;
         const bool setsAllowed = !eitherMultiple || (shared && to->legendFlags == 0);
         if (textAllowed && setsAllowed) to->legendText = from->legendText;
       }

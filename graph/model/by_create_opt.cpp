@@ -118,7 +118,7 @@ bool ByCreateOpt::validate(bool report) {
 }
 
 int32_t ByCreateOpt::elementFactorCount(uint32_t type, uint32_t subKind) const {
-  if (isPieTypePair(type, subKind)) return (subKind & 0x40000) != 0 ? 1 : withinCount;
+  if (isPieTypePair(type, subKind)) return (subKind & grsubkind::kContracted) != 0 ? 1 : withinCount;
   if (elementFactors >= 0) return elementFactors;
   return withinCount > 1 ? 1 : 0;
 }

@@ -34,7 +34,7 @@ class ByCreateOpt : public GrCreateOpt {
  public:
   ByCreateOpt() { reset(); }
   GrCreateOpt* clone() const override { return new ByCreateOpt(*this); }
-  // Type word 0, sub-kind word 0x80000 (the categorical flag).
+  // Type word 0, sub-kind word grsubkind::kByFactor.
   int64_t kind() const override { return static_cast<int64_t>(0x80000) << 32; }
 
   void reset();

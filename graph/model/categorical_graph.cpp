@@ -91,8 +91,12 @@ bool isArea(uint32_t type) { return (type & 0xF0F000FFu) == 0x30; }
 class CategoricalBuilder {
  public:
   CategoricalBuilder(Graph& g, const vmatrix& source, uint32_t type, uint32_t subKind, vsample* smpl)
-      : g_(g), source_(source), type_(type & ~0x0F000000u), subKind_(subKind & ~0xC0010u),
-        keptSub_(subKind & 0xC0000u), smpl_(smpl) {}
+      : g_(g),
+        source_(source),
+        type_(type & ~0x0F000000u),
+        subKind_(subKind & ~(grsubkind::kCategorical | grsubkind::kMultiple)),
+        keptSub_(subKind & grsubkind::kCategorical),
+        smpl_(smpl) {}
 
   bool setUp();
   void run();
@@ -539,7 +543,8 @@ void CategoricalBuilder::boxPlots() {
     if (several) {
       target = adopt(new Graph(type_, subKind_, &g_, nullptr));
     }
-    auto* layer = dynamic_cast<BPGraphLayer*>(target->addLayer(type_ & 0x500000, subKind_ & 0x800000, 32000));
+    auto* layer = dynamic_cast<BPGraphLayer*>(
+        target->addLayer(type_ & 0x500000, subKind_ & grsubkind::kRotated, 32000));
     if (layer == nullptr) return;
     layer->setData(boxes);
     layer->setElementText(0, vstring());
@@ -745,7 +750,7 @@ void CategoricalBuilder::run() {
   GrAttributes* a = g_.attributes();
   g_.columns = static_cast<int16_t>(options_->acrossCount > 1 ? sizes_[within_] : 1);
   uint32_t sub = g_.typeWords(0).subKind | keptSub_;
-  if (several) sub |= 0x10;
+  if (several) sub |= grsubkind::kMultiple;
   g_.setGraphType(g_.typeWords(0).type | keptType_, sub, 0);
   if (several && a != nullptr) a->legendFlags |= 0x02;
 }

@@ -77,6 +77,7 @@ GrLineStyle* GrLineStyle::copyTo(GrLineStyle* target) const {
   }
   target->lineColour = lineColour;
   target->linePattern = linePattern;
+  target->patternChosen = patternChosen;
   target->symbol = symbol;
   target->symbolSize = symbolSize;
   target->lineWidth = lineWidth;
@@ -95,6 +96,7 @@ void GrLineStyle::assignFields(const GrLineStyle& o, bool withText) {
   lineColour = o.lineColour;
   fillColour = o.fillColour;
   linePattern = o.linePattern;
+  patternChosen = o.patternChosen;
   symbol = o.symbol;
   lineWidth = o.lineWidth;
   fillGray = o.fillGray;
@@ -167,6 +169,11 @@ void setDefaultStyle(GrLineStyle& style, int32_t i) {
   if (const GrLineStyle* model = templ != nullptr ? templ->lineStyle(i % 30) : nullptr) {
     style.assignFields(*model, false);
     style.legendText.clear();
+    if (const int32_t round = i / 30; round > 0) {
+      const auto hidden = GrLineStyle::kHidden;
+      style.linePattern = static_cast<uint8_t>((style.linePattern & hidden) | ((style.linePattern & 0x7F) + round) % 11);
+      style.symbol = static_cast<uint8_t>((style.symbol & hidden) | ((style.symbol & 0x7F) + round) % 12);
+    }
   } else {
     style.assignFields(GrLineStyle{}, true);
     style.lineColour = paletteColour(GrPalette::kBasic, i);
@@ -181,6 +188,12 @@ void setDefaultStyle(GrLineStyle& style, int32_t i) {
     style.symbolSize = 2;
   }
   style.legendFlags = 0;
+}
+
+uint32_t defaultStyleColour(int32_t i) {
+  GrLineStyle style;
+  setDefaultStyle(style, i);
+  return style.lineColour;
 }
 
 bool sameGraphType(uint32_t t1, uint32_t s1, uint32_t t2, uint32_t s2) {
@@ -504,6 +517,23 @@ void GrAttributes::setBoxColourByIndex(int32_t n, bool fromTemplate) {
   const GrAttributes* templ = templateForDefaults();
   const GrLineStyle* model = fromTemplate && templ != nullptr ? templ->lineStyle(n % 30) : nullptr;
   setBoxColour(kBoxBox, model != nullptr ? model->lineColour : paletteColour(GrPalette::kBasic, n));
+}
+
+int32_t GrAttributes::indexOfStyle(const GrLineStyle& style) const {
+  int32_t i = 0;
+  for (const GrLineStyle* s = styles_.get(); s != nullptr; s = s->next.get(), ++i) {
+    if (s == &style) return i;
+  }
+  return -1;
+}
+
+int32_t GrAttributes::earlierStylesOfColour(const GrLineStyle& style) const {
+  int32_t earlier = 0;
+  for (const GrLineStyle* s = styles_.get(); s != nullptr; s = s->next.get()) {
+    if (s == &style) return earlier;
+    if (s->lineColour == style.lineColour) ++earlier;
+  }
+  return 0;
 }
 
 uint32_t GrAttributes::lineColor(int32_t i) {

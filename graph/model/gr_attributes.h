@@ -147,6 +147,10 @@ struct GrLineStyle {
   uint8_t inUse = 0;
   uint8_t legendFlags = 0;
   uint8_t stepMode = 0;
+  // The user chose the line pattern (setelem's linepattern, the options
+  // sheet): a colour graph draws it in its automatic mode. Kept in the
+  // style record's reserved word.
+  uint8_t patternChosen = 0;
   vstring legendText;
   std::unique_ptr<GrLineStyle> next;
 
@@ -351,6 +355,12 @@ class GrAttributes : public BaseGrAttributes {
   void setBoxColourByIndex(int32_t n, bool fromTemplate);
   void clearLegendMarks();
   int32_t styleCount() const { return styleCount_; }
+  // The number of a style of this set, or -1 for one it does not hold.
+  int32_t indexOfStyle(const GrLineStyle& style) const;
+  // How many styles before this one in the set draw their lines in the
+  // same colour (the colour alone does not tell them apart); 0 for a style
+  // the set does not hold.
+  int32_t earlierStylesOfColour(const GrLineStyle& style) const;
 
   // Type words.
   void setTypeWords(uint32_t type, uint32_t subKind, int32_t index);
@@ -466,8 +476,12 @@ uint32_t paletteColour(GrPalette palette, int32_t i);
 uint8_t defaultStyleGray(int32_t i);
 uint8_t presetStyleGray(int32_t i);
 // The style number i starts as: the template's style i mod 30 without its
-// text when the template has one, else the palette defaults.
+// text when the template has one, its pattern and symbol moved on by one
+// for each time the template's 30 came round before (so that style 30 is
+// not style 0 again); else the palette defaults.
 void setDefaultStyle(GrLineStyle& style, int32_t i);
+// The line colour style number i starts with, as setDefaultStyle gives it.
+uint32_t defaultStyleColour(int32_t i);
 
 // The line width table: 16 widths in points by code 0 to 15, and the code
 // of a width (the first whose midpoint to the next it does not exceed).

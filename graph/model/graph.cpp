@@ -121,7 +121,8 @@ void Graph::copyFrom(const Graph& other) {
     kept->truncateLineStyles(0);
   }
   clear();
-  const GrTypePair own = other.attributes_ ? other.attributes_->types[0] : GrTypePair{0, 0x10};
+  const GrTypePair own =
+      other.attributes_ ? other.attributes_->types[0] : GrTypePair{0, grsubkind::kMultiple};
   init(own.type, own.subKind);
   if (!kept) kept = std::make_unique<GrAttributes>();
   if (other.attributes_) other.attributes_->copyTo(kept.get(), true);
@@ -193,7 +194,7 @@ nobject* Graph::copy(const vstring& name) const {
 }
 
 GraphObject* Graph::cloneInto(Graph* target) const {
-  const GrTypePair pair = attributes_ ? attributes_->types[0] : GrTypePair{0, 0x10};
+  const GrTypePair pair = attributes_ ? attributes_->types[0] : GrTypePair{0, grsubkind::kMultiple};
   auto* copy = new Graph(pair.type, pair.subKind, target, nullptr);
   copy->copyFrom(*this);
   copy->pendingAttributes = nullptr;

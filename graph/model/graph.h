@@ -1,7 +1,7 @@
 #pragma once
 // The graph: the view object that results are shown in. A single graph
 // draws its data in layers over the attribute set's type pairs; a multiple
-// graph (pair 0's sub-kind has 0x10) holds member graphs as children
+// graph (pair 0's sub-kind has grsubkind::kMultiple) holds member graphs as children
 // instead. Both are trees of graph objects whose first eight child slots
 // (of a single graph) are reserved for the axes, titles and legend.
 

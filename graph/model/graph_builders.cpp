@@ -132,7 +132,7 @@ GraphLayer* Graph::buildBoxPlot(uint32_t type, uint32_t subKind, const vmatrix& 
   std::vector<BPStruct> boxes;
   boxPlotsOfColumns(boxes, spans, all, wanted, names);
 
-  GraphLayer* layer = addLayer(type & 0x500000, subKind & 0x800000, 32000);
+  GraphLayer* layer = addLayer(type & 0x500000, subKind & grsubkind::kRotated, 32000);
   auto* boxLayer = dynamic_cast<BPGraphLayer*>(layer);
   if (boxLayer == nullptr) return nullptr;
   boxLayer->setData(boxes);
@@ -321,7 +321,7 @@ Graph::Graph(std::span<nobject* const> graphs) : Graph(0, 0x10, nullptr, nullptr
     int32_t h = 0;
     g->extentWithPaintDC(w, h);
     std::vector<const Graph*> parts;
-    if (!g->isMultiple() || (g->typeWords(0).subKind & 0x20) != 0) {
+    if (!g->isMultiple() || (g->typeWords(0).subKind & grsubkind::kMergedAsOne) != 0) {
       parts.push_back(g);
     } else {
       for (int32_t i = 0; i < g->childCount(); ++i) {

@@ -408,7 +408,7 @@ void GraphLayer::applyDefaultStyles(bool keepAxes) {
   // styles of the elements drawn with a line pen: an XY layer's horizontal
   // element, a mixed layer's leading fill and a band's pairs are passed by.
   const auto lineStyleAt = [&](int32_t i) { return elementLineStyle(lineElement(i)); };
-  if ((xy && (t & 0x20000) != 0) || ((t & kBaseMask) == grtype::kDot && (s & 0x0F) == 0)) {
+  if ((xy && (t & 0x20000) != 0) || ((t & kBaseMask) == grtype::kDot && (s & grsubkind::kVariant) == 0)) {
     for (int32_t i = 0; i < lineCount; ++i) {
       GrLineStyle* st = lineStyleAt(i);
       st->linePattern |= GrLineStyle::kHidden;
@@ -421,7 +421,7 @@ void GraphLayer::applyDefaultStyles(bool keepAxes) {
       st->lineColour = paletteColour(GrPalette::kBasic, i);
     }
   } else if (!xy || (t & 0x10000) != 0) {
-    const bool plainLine = (t & kBaseMask) == grtype::kLine && (s & 0x0F) == 0;
+    const bool plainLine = (t & kBaseMask) == grtype::kLine && (s & grsubkind::kVariant) == 0;
     for (int32_t i = 0; i < lineCount; ++i) {
       GrLineStyle* st = lineStyleAt(i);
       st->linePattern &= static_cast<uint8_t>(~GrLineStyle::kHidden);
@@ -435,7 +435,7 @@ void GraphLayer::applyDefaultStyles(bool keepAxes) {
     }
   }
   if (!keepAxes) {
-    const uint8_t axis = xy || (s & 0x800000) != 0 ? 2 : 0;
+    const uint8_t axis = xy || (s & grsubkind::kRotated) != 0 ? 2 : 0;
     for (int32_t i = 0; i < elementCount; ++i) {
       if (GrLineStyle* st = a.lineStyle(firstElement + i, true)) st->requestedAxis = axis;
     }
@@ -470,7 +470,7 @@ void BPGraphLayer::setData(const std::vector<BPStruct>& boxes) {
 void BPGraphLayer::applyDefaultStyles(bool /*keepAxes*/) {
   if (this->graph() == nullptr || this->graph()->attributes() == nullptr) return;
   GrAttributes& a = *this->graph()->attributes();
-  const bool vertical = (typeWordsOfLayer().subKind & 0x800000) != 0;
+  const bool vertical = (typeWordsOfLayer().subKind & grsubkind::kRotated) != 0;
   if (GrLineStyle* st = a.lineStyle(firstElement, true)) st->requestedAxis = vertical ? 2 : 0;
   // One box needs no category labels; the layer always holds one element.
   if (data_.count() <= 1) {

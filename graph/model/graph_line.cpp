@@ -16,25 +16,42 @@ namespace {
 
 constexpr uint32_t kBlack = 0;
 
-// How the line pattern mode draws a series line: a patterned style is
-// solid in colour unless patterns are always drawn; in black and white it
-// is solid grey in the solid-lines mode and dashed black otherwise.
+// How the line pattern mode draws a series line: in colour with the
+// pattern colourLinePattern gives; in black and white a patterned style is
+// solid grey in the solid-lines mode and dashed black otherwise.
 struct PatternChoice {
   bool solid;
   uint32_t colour;
+  int32_t pattern;
 };
 
-PatternChoice choosePattern(const Graph& graph, uint32_t colour, int32_t pattern) {
+PatternChoice choosePattern(const Graph& graph, const GrLineStyle& style) {
   const GrAttributes* a = graph.attributes();
   const bool patternsAlways = a != nullptr && a->axisPosB == 1;
   const bool solidLines = a != nullptr && a->axisPosA == 1;
-  const bool dashed = (pattern & 0x7F) != 0;
-  if (graph.drawsInColour()) return {!dashed || !patternsAlways, colour};
-  if (solidLines && !(dashed && patternsAlways)) return {true, draw::colourToGrey(colour)};
-  return {!dashed, kBlack};
+  const bool dashed = (style.linePattern & 0x7F) != 0;
+  if (graph.drawsInColour()) {
+    const int32_t pattern = colourLinePattern(a, style);
+    return {pattern == 0, style.lineColour, (style.linePattern & GrLineStyle::kHidden) | pattern};
+  }
+  if (solidLines && !(dashed && patternsAlways)) return {true, draw::colourToGrey(style.lineColour), style.linePattern};
+  return {!dashed, kBlack, style.linePattern};
 }
 
 }  // namespace
+
+int32_t colourLinePattern(const GrAttributes* a, const GrLineStyle& style) {
+  const int32_t pattern = style.linePattern & 0x7F;
+  if (a == nullptr || a->axisPosA == 1) return 0;
+  if (a->axisPosB == 1) return pattern;
+  const int32_t index = a->indexOfStyle(style);
+  if (index < 0) return 0;
+  if (style.patternChosen != 0) return pattern;
+  // A colour given on purpose (two band lines alike) is drawn as given.
+  if (style.lineColour != defaultStyleColour(index)) return 0;
+  const int32_t earlier = a->earlierStylesOfColour(style);
+  return earlier == 0 ? 0 : (earlier - 1) % (kLinePatternCount - 1) + 1;
+}
 
 double curveTensionOfLevel(int32_t level) {
   switch (level) {
@@ -46,6 +63,13 @@ double curveTensionOfLevel(int32_t level) {
 }
 
 GraphLine::GraphLine(DrawContext& context) : context_(context) {}
+
+GraphLine::GraphLine(GraphLine&& other) noexcept : GraphLine(static_cast<const GraphLine&>(other)) {
+  // The moved-from line has nothing left to draw.
+  other.columnDrawn_ = false;
+}
+
+GraphLine::~GraphLine() { finishColumn(); }
 
 GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColour, double widthPoints,
                              int32_t pattern, int32_t symbol, int32_t symbolSize, bool solid, uint32_t flags,
@@ -70,12 +94,12 @@ GraphLine GraphLine::ofGraph(Graph& graph, uint32_t colour, uint32_t symbolColou
 }
 
 GraphLine GraphLine::fromStyle(Graph& graph, const GrLineStyle& style, uint32_t flags, int32_t antialiasMode) {
-  const PatternChoice choice = choosePattern(graph, style.lineColour, style.linePattern);
+  const PatternChoice choice = choosePattern(graph, style);
   // Symbols keep the style's colour, as a grey in black and white, even
   // where the line itself is drawn black.
   const uint32_t symbolColour =
       graph.drawsInColour() ? style.lineColour : draw::colourToGrey(style.lineColour);
-  return ofGraph(graph, choice.colour, symbolColour, widthPointsOfCode(style.lineWidth), style.linePattern,
+  return ofGraph(graph, choice.colour, symbolColour, widthPointsOfCode(style.lineWidth), choice.pattern,
                  style.symbol, style.symbolSize, choice.solid, flags, antialiasMode);
 }
 
@@ -185,8 +209,10 @@ void GraphLine::resetDashPhase() {
 }
 
 void GraphLine::moveTo(int32_t x, int32_t y) {
+  finishColumn();
   curX_ = x;
   curY_ = y;
+  columnDrawn_ = false;
   startX_ = x;
   startY_ = y;
 }
@@ -271,12 +297,42 @@ void GraphLine::dashTo(int32_t x, int32_t y) {
   startY_ = y;
 }
 
-void GraphLine::segmentTo(int32_t x, int32_t y) {
+void GraphLine::finishColumn() {
+  if (!columnDrawn_ || (reachedLow_ >= columnLow_ && reachedHigh_ <= columnHigh_)) return;
+  // A vertical stroke covers what the segments within the column would.
+  // Reached on one side only, it goes from the drawn end outwards, as the
+  // path went (a frame's edge keeps its direction).
   if (drawLine_ && context_.drawingEnabled()) {
-    if (solid_) {
-      stroke(curX_, curY_, x, y);
-    } else {
+    if (reachedHigh_ <= columnHigh_)
+      stroke(curX_, columnLow_, curX_, reachedLow_);
+    else if (reachedLow_ >= columnLow_)
+      stroke(curX_, columnHigh_, curX_, reachedHigh_);
+    else
+      stroke(curX_, reachedLow_, curX_, reachedHigh_);
+  }
+  columnLow_ = reachedLow_;
+  columnHigh_ = reachedHigh_;
+}
+
+void GraphLine::segmentTo(int32_t x, int32_t y, bool thin) {
+  if (drawLine_ && context_.drawingEnabled()) {
+    if (!solid_) {
       dashTo(x, y);
+    } else if (!thin || context_.kind() == DrawContextKind::Screen) {
+      finishColumn();
+      stroke(curX_, curY_, x, y);
+      columnDrawn_ = false;
+    } else if (columnDrawn_ && x == curX_) {
+      reachedLow_ = std::min(reachedLow_, y);
+      reachedHigh_ = std::max(reachedHigh_, y);
+    } else {
+      finishColumn();
+      stroke(curX_, curY_, x, y);
+      columnDrawn_ = true;
+      columnLow_ = x == curX_ ? std::min(curY_, y) : y;
+      columnHigh_ = x == curX_ ? std::max(curY_, y) : y;
+      reachedLow_ = columnLow_;
+      reachedHigh_ = columnHigh_;
     }
   }
   curX_ = x;
@@ -327,7 +383,7 @@ void GraphLine::curveTo(int32_t x2, int32_t y2, DevicePoint previous, DevicePoin
     const double py = at(cy, u);
     const auto rx = static_cast<int32_t>(std::lround(px));
     const auto ry = static_cast<int32_t>(std::lround(py));
-    if (rx != curX_ || ry != curY_) segmentTo(rx, ry);
+    if (rx != curX_ || ry != curY_) segmentTo(rx, ry, false);
     const double dx = slope(cx, u);
     const double dy = slope(cy, u);
     if (!stepByX) {

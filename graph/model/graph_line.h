@@ -14,10 +14,27 @@
 namespace tamrix {
 
 class Graph;
+class GrAttributes;
 struct GrLineStyle;
+
+// The pattern a series line of a colour graph is drawn with (0 solid):
+// none in the solid-lines mode (LINESOLID), its style's own where patterns
+// are always drawn (LINEPAT). In the automatic mode a line is solid unless
+// the user chose its pattern (setelem, the options sheet), which is drawn,
+// or its default colour alone cannot tell it apart (an earlier series has
+// the same colour, as past the palette): the k-th line of one colour is
+// then drawn with dash pattern k (counting round the ten), so that no two
+// look alike. A colour given on purpose is drawn solid as given.
+int32_t colourLinePattern(const GrAttributes* attributes, const GrLineStyle& style);
 
 class GraphLine {
  public:
+  GraphLine(const GraphLine&) = default;
+  GraphLine(GraphLine&& other) noexcept;
+  GraphLine& operator=(const GraphLine&) = delete;
+  // Draws what the last column of a solid path still holds.
+  ~GraphLine();
+
   // A series line of a graph from its style: widths at the graph's pixels
   // per point, the curve tension of the attribute set's interpolation, and
   // the line pattern mode's choice of solid or dashed, coloured or black
@@ -77,7 +94,13 @@ class GraphLine {
   double measuredFrom(double x, double y) const;
   int32_t nextDashLength();
   void dashTo(int32_t x, int32_t y);
-  void segmentTo(int32_t x, int32_t y);
+  // The segment to the point; with thin, on a device other than the
+  // screen, points within the column of the current one draw only what they
+  // add (see columnDrawn_). A curve's walk draws every step.
+  void segmentTo(int32_t x, int32_t y, bool thin = true);
+  // Draws what the points of the current column reached beyond what is
+  // drawn there.
+  void finishColumn();
 
   DrawContext& context_;
   GraphPen pen_;
@@ -107,6 +130,17 @@ class GraphLine {
   double carriedLength_ = 0;
   int32_t curX_ = 0;
   int32_t curY_ = 0;
+  // The extent a solid line has drawn at the current point's x since it
+  // came to that x, and the extent its later points there reach: one
+  // vertical stroke covers that when the path leaves the column, so that a
+  // path of many points to a device pixel (a million observations) writes
+  // a stroke or two a column rather than one a point into a file (the
+  // screen, which keeps nothing, draws every segment).
+  bool columnDrawn_ = false;
+  int32_t columnLow_ = 0;
+  int32_t columnHigh_ = 0;
+  int32_t reachedLow_ = 0;
+  int32_t reachedHigh_ = 0;
   double tension_ = 0;
 };
 

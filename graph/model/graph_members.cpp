@@ -360,7 +360,7 @@ bool Graph::hasNonObsAxis() const {
   if (!attributes_) return false;
   const uint32_t sub = attributes_->types[0].subKind;
   const uint32_t dist = sub & grsubkind::kStatisticalLayers;
-  return isBoxPlot() || (sub & 0x40000) != 0 || dist == grsubkind::kDistributionLayers ||
+  return isBoxPlot() || (sub & grsubkind::kContracted) != 0 || dist == grsubkind::kDistributionLayers ||
          dist == grsubkind::kQuantileLayers;
 }
 

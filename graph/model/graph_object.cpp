@@ -56,7 +56,7 @@ void GraphObject::remove() {
     return;
   }
   if (Graph* member = asGraph()) {
-    if (parentGraph != nullptr && (parentGraph->typeWords(0).subKind & 0x40) != 0) return;
+    if (parentGraph != nullptr && (parentGraph->typeWords(0).subKind & grsubkind::kMembersFixed) != 0) return;
     if (Graph* top = topGraph()) {
       top->memberNext = nullptr;
       if (member->hasSource()) top->relayoutPending = 1;

@@ -352,7 +352,7 @@ void Graph::layoutSquareMatrix(bool hideLabels) {
     cell.attributes()->fixedMask = mask | 0x37;
     cell.attributes()->fixedMask2 = 0;
   }
-  if (top != nullptr) top->types[0].subKind |= 0x60;
+  if (top != nullptr) top->types[0].subKind |= grsubkind::kMatrixStyle;
   alignMemberGraphs(-1, 0, 0);
 }
 
@@ -368,7 +368,7 @@ void Graph::layoutTriangle(bool hideLabels, int32_t h, int32_t v) {
   }
   const bool matrixStyle = h == 0 && v == 0;
   if (matrixStyle) {
-    if (attributes() != nullptr) attributes()->types[0].subKind |= 0x60;
+    if (attributes() != nullptr) attributes()->types[0].subKind |= grsubkind::kMatrixStyle;
   } else {
     h = std::max(h, -5);
     v = std::max(v, -5);

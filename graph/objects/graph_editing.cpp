@@ -301,7 +301,7 @@ void Graph::setDualScaleMode(char letter) {
   const char l = textchars::asciiUpper(letter);
   (void)forGraphOrMembers(*this, [&](Graph& g) {
     GrAttributes* a = g.attributes();
-    const bool verticalFirst = (a->types[0].subKind & 0x800000) != 0;
+    const bool verticalFirst = (a->types[0].subKind & grsubkind::kRotated) != 0;
     const uint8_t first = verticalFirst ? 2 : 0;
     const uint8_t second = verticalFirst ? 3 : 1;
     const bool xy = (a->types[0].type & 0x0F) == 1;

@@ -200,6 +200,7 @@ void GrAttributes::setLinePatternOption(int32_t element, const vstring& text) {
     style->symbol &= static_cast<uint8_t>(~GrLineStyle::kHidden);
   } else {
     style->linePattern = static_cast<uint8_t>(code);
+    style->patternChosen = 1;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "graph/model/sub_kind_bits.h"
 #include "runtime/number_scan.h"
 
 namespace tamrix::typepage {
@@ -23,10 +24,24 @@ struct BaseWords {
   uint32_t type;
   uint32_t subKind;
 };
-constexpr BaseWords kBaseWords[kTypeCount] = {
-    {0x10, 0},       {0x20, 0}, {0x40, 0},    {0x30, 0},    {0x70, 0},     {0x1000, 0},
-    {0x50, 0},       {0x80, 0}, {0x60, 0},    {0x20001, 0}, {0x10001, 0},  {0x40000001, 0},
-    {0x10000001, 0}, {0x3, 0},  {0, 0x20000}, {0, 0x30000}, {0x500000, 0}, {0, 0}};
+constexpr BaseWords kBaseWords[kTypeCount] = {{0x10, 0},
+                                              {0x20, 0},
+                                              {0x40, 0},
+                                              {0x30, 0},
+                                              {0x70, 0},
+                                              {0x1000, 0},
+                                              {0x50, 0},
+                                              {0x80, 0},
+                                              {0x60, 0},
+                                              {0x20001, 0},
+                                              {0x10001, 0},
+                                              {0x40000001, 0},
+                                              {0x10000001, 0},
+                                              {0x3, 0},
+                                              {0, grsubkind::kDistributionLayers},
+                                              {0, grsubkind::kQuantileLayers},
+                                              {0x500000, 0},
+                                              {0, 0}};
 
 // The line, bar, spike, area, band, error bar and high-low graphs by their
 // masked type word; -1 for any other word.
@@ -60,10 +75,10 @@ bool isXYStyle(const TypeChoices& c, int32_t seriesCount) {
 int32_t typeFromWords(GrTypePair w) {
   const uint32_t kind = kindByte(w.type);
   if (kind == 0x30 || kind == 0x40) return 17;
-  if ((w.subKind & 0x30000) == 0x20000) return 14;
-  if ((w.subKind & 0x30000) == 0x30000) return 15;
+  if ((w.subKind & grsubkind::kStatisticalLayers) == grsubkind::kDistributionLayers) return 14;
+  if ((w.subKind & grsubkind::kStatisticalLayers) == grsubkind::kQuantileLayers) return 15;
   if ((w.type & 0x1000) != 0) return 5;
-  const bool plain = (w.subKind & 0x0F) == 0;
+  const bool plain = (w.subKind & grsubkind::kVariant) == 0;
   const uint32_t basic = w.type & kBasicMask;
   if (const int32_t code = plain ? observationTypeCode(basic) : -1; code >= 0) return code;
   const uint32_t xy = w.type & kXYMask;
@@ -86,16 +101,17 @@ void decodeTypeWords(GrTypePair w, const SourceFacts& source, uint16_t panelWord
   uint32_t type = w.type;
   if ((type & 0x0F) == 1) {
     const uint32_t cls = type & 0xF00F0000;
-    const bool kept = (cls == 0x20000 || cls == 0x20020000 || cls == 0x40000000) && (w.subKind & 0x0F) == 0;
+    const bool kept =
+        (cls == 0x20000 || cls == 0x20020000 || cls == 0x40000000) && (w.subKind & grsubkind::kVariant) == 0;
     if (!kept) type |= 0x10001;
   }
   c.type = typeFromWords({type, w.subKind});
-  c.categorical = (w.subKind >> 19) & 1;
-  uint32_t multiple = w.subKind & 0x10;
+  c.categorical = (w.subKind & grsubkind::kByFactor) != 0 ? 1 : 0;
+  uint32_t multiple = w.subKind & grsubkind::kMultiple;
   if (source.panelPage && (panelWord & 0x1000) == 0) multiple = 0;
   const bool xy = isXYType(c.type) || isEmpiricalQuantile(c);
   if (multiple != 0) {
-    const uint32_t matrix = (w.subKind >> 8) & 0x3;
+    const int32_t matrix = grsubkind::matrixChoice(w.subKind);
     if (matrix == 1)
       c.multiple = 8;
     else if (matrix == 2)
@@ -114,7 +130,7 @@ void decodeTypeWords(GrTypePair w, const SourceFacts& source, uint16_t panelWord
   const int32_t fixed = fixedMultipleMode(c, source);
   if (fixed >= 0) c.multiple = fixed;
   c.firstSeries = 0;
-  if ((w.subKind & 0x0F) == 0) {
+  if ((w.subKind & grsubkind::kVariant) == 0) {
     switch (w.type & kBasicMask) {
       case 0x40: c.firstSeries = 1; break;
       case 0x30: c.firstSeries = 2; break;
@@ -122,7 +138,7 @@ void decodeTypeWords(GrTypePair w, const SourceFacts& source, uint16_t panelWord
       default: break;
     }
   }
-  c.axisBorder = static_cast<int32_t>((w.subKind >> 20) & 0x3);
+  c.axisBorder = grsubkind::axisBorderChoice(w.subKind);
   const uint32_t kind = kindByte(w.type);
   c.linkFrequency = kind == 0x20 && source.hasLinks ? 1 : 0;
   c.seasonal = kind == 0x30 ? 0 : kind == 0x40 ? 1 : -1;
@@ -149,37 +165,39 @@ GrTypePair encodeTypeWords(const TypeChoices& c, const SourceFacts& source) {
   uint32_t s = base.subKind;
   static constexpr uint32_t kFirstSeries[4] = {0x20, 0x40, 0x30, 0x70};
   if (c.firstSeries >= 0 && c.firstSeries <= 3) t |= kFirstSeries[c.firstSeries];
-  if (c.axisBorder >= 1 && c.axisBorder <= 3) s |= static_cast<uint32_t>(c.axisBorder) << 20;
+  if (c.axisBorder >= 1 && c.axisBorder <= 3) s |= grsubkind::axisBorderBits(c.axisBorder);
   switch (c.multiple) {
     case 1:
     case 4: t |= 0x2000; break;
     case 2:
-    case 6: s |= 0x10; break;
+    case 6: s |= grsubkind::kMultiple; break;
     case 5: t |= 0x20000001; break;
     case 7:
       t |= 0x20000001;
-      s |= 0x10;
+      s |= grsubkind::kMultiple;
       break;
-    case 8: s |= 0x110; break;
-    case 9: s |= 0x210; break;
+    case 8: s |= grsubkind::kMultiple | grsubkind::kSquareMatrix; break;
+    case 9: s |= grsubkind::kMultiple | grsubkind::kLowerTriangle; break;
     default: break;
   }
   if (c.linkFrequency == 1 && source.hasLinks) t = (t & 0xF20FFFFF) | 0x2000000;
-  if (c.qqSummary >= 0) s |= 0x30000;
-  if (c.fitSummary >= 0) s = (s & ~0x20000u) | 0x10000;
-  if (c.distSummary >= 0) s = (s & ~0x10000u) | 0x20000;
+  if (c.qqSummary >= 0) s |= grsubkind::kQuantileLayers;
+  if (c.fitSummary >= 0) s = (s & ~grsubkind::kStatisticalLayers) | grsubkind::kFitLayers;
+  if (c.distSummary >= 0) s = (s & ~grsubkind::kStatisticalLayers) | grsubkind::kDistributionLayers;
   if (c.seasonal == 0 || c.seasonal == 1) t = (t & ~0x0FF00000u) | ((c.seasonal == 0 ? 0x30u : 0x40u) << 20);
-  if ((s & 0x30000) == 0x30000 && (c.qqSummary == 2 || c.qqSummary == 4)) t |= 0x1;
-  if (c.orientation == 1 && isRotatableType(c.type, source.hasLinks)) s |= 0x800000;
+  if ((s & grsubkind::kStatisticalLayers) == grsubkind::kQuantileLayers &&
+      (c.qqSummary == 2 || c.qqSummary == 4))
+    t |= 0x1;
+  if (c.orientation == 1 && isRotatableType(c.type, source.hasLinks)) s |= grsubkind::kRotated;
   const bool nonEmpiricalQQ = c.type == 15 && !isEmpiricalQuantile(c);
   if ((c.multiple == 0 && (c.type == 14 || nonEmpiricalQQ)) ||
       (c.type == 0 && source.holdsLinks && c.linkFrequency == 0)) {
-    s |= 0x400000;
+    s |= grsubkind::kKeptFromView;
   }
   if (c.categorical != 0) {
-    s |= 0x80000;
+    s |= grsubkind::kByFactor;
   } else if (c.contraction != kRawData) {
-    s |= 0x40000;
+    s |= grsubkind::kContracted;
   }
   return {t, s};
 }
@@ -365,7 +383,7 @@ constexpr uint32_t kEntryWords[14] = {0x10, 0x20, 0x40,    0x30,    0x70,       
 int32_t typeIndex(GrTypePair w) {
   if (kindByte(w.type) != 0) return 18;
   if ((w.type & 0x1000) != 0) return 5;
-  const bool plain = (w.subKind & 0x0F) == 0;
+  const bool plain = (w.subKind & grsubkind::kVariant) == 0;
   const uint32_t basic = w.type & kBasicMask;
   if (const int32_t code = plain ? observationTypeCode(basic) : -1; code >= 0) return code;
   const uint32_t xy = w.type & kXYMask;

@@ -96,7 +96,8 @@ void writeStyle(diskBuffer& record, const GrLineStyle& style) {
   record.writeNestedString(text, style.legendText, recordtype::kString);
   record.writeByte(style.symbolSize);
   record.writeByte(style.stepMode);
-  record.writeInt32(0);
+  // The reserved word: bit 0 marks a pattern the user chose.
+  record.writeInt32(style.patternChosen != 0 ? 1 : 0);
 }
 
 void readStyle(diskBuffer& record, GrLineStyle& style) {
@@ -113,7 +114,7 @@ void readStyle(diskBuffer& record, GrLineStyle& style) {
   style.legendText = record.readString();
   style.symbolSize = record.readByte();
   style.stepMode = record.readByte();
-  (void)record.readInt32();
+  style.patternChosen = (record.readInt32() & 1) != 0 ? 1 : 0;
 }
 
 // The creation options of a nested reference: the kinds an attribute set

@@ -90,7 +90,7 @@ GrTypePair legacyTypePair(int32_t oldCode) {
     case 11: return {0x1030, 0};
     case 50: return {0x300000, 0};
     // A multiple graph keeps a drawable type word.
-    case 99: return {0x10, 0x10};
+    case 99: return {0x10, grsubkind::kMultiple};
     default: return {0x10, 0};
   }
 }

@@ -4,6 +4,7 @@
 // confidence ellipses.
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -330,8 +331,15 @@ GraphLayer* OrthRegOptions::computeLayer(Graph& graph, int32_t& lineCounter, int
       std::string legend = displayName(1) + " Fit";
       const std::string prefix = labelPrefix(flags, xLabel, yLabel);
       if ((flags & 0x4u) != 0 && !prefix.empty()) legend = prefix + legend;
-      if ((flags & 0x8u) != 0 && !failed)
-        legend += " (" + shortNumber(means[0]) + "," + shortNumber(means[1]) + "," + shortNumber(angle) + ")";
+      // The line through the means, by its slope, each number named.
+      if ((flags & 0x8u) != 0 && !failed) {
+        const std::string x = xLabel.empty() ? std::string("x") : xLabel;
+        const std::string y = yLabel.empty() ? std::string("y") : yLabel;
+        const double c = std::cos(-angle);
+        const std::string slope = std::abs(c) < 1e-12 ? std::string("vertical") : shortNumber(std::sin(-angle) / c);
+        legend += " (mean " + x + "=" + shortNumber(means[0]) + ", mean " + y + "=" + shortNumber(means[1]) +
+                  ", slope=" + slope + ")";
+      }
       layer->setElementText(0, vstring(legend.c_str()));
     }
     finishScatterLayer(graph, *layer, 0, chosenStyle(bits, style, local));

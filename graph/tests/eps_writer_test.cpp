@@ -15,6 +15,7 @@ namespace {
 
 using testing::freshTestPath;
 using testing::readFileBytes;
+using testing::writeFileBytes;
 
 // The file text the writer makes for a picture, with the drawing between
 // the page set-up and the end done by `draw`.
@@ -171,7 +172,10 @@ TEST(EpsWriter, FontNamesAndRotatedText) {
     f.setFaceName("Times New Roman");
     w.selectFont(f);
   });
-  EXPECT_EQ(bold.substr(0, bold.find('\n')), "/TimesNewRoman-BoldItalic 1200. selectfont");
+  // The font takes the code page's encoding under a name of its own.
+  EXPECT_EQ(bold.substr(0, bold.find('\n')),
+            "/TimesNewRoman-BoldItalic-TxWinAnsi /TimesNewRoman-BoldItalic findfont dup length dict begin");
+  EXPECT_NE(bold.find("\n/TimesNewRoman-BoldItalic-TxWinAnsi 1200. selectfont\n"), std::string::npos) << bold;
   // A face name typed by a user cannot close the name and run as code.
   const std::string hostile = drawnText([](EpsWriter& w) {
     LogFont f;
@@ -179,7 +183,7 @@ TEST(EpsWriter, FontNamesAndRotatedText) {
     f.setFaceName("A) pop (x/y{z}%");
     w.selectFont(f);
   });
-  EXPECT_EQ(hostile.substr(0, hostile.find('\n')), "/Apopxyz 90. selectfont");
+  EXPECT_EQ(hostile.substr(0, hostile.find('\n')), "/Apopxyz-TxWinAnsi /Apopxyz findfont dup length dict begin");
 
   for (int32_t escapement : {900, 905}) {
     SCOPED_TRACE(escapement);
@@ -196,6 +200,45 @@ TEST(EpsWriter, FontNamesAndRotatedText) {
                           "7920. add 20 sub} def\nTransX TransY translate\n90 rotate\n0 0 moveto\n(a) show\n"),
               std::string::npos)
         << turned;
+  }
+}
+
+// Text in any language: the program's text in either form (the code
+// page's bytes, or UTF-8 where it holds a character the code page lacks)
+// reaches a viewer as its letters. Ghostscript's text device reads the
+// picture back as UTF-8 through the fonts' encoding and the glyph names.
+TEST(EpsWriter, TextInAnyLanguageReadsBackAsItsLetters) {
+  const struct {
+    const char* program;
+    const char* read;
+  } cases[] = {
+      {"Z\xFCrich Gr\xF6\xDF" "e \x80 5", "Z\xC3\xBCrich Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 5"},
+      {"Z\xC3\xBCrich Gr\xC3\xB6\xC3\x9F" "e", "Z\xC3\xBCrich Gr\xC3\xB6\xC3\x9F" "e"},
+      {"\xCE\xA9 = 2\xCF\x80 \xE4\xB8\xAD", "\xCE\xA9 = 2\xCF\x80 \xE4\xB8\xAD"},
+      {"f(x) \\ y", "f(x) \\ y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    const auto path = freshTestPath("letters.eps");
+    const std::string eps = epsText(EpsPicture{3, 1, 1, 1, false, true}, [&](EpsWriter& w) {
+      LogFont f;
+      f.height = 200;
+      f.setFaceName("Helvetica");
+      w.selectFont(f);
+      w.textOut(100, 300, c.program);
+    });
+    // Nothing but ASCII in the file: the letters are escapes and names.
+    for (const char ch : eps) ASSERT_LT(static_cast<unsigned char>(ch), 0x80);
+    writeFileBytes(path, eps);
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -sDEVICE=txtwrite -sOutputFile=- " +
+                                path.string() + " 2>&1";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string read;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) read += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << read;
+    EXPECT_NE(read.find(c.read), std::string::npos) << read;
   }
 }
 

@@ -56,9 +56,10 @@ class QuarterPicture final : public ExportPicture {
     f.setFaceName("Arial");
     GraphFont font;
     font.create(f, 0x000000, &dc_);
-    dc_.textOut(r.right / 2 + 10, 10, "Label");
+    dc_.textOut(r.right / 2 + 10, 10, label);
   }
 
+  std::string label = "Label";
   int32_t lines = 1;
   int32_t layouts = 0;
   DeviceRect laidOutRect;
@@ -185,6 +186,30 @@ TEST_F(GraphExport, EnhancedMetafileRecordsWalkToTheEndAndConvert) {
   const std::string text = readFileBytes(svg);
   EXPECT_NE(text.find("Label"), std::string::npos);
   EXPECT_NE(text.find("#FF0000"), std::string::npos) << text.substr(0, 2000);
+}
+
+// A metafile's text in any language: the enhanced format's UTF-16 text of
+// either form of the program's text, as a second reader of the file (a
+// converter to SVG) finds it.
+TEST_F(GraphExport, EnhancedMetafileTextReadsBackInAnyLanguage) {
+  const struct {
+    const char* program;
+    const char* utf8;
+  } cases[] = {
+      {"Z\xFCrich", "Z\xC3\xBCrich"},
+      {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
+      {"\xCE\xA9mega", "\xCE\xA9mega"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    QuarterPicture picture(3, 2);
+    picture.label = c.program;
+    const std::string path = freshTestPath("letters.emf").string();
+    ASSERT_TRUE(exportEnhancedMetafile(picture, EnhancedMetafileExport{path, 1, 3, 2, 1, 1}));
+    const std::string svg = freshTestPath("letters.svg").string();
+    ASSERT_EQ(runWithStatus("emf2svg-conv -i " + path + " -o " + svg), "");
+    EXPECT_NE(readFileBytes(svg).find(c.utf8), std::string::npos) << readFileBytes(svg).substr(0, 3000);
+  }
 }
 
 TEST_F(GraphExport, EpsRendersAtItsSize) {

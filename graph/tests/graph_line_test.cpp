@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "graph/build/live_graph.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "graph/tests/quiet_backend.h"
 #include "graph/tests/svg_pages.h"
 #include "platform/draw/colour.h"
+#include "platform/testing/test_support.h"
 #include "platform/xml/xml_document.h"
+#include "workfile/pages/workbook.h"
 
 namespace tamrix {
 namespace {
@@ -51,6 +55,59 @@ class SegmentBackend final : public testing::QuietBackend {
 
 constexpr int32_t kNoSymbol = 0x80;
 constexpr int32_t kAntialiasOff = 2;
+
+// The pixels a set of segments covers, each walked from end to end.
+std::set<std::pair<int32_t, int32_t>> coveredPixels(const std::vector<SegmentBackend::Segment>& segments) {
+  std::set<std::pair<int32_t, int32_t>> out;
+  for (const auto& g : segments) {
+    const int32_t steps = std::max({std::abs(g.x2 - g.x1), std::abs(g.y2 - g.y1), 1});
+    for (int32_t k = 0; k <= steps; ++k) {
+      out.insert({static_cast<int32_t>(std::lround(g.x1 + (g.x2 - g.x1) * double(k) / steps)),
+                  static_cast<int32_t>(std::lround(g.y1 + (g.y2 - g.y1) * double(k) / steps))});
+    }
+  }
+  return out;
+}
+
+// A solid line of many points to a pixel column draws a few strokes a
+// column into a file, covering exactly the pixels its segments would: a
+// random walk of 20,000 points over 100 columns, and a path that comes back
+// into a column it left; on the screen every segment.
+TEST(GraphLineThinning, ManyPointsToAColumnCoverWhatTheirSegmentsWould) {
+  std::vector<std::pair<int32_t, int32_t>> walk;
+  uint32_t state = 12345;
+  int32_t y = 500;
+  for (int32_t i = 0; i < 20000; ++i) {
+    state = state * 1103515245u + 12345u;
+    y = std::clamp(y + static_cast<int32_t>((state >> 16) % 21) - 10, 0, 1000);
+    walk.push_back({i / 200, y});
+  }
+  const std::vector<std::pair<int32_t, int32_t>> back = {{5, 5}, {5, 9}, {6, 9}, {5, 2}, {5, 9}, {5, 1}, {7, 7}};
+  for (const auto& path : {walk, back}) {
+    SCOPED_TRACE(path.size());
+    std::vector<SegmentBackend::Segment> every;
+    for (size_t i = 1; i < path.size(); ++i)
+      every.push_back({path[i - 1].first, path[i - 1].second, path[i].first, path[i].second});
+    for (const DrawContextKind kind : {DrawContextKind::Eps, DrawContextKind::Screen}) {
+      SegmentBackend device;
+      DrawContext context;
+      context.setKind(kind);
+      context.attach(&device, 2000, 2000);
+      {
+        // The last column is drawn when the line ends.
+        GraphLine line = GraphLine::forContext(context, 0, 1.0, 0, kNoSymbol, 5, 0, kAntialiasOff);
+        line.moveTo(path[0].first, path[0].second);
+        for (size_t i = 1; i < path.size(); ++i) line.lineTo(path[i].first, path[i].second);
+      }
+      EXPECT_EQ(coveredPixels(device.segments), coveredPixels(every));
+      if (kind == DrawContextKind::Screen) {
+        EXPECT_EQ(device.segments.size(), every.size());
+      } else if (path.size() > 1000) {
+        EXPECT_LE(device.segments.size(), 100u * 2) << "a stroke into each column and one down it";
+      }
+    }
+  }
+}
 
 TEST(GraphLineDashes, LengthsWorkedByHand) {
   // At 72 dpi a 1-point line is one pixel: T = 1, U = 0.75. Round ends
@@ -431,6 +488,63 @@ TEST(GraphLineCurves, MissingNeighboursStandHalfASegmentBeyond) {
   // which lie on the segment's own line: the curve is the straight line.
   const auto points = curvePoints(1.0, {100, 100}, {160, 130}, {0, 0}, {0, 0}, false);
   for (const auto& [x, y] : points) EXPECT_LE(std::abs(2 * (y - 100) - (x - 100)), 2) << x;
+}
+
+// Marks a reader can tell apart: in colour a line graph of 50 series draws
+// no two series alike (past the palette's 13 colours, and past the 30
+// styles of the defaults, the pattern differs where the colour repeats); a
+// pattern the user sets is drawn without LINEPAT; LINESOLID draws none and
+// LINEPAT every one.
+class ColourLinePatterns : public testing::ThreadErrorFixture {
+ protected:
+  void SetUp() override {
+    std::string line = "graph g.line";
+    for (int32_t i = 1; i <= 50; ++i) {
+      const std::string name = "s" + std::to_string(i);
+      ASSERT_EQ(testing::runCommandLine("series " + name + " = @trend + " + std::to_string(i)), 0);
+      line += " " + name;
+    }
+    ASSERT_EQ(testing::runCommandLine(line), 0) << currentThreadErrorCode();
+  }
+  Graph& graph() { return *dynamic_cast<LiveGraph&>(*book_->findObject(vstring("G"), 0, false)).graph(); }
+  // How series n (from 1) looks: its colour and the pattern drawn (0 solid).
+  std::pair<uint32_t, int32_t> look(int32_t n) {
+    GrAttributes* a = graph().attributes();
+    const GrLineStyle& style = *a->lineStyle(n - 1, true);
+    return {style.lineColour, colourLinePattern(a, style)};
+  }
+  testing::CreatedWorkfile book_{"a 2001 2010"};
+};
+
+TEST_F(ColourLinePatterns, NoTwoOfFiftySeriesLookAlike) {
+  ASSERT_NE(graph().attributes(), nullptr);
+  std::vector<std::pair<uint32_t, int32_t>> seen;
+  for (int32_t n = 1; n <= 50; ++n) {
+    const auto l = look(n);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), l), 0) << "series " << n;
+    seen.push_back(l);
+  }
+  // The series the palette and the defaults bring round: one colour, five
+  // looks, the first solid, the others dashed one after another.
+  const int32_t repeats[] = {1, 14, 27, 31, 44};
+  for (size_t k = 0; k < std::size(repeats); ++k) {
+    EXPECT_EQ(look(repeats[k]).first, look(1).first) << repeats[k];
+    EXPECT_EQ(look(repeats[k]).second, static_cast<int32_t>(k)) << repeats[k];
+  }
+}
+
+TEST_F(ColourLinePatterns, AChosenPatternIsDrawnAndTheModesDecide) {
+  ASSERT_EQ(look(1).second, 0);
+  ASSERT_EQ(testing::runCommandLine("do g.setelem(1) linepattern(dash2)"), 0);
+  EXPECT_EQ(look(1).second, 2);
+  EXPECT_EQ(look(2).second, 0) << "the second series keeps its solid colour line";
+  ASSERT_EQ(testing::runCommandLine("do g.options linesolid"), 0);
+  for (const int32_t n : {1, 2, 14}) EXPECT_EQ(look(n).second, 0) << n;
+  ASSERT_EQ(testing::runCommandLine("do g.options linepat"), 0);
+  EXPECT_EQ(look(1).second, 2);
+  EXPECT_EQ(look(2).second, 1) << "every style's own pattern is drawn";
+  ASSERT_EQ(testing::runCommandLine("do g.options lineauto"), 0);
+  EXPECT_EQ(look(2).second, 0);
 }
 
 }  // namespace

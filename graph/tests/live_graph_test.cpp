@@ -5,6 +5,7 @@
 
 #include "graph/build/graph_views.h"
 #include "graph/build/live_graph.h"
+#include "graph/model/gr_attributes.h"
 #include "graph/model/graph.h"
 #include "graph/model/graph_layer.h"
 #include "platform/testing/test_support.h"
@@ -222,6 +223,26 @@ TEST_F(LiveGraphs, LoadedMembersFollowTheirData) {
   live->changed = 0;
   ASSERT_EQ(testing::runCommandLine("series x = 1"), 0);
   EXPECT_EQ(live->changed, 0);
+}
+
+// A legend entry the user typed (the options sheet's list, SETELEM's
+// legend) stays when the graph is built again from its data; the others
+// follow the series.
+TEST_F(LiveGraphs, ATypedLegendEntrySurvivesTheRebuild) {
+  ASSERT_EQ(testing::runCommandLine("graph g.line x z"), 0);
+  auto* live = dynamic_cast<LiveGraph*>(book_->findObject(vstring("G"), 0, false));
+  ASSERT_NE(live, nullptr);
+  Graph* g = live->graph();
+  ASSERT_NE(g->attributes(), nullptr);
+  GrLineStyle* first = g->attributes()->lineStyle(0, true);
+  first->legendText = vstring("Output one");
+  first->legendFlags = static_cast<uint8_t>(first->legendFlags | 0x01);
+  live->keepEditedGraph(*g);
+  // Update Now builds the graph again from the data.
+  ASSERT_NE(live->showGraphView(51), nullptr) << currentThreadErrorCode();
+  ASSERT_NE(live->graph(), g) << "built again";
+  EXPECT_EQ(str(live->graph()->attributes()->lineStyle(0, true)->legendText), "Output one");
+  EXPECT_EQ(str(live->graph()->attributes()->lineStyle(1, true)->legendText), "Z");
 }
 
 }  // namespace

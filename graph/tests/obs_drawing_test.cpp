@@ -116,8 +116,9 @@ TEST(ObsDrawing, LinesBreakAtMissingValuesAndKeepLoneValuesAsDots) {
 }
 
 TEST(ObsDrawing, SeriesLinesFollowTheGraphsColourAndPatternModes) {
-  // A dashed style (pattern 2) draws one solid stroke per segment in colour,
-  // and dashes in black when the graph is drawn in black and white.
+  // A style given pattern 2 by its graph's builder draws one solid stroke
+  // per segment in colour, dashes when patterns are always drawn, and
+  // dashes in black when the graph is drawn in black and white.
   struct Case {
     bool colour;
     uint8_t patternsAlways;

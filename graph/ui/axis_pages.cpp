@@ -330,7 +330,7 @@ void GrAxisLabelPage::showAxis() {
   fillCombo(axisctl::kZeroLine, kZeroLines, 3, axispage::zeroLineChoice(r.axisFlags));
   fillCombo(axisctl::kTicks, kTickStyles, 4, r.tickStyle);
   const bool xyFamily = (a.types[0].type & 0x0F) != 0;
-  const bool rotated = (a.types[0].subKind & 0x01) != 0;
+  const bool rotated = (a.types[0].subKind & grsubkind::kRotated) != 0;
   setItemText(axisctl::kDualGroup, xyFamily || !rotated ? "Vertical axes labels" : "Horizontial axis labels");
 
   const bool locked = (a.fixedMask & axispage::axisLockBit(axis_)) != 0;

@@ -368,6 +368,7 @@ void GrLinesPage::onControl(int32_t control) {
     case elementctl::kPattern: {
       const bool wasHidden = (s->linePattern & GrLineStyle::kHidden) != 0;
       s->linePattern = static_cast<uint8_t>(sel | (s->linePattern & GrLineStyle::kHidden));
+      s->patternChosen = 1;
       if (wasHidden) showBoth();
       break;
     }

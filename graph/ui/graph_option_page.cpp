@@ -175,7 +175,9 @@ void GrOptPage::watchCheck(int32_t id) {
 
 void GrOptPage::watchList(int32_t id) {
   if (auto* l = qobject_cast<QListWidget*>(item(id))) {
-    connect(l, &QListWidget::currentRowChanged, this, [this, id] {
+    // Once the selection follows: a click makes the row current before it
+    // selects it, and the page reads the selected row.
+    connect(l, &QListWidget::itemSelectionChanged, this, [this, id] {
       if (!filling()) onControl(id);
     });
   }

@@ -15,6 +15,7 @@
 #include "graph/ui/element_pages.h"
 #include "graph/ui/font_page.h"
 #include "graph/ui/frame_pages.h"
+#include "graph/ui/graph_window.h"
 #include "graph/ui/graph_option_page.h"
 #include "graph/ui/legend_page.h"
 #include "graph/ui/obs_axis_page.h"
@@ -23,6 +24,7 @@
 #include "graph/ui/type_pages.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/modal_run.h"
+#include "gui/windows/base_window.h"
 #include "platform/ui/qt/qt_text.h"
 #include "runtime/settings/settings.h"
 #include "runtime/settings/settings_keys.h"
@@ -295,6 +297,7 @@ void GrPropertySheet::pageChanged() {
   if (auto* box = qobject_cast<QAbstractButton*>(item(sheetctl::kApplyAll))) box->setChecked(true);
   enableItem(gui::kTreeApplyId, true);
   refreshButtons();
+  repaintShownGraph();
 }
 
 void GrPropertySheet::applyAllClicked() {
@@ -306,11 +309,25 @@ void GrPropertySheet::applyAllClicked() {
   refreshButtons();
 }
 
+void GrPropertySheet::repaintShownGraph() {
+  Graph* g = session_.graph();
+  if (g == nullptr) return;
+  // The windows that show the graph are the sheet's preview: they draw it
+  // again now, under the sheet.
+  const Graph* top = g->topGraph() != nullptr ? g->topGraph() : g;
+  for (gui::TBaseWindow* w : gui::openWindows()) {
+    if (auto* pane = dynamic_cast<TGraphSubWindow*>(w->pane()); pane != nullptr && pane->graph() == top)
+      pane->repaintGraph();
+  }
+}
+
 void GrPropertySheet::applyNow() {
   Graph* g = session_.graph();
   if (g == nullptr) return;
+  g->abortDrawing();
   session_.commit();
   g->touch();
+  repaintShownGraph();
 }
 
 void GrPropertySheet::onCommand(int32_t id) {

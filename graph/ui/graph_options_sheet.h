@@ -71,6 +71,8 @@ class GrPropertySheet final : public gui::TreePropertySheet {
   void selectStartPage();
   void applyAllClicked();
   void applyNow();
+  // Draws the graph again in the windows that show it (the preview).
+  void repaintShownGraph();
 
   GrOptionSession& session_;
   int32_t mode_;

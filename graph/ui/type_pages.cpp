@@ -301,7 +301,7 @@ GraphInitPage::GraphInitPage(gui::TreePropertySheet& sheet, GrOptionSession& ses
   }
   loadFromAttributes(attrs());
   const GrTypePair stored = attrs().types[0];
-  if ((stored.subKind & 0x400000) == 0) {
+  if ((stored.subKind & grsubkind::kKeptFromView) == 0) {
     if (c_.type == 14 || (c_.type == 15 && !typepage::isEmpiricalQuantile(c_))) c_.multiple = 2;
     if (c_.type == 0 && facts_.hasLinks) c_.linkFrequency = 1;
   }
@@ -883,7 +883,7 @@ bool GraphInitPage::checkChoices(GrTypePair words) {
       (smpl == nullptr || !typepage::seasonalDataSuffices(smpl->includedCount(), smpl->periodsPerYear()))) {
     threadErrorSet(errorcode::kSeasonalNeedsTwoYears);
   }
-  if (!threadErrorPending() && (words.subKind & 0x80000) != 0) (void)factors_.validate(true);
+  if (!threadErrorPending() && (words.subKind & grsubkind::kByFactor) != 0) (void)factors_.validate(true);
   if (!threadErrorPending()) return true;
   showThreadError(nullptr);
   rebuildMark_ = true;
@@ -923,9 +923,10 @@ bool GraphInitPage::applyType() {
                                 (object != nullptr && object->contractionQuantile == quantileUnits));
   const bool sameMultiple =
       (words.subKind & grsubkind::kMultiple) == (previous.subKind & grsubkind::kMultiple);
-  const bool unchanged = !rebuildMark_ && sameMultiple && words.type == previous.type &&
-                         (words.subKind & ~0x60u) == (previous.subKind & ~0x60u) && sameContraction &&
-                         sameFactors && samePanel;
+  const bool unchanged =
+      !rebuildMark_ && sameMultiple && words.type == previous.type &&
+      (words.subKind & ~grsubkind::kMatrixStyle) == (previous.subKind & ~grsubkind::kMatrixStyle) &&
+      sameContraction && sameFactors && samePanel;
   if (const vsample* s = sample(); facts_.pageData && s != nullptr && s->includedCount() <= 0) {
     threadErrorSet(errorcode::kNoObservationsInSample);
     showThreadError(nullptr);
@@ -955,9 +956,9 @@ bool GraphInitPage::applyType() {
   uint32_t reset = 0;
   if ((previous.subKind & grsubkind::kMatrixArrangement) != 0) reset |= 0x800000;
   if (objectFactors != nullptr && objectFactors->acrossCount > 0) reset |= 0x1C0;
-  if ((previous.subKind & 0x80000) != 0) reset |= 0x100000;
+  if ((previous.subKind & grsubkind::kByFactor) != 0) reset |= 0x100000;
   const uint32_t statistical = previous.subKind & grsubkind::kStatisticalLayers;
-  if (statistical == 0x10000 || !samePanel) reset |= 0x800;
+  if (statistical == grsubkind::kFitLayers || !samePanel) reset |= 0x800;
   if (statistical == grsubkind::kDistributionLayers || statistical == grsubkind::kQuantileLayers)
     reset |= 0x8009C0;
   const std::unique_ptr<GrAttributes> look = attrs().clone();

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include "gui/menus/popup_menu.h"
 #include "platform/ui/ui_port.h"
@@ -106,6 +108,8 @@ bool TreeControl::moveItem(QTreeWidgetItem*& item, QTreeWidgetItem* after, bool 
 
 void TreeControl::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  // A drag still running at a press lost its release.
+  cancelDrag();
   if (event->button() == Qt::LeftButton) {
     setFocus();
     QTreeWidgetItem* hit = itemAt(at);
@@ -119,6 +123,10 @@ void TreeControl::mousePressEvent(QMouseEvent* event) {
 
 void TreeControl::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  if (dragging_ && (event->buttons() & (Qt::LeftButton | Qt::RightButton)) == 0) {
+    cancelDrag();
+    return;
+  }
   if (!dragging_ && (event->buttons() & (Qt::LeftButton | Qt::RightButton)) != 0 && dragSource_ != nullptr &&
       (at - pressAt_).manhattanLength() >= QApplication::startDragDistance())
     (void)beginDrag(at);
@@ -137,7 +145,30 @@ void TreeControl::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QTreeWidget::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton) drop();
+  if (event->button() == Qt::LeftButton || dragging_) drop();
+}
+
+void TreeControl::keyPressEvent(QKeyEvent* event) {
+  if (dragging_ && event->key() == Qt::Key_Escape) {
+    cancelDrag();
+    return;
+  }
+  QTreeWidget::keyPressEvent(event);
+}
+
+void TreeControl::focusOutEvent(QFocusEvent* event) {
+  // A popup of the tree's own (its menu) takes the keyboard for a moment;
+  // anything else ends the gesture.
+  if (event->reason() != Qt::PopupFocusReason) cancelDrag();
+  QTreeWidget::focusOutEvent(event);
+}
+
+bool TreeControl::holdsItem(const QTreeWidgetItem* item) const {
+  if (item == nullptr) return false;
+  for (QTreeWidgetItemIterator it(const_cast<TreeControl*>(this)); *it != nullptr; ++it) {
+    if (*it == item) return true;
+  }
+  return false;
 }
 
 void TreeControl::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -155,13 +186,15 @@ void TreeControl::mouseDoubleClickEvent(QMouseEvent* event) {
 bool TreeControl::beginDrag(QPoint at) {
   if (dragging_) return false;
   dropTarget_ = nullptr;
-  if (dragSource_ == nullptr) return false;
+  if (!holdsItem(dragSource_)) {
+    dragSource_ = nullptr;
+    return false;
+  }
   dragImage_ = viewport()->grab(visualItemRect(dragSource_));
   if (dragImage_.isNull()) return false;
   dragging_ = true;
   viewport()->setCursor(Qt::BlankCursor);
   dragAt_ = at;
-  grabMouse();
   viewport()->update();
   return true;
 }
@@ -195,8 +228,10 @@ void TreeControl::drop() {
   insertMark_ = nullptr;
   dragImage_ = QPixmap();
   dragging_ = false;
-  QTreeWidgetItem* source = dragSource_;
-  QTreeWidgetItem* target = dropTarget_;
+  // The tree may have been filled afresh under the drag.
+  QTreeWidgetItem* source = holdsItem(dragSource_) ? dragSource_ : nullptr;
+  QTreeWidgetItem* target = holdsItem(dropTarget_) ? dropTarget_ : nullptr;
+  if (!holdsItem(dropHighlight_)) dropHighlight_ = nullptr;
   // A drop inside the dragged subtree would delete the target with it.
   if (target != nullptr && target != source && source != nullptr && !isInSubtreeOf(target, source)) {
     QTreeWidgetItem* parent = parentOrRoot(*this, target);
@@ -214,7 +249,18 @@ void TreeControl::drop() {
     ui::beep();
   }
   dropHighlight_ = nullptr;
-  releaseMouse();
+  dragSource_ = nullptr;
+  dropTarget_ = nullptr;
+  viewport()->update();
+}
+
+void TreeControl::cancelDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  viewport()->unsetCursor();
+  insertMark_ = nullptr;
+  dropHighlight_ = nullptr;
+  dragImage_ = QPixmap();
   dragSource_ = nullptr;
   dropTarget_ = nullptr;
   viewport()->update();

@@ -4,7 +4,12 @@
 // dragging them with the mouse. The drag runs on the control's own mouse
 // events with a painted insert mark and drag picture (items never leave the
 // control), and the dragged item lands just before the item it is dropped
-// on. A drop into the dragged item's own subtree is refused.
+// on. A drop into the dragged item's own subtree is refused. A drag never
+// grabs the mouse: the press's own grab carries the moves and the release
+// to the viewport, and a drag ends without a move on Escape, when the
+// control loses the keyboard, or when a move or a press arrives with the
+// button no longer held (its release went to a window that opened
+// meanwhile).
 
 #include <QPixmap>
 #include <QPoint>
@@ -51,18 +56,24 @@ class TreeControl : public QTreeWidget {
   QTreeWidgetItem* insertMarkItem() const { return insertMark_; }
   QTreeWidgetItem* dropTarget() const { return dropTarget_; }
   QTreeWidgetItem* dragSource() const { return dragSource_; }
+  // Whether the item is still in the tree (items may go while a drag runs).
+  bool holdsItem(const QTreeWidgetItem* item) const;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
   // Starts a drag of the item of the last press; false when there is none.
   bool beginDrag(QPoint at);
   void dragFeedback(QPoint at);
   void drop();
+  // Ends a drag, if one runs, leaving every item where it was.
+  void cancelDrag();
 
  private:
   int32_t menuId_;

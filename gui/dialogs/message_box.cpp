@@ -36,14 +36,40 @@ const std::map<std::string, MessageTemplate, std::less<>>& messageTemplates() {
     for (const ui::MessageStyle& style : ui::messageStyles()) {
       MessageTemplate& t = all[std::string(style.name)];
       t.name = style.name;
-      const int32_t width = style.big ? 300 : 200;
-      const int32_t height = style.big ? 120 : 80;
+      // Wide enough for a row of the style's buttons, and tall enough for
+      // the name field under the text (the box lays itself out again for
+      // each text).
+      const int32_t rowWidth = 10 + 55 * static_cast<int32_t>(style.buttons.size()) + 5;
+      const int32_t width = std::max(style.big ? 300 : 200, style.rows ? 0 : rowWidth);
+      const int32_t field = style.nameField ? 16 : 0;
+      const int32_t height = (style.big ? 120 : 80) + field;
       t.controls.push_back({kMessageGroupId, ControlKind::GroupBox, "", {4, 2, width - 8, height - 28}});
       t.controls.push_back({kMessageIconId, ControlKind::Icon, "", {10, 12, 21, 20}});
-      t.controls.push_back({kMessageTextId, ControlKind::Static, "", {38, 12, width - 48, height - 44}});
+      t.controls.push_back({kMessageTextId, ControlKind::Static, "", {38, 12, width - 48, height - 44 - field}});
       if (style.nameField) {
         t.controls.push_back({-1, ControlKind::Static, "Save as:", {10, height - 40, 30, 8}});
         t.controls.push_back({kSaveAsNameId, ControlKind::Edit, "", {42, height - 42, width - 52, 12}});
+      }
+      if (style.rows) {
+        // One choice to a row, wide enough for the longest, its "All" beside it.
+        const auto isAll = [](const ui::MessageButton& b) { return b.label == "All" || b.label == "&All"; };
+        const int32_t rowCount = static_cast<int32_t>(
+            std::count_if(style.buttons.begin(), style.buttons.end(), [&](const auto& b) { return !isAll(b); }));
+        const int32_t choiceWidth = 150, allWidth = 36, rowStep = 18;
+        int32_t y = height - 20;
+        for (const ui::MessageButton& button : style.buttons) {
+          const bool first = &button == &style.buttons.front();
+          const ControlKind kind = first ? ControlKind::DefaultButton : ControlKind::Button;
+          if (isAll(button)) {
+            t.controls.push_back({button.id, kind, button.label, {14 + choiceWidth, y, allWidth, 14}});
+            continue;
+          }
+          if (!first) y += rowStep;
+          t.controls.push_back({button.id, kind, button.label, {10, y, choiceWidth, 14}});
+        }
+        t.dialogTemplate = {t.name, style.title, {width, height + (rowCount - 1) * rowStep}, "MS Shell Dlg", 8,
+                            t.controls};
+        continue;
       }
       int32_t x = 10;
       for (const ui::MessageButton& button : style.buttons) {
@@ -126,6 +152,8 @@ draw::FontSpec messageFont() {
   font.italic = options.italic != 0;
   return font;
 }
+
+void registerMessageBoxTemplatesForTest() { (void)templateOfStyle("MSG_EXCLAMATION"); }
 
 MessageBoxDialog::MessageBoxDialog(QWidget* owner, std::string_view style, std::string_view text, bool boxed)
     : DialogWindow(templateOfStyle(style), owner), text_(text), boxed_(boxed) {

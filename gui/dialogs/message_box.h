@@ -46,6 +46,10 @@ class MessageBoxDialog : public DialogWindow {
 // pixels at the screen's resolution.
 draw::FontSpec messageFont();
 
+// Registers the template of every message style, as the first box does;
+// for checks that look at every template.
+void registerMessageBoxTemplatesForTest();
+
 // Shows a box in a style over `owner` (null: the main frame) through
 // runModalDialog and answers the button pressed; Cancel unseen while an
 // error is pending.

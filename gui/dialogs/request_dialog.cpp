@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -26,8 +27,8 @@ std::map<std::string, RequestDialogFactory, std::less<>>& factories() {
 
 }  // namespace
 
-RequestDialog::RequestDialog(const ui::DialogRequest& request, QWidget* owner)
-    : DialogWindow(request.templateName, owner), values_(request.values) {
+RequestDialog::RequestDialog(const ui::DialogRequest& request, QWidget* owner, bool radiosAsFlags)
+    : DialogWindow(request.templateName, owner), values_(request.values), radiosAsFlags_(radiosAsFlags) {
   if (!request.caption.empty()) setWindowTitle(ui::qt::toQString(request.caption));
 }
 
@@ -51,6 +52,10 @@ bool RequestDialog::exchangeData(bool save) {
       }
       continue;
     }
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      if (!save) label->setText(ui::qt::toQString(text));
+      continue;
+    }
     if (auto* lines = qobject_cast<QPlainTextEdit*>(control)) {
       if (save) {
         values_.setText(id, ui::qt::fromQString(lines->toPlainText()).substr(0, static_cast<size_t>(std::max(0, textCapacity(id) - 1))));
@@ -69,7 +74,7 @@ bool RequestDialog::exchangeData(bool save) {
     int32_t value = number;
     if (qobject_cast<QComboBox*>(control) != nullptr || qobject_cast<QListWidget*>(control) != nullptr) {
       controls().exchangeListIndex(save, id, value);
-    } else if (qobject_cast<QRadioButton*>(control) != nullptr) {
+    } else if (qobject_cast<QRadioButton*>(control) != nullptr && !radiosAsFlags_) {
       controls().exchangeRadio(save, id, value);
     } else {
       controls().exchangeCheck(save, id, value);

@@ -18,11 +18,14 @@
 namespace tamrix::gui {
 
 // A template dialog whose record is the request's values: every text id is an
-// edit's text (for a list or combo, its rows one a line), every number id a check box (1 or 0), the first button of a
+// edit's text (for a list or combo, its rows one a line; for a label, the
+// text it shows), every number id a check box (1 or 0), the first button of a
 // radio group (the checked index), or a list or combo (the selected index).
+// With radiosAsFlags every radio button's id is a flag of its own (1 for
+// the checked one), as some of the engine's records keep them.
 class RequestDialog : public DialogWindow {
  public:
-  RequestDialog(const ui::DialogRequest& request, QWidget* owner);
+  RequestDialog(const ui::DialogRequest& request, QWidget* owner, bool radiosAsFlags = false);
   const ui::DialogValues& values() const { return values_; }
 
  protected:
@@ -36,6 +39,7 @@ class RequestDialog : public DialogWindow {
 
  private:
   ui::DialogValues values_;
+  bool radiosAsFlags_ = false;
 };
 
 using RequestDialogFactory = std::function<std::unique_ptr<RequestDialog>(const ui::DialogRequest&, QWidget*)>;

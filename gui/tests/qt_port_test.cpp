@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gui/qt_backend.h"
+#include "platform/testing/test_support.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/qt/event_translation.h"
 #include "platform/ui/qt/qt_cursor.h"
@@ -181,6 +183,24 @@ TEST(QtBreakCheck, BusyFilterJudgesOnlyWhileBusy) {
   QCoreApplication::sendEvent(&widget, &press);
   EXPECT_EQ(widget.presses, 1);
   ui::qt::UiApp::instance()->setBusyFilter(nullptr);
+}
+
+// Alt with a letter that no mnemonic or menu takes (those run as shortcuts
+// before the key is sent: the windowed day's Alt keys open their menus)
+// types nothing but a beep; the letter alone types.
+TEST(QtKeys, AnAltLetterNoMnemonicTakesTypesNothing) {
+  testing::ScopedScriptedUi ui;
+  QLineEdit edit;
+  edit.show();
+  edit.setFocus();
+  QTest::keyClick(&edit, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(&edit, Qt::Key_7, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(edit.text(), QString());
+  EXPECT_EQ(ui->beepCount(), 2);
+  QTest::keyClick(&edit, Qt::Key_Q);
+  QTest::keyClick(&edit, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(edit.text(), QStringLiteral("q"));
+  EXPECT_EQ(ui->beepCount(), 2) << "Alt with a key that is no letter or digit is the control's own";
 }
 
 TEST(QtCursor, BusyDepthShowsTheWaitCursorOverTheApplication) {

@@ -1,10 +1,13 @@
 // Trees driven by mouse events: items moved with their subtrees, drops the
-// control refuses, right clicks; and tree sheets switching pages through
-// clicks, with pages that refuse to save or commit.
+// control refuses, right clicks, drags that end without a release; panes
+// whose presses always end in a release; and tree sheets switching pages
+// through clicks, with pages that refuse to save or commit.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -12,6 +15,7 @@
 #include "gui/controls/tree_sheet.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/dialogs/scripted_dialogs.h"
+#include "gui/windows/pane_widget.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/scripted_backend.h"
 
@@ -111,6 +115,134 @@ TEST_F(TreeControlTest, AMovedItemLandsBeforeTheTargetWithItsSubtree) {
   EXPECT_FALSE(beta->isExpanded());
   EXPECT_EQ(texts(beta), (QStringList{"Beta one", "Beta two"}));
   EXPECT_EQ(TreeControl::itemData(beta->child(1)), 22);
+}
+
+// A drag never holds the mouse for itself (a grab the release may never
+// reach would leave every later click going nowhere), and it ends where it
+// began on Escape, when the keyboard leaves, or at a press whose button's
+// release went to another window.
+TEST_F(TreeControlTest, ADragHoldsNoGrabAndEndsOnEscapeOrALostRelease) {
+  QWidget* v = tree_.viewport();
+  enum class End { Escape, PressAgain, FocusLeaves };
+  for (const End end : {End::Escape, End::PressAgain, End::FocusLeaves}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    const QPoint start = onItem(tree_, d_);
+    send(v, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+    send(v, QEvent::MouseMove, start + QPoint(0, -12), Qt::NoButton, Qt::LeftButton);
+    send(v, QEvent::MouseMove, onItem(tree_, b_), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(tree_.isDragging());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    switch (end) {
+      case End::Escape: {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&tree_, &escape);
+        break;
+      }
+      case End::PressAgain:
+        send(v, QEvent::MouseButtonPress, onItem(tree_, b_), Qt::LeftButton, Qt::LeftButton);
+        break;
+      case End::FocusLeaves: {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&tree_, &out);
+        break;
+      }
+    }
+    EXPECT_FALSE(tree_.isDragging());
+    // (The new press may start a drag of its own.)
+    if (end != End::PressAgain) {
+      EXPECT_EQ(tree_.dragSource(), nullptr);
+    }
+    // The release that follows moves nothing.
+    send(v, QEvent::MouseButtonRelease, onItem(tree_, b_), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(tree_.topLevelItemCount(), 2);
+    EXPECT_EQ(texts(a_), (QStringList{"Beta", "Gamma"}));
+    EXPECT_EQ(ui_->beepCount(), 0);
+  }
+  // The next drag moves as ever.
+  dragItem(tree_, d_, onItem(tree_, b_));
+  EXPECT_EQ(texts(a_), (QStringList{"Delta " + QString(42, 'x'), "Beta", "Gamma"}));
+}
+
+// Items that go while a drag runs (a program fills the tree afresh) are
+// never touched by its drop.
+TEST_F(TreeControlTest, ADropAfterTheTreeWasFilledAfreshMovesNothing) {
+  QWidget* v = tree_.viewport();
+  const QPoint start = onItem(tree_, d_);
+  send(v, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  send(v, QEvent::MouseMove, start + QPoint(0, -12), Qt::NoButton, Qt::LeftButton);
+  send(v, QEvent::MouseMove, onItem(tree_, b_), Qt::NoButton, Qt::LeftButton);
+  ASSERT_TRUE(tree_.isDragging());
+  tree_.clear();
+  auto* fresh = addItem(tree_.invisibleRootItem(), "Fresh", 9);
+  send(v, QEvent::MouseButtonRelease, onItem(tree_, fresh), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(tree_.isDragging());
+  ASSERT_EQ(tree_.topLevelItemCount(), 1);
+  EXPECT_EQ(tree_.topLevelItem(0)->text(0), "Fresh");
+}
+
+// Every press a pane sees ends in one release: a release that went to
+// another window arrives at the first move without the button, and Escape
+// ends the gesture at its press point, the real release then going nowhere.
+TEST(PaneGestures, EveryPressEndsInOneRelease) {
+  class Recorder final : public PaneWidget {
+   public:
+    void onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers) override {
+      seen.push_back({action, button, at.x});
+    }
+    struct Seen {
+      MouseAction action;
+      ui::MouseButton button;
+      int32_t x;
+      bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+  };
+  using Seen = Recorder::Seen;
+  Recorder pane;
+  pane.setMouseTracking(true);
+  pane.resize(200, 100);
+  send(&pane, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseMove, QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseMove, QPoint(30, 10), Qt::NoButton, Qt::NoButton);
+  send(&pane, QEvent::MouseMove, QPoint(40, 10), Qt::NoButton, Qt::NoButton);
+  const std::vector<Seen> lost = {{MouseAction::Press, ui::MouseButton::Left, 10},
+                                  {MouseAction::Move, ui::MouseButton::Left, 20},
+                                  {MouseAction::Release, ui::MouseButton::Left, 30},
+                                  {MouseAction::Move, ui::MouseButton::None, 30},
+                                  {MouseAction::Move, ui::MouseButton::None, 40}};
+  EXPECT_EQ(pane.seen, lost);
+
+  pane.seen.clear();
+  send(&pane, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseMove, QPoint(90, 10), Qt::NoButton, Qt::LeftButton);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&pane, &escape);
+  send(&pane, QEvent::MouseMove, QPoint(95, 10), Qt::NoButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseButtonRelease, QPoint(99, 10), Qt::LeftButton, Qt::NoButton);
+  const std::vector<Seen> escaped = {{MouseAction::Press, ui::MouseButton::Left, 50},
+                                     {MouseAction::Move, ui::MouseButton::Left, 90},
+                                     {MouseAction::Release, ui::MouseButton::Left, 50},
+                                     {MouseAction::Move, ui::MouseButton::Left, 95}};
+  EXPECT_EQ(pane.seen, escaped);
+
+  // Escape without a press is the pane's own key.
+  pane.seen.clear();
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&pane, &again);
+  EXPECT_TRUE(pane.seen.empty());
+  send(&pane, QEvent::MouseButtonPress, QPoint(5, 10), Qt::LeftButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseButtonRelease, QPoint(6, 10), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(pane.seen.size(), 2u);
+
+  // Without tracking the lost release comes before the next press.
+  pane.setMouseTracking(false);
+  pane.seen.clear();
+  send(&pane, QEvent::MouseButtonPress, QPoint(7, 10), Qt::LeftButton, Qt::LeftButton);
+  send(&pane, QEvent::MouseButtonPress, QPoint(8, 10), Qt::LeftButton, Qt::LeftButton);
+  const std::vector<Seen> pressedAgain = {{MouseAction::Press, ui::MouseButton::Left, 7},
+                                          {MouseAction::Release, ui::MouseButton::Left, 8},
+                                          {MouseAction::Press, ui::MouseButton::Left, 8}};
+  EXPECT_EQ(pane.seen, pressedAgain);
 }
 
 TEST_F(TreeControlTest, RightClicksSelectOnlyOnAnItemsLabel) {

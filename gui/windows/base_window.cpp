@@ -386,6 +386,12 @@ TSubWindow* TBaseWindow::showView(viewObject* view, int32_t focusBack) {
   return made;
 }
 
+void TBaseWindow::endPendingEdit() {
+  if (pane_ != nullptr) pane_->endPendingEdit();
+}
+
+bool TBaseWindow::letViewGo() { return pane_ == nullptr || pane_->detachView(); }
+
 void TBaseWindow::forgetPane(TSubWindow* pane) {
   if (pane_ != pane) return;
   pane_ = nullptr;
@@ -698,6 +704,12 @@ void TBaseWindow::refreshWorkfileWindows(bool activeOnly) {
       }
     } else {
       for (TBaseWindow* w : windowsOf(nullptr)) w->refreshIfPending();
+    }
+    // The windows of no workfile (a database's) follow what commands did to
+    // what they show (a store, a query) whichever page is active.
+    const std::vector<TBaseWindow*> all(windowList().begin(), windowList().end());
+    for (TBaseWindow* w : all) {
+      if (w->ownWorkbook() == nullptr && !w->isCommandWindow()) w->refreshIfPending();
     }
   }
   repaintMdiAreaNow();

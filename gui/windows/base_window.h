@@ -74,6 +74,10 @@ class TBaseWindow : public ChildFrame, public ObjectWindow, public CommandTarget
   const ui::NativeWindow* nativeWindow() const override { return this; }
   // Marks the contents out of date; `now` brings them up to date at once.
   void repaint(bool now) override;
+  // The pane's edit in progress ends, what was typed kept.
+  void endPendingEdit() override;
+  // The pane's view lets go of its edits (its close question).
+  bool letViewGo() override;
 
   // CommandTarget: the window's own commands; false for the others.
   void onCommand(int32_t id) override;

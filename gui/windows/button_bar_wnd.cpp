@@ -135,6 +135,14 @@ void ButtonBarWnd::repaintButton(int32_t index) {
 }
 
 void ButtonBarWnd::mouseMoveEvent(QMouseEvent* event) {
+  if (tracking_ && (event->buttons() & Qt::LeftButton) == 0) {
+    // The release went elsewhere (a window opened under the press): the
+    // press is taken back.
+    tracking_ = false;
+    const int32_t pressed = pressedIndex_;
+    pressedIndex_ = -1;
+    repaintButton(pressed);
+  }
   if (tracking_) return;
   const int32_t i = bar_->strip().hitTest(static_cast<int32_t>(event->position().x()));
   if (i == hotIndex_) return;
@@ -156,13 +164,11 @@ void ButtonBarWnd::mousePressEvent(QMouseEvent* event) {
   tracking_ = true;
   pressedIndex_ = bar_->strip().hitTest(static_cast<int32_t>(event->position().x()));
   repaintButton(pressedIndex_);
-  grabMouse();
 }
 
 void ButtonBarWnd::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   tracking_ = false;
-  releaseMouse();
   const int32_t pressed = pressedIndex_;
   pressedIndex_ = -1;
   hotIndex_ = -1;

@@ -321,6 +321,7 @@ TSubWindow* TNOBWindow::showViewByCode(int32_t code, int32_t flag) {
   // A view made now reads the object as it is, over the sample as it is.
   remakePending_ = false;
   sampleSeen_ = sampleSignature();
+  if (pane() != nullptr) pane()->beforeObjectView();
   if (pane() != nullptr && !pane()->detachView()) return pane();
   if (object_ == nullptr) return nullptr;
   // The label view is every object's, not its class's.

@@ -5,7 +5,7 @@
 
 #include "gui/windows/base_window.h"
 #include "gui/windows/sub_window.h"
-#include "lang/brace_replacement.h"
+#include "lang/program/brace_replacement.h"
 #include "objects/button_bar_binding.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/nobject.h"

@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -143,11 +144,36 @@ void PaneWidget::focusOutEvent(QFocusEvent* event) {
 }
 
 void PaneWidget::mousePressEvent(QMouseEvent* event) {
+  if ((held_ & event->button()) != 0)
+    onMouse(MouseAction::Release, buttonOf(event->button()), pointOf(event->position()), event->modifiers());
+  held_ |= event->button();
+  cancelled_ &= ~event->button();
+  pressAt_ = pointOf(event->position());
   onMouse(MouseAction::Press, buttonOf(event->button()), pointOf(event->position()), event->modifiers());
 }
 
 void PaneWidget::mouseReleaseEvent(QMouseEvent* event) {
+  held_ &= ~event->button();
+  if (cancelled_ & event->button()) {
+    cancelled_ &= ~event->button();
+    return;
+  }
   onMouse(MouseAction::Release, buttonOf(event->button()), pointOf(event->position()), event->modifiers());
+}
+
+bool PaneWidget::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      (held_ & (Qt::LeftButton | Qt::RightButton)) != 0) {
+    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+      if ((held_ & b) == 0) continue;
+      held_ &= ~b;
+      cancelled_ |= b;
+      onMouse(MouseAction::Release, buttonOf(b), pressAt_, Qt::NoModifier);
+    }
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -155,6 +181,11 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PaneWidget::mouseMoveEvent(QMouseEvent* event) {
+  for (const Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+    if ((held_ & b) == 0 || (event->buttons() & b) != 0) continue;
+    held_ &= ~b;
+    onMouse(MouseAction::Release, buttonOf(b), pointOf(event->position()), event->modifiers());
+  }
   ui::MouseButton held = ui::MouseButton::None;
   if ((event->buttons() & Qt::LeftButton) != 0) held = ui::MouseButton::Left;
   else if ((event->buttons() & Qt::RightButton) != 0) held = ui::MouseButton::Right;

@@ -5,6 +5,12 @@
 // resize, focus, mouse, wheel (120 a notch), context menu and the scroll
 // codes of the bars with their 32-bit positions. The image's bytes are shown
 // as they are, without a copy.
+//
+// Every press ends in a release: one whose release went to another window
+// (a dialog that opened under the press) gets it at the first move without
+// the button (where the pane tracks the mouse) or before the next press of
+// that button, and Escape while a button is held ends the gesture where it
+// began, the real release that follows then going nowhere.
 
 #include <QWidget>
 #include <cstdint>
@@ -74,6 +80,7 @@ class PaneWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void placeBars();
@@ -84,6 +91,11 @@ class PaneWidget : public QWidget {
   QScrollBar* vBar_;
   bool erases_ = false;
   draw::Rgb background_{255, 255, 255};
+  // The buttons pressed here and not yet released, where the last went
+  // down, and those whose gesture Escape ended.
+  Qt::MouseButtons held_;
+  Point pressAt_{};
+  Qt::MouseButtons cancelled_;
 };
 
 }  // namespace tamrix::gui

@@ -252,13 +252,10 @@ TFloatScrollMover::TFloatScrollMover(TFloatScrollWindow* floatWindow, QWidget* p
   setCursor(Qt::SplitHCursor);
 }
 
-void TFloatScrollMover::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) grabMouse();
-}
+// The press's own grab brings the moves and the release here.
+void TFloatScrollMover::mousePressEvent(QMouseEvent* /*event*/) {}
 
-void TFloatScrollMover::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) releaseMouse();
-}
+void TFloatScrollMover::mouseReleaseEvent(QMouseEvent* /*event*/) {}
 
 void TFloatScrollMover::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() != Qt::LeftButton) return;

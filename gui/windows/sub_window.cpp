@@ -3,6 +3,7 @@
 #include "runtime/thread_error.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 
@@ -124,6 +125,8 @@ int32_t TSubWindow::bottomStripRect(Rect& rect) const {
 }
 
 bool TSubWindow::detachView() {
+  endPendingEdit();
+  if (view_ != nullptr && !view_->closeQuery()) return false;
   viewObject* v = viewForDetach();
   return v == nullptr || v->detachView();
 }
@@ -188,6 +191,20 @@ void TSubWindow::onMouse(MouseAction action, ui::MouseButton button, Point at, Q
   if (action != MouseAction::Release || button != ui::MouseButton::Right) return;
   if (owner_ != nullptr && owner_->subWindow() != nullptr) owner_->subWindow()->raise();
   onRightButtonUp(0, at.x, at.y);
+}
+
+void TSubWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::Cut)) {
+    cut();
+  } else if (event->matches(QKeySequence::Paste)) {
+    paste();
+  } else {
+    PaneWidget::keyPressEvent(event);
+    return;
+  }
+  event->accept();
 }
 
 void TSubWindow::onWheel(int32_t delta, Point /*at*/, Qt::KeyboardModifiers /*keys*/) {

@@ -114,8 +114,16 @@ class TSubWindow : public PaneWidget, public ViewFrame {
   // Where a popup's commands go; null: the main frame.
   virtual class CommandTarget* menuCommandTarget(int32_t /*menuNumber*/) { return nullptr; }
 
-  // Whether the view lets go (true without one).
+  // Whether the view lets go (true without one): an edit in progress is
+  // ended first and the view's close question asked.
   bool detachView();
+  // Ends an edit in progress (a cell being typed into), keeping what was
+  // typed in the view; panes without an edit line have nothing to do.
+  virtual void endPendingEdit() {}
+  // Before the window shows another view of its object, or runs a view of
+  // it (a table's cell-format dialog): what the pane holds that the
+  // object's views read goes to the object (the table pane's selection).
+  virtual void beforeObjectView() {}
   // Popup `menuNumber` of the main menu at the point (null: the cursor).
   virtual void showContextMenu(int32_t menuNumber, const Point* at);
 
@@ -151,6 +159,10 @@ class TSubWindow : public PaneWidget, public ViewFrame {
   void onFocusIn() override { handleFocusIn(); }
   void onMouse(MouseAction action, ui::MouseButton button, Point at, Qt::KeyboardModifiers keys) override;
   void onWheel(int32_t delta, Point at, Qt::KeyboardModifiers keys) override;
+  // The standard keys of cut, copy and paste (Ctrl+X, C, V) do what the
+  // Edit menu's items do, for a pane and the parts inside it that leave
+  // those keys unused.
+  void keyPressEvent(QKeyEvent* event) override;
   void onKeyboardContextMenu() override;
   void onScroll(bool vertical, ScrollCode code, int32_t position) override;
 

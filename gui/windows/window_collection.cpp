@@ -170,6 +170,8 @@ bool WindowCollection::closeWorkfileWindows(workfile* workfileOrPage, int32_t& a
     if (threadErrorPending() || !result) break;
     if (!belongs(w) || w->ownWorkbook() == nullptr) continue;
     if (running) {
+      // A view's edits go to its object without a question.
+      if (w->pane() != nullptr) (void)w->pane()->detachView();
       w->closeWindow();
     } else if (!w->isUntitled() || !w->warnBeforeDeletingUntitled()) {
       bool letsGo = true;

@@ -10,7 +10,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/structure/structure_dialog_data.h"
+#include "workfile/pages/structure_dialog_data.h"
 
 namespace tamrix {
 namespace {

@@ -69,42 +69,8 @@ const char* const kFormats[26] = {
     "@",
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 }  // namespace
 
-// 16-bit characters as Windows-1252 text; characters the code page lacks
-// become the replacement.
-std::string utf16ToCp1252(const std::u16string& text, char replacement) {
-  std::string utf8;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
-    }
-    appendUtf8(utf8, c);
-  }
-  return platform::utf8ToCp1252(utf8, replacement);
-}
 
 // The day number of an observation in the workbook's count from 1/1/1900,
 // with the day 29 February 1900 that the workbooks count; error 250 for a
@@ -147,7 +113,8 @@ class ExcelFile : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kExcelLabelLimit));
+    const std::string bytes = codePageText(text, cell);
+    text = std::string_view(bytes).substr(0, std::min(bytes.size(), kExcelLabelLimit));
     putWord(0x0004);
     putWord(static_cast<uint16_t>(text.size() + 8));
     putWord(static_cast<uint16_t>(row));
@@ -352,6 +319,11 @@ void ExcelFile::writeHeader() {
   putWord(4);
   putWord(0);
   putWord(0x0010);
+  // The code page of the texts, Windows-1252, without which readers take
+  // them for ASCII.
+  putWord(0x0042);
+  putWord(2);
+  putWord(1252);
   putWord(0x0022);
   putWord(2);
   putWord(0);
@@ -584,7 +556,7 @@ bool Excel5File::matchSheet(const std::vector<uint8_t>& record, uint32_t& positi
       std::u16string wide;
       for (size_t i = 0; i < n && p + 1 < record.size(); ++i, p += 2)
         wide.push_back(static_cast<char16_t>(record[p] | (record[p + 1] << 8)));
-      name = utf16ToCp1252(wide, '?');
+      name = platform::programTextOfUtf16(wide);
     } else {
       for (size_t i = 0; i < n && p < record.size(); ++i) name.push_back(static_cast<char>(record[p++]));
     }
@@ -592,9 +564,7 @@ bool Excel5File::matchSheet(const std::vector<uint8_t>& record, uint32_t& positi
     for (size_t i = 0; i < n && p < record.size(); ++i) name.push_back(static_cast<char>(record[p++]));
   }
   std::string wanted = options_.sheetName;
-  for (char& c : name) c = static_cast<char>(platform::lowerCase1252(static_cast<unsigned char>(c)));
-  for (char& c : wanted) c = static_cast<char>(platform::lowerCase1252(static_cast<unsigned char>(c)));
-  if (!wanted.empty() && wanted != name) return false;
+  if (!wanted.empty() && platform::programTextLowerCase(wanted) != platform::programTextLowerCase(name)) return false;
   position = at;
   return true;
 }
@@ -634,31 +604,30 @@ std::string Excel5File::readBiffString() {
   if ((option & 8) != 0) runs = readCountedWord();
   if ((option & 4) != 0) extension = readCountedDword();
   bool wide = (option & 1) != 0;
-  std::string text;
-  std::u16string pending;
-  const auto flushWide = [&]() {
-    if (!pending.empty()) text += utf16ToCp1252(pending, '_');
-    pending.clear();
-  };
+  // Compressed characters are the low bytes of UTF-16 (Latin-1); the
+  // program keeps the whole string by its one text rule.
+  std::u16string units;
   for (uint32_t i = 0; i < count && !threadErrorPending(); ++i) {
     if (left_ == 0) {
       // A string split across records: the continuation says its own width.
       if (!nextContinue()) break;
-      flushWide();
       wide = (readCountedByte() & 1) != 0;
     }
-    if (wide) pending.push_back(static_cast<char16_t>(readCountedWord()));
-    else text.push_back(static_cast<char>(readCountedByte()));
-    if (!wide) flushWide();
+    units.push_back(wide ? static_cast<char16_t>(readCountedWord()) : static_cast<char16_t>(readCountedByte()));
   }
-  flushWide();
+  std::string text = platform::programTextOfUtf16(units);
   const int64_t skip = static_cast<int64_t>(runs) * 4 + extension;
   if (skip > bytesLeft_ + (bufferEnd_ - bufferPos_ + 1) + left_) {
     invalidCell();
     return text;
   }
   for (int64_t k = 0; k < skip && !threadErrorPending(); ++k) (void)readCountedByte();
-  if (text.size() > static_cast<size_t>(kBufferCapacity)) text.resize(static_cast<size_t>(kBufferCapacity));
+  if (text.size() > static_cast<size_t>(kBufferCapacity)) {
+    size_t n = static_cast<size_t>(kBufferCapacity);
+    if (platform::isUtf8ProgramText(text))
+      while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    text.resize(n);
+  }
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "objects/page.h"
 #include "objects/status_message.h"
 #include "output/text/text_object.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/dates/date_numbers.h"
@@ -208,12 +209,31 @@ void ForeignFile::writeDateValueCell(double value, int16_t displayWord, const Fo
   writeTextCell(formatValueByDisplayCode(value, displayWord, false, currentPage()), cell);
 }
 
+namespace {
+
+// The series of a cell as a warning names it, once.
+void noteMember(std::vector<std::string>& names, std::string name, const ForeignCell& cell) {
+  if (name.empty()) name = "column " + std::to_string(cell.member + 1);
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
+}
+
+std::string joinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+  return joined;
+}
+
+}  // namespace
+
 void ForeignFile::writeDateAsText(double value, int16_t displayWord, const ForeignCell& cell) {
   writeTextCell(formatValueByDisplayCode(value, displayWord, false, currentPage()), cell);
-  std::string name = target_.foreignMemberName(cell);
-  if (name.empty()) name = "column " + std::to_string(cell.member + 1);
-  if (std::find(datesAsText_.begin(), datesAsText_.end(), name) == datesAsText_.end())
-    datesAsText_.push_back(std::move(name));
+  noteMember(datesAsText_, target_.foreignMemberName(cell), cell);
+}
+
+std::string ForeignFile::codePageText(std::string_view text, const ForeignCell& cell) {
+  if (!platform::isUtf8ProgramText(text)) return std::string(text);
+  noteMember(textsOutsideCodePage_, target_.foreignMemberName(cell), cell);
+  return platform::cp1252OfUtf8Text(text);
 }
 
 void ForeignFile::reportLine(const std::string& line) {
@@ -305,14 +325,6 @@ void ForeignFile::readFile() {
   target_.notifyChanged();
   if (sample_ != nullptr) sample_->freeMaps();
   ui::setStatusText("", false);
-  if (!datesAsText_.empty()) {
-    std::string names;
-    for (const std::string& name : datesAsText_) names += (names.empty() ? "" : ", ") + name;
-    showStatusMessage(vstring(("Dates before 1900, which the file's date cells cannot hold, written as texts: " +
-                               names)
-                                  .c_str()));
-    datesAsText_.clear();
-  }
 }
 
 void ForeignFile::writeFile() {
@@ -342,6 +354,16 @@ void ForeignFile::writeFile() {
   }
   if (sample_ != nullptr) sample_->freeMaps();
   ui::setStatusText("", false);
+  if (!datesAsText_.empty()) {
+    ui::showNotice("Dates before 1900, which the file's date cells cannot hold, written as texts: " +
+                   joinedNames(datesAsText_));
+    datesAsText_.clear();
+  }
+  if (!textsOutsideCodePage_.empty()) {
+    ui::showNotice("The file's texts are Windows-1252: characters it lacks written as ? in " +
+                   joinedNames(textsOutsideCodePage_));
+    textsOutsideCodePage_.clear();
+  }
 }
 
 }  // namespace tamrix

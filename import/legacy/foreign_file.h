@@ -85,6 +85,11 @@ class ForeignFile {
   // text its display word shows, never as a number; the series is named in
   // one warning when the writing ends.
   void writeDateAsText(double value, int16_t displayWord, const ForeignCell& cell);
+  // The Windows-1252 bytes a file of the code page stores for a program
+  // text: a text kept as UTF-8 loses the characters the code page lacks
+  // ("?" in their place), and its series is named in one warning when the
+  // writing ends.
+  [[nodiscard]] std::string codePageText(std::string_view text, const ForeignCell& cell);
   virtual void writeHeader() {}
   virtual void writeTrailer() {}
   virtual void writeRecordEnd() {}
@@ -131,8 +136,10 @@ class ForeignFile {
   FileSpecification& file_;
   ForeignTarget& target_;
   std::unique_ptr<FFsample> sample_;
-  // The series whose dates went out as texts, in the order first met.
+  // The series whose dates went out as texts, and those whose texts lost
+  // characters to the code page, in the order first met.
   std::vector<std::string> datesAsText_;
+  std::vector<std::string> textsOutsideCodePage_;
   std::vector<uint8_t> buffer_;
   int32_t bufferFill_ = 0;
   std::vector<uint8_t> touched_;

@@ -255,7 +255,8 @@ class LotusFile final : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kLotusLabelLimit));
+    const std::string bytes = codePageText(text, cell);
+    text = std::string_view(bytes).substr(0, std::min(bytes.size(), kLotusLabelLimit));
     putWord(15);
     putWord(static_cast<uint16_t>(text.size() + 7));
     putByte(0xFF);
@@ -385,7 +386,8 @@ class Lotus3File final : public SpreadSheetFile {
     int32_t row = 0;
     int32_t column = 0;
     if (!toFileCell(cell, row, column)) return;
-    text = text.substr(0, std::min(text.size(), kLotusLabelLimit));
+    const std::string bytes = codePageText(text, cell);
+    text = std::string_view(bytes).substr(0, std::min(bytes.size(), kLotusLabelLimit));
     putWord(22);
     putWord(static_cast<uint16_t>(text.size() + 6));
     putWord(static_cast<uint16_t>(row));

@@ -11,11 +11,11 @@
 #include "data/series/date_series_builders.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
-#include "import/services/keyed_kernels.h"
 #include "import/merge/date_inference.h"
 #include "import/merge/date_kinds.h"
 #include "import/merge/id_specs.h"
 #include "import/merge/page_owned_series.h"
+#include "import/services/keyed_kernels.h"
 #include "matrix/views/strn_vector.h"
 #include "matrix/views/text_ids.h"
 #include "platform/text/ascii_case.h"
@@ -27,7 +27,7 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {

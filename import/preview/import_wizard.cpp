@@ -11,6 +11,8 @@
 #include "import/transfer/foreign_import.h"
 #include "import/transfer/transfer_spec.h"
 #include "platform/ui/modal_dialog.h"
+#include "runtime/number_format.h"
+#include "runtime/number_scan.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 
@@ -134,6 +136,65 @@ int32_t previewLoadBits(int32_t pageBits, const ReadSpec& spec) {
     bits |= kPreviewRawFields;
   }
   return bits;
+}
+
+namespace {
+
+// Whether the cell reads whole as a number with the decimal comma or the
+// decimal point; with `grouped` the other mark may also group its digits
+// in threes (the scanner's grouping refuses a long whole part without it).
+bool readsAsNumber(const char* cell, bool comma, bool grouped) {
+  NumberSpec spec;
+  double value = 0;
+  int32_t error = 0;
+  for (const bool groups : {false, true}) {
+    if (groups && !grouped) break;
+    spec.flags = (comma ? 0x20 : 0) | (groups ? 0x8000 : 0);
+    if (scanNumberBySpec(spec, cell, -1, nullptr, &value, &error) == kScanNumber && error == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool writesDecimalCommas(const ReadSpec& spec, IDataPreview& preview) {
+  if (!spec.isTextOrBinary() || spec.binaryFile != 0 || spec.decimalComma != 0) return false;
+  const bool semicolon = spec.customDelimiter != 0 && spec.customText.find(';') != std::string::npos;
+  if (!semicolon || preview.state() != kPreviewLoaded) return false;
+  int32_t commas = 0, points = 0;
+  for (int32_t row = preview.headerRowCount(); row < preview.rowCount(); ++row) {
+    for (int32_t column = 0; column < preview.columnCount(); ++column) {
+      const char* cell = preview.cellText(row, column);
+      if (cell == nullptr) continue;
+      const std::string_view text(cell);
+      // A whole number reads both ways and tells nothing.
+      if (text.find(',') != std::string_view::npos && readsAsNumber(cell, true, true)) ++commas;
+      if (text.find('.') != std::string_view::npos && readsAsNumber(cell, false, false)) ++points;
+    }
+  }
+  return commas > points;
+}
+
+std::vector<int32_t> mostlyMissingNumberColumns(const ReadSpec& spec, IDataPreview& preview) {
+  std::vector<int32_t> found;
+  if (preview.state() != kPreviewLoaded) return found;
+  const int32_t first = preview.headerRowCount(), rows = preview.rowCount() - first;
+  if (rows <= 0) return found;
+  for (int32_t column = 0; column < preview.columnCount(); ++column) {
+    if (preview.columnType(column) != kPreviewNumber) continue;
+    int32_t missing = 0;
+    for (int32_t row = first; row < first + rows; ++row) {
+      const char* cell = preview.cellText(row, column);
+      const std::string_view text = cell != nullptr ? std::string_view(cell) : std::string_view();
+      // The preview shows a number column's cells as the file has them, or
+      // as the numbers read (NA where none).
+      if (text.find_first_not_of(" \t") == std::string_view::npos || text == "NA" ||
+          (!spec.naText.empty() && text == spec.naText) || !readsAsNumber(cell, spec.decimalComma != 0, true))
+        ++missing;
+    }
+    if (2 * missing > rows) found.push_back(column);
+  }
+  return found;
 }
 
 }  // namespace tamrix

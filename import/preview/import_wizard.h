@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tamrix {
 
@@ -54,5 +55,16 @@ std::string wizardStepCaption(const ReadSpec& spec, int32_t captionFormatId, boo
 // source: binary files drop raw fields for binary bytes, a C scanf format
 // statement drops raw fields, every other source reads raw fields.
 int32_t previewLoadBits(int32_t pageBits, const ReadSpec& spec);
+
+// Whether the loaded preview of a text the semicolon divides writes its
+// numbers with a decimal comma: more of its cells read as numbers with the
+// comma as the decimal mark ("25,0385", "1.234,5") than with the point
+// ("25.0385"). A spec that says which mark it reads with is left to it.
+bool writesDecimalCommas(const ReadSpec& spec, IDataPreview& preview);
+
+// The columns of the loaded preview typed as numbers of which more than
+// half the cells become NA as the spec reads them (with its decimal mark;
+// empty cells and its NA text count as NA), by their place.
+std::vector<int32_t> mostlyMissingNumberColumns(const ReadSpec& spec, IDataPreview& preview);
 
 }  // namespace tamrix

@@ -244,6 +244,7 @@ std::string ReadSpec::toText(int32_t flags) const {
     if (quoteMode != 2 && *wordOf(quoteMode, kQuoteWords) != '\0')
       out << ", quotes=" << wordOf(quoteMode, kQuoteWords);
     if (!naText.empty()) (out << ", na=").quoted(naText);
+    if (decimalComma != 0) out << ", decimal=comma";
     switch (fieldType) {
       case 0:
         if (delimiterSet) {
@@ -460,6 +461,9 @@ void ReadSpec::parseTextPair(std::string_view key, std::string_view value, int32
     if ((index = wordIndex(value, kQuoteWords)) >= 0) quoteMode = index;
   } else if (is("na")) {
     naText.assign(value);
+  } else if (is("decimal")) {
+    if (equalsNoCase(value, "comma")) decimalComma = 1;
+    if (equalsNoCase(value, "point")) decimalComma = 0;
   } else if (is("delim")) {
     if ((index = wordIndex(value, kDelimiters)) >= 0) {
       delimiter = index;

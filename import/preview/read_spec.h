@@ -52,6 +52,8 @@ struct ReadSpec {
   int32_t tabWidth = 8;
   int32_t quoteMode = 2;  // 0 single, 1 double, 2 both, 3 none
   std::string naText;
+  // decimal=comma: "25,0385" is 25.0385 and the point groups thousands.
+  int32_t decimalComma = 0;
   int32_t delimiterSet = 0;
   int32_t customDelimiter = 0;
   int32_t delimiter = 2;  // comma, tab, space, dblspace, white, dblwhite

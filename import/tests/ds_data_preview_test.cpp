@@ -13,6 +13,7 @@
 #include <string>
 
 #include "dataset/api/dataset_exports.h"
+#include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "platform/testing/test_support.h"
 #include "runtime/thread_error.h"
@@ -210,6 +211,57 @@ TEST_F(Preview, UnicodeTextsShowInTheCodePage) {
       ASSERT_EQ(preview.columnCount(), 2);
       EXPECT_STRCASEEQ(preview.cellText(0, 0), "name");
       EXPECT_STREQ(preview.cellText(preview.headerRowCount(), 0), "caf\xE9");
+    }
+    (void)DsCloseDataset(dataset_);
+    dataset_ = nullptr;
+    std::filesystem::remove(file);
+  }
+}
+
+// The wizard's first load of a text: where the semicolon divides numbers
+// written with a decimal comma, the comma is the decimal mark; a Number
+// column the mark does not read is mostly NA.
+TEST_F(Preview, DecimalCommasAreFoundWhereTheSemicolonDivides) {
+  struct Case {
+    const char* file;
+    const char* text;
+    bool commas;
+    bool allRead;  // every column reads as numbers with the point
+  };
+  const Case cases[] = {
+      {"eu.csv", "d;price;volume\n1;25,0385;29,432\n2;26,1;1.234,5\n3;27,25;3\n4;24,5;12,75\n", true, false},
+      {"points.csv", "d;price;volume\n1;25.0385;29\n2;26.1;1234.5\n3;27.25;3\n", false, true},
+      {"whole.csv", "d;n;m\n1;2;1990\n2;3;-20000\n", false, true},
+      {"commas.csv", "d,price\n1,\"25,5\"\n2,\"26,1\"\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = testing::testRunDirectory() / c.file;
+    std::ofstream(file, std::ios::binary) << c.text;
+    ASSERT_NO_FATAL_FAILURE(openPath(113, file.string()));
+    {
+      DsDataPreview preview(dataset_);
+      ReadSpec spec(113);
+      preview.load(spec, kPreviewRawNames | kPreviewRawFields, 100);
+      ASSERT_EQ(preview.state(), kPreviewLoaded);
+      EXPECT_EQ(writesDecimalCommas(spec, preview), c.commas);
+      // Whole numbers of any length read, with or without grouping.
+      for (int32_t column = 0; column < preview.columnCount(); ++column)
+        preview.setColumnType(column, kPreviewNumber);
+      const std::vector<int32_t> missing = mostlyMissingNumberColumns(spec, preview);
+      if (c.allRead) EXPECT_TRUE(missing.empty()) << missing.size();
+      if (c.commas) {
+        // Read with the point, the price column typed Number is all NA;
+        // volume's "29,432" and "3" read (the first as thousands): half of
+        // it is no majority.
+        preview.setColumnType(1, kPreviewNumber);
+        preview.setColumnType(2, kPreviewNumber);
+        EXPECT_EQ(mostlyMissingNumberColumns(spec, preview), (std::vector<int32_t>{1}));
+        spec.decimalComma = 1;
+        EXPECT_FALSE(writesDecimalCommas(spec, preview)) << "a spec with its mark is left to it";
+        EXPECT_TRUE(mostlyMissingNumberColumns(spec, preview).empty());
+        EXPECT_NE(spec.toText(kPreviewRawNames | kPreviewRawFields).find("decimal=comma"), std::string::npos);
+      }
     }
     (void)DsCloseDataset(dataset_);
     dataset_ = nullptr;

@@ -15,6 +15,7 @@
 #include "import/transfer/dataset_wrappers.h"
 #include "objects/page.h"
 #include "objects/status_message.h"
+#include "platform/text/code_page.h"
 #include "runtime/break_check.h"
 #include "runtime/display_format.h"
 #include "runtime/error_codes.h"
@@ -35,7 +36,9 @@ constexpr int kTextCut = 7;
 series* makeColumnSeries(const TXColumnInfo& column, bool valuesUnset) {
   const bool text = column.kind == 1;
   const std::string wanted = asciiUpperCopy(column.name);
-  vstring name(wanted.c_str());
+  // A name is made of the code page's letters: those beyond it count as
+  // "?", which no name holds.
+  vstring name(asciiUpperCopy(platform::cp1252OfUtf8Text(column.name)).c_str());
   (void)name.makeValidName(true, false);
   // A header of characters no name can hold ("??" for letters the code page
   // lacks) names nothing: the column takes a name of the page's own.

@@ -118,6 +118,9 @@ bool runFetchDialog(CbocRequest& request) {
     dialog.values.setText(kFirstYearEdit, asciiLowerCopy(request.firstYear));
     dialog.values.setText(kLastYearEdit, asciiLowerCopy(request.lastYear));
     dialog.values.setText(kOutputEdit, request.localOutputFile);
+    std::string databases;
+    for (const std::string& d : request.databases) databases += (databases.empty() ? "" : "\n") + d;
+    dialog.values.setText(kDatabaseCombo, databases);
     dialog.values.setNumber(kDatabaseCombo, request.selectedDatabase);
     const ui::DialogAnswer answer = ui::runModalDialog(dialog);
     if (answer.button == kPasswordButton) {

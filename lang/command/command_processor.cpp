@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "lang/brace_replacement.h"
 #include "lang/keywords/command_words.h"
+#include "lang/program/brace_replacement.h"
 #include "objects/keywords/option_table.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/series/series.h"
+#include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/fetch_dialog.h"
 #include "database/file_fetch.h"
@@ -110,6 +111,7 @@ void storeWord(CommandProcessor& p) {
     threadErrorSet(errorcode::kNotDefined);
     return;
   }
+  DatabaseCommandScope databases;
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || mode == transfer::kCancelled) break;
     std::string text = unquoted(argument);
@@ -164,6 +166,7 @@ void storeWord(CommandProcessor& p) {
       if (threadErrorPending() || mode == transfer::kCancelled) break;
     }
   }
+  (void)databases.finish();
   if (currentThreadErrorCode() == errorcode::kSilentStop) threadErrorClear();
   dropTemporaryDatabaseEntries();
 }
@@ -225,6 +228,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   state.mode = fromUpdate ? transfer::kUpdate : p.hasOption("M") ? transfer::kMerge : transfer::kOrdinary;
   state.fromDatabase = true;
   state.linkFlag = source.link ? 1 : 0;
+  DatabaseCommandScope databases;
   for (const std::string& argument : arguments) {
     if (threadErrorPending() || state.mode == transfer::kCancelled || state.currentAnswer == transfer::kCancelled)
       break;
@@ -248,6 +252,7 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
     }
     state.noteFailure();
   }
+  (void)databases.finish();
   state.mode = transfer::kOrdinary;
   if (!threadErrorPending()) state.reportFailures();
   ui::clearStatusText();

@@ -26,7 +26,7 @@
 #include "lang/command/object_route.h"
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -175,7 +175,7 @@ void closeObjectWindowsOf(workfile& page) {
   const objectList& list = page.objects();
   for (int32_t i = 0; i < list.count(); ++i) {
     if (auto* o = dynamic_cast<nobject*>(list.at(i))) {
-      if (ObjectWindow* window = o->window()) window->closeWindow();
+      if (ObjectWindow* window = o->window(); window != nullptr && window->letViewGo()) window->closeWindow();
     }
   }
 }
@@ -213,10 +213,13 @@ void closeOneName(CommandProcessor& p, vstring name) {
 
   Page* page = currentPage();
   if (page != nullptr && extension.empty()) {
-    nobject* object = page->findObject(name, 0, false);
+    // Objects are named in capitals; the command's word may be typed in
+    // any case.
+    nobject* object = page->findObject(vstring(asciiUpperCopy(whole).c_str()), 0, false);
     threadErrorClear();
     if (object != nullptr && object->window() != nullptr) {
-      object->window()->closeWindow();
+      // What the user typed into the window goes to the object first.
+      if (object->window()->letViewGo()) object->window()->closeWindow();
       return;
     }
   }

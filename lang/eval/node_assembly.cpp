@@ -11,7 +11,7 @@
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"

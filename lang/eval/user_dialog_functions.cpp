@@ -16,7 +16,7 @@
 #include "lang/keywords/expression_keywords.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/nobject.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"

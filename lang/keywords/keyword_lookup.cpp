@@ -6,7 +6,7 @@
 
 #include "lang/keywords/command_words.h"
 #include "runtime/prog_registry.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "lang/brace_replacement.h"
 #include "lang/keywords/expression_keywords.h"
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/keywords/statement_keywords.h"
 #include "lang/parser/program_symbols.h"
-#include "lang/program_run_context.h"
+#include "lang/program/brace_replacement.h"
+#include "lang/program/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/page.h"
 #include "runtime/error_codes.h"

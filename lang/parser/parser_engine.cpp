@@ -9,7 +9,7 @@
 #include "lang/parser/program_symbols.h"
 #include "lang/parser/scanner.h"
 #include "lang/parser/scanner_table_data.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
 

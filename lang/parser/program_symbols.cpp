@@ -3,8 +3,8 @@
 #include <new>
 
 #include "data/scalar/scalar.h"
-#include "lang/brace_replacement.h"
-#include "lang/program_run_context.h"
+#include "lang/program/brace_replacement.h"
+#include "lang/program/program_run_context.h"
 #include "objects/object_names.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/text_helpers.h"

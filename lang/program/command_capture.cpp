@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "lang/program/program.h"
+#include "lang/program/program_run_context.h"
 #include "lang/program/program_services.h"
-#include "lang/program_run_context.h"
-#include "output/spool/output_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/output_filter.h"
+#include "output/sinks/spool.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"
 #include "runtime/program_state.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "lang/program/program_internal.h"
+#include "lang/program/program_run_context.h"
 #include "lang/program/program_services.h"
 #include "lang/program/run_commands.h"
-#include "lang/program_run_context.h"
 #include "platform/crypto/program_cipher.h"
 #include "platform/sys/file_access.h"
 #include "platform/text/code_page.h"

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
 #include "lang/eval/evaluator.h"
 #include "lang/keywords/keyword_lookup.h"
@@ -16,10 +15,11 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/parser/program_symbols.h"
+#include "lang/program/brace_replacement.h"
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
+#include "lang/program/program_run_context.h"
 #include "lang/program/program_services.h"
-#include "lang/program_run_context.h"
 #include "objects/keywords/keyword_record.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
@@ -29,9 +29,9 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/interpreter_hooks.h"
 #include "runtime/program_state.h"
 

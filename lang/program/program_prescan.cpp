@@ -9,7 +9,7 @@
 #include "lang/keywords/keyword_lookup.h"
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/keywords/keyword_record.h"
 #include "runtime/error_codes.h"
 #include "runtime/files/file_names.h"

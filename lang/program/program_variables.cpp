@@ -8,7 +8,7 @@
 #include "data/string/string_object.h"
 #include "lang/parser/my_scan.h"
 #include "lang/program/program_internal.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
 #include "objects/object_names.h"

@@ -8,7 +8,7 @@
 
 #include "lang/command/command_processor.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/text/ascii_case.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/ui_port.h"

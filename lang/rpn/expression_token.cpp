@@ -7,7 +7,7 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "lang/rpn/rpn_equation.h"
-#include "lang/solve/scalar_root.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_pool.h"
+#include "stats/optimization/scalar_root.h"
 
 namespace tamrix {
 

@@ -94,7 +94,10 @@ DatePair datePairOfValue(double value) {
   return DatePair{d, ms};
 }
 
-bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& out) {
+namespace {
+
+// The functions of texts and words: false for a code of none of them.
+bool stringFunction(int32_t code, const TextCallArgs& a, double& number, vstring& out) {
   const vstring empty;
   auto text = [&](int32_t i) -> const vstring& { return a.texts[i] != nullptr ? *a.texts[i] : empty; };
   const double* x = a.numbers;
@@ -223,7 +226,16 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
       return true;
     }
     case 25353: out.assign(text(0).replaceWordsByPattern(text(1), text(2))); return true;
-    // Dates.
+    default: return false;
+  }
+}
+
+// The functions of dates and their texts: false for a code of none of them.
+bool dateFunction(int32_t code, const TextCallArgs& a, double& number, vstring& out) {
+  const vstring empty;
+  auto text = [&](int32_t i) -> const vstring& { return a.texts[i] != nullptr ? *a.texts[i] : empty; };
+  const double* x = a.numbers;
+  switch (code) {
     case 25129:  // DATEVAL
     case 25248: {
       int32_t day = -1, ms = -1;
@@ -309,6 +321,12 @@ bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& 
     case 25334: number = dateFloor(x[0], text(1), x[2]); return true;
     default: return false;
   }
+}
+
+}  // namespace
+
+bool textFunction(int32_t code, const TextCallArgs& a, double& number, vstring& out) {
+  return stringFunction(code, a, number, out) || dateFunction(code, a, number, out);
 }
 
 }  // namespace tamrix::rpn

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "lang/solve/scalar_root.h"
+#include "stats/optimization/scalar_root.h"
 
 namespace tamrix {
 

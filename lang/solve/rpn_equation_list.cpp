@@ -5,22 +5,22 @@
 
 #include "data/series/alpha_text_target.h"
 #include "lang/rpn/arma_terms.h"
-#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_compiler.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/formula_matrix.h"
 #include "objects/dependency_spec.h"
-#include "sets/lists/var_list.h"
 #include "objects/page.h"
-#include "runtime/type_codes.h"
-#include "sets/samples/sample.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/hash_table.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_pool.h"
 #include "runtime/thread_state.h"
+#include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
+#include "sets/samples/sample.h"
 
 namespace tamrix {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lang/solve/scalar_root.h"
+#include "stats/optimization/scalar_root.h"
 
 namespace tamrix {
 

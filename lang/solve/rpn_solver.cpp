@@ -8,12 +8,12 @@
 #include "lang/rpn/opcodes.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/solve/rpn_scalar_function.h"
-#include "lang/solve/scalar_root.h"
 #include "output/table/dense_table.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "stats/optimization/scalar_root.h"
 
 namespace tamrix {
 namespace {

@@ -7,10 +7,10 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
-#include "lang/rpn/formula_matrix.h"
 #include "lang/rpn/math_expr_handle.h"
 #include "lang/rpn/rpn_equation.h"
 #include "lang/rpn/spec_statement.h"
+#include "lang/solve/formula_matrix.h"
 #include "lang/solve/rpn_equation_list.h"
 #include "objects/nobject.h"
 #include "platform/ui/ui_port.h"

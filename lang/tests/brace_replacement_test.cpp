@@ -1,4 +1,4 @@
-#include "lang/brace_replacement.h"
+#include "lang/program/brace_replacement.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/keywords/command_words.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/exit_request.h"

@@ -1,4 +1,4 @@
-#include "lang/eval/environment_functions.h"
+#include "lang/program/environment_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "lang/eval/node_assembly.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
 #include "objects/change_stamp.h"
 #include "objects/sample_range.h"

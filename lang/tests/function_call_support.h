@@ -11,7 +11,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"

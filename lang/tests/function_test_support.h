@@ -18,7 +18,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/node_value.h"
 #include "lang/parser/parse_node.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"

@@ -22,7 +22,7 @@
 #include "lang/eval/evaluator.h"
 #include "lang/eval/number_steps.h"
 #include "lang/parser/parse_node.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "lang/tests/statement_parsing.h"
 #include "platform/testing/test_objects.h"
 #include "platform/ui/scripted_backend.h"

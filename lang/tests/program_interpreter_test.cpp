@@ -13,15 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "data/matrix/vector.h"
 #include "data/scalar/scalar.h"
 #include "data/string/string_object.h"
-#include "lang/brace_replacement.h"
 #include "lang/command/command_processor.h"
+#include "lang/program/brace_replacement.h"
 #include "lang/program/program.h"
 #include "lang/program/program_internal.h"
+#include "lang/program/program_run_context.h"
 #include "lang/program/program_services.h"
-#include "data/matrix/vector.h"
-#include "lang/program_run_context.h"
 #include "objects/nobject.h"
 #include "platform/crypto/program_cipher.h"
 #include "platform/testing/test_objects.h"

@@ -10,7 +10,7 @@
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
 #include "lang/parser/program_symbols.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"

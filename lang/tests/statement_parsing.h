@@ -10,7 +10,7 @@
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/parser_engine.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix::testing {

@@ -6,7 +6,7 @@
 #include "lang/parser/my_scan.h"
 #include "lang/parser/parse_node.h"
 #include "lang/parser/program_symbols.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/test_objects.h"
 #include "runtime/missing_value.h"
 #include "runtime/text/vstring.h"

@@ -21,7 +21,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/workfile_file_commands.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/local_web_server.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"

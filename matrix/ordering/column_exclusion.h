@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 
 namespace tamrix {
 

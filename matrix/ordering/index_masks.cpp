@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_list_forms.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"

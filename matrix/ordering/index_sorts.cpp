@@ -1,18 +1,21 @@
 // Sorts of integers and of index arrays by doubles, texts and integer keys;
 // selection of the k smallest; group refinement and shuffles.
 
+#include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/int_key_sort.h"
 #include "matrix/ordering/sort_kernels.h"
 #include "matrix/ordering/value_sort.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"
@@ -127,6 +130,67 @@ bool sortThroughKeyedPairs(int32_t n, int32_t* idx, const double* values, ptrdif
   return true;
 }
 
+// Below this many entries the quicksort of keyed pairs is as fast as a
+// radix sort; below the second, a radix sort of 8-bit digits (more passes,
+// but histograms that stay in the cache) beats one of 11-bit digits.
+constexpr int32_t kRadixSortMinimum = 128;
+constexpr int32_t kWideDigitMinimum = 4096;
+
+// The bits of a double that order as unsigned integers as the doubles do,
+// both zeros as one.
+uint64_t orderedBits(double v) {
+  const uint64_t u = std::bit_cast<uint64_t>(v == 0.0 ? 0.0 : v);
+  return (u >> 63) != 0 ? ~u : u | (uint64_t{1} << 63);
+}
+
+// Sorts idx stably by values[idx] through the keys' bits, Bits at a time,
+// least significant digit first, skipping the digits every key shares;
+// false (idx untouched) when the scratch arrays cannot be had.
+template <int32_t Bits>
+bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
+  constexpr int32_t kBuckets = 1 << Bits;
+  constexpr int32_t kPasses = (64 + Bits - 1) / Bits;
+  const size_t count = static_cast<size_t>(n);
+  std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[2 * count]);
+  std::unique_ptr<int32_t[]> moved(new (std::nothrow) int32_t[count]);
+  std::unique_ptr<uint32_t[]> histograms(new (std::nothrow) uint32_t[kPasses * kBuckets]());
+  if (keys == nullptr || moved == nullptr || histograms == nullptr) return false;
+  uint64_t* from = keys.get();
+  uint64_t* to = from + count;
+  for (size_t p = 0; p < count; ++p) {
+    const uint64_t key = orderedBits(values[idx[p]]);
+    from[p] = key;
+    for (int32_t d = 0; d < kPasses; ++d)
+      ++histograms[static_cast<size_t>(d * kBuckets) + ((key >> (d * Bits)) & (kBuckets - 1))];
+  }
+  int32_t* fromIdx = idx;
+  int32_t* toIdx = moved.get();
+  for (int32_t d = 0; d < kPasses; ++d) {
+    uint32_t* offsets = histograms.get() + static_cast<size_t>(d) * kBuckets;
+    const uint64_t firstDigit = (from[0] >> (d * Bits)) & (kBuckets - 1);
+    if (offsets[firstDigit] == count) continue;
+    uint32_t sum = 0;
+    for (int32_t b = 0; b < kBuckets; ++b) {
+      const uint32_t c = offsets[b];
+      offsets[b] = sum;
+      sum += c;
+    }
+    for (size_t p = 0; p < count; ++p) {
+      const uint32_t at = offsets[(from[p] >> (d * Bits)) & (kBuckets - 1)]++;
+      to[at] = from[p];
+      toIdx[at] = fromIdx[p];
+    }
+    std::swap(from, to);
+    std::swap(fromIdx, toIdx);
+  }
+  if (fromIdx != idx) std::copy(fromIdx, fromIdx + count, idx);
+  return true;
+}
+
+bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
+  return n >= kWideDigitMinimum ? sortThroughRadix<11>(n, idx, values) : sortThroughRadix<8>(n, idx, values);
+}
+
 void shuffleRange(int32_t* a, int32_t n, ptrdiff_t stride, RndGen& generator) {
   for (int32_t i = 0; i < n; ++i) {
     auto j = i + static_cast<int32_t>(std::floor(generator.nextUniform() * (n - i)));
@@ -154,6 +218,33 @@ void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t
     sortkernels::quicksortInBlocks(
         idx, n, [values, s](int32_t i, int32_t j) { return values[i * s] < values[j * s]; });
   }
+  finishOrder(n, idx, flags);
+}
+
+void sortIndicesByDoublesStably(int32_t n, int32_t* idx, const double* values, int32_t flags) {
+  if (n < 2) return;
+  if (n >= kRadixSortMinimum && sortThroughRadix(n, idx, values)) {
+    finishOrder(n, idx, flags);
+    return;
+  }
+  // Each key beside its position, the position breaking ties: the quicksort
+  // of these distinct pairs has one answer, the stable order, and reads its
+  // keys in order where a run of a longer sort has its indexes far apart.
+  std::vector<KeyedIndex> pairs;
+  std::vector<int32_t> came;
+  try {
+    pairs.resize(static_cast<size_t>(n));
+    came.assign(idx, idx + n);
+  } catch (const std::bad_alloc&) {
+    std::stable_sort(idx, idx + n, [values](int32_t i, int32_t j) { return values[i] < values[j]; });
+    finishOrder(n, idx, flags);
+    return;
+  }
+  for (int32_t p = 0; p < n; ++p) pairs[static_cast<size_t>(p)] = KeyedIndex{values[idx[p]], p};
+  sortkernels::quicksortInBlocks(pairs.data(), n, [](const KeyedIndex& a, const KeyedIndex& b) {
+    return a.key < b.key || (a.key == b.key && a.index < b.index);
+  });
+  for (int32_t p = 0; p < n; ++p) idx[p] = came[static_cast<size_t>(pairs[static_cast<size_t>(p)].index)];
   finishOrder(n, idx, flags);
 }
 

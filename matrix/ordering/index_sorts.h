@@ -27,6 +27,13 @@ class StrnVector;
 void sortInts(int32_t n, int32_t* a, int32_t flags);
 // Sorts the indices by values[index*stride].
 void sortIndicesByDoubles(int32_t n, int32_t* idx, const double* values, int32_t stride, int32_t flags);
+// The same, with equal keys in the order they came (ascending then
+// reversed for the descending flag, as every sort here): where a caller
+// orders ties by position after the sort, as the multi-key sort does, both
+// end in the same permutation. Long arrays are sorted by their keys' bits,
+// eleven at a time (a stable radix sort), which reads each key a few times
+// instead of comparing it some twenty times. NaN keys have no fixed place.
+void sortIndicesByDoublesStably(int32_t n, int32_t* idx, const double* values, int32_t flags);
 // Sorts the indices by data[index*stride] of the vector.
 void sortIndicesByStridedValue(int32_t n, int32_t* idx, const DblVector& v, int32_t flags);
 // Sorts the indices by their texts in the user's text order.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/ranking.h"
 #include "matrix/views/byte_vector.h"
@@ -110,6 +110,15 @@ void DblVector::sortIndices(IntVector& idx, int32_t flags) const {
 
 int32_t sortIndicesSkippingNA(int32_t n, int32_t* idx, const double* values, int32_t flags) {
   return sortDoublesSkippingNaN(n, idx, values, 1, flags);
+}
+
+int32_t sortIndicesSkippingNAStably(int32_t n, int32_t* idx, const double* values, int32_t flags) {
+  return sortSkipping(
+      n, idx, flags,
+      [&](int32_t count, int32_t* list, bool toFront) { return partitionIndicesByNA(count, list, values, toFront); },
+      [&](int32_t count, int32_t* list) {
+        sortIndicesByDoublesStably(count, list, values, flags & kSortDescending);
+      });
 }
 
 int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys, int32_t flags) {

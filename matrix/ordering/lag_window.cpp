@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "matrix/ordering/index_list_forms.h"
-#include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"

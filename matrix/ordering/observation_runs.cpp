@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/var_list_lags.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/permutations.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"

@@ -55,6 +55,9 @@ int32_t weightedSelectIndex(int32_t n, int32_t* idx, const double* values, const
 // descending with kSortDescending, and equal keys keep no guaranteed order.
 // Each returns the number of missing entries.
 int32_t sortIndicesSkippingNA(int32_t n, int32_t* idx, const double* values, int32_t flags);
+// The same with the present keys sorted by sortIndicesByDoublesStably: equal
+// keys in the order the partition left them.
+int32_t sortIndicesSkippingNAStably(int32_t n, int32_t* idx, const double* values, int32_t flags);
 int32_t sortIndicesSkippingNAStrided(int32_t n, int32_t* idx, const ObjectDblVector& keys, int32_t flags);
 int32_t sortIndicesByTextSkippingEmpty(int32_t n, int32_t* idx, const StrnVector& keys, int32_t flags);
 int32_t sortIndicesByTextSkippingEmptyInContext(int32_t n, int32_t* idx, const ObjectStrnVector& keys,

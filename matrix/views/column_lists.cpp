@@ -5,9 +5,9 @@
 
 #include "kernels/indexed_kernels.h"
 #include "kernels/kernel_checks.h"
-#include "matrix/ordering/lag_context.h"
 #include "matrix/storage/buffer_sizes.h"
 #include "matrix/views/column_list.h"
+#include "matrix/views/lag_context.h"
 
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/storage/buffer_sizes.h"
 #include "matrix/storage/engine_error.h"
 #include "matrix/storage/storage_sizes.h"
 #include "matrix/storage/temp_stack_allocator.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"

@@ -5,11 +5,11 @@
 #include <climits>
 
 #include "kernels/blas/blas.h"
-#include "matrix/ordering/index_lists.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/storage/engine_error.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "runtime/missing_value.h"
 #include "runtime/object.h"

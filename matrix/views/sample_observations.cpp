@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/storage/int_buffer_sizes.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"

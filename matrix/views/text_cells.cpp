@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_strn_vector.h"
 #include "matrix/views/strn_vector.h"
 #include "platform/text/code_page.h"

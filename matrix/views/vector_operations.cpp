@@ -11,7 +11,7 @@
 #include "kernels/kernel_checks.h"
 #include "kernels/packed_matrix_kernels.h"
 #include "kernels/reduction_kernels.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"

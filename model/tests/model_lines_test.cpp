@@ -6,24 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "model/model.h"
 #include "model/model_dialogs.h"
 #include "model/model_views.h"
+#include "model/scenarios.h"
 #include "objects/page.h"
 #include "platform/testing/edited_text_pane.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
+#include "platform/ui/message_styles.h"
 #include "platform/ui/modal_dialog.h"
 #include "platform/ui/scripted_backend.h"
-#include "data/scalar/scalar.h"
-#include "model/model_dialogs.h"
-#include "model/scenarios.h"
-#include "platform/ui/message_styles.h"
+#include "runtime/break_check.h"
 #include "runtime/thread_error.h"
 
 namespace tamrix {
@@ -601,6 +603,9 @@ TEST_F(ModelLines, TheParseHoldsTheFocusLockAndStopsAtABreak) {
   escape.kind = ui::UiEventKind::KeyPress;
   escape.key = ui::Key::Escape;
   ui_->postEvent(escape);
+  // The parse above drained the queue a moment ago: the break checks wait
+  // out their pacing before they drain it again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBreakCheckPacingMs + 1));
   EXPECT_FALSE(m.rebuildLineList());
   EXPECT_EQ(currentThreadErrorCode(), 1);
   EXPECT_EQ(m.lineList().count(), 0);

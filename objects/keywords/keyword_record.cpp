@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

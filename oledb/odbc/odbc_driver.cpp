@@ -21,6 +21,7 @@
 #include "oledb/command_text.h"
 #include "oledb/odbc/connection_string.h"
 #include "oledb/odbc/odbc_handles.h"
+#include "oledb/odbc/odbc_texts.h"
 #include "oledb/property_bag.h"
 #include "oledb/provider_interfaces.h"
 #include "platform/com/class_registry.h"
@@ -60,77 +61,6 @@ void* providerLibrary() {
 std::string errorDescription(const char* fallback) {
   const auto info = platform::comTakeErrorInfo();
   return info && !info->description.empty() ? info->description : std::string(fallback);
-}
-
-// The longest text argument looked at: a text with no end before it is
-// cut there (and refused as too long by whoever limits it).
-constexpr size_t kLongestTextArgument = kMaxConnectionStringLength + 1;
-
-// A text argument of the ODBC interface: SQL_NTS or a length in bytes.
-// Applications here hand over their locale's UTF-8: a text that is
-// well-formed UTF-8 comes in as the program's code page, any other as it
-// stands.
-std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
-  if (text == nullptr) return {};
-  const auto* bytes = reinterpret_cast<const char*>(text);
-  const size_t n = length == SQL_NTS ? strnlen(bytes, kLongestTextArgument)
-                                     : std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
-  return platform::cp1252OfUtf8Text(std::string_view(bytes, n));
-}
-
-// A text argument of a wide entry point: UTF-16, SQL_NTS or a length in
-// characters, in the program's code page.
-std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
-  if (text == nullptr) return {};
-  static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
-  const auto* units = reinterpret_cast<const char16_t*>(text);
-  size_t n = 0;
-  if (length == SQL_NTS) {
-    while (n < kLongestTextArgument && units[n] != 0) ++n;
-  } else {
-    n = std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
-  }
-  return platform::programTextOfUtf16(std::u16string_view(units, n));
-}
-
-// The UTF-16 form of a text of the program's code page.
-std::u16string wideOf(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (const char c : text) out.push_back(static_cast<char16_t>(platform::cp1252CodePoint(static_cast<unsigned char>(c))));
-  return out;
-}
-
-// Copies a text into an ODBC output buffer, as bytes or, for a wide entry
-// point, as UTF-16: cut to the buffer at a whole character and ended by a
-// zero, with the full length in bytes reported; true when it was cut.
-bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length, bool wide = false) {
-  std::u16string units;
-  std::string_view bytes = text;
-  size_t unit = 1;
-  if (wide) {
-    units = wideOf(text);
-    bytes = std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
-    unit = sizeof(char16_t);
-  }
-  if (length != nullptr) *length = static_cast<SQLLEN>(bytes.size());
-  if (buffer == nullptr || capacity < static_cast<SQLLEN>(unit)) return !bytes.empty();
-  const size_t room = (static_cast<size_t>(capacity) / unit - 1) * unit;
-  const size_t n = std::min(room, bytes.size());
-  std::memcpy(buffer, bytes.data(), n);
-  std::memset(static_cast<char*>(buffer) + n, 0, unit);
-  return bytes.size() > room;
-}
-
-// The same for a buffer and length of SQLSMALLINT, in bytes, or in
-// characters when `inCharacters` (the wide calls that count so).
-bool putSmallText(std::string_view text, SQLPOINTER buffer, SQLSMALLINT capacity, SQLSMALLINT* length,
-                  bool wide = false, bool inCharacters = false) {
-  const SQLLEN scale = wide && inCharacters ? static_cast<SQLLEN>(sizeof(char16_t)) : 1;
-  SQLLEN full = 0;
-  const bool cut = putText(text, buffer, static_cast<SQLLEN>(capacity) * scale, &full, wide);
-  if (length != nullptr) *length = static_cast<SQLSMALLINT>(std::min<SQLLEN>(full / scale, 32767));
-  return cut;
 }
 
 SQLSMALLINT sqlTypeOf(uint16_t cellType) {
@@ -677,7 +607,7 @@ constexpr const char* kDataSourceKeys[] = {"Path",    "Type",    "Server",      
 std::optional<std::string> dataSourceValue(const std::string& dsn, const char* key) {
   char value[1024] = {};
   if (SQLGetPrivateProfileString(dsn.c_str(), key, "", value, sizeof value, "odbc.ini") <= 0) return std::nullopt;
-  return tamrix::platform::cp1252OfUtf8Text(std::string_view(value, strnlen(value, sizeof value)));
+  return tamrix::platform::programTextOfUtf8(std::string_view(value, strnlen(value, sizeof value)));
 }
 
 SQLRETURN connectToDataSource(SQLHDBC dbc, const std::string& name, const SQLPOINTER password,

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "output/spool/table_output.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 
 namespace tamrix {
 

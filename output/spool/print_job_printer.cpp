@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "objects/view_object.h"
-#include "output/spool/output_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/output_filter.h"
+#include "output/sinks/spool.h"
 #include "output/spool/spool_object.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/font_metrics.h"

@@ -8,7 +8,7 @@
 #include "objects/view_object.h"
 #include "output/spool/graph_picture.h"
 #include "output/spool/print_destination.h"
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "output/spool/table_output.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"

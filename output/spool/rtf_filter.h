@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 
 namespace tamrix {
 

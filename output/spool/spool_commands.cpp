@@ -175,6 +175,10 @@ void SpoolViewObject::appendByName(const std::string& arguments, std::span<const
         return;
       }
       made->copyNameIntoHeader(name.c_str());
+    } else if (!made->hasName() && ref.find_first_of(".(") == std::string::npos) {
+      // An object appended by its name (an equation's output, a series'
+      // sheet) keeps that name; only a view's output is untitled.
+      made->copyNameIntoHeader(asciiUpperCopy(ref).c_str());
     }
     if (!target->appendObject(made.release(), at, -1, true, true, nullptr)) return;
     if (at != -1) ++at;

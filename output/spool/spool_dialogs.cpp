@@ -9,7 +9,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_names.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "output/spool/spool_object.h"
 #include "output/table/table_options.h"
 #include "platform/ui/modal_dialog.h"

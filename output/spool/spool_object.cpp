@@ -276,16 +276,23 @@ bool SpoolViewObject::isMemberNameFree(const std::string& name, int32_t exceptIn
 
 namespace {
 
-// The number a member's name carries after `base`, as strtol reads the
-// rest of the name: 0 for none, for a rest that is not a number
-// alone and for an empty rest; false for a name that does not begin with
-// the base, whatever its case. Read in place: every append names its
-// member from the numbers of all the members before it.
-bool numberAfterBase(std::string_view name, std::string_view base, int32_t& value) {
+// The number a member's name carries after `base` (and the separator that
+// starts a copy's number, when one is given), as strtol reads the rest of
+// the name: 0 for none, for a rest that is not a number alone and for an
+// empty rest; false for a name that does not begin with the base, whatever
+// its case, or whose rest lacks the separator. Read in place: every append
+// names its member from the numbers of all the members before it.
+bool numberAfterBase(std::string_view name, std::string_view base, std::string_view separator, int32_t& value) {
   if (!asciiStartsWithNoCase(name, base)) return false;
-  const std::string_view rest = name.substr(base.size());
+  std::string_view rest = name.substr(base.size());
   value = 0;
   if (rest.empty()) return true;
+  if (!separator.empty()) {
+    // Only a copy's name counts: the separator and digits alone.
+    if (!rest.starts_with(separator)) return false;
+    rest.remove_prefix(separator.size());
+    if (rest.empty() || rest.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  }
   if (rest.size() <= 9 && std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     for (const char c : rest) value = value * 10 + (c - '0');
     return true;
@@ -293,25 +300,27 @@ bool numberAfterBase(std::string_view name, std::string_view base, int32_t& valu
   const std::string text(rest);
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
-  value = end == nullptr || *end != '\0' ? 0 : static_cast<int32_t>(v);
+  value = end == nullptr || *end != '\0' ? 0 : static_cast<int32_t>(std::min<long>(v, INT32_MAX - 1));
   return true;
 }
 
 }  // namespace
 
 std::string SpoolViewObject::uniqueMemberName(const std::string& base, int32_t counter) const {
+  const bool untitled = asciiUpperCopy(base) == "UNTITLED";
+  const std::string_view separator = untitled ? "" : "_";
   int32_t n = counter;
   const objectList& members = objects();
   for (int32_t i = 0, count = members.count(); i < count; ++i) {
     const auto* m = static_cast<const nobject*>(members.at(i));
     int32_t value = 0;
     const std::string_view name = m != nullptr && m->hasName() ? std::string_view(m->name()) : std::string_view();
-    if (numberAfterBase(name, base, value)) n = std::max(n, value);
+    if (numberAfterBase(name, base, separator, value)) n = std::max(n, value);
   }
   if (n == -1) return base;
   char digits[16];
   std::snprintf(digits, sizeof digits, "%02d", n + 1);
-  return base + digits;
+  return base + std::string(separator) + digits;
 }
 
 bool SpoolViewObject::appendObject(nobject* object, int32_t position, double scale, bool /*show*/,

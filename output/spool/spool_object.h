@@ -186,6 +186,11 @@ class SpoolViewObject : public obHolder {
   // appends; scale -1 keeps its own size.
   [[nodiscard]] bool appendObject(nobject* object, int32_t position, double scale, bool show, bool uniqueName,
                                   const WinInfo* templateEntry);
+  // A member name from a base that no member holds yet: "UNTITLED" numbered
+  // from the counter (UNTITLED01, UNTITLED02 ...); another base as it stands
+  // when it is free, else a copy's name, the base, "_" and the number after
+  // the highest of its copies (TB1, TB1_01, TB1_02 ...), so that a copy
+  // never reads as another object's name (TB101).
   std::string uniqueMemberName(const std::string& base, int32_t counter) const;
   [[nodiscard]] bool findMemberPath(const std::string& reference, int32_t& index, SpoolViewObject*& owner);
   [[nodiscard]] bool resolvePosition(const std::string& location, const std::string& offset, int32_t& index,

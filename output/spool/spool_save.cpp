@@ -8,7 +8,7 @@
 
 #include "objects/label_record.h"
 #include "output/spool/rtf_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "output/spool/spool_object.h"
 #include "output/spool/text_filters.h"
 #include "output/table/table.h"

@@ -5,7 +5,7 @@
 
 #include "output/spool/html_filter.h"
 #include "output/spool/rtf_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "output/spool/table_output.h"
 #include "output/table/table.h"
 #include "output/text/text_object.h"

@@ -2,7 +2,7 @@
 // The plain-text and CSV filters: rows of cells separated by a TAB or a
 // comma, each row ended by CR LF, with no alignment and no rules.
 
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 
 namespace tamrix {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "output/spool/print_destination.h"
 #include "output/table/dense_sheet.h"
 #include "output/table/table_print.h"

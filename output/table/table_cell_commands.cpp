@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "output/spool/rtf_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "output/spool/text_filters.h"
 #include "output/table/cells.h"
 #include "output/table/sheet_commands.h"

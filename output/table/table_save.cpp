@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "output/spool/output_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/output_filter.h"
+#include "output/sinks/spool.h"
 #include "output/table/cell_range.h"
 #include "output/table/table.h"
 #include "platform/text/ascii_case.h"

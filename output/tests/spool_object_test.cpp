@@ -45,42 +45,54 @@ TEST_F(SpoolObject, UntitledMembersAreNumberedAndAFreedNumberIsGivenAgain) {
   ASSERT_TRUE(s->appendObject(spoolTextNamed(nullptr, "b"), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(spoolTextNamed("TAB1", "c"), -1, -1, false, true, nullptr));
   ASSERT_TRUE(s->appendObject(spoolTextNamed("TAB1", "d"), -1, -1, false, true, nullptr));
-  EXPECT_EQ(namesOf(*s), (std::vector<std::string>{"UNTITLED01", "UNTITLED02", "TAB1", "TAB101"}));
+  ASSERT_TRUE(s->appendObject(spoolTextNamed("TAB1", "d"), -1, -1, false, true, nullptr));
+  // A copy's number stands apart from its name: TAB101 would read as
+  // another object's.
+  EXPECT_EQ(namesOf(*s), (std::vector<std::string>{"UNTITLED01", "UNTITLED02", "TAB1", "TAB1_01", "TAB1_02"}));
   (void)s->removeMember(1, true);
   ASSERT_TRUE(s->appendObject(spoolTextNamed(nullptr, "e"), -1, -1, false, true, nullptr));
-  EXPECT_EQ(std::string(s->member(3)->name()), "UNTITLED02");
+  EXPECT_EQ(std::string(s->member(4)->name()), "UNTITLED02");
   EXPECT_FALSE(s->appendObject(spoolTextNamed(nullptr, "f"), 9, -1, false, true, nullptr)) << "past the end";
-  EXPECT_EQ(s->memberCount(), 4);
+  EXPECT_EQ(s->memberCount(), 5);
 }
 
-// A generated name takes the number after the highest that a member's name
-// carries after the base, whatever the case of its letters, as strtol
-// reads the rest of the name: a rest that is not a number alone counts as
-// none.
+// A generated untitled name takes the number after the highest that a
+// member's name carries after the base, whatever the case of its letters,
+// as strtol reads the rest of the name: a rest that is not a number alone
+// counts as none. A copy of a named member is numbered after its own copies
+// only (the name, "_" and digits), never after other names that begin
+// like it.
 TEST_F(SpoolObject, AGeneratedNameFollowsTheHighestNumberAfterTheBase) {
   struct Case {
     std::vector<const char*> members;
+    const char* base;
     int32_t counter;
     const char* wanted;
   };
   const Case cases[] = {
-      {{}, -1, "TAB"},
-      {{"TA", "XTAB9"}, -1, "TAB"},
-      {{"TAB"}, -1, "TAB01"},
-      {{"tab7", "Tab3"}, -1, "TAB08"},
-      {{"TAB12", "TAB3", "TABLE", "TAB12X"}, -1, "TAB13"},
-      {{"TAB-4"}, -1, "TAB"},
-      {{"TAB 5", "TAB+2"}, -1, "TAB06"},
-      {{"TAB0000000123", "TAB999999999"}, -1, "TAB1000000000"},
-      {{"TAB0000000123"}, -1, "TAB124"},
-      {{"TAB2"}, 5, "TAB06"},
+      {{}, "UNTITLED", -1, "UNTITLED"},
+      {{"UNTITLE", "XUNTITLED9"}, "UNTITLED", -1, "UNTITLED"},
+      {{"UNTITLED"}, "UNTITLED", -1, "UNTITLED01"},
+      {{"untitled7", "Untitled3"}, "UNTITLED", -1, "UNTITLED08"},
+      {{"UNTITLED12", "UNTITLED3", "UNTITLEDX", "UNTITLED12X"}, "UNTITLED", -1, "UNTITLED13"},
+      {{"UNTITLED-4"}, "UNTITLED", -1, "UNTITLED"},
+      {{"UNTITLED 5", "UNTITLED+2"}, "UNTITLED", -1, "UNTITLED06"},
+      {{"UNTITLED0000000123", "UNTITLED999999999"}, "UNTITLED", -1, "UNTITLED1000000000"},
+      {{"UNTITLED2"}, "UNTITLED", 5, "UNTITLED06"},
+      {{}, "TAB", -1, "TAB"},
+      {{"TAB"}, "TAB", -1, "TAB_01"},
+      {{"tab_7", "Tab_3"}, "TAB", -1, "TAB_08"},
+      {{"TAB12", "TAB3", "TABLE", "TAB_X", "TAB_"}, "TAB", -1, "TAB"},
+      {{"TAB", "TAB12", "TAB_2"}, "TAB", -1, "TAB_03"},
+      {{"TB1", "TB101", "TB1_01"}, "TB1", -1, "TB1_02"},
+      {{"TAB_0000000123"}, "TAB", -1, "TAB_124"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<SpoolViewObject> s(SpoolViewObject::constructEmpty());
     for (const char* name : c.members) {
       ASSERT_TRUE(s->appendObject(spoolTextNamed(name, "x"), -1, -1, false, false, nullptr));
     }
-    EXPECT_EQ(s->uniqueMemberName("TAB", c.counter), c.wanted) << c.members.size() << " members";
+    EXPECT_EQ(s->uniqueMemberName(c.base, c.counter), c.wanted) << c.base << " after " << c.members.size();
   }
 }
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "output/spool/spool.h"
+#include "output/sinks/spool.h"
 #include "platform/testing/test_support.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/text/vstring.h"

@@ -112,6 +112,11 @@ class TextObject : public viewObject, public TextSink {
   // Takes pending edits back from the pane: the object gets the control's
   // text, is marked modified and changed.
   virtual void syncFromWindow();
+  // A view of another object's text (a string's, a group's members) reads
+  // that object again when its window is brought up to date, unless the
+  // user's edits are pending; true when the text changed and the pane is to
+  // show it again. The text object itself has nothing to read.
+  virtual bool resync() { return false; }
 
   // Text changes.
   // Empties the text: capacity 1, length 0.

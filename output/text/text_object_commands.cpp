@@ -10,7 +10,7 @@
 #include "objects/keywords/text_member_codes.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "output/spool/print_destination.h"
 #include "output/text/text_object.h"
 #include "output/text/text_pane_link.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "output/spool/output_filter.h"
-#include "output/spool/spool.h"
+#include "output/sinks/output_filter.h"
+#include "output/sinks/spool.h"
 #include "output/text/text_object.h"
 #include "platform/ui/file_dialog.h"
 #include "runtime/error_codes.h"

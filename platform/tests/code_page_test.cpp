@@ -66,6 +66,25 @@ TEST(CodePage, ProgramTextKeepsWhatTheCodePageLacks) {
   EXPECT_TRUE(isUtf8ProgramText("\xCE\xA9"));
 }
 
+// A program text a character at a time: whole UTF-8 sequences where it is
+// kept as UTF-8, single bytes of the code page otherwise.
+TEST(CodePage, ProgramTextCharactersEndWhereTheirBytesDo) {
+  using Ends = std::vector<size_t>;
+  EXPECT_EQ(programTextCharacterEnds(""), Ends{});
+  EXPECT_EQ(programTextCharacterEnds("ab"), (Ends{1, 2}));
+  EXPECT_EQ(programTextCharacterEnds("Z\xFCrich"), (Ends{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(programTextCharacterEnds("Z\xC3\xBCrich"), (Ends{1, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(programTextCharacterEnds("\xE6\x97\xA5x\xF0\x9F\x98\x80"), (Ends{3, 4, 8}));
+  // Bytes that only look like a sequence's start are the code page's.
+  EXPECT_EQ(programTextCharacterEnds("\xC3x"), (Ends{1, 2}));
+  for (const char* text : {"Gr\xC3\xB6\xC3\x9F" "e", "Gr\xF6\xDF" "e"}) {
+    EXPECT_EQ(programTextCharacterEnds(text).size(), programTextLength(text)) << text;
+    EXPECT_EQ(programTextCodePoints(text), U"Gr\u00F6\u00DFe") << text;
+  }
+  EXPECT_EQ(programTextCodePoints("\x80\x9F"), U"\u20AC\u0178");
+  EXPECT_EQ(programTextCodePoints("\xE6\x97\xA5x\xF0\x9F\x98\x80"), U"\u65E5x\U0001F600");
+}
+
 // Positions count characters in both forms: the code page's bytes one by
 // one, a UTF-8 text by code points, never cutting inside a character.
 TEST(CodePage, ProgramTextPositionsCountCharacters) {

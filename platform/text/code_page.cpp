@@ -283,6 +283,29 @@ size_t programTextLength(std::string_view text) {
   return n;
 }
 
+std::vector<size_t> programTextCharacterEnds(std::string_view text) {
+  std::vector<size_t> ends;
+  ends.reserve(text.size());
+  const bool utf8 = isUtf8ProgramText(text);
+  for (size_t i = 1; i <= text.size(); ++i) {
+    // A byte that continues a sequence ends nothing.
+    if (utf8 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    ends.push_back(i);
+  }
+  return ends;
+}
+
+std::u32string programTextCodePoints(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  if (!isUtf8ProgramText(text)) {
+    for (const char c : text) out += cp1252CodePoint(static_cast<unsigned char>(c));
+    return out;
+  }
+  for (size_t at = 0; at < text.size();) out += nextUtf8CodePoint(text, at);
+  return out;
+}
+
 char32_t nextUtf8CodePoint(std::string_view text, size_t& at) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(text.size());

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tamrix::platform {
 
@@ -69,6 +70,13 @@ std::string utf8OfProgramText(std::string_view text);
 // as UTF-8, bytes otherwise.
 size_t programTextLength(std::string_view text);
 
+// Where each character of a program text ends, as byte offsets, in order:
+// after each UTF-8 sequence where the text is kept as UTF-8, after each
+// byte otherwise. For drawing and measuring a text a character at a time.
+std::vector<size_t> programTextCharacterEnds(std::string_view text);
+
+// The Unicode code points of a program text, read in either form.
+std::u32string programTextCodePoints(std::string_view text);
 // The code point of the UTF-8 character that starts at `at`, which moves
 // past it; a malformed byte gives U+FFFD and moves on by one.
 char32_t nextUtf8CodePoint(std::string_view text, size_t& at);

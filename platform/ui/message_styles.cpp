@@ -46,9 +46,9 @@ const std::array<MessageStyle, 16> kStyles = {{
     {"MSG_QUESTION_YAN", kProgramTitle, kYesAllNo, MessageSign::Question, false, false},
     {"MSG_QUESTION_YANC", kProgramTitle, kYesAllNoCancel, MessageSign::Question, false, false},
     {"MSG_SAVEWFAS_YN", kProgramTitle, kYesNo, MessageSign::Question, false, true},
-    {"DB_OverwriteMerge", kProgramTitle, kOverwriteMerge, MessageSign::Question, false, false},
-    {"DB_OverwriteMergeAll", kProgramTitle, kOverwriteMergeAll, MessageSign::Question, false, false},
-    {"DB_OverwriteAll", kProgramTitle, kOverwriteAll, MessageSign::Question, false, false},
+    {"DB_OverwriteMerge", kProgramTitle, kOverwriteMerge, MessageSign::Question, false, false, true},
+    {"DB_OverwriteMergeAll", kProgramTitle, kOverwriteMergeAll, MessageSign::Question, false, false, true},
+    {"DB_OverwriteAll", kProgramTitle, kOverwriteAll, MessageSign::Question, false, false, true},
 }};
 
 }  // namespace

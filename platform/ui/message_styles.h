@@ -34,6 +34,9 @@ struct MessageStyle {
   bool big = false;
   // A "Save as:" field under the text.
   bool nameField = false;
+  // The buttons stand one choice to a row, each "All" beside the choice it
+  // repeats for the rest (the overwrite questions), not in one row.
+  bool rows = false;
 
   int32_t defaultAnswer() const { return buttons.front().id; }
   // More than one button: somebody has to choose.

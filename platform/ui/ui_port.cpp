@@ -11,6 +11,7 @@ namespace {
 std::atomic<std::thread::id> uiThread;
 std::atomic<PendingErrorProbe> pendingErrorProbe{nullptr};
 std::atomic<int32_t> refreshDepth{0};
+std::atomic<int64_t> installCount{0};
 
 std::unique_ptr<UiBackend>& installedBackend() {
   static std::unique_ptr<UiBackend> backend = std::make_unique<HeadlessUiBackend>();
@@ -24,8 +25,11 @@ std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend) 
   installedBackend().swap(backend);
   theUiBackend.store(installedBackend().get(), std::memory_order_release);
   uiThread.store(std::this_thread::get_id());
+  installCount.fetch_add(1);
   return backend;
 }
+
+int64_t uiBackendInstallCount() { return installCount.load(); }
 
 UiBackend& uiBackendSlow() {
   UiBackend* backend = installedBackend().get();

@@ -105,6 +105,9 @@ class UiBackend {
 // becomes the user-interface thread, the one whose events are pumped. Until a
 // backend is installed, the headless one serves and no thread pumps.
 std::unique_ptr<UiBackend> installUiBackend(std::unique_ptr<UiBackend> backend);
+// How many backends have been installed: the break check's pacing starts
+// afresh with each.
+int64_t uiBackendInstallCount();
 // The installed backend, read inline: every status line asks. Null until the
 // first call makes the headless one or a backend is installed.
 inline constinit std::atomic<UiBackend*> theUiBackend{nullptr};

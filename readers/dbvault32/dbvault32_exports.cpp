@@ -14,6 +14,7 @@
 #include "readers/dbvault32/frequency.h"
 #include "readers/dbvault32/object_reading.h"
 #include "readers/dbvault32/object_writing.h"
+#include "runtime/common/export_guard.h"
 
 namespace {
 
@@ -23,12 +24,7 @@ static_assert(sizeof(BankFrequency) == sizeof(bank::FrequencyRecord), "the handl
 
 template <typename Body>
 void run(int* status, Body body) {
-  int result = bank::kStatusStateNoMemory;
-  try {
-    result = body();
-  } catch (...) {
-    result = bank::kStatusStateNoMemory;
-  }
+  const int result = tamrix::guardExport<int>(bank::kStatusStateNoMemory, body);
   if (status != nullptr) *status = result;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "readers/serstore/serstore_bin.h"
+#include "runtime/common/export_guard.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ std::string upperAscii(const char* text) {
 extern "C" {
 
 SerstoreMeta* fnGetMeta(const char* path, const char* name) {
-  try {
+  return tamrix::guardExport<SerstoreMeta*>(nullptr, [&]() -> SerstoreMeta* {
     OpenFile file(path);
     if (file.db() == nullptr || name == nullptr) return nullptr;
     ObjectHolder object{fdbObjGet(file.db(), name)};
@@ -140,30 +141,20 @@ SerstoreMeta* fnGetMeta(const char* path, const char* name) {
     SeriesHolder series{numSeriesFromObject(object.object)};
     if (series.series == nullptr || !isNumericSeries(series.series)) return nullptr;
     return recordOf(series.series);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 int fnGetData(const char* path, const char* name, double* out) {
-  try {
-    return readData(path, name, out, -1);
-  } catch (...) {
-    return -1;
-  }
+  return tamrix::guardExport<int>(-1, [&]() -> int { return readData(path, name, out, -1); });
 }
 
 int fnGetDataBounded(const char* path, const char* name, double* out, int capacity) {
   if (capacity < 0) return -1;
-  try {
-    return readData(path, name, out, capacity);
-  } catch (...) {
-    return -1;
-  }
+  return tamrix::guardExport<int>(-1, [&]() -> int { return readData(path, name, out, capacity); });
 }
 
 void* fnInitMetaSearch(const char* path, const char* pattern) {
-  try {
+  return tamrix::guardExport<void*>(nullptr, [&]() -> void* {
     OpenFile file(path);
     if (file.db() == nullptr || pattern == nullptr) return nullptr;
     auto* handle = static_cast<SearchHandle*>(std::malloc(sizeof(SearchHandle)));
@@ -175,20 +166,16 @@ void* fnInitMetaSearch(const char* path, const char* pattern) {
     }
     handle->db = file.release();
     return handle;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 SerstoreMeta* fnGetNextMeta(void* search) {
   if (search == nullptr) return nullptr;
-  try {
+  return tamrix::guardExport<SerstoreMeta*>(nullptr, [&]() -> SerstoreMeta* {
     auto* handle = static_cast<SearchHandle*>(search);
     ObjectHolder object{fdbObjGetNextMeta(handle->db, handle->search)};
     return object.object != nullptr ? recordOf(object.object) : nullptr;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 void fnEndMetaSearch(void* search) {
@@ -202,30 +189,30 @@ void fnEndMetaSearch(void* search) {
 
 SerstoreMeta* fnGetMetaList(const char* path, const char* pattern) {
   SerstoreMeta* first = nullptr;
-  try {
-    OpenFile file(path);
-    if (file.db() == nullptr || pattern == nullptr) return nullptr;
-    void* search = fdbObjSearchInit(file.db(), pattern);
-    SerstoreMeta** tail = &first;
-    for (;;) {
-      ObjectHolder object{fdbObjGetNextMeta(file.db(), search)};
-      if (object.object == nullptr) break;
-      SerstoreMeta* record = recordOf(object.object);
-      if (record == nullptr) {
-        // Out of memory: a partial list would look complete.
+  return tamrix::guardExport<SerstoreMeta*>(
+      nullptr,
+      [&]() -> SerstoreMeta* {
+        OpenFile file(path);
+        if (file.db() == nullptr || pattern == nullptr) return nullptr;
+        void* search = fdbObjSearchInit(file.db(), pattern);
+        SerstoreMeta** tail = &first;
+        for (;;) {
+          ObjectHolder object{fdbObjGetNextMeta(file.db(), search)};
+          if (object.object == nullptr) break;
+          SerstoreMeta* record = recordOf(object.object);
+          if (record == nullptr) {
+            // Out of memory: a partial list would look complete.
+            fdbObjSearchTerminate(file.db(), &search);
+            fnFreeMetaList(first);
+            return nullptr;
+          }
+          *tail = record;
+          tail = &record->next;
+        }
         fdbObjSearchTerminate(file.db(), &search);
-        fnFreeMetaList(first);
-        return nullptr;
-      }
-      *tail = record;
-      tail = &record->next;
-    }
-    fdbObjSearchTerminate(file.db(), &search);
-    return first;
-  } catch (...) {
-    fnFreeMetaList(first);
-    return nullptr;
-  }
+        return first;
+      },
+      [&] { fnFreeMetaList(first); });
 }
 
 void fnFreeMetaList(SerstoreMeta* list) {
@@ -243,7 +230,7 @@ void fnGetMetaCallback(const char* path, const char* pattern, const char* stop,
                        void (*callback)(SerstoreMeta*)) {
   if (callback == nullptr || pattern == nullptr) return;
   bool opened = false;
-  try {
+  tamrix::guardExport([&] {
     OpenFile file(path);
     if (file.db() == nullptr) return;
     opened = true;
@@ -266,8 +253,7 @@ void fnGetMetaCallback(const char* path, const char* pattern, const char* stop,
       delivered = true;
     }
     fdbObjSearchTerminate(file.db(), &search);
-  } catch (...) {
-  }
+  });
   // The end of the delivery, also after a failure part way.
   if (opened) callback(nullptr);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

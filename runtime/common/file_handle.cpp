@@ -213,10 +213,12 @@ int64_t file_handle::tell() {
 }
 
 int64_t file_handle::file_length() {
-  const int64_t here = tell();
-  if (fseeko(file_, 0, SEEK_END) != 0) throw db_exception(kErrorSeekFailed, name_);
-  const int64_t length = tell();
-  if (fseeko(file_, static_cast<off_t>(here), SEEK_SET) != 0) throw db_exception(kErrorSeekFailed, name_);
+  // Bytes written into the buffer count once they are out; the system's
+  // length is then the file's, and what was read ahead stays in the buffer
+  // (positioning at the end and back would drop it and read it again).
+  if (writing_) flush();
+  const int64_t length = platform::descriptorSize(fileno(file_));
+  if (length < 0) ioFailed();
   return length;
 }
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "runtime/common/db_exception.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/wildcard_core.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

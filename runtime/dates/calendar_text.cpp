@@ -13,8 +13,8 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/dates/weekday_time_window.h"
 #include "runtime/settings/settings.h"
-#include "runtime/text/text_chars.h"
-#include "runtime/text/text_cursor.h"
+#include "runtime/text_chars.h"
+#include "runtime/text_cursor.h"
 
 namespace tamrix {
 

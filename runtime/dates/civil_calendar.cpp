@@ -8,7 +8,7 @@
 #include "runtime/dates/date_pair.h"
 #include "runtime/missing_value.h"
 #include "runtime/settings/settings.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 

@@ -12,7 +12,7 @@
 #include "runtime/number_format.h"
 #include "runtime/number_scan.h"
 #include "runtime/settings/settings.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

@@ -6,8 +6,8 @@
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/dates/date_numbers.h"
 #include "runtime/dates/frequency_calendar.h"
-#include "runtime/text/text_chars.h"
-#include "runtime/text/text_cursor.h"
+#include "runtime/text_chars.h"
+#include "runtime/text_cursor.h"
 
 namespace tamrix {
 

@@ -10,7 +10,7 @@
 #include "runtime/dates/date_format_error.h"
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/number_format.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 

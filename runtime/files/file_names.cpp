@@ -13,8 +13,8 @@
 #include "runtime/files/path_rule.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_state.h"
 
 namespace tamrix {

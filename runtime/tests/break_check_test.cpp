@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/shell/break_deferral.h"
@@ -51,6 +52,9 @@ ui::UiEvent character(char c) {
   e.character = c;
   return e;
 }
+
+// Lets the break check's pacing pass, so that the next check drains the queue.
+void waitPastThePacing() { std::this_thread::sleep_for(std::chrono::milliseconds(kBreakCheckPacingMs + 1)); }
 
 ui::UiEvent closeRequest(bool spontaneous) {
   ui::UiEvent e = event(Kind::CloseRequest);
@@ -129,6 +133,7 @@ TEST(BreakCheck, EscOrF1BecomesAUserBreakAndNeverReachesAWindow) {
     EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
     ui->postEvent(keyDown(key));
     ui->postEvent(event(Kind::Paint));
+    waitPastThePacing();
     EXPECT_EQ(pumpMessagesAndCheckBreak(), 1);
     EXPECT_EQ(ui->droppedEvents().size(), 1u);
     ASSERT_EQ(ui->deliveredEvents().size(), 1u);
@@ -204,14 +209,48 @@ TEST(BreakDeferral, PendingBreakDoesNotReplaceAnErrorRaisedInTheSection) {
   threadErrorClear();
 }
 
+// Checks in quick succession drain the queue at most every few
+// milliseconds, whatever the backend: every drain paints what the work
+// changed. A backend just installed is drained at its first check.
+TEST(BreakCheck, ChecksInQuickSuccessionDrainTheQueueAtTheirPace) {
+  using std::chrono::steady_clock;
+  ScopedScriptedUi ui;
+  threadErrorClear();
+  int32_t checks = 0;
+  const auto start = steady_clock::now();
+  while (steady_clock::now() - start < std::chrono::milliseconds(30) ||
+         (ui->pumpCount() < 2 && steady_clock::now() - start < std::chrono::seconds(5))) {
+    EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+    ++checks;
+  }
+  const auto elapsedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(steady_clock::now() - start).count();
+  EXPECT_GE(ui->pumpCount(), 2);
+  EXPECT_LE(ui->pumpCount(), elapsedMs / kBreakCheckPacingMs + 1) << checks << " checks";
+  EXPECT_GT(checks, ui->pumpCount());
+
+  // Right after a drain, another backend is drained at once; a key posted
+  // then arrives at the first check past the pacing.
+  ScopedScriptedUi next;
+  next->postEvent(event(Kind::Paint));
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
+  EXPECT_EQ(next->pumpCount(), 1);
+  next->postEvent(keyDown(ui::Key::Escape));
+  waitPastThePacing();
+  EXPECT_EQ(pumpMessagesAndCheckBreak(), 1);
+  threadErrorClear();
+}
+
 TEST(BreakCheck, HeadlessInterruptArrivesAsEsc) {
   struct sigaction before = {};
   ASSERT_EQ(sigaction(SIGINT, nullptr, &before), 0);
   auto previous = ui::installUiBackend(std::make_unique<ui::HeadlessUiBackend>(true));
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 0);
   ASSERT_EQ(raise(SIGINT), 0);
+  waitPastThePacing();
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 1);
   threadErrorClear();
+  waitPastThePacing();
   EXPECT_EQ(pumpMessagesAndCheckBreak(), 0) << "one interrupt, one break";
   (void)ui::installUiBackend(std::move(previous));
   struct sigaction after = {};

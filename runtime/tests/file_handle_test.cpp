@@ -180,6 +180,57 @@ TEST(FileHandle, ReadsAndWritesKeepTheirContracts) {
   EXPECT_EQ(bytes.substr(1010, 5), "\x04\x03\x02\x01Z");
 }
 
+// Positions inside the buffer the last read filled, at its edges and
+// beyond it, backwards and forwards, after the end was read, after a write
+// and after a byte pushed back: every read gives the file's bytes there, and
+// a write after such a move lands where the file was moved to. The length,
+// asked between reads or writes, counts what the buffer holds and leaves
+// the position.
+TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
+  const fs::path path = freshFolder() / "moves.dat";
+  std::string bytes(20000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + (i * 7 + i / 251) % 26);
+  writeFileBytes(path, bytes);
+  file_handle file(nameOf(path), kOpenExisting, true, 0);
+  const auto readAt = [&](int64_t at, int32_t n) {
+    file.seek(at);
+    std::string got(static_cast<size_t>(n), '\0');
+    got.resize(static_cast<size_t>(std::max(file.read_chars(got.data(), n), 0)));
+    EXPECT_EQ(file.tell(), at + static_cast<int64_t>(got.size())) << at;
+    return got;
+  };
+  const int64_t moves[] = {100, 10, 0, 4095, 4096, 4097, 3000, 8191, 19990, 20000, 19000, 20005, 5, 12000, 11999};
+  for (const int64_t at : moves) {
+    const int64_t end = std::min<int64_t>(at + 16, static_cast<int64_t>(bytes.size()));
+    const std::string wanted = at < static_cast<int64_t>(bytes.size()) ? bytes.substr(at, end - at) : "";
+    EXPECT_EQ(readAt(at, 16), wanted) << "at " << at;
+  }
+  (void)readAt(200, 4);
+  file.seek(210);
+  file.write("#", 1);
+  EXPECT_EQ(readAt(205, 10), bytes.substr(205, 5) + "#" + bytes.substr(211, 4)) << "a write after a move";
+  (void)readAt(300, 4);
+  EXPECT_TRUE(file.has_more());
+  EXPECT_EQ(readAt(298, 8), bytes.substr(298, 8)) << "after a byte was looked at and pushed back";
+  (void)readAt(500, 4);
+  EXPECT_EQ(file.file_length(), 20000) << "the length, read between reads";
+  EXPECT_EQ(file.tell(), 504);
+  EXPECT_EQ(file.read_char(), bytes[504]) << "the read goes on where it was";
+  file.seek(20000);
+  file.write("END", 3);
+  EXPECT_EQ(file.file_length(), 20003) << "bytes still in the buffer count";
+  EXPECT_EQ(file.tell(), 20003);
+  file.seek(400);
+  file.write("$", 1);
+  file.seek(401);
+  file.write("%", 1);
+  file.flush();
+  const std::string stored = readFileBytes(path);
+  EXPECT_EQ(stored.substr(399, 4), bytes.substr(399, 1) + "$%" + bytes.substr(402, 1));
+  EXPECT_EQ(stored[210], '#');
+  EXPECT_EQ(stored.substr(19998), bytes.substr(19998) + "END");
+}
+
 TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
   const fs::path path = freshFolder() / "be.dat";
   {

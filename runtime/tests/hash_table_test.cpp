@@ -141,5 +141,46 @@ TEST(HashTable, IntegerKeysShareTheChainsWithByteStrings) {
   table.destroy();
 }
 
+// The steps both kinds of table share (this one and the record model's in
+// dbengine/core/): a doubled array holds each entry in the bucket of its
+// hash, every entry once.
+TEST(HashBuckets, DoublingSplitsEachChainByTheBitOfTheOldCount) {
+  struct Entry {
+    Entry* next;
+    uint32_t hash;
+  };
+  std::vector<Entry*> buckets(16, nullptr);
+  std::vector<Entry*> made;
+  for (uint32_t h : {0u, 8u, 16u, 24u, 3u, 11u, 5u, 0xFFFFFFFFu, 7u, 15u}) {
+    made.push_back(new Entry{nullptr, h});
+    hashbuckets::link(buckets.data(), 8, made.back());
+  }
+  hashbuckets::splitChains(buckets.data(), 8);
+  std::vector<uint32_t> seen;
+  for (int32_t i = 0; i < 16; ++i) {
+    for (const Entry* e = buckets[static_cast<size_t>(i)]; e != nullptr; e = e->next) {
+      EXPECT_EQ(hashbuckets::indexOf(e->hash, 16), static_cast<uint32_t>(i)) << e->hash;
+      seen.push_back(e->hash);
+    }
+  }
+  EXPECT_EQ(seen.size(), made.size());
+  // The chain 24, 16, 8, 0 of bucket 0 split into 0, 16 and 8, 24: each
+  // part reversed, as both tables have always kept it.
+  ASSERT_NE(buckets[0], nullptr);
+  EXPECT_EQ(buckets[0]->hash, 0u);
+  EXPECT_EQ(buckets[0]->next->hash, 16u);
+  EXPECT_EQ(buckets[8]->hash, 8u);
+  EXPECT_EQ(buckets[8]->next->hash, 24u);
+  hashbuckets::deleteChains(buckets.data(), 16);
+  for (const Entry* head : buckets) EXPECT_EQ(head, nullptr);
+}
+
+TEST(HashBuckets, CountsArePowersOfTwoFrom8To65536) {
+  const std::pair<int32_t, int32_t> cases[] = {{-1, 8}, {0, 8},       {8, 8},
+                                               {9, 16}, {1000, 1024}, {65537, 65536}};
+  for (const auto& [requested, count] : cases)
+    EXPECT_EQ(hashbuckets::countFor(requested), count) << requested;
+}
+
 }  // namespace
 }  // namespace tamrix

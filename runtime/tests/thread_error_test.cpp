@@ -12,7 +12,7 @@
 
 #include "app/automation/application.h"
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/test_support.h"
 
 namespace tamrix {

@@ -9,10 +9,10 @@
 
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 

@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_helpers.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/page_lookup.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 #include "runtime/type_codes.h"

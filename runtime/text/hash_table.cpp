@@ -26,8 +26,7 @@ bool countedBytesEqual(CountedBytes a, CountedBytes b) {
 }
 
 void HashTable::init(int32_t requestedSize) {
-  int32_t count = kMinBuckets;
-  while (count < requestedSize && count < kMaxBuckets) count *= 2;
+  const int32_t count = hashbuckets::countFor(requestedSize);
   freeEntries();
   objectAllocator().release(buckets_);
   buckets_ = allocateBuckets(count);
@@ -38,7 +37,7 @@ void HashTable::init(int32_t requestedSize) {
 HashEntry* HashTable::find(CountedBytes key, uint32_t hash) const {
   if (buckets_ == nullptr) return nullptr;
   if (hash == 0) hash = hashKey(key.bytes, key.length, 0);
-  for (HashEntry* e = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)]; e != nullptr; e = e->next) {
+  for (HashEntry* e = buckets_[hashbuckets::indexOf(hash, bucketCount_)]; e != nullptr; e = e->next) {
     if (e->hash == hash && !e->hasIntegerKey() && countedBytesEqual({e->key, e->keyLength}, key)) return e;
   }
   return nullptr;
@@ -52,7 +51,7 @@ int32_t* HashTable::findValue(CountedBytes key, uint32_t hash) const {
 HashEntry* HashTable::find(const int32_t* key, uint32_t hash) const {
   if (buckets_ == nullptr || key == nullptr) return nullptr;
   if (hash == 0) hash = hashMix(static_cast<uint32_t>(*key));
-  for (HashEntry* e = buckets_[hash & static_cast<uint32_t>(bucketCount_ - 1)]; e != nullptr; e = e->next) {
+  for (HashEntry* e = buckets_[hashbuckets::indexOf(hash, bucketCount_)]; e != nullptr; e = e->next) {
     if (e->hash == hash && e->hasIntegerKey() && e->intKey == *key) return e;
   }
   return nullptr;
@@ -63,9 +62,7 @@ HashEntry* HashTable::link(HashEntry* e, int32_t& inserted) {
     threadErrorSet(errorcode::kOutOfMemory);
     return nullptr;
   }
-  HashEntry*& head = buckets_[e->hash & static_cast<uint32_t>(bucketCount_ - 1)];
-  e->next = head;
-  head = e;
+  hashbuckets::link(buckets_, bucketCount_, e);
   ++entryCount_;
   inserted = 1;
   return e;
@@ -101,35 +98,14 @@ void HashTable::grow() {
   const int64_t bytes = static_cast<int64_t>(bucketCount_) * 2 * static_cast<int64_t>(sizeof(HashEntry*));
   auto* grown = static_cast<HashEntry**>(objectAllocator().reallocate(buckets_, bytes));
   if (grown == nullptr) return;  // error 4 is pending; longer chains still work
-  const int32_t old = bucketCount_;
   buckets_ = grown;
-  // Each chain splits by the bit of the old count.
-  for (int32_t i = 0; i < old; ++i) {
-    HashEntry* stay = nullptr;
-    HashEntry* move = nullptr;
-    for (HashEntry* e = buckets_[i]; e != nullptr;) {
-      HashEntry* next = e->next;
-      HashEntry*& list = (e->hash & static_cast<uint32_t>(old)) != 0 ? move : stay;
-      e->next = list;
-      list = e;
-      e = next;
-    }
-    buckets_[i] = stay;
-    buckets_[i + old] = move;
-  }
-  bucketCount_ = old * 2;
+  hashbuckets::splitChains(buckets_, bucketCount_);
+  bucketCount_ *= 2;
 }
 
 void HashTable::freeEntries() {
   if (buckets_ == nullptr) return;
-  for (int32_t i = 0; i < bucketCount_; ++i) {
-    for (HashEntry* e = buckets_[i]; e != nullptr;) {
-      HashEntry* next = e->next;
-      delete e;
-      e = next;
-    }
-    buckets_[i] = nullptr;
-  }
+  hashbuckets::deleteChains(buckets_, bucketCount_);
   entryCount_ = 0;
 }
 

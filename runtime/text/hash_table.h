@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/text/hash_buckets.h"
 #include "runtime/text/hash_key.h"
 
 namespace tamrix {
@@ -43,8 +44,8 @@ struct HashEntry {
 
 class HashTable {
  public:
-  static constexpr int32_t kMinBuckets = 8;
-  static constexpr int32_t kMaxBuckets = 65536;
+  static constexpr int32_t kMinBuckets = hashbuckets::kMinBuckets;
+  static constexpr int32_t kMaxBuckets = hashbuckets::kMaxBuckets;
 
   HashTable() = default;
   HashTable(const HashTable&) = delete;

@@ -22,6 +22,7 @@
 namespace tamrix {
 
 class nobject;
+class object;
 
 // What vstring::readLine reports besides returning false.
 inline constexpr int32_t kReportReadError = 1;  // error 47
@@ -43,6 +44,9 @@ class IOSpecification {
 
   // 0, or the result of closing the file.
   virtual int32_t close() { return 0; }
+  // An object was written whole to the target (a store): a database's
+  // specification tells the database windows open on it. Nothing here.
+  virtual void announceStored(const object* /*stored*/) {}
   [[nodiscard]] virtual bool openForRead(bool /*binary*/) { return false; }
   [[nodiscard]] virtual bool openForWrite(bool /*truncate*/, bool /*binary*/, bool /*overwriteAllowed*/) {
     return false;

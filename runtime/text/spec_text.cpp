@@ -15,9 +15,9 @@
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/reserved_names.h"
 #include "runtime/text/specification_compiler.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
 

@@ -15,8 +15,8 @@
 #include "runtime/settings/settings.h"
 #include "runtime/text/case_rules.h"
 #include "runtime/text/command.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/vstring.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 

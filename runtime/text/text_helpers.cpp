@@ -1,6 +1,6 @@
 #include "runtime/text/text_helpers.h"
 
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 
 namespace tamrix {
 

@@ -14,7 +14,7 @@
 #include "runtime/text/case_rules.h"
 #include "runtime/text/string_pool.h"
 #include "runtime/text/text_buffer.h"
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_number_text.h"
 #include "runtime/thread_state.h"

@@ -14,11 +14,11 @@
 #include "runtime/error_codes.h"
 #include "runtime/text/command.h"
 #include "runtime/text/hash_table.h"
-#include "runtime/text/text_chars.h"
 #include "runtime/text/text_edit.h"
 #include "runtime/text/vstring.h"
 #include "runtime/text/wildcard_pattern.h"
 #include "runtime/text/word_reader.h"
+#include "runtime/text_chars.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
 

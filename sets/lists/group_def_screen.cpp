@@ -16,9 +16,16 @@ namespace tamrix {
 
 GroupDefScreen::GroupDefScreen(series_list& group) : group_(&group) {
   if (!resizeText(kStartingCapacity)) return;
+  fill();
+}
+
+void GroupDefScreen::fill() {
+  series_list& group = *group_;
   appendCString(kHeading);
   const int32_t count = group.count();
-  command tokens(group.toText(true, false));
+  const vstring members(group.toText(true, false));
+  shownText_ = std::string(members.view());
+  command tokens(members);
   int32_t written = 0;
   for (vstring* token = &tokens.nextToken(); !token->isEmpty() && written < count && !threadErrorPending();
        token = &tokens.nextToken(), ++written) {
@@ -41,16 +48,27 @@ bool GroupDefScreen::apply() {
     showThreadError();
     return false;
   }
+  shownText_ = std::string(vstring(group_->toText(true, false)).view());
   clearModified();
   touch();
   if (ObjectWindow* window = group_->window()) window->repaint(false);
   return true;
 }
 
+bool GroupDefScreen::resync() {
+  if (threadErrorPending()) return false;
+  TextObject::syncFromWindow();
+  if (isModified() || std::string_view(vstring(group_->toText(true, false)).view()) == shownText_) return false;
+  clearText();
+  fill();
+  clearModified();
+  return true;
+}
+
 bool GroupDefScreen::closeQuery() {
   TextObject::syncFromWindow();
   if (!isModified()) return true;
-  if (!commandProcessorState().noPrompt) {
+  if (!commandProcessorState().noPrompt && !commandProcessorState().programRunning) {
     const int32_t answer =
         ui::messageBox("MSG_QUESTION_YNC", "Changes have been made. Do you want to update the Group?");
     if (answer == ui::kAnswerCancel) return false;

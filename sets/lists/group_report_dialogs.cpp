@@ -178,6 +178,17 @@ void GroupReportDialogRecord::storeTable(GroupReportSpec& spec) const {
 void GroupReportDialogRecord::toValues(ui::DialogValues& values) const {
   // The table dialog shows no "Table default" entry: its positions are one lower.
   const int32_t shift = lists.settingsDialog ? 1 : 0;
+  // The lists' entries, one a line, in the order of their positions.
+  const std::string deflt = lists.settingsDialog ? "" : "Table default\n";
+  const std::string transforms = deflt +
+                                 "Level (no transformation)\n1 Period Difference\n1 Year Difference\n"
+                                 "1 Period % Change\n1 Period % Chg-Annual Rate\n1 Year % Change";
+  const std::string conversions =
+      deflt + "Average then Transform\nTransform then Average\nSum then Transform\nFirst period\nLast period";
+  values.setText(State::kRow1Transform, transforms);
+  values.setText(State::kRow2Transform, transforms + "\nNo second row");
+  values.setText(State::kRow1Conversion, conversions);
+  values.setText(State::kRow2Conversion, conversions);
   values.setNumber(State::kRow1Transform, std::max(lists.row1Transform - shift, 0));
   values.setNumber(State::kRow1Conversion, std::max(lists.row1Conversion - shift, 0));
   values.setNumber(State::kRow2Transform, std::max(lists.row2Transform - shift, 0));
@@ -195,6 +206,9 @@ void GroupReportDialogRecord::toValues(ui::DialogValues& values) const {
     values.setNumber(State::kSeriesName, lists.currentSeries);
     return;
   }
+  values.setText(State::kFirstColumns, "Native frequency\nAnnual\nQuarterly\nMonthly");
+  values.setText(State::kSecondColumns, "Native frequency\nAnnual\nQuarterly\nMonthly\nNone");
+  values.setText(State::kColumnsAndThe, " first\n last");
   values.setNumber(State::kFirstColumns, lists.firstColumns);
   values.setNumber(State::kSecondColumns, lists.secondColumns);
   values.setNumber(kUseDisplayNames, useDisplayNames ? 1 : 0);
@@ -265,6 +279,10 @@ bool runGroupReportEntryDialog(series_list& group, int32_t member) {
     ui::DialogRequest request;
     request.templateName = "TAB_GRS_Entry";
     record.toValues(request.values);
+    std::string names;
+    for (int32_t i = 0; i < group.count(); ++i)
+      names += (i == 0 ? "" : "\n") + std::string(group.memberText(i).view());
+    request.values.setText(State::kSeriesName, names);
     const ui::DialogAnswer answer = ui::runModalDialog(request);
     if (!answer.confirmed()) return false;
     if (record.fromValues(answer.values) == State::kSeriesName) {

@@ -8,7 +8,7 @@
 
 #include "data/series/display_transforms.h"
 #include "objects/dependency_spec.h"
-#include "output/spool/output_filter.h"
+#include "output/sinks/output_filter.h"
 #include "output/table/dense_sheet.h"
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"

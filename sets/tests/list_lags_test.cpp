@@ -12,10 +12,10 @@
 
 #include "data/matrix/matrix.h"
 #include "data/series/series.h"
-#include "matrix/ordering/index_lists.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/text/vstring.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/views/index_range.h"
 #include "platform/testing/test_support.h"
 #include "runtime/random/thread_generators.h"

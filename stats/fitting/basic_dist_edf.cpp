@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "kernels/reduction_kernels.h"
-#include "matrix/ordering/index_lists.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"

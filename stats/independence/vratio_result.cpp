@@ -6,17 +6,17 @@
 
 #include "kernels/blas/lapack.h"
 #include "matrix/factorisations/triangular_solves.h"
-#include "matrix/ordering/lag_context.h"
 #include "matrix/views/dbl_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/symm_matrix.h"
 #include "runtime/break_check.h"
+#include "runtime/error_codes.h"
 #include "runtime/global_constants.h"
 #include "runtime/integer_power.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/sampling_distributions.h"
-#include "runtime/error_codes.h"
 
 namespace tamrix {
 namespace {

@@ -834,10 +834,13 @@ LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<dou
   std::vector<double> trial(k);
   // Minus the Hessian where a run of steps starts serves the run, each step
   // with the gradient where it starts: over steps this short it changes
-  // little, and a numeric Hessian costs many evaluations. Where the run
-  // ends away from that point it is formed again there, since a maximum's
-  // must be negative definite where the steps end. Without a Hessian the
-  // stopping rule's answer stands.
+  // little, and a numeric Hessian costs many evaluations. A run whose last
+  // step, within the tolerance, no longer moves the coefficients or raises
+  // the objective has found the maximum within the reach of that Hessian,
+  // which still holds there, and it serves the check; one whose last step
+  // is longer and fails forms it again where the steps end, as a run that
+  // uses up its steps does. Without a Hessian the stopping rule's answer
+  // stands.
   bool formed = false;
   // h holds minus the Hessian at theta itself.
   bool here = false;
@@ -855,7 +858,12 @@ LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<dou
       if (!solvePositiveDefinite(h.matrix, order, h.gradient, step)) return Closing::kMaximum;
     }
     for (size_t i = 0; i < k; ++i) trial[i] = theta[i] + step[i];
-    bool ends = !(relativeChange(theta, trial) > kSettledChange);
+    const double change = relativeChange(theta, trial);
+    bool ends = !(change > kSettledChange);
+    // A step within the tolerance that no longer moves the coefficients or
+    // cannot raise the objective beyond its rounding ends at the maximum
+    // within the reach of the Hessian formed.
+    const bool near = !(change > settings_.tolerance);
     double trialValue = NA;
     if (!ends) {
       trialValue = problem_.objective(trial);
@@ -863,7 +871,7 @@ LikelihoodIteration::Closing LikelihoodIteration::closeAtMaximum(std::vector<dou
       ends = !takesTrial(trialValue, value, h, step, true);
     }
     if (ends) {
-      if (here) return probeWeakDirections(theta, value, h);
+      if (here || near) return probeWeakDirections(theta, value, h);
       formed = false;
       continue;
     }

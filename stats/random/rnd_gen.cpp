@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "runtime/text/text_chars.h"
+#include "runtime/text_chars.h"
 #include "stats/random/knuth_generator.h"
 #include "stats/random/lecuyer_generator.h"
 #include "stats/random/mersenne_twister.h"

@@ -131,8 +131,9 @@ int32_t firstDifference(const std::vector<Column>& keys, int32_t a, int32_t b) {
 
 TEST(MultiKeySort, RandomTablesAgreeWithAStableSortUpToTies) {
   std::mt19937 rng(1234);
-  for (int32_t trial = 0; trial < 300; ++trial) {
-    const auto n = static_cast<int32_t>(1 + rng() % 80);
+  // The last trials are long enough for the radix sort of number keys.
+  for (int32_t trial = 0; trial < 306; ++trial) {
+    const auto n = static_cast<int32_t>(trial < 300 ? 1 + rng() % 80 : 4096 + rng() % 6000);
     const auto keyCount = static_cast<int32_t>(1 + rng() % 4);
     std::vector<Column> keys;
     for (int32_t k = 0; k < keyCount; ++k) keys.push_back(randomColumn(rng, n));

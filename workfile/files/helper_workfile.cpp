@@ -44,13 +44,12 @@ constexpr int32_t kUndatedUnit = 17;
 constexpr int32_t kGroupRecordType = recordtype::kSeriesList;
 constexpr int32_t kGroupType = 38;
 constexpr int64_t kMillisecondsPerDay = 86400000;
-// The fetch-name dialog's controls and buttons.
-constexpr int32_t kNameEdit = 1810;
-constexpr int32_t kMessageText = 1811;
-constexpr int32_t kAliasCheck = 1812;
-constexpr int32_t kOkToAll = 6;
-constexpr int32_t kCancelAll = 7;
-constexpr size_t kNameEditLength = 24;
+using fetchnamedlg::kAliasCheck;
+using fetchnamedlg::kCancelAll;
+using fetchnamedlg::kMessageText;
+using fetchnamedlg::kNameEdit;
+using fetchnamedlg::kOkToAll;
+constexpr size_t kNameEditLength = fetchnamedlg::kNameLength;
 
 // Data objects are fetched one by one: every type above 40 and alpha series.
 bool isDataObject(int32_t type) { return type > 40 || type == 15; }
@@ -531,7 +530,7 @@ bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias) {
       std::string entered = proposal;
       if (ui::canAskUser()) {
         ui::DialogRequest request;
-        request.templateName = "DB_BadFetchName";
+        request.templateName = fetchnamedlg::kTemplate;
         request.caption = "Tamrix Name";
         request.values.setText(
             kMessageText,

@@ -5,6 +5,7 @@
 // operation (database/database_fetch.h). Also the name a fetched object
 // takes when its own name cannot be used, with the dialog that asks for it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -109,6 +110,18 @@ vstring proposeDatabaseName(int32_t databaseHandle, const vstring& name, const v
 // unchanged) or chooses "Cancel All" (error 999). Where nobody can answer
 // the proposal is taken. addAlias tells whether the alias box was ticked.
 bool resolveFetchName(vstring& name, int32_t databaseHandle, bool& addAlias);
+
+// The fetch-name dialog: its template, message, name field (of so many
+// characters) and alias box, and its two buttons besides OK and Cancel.
+namespace fetchnamedlg {
+inline constexpr const char* kTemplate = "DB_BadFetchName";
+inline constexpr int32_t kNameEdit = 1810;
+inline constexpr int32_t kMessageText = 1811;
+inline constexpr int32_t kAliasCheck = 1812;
+inline constexpr int32_t kOkToAll = 6;
+inline constexpr int32_t kCancelAll = 7;
+inline constexpr size_t kNameLength = 24;
+}  // namespace fetchnamedlg
 
 // The last button of the fetch-name dialog (0 none yet, 1 OK, 2 Cancel, 6
 // "Ok to All", 7 "Cancel All"), which fetch drivers reset and read, and the

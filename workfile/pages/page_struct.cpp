@@ -20,10 +20,10 @@
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "workfile/active_page.h"
+#include "workfile/pages/structure_dialog_data.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/structure/page_structure.h"
 #include "workfile/structure/structure_by_ids.h"
-#include "workfile/structure/structure_dialog_data.h"
 
 namespace tamrix {
 namespace {

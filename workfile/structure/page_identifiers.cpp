@@ -6,7 +6,7 @@
 #include "data/series/series.h"
 #include "data/series/series_alpha.h"
 #include "tabulation/multi_key_sort.h"
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 
 #include "objects/identifier_values.h"
 #include "objects/nobject.h"

@@ -13,7 +13,7 @@
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 
 namespace tamrix {
 namespace {

@@ -1,7 +1,7 @@
 // Order, missing-value and run checks of identifier values, the supported
 // date range and the bounds of groups.
 
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "objects/identifier_values.h"
 #include "objects/sample_range.h"
 #include "platform/testing/test_objects.h"
 #include "platform/testing/test_support.h"
 #include "runtime/dates/date_arithmetic.h"
 #include "runtime/missing_value.h"
-#include "tabulation/obs_index_map.h"
 #include "runtime/records/disk_buffer.h"
 #include "runtime/records/string_records.h"
 #include "runtime/records/work_io_file.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
 #include "runtime/thread_state.h"
+#include "tabulation/obs_index_map.h"
 #include "workfile/structure/page_identifiers.h"
 #include "workfile/tests/page_dates.h"
 

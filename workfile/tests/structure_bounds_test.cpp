@@ -12,7 +12,7 @@
 #include "runtime/dates/frequency_calendar.h"
 #include "runtime/error_codes.h"
 #include "runtime/thread_error.h"
-#include "workfile/pages/identifier_order.h"
+#include "workfile/structure/identifier_order.h"
 
 namespace tamrix {
 namespace {

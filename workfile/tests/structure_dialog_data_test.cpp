@@ -3,8 +3,8 @@
 // the requests they make and their errors, the start text across changes of
 // frequency, and PAGESTRUCT answered through the structure dialog.
 
-#include "workfile/structure/structure_dialog_data.h"
 #include "runtime/error_codes.h"
+#include "workfile/pages/structure_dialog_data.h"
 
 #include <gtest/gtest.h>
 

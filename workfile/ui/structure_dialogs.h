@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/dialogs/dialog_window.h"
-#include "workfile/structure/structure_dialog_data.h"
+#include "workfile/pages/structure_dialog_data.h"
 
 namespace tamrix {
 

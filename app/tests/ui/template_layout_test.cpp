@@ -26,6 +26,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/window_services.h"
 #include "gui/dialogs/dialog_template.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/dialogs/scripted_dialogs.h"
 #include "gui/dialogs/template_controls.h"
 #include "platform/testing/test_support.h"
@@ -115,6 +116,7 @@ class TemplateLayoutTest : public ::testing::Test {
 };
 
 TEST_F(TemplateLayoutTest, NoTwoShownControlsOverlapAndEveryTextFits) {
+  gui::registerMessageBoxTemplatesForTest();
   const std::vector<const gui::DialogTemplate*> all = gui::registeredDialogTemplates();
   ASSERT_GT(all.size(), 100u) << "the program's templates are registered when its frame is made";
   std::vector<std::string> faults;

@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "data/valmap/valmap_table.h"
 #include "data/valmap/value_map.h"
-#include "gui/windows/sub_window.h"
 #include "gui/dialogs/dialog_template.h"
 #include "gui/dialogs/request_dialog.h"
 #include "runtime/type_codes.h"
@@ -36,13 +34,6 @@ std::unique_ptr<gui::TNOBWindow> makeValMapWindow(nobject& object, workbook* boo
 }  // namespace
 
 TValMapWindow::TValMapWindow(ValMap& map, workbook* book) : TNOBWindow(map, book, 0) {}
-
-bool TValMapWindow::canClose() {
-  if (gui::TSubWindow* shown = pane()) {
-    if (auto* editor = dynamic_cast<ValMapTable*>(shown->view()); editor != nullptr && !editor->closeQuery()) return false;
-  }
-  return TNOBWindow::canClose();
-}
 
 void installValMapWindow() {
   (void)kSortRegistered;

@@ -8,12 +8,11 @@ namespace tamrix {
 
 class ValMap;
 
-// The window of a value map.
+// The window of a value map; the editor's question about unsaved edits is
+// its view's close question.
 class TValMapWindow final : public gui::TNOBWindow {
  public:
   TValMapWindow(ValMap& map, workbook* book);
-  // The editor's question about unsaved edits comes first.
-  bool canClose() override;
 };
 
 // Makes value maps open in their own window class and registers the

@@ -26,6 +26,8 @@
 #include "database/db_io_specification.h"
 #include "database/db_registry.h"
 #include "database/fetch_dialog.h"
+#include "database/object_store.h"
+#include "data/scalar/scalar.h"
 #include "data/series/series.h"
 #include "database/tx_database.h"
 #include "database/tests/ui/db_window_fixture.h"
@@ -36,6 +38,7 @@
 #include "gui/menus/menu_table.h"
 #include "gui/windows/base_window.h"
 #include "gui/windows/command_bars.h"
+#include "platform/ui/active_window.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/ui_port.h"
 #include "workfile/ui/object_paste_copy.h"
@@ -139,6 +142,47 @@ TEST_F(DatabaseWindowTest, AThousandObjectsShowingTwentyAndARatsFileHaveTheirHea
 
 // The view menus open on "&Object Display", which brings the entry list back
 // after a text view; the database's View menu ends with "Preferences...".
+// A store made while the database's window is open shows in its list and
+// its count with the windows' refresh after a command; storing over an
+// object outside a program asks the overwrite question (the message style
+// of that name), whose Overwrite writes the new values.
+TEST_F(DatabaseWindowTest, StoresShowInTheOpenWindowAndOverwritingAsks) {
+  TDBWindow* window = show(make("Stores.tdb", 1, {"gdp"}));
+  ASSERT_NE(window, nullptr);
+  testing::CreatedWorkfile wf("q 1990 1990q4", "Q");
+  ASSERT_EQ(testing::runCommandLine("series m1 = 10 + @trend"), 0);
+  auto* m1 = dynamic_cast<series*>(activePage()->findObject(vstring("M1"), 0, false));
+  ASSERT_NE(m1, nullptr);
+  const vstring target((window->database()->entry().name + "::m1").c_str());
+  (void)storeToFile(*m1, target, ui::kAnswerYes);
+  ASSERT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  // The pass the command window runs after each command, over the windows
+  // of the active workfile.
+  window->refreshWorkfileWindows(true);
+  TDatabaseSub& pane = *window->listPane();
+  (void)pane.grab();
+  std::vector<std::string> names;
+  for (object* o : pane.listed()) names.emplace_back(o->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"GDP", "M1"})) << "the list follows the store";
+  EXPECT_EQ(pane.countLine(), "Displayed: 2 of 2");
+
+  ASSERT_EQ(testing::runCommandLine("series m1 = 20 + @trend"), 0);
+  ui_->expectMessage("DB_OverwriteMergeAll", ui::kAnswerYes);
+  (void)storeToFile(*m1, target, ui::kAnswerYes);
+  EXPECT_FALSE(threadErrorPending()) << currentThreadErrorCode();
+  ASSERT_EQ(ui_->shownMessages().size(), 1u) << "asked once";
+  EXPECT_EQ(ui_->shownMessages().back().style, "DB_OverwriteMergeAll");
+  EXPECT_NE(ui_->shownMessages().back().text.find("already contains an object named M1"), std::string::npos);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYes);
+  ASSERT_EQ(testing::runCommandLine("delete m1"), 0);
+  ASSERT_TRUE(fetchNamed(*activePage(), vstring("M1"), vstring(window->database()->entry().name.c_str()), 0,
+                         nullptr))
+      << currentThreadErrorCode();
+  auto* fetched = dynamic_cast<series*>(activePage()->findObject(vstring("M1"), 0, false));
+  ASSERT_NE(fetched, nullptr);
+  EXPECT_EQ(fetched->valueAt(0), 20.0) << "the overwritten values are stored";
+}
+
 TEST_F(DatabaseWindowTest, ObjectDisplayBringsTheListBackAfterATextView) {
   static const bool menus = registerMenuResource(resources::kViewMenusText).empty();
   ASSERT_TRUE(menus);

@@ -6,6 +6,7 @@
 #include "estimation/pool/pool_eq_tran.h"
 #include "estimation/pool/pool_sheet.h"
 #include "estimation/pool/ui/pool_estimation_sheet.h"
+#include "objects/keywords/pool_codes.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/windows/command_bars.h"
 #include "platform/ui/ui_port.h"
@@ -61,7 +62,13 @@ void TPoolWindow::estimate() {
       break;
     }
     pool_.runEstimation();
-    if (!threadErrorPending()) break;
+    if (!threadErrorPending()) {
+      // The estimates are what the user asked to see, as for an equation.
+      if (pool_.header() != nullptr) pool_.header()->lastViewCode = poolcommand::kOutput;
+      (void)showViewByCode(poolcommand::kOutput, 0);
+      if (threadErrorPending()) showThreadError();
+      break;
+    }
     showThreadError();
   }
   refreshActiveWindow(false);

@@ -6,7 +6,7 @@
 #include "estimation/system/arch/arch_term_token.h"
 #include "estimation/system/arch/ccc_var_spec.h"
 #include "estimation/system/arch/diag_vech_var_spec.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"
 #include "runtime/error_codes.h"

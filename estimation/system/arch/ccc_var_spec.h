@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "estimation/system/arch/mv_arch_var_spec.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 
 namespace tamrix {
 

@@ -14,7 +14,7 @@
 #include "estimation/system/arch/log_densities.h"
 #include "estimation/system/arch/obs_evaluators.h"
 #include "estimation/tests/arch/arch_test_support.h"
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 #include "platform/testing/test_support.h"
 #include "runtime/missing_value.h"

@@ -18,7 +18,7 @@
 #include "estimation/handlers/ml_optimizer.h"
 #include "estimation/tests/ls_small_fixture.h"
 #include "lang/command/command_processor.h"
-#include "lang/rpn/formula_matrix.h"
+#include "lang/solve/formula_matrix.h"
 #include "matrix/views/dbl_matrix.h"
 #include "objects/keywords/estimation_method_codes.h"
 #include "objects/page.h"

@@ -415,18 +415,19 @@ TEST_F(OptimizerTest, HessianFinishesAtTheMaximumAndKeepsARidge) {
     double tolerance;
   };
   // The outer products stop a tolerance's share of a standard error away;
-  // the Newton steps on minus the Hessian, the method's own or the second
-  // differences of its likelihood, finish at the closed form.
+  // the Newton steps on minus the Hessian, the method's own or, where the
+  // method asks for nothing, the second differences of its likelihood,
+  // finish at the closed form.
   const Case cases[] = {{"outer products alone", Finish::kNone, 1e-7},
                         {"with the Hessian", Finish::kAnalytic, 1e-13},
-                        {"with the numeric Hessian", Finish::kNumeric, 1e-13}};
+                        {"by default, with the numeric Hessian", Finish::kNumeric, 1e-13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FitHandler h = normalHandler(Model::kNormalBhhh);
     MLOptimizer optimizer;
     optimizer.construct(h, objectiveOf, matrixOf);
     if (c.finish == Finish::kAnalytic) optimizer.setHessianCallback(normalHessianOf);
-    optimizer.setNumericHessian(c.finish == Finish::kNumeric);
+    if (c.finish == Finish::kNone) optimizer.skipClosingCheck("the outer products' own point, for comparison");
     EXPECT_EQ(optimizer.iterateWithStepSearch(1.0), optresult::kConverged);
     ASSERT_FALSE(h.lines.empty());
     EXPECT_EQ(h.lines[0].rfind("Convergence achieved after ", 0), 0u);

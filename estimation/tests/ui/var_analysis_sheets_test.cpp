@@ -235,6 +235,32 @@ TEST_F(VarAnalysisSheetTest, TheDecompositionDialogsRules) {
   EXPECT_EQ(r.displayCombined, 1);
 }
 
+// After impulses with analytic standard errors (the first run's choice)
+// the decomposition dialog, which offers none and Monte Carlo only, opens
+// on none: one button chosen, the two in adjacent rows.
+TEST_F(VarAnalysisSheetTest, TheDecompositionErrorsShowOneChoiceWithoutAGap) {
+  engine_.seKind = ImpRsp::kSeAnalytic;
+  VarianceDecompositionRecord r;
+  writeDecompositionRecord(engine_, r);
+  EXPECT_EQ(r.seNone, 1);
+  EXPECT_EQ(r.seAnalytic, 0);
+  gui::ScriptedDialogs script;
+  bool noneChosen = false, monteCarloChosen = true;
+  int rowGap = 0, rowHeight = 0;
+  script.expect({kDecompTemplate, {}, 2, [&](gui::ModalWindow& d) {
+                   noneChosen = qobject_cast<QAbstractButton*>(d.item(kDSeNone))->isChecked();
+                   monteCarloChosen = qobject_cast<QAbstractButton*>(d.item(kDSeMonteCarlo))->isChecked();
+                   rowGap = d.item(kDSeMonteCarlo)->y() - d.item(kDSeNone)->y();
+                   rowHeight = d.item(kDSeNone)->height();
+                 }});
+  (void)gui::runModalDialog(std::make_unique<VDecompDialog>(nullptr, r, false));
+  EXPECT_TRUE(script.unexpected().empty());
+  EXPECT_TRUE(noneChosen);
+  EXPECT_FALSE(monteCarloChosen);
+  EXPECT_GT(rowGap, 0);
+  EXPECT_LT(rowGap, 2 * rowHeight) << "no empty row between None and Monte Carlo";
+}
+
 TEST_F(VarAnalysisSheetTest, TheSvarSheetOpensAsTheLastEstimationWasSpecified) {
   var_.svarResults = std::make_unique<SVARresults>();
   var_.svarResults->restrictionType = 2;

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <array>
 #include <utility>
@@ -66,8 +68,30 @@ class LabelEditList::Rows final : public QAbstractTableModel {
   bool live_ = false;
 };
 
+namespace {
+
+// The in-place editor stores each change as it is typed, so that the sheet
+// knows of it (its Apply) before the editor closes, and an OK or Apply
+// pressed while it is open takes the text as it stands.
+class StoringDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      QObject::connect(line, &QLineEdit::textEdited, this, [this, line] {
+        Q_EMIT const_cast<StoringDelegate*>(this)->commitData(line);
+      });
+    }
+    return editor;
+  }
+};
+
+}  // namespace
+
 LabelEditList::LabelEditList(QWidget* parent) : QTableView(parent), rows_(std::make_unique<Rows>(*this)) {
   setModel(rows_.get());
+  setItemDelegate(new StoringDelegate(this));
   verticalHeader()->hide();
 }
 

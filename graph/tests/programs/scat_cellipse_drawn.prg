@@ -43,7 +43,9 @@ for !i = 1 to eps.@linecount
   if @right(%line, 12) = " setrgbcolor" then
     %colour = %line
   endif
-  if @right(%line, 14) = " lineto stroke" and %colour = "1 0 0 setrgbcolor" and !curve < 400 then
+  ' The ellipse takes the colour after its series' (green), the points
+  ' keep theirs.
+  if @right(%line, 14) = " lineto stroke" and %colour = "0 0.498039215686 0 setrgbcolor" and !curve < 400 then
     !curve = !curve + 1
     ex(!curve) = @val(@word(%line, 1))
     ey(!curve) = @val(@word(%line, 2))

@@ -320,6 +320,27 @@ TEST(AxisLabelPage, LabelBothAxesOnlyWithoutDualScalesExceptForTheDefaults) {
   }
 }
 
+TEST(AxisLabelPage, TheDualGroupNamesTheHorizontalAxesOfARotatedGraph) {
+  struct Case {
+    uint32_t type;
+    uint32_t subKind;
+    const char* caption;
+  } cases[] = {{grtype::kLine, 0, "Vertical axes labels"},
+               // A variant is no rotation.
+               {grtype::kLine, 1, "Vertical axes labels"},
+               {grtype::kLine, grsubkind::kRotated, "Horizontial axis labels"},
+               // An XY graph has no observation axis to turn.
+               {grtype::kScatter, grsubkind::kRotated, "Vertical axes labels"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.type << " " << c.subKind);
+    auto g = lineGraph(1);
+    g->attributes()->setTypeWords(c.type, c.subKind, 0);
+    Fixture f;
+    GrAxisLabelPage& page = openLabel(f, std::move(g), 0);
+    EXPECT_EQ(textOf(page, id::kDualGroup), c.caption);
+  }
+}
+
 TEST(AxisLabelPage, ALockedAxisKeepsItsTicksAndLabels) {
   auto g = lineGraph(0);
   g->attributes()->fixedMask = 0x10000000;

@@ -872,6 +872,35 @@ TEST_F(TemplateApply, ChoosingAsksAppliesAndCancelRestores) {
   EXPECT_EQ(g1->attributes()->backgroundColour, before) << "Cancel restores the snapshot";
 }
 
+// A click makes a row current before it selects it: the page acts once the
+// row is selected, as the keyboard's choice does, and asks first.
+TEST_F(TemplateApply, AClickOnATemplateAsksAsTheKeyboardsChoiceDoes) {
+  Graph* g1 = graph("G1");
+  ASSERT_NE(g1, nullptr);
+  const uint32_t midnight = graph("G3")->attributes()->backgroundColour;
+  testing::ScopedScriptedUi ui;
+  ui->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  (void)runSheet(
+      g1, grsheet::kTemplates,
+      [&](GrPropertySheet& s) {
+        auto* l = qobject_cast<QListWidget*>(s.currentOptPage()->item(templatectl::kTemplates));
+        ASSERT_NE(l, nullptr);
+        const QList<QListWidgetItem*> found = l->findItems(QStringLiteral("Midnight"), Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        const QPoint at = l->visualItemRect(found.front()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(l->viewport()->mapToGlobal(at)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(l->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(l->viewport()->mapToGlobal(at)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(l->viewport(), &release);
+        EXPECT_EQ(g1->attributes()->backgroundColour, midnight);
+      },
+      1);
+  EXPECT_EQ(ui->pendingAnswers(), 0u) << "the click asked";
+  EXPECT_EQ(g1->attributes()->backgroundColour, midnight);
+}
+
 TEST_F(TemplateApply, ReplacingObjectsHappensOnOk) {
   Graph* g1 = graph("G1");
   Graph* g2 = graph("G2");

@@ -38,7 +38,7 @@
 #include "gui/windows/frame_state.h"
 #include "gui/windows/nob_window.h"
 #include "gui/windows/sub_window.h"
-#include "lang/brace_replacement.h"
+#include "lang/program/brace_replacement.h"
 #include "objects/dependency_spec.h"
 #include "objects/live_freeze.h"
 #include "objects/view_object.h"

@@ -17,7 +17,7 @@
 #include "gui/dialogs/multi_dialog.h"
 #include "import/merge/import_dialogs.h"
 #include "import/preview/ui/data_display_dialog.h"
-#include "workfile/structure/structure_dialog_data.h"
+#include "workfile/pages/structure_dialog_data.h"
 
 namespace tamrix {
 class WFImportPreview;

@@ -116,6 +116,7 @@ constexpr ControlTemplate kDelimitedControls[] = {
     {ap::kKeepQuoted, ControlKind::CheckBox, "&Don't split quoted fields", {218, 16, 100, 10}},
     {ap::kQuoteLabel, ControlKind::Static, "Quote character(s):", {218, 32, 100, 8}},
     {ap::kQuoteList, ControlKind::ComboBox, "", {218, 42, 90, 60}},
+    {ap::kDecimalComma, ControlKind::CheckBox, "Comma as &decimal", {218, 62, 100, 10}},
     {kLineNumbersId, ControlKind::ListBox, "", {7, 100, 20, 110}},
     {kGridId, ControlKind::ListBox, "", {28, 100, 295, 110}},
 };
@@ -432,6 +433,12 @@ void AsciiDlgPageDelimited::onInitDialog() {
   }
   if (auto* box = control<QCheckBox>(*this, ap::kKeepQuoted))
     connect(box, &QCheckBox::clicked, this, [this] { onQuotes(); });
+  if (auto* box = control<QCheckBox>(*this, ap::kDecimalComma)) {
+    connect(box, &QCheckBox::clicked, this, [this, box] {
+      spec_.decimalComma = box->isChecked() ? 1 : 0;
+      (void)refreshPreview(1);
+    });
+  }
   if (auto* combo = control<QComboBox>(*this, ap::kQuoteList))
     connect(combo, &QComboBox::activated, this, [this] { onQuotes(); });
 }
@@ -463,6 +470,7 @@ bool AsciiDlgPageDelimited::exchangeData(bool save) {
     setChecked(*this, ap::kKeepQuoted, spec_.quoteMode != 3);
     enable(*this, {ap::kQuoteList, ap::kQuoteLabel}, spec_.quoteMode != 3);
     if (spec_.quoteMode >= 0 && spec_.quoteMode <= 2) setComboIndex(*this, ap::kQuoteList, spec_.quoteMode);
+    setChecked(*this, ap::kDecimalComma, spec_.decimalComma != 0);
     filling_ = false;
   }
   return DataDisplayPage::exchangeData(save);
@@ -564,7 +572,7 @@ bool AsciiDlgPage3::validatePage() {
 }
 
 bool AsciiDlgPage3::onWizardNext() {
-  if (!validatePage()) return false;
+  if (!validatePage() || !numberColumnsAgreed()) return false;
   wizard_.endDialog(gui::kWizardNextId);
   return false;
 }

@@ -54,6 +54,7 @@ inline constexpr int32_t kMultipleAsOne = 6405;
 inline constexpr int32_t kKeepQuoted = 6434;
 inline constexpr int32_t kQuoteLabel = 6440;
 inline constexpr int32_t kQuoteList = 6413;
+inline constexpr int32_t kDecimalComma = 6478;
 // Last page.
 inline constexpr int32_t kHeaderLines = 6435;
 inline constexpr int32_t kHeaderTypeLabel = 6443;

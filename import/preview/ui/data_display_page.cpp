@@ -4,12 +4,16 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "import/preview/data_preview.h"
 #include "import/preview/import_wizard.h"
 #include "import/preview/read_spec.h"
 #include "import/preview/ui/data_display_wizard.h"
 #include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_styles.h"
+#include "platform/ui/ui_port.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/timer_set.h"
 #include "runtime/text/vstring.h"
@@ -56,9 +60,26 @@ bool DataDisplayPage::onWizardBack() {
 }
 
 bool DataDisplayPage::onWizardFinish() {
-  if (!validatePage()) return false;
+  if (!validatePage() || !numberColumnsAgreed()) return false;
   timers_->stop(kRefreshTimer);
   return true;
+}
+
+bool DataDisplayPage::numberColumnsAgreed() {
+  const std::vector<int32_t> columns = mostlyMissingNumberColumns(spec_, preview_);
+  if (columns.empty()) return true;
+  std::string names;
+  for (int32_t column : columns) {
+    const char* name = preview_.cellText(0, column);
+    if (!names.empty()) names += ", ";
+    names += name != nullptr && *name != '\0' ? name : "column " + std::to_string(column + 1);
+  }
+  std::string text = "Most values of " + names + " do not read as numbers and become NA.";
+  if (spec_.isTextOrBinary() && spec_.decimalComma == 0)
+    text += "\r\n\r\nNumbers written with a decimal comma (25,0385) read with \"Comma as decimal\" on the "
+            "delimiter page.";
+  text += "\r\n\r\nRead the data as it is?";
+  return ui::messageBox("MSG_EXCLAMATION_OC", text.c_str()) == ui::kAnswerOk;
 }
 
 bool DataDisplayPage::refreshPending() const { return timers_->isActive(kRefreshTimer); }

@@ -87,6 +87,9 @@ class DataDisplayPage : public gui::PropertyPage, public DataDisplayParent {
   // A spin button in place of a template's placeholder, stepping an edit
   // field's number within 0..32767; a click reloads at once.
   QScrollBar* makeSpin(int32_t spinId, int32_t fieldId);
+  // Before the wizard reads the data: columns read as numbers whose
+  // preview is mostly NA are named in a word; OK reads them, Cancel stays.
+  bool numberColumnsAgreed();
 
   AsciiReadDialog& wizard_;
   IDataPreview& preview_;

@@ -132,7 +132,12 @@ void AsciiReadDialog::done(int result) {
 int32_t runImportWizardWindow(const ImportWizardRequest& request) {
   if (request.preview == nullptr || request.spec == nullptr) return kWizardCancel;
   ReadSpec& spec = *request.spec;
-  if (spec.isDefault) request.preview->load(spec, kPreviewRawNames | kPreviewRawFields, 100);
+  if (spec.isDefault) {
+    request.preview->load(spec, kPreviewRawNames | kPreviewRawFields, 100);
+    // Where the semicolon divides, numbers written with a decimal comma
+    // read with it from the first page on.
+    if (writesDecimalCommas(spec, *request.preview)) spec.decimalComma = 1;
+  }
   const int32_t count = wizardPageCount(spec, request.fromFile);
   if (request.pageCount != nullptr) *request.pageCount = count;
   int32_t start = request.startAtLastPage ? count - 1 : 0;

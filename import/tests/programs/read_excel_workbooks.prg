@@ -3,8 +3,8 @@
 ' made them, and xlrd reads the same cells). S= picks the sheet by its name
 ' in any case; A2 starts at the first column. Numbers past 1e100 read as NA,
 ' below 1e-100 as 0; texts come through the shared string table, also the
-' long ones that run across CONTINUE records, with characters the code page
-' lacks as "_". A sheet that is not there, and a WRITE over a workbook, are
+' long ones that run across CONTINUE records, whole in every script (the
+' program keeps a text the code page cannot hold as UTF-8). A sheet that is not there, and a WRITE over a workbook, are
 ' refused.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) u 8
@@ -26,7 +26,7 @@ if id8(7) <> 7 or value8(7) <> 600000000 or stamp8(1) <> 36526 or note8(8) <> "l
 endif
 wfcreate(wf=l) u 6
 read(s=long, a1, nonames) data/legacy/libreoffice_biff8.xls t $
-if @left(t(1), 10) <> "abcdefghij" or @left(t(2), 4) <> @chr(128) + @chr(138) + @chr(233) + "_" then
+if @left(t(1), 10) <> "abcdefghij" or @left(t(2), 4) <> "€ŠéΩ" then
   call fail("the long strings begin " + @left(t(1), 10) + " and " + @left(t(2), 4))
 endif
 if @left(t(5), 10) <> "klmnopqrst" or @left(t(6), 2) <> @chr(142) + @chr(137) then

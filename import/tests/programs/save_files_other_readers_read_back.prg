@@ -7,6 +7,7 @@
 ' longer than its 8 characters are made unique within them, with a
 ' warning listing each, and read back so.
 ' warns: dates before 1900, which the workbook's date cells cannot hold, written as texts in column DAY
+' warns: Dates before 1900, which the file's date cells cannot hold, written as texts: DAY
 ' warns: names an SPSS portable file cannot hold (8 characters, a letter first) written as: LONGNAME_ONE as LONGNAME, LONGNAME_TWO as LONGNAM1
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=saved) u 4

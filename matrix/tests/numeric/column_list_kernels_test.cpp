@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "runtime/missing_value.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
 

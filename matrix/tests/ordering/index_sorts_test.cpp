@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/index_sorts.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/int_vector.h"

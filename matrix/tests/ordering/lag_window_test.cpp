@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
 #include "matrix/ordering/lag_window.h"
 #include "matrix/tests/index_list_support.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "matrix/views/strn_vector.h"
 #include "runtime/missing_value.h"

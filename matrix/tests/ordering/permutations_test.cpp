@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/ordering/permutations.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/dbl_matrix.h"
 
 namespace tamrix {

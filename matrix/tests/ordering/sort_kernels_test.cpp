@@ -128,5 +128,55 @@ TEST(BlockedPartition, IndexSortsThroughPairsGiveTheIndirectSortsPermutation) {
   }
 }
 
+// The stable index sort of doubles (a radix sort of the keys' bits from 128
+// entries, of wider digits from 4096) against std::stable_sort with the same comparison, on keys of
+// every sign and size, ties, both zeros, infinities, subnormals and keys
+// that share their upper bits (whose passes are skipped), ascending and
+// descending (ascending reversed), in lengths on either side of each bound.
+TEST(StableIndexSort, GivesTheStableSortsPermutation) {
+  std::mt19937_64 rng(2027);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  struct Kind {
+    const char* name;
+    double (*make)(std::mt19937_64&, std::uniform_real_distribution<double>&);
+  };
+  const Kind kinds[] = {
+      {"ties", [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) { return std::floor(d(r) * 50); }},
+      {"signs and sizes",
+       [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) {
+         return (d(r) - 0.5) * std::pow(10.0, std::floor(d(r) * 40 - 20));
+       }},
+      {"zeros, infinities, subnormals",
+       [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) {
+         const double pick = d(r);
+         if (pick < 0.2) return 0.0;
+         if (pick < 0.4) return -0.0;
+         if (pick < 0.5) return pick < 0.45 ? HUGE_VAL : -HUGE_VAL;
+         if (pick < 0.7) return (pick < 0.6 ? 1.0 : -1.0) * 4.9e-324 * std::floor(d(r) * 8);
+         return std::floor(d(r) * 5) - 2.0;
+       }},
+      {"shared upper bits",
+       [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) { return 1000.0 + std::floor(d(r) * 1e6) / 1e6; }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const int32_t n : {0, 1, 2, 100, 127, 128, 1000, 4095, 4096, 70000}) {
+      for (const int32_t flags : {0, 1}) {
+        SCOPED_TRACE(std::string(kind.name) + " n " + std::to_string(n) + " flags " + std::to_string(flags));
+        std::vector<double> values(static_cast<size_t>(n));
+        for (double& x : values) x = kind.make(rng, u);
+        std::vector<int32_t> start(static_cast<size_t>(n));
+        std::iota(start.begin(), start.end(), 0);
+        std::shuffle(start.begin(), start.end(), rng);
+        std::vector<int32_t> expected = start;
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t i, int32_t j) { return values[i] < values[j]; });
+        if (flags == 1) std::reverse(expected.begin(), expected.end());
+        std::vector<int32_t> got = start;
+        sortIndicesByDoublesStably(n, got.data(), values.data(), flags);
+        EXPECT_TRUE(got == expected);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamrix::sortkernels

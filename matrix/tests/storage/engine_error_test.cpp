@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lang/program/program.h"
-#include "lang/program_run_context.h"
+#include "lang/program/program_run_context.h"
 #include "platform/testing/test_support.h"
 #include "runtime/message_table.h"
 #include "runtime/text/vstring.h"

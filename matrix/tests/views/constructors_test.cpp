@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
 #include "matrix/tests/object_fakes.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
 #include "matrix/views/dbl_vector.h"

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "matrix/ordering/index_lists.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/tests/object_fakes.h"
 #include "matrix/views/dbl_vector.h"
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "runtime/missing_value.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/ordering/bit_vector.h"
+#include "matrix/views/bit_vector.h"
 #include "matrix/views/byte_vector.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_vector.h"

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "matrix/ordering/index_lists.h"
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/index_lists.h"
 #include "matrix/tests/view_test_support.h"
 #include "matrix/views/column_list.h"
 #include "matrix/views/dbl_matrix.h"
@@ -11,6 +10,7 @@
 #include "matrix/views/index_range.h"
 #include "matrix/views/int_matrix.h"
 #include "matrix/views/int_vector.h"
+#include "matrix/views/lag_context.h"
 #include "matrix/views/object_views.h"
 #include "matrix/views/symm_matrix.h"
 #include "platform/testing/test_support.h"

@@ -378,11 +378,13 @@ void TreeSubWindow::paintEvent(QPaintEvent* /*event*/) {
 void TreeSubWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && event->position().x() >= width() - kSplitterWidth) {
     splitting_ = true;
-    grabMouse(Qt::SizeHorCursor);
+    setCursor(Qt::SizeHorCursor);
   }
 }
 
 void TreeSubWindow::mouseMoveEvent(QMouseEvent* event) {
+  // A release that went elsewhere ends the split where it stands.
+  if (splitting_ && (event->buttons() & Qt::LeftButton) == 0) splitting_ = false;
   if (splitting_) {
     dragSplitterTo(static_cast<int32_t>(event->position().x()));
     return;
@@ -397,7 +399,6 @@ void TreeSubWindow::mouseMoveEvent(QMouseEvent* event) {
 void TreeSubWindow::mouseReleaseEvent(QMouseEvent* /*event*/) {
   if (!splitting_) return;
   splitting_ = false;
-  releaseMouse();
   unsetCursor();
 }
 

@@ -570,20 +570,23 @@ namespace {
 constexpr int32_t kCellFormatView = 12;
 }  // namespace
 
+void TTableSubWindow::keepSelectionInTable() {
+  if (cells_ == nullptr) return;
+  commitEdit();
+  TableSection& s = cells_->state();
+  std::array<int32_t, 6>& kept = table_.selection();
+  kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
+  if (!s.selection().isEmpty()) {
+    kept[2] = s.selection().left;
+    kept[3] = s.tableRow(s.selection().top);
+    kept[4] = s.selection().right;
+    kept[5] = s.tableRow(s.selection().bottom);
+  }
+}
+
 void TTableSubWindow::print() {
   // The table prints what the pane has selected when the user asks for it.
-  if (cells_ != nullptr) {
-    commitEdit();
-    TableSection& s = cells_->state();
-    std::array<int32_t, 6>& kept = table_.selection();
-    kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
-    if (!s.selection().isEmpty()) {
-      kept[2] = s.selection().left;
-      kept[3] = s.tableRow(s.selection().top);
-      kept[4] = s.selection().right;
-      kept[5] = s.tableRow(s.selection().bottom);
-    }
-  }
+  keepSelectionInTable();
   TSubWindow::print();
 }
 
@@ -608,15 +611,7 @@ void TTableSubWindow::menuCommand(int32_t n) {
     case 3: markSelection(s); break;
     case 4: {
       // The table's cell-format dialog reads the selection the pane keeps.
-      commitEdit();
-      std::array<int32_t, 6>& kept = table_.selection();
-      kept = {s.currentColumn(), s.currentColumn() >= 0 ? s.tableRow(s.currentRow()) : -1, -1, -1, -1, -1};
-      if (!s.selection().isEmpty()) {
-        kept[2] = s.selection().left;
-        kept[3] = s.tableRow(s.selection().top);
-        kept[4] = s.selection().right;
-        kept[5] = s.tableRow(s.selection().bottom);
-      }
+      keepSelectionInTable();
       const int32_t editMode = table_.settings().editMode;
       (void)table_.showView(kCellFormatView, 0);
       if (table_.settings().editMode != editMode) {
@@ -1368,9 +1363,15 @@ int32_t TTableSubWindow::setZoom(double factor) {
 void TTableSubWindow::invalidateContents() {
   // A view of one object reads it again and the pane follows its size.
   auto* view = dynamic_cast<SheetViewCommands*>(&table_);
-  if (view != nullptr && cells_ != nullptr && view->resync()) {
-    rebuild();
-    return;
+  if (view != nullptr && cells_ != nullptr) {
+    // What is being typed goes in before the object is read: a view that
+    // keeps the user's edits beside the object's changes places it where
+    // it was typed.
+    commitEdit();
+    if (view->resync()) {
+      rebuild();
+      return;
+    }
   }
   repaintSections();
 }

@@ -186,6 +186,10 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   bool hasEditControl() const override { return editLine_ != nullptr; }
   // Prints the table, offering the selection to the print options.
   void print() override;
+  // Commits an open edit and keeps the current cell and the selection, in
+  // table rows, in the table: what its own views and commands read.
+  void keepSelectionInTable();
+  void beforeObjectView() override { keepSelectionInTable(); }
   void cut() override;
   void copy() override;
   void paste() override;
@@ -232,8 +236,11 @@ class TTableSubWindow final : public TSubWindow, public EmbeddedPane {
   double zoomY() const override { return shownZoomY_; }
   double givenZoom() const override { return TSubWindow::zoomX(); }
   // Repaints; a view of one object that reads its object again
-  // (sheet_view_commands.h) first does, and the pane is built again.
+  // (sheet_view_commands.h) first takes the edit line's typing and reads
+  // it, and the pane is built again.
   void invalidateContents() override;
+  // The edit line's pending text goes into the table.
+  void endPendingEdit() override { commitEdit(); }
   // Commands of the pane's menus: edit mode, title and sort, the switches,
   // clear, the clipboard, select all, font, inserting and deleting
   // observations, the group's members, and the view's own from 1210 to 1219.

@@ -22,17 +22,17 @@ if sp.@count <> 5007 then
   call fail("members: " + @str(sp.@count))
 endif
 call textscalar("sp.@objname(1)", "TB")
-call textscalar("sp.@objname(2)", "TB01")
+call textscalar("sp.@objname(2)", "TB_01")
 call textscalar("sp.@objname(1001)", "TX")
-call textscalar("sp.@objname(2002)", "TX01")
-call textscalar("sp.@objname(5004)", "TB4999")
-call textscalar("sp.@objname(5005)", "TX04")
+call textscalar("sp.@objname(2002)", "TX_01")
+call textscalar("sp.@objname(5004)", "TB_4999")
+call textscalar("sp.@objname(5005)", "TX_04")
 call textscalar("sp.@objname(5006)", "OTHER")
-call textscalar("sp.@objname(5007)", "OTHER01")
+call textscalar("sp.@objname(5007)", "OTHER_01")
 wfsave many
 wfclose
 wfopen many
 if sp.@count <> 5007 then
   call fail("members after the open: " + @str(sp.@count))
 endif
-call textscalar("sp.@objname(5004)", "TB4999")
+call textscalar("sp.@objname(5004)", "TB_4999")

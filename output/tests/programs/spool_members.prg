@@ -1,5 +1,5 @@
 ' Spool objects: SPOOL declares one, APPEND and INSERT add copies of named
-' tables and texts (a clashing name gets a number, untitled ones UNTITLED01
+' tables and texts (a clashing name gets "_" and a number, untitled ones UNTITLED01
 ' on), member references by number and by path, REMOVE, MOVE, NAME,
 ' FLATTEN, COMMENT, and @COUNT, @TOTALCOUNT, @OBJNAME, @OBJTYPE; APPEND of a
 ' series and of an object view. The likely mistakes: APPEND without an
@@ -17,7 +17,7 @@ spool sub
 sub.append t1 tx
 s.append sub
 call textscalar("s.@objname(1)", "T1")
-call textscalar("s.@objname(3)", "T101")
+call textscalar("s.@objname(3)", "T1_01")
 call textscalar("s.@objtype(2)", "TEXT")
 call textscalar("s.@objtype(""sub"")", "SPOOL")
 call textscalar("s.@objname(""SUB/2"")", "TX")
@@ -28,7 +28,7 @@ endif
 
 ' positions: before member 2, after it, first inside the child spool
 s.insert(loc=2) tx
-call textscalar("s.@objname(2)", "TX01")
+call textscalar("s.@objname(2)", "TX_01")
 s.insert(loc=1, offset=after, name=mid) t1
 call textscalar("s.@objname(2)", "MID")
 s.insert(loc=sub, offset=first, name=head) tx
@@ -85,16 +85,20 @@ endif
 call fails("s.extract(t1) 1", "already exists")
 call fails("s.extract", "The object to be copied was not specified")
 
-' any other object gives its default view, frozen and untitled, and an
-' object view its result; a name that is not there stops APPEND
+' any other object gives its default view, frozen under the object's
+' name, and an object view its result, untitled; a name that is not there
+' stops APPEND
 series x = @trend
+equation eq9.ls x c
 spool sv
-sv.append x x.line
-call textscalar("sv.@objname(1)", "UNTITLED01")
+sv.append x x.line eq9 eq9
+call textscalar("sv.@objname(1)", "X")
 call textscalar("sv.@objtype(1)", "TABLE")
-call textscalar("sv.@objname(2)", "UNTITLED02")
+call textscalar("sv.@objname(2)", "UNTITLED01")
 call textscalar("sv.@objtype(2)", "GRAPH")
+call textscalar("sv.@objname(3)", "EQ9")
+call textscalar("sv.@objname(4)", "EQ9_01")
 call fails("sv.append nothere", "NOTHERE is not defined")
-if sv.@count <> 2 then
+if sv.@count <> 4 then
   call fail("after a failed APPEND the count is " + @str(sv.@count))
 endif

@@ -311,6 +311,22 @@ TEST_F(TablePane, CopyGoesThroughTheDialogToTheClipboard) {
   EXPECT_EQ(plain.substr(0, 3), "a\tb");
 }
 
+// Ctrl+C in the cells does what Edit > Copy does.
+TEST_F(TablePane, CtrlCInTheCellsCopiesAsTheEditMenuDoes) {
+  sheet->enterText(1, 1, vstring("a"));
+  sheet->enterText(2, 1, vstring("b"));
+  sheet->settings().editMode = 0;
+  open();
+  cells().setCurrentCell(1, 1);
+  (void)cells().extendSelectionTo(2, 1);
+  ui->expectDialog("TAB_COPYFORMAT", ui::kAnswerOk);
+  QTest::keyClick(pane->cellArea(), Qt::Key_C, Qt::ControlModifier);
+  std::string plain;
+  ASSERT_TRUE(ui->clipboard().data(ui::kPlainTextFormat, plain));
+  EXPECT_EQ(plain.substr(0, 3), "a\tb");
+  EXPECT_EQ(ui->pendingAnswers(), 0u);
+}
+
 // The font command starts from cell A1's font and gives the whole table
 // the chosen one; a part of the table needs a selection.
 TEST_F(TablePane, TheFontCommandGivesTheWholeTableTheChosenFont) {
@@ -508,6 +524,31 @@ TEST_F(TableWindows, ANamedTableShowsInTheTablePaneOfItsWindow) {
   ASSERT_NE(pane, nullptr) << "tables get the table pane";
   EXPECT_EQ(pane->cellArea()->state().cellText(1, 1), "cell");
   EXPECT_TRUE(pane->cellArea()->isVisibleTo(window));
+}
+
+// The strip's CellFmt button, a view of the table run by its window, reads
+// the cell the pane has selected: it asks to switch edit mode on, never
+// that no cell is selected.
+TEST_F(TableWindows, TheStripsCellFormatReadsTheSelectedCell) {
+  auto* made = new DenseSheet;
+  made->constructSized(3, 4, 100, true);
+  ASSERT_TRUE(made->assignName(vstring("T2"), true, true));
+  auto* window = dynamic_cast<gui::TNOBWindow*>(gui::showObjectWindow(*made, nullptr, true, true));
+  ASSERT_NE(window, nullptr);
+  auto* pane = dynamic_cast<TTableSubWindow*>(window->pane());
+  ASSERT_NE(pane, nullptr);
+  pane->cellArea()->state().setCurrentCell(1, 2);
+  static CellBlock formatted{-1, -1, -1, -1};
+  const CellFormatDialog previousFormat = installCellFormatDialog([](Table&, const CellBlock& block) {
+    formatted = block;
+    return true;
+  });
+  ui_->expectMessage("MSG_QUESTION_YN", ui::kAnswerYes);
+  window->onCommand(gui::menucommand::kFirstView + 12);
+  (void)installCellFormatDialog(previousFormat);
+  EXPECT_TRUE(ui_->unexpectedMessages().empty()) << ui_->unexpectedMessages().front().text;
+  EXPECT_EQ(formatted.firstColumn, 1);
+  EXPECT_EQ(formatted.lastRow, pane->cellArea()->state().tableRow(2));
 }
 
 TEST_F(TableWindows, ATablesOwnWindowTakesTheTablesWidth) {

@@ -9,14 +9,13 @@
 #include <memory>
 
 #include "database/db_engine_host.h"
-#include "lang/brace_replacement.h"
-#include "output/text/text_object.h"
-#include "output/text/ui/edit_client.h"
 #include "gui/dialogs/dialog_window.h"
 #include "gui/dialogs/modal_run.h"
 #include "gui/windows/frame_state.h"
 #include "lang/command/object_location.h"
-#include "workfile/ui/workfile_window.h"
+#include "lang/program/brace_replacement.h"
+#include "output/text/text_object.h"
+#include "output/text/ui/edit_client.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/program_state.h"
@@ -24,6 +23,7 @@
 #include "runtime/settings/settings_keys.h"
 #include "runtime/settings/settings_store.h"
 #include "runtime/thread_error.h"
+#include "workfile/ui/workfile_window.h"
 
 namespace tamrix {
 namespace {

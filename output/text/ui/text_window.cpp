@@ -124,6 +124,14 @@ void TTextSubWindow::loadFromObject() {
   editor_->document()->setModified(false);
 }
 
+void TTextSubWindow::invalidateContents() {
+  if (text_ != nullptr && !protectedText_ && text_->resync()) {
+    setPaneText(text_->view());
+    editor_->document()->setModified(false);
+  }
+  update();
+}
+
 void TTextSubWindow::setPaneText(std::string_view text) {
   if (protectedText_) {
     editor_->setText(std::string(kProtectedPlaceholder).append("\r\n"));

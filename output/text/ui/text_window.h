@@ -66,6 +66,9 @@ class TTextSubWindow : public gui::TSubWindow, public TextPaneLink {
 
   // TSubWindow.
   gui::PaneKind paneKind() const override { return gui::PaneKind::Text; }
+  // Repaints; a view of another object's text that read it again first
+  // shows the new text.
+  void invalidateContents() override;
   int32_t onCreated() override;
   void onDestroying() override;
   bool isEditablePane() const override { return !protectedText_; }

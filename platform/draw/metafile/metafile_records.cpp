@@ -107,6 +107,21 @@ std::u16string utf16FromCp1252(std::string_view text) {
   return out;
 }
 
+std::u16string utf16FromProgramText(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char32_t code : platform::programTextCodePoints(text)) {
+    if (code < 0x10000) {
+      out += static_cast<char16_t>(code);
+    } else {
+      code -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (code >> 10));
+      out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+    }
+  }
+  return out;
+}
+
 std::vector<uint8_t> placeableHeader(int16_t left, int16_t top, int16_t right, int16_t bottom, uint16_t unitsPerInch) {
   const uint16_t words[10] = {0xCDD7,
                               0x9AC6,

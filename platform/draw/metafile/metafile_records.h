@@ -143,5 +143,8 @@ class EmfWriter {
 
 // The Windows-1252 text as UTF-16 code units.
 std::u16string utf16FromCp1252(std::string_view text);
+// A program text (Windows-1252, or UTF-8 where the code page lacks a
+// character) as UTF-16 code units.
+std::u16string utf16FromProgramText(std::string_view text);
 
 }  // namespace tamrix::draw::metafile

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -30,6 +31,18 @@ bool showsActivity(const QEvent* event) {
   }
 }
 
+// A key typed with Alt that no menu or mnemonic took (those run as
+// shortcuts before the key is sent): a letter or digit of it is no text to
+// type, as a window that answers Alt keys only through mnemonics expects.
+bool isUntakenAltKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (mods != Qt::AltModifier) return false;
+  const int k = key->key();
+  return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+}
+
 }  // namespace
 
 class UiApp::Filter final : public QObject {
@@ -38,6 +51,10 @@ class UiApp::Filter final : public QObject {
     // A spontaneous event reaches the filter once for each object it passes;
     // noting the first is enough.
     if (activityNote_ != nullptr && event->spontaneous() && showsActivity(event)) activityNote_();
+    if (isUntakenAltKey(event) && QApplication::activePopupWidget() == nullptr) {
+      beep();
+      return true;
+    }
     // A modal dialog or a popup menu the work itself opened asks the user
     // something: it takes its input, and the toolkit keeps that input from
     // other windows.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/ordering/lag_context.h"
+#include "matrix/views/lag_context.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"

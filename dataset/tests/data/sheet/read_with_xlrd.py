@@ -8,8 +8,9 @@ line each, for the spreadsheet reader's tests to compare with:
   cell     SHEET ROW COLUMN KIND VALUE
   name     NAME SHEET FIRSTROW LASTROW FIRSTCOLUMN LASTCOLUMN
 
-fields separated by tabs; texts as hexadecimal digits of their Windows-1252
-bytes (characters the code page lacks as "?"); numbers and day numbers as
+fields separated by tabs; texts as hexadecimal digits of their bytes as the
+program keeps texts: Windows-1252 where the code page holds every
+character, else UTF-8; numbers and day numbers as
 float.hex. KIND is n (number), d (date, as a day number counted from 1
 January of year 1, the time of day as fraction, from Python's own calendar),
 t (text), b (boolean) or e (error, 2000 plus the error number). Names whose
@@ -27,7 +28,10 @@ except ImportError:
 
 
 def hextext(s):
-    return s.encode("cp1252", errors="replace").hex()
+    try:
+        return s.encode("cp1252").hex()
+    except UnicodeEncodeError:
+        return s.encode("utf-8").hex()
 
 
 def day_number(value, datemode):

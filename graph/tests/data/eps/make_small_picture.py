@@ -2,13 +2,62 @@
 """Writes small_picture.eps: the EPS file of a 2 by 1.5 inch picture with a
 line, a filled rectangle, a polygon, a circle and a text, written here from
 the file's documented command texts rather than by the program, so that the
-test compares the program's writer with a second writing of the same rules."""
+test compares the program's writer with a second writing of the same rules.
+Its fonts take the Windows-1252 encoding by the standard glyph names of
+that code page (the PDF reference's WinAnsiEncoding, with the bytes 0x80 to
+0x9F that the code page defines), from Python's own cp1252 codec and the
+glyph names below."""
 import os
 
 HEAD = "%!PS-Adobe-3.0 EPSF-3.0\n"
 BLACK = "0. 0. 0. setrgbcolor\n"
 
 
+
+
+# The standard glyph names of the Latin characters the code page holds.
+GLYPHS = {
+    " ": "space", "!": "exclam", '"': "quotedbl", "#": "numbersign", "$": "dollar", "%": "percent",
+    "&": "ampersand", "'": "quotesingle", "(": "parenleft", ")": "parenright", "*": "asterisk", "+": "plus",
+    ",": "comma", "-": "hyphen", ".": "period", "/": "slash", ":": "colon", ";": "semicolon", "<": "less",
+    "=": "equal", ">": "greater", "?": "question", "@": "at", "[": "bracketleft", "\\": "backslash",
+    "]": "bracketright", "^": "asciicircum", "_": "underscore", "`": "grave", "{": "braceleft", "|": "bar",
+    "}": "braceright", "~": "asciitilde", "\u20ac": "Euro", "\u201a": "quotesinglbase", "\u0192": "florin",
+    "\u201e": "quotedblbase", "\u2026": "ellipsis", "\u2020": "dagger", "\u2021": "daggerdbl",
+    "\u02c6": "circumflex", "\u2030": "perthousand", "\u0160": "Scaron", "\u2039": "guilsinglleft",
+    "\u0152": "OE", "\u017d": "Zcaron", "\u2018": "quoteleft", "\u2019": "quoteright", "\u201c": "quotedblleft",
+    "\u201d": "quotedblright", "\u2022": "bullet", "\u2013": "endash", "\u2014": "emdash", "\u02dc": "tilde",
+    "\u2122": "trademark", "\u0161": "scaron", "\u203a": "guilsinglright", "\u0153": "oe", "\u017e": "zcaron",
+    "\u0178": "Ydieresis", "\u00a0": "space", "\u00ad": "hyphen",
+}
+LATIN1 = ("exclamdown cent sterling currency yen brokenbar section dieresis copyright ordfeminine guillemotleft "
+          "logicalnot hyphen registered macron degree plusminus twosuperior threesuperior acute mu paragraph "
+          "periodcentered cedilla onesuperior ordmasculine guillemotright onequarter onehalf threequarters "
+          "questiondown Agrave Aacute Acircumflex Atilde Adieresis Aring AE Ccedilla Egrave Eacute Ecircumflex "
+          "Edieresis Igrave Iacute Icircumflex Idieresis Eth Ntilde Ograve Oacute Ocircumflex Otilde Odieresis "
+          "multiply Oslash Ugrave Uacute Ucircumflex Udieresis Yacute Thorn germandbls agrave aacute acircumflex "
+          "atilde adieresis aring ae ccedilla egrave eacute ecircumflex edieresis igrave iacute icircumflex "
+          "idieresis eth ntilde ograve oacute ocircumflex otilde odieresis divide oslash ugrave uacute ucircumflex "
+          "udieresis yacute thorn ydieresis").split()
+for code, name in zip(range(0xA1, 0x100), LATIN1):
+    GLYPHS.setdefault(chr(code), name)
+
+
+def glyph_of_byte(b):
+    if b < 32 or b == 127:
+        return ".notdef"
+    try:
+        c = bytes([b]).decode("cp1252")
+    except UnicodeDecodeError:
+        return ".notdef"
+    if c.isascii() and c.isalnum():
+        return {"0": "zero", "1": "one", "2": "two", "3": "three", "4": "four", "5": "five", "6": "six",
+                "7": "seven", "8": "eight", "9": "nine"}.get(c, c)
+    return GLYPHS[c]
+
+
+def encoding_array():
+    return "/TxWinAnsi [\n" + "".join("/" + glyph_of_byte(b) + "\n" for b in range(256)) + "] def\n"
 
 
 def colour(r, g, b):
@@ -22,7 +71,7 @@ out = [HEAD]
 # 2 x 1.5 inches: 792 - 108 = 684.
 out.append("%%BoundingBox: 0 684 144 792\n%%HiResBoundingBox: 0. 684. 144. 792.\n")
 out += ["%%Pages: 1\n", "%%Creator: Tamrix 5.0\n", "%%EndComments\n", "%%EndProlog\n",
-        "%%Page: 1 1\n", "mark\n", "50 dict begin\n"]
+        "%%Page: 1 1\n", "mark\n", "50 dict begin\n", encoding_array()]
 out.append("[1 0 0 -1 0 792.] concat\n")
 out.append("1. 1. scale\n")
 out.append("0.1 0.1 scale\n\n")
@@ -46,8 +95,11 @@ out.append("gsave\n" + red + "20 setlinewidth\n0 setlinecap\nPolyforFill stroke\
 out.append("/ellipse {newpath\n50. 30. 57. 0 360 arc\nclosepath} def\n")
 out.append("gsave\n" + blue + "ellipse fill\n" + red + "20 setlinewidth\n0 setlinecap\nellipse stroke\n"
            + "grestore\n\n")
-# A bold Helvetica of height 120 and a text with parentheses in green.
-out.append("/Helvetica-Bold 120. selectfont\n")
+# A bold Helvetica of height 120, under the code page's encoding, and a text
+# with parentheses in green.
+out.append("/Helvetica-Bold-TxWinAnsi /Helvetica-Bold findfont dup length dict begin\n"
+           "{1 index /FID ne {def} {pop pop} ifelse} forall\n/Encoding TxWinAnsi def\ncurrentdict end definefont pop\n")
+out.append("/Helvetica-Bold-TxWinAnsi 120. selectfont\n")
 out.append("/FontScaleY {currentfont /FontMatrix get\n3 get} def\n")
 out.append("/FontHeight {currentfont /FontBBox get\n3 get\nFontScaleY mul} def\n\n")
 green = colour(0, 128, 0)

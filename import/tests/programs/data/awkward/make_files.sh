@@ -21,6 +21,10 @@ row100[99] = 'oops'
 pandas.DataFrame({'x': row100, 'y': range(1, 106)}).to_csv('word_in_row_100.csv', index=False)
 
 # Numbers that are no finite numbers, as pandas writes them.
+# Words of several scripts, as pandas writes them (UTF-8).
+pandas.DataFrame({'word': ['日本', 'Zürich', 'Ελλάδα', '5€', 'Москва'], 'n': [1, 2, 3, 4, 5]}).to_csv(
+    'pandas_words.csv', index=False)
+
 specials = pandas.DataFrame({'x': [1.5, numpy.inf, -numpy.inf, numpy.nan, 2.5], 'y': [1, 2, 3, 4, 5]})
 specials.to_csv('pandas_specials.csv', index=False, na_rep='NaN')
 specials.to_excel('pandas_specials.xlsx', index=False, na_rep='NaN', inf_rep='inf')
@@ -97,3 +101,25 @@ profile=$(mktemp -d)
 soffice -env:UserInstallation=file://$profile --headless --convert-to xlsx lo_dates.fods >/dev/null
 soffice -env:UserInstallation=file://$profile --headless --convert-to xls lo_dates.fods >/dev/null
 rm -rf "$profile" lo_dates.fods
+
+# Words of several scripts in a workbook of LibreOffice's: its .xls keeps
+# them as UTF-16, beside a number each.
+cat > lo_words.fods <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet><table:table table:name="words">
+  <table:table-row><table:table-cell office:value-type="string"><text:p>word</text:p></table:table-cell>
+   <table:table-cell office:value-type="string"><text:p>n</text:p></table:table-cell></table:table-row>
+XML
+n=1
+for word in 日本 Zürich Ελλάδα 5€ Москва; do
+  printf '  <table:table-row><table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="%s"/></table:table-row>\n' "$word" "$n" >> lo_words.fods
+  n=$((n + 1))
+done
+printf ' </table:table></office:spreadsheet></office:body>\n</office:document>\n' >> lo_words.fods
+profile=$(mktemp -d)
+soffice -env:UserInstallation=file://$profile --headless --convert-to xls lo_words.fods >/dev/null
+rm -rf "$profile" lo_words.fods

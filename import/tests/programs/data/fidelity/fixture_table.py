@@ -110,7 +110,7 @@ add(fixture('haven_utf8_v5.xpt'), 'tamrix', 'name', 0, 'desc:na\u00efve')
 
 # ---- headers that are no names, a compressed SPSS file, ODS ----
 names = fixture('pandas_names.csv')
-for column, value, desc in (('cafe', 3, 'caf\u00e9'), ('grose', 5, 'Gr\u00f6\u00dfe'), ('ser01', 7, ''),
+for column, value, desc in (('cafe', 3, 'caf\u00e9'), ('grose', 5, 'Gr\u00f6\u00dfe'), ('ser01', 7, '\u540d\u524d'),
                             ('plain_name', 9, 'plain name')):
     add(names, 'tamrix', column, 1, 'n:%d' % value)
     add(names, 'tamrix', column, 0, 'desc:' + desc)

@@ -1,0 +1,314 @@
+#!/usr/bin/env python3
+"""What the user types into windows, under a real X server with xdotool
+(the session of xvfb_mouse_day.py).
+
+valmap: a value map's sheet edited by mouse and keys (a value changed, an
+entry added) while a program typed as RUN appends to the same map in a
+loop: the window shows the appended rows beside the edits; closed by its
+box without a program the window asks, and Yes gives the map both; a
+program that appends and then closes the window by CLOSE gives the map the
+edits without a question.
+
+csv: File > Open > Foreign Data as Workfile on a semicolon CSV with decimal
+commas: the wizard finds the ';' and the decimal comma ("29,432" is
+29.432, never 29432) and the columns read as numbers; a column whose cells
+mostly do not read as numbers under the chosen decimal mark is named in a
+word before the import.
+
+store: a series stored by a typed STORE over the series the database holds
+asks the overwrite question, and Yes updates it; Alt with a letter no menu
+takes types nothing.
+
+Screenshots of the steps are kept as PNG files in the artifact folder.
+
+usage: xvfb_sheet_edits.py TAMRIX PROGRAM WORK_DIR ARTIFACT_DIR valmap|csv|store
+Exit status 77 (skipped) when Xvfb, xdotool or xwd is missing."""
+
+import os
+import shutil
+import sys
+
+from x_round_trip import RoundTripError
+from xvfb_mouse_day import Failure, Session
+from xwd_pictures import PictureError, read_png_rgb
+
+SKIPPED = 77
+
+# The value map's window as `show` first opens it on a 1024x768 screen,
+# beside the workfile's: the top left corner of its active title bar, its
+# Edit+/- button and the first entry row's cells (under the edit line that
+# edit mode shows), rows 14 pixels apart, and its close box. A window opened
+# again cascades: its places move with its title bar.
+TITLE_BAR = (41, 90)
+EDIT_BUTTON = (327, 120)
+VALUE_X, LABEL_X, FIRST_ROW_Y, ROW_STEP = 96, 180, 218, 14
+CLOSE_BOX = (485, 101)
+
+
+def title_bar_offset(shot):
+    """How far the active window's title bar (the first row of the screen
+    with 200 pixels of its blue) lies from TITLE_BAR."""
+    width, height, rows, size = read_png_rgb(shot)
+    for y in range(height):
+        row = rows[y]
+        xs = [x for x in range(width) if row[x * size + 2] > 150 and row[x * size] < 110
+              and row[x * size + 1] < 170 and row[x * size + 2] - row[x * size] > 80]
+        if len(xs) > 200:
+            return xs[0] - TITLE_BAR[0], y - TITLE_BAR[1]
+    raise Failure(f"{shot} shows no active title bar")
+
+
+def at(offset, place):
+    return place[0] + offset[0], place[1] + offset[1]
+
+CHECK = """freeze(vmtab) vm1.sheet
+vmtab.save(t=csv) {out}
+delete vmtab
+"""
+
+
+def map_rows(s, name):
+    """The (value, label) rows of vm1's entries after the blank and NA
+    ones, as its sheet frozen by a program reads them."""
+    with open(os.path.join(s.work, f"check_{name}.prg"), "w") as f:
+        f.write(CHECK.format(out=f"{name}.csv"))
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line(f"run check_{name}.prg")
+    with open(s.written(f"{name}.csv"), encoding="latin-1") as f:
+        rows = [line.rstrip("\r\n").split(",") for line in f]
+    return [tuple(r) for r in rows[4:] if r != [""]]
+
+
+def type_cell(s, offset, x, row, text):
+    s.click(*at(offset, (x, FIRST_ROW_Y + row * ROW_STEP)))
+    s.type(text)
+    s.key("Return")
+
+
+def valmap(s):
+    with open(os.path.join(s.work, "appends.prg"), "w") as f:
+        f.write("for !i = 10 to 14\n  vm1.append {!i} v{!i}\nnext\n")
+    with open(os.path.join(s.work, "appends_close.prg"), "w") as f:
+        f.write("for !i = 20 to 22\n  vm1.append {!i} w{!i}\nnext\nclose vm1\n")
+    s.type_line("wfcreate u 10")
+    s.type_line("valmap vm1")
+    s.type_line("vm1.append 1 one")
+    s.type_line("show vm1")
+    s.key("F5")  # the keys to the window: its title bar active
+    offset = title_bar_offset(s.screenshot("valmap_shown"))
+    # Edit mode; 1 becomes 2, and a new entry 3 "three" below it.
+    s.click(*at(offset, EDIT_BUTTON))
+    type_cell(s, offset, VALUE_X, 0, "2")
+    type_cell(s, offset, VALUE_X, 1, "3")
+    type_cell(s, offset, LABEL_X, 1, "three")
+    s.ready()
+    s.screenshot("valmap_edited")
+    # A program appends while the edits are pending: the window shows both.
+    s.command_window()
+    s.type_line("run appends.prg")
+    s.screenshot("valmap_after_program")
+    # The close box without a program: the question, Yes.
+    s.click(*at(offset, CLOSE_BOX))
+    question = s.window_over_main()
+    s.screenshot("valmap_close_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    want = [("2", "one"), ("3", "three")] + [(str(i), f"v{i}") for i in range(10, 15)]
+    got = map_rows(s, "after_yes")
+    if got != want:
+        raise Failure(f"after Yes the map holds {got}, not {want}")
+
+    # Edited again; a program appends and closes the window: no question,
+    # the edits kept.
+    s.type_line("show vm1")
+    s.key("F5")
+    offset = title_bar_offset(s.screenshot("valmap_shown_again"))
+    s.click(*at(offset, EDIT_BUTTON))
+    type_cell(s, offset, VALUE_X, 7, "4")
+    type_cell(s, offset, LABEL_X, 7, "four")
+    s.ready()
+    s.screenshot("valmap_edited_again")
+    s.command_window()
+    s.type_line("run appends_close.prg")
+    s.screenshot("valmap_closed_by_program")
+    if len(s.top_windows()) > 1:
+        raise Failure("the program's CLOSE asked a question")
+    want = want + [("4", "four")] + [(str(i), f"w{i}") for i in range(20, 23)]
+    got = map_rows(s, "after_close")
+    if got != want:
+        raise Failure(f"after the program's CLOSE the map holds {got}, not {want}")
+
+
+# The text wizard's places from its top left corner: its Back, Next and
+# Finish buttons, the "Comma as decimal" box of its delimiter page, and on
+# its last page the price column's heading and the data type list.
+BACK, NEXT, FINISH = (380, 406), (466, 406), (552, 406)
+DECIMAL_COMMA = (402, 122)
+PRICE_HEADING, TYPE_LIST = (130, 187), (475, 141)
+
+EUROPEAN_ROWS = [("25,0385", "29,432"), ("26,1", "1.234,5"), ("27,25", "3"), ("24,5", "12,75")]
+# What the file means: "29,432" is 29.432 under the decimal comma, and the
+# point groups thousands.
+MEANT = ["25.0385", "29.432", "1234.5", "12.75", "4"]
+
+EU_CHECK = """text eunotes
+scalar n = @obsrange
+scalar p1 = price(1)
+scalar v1 = volume(1)
+scalar v2 = volume(2)
+scalar v4 = volume(4)
+eunotes.append values {{p1}} {{v1}} {{v2}} {{v4}} {{n}}
+eunotes.save {out}
+"""
+
+
+def open_in_wizard(s, name):
+    s.command_window()
+    s.key("alt+f", "o", "f")
+    opening = s.window_titled("Open")
+    s.type(name)
+    s.key("Return")
+    s.wait_gone(opening)
+    wizard = s.window_titled("Text Read - Step 1 of 3")
+    return wizard, s.position(wizard)
+
+
+def finish_import(s, corner, name):
+    """Finish on the last page; the word about the dates answered; the
+    values the workfile holds."""
+    s.click(*at(corner, FINISH))
+    word = s.window_over_main()
+    s.screenshot(f"{name}_dates_word")
+    s.key("Return")
+    s.wait_gone(word)
+    s.ready()
+    s.screenshot(f"{name}_imported")
+    with open(os.path.join(s.work, f"check_{name}.prg"), "w") as f:
+        f.write(EU_CHECK.format(out=f"{name}.txt"))
+    s.command_window()
+    s.key("ctrl+End")
+    s.type_line(f"run check_{name}.prg")
+    with open(s.written(f"{name}.txt"), encoding="latin-1") as f:
+        return f.read().split()[1:]
+
+
+def csv(s):
+    for name in ("eu.csv", "eu2.csv"):
+        with open(os.path.join(s.work, name), "w") as f:
+            f.write("date;price;volume;name\n")
+            for i, (price, volume) in enumerate(EUROPEAN_ROWS):
+                f.write(f"2020-01-0{i + 1};{price};{volume};n{i}\n")
+    # Through the pages as they come: the delimiter page has found the ';'
+    # and the decimal comma.
+    wizard, corner = open_in_wizard(s, "eu.csv")
+    s.screenshot("csv_step1")
+    s.click(*at(corner, NEXT))
+    s.screenshot("csv_step2_found")
+    s.click(*at(corner, NEXT))
+    s.screenshot("csv_step3")
+    got = finish_import(s, corner, "eu")
+    if got != MEANT:
+        raise Failure(f"the wizard read {got}, the file means {MEANT}")
+
+    # The decimal comma taken off and the price column set to Number: a
+    # word names it before the import; Cancel stays in the wizard, and with
+    # the comma back the import reads what the file means.
+    wizard, corner = open_in_wizard(s, "eu2.csv")
+    s.click(*at(corner, NEXT))
+    s.click(*at(corner, DECIMAL_COMMA))
+    s.screenshot("csv_step2_point")
+    s.click(*at(corner, NEXT))
+    s.click(*at(corner, PRICE_HEADING))
+    s.click(*at(corner, TYPE_LIST))
+    s.key("Down")
+    s.key("Return")
+    s.screenshot("csv_price_as_number")
+    s.click(*at(corner, FINISH))
+    word = s.window_over_main()
+    s.screenshot("csv_mostly_na_word")
+    s.key("Escape")
+    s.wait_gone(word)
+    if s.visible("Text Read - Step 3 of 3") is None:
+        raise Failure("Cancel to the word about NA values left the wizard")
+    s.click(*at(corner, BACK))
+    s.click(*at(corner, DECIMAL_COMMA))
+    s.click(*at(corner, NEXT))
+    got = finish_import(s, corner, "eu2")
+    if got != MEANT:
+        raise Failure(f"with the comma back the wizard read {got}, the file means {MEANT}")
+
+
+STORE_CHECK = """delete x_jp
+fetch tdb::x_jp
+scalar fetched = x_jp(1)
+text stnotes
+stnotes.append fetched {fetched}
+stnotes.save store_check.txt
+"""
+
+
+def store(s):
+    """A series stored over its stored self by a typed STORE: the overwrite
+    question comes up (no internal error), Yes updates the database. An Alt
+    key with a letter no menu or mnemonic takes types nothing into the
+    command window."""
+    with open(os.path.join(s.work, "store_check.prg"), "w") as f:
+        f.write(STORE_CHECK)
+    s.type_line("wfcreate u 4")
+    # The new database's dialog, filled from the command: OK.
+    s.type("dbcreate tdb")
+    s.key("Return")
+    created = s.window_over_main()
+    s.key("Return")
+    s.wait_gone(created)
+    s.ready()
+    s.type_line("series x_jp = 1")
+    s.type_line("store tdb::x_jp")
+    s.type_line("x_jp = 2")
+    s.command_window()
+    s.key("ctrl+End")
+    s.type("store tdb::x_jp")
+    s.key("Return")
+    question = s.window_over_main()
+    s.screenshot("store_overwrite_question")
+    s.key("Return")
+    s.wait_gone(question)
+    s.ready()
+    s.screenshot("stored_over")
+    s.command_window()
+    s.key("ctrl+End")
+    # Alt+Z: no menu, no mnemonic; the line typed after it runs as typed.
+    s.key("alt+z")
+    s.type_line("run store_check.prg")
+    with open(s.written("store_check.txt"), encoding="latin-1") as f:
+        words = f.read().split()
+    if words != ["fetched", "2"]:
+        raise Failure(f"after Yes to the overwrite question the database holds {words}")
+
+
+def main():
+    tamrix, program, work, artifacts, part = sys.argv[1:6]
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
+        print("Xvfb, xdotool or xwd is not installed")
+        return SKIPPED
+    s = Session(tamrix, program, work, artifacts)
+    try:
+        s.start()
+        {"valmap": valmap, "csv": csv, "store": store}[part](s)
+        print(f"{s.shots} screenshots in {artifacts}")
+        return 0
+    except (Failure, PictureError, RoundTripError) as failure:
+        print(failure)
+        try:
+            s.screenshot("failure")
+        except Exception:  # the picture is a help, not the verdict
+            pass
+        return 1
+    finally:
+        s.stop()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

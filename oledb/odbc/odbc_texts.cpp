@@ -1,0 +1,74 @@
+#include "oledb/odbc/odbc_texts.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/text/code_page.h"
+
+namespace tamrix::oledb::odbc {
+
+std::string textArgument(const SQLCHAR* text, SQLINTEGER length) {
+  if (text == nullptr) return {};
+  const auto* bytes = reinterpret_cast<const char*>(text);
+  const size_t n = length == SQL_NTS ? strnlen(bytes, kLongestTextArgument)
+                                     : std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
+  return platform::programTextOfUtf8(std::string_view(bytes, n));
+}
+
+std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
+  if (text == nullptr) return {};
+  static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+  const auto* units = reinterpret_cast<const char16_t*>(text);
+  size_t n = 0;
+  if (length == SQL_NTS) {
+    while (n < kLongestTextArgument && units[n] != 0) ++n;
+  } else {
+    n = std::min(static_cast<size_t>(std::max<SQLINTEGER>(length, 0)), kLongestTextArgument);
+  }
+  return platform::programTextOfUtf16(std::u16string_view(units, n));
+}
+
+std::u16string wideOf(std::string_view text) {
+  const std::string utf8 = platform::utf8OfProgramText(text);
+  std::u16string out;
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    const char32_t c = platform::nextUtf8CodePoint(utf8, at);
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length, bool wide) {
+  std::u16string units;
+  std::string_view bytes = text;
+  size_t unit = 1;
+  if (wide) {
+    units = wideOf(text);
+    bytes = std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    unit = sizeof(char16_t);
+  }
+  if (length != nullptr) *length = static_cast<SQLLEN>(bytes.size());
+  if (buffer == nullptr || capacity < static_cast<SQLLEN>(unit)) return !bytes.empty();
+  const size_t room = (static_cast<size_t>(capacity) / unit - 1) * unit;
+  const size_t n = std::min(room, bytes.size());
+  std::memcpy(buffer, bytes.data(), n);
+  std::memset(static_cast<char*>(buffer) + n, 0, unit);
+  return bytes.size() > room;
+}
+
+bool putSmallText(std::string_view text, SQLPOINTER buffer, SQLSMALLINT capacity, SQLSMALLINT* length,
+                  bool wide, bool inCharacters) {
+  const SQLLEN scale = wide && inCharacters ? static_cast<SQLLEN>(sizeof(char16_t)) : 1;
+  SQLLEN full = 0;
+  const bool cut = putText(text, buffer, static_cast<SQLLEN>(capacity) * scale, &full, wide);
+  if (length != nullptr) *length = static_cast<SQLSMALLINT>(std::min<SQLLEN>(full / scale, 32767));
+  return cut;
+}
+
+}  // namespace tamrix::oledb::odbc
