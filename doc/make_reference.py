@@ -1413,8 +1413,12 @@ LIMIT_WORDS_LEFT_OUT = {"SETMAXERRS", "SETERRCOUNT", "SLEEP"}
 LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
 # The notices a word's limits write and go on: `arch(na, 1)` leaves the
 # order at its default and names the word NA, which is no order, as an
-# option the command does not know.
-LIMIT_NOTICES = {"ARCH": ["Warning: NA is an unrecognized option for ARCH"]}
+# option the command does not know; `correl(na)` (and IDENT, which runs it)
+# the same of the lags.
+# By the limits program's name.
+LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARCH"],
+                 "word_series_correl": ["Warning: NA is an unrecognized option for CORREL"],
+                 "command_ident": ["Warning: NA is an unrecognized option for IDENT"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.
@@ -1598,7 +1602,7 @@ def write_limits(ref, root, folder):
                 continue
             title = f"The counts of {e.kind} {' '.join(e.words)} ({e.where()})"
             with open(os.path.join(folder, "limits_" + name + ".prg"), "w", encoding="latin-1") as f:
-                notices = [n for w in e.words for n in LIMIT_NOTICES.get(w.upper(), [])]
+                notices = LIMIT_NOTICES.get(name, [])
                 f.write(limit_program(title, cases, notices))
             written += 1
     return written

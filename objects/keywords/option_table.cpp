@@ -143,7 +143,11 @@ bool rowTakes(const OptionRow& row, const OptionParts& parts) {
     case OptionForm::kEither: return isSameOptionName(parts.name, row.word);
     case OptionForm::kPrefix: return parts.isSetting && startsWithName(parts.name, row.word);
     case OptionForm::kLetter: return startsWithName(parts.name, row.word);
-    case OptionForm::kNumber: return !parts.isSetting && isNumberText(parts.name);
+    // A number alone; NA too where the row's values list it (a reader that
+    // takes NA for a number, and refuses it itself).
+    case OptionForm::kNumber:
+      return !parts.isSetting && (isNumberText(parts.name) ||
+                                  (isListedValue(row.values, "NA") && isSameOptionName(parts.name, "NA")));
     case OptionForm::kName: return !parts.isSetting;
   }
   return false;

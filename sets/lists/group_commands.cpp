@@ -387,6 +387,9 @@ viewObject* series_list::runProc(int32_t code, std::span<const vstring> options,
         threadErrorSet(errorcode::kNotYetImplemented);
         return nullptr;
       }
+      // Any other method runs Johansen's test, as none does: one that is
+      // not Johansen's is named.
+      if (!method.empty() && method != "JOHANSEN") noteIgnoredOption("METHOD=" + method, "COINT");
       return cointegrationTest(arguments, options, vstring());
     }
     case 8:

@@ -1,6 +1,7 @@
 ' The mistakes users make with panel COINT: one series, a word the test
 ' does not know, a negative lag, a bandwidth that is no number, too many
 ' series for Pedroni, and a pool's COINT on a panel page.
+' warns: Warning: COLOR=1 is an unrecognized option for COINT and is ignored
 include _independence_checks
 include _panel_coint_data
 wfcreate a 1901 1960 4
@@ -16,7 +17,7 @@ call fails("g.coint(kao, b=and)", "for the bandwidth")
 call fails("g.coint(fisher, b=and)", "for the bandwidth")
 call fails("g.coint(kao, maxlag=abc)", "for the maximum lag length")
 call fails("g.coint(kao, info=tstat, lagpval=2)", "for the t-test probability value")
-' an unknown name=value is another reader's and runs
+' an unknown name=value is named in a warning and the test runs
 g.coint(kao, lag=0, bw=2, color=1)
 ' eight series switch Pedroni to Kao
 for !i = 1 to 6

@@ -19,7 +19,8 @@ call fails("freeze(e4) eqnl.rls(c)", "Not available with this estimation method"
 call fails("freeze(e5) eqshort.rls(r)", "Insufficient number of observations")
 call fails("freeze(e6) eqls.rls(v) c(9)", "C(9)")
 call fails("freeze(e7) eqls.rls(c, s)", "already exists")
-call fails("freeze(e8) eqls.rls(x)", "in options")
+' a letter that names no view is refused, naming it
+call fails("freeze(e8) eqls.rls(x)", "X is an unrecognized option for RLS")
 ' The refused save wrote nothing.
 if @isobject("r_res") then
   call fail("a refused RLS(S) saved a series")

@@ -1,0 +1,106 @@
+' A mistyped option of a command or view is named, never dropped in
+' silence: where the command's rows warn, the run goes on with a warning
+' that names the option and the command, and the command does its work
+' as without the option; where they refuse, error 1014 names it and the
+' command does not run. One case for each command or view word whose
+' options are rows, on Klein's data; each warning is declared below.
+' warns: Warning: METOD=EG is an unrecognized option for COINT and is ignored
+' warns: Warning: LAGG=1 is an unrecognized option for COINT and is ignored
+' warns: Warning: METHOD=ENGLE is an unrecognized option for COINT and is ignored
+' warns: Warning: MTHOD=PO is an unrecognized option for COINT and is ignored
+' warns: Warning: SIZ is an unrecognized option for COINT and is ignored
+' warns: Warning: LAMDA=100 is an unrecognized option for HPF and is ignored
+' warns: Warning: ALFA is an unrecognized option for SMOOTH and is ignored
+' warns: Warning: VAR is an unrecognized option for STATBY and is ignored
+' warns: Warning: LAG=8 is an unrecognized option for CORREL and is ignored
+' warns: Warning: LGS=4 is an unrecognized option for CORREL and is ignored
+' warns: Warning: PRMPT is an unrecognized option for TESTADD and is ignored
+' warns: Warning: NOCONS is an unrecognized option for TESTDROP and is ignored
+' warns: Warning: FF is an unrecognized option for CHOW and is ignored
+' warns: Warning: NOCROSS is an unrecognized option for WHITE and is ignored
+' warns: Warning: TYP=WHITE is an unrecognized option for HETTEST and is ignored
+' warns: Warning: TRIMM=15 is an unrecognized option for UBREAK and is ignored
+' warns: Warning: PRINT is an unrecognized option for SOLVE and is ignored
+' warns: Warning: QUICK is an unrecognized option for SOLVEOPT and is ignored
+' warns: Warning: MRG is an unrecognized option for COPY and is ignored
+' warns: Warning: PAG=P1 is an unrecognized option for WFCREATE and is ignored
+include ../../../lang/tests/programs/_fn_checks
+wfopen data/klein.csv
+group gg cn p wp
+equation e1.ls cn c p wp
+model m1
+m1.append cnf = 10 + 0.8 * wp
+
+' The words that warn: each runs with an option of its rows beside the
+' mistyped one (an option set taken from the word is a warning more) and
+' makes what it makes without the mistyped option: the same table, the
+' same series, a workfile.
+coint(metod=eg, b) cn p wp
+freeze(c2) gg.coint(lagg=1, method=eg)
+freeze(c2ok) gg.coint(method=eg)
+call sametable("c2", "c2ok")
+freeze(c3) gg.coint(method=engle, c)
+freeze(c3ok) gg.coint(c)
+call sametable("c3", "c3ok")
+freeze(c4) e1.coint(mthod=po, lag=1)
+freeze(c4ok) e1.coint(lag=1)
+call sametable("c4", "c4ok")
+var v1.ls 1 1 cn i
+freeze(c5) v1.coint(siz, c)
+freeze(c5ok) v1.coint(c)
+call sametable("c5", "c5ok")
+cn.hpf(lamda=100, power=2) cnhp
+cn.hpf(power=2) cnhpok
+call near("@sum(@abs(cnhp - cnhpok))", 0, 0)
+cn.smooth(s, alfa) cnsm
+call near("@obs(cnsm)", 22, 0)
+series late = year > 1930
+freeze(s1) cn.statby(var, mean) late
+freeze(s1ok) cn.statby(mean) late
+call sametable("s1", "s1ok")
+freeze(r1) cn.correl(6, lag=8)
+freeze(r2) gg.correl(4, lgs=4)
+freeze(t1) e1.testadd(prmpt) i
+freeze(t2) e1.testdrop(nocons) wp
+freeze(t3) e1.chow(ff) 1932
+freeze(t4) e1.white(nocross, n)
+freeze(t5) e1.hettest(typ=white, koenker)
+freeze(t6) e1.ubreak(trimm=15, size=0.05)
+m1.solve(print, d=d)
+call near("@obs(cnf_0)", 22, 0)
+m1.solveopt(quick, m=500)
+copy(mrg, o) cn cncopy
+call near("@sum(cncopy - cn)", 0, 0)
+for %t r1 r2 t1 t2 t3 t4 t5 t6
+  if @isobject(%t) = 0 then
+    call fail(%t + " was not made")
+  endif
+next
+wfcreate(wf=w2, pag=p1) a 1990 2000
+series tt = @trend
+call near("@obs(tt)", 11, 0)
+close w2
+
+' The words that refuse a word alone (COINT's group test, as its panel
+' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
+call fails("coint(nosuch) cn p wp", "NOSUCH is an unrecognized option for COINT")
+call fails("x.uroot(kps)", "KPS is an unrecognized option for UROOT")
+call fails("gg.uroot(lc)", "LC is an unrecognized option for UROOT")
+call fails("freeze(r3) e1.rls(w)", "W is an unrecognized option for RLS")
+call fails("freeze(r4, nam=x) e1.results", "NAM=X is an unrecognized option for FREEZE")
+if @isobject("r3") or @isobject("r4") then
+  call fail("a refused command made its table")
+endif
+
+' The cells of two tables, but the first row (the time the view was made).
+subroutine sametable(string %made, string %wanted)
+  for !r = 2 to 40
+    for !c = 1 to 5
+      %fn_a = {%made}(!r, !c)
+      %fn_b = {%wanted}(!r, !c)
+      if %fn_a <> %fn_b then
+        call fail(%made + " differs from " + %wanted + " at row " + @str(!r) + ": [" + %fn_a + "], not [" + %fn_b + "]")
+      endif
+    next
+  next
+endsub
