@@ -3,7 +3,6 @@
 // display line and the assignment and sizing statements. The compiled fast
 // path beside it is number_steps.cpp.
 
-#include <unicode/ucol.h>
 
 #include <algorithm>
 #include <cctype>
@@ -328,28 +327,6 @@ double compareNumbers(int32_t code, double a, double b) {
   }
 }
 
-// The user's collation, case-sensitive; null when none could be opened (then
-// the byte order decides).
-UCollator* collator() {
-  static UCollator* c = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* made = ucol_open("", &status);
-    if (U_FAILURE(status)) return static_cast<UCollator*>(nullptr);
-    ucol_setStrength(made, UCOL_TERTIARY);
-    return made;
-  }();
-  return c;
-}
-
-int collate(const std::string& a, const std::string& b) {
-  if (UCollator* c = collator()) {
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = ucol_strcollUTF8(c, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                                static_cast<int32_t>(b.size()), &status);
-    if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
-  }
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
 
 double compareTexts(int32_t code, std::string a, std::string b) {
   if (globalSettings().version4Compatibility != 0) {
@@ -358,14 +335,14 @@ double compareTexts(int32_t code, std::string a, std::string b) {
   }
   const bool ea = a.empty(), eb = b.empty();
   switch (code) {
-    case evalcode::kEqual: return ea || eb ? NA : (a == b ? 1 : 0);
-    case evalcode::kNotEqual: return ea || eb ? NA : (a != b ? 1 : 0);
+    case evalcode::kEqual: return ea || eb ? NA : (platform::programTextsEqual(a, b) ? 1 : 0);
+    case evalcode::kNotEqual: return ea || eb ? NA : (platform::programTextsEqual(a, b) ? 0 : 1);
     case keyword_token::kOr: return !ea || !eb ? 1 : 0;
     case keyword_token::kAnd: return !ea && !eb ? 1 : 0;
     default: break;
   }
   if (ea || eb) return 0;
-  const int c = collate(a, b);
+  const int c = platform::compareUserText(a, b);
   switch (code) {
     case scan_token::kGreaterEqual: return c >= 0 ? 1 : 0;
     case scan_token::kLessEqual: return c <= 0 ? 1 : 0;

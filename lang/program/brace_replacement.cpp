@@ -1,5 +1,6 @@
 #include "lang/program/brace_replacement.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "objects/page.h"
 #include "objects/page_values.h"
 #include "objects/status_message.h"
+#include "platform/text/code_page.h"
 #include "platform/ui/active_window.h"
 #include "platform/ui/ui_port.h"
 #include "runtime/error_codes.h"
@@ -32,6 +34,20 @@ constexpr size_t kMostNameCharacters = 500;
 // A replacement text may rebuild the nesting it came from ({a{b}} with B
 // holding "{b}"), so rescans are counted and stop here.
 constexpr int32_t kMostRescans = 4;
+
+// The forms of the texts a replacement joins: a line of one form that
+// takes a value of the other would become a text of neither, so such a
+// line is replaced again with every part as UTF-8 (utf8OfProgramText) and
+// the result brought back by the one text rule.
+struct TextForms {
+  bool utf8 = false;
+  bool codePage = false;
+  void note(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return;
+    (platform::isUtf8ProgramText(text) ? utf8 : codePage) = true;
+  }
+  [[nodiscard]] bool mixed() const { return utf8 && codePage; }
+};
 
 void reportUnmatched(const vstring& text) {
   vstring quoted(text);
@@ -114,9 +130,17 @@ bool replacementOf(const vstring& name, std::string& out) {
 
 }  // namespace
 
-void replaceBraces(vstring& text, int32_t depth) {
-  if (threadErrorPending() || text.findChar('{') == 0) return;
-  const std::string_view t = text.view();
+namespace {
+
+// One pass of brace replacement; with `asUtf8` every part goes in as
+// UTF-8. False, the text left as it was, when the parts were of both forms
+// and the pass is to be made again with `asUtf8`; `rescan` says whether the
+// result is to be scanned again.
+bool replaceBracesInForm(vstring& text, int32_t depth, bool asUtf8, bool& rescanned) {
+  const std::string line = asUtf8 ? platform::utf8OfProgramText(text.view()) : std::string();
+  const std::string_view t = asUtf8 ? std::string_view(line) : text.view();
+  TextForms forms;
+  forms.note(t);
   std::string out;
   out.reserve(t.size());
   const bool legacy = legacyMode();
@@ -133,7 +157,7 @@ void replaceBraces(vstring& text, int32_t depth) {
     }
     if (c == '}') {
       reportUnmatched(text);
-      return;
+      return true;
     }
     // A brace name: blanks after "{" skipped, characters up to "}". A second
     // "{" copies the outer brace and the name so far out as they stand and
@@ -160,34 +184,36 @@ void replaceBraces(vstring& text, int32_t depth) {
     }
     if (i >= t.size()) {
       reportUnmatched(text);
-      return;
+      return true;
     }
     ++i;
     std::string replacement;
-    if (!replacementOf(upperName(name), replacement)) return;
+    if (!replacementOf(upperName(name), replacement)) return true;
     // In legacy mode a replacement that holds braces is replaced itself.
     if (legacy && replacement.find('{') != std::string::npos) {
       if (depth + 1 >= kMostRescans) {
         vstring quotedText(text);
         threadErrorSetWithTexts(kNestedBraces, vstring(), quotedText.quoteDoubled());
-        return;
+        return true;
       }
       vstring inner;
       inner.assignView(replacement);
       replaceBraces(inner, depth + 1);
-      if (threadErrorPending()) return;
+      if (threadErrorPending()) return true;
       replacement.assign(inner.view());
     }
-    out.append(replacement);
+    forms.note(replacement);
+    if (forms.mixed() && !asUtf8) return false;
+    out.append(asUtf8 ? platform::utf8OfProgramText(replacement) : replacement);
     if (out.size() > kMostOutputBytes) {
       threadErrorSet(errorcode::kStringTooLarge);
-      return;
+      return true;
     }
     // The braces left open by a nested name close in the text that follows.
     while (stillOpen > 0) {
       if (i >= t.size()) {
         reportUnmatched(text);
-        return;
+        return true;
       }
       if (t[i] == '{') ++stillOpen;
       if (t[i] == '}') --stillOpen;
@@ -198,9 +224,19 @@ void replaceBraces(vstring& text, int32_t depth) {
   if (rescan && depth + 1 >= kMostRescans) {
     vstring quotedText(text);
     threadErrorSetWithTexts(kNestedBraces, vstring(), quotedText.quoteDoubled());
-    return;
+    return true;
   }
-  text.assignView(out);
+  text.assignView(asUtf8 ? platform::programTextOfUtf8(out) : out);
+  rescanned = rescan;
+  return true;
+}
+
+}  // namespace
+
+void replaceBraces(vstring& text, int32_t depth) {
+  if (threadErrorPending() || text.findChar('{') == 0) return;
+  bool rescan = false;
+  if (!replaceBracesInForm(text, depth, false, rescan)) (void)replaceBracesInForm(text, depth, true, rescan);
   if (rescan) replaceBraces(text, depth + 1);
 }
 
@@ -242,12 +278,15 @@ void replaceProgramVariables(vstring& text) {
   if (appendProgramVariablesReplaced(t, out)) text.assignView(out);
 }
 
-bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
+namespace {
+
+// One pass of the program variables' replacement into `out`; with `asUtf8`
+// every value goes in as UTF-8 (the line is UTF-8 already). `mixed` is set,
+// and the pass ends, when the line and a value are of both forms.
+bool appendVariablesInForm(std::string_view t, std::string& out, bool asUtf8, bool& mixed) {
   const ProgramRunContext* run = runningProgram();
-  if (run == nullptr || t.find_first_of("%!") == std::string_view::npos) {
-    out.append(t);
-    return true;
-  }
+  TextForms forms;
+  forms.note(t);
   const bool legacy = run->legacyVersionMode();
   // The names looked up hold name characters alone, in upper case: each is
   // its own normal form (lookupScopedSymbol). The running program's context
@@ -283,7 +322,14 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
       continue;
     }
     if (c == '%') {
-      const std::string_view value = s->textValue != nullptr ? s->textValue->view() : std::string_view();
+      std::string_view value = s->textValue != nullptr ? s->textValue->view() : std::string_view();
+      forms.note(value);
+      if (forms.mixed() && !asUtf8) {
+        mixed = true;
+        return true;
+      }
+      const std::string converted = asUtf8 ? platform::utf8OfProgramText(value) : std::string();
+      if (asUtf8) value = converted;
       if (legacy) {
         out.append(value);
       } else {
@@ -305,6 +351,24 @@ bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
     }
     i = j;
   }
+  return true;
+}
+
+}  // namespace
+
+bool appendProgramVariablesReplaced(std::string_view t, std::string& out) {
+  if (runningProgram() == nullptr || t.find_first_of("%!") == std::string_view::npos) {
+    out.append(t);
+    return true;
+  }
+  const size_t from = out.size();
+  bool mixed = false;
+  if (!appendVariablesInForm(t, out, false, mixed)) return false;
+  if (!mixed) return true;
+  out.resize(from);
+  std::string part;
+  if (!appendVariablesInForm(platform::utf8OfProgramText(t), part, true, mixed)) return false;
+  out.append(platform::programTextOfUtf8(part));
   return true;
 }
 

@@ -124,10 +124,11 @@ void textStep(const RPNequation& e, int32_t code, Slot* sp, int32_t n, int32_t t
       const vstring& b = textOfSlot(sp[1]);
       double v = NA;
       if (code == op::kEqNAStr || code == op::kNeqNAStr) {
-        v = a.equals(b) == (code == op::kEqNAStr) ? 1.0 : 0.0;
+        v = platform::programTextsEqual(a.view(), b.view()) == (code == op::kEqNAStr) ? 1.0 : 0.0;
       } else if (!a.isEmpty() && !b.isEmpty()) {
         const int32_t order =
-            code == op::kEq + 1 || code == op::kNeStr ? (a.equals(b) ? 0 : 1) : rpn::collateTexts(a, b);
+            code == op::kEq + 1 || code == op::kNeStr ? (platform::programTextsEqual(a.view(), b.view()) ? 0 : 1)
+                                                      : rpn::collateTexts(a, b);
         const bool r = code == op::kEq + 1   ? order == 0
                        : code == op::kNeStr  ? order != 0
                        : code == op::kGt + 1 ? order > 0

@@ -75,7 +75,7 @@ void replaceInOneForm(vstring& s, const vstring& search, const vstring& replacem
 
 }  // namespace
 
-int32_t collateTexts(const vstring& a, const vstring& b) { return std::strcoll(a.text(), b.text()); }
+int32_t collateTexts(const vstring& a, const vstring& b) { return platform::compareUserText(a.view(), b.view()); }
 
 double dateValue(DatePair date) {
   if (!date.hasDay()) return NA;

@@ -122,11 +122,29 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// UTF-16 of Windows-1252 text; every byte of the code page is one unit.
+// UTF-16 of a program text in either form: a text kept as UTF-8 by its
+// characters, one of Windows-1252 a unit for each byte.
 void toUtf16(std::string_view text, std::vector<UChar>& out) {
-  const CodePageTables& t = tables();
   out.clear();
   out.reserve(text.size());
+  if (isUtf8ProgramText(text)) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t i = 0;
+    while (i < length) {
+      UChar32 cp = 0;
+      U8_NEXT(bytes, i, length, cp);
+      if (cp < 0) cp = 0xFFFD;
+      if (U16_LENGTH(cp) == 1) {
+        out.push_back(static_cast<UChar>(cp));
+      } else {
+        out.push_back(U16_LEAD(cp));
+        out.push_back(U16_TRAIL(cp));
+      }
+    }
+    return;
+  }
+  const CodePageTables& t = tables();
   for (const char ch : text) {
     const UChar32 cp = t.toUnicode[static_cast<unsigned char>(ch)];
     if (U16_LENGTH(cp) == 1)
@@ -382,6 +400,13 @@ bool programTextsInOneForm(std::initializer_list<std::string*> texts) {
     if (!isUtf8ProgramText(*t)) *t = cp1252ToUtf8(*t);
   }
   return true;
+}
+
+bool programTextsEqual(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  const bool utf8A = isUtf8ProgramText(a);
+  if (utf8A == isUtf8ProgramText(b)) return false;
+  return utf8A ? a == cp1252ToUtf8(b) : cp1252ToUtf8(a) == b;
 }
 
 std::string joinProgramTexts(std::string_view first, std::string_view second) {

@@ -110,6 +110,10 @@ size_t programTextFind(std::string_view text, std::string_view part, size_t n);
 // back through programTextOfUtf8 when the result was true.
 bool programTextsInOneForm(std::initializer_list<std::string*> texts);
 
+// Whether two program texts hold the same characters, whichever form each
+// is in.
+bool programTextsEqual(std::string_view a, std::string_view b);
+
 // Two program texts joined: their bytes where both are Windows-1252, else
 // the UTF-8 of each, so that the join is one text in one form.
 std::string joinProgramTexts(std::string_view first, std::string_view second);
