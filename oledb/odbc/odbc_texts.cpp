@@ -28,21 +28,7 @@ std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
   return platform::programTextOfUtf16(std::u16string_view(units, n));
 }
 
-std::u16string wideOf(std::string_view text) {
-  const std::string utf8 = platform::utf8OfProgramText(text);
-  std::u16string out;
-  out.reserve(utf8.size());
-  for (size_t at = 0; at < utf8.size();) {
-    const char32_t c = platform::nextUtf8CodePoint(utf8, at);
-    if (c < 0x10000) {
-      out.push_back(static_cast<char16_t>(c));
-    } else {
-      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    }
-  }
-  return out;
-}
+std::u16string wideOf(std::string_view text) { return platform::utf16OfProgramText(text); }
 
 bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length, bool wide) {
   std::u16string units;

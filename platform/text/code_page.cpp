@@ -122,36 +122,10 @@ bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// UTF-16 of a program text in either form: a text kept as UTF-8 by its
-// characters, one of Windows-1252 a unit for each byte.
+// UTF-16 of a program text in either form, as ICU takes it.
 void toUtf16(std::string_view text, std::vector<UChar>& out) {
-  out.clear();
-  out.reserve(text.size());
-  if (isUtf8ProgramText(text)) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t i = 0;
-    while (i < length) {
-      UChar32 cp = 0;
-      U8_NEXT(bytes, i, length, cp);
-      if (cp < 0) cp = 0xFFFD;
-      if (U16_LENGTH(cp) == 1) {
-        out.push_back(static_cast<UChar>(cp));
-      } else {
-        out.push_back(U16_LEAD(cp));
-        out.push_back(U16_TRAIL(cp));
-      }
-    }
-    return;
-  }
-  const CodePageTables& t = tables();
-  for (const char ch : text) {
-    const UChar32 cp = t.toUnicode[static_cast<unsigned char>(ch)];
-    if (U16_LENGTH(cp) == 1)
-      out.push_back(static_cast<UChar>(cp));
-    else
-      out.push_back(0xFFFD);
-  }
+  const std::u16string units = utf16OfProgramText(text);
+  out.assign(units.begin(), units.end());
 }
 
 }  // namespace
@@ -400,6 +374,25 @@ bool programTextsInOneForm(std::initializer_list<std::string*> texts) {
     if (!isUtf8ProgramText(*t)) *t = cp1252ToUtf8(*t);
   }
   return true;
+}
+
+std::u16string utf16OfProgramText(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  if (!isUtf8ProgramText(text)) {
+    for (const char ch : text) out.push_back(static_cast<char16_t>(cp1252CodePoint(static_cast<unsigned char>(ch))));
+    return out;
+  }
+  for (size_t at = 0; at < text.size();) {
+    const char32_t c = nextUtf8CodePoint(text, at);
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
 }
 
 bool programTextsEqual(std::string_view a, std::string_view b) {

@@ -110,6 +110,9 @@ size_t programTextFind(std::string_view text, std::string_view part, size_t n);
 // back through programTextOfUtf8 when the result was true.
 bool programTextsInOneForm(std::initializer_list<std::string*> texts);
 
+// The UTF-16 of a program text in either form.
+std::u16string utf16OfProgramText(std::string_view text);
+
 // Whether two program texts hold the same characters, whichever form each
 // is in.
 bool programTextsEqual(std::string_view a, std::string_view b);
