@@ -24,6 +24,14 @@
 ' warns: Warning: QUICK is an unrecognized option for SOLVEOPT and is ignored
 ' warns: Warning: MRG is an unrecognized option for COPY and is ignored
 ' warns: Warning: PAG=P1 is an unrecognized option for WFCREATE and is ignored
+' warns: Warning: GRPH is an unrecognized option for ARROOTS and is ignored
+' warns: Warning: MSAV=MM is an unrecognized option for LAGLEN and is ignored
+' warns: Warning: SAV=Q1 is an unrecognized option for QSTATS and is ignored
+' warns: Warning: FACTR=COV is an unrecognized option for JBERA and is ignored
+' warns: Warning: LAG=3 is an unrecognized option for ARLM and is ignored
+' warns: Warning: CRSS is an unrecognized option for WHITE and is ignored
+' warns: Warning: NME=W2 is an unrecognized option for TESTEXOG and is ignored
+' warns: Warning: LGS is an unrecognized option for TESTLAGS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -80,6 +88,56 @@ wfcreate(wf=w2, pag=p1) a 1990 2000
 series tt = @trend
 call near("@obs(tt)", 11, 0)
 close w2
+
+' The VAR's views: each with a valid option of its rows beside the
+' mistyped one, the same table as without it, and the matrix it keeps.
+var v2.ls 1 2 cn i @ c
+freeze(va) v2.arroots(grph, name=rts)
+freeze(vaok) v2.arroots
+call sametable("va", "vaok")
+freeze(vl) v2.laglen(3, msav=mm, vname=vv)
+freeze(vlok) v2.laglen(3)
+call sametable("vl", "vlok")
+freeze(vq) v2.qstats(4, sav=q1, name=q2)
+freeze(vqok) v2.qstats(4)
+call sametable("vq", "vqok")
+freeze(vj) v2.jbera(factr=cov, f=cov)
+freeze(vjok) v2.jbera(f=cov)
+call sametable("vj", "vjok")
+freeze(vr) v2.arlm(3, lag=3)
+freeze(vrok) v2.arlm(3)
+call sametable("vr", "vrok")
+freeze(vw) v2.white(crss, c)
+freeze(vwok) v2.white(cross)
+call sametable("vw", "vwok")
+freeze(vx) v2.testexog(name=w1, nme=w2)
+freeze(vxok) v2.testexog
+call sametable("vx", "vxok")
+freeze(vt) v2.testlags(lgs)
+freeze(vtok) v2.testlags
+call sametable("vt", "vtok")
+for %t rts vv q2 w1
+  if @isobject(%t) = 0 then
+    call fail(%t + " was not made")
+  endif
+next
+if @isobject("mm") or @isobject("q1") or @isobject("w2") then
+  call fail("a mistyped option's matrix was made")
+endif
+' The impulse responses and the decomposition take the whole of their
+' rows in silence, and refuse any other option (their reader always did).
+freeze(vi) v2.impulse(8, t, imp=unit, a, order=i cn, se=mc, rep=20, p, save=irf, sesave=irfse) cn @ i
+freeze(vd) v2.decomp(8, g, a, se=mc, rep=10, name=dcm) cn
+for %t vi vd irf irfse dcm
+  if @isobject(%t) = 0 then
+    call fail(%t + " was not made")
+  endif
+next
+call fails("freeze(vi2) v2.impulse(8, tabel) cn", "TABEL is an unrecognized option for IMPULSE")
+call fails("freeze(vd2) v2.decomp(8, t, sav=dd) cn", "SAV=DD is an unrecognized option for DECOMP")
+if @isobject("vi2") or @isobject("vd2") then
+  call fail("a refused view made its table")
+endif
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
