@@ -32,6 +32,9 @@
 ' warns: Warning: CRSS is an unrecognized option for WHITE and is ignored
 ' warns: Warning: NME=W2 is an unrecognized option for TESTEXOG and is ignored
 ' warns: Warning: LGS is an unrecognized option for TESTLAGS and is ignored
+' warns: Warning: DIS=EXP is an unrecognized option for EDFTEST and is ignored
+' warns: Warning: SHOWOPT is an unrecognized option for EDFTEST and is ignored
+' warns: Warning: QQ=3 is an unrecognized option for BDSTEST and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -138,6 +141,20 @@ call fails("freeze(vd2) v2.decomp(8, t, sav=dd) cn", "SAV=DD is an unrecognized 
 if @isobject("vi2") or @isobject("vd2") then
   call fail("a refused view made its table")
 endif
+
+' The series' distribution and independence tests: every synonym of the
+' rows in silence; a mistyped one named, the table as without it.
+freeze(ef) cn.edftest(dis=exp, dist=norm)
+freeze(efok) cn.edftest(dist=normal)
+call sametable("ef", "efok")
+freeze(ef2) cn.edftest(dist=gamma, conv=1e-6, maxiters=200, showopt)
+freeze(ef2ok) cn.edftest(dist=gamma, convergence=1e-6, maxit=200)
+call sametable("ef2", "ef2ok")
+freeze(ef3) cn.edftest(dist=normal, p1=50, p2=7, c=1e-5, m=100, b, s, showopts)
+freeze(bd) cn.bdstest(qq=3, d=3, m=s, e=0.7, o=bdz)
+freeze(bdok) cn.bdstest(dim=3, method=s, eps=0.7)
+call sametable("bd", "bdok")
+call nearscalar("@rows(bdz)", 2, 0)
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
