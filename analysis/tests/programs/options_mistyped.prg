@@ -35,6 +35,8 @@
 ' warns: Warning: DIS=EXP is an unrecognized option for EDFTEST and is ignored
 ' warns: Warning: SHOWOPT is an unrecognized option for EDFTEST and is ignored
 ' warns: Warning: QQ=3 is an unrecognized option for BDSTEST and is ignored
+' warns: Warning: MEEN=50 is an unrecognized option for TESTSTAT and is ignored
+' warns: Warning: MEDAN is an unrecognized option for TESTBY and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -155,6 +157,19 @@ freeze(bd) cn.bdstest(qq=3, d=3, m=s, e=0.7, o=bdz)
 freeze(bdok) cn.bdstest(dim=3, method=s, eps=0.7)
 call sametable("bd", "bdok")
 call nearscalar("@rows(bdz)", 2, 0)
+
+' The hypothesis tests and the tests by classification take every
+' synonym of their readers in silence.
+freeze(ts) cn.teststat(meen=50, mean=50, stddev=4)
+freeze(tsok) cn.teststat(mean=50, std=4)
+call sametable("ts", "tsok")
+freeze(ts2) cn.teststat(variance=16, median=50)
+freeze(ts2ok) cn.teststat(var=16, med=50)
+call sametable("ts2", "ts2ok")
+freeze(tb) cn.testby(medan, median, keepna, val=10, avg=1, bins=3, nolimit) late
+freeze(tbok) cn.testby(med, k, v=10, a=1, b=3) late
+call sametable("tb", "tbok")
+freeze(tb2) cn.testby(var, d, dropna, nov, noa) late
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
