@@ -37,6 +37,7 @@
 ' warns: Warning: QQ=3 is an unrecognized option for BDSTEST and is ignored
 ' warns: Warning: MEEN=50 is an unrecognized option for TESTSTAT and is ignored
 ' warns: Warning: MEDAN is an unrecognized option for TESTBY and is ignored
+' warns: Warning: NOCUMM is an unrecognized option for TABULATE and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -170,6 +171,14 @@ freeze(tb) cn.testby(medan, median, keepna, val=10, avg=1, bins=3, nolimit) late
 freeze(tbok) cn.testby(med, k, v=10, a=1, b=3) late
 call sametable("tb", "tbok")
 freeze(tb2) cn.testby(var, d, dropna, nov, noa) late
+
+' The one-way tabulation takes the cross tabulation's words as well.
+series decade = @floor(year / 10) * 10
+freeze(tw) decade.tabulate(nocumm, nocum, keepna, bins=3, val=2, avg=1)
+freeze(twok) decade.tabulate(nocum, keepna, b=3, v=2, a=1)
+call sametable("tw", "twok")
+freeze(tw2) decade.freq(obs, nopct, noct, count, nov, noa, totpct, rowpct, colpct, exp, test, rowm, colm, tabm, subm, sparse, full, list, table)
+freeze(tw3) decade.oneway(nocount, nototpct, norowpct, nocolpct, noexp, notabexp, tabexp, notest, dropna, norowm, nocolm, notabm, nosubm, n)
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
