@@ -38,6 +38,7 @@
 ' warns: Warning: MEEN=50 is an unrecognized option for TESTSTAT and is ignored
 ' warns: Warning: MEDAN is an unrecognized option for TESTBY and is ignored
 ' warns: Warning: NOCUMM is an unrecognized option for TABULATE and is ignored
+' warns: Warning: KERNL=PARZ is an unrecognized option for LRVAR and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -179,6 +180,15 @@ freeze(twok) decade.tabulate(nocum, keepna, b=3, v=2, a=1)
 call sametable("tw", "twok")
 freeze(tw2) decade.freq(obs, nopct, noct, count, nov, noa, totpct, rowpct, colpct, exp, test, rowm, colm, tabm, subm, sparse, full, list, table)
 freeze(tw3) decade.oneway(nocount, nototpct, norowpct, nocolpct, noexp, notabexp, tabexp, notest, dropna, norowm, nocolm, notabm, nosubm, n)
+
+' The long-run variance: its own words and the kernel's.
+freeze(lr) cn.lrvar(kernl=parz, kern=bart, bw=3, nodf, out=lrm)
+freeze(lrok) cn.lrvar(kernel=bart, band=3, nodf)
+call sametable("lr", "lrok")
+call nearscalar("@rows(lrm)", 1, 0)
+freeze(lr2) cn.lrvar(lags=a, info=aic, maxlags=2, window=lower, df, b=andrews, bwint)
+freeze(lr4) cn.lrvar(lag=1, noc)
+freeze(lr3) cn.lrvar(lag=1, kern=quadspec, bw=neweywest, nwlag=2)
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
