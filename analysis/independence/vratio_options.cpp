@@ -46,6 +46,8 @@ bool evaluateGridText(const std::string& text, int32_t& v) {
   return true;
 }
 
+constexpr int64_t kMostGridPeriods = 16777216;
+
 bool refuse(const char* detail) {
   threadErrorSetWithTexts(errorcode::kIllegalSpecification, vstring(), vstring(detail));
   return false;
@@ -155,6 +157,10 @@ bool VratioOptions::validate(bool /*commandMode*/) const {
     const bool read = evalGridMin(lo) && evalGridMax(hi) && evalGridStep(step);
     if (!read || lo < 2 || lo >= hi || step <= 0)
       return refuse("for the grid defining the number of periods.");
+    // Each period of the grid is a row of the table: a grid of more rows
+    // than a table holds is refused before any is worked out.
+    if ((static_cast<int64_t>(hi) - lo) / step + 1 > kMostGridPeriods)
+      return refuse("for the grid defining the number of periods (more than 16777216 periods).");
   } else {
     const std::vector<double> values = listValues(periodList);
     bool bad = values.empty() || !(std::floor(values.front()) >= 2) || !(values.back() < 2147483648.0);

@@ -510,9 +510,12 @@ void PoolHandler::writeEstimationHeader() {
   pool_.balancedSample_ = index_->balanced() ? 1 : 0;
   EqEstimates* results = pool_.estimates();
   if (results == nullptr) return;
+  // The sample the estimates used: the periods some member takes after its
+  // lags, not the one the estimation was given.
+  sample& used = index_ != nullptr && index_->sharedSample() != nullptr ? *index_->sharedSample() : *sample_;
   std::array<vstring, 2> sampleLines;
-  (void)sample_->reportAdjustedSample(sampleLines.data(), false);
-  results->sampleText = std::string(sample_->text(true).view());
+  (void)used.reportAdjustedSample(sampleLines.data(), false);
+  results->sampleText = std::string(used.text(true).view());
   results->setReservedLine(0, std::string(sampleLines[0].view()));
   results->setReservedLine(1, std::string(sampleLines[1].view()));
   results->setReservedLine(2, "Cross-sections included: " + std::to_string(sectionCount));

@@ -12,6 +12,10 @@ freeze(vr) cn.vratio 2 2147483647
 call fails("vratio cn 9007199254740993 4", "number of periods")
 call fails("vratio cn 2147483648 4", "number of periods")
 call fails("cn.vratio 2 4 2147483648", "number of periods")
+' A grid of more periods than a table holds rows is refused before any
+' is worked out; a grid of a few periods gives its rows.
+call fails("cn.vratio(grid) 2 2147483647 1", "more than 16777216 periods")
+freeze(vg) cn.vratio(grid) 2 8 2
 call fails("cn.classify 40 -2147483649 60 @ cnclass", "bins")
 if @isobject("cnclass") then
   call fail("a refused grid left CNCLASS")
