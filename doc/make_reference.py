@@ -1418,7 +1418,8 @@ LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
 # By the limits program's name.
 LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARCH"],
                  "word_series_correl": ["Warning: NA is an unrecognized option for CORREL"],
-                 "command_ident": ["Warning: NA is an unrecognized option for IDENT"]}
+                 "command_ident": ["Warning: NA is an unrecognized option for IDENT"],
+                 "word_var_laglen": ["Warning: NA is an unrecognized option for LAGLEN"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.

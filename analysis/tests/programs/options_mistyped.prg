@@ -24,6 +24,21 @@
 ' warns: Warning: QUICK is an unrecognized option for SOLVEOPT and is ignored
 ' warns: Warning: MRG is an unrecognized option for COPY and is ignored
 ' warns: Warning: PAG=P1 is an unrecognized option for WFCREATE and is ignored
+' warns: Warning: GRPH is an unrecognized option for ARROOTS and is ignored
+' warns: Warning: MSAV=MM is an unrecognized option for LAGLEN and is ignored
+' warns: Warning: SAV=Q1 is an unrecognized option for QSTATS and is ignored
+' warns: Warning: FACTR=COV is an unrecognized option for JBERA and is ignored
+' warns: Warning: LAG=3 is an unrecognized option for ARLM and is ignored
+' warns: Warning: CRSS is an unrecognized option for WHITE and is ignored
+' warns: Warning: NME=W2 is an unrecognized option for TESTEXOG and is ignored
+' warns: Warning: LGS is an unrecognized option for TESTLAGS and is ignored
+' warns: Warning: DIS=EXP is an unrecognized option for EDFTEST and is ignored
+' warns: Warning: SHOWOPT is an unrecognized option for EDFTEST and is ignored
+' warns: Warning: QQ=3 is an unrecognized option for BDSTEST and is ignored
+' warns: Warning: MEEN=50 is an unrecognized option for TESTSTAT and is ignored
+' warns: Warning: MEDAN is an unrecognized option for TESTBY and is ignored
+' warns: Warning: NOCUMM is an unrecognized option for TABULATE and is ignored
+' warns: Warning: KERNL=PARZ is an unrecognized option for LRVAR and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -80,6 +95,100 @@ wfcreate(wf=w2, pag=p1) a 1990 2000
 series tt = @trend
 call near("@obs(tt)", 11, 0)
 close w2
+
+' The VAR's views: each with a valid option of its rows beside the
+' mistyped one, the same table as without it, and the matrix it keeps.
+var v2.ls 1 2 cn i @ c
+freeze(va) v2.arroots(grph, name=rts)
+freeze(vaok) v2.arroots
+call sametable("va", "vaok")
+freeze(vl) v2.laglen(3, msav=mm, vname=vv)
+freeze(vlok) v2.laglen(3)
+call sametable("vl", "vlok")
+freeze(vq) v2.qstats(4, sav=q1, name=q2)
+freeze(vqok) v2.qstats(4)
+call sametable("vq", "vqok")
+freeze(vj) v2.jbera(factr=cov, f=cov)
+freeze(vjok) v2.jbera(f=cov)
+call sametable("vj", "vjok")
+freeze(vr) v2.arlm(3, lag=3)
+freeze(vrok) v2.arlm(3)
+call sametable("vr", "vrok")
+freeze(vw) v2.white(crss, c)
+freeze(vwok) v2.white(cross)
+call sametable("vw", "vwok")
+freeze(vx) v2.testexog(name=w1, nme=w2)
+freeze(vxok) v2.testexog
+call sametable("vx", "vxok")
+freeze(vt) v2.testlags(lgs)
+freeze(vtok) v2.testlags
+call sametable("vt", "vtok")
+for %t rts vv q2 w1
+  if @isobject(%t) = 0 then
+    call fail(%t + " was not made")
+  endif
+next
+if @isobject("mm") or @isobject("q1") or @isobject("w2") then
+  call fail("a mistyped option's matrix was made")
+endif
+' The impulse responses and the decomposition take the whole of their
+' rows in silence, and refuse any other option (their reader always did).
+freeze(vi) v2.impulse(8, t, imp=unit, a, order=i cn, se=mc, rep=20, p, save=irf, sesave=irfse) cn @ i
+freeze(vd) v2.decomp(8, g, a, se=mc, rep=10, name=dcm) cn
+for %t vi vd irf irfse dcm
+  if @isobject(%t) = 0 then
+    call fail(%t + " was not made")
+  endif
+next
+call fails("freeze(vi2) v2.impulse(8, tabel) cn", "TABEL is an unrecognized option for IMPULSE")
+call fails("freeze(vd2) v2.decomp(8, t, sav=dd) cn", "SAV=DD is an unrecognized option for DECOMP")
+if @isobject("vi2") or @isobject("vd2") then
+  call fail("a refused view made its table")
+endif
+
+' The series' distribution and independence tests: every synonym of the
+' rows in silence; a mistyped one named, the table as without it.
+freeze(ef) cn.edftest(dis=exp, dist=norm)
+freeze(efok) cn.edftest(dist=normal)
+call sametable("ef", "efok")
+freeze(ef2) cn.edftest(dist=gamma, conv=1e-6, maxiters=200, showopt)
+freeze(ef2ok) cn.edftest(dist=gamma, convergence=1e-6, maxit=200)
+call sametable("ef2", "ef2ok")
+freeze(ef3) cn.edftest(dist=normal, p1=50, p2=7, c=1e-5, m=100, b, s, showopts)
+freeze(bd) cn.bdstest(qq=3, d=3, m=s, e=0.7, o=bdz)
+freeze(bdok) cn.bdstest(dim=3, method=s, eps=0.7)
+call sametable("bd", "bdok")
+call nearscalar("@rows(bdz)", 2, 0)
+
+' The hypothesis tests and the tests by classification take every
+' synonym of their readers in silence.
+freeze(ts) cn.teststat(meen=50, mean=50, stddev=4)
+freeze(tsok) cn.teststat(mean=50, std=4)
+call sametable("ts", "tsok")
+freeze(ts2) cn.teststat(variance=16, median=50)
+freeze(ts2ok) cn.teststat(var=16, med=50)
+call sametable("ts2", "ts2ok")
+freeze(tb) cn.testby(medan, median, keepna, val=10, avg=1, bins=3, nolimit) late
+freeze(tbok) cn.testby(med, k, v=10, a=1, b=3) late
+call sametable("tb", "tbok")
+freeze(tb2) cn.testby(var, d, dropna, nov, noa) late
+
+' The one-way tabulation takes the cross tabulation's words as well.
+series decade = @floor(year / 10) * 10
+freeze(tw) decade.tabulate(nocumm, nocum, keepna, bins=3, val=2, avg=1)
+freeze(twok) decade.tabulate(nocum, keepna, b=3, v=2, a=1)
+call sametable("tw", "twok")
+freeze(tw2) decade.freq(obs, nopct, noct, count, nov, noa, totpct, rowpct, colpct, exp, test, rowm, colm, tabm, subm, sparse, full, list, table)
+freeze(tw3) decade.oneway(nocount, nototpct, norowpct, nocolpct, noexp, notabexp, tabexp, notest, dropna, norowm, nocolm, notabm, nosubm, n)
+
+' The long-run variance: its own words and the kernel's.
+freeze(lr) cn.lrvar(kernl=parz, kern=bart, bw=3, nodf, out=lrm)
+freeze(lrok) cn.lrvar(kernel=bart, band=3, nodf)
+call sametable("lr", "lrok")
+call nearscalar("@rows(lrm)", 1, 0)
+freeze(lr2) cn.lrvar(lags=a, info=aic, maxlags=2, window=lower, df, b=andrews, bwint)
+freeze(lr4) cn.lrvar(lag=1, noc)
+freeze(lr3) cn.lrvar(lag=1, kern=quadspec, bw=neweywest, nwlag=2)
 
 ' The words that refuse a word alone (COINT's group test, as its panel
 ' tests do), a letter (RLS), any option (UROOT) or a setting (FREEZE).
