@@ -712,15 +712,13 @@ def day(s):
     check_text(s.written("yearly_check.txt"), ["first 1 of 11"])
 
 
-def main():
-    tamrix, program, work, artifacts = sys.argv[1:5]
-    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
-        print("Xvfb, xdotool or xwd is not installed")
-        return SKIPPED
+def run_session(tamrix, program, work, artifacts, steps):
+    """Starts the program under the session, takes the steps, and ends it:
+    0 when every step held, 1 with the failure and a last screenshot."""
     s = Session(tamrix, program, work, artifacts)
     try:
         s.start()
-        day(s)
+        steps(s)
         print(f"{s.shots} screenshots in {artifacts}")
         return 0
     except (Failure, PictureError, RoundTripError) as failure:
@@ -732,6 +730,14 @@ def main():
         return 1
     finally:
         s.stop()
+
+
+def main():
+    tamrix, program, work, artifacts = sys.argv[1:5]
+    if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
+        print("Xvfb, xdotool or xwd is not installed")
+        return SKIPPED
+    return run_session(tamrix, program, work, artifacts, day)
 
 
 if __name__ == "__main__":

@@ -28,9 +28,8 @@ import os
 import shutil
 import sys
 
-from x_round_trip import RoundTripError
-from xvfb_mouse_day import Failure, Session
-from xwd_pictures import PictureError, read_png_rgb
+from xvfb_mouse_day import Failure, run_session
+from xwd_pictures import read_png_rgb
 
 SKIPPED = 77
 
@@ -293,21 +292,7 @@ def main():
     if shutil.which("Xvfb") is None or shutil.which("xdotool") is None or shutil.which("xwd") is None:
         print("Xvfb, xdotool or xwd is not installed")
         return SKIPPED
-    s = Session(tamrix, program, work, artifacts)
-    try:
-        s.start()
-        {"valmap": valmap, "csv": csv, "store": store}[part](s)
-        print(f"{s.shots} screenshots in {artifacts}")
-        return 0
-    except (Failure, PictureError, RoundTripError) as failure:
-        print(failure)
-        try:
-            s.screenshot("failure")
-        except Exception:  # the picture is a help, not the verdict
-            pass
-        return 1
-    finally:
-        s.stop()
+    return run_session(tamrix, program, work, artifacts, {"valmap": valmap, "csv": csv, "store": store}[part])
 
 
 if __name__ == "__main__":

@@ -59,12 +59,12 @@ int32_t previewLoadBits(int32_t pageBits, const ReadSpec& spec);
 // Whether the loaded preview of a text the semicolon divides writes its
 // numbers with a decimal comma: more of its cells read as numbers with the
 // comma as the decimal mark ("25,0385", "1.234,5") than with the point
-// ("25.0385"). A spec that says which mark it reads with is left to it.
+// ("25.0385"). Read settings that say which mark they read with are left so.
 bool writesDecimalCommas(const ReadSpec& spec, IDataPreview& preview);
 
 // The columns of the loaded preview typed as numbers of which more than
-// half the cells become NA as the spec reads them (with its decimal mark;
-// empty cells and its NA text count as NA), by their place.
+// half the cells become NA as the read settings read them (with their decimal mark;
+// empty cells and their NA text count as NA), by their place.
 std::vector<int32_t> mostlyMissingNumberColumns(const ReadSpec& spec, IDataPreview& preview);
 
 }  // namespace tamrix
