@@ -1,0 +1,114 @@
+' A mistyped option of a view or procedure that makes a table, a
+' statistic or an object is named, never dropped in silence: where the
+' word's rows warn, the view runs with a warning that names the option and
+' the word and makes what it makes without the option; where they refuse,
+' error 1014 names it and nothing is made. One case for each word, with an
+' option of its rows beside the mistyped one, on Klein's data; each
+' warning is declared below.
+' warns: Warning: NOSUCH is an unrecognized option for WALD and is ignored
+' warns: Warning: LAG=2 is an unrecognized option for RESET and is ignored
+' warns: Warning: LAGS=2 is an unrecognized option for AUTO and is ignored
+' warns: Warning: SQ is an unrecognized option for ARCHTEST and is ignored
+' warns: Warning: D=1 is an unrecognized option for CORREL and is ignored
+' warns: Warning: LAGG is an unrecognized option for CORRELSQ and is ignored
+' warns: Warning: CUT=0.4 is an unrecognized option for PREDICT and is ignored
+' warns: Warning: GRUPS=8 is an unrecognized option for TESTFIT and is ignored
+' warns: Warning: TABLE is an unrecognized option for GRADS and is ignored
+' warns: Warning: GRAF is an unrecognized option for DERIVS and is ignored
+' warns: Warning: NAME=GG is an unrecognized option for MAKEGRADS and is ignored
+' warns: Warning: GRP=DG is an unrecognized option for MAKEDERIVS and is ignored
+' warns: Warning: STD is an unrecognized option for MAKERESIDS and is ignored
+' warns: Warning: PAIR is an unrecognized option for CINTERVAL and is ignored
+' warns: Warning: GRAPHS is an unrecognized option for QRPROCESS and is ignored
+' warns: Warning: GRAPH is an unrecognized option for QRSLOPE and is ignored
+' warns: Warning: INTERCEPT is an unrecognized option for QRSYMM and is ignored
+include ../../../lang/tests/programs/_fn_checks
+wfopen data/klein.csv
+equation e1.ls cn c p wp
+
+' The equation's tests and views: the same table as without the option.
+freeze(w1) e1.wald(nosuch) c(2) = c(3)
+freeze(w1ok) e1.wald c(2) = c(3)
+call sametable("w1", "w1ok")
+freeze(rs) e1.reset(2, lag=2)
+freeze(rsok) e1.reset(2)
+call sametable("rs", "rsok")
+freeze(bg) e1.auto(2, lags=2)
+freeze(bgok) e1.auto(2)
+call sametable("bg", "bgok")
+freeze(at) e1.archtest(2, sq)
+freeze(atok) e1.archtest(2)
+call sametable("at", "atok")
+freeze(cr) e1.correl(6, d=1)
+freeze(crok) e1.correl(6)
+call sametable("cr", "crok")
+freeze(cs) e1.correlsq(4, lagg)
+freeze(csok) e1.correlsq(4)
+call sametable("cs", "csok")
+freeze(ci) e1.cinterval(pair, nopair) 0.9 0.95
+freeze(ciok) e1.cinterval(nopair) 0.9 0.95
+call sametable("ci", "ciok")
+freeze(gd) e1.grads(table, t)
+freeze(gdok) e1.grads(t)
+call sametable("gd", "gdok")
+freeze(dv) e1.derivs(graf)
+freeze(dvok) e1.derivs
+call sametable("dv", "dvok")
+' The count as NA is 0, which the tests refuse (the reader's NA).
+call fails("freeze(rsna) e1.reset(na)", "Illegal specification")
+' The series made: the group of N= only, the residuals' kind of S.
+e1.makegrads(name=gg, n=g1) gr1 gr2 gr3
+e1.makederivs(grp=dg) dr1 dr2 dr3
+if @isobject("gg") or @isobject("dg") or not @isobject("g1") then
+  call fail("a mistyped group name was taken, or N= was not")
+endif
+e1.makederivs dk1 dk2 dk3
+call nearscalar("@sum(@abs(dr2 - dk2)) + @sum(@abs(dr3 - dk3))", 0, 0)
+e1.makeresids(std, o) u1
+e1.makeresids u1ok
+call nearscalar("@sum(@abs(u1 - u1ok))", 0, 0)
+
+' The binary and ordered models' views.
+series hi = i > @median(i)
+equation eb.binary(d=l) hi c p
+freeze(pr) eb.predict(0.4, cut=0.4)
+freeze(prok) eb.predict(0.4)
+call sametable("pr", "prok")
+freeze(gf) eb.testfit(grups=8, 8, u)
+freeze(gfok) eb.testfit(8, u)
+call sametable("gf", "gfok")
+series lev = (cn > 50) + (cn > 60)
+equation eo.ordered lev p wp
+eo.makelimits(v) vl
+call nearscalar("@rows(vl)", 2, 0)
+call fails("eo.makelimits(cov) vl2", "COV is an unrecognized option for MAKELIMITS")
+if @isobject("vl2") then
+  call fail("a refused MAKELIMITS made its matrix")
+endif
+
+' The quantile process and tests: a word another of them takes is named
+' where the view has no use for it.
+equation eq.qreg cn c p wp
+freeze(qp) eq.qrprocess(n=4, graphs, coefout=qcm)
+freeze(qpok) eq.qrprocess(n=4)
+call sametable("qp", "qpok")
+call nearscalar("@columns(qcm)", 3, 0)
+freeze(qs) eq.qrslope(graph, n=4)
+freeze(qsok) eq.qrslope(n=4)
+call sametable("qs", "qsok")
+freeze(qy) eq.qrsymm(intercept, incpt)
+freeze(qyok) eq.qrsymm(incpt)
+call sametable("qy", "qyok")
+
+' The cells of two tables, but the first row (the time the view was made).
+subroutine sametable(string %made, string %wanted)
+  for !r = 2 to 40
+    for !c = 1 to 6
+      %fn_a = {%made}(!r, !c)
+      %fn_b = {%wanted}(!r, !c)
+      if %fn_a <> %fn_b then
+        call fail(%made + " differs from " + %wanted + " at row " + @str(!r) + ": [" + %fn_a + "], not [" + %fn_b + "]")
+      endif
+    next
+  next
+endsub
