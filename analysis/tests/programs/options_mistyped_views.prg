@@ -15,16 +15,27 @@
 ' warns: Warning: GRUPS=8 is an unrecognized option for TESTFIT and is ignored
 ' warns: Warning: TABLE is an unrecognized option for GRADS and is ignored
 ' warns: Warning: GRAF is an unrecognized option for DERIVS and is ignored
-' warns: Warning: NAME=GG is an unrecognized option for MAKEGRADS and is ignored
+' warns: Warning: NAME=GQ is an unrecognized option for MAKEGRADS and is ignored
 ' warns: Warning: GRP=DG is an unrecognized option for MAKEDERIVS and is ignored
 ' warns: Warning: STD is an unrecognized option for MAKERESIDS and is ignored
 ' warns: Warning: PAIR is an unrecognized option for CINTERVAL and is ignored
 ' warns: Warning: GRAPHS is an unrecognized option for QRPROCESS and is ignored
 ' warns: Warning: GRAPH is an unrecognized option for QRSLOPE and is ignored
 ' warns: Warning: INTERCEPT is an unrecognized option for QRSYMM and is ignored
+' warns: Warning: PERMUT is an unrecognized option for RESAMPLE and is ignored
+' warns: Warning: BLOK=2 is an unrecognized option for RESAMPLE and is ignored
+' warns: Warning: METHOD=QUANTILES is an unrecognized option for CLASSIFY and is ignored
+' warns: Warning: ENCODING=MID is an unrecognized option for CLASSIFY and is ignored
+' warns: Warning: TENSON=0.5 is an unrecognized option for IPOLATE and is ignored
+' warns: Warning: EACH is an unrecognized option for STATS and is ignored
+' warns: Warning: WINDOWS=LOWER is an unrecognized option for LRCOV and is ignored
+' warns: Warning: COEFF=CW is an unrecognized option for MAKEWHITEN and is ignored
+' warns: Warning: GROUP=GW is an unrecognized option for MAKEWHITEN and is ignored
+' warns: Warning: ZZ is an unrecognized option for FILL and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
+group gg cn p wp
 
 ' The equation's tests and views: the same table as without the option.
 freeze(w1) e1.wald(nosuch) c(2) = c(3)
@@ -57,9 +68,9 @@ call sametable("dv", "dvok")
 ' The count as NA is 0, which the tests refuse (the reader's NA).
 call fails("freeze(rsna) e1.reset(na)", "Illegal specification")
 ' The series made: the group of N= only, the residuals' kind of S.
-e1.makegrads(name=gg, n=g1) gr1 gr2 gr3
+e1.makegrads(name=gq, n=g1) gr1 gr2 gr3
 e1.makederivs(grp=dg) dr1 dr2 dr3
-if @isobject("gg") or @isobject("dg") or not @isobject("g1") then
+if @isobject("gq") or @isobject("dg") or not @isobject("g1") then
   call fail("a mistyped group name was taken, or N= was not")
 endif
 e1.makederivs dk1 dk2 dk3
@@ -99,6 +110,57 @@ call sametable("qs", "qsok")
 freeze(qy) eq.qrsymm(intercept, incpt)
 freeze(qyok) eq.qrsymm(incpt)
 call sametable("qy", "qyok")
+
+' The series' and groups' procedures: the same series, table or matrix
+' as without the mistyped option.
+rndseed 1234
+cn.resample(permut, permute) r1
+rndseed 1234
+cn.resample(permute) r1ok
+call nearscalar("@sum(@abs(r1 - r1ok))", 0, 0)
+rndseed 99
+gg.resample(blok=2, suffix=_x, withna)
+rndseed 99
+gg.resample(suffix=_y)
+call nearscalar("@sum(@abs(cn_x - cn_y)) + @sum(@abs(wp_x - wp_y))", 0, 0)
+cn.classify(method=quantiles, method=limits) 40 50 60 @ c1
+cn.classify(method=limits) 40 50 60 @ c1ok
+call nearscalar("@sum(@abs(c1 - c1ok))", 0, 0)
+cn.classify(encoding=mid, method=quants, q=b) 4 @ c2
+cn.classify(method=quant, q=b) 4 @ c2ok
+call nearscalar("@sum(@abs(c2 - c2ok))", 0, 0)
+series gaps = cn
+gaps(5) = na
+gaps(6) = na
+gaps.ipolate(tenson=0.5, type=cs, tension=0.2) gi
+gaps.ipolate(type=cs, tension=0.2) giok
+call nearscalar("@sum(@abs(gi - giok))", 0, 0)
+freeze(st) gg.stats(each)
+freeze(stok) gg.stats
+call sametable("st", "stok")
+' The reader reads the first option's first letter: any word of I is I.
+freeze(sti) gg.stats(individual)
+freeze(stiok) gg.stats(i)
+call sametable("sti", "stiok")
+freeze(lc) gg.lrcov(windows=lower, out=lm1)
+freeze(lcok) gg.lrcov(out=lm2)
+call sametable("lc", "lcok")
+call nearscalar("@sum(@abs(lm1 - lm2))", 0, 0)
+gg.makewhiten(lag=1, coeff=cw, group=gw) *_w1
+gg.makewhiten(lag=1) *_w2
+call nearscalar("@sum(@abs(cn_w1 - cn_w2))", 0, 0)
+if @isobject("cw") or @isobject("gw") then
+  call fail("a mistyped MAKEWHITEN option made its object")
+endif
+series fl = 0
+fl.fill(zz, o=1925, l) 1, 2
+series flok = 0
+flok.fill(o=1925, l) 1, 2
+call nearscalar("@sum(@abs(fl - flok))", 0, 0)
+matrix(2, 2) mf
+mf.fill(b=r) 1, 2, 3, 4
+call nearscalar("mf(1, 2)", 2, 0)
+call fails("mf.fill(s) 1, 2", "Fill option not available")
 
 ' The cells of two tables, but the first row (the time the view was made).
 subroutine sametable(string %made, string %wanted)
