@@ -32,6 +32,7 @@
 ' warns: Warning: COEFF=CW is an unrecognized option for MAKEWHITEN and is ignored
 ' warns: Warning: GROUP=GW is an unrecognized option for MAKEWHITEN and is ignored
 ' warns: Warning: ZZ is an unrecognized option for FILL and is ignored
+' warns: Warning: ZZ is an unrecognized option for SEAS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -161,6 +162,15 @@ matrix(2, 2) mf
 mf.fill(b=r) 1, 2, 3, 4
 call nearscalar("mf(1, 2)", 2, 0)
 call fails("mf.fill(s) 1, 2", "Fill option not available")
+
+' The moving-average seasonal adjustment reads its options by their first
+' letter: a word of another letter is named.
+wfcreate(wf=quarterly) q 1990 2005
+series sq = 100 + @trend + 5 * @sin(1.5708 * @trend) + 0.01 * @trend ^ 2
+sq.seas(zz, m) sqa sqf
+sq.seas(mult) sqaok sqfok
+call nearscalar("@sum(@abs(sqa - sqaok)) + @sum(@abs(sqf - sqfok))", 0, 0)
+close quarterly
 
 ' The cells of two tables, but the first row (the time the view was made).
 subroutine sametable(string %made, string %wanted)
