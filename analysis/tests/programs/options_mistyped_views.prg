@@ -33,6 +33,11 @@
 ' warns: Warning: GROUP=GW is an unrecognized option for MAKEWHITEN and is ignored
 ' warns: Warning: ZZ is an unrecognized option for FILL and is ignored
 ' warns: Warning: ZZ is an unrecognized option for SEAS and is ignored
+' warns: Warning: SUFIX=_X is an unrecognized option for SCENARIO and is ignored
+' warns: Warning: MM is an unrecognized option for EXCLUDE and is ignored
+' warns: Warning: XM is an unrecognized option for OVERRIDE and is ignored
+' warns: Warning: CONVV=1E-8 is an unrecognized option for ML and is ignored
+' warns: Warning: NEWTON is an unrecognized option for ML and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -162,6 +167,54 @@ matrix(2, 2) mf
 mf.fill(b=r) 1, 2, 3, 4
 call nearscalar("mf(1, 2)", 2, 0)
 call fails("mf.fill(s) 1, 2", "Fill option not available")
+
+' A model's scenarios: SCENARIO by first letters, EXCLUDE's M and
+' ACTEXIST, OVERRIDE's first letter.
+model ms
+ms.append cnm = 10 + 0.8 * wp
+ms.scenario(new, sufix=_x, a=_h) "hi"
+ms.exclude(mm, actexist=t) cnm
+ms.override(xm) wp
+series wp_h = wp + 1
+ms.solve
+if @isobject("cnm_h") = 0 or @isobject("cnm_x") then
+  call fail("the scenario's suffix is not _h")
+endif
+
+' Maximum likelihood of a state space and of a likelihood object: the
+' same estimates as without the mistyped option.
+sspace sl
+sl.append @signal cn = lvl + [var = exp(c(1))]
+sl.append @state lvl = lvl(-1) + [var = exp(c(2))]
+c(1) = 3
+c(2) = 2
+sl.ml(c=1e-8, convv=1e-8)
+vector sl1 = sl.@coefs
+c(1) = 3
+c(2) = 2
+sl.ml(c=1e-8)
+vector sl2 = sl.@coefs
+call nearscalar("@sum(@abs(sl1 - sl2))", 0, 0)
+logl ll
+ll.append @logl lf
+ll.append ee = cn - c(1) - c(2) * wp
+ll.append lf = -0.5 * log(2 * 3.141592653589793) - 0.5 * log(c(3)) - 0.5 * ee ^ 2 / c(3)
+c(1) = 15
+c(2) = 1
+c(3) = 5
+ll.ml(r, newton, c=1e-9)
+vector ll1 = ll.@coefs
+c(1) = 15
+c(2) = 1
+c(3) = 5
+ll.ml(r, c=1e-9)
+vector ll2 = ll.@coefs
+call nearscalar("@sum(@abs(ll1 - ll2))", 0, 0)
+' The likelihood's estimates are those of least squares (the variance
+' divided by n).
+equation e3.ls cn c wp
+call nearscalar("ll1(2)", e3.@coefs(2), 1e-6)
+call nearscalar("ll1(3)", e3.@ssr / e3.@regobs, 1e-6)
 
 ' The moving-average seasonal adjustment reads its options by their first
 ' letter: a word of another letter is named.
