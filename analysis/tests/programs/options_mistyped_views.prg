@@ -38,6 +38,12 @@
 ' warns: Warning: XM is an unrecognized option for OVERRIDE and is ignored
 ' warns: Warning: CONVV=1E-8 is an unrecognized option for ML and is ignored
 ' warns: Warning: NEWTON is an unrecognized option for ML and is ignored
+' warns: Warning: NOCNT is an unrecognized option for XTAB and is ignored
+' warns: Warning: LGS=3 is an unrecognized option for CROSS and is ignored
+' warns: Warning: LAG=2 is an unrecognized option for CAUSE and is ignored
+' warns: Warning: COMMON is an unrecognized option for TESTBTW and is ignored
+' warns: Warning: LOGIT is an unrecognized option for EXTREME and is ignored
+' warns: Warning: COVV=WHITE is an unrecognized option for LS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -167,6 +173,31 @@ matrix(2, 2) mf
 mf.fill(b=r) 1, 2, 3, 4
 call nearscalar("mf(1, 2)", 2, 0)
 call fails("mf.fill(s) 1, 2", "Fill option not available")
+
+' The group's views: the same table as without the mistyped option.
+series up = i > 0
+series late = year > 1930
+group ul up late
+freeze(xt) ul.xtab(nocnt, nocount)
+freeze(xtok) ul.xtab(nocount)
+call sametable("xt", "xtok")
+freeze(cc) gg.cross(4, lgs=3)
+freeze(ccok) gg.cross(4)
+call sametable("cc", "ccok")
+freeze(gc) gg.cause(2, lag=2)
+freeze(gcok) gg.cause(2)
+call sametable("gc", "gcok")
+freeze(tq) gg.testbtw(common, c, var)
+freeze(tqok) gg.testbtw(c, var)
+call sametable("tq", "tqok")
+' The declaration's method options read the method's rows, as its
+' command's do: the ordinary covariance of LS, named.
+equation ed.ls(covv=white, n) cn c p wp
+equation edok.ls(n) cn c p wp
+call nearscalar("@abs(ed.@stderrs(2) - edok.@stderrs(2))", 0, 0)
+equation ex.extreme(logit) hi c p
+equation exok.extreme hi c p
+call nearscalar("@abs(ex.@coefs(2) - exok.@coefs(2))", 0, 0)
 
 ' A model's scenarios: SCENARIO by first letters, EXCLUDE's M and
 ' ACTEXIST, OVERRIDE's first letter.
