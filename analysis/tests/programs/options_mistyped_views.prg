@@ -44,6 +44,13 @@
 ' warns: Warning: COMMON is an unrecognized option for TESTBTW and is ignored
 ' warns: Warning: LOGIT is an unrecognized option for EXTREME and is ignored
 ' warns: Warning: COVV=WHITE is an unrecognized option for LS and is ignored
+' warns: Warning: EVAL is an unrecognized option for STRUCTURE and is ignored
+' warns: Warning: TABLE is an unrecognized option for GRADS and is ignored
+' warns: Warning: KIND=FILT is an unrecognized option for MAKESIGNALS and is ignored
+' warns: Warning: GROUP=LG is an unrecognized option for MAKEGRADS and is ignored
+' warns: Warning: INTERCEPT is an unrecognized option for ADDASSIGN and is ignored
+' warns: Warning: ZZ=N is an unrecognized option for ADDINIT and is ignored
+' warns: Warning: N=200 is an unrecognized option for STOCHASTIC and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -211,6 +218,12 @@ ms.solve
 if @isobject("cnm_h") = 0 or @isobject("cnm_x") then
   call fail("the scenario's suffix is not _h")
 endif
+ms.addassign(intercept, i) cnm
+ms.addinit(zz=n, v=n) cnm
+ms.stochastic(n=200, r=200)
+if @isobject("cnm_a") = 0 then
+  call fail("ADDASSIGN made no add factor")
+endif
 
 ' Maximum likelihood of a state space and of a likelihood object: the
 ' same estimates as without the mistyped option.
@@ -246,6 +259,28 @@ call nearscalar("@sum(@abs(ll1 - ll2))", 0, 0)
 equation e3.ls cn c wp
 call nearscalar("ll1(2)", e3.@coefs(2), 1e-6)
 call nearscalar("ll1(3)", e3.@ssr / e3.@regobs, 1e-6)
+' Their views and procedures.
+freeze(ssx) sl.structure(eval, e)
+freeze(ssxok) sl.structure(e)
+call sametable("ssx", "ssxok")
+freeze(sgr) sl.grads(table, t)
+freeze(sgrok) sl.grads(t)
+call sametable("sgr", "sgrok")
+sl.makesignals(kind=filt, t=pred) sgp
+sl.makesignals(t=pred) sgpok
+call nearscalar("@sum(@abs(sgp - sgpok))", 0, 0)
+ll.makegrads(group=lg, n=lgok) lg1 lg2 lg3
+if @isobject("lg") or not @isobject("lgok") then
+  call fail("a mistyped group name was taken, or N= was not")
+endif
+call fails("e1.makemodel(name=mq)", "NAME=MQ is an unrecognized option for MAKEMODEL")
+if @isobject("mq") then
+  call fail("a refused MAKEMODEL made its model")
+endif
+e1.makemodel(mqok)
+call isobjecttype("mqok", "MODEL")
+sl.makemodel(slm)
+call isobjecttype("slm", "MODEL")
 
 ' The moving-average seasonal adjustment reads its options by their first
 ' letter: a word of another letter is named.
@@ -255,6 +290,12 @@ sq.seas(zz, m) sqa sqf
 sq.seas(mult) sqaok sqfok
 call nearscalar("@sum(@abs(sqa - sqaok)) + @sum(@abs(sqf - sqfok))", 0, 0)
 close quarterly
+
+subroutine isobjecttype(string %o, string %t)
+  if {%o}.@type <> %t then
+    call fail(%o + " is a " + {%o}.@type)
+  endif
+endsub
 
 ' The cells of two tables, but the first row (the time the view was made).
 subroutine sametable(string %made, string %wanted)
