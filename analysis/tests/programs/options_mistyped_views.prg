@@ -51,6 +51,7 @@
 ' warns: Warning: INTERCEPT is an unrecognized option for ADDASSIGN and is ignored
 ' warns: Warning: ZZ=N is an unrecognized option for ADDINIT and is ignored
 ' warns: Warning: N=200 is an unrecognized option for STOCHASTIC and is ignored
+' warns: Warning: PAIRWSE is an unrecognized option for COV and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -180,6 +181,14 @@ matrix(2, 2) mf
 mf.fill(b=r) 1, 2, 3, 4
 call nearscalar("mf(1, 2)", 2, 0)
 call fails("mf.fill(s) 1, 2", "Fill option not available")
+matrix mg = @convert(gg)
+freeze(mc) mg.cov(pairwse, i)
+freeze(mcok) mg.cov(i)
+call sametable("mc", "mcok")
+freeze(mc2) mg.cor(df) cov corr
+freeze(mc2ok) gg.cor(df) cov corr
+call nearscalar("@val(mc2(12, 2)) - @val(mc2ok(12, 2)) + @val(mc2(12, 3)) - @val(mc2ok(12, 3))", 0, 0)
+call nearscalar("@val(mc2(12, 3))", @vars(p), 1e-6)
 
 ' The group's views: the same table as without the mistyped option.
 series up = i > 0
