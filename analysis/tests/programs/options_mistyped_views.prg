@@ -52,6 +52,7 @@
 ' warns: Warning: ZZ=N is an unrecognized option for ADDINIT and is ignored
 ' warns: Warning: N=200 is an unrecognized option for STOCHASTIC and is ignored
 ' warns: Warning: PAIRWSE is an unrecognized option for COV and is ignored
+' warns: Warning: BIASSED is an unrecognized option for VRATIO and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -159,6 +160,9 @@ freeze(st) gg.stats(each)
 freeze(stok) gg.stats
 call sametable("st", "stok")
 ' The reader reads the first option's first letter: any word of I is I.
+freeze(vr) cn.vratio(biassed, iid) 2 4
+freeze(vrok) cn.vratio(iid) 2 4
+call sametable("vr", "vrok")
 freeze(sti) gg.stats(individual)
 freeze(stiok) gg.stats(i)
 call sametable("sti", "stiok")
