@@ -18,6 +18,8 @@
 ' warns: Warning: BLD is an unrecognized option for TEMPLATE and is ignored
 ' warns: Warning: KEP is an unrecognized option for ADDTEXT and is ignored
 ' warns: Warning: OF is an unrecognized option for LEGEND and is ignored
+' warns: Warning: KRNL=N is an unrecognized option for DISTDATA and is ignored
+' warns: Warning: BNW=0.5 is an unrecognized option for DISTDATA and is ignored
 include _graph_checks
 wfcreate a 1990 2009
 rndseed 2027
@@ -122,6 +124,26 @@ t2.legend(l)
 t1.save(t=eps) t1
 t2.save(t=eps) t2
 call samefile("t1.eps", "t2.eps")
+
+' DISTDATA: the same matrix as without the mistyped option; the words the
+' distribution graphs' readers take, a number alone among them, are silent.
+x.distdata(dtype=kernel, k=n, ngrid=41, krnl=n) dk
+x.distdata(dtype=kernel, k=n, ngrid=41) dkok
+x.distdata(dtype=hist, binw=0.25, anchor=0, bnw=0.5) dh
+x.distdata(dtype=hist, binw=0.25, anchor=0) dhok
+for %m dk dh
+  if @rows({%m}) <> @rows({%m}ok) or @rows({%m}) < 5 or @max(@abs({%m} - {%m}ok)) <> 0 then
+    call fail(%m + " differs from the matrix made without the mistyped option")
+  endif
+next
+x.distdata(dtype=kernel, k=e, x, b=0.5, b, ends=0.1, 51, fill, lgnd=none) dk2
+x.distdata(dtype=quantile, q=b, dist=normal, p1=0, noline) dq
+x.distdata(dtype=cdf, ci=0.9, noci, leg=short) dc
+x.distdata(dtype=theory, dist=normal, c=1e-6, m=50, b, s, -showopts) dt
+x.distdata(dtype=ash, binw=0.5, nshifts=4, scale=dens, rightclosed, nofill) da
+if @rows(dk2) <> 51 then
+  call fail("a number alone gave " + @str(@rows(dk2)) + " grid points, not 51")
+endif
 
 ' The SAVE of a table, a spool and a text refuse a word no row takes, and
 ' take the words their readers read by the first letter.
