@@ -18,6 +18,8 @@
 ' warns: Warning: BLD is an unrecognized option for TEMPLATE and is ignored
 ' warns: Warning: KEP is an unrecognized option for ADDTEXT and is ignored
 ' warns: Warning: OF is an unrecognized option for LEGEND and is ignored
+' warns: Warning: STK is an unrecognized option for BAR and is ignored
+' warns: Warning: STCK is an unrecognized option for AREA and is ignored
 ' warns: Warning: KRNL=N is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: BNW=0.5 is an unrecognized option for DISTDATA and is ignored
 include _graph_checks
@@ -101,6 +103,25 @@ call samefile("g7.eps", "g7ok.eps")
 ' silent: a name by a setting that begins with N, mult= and data=.
 bar(name=g8, mult=m, data=mean, favorlegend, rowwithin=1, elemcommon=0, wf, d) x y
 call isgraph("g8")
+
+' The type words of a frozen graph and of a live graph.
+freeze(fz) gr.line
+freeze(fzok) gr.line
+fz.bar(s, stk)
+fzok.bar(s)
+fz.save(t=eps) fz
+fzok.save(t=eps) fzok
+call samefile("fz.eps", "fzok.eps")
+line(n=lv) x y
+line(n=lvok) x y
+lv.area(s, stck)
+lvok.area(s)
+lv.save(t=eps) lv
+lvok.save(t=eps) lvok
+call samefile("lv.eps", "lvok.eps")
+fz.line(t=modern, nt, reset, bold, wide, axis, leg, d)
+lvok.setupdate(off)
+lvok.scat(b, x)
 
 ' The graph's procedures.
 g1.save(t=eps, -c, land, colr) g1c
