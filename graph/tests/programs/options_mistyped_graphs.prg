@@ -20,6 +20,7 @@
 ' warns: Warning: OF is an unrecognized option for LEGEND and is ignored
 ' warns: Warning: STK is an unrecognized option for BAR and is ignored
 ' warns: Warning: STCK is an unrecognized option for AREA and is ignored
+' warns: Warning: NOFT is an unrecognized option for LVAGEPLOT and is ignored
 ' warns: Warning: KRNL=N is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: BNW=0.5 is an unrecognized option for DISTDATA and is ignored
 include _graph_checks
@@ -145,6 +146,20 @@ t2.legend(l)
 t1.save(t=eps) t1
 t2.save(t=eps) t2
 call samefile("t1.eps", "t2.eps")
+
+' An equation's graph views: LVAGEPLOT warns, CELLIPSE refuses.
+equation eq.ls y c x w
+freeze(lp) eq.lvageplot(nofit, noft)
+freeze(lpok) eq.lvageplot(nofit)
+lp.save(t=eps) lp
+lpok.save(t=eps) lpok
+call samefile("lp.eps", "lpok.eps")
+call fails("freeze(el) eq.cellipse(size=0.9, lvl=0.5) c(2), c(3)", "LVL=0.5 is an unrecognized option for CELLIPSE")
+if @isobject("el") then
+  call fail("a refused CELLIPSE made el")
+endif
+freeze(el) eq.cellipse(level="0.9 0.95", i=shade, dist=f) c(2), c(3)
+call isgraph("el")
 
 ' DISTDATA: the same matrix as without the mistyped option; the words the
 ' distribution graphs' readers take, a number alone among them, are silent.
