@@ -23,6 +23,7 @@
 ' warns: Warning: NOFT is an unrecognized option for LVAGEPLOT and is ignored
 ' warns: Warning: KRNL=N is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: BNW=0.5 is an unrecognized option for DISTDATA and is ignored
+' warns: Warning: NGIRD=20 is an unrecognized option for DISTDATA and is ignored
 include _graph_checks
 wfcreate a 1990 2009
 rndseed 2027
@@ -177,6 +178,19 @@ x.distdata(dtype=quantile, q=b, dist=normal, p1=0, noline) dq
 x.distdata(dtype=cdf, ci=0.9, noci, leg=short) dc
 x.distdata(dtype=theory, dist=normal, c=1e-6, m=50, b, s, -showopts) dt
 x.distdata(dtype=ash, binw=0.5, nshifts=4, scale=dens, rightclosed, nofill) da
+group g2s x y
+g2s.distdata(dtype=kerndist, k=n, ngrid=50, ngird=20) kz
+g2s.distdata(dtype=kerndist, k=n, ngrid=50) kzok
+for %k 01 02
+  %m = "kz" + %k
+  %o = "kzok" + %k
+  if @rows({%m}) <> 50 or @rows({%m}) <> @rows({%o}) or @max(@abs({%m} - {%o})) <> 0 then
+    call fail(%m + " differs from " + %o)
+  endif
+next
+g2s.distdata(dtype=nnfit, mult=pairs, b=0.5, neval=30, m=1, u, s, lgnd=none) nz
+g2s.distdata(dtype=empqq, q=b, noline) qz
+g2s.distdata(dtype=kernfit, d=1, b=0.5, 40, x) fz
 if @rows(dk2) <> 51 then
   call fail("a number alone gave " + @str(@rows(dk2)) + " grid points, not 51")
 endif
