@@ -18,6 +18,9 @@
 ' warns: Warning: BLD is an unrecognized option for TEMPLATE and is ignored
 ' warns: Warning: KEP is an unrecognized option for ADDTEXT and is ignored
 ' warns: Warning: OF is an unrecognized option for LEGEND and is ignored
+' warns: Warning: AB=KERNL is an unrecognized option for LINE and is ignored
+' warns: Warning: U=INCHS is an unrecognized option for SAVE and is ignored
+' warns: Warning: K=Z is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: STK is an unrecognized option for BAR and is ignored
 ' warns: Warning: STCK is an unrecognized option for AREA and is ignored
 ' warns: Warning: NOFT is an unrecognized option for LVAGEPLOT and is ignored
@@ -101,6 +104,18 @@ freeze(g7ok) gr.boxplot(rotate)
 g7.save(t=eps) g7
 g7ok.save(t=eps) g7ok
 call samefile("g7.eps", "g7ok.eps")
+' A value outside a word's list is named too, and the graph is made as
+' without the option.
+line(n=gv, ab=kernl) x y
+line(n=gvok) x y
+gv.save(t=eps, w=3, u=inchs) gv
+gvok.save(t=eps, w=3) gvok
+call samefile("gv.eps", "gvok.eps")
+x.distdata(dtype=kernel, k=z, ngrid=41) dkz
+x.distdata(dtype=kernel, ngrid=41) dkzok
+if @max(@abs(dkz - dkzok)) <> 0 then
+  call fail("a kernel word outside the list changed the density")
+endif
 ' The words a graph word reads by a letter or in another spelling stay
 ' silent: a name by a setting that begins with N, mult= and data=.
 bar(name=g8, mult=m, data=mean, favorlegend, rowwithin=1, elemcommon=0, wf, d) x y
