@@ -21,6 +21,7 @@
 ' warns: Warning: AB=KERNL is an unrecognized option for LINE and is ignored
 ' warns: Warning: U=INCHS is an unrecognized option for SAVE and is ignored
 ' warns: Warning: K=Z is an unrecognized option for DISTDATA and is ignored
+' warns: Warning: BINS=5 is an unrecognized option for HIST and is ignored
 ' warns: Warning: STK is an unrecognized option for BAR and is ignored
 ' warns: Warning: STCK is an unrecognized option for AREA and is ignored
 ' warns: Warning: NOFT is an unrecognized option for LVAGEPLOT and is ignored
@@ -89,6 +90,11 @@ freeze(g3ok) x.bar(rotate)
 g3.save(t=eps) g3
 g3ok.save(t=eps) g3ok
 call samefile("g3.eps", "g3ok.eps")
+freeze(hs) x.hist(bins=5)
+freeze(hsok) x.hist
+hs.save(t=eps) hs
+hsok.save(t=eps) hsok
+call samefile("hs.eps", "hsok.eps")
 freeze(g4) gr.scat(ab=hist, abb=hist)
 freeze(g4ok) gr.scat(ab=hist)
 g4.save(t=eps) g4
