@@ -53,6 +53,8 @@
 ' warns: Warning: N=200 is an unrecognized option for STOCHASTIC and is ignored
 ' warns: Warning: PAIRWSE is an unrecognized option for COV and is ignored
 ' warns: Warning: BIASSED is an unrecognized option for VRATIO and is ignored
+' warns: Warning: TABEL is an unrecognized option for INFSTATS and is ignored
+' warns: Warning: VAR is an unrecognized option for GARCH and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -86,6 +88,15 @@ call sametable("gd", "gdok")
 freeze(dv) e1.derivs(graf)
 freeze(dvok) e1.derivs
 call sametable("dv", "dvok")
+freeze(inf) e1.infstats(tabel, t)
+freeze(infok) e1.infstats(t)
+call sametable("inf", "infok")
+equation ea.ls cn c p ar(1)
+call fails("freeze(am) ea.arma(type=roots, tabl)", "TABL is an unrecognized option for ARMA")
+if @isobject("am") then
+  call fail("a refused ARMA view made its table")
+endif
+freeze(amok) ea.arma(type=roots, t)
 ' The count as NA is 0, which the tests refuse (the reader's NA).
 call fails("freeze(rsna) e1.reset(na)", "Illegal specification")
 ' The series made: the group of N= only, the residuals' kind of S.
@@ -99,6 +110,12 @@ call nearscalar("@sum(@abs(dr2 - dk2)) + @sum(@abs(dr3 - dk3))", 0, 0)
 e1.makeresids(std, o) u1
 e1.makeresids u1ok
 call nearscalar("@sum(@abs(u1 - u1ok))", 0, 0)
+
+equation eh.arch(1, 0) cn c p
+freeze(gv) eh.garch(var, v)
+freeze(gvok) eh.garch(v)
+call isgraphobj("gv")
+call isgraphobj("gvok")
 
 ' The binary and ordered models' views.
 series hi = i > @median(i)
@@ -307,6 +324,12 @@ close quarterly
 subroutine isobjecttype(string %o, string %t)
   if {%o}.@type <> %t then
     call fail(%o + " is a " + {%o}.@type)
+  endif
+endsub
+
+subroutine isgraphobj(string %g)
+  if {%g}.@type <> "GRAPH" then
+    call fail(%g + " is a " + {%g}.@type)
   endif
 endsub
 
