@@ -55,6 +55,8 @@
 ' warns: Warning: BIASSED is an unrecognized option for VRATIO and is ignored
 ' warns: Warning: TABEL is an unrecognized option for INFSTATS and is ignored
 ' warns: Warning: VAR is an unrecognized option for GARCH and is ignored
+' warns: Warning: EIGVALS=PV is an unrecognized option for PCOMP and is ignored
+' warns: Warning: SCOR=MS is an unrecognized option for MAKEPCOMP and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -183,6 +185,17 @@ call sametable("vr", "vrok")
 freeze(sti) gg.stats(individual)
 freeze(stiok) gg.stats(i)
 call sametable("sti", "stiok")
+freeze(pc) gg.pcomp(eigvals=pv, cov)
+freeze(pcok) gg.pcomp(cov)
+call sametable("pc", "pcok")
+if @isobject("pv") then
+  call fail("a mistyped EIGVAL= saved the eigenvalues")
+endif
+gg.makepcomp(scor=ms, eigval=ev) pc1 pc2
+call nearscalar("@rows(ev)", 3, 0)
+if @isobject("ms") then
+  call fail("a mistyped SCORE= saved the scores")
+endif
 freeze(lc) gg.lrcov(windows=lower, out=lm1)
 freeze(lcok) gg.lrcov(out=lm2)
 call sametable("lc", "lcok")
