@@ -57,6 +57,7 @@
 ' warns: Warning: VAR is an unrecognized option for GARCH and is ignored
 ' warns: Warning: EIGVALS=PV is an unrecognized option for PCOMP and is ignored
 ' warns: Warning: SCOR=MS is an unrecognized option for MAKEPCOMP and is ignored
+' warns: Warning: MOD=A is an unrecognized option for X12 and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -332,6 +333,9 @@ series sq = 100 + @trend + 5 * @sin(1.5708 * @trend) + 0.01 * @trend ^ 2
 sq.seas(zz, m) sqa sqf
 sq.seas(mult) sqaok sqfok
 call nearscalar("@sum(@abs(sqa - sqaok)) + @sum(@abs(sqf - sqfok))", 0, 0)
+' X-12's words are named before it looks for its program (which this
+' system does not have).
+call fails("sq.x12(mod=a, mode=a) sq", "X12A.EXE not found on disk")
 close quarterly
 
 subroutine isobjecttype(string %o, string %t)
