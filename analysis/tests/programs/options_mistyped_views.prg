@@ -58,6 +58,7 @@
 ' warns: Warning: EIGVALS=PV is an unrecognized option for PCOMP and is ignored
 ' warns: Warning: SCOR=MS is an unrecognized option for MAKEPCOMP and is ignored
 ' warns: Warning: MOD=A is an unrecognized option for X12 and is ignored
+' warns: Warning: FORECAST=12 is an unrecognized option for TRAMOSEATS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -336,6 +337,9 @@ call nearscalar("@sum(@abs(sqa - sqaok)) + @sum(@abs(sqf - sqfok))", 0, 0)
 ' X-12's words are named before it looks for its program (which this
 ' system does not have).
 call fails("sq.x12(mod=a, mode=a) sq", "X12A.EXE not found on disk")
+' TRAMO/SEATS names a setting it does not know before it reads its
+' regressors: the error is the regressor's.
+call fails("sq.tramoseats(forecast=12, fcst=12, rgtrd=nosuch) sb", "does not exist or is not a series nor a group")
 close quarterly
 
 subroutine isobjecttype(string %o, string %t)
