@@ -184,6 +184,9 @@ call sametable("st", "stok")
 freeze(vr) cn.vratio(biassed, iid) 2 4
 freeze(vrok) cn.vratio(iid) 2 4
 call sametable("vr", "vrok")
+' C, the common sample of the menu's STATS(C), is the default.
+freeze(stc) gg.stats(c)
+call sametable("stc", "stok")
 freeze(sti) gg.stats(individual)
 freeze(stiok) gg.stats(i)
 call sametable("sti", "stiok")
