@@ -12,7 +12,13 @@
 ' warns: Warning: MAXITR=5 is an unrecognized option for FIML and is ignored
 ' warns: Warning: SHOWOPT is an unrecognized option for LS and is ignored
 ' warns: Warning: ITRE is an unrecognized option for SUR and is ignored
+' warns: Warning: SVAE=Q1 is an unrecognized option for QSTATS and is ignored
+' warns: Warning: BYLGA is an unrecognized option for CORREL and is ignored
+' warns: Warning: FCTR=COR is an unrecognized option for JBERA and is ignored
+' warns: Warning: ORDNRY is an unrecognized option for MAKERESIDS and is ignored
 ' warns: Warning: TDST is an unrecognized option for ARCH and is ignored
+' warns: Warning: PRRE is an unrecognized option for MAKEGARCH and is ignored
+' warns: Warning: LST is an unrecognized option for GARCH and is ignored
 ' warns: Warning: NOCONS is an unrecognized option for LS and is ignored
 ' warns: Warning: RNK=2 is an unrecognized option for EC and is ignored
 ' warns: Warning: RESTRCT is an unrecognized option for EC and is ignored
@@ -82,6 +88,23 @@ s1.sur(c=1e-12)
 freeze(y6ok) s1.output
 call sametable("y6", "y6ok")
 
+' A system's residual tests and residual series.
+freeze(y7) s1.qstats(4, lag=1, svae=q1)
+freeze(y7ok) s1.qstats(4, lag=1)
+call sametable("y7", "y7ok")
+freeze(y8) s1.correl(4, bylag, bylga, name=cm)
+freeze(y8ok) s1.correl(4, bylag)
+call sametable("y8", "y8ok")
+freeze(y9) s1.jbera(f=cov, fctr=cor)
+freeze(y9ok) s1.jbera(f=cov)
+call sametable("y9", "y9ok")
+s1.makeresids(ordnry, o) r1 r2
+s1.makeresids(o) r3 r4
+call near("@sum(@abs(r1 - r3)) + @sum(@abs(r2 - r4))", 0, 0)
+if @isobject("cm") = 0 or @isobject("q1") then
+  call fail("the correlogram's matrix was not made, or the mistyped one was")
+endif
+
 ' A system's multivariate ARCH: the variance terms among the options are
 ' read as terms (a second GARCH lag is three coefficients more).
 include _arch_simulated
@@ -96,6 +119,13 @@ s2.arch @diagvech c(indef) arch(1,rank1) garch(1,indef)
 scalar k1 = s2.@ncoef
 s2.arch(garch(2), coef=c) @diagvech c(indef) arch(1,rank1) garch(1,indef)
 call near("s2.@ncoef - k1", 3, 0)
+' The conditional covariances.
+s2.makegarch(cor, name=r, prre)
+s2.makegarch(cor, name=rok)
+call near("@sum(@abs(r01_02 - rok01_02))", 0, 0)
+freeze(gk) s2.garch(list, cor, lst)
+freeze(gkok) s2.garch(list, cor)
+call sametable("gk", "gkok")
 
 ' A VAR's LS and EC, and VAREST.
 wfopen data/klein.csv
