@@ -29,6 +29,8 @@
 ' warns: Warning: CX=FF is an unrecognized option for LS and is ignored
 ' warns: Warning: WGTS=CXDIAG is an unrecognized option for LS and is ignored
 ' warns: Warning: INST is an unrecognized option for TSLS and is ignored
+' warns: Warning: XX is an unrecognized option for DESCRIBE and is ignored
+' warns: Warning: QQ is an unrecognized option for MAKESTATS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 
@@ -183,3 +185,9 @@ freeze(q3) pl.output
 pl.tsls(coef=cp) y? c x? @inst c z?
 freeze(q3ok) pl.output
 call sametable("q3", "q3ok")
+' The pool's statistics read their options by the first letter.
+freeze(q4) pl.describe(c, xx) y?
+freeze(q4ok) pl.describe(c) y?
+call sametable("q4", "q4ok")
+pl.makestats(o, qq) y? @ mean
+call near("@sum(@abs(ymean - (y_a + y_b) / 2))", 0, 1e-9)
