@@ -26,6 +26,7 @@
 ' warns: Warning: METHOD=VEC is an unrecognized option for VAREST and is ignored
 ' warns: Warning: BYLAGS is an unrecognized option for CORREL and is ignored
 ' warns: Warning: FSIGNN is an unrecognized option for SVAR and is ignored
+' warns: Warning: BYLG is an unrecognized option for MAKESYSTEM and is ignored
 ' warns: Warning: CX=FF is an unrecognized option for LS and is ignored
 ' warns: Warning: WGTS=CXDIAG is an unrecognized option for LS and is ignored
 ' warns: Warning: INST is an unrecognized option for TSLS and is ignored
@@ -106,6 +107,12 @@ call near("@sum(@abs(r1 - r3)) + @sum(@abs(r2 - r4))", 0, 0)
 if @isobject("cm") = 0 or @isobject("q1") then
   call fail("the correlogram's matrix was not made, or the mistyped one was")
 endif
+' MAKEMODEL takes the model's name as its option, or as its argument.
+s1.makemodel(sm)
+s1.makemodel sm2
+if @isobject("sm") = 0 or @isobject("sm2") = 0 then
+  call fail("MAKEMODEL did not make its named model")
+endif
 
 ' A system's multivariate ARCH: the variance terms among the options are
 ' read as terms (a second GARCH lag is three coefficients more).
@@ -161,6 +168,15 @@ pb.fill na, 0, 0, 0, na, 0, 0, 0, na
 freeze(w3) v3.svar(rtype=patsr, namea=pa, nameb=pb, f0=0.5, fsignn)
 freeze(w3ok) v3.svar(rtype=patsr, namea=pa, nameb=pb, f0=0.5)
 call sametable("w3", "w3ok")
+v3.makesystem(n=vs, bylg)
+v3.makesystem(n=vsok)
+' The mistyped BYLAG leaves the equations' terms ordered by variable:
+' the same coefficients in the same order.
+vs.ls
+vector b1 = vs.@coefs
+vsok.ls
+vector b2 = vsok.@coefs
+call nearscalar("@sum(@abs(b1 - b2))", 0, 1e-8)
 
 ' A pool's LS and TSLS: a value outside a list, and a mistyped word.
 series y_a = cn
