@@ -12,6 +12,7 @@
 ' warns: Warning: MAXITR=5 is an unrecognized option for FIML and is ignored
 ' warns: Warning: SHOWOPT is an unrecognized option for LS and is ignored
 ' warns: Warning: ITRE is an unrecognized option for SUR and is ignored
+' warns: Warning: C=1E-12 is an unrecognized option for SYS and is ignored
 ' warns: Warning: SVAE=Q1 is an unrecognized option for QSTATS and is ignored
 ' warns: Warning: BYLGA is an unrecognized option for CORREL and is ignored
 ' warns: Warning: FCTR=COR is an unrecognized option for JBERA and is ignored
@@ -90,6 +91,13 @@ freeze(y6) s1.output
 s1.sur(c=1e-12)
 freeze(y6ok) s1.output
 call sametable("y6", "y6ok")
+' Its first option is the method's letter: another is passed over, and the
+' system is estimated by least squares.
+sys(c=1e-12) s1
+freeze(y6b) s1.output
+s1.ls
+freeze(y6bok) s1.output
+call sametable("y6b", "y6bok")
 
 ' A system's residual tests and residual series.
 freeze(y7) s1.qstats(4, lag=1, svae=q1)
