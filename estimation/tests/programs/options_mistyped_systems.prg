@@ -33,6 +33,8 @@
 ' warns: Warning: INST is an unrecognized option for TSLS and is ignored
 ' warns: Warning: XX is an unrecognized option for DESCRIBE and is ignored
 ' warns: Warning: QQ is an unrecognized option for MAKESTATS and is ignored
+' warns: Warning: NME=X is an unrecognized option for MAKESYSTEM and is ignored
+' warns: Warning: NN=ZQ is an unrecognized option for MAKERESIDS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 
@@ -215,3 +217,17 @@ freeze(q4ok) pl.describe(c) y?
 call sametable("q4", "q4ok")
 pl.makestats(o, qq) y? @ mean
 call near("@sum(@abs(ymean - (y_a + y_b) / 2))", 0, 1e-9)
+' The pool's system and residual series.
+pl.makesystem(cx=f, name=ps, nme=x) y? x?
+pl.makesystem(cx=f, name=psok) y? x?
+ps.ls
+vector b1 = ps.@coefs
+psok.ls
+vector b2 = psok.@coefs
+call nearscalar("@sum(@abs(b1 - b2))", 0, 1e-8)
+call nearscalar("@rows(b1)", 3, 0)
+pl.ls y? x?
+pl.makeresids(n=rg, nn=zq)
+if @isobject("rg") = 0 or @isobject("zq") then
+  call fail("the residuals' group was not made, or the mistyped one was")
+endif
