@@ -17,6 +17,7 @@
 ' warns: Warning: BYLGA is an unrecognized option for CORREL and is ignored
 ' warns: Warning: FCTR=COR is an unrecognized option for JBERA and is ignored
 ' warns: Warning: ORDNRY is an unrecognized option for MAKERESIDS and is ignored
+' warns: Warning: TRNS=LOG is an unrecognized option for MAKESYSTEM and is ignored
 ' warns: Warning: TDST is an unrecognized option for ARCH and is ignored
 ' warns: Warning: PRRE is an unrecognized option for MAKEGARCH and is ignored
 ' warns: Warning: LST is an unrecognized option for GARCH and is ignored
@@ -123,6 +124,16 @@ s1.makemodel sm2
 if @isobject("sm") = 0 or @isobject("sm2") = 0 then
   call fail("MAKEMODEL did not make its named model")
 endif
+' A system's text written anew from lists.
+coef(10) b
+system s9
+s9.makesystem(coef=b, trns=log) cn i @comreg c p @eqreg wp
+s9.ls
+system s9ok
+s9ok.makesystem(coef=b) cn i @comreg c p @eqreg wp
+s9ok.ls
+call nearscalar("s9.@logl - s9ok.@logl", 0, 1e-9)
+call nearscalar("s9.@ncoef", 4, 0)
 
 ' A system's multivariate ARCH: the variance terms among the options are
 ' read as terms (a second GARCH lag is three coefficients more).
