@@ -29,6 +29,8 @@
 ' warns: Warning: BYLAGS is an unrecognized option for CORREL and is ignored
 ' warns: Warning: FSIGNN is an unrecognized option for SVAR and is ignored
 ' warns: Warning: BYLG is an unrecognized option for MAKESYSTEM and is ignored
+' warns: Warning: NAM=ZZ is an unrecognized option for MAKERESIDS and is ignored
+' warns: Warning: NME=YY is an unrecognized option for MAKECOINT and is ignored
 ' warns: Warning: CX=FF is an unrecognized option for LS and is ignored
 ' warns: Warning: WGTS=CXDIAG is an unrecognized option for LS and is ignored
 ' warns: Warning: INST is an unrecognized option for TSLS and is ignored
@@ -198,6 +200,11 @@ vector b1 = vs.@coefs
 vsok.ls
 vector b2 = vsok.@coefs
 call nearscalar("@sum(@abs(b1 - b2))", 0, 1e-8)
+v3.makeresids(name=rg3, nam=zz) e1 e2 e3
+v2ok.makecoint(cg, nme=yy)
+if @isobject("rg3") = 0 or @isobject("cg") = 0 or @isobject("zz") or @isobject("yy") then
+  call fail("MAKERESIDS or MAKECOINT did not make its group, or made the mistyped one")
+endif
 
 ' A pool's LS and TSLS: a value outside a list, and a mistyped word.
 series y_a = cn
