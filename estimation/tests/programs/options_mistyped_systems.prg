@@ -4,8 +4,10 @@
 ' passed over, and the estimate is the same as without it. Each case has
 ' an option of the same rows beside the mistyped one; the options the
 ' readers take by their first letter (W and Q of a system's GMM) and the
-' ARCH terms among a system's options run in silence. Each warning is
-' declared below.
+' ARCH terms among a system's options run in silence. The ellipses of a
+' system and of a pool refuse an option no row takes, as their reader
+' always did, with error 1014 naming the word. Each warning is declared
+' below.
 ' warns: Warning: ITR is an unrecognized option for SUR and is ignored
 ' warns: Warning: NOSUCH is an unrecognized option for TSLS and is ignored
 ' warns: Warning: BND=3 is an unrecognized option for GMM and is ignored
@@ -126,6 +128,12 @@ s1.makemodel sm2
 if @isobject("sm") = 0 or @isobject("sm2") = 0 then
   call fail("MAKEMODEL did not make its named model")
 endif
+' A system's ellipses refuse an option no row takes, as the equation's do.
+freeze(y10) s1.ellipse(size=0.9, ind=line, dist=c) c(1), c(2)
+call fails("freeze(y11) s1.ellipse(size=0.9, nosuch) c(1), c(2)", "NOSUCH is an unrecognized option for ELLIPSE")
+if @isobject("y10") = 0 or @isobject("y11") then
+  call fail("the system's ellipses were not made, or the refused ones were")
+endif
 ' A system's text written anew from lists.
 coef(10) b
 system s9
@@ -229,6 +237,12 @@ freeze(q3) pl.output
 pl.tsls(coef=cp) y? c x? @inst c z?
 freeze(q3ok) pl.output
 call sametable("q3", "q3ok")
+' The pool's ellipses refuse an option no row takes.
+freeze(q5) pl.ellipse(dist=f, level=0.9) c(1), c(2)
+call fails("freeze(q6) pl.ellipse(dist=f, xx=1) c(1), c(2)", "XX=1 is an unrecognized option for ELLIPSE")
+if @isobject("q5") = 0 or @isobject("q6") then
+  call fail("the pool's ellipses were not made, or the refused ones were")
+endif
 ' The pool's statistics read their options by the first letter.
 freeze(q4) pl.describe(c, xx) y?
 freeze(q4ok) pl.describe(c) y?
