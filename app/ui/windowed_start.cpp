@@ -116,8 +116,11 @@ void noteInput() {
 // and a loaded machine may take them in only after the splash is gone. The
 // check waits on one timer set for the quiet second's end, set again when a
 // key came meanwhile, so that a window left alone is not woken to look;
-// inside a dialog or work it waits for the first idle pass after them.
+// inside a dialog or work it waits for the first idle pass after them. Its
+// first look comes no sooner than a moment after the splash has gone, so
+// that keys a loaded machine has not yet taken in reach the frame first.
 constexpr auto kQuietBeforeCheck = std::chrono::seconds(1);
+constexpr auto kFirstLookAfterSplash = std::chrono::milliseconds(200);
 
 void checkComponentsWhenQuiet(QApplication& application) {
   auto* timer = new QTimer(&application);
@@ -138,7 +141,8 @@ void checkComponentsWhenQuiet(QApplication& application) {
     timer->deleteLater();
     dailyComponentCheck();
   });
-  armFor(kQuietBeforeCheck - (std::chrono::steady_clock::now() - lastInput));
+  armFor(std::max<std::chrono::steady_clock::duration>(
+      kFirstLookAfterSplash, kQuietBeforeCheck - (std::chrono::steady_clock::now() - lastInput)));
 }
 
 }  // namespace
