@@ -4,9 +4,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAMRIX_LEAK_CHECKS 1
@@ -78,18 +80,30 @@ int64_t meminfoKilobytes(const char* field) {
 constexpr uintptr_t kLargePageBytes = uintptr_t{2} << 20;
 
 // Whether the system holds free large pages enough for `bytes`, so that
-// asking for them costs no compaction; true where it does not say.
+// asking for them costs no compaction; true where it does not say. The
+// listing is read again after a moment; meanwhile what this process was
+// advised to take counts as taken, since its pages are written only later.
 bool largePagesFreeFor(uintptr_t bytes) {
-  FILE* f = std::fopen("/proc/buddyinfo", "r");
-  if (f == nullptr) return true;
-  char listing[4096];
-  const size_t read = std::fread(listing, 1, sizeof listing - 1, f);
-  std::fclose(f);
-  listing[read] = '\0';
-  int order = 0;
-  while ((uintptr_t{1} << order) * static_cast<uintptr_t>(systemPageSize()) < kLargePageBytes) ++order;
-  return freeLargePagesInListing(listing, order) * static_cast<int64_t>(kLargePageBytes) >=
-         static_cast<int64_t>(bytes);
+  static std::mutex lock;
+  static std::chrono::steady_clock::time_point readAt;
+  static int64_t freeBytes = -1;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto now = std::chrono::steady_clock::now();
+  if (freeBytes < 0 || now - readAt > std::chrono::milliseconds(100)) {
+    FILE* f = std::fopen("/proc/buddyinfo", "r");
+    if (f == nullptr) return true;
+    char listing[4096];
+    const size_t read = std::fread(listing, 1, sizeof listing - 1, f);
+    std::fclose(f);
+    listing[read] = '\0';
+    int order = 0;
+    while ((uintptr_t{1} << order) * static_cast<uintptr_t>(systemPageSize()) < kLargePageBytes) ++order;
+    freeBytes = freeLargePagesInListing(listing, order) * static_cast<int64_t>(kLargePageBytes);
+    readAt = now;
+  }
+  if (freeBytes < static_cast<int64_t>(bytes)) return false;
+  freeBytes -= static_cast<int64_t>(bytes);
+  return true;
 }
 
 }  // namespace
@@ -103,7 +117,13 @@ int64_t freeLargePagesInListing(const char* listing, int order) {
     if (zone != nullptr && (end == nullptr || zone < end)) {
       const char* at = zone + 4;
       while (*at == ' ' || *at == '\t') ++at;
-      while (*at != '\0' && *at != ' ' && *at != '\t' && *at != '\n') ++at;  // the zone's name
+      const char* name = at;
+      while (*at != '\0' && *at != ' ' && *at != '\t' && *at != '\n') ++at;
+      // The lowest zone is kept back for devices that reach only it.
+      if (at - name == 3 && std::strncmp(name, "DMA", 3) == 0) {
+        line = end == nullptr ? nullptr : end + 1;
+        continue;
+      }
       for (int k = 0;; ++k) {
         char* after = nullptr;
         const long long count = std::strtoll(at, &after, 10);

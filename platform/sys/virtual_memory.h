@@ -44,7 +44,8 @@ void adviseLargePages(void* start, int64_t bytes, bool large);
 
 // The large pages (free runs of 2^order small pages) that a listing of the
 // system's free runs by zone and size (/proc/buddyinfo) counts: each free
-// run of a higher order holds 2^(its order - order) of them.
+// run of a higher order holds 2^(its order - order) of them. The lowest
+// zone (DMA), which the system keeps for devices, counts none.
 [[nodiscard]] int64_t freeLargePagesInListing(const char* listing, int order);
 
 struct MachineMemory {
