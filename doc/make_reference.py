@@ -1420,6 +1420,7 @@ LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARC
                  "word_series_correl": ["Warning: NA is an unrecognized option for CORREL"],
                  "command_ident": ["Warning: NA is an unrecognized option for IDENT"],
                  "word_var_laglen": ["Warning: NA is an unrecognized option for LAGLEN"],
+                 "word_var_ec": ["Warning: NA is an unrecognized option for EC"],
                  "word_equation_correl": ["Warning: NA is an unrecognized option for CORREL"],
                  "word_equation_correlsq": ["Warning: NA is an unrecognized option for CORRELSQ"],
                  "command_cause": ["Warning: NA is an unrecognized option for CAUSE"],
