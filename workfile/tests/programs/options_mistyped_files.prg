@@ -1,0 +1,133 @@
+' A mistyped option of a file, workfile, page or database command is named,
+' never dropped in silence: the run goes on with a warning that names the
+' option and the command, and the command does its work as without it.
+' Each case gives an option of the same rows beside the mistyped one and
+' compares what the command made with the same command without the
+' mistyped option; the files are written in the run's own folder.
+' warns: Warning: VERBSE is an unrecognized option for RUN and is ignored
+' warns: Warning: SART=1992 is an unrecognized option for PAGESTRUCT and is ignored
+' warns: Warning: DRPNA is an unrecognized option for WFSTRUCTURE and is ignored
+' warns: Warning: PAG=ZZ is an unrecognized option for PAGECREATE and is ignored
+' warns: Warning: IDUNON is an unrecognized option for PAGECREATE and is ignored
+' warns: Warning: PGE=U1 is an unrecognized option for CREATE and is ignored
+' warns: Warning: INTERLEAF is an unrecognized option for PAGESTACK and is ignored
+' warns: Warning: NAMEPT=*_? is an unrecognized option for PAGEUNSTACK and is ignored
+' warns: Warning: RNDOB=3 is an unrecognized option for PAGECOPY and is ignored
+' warns: Warning: DATONLY is an unrecognized option for WFEXTRACT and is ignored
+' warns: Warning: SUFIX=_B is an unrecognized option for PAGEAPPEND and is ignored
+' warns: Warning: EXCLUSIV is an unrecognized option for DBCREATE and is ignored
+' warns: Warning: EXLUSIVE is an unrecognized option for DBOPEN and is ignored
+' warns: Warning: TPE=TDB is an unrecognized option for DB and is ignored
+' warns: Warning: REED is an unrecognized option for DBPASSWORD and is ignored
+' warns: Warning: LNK is an unrecognized option for FETCH and is ignored
+' warns: Warning: CONV=S is an unrecognized option for FETCH and is ignored
+' warns: Warning: MERG is an unrecognized option for FETCH and is ignored
+' warns: Warning: AVG is an unrecognized option for TSDFETCH and is ignored
+' warns: Warning: SUMM is an unrecognized option for CFETCH and is ignored
+include ../../../lang/tests/programs/_fn_checks
+
+wfcreate(wf=files, page=years) a 1990 1999
+series x = @trend + 1
+series y = x * 2
+
+' RUN: a program run with a mistyped option does what it does without it;
+' the other words of its rows (a number alone, VER and a digit, an option
+' that begins with C) are silent.
+text inner
+inner.append scalar ran = @sum(x)
+inner.save inner.prg
+run(verbse, q) inner
+call near("ran", 55, 0)
+delete ran
+run(3, ver5, c) inner
+call near("ran", 55, 0)
+
+' PAGESTRUCT and WFSTRUCTURE: the range kept by END= alone.
+pagecreate(page=cut) a 1990 1999
+series x = @trend
+pagestruct(end=1995, sart=1992)
+call near("@obsrange", 6, 0)
+call textscalar("@otod(1)", "1990")
+pagecreate(page=ids) u 4
+series id = @obsnum
+id(3) = na
+wfstructure(drpna, dropna) id
+call near("@obsrange", 3, 0)
+pagestruct(none)
+call near("@obsrange", 3, 0)
+
+' PAGECREATE, its identifier form and CREATE.
+pageselect years
+pagecreate(page=more, pag=zz) a 2000 2004
+call textscalar("@pagename", "MORE")
+call near("@obsrange", 5, 0)
+pageselect years
+series grp = @recode(x > 5, 2, 1)
+pagecreate(id, idunon, page=groups, smpl=@all) grp
+call textscalar("@pagename", "GROUPS")
+call near("@obsrange", 2, 0)
+create(pge=u1, wf=other) u 7
+call textscalar("@wfname", "other")
+call near("@obsrange", 7, 0)
+wfclose
+wfselect files
+pageselect years
+
+' PAGESTACK, PAGEUNSTACK, PAGECOPY (WFEXTRACT) and PAGEAPPEND.
+series gdpus = x
+series gdpuk = x * 10
+pagestack(interleaf, page=stacked) us uk @ gdp?
+call textscalar("@pagename", "STACKED")
+call near("@obsrange", 20, 0)
+call near("@sum(gdp)", 605, 0)
+pageunstack(namept=*_?, page=wide) var01 id01 @ gdp
+call textscalar("@pagename", "WIDE")
+call near("@sum(gdpus) + @sum(gdpuk)", 605, 0)
+pageselect years
+pagecopy(rndob=3, page=copied, smpl=1990 1994) x
+call near("@obsrange", 5, 0)
+call near("@sum(x)", 15, 0)
+pageselect years
+wfextract(datonly, page=extracted, dataonly) x y
+call near("@sum(y)", 110, 0)
+pagecreate(page=grown) a 1990 1999
+series x = 1
+pageappend(sufix=_b, smpl=1990 1991) years
+call near("@obsrange", 12, 0)
+call near("@sum(x)", 13, 0)
+pageselect years
+
+' DBCREATE, DBOPEN, DB and DBPASSWORD.
+dbcreate(exclusiv) first_db
+store x y
+dbopen(exlusive, exclusive) first_db
+db(tpe=tdb) first_db
+store(o) x
+dbpassword(reed, n) first_db
+
+' FETCH: a mistyped word or a setting no row takes (CONV= is no name of the
+' conversion, C= is) leaves the fetch as without it.
+delete x y
+fetch(d=first_db, lnk) x
+call near("@sum(x)", 55, 0)
+delete x
+fetch(d=first_db, conv=s, a) x
+call near("@sum(x)", 55, 0)
+fetch(merg, d=first_db, m, notifyillegal) y
+call near("@sum(y)", 110, 0)
+' the pool's FETCH runs the command: the warning is the command's, once
+pool pl _a _b
+series x_a = 1
+series x_b = 2
+store(d=first_db) x_a x_b
+delete x_a x_b
+pl.fetch(d=first_db, merg) x?
+call near("@sum(x_a) + @sum(x_b)", 30, 0)
+
+' TSDFETCH and CFETCH read the conversion of a fetch.
+tsdsave conv.tsd y
+delete y
+tsdfetch(avg, a) conv.tsd
+call near("@sum(y)", 110, 0)
+' without the databank CFETCH fails as without the option, after the warning
+call fails("cfetch(summ, s) gnp", "KVB Database was not found")
