@@ -24,6 +24,13 @@
 ' warns: Warning: MERG is an unrecognized option for FETCH and is ignored
 ' warns: Warning: AVG is an unrecognized option for TSDFETCH and is ignored
 ' warns: Warning: SUMM is an unrecognized option for CFETCH and is ignored
+' warns: Warning: TYP=CSV is an unrecognized option for WFSAVE and is ignored
+' warns: Warning: COMPRES is an unrecognized option for WFSAVE and is ignored
+' warns: Warning: MDE=CREATE is an unrecognized option for PAGESAVE and is ignored
+' warns: Warning: WFF=ZZ is an unrecognized option for WFOPEN and is ignored
+' warns: Warning: NOHISTRY is an unrecognized option for PAGELOAD and is ignored
+' warns: Warning: TYPEE=WF1 is an unrecognized option for IMPORT and is ignored
+' warns: Warning: ASPGE is an unrecognized option for OPEN and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -131,3 +138,30 @@ tsdfetch(avg, a) conv.tsd
 call near("@sum(y)", 110, 0)
 ' without the databank CFETCH fails as without the option, after the warning
 call fails("cfetch(summ, s) gnp", "KVB Database was not found")
+
+' WFSAVE and PAGESAVE: a workfile file, compressed or not, and a foreign
+' file; WFOPEN, PAGELOAD and IMPORT read it back; OPEN opens a workfile.
+pageselect years
+wfsave(typ=csv) saved_one
+call nearscalar("@fileexist(""saved_one.wf1"")", 1, 0)
+call nearscalar("@fileexist(""saved_one.csv"")", 0, 0)
+wfsave(c, 2, compres) saved_two
+call nearscalar("@fileexist(""saved_two.wf1"")", 1, 0)
+pagesave(mde=create, mode=create) years.csv
+call nearscalar("@fileexist(""years.csv"")", 1, 0)
+wfopen(wf=fromcsv, wff=zz, page=rows) years.csv
+call textscalar("@upper(@wfname)", "FROMCSV")
+call textscalar("@pagename", "ROWS")
+call near("@sum(x)", 55, 0)
+pageload(nohistry, page=loaded, nohistory) years.csv
+call textscalar("@pagename", "LOADED")
+call near("@sum(y)", 110, 0)
+' the workfile saved last took its file's name
+wfselect saved_two
+pageselect years
+series x = 0
+import(typee=wf1, nohistory) saved_one.wf1 @keep x
+call near("@sum(x)", 55, 0)
+open(aspge, nohistory) saved_one.wf1
+call textscalar("@upper(@wfname)", "SAVED_ONE")
+call near("@sum(x)", 55, 0)
