@@ -31,6 +31,9 @@
 ' warns: Warning: NOHISTRY is an unrecognized option for PAGELOAD and is ignored
 ' warns: Warning: TYPEE=WF1 is an unrecognized option for IMPORT and is ignored
 ' warns: Warning: ASPGE is an unrecognized option for OPEN and is ignored
+' warns: Warning: NONAMEZ is an unrecognized option for WRITE and is ignored
+' warns: Warning: SKIPRW=1 is an unrecognized option for READ and is ignored
+' warns: Warning: CEL=A1 is an unrecognized option for READ and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -165,3 +168,14 @@ call near("@sum(x)", 55, 0)
 open(aspge, nohistory) saved_one.wf1
 call textscalar("@upper(@wfname)", "SAVED_ONE")
 call near("@sum(x)", 55, 0)
+
+' READ and WRITE: a text file and a workbook, its start cell written as
+' the option itself.
+wfselect saved_two
+pageselect years
+write(t=csv, nonames, nonamez) rw.csv x y
+read(t=csv, skiprw=1, nonames) rw.csv xr yr
+call near("@sum(xr) + @sum(yr)", 165, 0)
+write(e) rw.xls x
+read(b2, cel=a1) rw.xls xs
+call near("@sum(xs)", 55, 0)
