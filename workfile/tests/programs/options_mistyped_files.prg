@@ -34,6 +34,10 @@
 ' warns: Warning: NONAMEZ is an unrecognized option for WRITE and is ignored
 ' warns: Warning: SKIPRW=1 is an unrecognized option for READ and is ignored
 ' warns: Warning: CEL=A1 is an unrecognized option for READ and is ignored
+' warns: Warning: NONAME is an unrecognized option for WRITE and is ignored
+' warns: Warning: TT is an unrecognized option for READ and is ignored
+' warns: Warning: BYCROS is an unrecognized option for WRITE and is ignored
+' warns: Warning: BYPR is an unrecognized option for READ and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -179,3 +183,24 @@ call near("@sum(xr) + @sum(yr)", 165, 0)
 write(e) rw.xls x
 read(b2, cel=a1) rw.xls xs
 call near("@sum(xs)", 55, 0)
+
+' A matrix's and a pool's READ and WRITE take the same options.
+matrix(2, 3) mw = 1
+mw(2, 3) = 5
+mw.write(t=txt, noname) mw.txt
+matrix(2, 3) mr
+mr.read(tt, t=txt) mw.txt
+call nearscalar("@sum(mr)", 10, 0)
+pool pw _a _b
+series v_a = 1
+series v_b = 2
+pw.write(bycros, t=txt, bycross) pool.txt v?
+series v_a = 0
+series v_b = 0
+pw.read(t=txt, bycross) pool.txt v?
+scalar pool_read = @sum(v_a) + 10 * @sum(v_b)
+series v_a = 0
+series v_b = 0
+pw.read(bypr, t=txt, bycross) pool.txt v?
+call nearscalar("@sum(v_a) + 10 * @sum(v_b) - pool_read", 0, 0)
+call nearscalar("@sum(v_a) + @sum(v_b) > 0", 1, 0)
