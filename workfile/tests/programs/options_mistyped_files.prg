@@ -38,6 +38,12 @@
 ' warns: Warning: TT is an unrecognized option for READ and is ignored
 ' warns: Warning: BYCROS is an unrecognized option for WRITE and is ignored
 ' warns: Warning: BYPR is an unrecognized option for READ and is ignored
+' warns: Warning: NEWTYPE=TDB is an unrecognized option for DBCOPY and is ignored
+' warns: Warning: TYP=TDB is an unrecognized option for DBSELECT and is ignored
+' warns: Warning: OVERWRITE is an unrecognized option for DBRENAME and is ignored
+' warns: Warning: PAK is an unrecognized option for DBPACK and is ignored
+' warns: Warning: REPARE is an unrecognized option for DBREPAIR and is ignored
+' warns: Warning: DELET is an unrecognized option for DBDELETE and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -137,6 +143,19 @@ store(d=first_db) x_a x_b
 delete x_a x_b
 pl.fetch(d=first_db, merg) x?
 call near("@sum(x_a) + @sum(x_b)", 30, 0)
+
+' The words on a whole database.
+dbcopy(newtype=tdb) first_db second_db
+call nearscalar("@fileexist(""second_db.tdb"")", 1, 0)
+dbselect(typ=tdb) second_db
+dbrename(overwrite) second_db third_db
+call nearscalar("@fileexist(""third_db.tdb"") - @fileexist(""second_db.tdb"")", 1, 0)
+dbpack(pak) third_db
+dbrepair(repare) third_db
+fetch(d=third_db) y
+call near("@sum(y)", 110, 0)
+dbdelete(delet) third_db
+call nearscalar("@fileexist(""third_db.tdb"")", 0, 0)
 
 ' TSDFETCH and CFETCH read the conversion of a fetch.
 tsdsave conv.tsd y
