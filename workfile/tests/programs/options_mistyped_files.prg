@@ -44,6 +44,11 @@
 ' warns: Warning: PAK is an unrecognized option for DBPACK and is ignored
 ' warns: Warning: REPARE is an unrecognized option for DBREPAIR and is ignored
 ' warns: Warning: DELET is an unrecognized option for DBDELETE and is ignored
+' warns: Warning: LNK is an unrecognized option for UPDATE and is ignored
+' warns: Warning: ONEFILE is an unrecognized option for TSDSAVE and is ignored
+' warns: Warning: MERGE is an unrecognized option for TSDLOAD and is ignored
+' warns: Warning: SRVR=HOST is an unrecognized option for HCONVERT and is ignored
+' warns: Warning: SRVR=HOST is an unrecognized option for KVBCONVERT and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -156,6 +161,20 @@ fetch(d=third_db) y
 call near("@sum(y)", 110, 0)
 dbdelete(delet) third_db
 call nearscalar("@fileexist(""third_db.tdb"")", 0, 0)
+
+' UPDATE reads the fetch's options; TSDSAVE and TSDLOAD read none; the
+' converters name the database made by its specification.
+y = 0
+update(lnk, d=first_db) y
+call near("@sum(y)", 110, 0)
+tsdsave(onefile) whole.tsd y
+tsdload(merge) whole.tsd
+call near("@sum(y)", 110, 0)
+wfclose
+wfselect files
+pageselect years
+call fails("hconvert(srvr=host, s=host) usecon.dat converted_db", "was not found")
+call fails("kvbconvert(srvr=host, s=host) converted_db", "KVB Database was not found")
 
 ' TSDFETCH and CFETCH read the conversion of a fetch.
 tsdsave conv.tsd y
