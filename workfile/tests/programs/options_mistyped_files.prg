@@ -127,7 +127,8 @@ dbcreate(exclusiv) first_db
 store x y
 dbopen(exlusive, exclusive) first_db
 db(tpe=tdb) first_db
-store(o) x
+' the database window's paste writes NP
+store(o, np) x
 dbpassword(reed, n) first_db
 
 ' FETCH: a mistyped word or a setting no row takes (CONV= is no name of the
@@ -194,7 +195,7 @@ wfsave(c, 2, compres) saved_two
 call nearscalar("@fileexist(""saved_two.wf1"")", 1, 0)
 pagesave(mde=create, mode=create) years.csv
 call nearscalar("@fileexist(""years.csv"")", 1, 0)
-wfopen(wf=fromcsv, wff=zz, page=rows) years.csv
+wfopen(wf=fromcsv, wff=zz, page=rows, foreign) years.csv
 call textscalar("@upper(@wfname)", "FROMCSV")
 call textscalar("@pagename", "ROWS")
 call near("@sum(x)", 55, 0)
@@ -205,7 +206,7 @@ call near("@sum(y)", 110, 0)
 wfselect saved_two
 pageselect years
 series x = 0
-import(typee=wf1, nohistory) saved_one.wf1 @keep x
+import(typee=wf1, nohistory, foreign) saved_one.wf1 @keep x
 call near("@sum(x)", 55, 0)
 open(aspge, nohistory) saved_one.wf1
 call textscalar("@upper(@wfname)", "SAVED_ONE")
