@@ -49,6 +49,7 @@
 ' warns: Warning: MERGE is an unrecognized option for TSDLOAD and is ignored
 ' warns: Warning: SRVR=HOST is an unrecognized option for HCONVERT and is ignored
 ' warns: Warning: SRVR=HOST is an unrecognized option for KVBCONVERT and is ignored
+' warns: Warning: PRNT is an unrecognized option for WFSTATS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -97,6 +98,11 @@ call near("@obsrange", 7, 0)
 wfclose
 wfselect files
 pageselect years
+
+' WFSTATS prints its view with P only (nothing is printed here: the view
+' holds the time it was made).
+wfstats(prnt) files
+call textscalar("@upper(@wfname)", "FILES")
 
 ' PAGESTACK, PAGEUNSTACK, PAGECOPY (WFEXTRACT) and PAGEAPPEND.
 series gdpus = x
