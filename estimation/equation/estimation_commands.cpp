@@ -149,8 +149,6 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
     return;
   }
   // The qualifier of EQUATION EQ1.LS(opts) may carry the method's options.
-  // The object route has already parted EQUATION EQ1.LS(opts) into the
-  // word and the option slots; either way the method's rows read them.
   std::string word(p.word.view());
   if (const size_t open = word.find('('); open != std::string::npos) {
     vstring qualified(word.c_str());
@@ -161,6 +159,7 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
     word = std::string(qualified.view());
     p.word.assignView(word);
   }
+  // EQUATION EQ1.LS(opts) as the method word's own command reads them.
   if (!p.checkOptions(classWordOptionOwner(typecode::kEquation, word), word)) return;
   const EquationOptions options = optionsOf(p);
   int32_t code = methodCodeFromKeyword(word == "NLS" ? "LS" : word, options);

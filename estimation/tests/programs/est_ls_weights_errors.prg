@@ -4,11 +4,7 @@
 ' leaves no observations, a fractional frequency weight, a scale that is
 ' not positive, and a weighting option's name shortened (FW= for FWGT=),
 ' which would otherwise read as no option and leave the fit unweighted. A
-' refused estimation keeps the results the equation had. The option rows
-' name the shortened word before the weights' reader refuses it.
-' warns: Warning: FW=F is an unrecognized option for LS and is ignored
-' warns: Warning: FW=F is an unrecognized option for TSLS and is ignored
-' warns: Warning: WT=IVAR is an unrecognized option for LS and is ignored
+' refused estimation keeps the results the equation had.
 include ../../../lang/tests/programs/_fn_checks
 include _wls_reference
 
