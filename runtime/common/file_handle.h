@@ -8,9 +8,14 @@
 // other readers. An open that another holder refuses is tried again every
 // 250 ms until the wait time has passed, then fails with 102.
 //
-// Reads and writes go through the C library's buffered stream; the file
-// switches between reading and writing with a positioning call of its own.
+// Reads and writes go through a buffer of the file's own over its
+// descriptor, at explicit positions: a move costs no call to the system,
+// and bytes read or written near the last ones come from the buffer. What
+// is written reaches the system when the buffer moves elsewhere, at flush,
+// sync, a change of length and when the file closes. The C library's
+// stream only holds the descriptor and the lock.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +29,9 @@ inline constexpr int32_t kOpenExisting = 0;
 inline constexpr int32_t kCreateNew = 1;
 inline constexpr int32_t kOpenOrCreate = 2;
 inline constexpr int32_t kCreateOrTruncate = 3;
+
+// The bytes of a file's buffer, and the blocks it reads.
+inline constexpr int32_t kFileBufferBytes = 4096;
 
 // The interval at which a refused open is tried again.
 inline constexpr int32_t kSharingRetryMilliseconds = 250;
@@ -102,15 +110,33 @@ class file_handle : public resizeable_stream {
  private:
   friend class subfile_handle;
 
-  void toReading();
-  void toWriting();
+  void requireWritable() const;
   [[noreturn]] void ioFailed() const;
   [[noreturn]] void writeFailed(int error) const;
+  // The buffer's bytes at the position; 0 when the position lies outside.
+  [[nodiscard]] int32_t bufferedAt(int64_t position) const;
+  // Writes out what the buffer holds that the file does not yet.
+  void writeBuffer();
+  // Reads the buffer anew from the block that holds the position (what it
+  // held written out first); false at the end of the file.
+  bool fillAt(int64_t position);
+  // The next byte, or -1 at the end of the file.
+  int nextByte();
 
   counted_string name_;
   std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
   bool writable_ = false;
-  bool writing_ = false;
+  // The position of the next read or write.
+  int64_t position_ = 0;
+  // The buffer holds the file's bytes [bufferStart_, bufferStart_ +
+  // bufferBytes_), as the file has them or as written since; the bytes
+  // [dirtyFrom_, dirtyTo_) of it are not yet written out.
+  std::array<char, kFileBufferBytes> buffer_;
+  int64_t bufferStart_ = 0;
+  int32_t bufferBytes_ = 0;
+  int32_t dirtyFrom_ = 0;
+  int32_t dirtyTo_ = 0;
   // The window that positioned the file last; any other use forgets it.
   subfile_handle* activeSubfile_ = nullptr;
   subfile_handle* subfiles_ = nullptr;
