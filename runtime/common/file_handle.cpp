@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -118,7 +119,7 @@ void file_handle::writeBuffer() {
   if (dirtyTo_ <= dirtyFrom_) return;
   const int64_t n = dirtyTo_ - dirtyFrom_;
   errno = 0;
-  const int64_t put = platform::writeAt(descriptor_, buffer_.data() + dirtyFrom_, n, bufferStart_ + dirtyFrom_);
+  const int64_t put = platform::writeAt(descriptor_, block() + dirtyFrom_, n, bufferStart_ + dirtyFrom_);
   const int error = errno;
   dirtyFrom_ = dirtyTo_ = 0;
   if (put != n) {
@@ -129,12 +130,40 @@ void file_handle::writeBuffer() {
   }
 }
 
+void file_handle::takeBlock() {
+  // The block in use stays as it is, held beside the others.
+  heldStart_[current_] = bufferStart_;
+  heldBytes_[current_] = bufferBytes_;
+  current_ = (current_ + 1) % heldBlocks();
+  heldBytes_[current_] = 0;
+  bufferBytes_ = 0;
+}
+
+void file_handle::forgetHeld(int64_t from, int64_t to) {
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldBytes_[k] > 0 && heldStart_[k] < to && from < heldStart_[k] + heldBytes_[k])
+      heldBytes_[k] = 0;
+  }
+}
+
 bool file_handle::fillAt(int64_t position) {
   writeBuffer();
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k] ||
+        position >= heldStart_[k] + heldBytes_[k]) {
+      continue;
+    }
+    heldStart_[current_] = bufferStart_;
+    heldBytes_[current_] = bufferBytes_;
+    current_ = k;
+    bufferStart_ = heldStart_[k];
+    bufferBytes_ = heldBytes_[k];
+    return true;
+  }
+  takeBlock();
   const int64_t start = position - position % kFileBufferBytes;
   bufferStart_ = start;
-  bufferBytes_ = 0;
-  const int64_t got = platform::readAt(descriptor_, buffer_.data(), kFileBufferBytes, start);
+  const int64_t got = platform::readAt(descriptor_, block(), kFileBufferBytes, start);
   if (got < 0) ioFailed();
   bufferBytes_ = static_cast<int32_t>(got);
   return bufferedAt(position) > 0;
@@ -142,7 +171,7 @@ bool file_handle::fillAt(int64_t position) {
 
 int file_handle::nextByte() {
   if (bufferedAt(position_) == 0 && !fillAt(position_)) return -1;
-  const auto c = static_cast<unsigned char>(buffer_[static_cast<size_t>(position_ - bufferStart_)]);
+  const auto c = static_cast<unsigned char>(block()[position_ - bufferStart_]);
   ++position_;
   return c;
 }
@@ -170,7 +199,7 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
       here = bufferedAt(position_);
     }
     const int32_t part = std::min(here, n - done);
-    std::memcpy(out + done, buffer_.data() + (position_ - bufferStart_), static_cast<size_t>(part));
+    std::memcpy(out + done, block() + (position_ - bufferStart_), static_cast<size_t>(part));
     position_ += part;
     done += part;
   }
@@ -227,20 +256,24 @@ void file_handle::write(const void* buffer, int32_t n) {
     if (!follows) {
       writeBuffer();
       if (n - done >= kFileBufferBytes) {
+        // The blocks may hold some of these bytes as they were.
         bufferBytes_ = 0;
+        forgetHeld(position_, position_ + (n - done));
         errno = 0;
         if (platform::writeAt(descriptor_, in + done, n - done, position_) != n - done) writeFailed(errno);
         position_ += n - done;
         return;
       }
-          bufferStart_ = position_;
-      bufferBytes_ = 0;
+      takeBlock();
+      bufferStart_ = position_;
     }
     const auto at = static_cast<int32_t>(position_ - bufferStart_);
     const int32_t part = std::min(kFileBufferBytes - at, n - done);
-    std::memcpy(buffer_.data() + at, in + done, static_cast<size_t>(part));
+    // Other blocks that hold these bytes hold them as they were.
+    forgetHeld(position_, position_ + part);
+    std::memcpy(block() + at, in + done, static_cast<size_t>(part));
     if (dirtyTo_ <= dirtyFrom_) {
-      dirtyFrom_ = std::min(dirtyFrom_, at);
+      dirtyFrom_ = at;
       dirtyTo_ = at + part;
     } else {
       dirtyFrom_ = std::min(dirtyFrom_, at);
@@ -301,7 +334,8 @@ void file_handle::set_length(int64_t length) {
   writeBuffer();
   errno = 0;
   if (length < 0 || !platform::truncateDescriptor(descriptor_, length)) writeFailed(errno);
-  // What the buffer held past the new end is gone.
+  // What the blocks held past the new end is gone.
+  forgetHeld(length, INT64_MAX);
   if (bufferStart_ + bufferBytes_ > length) bufferBytes_ = static_cast<int32_t>(std::max<int64_t>(length - bufferStart_, 0));
 }
 
@@ -317,6 +351,7 @@ void file_handle::discard_buffer() {
   activeSubfile_ = nullptr;
   dirtyFrom_ = dirtyTo_ = 0;
   bufferBytes_ = 0;
+  heldBytes_.fill(0);
   position_ = 0;
 }
 

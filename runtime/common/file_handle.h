@@ -30,8 +30,10 @@ inline constexpr int32_t kCreateNew = 1;
 inline constexpr int32_t kOpenOrCreate = 2;
 inline constexpr int32_t kCreateOrTruncate = 3;
 
-// The bytes of a file's buffer, and the blocks it reads.
+// The bytes of a block of a file's buffer, which is read a block at a
+// time, and the blocks the buffer of a file open for reading holds.
 inline constexpr int32_t kFileBufferBytes = 4096;
+inline constexpr int32_t kFileBufferBlocks = 4;
 
 // The interval at which a refused open is tried again.
 inline constexpr int32_t kSharingRetryMilliseconds = 250;
@@ -117,9 +119,19 @@ class file_handle : public resizeable_stream {
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
   // Writes out what the buffer holds that the file does not yet.
   void writeBuffer();
-  // Reads the buffer anew from the block that holds the position (what it
-  // held written out first); false at the end of the file.
+  // Makes the block that holds the position the one in use, reading it
+  // into the block held longest when no block holds it (what the block in
+  // use held written out first); false at the end of the file.
   bool fillAt(int64_t position);
+  // Another block becomes the one in use, empty; the one in use is held.
+  void takeBlock();
+  // Blocks other than the one in use forget what they held of [from, to).
+  void forgetHeld(int64_t from, int64_t to);
+  // The blocks in use: one for a file open for writing, whose bytes may be
+  // put back beneath it (what its reads then find is the file's), all for
+  // one open for reading, which no one writes while it is open.
+  [[nodiscard]] int32_t heldBlocks() const { return writable_ ? 1 : kFileBufferBlocks; }
+  [[nodiscard]] char* block() { return buffer_.data() + static_cast<size_t>(current_) * kFileBufferBytes; }
   // The next byte, or -1 at the end of the file.
   int nextByte();
 
@@ -129,10 +141,15 @@ class file_handle : public resizeable_stream {
   bool writable_ = false;
   // The position of the next read or write.
   int64_t position_ = 0;
-  // The buffer holds the file's bytes [bufferStart_, bufferStart_ +
+  // The block in use holds the file's bytes [bufferStart_, bufferStart_ +
   // bufferBytes_), as the file has them or as written since; the bytes
-  // [dirtyFrom_, dirtyTo_) of it are not yet written out.
-  std::array<char, kFileBufferBytes> buffer_;
+  // [dirtyFrom_, dirtyTo_) of it are not yet written out. The other blocks
+  // hold bytes as the file has them, block k those from heldStart_[k] on
+  // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
+  std::array<char, kFileBufferBytes * kFileBufferBlocks> buffer_;
+  int32_t current_ = 0;
+  std::array<int64_t, kFileBufferBlocks> heldStart_{};
+  std::array<int32_t, kFileBufferBlocks> heldBytes_{};
   int64_t bufferStart_ = 0;
   int32_t bufferBytes_ = 0;
   int32_t dirtyFrom_ = 0;

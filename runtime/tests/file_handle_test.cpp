@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -231,13 +232,13 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   EXPECT_EQ(stored.substr(19998), bytes.substr(19998) + "END");
 }
 
-// Random moves, reads, writes (short, across the buffer's blocks and longer
-// than the buffer), lengths, cuts, growths and flushes, each checked
-// against the same operations on bytes in memory; after each flush, and at
-// the end, the file on disk is the bytes in memory.
+// Random moves, reads, writes (short, across the buffer's blocks, back over
+// blocks it holds, and longer than a block), lengths, cuts, growths and
+// flushes, each checked against the same operations on bytes in memory;
+// after each flush, and at the end, the file on disk is the bytes in memory.
 TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
   const fs::path path = freshFolder() / "mixed.dat";
-  std::string model(9000, '\0');
+  std::string model(30000, '\0');
   for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 + i / 97);
   writeFileBytes(path, model);
   uint64_t state = 88172645463325252u;
@@ -247,23 +248,23 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
     state ^= state << 17;
     return static_cast<int64_t>(state % bound);
   };
-  file_handle file(nameOf(path), kOpenExisting, true, 0);
+  auto file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, true, 0);
   int64_t at = 0;
-  for (int step = 0; step < 4000; ++step) {
+  for (int step = 0; step < 8000; ++step) {
     const std::string context = "step " + std::to_string(step);
     const auto size = static_cast<int64_t>(model.size());
     switch (next(10)) {
       case 0:
       case 1: {
         at = next(static_cast<uint64_t>(size + 50));
-        file.seek(at);
+        file->seek(at);
         break;
       }
       case 2:
       case 3: {
         const auto n = static_cast<int32_t>(next(4) == 0 ? 4096 + next(6000) : next(300));
         std::string got(static_cast<size_t>(n), '\0');
-        const int32_t read = file.read_chars(got.data(), n);
+        const int32_t read = file->read_chars(got.data(), n);
         const std::string wanted = at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "";
         ASSERT_EQ(got.substr(0, static_cast<size_t>(std::max(read, 0))), wanted) << context;
         at += read;
@@ -275,7 +276,7 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
         const auto n = static_cast<int32_t>(next(5) == 0 ? 4096 + next(6000) : next(200) + 1);
         std::string bytes(static_cast<size_t>(n), '\0');
         for (char& c : bytes) c = static_cast<char>('A' + next(26));
-        file.write(bytes.data(), n);
+        file->write(bytes.data(), n);
         if (at > size) model.resize(static_cast<size_t>(at), '\0');
         if (at + n > static_cast<int64_t>(model.size())) model.resize(static_cast<size_t>(at + n), '\0');
         model.replace(static_cast<size_t>(at), static_cast<size_t>(n), bytes);
@@ -283,19 +284,19 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
         break;
       }
       case 7: {
-        ASSERT_EQ(file.file_length(), static_cast<int64_t>(model.size())) << context;
-        ASSERT_EQ(file.tell(), at) << context;
-        ASSERT_EQ(file.has_more(), at < static_cast<int64_t>(model.size())) << context;
+        ASSERT_EQ(file->file_length(), static_cast<int64_t>(model.size())) << context;
+        ASSERT_EQ(file->tell(), at) << context;
+        ASSERT_EQ(file->has_more(), at < static_cast<int64_t>(model.size())) << context;
         break;
       }
       case 8: {
         if (next(3) == 0) {
           const int64_t length = next(static_cast<uint64_t>(size + 3000));
           if (length < size) {
-            file.set_length(length);
+            file->set_length(length);
             model.resize(static_cast<size_t>(length));
           } else {
-            file.grow_to(length);
+            file->grow_to(length);
             model.resize(static_cast<size_t>(length), '\0');
             at = length;
           }
@@ -303,14 +304,29 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
         break;
       }
       default: {
-        file.flush();
+        file->flush();
         ASSERT_EQ(readFileBytes(path), model) << context;
         break;
       }
     }
   }
-  file.flush();
+  file->flush();
   EXPECT_EQ(readFileBytes(path), model);
+  // Read only, the blocks read before are held: moves back to them, reads
+  // across them and past the end give the file's bytes.
+  file.reset();
+  file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, false, 0);
+  const auto size = static_cast<int64_t>(model.size());
+  for (int step = 0; step < 4000; ++step) {
+    const int64_t from = next(4) == 0 ? next(static_cast<uint64_t>(size + 50)) : next(5) * 4096 + next(64) - 32;
+    const auto n = static_cast<int32_t>(next(4) == 0 ? next(9000) : next(200));
+    file->seek(std::max<int64_t>(from, 0));
+    std::string got(static_cast<size_t>(n), '\0');
+    got.resize(static_cast<size_t>(file->read_chars(got.data(), n)));
+    const int64_t at = std::max<int64_t>(from, 0);
+    ASSERT_EQ(got, at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "") << "read " << step;
+    ASSERT_EQ(file->has_more(), at + static_cast<int64_t>(got.size()) < size) << "read " << step;
+  }
 }
 
 TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {
