@@ -332,6 +332,9 @@ void file_handle::set_length(int64_t length) {
   activeSubfile_ = nullptr;
   requireWritable();
   writeBuffer();
+  // A file of that length already is left alone: cutting it to its own
+  // length would still cost the file system an update of its times.
+  if (length >= 0 && platform::descriptorSize(descriptor_) == length) return;
   errno = 0;
   if (length < 0 || !platform::truncateDescriptor(descriptor_, length)) writeFailed(errno);
   // What the blocks held past the new end is gone.
