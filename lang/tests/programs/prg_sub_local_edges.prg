@@ -233,6 +233,41 @@ endsub
 call globalnames(x, %names)
 call note("global names " + %names)
 
+' -- statements that find the parameters in the frame, then one that needs
+' the page's lists: an element of a vector parameter, a series parameter
+' read whole, the page's C read and written, and a name made in the routine
+subroutine local mixed(scalar a, vector v, series w, string %r)
+  a = a + 1
+  v(2) = a * 10
+  !ahead = a + v(2)
+  a = @sum(w) + a
+  v(3) = c(1) + 1
+  c(1) = v(3) * 2
+  scalar madehere = a
+  a = madehere + 1
+  %r = @str(!ahead) + " " + @str(@isobject("madehere")) + " " + @wlookup("*")
+endsub
+scalar mixa = 1
+vector(3) mixv = 0
+series mixw = 2
+c(1) = 5
+%mixed = ""
+call mixed(mixa, mixv, mixw, %mixed)
+call note("mixed " + @str(mixa) + " " + @str(mixv(2)) + " " + @str(mixv(3)) + " c1 " + @str(c(1)) + " " + %mixed)
+' the same again: the second call's statements find the frame's names anew
+call mixed(mixa, mixv, mixw, %mixed)
+call note("mixed again " + @str(mixa) + " " + @str(mixv(2)) + " " + @str(mixv(3)) + " c1 " + @str(c(1)) + " " + %mixed)
+' an element outside the vector: the error names the parameter
+subroutine local outside(vector v)
+  setmaxerrs 2
+  v(7) = 1
+  v(1) = 4
+  clearerrs
+  setmaxerrs 1
+endsub
+call outside(mixv)
+call note("outside " + @str(mixv(1)))
+
 ' -- the same routine called many times, page objects made and deleted
 ' between the calls, one of them with the parameter's name
 scalar count = 0
