@@ -313,6 +313,12 @@ void ProgramRunContext::enterCall() {
   if (entry.local && frame.pageAtCall != nullptr) {
     frame.objectsUnlisted = objectsMayWait(entry, frame);
     if (!frame.objectsUnlisted) installLocalObjects(frame, entry);
+  } else if (frame.pageAtCall != nullptr && frame.pageAtCall->localObjects() != nullptr) {
+    // A global subroutine called from a LOCAL one sees the page's objects,
+    // and its object parameters in the page's lists of aliases.
+    frame.savedLocalList = frame.pageAtCall->localObjects();
+    frame.pageAtCall->setLocalObjects(nullptr);
+    frame.localListSetAside = true;
   }
   flow_.emplace_back(callRecord);
   if (!bindArguments(frame)) {
@@ -323,7 +329,7 @@ void ProgramRunContext::enterCall() {
     return;
   }
   setCallParameterList(frame.parameterObjects.get());
-  if (frame.objectsUnlisted) setCallFrameNames(&waitingNames_);
+  if (frame.objectsUnlisted) waitingNames_.install(entry.parameters, frame.arguments);
   currentRoutine_ = routine;
   currentLine_ = entry.firstLine;
 }
@@ -393,22 +399,18 @@ void ProgramRunContext::listWaitingObjects() {
   }
 }
 
-nobject* ProgramRunContext::waitingArgumentNamed(const char* name) {
-  if (objectsWaiting()) {
-    const CallFrame& frame = calls_.back();
-    const RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
-    // The page is the call's: only a command selects another.
-    for (size_t i = 0; i < entry.parameters.size(); ++i) {
-      const RoutineParameter& p = entry.parameters[i];
-      if (!namesObject(p) || compareNamesForSort(p.aliasName.text(), name) != 0) continue;
-      // As the page resolves the parameter's alias.
-      object* target = frame.arguments[i].obj;
-      if (target != nullptr && target->isNamedObject() && !threadErrorPending()) return static_cast<nobject*>(target);
-      break;
-    }
+nobject* ProgramRunContext::WaitingFrameNames::argumentNamed(const char* name) {
+  // The page is the call's: only a command selects another.
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    const RoutineParameter& p = parameters_[i];
+    if (!namesObject(p) || compareNamesForSort(p.aliasName.text(), name) != 0) continue;
+    // As the page resolves the parameter's alias.
+    object* target = arguments_[i].obj;
+    if (target != nullptr && target->isNamedObject() && !threadErrorPending()) return static_cast<nobject*>(target);
+    break;
   }
   // Any other name is the page's to find, with the call's names listed.
-  listWaitingObjects();
+  run_.listWaitingObjects();
   return nullptr;
 }
 
@@ -641,6 +643,8 @@ void ProgramRunContext::popCallFrame() {
     }
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
+  } else if (frame.localListSetAside && page != nullptr) {
+    page->setLocalObjects(frame.savedLocalList);
   }
   if (entry != nullptr && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
       entry->spareParameterObjects == nullptr) {

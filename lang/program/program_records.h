@@ -277,6 +277,10 @@ struct CallFrame {
   // find the parameters in the frame (CallFrameNames). The first statement
   // of any other kind lists them, as the call's start does otherwise.
   bool objectsUnlisted = false;
+  // A global call made from a LOCAL one: the page's list of the LOCAL
+  // call's objects, savedLocalList, is set aside until it returns, so that
+  // it works on the page's own objects.
+  bool localListSetAside = false;
 };
 
 }  // namespace tamrix

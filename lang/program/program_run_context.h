@@ -347,8 +347,6 @@ class ProgramRunContext final : public ProgramRun {
   // Whether the line runs with the innermost call's objects left waiting: a
   // compiled element or scalar assignment, ENDSUB and RETURN.
   bool runsWithObjectsWaiting(const ProgramLineRecord& r) const;
-  // CallFrameNames of the waiting call.
-  nobject* waitingArgumentNamed(const char* name);
   bool parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters);
   void returnFromCall();
   // Whether the subroutine's lines may name entries of a call's symbol
@@ -389,14 +387,23 @@ class ProgramRunContext final : public ProgramRun {
   // argument temporaries go as it returns, the frames below it, which took
   // their arguments and aliases before the call began, cannot hold them.
   size_t forgetFrom_ = 0;
-  // What the fast path asks while the innermost call's objects wait.
+  // What the fast path asks while the innermost call's objects wait: its
+  // routine's parameters and its arguments, whose buffers stay where they
+  // are while it is installed (uninstalled before any other line runs).
   class WaitingFrameNames final : public CallFrameNames {
    public:
     explicit WaitingFrameNames(ProgramRunContext& run) : run_(run) {}
-    nobject* argumentNamed(const char* name) override { return run_.waitingArgumentNamed(name); }
+    void install(std::span<const RoutineParameter> parameters, std::span<NodeValue> arguments) {
+      parameters_ = parameters;
+      arguments_ = arguments;
+      setCallFrameNames(this);
+    }
+    nobject* argumentNamed(const char* name) override;
 
    private:
     ProgramRunContext& run_;
+    std::span<const RoutineParameter> parameters_;
+    std::span<NodeValue> arguments_;
   };
   WaitingFrameNames waitingNames_{*this};
   std::vector<RoutineEntry> routines_;

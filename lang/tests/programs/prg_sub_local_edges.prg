@@ -120,14 +120,11 @@ if @isobject("zcopy") then
   call fail("the LOCAL routine's copy outlived it")
 endif
 
-' -- a parameter passed on to another LOCAL routine and to a global one
+' -- a parameter passed on to another LOCAL routine and to a global one,
+' which sees the page's objects
 subroutine local outer(scalar a, series w)
   call inner(a, w)
-  setmaxerrs 5
   call globalinner(a, w)
-  !globalErrors = @errorcount
-  clearerrs
-  setmaxerrs 1
 endsub
 subroutine local inner(scalar b, series v)
   b = b + 1
@@ -142,7 +139,9 @@ scalar nested = 1
 series wn = 1
 call outer(nested, wn)
 call note("nested " + @str(nested) + " wn " + @str(wn(1)) + " madebyglobal " + @str(@isobject("madebyglobal")))
-if nested <> 200 then
+' a global subroutine works on the page's own objects, its parameters
+' among them, also when a LOCAL one calls it
+if nested <> 200 or wn(1) <> 200 or @isobject("madebyglobal") = 0 then
   call fail("the nested calls: " + @str(nested) + " " + @str(wn(1)))
 endif
 
