@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -403,10 +404,17 @@ nobject* ProgramRunContext::WaitingFrameNames::argumentNamed(const char* name) {
   // The page is the call's: only a command selects another.
   for (size_t i = 0; i < parameters_.size(); ++i) {
     const RoutineParameter& p = parameters_[i];
-    if (!namesObject(p) || compareNamesForSort(p.aliasName.text(), name) != 0) continue;
-    // As the page resolves the parameter's alias.
+    // Both names are upper case: the page's order finds them equal only
+    // when they are the same text.
+    const char* aliasName = p.aliasName.text();
+    if (aliasName[0] != name[0] || !namesObject(p) || std::strcmp(aliasName, name) != 0) continue;
+    // As the page resolves the parameter's alias. A series written tells
+    // its dependants, whose formulas the page may be asked for by name:
+    // they find the call's names listed.
     object* target = arguments_[i].obj;
-    if (target != nullptr && target->isNamedObject() && !threadErrorPending()) return static_cast<nobject*>(target);
+    if (target != nullptr && target->isNamedObject() && !target->isSeriesLike() && !threadErrorPending()) {
+      return static_cast<nobject*>(target);
+    }
     break;
   }
   // Any other name is the page's to find, with the call's names listed.
