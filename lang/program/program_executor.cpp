@@ -779,10 +779,22 @@ void ProgramRunContext::runLines() {
 
 bool ProgramRunContext::runsWithObjectsWaiting(const ProgramLineRecord& r) const {
   // Lines whose text, kind and tree stand, that find objects through the
-  // fast path alone (a statement it cannot run lists them first) or find
-  // none.
+  // fast path alone (a statement or test it cannot run lists them first) or
+  // find none.
   if (r.dynamic || !r.classified) return false;
-  if (r.flow != nullptr) return r.flow->kind == flow_kind::kEndSub || r.flow->kind == flow_kind::kReturn;
+  if (r.flow != nullptr) {
+    switch (r.flow->kind) {
+      case flow_kind::kEndSub:
+      case flow_kind::kReturn:
+      case flow_kind::kElse:
+      case flow_kind::kEndIf: return true;
+      case flow_kind::kIf: {
+        const ParseNode* test = r.tree != nullptr && !r.treeStale ? r.tree->child(0) : nullptr;
+        return test != nullptr && !r.testByTree && r.condition().compiledFrom(test);
+      }
+      default: return false;
+    }
+  }
   if (r.tree == nullptr) return false;
   if (rerunsAsStableAssignment(r)) return r.numbers().compiledFrom(r.tree.get());
   return r.kind == line_kind::kExpression && r.element().compiledFrom(r.tree.get());

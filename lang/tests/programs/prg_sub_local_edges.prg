@@ -267,6 +267,27 @@ endsub
 call outside(mixv)
 call note("outside " + @str(mixv(1)))
 
+' tests of the parameters: an IF on numbers, and one that needs the page
+subroutine local clip(scalar x, scalar lo, vector v)
+  if x < lo then
+    x = lo
+  else
+    if v(1) > 3 and x > v(1) then
+      x = v(1)
+    endif
+  endif
+  if @isobject("lo") then
+    v(2) = x
+  endif
+endsub
+scalar clipped = -2
+scalar floor = 0
+for !i = 1 to 3
+  call clip(clipped, floor, mixv)
+  clipped = clipped + 10
+next
+call note("clip " + @str(clipped) + " " + @str(mixv(1)) + " " + @str(mixv(2)))
+
 ' -- the same routine called many times, page objects made and deleted
 ' between the calls, one of them with the parameter's name
 scalar count = 0
