@@ -6,6 +6,7 @@
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/object_word_tables.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/cell_range.h"
 #include "runtime/text/command_options.h"
 
 namespace tamrix {
@@ -23,7 +24,9 @@ inline constexpr OptionForm choice = OptionForm::kChoice;
 inline constexpr OptionForm prefix = OptionForm::kPrefix;
 inline constexpr OptionForm letter = OptionForm::kLetter;
 inline constexpr OptionForm number = OptionForm::kNumber;
+inline constexpr OptionForm cell = OptionForm::kCell;
 inline constexpr OptionForm name = OptionForm::kName;
+inline constexpr OptionForm term = OptionForm::kTerm;
 }  // namespace optionform
 namespace optionrule {
 inline constexpr UnknownOption warn = UnknownOption::kWarn;
@@ -148,7 +151,13 @@ bool rowTakes(const OptionRow& row, const OptionParts& parts) {
     case OptionForm::kNumber:
       return !parts.isSetting && (isNumberText(parts.name) ||
                                   (isListedValue(row.values, "NA") && isSameOptionName(parts.name, "NA")));
+    case OptionForm::kCell: return !parts.isSetting && isStartCellWord(parts.name);
     case OptionForm::kName: return !parts.isSetting;
+    // A term such as ARCH(1, RANK1): the word, "(" and the arguments up to
+    // the last character, ")".
+    case OptionForm::kTerm:
+      return !parts.isSetting && parts.name.size() > row.word.size() + 1 && parts.name.back() == ')' &&
+             parts.name[row.word.size()] == '(' && startsWithName(parts.name, row.word);
   }
   return false;
 }
@@ -215,6 +224,19 @@ const OptionOwner* classWordOptionOwner(int32_t typeCode, std::string_view word)
 
 bool hasClosedValues(const OptionRow& row) { return row.form == OptionForm::kChoice; }
 
+namespace {
+
+// Whether a name of two characters or more begins a word of the set's rows
+// without being one.
+bool shortensRowWord(OptionSetId set, std::string_view name) {
+  if (name.size() < 2) return false;
+  for (const OptionRow& row : optionRowsOf(set))
+    if (row.word.size() > name.size() && isSameOptionName(row.word.substr(0, name.size()), name)) return true;
+  return false;
+}
+
+}  // namespace
+
 OptionReading readOption(const OptionOwner& owner, std::string_view option) {
   const OptionParts parts = optionParts(option);
   if (parts.isEmpty()) return OptionReading::kTaken;
@@ -236,7 +258,11 @@ OptionReading readOption(const OptionOwner& owner, std::string_view option) {
   for (const OptionSetId set : owner.sets)
     if (read(set)) return OptionReading::kTaken;
   if (valueRefused) return OptionReading::kUnknownValue;
-  return named && !parts.isSetting ? OptionReading::kTaken : OptionReading::kUnknownOption;
+  if (named && !parts.isSetting) return OptionReading::kTaken;
+  for (const OptionSetId set : owner.sets)
+    if (set == OptionSetId::weights && parts.isSetting && shortensRowWord(set, parts.name))
+      return OptionReading::kShortened;
+  return OptionReading::kUnknownOption;
 }
 
 bool ownerTakesOption(const OptionOwner& owner, std::string_view option) {

@@ -29,7 +29,9 @@ enum class OptionForm : uint8_t {
   kPrefix,  // a setting whose name begins with the word
   kLetter,  // any option whose name begins with the word, alone or with a value
   kNumber,  // a number alone (the row's word names it on the pages)
+  kCell,    // a spreadsheet's start cell alone, B2 (runtime/text/cell_range, isStartCellWord)
   kName,    // any word alone that no other row takes: the name of what is made
+  kTerm,    // the word with its arguments in parentheses, WORD(...), alone
 };
 
 // What a command does with an option no row takes.
@@ -72,7 +74,10 @@ const OptionOwner* classWordOptionOwner(int32_t typeCode, std::string_view word)
 // How the rows of an owner's sets, and of the set every owner takes, read
 // an option: taken, no row's, or a choice row's whose values lack the value
 // given (values compare without ASCII case).
-enum class OptionReading : uint8_t { kTaken, kUnknownOption, kUnknownValue };
+// kShortened: a setting whose name shortens a word of a set whose reader refuses
+// shortened names (the observation weights': weights asked for by half a
+// name are refused, never dropped), left to that reader.
+enum class OptionReading : uint8_t { kTaken, kUnknownOption, kUnknownValue, kShortened };
 OptionReading readOption(const OptionOwner& owner, std::string_view option);
 bool ownerTakesOption(const OptionOwner& owner, std::string_view option);
 
