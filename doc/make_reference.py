@@ -1420,7 +1420,13 @@ LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARC
                  "word_series_correl": ["Warning: NA is an unrecognized option for CORREL"],
                  "command_ident": ["Warning: NA is an unrecognized option for IDENT"],
                  "word_var_laglen": ["Warning: NA is an unrecognized option for LAGLEN"],
-                 "word_var_ec": ["Warning: NA is an unrecognized option for EC"]}
+                 "word_var_ec": ["Warning: NA is an unrecognized option for EC"],
+                 "word_equation_correl": ["Warning: NA is an unrecognized option for CORREL"],
+                 "word_equation_correlsq": ["Warning: NA is an unrecognized option for CORRELSQ"],
+                 "command_cause": ["Warning: NA is an unrecognized option for CAUSE"],
+                 "word_group_cause": ["Warning: NA is an unrecognized option for CAUSE"],
+                 "command_cross": ["Warning: NA is an unrecognized option for CROSS"],
+                 "word_group_cross": ["Warning: NA is an unrecognized option for CROSS"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.

@@ -1,6 +1,7 @@
 ' The mistakes most likely with TESTBTW: a group of one series, a group
 ' with an alpha series, and a statistic word that is not one of the view's
-' (means are tested then).
+' (named, and means are tested then).
+' warns: Warning: MEDIAM is an unrecognized option for TESTBTW and is ignored
 include ../../../data/tests/programs/_view_checks
 include _between_data
 

@@ -16,4 +16,4 @@ freeze(tp) o.predict
 series ones = (yo = 1)
 call within("observations of 1", @val(tp(9, 2)), @sum(ones), 0)
 call within("observations in all", @val(tp(12, 2)), 40, 0)
-call fails("o.makelimits(x) bad", "is an invalid object type for this function")
+call fails("o.makelimits(x) bad", "X is an unrecognized option for MAKELIMITS")
