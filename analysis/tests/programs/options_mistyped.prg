@@ -40,6 +40,9 @@
 ' warns: Warning: NOCUMM is an unrecognized option for TABULATE and is ignored
 ' warns: Warning: KERNL=PARZ is an unrecognized option for LRVAR and is ignored
 ' warns: Warning: COVV=WHITE is an unrecognized option for LS and is ignored
+' warns: Warning: TIPE=MT is an unrecognized option for RNDSEED and is ignored
+' warns: Warning: TT is an unrecognized option for OUTPUT and is ignored
+' warns: Warning: TMEOUT=60 is an unrecognized option for SHELL and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -62,6 +65,18 @@ call sametable("c2", "c2ok")
 equation e2.ls(covv=white, cov=est) cn c p wp
 call nearscalar("@sum(@abs(e2.@stderrs - e1.@stderrs))", 0, 0)
 call fails("equation e3.ls(wg=p) cn c p wp", """WG=P"" is an invalid option")
+' The program's own commands: a mistyped generator leaves the seed set
+' for the generator in use, the draws the same; OUTPUT with no target
+' but a mistyped one turns nothing on; SHELL runs as without the setting.
+rndseed(tipe=mt) 12
+!draw1 = @rnd
+rndseed 12
+!draw2 = @rnd
+call within("a draw after RNDSEED(TIPE=MT)", !draw1, !draw2, 0)
+output(tt) mistyped_output
+call nearscalar("@fileexist(""mistyped_output.txt"")", 0, 0)
+shell(h, tmeout=60, o=shellout) echo 7
+call nearscalar("@val(shellout(1, 1))", 7, 0)
 freeze(c3) gg.coint(method=engle, c)
 freeze(c3ok) gg.coint(c)
 call sametable("c3", "c3ok")
