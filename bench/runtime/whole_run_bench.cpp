@@ -25,7 +25,8 @@
 //     one fit of two regressors at the default bandwidth in a fresh process;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
-//     process.
+//     process; the peak memory of opening one of 4 columns and 10^7 rows,
+//     over the bytes of its numbers and against pandas' peak.
 //   - the log likelihood member of a state-space local level with fixed
 //     variances on 4 x 10^6 observations, the most a page has without a
 //     setting (the run less one that only makes the page): its time and the
@@ -886,6 +887,109 @@ void BM_CsvOpenAgainstPandas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The peak memory of opening a CSV file of 10^7 rows of 4 numeric columns
+// (about 430 MB of text, 320 MB of numbers), over the bytes of its numbers
+// and against pandas' read_csv of the same file, each round ours then
+// pandas. The run checks what it read: the rows, the sums of the columns
+// against the sums of the values written, and the first and last rows'
+// values exactly as the file writes them.
+void BM_LargeCsvPeakAgainstPandas(benchmark::State& state) {
+  constexpr int kRows = 10000000;
+  constexpr int kColumns = 4;
+  const ScopedSettings settings(kLargePageOptions);
+  const std::filesystem::path file = scratchFolder() / "tamrix_bench_large.csv";
+  std::FILE* out = std::fopen(file.string().c_str(), "w");
+  if (out == nullptr) {
+    state.SkipWithError("the CSV file could not be written");
+    return;
+  }
+  std::fputs("x1,x2,x3,x4\n", out);
+  std::mt19937_64 rng(23);
+  std::normal_distribution<double> draw(0.0, 100.0);
+  double sums[kColumns] = {};
+  std::string first, last;
+  char text[32];
+  std::string row;
+  for (int r = 0; r < kRows; ++r) {
+    row.clear();
+    for (int column = 0; column < kColumns; ++column) {
+      const auto done = std::to_chars(text, text + sizeof text, draw(rng), std::chars_format::fixed, 6);
+      double value = 0;
+      std::from_chars(text, done.ptr, value);
+      sums[column] += value;
+      row.append(text, done.ptr);
+      row += column + 1 == kColumns ? '\n' : ',';
+    }
+    std::fwrite(row.data(), 1, row.size(), out);
+    if (r == 0) first = row;
+    if (r + 1 == kRows) last = row;
+  }
+  const bool written = std::fclose(out) == 0;
+  if (!written) {
+    std::filesystem::remove(file);
+    state.SkipWithError("the CSV file could not be written");
+    return;
+  }
+  std::string check = "wfopen " + file.string() + "\nif @obs(x1) <> " + std::to_string(kRows) +
+                      " then\n  seterr \"the rows read differ\"\nendif\n";
+  const auto fieldsOf = [](std::string line) {
+    line.pop_back();
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+      const size_t comma = line.find(',', at);
+      fields.push_back(line.substr(at, comma - at));
+      if (comma == std::string::npos) return fields;
+      at = comma + 1;
+    }
+  };
+  const std::vector<std::string> firstFields = fieldsOf(first), lastFields = fieldsOf(last);
+  for (int column = 0; column < kColumns; ++column) {
+    const std::string name = "x" + std::to_string(column + 1);
+    char sum[64];
+    const auto done = std::to_chars(sum, sum + sizeof sum, sums[column], std::chars_format::scientific, 17);
+    check += "if @abs(@sum(" + name + ") - (" + std::string(sum, done.ptr) + ")) > 1e-6 * @sumsq(" + name +
+             ") ^ 0.5 or @elem(" + name + ", \"1\") <> " + firstFields[column] + " or @elem(" + name + ", \"" +
+             std::to_string(kRows) + "\") <> " + lastFields[column] + " then\n  seterr \"" + name +
+             " was read wrong\"\nendif\n";
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_large_csv.prg", "wfopen " + file.string() + "\n");
+  const std::filesystem::path reader = writeScratch(
+      "tamrix_bench_large_csv.py",
+      "import resource\nimport pandas\nd = pandas.read_csv(\"" + file.string() +
+          "\")\nprint(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0, len(d))\n");
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           reader.string() + " 2>/dev/null";
+  std::vector<double> opened, pandas;
+  for (auto _ : state) {
+    const ProcessCost o = runProcessForPeak(batchRun(open));
+    if (!o.succeeded) {
+      state.SkipWithError("the CSV program failed");
+      break;
+    }
+    opened.push_back(o.peakMegabytes);
+    state.SetIterationTime(o.wallSeconds);
+    const std::vector<double> peak = tamrix::bench::printedNumbers(peer, 2);
+    if (peak.size() == 2 && peak[1] == kRows) pandas.push_back(peak[0]);
+  }
+  const bool right = opened.size() == static_cast<size_t>(state.iterations()) &&
+                     runProcess(batchRun(writeScratch("tamrix_bench_large_csv_check.prg", check))).succeeded;
+  std::filesystem::remove(file);
+  if (!right) {
+    if (!state.error_occurred()) state.SkipWithError("the values read differ from those written");
+    return;
+  }
+  const double numbers = 8.0 * kColumns * kRows / (1024.0 * 1024.0);
+  state.counters["open_peak_MB"] = median(opened);
+  state.counters["open_peak_over_numbers"] = median(opened) / numbers;
+  if (pandas.size() == opened.size()) {
+    state.counters["pandas_peak_MB"] = median(pandas);
+    state.counters["open_over_pandas"] = median(opened) / median(pandas);
+  } else {
+    std::fprintf(stderr, "pandas' peak skipped: python3 or pandas is not installed, or it failed\n");
+  }
+}
+BENCHMARK(BM_LargeCsvPeakAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A page of 4 x 10^6 observations holding one local level series.
 std::string localLevelPage() {
