@@ -513,6 +513,8 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
   const int32_t n = sample_->includedCount();
   std::vector<double> dependent;
   std::vector<double> innovations;
+  dependent.reserve(static_cast<size_t>(n));
+  innovations.reserve(static_cast<size_t>(n));
   std::vector<double> byObservation(size, NA);
   if (!dependentValues(byObservation)) return 1;
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
@@ -615,6 +617,13 @@ int32_t EqHandler::runArmaOptimizer(double lambda) {
   equation_.applyIterationDefaults();
   (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
   optimizer.destroy();
+  // The derivatives and their filterings (k + 6 doubles an observation)
+  // served the iterations and the covariance the optimizer left; what comes
+  // after makes them afresh where it needs them.
+  std::vector<double>().swap(work.derivatives);
+  std::vector<double>().swap(work.projected);
+  std::vector<std::vector<double>>().swap(work.filterWork);
+  std::vector<std::vector<double>>().swap(work.perturbed);
   return threadErrorPending() ? 1 : 0;
 }
 
