@@ -26,7 +26,9 @@
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
 //     process; the peak memory of opening one of 4 columns and 10^7 rows,
-//     over the bytes of its numbers and against pandas' peak.
+//     over the bytes of its numbers and against pandas' peak;
+//   - the peak memory of ARIMA(2,1,2) by least squares at 10^6 observations
+//     (10^7 with TAMRIX_BENCH_LARGE set), over the bytes of its data;
 //   - the log likelihood member of a state-space local level with fixed
 //     variances on 4 x 10^6 observations, the most a page has without a
 //     setting (the run less one that only makes the page): its time and the
@@ -990,6 +992,54 @@ void BM_LargeCsvPeakAgainstPandas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LargeCsvPeakAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak memory of ARIMA(2,1,2) by least squares (LS D(Y) C AR(1) AR(2)
+// MA(1) MA(2)) on 10^6 observations of a simulated series, 10^7 with
+// TAMRIX_BENCH_LARGE set (two and a half minutes and 1.3 GB), by
+// observation and over the 8 bytes an observation of the data: the run
+// makes the page (the shocks, the differences, the series and the
+// residuals), then estimates. The estimates must lie within five standard
+// errors of the simulation's coefficients.
+void BM_ArimaPeakAgainstItsData(benchmark::State& state) {
+  const char* large = std::getenv("TAMRIX_BENCH_LARGE");
+  const int n = large != nullptr && *large != '\0' ? 10000000 : 1000000;
+  const ScopedSettings settings(kLargePageOptions);
+  const std::filesystem::path out = scratchFolder() / "tamrix_bench_arima.txt";
+  const std::string text =
+      "wfcreate(wf=a) u " + std::to_string(n) +
+      "\nrndseed 12\nseries e = nrnd\nseries dy = 0\nsmpl 3 @last\n"
+      "dy = 0.5*dy(-1) - 0.2*dy(-2) + e + 0.3*e(-1) + 0.1*e(-2)\nsmpl @all\nseries y = @cumsum(dy)\n"
+      "equation eq.ls d(y) c ar(1) ar(2) ma(1) ma(2)\n!far = 0\nvector(5) truth\ntruth(2) = 0.5\n"
+      "truth(3) = -0.2\ntruth(4) = 0.3\ntruth(5) = 0.1\nfor !j = 1 to 5\n"
+      "  !d = @abs(eq.@coefs(!j) - truth(!j)) / eq.@stderrs(!j)\n  if !d > !far then\n    !far = !d\n  endif\nnext\n"
+      "shell echo !far > " + out.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_arima.prg", text);
+  std::vector<double> peaks, seconds;
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    const ProcessCost run = runProcessForPeak(batchRun(program));
+    double far = -1;
+    std::ifstream(out) >> far;
+    if (!run.succeeded || far < 0) {
+      state.SkipWithError("the ARIMA program failed");
+      return;
+    }
+    if (far > 5) {
+      state.SkipWithError("the ARIMA estimates are more than five standard errors from the simulation's");
+      return;
+    }
+    peaks.push_back(run.peakMegabytes);
+    seconds.push_back(run.wallSeconds);
+    state.SetIterationTime(run.wallSeconds);
+  }
+  const double data = 8.0 * n / (1024.0 * 1024.0);
+  state.counters["observations"] = n;
+  state.counters["peak_MB"] = median(peaks);
+  state.counters["peak_bytes_per_observation"] = median(peaks) * 1024.0 * 1024.0 / n;
+  state.counters["peak_over_data"] = median(peaks) / data;
+  state.counters["run_s"] = median(seconds);
+}
+BENCHMARK(BM_ArimaPeakAgainstItsData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A page of 4 x 10^6 observations holding one local level series.
 std::string localLevelPage() {
