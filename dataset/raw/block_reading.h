@@ -1,10 +1,12 @@
 #pragma once
 // The reading of a delimited file's rows in blocks on the host's threads.
 // Once the layout is known and the first rows were read one by one, the rest
-// of the data is read into memory, cut into blocks at guessed line ends, and
-// each block is read by an engine of its own running the same record
-// program; the blocks' rows are then handed out one by one as if they had
-// been read in order. A block whose start was guessed wrongly (inside a
+// of the data is viewed in memory where it is a file (its pages read as the
+// blocks reach them and given back as they pass them), else read into
+// memory, cut into blocks at guessed line ends, and each block is read by an
+// engine of its own running the same record program; the blocks' rows are
+// then handed out one by one as if they had been read in order, each
+// block's storage given back once its rows are handed out. A block whose start was guessed wrongly (inside a
 // quoted field that holds a line break, or inside a run of empty lines) is
 // read again from where the block before it ended; a row that raises an
 // error, and every row after it, is read again by the one-thread path, which
