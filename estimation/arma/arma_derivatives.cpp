@@ -222,7 +222,10 @@ bool EqHandler::armaNumericMADerivatives(std::vector<double>& derivatives, const
   const int32_t filterings = work.fastMode ? 2 : 4;
   const auto size = static_cast<size_t>(n) + 2 * static_cast<size_t>(q);
   if (static_cast<int32_t>(work.filterWork.size()) < filterings || work.filterWork[0].size() != size) {
-    work.filterWork.assign(4, std::vector<double>(size, 0.0));
+    // Each array made in place: a model array copied four times would
+    // hold a fifth beside them.
+    work.filterWork.resize(4);
+    for (std::vector<double>& w : work.filterWork) w.assign(size, 0.0);
     work.perturbed.assign(4, std::vector<double>(static_cast<size_t>(expanded), 0.0));
   }
   if (work.perturbed[0].size() != static_cast<size_t>(expanded))

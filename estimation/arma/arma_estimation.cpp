@@ -364,7 +364,13 @@ double EqHandler::armaInnovations(double* e, double* u, double* v) {
   for (int32_t t = from; t <= last; ++t) v[t] = u[t];
   if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
   if (arma_->maTermCount() > 0) {
-    if (!arma_->applyMAFilter(nullptr, v, *sample_, e, nullptr, -1)) return NA;
+    // The first perturbed filtering's work array, while the iterations
+    // hold it, serves here too (each filtering clears its work first).
+    double* work = nullptr;
+    const auto needed = static_cast<size_t>(sample_->includedCount()) + 2 * static_cast<size_t>(arma_->largestMaLag());
+    if (armaWork_ != nullptr && !armaWork_->filterWork.empty() && armaWork_->filterWork[0].size() == needed)
+      work = armaWork_->filterWork[0].data();
+    if (!arma_->applyMAFilter(nullptr, v, *sample_, e, work, -1)) return NA;
   } else {
     for (int32_t t = first; t <= last; ++t) e[t] = v[t];
   }
