@@ -130,12 +130,7 @@ void rawfile_engine::reportRaggedRows() {
 void rawfile_engine::tallyUnreadValue(int32_t column, int64_t line) {
   if (writing != 0 || (layout_.raw_flags & kRawCountingRows) != 0 || column < 0) return;
   if (unread_.size() <= static_cast<size_t>(column)) unread_.resize(static_cast<size_t>(column) + 1);
-  UnreadValues& tally = unread_[static_cast<size_t>(column)];
-  // A line read again after a rewind counts once.
-  if (line <= tally.lastLine) return;
-  tally.lastLine = line;
-  ++tally.count;
-  if (tally.firstLines.size() < 3) tally.firstLines.push_back(line);
+  unread_[static_cast<size_t>(column)].tally(line);
 }
 
 void rawfile_engine::reportUnreadValues() {
@@ -146,15 +141,8 @@ void rawfile_engine::reportUnreadValues() {
     if (tally.count == 0 || static_cast<int32_t>(i) >= layout_.variables.count()) continue;
     const DsVariable& v = layout_.variables.at(static_cast<int32_t>(i));
     const bool dates = v.type == DsTypeDateDays || v.type == DsTypeDateSeconds;
-    std::string lines;
-    for (size_t k = 0; k < tally.firstLines.size(); ++k)
-      lines += (k == 0 ? "" : k + 1 == tally.firstLines.size() ? " and " : ", ") + std::to_string(tally.firstLines[k]);
-    const std::string text = "file '" + std::string(file_name.view()) + "': " + std::to_string(tally.count) +
-                             (tally.count == 1 ? " value" : " values") + " of column " + std::string(v.name.view()) +
-                             (dates ? " that are not dates" : " that are not numbers") + " read as missing (" +
-                             (tally.count > static_cast<int64_t>(tally.firstLines.size()) ? "the first at line" : "at line") +
-                             (tally.firstLines.size() > 1 ? "s " : " ") + lines +
-                             "); scan=all looks at every row before the column's type is chosen";
+    const std::string text = unreadValuesText(file_name.view(), v.name.view(), dates, tally, "line",
+                                              "scan=all looks at every row before the column's type is chosen");
     (void)report_warning_text(text.c_str());
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dataset/base/dataset.h"
+#include "dataset/core/unread_values.h"
 #include "dataset/raw/block_reading.h"
 #include "dataset/raw/layout_settings.h"
 #include "runtime/common/counted_string.h"
@@ -242,14 +243,7 @@ class rawfile_engine : public Dataset {
   };
   RaggedRows ragged_;
   void tallyRaggedRow();
-  // Values of numeric and date columns that read as neither, and so as
-  // missing, by column: told once, when the table closes, with the first
-  // lines, so that no value is lost without a word.
-  struct UnreadValues {
-    int64_t count = 0;
-    std::vector<int64_t> firstLines;
-    int64_t lastLine = 0;
-  };
+  // Values of numeric and date columns that read as neither, by column.
   std::vector<UnreadValues> unread_;
   void reportUnreadValues();
 

@@ -16,7 +16,6 @@ namespace tamrix::dataset {
 namespace {
 
 constexpr int32_t kMostHeaderRows = 8;
-constexpr int32_t kMostSampledRows = 30000;
 // Every cell that is no missing-value marker must be of the kind: one word
 // among numbers makes the column text, so that no word is lost.
 constexpr double kShare = 1.0;

@@ -148,6 +148,7 @@ std::unique_ptr<SpreadsheetWrapper> createSpreadsheetWrapper(int32_t kind, const
 XLSet::XLSet(const std::string& fileName, int32_t openMode, bool create, std::string_view server) {
   if (trimmedText(fileName, BlankSet::kCSpace).empty()) throw db_exception(kErrorNoTableName);
   const counted_string name{std::string_view(fileName)};
+  fileName_ = fileName;
   const bool refresh = asciiEqualsNoCase(trimmedText(server, BlankSet::kCSpace), "refresh");
   if (refresh || (create && openMode != DS_DISPOSITION_CREATE_NEW && openMode != DS_DISPOSITION_CREATE_OR_EMPTY)) {
     wrapper_ = createSpreadsheetWrapper(1, name, openMode, create, refresh ? 3 : 0);
@@ -392,6 +393,7 @@ void XLSet::openTable(const counted_string& name, int32_t /*mode*/, int32_t opti
 void XLSet::closeTable() {
   if (!tableOpen_) return;
   if (writing_) (void)wrapper_->flush();
+  else reportUnreadCells();
   if (!datesAsText_.empty()) {
     std::string names;
     for (const std::string& name : datesAsText_) names += (names.empty() ? "" : ", ") + name;
@@ -554,10 +556,12 @@ void XLSet::convertCell(int32_t column, int32_t kind, const void* value, int32_t
       int32_t day = -1, ms = -1, consumed = 0;
       if (!text.empty() && parseDateText(day, ms, text.data(), static_cast<int32_t>(text.size()), &consumed, true, false,
                                          nullptr, datePictures_[static_cast<size_t>(column)]) &&
-          day >= 0)
+          day >= 0) {
         storeDouble(element, day + std::max(ms, 0) / 86400000.0, DsStateValid);
-      else
+      } else {
         storeDouble(element, NA, DsStateEmpty);
+        if (!trimmedText(text, BlankSet::kCSpace).empty()) tallyUnreadCell(column);
+      }
     } else if (kind == kCellDate) {
       storeDouble(element, *static_cast<const double*>(value), DsStateValid);
     } else if (kind == kCellNumber) {
@@ -578,7 +582,9 @@ void XLSet::convertCell(int32_t column, int32_t kind, const void* value, int32_t
       storeDouble(element, NA, DsStateEmpty);
       return;
     }
-    (void)element.setFromText(text.data(), static_cast<int32_t>(text.size()), 0);
+    if (element.setFromText(text.data(), static_cast<int32_t>(text.size()), 0) == 0 &&
+        !trimmedText(text, BlankSet::kCSpace).empty())
+      tallyUnreadCell(column);
     return;
   }
   double number = NA;
@@ -595,6 +601,28 @@ void XLSet::convertCell(int32_t column, int32_t kind, const void* value, int32_t
     return;
   }
   storeDouble(element, number, isNA(number) ? DsStateEmpty : DsStateValid);
+}
+
+void XLSet::tallyUnreadCell(int32_t column) {
+  // Within the rows that chose the types a word made its column text, or
+  // is a missing-value marker.
+  if (headerRows_ + rowIndex_ <= kMostSampledRows) return;
+  if (unread_.size() <= static_cast<size_t>(column)) unread_.resize(static_cast<size_t>(column) + 1);
+  // The row as the workbook numbers it.
+  unread_[static_cast<size_t>(column)].tally(int64_t{range_.firstRow} + headerRows_ + rowIndex_);
+}
+
+void XLSet::reportUnreadCells() {
+  std::vector<UnreadValues> tallies;
+  tallies.swap(unread_);
+  for (size_t i = 0; i < tallies.size() && i < variables_.size(); ++i) {
+    if (tallies[i].count == 0) continue;
+    const DsVariable& v = variables_[i];
+    const std::string text =
+        unreadValuesText(fileName_, v.name.view(), v.type == DsTypeDateDays, tallies[i], "row",
+                         "the column's type was chosen from its first " + std::to_string(kMostSampledRows) + " rows");
+    (void)report_warning_text(text.c_str());
+  }
 }
 
 bool XLSet::readRow() {

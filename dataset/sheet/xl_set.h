@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataset/base/dataset.h"
+#include "dataset/core/unread_values.h"
 #include "runtime/text/cell_range.h"
 
 namespace tamrix::dataset {
@@ -30,6 +31,9 @@ std::unique_ptr<SpreadsheetWrapper> createSpreadsheetWrapper(int32_t kind, const
 
 class XLSet final : public Dataset {
  public:
+  // The rows below the headings whose cells choose the columns' types.
+  static constexpr int32_t kMostSampledRows = 30000;
+
   // Raises 1912 for an empty name, 1601 where only automation could serve
   // ("refresh", or writing into an existing workbook), and the errors of
   // opening the file.
@@ -71,6 +75,8 @@ class XLSet final : public Dataset {
   // missing-value text.
   int32_t cellText(int32_t kind, const void* value, int32_t length, std::string& out, int32_t capacity) const;
   void convertCell(int32_t column, int32_t kind, const void* value, int32_t length);
+  void tallyUnreadCell(int32_t column);
+  void reportUnreadCells();
   void requireTable() const;
 
   std::unique_ptr<SpreadsheetWrapper> wrapper_;
@@ -96,6 +102,10 @@ class XLSet final : public Dataset {
   std::vector<std::string> datesAsText_;
   // The columns whose texts lost characters to the workbook's code page.
   std::vector<std::string> textsOutsideCodePage_;
+  // Values read as missing in numeric and date columns, by column: cells
+  // below the rows whose kinds chose the columns' types.
+  std::vector<UnreadValues> unread_;
+  std::string fileName_;
   CellRange range_;
   int32_t rowIndex_ = -1;
   std::vector<DsVariable> variables_;

@@ -201,12 +201,13 @@ std::string XLXMLSheet::shownPath() const { return owner.shownPartPath(path()); 
 XLXMLSheet::XLXMLSheet(XLXMLFile& owner, const std::string& targetPath, std::string id, std::string type)
     : XLXMLRelationship(targetPath, std::move(id), std::move(type)), owner(owner) {
   requireNamespace(kSpreadsheetNamespace, kDraftSpreadsheetNamespace);
+  // The dimension is optional, and writers that stream their rows leave it
+  // out: a sheet without one is taken as "A1" and widened as below.
   const bool hasDimension = findElement("dimension", "worksheet");
   checkParsed();
-  if (!hasDimension) raiseDamaged();
-  std::string ref;
-  if (!attribute("ref", ref) ||
-      !parseA1Range(ref.c_str(), dimension.firstRow, dimension.firstColumn, dimension.lastRow, dimension.lastColumn))
+  std::string ref = "A1";
+  if (hasDimension ? !attribute("ref", ref) : !XMLFile::rewind()) raiseDamaged();
+  if (!parseA1Range(ref.c_str(), dimension.firstRow, dimension.firstColumn, dimension.lastRow, dimension.lastColumn))
     raiseDamaged();
   dimension.updateText();
   noSheetData = !findElement("sheetData", "worksheet");

@@ -211,6 +211,11 @@ TEST(XlsxWorkbook, DateSystemsAndMacroWorkbooks) {
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells[0], "0,0 d " + std::to_string(c.day));
   }
+  // A sheet without a dimension, as streaming writers leave it, is read:
+  // its used range is what its cells fill.
+  auto streamed = openXlsx("no_dimension.xlsx");
+  ASSERT_TRUE(streamed->selectSheet(0));
+  EXPECT_EQ(cellsOf(*streamed), (std::vector<std::string>{"0,1 n 1.000000", "2,2 n 2.500000"}));
   auto macro = openXlsx("macro_enabled.xlsm");
   ASSERT_TRUE(macro->selectSheet(0));
   EXPECT_EQ(cellsOf(*macro), std::vector<std::string>{"1,1 n 3.000000"});
@@ -222,7 +227,7 @@ TEST(XlsxWorkbook, RefusesDamagedPackagesAndLeavesNoFolder) {
     int32_t code;
   } cases[] = {
       {"no_book_views.xlsx", 1500},          {"only_a_chart.xlsx", 1500},
-      {"no_dimension.xlsx", 1500},           {"name_on_missing_sheet.xlsx", 1500},
+      {"name_on_missing_sheet.xlsx", 1500},
       {"target_outside_package.xlsx", 1500}, {"rels_without_namespace.xlsx", 1501},
       {"no_rels_default.xlsx", 1500},        {"external_entity.xlsx", 1605},
       {"missing.xlsx", 104},

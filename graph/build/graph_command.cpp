@@ -15,6 +15,7 @@
 #include "lang/command/declarations.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/keywords/object_word_tables.h"
+#include "objects/keywords/option_table.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/page.h"
@@ -181,6 +182,11 @@ void declareGraph(CommandProcessor& p, const DeclarationRequest& request) {
   // the name (none: a line graph) and the series after it.
   vstring word(p.word);
   word.upperCaseAll();
+  // The options after the word are read against its rows, as the graph
+  // command's are (GRAPH's for a merge or no word).
+  const OptionOwner* owner = commandOptionOwner(word.view());
+  if (!p.checkOptions(owner != nullptr ? owner : commandOptionOwner("GRAPH"), owner != nullptr ? word.view() : "GRAPH"))
+    return;
   runGraphCommand(p, request.name, word);
 }
 

@@ -174,6 +174,8 @@ SQLRETURN convertCell(Statement& s, const Cell& cell, SQLSMALLINT target, SQLPOI
       if (wide) {
         const std::u16string w = wideOf(text);
         bytes.assign(reinterpret_cast<const char*>(w.data()), w.size() * sizeof(char16_t));
+      } else if (target == SQL_C_CHAR) {
+        bytes = narrowOf(text);
       } else {
         bytes = text;
       }

@@ -30,19 +30,35 @@ std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length) {
 
 std::u16string wideOf(std::string_view text) { return platform::utf16OfProgramText(text); }
 
+std::string narrowOf(std::string_view text) { return platform::utf8OfProgramText(text); }
+
 bool putText(std::string_view text, SQLPOINTER buffer, SQLLEN capacity, SQLLEN* length, bool wide) {
   std::u16string units;
-  std::string_view bytes = text;
+  std::string utf8;
+  std::string_view bytes;
   size_t unit = 1;
   if (wide) {
     units = wideOf(text);
     bytes = std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
     unit = sizeof(char16_t);
+  } else {
+    utf8 = narrowOf(text);
+    bytes = utf8;
   }
   if (length != nullptr) *length = static_cast<SQLLEN>(bytes.size());
   if (buffer == nullptr || capacity < static_cast<SQLLEN>(unit)) return !bytes.empty();
   const size_t room = (static_cast<size_t>(capacity) / unit - 1) * unit;
-  const size_t n = std::min(room, bytes.size());
+  size_t n = std::min(room, bytes.size());
+  if (n < bytes.size()) {
+    // Cut before a character's continuation: a UTF-8 character, or the
+    // low half of a UTF-16 pair.
+    if (wide) {
+      const char16_t next = units[n / unit];
+      if (next >= 0xDC00 && next <= 0xDFFF && n >= unit) n -= unit;
+    } else {
+      while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;
+    }
+  }
   std::memcpy(buffer, bytes.data(), n);
   std::memset(static_cast<char*>(buffer) + n, 0, unit);
   return bytes.size() > room;

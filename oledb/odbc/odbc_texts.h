@@ -31,6 +31,10 @@ std::string wideArgument(const SQLWCHAR* text, SQLINTEGER length);
 // The UTF-16 form of a program text (either of its forms).
 std::u16string wideOf(std::string_view text);
 
+// The UTF-8 form of a program text, as the narrow entry points hand texts
+// back: the callers' locale's, as they hand them over.
+std::string narrowOf(std::string_view text);
+
 // Copies a text into an ODBC output buffer, as bytes or, for a wide entry
 // point, as UTF-16: cut to the buffer at a whole character and ended by a
 // zero, with the full length in bytes reported; true when it was cut.

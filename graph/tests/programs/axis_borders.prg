@@ -1,6 +1,8 @@
 ' Axis borders: a histogram, kernel density or box plot of each series in
 ' a strip beside the axis it is drawn against. The graphs freeze, save and
-' reopen with their strips; a word the option does not know adds none.
+' reopen with their strips; a word the option does not know is warned of
+' and adds none.
+' warns: Warning: AB=VIOLIN is an unrecognized option for SCAT and is ignored
 include _graph_checks
 include _shown_text
 wfcreate u 60

@@ -1,9 +1,10 @@
 ' On a panel page the PANEL option graphs the mean or the median of the
 ' cross-sections at each period, with bands, each cross-section apart or
-' all combined; any other word stacks the cross-sections. With one graph
-' per series each series gets its own panel graphs. A program's graphs
-' without the option stack the cross-sections, whatever panel mode the
-' series keeps.
+' all combined; any other word is warned of and stacks the cross-sections.
+' With one graph per series each series gets its own panel graphs. A
+' program's graphs without the option stack the cross-sections, whatever
+' panel mode the series keeps.
+' warns: Warning: PANEL=AVERAGE is an unrecognized option for LINE and is ignored
 include _graph_checks
 include _shown_text
 wfcreate a 1990 1994 4

@@ -1,6 +1,7 @@
 ' The mistakes users make with the distribution matrix: a name equal to the
 ' series' name, an illegal name, an unknown type word (a histogram is made)
-' and a fit that cannot be made.
+' and a fit that cannot be made. The unknown type word is warned of.
+' warns: Warning: DTYPE=NONSENSE is an unrecognized option for DISTDATA and is ignored
 include _distribution_checks
 wfcreate u 10
 series x = @trend

@@ -58,6 +58,19 @@ if @obssmpl <> 2 or x(@ifirst(y)) <> "abc" then
 endif
 smpl @all
 wfclose
+' The same below the 30,000 rows of a workbook whose cells choose its
+' columns' types, in a workbook streamed without a dimension: the words
+' are missing numbers and the word a missing date, each counted on standard
+' error by its row; the other cells are read (x = n / 4 and when =
+' 2000-01-01 + n days in row n + 1).
+wfopen data/awkward/openpyxl_streamed_late_words.xlsx
+if @obs(x) <> 30003 or @isna(x(30002)) = 0 or @isna(x(30004)) = 0 or x(30005) <> 30005 / 4 then
+  call fail("the streamed workbook reads " + @str(@obs(x)) + " numbers")
+endif
+if @obs(when) <> 30004 or @isna(when(30003)) = 0 or @datestr(when(30005), "YYYY-MM-DD") <> "2082-02-24" then
+  call fail("the streamed workbook reads " + @str(@obs(when)) + " dates")
+endif
+wfclose
 
 ' The leap second is the second after 23:59:59; 24:00 the next midnight.
 wfopen data/awkward/iso_leap_second.csv

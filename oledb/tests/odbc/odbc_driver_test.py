@@ -219,6 +219,18 @@ def run_texts(connection, folder):
     db.close()
     out = isql(driver + ";Path=" + cafe, "gdp )(*&^\n", folder)
     check("')(*&^' is not a valid object name." in out, "isql shows the refusal in:\n" + out)
+    # A message and the values of alpha series come back in the caller's
+    # UTF-8 through the narrow entry points, whether the program holds them
+    # in the code page (Größe, café) or not (日本).
+    out = isql(driver + ";Path=" + os.path.join(folder, "nosuch_caf\u00e9.wf1"), "", folder)
+    check("nosuch_caf\u00e9.wf1' does not exist" in out, "isql shows the missing file by name in:\n" + out)
+    texts = driver + ";Path=" + os.path.join(folder, "texts.wf1")
+    out = isql(texts, "label name\n", folder)
+    check("Gr\u00f6\u00dfe|\u65e5\u672c" in out, "isql shows both texts in UTF-8 in:\n" + out)
+    db = pyodbc.connect(texts, autocommit=True)
+    rows = db.cursor().execute("label name").fetchall()
+    check([tuple(r)[-2:] for r in rows] == [("Gr\u00f6\u00dfe", "\u65e5\u672c")] * 2, "pyodbc reads %r" % rows)
+    db.close()
 
 
 def main():

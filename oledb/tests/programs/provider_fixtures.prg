@@ -65,6 +65,15 @@ wfclose twopages
 wfopen twopages.wf1
 call same("pages of twopages", @pagecount, 2)
 
+'' A text beyond ASCII that the narrow entry points hand back in their
+' callers' UTF-8, and the wide ones in UTF-16: LABEL = "Größe", one
+' character of the code page, and NAME = "日本", none.
+wfcreate(wf=texts) u 2
+alpha label = "Größe"
+alpha name = "日本"
+wfsave texts.wf1
+wfclose texts
+
 ' A long undated workfile that many connections read at once: X = the
 ' observation number, but 1e300 at 5 and -3.5e38 at 6, numbers beyond
 ' single precision that are values, not missing ones.

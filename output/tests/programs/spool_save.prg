@@ -45,5 +45,5 @@ sg.save(title) WithGraph
 sg.save(t=rtf) GraphDoc
 call fails("s.save", "Filename not specified")
 call fails("s.save(t=html) bad", "Invalid file type specifier")
-call fails("s.save(colour) bad", "Invalid save option")
+call fails("s.save(colour) bad", "COLOUR is an unrecognized option for SAVE")
 call fails("s.save nosuchfolder/s.rtf", "s.rtf - No such file or directory")

@@ -144,10 +144,15 @@ package("macro_enabled.xlsm",
         book(["M"], [worksheet("B2", '<row r="2"><c r="B2"><v>3</v></c></row>')], absolute_targets=True),
         main_type=MACRO_TYPE)
 
+# No dimension, as writers that stream their rows leave it: the used range
+# is what the cells fill, B1:C3.
+package("no_dimension.xlsx",
+        book(["S"], [worksheet(None, '<row r="1"><c r="B1"><v>1</v></c></row>'
+                                     '<row r="3"><c r="C3"><v>2.5</v></c></row>')]))
+
 # Faults, each refused with its own error.
 package("no_book_views.xlsx", book(["S"], [worksheet("A1", "")], views=""))
 package("only_a_chart.xlsx", book(["C"], [None], chart_at=0))
-package("no_dimension.xlsx", book(["S"], [worksheet(None, "")]))
 package("name_on_missing_sheet.xlsx",
         book(["S"], [worksheet("A1", "")], names='<definedName name="N">Gone!$A$1</definedName>'))
 package("row_number_beyond_sheet.xlsx",

@@ -40,6 +40,18 @@ for n, when in enumerate([datetime.datetime(1904, 1, 1, 12), datetime.datetime(2
     sheet.cell(row=n + 1, column=1).number_format = 'yyyy-mm-dd hh:mm:ss'
 book.save('openpyxl_1904.xlsx')
 
+# A workbook written row by row, as openpyxl streams it: no dimension
+# element, 30,005 rows below the headings, n / 4 in row n + 1 but two
+# words, and 2000-01-01 + n days but one word, below the first 30,000 rows.
+book = openpyxl.Workbook(write_only=True)
+sheet = book.create_sheet('data')
+sheet.append(['x', 'when'])
+for n in range(1, 30006):
+    x = 'late' if n in (30002, 30004) else n / 4
+    when = 'soon' if n == 30003 else datetime.datetime(2000, 1, 1) + datetime.timedelta(days=n)
+    sheet.append([x, when])
+book.save('openpyxl_streamed_late_words.xlsx')
+
 # A panel of 20 units and the years 2001 to 2015, and first columns of
 # observation numbers and of codes 1, 11, 21, ...
 panel = pandas.DataFrame([(unit, year, unit * 100 + year - 2000) for unit in range(1, 21)
