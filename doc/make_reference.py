@@ -1419,7 +1419,8 @@ LIMIT_OPTIONS_LEFT_OUT = {("BDSTEST", "b")}
 LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARCH"],
                  "word_series_correl": ["Warning: NA is an unrecognized option for CORREL"],
                  "command_ident": ["Warning: NA is an unrecognized option for IDENT"],
-                 "word_var_laglen": ["Warning: NA is an unrecognized option for LAGLEN"]}
+                 "word_var_laglen": ["Warning: NA is an unrecognized option for LAGLEN"],
+                 "word_var_ec": ["Warning: NA is an unrecognized option for EC"]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.

@@ -125,7 +125,12 @@ viewObject* System::runProc(int32_t code, std::span<const vstring> procOptions, 
       threadErrorSetWithTexts(kSystemNotEstimatedError, vstring("System"), vstring());
       return nullptr;
     }
-    keepInWindowOrDelete(makeModel(arguments, true));
+    // MAKEMODEL(NAME), or the name as the first word of the arguments.
+    const std::string text(arguments.view());
+    const vstring name = !procOptions.empty() && !procOptions[0].isEmpty()
+                             ? procOptions[0]
+                             : vstring(text.substr(0, text.find(' ')).c_str());
+    keepInWindowOrDelete(makeModel(name, true));
     return nullptr;
   }
   if (code == sc::kMakeLogLikelihood && method != sysmethod::kARCH) {

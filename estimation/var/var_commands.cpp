@@ -11,6 +11,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/keywords/option_table.h"
 #include "objects/keywords/var_codes.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
@@ -41,6 +42,10 @@ void estimateVar(CommandProcessor& p, const vstring& name, std::string word, boo
     word = std::string(qualified.view());
   }
   word = asciiUpperCopy(word);
+  // The declaration's options are read against the word's rows, as the
+  // object route reads those of V1.EC(B,2); VAREST's were read as the
+  // command's.
+  if (!vareset && !word.empty() && !p.checkOptions(classWordOptionOwner(typecode::kVar, word), word)) return;
   VAR* var = nullptr;
   bool made = false;
   if (!name.isEmpty()) {

@@ -27,6 +27,7 @@
 #include "runtime/not_yet_implemented.h"
 #include "runtime/prog_registry.h"
 #include "runtime/text/command.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/page_lookup.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
@@ -896,6 +897,9 @@ void estimateSystem(CommandProcessor& p) {
                        : m == "3" ? "3SLS"
                        : m == "F" ? "FIML"
                                   : "LS";
+  // The first option is the method's letter alone: anything else in its
+  // place is passed over (the system is estimated by least squares).
+  if (!m.empty() && std::string_view(method) == "LS") noteIgnoredOption(m, "SYS");
   const std::string head = system->name + "." + method + optionList(p, 1, 9) + " ";
   setTexts(p, head + system->text, head + system->rawText);
   doObjectCommand(p);

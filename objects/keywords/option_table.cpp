@@ -24,6 +24,7 @@ inline constexpr OptionForm prefix = OptionForm::kPrefix;
 inline constexpr OptionForm letter = OptionForm::kLetter;
 inline constexpr OptionForm number = OptionForm::kNumber;
 inline constexpr OptionForm name = OptionForm::kName;
+inline constexpr OptionForm term = OptionForm::kTerm;
 }  // namespace optionform
 namespace optionrule {
 inline constexpr UnknownOption warn = UnknownOption::kWarn;
@@ -149,6 +150,11 @@ bool rowTakes(const OptionRow& row, const OptionParts& parts) {
       return !parts.isSetting && (isNumberText(parts.name) ||
                                   (isListedValue(row.values, "NA") && isSameOptionName(parts.name, "NA")));
     case OptionForm::kName: return !parts.isSetting;
+    // A term such as ARCH(1, RANK1): the word, "(" and the arguments up to
+    // the last character, ")".
+    case OptionForm::kTerm:
+      return !parts.isSetting && parts.name.size() > row.word.size() + 1 && parts.name.back() == ')' &&
+             parts.name[row.word.size()] == '(' && startsWithName(parts.name, row.word);
   }
   return false;
 }

@@ -30,6 +30,7 @@ enum class OptionForm : uint8_t {
   kLetter,  // any option whose name begins with the word, alone or with a value
   kNumber,  // a number alone (the row's word names it on the pages)
   kName,    // any word alone that no other row takes: the name of what is made
+  kTerm,    // the word with its arguments in parentheses, WORD(...), alone
 };
 
 // What a command does with an option no row takes.
