@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "app/automation/automation_server.h"
 #include "app/shell/busy_filter.h"
@@ -81,6 +82,9 @@ bool exitThroughFrame() {
   return true;
 }
 
+// The component check's timer while it waits for a dialog or work to end.
+QTimer* componentCheckAfterWork = nullptr;
+
 // One idle pass, when the event queue has emptied: never inside a modal
 // dialog, a menu, or work that pumps events itself.
 void idlePass() {
@@ -88,6 +92,7 @@ void idlePass() {
   if (inside || QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return;
   if (ui::busyCursorDepth() > 0 || commandProcessorState().programRunning) return;
   inside = true;
+  if (QTimer* check = std::exchange(componentCheckAfterWork, nullptr)) check->start(0);
   if (const int32_t request = takeExitRequest(); request != 0) {
     (void)exitRequestHook(request == kExitAsUser ? 0 : 1);
   }
@@ -108,19 +113,36 @@ void noteInput() {
 // The daily check of the components, once the splash has gone, shows its
 // dialog only after a second without a key or a click and outside any
 // work: keys typed while the frame came up belong to the command window,
-// and a loaded machine may take them in only after the splash is gone.
+// and a loaded machine may take them in only after the splash is gone. The
+// check waits on one timer set for the quiet second's end, set again when a
+// key came meanwhile, so that a window left alone is not woken to look;
+// inside a dialog or work it waits for the first idle pass after them. Its
+// first look comes no sooner than a moment after the splash has gone, so
+// that keys a loaded machine has not yet taken in reach the frame first.
+constexpr auto kQuietBeforeCheck = std::chrono::seconds(1);
+constexpr auto kFirstLookAfterSplash = std::chrono::milliseconds(200);
+
 void checkComponentsWhenQuiet(QApplication& application) {
   auto* timer = new QTimer(&application);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-    if (std::chrono::steady_clock::now() - lastInput < std::chrono::seconds(1)) return;
-    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
-        ui::busyCursorDepth() > 0 || commandProcessorState().programRunning)
+  timer->setSingleShot(true);
+  const auto armFor = [timer](std::chrono::steady_clock::duration wait) {
+    timer->start(static_cast<int>(std::max<int64_t>(std::chrono::ceil<std::chrono::milliseconds>(wait).count(), 0)));
+  };
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, armFor] {
+    if (const auto quiet = std::chrono::steady_clock::now() - lastInput; quiet < kQuietBeforeCheck) {
+      armFor(kQuietBeforeCheck - quiet);
       return;
-    timer->stop();
+    }
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
+        ui::busyCursorDepth() > 0 || commandProcessorState().programRunning) {
+      componentCheckAfterWork = timer;
+      return;
+    }
     timer->deleteLater();
     dailyComponentCheck();
   });
-  timer->start(200);
+  armFor(std::max<std::chrono::steady_clock::duration>(
+      kFirstLookAfterSplash, kQuietBeforeCheck - (std::chrono::steady_clock::now() - lastInput)));
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The windowed program at rest: started with no file under a virtual X
-// server (Xvfb, else Qt's offscreen platform) in a home it has started in
-// once before, left 12 s to settle (a caret left alone stops blinking after
-// 10 s), then watched for 10 s: the times its threads woke (their context
-// switches) and the processor time they used (the scheduler's nanoseconds),
-// against gretl's
-// main window the same way where gretl is installed (skipped with a message
-// elsewhere). Each round watches ours, then the peer; the figures are
-// medians of the rounds. A program that ends while it is watched fails the
-// benchmark.
+// The windowed program from the moment its main window is shown: started
+// with no file under a virtual X server (Xvfb, else Qt's offscreen
+// platform) in a home it has started in once before, then watched second
+// by second for 22 s from the moment its main window is visible (found with
+// xdotool; from the start when there is no X server or no xdotool): the
+// times its threads woke (their context switches) and the processor time
+// they used (the scheduler's nanoseconds), against gretl's main window the
+// same way where gretl is installed (skipped with a message elsewhere).
+// Once the window is shown, nothing of ours runs but the caret's blinking,
+// which is the desktop's to ask for (its cursor flash time) and which stops
+// after 10 s without a key or a click; so seconds 13 on are the window at
+// rest. Each round watches ours, then the peer; the figures are medians of
+// the rounds, and each second's wakeups are printed with the threads that
+// woke. A program that ends while it is watched, or whose main window never
+// shows, fails the benchmark.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -16,11 +21,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,13 +43,17 @@ namespace {
 
 using tamrix::bench::median;
 
-// Past the 10 s after which a caret no key or click has woken stops blinking.
-constexpr auto kSettle = std::chrono::seconds(12);
-constexpr auto kWatched = std::chrono::seconds(10);
+// Seconds watched from the showing of the main window: past the 10 s after
+// which a caret no key or click has woken stops blinking, and 10 s more.
+constexpr int kWatchedSeconds = 22;
+constexpr int kFirstSeconds = 15;
+constexpr int kRestFrom = 13;  // the first second of the window at rest
+constexpr auto kShowLimit = std::chrono::seconds(30);
 
 struct Rest {
   double wakeups = 0;
   double cpuSeconds = 0;
+  std::map<std::string, double> wakeupsByThread;  // by the thread's name
 };
 
 // The threads' wakeups and processor time so far; empty when the process
@@ -54,18 +66,35 @@ std::optional<Rest> restSoFar(pid_t pid) {
   Rest rest;
   for (const auto& task : listed) {
     std::ifstream status(task.path() / "status");
+    std::string name;
+    double woke = 0;
     for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("Name:")) name = line.substr(line.find_first_not_of(" \t", 5));
       // voluntary_ctxt_switches and nonvoluntary_ctxt_switches
       constexpr std::string_view kSwitches = "ctxt_switches:";
       if (const size_t at = line.find(kSwitches); at != std::string::npos) {
-        rest.wakeups += std::strtod(line.c_str() + at + kSwitches.size(), nullptr);
+        woke += std::strtod(line.c_str() + at + kSwitches.size(), nullptr);
       }
     }
+    rest.wakeups += woke;
+    rest.wakeupsByThread[task.path().filename().string() + " " + name] = woke;
     std::ifstream schedule(task.path() / "schedstat");
     double nanoseconds = 0;
     if (schedule >> nanoseconds) rest.cpuSeconds += nanoseconds * 1e-9;
   }
   return rest;
+}
+
+// What changed from `before` to `after`, with the threads that woke.
+Rest restBetween(const Rest& before, const Rest& after) {
+  Rest between{after.wakeups - before.wakeups, after.cpuSeconds - before.cpuSeconds, {}};
+  for (const auto& [thread, woke] : after.wakeupsByThread) {
+    const auto was = before.wakeupsByThread.find(thread);
+    const double more = woke - (was == before.wakeupsByThread.end() ? 0.0 : was->second);
+    // Named without the thread's number: the pool's threads add up.
+    if (more > 0) between.wakeupsByThread[thread.substr(thread.find(' ') + 1)] += more;
+  }
+  return between;
 }
 
 std::filesystem::path scratch(const char* name) {
@@ -121,10 +150,44 @@ struct VirtualDisplay {
   }
 };
 
-// Starts the program with the home folder, watches it at rest (after the
-// settling, for `watched`) and ends it.
-std::optional<Rest> watchAtRest(const std::string& program, const VirtualDisplay& display,
-                                const std::filesystem::path& folder, std::chrono::seconds watched = kWatched) {
+// The words a shell command prints.
+std::vector<std::string> printedWords(const std::string& command) {
+  std::vector<std::string> words;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return words;
+  char word[256];
+  while (std::fscanf(pipe, "%255s", word) == 1) words.emplace_back(word);
+  pclose(pipe);
+  return words;
+}
+
+// The width of the widest window of the process that is shown on the
+// display (0 for none). Asking the X server about windows wakes no client.
+int widestShownWindow(const std::string& display, pid_t pid) {
+  const std::string on = "DISPLAY=" + display + " xdotool ";
+  int widest = 0;
+  for (const std::string& window :
+       printedWords(on + "search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null")) {
+    // "Window N Position: X,Y (screen: S) Geometry: WxH"
+    const std::vector<std::string> said = printedWords(on + "getwindowgeometry " + window + " 2>/dev/null");
+    for (size_t i = 0; i + 1 < said.size(); ++i) {
+      if (said[i] == "Geometry:") widest = std::max(widest, std::atoi(said[i + 1].c_str()));
+    }
+  }
+  return widest;
+}
+
+struct Watch {
+  std::vector<Rest> seconds;  // second by second from the showing
+  double showSeconds = 0;     // from the start to the showing
+};
+
+// Starts the program with the home folder, waits for its main window (a
+// shown window at least `frameWidth` wide), watches it second by second
+// for `watched` seconds and ends it.
+std::optional<Watch> watchFromShowing(const std::string& program, const VirtualDisplay& display,
+                                      const std::filesystem::path& folder, int frameWidth, bool findWindow,
+                                      int watched = kWatchedSeconds) {
   std::vector<std::string> variables;
   for (char** v = environ; *v != nullptr; ++v) {
     const std::string entry = *v;
@@ -150,19 +213,36 @@ std::optional<Rest> watchAtRest(const std::string& program, const VirtualDisplay
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = -1;
+  const auto started = std::chrono::steady_clock::now();
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return std::nullopt;
-  std::this_thread::sleep_for(kSettle);
-  const std::optional<Rest> before = restSoFar(pid);
-  std::this_thread::sleep_for(watched);
-  const std::optional<Rest> after = restSoFar(pid);
+  bool shown = !findWindow;
+  while (!shown && std::chrono::steady_clock::now() - started < kShowLimit &&
+         waitpid(pid, nullptr, WNOHANG) == 0) {
+    shown = widestShownWindow(display.name, pid) >= frameWidth;
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Watch watch;
+  const auto showing = std::chrono::steady_clock::now();
+  watch.showSeconds = std::chrono::duration<double>(showing - started).count();
+  std::optional<Rest> last = restSoFar(pid);
+  for (int second = 1; shown && last && second <= watched; ++second) {
+    std::this_thread::sleep_until(showing + std::chrono::seconds(second));
+    const std::optional<Rest> now = restSoFar(pid);
+    if (!now) {
+      last.reset();
+      break;
+    }
+    watch.seconds.push_back(restBetween(*last, *now));
+    last = now;
+  }
   // Still running: not a zombie that already ended.
   const bool running = waitpid(pid, nullptr, WNOHANG) == 0;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  if (!before || !after || !running) return std::nullopt;
-  return Rest{after->wakeups - before->wakeups, after->cpuSeconds - before->cpuSeconds};
+  if (!shown || !last || !running) return std::nullopt;
+  return watch;
 }
 
 bool onPath(const char* name) {
@@ -170,42 +250,89 @@ bool onPath(const char* name) {
   return std::system(command.c_str()) == 0;
 }
 
+// Seconds first..last (from 1) of a watch, added up.
+Rest secondsOf(const Watch& watch, int first, int last) {
+  Rest sum;
+  for (int second = first; second <= last && second <= static_cast<int>(watch.seconds.size()); ++second) {
+    const Rest& one = watch.seconds[second - 1];
+    sum.wakeups += one.wakeups;
+    sum.cpuSeconds += one.cpuSeconds;
+  }
+  return sum;
+}
+
+// Each second's wakeups, with the threads that woke.
+void printSeconds(const char* who, int round, const Watch& watch) {
+  std::fprintf(stderr, "%s, round %d: main window shown %.3f s after the start\n", who, round, watch.showSeconds);
+  for (size_t second = 0; second < watch.seconds.size(); ++second) {
+    const Rest& one = watch.seconds[second];
+    std::string threads;
+    for (const auto& [name, woke] : one.wakeupsByThread) threads += " " + name + ":" + std::to_string(std::lround(woke));
+    std::fprintf(stderr, "  second %2zu: %5.0f wakeups, %.4f s cpu%s\n", second + 1, one.wakeups, one.cpuSeconds,
+                 threads.c_str());
+  }
+}
+
 void BM_IdleWindowAgainstGretl(benchmark::State& state) {
   const VirtualDisplay display;
+  const bool findWindow = !display.name.empty() && onPath("xdotool");
+  if (!findWindow) std::fprintf(stderr, "no X server or no xdotool: watched from the start, not from the showing\n");
   const bool peerInstalled = onPath("gretl");
   if (!peerInstalled) std::fprintf(stderr, "gretl skipped: it is not installed\n");
   // The first start of a fresh home shows the once-a-day dialogs; the
   // window at rest is the one of the starts after it.
   const std::filesystem::path home = scratch("tamrix_bench_idle");
   const std::filesystem::path peerHome = scratch("tamrix_bench_idle_peer");
-  (void)watchAtRest(TAMRIX_PROGRAM_PATH, display, home, std::chrono::seconds(0));
-  if (peerInstalled) (void)watchAtRest("gretl", display, peerHome, std::chrono::seconds(0));
-  std::vector<double> wakeups, cpu, peerWakeups, peerCpu;
+  constexpr int kFrameWidth = 800;  // wider than the splash
+  constexpr int kPeerFrameWidth = 300;
+  (void)watchFromShowing(TAMRIX_PROGRAM_PATH, display, home, kFrameWidth, findWindow, 1);
+  if (peerInstalled) (void)watchFromShowing("gretl", display, peerHome, kPeerFrameWidth, findWindow, 1);
+  std::vector<double> first, rest, cpuFirst, cpuRest, shown;
+  std::vector<double> peerFirst, peerRest, peerCpuFirst, peerCpuRest, peerShown;
+  int round = 0;
   for (auto _ : state) {
-    const std::optional<Rest> ours = watchAtRest(TAMRIX_PROGRAM_PATH, display, home);
+    ++round;
+    const std::optional<Watch> ours = watchFromShowing(TAMRIX_PROGRAM_PATH, display, home, kFrameWidth, findWindow);
     if (!ours) {
-      state.SkipWithError("the windowed program did not stay up");
+      state.SkipWithError("the windowed program did not show its window or did not stay up");
       return;
     }
-    wakeups.push_back(ours->wakeups);
-    cpu.push_back(ours->cpuSeconds);
-    state.SetIterationTime(std::chrono::duration<double>(kWatched).count());
+    printSeconds("tamrix", round, *ours);
+    first.push_back(secondsOf(*ours, 1, kFirstSeconds).wakeups);
+    cpuFirst.push_back(secondsOf(*ours, 1, kFirstSeconds).cpuSeconds);
+    rest.push_back(secondsOf(*ours, kRestFrom, kWatchedSeconds).wakeups);
+    cpuRest.push_back(secondsOf(*ours, kRestFrom, kWatchedSeconds).cpuSeconds);
+    shown.push_back(ours->showSeconds);
+    state.SetIterationTime(kWatchedSeconds);
     if (peerInstalled) {
-      if (const std::optional<Rest> peer = watchAtRest("gretl", display, peerHome)) {
-        peerWakeups.push_back(peer->wakeups);
-        peerCpu.push_back(peer->cpuSeconds);
+      if (const std::optional<Watch> peer = watchFromShowing("gretl", display, peerHome, kPeerFrameWidth, findWindow)) {
+        printSeconds("gretl", round, *peer);
+        peerFirst.push_back(secondsOf(*peer, 1, kFirstSeconds).wakeups);
+        peerCpuFirst.push_back(secondsOf(*peer, 1, kFirstSeconds).cpuSeconds);
+        peerRest.push_back(secondsOf(*peer, kRestFrom, kWatchedSeconds).wakeups);
+        peerCpuRest.push_back(secondsOf(*peer, kRestFrom, kWatchedSeconds).cpuSeconds);
+        peerShown.push_back(peer->showSeconds);
+      } else {
+        std::fprintf(stderr, "gretl, round %d: its window did not show or did not stay up\n", round);
       }
     }
   }
   std::filesystem::remove_all(home);
   std::filesystem::remove_all(peerHome);
-  state.counters["wakeups_10s"] = median(wakeups);
-  state.counters["cpu_s_10s"] = median(cpu);
+  state.counters["shown_s"] = median(shown);
+  state.counters["wakeups_first_15s"] = median(first);
+  state.counters["cpu_s_first_15s"] = median(cpuFirst);
+  state.counters["wakeups_rest_10s"] = median(rest);
+  state.counters["cpu_s_rest_10s"] = median(cpuRest);
   state.counters["xvfb"] = display.name.empty() ? 0 : 1;
-  if (!peerWakeups.empty()) {
-    state.counters["gretl_wakeups_10s"] = median(peerWakeups);
-    state.counters["gretl_cpu_s_10s"] = median(peerCpu);
-    if (median(peerCpu) > 0) state.counters["cpu_over_gretl"] = median(cpu) / median(peerCpu);
+  if (!peerFirst.empty()) {
+    state.counters["gretl_shown_s"] = median(peerShown);
+    state.counters["gretl_wakeups_first_15s"] = median(peerFirst);
+    state.counters["gretl_cpu_s_first_15s"] = median(peerCpuFirst);
+    state.counters["gretl_wakeups_rest_10s"] = median(peerRest);
+    state.counters["gretl_cpu_s_rest_10s"] = median(peerCpuRest);
+    if (median(peerCpuFirst) > 0) state.counters["cpu_first_15s_over_gretl"] = median(cpuFirst) / median(peerCpuFirst);
+    if (median(peerFirst) > 0) state.counters["wakeups_first_15s_over_gretl"] = median(first) / median(peerFirst);
   }
 }
 BENCHMARK(BM_IdleWindowAgainstGretl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);

@@ -56,6 +56,8 @@
 //     written-out fit with its Hessian, and the same model as a LOGL object
 //     on 2,000 observations against maxLik;
 //   - SORT of 10^6 rows by two keys against R's order();
+//   - a group of four series of 10^6 rows sorted and its sheet frozen to a
+//     table against pandas sorting the frame and writing it out as text;
 //   - the first calls of the libraries loaded at their first call (LS, a PNG,
 //     an ODBC read, a STORE), each and all four against an empty run.
 // Each round runs ours and the peer one after the other; the figures are
@@ -630,6 +632,47 @@ void BM_LsWholeRunAgainstNumpy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LsWholeRunAgainstNumpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A group of four series of 10^6 rows sorted by its first (uniform draws)
+// and its sheet frozen to a table (4 million cells and their labels), timed
+// by the program's clock, against pandas sorting the same frame and
+// writing it out whole with to_string and with to_csv (a script beside this
+// file). The program checks the table against the sorted series (its
+// headings, its row count and every 99,999th row's cells) and the series'
+// order; pandas checks its order and the rows it wrote.
+void BM_SortedGroupFreezeAgainstPandas(benchmark::State& state) {
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_sorted_freeze.txt";
+  const std::string text =
+      "wfcreate(wf=s) u 1000000\nrndseed 5\nseries k = rnd\nseries x1 = @trend\nseries x2 = 2 * k\n"
+      "series x3 = -@trend\ngroup g k x1 x2 x3\ntic\nsort k\nfreeze(tb) g.sheet\n!t = @toc\n"
+      "!bad = @sum(k < k(-1))\n"
+      "if tb(1, 2) <> \"K\" or tb(1000001, 1) <> \"1000000\" or tb(1000002, 1) <> \"\" then\n"
+      "  !bad = !bad + 1\nendif\n"
+      "for !i = 1 to 1000000 step 99999\n"
+      "  if @abs(@val(tb(!i + 1, 2)) - k(!i)) > 5e-7 or @val(tb(!i + 1, 3)) <> x1(!i) or "
+      "@abs(@val(tb(!i + 1, 4)) - x2(!i)) > 5e-7 or @val(tb(!i + 1, 5)) <> x3(!i) then\n"
+      "    !bad = !bad + 1\n  endif\nnext\n"
+      "if !bad <> 0 then\n  seterr \"the frozen sheet differs from the sorted series\"\nendif\n"
+      "shell echo !t > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_sorted_freeze.prg", text);
+  const std::string peer =
+      pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/sorted_frame_pandas.py 1000000 2>/dev/null";
+  const ClockedRounds rounds =
+      clockedRounds(state, program, clock, 1, peer, 4, "the sorted group's frozen sheet is wrong or the run failed");
+  if (rounds.failed) return;
+  state.counters["sort_freeze_s"] = median(rounds.ours);
+  if (rounds.peer.empty() || rounds.peerLast[2] != 1000000 || rounds.peerLast[3] != 1) {
+    std::fprintf(stderr, "pandas skipped: it is not installed, failed or left its rows unsorted\n");
+    return;
+  }
+  // The peer's to_csv seconds are its second number; only the last round's
+  // are kept by the rounds, so the ratio to it is of that round.
+  state.counters["pandas_to_string_s"] = median(rounds.peer);
+  state.counters["over_pandas_to_string"] = median(rounds.ours) / median(rounds.peer);
+  state.counters["pandas_to_csv_s"] = rounds.peerLast[1];
+  state.counters["over_pandas_to_csv"] = median(rounds.ours) / rounds.peerLast[1];
+}
+BENCHMARK(BM_SortedGroupFreezeAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The seconds this process takes to have `bytes` of fresh memory written by
 // eight threads, on large pages where the system has them, as an open fills

@@ -158,8 +158,9 @@ void declareEquation(CommandProcessor& p, const DeclarationRequest& request) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[i].assign(inner[i]);
     word = std::string(qualified.view());
     p.word.assignView(word);
-    if (!p.checkOptions(classWordOptionOwner(typecode::kEquation, word), word)) return;
   }
+  // EQUATION EQ1.LS(opts) as the method word's own command reads them.
+  if (!p.checkOptions(classWordOptionOwner(typecode::kEquation, word), word)) return;
   const EquationOptions options = optionsOf(p);
   int32_t code = methodCodeFromKeyword(word == "NLS" ? "LS" : word, options);
   bool show = request.show;

@@ -285,7 +285,7 @@ bool CommandProcessor::checkOptions(const OptionOwner* owner, std::string_view c
   for (const vstring& option : options) {
     if (option.isEmpty()) continue;
     const OptionReading reading = readOption(*owner, option.view());
-    if (reading == OptionReading::kTaken) continue;
+    if (reading == OptionReading::kTaken || reading == OptionReading::kShortened) continue;
     // A value a refusing command's own reader does not know is its to refuse.
     if (reading == OptionReading::kUnknownValue && owner->rule != UnknownOption::kWarn) continue;
     const bool setting = optionParts(option.view()).isSetting;

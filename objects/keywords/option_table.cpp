@@ -221,6 +221,19 @@ const OptionOwner* classWordOptionOwner(int32_t typeCode, std::string_view word)
 
 bool hasClosedValues(const OptionRow& row) { return row.form == OptionForm::kChoice; }
 
+namespace {
+
+// Whether a name of two characters or more begins a word of the set's rows
+// without being one.
+bool shortensRowWord(OptionSetId set, std::string_view name) {
+  if (name.size() < 2) return false;
+  for (const OptionRow& row : optionRowsOf(set))
+    if (row.word.size() > name.size() && isSameOptionName(row.word.substr(0, name.size()), name)) return true;
+  return false;
+}
+
+}  // namespace
+
 OptionReading readOption(const OptionOwner& owner, std::string_view option) {
   const OptionParts parts = optionParts(option);
   if (parts.isEmpty()) return OptionReading::kTaken;
@@ -242,7 +255,11 @@ OptionReading readOption(const OptionOwner& owner, std::string_view option) {
   for (const OptionSetId set : owner.sets)
     if (read(set)) return OptionReading::kTaken;
   if (valueRefused) return OptionReading::kUnknownValue;
-  return named && !parts.isSetting ? OptionReading::kTaken : OptionReading::kUnknownOption;
+  if (named && !parts.isSetting) return OptionReading::kTaken;
+  for (const OptionSetId set : owner.sets)
+    if (set == OptionSetId::weights && parts.isSetting && shortensRowWord(set, parts.name))
+      return OptionReading::kShortened;
+  return OptionReading::kUnknownOption;
 }
 
 bool ownerTakesOption(const OptionOwner& owner, std::string_view option) {

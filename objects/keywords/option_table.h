@@ -73,7 +73,10 @@ const OptionOwner* classWordOptionOwner(int32_t typeCode, std::string_view word)
 // How the rows of an owner's sets, and of the set every owner takes, read
 // an option: taken, no row's, or a choice row's whose values lack the value
 // given (values compare without ASCII case).
-enum class OptionReading : uint8_t { kTaken, kUnknownOption, kUnknownValue };
+// kShortened: a setting whose name shortens a word of a set whose reader refuses
+// shortened names (the observation weights': weights asked for by half a
+// name are refused, never dropped), left to that reader.
+enum class OptionReading : uint8_t { kTaken, kUnknownOption, kUnknownValue, kShortened };
 OptionReading readOption(const OptionOwner& owner, std::string_view option);
 bool ownerTakesOption(const OptionOwner& owner, std::string_view option);
 

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TAMRIX_LEAK_CHECKS 1
@@ -75,7 +78,65 @@ int64_t meminfoKilobytes(const char* field) {
   return value;
 }
 
+constexpr uintptr_t kLargePageBytes = uintptr_t{2} << 20;
+
+// Whether the system holds free large pages enough for `bytes`, so that
+// asking for them costs no compaction; true where it does not say. The
+// listing is read again after a moment; meanwhile what this process was
+// advised to take counts as taken, since its pages are written only later.
+bool largePagesFreeFor(uintptr_t bytes) {
+  static std::mutex lock;
+  static std::chrono::steady_clock::time_point readAt;
+  static int64_t freeBytes = -1;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto now = std::chrono::steady_clock::now();
+  if (freeBytes < 0 || now - readAt > std::chrono::milliseconds(100)) {
+    FILE* f = std::fopen("/proc/buddyinfo", "r");
+    if (f == nullptr) return true;
+    char listing[4096];
+    const size_t read = std::fread(listing, 1, sizeof listing - 1, f);
+    std::fclose(f);
+    listing[read] = '\0';
+    int order = 0;
+    while ((uintptr_t{1} << order) * static_cast<uintptr_t>(systemPageSize()) < kLargePageBytes) ++order;
+    freeBytes = freeLargePagesInListing(listing, order) * static_cast<int64_t>(kLargePageBytes);
+    readAt = now;
+  }
+  if (freeBytes < static_cast<int64_t>(bytes)) return false;
+  freeBytes -= static_cast<int64_t>(bytes);
+  return true;
+}
+
 }  // namespace
+
+int64_t freeLargePagesInListing(const char* listing, int order) {
+  int64_t pages = 0;
+  // "Node 0, zone   Normal  12758   7518 ..." : a count by order from 0.
+  for (const char* line = listing; line != nullptr && *line != '\0';) {
+    const char* end = std::strchr(line, '\n');
+    const char* zone = std::strstr(line, "zone");
+    if (zone != nullptr && (end == nullptr || zone < end)) {
+      const char* at = zone + 4;
+      while (*at == ' ' || *at == '\t') ++at;
+      const char* name = at;
+      while (*at != '\0' && *at != ' ' && *at != '\t' && *at != '\n') ++at;
+      // The lowest zone is kept back for devices that reach only it.
+      if (at - name == 3 && std::strncmp(name, "DMA", 3) == 0) {
+        line = end == nullptr ? nullptr : end + 1;
+        continue;
+      }
+      for (int k = 0;; ++k) {
+        char* after = nullptr;
+        const long long count = std::strtoll(at, &after, 10);
+        if (after == at || (end != nullptr && after > end)) break;
+        if (k >= order && count > 0 && k - order < 62) pages += count << (k - order);
+        at = after;
+      }
+    }
+    line = end == nullptr ? nullptr : end + 1;
+  }
+  return pages;
+}
 
 void* reserveAddressSpace(int64_t bytes) {
   if (bytes <= 0) return nullptr;
@@ -119,19 +180,18 @@ void* mapScratchMemory(int64_t bytes) {
   if (bytes <= 0) return nullptr;
   // Large pages back only aligned stretches: map one large page more and
   // trim the start to a boundary and the end to the length.
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   const int64_t page = systemPageSize();
   const auto length = static_cast<uintptr_t>((bytes + page - 1) / page * page);
-  void* raw = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* raw = mmap(nullptr, length + kLargePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto rawStart = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t start = (rawStart + kLargePage - 1) / kLargePage * kLargePage;
+  const uintptr_t start = (rawStart + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
   const uintptr_t head = start - rawStart;
   if (head > 0) munmap(raw, head);
-  if (kLargePage - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePage - head);
+  if (kLargePageBytes - head > 0) munmap(reinterpret_cast<void*>(start + length), kLargePageBytes - head);
 #ifdef MADV_HUGEPAGE
   // Advice only: without large pages the mapping works the same.
-  (void)madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+  if (largePagesFreeFor(length)) (void)madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
 #endif
   return reinterpret_cast<void*>(start);
 }
@@ -188,12 +248,11 @@ void prefaultForWrite(void* start, int64_t bytes) {
 
 void adviseLargePages(void* start, int64_t bytes, bool large) {
 #ifdef MADV_HUGEPAGE
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   if (bytes <= 0) return;
   const auto lo = reinterpret_cast<uintptr_t>(start);
-  const uintptr_t first = (lo + kLargePage - 1) / kLargePage * kLargePage;
-  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePage * kLargePage;
-  if (last > first)
+  const uintptr_t first = (lo + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+  const uintptr_t last = (lo + static_cast<uintptr_t>(bytes)) / kLargePageBytes * kLargePageBytes;
+  if (last > first && (!large || largePagesFreeFor(last - first)))
     (void)madvise(reinterpret_cast<void*>(first), last - first, large ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #else
   (void)start;

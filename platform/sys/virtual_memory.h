@@ -53,8 +53,17 @@ void prefaultForWrite(void* start, int64_t bytes);
 // Asks the system to back the large-page stretches lying wholly inside a
 // committed range with large pages from now on (`large`), or to back them
 // with small pages again once their pages are given back. Advice only: the
-// contents and the commitment stay as they are.
+// contents and the commitment stay as they are. Large pages are asked for
+// only while the system holds enough of them free: a range advised to take
+// them has its first writes wait while the system compacts and reclaims
+// memory for them, which costs several times what small pages cost.
 void adviseLargePages(void* start, int64_t bytes, bool large);
+
+// The large pages (free runs of 2^order small pages) that a listing of the
+// system's free runs by zone and size (/proc/buddyinfo) counts: each free
+// run of a higher order holds 2^(its order - order) of them. The lowest
+// zone (DMA), which the system keeps for devices, counts none.
+[[nodiscard]] int64_t freeLargePagesInListing(const char* listing, int order);
 
 struct MachineMemory {
   int64_t totalPhysical = 0;      // bytes of physical memory

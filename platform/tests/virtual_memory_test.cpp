@@ -68,6 +68,41 @@ TEST(VirtualMemory, LargePageAdviceKeepsTheContents) {
   releaseAddressSpace(base, kReserve);
 }
 
+// The free large pages of a listing of free runs by zone: each run of the
+// large page's order counts one, each run of a higher order 2^(the orders
+// between); smaller runs, the runs of the zone kept for devices (DMA, not
+// DMA32) and what is not a zone's line count none.
+TEST(VirtualMemory, FreeLargePagesAreCountedFromTheFreeRunsOfEachZone) {
+  const char* machine =
+      "Node 0, zone      DMA      0      0      0      0      0      0      0      0      1      1      3 \n"
+      "Node 0, zone    DMA32   5913   2143    565    421    231     50     16     10      3     17      1 \n"
+      "Node 0, zone   Normal  12758   7518    457    428    108     21      0      0      0      0      0 \n";
+  const struct {
+    const char* listing;
+    int order;
+    int64_t pages;
+  } cases[] = {
+      {machine, 9, 17 + 2 * 1},  // 2 MB pages of 4 KB ones
+      {machine, 10, 1},
+      {machine, 0, 0},  // every run: checked below against the sum
+      {"Node 0, zone   Normal      5      0      0      0      0      0      0      0      0      0      0\n", 9, 0},
+      {"Node 0, zone   Normal      0      0      0      0      0      0      0      0      0      4      2\n"
+       "Node 1, zone   Normal      0      0      0      0      0      0      0      0      0      1      0\n",
+       9, 4 + 2 * 2 + 1},
+      {"", 9, 0},
+      {"no zones here\n", 9, 0},
+  };
+  int64_t everyPage = 0;
+  const int64_t counts[2][11] = {{5913, 2143, 565, 421, 231, 50, 16, 10, 3, 17, 1},
+                                 {12758, 7518, 457, 428, 108, 21, 0, 0, 0, 0, 0}};
+  for (const auto& zone : counts)
+    for (int k = 0; k < 11; ++k) everyPage += zone[k] << k;
+  for (const auto& c : cases) {
+    const int64_t expected = c.order == 0 ? everyPage : c.pages;
+    EXPECT_EQ(freeLargePagesInListing(c.listing, c.order), expected) << c.listing << " order " << c.order;
+  }
+}
+
 TEST(VirtualMemory, MachineFiguresAreConsistent) {
   const MachineMemory m = machineMemory();
   EXPECT_GT(m.totalPhysical, 0);

@@ -55,31 +55,44 @@ DisplayFormat formatOf(const series_list& group, int32_t i) { return listMemberF
 
 uint32_t justificationWord(const DisplayFormat& f) { return displayJustificationWord(f); }
 
-// The member's value at the observation, read at its lag; NA outside its data.
-double valueAt(const series_list& group, int32_t i, int32_t obs) {
-  const double* data = group.memberData(i);
-  const int32_t at = obs + group.memberLag(i);
-  if (data == nullptr || at < 0 || at >= group.memberRows(i)) return NA;
-  return data[at];
-}
-
 // Whether a code shows the stored values.
 bool showsStoredValues(int32_t code) { return code == transform::kLevel || code == transform::kValueMap; }
 
-// The member's value at the observation under the code: the stored value
-// for the codes that show it, alpha members and members that are no
-// series; otherwise the transformed value at the member's lag (NA where it
-// cannot be formed).
-double shownValue(const series_list& group, int32_t i, int32_t obs, int32_t code) {
-  const auto* s = dynamic_cast<const series*>(group.memberAt(i));
-  const Page* page = currentPage();
-  if (showsStoredValues(code) || s == nullptr || page == nullptr ||
-      dynamic_cast<const seriesAlpha*>(s) != nullptr)
-    return valueAt(group, i, obs);
-  const int32_t at = obs + group.memberLag(i);
-  if (at < 0 || at >= s->obsCount()) return NA;
-  return s->transformedValue(at, code, *page);
-}
+// A member's column as the sheet shows it under the code: the stored value
+// at the member's lag (NA outside its data) for the codes that show it,
+// alpha members and members that are no series; otherwise the transformed
+// value at the lag (NA where it cannot be formed). What the member is and
+// where its data lie are found once, not at each cell.
+class ShownColumn {
+ public:
+  ShownColumn(const series_list& group, int32_t i, int32_t code)
+      : data_(group.memberData(i)), rows_(group.memberRows(i)), lag_(group.memberLag(i)), code_(code) {
+    const auto* s = dynamic_cast<const series*>(group.memberAt(i));
+    const Page* page = currentPage();
+    if (!showsStoredValues(code) && s != nullptr && page != nullptr && dynamic_cast<const seriesAlpha*>(s) == nullptr) {
+      transformed_ = s;
+      page_ = page;
+    }
+  }
+
+  double at(int32_t obs) const {
+    const int32_t at = obs + lag_;
+    if (transformed_ != nullptr) {
+      if (at < 0 || at >= transformed_->obsCount()) return NA;
+      return transformed_->transformedValue(at, code_, *page_);
+    }
+    if (data_ == nullptr || at < 0 || at >= rows_) return NA;
+    return data_[at];
+  }
+
+ private:
+  const double* data_;
+  int32_t rows_;
+  int32_t lag_;
+  int32_t code_;
+  const series* transformed_ = nullptr;
+  const Page* page_ = nullptr;
+};
 
 // The observations in the order of the group's sort keys (each member's
 // values at its lag under its code, NA first ascending), ties by
@@ -99,7 +112,8 @@ void sortObservations(const series_list& group, std::vector<int32_t>& shown,
   for (const int32_t key : keys) {
     if (key == 0) break;
     const int32_t member = (key < 0 ? -key : key) - 1;
-    for (int32_t p = 0; p < n; ++p) values[p] = shownValue(group, member, shown[p], codes[member]);
+    const ShownColumn column(group, member, codes[member]);
+    for (int32_t p = 0; p < n; ++p) values[p] = column.at(shown[p]);
     sort.addKeyArray(values.data(), key < 0, kTiesAsSorted);
   }
   sort.addIntKey(shown.data(), option != 0, kTiesAsSorted);
@@ -382,7 +396,7 @@ void GroupSpreadSheet::rebuild() {
       setColumnWidth(i + 1, f.columnWidth);
     }
     const auto* alpha = dynamic_cast<const seriesAlpha*>(member);
-    const int32_t code = memberCode(i);
+    const ShownColumn column(group, i, memberCode(i));
     for (int32_t p = 1; p <= n; ++p) {
       const int32_t vc = transposed_ ? p : i + 1;
       const int32_t vr = transposed_ ? i + 1 : p;
@@ -391,7 +405,7 @@ void GroupSpreadSheet::rebuild() {
         text.assignView(alpha->textAt(obsIndex_[p] + group.memberLag(i)));
         setText(vc, vr, text, justify);
       } else {
-        setNumberFormatted(vc, vr, shownValue(group, i, obsIndex_[p], code), static_cast<uint16_t>(word));
+        setNumberFormatted(vc, vr, column.at(obsIndex_[p]), static_cast<uint16_t>(word));
         setFormatWord(vc, vr, justify);
       }
     }

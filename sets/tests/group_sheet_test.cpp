@@ -379,6 +379,33 @@ TEST_F(GroupSheet, TransformedValuesAreShownSortedAndTyped) {
   EXPECT_DOUBLE_EQ(x_->valueAt(1), 4) << "the level before is kept";
 }
 
+TEST_F(GroupSheet, LaggedMembersAreShownAndSortedAtTheirLags) {
+  // X: 5 1 4 2 6 3, so X(-1) is NA 5 1 4 2 6; Y(1) is 20 30 40 50 60 NA.
+  const double levels[] = {5, 1, 4, 2, 6, 3};
+  for (int32_t t = 0; t < 6; ++t) x_->elements()[t] = levels[t];
+  series_list lagged(4);
+  (void)lagged.addSpecList(vstring("X(-1) Y(1)"), false, false, 0, false, false);
+  ASSERT_EQ(currentThreadErrorCode(), 0);
+  GroupSpreadSheet sheet(lagged);
+  EXPECT_TRUE(std::isnan(shownNumber(sheet, 1, 1)));
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 2), 5);
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 1), 20);
+  EXPECT_TRUE(std::isnan(shownNumber(sheet, 2, 6)));
+  // Differences at the lag: X(-1) - X(-2) is NA NA -4 3 -2 4.
+  sheet.setTransformCode(1);
+  EXPECT_TRUE(std::isnan(shownNumber(sheet, 1, 2)));
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 3), -4);
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 1), 10);
+  // Ascending by X(-1)'s levels, the missing first: not by X's own.
+  sheet.setTransformCode(8);
+  sheet.setSortOrder(1, false);
+  std::vector<int32_t> order;
+  for (int32_t p = 1; p <= sheet.positionCount(); ++p) order.push_back(sheet.observationAt(p));
+  EXPECT_EQ(order, (std::vector<int32_t>{0, 2, 4, 3, 1, 5}));
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 1, 2), 1);
+  EXPECT_DOUBLE_EQ(shownNumber(sheet, 2, 2), 40) << "Y(1) at observation 2";
+}
+
 TEST_F(GroupSheet, CodeOneHundredTwentySevenShowsEachMemberUnderItsOwnCode) {
   group_->setMemberDisplayCode(0, 1);
   group_->displayFormatRecord()->settings[2] = groupsheet::kMemberCodes;

@@ -39,6 +39,7 @@
 ' warns: Warning: MEDAN is an unrecognized option for TESTBY and is ignored
 ' warns: Warning: NOCUMM is an unrecognized option for TABULATE and is ignored
 ' warns: Warning: KERNL=PARZ is an unrecognized option for LRVAR and is ignored
+' warns: Warning: COVV=WHITE is an unrecognized option for LS and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 group gg cn p wp
@@ -54,6 +55,13 @@ coint(metod=eg, b) cn p wp
 freeze(c2) gg.coint(lagg=1, method=eg)
 freeze(c2ok) gg.coint(method=eg)
 call sametable("c2", "c2ok")
+' An estimation declared with its object takes its method word's rows as
+' the command does: a mistyped word is named and the estimate is the
+' ordinary one; a setting that shortens a weighting option's name is
+' refused by the weights' reader, not warned of and dropped.
+equation e2.ls(covv=white, cov=est) cn c p wp
+call nearscalar("@sum(@abs(e2.@stderrs - e1.@stderrs))", 0, 0)
+call fails("equation e3.ls(wg=p) cn c p wp", """WG=P"" is an invalid option")
 freeze(c3) gg.coint(method=engle, c)
 freeze(c3ok) gg.coint(c)
 call sametable("c3", "c3ok")
