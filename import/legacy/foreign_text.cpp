@@ -4,22 +4,14 @@
 
 #include "runtime/missing_value.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/cell_range.h"
 #include "runtime/text/number_text.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
 
-bool isForeignCellReference(std::string_view text) {
-  size_t letters = 0;
-  while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters])) != 0) ++letters;
-  const size_t rest = text.size() - letters;
-  if (letters < 1 || letters > 4 || rest < 1 || rest > 6) return false;
-  for (size_t i = letters; i < text.size(); ++i) {
-    if (std::isalpha(static_cast<unsigned char>(text[i])) != 0) return false;
-  }
-  return true;
-}
+bool isForeignCellReference(std::string_view text) { return isStartCellWord(text); }
 
 std::string foreignUnquoted(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);

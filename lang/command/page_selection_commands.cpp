@@ -11,7 +11,6 @@
 
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
-#include "lang/command/object_route.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
 #include "objects/view_object.h"
@@ -299,8 +298,8 @@ void workfileStatsCommand(CommandProcessor& p) {
   if (ObjectWindow* window = book->window()) window->repaint(true);
   std::unique_ptr<viewObject> view(book->runView(workbookview::kStatistics, 0));
   if (threadErrorPending() || view == nullptr) return;
-  const ObjectRouteServices& route = objectRouteServices();
-  if (route.printingRequested != nullptr && route.printingRequested()) view->print();
+  // P prints the view, as it prints any view; so do the print settings.
+  if (p.printRequested()) view->print();
   if (objectViewServices().showInNewWindow(*view)) (void)view.release();
 }
 

@@ -6,6 +6,7 @@
 #include "objects/keywords/keyword_record.h"
 #include "objects/keywords/object_word_tables.h"
 #include "runtime/number_scan.h"
+#include "runtime/text/cell_range.h"
 #include "runtime/text/command_options.h"
 
 namespace tamrix {
@@ -23,6 +24,7 @@ inline constexpr OptionForm choice = OptionForm::kChoice;
 inline constexpr OptionForm prefix = OptionForm::kPrefix;
 inline constexpr OptionForm letter = OptionForm::kLetter;
 inline constexpr OptionForm number = OptionForm::kNumber;
+inline constexpr OptionForm cell = OptionForm::kCell;
 inline constexpr OptionForm name = OptionForm::kName;
 inline constexpr OptionForm term = OptionForm::kTerm;
 }  // namespace optionform
@@ -149,6 +151,7 @@ bool rowTakes(const OptionRow& row, const OptionParts& parts) {
     case OptionForm::kNumber:
       return !parts.isSetting && (isNumberText(parts.name) ||
                                   (isListedValue(row.values, "NA") && isSameOptionName(parts.name, "NA")));
+    case OptionForm::kCell: return !parts.isSetting && isStartCellWord(parts.name);
     case OptionForm::kName: return !parts.isSetting;
     // A term such as ARCH(1, RANK1): the word, "(" and the arguments up to
     // the last character, ")".

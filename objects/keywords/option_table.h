@@ -29,6 +29,7 @@ enum class OptionForm : uint8_t {
   kPrefix,  // a setting whose name begins with the word
   kLetter,  // any option whose name begins with the word, alone or with a value
   kNumber,  // a number alone (the row's word names it on the pages)
+  kCell,    // a spreadsheet's start cell alone, B2 (runtime/text/cell_range, isStartCellWord)
   kName,    // any word alone that no other row takes: the name of what is made
   kTerm,    // the word with its arguments in parentheses, WORD(...), alone
 };

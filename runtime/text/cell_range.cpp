@@ -134,6 +134,17 @@ int32_t parseA1Cell(const char* text, int32_t& row, int32_t& column, bool startC
   return static_cast<int32_t>(p - text);
 }
 
+bool isStartCellWord(std::string_view text) {
+  size_t letters = 0;
+  while (letters < text.size() && textchars::isAsciiAlpha(text[letters])) ++letters;
+  const size_t rest = text.size() - letters;
+  if (letters < 1 || letters > 4 || rest < 1 || rest > 6) return false;
+  for (size_t i = letters; i < text.size(); ++i) {
+    if (textchars::isAsciiAlpha(text[i])) return false;
+  }
+  return true;
+}
+
 bool parseA1Range(const char* text, int32_t& firstRow, int32_t& firstColumn, int32_t& lastRow,
                   int32_t& lastColumn) {
   const char* p = skipBlanks(text);

@@ -11,6 +11,7 @@
 // file format is the caller's, passed to the steps that need it.
 
 #include <cstdint>
+#include <string_view>
 
 namespace tamrix {
 
@@ -52,6 +53,10 @@ int32_t formatA1Cell(char* buffer, int32_t row, int32_t column);
 // follows) the row is 0 for a start cell and the last row for an end cell.
 // Returns the characters used; 0 when the text is no cell.
 [[nodiscard]] int32_t parseA1Cell(const char* text, int32_t& row, int32_t& column, bool startCell);
+// The start cell of READ and WRITE as an option word: one to four letters
+// followed by one to six characters none of which is a letter ("B2",
+// "AA10"). Looser than parseA1Cell: the reader takes the text as it is.
+[[nodiscard]] bool isStartCellWord(std::string_view text);
 // A cell or two joined by ":" with only blanks around; true only when
 // 0 <= first <= last within the limits for rows and columns alike.
 [[nodiscard]] bool parseA1Range(const char* text, int32_t& firstRow, int32_t& firstColumn, int32_t& lastRow,

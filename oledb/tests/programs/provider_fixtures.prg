@@ -12,7 +12,7 @@ wfcreate(wf=prov) a 1990 1999
 series gdp = 100 + @trend
 alpha region = "north"
 wfsave prov.wf1
-dbcreate(o) provdb
+dbcreate provdb
 store(d=provdb) gdp
 wfclose prov
 
@@ -41,7 +41,7 @@ s.fill 1,2,3,4,5,6
 vector(3) v
 v.fill 7,8,9
 group g gdp cons
-dbcreate(o) provq
+dbcreate provq
 store(d=provq) gdp cons region m s v g
 call same("GDP in 1992q4", gdp(12), 111)
 call same("CONS in 1990q3 is missing", @isna(cons(3)), 1)
