@@ -8,6 +8,7 @@
 
 #include "matrix/factorisations/dense_inverses.h"
 #include "runtime/missing_value.h"
+#include "tabulation/contraction.h"
 #include "tabulation/match_merge.h"
 #include "tabulation/page_periods.h"
 #include "runtime/text/vstring.h"
@@ -209,6 +210,41 @@ class Interpolation {
   int32_t s_, r_;
 };
 
+// Pages whose observations have the same periods, one by one, and no dates
+// of identifier series: each observation of one is matched by the same
+// observation of the other alone.
+bool samePeriods(const PagePeriods& a, const PagePeriods& b) {
+  const int32_t n = a.obsCount();
+  if (a.frequencyCode() != b.frequencyCode() || n != b.obsCount() || a.hasIdentifierDates() ||
+      b.hasIdentifierDates()) {
+    return false;
+  }
+  const auto samePeriod = [&a, &b](int32_t i) {
+    return a.periodDate(i, false) == b.periodDate(i, false) && a.periodDate(i, true) == b.periodDate(i, true);
+  };
+  // Observation numbers run on one by one: the first and the last tell.
+  if (a.isIntegerDated()) return n == 0 || (samePeriod(0) && samePeriod(n - 1));
+  for (int32_t i = 0; i < n; ++i) {
+    if (!samePeriod(i)) return false;
+  }
+  return true;
+}
+
+// Contractions that give a single value (a number or NA) back unchanged.
+bool keepsASingleValue(int32_t contraction) {
+  switch (contraction) {
+    case kContractMean:
+    case kContractMedian:
+    case kContractMax:
+    case kContractMin:
+    case kContractFirst:
+    case kContractLast:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool interpolateToHigherFrequency(std::span<double> out, const PagePeriods& sourcePage,
@@ -296,6 +332,19 @@ bool convertFrequency(const SeriesTarget& out, const PagePeriods& sourcePage,
     bool unused = false;
     return interpolateToHigherFrequency(out.numbers, sourcePage, destinationPage, sourceData, expansion,
                                         keepOutside, unused);
+  }
+  // Between pages of the same periods a contraction that keeps one value
+  // copies the values across, as the match of each observation to itself
+  // would place them (a merge that keeps what the destination holds keeps
+  // it where the source is NA).
+  if (!keepOutside && !sourceData.isText() && out.texts == nullptr && keepsASingleValue(contraction) &&
+      sourceData.count() >= sourcePage.obsCount() &&
+      static_cast<int32_t>(out.numbers.size()) == destinationPage.obsCount() &&
+      samePeriods(sourcePage, destinationPage)) {
+    const auto n = static_cast<size_t>(destinationPage.obsCount());
+    std::copy_n(sourceData.numbers.begin(), n, out.numbers.begin());
+    touched = n > 0;
+    return true;
   }
   MatchOptions options;
   options.contraction = contraction;

@@ -71,7 +71,8 @@ bool matchesWanted(int32_t wanted, int32_t type) { return typecode::typeCodeMatc
 
 // The object of that name in the list when it is of the wanted type.
 object* findInList(const objectList* list, const char* name, int32_t wanted) {
-  if (list == nullptr) return nullptr;
+  // An empty list (a page's aliases outside calls) finds nothing, as fast.
+  if (list == nullptr || list->count() == 0) return nullptr;
   object* o = list->findByName(name, 0, false);
   if (o == nullptr || (wanted != 0 && !matchesWanted(wanted, effectiveType(*o)))) return nullptr;
   return o;

@@ -396,6 +396,41 @@ bool personal_server::find_or_reserve_record(const counted_string& name, int32_t
   return found;
 }
 
+bool personal_server::findOrEnterName(const counted_string& name, int32_t& id, int32_t& proposed) {
+  if (!is_legal_name(name.text(), name.length()))
+    throw db_exception::with_text(kErrorIllegalObjectName, name);
+  uint8_t key[64];
+  nameKey(name, key);
+  const int32_t row = nameRow();
+  const counted_string indexName = index_registry_file_name(registry_, row);
+  if (!indexName.is_set()) return findByWalk(key, id);
+  const int32_t type = file_->layout().row(row).type;
+  field_index_file index(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
+  // The index is written back only when a name was entered.
+  try {
+    if (index.entry_count() != file_->record_count())
+      throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+    if (field_index_find(index, field_value{type, key}, id)) {
+      index.discard();
+      return true;
+    }
+    // The right is checked before anything is entered, so a refusal leaves
+    // no trace.
+    check_database_access(accessright::kCreate);
+  } catch (const db_exception&) {
+    index.discard();
+    throw;
+  }
+  proposed = file_->next_record_id();
+  int32_t entered = proposed;
+  const bool found = field_index_find_or_insert(index, field_value{type, key}, entered);
+  index.close();
+  if (!found) return false;
+  id = entered;
+  proposed = -1;
+  return true;
+}
+
 void personal_server::removeNameKey(const uint8_t* key, int32_t id, int32_t expected_count) {
   const int32_t row = nameRow();
   const counted_string indexName = index_registry_file_name(registry_, row);
@@ -506,16 +541,23 @@ void personal_server::openForWriting(const counted_string& name, int32_t mode, i
   int32_t id = -1;
   bool isNew = false;
   const bool mayCreate = mode == recordmode::kNew || mode == recordmode::kNewOrReplace;
-  if (!find_record(name, id)) {
+  // The id a new record's name was entered under in the name index.
+  int32_t proposed = -1;
+  const bool found = mayCreate ? findOrEnterName(name, id, proposed) : find_record(name, id);
+  if (!found) {
     if (!mayCreate) throw db_exception::with_text(kErrorObjectMissing, name);
-    // The right is checked before anything is reserved, so a refusal
-    // leaves no trace.
-    check_database_access(accessright::kCreate);
-    const int32_t proposed = file_->next_record_id();
-    if (find_or_reserve_record(name, proposed, id)) {
-      if (mode == recordmode::kNew) throw db_exception::with_text(kErrorObjectNameInUse, name);
+    if (proposed < 0) {
+      // Without a name index: the right is checked before anything is
+      // reserved, so a refusal leaves no trace.
+      check_database_access(accessright::kCreate);
+      proposed = file_->next_record_id();
+      const bool inUse = find_or_reserve_record(name, proposed, id);
+      if (inUse && mode == recordmode::kNew) throw db_exception::with_text(kErrorObjectNameInUse, name);
+      isNew = !inUse;
     } else {
       isNew = true;
+    }
+    if (isNew) {
       try {
         id = file_->allocate_record_id();
       } catch (const db_exception&) {

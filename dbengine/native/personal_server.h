@@ -371,6 +371,11 @@ class personal_server : public ObjectServer {
   void nameKey(const counted_string& name, uint8_t* key) const;
   [[nodiscard]] counted_string recordName(const record_view& record) const;
   [[nodiscard]] bool findByWalk(const uint8_t* key, int32_t& id);
+  // find_record for a record about to be written or made, with the name
+  // index opened once: a name it lacks is entered under the next record
+  // id, given in `proposed`, once the right to create is granted. Without
+  // a name index the walk answers and `proposed` stays -1.
+  [[nodiscard]] bool findOrEnterName(const counted_string& name, int32_t& id, int32_t& proposed);
   void removeNameKey(const uint8_t* key, int32_t id, int32_t expected_count);
   void undoReservation(const counted_string& name, int32_t id);
   void undoReservationKeepingError(const counted_string& name, int32_t id);

@@ -486,7 +486,9 @@ void journaled_file::grow_to(int64_t length) {
 }
 
 void journaled_file::set_length(int64_t length) {
-  beforeChange(std::max<int64_t>(length, 0), file_length());
+  // A length the file has already changes nothing.
+  const int64_t old = file_length();
+  if (length != old) beforeChange(std::max<int64_t>(length, 0), old);
   file_handle::set_length(length);
 }
 

@@ -522,7 +522,12 @@ void sniffTextFile(ForeignFileOptions& options) {
 
 int32_t prescanNames(std::unique_ptr<FileSpecification> file, ForeignFileOptions& options) {
   if (file == nullptr) return 0;
-  if (options.isMatrixTarget() != 0 || options.targetType == typecode::kPool || threadErrorPending()) {
+  // A pool's file may hold the names line that a pool's WRITE puts there:
+  // it is found as a series' is, so that what was written reads back where
+  // it was (a names option stays refused for a pool), unless lines are
+  // skipped, as a pool's READ was told to pass over that line.
+  const bool poolSkipping = options.targetType == typecode::kPool && options.textFormat.skipRows != 0;
+  if (options.isMatrixTarget() != 0 || poolSkipping || threadErrorPending()) {
     (void)file->close();
     return 0;
   }

@@ -275,13 +275,17 @@ NodeValue ParseNode::evaluateName() {
     fail(errorcode::kNoWorkfile);
     return {};
   }
-  std::string name = s->name;
+  // The symbol's own name, or what its replacement expands to.
+  std::string expanded;
+  const std::string* named = &s->name;
   if (evalfn::isReplacementName(*s)) {
-    name = expandedName(*s);
+    expanded = expandedName(*s);
+    named = &expanded;
     if (threadErrorPending()) return {};
-    if (!name.empty() && vstring(name.c_str()).isNumericText())
-      return NodeValue::number(vstring(name.c_str()).toDouble());
+    if (!expanded.empty() && vstring(expanded.c_str()).isNumericText())
+      return NodeValue::number(vstring(expanded.c_str()).toDouble());
   }
+  const std::string& name = *named;
   nobject* found = name.empty() ? nullptr : evalfn::pageObjectNamed(*page, name);
   if (name.empty()) threadErrorClear();
   if (found != nullptr) {

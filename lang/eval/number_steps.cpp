@@ -57,6 +57,13 @@ bool numberFastPathOn() {
 void setNumberFastPathForTesting(bool on) { fastPathState = on ? 1 : 0; }
 
 namespace {
+// The names of the call whose parameters are not in the page's lists yet.
+thread_local CallFrameNames* installedFrameNames = nullptr;
+}  // namespace
+
+void setCallFrameNames(CallFrameNames* names) { installedFrameNames = names; }
+
+namespace {
 
 using evalfn::fail;
 using evalfn::formatNumber;
@@ -114,6 +121,9 @@ bool isReadObjectName(const ParseNode& n) { return isPlainObjectName(&n) && n.in
 
 // The object of the plain name, found as evaluateName finds it; null for none.
 nobject* objectNamed(const ProgramSymbol& name) {
+  if (installedFrameNames != nullptr) {
+    if (nobject* argument = installedFrameNames->argumentNamed(name.name.c_str())) return argument;
+  }
   const Page* page = currentPage();
   return page != nullptr ? evalfn::pageObjectNamed(*page, name.name) : nullptr;
 }

@@ -29,6 +29,24 @@ bool numberFastPathOn();
 // environment says; for the tests that run statements both ways.
 void setNumberFastPathForTesting(bool on);
 
+// The object parameters of a call that are not yet in the page's lists: a
+// LOCAL subroutine's, while its call has run only statements of this path.
+// The path asks here before it asks the page. argumentNamed gives the
+// object the parameter of that name stands for, as the page would find it
+// through the parameter's alias; for any other name it first puts the
+// call's names into the page's lists (and uninstalls itself), so that the
+// page then finds the name as it would have from the call's start, and
+// gives null.
+class CallFrameNames {
+ public:
+  virtual nobject* argumentNamed(const char* name) = 0;
+
+ protected:
+  ~CallFrameNames() = default;
+};
+// Installs the names the path asks first, on this thread; null for none.
+void setCallFrameNames(CallFrameNames* names);
+
 // An expression of numbers and control variables joined by + - * / ^ and
 // the scalar @-functions, with scalars of the page and elements of the
 // series, vectors and matrices a plain name gives, compiled from its tree

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ bool holdsNoPageData(const object& o) {
     default: return true;
   }
 }
+
+// Whether the parameter stands for an object through an alias: any but a
+// % parameter and a ! one (which a call binds only to a scalar, in the
+// parameter table).
+bool namesObject(const RoutineParameter& p) { return !p.name.empty() && p.name[0] != '%' && p.name[0] != '!'; }
 
 // An alias named `name` standing for `target`: the one the routine's last
 // call left under that name, made as new again, or a new one.
@@ -306,26 +312,14 @@ void ProgramRunContext::enterCall() {
   forgetCallTrees(entry, frame);
   frame.pageAtCall = activePage();
   if (entry.local && frame.pageAtCall != nullptr) {
-    // The objects a LOCAL subroutine makes live in a list of its own, which
-    // the page searches in place of its objects until the call returns.
-    frame.localObjects = entry.spareLocalObjects != nullptr ? std::move(entry.spareLocalObjects)
-                                                            : std::make_unique<objectList>();
+    frame.objectsUnlisted = objectsMayWait(entry, frame);
+    if (!frame.objectsUnlisted) installLocalObjects(frame, entry);
+  } else if (frame.pageAtCall != nullptr && frame.pageAtCall->localObjects() != nullptr) {
+    // A global subroutine called from a LOCAL one sees the page's objects,
+    // and its object parameters in the page's lists of aliases.
     frame.savedLocalList = frame.pageAtCall->localObjects();
-    // The page's coefficients and residuals stay within reach. Their names
-    // are made once, to process exit.
-    static vstring* const builtInNames = new vstring[2]{vstring("C"), vstring("RESID")};
-    for (vstring* name = builtInNames; name != builtInNames + 2; ++name) {
-      vstring& aliasName = *name;
-      nobject* o = frame.pageAtCall->findObject(aliasName, 0, false);
-      if (o == nullptr) continue;
-      objectAlias* alias = aliasFor(entry, aliasName, o);
-      if (frame.localObjects->insert(alias, true)) {
-        frame.aliases.push_back(alias);
-      } else {
-        delete alias;
-      }
-    }
-    frame.pageAtCall->setLocalObjects(frame.localObjects.get());
+    frame.pageAtCall->setLocalObjects(nullptr);
+    frame.localListSetAside = true;
   }
   flow_.emplace_back(callRecord);
   if (!bindArguments(frame)) {
@@ -336,8 +330,96 @@ void ProgramRunContext::enterCall() {
     return;
   }
   setCallParameterList(frame.parameterObjects.get());
+  if (frame.objectsUnlisted) waitingNames_.install(entry.parameters, frame.arguments);
   currentRoutine_ = routine;
   currentLine_ = entry.firstLine;
+}
+
+void ProgramRunContext::installLocalObjects(CallFrame& frame, RoutineEntry& entry) {
+  // The objects a LOCAL subroutine makes live in a list of its own, which
+  // the page searches in place of its objects until the call returns.
+  frame.localObjects = entry.spareLocalObjects != nullptr ? std::move(entry.spareLocalObjects)
+                                                          : std::make_unique<objectList>();
+  frame.savedLocalList = frame.pageAtCall->localObjects();
+  // The page's coefficients and residuals stay within reach. Their names
+  // are made once, to process exit.
+  static vstring* const builtInNames = new vstring[2]{vstring("C"), vstring("RESID")};
+  for (vstring* name = builtInNames; name != builtInNames + 2; ++name) {
+    vstring& aliasName = *name;
+    nobject* o = frame.pageAtCall->findObject(aliasName, 0, false);
+    if (o == nullptr) continue;
+    objectAlias* alias = aliasFor(entry, aliasName, o);
+    if (frame.localObjects->insert(alias, true)) {
+      frame.aliases.push_back(alias);
+    } else {
+      delete alias;
+    }
+  }
+  frame.pageAtCall->setLocalObjects(frame.localObjects.get());
+}
+
+bool ProgramRunContext::objectsMayWait(RoutineEntry& entry, const CallFrame& frame) {
+  // With the fast path off every statement takes the tree's way, which
+  // needs the names listed.
+  if (!entry.parametersRead) return false;
+  if (entry.objectsMayWait < 0) {
+    // A group's members take names of their own, whatever the group holds.
+    const int32_t groupType = parameterTypeOfClass(typecode::kGroup);
+    bool mayWait = true;
+    const auto& parameters = entry.parameters;
+    for (size_t i = 0; i < parameters.size() && mayWait; ++i) {
+      const RoutineParameter& p = parameters[i];
+      if (!namesObject(p)) continue;
+      mayWait = p.aliasNameLegal && p.typeId != groupType && p.aliasName.view() != "C" &&
+                p.aliasName.view() != "RESID";
+      for (size_t j = 0; j < i && mayWait; ++j) {
+        mayWait = !namesObject(parameters[j]) || parameters[j].aliasName.view() != p.aliasName.view();
+      }
+    }
+    entry.objectsMayWait = mayWait ? 1 : 0;
+  }
+  // An argument of another kind than its parameter's, or none, is refused
+  // when the arguments are bound. With the fast path off every statement
+  // takes the tree's way, which needs the names listed.
+  return entry.objectsMayWait == 1 && frame.arguments.size() == entry.parameters.size() &&
+         frame.pageAtCall->frontList() == nullptr && !globalScopeSet() && numberFastPathOn();
+}
+
+void ProgramRunContext::listWaitingObjects() {
+  setCallFrameNames(nullptr);
+  if (!objectsWaiting()) return;
+  CallFrame& frame = calls_.back();
+  frame.objectsUnlisted = false;
+  RoutineEntry& entry = routines_[static_cast<size_t>(frame.routine - 1)];
+  // What the call's start would have done: nothing since could change the
+  // page's lists. An error pending meanwhile stays as it is.
+  ThreadErrorScope aside;
+  installLocalObjects(frame, entry);
+  for (size_t i = 0; i < entry.parameters.size(); ++i) {
+    if (namesObject(entry.parameters[i]) && !listObjectParameter(frame, entry, i)) break;
+  }
+}
+
+nobject* ProgramRunContext::WaitingFrameNames::argumentNamed(const char* name) {
+  // The page is the call's: only a command selects another.
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    const RoutineParameter& p = parameters_[i];
+    // Both names are upper case: the page's order finds them equal only
+    // when they are the same text.
+    const char* aliasName = p.aliasName.text();
+    if (aliasName[0] != name[0] || !namesObject(p) || std::strcmp(aliasName, name) != 0) continue;
+    // As the page resolves the parameter's alias. A series written tells
+    // its dependants, whose formulas the page may be asked for by name:
+    // they find the call's names listed.
+    object* target = arguments_[i].obj;
+    if (target != nullptr && target->isNamedObject() && !target->isSeriesLike() && !threadErrorPending()) {
+      return static_cast<nobject*>(target);
+    }
+    break;
+  }
+  // Any other name is the page's to find, with the call's names listed.
+  run_.listWaitingObjects();
+  return nullptr;
 }
 
 bool ProgramRunContext::bindArguments(CallFrame& frame) {
@@ -428,43 +510,52 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
       threadErrorSetWithTexts(errorcode::kIllegalName, p.aliasName, vstring());
       return false;
     }
-    objectAlias* alias = aliasFor(entry, p.aliasName, argument.obj);
-    objectList* listed = &page->aliases();
-    if (frame.localObjects != nullptr) {
-      listed = frame.localObjects.get();
-    } else if (holdsNoPageData(*argument.obj)) {
-      if (frame.parameterObjects == nullptr) {
-        frame.parameterObjects = entry.spareParameterObjects != nullptr ? std::move(entry.spareParameterObjects)
-                                                                        : std::make_unique<objectList>();
-      }
-      listed = frame.parameterObjects.get();
+    if (frame.objectsUnlisted) continue;
+    if (!listObjectParameter(frame, entry, i)) return false;
+  }
+  return !threadErrorPending();
+}
+
+bool ProgramRunContext::listObjectParameter(CallFrame& frame, RoutineEntry& entry, size_t i) {
+  RoutineParameter& p = entry.parameters[i];
+  NodeValue& argument = frame.arguments[i];
+  objectAlias* alias = aliasFor(entry, p.aliasName, argument.obj);
+  // The page was checked when the arguments were bound.
+  objectList* listed = &currentPage()->aliases();
+  if (frame.localObjects != nullptr) {
+    listed = frame.localObjects.get();
+  } else if (holdsNoPageData(*argument.obj)) {
+    if (frame.parameterObjects == nullptr) {
+      frame.parameterObjects = entry.spareParameterObjects != nullptr ? std::move(entry.spareParameterObjects)
+                                                                      : std::make_unique<objectList>();
     }
-    objectList& list = *listed;
-    if (!list.insert(alias, true)) {
-      delete alias;
-      return false;
-    }
-    frame.aliases.push_back(alias);
-    // A group's members are visible under their own names too.
-    if (argument.obj->typeCode() == typecode::kGroup) {
-      if (const auto* group = dynamic_cast<const var_list*>(argument.obj); group != nullptr) {
-        for (int32_t m = 0; m < group->count(); ++m) {
-          nobject* member = group->memberAt(m);
-          const char* memberName = member != nullptr ? member->name() : nullptr;
-          if (memberName == nullptr || *memberName == '\0') continue;
-          auto* memberAlias = new objectAlias(member);
-          vstring aliasText(memberName);
-          memberAlias->setName(aliasText, false);
-          if (!list.insert(memberAlias, true)) {
-            delete memberAlias;
-            return false;
-          }
-          frame.aliases.push_back(memberAlias);
+    listed = frame.parameterObjects.get();
+  }
+  objectList& list = *listed;
+  if (!list.insert(alias, true)) {
+    delete alias;
+    return false;
+  }
+  frame.aliases.push_back(alias);
+  // A group's members are visible under their own names too.
+  if (argument.obj->typeCode() == typecode::kGroup) {
+    if (const auto* group = dynamic_cast<const var_list*>(argument.obj); group != nullptr) {
+      for (int32_t m = 0; m < group->count(); ++m) {
+        nobject* member = group->memberAt(m);
+        const char* memberName = member != nullptr ? member->name() : nullptr;
+        if (memberName == nullptr || *memberName == '\0') continue;
+        auto* memberAlias = new objectAlias(member);
+        vstring aliasText(memberName);
+        memberAlias->setName(aliasText, false);
+        if (!list.insert(memberAlias, true)) {
+          delete memberAlias;
+          return false;
         }
+        frame.aliases.push_back(memberAlias);
       }
     }
   }
-  return !threadErrorPending();
+  return true;
 }
 
 namespace {
@@ -508,6 +599,9 @@ bool ProgramRunContext::setSubroutineLocalSample(bool local) {
 }
 
 void ProgramRunContext::popCallFrame() {
+  // The frame below, when there is one, has listed its objects: the call
+  // it made was a line of another kind.
+  setCallFrameNames(nullptr);
   CallFrame& frame = calls_.back();
   restoreLocalSample(frame);
   for (auto& [stringObject, symbol] : frame.stringWriteBacks) {
@@ -557,6 +651,8 @@ void ProgramRunContext::popCallFrame() {
     }
     if (page != nullptr) page->setLocalObjects(frame.savedLocalList);
     frame.localObjects->destroyAllClosingWindows();
+  } else if (frame.localListSetAside && page != nullptr) {
+    page->setLocalObjects(frame.savedLocalList);
   }
   if (entry != nullptr && frame.parameterObjects != nullptr && frame.parameterObjects->count() == 0 &&
       entry->spareParameterObjects == nullptr) {

@@ -584,6 +584,7 @@ void ProgramRunContext::runCommandLine(int32_t index, std::string text) {
     if (!r.numbers().run() && shown) ui::setStatusText(r.displayText().view(), false);
   } else {
     if (shown) ui::setStatusText(r.displayText().view(), false);
+    if (objectsWaiting()) listWaitingObjects();
     runExpressionLine(index);
   }
   currentLine_ = index + 1;
@@ -727,6 +728,9 @@ void ProgramRunContext::runLines() {
          currentLine_ <= lineCount()) {
     const int32_t index = currentLine_;
     ProgramLineRecord& r = lineRecord(index);
+    // Objects of a call left out of the page's lists go in before a line
+    // that may look for them there, or parse its names against the page.
+    if (objectsWaiting() && !runsWithObjectsWaiting(r)) listWaitingObjects();
     if (rerunsAsStableAssignment(r)) {
       rerunStableAssignment(index, trace, counter);
       if (threadErrorPending() || counter.stopCode != 0) reportLineError(index);
@@ -771,6 +775,29 @@ void ProgramRunContext::runLines() {
   writeHeldRepeats();
   if (topLevel_) finishErrorCount();
   currentLine_ = INT_MAX;
+}
+
+bool ProgramRunContext::runsWithObjectsWaiting(const ProgramLineRecord& r) const {
+  // Lines whose text, kind and tree stand, that find objects through the
+  // fast path alone (a statement or test it cannot run lists them first) or
+  // find none.
+  if (r.dynamic || !r.classified) return false;
+  if (r.flow != nullptr) {
+    switch (r.flow->kind) {
+      case flow_kind::kEndSub:
+      case flow_kind::kReturn:
+      case flow_kind::kElse:
+      case flow_kind::kEndIf: return true;
+      case flow_kind::kIf: {
+        const ParseNode* test = r.tree != nullptr && !r.treeStale ? r.tree->child(0) : nullptr;
+        return test != nullptr && !r.testByTree && r.condition().compiledFrom(test);
+      }
+      default: return false;
+    }
+  }
+  if (r.tree == nullptr) return false;
+  if (rerunsAsStableAssignment(r)) return r.numbers().compiledFrom(r.tree.get());
+  return r.kind == line_kind::kExpression && r.element().compiledFrom(r.tree.get());
 }
 
 void ProgramRunContext::runLine(int32_t index, bool trace) {
@@ -821,6 +848,7 @@ void ProgramRunContext::runLine(int32_t index, bool trace) {
       if (again.element().compiledFrom(again.tree.get()) && again.element().resolve()) {
         again.element().run();
       } else {
+        if (objectsWaiting()) listWaitingObjects();
         runExpressionLine(index);
       }
     }

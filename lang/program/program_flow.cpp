@@ -227,6 +227,7 @@ void ProgramRunContext::runIf() {
   }
   bool holds = false;
   if (!testQuietly(index, holds)) {
+    if (objectsWaiting()) listWaitingObjects();
     const double condition = r.tree->numberArgument(0, 0.0, false);
     if (threadErrorPending()) return;
     holds = !isNA(condition) && condition != 0.0;

@@ -235,6 +235,11 @@ struct RoutineEntry {
   // from all that knew them, standing for nothing, each under its name, for
   // the next call to take in place of a new one.
   std::vector<std::unique_ptr<objectAlias, UnlistedAliasDelete>> spareAliases;
+  // Whether a LOCAL call's object parameters may stay out of the page's
+  // lists until a statement other than the fast path's needs them: every
+  // alias name legal, none "C" or "RESID", no two alike (so that listing
+  // them can fail in nothing). -1 not yet known.
+  int8_t objectsMayWait = -1;
 };
 
 // One active call.
@@ -267,6 +272,15 @@ struct CallFrame {
   int32_t returnLine = 0;
   bool local = false;
   bool routineTables = false;  // the tables are the routine's own, given back on return
+  // A LOCAL call whose local list, C and RESID and object parameters are
+  // not in the page yet: it has run only statements of the fast path, which
+  // find the parameters in the frame (CallFrameNames). The first statement
+  // of any other kind lists them, as the call's start does otherwise.
+  bool objectsUnlisted = false;
+  // A global call made from a LOCAL one: the page's list of the LOCAL
+  // call's objects, savedLocalList, is set aside until it returns, so that
+  // it works on the page's own objects.
+  bool localListSetAside = false;
 };
 
 }  // namespace tamrix

@@ -333,6 +333,20 @@ class ProgramRunContext final : public ProgramRun {
   // Calls (program_calls.cpp).
   void enterCall();
   bool bindArguments(CallFrame& frame);
+  // A LOCAL call's list of its objects on the page, with C and RESID.
+  void installLocalObjects(CallFrame& frame, RoutineEntry& entry);
+  // The alias of object parameter i in the list the frame's page searches.
+  bool listObjectParameter(CallFrame& frame, RoutineEntry& entry, size_t i);
+  // Whether this call's object parameters may stay out of the page's lists
+  // for now (CallFrame::objectsUnlisted).
+  bool objectsMayWait(RoutineEntry& entry, const CallFrame& frame);
+  // Lists the innermost call's objects when they wait: before any line but
+  // those that run on the frame's names.
+  void listWaitingObjects();
+  bool objectsWaiting() const { return !calls_.empty() && calls_.back().objectsUnlisted; }
+  // Whether the line runs with the innermost call's objects left waiting: a
+  // compiled element or scalar assignment, ENDSUB and RETURN.
+  bool runsWithObjectsWaiting(const ProgramLineRecord& r) const;
   bool parseHeader(int32_t headerIndex, std::vector<RoutineParameter>& parameters);
   void returnFromCall();
   // Whether the subroutine's lines may name entries of a call's symbol
@@ -373,6 +387,25 @@ class ProgramRunContext final : public ProgramRun {
   // argument temporaries go as it returns, the frames below it, which took
   // their arguments and aliases before the call began, cannot hold them.
   size_t forgetFrom_ = 0;
+  // What the fast path asks while the innermost call's objects wait: its
+  // routine's parameters and its arguments, whose buffers stay where they
+  // are while it is installed (uninstalled before any other line runs).
+  class WaitingFrameNames final : public CallFrameNames {
+   public:
+    explicit WaitingFrameNames(ProgramRunContext& run) : run_(run) {}
+    void install(std::span<const RoutineParameter> parameters, std::span<NodeValue> arguments) {
+      parameters_ = parameters;
+      arguments_ = arguments;
+      setCallFrameNames(this);
+    }
+    nobject* argumentNamed(const char* name) override;
+
+   private:
+    ProgramRunContext& run_;
+    std::span<const RoutineParameter> parameters_;
+    std::span<NodeValue> arguments_;
+  };
+  WaitingFrameNames waitingNames_{*this};
   std::vector<RoutineEntry> routines_;
   std::vector<const Program*> included_;
   std::vector<std::unique_ptr<Program>> loadedPrograms_;

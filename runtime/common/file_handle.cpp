@@ -1,11 +1,11 @@
 #include "runtime/common/file_handle.h"
 
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -83,7 +83,7 @@ file_handle::file_handle(const counted_string& name, int32_t mode, bool writable
     : name_(name), writable_(writable) {
   set_byte_order(byte_order);
   file_ = openSharedStreamFile(name, mode, writable, wait_milliseconds);
-  writing_ = writable;
+  descriptor_ = fileno(file_);
   open_ = true;
 }
 
@@ -91,7 +91,14 @@ file_handle::~file_handle() {
   // Windows left open can no longer reach the file.
   for (subfile_handle* window = subfiles_; window != nullptr; window = window->next_)
     window->parent_ = nullptr;
-  if (open_) (void)std::fclose(file_);
+  if (!open_) return;
+  try {
+    writeBuffer();
+  } catch (const db_exception&) {
+    // A destructor cannot report: the bytes stay unwritten, as a failed
+    // flush leaves them.
+  }
+  (void)std::fclose(file_);
 }
 
 void file_handle::ioFailed() const { throw file_io_failed(name_); }
@@ -99,42 +106,113 @@ void file_handle::ioFailed() const { throw file_io_failed(name_); }
 // A full disk says so, whichever call found it out.
 void file_handle::writeFailed(int error) const { raise_write_failure(error, name_); }
 
-void file_handle::toReading() {
-  activeSubfile_ = nullptr;
-  if (!writing_) return;
-  errno = 0;
-  if (fseeko(file_, 0, SEEK_CUR) != 0) writeFailed(errno);
-  writing_ = false;
+void file_handle::requireWritable() const {
+  if (!writable_) throw db_exception(kErrorReadWriteMode, name_);
 }
 
-void file_handle::toWriting() {
-  activeSubfile_ = nullptr;
-  if (!writable_) throw db_exception(kErrorReadWriteMode, name_);
-  if (writing_) return;
-  if (fseeko(file_, 0, SEEK_CUR) != 0) ioFailed();
-  writing_ = true;
+int32_t file_handle::bufferedAt(int64_t position) const {
+  if (position < bufferStart_ || position >= bufferStart_ + bufferBytes_) return 0;
+  return static_cast<int32_t>(bufferStart_ + bufferBytes_ - position);
+}
+
+void file_handle::writeBuffer() {
+  if (dirtyTo_ <= dirtyFrom_) return;
+  const int64_t n = dirtyTo_ - dirtyFrom_;
+  errno = 0;
+  const int64_t put = platform::writeAt(descriptor_, block() + dirtyFrom_, n, bufferStart_ + dirtyFrom_);
+  const int error = errno;
+  dirtyFrom_ = dirtyTo_ = 0;
+  if (put != n) {
+    // What could not be written is dropped with the buffer, not written
+    // again by a later call.
+    bufferBytes_ = 0;
+    writeFailed(error);
+  }
+}
+
+void file_handle::takeBlock() {
+  // The block in use stays as it is, held beside the others.
+  heldStart_[current_] = bufferStart_;
+  heldBytes_[current_] = bufferBytes_;
+  current_ = (current_ + 1) % heldBlocks();
+  heldBytes_[current_] = 0;
+  bufferBytes_ = 0;
+}
+
+void file_handle::forgetHeld(int64_t from, int64_t to) {
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldBytes_[k] > 0 && heldStart_[k] < to && from < heldStart_[k] + heldBytes_[k])
+      heldBytes_[k] = 0;
+  }
+}
+
+bool file_handle::fillAt(int64_t position) {
+  writeBuffer();
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k] ||
+        position >= heldStart_[k] + heldBytes_[k]) {
+      continue;
+    }
+    heldStart_[current_] = bufferStart_;
+    heldBytes_[current_] = bufferBytes_;
+    current_ = k;
+    bufferStart_ = heldStart_[k];
+    bufferBytes_ = heldBytes_[k];
+    return true;
+  }
+  takeBlock();
+  const int64_t start = position - position % kFileBufferBytes;
+  bufferStart_ = start;
+  const int64_t got = platform::readAt(descriptor_, block(), kFileBufferBytes, start);
+  if (got < 0) ioFailed();
+  bufferBytes_ = static_cast<int32_t>(got);
+  return bufferedAt(position) > 0;
+}
+
+int file_handle::nextByte() {
+  if (bufferedAt(position_) == 0 && !fillAt(position_)) return -1;
+  const auto c = static_cast<unsigned char>(block()[position_ - bufferStart_]);
+  ++position_;
+  return c;
 }
 
 int32_t file_handle::read_chars(void* buffer, int32_t n) {
-  toReading();
+  activeSubfile_ = nullptr;
   if (n <= 0) return 0;
-  const size_t got = std::fread(buffer, 1, static_cast<size_t>(n), file_);
-  if (std::ferror(file_) != 0) {
-    std::clearerr(file_);
-    ioFailed();
+  auto* out = static_cast<char*>(buffer);
+  int32_t done = 0;
+  while (done < n) {
+    int32_t here = bufferedAt(position_);
+    if (here == 0) {
+      if (n - done >= kFileBufferBytes) {
+        // A long read goes straight to the caller, the buffer's written
+        // bytes first out to the file.
+        writeBuffer();
+        const int64_t got = platform::readAt(descriptor_, out + done, n - done, position_);
+        if (got < 0) ioFailed();
+        // Bytes the buffer holds are the file's as well: the read saw them.
+        position_ += got;
+        done += static_cast<int32_t>(got);
+        break;
+      }
+      if (!fillAt(position_)) break;
+      here = bufferedAt(position_);
+    }
+    const int32_t part = std::min(here, n - done);
+    std::memcpy(out + done, block() + (position_ - bufferStart_), static_cast<size_t>(part));
+    position_ += part;
+    done += part;
   }
-  std::clearerr(file_);
-  return static_cast<int32_t>(got);
+  return done;
 }
 
 void file_handle::read_block(void* buffer, int32_t n) {
-  toReading();
   if (n < 0) ioFailed();
-  if (n == 0) return;
-  if (std::fread(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
-    std::clearerr(file_);
-    ioFailed();
+  if (n == 0) {
+    activeSubfile_ = nullptr;
+    return;
   }
+  if (read_chars(buffer, n) != n) ioFailed();
 }
 
 void file_handle::skip(int32_t n) {
@@ -147,44 +225,63 @@ void file_handle::skip(int32_t n) {
 }
 
 bool file_handle::has_more() {
-  toReading();
-  const int c = std::getc(file_);
-  if (c == EOF) {
-    std::clearerr(file_);
-    return false;
-  }
-  std::ungetc(c, file_);
-  return true;
+  activeSubfile_ = nullptr;
+  return bufferedAt(position_) > 0 || fillAt(position_);
 }
 
 int32_t file_handle::read_line(char* buffer, int32_t capacity) {
-  toReading();
+  activeSubfile_ = nullptr;
   if (capacity <= 0) return 0;
   int32_t n = 0;
   while (n < capacity - 1) {
-    const int c = std::getc(file_);
-    if (c == EOF) break;
+    const int c = nextByte();
+    if (c < 0) break;
     buffer[n++] = static_cast<char>(c);
     if (c == '\n') break;
   }
-  if (std::ferror(file_) != 0) {
-    std::clearerr(file_);
-    ioFailed();
-  }
-  std::clearerr(file_);
   buffer[n] = '\0';
   return n;
 }
 
 void file_handle::write(const void* buffer, int32_t n) {
-  toWriting();
+  activeSubfile_ = nullptr;
+  requireWritable();
   if (n < 0) ioFailed();
-  if (n == 0) return;
-  errno = 0;
-  if (std::fwrite(buffer, 1, static_cast<size_t>(n), file_) != static_cast<size_t>(n)) {
-    const int error = errno;
-    std::clearerr(file_);
-    writeFailed(error);
+  const auto* in = static_cast<const char*>(buffer);
+  int32_t done = 0;
+  while (done < n) {
+    // Bytes go into the buffer where they follow on from what it holds.
+    const bool follows = position_ >= bufferStart_ &&
+                         position_ <= bufferStart_ + bufferBytes_ && position_ < bufferStart_ + kFileBufferBytes;
+    if (!follows) {
+      writeBuffer();
+      if (n - done >= kFileBufferBytes) {
+        // The blocks may hold some of these bytes as they were.
+        bufferBytes_ = 0;
+        forgetHeld(position_, position_ + (n - done));
+        errno = 0;
+        if (platform::writeAt(descriptor_, in + done, n - done, position_) != n - done) writeFailed(errno);
+        position_ += n - done;
+        return;
+      }
+      takeBlock();
+      bufferStart_ = position_;
+    }
+    const auto at = static_cast<int32_t>(position_ - bufferStart_);
+    const int32_t part = std::min(kFileBufferBytes - at, n - done);
+    // Other blocks that hold these bytes hold them as they were.
+    forgetHeld(position_, position_ + part);
+    std::memcpy(block() + at, in + done, static_cast<size_t>(part));
+    if (dirtyTo_ <= dirtyFrom_) {
+      dirtyFrom_ = at;
+      dirtyTo_ = at + part;
+    } else {
+      dirtyFrom_ = std::min(dirtyFrom_, at);
+      dirtyTo_ = std::max(dirtyTo_, at + part);
+    }
+    bufferBytes_ = std::max(bufferBytes_, at + part);
+    position_ += part;
+    done += part;
   }
 }
 
@@ -192,87 +289,73 @@ void file_handle::write_line(const counted_string& text) { write_line(text.text(
 
 void file_handle::seek(int64_t position) {
   activeSubfile_ = nullptr;
-  errno = 0;
-  if (position < 0 || fseeko(file_, static_cast<off_t>(position), SEEK_SET) != 0) {
-    // Moving writes out what the buffer holds: that can find a full disk.
-    if (platform::isDiskFull(errno)) writeFailed(errno);
-    throw db_exception(kErrorSeekFailed, name_);
-  }
+  if (position < 0) throw db_exception(kErrorSeekFailed, name_);
+  position_ = position;
 }
 
 void file_handle::seek_from(int32_t offset, int32_t origin) {
   activeSubfile_ = nullptr;
-  const int whence = origin == kSeekFromCurrent ? SEEK_CUR : origin == kSeekFromEnd ? SEEK_END : SEEK_SET;
-  if (fseeko(file_, offset, whence) != 0) throw db_exception(kErrorSeekFailed, name_);
+  int64_t target = offset;
+  if (origin == kSeekFromCurrent) target += position_;
+  if (origin == kSeekFromEnd) target += file_length();
+  if (target < 0) throw db_exception(kErrorSeekFailed, name_);
+  position_ = target;
 }
 
-int64_t file_handle::tell() {
-  const off_t position = ftello(file_);
-  if (position < 0) ioFailed();
-  return position;
-}
+int64_t file_handle::tell() { return position_; }
 
 int64_t file_handle::file_length() {
-  // Bytes written into the buffer count once they are out; the system's
-  // length is then the file's, and what was read ahead stays in the buffer
-  // (positioning at the end and back would drop it and read it again).
-  if (writing_) flush();
-  const int64_t length = platform::descriptorSize(fileno(file_));
+  // Bytes written past the system's end count, still in the buffer.
+  const int64_t length = platform::descriptorSize(descriptor_);
   if (length < 0) ioFailed();
-  return length;
+  return dirtyTo_ > dirtyFrom_ ? std::max(length, bufferStart_ + dirtyTo_) : length;
 }
 
 void file_handle::grow_to(int64_t length) {
-  toWriting();
-  if (fseeko(file_, 0, SEEK_END) != 0) throw db_exception(kErrorSeekFailed, name_);
-  const int64_t old = tell();
+  activeSubfile_ = nullptr;
+  requireWritable();
+  writeBuffer();
+  const int64_t old = platform::descriptorSize(descriptor_);
+  if (old < 0) ioFailed();
+  position_ = old;
   if (length <= old) return;
   // Extending the length reads as zeros without writing them, so a file
   // that grows by gigabytes stays sparse.
-  if (std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) {
-    std::clearerr(file_);
-    (void)platform::truncateDescriptor(fileno(file_), old);
-    (void)fseeko(file_, static_cast<off_t>(old), SEEK_SET);
+  if (!platform::truncateDescriptor(descriptor_, length)) {
+    (void)platform::truncateDescriptor(descriptor_, old);
     throw db_exception(kErrorDiskFull, name_);
   }
-  if (fseeko(file_, static_cast<off_t>(length), SEEK_SET) != 0) throw db_exception(kErrorSeekFailed, name_);
+  position_ = length;
 }
 
 void file_handle::set_length(int64_t length) {
-  toWriting();
+  activeSubfile_ = nullptr;
+  requireWritable();
+  writeBuffer();
+  // A file of that length already is left alone: cutting it to its own
+  // length would still cost the file system an update of its times.
+  if (length >= 0 && platform::descriptorSize(descriptor_) == length) return;
   errno = 0;
-  if (length < 0 || std::fflush(file_) != 0 || !platform::truncateDescriptor(fileno(file_), length)) {
-    const int error = errno;
-    std::clearerr(file_);
-    writeFailed(error);
-  }
+  if (length < 0 || !platform::truncateDescriptor(descriptor_, length)) writeFailed(errno);
+  // What the blocks held past the new end is gone.
+  forgetHeld(length, INT64_MAX);
+  if (bufferStart_ + bufferBytes_ > length) bufferBytes_ = static_cast<int32_t>(std::max<int64_t>(length - bufferStart_, 0));
 }
 
-void file_handle::flush() {
-  errno = 0;
-  if (std::fflush(file_) != 0) {
-    const int error = errno;
-    std::clearerr(file_);
-    writeFailed(error);
-  }
-}
+void file_handle::flush() { writeBuffer(); }
 
 void file_handle::sync() {
+  writeBuffer();
   errno = 0;
-  if (!platform::syncFile(file_)) {
-    const int error = errno;
-    std::clearerr(file_);
-    writeFailed(error);
-  }
+  if (!platform::syncFile(file_)) writeFailed(errno);
 }
 
 void file_handle::discard_buffer() {
   activeSubfile_ = nullptr;
-  __fpurge(file_);
-  std::clearerr(file_);
-  // Positioning drops what was read ahead as well.
-  (void)fseeko(file_, 0, SEEK_SET);
-  writing_ = false;
+  dirtyFrom_ = dirtyTo_ = 0;
+  bufferBytes_ = 0;
+  heldBytes_.fill(0);
+  position_ = 0;
 }
 
 void file_handle::verify_bytes(const void* expected, int32_t n) {

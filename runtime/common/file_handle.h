@@ -8,9 +8,14 @@
 // other readers. An open that another holder refuses is tried again every
 // 250 ms until the wait time has passed, then fails with 102.
 //
-// Reads and writes go through the C library's buffered stream; the file
-// switches between reading and writing with a positioning call of its own.
+// Reads and writes go through a buffer of the file's own over its
+// descriptor, at explicit positions: a move costs no call to the system,
+// and bytes read or written near the last ones come from the buffer. What
+// is written reaches the system when the buffer moves elsewhere, at flush,
+// sync, a change of length and when the file closes. The C library's
+// stream only holds the descriptor and the lock.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 
@@ -24,6 +29,11 @@ inline constexpr int32_t kOpenExisting = 0;
 inline constexpr int32_t kCreateNew = 1;
 inline constexpr int32_t kOpenOrCreate = 2;
 inline constexpr int32_t kCreateOrTruncate = 3;
+
+// The bytes of a block of a file's buffer, which is read a block at a
+// time, and the blocks the buffer of a file open for reading holds.
+inline constexpr int32_t kFileBufferBytes = 4096;
+inline constexpr int32_t kFileBufferBlocks = 4;
 
 // The interval at which a refused open is tried again.
 inline constexpr int32_t kSharingRetryMilliseconds = 250;
@@ -102,15 +112,48 @@ class file_handle : public resizeable_stream {
  private:
   friend class subfile_handle;
 
-  void toReading();
-  void toWriting();
+  void requireWritable() const;
   [[noreturn]] void ioFailed() const;
   [[noreturn]] void writeFailed(int error) const;
+  // The buffer's bytes at the position; 0 when the position lies outside.
+  [[nodiscard]] int32_t bufferedAt(int64_t position) const;
+  // Writes out what the buffer holds that the file does not yet.
+  void writeBuffer();
+  // Makes the block that holds the position the one in use, reading it
+  // into the block held longest when no block holds it (what the block in
+  // use held written out first); false at the end of the file.
+  bool fillAt(int64_t position);
+  // Another block becomes the one in use, empty; the one in use is held.
+  void takeBlock();
+  // Blocks other than the one in use forget what they held of [from, to).
+  void forgetHeld(int64_t from, int64_t to);
+  // The blocks in use: one for a file open for writing, whose bytes may be
+  // put back beneath it (what its reads then find is the file's), all for
+  // one open for reading, which no one writes while it is open.
+  [[nodiscard]] int32_t heldBlocks() const { return writable_ ? 1 : kFileBufferBlocks; }
+  [[nodiscard]] char* block() { return buffer_.data() + static_cast<size_t>(current_) * kFileBufferBytes; }
+  // The next byte, or -1 at the end of the file.
+  int nextByte();
 
   counted_string name_;
   std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
   bool writable_ = false;
-  bool writing_ = false;
+  // The position of the next read or write.
+  int64_t position_ = 0;
+  // The block in use holds the file's bytes [bufferStart_, bufferStart_ +
+  // bufferBytes_), as the file has them or as written since; the bytes
+  // [dirtyFrom_, dirtyTo_) of it are not yet written out. The other blocks
+  // hold bytes as the file has them, block k those from heldStart_[k] on
+  // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
+  std::array<char, kFileBufferBytes * kFileBufferBlocks> buffer_;
+  int32_t current_ = 0;
+  std::array<int64_t, kFileBufferBlocks> heldStart_{};
+  std::array<int32_t, kFileBufferBlocks> heldBytes_{};
+  int64_t bufferStart_ = 0;
+  int32_t bufferBytes_ = 0;
+  int32_t dirtyFrom_ = 0;
+  int32_t dirtyTo_ = 0;
   // The window that positioned the file last; any other use forgets it.
   subfile_handle* activeSubfile_ = nullptr;
   subfile_handle* subfiles_ = nullptr;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -229,6 +230,103 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
   EXPECT_EQ(stored.substr(399, 4), bytes.substr(399, 1) + "$%" + bytes.substr(402, 1));
   EXPECT_EQ(stored[210], '#');
   EXPECT_EQ(stored.substr(19998), bytes.substr(19998) + "END");
+}
+
+// Random moves, reads, writes (short, across the buffer's blocks, back over
+// blocks it holds, and longer than a block), lengths, cuts, growths and
+// flushes, each checked against the same operations on bytes in memory;
+// after each flush, and at the end, the file on disk is the bytes in memory.
+TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
+  const fs::path path = freshFolder() / "mixed.dat";
+  std::string model(30000, '\0');
+  for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 + i / 97);
+  writeFileBytes(path, model);
+  uint64_t state = 88172645463325252u;
+  const auto next = [&state](uint64_t bound) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int64_t>(state % bound);
+  };
+  auto file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, true, 0);
+  int64_t at = 0;
+  for (int step = 0; step < 8000; ++step) {
+    const std::string context = "step " + std::to_string(step);
+    const auto size = static_cast<int64_t>(model.size());
+    switch (next(10)) {
+      case 0:
+      case 1: {
+        at = next(static_cast<uint64_t>(size + 50));
+        file->seek(at);
+        break;
+      }
+      case 2:
+      case 3: {
+        const auto n = static_cast<int32_t>(next(4) == 0 ? 4096 + next(6000) : next(300));
+        std::string got(static_cast<size_t>(n), '\0');
+        const int32_t read = file->read_chars(got.data(), n);
+        const std::string wanted = at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "";
+        ASSERT_EQ(got.substr(0, static_cast<size_t>(std::max(read, 0))), wanted) << context;
+        at += read;
+        break;
+      }
+      case 4:
+      case 5:
+      case 6: {
+        const auto n = static_cast<int32_t>(next(5) == 0 ? 4096 + next(6000) : next(200) + 1);
+        std::string bytes(static_cast<size_t>(n), '\0');
+        for (char& c : bytes) c = static_cast<char>('A' + next(26));
+        file->write(bytes.data(), n);
+        if (at > size) model.resize(static_cast<size_t>(at), '\0');
+        if (at + n > static_cast<int64_t>(model.size())) model.resize(static_cast<size_t>(at + n), '\0');
+        model.replace(static_cast<size_t>(at), static_cast<size_t>(n), bytes);
+        at += n;
+        break;
+      }
+      case 7: {
+        ASSERT_EQ(file->file_length(), static_cast<int64_t>(model.size())) << context;
+        ASSERT_EQ(file->tell(), at) << context;
+        ASSERT_EQ(file->has_more(), at < static_cast<int64_t>(model.size())) << context;
+        break;
+      }
+      case 8: {
+        if (next(3) == 0) {
+          const int64_t length = next(static_cast<uint64_t>(size + 3000));
+          if (length < size) {
+            file->set_length(length);
+            model.resize(static_cast<size_t>(length));
+          } else {
+            file->grow_to(length);
+            model.resize(static_cast<size_t>(length), '\0');
+            at = length;
+          }
+        }
+        break;
+      }
+      default: {
+        file->flush();
+        ASSERT_EQ(readFileBytes(path), model) << context;
+        break;
+      }
+    }
+  }
+  file->flush();
+  EXPECT_EQ(readFileBytes(path), model);
+  // Read only, the blocks read before are held: moves back to them, reads
+  // across them and past the end give the file's bytes.
+  file.reset();
+  file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, false, 0);
+  const auto size = static_cast<int64_t>(model.size());
+  for (int step = 0; step < 4000; ++step) {
+    const int64_t from = next(4) == 0 ? next(static_cast<uint64_t>(size + 50)) : next(5) * 4096 + next(64) - 32;
+    const auto n = static_cast<int32_t>(next(4) == 0 ? next(9000) : next(200));
+    file->seek(std::max<int64_t>(from, 0));
+    std::string got(static_cast<size_t>(n), '\0');
+    got.resize(static_cast<size_t>(file->read_chars(got.data(), n)));
+    const int64_t at = std::max<int64_t>(from, 0);
+    ASSERT_EQ(got, at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "") << "read " << step;
+    ASSERT_EQ(file->has_more(), at + static_cast<int64_t>(got.size()) < size) << "read " << step;
+  }
 }
 
 TEST(FileHandle, BigEndianFilesReverseEveryTypedValue) {

@@ -284,5 +284,79 @@ TEST_F(FrequencyConversionTest, PendingErrorDoesNothing) {
   expectNearValues(c.values, {1, 2, 3, 4});
 }
 
+
+// Observation numbers `first` to `first` + n - 1.
+class UndatedPage final : public PagePeriods {
+ public:
+  explicit UndatedPage(int32_t n, int32_t first = 1) : n_(n), first_(first) {}
+  int32_t frequencyCode() const override { return kUndatedCode; }
+  int32_t obsCount() const override { return n_; }
+  DatePair periodDate(int32_t i, bool /*end*/) const override { return {-1, first_ + i}; }
+
+ private:
+  int32_t n_;
+  int32_t first_;
+};
+
+// Between pages of the same periods the values are copied across where the
+// contraction keeps a single value: every contraction, strict or not,
+// keeping the values outside or not, over NA and other starting values,
+// gives what the match merge it replaces gives, value for value; pages of
+// the same frequency but other periods take the match merge as before.
+TEST_F(FrequencyConversionTest, PagesOfTheSamePeriodsGiveWhatTheMatchMergeGives) {
+  const UndatedPage undated(5);
+  const UndatedPage undatedLonger(6);
+  const UndatedPage undatedLater(5, 3);
+  const CalendarPagePeriods months = monthlyPage(5);
+  const CalendarPagePeriods laterMonths = monthlyPage(5, 2);
+  const DayRangePage ranges(months.frequencyCode(), {{0, 2}, {3, 3}, {4, 9}, {10, 11}, {12, 20}});
+  const struct {
+    const char* name;
+    const PagePeriods* from;
+    const PagePeriods* to;
+  } pairs[] = {{"undated", &undated, &undated},       {"monthly", &months, &months},
+               {"day ranges", &ranges, &ranges},      {"later months", &months, &laterMonths},
+               {"longer page", &undated, &undatedLonger}, {"later observations", &undated, &undatedLater}};
+  const std::vector<std::vector<double>> sources{{1.5, NA, -3, 0, 7}, {NA, NA, NA, NA, NA}, {4, 4, 4, 4, 4, 4}};
+  for (const auto& pair : pairs) {
+    for (int32_t contraction = kContractMean; contraction <= kContractDefault; ++contraction) {
+      for (const bool strict : {false, true}) {
+        for (const bool keepOutside : {false, true}) {
+          for (const std::vector<double>& source : sources) {
+            for (const double first : {NA, 9.0}) {
+              const std::vector<double> start(static_cast<size_t>(pair.to->obsCount()), first);
+              const Converted fast = convert(*pair.from, *pair.to, source, 0, contraction, strict, keepOutside, start);
+              threadErrorClear();
+              Converted merged;
+              merged.values = start;
+              SeriesData data;
+              data.numbers = source;
+              data.name = "X";
+              MatchOptions options;
+              options.contraction = contraction;
+              options.strict = strict;
+              options.probability = 0.0;
+              options.keepOutside = keepOutside;
+              merged.ok = matchMerge(SeriesTarget{merged.values, nullptr}, MatchSide{pair.from, {}, true},
+                                     MatchSide{pair.to, {}, true}, data, options, merged.touched);
+              threadErrorClear();
+              const std::string context = std::string(pair.name) + ", contraction " + std::to_string(contraction) +
+                                          (strict ? ", strict" : "") + (keepOutside ? ", keeping outside" : "") +
+                                          ", starting at " + std::to_string(first);
+              ASSERT_EQ(fast.ok, merged.ok) << context;
+              EXPECT_EQ(fast.touched, merged.touched) << context;
+              ASSERT_EQ(fast.values.size(), merged.values.size()) << context;
+              for (size_t i = 0; i < fast.values.size(); ++i) {
+                EXPECT_TRUE(isNA(merged.values[i]) ? isNA(fast.values[i]) : fast.values[i] == merged.values[i])
+                    << context << ", observation " << i << ": " << fast.values[i] << " against " << merged.values[i];
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamrix

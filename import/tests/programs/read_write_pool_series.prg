@@ -3,8 +3,9 @@
 ' per pool series, one block of lines per cross-section; BYPER stacks by
 ' date with OBS before ID. READ with the same options lays the cells back
 ' exactly as WRITE laid them out, creating the series it reads; a text
-' file's names line and label columns are skipped by SKIPROW and SKIPCOL,
-' as a pool takes no names from the file. Lags and C are refused.
+' file's label columns are skipped by SKIPCOL and, with them, its names
+' line by SKIPROW; without labels the names line is found and passed over,
+' as the pool takes no names from the file. Lags and C are refused.
 include ../../../lang/tests/programs/_fn_checks
 wfcreate(wf=w) a 2001 2003
 pool p _a _b
@@ -31,6 +32,16 @@ endif
 p.read(c2) pool.wk1 v? u?
 if v_b(3) <> 12 or u_a(3) <> -2 then
   call fail("pool.wk1 reads back as " + @str(v_b(3)) + ", " + @str(u_a(3)))
+endif
+' A text file the pool wrote without labels reads back where it was
+' written: its names line is found and passed over, by cross-section and
+' by date alike, with no option to say so.
+p.write(t=txt, bycross) plain.txt x? z?
+p.read(t=txt, bycross) plain.txt xr? zr?
+p.write(t=txt, byper) plainper.txt x?
+p.read(t=txt, byper) plainper.txt xp?
+if @sum(@abs(xr_a - x_a)) + @sum(@abs(zr_b - z_b)) + @sum(@abs(xp_b - x_b)) <> 0 or @obs(xr_a) <> 3 or @obs(xp_b) <> 3 then
+  call fail("plain.txt reads back as " + @str(xr_a(1)) + ", " + @str(xr_a(3)) + "; plainper.txt as " + @str(xp_b(1)))
 endif
 call fails("p.read bycross.txt x?(-1)", "Lags and leads not allowed")
 call fails("p.write out.txt c", "Cannot overwrite C series")
