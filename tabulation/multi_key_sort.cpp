@@ -16,6 +16,7 @@
 #include "runtime/random/thread_generators.h"
 #include "runtime/sample_observations.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 
 namespace tamrix {
 
@@ -259,12 +260,79 @@ void MultiKeySort::applyTieRule(int32_t tieRule) {
   if (tieRule == kTiesShuffled) shuffleTies();
 }
 
+namespace {
+
+// Entries from which the runs of a key are sorted side by side, and the
+// parts of the pool's threads they are shared among (more than the threads,
+// so that a thread given long runs holds up less of the whole).
+constexpr int32_t kSideBySideEntries = 1 << 16;
+constexpr int32_t kPartsPerThread = 4;
+
+// The runs of one key sorted on the pool: part p takes the runs that begin
+// in its share of the entries.
 template <class SortAndMark>
-void MultiKeySort::addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark) {
+class RunSortTask final : public ThreadedTask {
+ public:
+  RunSortTask(ThreadPool* pool, const std::vector<int32_t>& ends, int32_t* order, int8_t* levels, int32_t parts,
+              SortAndMark& sortAndMark)
+      : ThreadedTask(pool), ends_(ends), order_(order), levels_(levels), parts_(parts), sortAndMark_(sortAndMark),
+        added_(static_cast<size_t>(parts), 0) {}
+
+  bool runPart(int32_t part, uintptr_t /*key*/) override {
+    const auto runs = ends_.size();
+    const size_t from = runs * static_cast<size_t>(part) / static_cast<size_t>(parts_);
+    const size_t to = runs * (static_cast<size_t>(part) + 1) / static_cast<size_t>(parts_);
+    int32_t added = 0;
+    for (size_t r = from; r < to; ++r) {
+      const int32_t first = r == 0 ? 0 : ends_[r - 1] + 1;
+      const int32_t last = ends_[r];
+      if (last > first) added += sortAndMark_(order_ + first, last - first + 1, levels_ + first);
+      ++levels_[last];
+    }
+    added_[static_cast<size_t>(part)] = added;
+    return true;
+  }
+  int32_t added() const {
+    int32_t sum = 0;
+    for (const int32_t a : added_) sum += a;
+    return sum;
+  }
+
+ private:
+  const std::vector<int32_t>& ends_;
+  int32_t* order_;
+  int8_t* levels_;
+  int32_t parts_;
+  SortAndMark& sortAndMark_;
+  std::vector<int32_t> added_;
+};
+
+}  // namespace
+
+template <class SortAndMark>
+void MultiKeySort::addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark, bool sideBySide) {
   const int32_t n = entryCount_;
   int32_t* ord = order_.data;
   int8_t* lv = levels();
   int32_t added = 0;
+  ThreadPool* pool = threadPool();
+  if (sideBySide && n >= kSideBySideEntries && pool != nullptr && pool->hasWorkers() && currentWorkerNumber() < 0) {
+    // The runs' last positions, then each part's share of the runs.
+    std::vector<int32_t> ends;
+    for (int32_t p = 0; p < n; ++p)
+      if (lv[p] != 0 || p == n - 1) ends.push_back(p);
+    if (ends.size() >= 2) {
+      const auto parts = static_cast<int32_t>(
+          std::min<size_t>(ends.size(), static_cast<size_t>(pool->threadCount()) * kPartsPerThread));
+      RunSortTask<SortAndMark> task(pool, ends, ord, lv, parts, sortAndMark);
+      task.beginParts();
+      for (int32_t part = 0; part < parts; ++part) task.postPart(part, 0);
+      (void)task.waitParts(kWaitForever);
+      shiftRunTable(task.added());
+      applyTieRule(tieRule);
+      return;
+    }
+  }
   int32_t first = 0;
   for (int32_t p = 0; p < n; ++p) {
     if (lv[p] == 0 && p < n - 1) continue;
@@ -278,8 +346,8 @@ void MultiKeySort::addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark) {
 }
 
 template <class SortRun, class Differ>
-void MultiKeySort::addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ) {
-  addKeyByRuns(tieRule, [&](int32_t* run, int32_t count, int8_t* runLevels) {
+void MultiKeySort::addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ, bool sideBySide) {
+  auto sortAndMark = [&](int32_t* run, int32_t count, int8_t* runLevels) {
     sortRun(run, count);
     int32_t added = 0;
     for (int32_t i = 0; i + 1 < count; ++i) {
@@ -289,7 +357,8 @@ void MultiKeySort::addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ)
       }
     }
     return added;
-  });
+  };
+  addKeyByRuns(tieRule, sortAndMark, sideBySide);
 }
 
 void MultiKeySort::addKeyArray(const double* values, bool descending, int32_t tieRule) {
@@ -304,13 +373,15 @@ void MultiKeySort::addKeyArray(const double* values, bool descending, int32_t ti
   // the radix sort gives in fewer passes; under the other rules the order of
   // ties is the comparison sort's, as it always was.
   const bool stable = tieRule == kTiesByEntry;
+  // The sorts of numbers read only the keys and write only their runs: the
+  // runs of a later key go side by side.
   addSortedKey(
       tieRule,
       [&](int32_t* run, int32_t count) {
         (void)(stable ? sortIndicesSkippingNAStably(count, run, values, flags)
                       : sortIndicesSkippingNA(count, run, values, flags));
       },
-      [values](int32_t i, int32_t j) { return !doublesMatch(values[i], values[j]); });
+      [values](int32_t i, int32_t j) { return !doublesMatch(values[i], values[j]); }, true);
 }
 
 void MultiKeySort::addKey(const DblVector& values, bool descending, int32_t tieRule) {

@@ -280,13 +280,16 @@ class MultiKeySort {
   bool mayAddKey();
   // Sorts every tie run with sortRun (first entry, count), marks the
   // breaks where differ (entry, entry) holds, shifts the run table and
-  // applies the tie rule.
+  // applies the tie rule. With `sideBySide`, where the entries are many,
+  // the runs are sorted on the process's pool, a share of the runs a part:
+  // sortRun and differ then touch nothing but the run, read only what no
+  // part writes and raise no thread error.
   template <class SortRun, class Differ>
-  void addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ);
+  void addSortedKey(int32_t tieRule, SortRun sortRun, Differ differ, bool sideBySide = false);
   // The same with sortAndMark (first entry, count, the run's levels), which
   // sorts one run, marks its new breaks and returns their number.
   template <class SortAndMark>
-  void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark);
+  void addKeyByRuns(int32_t tieRule, SortAndMark sortAndMark, bool sideBySide = false);
   void shiftRunTable(int32_t newBreaks);
   void applyTieRule(int32_t tieRule);
   template <class Head, class Same, class Less>

@@ -25,7 +25,10 @@
 //     one fit of two regressors at the default bandwidth in a fresh process;
 //   - opening a CSV file of 10 numeric columns and 10^6 rows against pandas'
 //     read_csv and data.table's fread of the same file, each timed in its
-//     process.
+//     process; the peak memory of opening one of 4 columns and 10^7 rows,
+//     over the bytes of its numbers and against pandas' peak;
+//   - the peak memory of ARIMA(2,1,2) by least squares at 10^6 observations
+//     (10^7 with TAMRIX_BENCH_LARGE set), over the bytes of its data;
 //   - the log likelihood member of a state-space local level with fixed
 //     variances on 4 x 10^6 observations, the most a page has without a
 //     setting (the run less one that only makes the page): its time and the
@@ -929,6 +932,157 @@ void BM_CsvOpenAgainstPandas(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CsvOpenAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The peak memory of opening a CSV file of 10^7 rows of 4 numeric columns
+// (about 430 MB of text, 320 MB of numbers), over the bytes of its numbers
+// and against pandas' read_csv of the same file, each round ours then
+// pandas. The run checks what it read: the rows, the sums of the columns
+// against the sums of the values written, and the first and last rows'
+// values exactly as the file writes them.
+void BM_LargeCsvPeakAgainstPandas(benchmark::State& state) {
+  constexpr int kRows = 10000000;
+  constexpr int kColumns = 4;
+  const ScopedSettings settings(kLargePageOptions);
+  const std::filesystem::path file = scratchFolder() / "tamrix_bench_large.csv";
+  std::FILE* out = std::fopen(file.string().c_str(), "w");
+  if (out == nullptr) {
+    state.SkipWithError("the CSV file could not be written");
+    return;
+  }
+  std::fputs("x1,x2,x3,x4\n", out);
+  std::mt19937_64 rng(23);
+  std::normal_distribution<double> draw(0.0, 100.0);
+  double sums[kColumns] = {};
+  std::string first, last;
+  char text[32];
+  std::string row;
+  for (int r = 0; r < kRows; ++r) {
+    row.clear();
+    for (int column = 0; column < kColumns; ++column) {
+      const auto done = std::to_chars(text, text + sizeof text, draw(rng), std::chars_format::fixed, 6);
+      double value = 0;
+      std::from_chars(text, done.ptr, value);
+      sums[column] += value;
+      row.append(text, done.ptr);
+      row += column + 1 == kColumns ? '\n' : ',';
+    }
+    std::fwrite(row.data(), 1, row.size(), out);
+    if (r == 0) first = row;
+    if (r + 1 == kRows) last = row;
+  }
+  const bool written = std::fclose(out) == 0;
+  if (!written) {
+    std::filesystem::remove(file);
+    state.SkipWithError("the CSV file could not be written");
+    return;
+  }
+  std::string check = "wfopen " + file.string() + "\nif @obs(x1) <> " + std::to_string(kRows) +
+                      " then\n  seterr \"the rows read differ\"\nendif\n";
+  const auto fieldsOf = [](std::string line) {
+    line.pop_back();
+    std::vector<std::string> fields;
+    for (size_t at = 0;;) {
+      const size_t comma = line.find(',', at);
+      fields.push_back(line.substr(at, comma - at));
+      if (comma == std::string::npos) return fields;
+      at = comma + 1;
+    }
+  };
+  const std::vector<std::string> firstFields = fieldsOf(first), lastFields = fieldsOf(last);
+  for (int column = 0; column < kColumns; ++column) {
+    const std::string name = "x" + std::to_string(column + 1);
+    char sum[64];
+    const auto done = std::to_chars(sum, sum + sizeof sum, sums[column], std::chars_format::scientific, 17);
+    check += "if @abs(@sum(" + name + ") - (" + std::string(sum, done.ptr) + ")) > 1e-6 * @sumsq(" + name +
+             ") ^ 0.5 or @elem(" + name + ", \"1\") <> " + firstFields[column] + " or @elem(" + name + ", \"" +
+             std::to_string(kRows) + "\") <> " + lastFields[column] + " then\n  seterr \"" + name +
+             " was read wrong\"\nendif\n";
+  }
+  const std::filesystem::path open = writeScratch("tamrix_bench_large_csv.prg", "wfopen " + file.string() + "\n");
+  const std::filesystem::path reader = writeScratch(
+      "tamrix_bench_large_csv.py",
+      "import resource\nimport pandas\nd = pandas.read_csv(\"" + file.string() +
+          "\")\nprint(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024.0, len(d))\n");
+  const std::string peer = "env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE " + pythonProgram() + " " +
+                           reader.string() + " 2>/dev/null";
+  std::vector<double> opened, pandas;
+  for (auto _ : state) {
+    const ProcessCost o = runProcessForPeak(batchRun(open));
+    if (!o.succeeded) {
+      state.SkipWithError("the CSV program failed");
+      break;
+    }
+    opened.push_back(o.peakMegabytes);
+    state.SetIterationTime(o.wallSeconds);
+    const std::vector<double> peak = tamrix::bench::printedNumbers(peer, 2);
+    if (peak.size() == 2 && peak[1] == kRows) pandas.push_back(peak[0]);
+  }
+  const bool right = opened.size() == static_cast<size_t>(state.iterations()) &&
+                     runProcess(batchRun(writeScratch("tamrix_bench_large_csv_check.prg", check))).succeeded;
+  std::filesystem::remove(file);
+  if (!right) {
+    if (!state.error_occurred()) state.SkipWithError("the values read differ from those written");
+    return;
+  }
+  const double numbers = 8.0 * kColumns * kRows / (1024.0 * 1024.0);
+  state.counters["open_peak_MB"] = median(opened);
+  state.counters["open_peak_over_numbers"] = median(opened) / numbers;
+  if (pandas.size() == opened.size()) {
+    state.counters["pandas_peak_MB"] = median(pandas);
+    state.counters["open_over_pandas"] = median(opened) / median(pandas);
+  } else {
+    std::fprintf(stderr, "pandas' peak skipped: python3 or pandas is not installed, or it failed\n");
+  }
+}
+BENCHMARK(BM_LargeCsvPeakAgainstPandas)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak memory of ARIMA(2,1,2) by least squares (LS D(Y) C AR(1) AR(2)
+// MA(1) MA(2)) on 10^6 observations of a simulated series, 10^7 with
+// TAMRIX_BENCH_LARGE set (two and a half minutes and 1.3 GB), by
+// observation and over the 8 bytes an observation of the data: the run
+// makes the page (the shocks, the differences, the series and the
+// residuals), then estimates. The estimates must lie within five standard
+// errors of the simulation's coefficients.
+void BM_ArimaPeakAgainstItsData(benchmark::State& state) {
+  const char* large = std::getenv("TAMRIX_BENCH_LARGE");
+  const int n = large != nullptr && *large != '\0' ? 10000000 : 1000000;
+  const ScopedSettings settings(kLargePageOptions);
+  const std::filesystem::path out = scratchFolder() / "tamrix_bench_arima.txt";
+  const std::string text =
+      "wfcreate(wf=a) u " + std::to_string(n) +
+      "\nrndseed 12\nseries e = nrnd\nseries dy = 0\nsmpl 3 @last\n"
+      "dy = 0.5*dy(-1) - 0.2*dy(-2) + e + 0.3*e(-1) + 0.1*e(-2)\nsmpl @all\nseries y = @cumsum(dy)\n"
+      "equation eq.ls d(y) c ar(1) ar(2) ma(1) ma(2)\n!far = 0\nvector(5) truth\ntruth(2) = 0.5\n"
+      "truth(3) = -0.2\ntruth(4) = 0.3\ntruth(5) = 0.1\nfor !j = 1 to 5\n"
+      "  !d = @abs(eq.@coefs(!j) - truth(!j)) / eq.@stderrs(!j)\n  if !d > !far then\n    !far = !d\n  endif\nnext\n"
+      "shell echo !far > " + out.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_arima.prg", text);
+  std::vector<double> peaks, seconds;
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    const ProcessCost run = runProcessForPeak(batchRun(program));
+    double far = -1;
+    std::ifstream(out) >> far;
+    if (!run.succeeded || far < 0) {
+      state.SkipWithError("the ARIMA program failed");
+      return;
+    }
+    if (far > 5) {
+      state.SkipWithError("the ARIMA estimates are more than five standard errors from the simulation's");
+      return;
+    }
+    peaks.push_back(run.peakMegabytes);
+    seconds.push_back(run.wallSeconds);
+    state.SetIterationTime(run.wallSeconds);
+  }
+  const double data = 8.0 * n / (1024.0 * 1024.0);
+  state.counters["observations"] = n;
+  state.counters["peak_MB"] = median(peaks);
+  state.counters["peak_bytes_per_observation"] = median(peaks) * 1024.0 * 1024.0 / n;
+  state.counters["peak_over_data"] = median(peaks) / data;
+  state.counters["run_s"] = median(seconds);
+}
+BENCHMARK(BM_ArimaPeakAgainstItsData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A page of 4 x 10^6 observations holding one local level series.
 std::string localLevelPage() {

@@ -40,6 +40,9 @@ constexpr int32_t kBlocksPerPart = 4;
 constexpr int32_t kLargestRead = 1 << 26;
 // Readable bytes after the data's closing line end.
 constexpr size_t kWordPadding = 16;
+// The bytes of a view of the file a block's reader passes before it gives
+// them back: a quarter of the least block.
+int64_t releasedStretch() { return std::max<int64_t>(leastBlockData() / 4, 4096); }
 
 const part_runner* installedRunner = nullptr;
 
@@ -50,8 +53,17 @@ const part_runner* installedRunner = nullptr;
 class block_data {
  public:
   explicit block_data(int64_t size) : size_(size), bytes_(static_cast<char*>(platform::mapScratchMemory(size))) {}
+  // A view of `size` bytes of a file from `offset` on and `extra` more
+  // writable bytes; null where the file cannot be viewed.
+  block_data(int descriptor, int64_t offset, int64_t size, int64_t extra)
+      : size_(size + extra), offset_(offset), viewed_(true),
+        bytes_(platform::mapFileView(descriptor, offset, size, extra)) {}
   ~block_data() {
     if (bytes_ == nullptr) return;
+    if (viewed_) {
+      platform::unmapFileView(bytes_, offset_, size_, 0);
+      return;
+    }
     const part_runner* runner = installed_part_runner();
     const int32_t parts = runner != nullptr && runner->partCount != nullptr && runner->runParts != nullptr
                               ? static_cast<int32_t>(std::min<int64_t>(runner->partCount(runner->context),
@@ -82,11 +94,29 @@ class block_data {
   block_data& operator=(const block_data&) = delete;
   char* get() const { return bytes_; }
   char& operator[](int64_t i) const { return bytes_[i]; }
+  bool viewed() const { return viewed_; }
 
  private:
   int64_t size_;
+  int64_t offset_ = 0;
+  bool viewed_ = false;
   char* bytes_ = nullptr;
 };
+
+// The rows a block of `stop` bytes is expected to hold, from the lines of
+// its first stretch and a quarter more: the storage is sized once for most
+// files, and grows where the guess falls short. Room no row takes is never
+// touched, and its pages are given back once the block is read.
+size_t expectedRows(const char* bytes, int64_t stop) {
+  constexpr int64_t kSample = 65536;
+  const int64_t sample = std::min(stop, kSample);
+  int64_t lines = 0;
+  for (const char* p = bytes; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(bytes + sample - p)))) != nullptr; ++p)
+    ++lines;
+  if (lines == 0 || sample == 0) return static_cast<size_t>(std::max<int64_t>(stop / 48, 16));
+  const int64_t expected = stop / sample * lines + stop % sample * lines / sample;
+  return static_cast<size_t>(expected + expected / 4 + 16);
+}
 
 // Bytes in memory as a read-only stream.
 class byte_view_stream final : public resizeable_stream {
@@ -339,7 +369,8 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
   if ((classes[line[0]] & kLeanLineEnd) != 0 || line[0] == 26) return false;
   const auto columns = set.columns.size();
   const auto row = static_cast<size_t>(out.rows);
-  uint8_t* states = out.states.data() + row * columns;
+  if (block_row_states_.size() < columns) block_row_states_.resize(columns);
+  uint8_t* states = block_row_states_.data();
   uint8_t* fixed = out.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
   std::memset(states, DsStateEmpty, columns);
   std::memset(fixed, 0, static_cast<size_t>(set.fixed_stride));
@@ -422,10 +453,67 @@ bool rawfile_engine::readLeanRow(const char* bytes, int64_t size, int64_t& at, b
   if (next < size) next += *p == '\r' && next + 1 < size && p[1] == '\n' ? 2 : 1;
   at = next;
   ++lines_read;
-  out.row_lines[row] = lines_read;
-  out.ragged[row] = ragged;
+  out.setRow(row, lines_read, ragged, states, columns);
   ++out.rows;
   return true;
+}
+
+void block_rows::makeRoom(size_t rows, size_t columns, size_t fixedStride) {
+  room = rows;
+  fixed.resize(rows * fixedStride);
+  if (!row_lines.empty()) row_lines.resize(rows);
+  if (!ragged.empty()) ragged.resize(rows);
+  if (!states.empty()) states.resize(rows * columns);
+}
+
+void block_rows::setRow(size_t row, int64_t rowLine, uint8_t rowRagged, const uint8_t* rowStates, size_t columns) {
+  if (row_lines.empty() && rowLine != static_cast<int64_t>(row) + 1) {
+    row_lines.resize(room);
+    for (size_t r = 0; r < row; ++r) row_lines[r] = static_cast<int64_t>(r) + 1;
+  }
+  if (!row_lines.empty()) row_lines[row] = rowLine;
+  if (ragged.empty() && rowRagged != 0) {
+    ragged.resize(room);
+    std::memset(ragged.data(), 0, row);
+  }
+  if (!ragged.empty()) ragged[row] = rowRagged;
+  if (states.empty()) {
+    bool valid = true;
+    for (size_t c = 0; c < columns && valid; ++c) valid = rowStates[c] == DsStateValid;
+    if (valid) return;
+    states.resize(room * columns);
+    std::memset(states.data(), DsStateValid, row * columns);
+  }
+  std::memcpy(states.data() + row * columns, rowStates, columns);
+}
+
+namespace {
+
+// The pages past a vector's elements, which its room for more rows held:
+// a large page that was partly written holds all its small pages.
+template <typename T>
+void releaseSpare(unset_vector<T>& v) {
+  if (!unset_allocator<T>::mapped(v.capacity())) return;
+  platform::releasePages(v.data() + v.size(), static_cast<int64_t>((v.capacity() - v.size()) * sizeof(T)));
+}
+
+}  // namespace
+
+void block_rows::releaseSpareRoom() {
+  releaseSpare(row_lines);
+  releaseSpare(ragged);
+  releaseSpare(states);
+  releaseSpare(fixed);
+}
+
+void block_rows::releaseStorage() {
+  // Swapped with empty ones: an assignment would keep their storage.
+  unset_vector<int64_t>().swap(row_lines);
+  unset_vector<uint8_t>().swap(ragged);
+  unset_vector<uint8_t>().swap(states);
+  unset_vector<uint8_t>().swap(fixed);
+  std::vector<char>().swap(texts);
+  room = 0;
 }
 
 void rawfile_engine::appendBlockText(block_rows& out, DsColumnElement& e) {
@@ -446,19 +534,20 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const 
   row_position = 0;
   int64_t at = 0;
   int64_t linesBefore = 0;
-  size_t room = static_cast<size_t>(std::max<int64_t>(stop / 48, 16));
-  const auto makeRoom = [&](size_t rows) {
-    out.row_lines.resize(rows);
-    out.ragged.resize(rows);
-    out.states.resize(rows * columns);
-    out.fixed.resize(rows * static_cast<size_t>(set.fixed_stride));
-  };
-  makeRoom(room);
+  const auto stride = static_cast<size_t>(set.fixed_stride);
+  out.makeRoom(expectedRows(bytes, stop), columns, stride);
+  if (block_row_states_.size() < columns) block_row_states_.resize(columns);
+  // The bytes read are given back as the reading passes them, where they
+  // are a view of the file: a file many times the memory's size is read
+  // with a few megabytes of it at a time.
+  int64_t released = 0;
+  const int64_t stretch = releasedStretch();
   for (;;) {
     if (at >= stop) break;
-    if (static_cast<size_t>(out.rows) == room) {
-      room += room / 2 + 16;
-      makeRoom(room);
+    if (static_cast<size_t>(out.rows) == out.room) out.makeRoom(out.room + out.room / 2 + 16, columns, stride);
+    if (set.viewed && at - released >= stretch) {
+      platform::releasePages(const_cast<char*>(bytes) + released, std::min(at, size) - released);
+      released = at;
     }
     if (set.lean.usable && readLeanRow(bytes, size, at, out, set)) {
       linesBefore = lines_read;
@@ -481,10 +570,8 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const 
       break;
     }
     const auto row = static_cast<size_t>(out.rows);
-    out.row_lines[row] = currentLineNumber();
-    out.ragged[row] = static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) | (ragged_.longer != longer ? 2 : 0));
-    uint8_t* states = out.states.data() + row * columns;
-    uint8_t* fixed = out.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
+    uint8_t* states = block_row_states_.data();
+    uint8_t* fixed = out.fixed.data() + row * stride;
     for (size_t c = 0; c < columns; ++c) {
       const block_column& column = set.columns[c];
       DsColumnElement& e = columnElement(static_cast<int32_t>(c));
@@ -495,11 +582,16 @@ void rawfile_engine::readBlockRows(block_rows& out, const block_set& set, const 
         appendBlockText(out, e);
       }
     }
+    out.setRow(row, currentLineNumber(),
+               static_cast<uint8_t>((ragged_.shorter != shorter ? 1 : 0) | (ragged_.longer != longer ? 2 : 0)),
+               states, columns);
     ++out.rows;
     at = stream->tell();
     linesBefore = lines_read;
   }
-  makeRoom(static_cast<size_t>(out.rows));
+  if (set.viewed) platform::releasePages(const_cast<char*>(bytes) + released, std::min(at, size) - released);
+  out.makeRoom(static_cast<size_t>(out.rows), columns, stride);
+  out.releaseSpareRoom();
   out.end = out.begin + at;
   out.lines = linesBefore;
 }
@@ -535,6 +627,7 @@ bool rawfile_engine::startBlockReading() {
     const block_column& column = blocks_->columns[c];
     kept = sameType(column.type, columnElement(static_cast<int32_t>(c)), column.text);
   }
+  kept = kept && !blocks_->served_released;
   if (!kept) {
     blocks_.reset();
     if (!readBlocks()) return false;
@@ -616,13 +709,25 @@ bool rawfile_engine::readBlocks() {
   // side when the stream can be read so, else in order. A line end past the
   // data ends every scan of its last line, and the bytes after it let the
   // numbers be read a word at a time.
-  const block_data data(size + 1 + static_cast<int64_t>(kWordPadding));
+  // A file is viewed in place where it can be: its pages are read as the
+  // blocks reach them and given back as they pass them, and no fresh
+  // memory is filled with a copy of it.
+  const int64_t extra = 1 + static_cast<int64_t>(kWordPadding);
+  int64_t origin = 0;
+  const int32_t descriptor = viewableDescriptor(origin);
+  std::unique_ptr<block_data> viewed =
+      descriptor >= 0 ? std::make_unique<block_data>(descriptor, origin + position, size, extra) : nullptr;
+  const std::unique_ptr<block_data> owned =
+      viewed != nullptr && viewed->get() != nullptr ? std::move(viewed) : std::make_unique<block_data>(size + extra);
+  const block_data& data = *owned;
   if (data.get() == nullptr) return false;
+  set->viewed = data.viewed();
   data[size] = '\n';
   std::memset(data.get() + size + 1, 0, kWordPadding);
   const part_runner& runner = *installed_part_runner();
   const int32_t parts = std::max(1, runner.partCount(runner.context));
-  if (!readDataInParts(data.get(), position, size, parts) && !readDataInOrder(data.get(), position, size)) {
+  if (!data.viewed() && !readDataInParts(data.get(), position, size, parts) &&
+      !readDataInOrder(data.get(), position, size)) {
     stream->seek(position);
     return false;
   }
@@ -704,7 +809,7 @@ void rawfile_engine::tallyUnreadBlockValues(const block_rows& rows, size_t row, 
   const block_set& set = *blocks_;
   const size_t columns = set.columns.size();
   for (size_t c = 0; c < columns; ++c)
-    if (!set.columns[c].text && rows.states[row * columns + c] == DsStateInvalid)
+    if (!set.columns[c].text && rows.state(row, c, columns) == DsStateInvalid)
       tallyUnreadValue(static_cast<int32_t>(c), line);
 }
 
@@ -728,9 +833,9 @@ int32_t rawfile_engine::serveBlockRow() {
   const block_rows& rows = set.blocks[set.block];
   const auto row = static_cast<size_t>(set.row++);
   ++row_position;
-  lines_read = set.lines_before + set.block_lines + rows.row_lines[row];
+  lines_read = set.lines_before + set.block_lines + rows.line(row);
   extra_lines_ = 0;
-  tallyBlockRow(lines_read, rows.ragged[row]);
+  tallyBlockRow(lines_read, rows.raggedness(row));
   if ((s.raw_flags & kRawCountingRows) == 0) tallyUnreadBlockValues(rows, row, lines_read);
   const size_t textAt = set.text_at;
   set.text_at = textsEnd(set, rows, row, textAt);
@@ -755,12 +860,13 @@ bool rawfile_engine::nextBlockRowReady() {
 void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t textAt) {
   const block_set& set = *blocks_;
   const auto columns = set.columns.size();
-  const uint8_t* states = rows.states.data() + row * columns;
+  const uint8_t* states = rows.rowStates(row, columns);
   const uint8_t* fixed = rows.fixed.data() + row * static_cast<size_t>(set.fixed_stride);
   for (size_t c = 0; c < columns; ++c) {
     const block_column& column = set.columns[c];
     DsColumnElement& e = columnElement(static_cast<int32_t>(c));
-    if (column.text && states[c] != DsStateEmpty) {
+    const uint8_t state = states != nullptr ? states[c] : uint8_t{DsStateValid};
+    if (column.text && state != DsStateEmpty) {
       uint32_t length = 0;
       std::memcpy(&length, rows.texts.data() + textAt, sizeof length);
       (void)e.setFromText(rows.texts.data() + textAt + sizeof length, static_cast<int32_t>(length), 0);
@@ -772,7 +878,7 @@ void rawfile_engine::loadBlockRow(const block_rows& rows, size_t row, size_t tex
       else
         std::memcpy(e.value(), fixed + column.offset, static_cast<size_t>(column.size));
     }
-    e.state = states[c];
+    e.state = state;
   }
 }
 
@@ -788,9 +894,9 @@ int32_t rawfile_engine::serveBlockRows(int32_t most) {
   const int64_t base = set.lines_before + set.block_lines;
   const bool counting = (s.raw_flags & kRawCountingRows) != 0;
   if (ragged_.tallying && !counting)
-    for (size_t r = first; r <= last; ++r) tallyBlockRow(base + rows.row_lines[r], rows.ragged[r]);
-  if (!counting)
-    for (size_t r = first; r <= last; ++r) tallyUnreadBlockValues(rows, r, base + rows.row_lines[r]);
+    for (size_t r = first; r <= last; ++r) tallyBlockRow(base + rows.line(r), rows.raggedness(r));
+  if (!counting && !rows.states.empty())
+    for (size_t r = first; r <= last; ++r) tallyUnreadBlockValues(rows, r, base + rows.line(r));
   size_t textAt = set.text_at;
   size_t lastTextAt = textAt;
   if (set.has_texts) {
@@ -802,7 +908,7 @@ int32_t rawfile_engine::serveBlockRows(int32_t most) {
   set.row += static_cast<int32_t>(n);
   set.text_at = textAt;
   row_position += static_cast<int32_t>(n);
-  lines_read = base + rows.row_lines[last];
+  lines_read = base + rows.line(last);
   extra_lines_ = 0;
   if (!counting) loadBlockRow(rows, last, lastTextAt);
   return static_cast<int32_t>(n);
@@ -843,12 +949,16 @@ void rawfile_engine::convertBlockColumns(const std::vector<block_segment>& segme
         const block_column& column = set.columns[c];
         const DsFieldDescriptor& wanted = t.wanted[k];
         double* out = t.targets[k] + t.offset + begin;
-        const uint8_t* states = segment.rows->states.data() + first * columns + c;
+        const uint8_t* states = segment.rows->rowStates(first, columns);
         const uint8_t* fixed = segment.rows->fixed.data() + first * stride + static_cast<size_t>(column.offset);
         // A valid double read as a double is the copy the conversion makes.
         const bool copies = column.type.type == DsTypeDouble && wanted.type == DsTypeDouble;
+        if (copies && states == nullptr) {
+          for (size_t r = 0; r < end - begin; ++r) std::memcpy(out + r, fixed + r * stride, sizeof(double));
+          continue;
+        }
         for (size_t r = 0; r < end - begin; ++r) {
-          const uint8_t sourceState = states[r * columns];
+          const uint8_t sourceState = states != nullptr ? states[r * columns + c] : uint8_t{DsStateValid};
           if (copies && sourceState == DsStateValid) {
             std::memcpy(out + r, fixed + r * stride, sizeof(double));
             continue;
@@ -909,6 +1019,7 @@ int32_t rawfile_engine::readColumnRows(int32_t count, const int32_t* columns, co
           if (visited < taken) return n + static_cast<int32_t>(visited);
         }
         n += static_cast<int32_t>(taken);
+        releaseServedBlocks();
         continue;
       }
     }
@@ -940,14 +1051,23 @@ size_t rawfile_engine::visitBlockRows(const std::vector<block_segment>& segments
 size_t rawfile_engine::textsEnd(const block_set& set, const block_rows& rows, size_t row, size_t textAt) {
   if (!set.has_texts) return textAt;
   const auto columns = set.columns.size();
-  const uint8_t* states = rows.states.data() + row * columns;
   for (size_t c = 0; c < columns; ++c) {
-    if (!set.columns[c].text || states[c] == DsStateEmpty) continue;
+    if (!set.columns[c].text || rows.state(row, c, columns) == DsStateEmpty) continue;
     uint32_t length = 0;
     std::memcpy(&length, rows.texts.data() + textAt, sizeof length);
     textAt += sizeof length + length;
   }
   return textAt;
+}
+
+void rawfile_engine::releaseServedBlocks() {
+  if (blocks_ == nullptr || (layout_.raw_flags & kRawCountingRows) != 0) return;
+  block_set& set = *blocks_;
+  for (size_t b = 0; b < set.block && b < set.blocks.size(); ++b) {
+    if (set.blocks[b].room == 0 && set.blocks[b].texts.empty()) continue;
+    set.blocks[b].releaseStorage();
+    set.served_released = true;
+  }
 }
 
 void releaseBlocks(std::unique_ptr<block_set> set) {

@@ -1,10 +1,12 @@
 #pragma once
 // The reading of a delimited file's rows in blocks on the host's threads.
 // Once the layout is known and the first rows were read one by one, the rest
-// of the data is read into memory, cut into blocks at guessed line ends, and
-// each block is read by an engine of its own running the same record
-// program; the blocks' rows are then handed out one by one as if they had
-// been read in order. A block whose start was guessed wrongly (inside a
+// of the data is viewed in memory where it is a file (its pages read as the
+// blocks reach them and given back as they pass them), else read into
+// memory, cut into blocks at guessed line ends, and each block is read by an
+// engine of its own running the same record program; the blocks' rows are
+// then handed out one by one as if they had been read in order, each
+// block's storage given back once its rows are handed out. A block whose start was guessed wrongly (inside a
 // quoted field that holds a line break, or inside a run of empty lines) is
 // read again from where the block before it ended; a row that raises an
 // error, and every row after it, is read again by the one-thread path, which
@@ -46,10 +48,14 @@ int64_t leastBlockData();
 // block start of a file of a few blocks without writing megabytes.
 void setLeastBlockDataForTest(int64_t bytes);
 
+// The least storage of a block's rows mapped on its own: given back to the
+// system as the rows are handed out, where the heap would keep it.
+inline constexpr size_t kMappedBlockStorage = size_t{256} << 10;
+
 // An allocator whose resize leaves new elements unset: the rows' storage is
-// sized for the rows expected and written row by row. Storage of many
-// megabytes is mapped on its own, on large pages where the system has them,
-// so that its first writes fault once per large page.
+// sized for the rows expected and written row by row. Storage from
+// kMappedBlockStorage on is mapped on its own, on large pages where the
+// system has them, so that its first writes fault once per large page.
 template <typename T>
 struct unset_allocator : std::allocator<T> {
   template <typename U>
@@ -71,9 +77,7 @@ struct unset_allocator : std::allocator<T> {
     else
       std::allocator<T>::deallocate(p, n);
   }
-  static bool mapped(size_t n) {
-    return n >= static_cast<size_t>(tamrix::platform::kScratchMappingMinimum) / sizeof(T);
-  }
+  static bool mapped(size_t n) { return n >= kMappedBlockStorage / sizeof(T); }
   template <typename U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
@@ -104,12 +108,38 @@ struct block_rows {
   bool at_end = false;
   // The block could not be read at all (no memory for its rows).
   bool broken = false;
-  unset_vector<int64_t> row_lines;  // the line of each row, counted from the block's start
-  unset_vector<uint8_t> ragged;     // per row: 1 fewer fields than the columns, 2 more
-  unset_vector<uint8_t> states;     // rows x columns
-  unset_vector<uint8_t> fixed;      // rows x the fixed-size columns' bytes
+  // Rows the storage below has room for.
+  size_t room = 0;
+  // Kept only from the first row that leaves the common case, so that the
+  // rows of a file of plain numbers hold their values alone: the line of
+  // each row counted from the block's start (none kept: row r took line
+  // r + 1), whether it was ragged (none kept: no row was), and the state of
+  // every column (none kept: every value is valid).
+  unset_vector<int64_t> row_lines;
+  unset_vector<uint8_t> ragged;  // per row: 1 fewer fields than the columns, 2 more
+  unset_vector<uint8_t> states;  // rows x columns
+  unset_vector<uint8_t> fixed;   // rows x the fixed-size columns' bytes
   // Texts of the NUL-terminated columns, each with its length before it.
   std::vector<char> texts;
+
+  int64_t line(size_t row) const { return row_lines.empty() ? static_cast<int64_t>(row) + 1 : row_lines[row]; }
+  uint8_t raggedness(size_t row) const { return ragged.empty() ? 0 : ragged[row]; }
+  uint8_t state(size_t row, size_t column, size_t columns) const {
+    return states.empty() ? uint8_t{0} : states[row * columns + column];
+  }
+  // The row's states, null when every value of the block is valid.
+  const uint8_t* rowStates(size_t row, size_t columns) const {
+    return states.empty() ? nullptr : states.data() + row * columns;
+  }
+  // Room for `rows` rows in the storage kept.
+  void makeRoom(size_t rows, size_t columns, size_t fixedStride);
+  // Row `row`'s line, raggedness and states (`columns` of them), kept
+  // where they leave the common case.
+  void setRow(size_t row, int64_t rowLine, uint8_t rowRagged, const uint8_t* rowStates, size_t columns);
+  // Gives back the pages of the room past the rows read.
+  void releaseSpareRoom();
+  // Gives back the storage of the rows, once they were handed out.
+  void releaseStorage();
 };
 
 // How the columns are kept: a fixed-size column's bytes at its offset in a
@@ -164,6 +194,11 @@ struct block_set {
   bool has_texts = false;
   lean_layout lean;
   std::vector<block_rows> blocks;
+  // The rows of the blocks before the cursor's were given back as they
+  // were handed out: the set cannot serve them again.
+  bool served_released = false;
+  // The data are a view of the file (its pages may be given back once read).
+  bool viewed = false;
 
   // The cursor of the rows handed out.
   size_t block = 0;

@@ -378,6 +378,12 @@ int64_t formatted_file::readBytesAt(int64_t position, char* into, int64_t n) con
   return reader_->read_at(position + (after_mark_ != nullptr ? after_mark_->origin() : 0), into, n);
 }
 
+int32_t formatted_file::viewableDescriptor(int64_t& origin) const {
+  if (reader_ == nullptr || own_stream == nullptr || reader_->is_writing()) return -1;
+  origin = after_mark_ != nullptr ? after_mark_->origin() : 0;
+  return reader_->descriptor();
+}
+
 void formatted_file::getOpenTableInfo(counted_string& text, int32_t& value) {
   text = counted_string(std::string_view(normalized_options));
   value = -1;

@@ -41,6 +41,7 @@ class formatted_file final : public rawfile_engine {
   bool autoSkipAllowed() override { return from_data_object == 0; }
   bool allowsBlockReading() const override { return true; }
   int64_t readBytesAt(int64_t position, char* into, int64_t n) const override;
+  int32_t viewableDescriptor(int64_t& origin) const override;
   // Puts a written file in place of the one it names.
   void closeDataset() override;
 

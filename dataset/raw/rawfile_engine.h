@@ -160,6 +160,10 @@ class rawfile_engine : public Dataset {
   // read at once without moving the stream: the bytes read, or -1 when the
   // stream cannot be read so (then one thread reads it in order).
   virtual int64_t readBytesAt(int64_t /*position*/, char* /*into*/, int64_t /*n*/) const { return -1; }
+  // The descriptor of the file the stream reads, with the file offset of
+  // the stream's position 0, when the file may be viewed in memory in place
+  // of being read into it; -1 otherwise.
+  virtual int32_t viewableDescriptor(int64_t& /*origin*/) const { return -1; }
 
   rawfile_layout layout_;
   std::string line_terminator = "\r\n";
@@ -259,6 +263,11 @@ class rawfile_engine : public Dataset {
   bool blocks_tried_ = false;
   bool serving_blocks_ = false;
   std::unique_ptr<block_set> blocks_;
+  // The states of the row a block's reader reads, before they are kept.
+  std::vector<uint8_t> block_row_states_;
+  // Gives back the storage of the blocks before the cursor's, whose rows
+  // were all handed out, when the rows are read rather than counted.
+  void releaseServedBlocks();
   // The state of the buffer at a record boundary, before the first record.
   void resetRecordState();
   // Whether the layout and the position let the rest be read in blocks.

@@ -86,6 +86,8 @@ class unbuffered_file final : public resizeable_stream {
   int32_t sector_size() const { return sectorSize_; }
   int32_t cluster_size() const { return clusterSize_; }
   int32_t buffer_size() const { return bufferSize_; }
+  // The file's descriptor (-1 once closed), for a view of its bytes.
+  int32_t descriptor() const { return file_ != nullptr ? descriptor_ : -1; }
   // The bytes at `position` straight from the file, leaving the read
   // position and the buffer alone, so that several threads may read parts
   // of the file at once: the bytes read, or -1 (a file being written, or a

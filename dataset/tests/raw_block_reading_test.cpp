@@ -332,6 +332,51 @@ TEST_P(BlockReading, BlocksReadWhatOneThreadReads) {
 INSTANTIATE_TEST_SUITE_P(AwkwardRecords, BlockReading, ::testing::ValuesIn(awkwardRecords()),
                          [](const ::testing::TestParamInfo<AwkwardRecords>& info) { return info.param.id; });
 
+// A file read in place from an offset that is no page boundary (past its
+// UTF-8 mark), its pages given back as the blocks pass them and read again
+// where a block is read again: the same rows as one thread's, plain number
+// rows among rows that are not (empty and NA values, a ragged row, a row
+// over two lines), whose states and lines the blocks keep from there on.
+TEST(BlockReadingInPlace, AFileAfterItsMarkReadsAsOneThreadReadsIt) {
+  setLeastBlockDataForTest(int64_t{1} << 16);
+  std::string awkward = "1,\"two\nlines\",x\n,NA,y\n5\n";
+  const std::string bytes = "\xEF\xBB\xBF" + fileAcrossBlockStarts(awkward);
+  const std::filesystem::path path = testing::freshTestPath("marked.csv");
+  testing::writeFileBytes(path, bytes);
+  const Reading serial = readTable(path, "", nullptr, false);
+  const std::string numbers = readNumbers(path, "", nullptr, false);
+  ASSERT_FALSE(serial.rows.empty());
+  for (const bool countFirst : {false, true}) {
+    SCOPED_TRACE(countFirst ? "counted first" : "read at once");
+    const int runs = blockRuns.load();
+    const Reading blocks = readTable(path, "", &kThreads, countFirst);
+    EXPECT_GT(blockRuns.load(), runs) << "the rows were read in blocks";
+    EXPECT_TRUE(blocks.rows == serial.rows) << "the rows differ";
+    EXPECT_EQ(blocks.warnings, serial.warnings);
+    std::string many = readNumbers(path, "", &kThreads, countFirst);
+    if (countFirst) many.erase(0, many.find('\n') + 1);  // the count's line
+    EXPECT_TRUE(many == numbers) << "the numbers read many at a time differ";
+  }
+  setLeastBlockDataForTest(0);
+}
+
+// Blocks of a megabyte whose rows' storage is mapped on its own and whose
+// spare room is given back once read: the numbers read many at a time are
+// one thread's, with an NA and a ragged row past the first rows.
+TEST(BlockReadingInPlace, BlocksOfAMegabyteReadAsOneThreadReads) {
+  std::string bytes = "id,x,name\n";
+  const int32_t rows = kSerialRows + 8 * (1 << 20) / kFillerLength;
+  for (int32_t i = 0; i < rows; ++i) {
+    bytes += fillerRow(i);
+    if (i == rows / 2) bytes += "7,NA,na\n8\n";
+  }
+  const std::filesystem::path path = testing::freshTestPath("megabytes.csv");
+  testing::writeFileBytes(path, bytes);
+  const std::string numbers = readNumbers(path, "", nullptr, false);
+  const int runs = blockRuns.load();
+  EXPECT_TRUE(readNumbers(path, "", &kThreads, false) == numbers) << "the numbers read many at a time differ";
+  EXPECT_GT(blockRuns.load(), runs) << "the rows were read in blocks";
+}
 
 // The product's least block: data after the first rows of less than 1 MB is
 // read row by row, of 1 MB or more in blocks.

@@ -107,24 +107,22 @@ bool ThreadMADeriv::runPart(int32_t part, uintptr_t) {
 bool ThreadMADeriv2::runPart(int32_t part, uintptr_t) {
   if (threadErrorPending()) return false;
   const auto p = static_cast<size_t>(part);
-  for (int32_t d = starts_[p]; d < starts_[p + 1]; ++d) {
-    if (!filterColumn(arma_, v_, sample_, matrix_, rows_, d, input_[p], work_[p])) return false;
-  }
+  for (int32_t d = starts_[p]; d < starts_[p + 1]; ++d) filterColumn(arma_, v_, sample_, matrix_, rows_, d, work_[p]);
   return true;
 }
 
-bool filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double* matrix, int32_t rows,
-                  int32_t column, std::vector<double>& input, std::vector<double>& work) {
+void filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double* matrix, int32_t rows,
+                  int32_t column, std::vector<double>& work) {
   // The filter is affine in its input, backcast included: the filtering of
-  // v + d less the innovations is the filtered derivative column d.
+  // v + d less the innovations is the filtered derivative column d. The
+  // column itself holds v + d while it is filtered, so that no copy of the
+  // page's observations is made for it.
   const int32_t first = smpl.firstObservation();
-  std::copy(v, v + smpl.lastObservation() + 1, input.begin());
   double* d = matrix + static_cast<size_t>(column) * rows;
-  for (int32_t r = 0; r < rows; ++r) input[static_cast<size_t>(first + r)] += d[r];
-  if (!arma.applyMAFilter(arma.maCoefficients(), input.data(), smpl, nullptr, work.data(), -1)) return false;
+  for (int32_t r = 0; r < rows; ++r) d[r] = v[first + r] + d[r];
+  arma.applyMAFilterToRows(arma.maCoefficients(), d, rows, work.data());
   const int32_t q = arma.largestMaLag();
   for (int32_t r = 0; r < rows; ++r) d[r] = work[static_cast<size_t>(q + r)] - matrix[r];
-  return true;
 }
 
 bool EqHandler::armaDerivatives(const double* u, const double* v, const double* e, bool project) {
@@ -224,7 +222,10 @@ bool EqHandler::armaNumericMADerivatives(std::vector<double>& derivatives, const
   const int32_t filterings = work.fastMode ? 2 : 4;
   const auto size = static_cast<size_t>(n) + 2 * static_cast<size_t>(q);
   if (static_cast<int32_t>(work.filterWork.size()) < filterings || work.filterWork[0].size() != size) {
-    work.filterWork.assign(4, std::vector<double>(size, 0.0));
+    // Each array made in place: a model array copied four times would
+    // hold a fifth beside them.
+    work.filterWork.resize(4);
+    for (std::vector<double>& w : work.filterWork) w.assign(size, 0.0);
     work.perturbed.assign(4, std::vector<double>(static_cast<size_t>(expanded), 0.0));
   }
   if (work.perturbed[0].size() != static_cast<size_t>(expanded))
@@ -267,26 +268,22 @@ bool EqHandler::armaNumericMADerivatives(std::vector<double>& derivatives, const
   }
   arma_->expandSeasonalCoefficients();
   if (threadErrorPending()) return false;
-  // The regression and AR columns through the MA filter.
+  // The regression and AR columns through the MA filter, each part in one
+  // of the perturbed filterings' work arrays, which are done with (each
+  // filtering clears its work first). The filterings above ran over the
+  // same sample: it has no gaps.
   const int32_t d = r + ar;
-  const auto length = static_cast<size_t>(sample_->lastObservation() + 1);
   if (threads >= 2 && static_cast<int64_t>(d) * n > 1000000 && d >= 2) {
     const int32_t parts = std::min({threads, 4, d});
     std::vector<int32_t> starts(static_cast<size_t>(parts) + 1, 1);
     for (int32_t p = 0; p < parts; ++p)
       starts[static_cast<size_t>(p) + 1] = starts[static_cast<size_t>(p)] + d / parts + (p < d % parts ? 1 : 0);
-    work.partInput.assign(static_cast<size_t>(parts), std::vector<double>(length, NA));
-    work.partWork.assign(static_cast<size_t>(parts), std::vector<double>(size, 0.0));
-    ThreadMADeriv2 task(threadPool(), *arma_, v, *sample_, derivatives.data(), n, std::move(starts), work.partInput,
-                        work.partWork);
+    ThreadMADeriv2 task(threadPool(), *arma_, v, *sample_, derivatives.data(), n, std::move(starts),
+                        work.filterWork);
     runAllParts(task, parts);
   } else {
-    if (work.partInput.empty() || work.partInput[0].size() != length) {
-      work.partInput.assign(1, std::vector<double>(length, NA));
-      work.partWork.assign(1, std::vector<double>(size, 0.0));
-    }
     for (int32_t column = 1; column <= d && !threadErrorPending(); ++column)
-      (void)filterColumn(*arma_, v, *sample_, derivatives.data(), n, column, work.partInput[0], work.partWork[0]);
+      filterColumn(*arma_, v, *sample_, derivatives.data(), n, column, work.filterWork[0]);
   }
   return !threadErrorPending();
 }

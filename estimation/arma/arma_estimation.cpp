@@ -364,7 +364,13 @@ double EqHandler::armaInnovations(double* e, double* u, double* v) {
   for (int32_t t = from; t <= last; ++t) v[t] = u[t];
   if (arma_->arTermCount() > 0) arma_->applyARFilter(v, *sample_);
   if (arma_->maTermCount() > 0) {
-    if (!arma_->applyMAFilter(nullptr, v, *sample_, e, nullptr, -1)) return NA;
+    // The first perturbed filtering's work array, while the iterations
+    // hold it, serves here too (each filtering clears its work first).
+    double* work = nullptr;
+    const auto needed = static_cast<size_t>(sample_->includedCount()) + 2 * static_cast<size_t>(arma_->largestMaLag());
+    if (armaWork_ != nullptr && !armaWork_->filterWork.empty() && armaWork_->filterWork[0].size() == needed)
+      work = armaWork_->filterWork[0].data();
+    if (!arma_->applyMAFilter(nullptr, v, *sample_, e, work, -1)) return NA;
   } else {
     for (int32_t t = first; t <= last; ++t) e[t] = v[t];
   }
@@ -513,6 +519,8 @@ int32_t EqHandler::storeArmaEstimates(bool instrumental) {
   const int32_t n = sample_->includedCount();
   std::vector<double> dependent;
   std::vector<double> innovations;
+  dependent.reserve(static_cast<size_t>(n));
+  innovations.reserve(static_cast<size_t>(n));
   std::vector<double> byObservation(size, NA);
   if (!dependentValues(byObservation)) return 1;
   for (int32_t t = sample_->firstObservation(); t <= sample_->lastObservation(); ++t) {
@@ -615,6 +623,13 @@ int32_t EqHandler::runArmaOptimizer(double lambda) {
   equation_.applyIterationDefaults();
   (void)optimizer.minimizeSSR(lambda, estimationGlobals().convergence, 1, estimationGlobals().maxIterations);
   optimizer.destroy();
+  // The derivatives and their filterings (k + 6 doubles an observation)
+  // served the iterations and the covariance the optimizer left; what comes
+  // after makes them afresh where it needs them.
+  std::vector<double>().swap(work.derivatives);
+  std::vector<double>().swap(work.projected);
+  std::vector<std::vector<double>>().swap(work.filterWork);
+  std::vector<std::vector<double>>().swap(work.perturbed);
   return threadErrorPending() ? 1 : 0;
 }
 

@@ -36,10 +36,11 @@ class ArmaRegressionColumns {
 };
 
 // Filters column `column` of the matrix through the MA part: the filtering
-// of v plus the column, less the innovations in column 0. input holds the
-// page's observations, work n + 2q doubles.
-[[nodiscard]] bool filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double* matrix, int32_t rows,
-                                int32_t column, std::vector<double>& input, std::vector<double>& work);
+// of v plus the column, less the innovations in column 0. The column holds
+// v plus itself while it is filtered; work holds n + 2q doubles. The sample
+// has no gaps.
+void filterColumn(ARMAstruct& arma, const double* v, const sample& smpl, double* matrix, int32_t rows,
+                  int32_t column, std::vector<double>& work);
 
 class ThreadARDeriv final : public ThreadedTask {
  public:
@@ -70,8 +71,7 @@ class ThreadMADeriv final : public ThreadedTask {
 class ThreadMADeriv2 final : public ThreadedTask {
  public:
   ThreadMADeriv2(ThreadPool* pool, ARMAstruct& arma, const double* v, const sample& smpl, double* matrix, int32_t rows,
-                 std::vector<int32_t> starts, std::vector<std::vector<double>>& input,
-                 std::vector<std::vector<double>>& work)
+                 std::vector<int32_t> starts, std::vector<std::vector<double>>& work)
       : ThreadedTask(pool),
         arma_(arma),
         v_(v),
@@ -79,7 +79,6 @@ class ThreadMADeriv2 final : public ThreadedTask {
         matrix_(matrix),
         rows_(rows),
         starts_(std::move(starts)),
-        input_(input),
         work_(work) {}
   bool runPart(int32_t part, uintptr_t key) override;
 
@@ -90,7 +89,6 @@ class ThreadMADeriv2 final : public ThreadedTask {
   double* matrix_;
   int32_t rows_;
   std::vector<int32_t> starts_;
-  std::vector<std::vector<double>>& input_;
   std::vector<std::vector<double>>& work_;
 };
 

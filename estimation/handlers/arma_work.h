@@ -25,12 +25,10 @@ struct ArmaWork {
   std::vector<double> momentFactor;
   bool useProjection = false;
   // One work array of n + 2q doubles per perturbed filtering (+h, -h, +h/2,
-  // -h/2), the perturbed expanded MA coefficients (4 rows) and, for the
-  // parallel column filtering, one input and one work array per part.
+  // -h/2), which the filtering of the columns after them takes again (one
+  // a part), and the perturbed expanded MA coefficients (4 rows).
   std::vector<std::vector<double>> filterWork;
   std::vector<std::vector<double>> perturbed;
-  std::vector<std::vector<double>> partInput;
-  std::vector<std::vector<double>> partWork;
   // The MA derivative mode: fast (two filterings per coefficient) or
   // accurate (four, with the Richardson pass).
   bool fastMode = false;

@@ -203,6 +203,15 @@ bool WFImportMatch::setUp(workfile* dest, std::string_view sampleText, workfile&
     }
   }
   sourceObsCount = source.obsCount();
+  // A page taken whole as a new page, without identifiers or a frequency:
+  // each observation is its own key, and nothing is matched. Its list of
+  // observations (four bytes each, and a byte more for their keys) is made
+  // only for the dialog that shows them.
+  if (!matching && !positional && idText.empty() && !hasFrequency(requested) && sourceSampleText.empty() &&
+      !interactive) {
+    sourceCalendar = requested;
+    return true;
+  }
   if (!sourceSampleText.empty()) {
     if (!sampleObservations(source, sourceSampleText, sourceObs)) return fail(0);
   } else {

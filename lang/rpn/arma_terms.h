@@ -107,6 +107,12 @@ class ARMAstruct : public dblArray {
   // with gaps.
   [[nodiscard]] bool applyMAFilter(const double* maCoefficients, const double* v, const sample& smpl,
                                    double* output, double* work, int32_t extendTo);
+  // The same filtering of `count` values in a row (those of a sample
+  // without gaps, its first at rows[0]), the innovations left in work (n +
+  // 2q doubles, time t at q + t).
+  void applyMAFilterToRows(const double* maCoefficients, const double* rows, int32_t count, double* work) {
+    filterRange(maCoefficients, rows, 0, count - 1, nullptr, work, -1);
+  }
   // The value at observation t of the bracketed term inside an expression:
   // sum phi_k u_(t-lag_k) + sum theta_k e_(t-lag_k), from the values that
   // buildTermValues made before the run; 0 while they are being prepared

@@ -23,6 +23,7 @@
 #include "platform/sys/virtual_memory.h"
 #include "platform/text/code_page.h"
 #include "runtime/random/random_generator.h"
+#include "runtime/thread_pool.h"
 
 namespace tamrix {
 namespace {
@@ -187,7 +188,107 @@ bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
   return true;
 }
 
+// From this many entries the radix sort runs on the pool's threads, each
+// counting and moving its own stretch of the entries: a stretch's entries
+// of a digit go after those of the stretches before it, so that the order
+// is the one-thread sort's.
+constexpr int32_t kSideBySideRadixMinimum = 1 << 18;
+
+// Calls part(p) for p = 0 .. parts - 1 on the pool and waits for all.
+template <class Part>
+class RadixParts final : public ThreadedTask {
+ public:
+  RadixParts(ThreadPool* pool, Part& part) : ThreadedTask(pool), part_(part) {}
+  bool runPart(int32_t part, uintptr_t /*key*/) override {
+    part_(part);
+    return true;
+  }
+  void run(int32_t parts) {
+    beginParts();
+    for (int32_t p = 0; p < parts; ++p) postPart(p, 0);
+    (void)waitParts(kWaitForever);
+  }
+
+ private:
+  Part& part_;
+};
+
+template <int32_t Bits>
+bool sortThroughRadixSideBySide(int32_t n, int32_t* idx, const double* values, ThreadPool& pool) {
+  constexpr int32_t kBuckets = 1 << Bits;
+  constexpr int32_t kPasses = (64 + Bits - 1) / Bits;
+  const size_t count = static_cast<size_t>(n);
+  const int32_t parts = std::max(pool.threadCount(), 1);
+  std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[2 * count]);
+  std::unique_ptr<int32_t[]> moved(new (std::nothrow) int32_t[count]);
+  std::unique_ptr<uint32_t[]> counts(new (std::nothrow) uint32_t[static_cast<size_t>(parts) * kBuckets]);
+  if (keys == nullptr || moved == nullptr || counts == nullptr) return false;
+  uint64_t* from = keys.get();
+  uint64_t* to = from + count;
+  int32_t* fromIdx = idx;
+  int32_t* toIdx = moved.get();
+  const auto lo = [&](int32_t p) { return count * static_cast<size_t>(p) / static_cast<size_t>(parts); };
+  // The keys, and the digits every key shares.
+  std::vector<uint64_t> ors(static_cast<size_t>(parts), 0), ands(static_cast<size_t>(parts), ~uint64_t{0});
+  auto take = [&](int32_t p) {
+    uint64_t o = 0, a = ~uint64_t{0};
+    for (size_t i = lo(p); i < lo(p + 1); ++i) {
+      const uint64_t key = orderedBits(values[idx[i]]);
+      from[i] = key;
+      o |= key;
+      a &= key;
+    }
+    ors[static_cast<size_t>(p)] = o;
+    ands[static_cast<size_t>(p)] = a;
+  };
+  RadixParts<decltype(take)>(&pool, take).run(parts);
+  uint64_t varying = 0;
+  uint64_t all = ~uint64_t{0};
+  for (int32_t p = 0; p < parts; ++p) {
+    varying |= ors[static_cast<size_t>(p)];
+    all &= ands[static_cast<size_t>(p)];
+  }
+  varying &= ~all;
+  for (int32_t d = 0; d < kPasses; ++d) {
+    const int32_t shift = d * Bits;
+    if (((varying >> shift) & (kBuckets - 1)) == 0) continue;
+    auto tally = [&](int32_t p) {
+      uint32_t* c = counts.get() + static_cast<size_t>(p) * kBuckets;
+      std::fill(c, c + kBuckets, 0U);
+      for (size_t i = lo(p); i < lo(p + 1); ++i) ++c[(from[i] >> shift) & (kBuckets - 1)];
+    };
+    RadixParts<decltype(tally)>(&pool, tally).run(parts);
+    // Each stretch's first place of each digit: the digit's places in
+    // digit order, and within a digit the stretches in order.
+    uint32_t sum = 0;
+    for (int32_t b = 0; b < kBuckets; ++b) {
+      for (int32_t p = 0; p < parts; ++p) {
+        uint32_t& c = counts[static_cast<size_t>(p) * kBuckets + static_cast<size_t>(b)];
+        const uint32_t here = c;
+        c = sum;
+        sum += here;
+      }
+    }
+    auto scatter = [&](int32_t p) {
+      uint32_t* offsets = counts.get() + static_cast<size_t>(p) * kBuckets;
+      for (size_t i = lo(p); i < lo(p + 1); ++i) {
+        const uint32_t at = offsets[(from[i] >> shift) & (kBuckets - 1)]++;
+        to[at] = from[i];
+        toIdx[at] = fromIdx[i];
+      }
+    };
+    RadixParts<decltype(scatter)>(&pool, scatter).run(parts);
+    std::swap(from, to);
+    std::swap(fromIdx, toIdx);
+  }
+  if (fromIdx != idx) std::copy(fromIdx, fromIdx + count, idx);
+  return true;
+}
+
 bool sortThroughRadix(int32_t n, int32_t* idx, const double* values) {
+  if (ThreadPool* pool = threadPool(); n >= kSideBySideRadixMinimum && pool != nullptr && pool->hasWorkers() &&
+                                       pool->threadCount() >= 2 && currentWorkerNumber() < 0)
+    return sortThroughRadixSideBySide<11>(n, idx, values, *pool);
   return n >= kWideDigitMinimum ? sortThroughRadix<11>(n, idx, values) : sortThroughRadix<8>(n, idx, values);
 }
 

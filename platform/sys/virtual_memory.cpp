@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -199,6 +200,41 @@ void unmapScratchMemory(void* start, int64_t bytes) {
   if (start == nullptr || bytes <= 0) return;
   const int64_t page = systemPageSize();
   munmap(start, static_cast<size_t>((bytes + page - 1) / page * page));
+}
+
+char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra) {
+  if (descriptor < 0 || offset < 0 || bytes <= 0 || extra < 0) return nullptr;
+  struct stat status{};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < offset + bytes) return nullptr;
+  const int64_t page = systemPageSize();
+  const int64_t head = offset % page;
+  const int64_t fileLength = head + bytes;
+  const int64_t length = (fileLength + extra + page - 1) / page * page;
+  // Room for the whole view first, fresh pages that read as zero; the
+  // file's pages then replace its start.
+  void* room = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED) return nullptr;
+  void* file = mmap(room, static_cast<size_t>(fileLength), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
+                    descriptor, static_cast<off_t>(offset - head));
+  if (file == MAP_FAILED) {
+    munmap(room, static_cast<size_t>(length));
+    return nullptr;
+  }
+  return static_cast<char*>(room) + head;
+}
+
+void unmapFileView(char* view, int64_t offset, int64_t bytes, int64_t extra) {
+  if (view == nullptr) return;
+  const int64_t page = systemPageSize();
+  const int64_t head = offset % page;
+  const int64_t length = (head + bytes + extra + page - 1) / page * page;
+  munmap(view - head, static_cast<size_t>(length));
+}
+
+void releasePages(void* start, int64_t bytes) {
+  char* first = nullptr;
+  int64_t length = 0;
+  if (innerPages(start, bytes, first, length)) (void)madvise(first, static_cast<size_t>(length), MADV_DONTNEED);
 }
 
 void prefaultForWrite(void* start, int64_t bytes) {

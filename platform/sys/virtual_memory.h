@@ -27,6 +27,23 @@ inline constexpr int64_t kScratchMappingMinimum = int64_t{4} << 20;
 // Gives back memory from mapScratchMemory of the same size.
 void unmapScratchMemory(void* start, int64_t bytes);
 
+// A private view of `bytes` of a regular file from `offset` on, writable
+// (what is written stays in the view, never in the file), followed by at
+// least `extra` more writable bytes: the pages are read from the file as
+// they are first touched, so that a large file is never copied into fresh
+// memory whole. Null when the descriptor is not a regular file holding at
+// least offset + bytes, or the view cannot be mapped. The file must not
+// shrink while the view is read.
+[[nodiscard]] char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra);
+// Gives back a view of mapFileView with the same offset, bytes and extra.
+void unmapFileView(char* view, int64_t offset, int64_t bytes, int64_t extra);
+// Gives back the pages lying wholly inside [start, start+bytes) of a
+// private mapping: read again, an anonymous page reads as zero, and a page
+// of a file view that nothing wrote comes from the file again (one that was
+// written loses what was written). Advice only; the process holds fewer
+// pages at once.
+void releasePages(void* start, int64_t bytes);
+
 // Has the system back the pages lying wholly inside a writable range before
 // they are written, in one call instead of a fault per page on first write.
 // Advice only: the contents stay as they are, and where the system cannot

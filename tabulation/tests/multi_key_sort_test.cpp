@@ -26,6 +26,7 @@
 #include "runtime/message_table.h"
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "sets/samples/sample.h"
 #include "tabulation/tests/tabulation_test_support.h"
 
@@ -183,6 +184,48 @@ TEST(MultiKeySort, RandomTablesAgreeWithAStableSortUpToTies) {
       for (int32_t b = 0; b <= keyCount; ++b) runs[static_cast<size_t>(b)] += level > b ? 1 : 0;
     }
     EXPECT_EQ(runCountsOf(s), runs);
+  }
+}
+
+// Keys of number runs, sorted on the pool's threads where the entries are
+// many, against the same sort on one thread: the same order, levels and run
+// counts, with empty values, infinities, ties, descending keys and number,
+// text and integer keys mixed, under both deterministic tie rules.
+TEST(MultiKeySort, RunsSortedSideBySideAreTheOneThreadSort) {
+  std::mt19937 rng(306);
+  const auto sorted = [](const std::vector<Column>& keys, int32_t n, int32_t tieRule, int32_t threads) {
+    std::unique_ptr<ThreadPool> before =
+        installThreadPool(threads > 1 ? std::make_unique<ThreadPool>(threads, false) : nullptr);
+    MultiKeySort s = MultiKeySort::fromCount(n, false);
+    for (const Column& c : keys) c.addTo(s, tieRule);
+    (void)installThreadPool(std::move(before));
+    return s;
+  };
+  for (int32_t trial = 0; trial < 6; ++trial) {
+    const auto n = static_cast<int32_t>((1 << 16) + rng() % 8000);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    // Many runs of ties first (a thousand values and empty ones), then a key
+    // read inside them: numbers with ties and empty values, or another kind.
+    Column runs;
+    runs.descending = trial % 2 == 1;
+    for (int32_t i = 0; i < n; ++i) runs.numbers.push_back(u(rng) < 0.01 ? NA : std::floor(u(rng) * 1000));
+    Column inside;
+    inside.descending = trial % 3 == 2;
+    for (int32_t i = 0; i < n; ++i) {
+      const double v = u(rng);
+      inside.numbers.push_back(v < 0.02 ? NA : v < 0.03 ? kInf : v < 0.2 ? std::floor(v * 20) : v);
+    }
+    std::vector<Column> keys = {runs, trial < 3 ? inside : randomColumn(rng, n)};
+    if (trial >= 2) keys.push_back(trial % 2 == 0 ? inside : randomColumn(rng, n));
+    for (const int32_t tieRule : {kTiesAsSorted, kTiesByEntry}) {
+      SCOPED_TRACE(::testing::Message() << "trial " << trial << " ties " << tieRule);
+      const MultiKeySort one = sorted(keys, n, tieRule, 1);
+      const MultiKeySort pool = sorted(keys, n, tieRule, 4);
+      ASSERT_EQ(currentThreadErrorCode(), 0);
+      EXPECT_TRUE(storedOrder(pool) == storedOrder(one)) << "the orders differ";
+      EXPECT_TRUE(storedLevels(pool) == storedLevels(one)) << "the break levels differ";
+      EXPECT_EQ(runCountsOf(pool), runCountsOf(one));
+    }
   }
 }
 

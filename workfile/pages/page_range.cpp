@@ -18,6 +18,7 @@
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
 #include "runtime/thread_error.h"
+#include "runtime/thread_pool.h"
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/page_range_events.h"
@@ -28,6 +29,47 @@ namespace tamrix {
 namespace {
 
 int32_t resizeDepth = 0;
+
+// Values from which a series is moved into its new order on the pool's
+// threads, a stretch of the rows a part: each row reads its value from
+// anywhere in the old ones, and one thread waits on the memory for most.
+constexpr int32_t kSideBySideRows = 1 << 16;
+
+class OrderGather final : public ThreadedTask {
+ public:
+  OrderGather(ThreadPool* pool, std::span<double> values, const std::vector<double>& before,
+              std::span<const int32_t> order, int32_t parts)
+      : ThreadedTask(pool), values_(values), before_(before), order_(order), parts_(parts) {}
+  bool runPart(int32_t part, uintptr_t /*key*/) override {
+    const size_t n = values_.size();
+    const size_t from = n * static_cast<size_t>(part) / static_cast<size_t>(parts_);
+    const size_t to = n * (static_cast<size_t>(part) + 1) / static_cast<size_t>(parts_);
+    for (size_t i = from; i < to; ++i) values_[i] = before_[static_cast<size_t>(order_[i])];
+    return true;
+  }
+
+ private:
+  std::span<double> values_;
+  const std::vector<double>& before_;
+  std::span<const int32_t> order_;
+  int32_t parts_;
+};
+
+// values[i] = their old value at order[i].
+void moveIntoOrder(std::span<double> values, std::span<const int32_t> order, std::vector<double>& before) {
+  const auto n = static_cast<int32_t>(values.size());
+  before.assign(values.begin(), values.end());
+  ThreadPool* pool = threadPool();
+  if (n >= kSideBySideRows && pool != nullptr && pool->hasWorkers() && currentWorkerNumber() < 0) {
+    const int32_t parts = pool->threadCount();
+    OrderGather task(pool, values, before, order, parts);
+    task.beginParts();
+    for (int32_t part = 0; part < parts; ++part) task.postPart(part, 0);
+    (void)task.waitParts(kWaitForever);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = before[static_cast<size_t>(order[i])];
+}
 PageRangeListener rangeListener = nullptr;
 
 std::vector<object*> copyOf(const objectList& list) {
@@ -234,8 +276,7 @@ bool workfile::sortObservations(std::span<const int32_t> order, bool confirm) {
     }
     std::span<double> values = s->elementSpan();
     if (static_cast<int32_t>(values.size()) != n) continue;
-    before.assign(values.begin(), values.end());
-    for (int32_t i = 0; i < n; ++i) values[static_cast<size_t>(i)] = before[static_cast<size_t>(order[i])];
+    moveIntoOrder(values, order, before);
     s->touch();
     s->notifyDependents(kUpdateValuesChanged, false);
     if (threadErrorPending()) return false;

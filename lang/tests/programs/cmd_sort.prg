@@ -46,3 +46,41 @@ endif
 call fails("sort nosuch", "NOSUCH is not defined")
 scalar s = 1
 call fails("sort s", "S  already exists and is of the wrong type")
+
+' A page of many rows, whose runs of ties are sorted and whose series are
+' moved side by side: number keys with NA and ties, an alpha key between
+' them, ascending and descending. Each row stays whole (its number and its
+' keys move together) and the rows come out in the keys' order, ties in
+' the order they had.
+wfcreate u 100000
+rndseed 306
+series id = @obsnum
+series k = @floor(rnd * 300)
+k = @recode(rnd < 0.01, na, k)
+series m = 10 + @floor(rnd * 50)
+alpha a = "w" + @str(m)
+series t = @round(rnd * 400) / 4
+t = @recode(rnd < 0.02, na, t)
+series whole = id * 1000 + k
+subroutine ordered(string %how, scalar !down)
+  ' NA below every value: first ascending, last descending.
+  series nk = @nan(k, -1)
+  series nt = @nan(t, -1)
+  if !down = 1 then
+    series before = nk(-1) < nk or (nk(-1) = nk and (m(-1) < m or (m(-1) = m and (nt(-1) < nt or (nt(-1) = nt and id(-1) > id)))))
+  else
+    series before = nk(-1) > nk or (nk(-1) = nk and (m(-1) > m or (m(-1) = m and (nt(-1) > nt or (nt(-1) = nt and id(-1) > id)))))
+  endif
+  !bad = @sum(before)
+  if !bad <> 0 then
+    call fail(%how + ": " + @str(!bad) + " rows out of order")
+  endif
+  !torn = @sum(@nan(whole, 0) <> @nan(id * 1000 + k, 0) or @isna(whole) <> @isna(id * 1000 + k))
+  if !torn <> 0 or @obs(id) <> 100000 or @sum(id) <> 5000050000 then
+    call fail(%how + ": " + @str(!torn) + " rows came apart")
+  endif
+endsub
+sort k a t
+call ordered("sort k a t", 0)
+sort(d) k a t
+call ordered("sort(d) k a t", 1)

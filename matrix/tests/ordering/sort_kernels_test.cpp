@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "matrix/ordering/index_sorts.h"
 #include "matrix/ordering/sort_kernels.h"
+#include "runtime/thread_pool.h"
 
 namespace tamrix::sortkernels {
 namespace {
@@ -129,11 +131,13 @@ TEST(BlockedPartition, IndexSortsThroughPairsGiveTheIndirectSortsPermutation) {
 }
 
 // The stable index sort of doubles (a radix sort of the keys' bits from 128
-// entries, of wider digits from 4096) against std::stable_sort with the same comparison, on keys of
-// every sign and size, ties, both zeros, infinities, subnormals and keys
-// that share their upper bits (whose passes are skipped), ascending and
-// descending (ascending reversed), in lengths on either side of each bound.
+// entries, of wider digits from 4096, on the pool's threads from 2^18)
+// against std::stable_sort with the same comparison, on keys of every sign
+// and size, ties, both zeros, infinities, subnormals and keys that share
+// their upper bits (whose passes are skipped), ascending and descending
+// (ascending reversed), in lengths on either side of each bound.
 TEST(StableIndexSort, GivesTheStableSortsPermutation) {
+  std::unique_ptr<ThreadPool> before = installThreadPool(std::make_unique<ThreadPool>(4, false));
   std::mt19937_64 rng(2027);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   struct Kind {
@@ -159,7 +163,7 @@ TEST(StableIndexSort, GivesTheStableSortsPermutation) {
        [](std::mt19937_64& r, std::uniform_real_distribution<double>& d) { return 1000.0 + std::floor(d(r) * 1e6) / 1e6; }},
   };
   for (const Kind& kind : kinds) {
-    for (const int32_t n : {0, 1, 2, 100, 127, 128, 1000, 4095, 4096, 70000}) {
+    for (const int32_t n : {0, 1, 2, 100, 127, 128, 1000, 4095, 4096, 70000, 300000}) {
       for (const int32_t flags : {0, 1}) {
         SCOPED_TRACE(std::string(kind.name) + " n " + std::to_string(n) + " flags " + std::to_string(flags));
         std::vector<double> values(static_cast<size_t>(n));
@@ -176,6 +180,7 @@ TEST(StableIndexSort, GivesTheStableSortsPermutation) {
       }
     }
   }
+  (void)installThreadPool(std::move(before));
 }
 
 }  // namespace
