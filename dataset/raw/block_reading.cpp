@@ -46,6 +46,13 @@ int64_t releasedStretch() { return std::max<int64_t>(leastBlockData() / 4, 4096)
 
 const part_runner* installedRunner = nullptr;
 
+// What follows a file's bytes in its view: the line end that ends every scan
+// of its last line, then zeros, kept there if the file shrinks beneath it.
+std::string_view viewTail(int64_t extra) {
+  static constexpr char kTail[1 + kWordPadding] = {'\n'};
+  return {kTail, static_cast<size_t>(std::min<int64_t>(extra, static_cast<int64_t>(sizeof kTail)))};
+}
+
 // The data read into memory, mapped on its own (on large pages where the
 // system has them, so that filling it faults once per large page). Its
 // pages are given back side by side on the host's threads before the
@@ -57,7 +64,7 @@ class block_data {
   // writable bytes; null where the file cannot be viewed.
   block_data(int descriptor, int64_t offset, int64_t size, int64_t extra)
       : size_(size + extra), offset_(offset), viewed_(true),
-        bytes_(platform::mapFileView(descriptor, offset, size, extra)) {}
+        bytes_(platform::mapFileView(descriptor, offset, size, extra, viewTail(extra))) {}
   ~block_data() {
     if (bytes_ == nullptr) return;
     if (viewed_) {
@@ -777,6 +784,12 @@ bool rawfile_engine::readBlocks() {
       &work);
   for (const block_rows& rows : set->blocks)
     if (rows.broken) return false;
+  // A file another program shrank beneath its view is read anew, row by row,
+  // as it is now.
+  if (data.viewed() && platform::fileViewWasCut(data.get())) {
+    stream->seek(position);
+    return false;
+  }
 
   // A block that did not start where the one before it ended is read again
   // from there; after a failed or final block nothing more is read.

@@ -1,10 +1,13 @@
 #include "platform/sys/virtual_memory.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -202,8 +205,99 @@ void unmapScratchMemory(void* start, int64_t bytes) {
   munmap(start, static_cast<size_t>((bytes + page - 1) / page * page));
 }
 
-char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra) {
-  if (descriptor < 0 || offset < 0 || bytes <= 0 || extra < 0) return nullptr;
+namespace {
+
+// The views of files being read. A file that another program shrinks
+// beneath its view makes the system raise SIGBUS at the first page it no
+// longer holds: that page, and the whole pages of the view after it, are
+// then read as zeros and the view is marked cut, so that the reader reads
+// the file anew instead of the whole program ending. The page holding the
+// file's last bytes and the writable bytes after them is not replaced: it
+// is replaced too, and the bytes the view was made with after the file's
+// are written there again.
+struct WatchedView {
+  std::atomic<uintptr_t> first{0};     // the view's first page; 0 when the slot is free
+  std::atomic<uintptr_t> lastPage{0};  // the page of the file's last bytes
+  std::atomic<bool> cut{false};
+  // The bytes after the file's, put back where that page is replaced.
+  char* tailAt = nullptr;
+  char tail[kViewTailBytes] = {};
+  size_t tailLength = 0;
+};
+constexpr int kWatchedViews = 64;
+WatchedView watchedViews[kWatchedViews];
+struct sigaction busBefore {};
+std::once_flag busHandlerOnce;
+
+void onBusError(int number, siginfo_t* info, void* context) {
+  const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+  const auto page = static_cast<uintptr_t>(systemPageSize());
+  for (WatchedView& v : watchedViews) {
+    const uintptr_t first = v.first.load(std::memory_order_acquire);
+    const uintptr_t last = v.lastPage.load(std::memory_order_acquire);
+    if (first == 0 || at < first || at >= last + page) continue;
+    const uintptr_t from = at / page * page;
+    const uintptr_t to = from < last ? last : from + page;
+    // mmap is a plain system call, as a handler may make.
+    if (mmap(reinterpret_cast<void*>(from), to - from, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
+             -1, 0) == MAP_FAILED)
+      break;
+    if (to > last)
+      for (size_t i = 0; i < v.tailLength; ++i) v.tailAt[i] = v.tail[i];
+    v.cut.store(true, std::memory_order_release);
+    return;
+  }
+  // Not a view's: what was there before.
+  if ((busBefore.sa_flags & SA_SIGINFO) != 0 && busBefore.sa_sigaction != nullptr) {
+    busBefore.sa_sigaction(number, info, context);
+  } else if (busBefore.sa_handler != SIG_DFL && busBefore.sa_handler != SIG_IGN && busBefore.sa_handler != nullptr) {
+    busBefore.sa_handler(number);
+  } else {
+    (void)signal(number, SIG_DFL);
+    (void)raise(number);
+  }
+}
+
+void installBusHandler() {
+  struct sigaction action {};
+  action.sa_sigaction = onBusError;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  (void)sigaction(SIGBUS, &action, &busBefore);
+}
+
+WatchedView* watchView(char* start, char* lastBytes, std::string_view tail) {
+  std::call_once(busHandlerOnce, installBusHandler);
+  static std::mutex taking;
+  const std::lock_guard<std::mutex> hold(taking);
+  const auto page = static_cast<uintptr_t>(systemPageSize());
+  for (WatchedView& v : watchedViews) {
+    if (v.first.load(std::memory_order_acquire) != 0) continue;
+    v.lastPage.store(reinterpret_cast<uintptr_t>(lastBytes) / page * page, std::memory_order_relaxed);
+    v.cut.store(false, std::memory_order_relaxed);
+    v.tailAt = lastBytes + 1;
+    v.tailLength = std::min(tail.size(), sizeof v.tail);
+    if (v.tailLength > 0) std::memcpy(v.tail, tail.data(), v.tailLength);
+    v.first.store(reinterpret_cast<uintptr_t>(start) / page * page, std::memory_order_release);
+    return &v;
+  }
+  return nullptr;
+}
+
+WatchedView* watchedViewOf(const char* view) {
+  const auto page = static_cast<uintptr_t>(systemPageSize());
+  const uintptr_t first = reinterpret_cast<uintptr_t>(view) / page * page;
+  for (WatchedView& v : watchedViews)
+    if (v.first.load(std::memory_order_acquire) == first) return &v;
+  return nullptr;
+}
+
+}  // namespace
+
+char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra, std::string_view tail) {
+  if (descriptor < 0 || offset < 0 || bytes <= 0 || extra < 0 || tail.size() > static_cast<size_t>(extra) ||
+      tail.size() > kViewTailBytes)
+    return nullptr;
   struct stat status{};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < offset + bytes) return nullptr;
   const int64_t page = systemPageSize();
@@ -214,13 +308,27 @@ char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra) 
   // file's pages then replace its start.
   void* room = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (room == MAP_FAILED) return nullptr;
-  void* file = mmap(room, static_cast<size_t>(fileLength), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
-                    descriptor, static_cast<off_t>(offset - head));
-  if (file == MAP_FAILED) {
+  // Watched before the file's pages come, so that a fault of its very first
+  // read is the view's; without a free slot there is no view.
+  char* start = static_cast<char*>(room);
+  if (watchView(start, start + fileLength - 1, tail) == nullptr) {
     munmap(room, static_cast<size_t>(length));
     return nullptr;
   }
-  return static_cast<char*>(room) + head;
+  void* file = mmap(room, static_cast<size_t>(fileLength), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED,
+                    descriptor, static_cast<off_t>(offset - head));
+  if (file == MAP_FAILED) {
+    watchedViewOf(start)->first.store(0, std::memory_order_release);
+    munmap(room, static_cast<size_t>(length));
+    return nullptr;
+  }
+  if (!tail.empty()) std::memcpy(start + fileLength, tail.data(), tail.size());
+  return start + head;
+}
+
+bool fileViewWasCut(const char* view) {
+  const WatchedView* v = view == nullptr ? nullptr : watchedViewOf(view);
+  return v != nullptr && v->cut.load(std::memory_order_acquire);
 }
 
 void unmapFileView(char* view, int64_t offset, int64_t bytes, int64_t extra) {
@@ -228,6 +336,9 @@ void unmapFileView(char* view, int64_t offset, int64_t bytes, int64_t extra) {
   const int64_t page = systemPageSize();
   const int64_t head = offset % page;
   const int64_t length = (head + bytes + extra + page - 1) / page * page;
+  // No longer watched before the pages go, so that no later mapping at the
+  // address is taken for the view.
+  if (WatchedView* watched = watchedViewOf(view)) watched->first.store(0, std::memory_order_release);
   munmap(view - head, static_cast<size_t>(length));
 }
 

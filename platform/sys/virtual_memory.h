@@ -2,7 +2,9 @@
 // Reserving, committing and decommitting address space for the program's own
 // heap, and the machine's memory figures that size the reservation.
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace tamrix::platform {
 
@@ -32,9 +34,16 @@ void unmapScratchMemory(void* start, int64_t bytes);
 // least `extra` more writable bytes: the pages are read from the file as
 // they are first touched, so that a large file is never copied into fresh
 // memory whole. Null when the descriptor is not a regular file holding at
-// least offset + bytes, or the view cannot be mapped. The file must not
-// shrink while the view is read.
-[[nodiscard]] char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra);
+// least offset + bytes, or the view cannot be mapped. Where another program
+// shrinks the file while the view is read, what it no longer holds reads
+// as zeros but for `tail` (at most kViewTailBytes of the extra bytes,
+// written there first and kept) and fileViewWasCut says so: the reader then
+// reads the file anew.
+inline constexpr size_t kViewTailBytes = 32;
+[[nodiscard]] char* mapFileView(int descriptor, int64_t offset, int64_t bytes, int64_t extra,
+                                std::string_view tail = {});
+// Whether the file of a view of mapFileView shrank beneath it.
+[[nodiscard]] bool fileViewWasCut(const char* view);
 // Gives back a view of mapFileView with the same offset, bytes and extra.
 void unmapFileView(char* view, int64_t offset, int64_t bytes, int64_t extra);
 // Gives back the pages lying wholly inside [start, start+bytes) of a

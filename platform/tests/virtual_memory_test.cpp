@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace tamrix::platform {
 namespace {
@@ -101,6 +105,43 @@ TEST(VirtualMemory, FreeLargePagesAreCountedFromTheFreeRunsOfEachZone) {
     const int64_t expected = c.order == 0 ? everyPage : c.pages;
     EXPECT_EQ(freeLargePagesInListing(c.listing, c.order), expected) << c.listing << " order " << c.order;
   }
+}
+
+// A file another program shrinks while it is viewed: what it no longer
+// holds reads as zeros instead of ending the program, the view says it was
+// cut, and the bytes written after the file's own keep what was written.
+TEST(VirtualMemory, AFileShrunkBeneathItsViewReadsZerosAndSaysSo) {
+  const int64_t page = sysconf(_SC_PAGESIZE);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::string bytes(static_cast<size_t>(5 * page + 100), '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  ASSERT_EQ(std::fflush(file), 0);
+  const int descriptor = fileno(file);
+  const int64_t offset = 10;
+  const auto size = static_cast<int64_t>(bytes.size()) - offset;
+
+  char* whole = mapFileView(descriptor, offset, size, 17);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole[0], bytes[10]);
+  EXPECT_EQ(whole[size - 1], bytes.back());
+  EXPECT_FALSE(fileViewWasCut(whole));
+  unmapFileView(whole, offset, size, 17);
+
+  char* view = mapFileView(descriptor, offset, size, 17, std::string_view("\n\0x", 3));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[size + 2], 'x');
+  EXPECT_EQ(view[5], bytes[15]);
+  ASSERT_EQ(ftruncate(descriptor, page), 0);
+  EXPECT_EQ(view[3 * page], 0);
+  EXPECT_EQ(view[4 * page + 7], 0);
+  EXPECT_TRUE(fileViewWasCut(view));
+  EXPECT_EQ(view[size], '\n');
+  EXPECT_EQ(view[size + 2], 'x');
+  EXPECT_EQ(view[5], bytes[15]);
+  unmapFileView(view, offset, size, 17);
+  std::fclose(file);
 }
 
 TEST(VirtualMemory, MachineFiguresAreConsistent) {
