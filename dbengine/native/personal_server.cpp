@@ -352,15 +352,20 @@ bool personal_server::findByWalk(const uint8_t* key, int32_t& id) {
   return false;
 }
 
-bool personal_server::find_record(const counted_string& name, int32_t& id) {
+counted_string personal_server::nameIndexFor(const counted_string& name, uint8_t* key, int32_t& type) {
   if (!is_legal_name(name.text(), name.length()))
     throw db_exception::with_text(kErrorIllegalObjectName, name);
-  uint8_t key[64];
   nameKey(name, key);
   const int32_t row = nameRow();
-  const counted_string indexName = index_registry_file_name(registry_, row);
+  type = file_->layout().row(row).type;
+  return index_registry_file_name(registry_, row);
+}
+
+bool personal_server::find_record(const counted_string& name, int32_t& id) {
+  uint8_t key[64];
+  int32_t type = 0;
+  const counted_string indexName = nameIndexFor(name, key, type);
   if (!indexName.is_set()) return findByWalk(key, id);
-  const int32_t type = file_->layout().row(row).type;
   if (!file_->is_writable()) {
     if (readNameIndex_ == nullptr || readNameIndexName_.view() != indexName.view()) {
       readNameIndex_.reset();
@@ -379,32 +384,24 @@ bool personal_server::find_record(const counted_string& name, int32_t& id) {
 }
 
 bool personal_server::find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id) {
-  if (!is_legal_name(name.text(), name.length()))
-    throw db_exception::with_text(kErrorIllegalObjectName, name);
   uint8_t key[64];
-  nameKey(name, key);
-  const int32_t row = nameRow();
-  const counted_string indexName = index_registry_file_name(registry_, row);
+  int32_t type = 0;
+  const counted_string indexName = nameIndexFor(name, key, type);
   if (!indexName.is_set()) return findByWalk(key, id);
-  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, file_->is_writable(),
-                         kIndexWaitMilliseconds);
+  field_index_file index(type, indexName, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
   if (index.entry_count() != file_->record_count())
     throw db_exception::with_text(kErrorIndexWrongCount, indexName);
   id = proposed;
-  const bool found = field_index_find_or_insert(index, field_value{file_->layout().row(row).type, key}, id);
+  const bool found = field_index_find_or_insert(index, field_value{type, key}, id);
   index.close();
   return found;
 }
 
 bool personal_server::findOrEnterName(const counted_string& name, int32_t& id, int32_t& proposed) {
-  if (!is_legal_name(name.text(), name.length()))
-    throw db_exception::with_text(kErrorIllegalObjectName, name);
   uint8_t key[64];
-  nameKey(name, key);
-  const int32_t row = nameRow();
-  const counted_string indexName = index_registry_file_name(registry_, row);
+  int32_t type = 0;
+  const counted_string indexName = nameIndexFor(name, key, type);
   if (!indexName.is_set()) return findByWalk(key, id);
-  const int32_t type = file_->layout().row(row).type;
   field_index_file index(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
   // The index is written back only when a name was entered.
   try {

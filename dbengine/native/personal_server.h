@@ -371,6 +371,9 @@ class personal_server : public ObjectServer {
   void nameKey(const counted_string& name, uint8_t* key) const;
   [[nodiscard]] counted_string recordName(const record_view& record) const;
   [[nodiscard]] bool findByWalk(const uint8_t* key, int32_t& id);
+  // The key of a legal name (64 bytes) and the file of the name index,
+  // unset where the database keeps none; an illegal name is refused.
+  [[nodiscard]] counted_string nameIndexFor(const counted_string& name, uint8_t* key, int32_t& type);
   // find_record for a record about to be written or made, with the name
   // index opened once: a name it lacks is entered under the next record
   // id, given in `proposed`, once the right to create is granted. Without
