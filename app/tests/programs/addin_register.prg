@@ -60,3 +60,11 @@ x.nobs
 if obs_of_this <> 5 then
   seterr "the first registration of the file was lost"
 endif
+
+' A mistyped option is named and passed over: the entry is made as
+' without it.
+addin(type=matrix, proc=twice, mnu=Twice) tool
+m.twice mistyped
+if @len(tool_said) <> @len("mistyped") or tool_said <> "mistyped" then
+  seterr "the add-in with a mistyped option was not registered"
+endif
