@@ -10,6 +10,7 @@
 #include "graph/model/by_create_opt.h"
 #include "graph/model/gr_attributes.h"
 #include "graph/model/layer_lists.h"
+#include "graph/smoothing/option_text.h"
 #include "objects/keywords/graph_view_codes.h"
 #include "objects/nobject.h"
 #include "platform/text/ascii_case.h"
@@ -387,6 +388,17 @@ struct GraphLayerLists {
   QuantileLayerList& quantiles;
 };
 
+// Adds a layer of the element's kind with its arguments as options, and
+// names each argument that no reader of the layer asked for: it is ignored.
+int32_t addLayerNamingIgnored(StatGraphLayerList& list, int32_t kind, const Element& e, const std::string& word) {
+  const spectext::ConsultedOptions asked;
+  const int32_t added = list.addLayerOfKind(kind, e.argumentText, true);
+  if (added == 0 || threadErrorPending()) return added;
+  for (const vstring& option : spectext::splitOptions(e.argumentText))
+    if (!option.isEmpty() && !asked.asked(option.view())) noteIgnoredOption(option.view(), word);
+  return added;
+}
+
 // Adds the layer of one element; false with the error set for a word that
 // names no layer of the family.
 bool addGraphLayerOfElement(Family family, int32_t n, const Element& e, const std::string& word,
@@ -400,20 +412,19 @@ bool addGraphLayerOfElement(Family family, int32_t n, const Element& e, const st
                                              "THEORY", "CDF", "SURVIVOR", "LOGSURVIVOR", "QUANTILE"};
     const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
     if (it == std::end(kKinds)) return refuse();
-    added += layers.distributions.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)),
-                                                 e.argumentText, true);
+    added += addLayerNamingIgnored(layers.distributions, static_cast<int32_t>(it - std::begin(kKinds)), e, word);
   } else if (family == Family::kFit) {
     static constexpr const char* kKinds[] = {"LINEFIT", "KERNFIT", "NNFIT", "ORTHREG", "CELLIPSE"};
     const auto* it = std::find(std::begin(kKinds), std::end(kKinds), word);
     if (it == std::end(kKinds)) return refuse();
-    added += layers.fits.addLayerOfKind(static_cast<int32_t>(it - std::begin(kKinds)), e.argumentText, true);
+    added += addLayerNamingIgnored(layers.fits, static_cast<int32_t>(it - std::begin(kKinds)), e, word);
   } else if (family == Family::kQuantile) {
     if (word == "THEORY") {
-      if (!otherQuantile) added += layers.quantiles.addLayerOfKind(0, e.argumentText, true);
+      if (!otherQuantile) added += addLayerNamingIgnored(layers.quantiles, 0, e, word);
     } else if (word == "SYMMETRY" || word == "EMPIRICAL") {
       const bool allowed = layers.quantiles.count() == 0 && (word == "SYMMETRY" || n >= 2);
       if (allowed) {
-        added += layers.quantiles.addLayerOfKind(word == "SYMMETRY" ? 1 : 2, e.argumentText, true);
+        added += addLayerNamingIgnored(layers.quantiles, word == "SYMMETRY" ? 1 : 2, e, word);
         otherQuantile = true;
       }
     } else {

@@ -57,7 +57,10 @@ void KernelSpec::readOptions(OptionList list) {
       clearThreadErrorUnlessBreak();
       continue;
     }
-    if (n > 0) gridText = spectext::fieldText(option.view(), kSpecTextChars);
+    if (n > 0) {
+      gridText = spectext::fieldText(option.view(), kSpecTextChars);
+      spectext::taken(spectext::at(list, i));
+    }
   }
 }
 

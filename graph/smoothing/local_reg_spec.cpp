@@ -41,7 +41,10 @@ void LocalRegSpec::readOptions(OptionList list) {
         option.equalsChars("s"))
       continue;
     const int32_t points = spectext::integerKeepingError(std::string(option.view()));
-    if (!threadErrorPending() && points > 0) pointsText = spectext::fieldText(option.view(), kSpecTextChars);
+    if (!threadErrorPending() && points > 0) {
+      pointsText = spectext::fieldText(option.view(), kSpecTextChars);
+      spectext::taken(spectext::at(list, i));
+    }
   }
 }
 

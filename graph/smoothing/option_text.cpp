@@ -1,5 +1,7 @@
 #include "graph/smoothing/option_text.h"
 
+#include <algorithm>
+
 #include "objects/status_message.h"
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
@@ -12,8 +14,46 @@
 
 namespace tamrix::spectext {
 
+namespace {
+
+thread_local ConsultedOptions* openTally = nullptr;
+thread_local std::vector<std::string>* openAsked = nullptr;
+
+void markAsked(std::string_view option) {
+  if (openAsked != nullptr && !option.empty()) openAsked->emplace_back(option);
+}
+
+// The slots a name=value or a word alone of that name matches, by the one
+// rule of the option readers.
+void markMatching(const char* name, OptionList list, int32_t count, bool setting) {
+  if (openAsked == nullptr || list == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) {
+    const OptionParts parts = optionParts(list[i].view());
+    if (parts.isSetting == setting && isSameOptionName(parts.name, name)) markAsked(list[i].view());
+  }
+}
+
+}  // namespace
+
+ConsultedOptions::ConsultedOptions() : outer_(openTally) {
+  openTally = this;
+  openAsked = &asked_;
+}
+
+ConsultedOptions::~ConsultedOptions() {
+  openTally = outer_;
+  openAsked = outer_ != nullptr ? &outer_->asked_ : nullptr;
+}
+
+bool ConsultedOptions::asked(std::string_view option) const {
+  return std::find(asked_.begin(), asked_.end(), option) != asked_.end();
+}
+
+void markSetting(const char* name, OptionList list, int32_t count) { markMatching(name, list, count, true); }
+
 std::string value(const char* name, OptionList list) {
   if (list == nullptr) return {};
+  markMatching(name, list, kCommandOptionSlots, true);
   return std::string(optionValue(name, list, kCommandOptionSlots).view());
 }
 
@@ -24,12 +64,13 @@ std::string lowerValue(const char* name, OptionList list) {
 }
 
 bool present(const char* word, OptionList list) {
+  markMatching(word, list, kCommandOptionSlots, false);
   return list != nullptr && hasOptionWord(list, kCommandOptionSlots, word);
 }
 
-std::string_view at(OptionList list, int32_t i) {
-  return list == nullptr ? std::string_view() : list[i].view();
-}
+std::string_view at(OptionList list, int32_t i) { return list == nullptr ? std::string_view() : list[i].view(); }
+
+void taken(std::string_view option) { markAsked(option); }
 
 std::string fieldText(std::string_view text, size_t limit) {
   // A value keeps no blanks at its ends, before or after the cut to the

@@ -44,8 +44,10 @@ std::string value(const char* name, OptionList list);
 std::string lowerValue(const char* name, OptionList list);
 // Whether one option equals the word, without case.
 bool present(const char* word, OptionList list);
-// Option string i of the list (empty for a null list).
+// Option string i of the list (empty for a null list); a reader that takes
+// it says so with `taken`.
 std::string_view at(OptionList list, int32_t i);
+void taken(std::string_view option);
 
 // The text as a field keeps it: cut to `limit` characters, in the user's
 // name case.
@@ -68,6 +70,28 @@ int32_t reportInvalid(int32_t commandMode, const char* prefix, const std::string
 // Numbers as the records write them.
 std::string formatted(double value, const char* format);
 std::string decimal(int64_t value);
+
+// The options its readers asked for while a tally is open on the thread:
+// an element's options (hist(...), kernel(...)) that no reader asked for
+// are named by the caller. The readers ask through value, lowerValue,
+// present, markSetting and taken; copies of the options count as the
+// options.
+class ConsultedOptions {
+ public:
+  ConsultedOptions();
+  ~ConsultedOptions();
+  ConsultedOptions(const ConsultedOptions&) = delete;
+  ConsultedOptions& operator=(const ConsultedOptions&) = delete;
+  // Whether a reader asked for the option (its text as written).
+  [[nodiscard]] bool asked(std::string_view option) const;
+
+ private:
+  std::vector<std::string> asked_;
+  ConsultedOptions* outer_;
+};
+// A reader that reads name=value without `value`: the slots it matched
+// count as asked for.
+void markSetting(const char* name, OptionList list, int32_t count);
 
 // Option text split at the commas outside quotes and parentheses into
 // the command's 20 option slots (items past the twentieth are dropped).

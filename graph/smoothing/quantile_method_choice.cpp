@@ -1,5 +1,6 @@
 #include "graph/smoothing/quantile_method_choice.h"
 
+#include "graph/smoothing/option_text.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/vstring.h"
 #include "runtime/thread_error.h"
@@ -15,6 +16,7 @@ const char* QuantileMethodChoice::methodName(int32_t index) {
 void QuantileMethodChoice::readOptions(std::span<const vstring> options) {
   if (threadErrorPending() || options.empty()) return;
   const int32_t n = static_cast<int32_t>(std::min<size_t>(options.size(), kCommandOptionSlots));
+  spectext::markSetting("q", options.data(), n);
   vstring key(optionValue("q", options.data(), n));
   key.lowerCaseOutsideQuotes();
   if (key.isEmpty()) return;

@@ -64,17 +64,22 @@ void FitTransformSpec::readOptions(const char* prefix, OptionList list, bool all
       if (asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "p")) {
         powerText = spectext::fieldText(value, kSpecTextChars);
         kind = 3;
+        spectext::taken(option);
       } else if (asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "b")) {
         boxCoxText = spectext::fieldText(value, kSpecTextChars);
         kind = 4;
+        spectext::taken(option);
       } else if (allowPolynomial && asciiEqualsNoCase(trimmedView(name, BlankSet::kSpaceTab), p + "d")) {
         degreeText = spectext::fieldText(value, kSpecTextChars);
         kind = 5;
+        spectext::taken(option);
       }
     } else if (asciiEqualsNoCase(trimmedView(option, BlankSet::kSpaceTab), p + "l")) {
       kind = 1;
+      spectext::taken(option);
     } else if (asciiEqualsNoCase(trimmedView(option, BlankSet::kSpaceTab), p + "i")) {
       kind = 2;
+      spectext::taken(option);
     }
   }
 }

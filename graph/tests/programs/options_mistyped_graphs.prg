@@ -5,6 +5,9 @@
 ' the SAVE of a table, a spool and a text refuse it with error 1014 and
 ' write no file. Each warning is declared below.
 ' warns: Warning: MLT is an unrecognized option for LINE and is ignored
+' warns: Warning: KK=N is an unrecognized option for KERNEL and is ignored
+' warns: Warning: ANCOR=0 is an unrecognized option for HIST and is ignored
+' warns: Warning: ZZ is an unrecognized option for KERNFIT and is ignored
 ' warns: Warning: STAK is an unrecognized option for BAR and is ignored
 ' warns: Warning: ZZR is an unrecognized option for GRAPH and is ignored
 ' warns: Warning: ROTAT is an unrecognized option for BAR and is ignored
@@ -83,6 +86,18 @@ distplot(n=g6ok, s) x y @ hist kernel
 g6.save(t=eps) g6
 g6ok.save(t=eps) g6ok
 call samefile("g6.eps", "g6ok.eps")
+' The arguments of an element after @: one that no reader of the
+' element's layer asks for is named, and the layer is drawn as without it.
+distplot(n=gel1) x @ hist(binw=silverman, ancor=0) kernel(kk=n, k=u, b=0.4)
+distplot(n=gel1ok) x @ hist(binw=silverman) kernel(k=u, b=0.4)
+gel1.save(t=eps) gel1
+gel1ok.save(t=eps) gel1ok
+call samefile("gel1.eps", "gel1ok.eps")
+scat(n=gel2) x y @ linefit(yl) kernfit(b=0.3, zz)
+scat(n=gel2ok) x y @ linefit(yl) kernfit(b=0.3)
+gel2.save(t=eps) gel2
+gel2ok.save(t=eps) gel2ok
+call samefile("gel2.eps", "gel2ok.eps")
 
 ' The graph views of a series, a group and a matrix.
 freeze(g3) x.bar(rotate, rotat)
