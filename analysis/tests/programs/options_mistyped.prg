@@ -41,6 +41,7 @@
 ' warns: Warning: KERNL=PARZ is an unrecognized option for LRVAR and is ignored
 ' warns: Warning: COVV=WHITE is an unrecognized option for LS and is ignored
 ' warns: Warning: TIPE=MT is an unrecognized option for RNDSEED and is ignored
+' warns: Warning: B is an unrecognized option for MAKEGROUP and is ignored
 ' warns: Warning: TT is an unrecognized option for OUTPUT and is ignored
 ' warns: Warning: TMEOUT=60 is an unrecognized option for SHELL and is ignored
 include ../../../lang/tests/programs/_fn_checks
@@ -107,6 +108,12 @@ freeze(t6) e1.ubreak(trimm=15, size=0.05)
 m1.solve(print, d=d)
 call near("@obs(cnf_0)", 22, 0)
 m1.solveopt(quick, m=500)
+' A model's output words read their options by first letter: a letter
+' they do not read is named, and the group is the one without it.
+m1.makegroup(b, s=d) mg1 @endog
+m1.makegroup(s=d) mg1ok @endog
+call nearscalar("mg1.@count - mg1ok.@count", 0, 0)
+call nearscalar("@sum(mg1(1)) - @sum(mg1ok(1))", 0, 0)
 copy(mrg, o) cn cncopy
 call near("@sum(cncopy - cn)", 0, 0)
 for %t r1 r2 t1 t2 t3 t4 t5 t6
