@@ -273,6 +273,28 @@ void printSeconds(const char* who, int round, const Watch& watch) {
   }
 }
 
+// The rounds of one program: its wakeups and processor time in the first
+// seconds and at rest, and when its window showed.
+struct WatchTally {
+  std::vector<double> first, rest, cpuFirst, cpuRest, shown;
+
+  void add(const Watch& w, int firstSeconds, int restFrom, int watchedSeconds) {
+    first.push_back(secondsOf(w, 1, firstSeconds).wakeups);
+    cpuFirst.push_back(secondsOf(w, 1, firstSeconds).cpuSeconds);
+    rest.push_back(secondsOf(w, restFrom, watchedSeconds).wakeups);
+    cpuRest.push_back(secondsOf(w, restFrom, watchedSeconds).cpuSeconds);
+    shown.push_back(w.showSeconds);
+  }
+
+  void count(benchmark::State& state, const std::string& prefix) const {
+    state.counters[prefix + "shown_s"] = median(shown);
+    state.counters[prefix + "wakeups_first_15s"] = median(first);
+    state.counters[prefix + "cpu_s_first_15s"] = median(cpuFirst);
+    state.counters[prefix + "wakeups_rest_10s"] = median(rest);
+    state.counters[prefix + "cpu_s_rest_10s"] = median(cpuRest);
+  }
+};
+
 void BM_IdleWindowAgainstGretl(benchmark::State& state) {
   const VirtualDisplay display;
   const bool findWindow = !display.name.empty() && onPath("xdotool");
@@ -287,8 +309,7 @@ void BM_IdleWindowAgainstGretl(benchmark::State& state) {
   constexpr int kPeerFrameWidth = 300;
   (void)watchFromShowing(TAMRIX_PROGRAM_PATH, display, home, kFrameWidth, findWindow, 1);
   if (peerInstalled) (void)watchFromShowing("gretl", display, peerHome, kPeerFrameWidth, findWindow, 1);
-  std::vector<double> first, rest, cpuFirst, cpuRest, shown;
-  std::vector<double> peerFirst, peerRest, peerCpuFirst, peerCpuRest, peerShown;
+  WatchTally ours_, peer_;
   int round = 0;
   for (auto _ : state) {
     ++round;
@@ -298,20 +319,12 @@ void BM_IdleWindowAgainstGretl(benchmark::State& state) {
       return;
     }
     printSeconds("tamrix", round, *ours);
-    first.push_back(secondsOf(*ours, 1, kFirstSeconds).wakeups);
-    cpuFirst.push_back(secondsOf(*ours, 1, kFirstSeconds).cpuSeconds);
-    rest.push_back(secondsOf(*ours, kRestFrom, kWatchedSeconds).wakeups);
-    cpuRest.push_back(secondsOf(*ours, kRestFrom, kWatchedSeconds).cpuSeconds);
-    shown.push_back(ours->showSeconds);
+    ours_.add(*ours, kFirstSeconds, kRestFrom, kWatchedSeconds);
     state.SetIterationTime(kWatchedSeconds);
     if (peerInstalled) {
       if (const std::optional<Watch> peer = watchFromShowing("gretl", display, peerHome, kPeerFrameWidth, findWindow)) {
         printSeconds("gretl", round, *peer);
-        peerFirst.push_back(secondsOf(*peer, 1, kFirstSeconds).wakeups);
-        peerCpuFirst.push_back(secondsOf(*peer, 1, kFirstSeconds).cpuSeconds);
-        peerRest.push_back(secondsOf(*peer, kRestFrom, kWatchedSeconds).wakeups);
-        peerCpuRest.push_back(secondsOf(*peer, kRestFrom, kWatchedSeconds).cpuSeconds);
-        peerShown.push_back(peer->showSeconds);
+        peer_.add(*peer, kFirstSeconds, kRestFrom, kWatchedSeconds);
       } else {
         std::fprintf(stderr, "gretl, round %d: its window did not show or did not stay up\n", round);
       }
@@ -319,20 +332,14 @@ void BM_IdleWindowAgainstGretl(benchmark::State& state) {
   }
   std::filesystem::remove_all(home);
   std::filesystem::remove_all(peerHome);
-  state.counters["shown_s"] = median(shown);
-  state.counters["wakeups_first_15s"] = median(first);
-  state.counters["cpu_s_first_15s"] = median(cpuFirst);
-  state.counters["wakeups_rest_10s"] = median(rest);
-  state.counters["cpu_s_rest_10s"] = median(cpuRest);
+  ours_.count(state, "");
   state.counters["xvfb"] = display.name.empty() ? 0 : 1;
-  if (!peerFirst.empty()) {
-    state.counters["gretl_shown_s"] = median(peerShown);
-    state.counters["gretl_wakeups_first_15s"] = median(peerFirst);
-    state.counters["gretl_cpu_s_first_15s"] = median(peerCpuFirst);
-    state.counters["gretl_wakeups_rest_10s"] = median(peerRest);
-    state.counters["gretl_cpu_s_rest_10s"] = median(peerCpuRest);
-    if (median(peerCpuFirst) > 0) state.counters["cpu_first_15s_over_gretl"] = median(cpuFirst) / median(peerCpuFirst);
-    if (median(peerFirst) > 0) state.counters["wakeups_first_15s_over_gretl"] = median(first) / median(peerFirst);
+  if (!peer_.first.empty()) {
+    peer_.count(state, "gretl_");
+    if (median(peer_.cpuFirst) > 0)
+      state.counters["cpu_first_15s_over_gretl"] = median(ours_.cpuFirst) / median(peer_.cpuFirst);
+    if (median(peer_.first) > 0)
+      state.counters["wakeups_first_15s_over_gretl"] = median(ours_.first) / median(peer_.first);
   }
 }
 BENCHMARK(BM_IdleWindowAgainstGretl)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
