@@ -19,8 +19,6 @@ struct FileDialogRequest {
   // 0, or the second variant of the kind.
   int32_t variant = 0;
   std::string initialName;
-  // The format a "type=" option named; empty for none.
-  std::string formatFilter;
   bool open = true;
   bool multiSelect = false;
   // The 1-based type shown first; below 1 no dialog is shown.

@@ -245,13 +245,15 @@ bool detectFileType(vstring& name, int32_t& type, bool& resolve, const vstring& 
     request.variant = isSecondVariant(dialogKind) ? 1 : 0;
     request.initialName.assign(initialName.view());
     if (forWorkfile) {
-      request.formatFilter.assign(typeOptionValue(options).view());
+      // The options choose the type shown first (FOREIGN: all files); a
+      // dataset without a file shows no dialog and is the dataset choice.
+      request.initialIndex = fileTypeToFilterIndex(dialogKind, options);
       removeOption(options, "type");
       removeOption(options, "t");
     }
     const ui::FileDialogAnswer answer = ui::runFileDialog(request);
     if (dialogResult != nullptr) *dialogResult = answer.datasetFormat;
-    const bool datasetChoice = answer.filterCode == ui::kFilterDatasetWithoutFile;
+    const bool datasetChoice = answer.filterCode == ui::kFilterDatasetWithoutFile || request.initialIndex < 1;
     if (answer.path.empty() && !datasetChoice) return false;
     name.assignView(answer.path);
     if (datasetChoice) {

@@ -41,6 +41,7 @@ class KnownKeywords final : public FileTypeKeywordTable {
   std::optional<int32_t> fileTypeKeywordCode(std::string_view keyword) const override {
     if (keyword == "stata") return 100;
     if (keyword == "tsd") return 4;
+    if (keyword == "odbc") return kDatasetFormatOdbcSource;
     return std::nullopt;
   }
 };
@@ -290,14 +291,14 @@ TEST_F(FileTypes, DatasetsAndRegistryAliases) {
 TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   testing::ScopedScriptedUi ui;
   ui->expectFileDialog(dialogAnswer("/home/ann/Chosen File.wf1"));
-  std::vector<vstring> options = optionsOf({"type=xls", "page=2", "t=x"});
+  std::vector<vstring> options = optionsOf({"type=stata", "page=2", "t=x"});
   TypeDetection chosen = detect("@keep rest", kDataFilesToOpen, options);
   ASSERT_TRUE(chosen.ok);
   EXPECT_EQ(chosen.type, 4);
   EXPECT_EQ(textOf(chosen.commandText), "\"/home/ann/Chosen File.wf1\" @keep rest");
   ASSERT_EQ(ui->fileDialogs().size(), 1u);
   EXPECT_EQ(ui->fileDialogs()[0].initialName, "start.wf1");
-  EXPECT_EQ(ui->fileDialogs()[0].formatFilter, "xls");
+  EXPECT_EQ(ui->fileDialogs()[0].initialIndex, 1) << "a dataset of no format the tables list shows every file";
   EXPECT_EQ(textOf(options[0]), "page=2") << "the format options are passed to the dialog and dropped";
   EXPECT_EQ(textOf(options[1]), "");
 
@@ -315,6 +316,46 @@ TEST_F(FileTypes, NoNameAsksTheFileDialog) {
   ui->expectFileDialog({});
   EXPECT_FALSE(detect("", kDataFilesToOpen).ok);
   EXPECT_EQ(currentThreadErrorCode(), 0) << "a cancelled dialog is no error";
+}
+
+// The pattern of the 1-based entry of the open dialog's filter.
+std::string openFilterPattern(int32_t index) {
+  const std::string filter = filterTextForKind(kDataFilesToOpen, true).value_or("");
+  size_t at = 0;
+  for (int32_t field = 1; field < 2 * index && at != std::string::npos; ++field) {
+    at = filter.find('|', at);
+    if (at != std::string::npos) ++at;
+  }
+  if (at == std::string::npos) return {};
+  return filter.substr(at, filter.find('|', at) - at);
+}
+
+TEST_F(FileTypes, TheOptionsChooseTheTypeTheDialogShowsFirst) {
+  testing::ScopedScriptedUi ui;
+  const struct {
+    std::vector<vstring> options;
+    const char* pattern;
+  } cases[] = {
+      {optionsOf({"page=2"}), "*.wf1"},             // the workfile
+      {optionsOf({"foreign", "page=2"}), "*.*"},    // FOREIGN: every file
+      {optionsOf({"t=tsd"}), "*.tsd"},              // the format named
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    ui->expectFileDialog(dialogAnswer("/x/picked.wf1"));
+    std::vector<vstring> options = c.options;
+    ASSERT_TRUE(detect("", kDataFilesToOpen, options).ok);
+    ASSERT_FALSE(ui->fileDialogs().empty());
+    EXPECT_EQ(openFilterPattern(ui->fileDialogs().back().initialIndex), c.pattern);
+  }
+
+  // A dataset read without a file (a connection) shows no dialog at all.
+  std::vector<vstring> connection = optionsOf({"type=odbc"});
+  const size_t shown = ui->fileDialogs().size();
+  TypeDetection dataset = detect("", kDataFilesToOpen, connection);
+  EXPECT_TRUE(dataset.ok);
+  EXPECT_EQ(dataset.type, 16);
+  EXPECT_EQ(ui->fileDialogs().size(), shown);
 }
 
 TEST_F(FileTypes, ProgramsGetNoDialogUnlessTheyAskForOne) {
