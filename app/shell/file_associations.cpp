@@ -637,12 +637,25 @@ bool associationsChanged() { return changedFlag; }
 
 int runAssociationSwitch(std::string_view shellSwitch) {
   ProgramStartupScope started(StartupOptions{.startThreadPool = false, .loadSettings = true});
+  const std::string word(shellSwitch);
+  std::string done;
   if (shellSwitch == "/unassociatef") {
-    (void)unregisterForeignAssociations();
+    done = unregisterForeignAssociations() ? "Foreign file associations removed."
+                                           : "Foreign file associations could not be removed.";
   } else {
     (void)registerForeignAssociations(true);
+    // The entry that now offers the foreign types (beside an installed
+    // entry, one of their own), or none when no type could be entered.
+    const fs::path entry = installedEntry() ? foreignEntryPath() : desktopEntryPath();
+    std::error_code ec;
+    if (!associationWriteFailed && fs::is_regular_file(entry, ec)) {
+      done = "the foreign file types are offered by " + entry.string();
+    } else if (!associationWriteFailed) {
+      done = "no foreign file type is offered";
+    }
   }
-  for (const std::string& note : associationNotes) std::fprintf(stderr, "tamrix %s: %s\n", std::string(shellSwitch).c_str(), note.c_str());
+  for (const std::string& note : associationNotes) std::fprintf(stderr, "tamrix %s: %s\n", word.c_str(), note.c_str());
+  if (!done.empty()) std::printf("tamrix %s: %s\n", word.c_str(), done.c_str());
   return associationWriteFailed ? 1 : 0;
 }
 

@@ -183,7 +183,8 @@ TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
   EXPECT_EQ(unknown.output, "");
 }
 
-// The desktop switches say what they could not do: a type the desktop's
+// The desktop switches say what they did and what they could not do: the
+// entry that offers the foreign types, or the removal; a type the desktop's
 // MIME database does not know is named and left out (the entry is still
 // written, status 0); an entry that cannot be written is named, status 1.
 TEST_F(HeadlessRunTest, AssociationSwitchesSayWhatTheyCouldNotDo) {
@@ -198,6 +199,11 @@ TEST_F(HeadlessRunTest, AssociationSwitchesSayWhatTheyCouldNotDo) {
       << r.errors;
   EXPECT_EQ(r.errors.find(".xls "), std::string::npos) << "a known type is entered: " << r.errors;
   EXPECT_TRUE(fs::is_regular_file(dir_ / "data" / "applications" / "tamrix.desktop"));
+  EXPECT_EQ(r.output, "tamrix /associatef: the foreign file types are offered by " +
+                          (dir_ / "data" / "applications" / "tamrix.desktop").string() + "\n");
+  r = run({"/unassociatef"}, desktop);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, "tamrix /unassociatef: Foreign file associations removed.\n");
 
   // A file where the entries' folder should be.
   fs::create_directories(dir_ / "blocked");
