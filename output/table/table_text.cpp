@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "output/table/table.h"
@@ -209,7 +210,10 @@ void appendWrappedText(Table& table, int32_t& counter, const vstring& textIn) {
     ++counter;
     size_t rest = static_cast<size_t>(cut);
     while (rest < text.size() && (text[rest] == U' ' || text[rest] == U'\t')) ++rest;
-    text = std::u32string(static_cast<size_t>(kWrapIndent), U' ') + text.substr(rest);
+    // Built with append: GCC 12 misreads the temporary that + extends.
+    std::u32string indented(static_cast<size_t>(kWrapIndent), U' ');
+    indented.append(text, rest);
+    text = std::move(indented);
     continuation = true;
   }
 }
