@@ -187,6 +187,12 @@ def check_foreign_entry(text, exec_line):
         fail("the foreign types' entry reads:\n" + text)
 
 
+def exec_word(path):
+    """The program's path as a desktop entry's Exec writes it: in double
+    quotes where it holds a blank (a build folder outside the sources may)."""
+    return '"%s"' % path if " " in path else path
+
+
 def main():
     build, work = (os.path.abspath(a) for a in sys.argv[1:3])
     source = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -301,7 +307,7 @@ def main():
     entries, package, defaults = desktop_of_home(home)
     mine = entries.get("tamrix.desktop", "")
     if (set(entries) != {"tamrix.desktop"} or not package or defaults or
-            "\nExec=%s %%f\n" % build_program not in mine or not offers_only_what_it_takes_from_none(mine)):
+            "\nExec=%s %%f\n" % exec_word(build_program) not in mine or not offers_only_what_it_takes_from_none(mine)):
         fail("without an install the windowed run left entries %s, a package %s, defaults %s:\n%s" %
              (sorted(entries), package, defaults, mine))
 

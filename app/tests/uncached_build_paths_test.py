@@ -10,7 +10,9 @@ of its own outside the clone with the cache off, builds the update launcher
 (its sources named from the source folder) and the symbolic-math library (a
 side library over the shared runtime, compiled from generated unity
 sources), strips them as the install does and looks for both folders'
-paths in their bytes.
+paths in their bytes. The install of that build, which lacks the program,
+copies nothing and names the first missing file and the command that builds
+them, both with the blank of the build folder's name.
 
 usage: uncached_build_paths_test.py SOURCE_DIR
 The build folder is made under the temporary folder and removed at the end.
@@ -56,8 +58,17 @@ def check(source, work):
                 at = data.find(folder.encode())
                 print("FAILED: %s names %s: %r" % (os.path.basename(built), folder, data[at:at + 120]))
                 failed = True
+    prefix = os.path.join(work, "prefix")
+    done = subprocess.run(["cmake", "--install", build, "--prefix", prefix], capture_output=True, text=True,
+                          errors="replace")
+    wanted = "%s is not built: cmake --build '%s' --target installable" % (os.path.join(build, "app", "tamrix"), build)
+    if done.returncode == 0 or wanted not in " ".join((done.stdout + done.stderr).split()) or os.path.exists(prefix):
+        print("FAILED: the install of a build without the program ended with %d, %s, saying:\n%s%s" %
+              (done.returncode, "copying" if os.path.exists(prefix) else "copying nothing", done.stdout[-2000:],
+               done.stderr[-2000:]))
+        failed = True
     if not failed:
-        print("neither file names %s or %s" % (source, build))
+        print("neither file names %s or %s; the install of the partial build copies nothing" % (source, build))
     return 1 if failed else 0
 
 
