@@ -183,6 +183,33 @@ TEST_F(HeadlessRunTest, HelpAndVersionPrintAndEndWithStatusZero) {
   EXPECT_EQ(unknown.output, "");
 }
 
+// A build tree that has not written the reference is told the command that
+// writes it, not pointed at pages or a manual page that are not there.
+TEST_F(HeadlessRunTest, HelpOfABuildTreeWithoutTheReferenceSaysHowToMakeIt) {
+  const fs::path tree = dir_ / "tree";
+  fs::create_directories(tree / "app");
+  std::ofstream(tree / "CMakeCache.txt") << "# a build tree\n";
+  const fs::path built = fs::path(tamrixTestBuildRoot()) / "app" / "tamrix";
+  std::error_code ec;
+  fs::create_hard_link(built, tree / "app" / "tamrix", ec);
+  if (ec) fs::copy_file(built, tree / "app" / "tamrix");
+  // Its libraries stay beside the program it was linked as.
+  const std::string libraries = (fs::path(tamrixTestBuildRoot()) / "app").string() + ":" + tamrixTestBuildRoot();
+  const std::string commandLine = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM 'LD_LIBRARY_PATH=" + libraries +
+                                  "' '" + (tree / "app" / "tamrix").string() + "' --help >'" +
+                                  (dir_ / "help.txt").string() + "' 2>&1";
+  const int raw = std::system(commandLine.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  std::ifstream in(dir_ / "help.txt");
+  const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(output.find("\nThe language reference and the manual page are not built: cmake --build " + tree.string() +
+                        " --target reference writes them.\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("man "), std::string::npos) << output;
+}
+
 // The desktop switches say what they did and what they could not do: the
 // entry that offers the foreign types, or the removal; a type the desktop's
 // MIME database does not know is named and left out (the entry is still
