@@ -161,11 +161,10 @@ TEST(UiPort, FileDialogsAreScriptedOrCancelledWithoutWindows) {
   scripted->expectFileDialog(macintosh);
   FileDialogRequest second = dialogOf(801, 1, "start");
   second.variant = 1;
-  second.formatFilter = "xls";
   const FileDialogAnswer answer = runFileDialog(second);
   EXPECT_EQ(answer.path, "/a/b.wf1");
   EXPECT_EQ(answer.filterCode, kFilterMacintoshWorkfile);
-  EXPECT_EQ(scripted->fileDialogs().at(0).formatFilter, "xls");
+  EXPECT_EQ(scripted->fileDialogs().at(0).variant, 1) << "the request is recorded as it was made";
   EXPECT_EQ(runFileDialog(dialogOf(822)).path, "") << "an unscripted dialog is cancelled";
   EXPECT_EQ(scripted->unexpectedMessages().size(), 1u);
   installUiBackend(std::move(previous));
