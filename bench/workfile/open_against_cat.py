@@ -8,18 +8,23 @@ average beside them.
 """
 import os
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 
 def seconds(command):
+    # Spawned and waited for directly, as the benchmark does, so that what
+    # the timer holds beyond the process itself is as little as it can be.
+    null = os.open(os.devnull, os.O_WRONLY)
+    actions = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)]
     start = time.perf_counter()
-    done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    pid = os.posix_spawnp(command[0], command, os.environ, file_actions=actions)
+    _, status = os.waitpid(pid, 0)
     elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit(f"{command[0]} failed ({done.returncode})")
+    os.close(null)
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{command[0]} failed ({os.waitstatus_to_exitcode(status)})")
     return elapsed
 
 
