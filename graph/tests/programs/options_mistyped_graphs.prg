@@ -237,13 +237,17 @@ table(2, 2) tb
 tb(1, 1) = "a"
 tb(2, 2) = 1.23456789
 call fails("tb.save(t=csv, zqq) tbad", "ZQQ is an unrecognized option for SAVE")
+' N, R, S and T take their values after "=": a word alone that begins
+' with N is no NA text.
+call fails("tb.save(nosuch) tbn", "NOSUCH is an unrecognized option for SAVE")
+call fails("tb.save(t=csv, range) tbr", "RANGE is an unrecognized option for SAVE")
 spool sp
 sp.append tb
 call fails("sp.save(titl) spbad", "TITL is an unrecognized option for SAVE")
 text tx
 tx.append "one line"
 call fails("tx.save(zz) txbad", "ZZ is an unrecognized option for SAVE")
-for %f tbad.csv spbad.txt txbad.txt
+for %f tbad.csv tbn.csv tbr.csv spbad.txt txbad.txt
   if @fileexist(%f) then
     call fail("a refused save wrote " + %f)
   endif
