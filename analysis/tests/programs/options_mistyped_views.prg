@@ -20,6 +20,7 @@
 ' warns: Warning: STD is an unrecognized option for MAKERESIDS and is ignored
 ' warns: Warning: PAIR is an unrecognized option for CINTERVAL and is ignored
 ' warns: Warning: GRAPHS is an unrecognized option for QRPROCESS and is ignored
+' warns: Warning: INCPT is an unrecognized option for QRPROCESS and is ignored
 ' warns: Warning: GRAPH is an unrecognized option for QRSLOPE and is ignored
 ' warns: Warning: INTERCEPT is an unrecognized option for QRSYMM and is ignored
 ' warns: Warning: PERMUT is an unrecognized option for RESAMPLE and is ignored
@@ -150,7 +151,8 @@ endif
 ' The quantile process and tests: a word another of them takes is named
 ' where the view has no use for it.
 equation eq.qreg cn c p wp
-freeze(qp) eq.qrprocess(n=4, graphs, coefout=qcm)
+' INCPT is the symmetry test's: the process view has no use for it.
+freeze(qp) eq.qrprocess(n=4, graphs, incpt, coefout=qcm)
 freeze(qpok) eq.qrprocess(n=4)
 call sametable("qp", "qpok")
 call nearscalar("@columns(qcm)", 3, 0)

@@ -93,6 +93,15 @@ distplot(n=gel1ok) x @ hist(binw=silverman) kernel(k=u, b=0.4)
 gel1.save(t=eps) gel1
 gel1ok.save(t=eps) gel1ok
 call samefile("gel1.eps", "gel1ok.eps")
+' FILL and NOFILL are read as a pair, silently: FILL wins in either order.
+distplot(n=gfn1) x @ hist(nofill, fill) kernel(fill, nofill, b=0.4)
+distplot(n=gfn2) x @ hist(fill, nofill) kernel(nofill, fill, b=0.4)
+distplot(n=gfnok) x @ hist(fill) kernel(fill, b=0.4)
+for %g gfn1 gfn2 gfnok
+  {%g}.save(t=eps) {%g}
+next
+call samefile("gfn1.eps", "gfnok.eps")
+call samefile("gfn2.eps", "gfnok.eps")
 scat(n=gel2) x y @ linefit(yl) kernfit(b=0.3, zz)
 scat(n=gel2ok) x y @ linefit(yl) kernfit(b=0.3)
 gel2.save(t=eps) gel2
