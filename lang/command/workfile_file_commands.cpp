@@ -283,6 +283,22 @@ std::string restAfterFirstToken(const command& raw) {
   return std::string(rest);
 }
 
+// A workfile or database file is read or written whole: the words after
+// its name (a spreadsheet's range=, a text file's delim=, a page or a
+// clause that the other kinds read) are passed over, each named in a
+// warning with the command and the kind.
+void nameWordsOfOtherKinds(const CommandProcessor& p, std::string_view kind) {
+  command tokens(static_cast<const vstring&>(p.arguments));
+  (void)tokens.nextToken();
+  const std::string owner = std::string(p.word.view()) + " of a " + std::string(kind) + " file";
+  while (!threadErrorPending() && !tokens.atEnd()) {
+    const int32_t from = tokens.readPosition();
+    const vstring word(tokens.nextToken());
+    if (!word.isEmpty()) noteIgnoredOption(word.view(), owner);
+    if (tokens.readPosition() <= from) break;  // a lone "@" reads as nothing
+  }
+}
+
 // The folder into which URL downloads go: the setting, else the temporary folder.
 std::string downloadFolder() {
   const Settings& settings = globalSettings();
@@ -402,6 +418,8 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
     target = "\"" + std::string(path.view()) + "\"";
     const std::string rest = restAfterFirstToken(command(static_cast<const vstring&>(p.rawArguments)));
     if (!rest.empty()) target += " " + rest;
+  } else if (isWorkfileKind(type)) {
+    nameWordsOfOtherKinds(p, "workfile");
   }
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
@@ -568,6 +586,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   }
 
   if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
+    nameWordsOfOtherKinds(p, "workfile");
     const std::vector<vstring> refresh = withRefresh(options);
     workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
     if (book != nullptr && fromWeb && !intoPage) {
@@ -578,6 +597,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
     return;
   }
   if (isDatabaseKind(type) && !intoPage) {
+    nameWordsOfOtherKinds(p, "database");
     const vstring frequency(p.optionValue("FREQ"));
     const char letter =
         frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);
