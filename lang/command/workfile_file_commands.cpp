@@ -27,6 +27,7 @@
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
 #include "lang/program/program_run_context.h"
+#include "objects/keywords/option_table.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -299,6 +300,32 @@ void nameWordsOfOtherKinds(const CommandProcessor& p, std::string_view kind) {
   }
 }
 
+// What a warning calls the kind of a file.
+std::string_view fileKindName(int32_t type) {
+  if (isWorkfileKind(type)) return "workfile";
+  if (isDatabaseKind(type)) return "database";
+  if (type == filetype::kText) return "text";
+  if (type == filetype::kProgram) return "program";
+  return "foreign data";
+}
+
+// The options of the set that only another kind of file reads (a
+// workfile file's precision and compression) are named with the command
+// and this file's kind, and passed over.
+void nameOptionsOfOtherKinds(const CommandProcessor& p, OptionSetId set, int32_t type) {
+  const OptionSetId sets[] = {set};
+  const OptionSetId noSets[] = {OptionSetId::none};
+  const OptionOwner ofSet{"", "", UnknownOption::kWarn, sets};
+  const OptionOwner ofNone{"", "", UnknownOption::kWarn, noSets};
+  const std::string owner = std::string(p.word.view()) + " of a " + std::string(fileKindName(type)) + " file";
+  for (const vstring& option : p.options) {
+    if (option.isEmpty()) continue;
+    if (readOption(ofSet, option.view()) == OptionReading::kTaken &&
+        readOption(ofNone, option.view()) != OptionReading::kTaken)
+      noteIgnoredOption(option.view(), owner);
+  }
+}
+
 // The folder into which URL downloads go: the setting, else the temporary folder.
 std::string downloadFolder() {
   const Settings& settings = globalSettings();
@@ -421,6 +448,8 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   } else if (isWorkfileKind(type)) {
     nameWordsOfOtherKinds(p, "workfile");
   }
+  if (type != filetype::kWorkfile && type != filetype::kWorkfile2)
+    nameOptionsOfOtherKinds(p, OptionSetId::workfile_save, type);
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
     book.takeSavedFile(path);

@@ -38,6 +38,8 @@
 ' warns: Warning: @KEEP is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: Y is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: RANGE=A1 is an unrecognized option for WFOPEN of a database file and is ignored
+' warns: Warning: 2 is an unrecognized option for WFSAVE of a foreign data file and is ignored
+' warns: Warning: C is an unrecognized option for PAGESAVE of a foreign data file and is ignored
 ' warns: Warning: NONAMEZ is an unrecognized option for WRITE and is ignored
 ' warns: Warning: SKIPRW=1 is an unrecognized option for READ and is ignored
 ' warns: Warning: CEL=A1 is an unrecognized option for READ and is ignored
@@ -269,11 +271,15 @@ wfopen kinds_one.wf1 range=a1:b3 colhead=1
 call near("@sum(x)", 55, 0)
 call near("@obsrange", 10, 0)
 pagesave kinds_page.wf1 @keep y
-pagesave kinds.csv
+' a workfile file's precision and compression are no words of a CSV file
+wfsave(2) kinds_two.csv
+pagesave(c) kinds.csv
 wfclose
 wfopen kinds_page.wf1
 call near("@sum(x)", 55, 0)
 wfopen kinds.csv delim=comma colhead=1
+call near("@sum(x)", 55, 0)
+wfopen kinds_two.csv
 call near("@sum(x)", 55, 0)
 wfopen(nohistory) whole.tsd range=a1
 call near("@sum(y)", 110, 0)
