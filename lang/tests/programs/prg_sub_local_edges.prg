@@ -125,6 +125,15 @@ call note("renamed: old " + @str(@isobject("torename")) + " new " + @str(@isobje
 if @isobject("torename") or renamed(1) <> 4 or taken(1) <> 0 then
   call fail("the rename of the argument in the LOCAL routine")
 endif
+' and in a global routine, whose parameter also stands for the object
+' under its new name
+subroutine globalrename(series z)
+  rename z grenamed
+  z = z + 1
+endsub
+series gtorename = 3
+call globalrename(gtorename)
+call note("global renamed: old " + @str(@isobject("gtorename")) + " new " + @str(grenamed(1)) + " z " + @str(@isobject("z")))
 
 subroutine local copyit(series z)
   copy z zcopy
