@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -407,7 +406,11 @@ nobject* ProgramRunContext::WaitingFrameNames::argumentNamed(const char* name) {
     // Both names are upper case: the page's order finds them equal only
     // when they are the same text.
     const char* aliasName = p.aliasName.text();
-    if (aliasName[0] != name[0] || !namesObject(p) || std::strcmp(aliasName, name) != 0) continue;
+    if (aliasName[0] != name[0] || !namesObject(p)) continue;
+    // Short names, compared here rather than by a call for each.
+    size_t at = 1;
+    while (aliasName[at] != '\0' && aliasName[at] == name[at]) ++at;
+    if (aliasName[at] != name[at]) continue;
     // As the page resolves the parameter's alias. A series written tells
     // its dependants, whose formulas the page may be asked for by name:
     // they find the call's names listed.
