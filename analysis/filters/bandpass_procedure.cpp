@@ -24,6 +24,7 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
+#include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -91,8 +92,10 @@ BandPassDialogFields& rememberedFields() {
   return fields;
 }
 
+// Error 1014 names the word as it was written (BPF or BANDPASS).
 bool unrecognized(const vstring& option) {
-  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("BANDPASS"));
+  const vstring& written = currentClassWord();
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, written.isEmpty() ? vstring("BANDPASS") : written);
   return false;
 }
 
