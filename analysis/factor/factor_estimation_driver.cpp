@@ -24,6 +24,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/keywords/option_table.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -625,6 +626,8 @@ void declareFactor(CommandProcessor& p, const DeclarationRequest& request) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[static_cast<size_t>(i)].assign(inner[i]);
     word = std::string(qualified.view());
   }
+  // FACTOR F.ML(opts) as the method word's own command reads them.
+  if (!word.empty() && !p.checkOptions(classWordOptionOwner(typecode::kFactor, word), word)) return;
   FactAnalysisTransfer probe(std::string(), {}, std::string());
   bool estimateWanted = probe.setMethodByKeyword(word);
   FactorAnalysis* object = nullptr;
