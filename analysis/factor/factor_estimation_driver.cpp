@@ -608,6 +608,9 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
                     bool /*createdObject*/) {
   // A named object stays in the page, unestimated, when its estimation fails.
   const bool print = p.printRequested();
+  // FACTOR F.ML(opts) as the method word's own command reads them (FACTEST
+  // has no rows of its own).
+  if (!p.checkOptions(classWordOptionOwner(typecode::kFactor, methodWord), methodWord)) return;
   estimateFactorObject(std::string(p.arguments.remainder().view()),
                        std::span<const vstring>(p.options.data(), p.options.size()), target, methodWord,
                        dialogWanted, false, print);
@@ -626,8 +629,6 @@ void declareFactor(CommandProcessor& p, const DeclarationRequest& request) {
     for (int32_t i = 0; i < kCommandOptionSlots; ++i) p.options[static_cast<size_t>(i)].assign(inner[i]);
     word = std::string(qualified.view());
   }
-  // FACTOR F.ML(opts) as the method word's own command reads them.
-  if (!word.empty() && !p.checkOptions(classWordOptionOwner(typecode::kFactor, word), word)) return;
   FactAnalysisTransfer probe(std::string(), {}, std::string());
   bool estimateWanted = probe.setMethodByKeyword(word);
   FactorAnalysis* object = nullptr;
