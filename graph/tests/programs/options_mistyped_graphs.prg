@@ -33,10 +33,12 @@
 ' warns: Warning: NGIRD=20 is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: ZZ is an unrecognized option for AXIS and is ignored
 ' warns: Warning: ZLEFT is an unrecognized option for SCALE and is ignored
-' warns: Warning: ZZ is an unrecognized option for SETELEM and is ignored
-' warns: Warning: ZZ is an unrecognized option for NAME and is ignored
 ' warns: Warning: ZZ is an unrecognized option for TYPE and is ignored
 ' warns: Warning: ZZ is an unrecognized option for ALIGN and is ignored
+' warns: Warning: COLR(RED) is an unrecognized option for SHADE and is ignored
+' warns: Warning: ZZ is an unrecognized option for OPTIONS and is ignored
+' warns: Warning: ZZ is an unrecognized option for SETUPDATE and is ignored
+' warns: Warning: ZZ is an unrecognized option for SETFONT and is ignored
 include _graph_checks
 wfcreate a 1990 2009
 rndseed 2027
@@ -222,9 +224,12 @@ p1.axis(left, zz) range(-5, 5)
 p2.axis(left) range(-5, 5)
 p1.scale(zleft) grid
 p2.scale grid
-p1.setelem(2, zz) lcolor(red) lwidth(2)
+' SETELEM and NAME refuse a word no row takes, and change nothing
+call fails("p1.setelem(2, zz) lcolor(blue)", "ZZ is an unrecognized option for SETELEM")
+call fails("p1.name(1, zz) Other", "ZZ is an unrecognized option for NAME")
+p1.setelem(2) lcolor(red) lwidth(2)
 p2.setelem(2) lcolor(red) lwidth(2)
-p1.name(1, zz) First series
+p1.name(1) First series
 p2.name(1) First series
 p1.type(s, zz) bar
 p2.type(s) bar
@@ -238,7 +243,37 @@ ma2.align(2, 1, 0.5)
 ma1.save(t=eps) ma1
 ma2.save(t=eps) ma2
 call samefile("ma1.eps", "ma2.eps")
+line(n=p4) x y
+line(n=p5) x y
+p4.shade(s, b, colr(red), color(ltgray)) 1995 1998
+p5.shade(s, b, color(ltgray)) 1995 1998
+p4.options(-b, zz) linepat
+p5.options(-b) linepat
+p4.setupdate(manual, zz)
+p5.setupdate(manual)
+p4.setfont(zz) axes(10)
+p5.setfont axes(10)
+p4.save(t=eps) p4
+p5.save(t=eps) p5
+call samefile("p4.eps", "p5.eps")
+bar(n=s1) x y
+bar(n=s2) x y
+' SORT reads every option as a key: a setting is refused
+call fails("s1.sort(1, desc=1)", "DESC=1 is an unrecognized option for SORT")
+s1.sort(-1)
+s2.sort(-1)
+' SETOBSLABEL refuses a word it does not know, as it did the first one
+call fails("s1.setobslabel(current, zz)", "ZZ is an unrecognized option for SETOBSLABEL")
+s1.save(t=eps) s1
+s2.save(t=eps) s2
+call samefile("s1.eps", "s2.eps")
 ' the options are read: the graphs differ from the graphs made without them
+line(n=p6) x y
+p6.save(t=eps) p6
+call differentfile("p4.eps", "p6.eps")
+bar(n=s3) x y
+s3.save(t=eps) s3
+call differentfile("s1.eps", "s3.eps")
 line(n=p3) x y
 p3.save(t=eps) p3
 call differentfile("p1.eps", "p3.eps")
