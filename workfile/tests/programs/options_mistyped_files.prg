@@ -62,8 +62,6 @@
 ' warns: Warning: FF=Q is an unrecognized option for FETCH and is ignored
 ' warns: Warning: DD=USECON is an unrecognized option for HFETCH and is ignored
 ' warns: Warning: DD=USECON is an unrecognized option for HLABEL and is ignored
-' warns: Warning: ZZ is an unrecognized option for TSDSTORE and is ignored
-' warns: Warning: ZZ is an unrecognized option for TSDSTORE and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -217,14 +215,16 @@ call fails("hlabel(dd=usecon) y", "No Database was specified")
 call fails("hlabel(d=usecon) y", "DLXAPI32.DLL")
 
 ' TSDSTORE: the first option, any that begins with F, names the one file;
-' the next ones are named; another first option is refused.
-tsdstore(f=both.tsd, zz) x y
+' another option, first or not, is refused and nothing is written.
+call fails("tsdstore(f=both.tsd, zz) x y", "ZZ is an unrecognized option for TSDSTORE")
+call fails("tsdstore(zz) x y", "ZZ is an unrecognized option for TSDSTORE")
+call nearscalar("@fileexist(""both.tsd"") + @fileexist(""x.tsd"")", 0, 0)
+tsdstore(file=both.tsd) x y
 pagecreate(page=fromtsd) a 1990 1999
 tsdfetch both.tsd
 call near("@sum(x) + @sum(y)", 165, 0)
 pagedelete fromtsd
 pageselect years
-call fails("tsdstore(zz) x", "Invalid argument")
 
 ' TSDFETCH and CFETCH read the conversion of a fetch.
 tsdsave conv.tsd y
