@@ -215,10 +215,13 @@ call fails("hlabel(dd=usecon) y", "No Database was specified")
 call fails("hlabel(d=usecon) y", "DLXAPI32.DLL")
 
 ' TSDSTORE: the first option, any that begins with F, names the one file;
-' another option, first or not, is refused and nothing is written.
+' another word in its place is an invalid argument, an option after it or
+' a setting no row takes is refused, and nothing is written.
 call fails("tsdstore(f=both.tsd, zz) x y", "ZZ is an unrecognized option for TSDSTORE")
-call fails("tsdstore(zz) x y", "ZZ is an unrecognized option for TSDSTORE")
-call nearscalar("@fileexist(""both.tsd"") + @fileexist(""x.tsd"")", 0, 0)
+call fails("tsdstore(f=both.tsd, f=other.tsd) x y", "F=OTHER.TSD is an unrecognized option for TSDSTORE")
+call fails("tsdstore(zz) x y", "Invalid argument")
+call fails("tsdstore(zz=1) x y", "ZZ=1 is an unrecognized option for TSDSTORE")
+call nearscalar("@fileexist(""both.tsd"") + @fileexist(""other.tsd"") + @fileexist(""x.tsd"")", 0, 0)
 tsdstore(file=both.tsd) x y
 pagecreate(page=fromtsd) a 1990 1999
 tsdfetch both.tsd
