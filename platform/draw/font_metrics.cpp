@@ -56,11 +56,43 @@ std::mutex& fontLock() {
   return lock;
 }
 
+// The system's font configuration (its file, or the one the environment
+// names), read as Fontconfig's own start reads it, and its fonts taken from
+// their caches, as the current configuration. Fontconfig's own start also
+// parses every configuration file the system offers but does not use, for
+// their descriptions, which take longer than the rules in force and change
+// no match. Null where the file cannot be read or names no cache folder, for
+// Fontconfig's own start and its fallbacks to handle.
+FcConfig* systemFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return nullptr;
+  bool usable = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue;
+  if (usable) {
+    FcStrList* caches = FcConfigGetCacheDirs(config);
+    usable = caches != nullptr && FcStrListNext(caches) != nullptr;
+    if (caches != nullptr) FcStrListDone(caches);
+  }
+  if (!usable || FcConfigBuildFonts(config) != FcTrue) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
 // Fontconfig and Cairo keep their configuration and caches for the life of
 // the process; at exit, after our fonts are gone, both are told to let go of
 // them, so that nothing they hold outlives the program.
 struct FontLibraries {
-  FontLibraries() { FcInit(); }
+  FontLibraries() {
+    FcConfig* const config = systemFontConfiguration();
+    // The current configuration holds its own reference.
+    if (config != nullptr && FcConfigSetCurrent(config) == FcTrue) {
+      FcConfigDestroy(config);
+      return;
+    }
+    if (config != nullptr) FcConfigDestroy(config);
+    FcInit();
+  }
   ~FontLibraries() {
     cairo_debug_reset_static_data();
     FcFini();
