@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/draw/font_cairo.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix::draw {
@@ -33,7 +34,8 @@ TEST(FontFaces, StoredFacesResolveToTheirStandIns) {
 
 // The configuration the drawing layer reads for itself against the one
 // Fontconfig's own start reads: the same fonts, and for each face, size,
-// weight and slant the same match with every property the rules set.
+// weight and slant the same match with every property the rules set; the
+// current configuration, the window toolkit's, is left as it was.
 std::string matchOf(FcConfig* config, const char* family, double pixels, int weight, int slant) {
   FcPattern* pattern = FcPatternCreate();
   if (family != nullptr) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -54,12 +56,18 @@ std::string matchOf(FcConfig* config, const char* family, double pixels, int wei
 }
 
 TEST(FontFaces, TheDrawingLayersConfigurationIsFontconfigsOwn) {
+  FcConfig* const current = FcConfigReference(nullptr);
   ASSERT_FALSE(resolvedFamily("Arial").empty());
-  FcConfig* ours = FcConfigReference(nullptr);
+  FcConfig* ours = drawingFontConfiguration();
   FcConfig* own = FcInitLoadConfigAndFonts();
   ASSERT_NE(ours, nullptr);
   ASSERT_NE(own, nullptr);
   ASSERT_NE(ours, own);
+  FcConfig* const stillCurrent = FcConfigReference(nullptr);
+  EXPECT_EQ(stillCurrent, current);
+  EXPECT_NE(stillCurrent, ours);
+  FcConfigDestroy(stillCurrent);
+  FcConfigDestroy(current);
   const FcFontSet* ourFonts = FcConfigGetFonts(ours, FcSetSystem);
   const FcFontSet* ownFonts = FcConfigGetFonts(own, FcSetSystem);
   ASSERT_NE(ourFonts, nullptr);
@@ -82,7 +90,6 @@ TEST(FontFaces, TheDrawingLayersConfigurationIsFontconfigsOwn) {
     }
   }
   FcConfigDestroy(own);
-  FcConfigDestroy(ours);
 }
 
 TEST(FontFaces, PointsBecomePixelsRoundedAtTheResolution) {
