@@ -99,6 +99,11 @@ class rollback_journal {
   // files of a database), is counted and shown to the hook before it is made.
   static void before_untracked_change();
 
+  // A number that changes whenever any journal begins or ends, or a change
+  // or a savepoint of one begins or ends: within one value, a page a file
+  // has had saved needs nothing more before it is overwritten again.
+  [[nodiscard]] static uint64_t generation();
+
  private:
   struct tracked_file {
     // As the file system takes it, as the journal keeps it.
@@ -160,6 +165,12 @@ class journaled_file : public file_handle {
   void beforeChange(int64_t offset, int64_t end);
 
   bool existed_ = true;
+  // The pages [handledFirst_, handledLast_] had what the journal needs
+  // saved under the journal's generation handledGeneration_ (0: none):
+  // writes that fall within them go on at once.
+  uint64_t handledGeneration_ = 0;
+  int64_t handledFirst_ = 0;
+  int64_t handledLast_ = -1;
 };
 
 }  // namespace tamrix
