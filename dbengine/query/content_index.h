@@ -94,7 +94,9 @@ class content_index {
   // When writable, the control words of the list file; then the list file
   // and the word table are closed.
   void close();
-  // Closes without writing anything back.
+  // As close(), but the files stay open for more work.
+  void write_back();
+  // Closes without writing anything back, dropping what is buffered.
   void discard();
 
   [[nodiscard]] const counted_string& name() const { return name_; }

@@ -100,6 +100,8 @@ class field_index_file : public journaled_file {
   // Writes the header and the directory back and cuts the file to its
   // pages when the file is writable; the file stays open for reading.
   void close();
+  // As close(), but the file stays open for more work.
+  void write_back();
   // Closes without writing anything back (the file was replaced, or its
   // work failed).
   void discard() { closed_ = true; }

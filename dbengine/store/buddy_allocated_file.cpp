@@ -33,7 +33,7 @@ buddy_allocated_file::buddy_allocated_file(int64_t base, const counted_string& n
 }
 
 buddy_allocated_file::~buddy_allocated_file() {
-  if (!is_writable()) return;
+  if (!is_writable() || discarded_) return;
   try {
     save_lists();
   } catch (...) {

@@ -68,6 +68,8 @@ class buddy_allocated_file : public journaled_file {
 
   // Writes the header and the lists behind the area and cuts the file there.
   void save_lists();
+  // The lists are not stored when the file closes (its work is undone).
+  void discard() { discarded_ = true; }
 
   const buddy_lists& lists() const { return lists_; }
   int64_t page_count() const { return pages_; }
@@ -89,6 +91,7 @@ class buddy_allocated_file : public journaled_file {
 
   int64_t base_;
   int64_t pages_ = 0;
+  bool discarded_ = false;
   buddy_lists lists_;
 };
 
