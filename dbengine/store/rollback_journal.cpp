@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "dbengine/store/checked_bytes.h"
 #include "platform/sys/file_access.h"
@@ -51,14 +52,22 @@ std::atomic<uint64_t> journalGeneration{1};
 
 void nextGeneration() { journalGeneration.fetch_add(1, std::memory_order_relaxed); }
 
-// Counts a change and calls the change hook, outside the lock, with its number.
-void showChangeToHook() {
+// The file of the change the hook is shown.
+std::string& changingFile() {
+  static std::string name;
+  return name;
+}
+
+// Counts a change of the file (empty: an untracked one) and calls the
+// change hook, outside the lock, with its number.
+void showChangeToHook(std::string_view file = {}) {
   std::function<void(int64_t)> hook;
   int64_t change = 0;
   {
     const std::lock_guard<std::mutex> lock(hookMutex());
     hook = changeHook();
     change = ++changeCount;
+    if (hook) changingFile().assign(file);
   }
   if (hook) hook(change);
 }
@@ -243,6 +252,11 @@ void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook)
 }
 
 void rollback_journal::before_untracked_change() { showChangeToHook(); }
+
+std::string rollback_journal::changing_file() {
+  const std::lock_guard<std::mutex> lock(hookMutex());
+  return changingFile();
+}
 
 uint64_t rollback_journal::generation() { return journalGeneration.load(std::memory_order_relaxed); }
 
@@ -487,7 +501,7 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
   const int64_t last = std::max(end - 1, offset) / kPageBytes;
   if (generation == handledGeneration_ && first >= handledFirst_ && last <= handledLast_) {
     // The journal covers the file and has saved what it needs of these pages.
-    showChangeToHook();
+    showChangeToHook(file_name().view());
     return;
   }
   rollback_journal* journal = rollback_journal::covering(file_name());
@@ -505,7 +519,7 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
     }
     handledGeneration_ = generation;
   }
-  showChangeToHook();
+  showChangeToHook(file_name().view());
 }
 
 void journaled_file::write(const void* buffer, int32_t n) {

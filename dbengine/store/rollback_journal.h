@@ -94,6 +94,9 @@ class rollback_journal {
   // old bytes are safe and before it is made (a test kills the process
   // there, or raises the error of a full disk). Null removes it.
   static void set_change_hook(std::function<void(int64_t change)> hook);
+  // For tests, within the hook: the name of the file the change is about to
+  // change (empty for an untracked change).
+  [[nodiscard]] static std::string changing_file();
   // A change of a database's files that no journal keeps, because what
   // finishes or undoes it is made safe by other means (the renames of the
   // files of a database), is counted and shown to the hook before it is made.
