@@ -197,7 +197,7 @@ void personal_server::beginChange() {
     return;
   }
   // The savepoint sees the files as the operations before left them.
-  if (heldIndexes_ != nullptr) heldIndexes_->write_back();
+  if (heldIndexes_ != nullptr) heldIndexes_->mark();
   file_->write_header();
   file_->flush();
   journal_->mark();
@@ -223,7 +223,7 @@ void personal_server::undoChange() noexcept {
   isWritableStream_ = false;
   clearCurrentRecord();
   try {
-    if (heldIndexes_ != nullptr) heldIndexes_->drop();
+    if (heldIndexes_ != nullptr) heldIndexes_->undo_to_mark();
     file_->discard_buffer();
     journal_->rollback_to_mark();
     file_->reload_after_rollback();

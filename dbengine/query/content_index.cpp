@@ -296,6 +296,14 @@ void content_index::write_back() {
   words_->write_back();
 }
 
+void content_index::restore(const memory_state& state) {
+  words_->discard_buffer();
+  words_->restore(state.words);
+  lists_->discard_buffer();
+  lists_->restore(state.lists);
+  lists_->set_all_records_position(state.all_records);
+}
+
 void content_index::discard() {
   closed_ = true;
   lists_->discard_buffer();

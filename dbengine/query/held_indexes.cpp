@@ -102,7 +102,7 @@ field_index_file* held_indexes::field(int32_t key_type, const counted_string& na
     }
   }
   auto file = std::make_unique<field_index_file>(key_type, name, kOpenExisting, true, kIndexWaitMilliseconds);
-  held_.push_back(held{name, std::move(file), nullptr});
+  held_.push_back(held{name, std::move(file), nullptr, std::nullopt, std::nullopt});
   return held_.back().field.get();
 }
 
@@ -116,8 +116,40 @@ content_index* held_indexes::content(const counted_string& name) {
     }
   }
   auto index = std::make_unique<content_index>(name, kOpenExisting, true, kIndexWaitMilliseconds);
-  held_.push_back(held{name, nullptr, std::move(index)});
+  held_.push_back(held{name, nullptr, std::move(index), std::nullopt, std::nullopt});
   return held_.back().content.get();
+}
+
+void held_indexes::mark() {
+  for (held& entry : held_) {
+    if (entry.field != nullptr) {
+      entry.field->flush();
+      entry.fieldMark = entry.field->memory();
+    } else {
+      entry.content->flush();
+      entry.contentMark = entry.content->memory();
+    }
+  }
+}
+
+void held_indexes::undo_to_mark() noexcept {
+  std::vector<held> kept;
+  for (held& entry : held_) {
+    if (entry.field != nullptr && entry.fieldMark.has_value()) {
+      entry.field->discard_buffer();
+      entry.field->restore(*entry.fieldMark);
+      kept.push_back(std::move(entry));
+    } else if (entry.content != nullptr && entry.contentMark.has_value()) {
+      entry.content->restore(*entry.contentMark);
+      kept.push_back(std::move(entry));
+    } else if (entry.field != nullptr) {
+      entry.field->discard_buffer();
+      entry.field->discard();
+    } else {
+      entry.content->discard();
+    }
+  }
+  held_ = std::move(kept);
 }
 
 void held_indexes::write_back() {

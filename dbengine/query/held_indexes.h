@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dbengine/query/content_index.h"
@@ -76,11 +77,18 @@ class held_indexes {
   held_indexes(const held_indexes&) = delete;
   held_indexes& operator=(const held_indexes&) = delete;
 
-  // At a savepoint and before a commit: every file's header, directory and
-  // lists are written and its buffer flushed; the files stay open.
+  // At a savepoint: every file's buffer is flushed and what it keeps in
+  // memory (header, directory, free lists) is kept aside, unwritten.
+  void mark();
+  // When the operation since the savepoint is undone, before the journal
+  // puts the bytes back: every file drops its buffer and takes back what it
+  // kept in memory then; a file opened since is closed unwritten.
+  void undo_to_mark() noexcept;
+  // Before a commit: every file's header, directory and lists are written
+  // and its buffer flushed; the files stay open.
   void write_back();
-  // When an operation is undone, before the journal restores the bytes:
-  // nothing is written, every file is closed.
+  // When the whole change is undone, before the journal restores the
+  // bytes: nothing is written, every file is closed.
   void drop() noexcept;
   // write_back(), then every file is closed.
   void release();
@@ -99,6 +107,9 @@ class held_indexes {
     counted_string name;
     std::unique_ptr<field_index_file> field;
     std::unique_ptr<content_index> content;
+    // What it kept in memory at the savepoint (unset: opened since).
+    std::optional<field_index_file::memory_state> fieldMark;
+    std::optional<content_index::memory_state> contentMark;
   };
 
   const rollback_journal& journal_;
