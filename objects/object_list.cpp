@@ -115,18 +115,22 @@ int32_t objectList::indexOf(const object* o, bool report) const {
   return -1;
 }
 
-object* objectList::findByName(const char* name, int32_t wantedType, bool report) const {
-  if (threadErrorPending()) return nullptr;
-  object* found = nullptr;
+int32_t objectList::indexOfName(const char* name) const {
   if (isSorted()) {
     const int32_t at = searchSorted(name);
-    if (at >= 0) found = slots()[at];
-  } else {
-    for (int32_t i = 0; i < count_ && found == nullptr; ++i) {
-      object* o = slots()[i];
-      if (o != nullptr && compareNamesForSort(o->name(), name) == 0) found = o;
-    }
+    return at >= 0 ? at : -1;
   }
+  for (int32_t i = 0; i < count_; ++i) {
+    const object* o = slots()[i];
+    if (o != nullptr && compareNamesForSort(o->name(), name) == 0) return i;
+  }
+  return -1;
+}
+
+object* objectList::findByName(const char* name, int32_t wantedType, bool report) const {
+  if (threadErrorPending()) return nullptr;
+  const int32_t at = indexOfName(name);
+  object* found = at >= 0 ? slots()[at] : nullptr;
   if (found != nullptr && wantedType != 0) {
     int32_t type = found->typeCode();
     if (const objectAlias* alias = asAlias(found)) {

@@ -41,6 +41,9 @@ class objectList : public PtrList<object> {
   // The object of that name (of the wanted type, 0 for any; an alias counts
   // as its target's type). Null when none, error 6 with the name when asked.
   object* findByName(const char* name, int32_t wantedType, bool report) const;
+  // The index of the object of that name, as findByName finds it; -1 for
+  // none.
+  int32_t indexOfName(const char* name) const;
   // findByName, an alias replaced by its target; null when the target is no
   // named object or an error is pending.
   object* findResolvingAlias(const char* name, int32_t wantedType, bool report) const;

@@ -14,6 +14,7 @@
 
 #include "matrix/views/lag_context.h"
 #include "objects/ob_holder.h"
+#include "objects/object_lookup_memo.h"
 #include "runtime/error_codes.h"
 #include "runtime/text/page_lookup.h"
 
@@ -107,6 +108,15 @@ class Page : public obHolder, public PageLookup, public ILagContext {
   virtual object* findAnyObject(const vstring& name, int32_t wantedType, bool report) const = 0;
   virtual nobject* findObject(const vstring& name, int32_t wantedType, bool report) const = 0;
   virtual nobject* findObjectOfType(const vstring& name, int32_t wantedType, bool report) const = 0;
+  // findObjectOfType(name, 0, false) answered from the memo of the name's
+  // last lookup when it still holds: true with `found` set, or false when
+  // the lookup is findObjectOfType's to make.
+  virtual bool findRemembered(const char* name, ObjectLookupMemo& memo, nobject*& found) const {
+    (void)name;
+    (void)memo;
+    (void)found;
+    return false;
+  }
   // The list that holds the object; null when none does.
   virtual objectList* listHolding(const object* o) = 0;
   // Clears the page's slots that refer to an object that is going away.

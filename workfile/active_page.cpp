@@ -640,6 +640,28 @@ nobject* workfile::findObjectOfType(const vstring& name, int32_t wantedType, boo
   return resolveAlias(findAnyObject(name, wantedType, report), wantedType, false);
 }
 
+bool workfile::findRemembered(const char* name, ObjectLookupMemo& memo, nobject*& found) const {
+  const auto empty = [](const objectList* list) { return list == nullptr || list->count() == 0; };
+  const objectList* list = content_.objects;
+  if (list == nullptr || name == nullptr || *name == '\0' || threadErrorPending() || !empty(content_.frontList) ||
+      !empty(callParameterList()) || (content_.overrideList != nullptr && !globalScope) ||
+      !empty(content_.aliases)) {
+    return false;
+  }
+  const int32_t kept = memo.list == list ? memo.index : -1;
+  object* o = kept >= 0 && kept < list->count() ? list->at(kept) : nullptr;
+  if (o == nullptr || o != memo.found || compareNamesForSort(o->name(), name) != 0) {
+    // Not found is for the whole lookup to say ("_THIS" is found after
+    // the list).
+    const int32_t at = list->indexOfName(name);
+    if (at < 0) return false;
+    o = list->at(at);
+    memo = {list, o, at};
+  }
+  found = resolveAlias(o, 0, false);
+  return true;
+}
+
 objectList* workfile::listHolding(const object* o) {
   for (objectList* list : {content_.frontList, content_.overrideList, content_.objects, content_.secondary}) {
     if (list != nullptr && list->contains(o)) return list;
@@ -686,17 +708,20 @@ vstring& workfile::defaultObjectName(const nobject& object) const {
 bool workfile::renameObject(const vstring& oldName, const vstring& newName, bool anyObject) {
   if (oldName.view() == newName.view()) return true;
   nobject* o = findObject(upperCased(oldName), 0, true);
-  if (o == nullptr) return false;
+  return o != nullptr && renameObject(*o, newName, anyObject);
+}
+
+bool workfile::renameObject(nobject& o, const vstring& newName, bool anyObject) {
   if (!commandProcessorState().programRunning) {
-    const int32_t allowed = o->window() != nullptr ? 1 : 0;
-    if (o->holdCount() > allowed) {
-      vstring question(oldName);
+    const int32_t allowed = o.window() != nullptr ? 1 : 0;
+    if (o.holdCount() > allowed) {
+      vstring question(o.name());
       question.appendChars(" is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?");
       if (!ui::askYesNo(question.view())) return false;
     }
   }
-  if (!o->isListed() && anyObject) return false;
-  return o->rename(upperCased(newName), true, true);
+  if (!o.isListed() && anyObject) return false;
+  return o.rename(upperCased(newName), true, true);
 }
 
 nobject* workfile::findOrCreateSeries(const vstring& name, bool create, bool report) {
@@ -918,10 +943,9 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
   vstring oldName;
   if (object.hasName()) {
     oldName = object.nameTempString();
-    if (from != nullptr) {
-      interpreterHooks().forgetObject(object);
-      from->remove(&object, false);
-    }
+    // The object stays what it was under its new name: what a program
+    // holds of it (a parameter standing for it) still holds it.
+    if (from != nullptr) from->remove(&object, false);
     dependencyHooks().dropDependents(object);
   }
   objectList& to = from != nullptr ? *from : namingList();

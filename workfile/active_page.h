@@ -295,6 +295,11 @@ class workfile : public Page {
   nobject* findObject(const vstring& name, int32_t wantedType, bool report) const override;
   // As findObject without the usability test.
   nobject* findObjectOfType(const vstring& name, int32_t wantedType, bool report) const override;
+  // While the object list is the only list searched (every list before it
+  // empty), a name it holds is looked for first where the memo says the
+  // last lookup found it: the object still there under that name is the
+  // one the search finds.
+  bool findRemembered(const char* name, ObjectLookupMemo& memo, nobject*& found) const override;
   // The list that holds the object: the front list, the override list, the
   // object list or the secondary list; null when none does.
   objectList* listHolding(const object* o) override;
@@ -320,6 +325,9 @@ class workfile : public Page {
   // Renames an object, asking first outside programs when others use it;
   // false when nothing was renamed (an error may be pending).
   [[nodiscard]] bool renameObject(const vstring& oldName, const vstring& newName, bool anyObject);
+  // The same for the object a lookup found (a subroutine's parameter
+  // stands for an object its lists do not hold under that name).
+  [[nodiscard]] bool renameObject(nobject& o, const vstring& newName, bool anyObject);
   // The series of the name (a trailing "(...)" cut off): error 805 for an
   // object of another kind; with create and a legal name, fetched through
   // the search databases; error 6 with report when nothing is found.

@@ -69,6 +69,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -698,6 +699,35 @@ double freshMemorySeconds(int64_t bytes) {
   return seconds;
 }
 
+// The seconds from the moment a child process has `bytes` of fresh memory
+// written (on small pages, or advised to take large ones) to the moment it
+// is reaped: what the machine charges at exit for freeing the memory an open
+// fills, which cat never holds. The child does only system calls between
+// the fork and its exit.
+double exitFreeingSeconds(int64_t bytes, bool large) {
+  int ends[2];
+  if (pipe(ends) != 0) return 0.0;
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto length = static_cast<size_t>(bytes);
+    void* memory = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) _exit(1);
+    if (large) (void)madvise(memory, length, MADV_HUGEPAGE);
+    std::memset(memory, 1, length);
+    const double written = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    (void)!write(ends[1], &written, sizeof written);
+    _exit(0);
+  }
+  close(ends[1]);
+  double written = 0.0;
+  const bool told = child > 0 && read(ends[0], &written, sizeof written) == static_cast<ssize_t>(sizeof written);
+  close(ends[0]);
+  int status = 0;
+  if (child > 0) (void)waitpid(child, &status, 0);
+  const double reaped = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return told && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? reaped - written : 0.0;
+}
+
 // Opening the saved workfile against reading its bytes once with cat.
 void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
   const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
@@ -723,7 +753,13 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
   }
   // After the rounds, so that the memory it frees is none that an open of
   // the rounds is given.
-  for (size_t k = 0; k < opening.size(); ++k) fresh.push_back(freshMemorySeconds(bytes));
+  std::vector<double> freedSmall;
+  std::vector<double> freedLarge;
+  for (size_t k = 0; k < opening.size(); ++k) {
+    fresh.push_back(freshMemorySeconds(bytes));
+    freedSmall.push_back(exitFreeingSeconds(bytes, false));
+    freedLarge.push_back(exitFreeingSeconds(bytes, true));
+  }
   state.counters["open_s"] = median(opening);
   state.counters["whole_run_s"] = median(whole);
   state.counters["cat_s"] = median(reading);
@@ -733,6 +769,10 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
   state.counters["whole_over_cat"] = median(whole) / median(reading);
   state.counters["empty_run_s"] = median(starting);
   state.counters["fresh_memory_s"] = median(fresh);
+  // The exit of a process holding as much written memory, on small pages
+  // (the open's when the system holds few large pages free) and on large.
+  state.counters["exit_freeing_small_s"] = median(freedSmall);
+  state.counters["exit_freeing_large_s"] = median(freedLarge);
 }
 
 void BM_WorkfileOpenAgainstCat(benchmark::State& state) {

@@ -224,6 +224,8 @@ struct Letters {
 bool readLetters(std::span<const vstring> options, Letters& letters) {
   bool any = false;
   for (const vstring& option : options) {
+    // PROMPT is every command's, read by the processor.
+    if (isSameOptionName(optionParts(option.view()).name, "PROMPT")) continue;
     for (const char c : std::string(option.view())) {
       switch (textchars::asciiUpper(c)) {
         case 'R': letters.residuals = any = true; break;
@@ -235,7 +237,8 @@ bool readLetters(std::span<const vstring> options, Letters& letters) {
         case 'S': letters.save = true; break;
         case ' ': break;
         default:
-          threadErrorSetWithTexts(errorcode::kSyntax, vstring(), vstring("in options"));
+          // A word with another letter is no letter word of RLS.
+          threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("RLS"));
           return false;
       }
     }

@@ -45,9 +45,13 @@ void HistogramSpec::readOptions(OptionList list) {
   rightClosed = spectext::present("rightclosed", list) ? 1 : 0;
   const std::string n = spectext::value("nshifts", list);
   if (!n.empty() && type == 3) shiftsText = spectext::fieldText(n, kSpecTextChars);
-  if (spectext::present("fill", list))
+  // FILL and NOFILL are read as a pair (FILL wins over NOFILL), so that
+  // both are asked for whichever is written.
+  const bool filled = spectext::present("fill", list);
+  const bool unfilled = spectext::present("nofill", list);
+  if (filled)
     fill = 1;
-  else if (spectext::present("nofill", list))
+  else if (unfilled)
     fill = 0;
   legend.readOptions(list);
 }

@@ -160,9 +160,13 @@ void KernelSpec::toSetting(KernelSetting& s) const {
 
 void KernelDensitySpec::readOptions(OptionList list) {
   if (threadErrorPending() || list == nullptr) return;
-  if (spectext::present("fill", list))
+  // FILL and NOFILL are read as a pair (FILL wins over NOFILL), so that
+  // both are asked for whichever is written.
+  const bool filled = spectext::present("fill", list);
+  const bool unfilled = spectext::present("nofill", list);
+  if (filled)
     fill = 1;
-  else if (spectext::present("nofill", list))
+  else if (unfilled)
     fill = 0;
   kernel.readOptions(list);
   legend.readOptions(list);

@@ -282,18 +282,38 @@ bool CommandProcessor::removeOption(const char* option) {
 
 bool CommandProcessor::checkOptions(const OptionOwner* owner, std::string_view commandWord) {
   if (owner == nullptr || threadErrorPending()) return !threadErrorPending();
-  for (const vstring& option : options) {
-    if (option.isEmpty()) continue;
+  for (size_t i = 0; i < options.size();) {
+    vstring& option = options[i];
+    if (option.isEmpty()) {
+      ++i;
+      continue;
+    }
     const OptionReading reading = readOption(*owner, option.view());
-    if (reading == OptionReading::kTaken || reading == OptionReading::kShortened) continue;
-    // A value a refusing command's own reader does not know is its to refuse.
-    if (reading == OptionReading::kUnknownValue && owner->rule != UnknownOption::kWarn) continue;
+    if (reading == OptionReading::kTaken || reading == OptionReading::kShortened ||
+        // A value a refusing command's own reader does not know is its to refuse.
+        (reading == OptionReading::kUnknownValue && owner->rule != UnknownOption::kWarn)) {
+      ++i;
+      continue;
+    }
     const bool setting = optionParts(option.view()).isSetting;
     if (owner->rule == UnknownOption::kRefuse || (owner->rule == UnknownOption::kRefuseWords && !setting)) {
       threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstringOf(commandWord));
       return false;
     }
     noteIgnoredOption(option.view(), commandWord);
+    if (reading != OptionReading::kUnknownOption) {
+      ++i;
+      continue;
+    }
+    // Ignored as the warning says: the word's reader reads the options as if
+    // it had not been written (the later ones move up), so that one read by
+    // its first letter is not taken for the letter's option.
+    std::move(options.begin() + static_cast<std::ptrdiff_t>(i) + 1, options.end(),
+              options.begin() + static_cast<std::ptrdiff_t>(i));
+    std::move(rawOptions.begin() + static_cast<std::ptrdiff_t>(i) + 1, rawOptions.end(),
+              rawOptions.begin() + static_cast<std::ptrdiff_t>(i));
+    options.back().clear();
+    rawOptions.back().clear();
   }
   return true;
 }

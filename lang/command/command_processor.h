@@ -82,8 +82,9 @@ class CommandProcessor final : public CommandLineView {
   // Reads the line's options against the option rows of a command word or
   // a class word (objects/keywords/option_table.h): an option that no row
   // takes is warned of, naming it and the command word, or refused with
-  // error 1014 where the owner's rule says so (false then). A null owner
-  // checks nothing.
+  // error 1014 where the owner's rule says so (false then). A warned option
+  // leaves `options` and `rawOptions` (the later ones move up), so the
+  // word's reader never reads it. A null owner checks nothing.
   bool checkOptions(const OptionOwner* owner, std::string_view commandWord);
   // Splits the option list of the line's first token again into a table of
   // 20 strings of the thread's own, which it returns.

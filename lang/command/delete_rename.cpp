@@ -242,7 +242,9 @@ void renameObjectsInPage(CommandProcessor& p) {
       if ((state & kStateInUse) == 0) allInUse = false;
       continue;
     }
-    (void)page->renameObject(oldName, target, true);
+    // The object found, which a subroutine's parameter names by another
+    // name than its own.
+    if (oldName.view() != target.view()) (void)page->renameObject(*o, target, true);
   }
   if (!kept.empty() && !threadErrorPending()) raiseKept(kept, allInUse);
 }

@@ -27,6 +27,7 @@
 #include "lang/command/page_selection_commands.h"
 #include "lang/program/program.h"
 #include "lang/program/program_run_context.h"
+#include "objects/keywords/option_table.h"
 #include "objects/made_objects.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -283,6 +284,48 @@ std::string restAfterFirstToken(const command& raw) {
   return std::string(rest);
 }
 
+// A workfile or database file is read or written whole: the words after
+// its name (a spreadsheet's range=, a text file's delim=, a page or a
+// clause that the other kinds read) are passed over, each named in a
+// warning with the command and the kind.
+void nameWordsOfOtherKinds(const CommandProcessor& p, std::string_view kind) {
+  command tokens(static_cast<const vstring&>(p.arguments));
+  (void)tokens.nextToken();
+  const std::string owner = std::string(p.word.view()) + " of a " + std::string(kind) + " file";
+  while (!threadErrorPending() && !tokens.atEnd()) {
+    const int32_t from = tokens.readPosition();
+    const vstring word(tokens.nextToken());
+    if (!word.isEmpty()) noteIgnoredOption(word.view(), owner);
+    if (tokens.readPosition() <= from) break;  // a lone "@" reads as nothing
+  }
+}
+
+// What a warning calls the kind of a file.
+std::string_view fileKindName(int32_t type) {
+  if (isWorkfileKind(type)) return "workfile";
+  if (isDatabaseKind(type)) return "database";
+  if (type == filetype::kText) return "text";
+  if (type == filetype::kProgram) return "program";
+  return "foreign data";
+}
+
+// The options of the set that only another kind of file reads (a
+// workfile file's precision and compression) are named with the command
+// and this file's kind, and passed over.
+void nameOptionsOfOtherKinds(const CommandProcessor& p, OptionSetId set, int32_t type) {
+  const OptionSetId sets[] = {set};
+  const OptionSetId noSets[] = {OptionSetId::none};
+  const OptionOwner ofSet{"", "", UnknownOption::kWarn, sets};
+  const OptionOwner ofNone{"", "", UnknownOption::kWarn, noSets};
+  const std::string owner = std::string(p.word.view()) + " of a " + std::string(fileKindName(type)) + " file";
+  for (const vstring& option : p.options) {
+    if (option.isEmpty()) continue;
+    if (readOption(ofSet, option.view()) == OptionReading::kTaken &&
+        readOption(ofNone, option.view()) != OptionReading::kTaken)
+      noteIgnoredOption(option.view(), owner);
+  }
+}
+
 // The folder into which URL downloads go: the setting, else the temporary folder.
 std::string downloadFolder() {
   const Settings& settings = globalSettings();
@@ -402,7 +445,11 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
     target = "\"" + std::string(path.view()) + "\"";
     const std::string rest = restAfterFirstToken(command(static_cast<const vstring&>(p.rawArguments)));
     if (!rest.empty()) target += " " + rest;
+  } else if (isWorkfileKind(type)) {
+    nameWordsOfOtherKinds(p, "workfile");
   }
+  if (type != filetype::kWorkfile && type != filetype::kWorkfile2)
+    nameOptionsOfOtherKinds(p, OptionSetId::workfile_save, type);
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
     book.takeSavedFile(path);
@@ -568,6 +615,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
   }
 
   if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
+    nameWordsOfOtherKinds(p, "workfile");
     const std::vector<vstring> refresh = withRefresh(options);
     workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
     if (book != nullptr && fromWeb && !intoPage) {
@@ -578,6 +626,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
     return;
   }
   if (isDatabaseKind(type) && !intoPage) {
+    nameWordsOfOtherKinds(p, "database");
     const vstring frequency(p.optionValue("FREQ"));
     const char letter =
         frequency.isEmpty() ? 'L' : textchars::asciiUpper(frequency[0]);

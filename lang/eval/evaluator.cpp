@@ -29,6 +29,7 @@
 #include "lang/eval/function_support.h"
 #include "lang/eval/math_functions.h"
 #include "lang/eval/node_value.h"
+#include "lang/eval/number_steps.h"
 #include "lang/eval/scalar_function_dispatch.h"
 #include "lang/eval/table_statements.h"
 #include "lang/keywords/declared_types.h"
@@ -88,6 +89,17 @@ nobject* evalfn::pageObjectNamed(const Page& page, std::string_view name) {
   static thread_local vstring key;
   key.assignView(name);
   nobject* found = page.findObjectOfType(key, 0, false);
+  threadErrorClear();
+  return found;
+}
+
+nobject* evalfn::pageObjectNamed(const Page& page, const std::string& name, ObjectLookupMemo& memo) {
+  // With the fast path off every lookup searches the lists, the result the
+  // memo's must equal.
+  nobject* found = nullptr;
+  if (!numberFastPathOn() || !page.findRemembered(name.c_str(), memo, found)) {
+    return pageObjectNamed(page, std::string_view(name));
+  }
   threadErrorClear();
   return found;
 }

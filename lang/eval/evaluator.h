@@ -57,6 +57,8 @@ inline bool isReplacementName(const ProgramSymbol& s) {
 // none, with no error left from the lookup. Every statement run line by
 // line looks up its names so at every run.
 nobject* pageObjectNamed(const Page& page, std::string_view name);
+// The same, the name's last lookup remembered in `memo`.
+nobject* pageObjectNamed(const Page& page, const std::string& name, ObjectLookupMemo& memo);
 // Whether the node is a plain name of a control variable.
 inline bool isControlVariableName(const ParseNode& n) {
   return n.nodeKind == kNameNode && (n.valueType == kNameNode || n.valueType == 0) && n.symbol != nullptr &&

@@ -286,7 +286,9 @@ NodeValue ParseNode::evaluateName() {
       return NodeValue::number(vstring(expanded.c_str()).toDouble());
   }
   const std::string& name = *named;
-  nobject* found = name.empty() ? nullptr : evalfn::pageObjectNamed(*page, name);
+  nobject* found = name.empty()       ? nullptr
+                   : named == &s->name ? evalfn::pageObjectNamed(*page, name, s->objectMemo)
+                                       : evalfn::pageObjectNamed(*page, name);
   if (name.empty()) threadErrorClear();
   if (found != nullptr) {
     if (!valueFitsDeclaredType(valueType, found)) {

@@ -125,7 +125,7 @@ nobject* objectNamed(const ProgramSymbol& name) {
     if (nobject* argument = installedFrameNames->argumentNamed(name.name.c_str())) return argument;
   }
   const Page* page = currentPage();
-  return page != nullptr ? evalfn::pageObjectNamed(*page, name.name) : nullptr;
+  return page != nullptr ? evalfn::pageObjectNamed(*page, name.name, name.objectMemo) : nullptr;
 }
 
 // The series, vector or matrix the name gives, found as evaluateName finds
@@ -652,7 +652,8 @@ void ElementAssignment::run() const {
   double x = 0.0;
   if (whole_) {
     if (!value_.value<false>(x)) return;
-    scalar_->setValue(x);
+    // The value alone: noticeWrites stamps the change.
+    scalar_->writeValue(x);
     noticeWrites();
     report();
     return;

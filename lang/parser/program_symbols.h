@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/object_lookup_memo.h"
 #include "runtime/text/vstring.h"
 
 namespace tamrix {
@@ -43,6 +44,8 @@ struct ProgramSymbol {
   vstring* textValue = nullptr;
   bufferObject* heldObject = nullptr;  // released when the entry goes
   const workfile* heldPage = nullptr;
+  // Where the name's last lookup among the page's objects found it.
+  mutable ObjectLookupMemo objectMemo;
 
   ProgramSymbol() = default;
   ProgramSymbol(const ProgramSymbol&) = delete;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -407,7 +406,11 @@ nobject* ProgramRunContext::WaitingFrameNames::argumentNamed(const char* name) {
     // Both names are upper case: the page's order finds them equal only
     // when they are the same text.
     const char* aliasName = p.aliasName.text();
-    if (aliasName[0] != name[0] || !namesObject(p) || std::strcmp(aliasName, name) != 0) continue;
+    if (aliasName[0] != name[0] || !namesObject(p)) continue;
+    // Short names, compared here rather than by a call for each.
+    size_t at = 1;
+    while (aliasName[at] != '\0' && aliasName[at] == name[at]) ++at;
+    if (aliasName[at] != name[at]) continue;
     // As the page resolves the parameter's alias. A series written tells
     // its dependants, whose formulas the page may be asked for by name:
     // they find the call's names listed.
@@ -500,6 +503,11 @@ bool ProgramRunContext::bindArguments(CallFrame& frame) {
     if (page == nullptr) {
       threadErrorSet(errorcode::kNoWorkfile);
       return false;
+    }
+    if (argument.obj == nullptr && argument.str.has_value()) {
+      // A text for a string object parameter goes in as a string object of
+      // its own, as a number goes in as a scalar.
+      argument = NodeValue(new StringObj(vstringOf(*argument.str)), true);
     }
     if (argument.obj == nullptr) {
       threadErrorSetWithTexts(errorcode::kTypeMismatch, vstring(),
@@ -692,6 +700,8 @@ void ProgramRunContext::popCallFrame() {
   aliases.clear();
   spareCallLists_ = {std::move(arguments), std::move(passedVariables), std::move(aliases)};
   setCallParameterList(calls_.empty() ? nullptr : calls_.back().parameterObjects.get());
+  // The call returned to sees its own objects on the page it left selected.
+  activeWorkfileChanged();
 }
 
 void ProgramRunContext::returnFromCall() {
@@ -712,10 +722,25 @@ void ProgramRunContext::returnFromCall() {
 }
 
 void ProgramRunContext::activeWorkfileChanged() {
-  // The page switched to during a LOCAL call sees the call's objects too.
+  // The page switched to sees what the innermost call sees: a LOCAL call's
+  // objects (its one list, on every page it selects), and for a global call
+  // the page's own, also on a page a LOCAL call below it had selected.
   workfile* page = activePage();
-  if (page == nullptr || calls_.empty() || calls_.back().localObjects == nullptr) return;
-  page->setLocalObjects(calls_.back().localObjects.get());
+  if (page == nullptr || calls_.empty()) return;
+  const CallFrame& innermost = calls_.back();
+  if (innermost.localObjects != nullptr) {
+    page->setLocalObjects(innermost.localObjects.get());
+    return;
+  }
+  if (innermost.local) return;
+  const objectList* shown = page->localObjects();
+  if (shown == nullptr) return;
+  for (const CallFrame& frame : calls_) {
+    if (frame.localObjects.get() == shown) {
+      page->setLocalObjects(nullptr);
+      return;
+    }
+  }
 }
 
 }  // namespace tamrix

@@ -105,12 +105,12 @@ TEST_F(CommandProcessorTest, LinesSplitIntoWordOptionsAndArguments) {
       {"ls(h)y c", {"H"}, {"h"}, "Y C", "y c"},
       {"ls(,h)", {"", "H"}, {"", "h"}, "", ""},
       {"LS   y   c", {}, {}, "Y   C", "y   c"},
-      {"ls(f=\"My File\") y \"Keep Case\" z",
-       {"F=\"MY FILE\""},
-       {"f=\"My File\""},
+      {"ls(w=\"My File\") y \"Keep Case\" z",
+       {"W=\"MY FILE\""},
+       {"w=\"My File\""},
        "Y \"Keep Case\" Z",
        "y \"Keep Case\" z"},
-      {"ls( a (1, 2) ,\tb ) y", {"A (1, 2)", "B"}, {"a (1, 2)", "b"}, "Y", "y"},
+      {"ls( w=a (1, 2) ,\tb ) y", {"W=A (1, 2)", "B"}, {"w=a (1, 2)", "b"}, "Y", "y"},
       {"ls y c\n", {}, {}, "Y C", "y c"},
   };
   for (const Case& c : cases) {
@@ -150,8 +150,10 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
   std::string twentyOne = "ls(";
   for (int i = 0; i < 21; ++i) twentyOne += (i > 0 ? ",o" : "o") + std::to_string(i);
   twentyOne += ") y";
+  // Twenty options that LS takes (one it does not take would be warned of
+  // and left out).
   std::string twenty = "ls(";
-  for (int i = 0; i < 20; ++i) twenty += (i > 0 ? ",o" : "o") + std::to_string(i);
+  for (int i = 0; i < 20; ++i) twenty += (i > 0 ? ",s=" : "s=") + std::to_string(i);
   twenty += ") y";
   const std::string longWord(2001, 'l');
   struct Case {
@@ -184,7 +186,7 @@ TEST_F(CommandProcessorTest, FailuresOfTheLineStopItBeforeTheHandler) {
   }
   run(twenty.c_str());
   ASSERT_EQ(seen.size(), 1u) << "twenty options are allowed";
-  EXPECT_EQ(seen[0].options.back(), "O19");
+  EXPECT_EQ(seen[0].options.back(), "S=19");
   run(twentyOne.c_str());
   EXPECT_EQ(str(threadErrorRecord().detail), "in " + twentyOne.substr(0, twentyOne.size() - 2));
 }
@@ -364,6 +366,18 @@ void useOptionHelpers(CommandProcessor& p) {
   EXPECT_FALSE(interactivePromptAllowed(nullptr)) << "not inside a repaint";
   ui::setWindowRefreshDepth(0);
   recordLine(p);
+}
+
+TEST_F(CommandProcessorTest, AWarnedOptionIsLeftOutOfWhatTheHandlerReads) {
+  // ZZ and COVV=WHITE are no rows' of LS: each is warned of and the options
+  // after it move up, typed and upper-cased forms alike, so that a reader
+  // that stops at the first empty option or reads by first letter never
+  // sees them.
+  run("ls(zz, h, Covv=white, cov=White, zz2) y");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].options, (std::vector<std::string>{"H", "COV=WHITE"}));
+  EXPECT_EQ(seen[0].rawOptions, (std::vector<std::string>{"h", "cov=White"}));
+  EXPECT_EQ(currentThreadErrorCode(), 0);
 }
 
 TEST_F(CommandProcessorTest, OptionHelpersReadTheLinesOptions) {

@@ -116,6 +116,77 @@ TEST(WorkfilePage, FrontAndOverrideListsComeFirst) {
   delete y;
 }
 
+// The remembered lookup answers as the search does after every change that
+// moves, renames, replaces or hides the object, or tells the search to
+// answer itself.
+TEST(WorkfilePage, RememberedLookupAnswersAsTheSearch) {
+  TestPage page;
+  TestObject* total = page.add("TOTAL", typecode::kScalar);
+  ObjectLookupMemo memo;
+  nobject* found = nullptr;
+  // What the remembered lookup gives: the object, or "search" when it leaves
+  // the lookup to findObjectOfType.
+  const auto check = [&](const char* name, const char* when) {
+    SCOPED_TRACE(when);
+    const nobject* searched = page->findObjectOfType(vstring(name), 0, false);
+    found = nullptr;
+    if (page->findRemembered(name, memo, found)) {
+      EXPECT_EQ(found, searched);
+      return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(check("TOTAL", "first lookup"));
+  EXPECT_TRUE(check("TOTAL", "again"));
+  EXPECT_EQ(found, total);
+  // Names before it in the page's order move it.
+  TestObject* before = page.add("AAA", typecode::kScalar);
+  page.add("AAB", typecode::kScalar);
+  EXPECT_TRUE(check("TOTAL", "names put before it"));
+  EXPECT_EQ(found, total);
+  delete before;
+  EXPECT_TRUE(check("TOTAL", "a name before it gone"));
+  // Renamed away, and a new object under the name.
+  vstring away("KEPT");
+  ASSERT_TRUE(total->rename(away, true, true));
+  EXPECT_FALSE(check("TOTAL", "renamed away")) << "a name the page lacks is the search's to answer";
+  EXPECT_TRUE(check("KEPT", "the new name"));
+  EXPECT_EQ(found, total);
+  TestObject* again = page.add("TOTAL", typecode::kSeries);
+  EXPECT_TRUE(check("TOTAL", "a new object of the name"));
+  EXPECT_EQ(found, again);
+  // Lists searched before the page's objects: the search answers.
+  TestObject* hidden = page.add("OTHER", typecode::kScalar);
+  objectAlias* alias = addAlias(*page, "TOTAL", hidden);
+  EXPECT_FALSE(check("TOTAL", "an alias of the name"));
+  page->aliases().remove(alias, false);
+  delete alias;
+  objectList overriding(0, true);
+  page->setOverrideList(&overriding);
+  EXPECT_FALSE(check("TOTAL", "an override list in force"));
+  setGlobalScope(true);
+  EXPECT_TRUE(check("TOTAL", "the override list set aside"));
+  setGlobalScope(false);
+  page->setOverrideList(nullptr);
+  objectList front(0, true);
+  page->setFrontList(&front);
+  EXPECT_TRUE(check("TOTAL", "an empty front list"));
+  TestObject inFront(typecode::kScalar);
+  vstring frontName("TOTAL");
+  (void)inFront.setName(frontName, false);
+  front.insert(&inFront);
+  EXPECT_FALSE(check("TOTAL", "a front list that holds the name"));
+  EXPECT_EQ(page->findObjectOfType(vstring("TOTAL"), 0, false), &inFront);
+  page->setFrontList(nullptr);
+  front.clearSlots();
+  // The object deleted: the memo's slot holds another or nothing.
+  delete again;
+  EXPECT_FALSE(check("TOTAL", "deleted"));
+  threadErrorSet(6);
+  EXPECT_FALSE(page->findRemembered("KEPT", memo, found)) << "an error pending is the search's";
+  threadErrorClear();
+}
+
 TEST(WorkfilePage, PatternsAndBuiltIns) {
   TestPage page;
   page.add("XA", typecode::kSeries);

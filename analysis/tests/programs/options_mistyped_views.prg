@@ -20,6 +20,7 @@
 ' warns: Warning: STD is an unrecognized option for MAKERESIDS and is ignored
 ' warns: Warning: PAIR is an unrecognized option for CINTERVAL and is ignored
 ' warns: Warning: GRAPHS is an unrecognized option for QRPROCESS and is ignored
+' warns: Warning: INCPT is an unrecognized option for QRPROCESS and is ignored
 ' warns: Warning: GRAPH is an unrecognized option for QRSLOPE and is ignored
 ' warns: Warning: INTERCEPT is an unrecognized option for QRSYMM and is ignored
 ' warns: Warning: PERMUT is an unrecognized option for RESAMPLE and is ignored
@@ -32,8 +33,12 @@
 ' warns: Warning: COEFF=CW is an unrecognized option for MAKEWHITEN and is ignored
 ' warns: Warning: GROUP=GW is an unrecognized option for MAKEWHITEN and is ignored
 ' warns: Warning: ZZ is an unrecognized option for FILL and is ignored
+' warns: Warning: OOPS is an unrecognized option for FILL and is ignored
+' warns: Warning: OFFSET is an unrecognized option for FILL and is ignored
 ' warns: Warning: ZZ is an unrecognized option for SEAS and is ignored
 ' warns: Warning: SUFIX=_X is an unrecognized option for SCENARIO and is ignored
+' warns: Warning: IX=NOSUCH is an unrecognized option for SCENARIO and is ignored
+' warns: Warning: ALIAS=_Q is an unrecognized option for SCENARIO and is ignored
 ' warns: Warning: MM is an unrecognized option for EXCLUDE and is ignored
 ' warns: Warning: XM is an unrecognized option for OVERRIDE and is ignored
 ' warns: Warning: CONVV=1E-8 is an unrecognized option for ML and is ignored
@@ -65,6 +70,10 @@ equation e1.ls cn c p wp
 group gg cn p wp
 
 ' The equation's tests and views: the same table as without the option.
+' RLS reads each letter of a word: a word with another letter is refused.
+call fails("e1.rls(cusum)", "CUSUM is an unrecognized option for RLS")
+freeze(rl) e1.rls(cq)
+call isobjecttype("rl", "GRAPH")
 freeze(w1) e1.wald(nosuch) c(2) = c(3)
 freeze(w1ok) e1.wald c(2) = c(3)
 call sametable("w1", "w1ok")
@@ -142,7 +151,8 @@ endif
 ' The quantile process and tests: a word another of them takes is named
 ' where the view has no use for it.
 equation eq.qreg cn c p wp
-freeze(qp) eq.qrprocess(n=4, graphs, coefout=qcm)
+' INCPT is the symmetry test's: the process view has no use for it.
+freeze(qp) eq.qrprocess(n=4, graphs, incpt, coefout=qcm)
 freeze(qpok) eq.qrprocess(n=4)
 call sametable("qp", "qpok")
 call nearscalar("@columns(qcm)", 3, 0)
@@ -216,9 +226,19 @@ fl.fill(zz, o=1925, l) 1, 2
 series flok = 0
 flok.fill(o=1925, l) 1, 2
 call nearscalar("@sum(@abs(fl - flok))", 0, 0)
+' O takes its start after "=": a word alone that begins with O is named
+' (the series starts where O= says, the matrix at its first element).
+series fn = 0
+fn.fill(oops, o=1925, loop) 1, 2
+series fnok = 0
+fnok.fill(o=1925, l) 1, 2
+call nearscalar("@sum(@abs(fn - fnok))", 0, 0)
 matrix(2, 2) mf
 mf.fill(b=r) 1, 2, 3, 4
 call nearscalar("mf(1, 2)", 2, 0)
+matrix(2, 2) mfo
+mfo.fill(offset, byrow) 1, 2, 3, 4
+call nearscalar("mfo(1, 1) + 10 * mfo(1, 2)", 31, 0)
 call fails("mf.fill(s) 1, 2", "Fill option not available")
 matrix mg = @convert(gg)
 freeze(mc) mg.cov(pairwse, i)
@@ -258,7 +278,7 @@ call nearscalar("@abs(ex.@coefs(2) - exok.@coefs(2))", 0, 0)
 ' ACTEXIST, OVERRIDE's first letter.
 model ms
 ms.append cnm = 10 + 0.8 * wp
-ms.scenario(new, sufix=_x, a=_h) "hi"
+ms.scenario(n, sufix=_x, a=_h) "hi"
 ms.exclude(mm, actexist=t) cnm
 ms.override(xm) wp
 series wp_h = wp + 1
@@ -266,6 +286,15 @@ ms.solve
 if @isobject("cnm_h") = 0 or @isobject("cnm_x") then
   call fail("the scenario's suffix is not _h")
 endif
+' A= and I= are read by their names: IX= copies no scenario, ALIAS= is no
+' suffix.
+ms.scenario(n, ix=nosuch, alias=_q, a=_h2) "h2"
+ms.solve
+call isobjecttype("cnm_h2", "SERIES")
+if @isobject("cnm_q") then
+  call fail("ALIAS= was read as the suffix")
+endif
+ms.scenario "hi"
 ms.addassign(intercept, i) cnm
 ms.addinit(zz=n, v=n) cnm
 ms.stochastic(n=200, r=200)

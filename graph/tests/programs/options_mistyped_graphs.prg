@@ -93,6 +93,15 @@ distplot(n=gel1ok) x @ hist(binw=silverman) kernel(k=u, b=0.4)
 gel1.save(t=eps) gel1
 gel1ok.save(t=eps) gel1ok
 call samefile("gel1.eps", "gel1ok.eps")
+' FILL and NOFILL are read as a pair, silently: FILL wins in either order.
+distplot(n=gfn1) x @ hist(nofill, fill) kernel(fill, nofill, b=0.4)
+distplot(n=gfn2) x @ hist(fill, nofill) kernel(nofill, fill, b=0.4)
+distplot(n=gfnok) x @ hist(fill) kernel(fill, b=0.4)
+for %g gfn1 gfn2 gfnok
+  {%g}.save(t=eps) {%g}
+next
+call samefile("gfn1.eps", "gfnok.eps")
+call samefile("gfn2.eps", "gfnok.eps")
 scat(n=gel2) x y @ linefit(yl) kernfit(b=0.3, zz)
 scat(n=gel2ok) x y @ linefit(yl) kernfit(b=0.3)
 gel2.save(t=eps) gel2
@@ -237,13 +246,17 @@ table(2, 2) tb
 tb(1, 1) = "a"
 tb(2, 2) = 1.23456789
 call fails("tb.save(t=csv, zqq) tbad", "ZQQ is an unrecognized option for SAVE")
+' N, R, S and T take their values after "=": a word alone that begins
+' with N is no NA text.
+call fails("tb.save(nosuch) tbn", "NOSUCH is an unrecognized option for SAVE")
+call fails("tb.save(t=csv, range) tbr", "RANGE is an unrecognized option for SAVE")
 spool sp
 sp.append tb
 call fails("sp.save(titl) spbad", "TITL is an unrecognized option for SAVE")
 text tx
 tx.append "one line"
 call fails("tx.save(zz) txbad", "ZZ is an unrecognized option for SAVE")
-for %f tbad.csv spbad.txt txbad.txt
+for %f tbad.csv tbn.csv tbr.csv spbad.txt txbad.txt
   if @fileexist(%f) then
     call fail("a refused save wrote " + %f)
   endif

@@ -54,6 +54,16 @@ call note("kinds " + @str(sc) + " " + st + " " + @str(mt(1, 2)) + " " + @str(vc(
 ' a number to the scalar parameter and a literal to the string variable
 call kinds(5, st, mt, vc, "lit2")
 call note("kinds of values " + @str(mt(1, 2)) + " " + @str(vc(3)) + " " + st + " " + @str(sc))
+' a text for the string object: a string of the call's own, changed there
+' and gone with it
+subroutine local literal(string t, string %r)
+  t = t + "-y"
+  %r = %r + " " + t + " " + @str(@isobject("t"))
+endsub
+%lit = ""
+call literal("lit", %lit)
+call literal(st + "+", %lit)
+call note("kinds of a literal " + %lit + " st " + st)
 
 ' -- shadowing: the parameter S stands for the argument; the page's S is
 ' not touched, nor seen
@@ -96,16 +106,34 @@ if @isobject("gone") then
   call fail("the argument deleted in the LOCAL routine is still there")
 endif
 
-subroutine local renameit(series z)
-  setmaxerrs 2
+' a rename reaches the argument, which the parameter still stands for; a
+' name the page holds, hidden in the routine, is refused
+subroutine local renameit(series z, string %r)
   rename z renamed
-  !renameErrors = @errorcount
+  z = z + 1
+  setmaxerrs 2
+  rename z taken
+  %r = @lasterrstr
   clearerrs
   setmaxerrs 1
 endsub
 series torename = 3
-call renameit(torename)
-call note("renamed: old " + @str(@isobject("torename")) + " new " + @str(@isobject("renamed")))
+series taken = 0
+%renamed = ""
+call renameit(torename, %renamed)
+call note("renamed: old " + @str(@isobject("torename")) + " new " + @str(@isobject("renamed")) + " " + @str(renamed(1)) + " | " + %renamed)
+if @isobject("torename") or renamed(1) <> 4 or taken(1) <> 0 then
+  call fail("the rename of the argument in the LOCAL routine")
+endif
+' and in a global routine, whose parameter also stands for the object
+' under its new name
+subroutine globalrename(series z)
+  rename z grenamed
+  z = z + 1
+endsub
+series gtorename = 3
+call globalrename(gtorename)
+call note("global renamed: old " + @str(@isobject("gtorename")) + " new " + @str(grenamed(1)) + " z " + @str(@isobject("z")))
 
 subroutine local copyit(series z)
   copy z zcopy
@@ -305,6 +333,33 @@ next
 call note("many calls " + @str(count) + " between " + @str(@isobject("between")) + " k " + @str(@isobject("k")))
 if count <> 100000 then
   call fail("the count of many calls: " + @str(count))
+endif
+
+' -- a global subroutine called from a LOCAL one sees the page's objects on
+' the page it selects, also on one the LOCAL call selected before; the LOCAL
+' call sees its own again when the global one returns
+%home = @pagename
+pagecreate(page=other) u 6
+scalar onother = 1
+pageselect {%home}
+subroutine local visits(string %r, string %back)
+  scalar madelocal = 1
+  pageselect other
+  %r = @str(@isobject("onother")) + @str(@isobject("madelocal"))
+  pageselect {%back}
+  call globalsees(%r)
+  %r = %r + " " + @pagename + " " + @str(@isobject("onother")) + @str(@isobject("madelocal"))
+  pageselect {%back}
+endsub
+subroutine globalsees(string %r)
+  pageselect other
+  %r = %r + " " + @str(@isobject("onother")) + @str(@isobject("madelocal"))
+endsub
+%visits = ""
+call visits(%visits, %home)
+call note("visits " + %visits + " back " + @str(@pagename = %home) + " " + @str(@isobject("madelocal")))
+if %visits <> "01 10 OTHER 01" then
+  call fail("the pages seen by the LOCAL call and the global one: " + %visits)
 endif
 
 print out

@@ -31,6 +31,15 @@
 ' warns: Warning: NOHISTRY is an unrecognized option for PAGELOAD and is ignored
 ' warns: Warning: TYPEE=WF1 is an unrecognized option for IMPORT and is ignored
 ' warns: Warning: ASPGE is an unrecognized option for OPEN and is ignored
+' warns: Warning: DELIM=COMMA is an unrecognized option for WFSAVE of a workfile file and is ignored
+' warns: Warning: RANGE=A1 is an unrecognized option for WFSAVE of a workfile file and is ignored
+' warns: Warning: RANGE=A1:B3 is an unrecognized option for WFOPEN of a workfile file and is ignored
+' warns: Warning: COLHEAD=1 is an unrecognized option for WFOPEN of a workfile file and is ignored
+' warns: Warning: @KEEP is an unrecognized option for PAGESAVE of a workfile file and is ignored
+' warns: Warning: Y is an unrecognized option for PAGESAVE of a workfile file and is ignored
+' warns: Warning: RANGE=A1 is an unrecognized option for WFOPEN of a database file and is ignored
+' warns: Warning: 2 is an unrecognized option for WFSAVE of a foreign data file and is ignored
+' warns: Warning: C is an unrecognized option for PAGESAVE of a foreign data file and is ignored
 ' warns: Warning: NONAMEZ is an unrecognized option for WRITE and is ignored
 ' warns: Warning: SKIPRW=1 is an unrecognized option for READ and is ignored
 ' warns: Warning: CEL=A1 is an unrecognized option for READ and is ignored
@@ -249,3 +258,28 @@ series v_b = 0
 pw.read(bypr, t=txt, bycross) pool.txt v?
 call nearscalar("@sum(v_a) + 10 * @sum(v_b) - pool_read", 0, 0)
 call nearscalar("@sum(v_a) + @sum(v_b) > 0", 1, 0)
+
+' A workfile or database file is read and written whole: a word of the
+' other kinds after its name (a spreadsheet's range=, a text file's
+' delim=, a clause) is named with the kind and passed over; a text file
+' takes its own words without a warning.
+wfcreate(wf=kinds) a 1990 1999
+series x = @trend + 1
+wfsave kinds_one delim=comma range=a1
+wfclose
+wfopen kinds_one.wf1 range=a1:b3 colhead=1
+call near("@sum(x)", 55, 0)
+call near("@obsrange", 10, 0)
+pagesave kinds_page.wf1 @keep y
+' a workfile file's precision and compression are no words of a CSV file
+wfsave(2) kinds_two.csv
+pagesave(c) kinds.csv
+wfclose
+wfopen kinds_page.wf1
+call near("@sum(x)", 55, 0)
+wfopen kinds.csv delim=comma colhead=1
+call near("@sum(x)", 55, 0)
+wfopen kinds_two.csv
+call near("@sum(x)", 55, 0)
+wfopen(nohistory) whole.tsd range=a1
+call near("@sum(y)", 110, 0)
