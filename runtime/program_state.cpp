@@ -30,11 +30,6 @@ const vstring& currentCommandWord() {
   return nextTempString().clear();
 }
 
-const vstring& currentClassWord() {
-  if (installedLineView != nullptr) return installedLineView->classWord();
-  return nextTempString().clear();
-}
-
 vstring& typedFormOfArguments(const vstring& upperText) {
   if (installedLineView != nullptr) return installedLineView->typedFormOf(upperText);
   threadErrorSet(errorcode::kInternal);

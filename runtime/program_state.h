@@ -92,9 +92,6 @@ class CommandLineView {
   // An option of the line as it was typed: the typed option whose upper-case
   // form is the text; otherwise the text itself.
   virtual vstring& typedFormOfOption(const vstring& upperOption) const = 0;
-  // The upper-case view or procedure word of an object's command as it was
-  // written (BPF of x.bpf, not its synonym); empty for a command word.
-  virtual const vstring& classWord() const = 0;
 };
 
 // Installs the view and returns the one it replaces.
@@ -103,9 +100,6 @@ CommandLineView* installCommandLineView(CommandLineView* view);
 // the answers are an empty word and the text itself.
 const vstring& currentCommandWord();
 vstring& typedFormOfArguments(const vstring& upperText);
-// Through the installed view; without one, empty (no error: a reader called
-// from a window names its word itself).
-const vstring& currentClassWord();
 // Through the installed view; without one, the option itself (no error: the
 // option is then all there is).
 vstring& typedFormOfOption(const vstring& upperOption);

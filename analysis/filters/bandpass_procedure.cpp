@@ -24,7 +24,6 @@
 #include "runtime/error_codes.h"
 #include "runtime/missing_value.h"
 #include "runtime/number_format.h"
-#include "runtime/program_state.h"
 #include "runtime/text/argument_list.h"
 #include "runtime/text/command_options.h"
 #include "runtime/text/number_text.h"
@@ -92,10 +91,9 @@ BandPassDialogFields& rememberedFields() {
   return fields;
 }
 
-// Error 1014 names the word as it was written (BPF or BANDPASS).
+// Error 1014 names BANDPASS, whichever of its words was written.
 bool unrecognized(const vstring& option) {
-  const vstring& written = currentClassWord();
-  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, written.isEmpty() ? vstring("BANDPASS") : written);
+  threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("BANDPASS"));
   return false;
 }
 

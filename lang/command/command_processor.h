@@ -110,7 +110,6 @@ class CommandProcessor final : public CommandLineView {
   // The raw option whose upper-case slot is the text; otherwise the text.
   vstring& typedFormOfOption(const vstring& upperOption) const override;
   const vstring& commandWord() const override { return word; }
-  const vstring& classWord() const override { return objectQualifier; }
 
   // "RNDSEED [TYPE=name] seed": selects the kind of the thread generators
   // and seeds entry i with seed + 10·i (lang/command/rndseed.cpp).

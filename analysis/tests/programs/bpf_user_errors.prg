@@ -5,10 +5,10 @@
 include _filter_checks
 wfcreate a 1901 1930
 series x = @trend + @sin(@trend)
-call fails("x.bpf(type=xx) cy", "TYPE=XX is an unrecognized option for BPF")
-call fails("x.bpf(iorder=2) cy", "IORDER=2 is an unrecognized option for BPF")
-call fails("x.bpf(lag=abc) cy", "LAG=ABC is an unrecognized option for BPF")
-call fails("x.bpf(smooth) cy", "SMOOTH is an unrecognized option for BPF")
+call fails("x.bpf(type=xx) cy", "TYPE=XX is an unrecognized option for BANDPASS")
+call fails("x.bpf(iorder=2) cy", "IORDER=2 is an unrecognized option for BANDPASS")
+call fails("x.bpf(lag=abc) cy", "LAG=ABC is an unrecognized option for BANDPASS")
+call fails("x.bpf(smooth) cy", "SMOOTH is an unrecognized option for BANDPASS")
 call fails("x.bpf(ma=nosuch) cy", "NOSUCH was not found")
 call fails("x.bpf(type=cffix, low=6, high=-1) cy", "Upper and lower limits of periods to pass not correctly specified")
 call fails("x.bpf(low=8, high=2) cy", "Upper and lower limits of periods to pass not correctly specified")

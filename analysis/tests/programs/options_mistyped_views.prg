@@ -127,10 +127,10 @@ factor fp_ok.pf(n=1) cn p wp i k
 factor fp.pf(n=1, maxitr=5) cn p wp i k
 call nearscalar("fp.@objective - fp_ok.@objective", 0, 0)
 
-' The band-pass filter refuses what it does not know under the word that
-' was written, its synonym alike.
-call fails("cn.bpf(type=bk, typ=bk) cyc", "TYP=BK is an unrecognized option for BPF")
-call fails("cn.bpf(type=zz) cyc", "TYPE=ZZ is an unrecognized option for BPF")
+' The band-pass filter refuses what it does not know naming BANDPASS,
+' whichever of its two words was written.
+call fails("cn.bpf(type=bk, typ=bk) cyc", "TYP=BK is an unrecognized option for BANDPASS")
+call fails("cn.bpf(type=zz) cyc", "TYPE=ZZ is an unrecognized option for BANDPASS")
 call fails("cn.bandpass(detrend=q) cyc", "DETREND=Q is an unrecognized option for BANDPASS")
 equation ea.ls cn c p ar(1)
 call fails("freeze(am) ea.arma(type=roots, tabl)", "TABL is an unrecognized option for ARMA")
