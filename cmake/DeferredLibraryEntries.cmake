@@ -17,6 +17,11 @@ cmake_minimum_required(VERSION 3.25)
 
 set(wanted "")
 foreach(caller IN LISTS CALLERS)
+  # An object library's objects may hold a precompiled header, which calls
+  # nothing.
+  if(NOT caller MATCHES "\\.(o|a|so)$")
+    continue()
+  endif()
   if(caller MATCHES "\\.so$")
     set(dynamic -D)
   else()

@@ -24,6 +24,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/declarations.h"
+#include "objects/keywords/option_table.h"
 #include "objects/object_header.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -607,6 +608,9 @@ void factorEstimate(CommandProcessor& p, FactorAnalysis* target, const std::stri
                     bool /*createdObject*/) {
   // A named object stays in the page, unestimated, when its estimation fails.
   const bool print = p.printRequested();
+  // FACTOR F.ML(opts) as the method word's own command reads them (FACTEST
+  // has no rows of its own).
+  if (!p.checkOptions(classWordOptionOwner(typecode::kFactor, methodWord), methodWord)) return;
   estimateFactorObject(std::string(p.arguments.remainder().view()),
                        std::span<const vstring>(p.options.data(), p.options.size()), target, methodWord,
                        dialogWanted, false, print);

@@ -91,6 +91,7 @@ BandPassDialogFields& rememberedFields() {
   return fields;
 }
 
+// Error 1014 names BANDPASS, whichever of its words was written.
 bool unrecognized(const vstring& option) {
   threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstring("BANDPASS"));
   return false;

@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 
 #include "dataset/api/dataset_exports.h"
@@ -74,23 +71,6 @@ void setHeldSettings(void* handle) {
   setHeldSetting(handle, heldPartRunner);
 }
 
-[[noreturn]] void failToLoad(int library) {
-  std::fprintf(stderr, "tamrix: The library %s could not be loaded: %s.\n",
-               tamrix_deferred_library_names[library], tamrix::platform::lastSharedLibraryError().c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
-// A library that loads but lacks a function the program calls in it (one
-// of another version than the program was built against).
-[[noreturn]] void failToFind(int library, int entry) {
-  std::fprintf(stderr, "tamrix: The library %s has no function %s, which the program calls: %s.\n",
-               tamrix_deferred_library_names[library], tamrix_deferred_names[entry],
-               tamrix::platform::lastSharedLibraryError().c_str());
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
 // The numeric library starts a worker for each processor of the thread that
 // loads it, and our numeric work runs on the program's own pool: loaded on
 // one processor, it starts none. Workers started all the same (a library
@@ -114,27 +94,19 @@ void* loadNumericLibrary(int library) {
   return handle;
 }
 
-void loadLibrary(int library) {
-  // Loaded for the rest of the process and for every library after it, as
-  // a library the program linked would be.
-  void* handle = tamrix_deferred_library_one_processor[library] != 0
-                     ? loadNumericLibrary(library)
-                     : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
-  if (handle == nullptr) failToLoad(library);
-  // The callbacks are in place before any entry leads into the library.
+void* loadProgramLibrary(int library) {
+  return tamrix_deferred_library_one_processor[library] != 0
+             ? loadNumericLibrary(library)
+             : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
+}
+
+// The callbacks are in place before any entry leads into the library.
+void setProgramLibrary(void* handle, int library) {
   if (tamrix_deferred_library_one_processor[library] == 0) setHeldSettings(handle);
-  for (int k = 0; k < tamrix_deferred_entry_count; ++k) {
-    if (tamrix_deferred_entry_libraries[k] != library) continue;
-    void* address = tamrix::platform::sharedLibrarySymbol(handle, tamrix_deferred_names[k]);
-    if (address == nullptr) failToFind(library, k);
-    __atomic_store_n(&tamrix_deferred_entries[k], address, __ATOMIC_RELEASE);
-  }
 }
 
 void loadOnce(int library) {
-  static const std::unique_ptr<std::once_flag[]> once =
-      std::make_unique<std::once_flag[]>(static_cast<size_t>(tamrix_deferred_library_count));
-  std::call_once(once[library], loadLibrary, library);
+  tamrix::platform::loadDeferredLibraryOnce(library, loadProgramLibrary, setProgramLibrary);
 }
 
 }  // namespace

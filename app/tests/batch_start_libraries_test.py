@@ -15,7 +15,11 @@ file without the module beside it says so and ends with status 1. The run path
 of the program and of the tree's libraries it loads holds no empty entry
 (which the loader reads as the folder a run starts in), and a run started in a
 folder that holds a file named as each library the program needs runs as
-before.
+before. A STORE into a new database, fetched back, loads the database library
+and none of the libraries it loads at its own first call into them (Unicode,
+signature, XML, ODBC); an ODBC read loads the ODBC libraries, and where they
+cannot be loaded it ends with status 1 and a message that names the library
+while the STORE runs as before.
 
 usage: batch_start_libraries_test.py TAMRIX WORK_DIR
 Exit status 0 when every check holds."""
@@ -57,6 +61,27 @@ if @abs(e.@coefs(1) - 1) > 1e-9 or @abs(e.@coefs(2) - 2) > 1e-9 then
 endif
 """ + THREAD_COUNT % "ls"
 COUNT_THREADS = "wfcreate u 20\n" + THREAD_COUNT % "empty"
+# A series stored into a new database and fetched back.
+STORE = """wfcreate u 10
+series x = @trend
+dbcreate bank
+store(d=bank) x
+delete x
+fetch(d=bank) x
+if @sum(x) <> 45 then
+  seterr "the series fetched back is not the one stored"
+endif
+"""
+ODBC = """wfopen(type=odbc) "DRIVER=libsqlite3odbc.so;Database=days.db" days
+!n = @obs(id)
+text t
+t.append rows={!n}
+t.save odbc.txt
+"""
+# What the database library loads at its own first call into each (ODBC's
+# installer library is loaded with it, to stay loaded).
+DATABASE_DEFERRED = re.compile(r"lib(icuuc|icui18n|icudata|crypto|xml2|odbc)\.so")
+ODBC_LIBRARY = re.compile(r"libodbc\.so")
 FETCH = """wfopen http://127.0.0.1:{port}/d.csv
 !s = @sum(b)
 text t
@@ -93,6 +118,7 @@ def main():
         f.write("\n")
 
     objects, status, _ = loaded(tamrix, work, "empty.prg")
+    at_start = {os.path.basename(o) for o in objects}
     if status != 0 or not objects:
         fail("the empty run ended with %d after loading %d objects" % (status, len(objects)))
     # What another library loaded at the start needs (libxml2 needs ICU and
@@ -161,6 +187,41 @@ def main():
     if status != 1 or "The library libopenblas.so.0 could not be loaded" not in out:
         fail("without its numeric library the least squares ended with %d:\n%s" % (status, out))
     os.remove(os.path.join(work, "badlib", "libopenblas.so.0"))
+
+    # A STORE loads the database library alone; an ODBC read its ODBC
+    # libraries, which a STORE never needs.
+    with open(os.path.join(work, "store.prg"), "w") as f:
+        f.write(STORE)
+    objects, status, out = loaded(tamrix, work, "store.prg")
+    # (What the start loaded already, as a build whose program links the XML
+    # library loads it and ICU, is not the database library's.)
+    late = [os.path.basename(o) for o in objects if DATABASE_DEFERRED.search(o) and
+            os.path.basename(o) not in at_start]
+    if status != 0 or not any("libtx_dbase.so" in o for o in objects) or late:
+        fail("the STORE ended with %d, its database library loaded with %s\n%s" % (status, late, out))
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "import", "tests", "programs",
+                             "data", "independent", "first_days.db"), os.path.join(work, "days.db"))
+    with open(os.path.join(work, "odbc.prg"), "w") as f:
+        f.write(ODBC)
+    objects, status, out = loaded(tamrix, work, "odbc.prg")
+    with open(os.path.join(work, "odbc.txt")) as f:
+        rows = f.read().strip()
+    if status != 0 or not any(ODBC_LIBRARY.search(o) for o in objects) or rows != "rows=3":
+        fail("the ODBC read ended with %d, ODBC loaded: %s, %s\n%s" %
+             (status, any(ODBC_LIBRARY.search(o) for o in objects), rows, out))
+    # A libodbc.so.2 that is no library stands first on the search path.
+    open(os.path.join(work, "badlib", "libodbc.so.2"), "w").close()
+    bad = {"LD_LIBRARY_PATH": os.path.join(work, "badlib")}
+    _, status, out = loaded(tamrix, work, "odbc.prg", bad)
+    if status != 1 or "The library libodbc.so.2 could not be loaded" not in out:
+        fail("without its ODBC library the ODBC read ended with %d:\n%s" % (status, out))
+    for name in os.listdir(work):
+        if name.startswith("bank."):
+            os.remove(os.path.join(work, name))
+    _, status, out = loaded(tamrix, work, "store.prg", bad)
+    if status != 0:
+        fail("without the ODBC library the STORE ended with %d:\n%s" % (status, out))
+    os.remove(os.path.join(work, "badlib", "libodbc.so.2"))
 
     # The first transfer loads libcurl, from a local server.
     with open(os.path.join(work, "site", "d.csv"), "w") as f:

@@ -1483,8 +1483,12 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // SQLite file (the driver manager and SQLite's driver), a STORE into a new
 // database (the database library) and all four in one run, which must cost
 // no more than the four apart. Each counter is the run's median less the
-// empty run's.
+// empty run's; beside them, the machine's load (its one-minute average) as
+// the rounds began and ended, since a STORE's and a PNG's syncs wait on the
+// disk as much as on this run.
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
+  double loadAtStart = 0.0;
+  (void)getloadavg(&loadAtStart, 1);
   const std::filesystem::path folder = scratchFolder() / "tamrix_bench_libraries";
   std::filesystem::create_directories(folder);
   const std::filesystem::path sqlite = folder / "days.db";
@@ -1523,6 +1527,10 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     if (i + 1 < runs.size()) parts += over;
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+  double loadAtEnd = 0.0;
+  (void)getloadavg(&loadAtEnd, 1);
+  state.counters["load_at_start"] = loadAtStart;
+  state.counters["load_at_end"] = loadAtEnd;
 }
 BENCHMARK(BM_FirstCallsOfEachLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kShortRounds);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dbengine/native/personal_server.h"
+#include "dbengine/query/held_indexes.h"
 #include "dbengine/query/index_registry.h"
 #include "dbengine/store/checked_bytes.h"
 #include "dbengine/store/file_helpers.h"
@@ -146,6 +147,7 @@ void replaceFile(const std::string& from, const std::string& to) {
 
 void remove_native_database(const counted_string& name, const counted_string& user,
                             const counted_string& password) {
+  release_held_indexes();
   {
     personal_server server(name, kOpenExisting, 1, 0, user, password, 1);
     server.detach_all_indexes();
@@ -155,6 +157,7 @@ void remove_native_database(const counted_string& name, const counted_string& us
 
 void rename_native_database(const counted_string& old_name, const counted_string& user,
                             const counted_string& password, const counted_string& new_name) {
+  release_held_indexes();
   const std::vector<std::string> suffixes = suffixesOf(old_name, user, password, 1);
   const std::string from(old_name.view());
   const std::string to(new_name.view());
@@ -233,6 +236,7 @@ void finish_interrupted_rename(const counted_string& name) {
 void copy_native_database(const counted_string& source, const counted_string& user,
                           const counted_string& password, const counted_string& destination,
                           int32_t overwrite) {
+  release_held_indexes();
   const std::string target(resolve_target_path(source, destination).view());
   const std::vector<std::string> suffixes = suffixesOf(source, user, password, 0);
   const std::string from(source.view());

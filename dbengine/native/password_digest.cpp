@@ -1,12 +1,12 @@
 #include "dbengine/native/password_digest.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "platform/sys/system_random.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
 
@@ -70,7 +70,7 @@ bool digest_needed(uint32_t read_digest, uint32_t write_digest, bool writable) {
 }
 
 void random_bytes(void* buffer, int32_t count) {
-  if (count > 0 && RAND_bytes(static_cast<unsigned char*>(buffer), count) != 1) {
+  if (count > 0 && !platform::fillWithSystemRandom(buffer, static_cast<size_t>(count))) {
     throw db_exception::with_text(kErrorInternal, "no random bytes from the system");
   }
 }

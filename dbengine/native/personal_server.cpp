@@ -17,6 +17,7 @@
 #include "dbengine/native/legal_names.h"
 #include "dbengine/native/native_database_files.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/query/held_indexes.h"
 #include "platform/sys/file_access.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
@@ -171,6 +172,12 @@ personal_server::~personal_server() {
   if (stream_ != nullptr && isWritableStream_) undoChange();
   held_ = false;
   try {
+    if (heldIndexes_ != nullptr) heldIndexes_->release();
+  } catch (const db_exception&) {
+    // The held change commits with the files as last written back.
+  }
+  heldIndexes_.reset();
+  try {
     asOneChange([this] { store_current_record(); });
   } catch (const db_exception&) {
     // The record keeps its fields as last written.
@@ -190,6 +197,7 @@ void personal_server::beginChange() {
     return;
   }
   // The savepoint sees the files as the operations before left them.
+  if (heldIndexes_ != nullptr) heldIndexes_->mark();
   file_->write_header();
   file_->flush();
   journal_->mark();
@@ -215,6 +223,7 @@ void personal_server::undoChange() noexcept {
   isWritableStream_ = false;
   clearCurrentRecord();
   try {
+    if (heldIndexes_ != nullptr) heldIndexes_->undo_to_mark();
     file_->discard_buffer();
     journal_->rollback_to_mark();
     file_->reload_after_rollback();
@@ -232,11 +241,14 @@ void personal_server::hold_changes(bool hold) {
     // What was written before the hold is committed on its own.
     asOneChange([this] { store_current_record(); });
     held_ = true;
+    if (journal_ != nullptr) heldIndexes_ = std::make_unique<held_indexes>(*journal_);
     return;
   }
   held_ = false;
   try {
     store_current_record();
+    if (heldIndexes_ != nullptr) heldIndexes_->release();
+    heldIndexes_.reset();
     commitChange();
   } catch (...) {
     rollbackChange();
@@ -250,6 +262,7 @@ void personal_server::close_server() {
 }
 
 void personal_server::commitChange() {
+  if (heldIndexes_ != nullptr) heldIndexes_->write_back();
   if (journal_ == nullptr || !journal_->pending()) return;
   file_->write_header();
   file_->flush();
@@ -263,6 +276,9 @@ void personal_server::rollbackChange() noexcept {
   newRecord_ = false;
   isWritableStream_ = false;
   clearCurrentRecord();
+  // What the held files keep in memory goes with the change.
+  if (heldIndexes_ != nullptr) heldIndexes_->drop();
+  if (!held_) heldIndexes_.reset();
   if (journal_ == nullptr || !journal_->pending()) return;
   try {
     file_->discard_buffer();
@@ -377,10 +393,10 @@ bool personal_server::find_record(const counted_string& name, int32_t& id) {
       throw db_exception::with_text(kErrorIndexWrongCount, indexName);
     return field_index_find(*readNameIndex_, field_value{type, key}, id);
   }
-  field_index_file index(type, indexName, kOpenExisting, false, kIndexWaitMilliseconds);
-  if (index.entry_count() != file_->record_count())
+  const index_in_use<field_index_file> index = open_field_index(type, indexName, kOpenExisting, false);
+  if (index->entry_count() != file_->record_count())
     throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-  return field_index_find(index, field_value{type, key}, id);
+  return field_index_find(*index, field_value{type, key}, id);
 }
 
 bool personal_server::find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id) {
@@ -388,11 +404,11 @@ bool personal_server::find_or_reserve_record(const counted_string& name, int32_t
   int32_t type = 0;
   const counted_string indexName = nameIndexFor(name, key, type);
   if (!indexName.is_set()) return findByWalk(key, id);
-  field_index_file index(type, indexName, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
-  if (index.entry_count() != file_->record_count())
+  index_in_use<field_index_file> index = open_field_index(type, indexName, kOpenExisting, file_->is_writable());
+  if (index->entry_count() != file_->record_count())
     throw db_exception::with_text(kErrorIndexWrongCount, indexName);
   id = proposed;
-  const bool found = field_index_find_or_insert(index, field_value{type, key}, id);
+  const bool found = field_index_find_or_insert(*index, field_value{type, key}, id);
   index.close();
   return found;
 }
@@ -402,12 +418,12 @@ bool personal_server::findOrEnterName(const counted_string& name, int32_t& id, i
   int32_t type = 0;
   const counted_string indexName = nameIndexFor(name, key, type);
   if (!indexName.is_set()) return findByWalk(key, id);
-  field_index_file index(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
+  index_in_use<field_index_file> index = open_field_index(type, indexName, kOpenExisting, true);
   // The index is written back only when a name was entered.
   try {
-    if (index.entry_count() != file_->record_count())
+    if (index->entry_count() != file_->record_count())
       throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-    if (field_index_find(index, field_value{type, key}, id)) {
+    if (field_index_find(*index, field_value{type, key}, id)) {
       index.discard();
       return true;
     }
@@ -420,7 +436,7 @@ bool personal_server::findOrEnterName(const counted_string& name, int32_t& id, i
   }
   proposed = file_->next_record_id();
   int32_t entered = proposed;
-  const bool found = field_index_find_or_insert(index, field_value{type, key}, entered);
+  const bool found = field_index_find_or_insert(*index, field_value{type, key}, entered);
   index.close();
   if (!found) return false;
   id = entered;
@@ -432,10 +448,9 @@ void personal_server::removeNameKey(const uint8_t* key, int32_t id, int32_t expe
   const int32_t row = nameRow();
   const counted_string indexName = index_registry_file_name(registry_, row);
   if (!indexName.is_set()) return;
-  field_index_file index(file_->layout().row(row).type, indexName, kOpenExisting, true,
-                         kIndexWaitMilliseconds);
-  if (index.entry_count() != expected_count) throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-  field_index_remove(index, field_value{file_->layout().row(row).type, const_cast<uint8_t*>(key)}, id);
+  index_in_use<field_index_file> index = open_field_index(file_->layout().row(row).type, indexName, kOpenExisting, true);
+  if (index->entry_count() != expected_count) throw db_exception::with_text(kErrorIndexWrongCount, indexName);
+  field_index_remove(*index, field_value{file_->layout().row(row).type, const_cast<uint8_t*>(key)}, id);
   index.close();
 }
 

@@ -50,6 +50,7 @@ namespace tamrix {
 
 struct record_header;
 class field_index_file;
+class held_indexes;
 
 // Rights of the access records.
 namespace accessright {
@@ -405,6 +406,7 @@ class personal_server : public ObjectServer {
   void buildIndex(int32_t row, bool force);
   void detachOneIndex(int32_t row);
   void requireIndexesInStep();
+  void releaseHeldIndexes();
   [[nodiscard]] counted_string linkedText(int32_t id, const record_view& record, int32_t row);
 
   // Whole records.
@@ -433,6 +435,9 @@ class personal_server : public ObjectServer {
   bool changeOpen_ = false;
   // The operations join one change until the hold ends.
   bool held_ = false;
+  // The index files kept open while the hold lasts (a database open for
+  // writing only).
+  std::unique_ptr<held_indexes> heldIndexes_;
   counted_string lastWritten_;
   access_record rights_;
   index_registry registry_;

@@ -14,6 +14,7 @@
 #include "dbengine/native/status_poll.h"
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/query/held_indexes.h"
 #include "dbengine/query/index_maintenance.h"
 #include "dbengine/store/file_helpers.h"
 #include "runtime/common/counted_string_text.h"
@@ -118,22 +119,22 @@ void personal_server::index_edit_record(int32_t id, const record_view& record, c
     if (row < 0 || row == nameRow()) continue;
     const counted_string name = index_registry_file_name(registry_, row);
     if (isContentRow(row)) {
-      content_index index(name, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
-      requireCount(content_index_record_count(index), expected, name);
+      index_in_use<content_index> index = open_content_index(name, kOpenExisting, file_->is_writable());
+      requireCount(content_index_record_count(*index), expected, name);
       if (adding) {
-        content_index_add(index, textOf(texts, row), id);
+        content_index_add(*index, textOf(texts, row), id);
       } else {
-        content_index_remove(index, textOf(texts, row), id);
+        content_index_remove(*index, textOf(texts, row), id);
       }
       index.close();
     } else {
-      field_index_file index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable(),
-                             kIndexWaitMilliseconds);
-      requireCount(index.entry_count(), expected, name);
+      index_in_use<field_index_file> index =
+          open_field_index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable());
+      requireCount(index->entry_count(), expected, name);
       if (adding) {
-        field_index_insert(index, record_view_field(record, row), id);
+        field_index_insert(*index, record_view_field(record, row), id);
       } else {
-        field_index_remove(index, record_view_field(record, row), id);
+        field_index_remove(*index, record_view_field(record, row), id);
       }
       index.close();
     }
@@ -152,18 +153,18 @@ void personal_server::index_change_record(int32_t id, const record_view& new_rec
       const counted_string& before = textOf(old_texts, row);
       const counted_string& after = textOf(new_texts, row);
       if (before.view() == after.view()) continue;
-      content_index index(name, kOpenExisting, file_->is_writable(), kIndexWaitMilliseconds);
-      requireCount(content_index_record_count(index), expected, name);
-      content_index_update(index, before, after, id);
+      index_in_use<content_index> index = open_content_index(name, kOpenExisting, file_->is_writable());
+      requireCount(content_index_record_count(*index), expected, name);
+      content_index_update(*index, before, after, id);
       index.close();
     } else {
       const field_value before = record_view_field(old_record, row);
       const field_value after = record_view_field(new_record, row);
       if (field_value_equal(before, after)) continue;
-      field_index_file index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable(),
-                             kIndexWaitMilliseconds);
-      requireCount(index.entry_count(), expected, name);
-      field_index_update(index, before, after, id);
+      index_in_use<field_index_file> index =
+          open_field_index(file_->layout().row(row).type, name, kOpenExisting, file_->is_writable());
+      requireCount(index->entry_count(), expected, name);
+      field_index_update(*index, before, after, id);
       index.close();
     }
   }
@@ -326,23 +327,33 @@ int32_t personal_server::test_if_field_is_indexed(const counted_string& field) {
   return index_registry_is_indexed(registry_, field) ? 1 : 0;
 }
 
+// The maintenance of indexes opens, rewrites and renames their files
+// itself: what a held change keeps open is written back and let go first.
+void personal_server::releaseHeldIndexes() {
+  if (heldIndexes_ != nullptr) heldIndexes_->release();
+}
+
 void personal_server::attach_index(const counted_string& field, int32_t flag) {
+  releaseHeldIndexes();
   asOneChange([&] {
     buildIndex(file_->layout().find(field), flag != 0);
   });
 }
 
 void personal_server::detach_index(const counted_string& field) {
+  releaseHeldIndexes();
   asOneChange([&] {
     detachOneIndex(file_->layout().find(field));
   });
 }
 
 int32_t personal_server::check_index(const counted_string& field) {
+  releaseHeldIndexes();
   return checkOneIndex(file_->layout().find(field)) ? 1 : 0;
 }
 
 void personal_server::detach_all_indexes() {
+  releaseHeldIndexes();
   asOneChange([&] {
     for (int32_t number = 0; number < kIndexNumbers; ++number) {
       const int32_t row = indexedRow(number);
@@ -352,6 +363,7 @@ void personal_server::detach_all_indexes() {
 }
 
 int32_t personal_server::check_all_indexes() {
+  releaseHeldIndexes();
   for (int32_t number = 0; number < kIndexNumbers; ++number) {
     const int32_t row = indexedRow(number);
     if (row >= 0 && !checkOneIndex(row)) return 0;
@@ -360,6 +372,7 @@ int32_t personal_server::check_all_indexes() {
 }
 
 int32_t personal_server::repair_all_indexes() {
+  releaseHeldIndexes();
   for (int32_t number = 0; number < kIndexNumbers; ++number) {
     const int32_t row = indexedRow(number);
     if (row >= 0 && !checkOneIndex(row)) buildIndex(row, true);
@@ -369,6 +382,7 @@ int32_t personal_server::repair_all_indexes() {
 }
 
 int32_t personal_server::rebuild_all_indexes(int32_t flag) {
+  releaseHeldIndexes();
   for (int32_t number = 0; number < kIndexNumbers; ++number) {
     const int32_t row = indexedRow(number);
     if (row >= 0) buildIndex(row, flag != 0);
@@ -396,6 +410,7 @@ void requireSoundRecordFile(record_file& file) {
 }  // namespace
 
 int32_t personal_server::check() {
+  releaseHeldIndexes();
   store_current_record();
   requireSoundRecordFile(*file_);
   if (file_->check_record_count() == 0) throw db_exception(kErrorRecordCount);
@@ -405,6 +420,7 @@ int32_t personal_server::check() {
 }
 
 void personal_server::repair() {
+  releaseHeldIndexes();
   asOneChange([&] {
     requireWritable();
     store_current_record();
@@ -416,6 +432,7 @@ void personal_server::repair() {
 }
 
 void personal_server::pack() {
+  releaseHeldIndexes();
   asOneChange([&] {
     check_database_access(accessright::kMaintain);
     requireWritable();
@@ -465,6 +482,7 @@ void personal_server::requireIndexesInStep() {
 // Recovery.
 
 void personal_server::rebuild_into(const counted_string& damaged_file, const counted_string& options) {
+  releaseHeldIndexes();
   asOneChange([&] {
     requireWritable();
     store_current_record();
@@ -514,6 +532,7 @@ void personal_server::rebuild_into(const counted_string& damaged_file, const cou
 // Pruning a cache database.
 
 void personal_server::prune(int32_t percentage) {
+  releaseHeldIndexes();
   asOneChange([&] {
     int32_t refresh = 0;
     int32_t limit = 0;

@@ -9,6 +9,7 @@
 #include "dbengine/native/personal_server.h"
 #include "dbengine/native/status_poll.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/query/held_indexes.h"
 #include "dbengine/query/field_lists.h"
 #include "dbengine/query/indexed_expr_splitter.h"
 #include "dbengine/query/rid_list_interpreter.h"
@@ -120,10 +121,10 @@ void personal_server::orderSelection(const counted_string& order_by) {
     return;
   }
 
-  field_index_file index(layout.row(row).type, indexName, kOpenExisting, false, kIndexWaitMilliseconds);
-  if (index.entry_count() != file_->record_count())
+  const index_in_use<field_index_file> index = open_field_index(layout.row(row).type, indexName, kOpenExisting, false);
+  if (index->entry_count() != file_->record_count())
     throw db_exception::with_text(kErrorIndexWrongCount, indexName);
-  selection_ = field_index_order(index, selection_, descending);
+  selection_ = field_index_order(*index, selection_, descending);
   position_ = -1;
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "dbengine/native/personal_server.h"
+
+#include <optional>
 #include "dbengine/native/status_poll.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/query/held_indexes.h"
 #include "dbengine/store/file_helpers.h"
 #include "runtime/common/counted_string_text.h"
 #include "runtime/common/db_exception.h"
@@ -119,18 +122,18 @@ void personal_server::rename_one_record(int32_t id, const counted_string& name_o
     // The index is checked before the record changes, so a name index out of
     // step refuses the rename rather than leave the two apart.
     const counted_string indexName = index_registry_file_name(registry_, row);
-    std::unique_ptr<field_index_file> index;
+    std::optional<index_in_use<field_index_file>> index;
     if (indexName.is_set()) {
-      index = std::make_unique<field_index_file>(type, indexName, kOpenExisting, true, kIndexWaitMilliseconds);
-      if (index->entry_count() != file_->record_count())
+      index.emplace(open_field_index(type, indexName, kOpenExisting, true));
+      if ((*index)->entry_count() != file_->record_count())
         throw db_exception::with_text(kErrorIndexWrongCount, indexName);
     }
     record_view_set(current_, row, field_value{type, newKey}, 0);
     store_current_record();
-    if (index != nullptr) {
-      field_index_remove(*index, field_value{type, oldKey}, id);
+    if (index.has_value()) {
+      field_index_remove(**index, field_value{type, oldKey}, id);
       int32_t entered = id;
-      (void)field_index_find_or_insert(*index, field_value{type, newKey}, entered);
+      (void)field_index_find_or_insert(**index, field_value{type, newKey}, entered);
       index->close();
     }
   });

@@ -287,6 +287,31 @@ void content_index::close() {
   words_.reset();
 }
 
+void content_index::write_back() {
+  if (lists_->is_writable()) {
+    lists_->write_control();
+    lists_->save_lists();
+    lists_->flush();
+  }
+  words_->write_back();
+}
+
+void content_index::restore(const memory_state& state) {
+  words_->discard_buffer();
+  words_->restore(state.words);
+  lists_->discard_buffer();
+  lists_->restore(state.lists);
+  lists_->set_all_records_position(state.all_records);
+}
+
+void content_index::discard() {
+  closed_ = true;
+  lists_->discard_buffer();
+  lists_->discard();
+  words_->discard_buffer();
+  words_->discard();
+}
+
 void content_index_key(const counted_string& word, uint8_t (&key)[16]) {
   std::memset(key, ' ', sizeof key);
   const int32_t n = std::min(word.length(), kKeyWidth);

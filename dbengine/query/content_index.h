@@ -94,7 +94,24 @@ class content_index {
   // When writable, the control words of the list file; then the list file
   // and the word table are closed.
   void close();
-  // Closes without writing anything back.
+  // As close(), but the files stay open for more work.
+  void write_back();
+  // What the files keep in memory between write-backs.
+  struct memory_state {
+    field_index_file::memory_state words;
+    buddy_allocated_file::memory_state lists;
+    int64_t all_records;
+  };
+  [[nodiscard]] memory_state memory() const {
+    return {words_->memory(), lists_->memory(), lists_->all_records_position()};
+  }
+  // Drops what the files buffer and puts back what they kept in memory.
+  void restore(const memory_state& state);
+  void flush() {
+    words_->flush();
+    lists_->flush();
+  }
+  // Closes without writing anything back, dropping what is buffered.
   void discard();
 
   [[nodiscard]] const counted_string& name() const { return name_; }

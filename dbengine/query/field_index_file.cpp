@@ -322,6 +322,17 @@ void field_index_file::readIndex() {
 void field_index_file::close() {
   if (closed_) return;
   closed_ = true;
+  write_back();
+}
+
+void field_index_file::restore(const memory_state& state) {
+  entryCount_ = state.entries;
+  pageCount_ = state.pages;
+  directoryPages_ = state.directory_pages;
+  directory_ = state.directory;
+}
+
+void field_index_file::write_back() {
   if (!is_writable()) return;
   seek(kMagic.size());
   write_long(keyType_);

@@ -100,6 +100,18 @@ class field_index_file : public journaled_file {
   // Writes the header and the directory back and cuts the file to its
   // pages when the file is writable; the file stays open for reading.
   void close();
+  // As close(), but the file stays open for more work.
+  void write_back();
+  // What the file keeps in memory between write-backs (header and
+  // directory), so that a held change can put it back with the bytes.
+  struct memory_state {
+    int32_t entries;
+    int32_t pages;
+    int32_t directory_pages;
+    index_entries directory;
+  };
+  [[nodiscard]] memory_state memory() const { return {entryCount_, pageCount_, directoryPages_, directory_}; }
+  void restore(const memory_state& state);
   // Closes without writing anything back (the file was replaced, or its
   // work failed).
   void discard() { closed_ = true; }

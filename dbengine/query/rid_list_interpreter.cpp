@@ -5,6 +5,7 @@
 #include "dbengine/core/record_id_list.h"
 #include "dbengine/query/content_index.h"
 #include "dbengine/query/field_index_file.h"
+#include "dbengine/query/held_indexes.h"
 #include "dbengine/query/query_errors.h"
 #include "runtime/common/counted_string_text.h"
 
@@ -125,13 +126,13 @@ bool index_file_expr_interpreter::operand_ids(shared_buffer& list) {
     const counted_string pattern = withoutQuotes(constant);
     next_token();
     if (type == fieldtype::kTextLink) {
-      content_index index(file, kOpenExisting, false, kIndexWaitMilliseconds);
-      checkCount(content_index_record_count(index), file);
-      list = content_index_pattern_query(index, pattern);
+      const index_in_use<content_index> index = open_content_index(file, kOpenExisting, false);
+      checkCount(content_index_record_count(*index), file);
+      list = content_index_pattern_query(*index, pattern);
     } else {
-      field_index_file index(type, file, kOpenExisting, false, kIndexWaitMilliseconds);
-      checkCount(index.entry_count(), file);
-      list = field_index_pattern_query(index, pattern);
+      const index_in_use<field_index_file> index = open_field_index(type, file, kOpenExisting, false);
+      checkCount(index->entry_count(), file);
+      list = field_index_pattern_query(*index, pattern);
     }
     return true;
   }
@@ -147,14 +148,14 @@ bool index_file_expr_interpreter::operand_ids(shared_buffer& list) {
     return false;
   }
   next_token();
-  field_index_file index(type, file, kOpenExisting, false, kIndexWaitMilliseconds);
-  checkCount(index.entry_count(), file);
+  const index_in_use<field_index_file> index = open_field_index(type, file, kOpenExisting, false);
+  checkCount(index->entry_count(), file);
   const bool pattern = (code == relcode::kEqual || code == relcode::kNotEqual) &&
                        field_constant_is_name_pattern(type, constant);
-  list = field_index_lookup(index, pattern ? relcode::kMatches : code, key.value);
+  list = field_index_lookup(*index, pattern ? relcode::kMatches : code, key.value);
   sort_id_list(list);
   if (pattern && code == relcode::kNotEqual) {
-    shared_buffer all = field_index_all(index);
+    shared_buffer all = field_index_all(*index);
     sort_id_list(all);
     list = subtract_ids(all, list);
   }
@@ -176,14 +177,14 @@ bool index_file_expr_interpreter::all_ids(shared_buffer& list) {
   const counted_string file = index_registry_file_name(registry_, row);
   const int32_t type = registry_.layout->row(row).type;
   if (type == fieldtype::kTextLink) {
-    content_index index(file, kOpenExisting, false, kIndexWaitMilliseconds);
-    checkCount(content_index_record_count(index), file);
-    list = content_index_all(index);
+    const index_in_use<content_index> index = open_content_index(file, kOpenExisting, false);
+    checkCount(content_index_record_count(*index), file);
+    list = content_index_all(*index);
     return true;
   }
-  field_index_file index(type, file, kOpenExisting, false, kIndexWaitMilliseconds);
-  checkCount(index.entry_count(), file);
-  list = field_index_all(index);
+  const index_in_use<field_index_file> index = open_field_index(type, file, kOpenExisting, false);
+  checkCount(index->entry_count(), file);
+  list = field_index_all(*index);
   sort_id_list(list);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace tamrix {
 namespace {
@@ -32,7 +33,7 @@ buddy_allocated_file::buddy_allocated_file(int64_t base, const counted_string& n
 }
 
 buddy_allocated_file::~buddy_allocated_file() {
-  if (!is_writable()) return;
+  if (!is_writable() || discarded_) return;
   try {
     save_lists();
   } catch (...) {
@@ -252,12 +253,16 @@ void buddy_allocated_file::save_lists() {
   write_ulong(lists_.entries);
   write_ulong(0);
   seek(areaStart() + areaBytes());
-  write_ulong(kMarker);
-  write_ulong(static_cast<uint32_t>(lists_.nodes.size()));
+  // The trailer in one write: its marker, its count and its nodes.
+  std::vector<int32_t> words;
+  words.reserve(2 + 2 * lists_.nodes.size());
+  words.push_back(static_cast<int32_t>(kMarker));
+  words.push_back(static_cast<int32_t>(lists_.nodes.size()));
   for (const buddy_lists::node& node : lists_.nodes) {
-    write_long(node.next);
-    write_ulong(node.value);
+    words.push_back(node.next);
+    words.push_back(static_cast<int32_t>(node.value));
   }
+  write_longs(words.data(), static_cast<int32_t>(words.size()));
   // A shorter table than the stale one leaves nothing behind it.
   set_length(tell());
   flush();

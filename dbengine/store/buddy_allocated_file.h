@@ -68,6 +68,19 @@ class buddy_allocated_file : public journaled_file {
 
   // Writes the header and the lists behind the area and cuts the file there.
   void save_lists();
+  // The lists are not stored when the file closes (its work is undone).
+  void discard() { discarded_ = true; }
+  // What the file keeps in memory between saves of its lists, so that a
+  // held change can put it back with the bytes.
+  struct memory_state {
+    buddy_lists lists;
+    int64_t pages;
+  };
+  [[nodiscard]] memory_state memory() const { return {lists_, pages_}; }
+  void restore(const memory_state& state) {
+    lists_ = state.lists;
+    pages_ = state.pages;
+  }
 
   const buddy_lists& lists() const { return lists_; }
   int64_t page_count() const { return pages_; }
@@ -89,6 +102,7 @@ class buddy_allocated_file : public journaled_file {
 
   int64_t base_;
   int64_t pages_ = 0;
+  bool discarded_ = false;
   buddy_lists lists_;
 };
 

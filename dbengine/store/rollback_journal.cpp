@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "dbengine/store/checked_bytes.h"
 #include "platform/sys/file_access.h"
@@ -46,14 +48,26 @@ std::function<void(int64_t)>& changeHook() {
 
 int64_t changeCount = 0;
 
-// Counts a change and calls the change hook, outside the lock, with its number.
-void showChangeToHook() {
+std::atomic<uint64_t> journalGeneration{1};
+
+void nextGeneration() { journalGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+// The file of the change the hook is shown.
+std::string& changingFile() {
+  static std::string name;
+  return name;
+}
+
+// Counts a change of the file (empty: an untracked one) and calls the
+// change hook, outside the lock, with its number.
+void showChangeToHook(std::string_view file = {}) {
   std::function<void(int64_t)> hook;
   int64_t change = 0;
   {
     const std::lock_guard<std::mutex> lock(hookMutex());
     hook = changeHook();
     change = ++changeCount;
+    if (hook) changingFile().assign(file);
   }
   if (hook) hook(change);
 }
@@ -169,6 +183,7 @@ rollback_journal::rollback_journal(const counted_string& base)
     : base_(base.view()), path_(system_file_name(std::string(base.view()) + kJournalSuffix)) {
   const std::lock_guard<std::mutex> lock(registryMutex());
   activeJournals().push_back(this);
+  nextGeneration();
 }
 
 rollback_journal::~rollback_journal() {
@@ -176,6 +191,7 @@ rollback_journal::~rollback_journal() {
     const std::lock_guard<std::mutex> lock(registryMutex());
     auto& journals = activeJournals();
     journals.erase(std::remove(journals.begin(), journals.end(), this), journals.end());
+    nextGeneration();
   }
   if (descriptor_ < 0) return;
   (void)close(descriptor_);
@@ -237,6 +253,13 @@ void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook)
 
 void rollback_journal::before_untracked_change() { showChangeToHook(); }
 
+std::string rollback_journal::changing_file() {
+  const std::lock_guard<std::mutex> lock(hookMutex());
+  return changingFile();
+}
+
+uint64_t rollback_journal::generation() { return journalGeneration.load(std::memory_order_relaxed); }
+
 void rollback_journal::openJournal() {
   if (descriptor_ < 0) {
     std::FILE* stream = platform::openStreamFile(path_, true, platform::StreamFileCreation::openOrCreate);
@@ -285,8 +308,9 @@ rollback_journal::tracked_file& rollback_journal::track(const std::string& name,
 
 void rollback_journal::savePages(tracked_file& tracked, int64_t offset, int64_t end,
                                  const std::function<std::string(int64_t from, int64_t n)>& read) {
+  // Every page the bytes fall in that began before the change is saved
+  // whole, so that a page is either saved or wholly new.
   const int64_t last = std::min(end, tracked.original);
-  if (offset >= last) return;
   uint32_t number = 0;
   while (files_[number].get() != &tracked) ++number;
   std::string entries;
@@ -342,7 +366,7 @@ void rollback_journal::before_change(journaled_file& file, int64_t offset, int64
     }, offset, end, read);
   }
   tracked_file& tracked = track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
-  if (offset < std::min(end, tracked.original)) savePages(tracked, offset, end, read);
+  savePages(tracked, offset, end, read);
   if (here >= 0) file.seek(here);
 }
 
@@ -362,17 +386,20 @@ void rollback_journal::saveMarkedPages(const std::string& name, const std::funct
 }
 
 void rollback_journal::mark() {
+  nextGeneration();
   marked_ = true;
   marked_files_.clear();
 }
 
 void rollback_journal::release_mark() {
+  nextGeneration();
   marked_ = false;
   marked_files_.clear();
 }
 
 void rollback_journal::rollback_to_mark() {
   if (!marked_) return;
+  nextGeneration();
   marked_ = false;
   std::unordered_map<std::string, marked_file> files;
   files.swap(marked_files_);
@@ -401,6 +428,7 @@ void rollback_journal::rollback_to_mark() {
 void rollback_journal::commit() {
   if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
   if (!pending_) return;
+  nextGeneration();
   for (const auto& tracked : files_) {
     std::FILE* stream = platform::openStreamFile(tracked->name, false, platform::StreamFileCreation::openExisting);
     if (stream == nullptr) {
@@ -420,6 +448,7 @@ void rollback_journal::commit() {
 
 void rollback_journal::rollback() {
   if (!pending_) return;
+  nextGeneration();
   forget();
   try {
     applyJournal(path_, true);
@@ -435,6 +464,7 @@ void rollback_journal::rollback() {
 }
 
 void rollback_journal::forget() {
+  nextGeneration();
   files_.clear();
   marked_ = false;
   marked_files_.clear();
@@ -466,10 +496,30 @@ journaled_file::journaled_file(bool existed, const counted_string& name, int32_t
 
 void journaled_file::beforeChange(int64_t offset, int64_t end) {
   if (!is_writable()) return;
+  const uint64_t generation = rollback_journal::generation();
+  const int64_t first = offset / kPageBytes;
+  const int64_t last = std::max(end - 1, offset) / kPageBytes;
+  if (generation == handledGeneration_ && first >= handledFirst_ && last <= handledLast_) {
+    // The journal covers the file and has saved what it needs of these pages.
+    showChangeToHook(file_name().view());
+    return;
+  }
   rollback_journal* journal = rollback_journal::covering(file_name());
   if (journal == nullptr) return;
   journal->before_change(*this, offset, end);
-  showChangeToHook();
+  // The pages of [offset, end) are saved as far as the journal needs them
+  // (a growth names none).
+  if (end > offset) {
+    if (generation == handledGeneration_ && first <= handledLast_ + 1 && last >= handledFirst_ - 1) {
+      handledFirst_ = std::min(handledFirst_, first);
+      handledLast_ = std::max(handledLast_, last);
+    } else {
+      handledFirst_ = first;
+      handledLast_ = last;
+    }
+    handledGeneration_ = generation;
+  }
+  showChangeToHook(file_name().view());
 }
 
 void journaled_file::write(const void* buffer, int32_t n) {

@@ -94,10 +94,18 @@ class rollback_journal {
   // old bytes are safe and before it is made (a test kills the process
   // there, or raises the error of a full disk). Null removes it.
   static void set_change_hook(std::function<void(int64_t change)> hook);
+  // For tests, within the hook: the name of the file the change is about to
+  // change (empty for an untracked change).
+  [[nodiscard]] static std::string changing_file();
   // A change of a database's files that no journal keeps, because what
   // finishes or undoes it is made safe by other means (the renames of the
   // files of a database), is counted and shown to the hook before it is made.
   static void before_untracked_change();
+
+  // A number that changes whenever any journal begins or ends, or a change
+  // or a savepoint of one begins or ends: within one value, a page a file
+  // has had saved needs nothing more before it is overwritten again.
+  [[nodiscard]] static uint64_t generation();
 
  private:
   struct tracked_file {
@@ -160,6 +168,12 @@ class journaled_file : public file_handle {
   void beforeChange(int64_t offset, int64_t end);
 
   bool existed_ = true;
+  // The pages [handledFirst_, handledLast_] had what the journal needs
+  // saved under the journal's generation handledGeneration_ (0: none):
+  // writes that fall within them go on at once.
+  uint64_t handledGeneration_ = 0;
+  int64_t handledFirst_ = 0;
+  int64_t handledLast_ = -1;
 };
 
 }  // namespace tamrix

@@ -280,8 +280,44 @@ TEST_F(HeldDatabaseDurability, AKillDuringAStoreOfAThousandLeavesTheOldObjectsOr
   }
 }
 
+// The indexes of a held store are written back at its savepoints and at its
+// end, apart from the records: a kill after an index was written and before
+// the records that follow it, or after the records and before the index
+// that follows them, leaves the old objects, early in the hold, amid it and
+// at its end.
+TEST_F(HeldDatabaseDurability, AKillBetweenTheIndexesAndTheRecordsLeavesTheOldObjects) {
+  copyPristine("counted");
+  // The kind of file each change changes: 'r' the record file, 'i' an index.
+  std::string kinds = "-";
+  rollback_journal::set_change_hook([&kinds](int64_t) {
+    const std::string file = rollback_journal::changing_file();
+    kinds += file.ends_with(".tdb") ? 'r' : file.find(".e") != std::string::npos ? 'i' : '-';
+  });
+  {
+    auto server = open("counted", 1);
+    storeHeld(*server);
+  }
+  rollback_journal::set_change_hook(nullptr);
+  ASSERT_EQ(checkHeld("counted", "uninterrupted"), kHeldObjects);
+
+  for (const std::string from_to : {"ir", "ri"}) {
+    // The changes that begin a run of the second kind right after the first.
+    std::vector<int64_t> after;
+    for (size_t change = 2; change < kinds.size(); ++change) {
+      if (kinds[change - 1] == from_to[0] && kinds[change] == from_to[1]) after.push_back(static_cast<int64_t>(change));
+    }
+    ASSERT_GE(after.size(), 3u) << from_to;
+    for (const int64_t point : {after[1], after[after.size() / 2], after[after.size() - 2], after.back()}) {
+      const std::string context = from_to + " killed at change " + std::to_string(point);
+      copyPristine("killed");
+      EXPECT_TRUE(nativetest::runKilledChild([&] { storeHeld(*open("killed", 1)); }, point, 0)) << context;
+      EXPECT_EQ(checkHeld("killed", context), 0);
+    }
+  }
+}
+
 TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
-  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 21}) {
+  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 21, 34}) {
     copyPristine("part");
     const std::string context = "failing at its change " + std::to_string(failing);
     {

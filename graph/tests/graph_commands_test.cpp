@@ -218,7 +218,8 @@ TEST_F(GraphCommands, SetElemAndSetBpElemOnABoxPlot) {
       {"bp.setelem(box) fcolor(red)", 831, nullptr},
       {"bp.setelem(whiskers) lcolor(red)", 1810, nullptr},
       {"bp.setelem(1) lcolor(red)", 832, nullptr},
-      {"bp.setelem(nosuch) lcolor(red)", 832, nullptr},
+      // A word that is no element's is refused before the procedure runs.
+      {"bp.setelem(nosuch) lcolor(red)", 1014, nullptr},
       {"bp.setelem(median) lcolor(red)", 0, [](GrAttributes& s) { return s.boxColour(kBoxMedian) == 0x0000FF; }},
       {"bp.setbpelem -far", 0, [](GrAttributes& s) { return !s.isBoxShown(kBoxFar); }},
       {"bp.setbpelem -whiskers", 0, [](GrAttributes& s) { return !s.isBoxShown(kBoxWhiskers); }},
@@ -481,7 +482,7 @@ TEST_F(GraphCommands, SetObsLabelSlotsAndSteps) {
   EXPECT_EQ(run("g.setobslabel(999) x"), 831);
   ASSERT_EQ(run("g.setobslabel(obsnum)"), 0);
   EXPECT_EQ(g->obsLabels->textAt(0), "1");
-  EXPECT_EQ(run("g.setobslabel(nosuch)"), 831);
+  EXPECT_EQ(run("g.setobslabel(nosuch)"), 1014) << "a word no option row takes is refused before the procedure runs";
   ASSERT_EQ(testing::runCommandLine("alpha names = \"n\" + @str(@trend)"), 0);
   ASSERT_EQ(run("g.setobslabel(series) names"), 0);
   EXPECT_EQ(g->obsLabels->textAt(3), "n3");

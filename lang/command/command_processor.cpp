@@ -296,6 +296,10 @@ bool CommandProcessor::checkOptions(const OptionOwner* owner, std::string_view c
       continue;
     }
     const bool setting = optionParts(option.view()).isSetting;
+    if (owner->rule == UnknownOption::kRefuseNamed) {
+      threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstringOf(owner->word));
+      return false;
+    }
     if (owner->rule == UnknownOption::kRefuse || (owner->rule == UnknownOption::kRefuseWords && !setting)) {
       threadErrorSetWithTexts(errorcode::kUnrecognizedOption, option, vstringOf(commandWord));
       return false;

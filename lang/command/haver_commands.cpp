@@ -16,12 +16,14 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/outside_data_commands.h"
+#include "objects/keywords/option_table.h"
 #include "objects/page.h"
 #include "platform/ui/modal_dialog.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
 #include "runtime/program_state.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "workfile/files/helper_workfile.h"
@@ -38,14 +40,30 @@ constexpr int32_t kMaxDatabases = 10;
 constexpr int32_t kMaxConvertedSeries = 100000;
 constexpr int32_t kMaxConvertFailures = 100;
 
+// Whether the option is a word of the frequency conversion (A, AVERAGE, S,
+// SUM...), which names no database.
+bool isConversionWord(std::string_view text) {
+  for (const OptionRow& row : optionRowsOf(OptionSetId::fetch_conversion))
+    if (row.form == OptionForm::kFlag && isSameOptionName(text, row.word)) return true;
+  return false;
+}
+
 // The databases the options name (their case kept), else the lines of
-// "HAVERDIR.ini" in the settings folder.
+// "HAVERDIR.ini" in the settings folder. A database is a word alone or the
+// value of D=; another setting is the conversion (C=) or no option of the
+// command, named before the command runs, and never a path.
 std::vector<std::string> databaseList(const CommandProcessor& p) {
   std::vector<std::string> list;
   for (const vstring& option : p.rawOptions) {
     const std::string text = trimmedText(option.view(), BlankSet::kCSpace);
-    if (text.size() <= 1 || asciiUpperCopy(text.substr(0, 2)) == "C=") continue;
-    if (static_cast<int32_t>(list.size()) < kMaxDatabases) list.push_back(text);
+    const OptionParts parts = optionParts(text);
+    std::string database;
+    if (parts.isSetting) {
+      if (isSameOptionName(parts.name, "D")) database = std::string(parts.value);
+    } else if (text.size() > 1 && !isConversionWord(text)) {
+      database = text;
+    }
+    if (!database.empty() && static_cast<int32_t>(list.size()) < kMaxDatabases) list.push_back(database);
   }
   if (!list.empty()) return list;
   std::ifstream in(std::filesystem::path(globalSettings().iniFolder) / "HAVERDIR.ini");

@@ -222,6 +222,13 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
   const vstring commandDatabase = search ? vstring() : source.database;
   const int16_t conversion = parseConversionOption(optionWords(p));
   if (threadErrorPending()) return;
+  // F=text follows every name read from a database in parentheses, name(text),
+  // which goes to the database with the name; a file of its own takes none.
+  const std::string suffix(p.optionValue("F").view());
+  const auto suffixed = [&suffix](std::string name) {
+    if (!suffix.empty()) name += "(" + suffix + ")";
+    return vstring(asciiUpperCopy(name).c_str());
+  };
   TransferState& state = transferState();
   state.reset();
   state.quietNames = programRunning() && !p.hasOption("NOTIFYILLEGAL");
@@ -237,12 +244,11 @@ void fetchList(CommandProcessor& p, workfile& pageRef, const std::vector<std::st
     if (colons == 0 || (colons == std::string::npos && search)) {
       // "::name", or any name without a database under the option D.
       const std::string name = colons == 0 ? text.substr(2) : text;
-      (void)fetchBySearch(*page, vstring(asciiUpperCopy(name).c_str()), conversion);
+      (void)fetchBySearch(*page, suffixed(name), conversion);
     } else if (colons != std::string::npos) {
-      (void)fetchNamed(*page, vstring(asciiUpperCopy(text.substr(colons + 2)).c_str()),
-                       vstring(text.substr(0, colons).c_str()), conversion);
+      (void)fetchNamed(*page, suffixed(text.substr(colons + 2)), vstring(text.substr(0, colons).c_str()), conversion);
     } else if (!commandDatabase.isEmpty()) {
-      (void)fetchNamed(*page, vstring(asciiUpperCopy(text).c_str()), commandDatabase, conversion);
+      (void)fetchNamed(*page, suffixed(text), commandDatabase, conversion);
     } else {
       // A file of its own. A bare name is an object name and is upper-cased;
       // a token with a folder or an extension is a path and keeps its case.

@@ -125,6 +125,12 @@ void tsdStoreWord(CommandProcessor& p) {
       threadErrorSet(errorcode::kInvalidArgument);
       return;
     }
+    // Only the first option is read: any after it is refused, not dropped.
+    for (size_t i = 1; i < p.options.size(); ++i) {
+      if (p.options[i].isEmpty()) continue;
+      threadErrorSetWithTexts(errorcode::kUnrecognizedOption, p.options[i], vstring("TSDSTORE"));
+      return;
+    }
     const std::string raw(p.rawOptions[0].view());
     const size_t equals = raw.find('=');
     const std::string name = equals == std::string::npos ? std::string() : trimmedText(raw.substr(equals + 1), BlankSet::kCSpace);

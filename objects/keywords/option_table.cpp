@@ -32,6 +32,7 @@ namespace optionrule {
 inline constexpr UnknownOption warn = UnknownOption::kWarn;
 inline constexpr UnknownOption refuse = UnknownOption::kRefuse;
 inline constexpr UnknownOption refuse_words = UnknownOption::kRefuseWords;
+inline constexpr UnknownOption refuse_named = UnknownOption::kRefuseNamed;
 }  // namespace optionrule
 
 constexpr OptionRow kRows[] = {

@@ -39,6 +39,7 @@ enum class UnknownOption : uint8_t {
   kWarn,        // the command runs; a warning names the option and the command
   kRefuse,      // error 1014 ("is an unrecognized option for"): the command does not run
   kRefuseWords, // a word alone is refused, a setting is warned of
+  kRefuseNamed, // as kRefuse, the error naming the row's word whichever synonym was written
 };
 
 struct OptionRow {

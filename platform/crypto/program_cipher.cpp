@@ -1,11 +1,12 @@
 #include "platform/crypto/program_cipher.h"
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <array>
 #include <cstring>
 #include <memory>
+
+#include "platform/sys/system_random.h"
 
 namespace tamrix::platform {
 namespace {
@@ -53,7 +54,7 @@ std::optional<std::string> encipherProgram(std::string_view plain, std::string_v
   uint8_t* nonce = salt + kSaltBytes;
   uint8_t* cipherText = nonce + kNonceBytes;
   uint8_t* tag = cipherText + plain.size();
-  if (RAND_bytes(salt, static_cast<int>(kSaltBytes + kNonceBytes)) != 1) return std::nullopt;
+  if (!fillWithSystemRandom(salt, kSaltBytes + kNonceBytes)) return std::nullopt;
   const std::optional<Key> key = deriveKey(keyText, salt, keyRounds);
   if (!key) return std::nullopt;
   CipherContext context(EVP_CIPHER_CTX_new());

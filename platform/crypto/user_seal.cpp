@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +16,7 @@
 #include <system_error>
 
 #include "platform/settings/ini_file.h"
+#include "platform/sys/system_random.h"
 
 namespace tamrix::platform {
 namespace {
@@ -84,7 +84,7 @@ std::optional<Key> makeKeyFile(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) return std::nullopt;
   Key key{};
-  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) return std::nullopt;
+  if (!fillWithSystemRandom(key.data(), key.size())) return std::nullopt;
   std::string temp = path.string() + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return std::nullopt;
@@ -121,7 +121,7 @@ std::optional<std::vector<uint8_t>> sealForUser(std::string_view plain) {
   uint8_t* nonce = sealed.data() + kSealMarkBytes;
   uint8_t* cipherText = nonce + kNonceBytes;
   uint8_t* tag = cipherText + plain.size();
-  if (RAND_bytes(nonce, static_cast<int>(kNonceBytes)) != 1) return std::nullopt;
+  if (!fillWithSystemRandom(nonce, kNonceBytes)) return std::nullopt;
 
   CipherContext context(EVP_CIPHER_CTX_new());
   int length = 0;

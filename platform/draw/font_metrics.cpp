@@ -56,33 +56,67 @@ std::mutex& fontLock() {
   return lock;
 }
 
-// Fontconfig and Cairo keep their configuration and caches for the life of
-// the process; at exit, after our fonts are gone, both are told to let go of
-// them, so that nothing they hold outlives the program.
+// The system's font configuration (its file, or the one the environment
+// names), read as Fontconfig's own start reads it, with its fonts taken from
+// their caches. Fontconfig's own start also parses every configuration file
+// the system offers but does not use, for their descriptions, which takes
+// longer than the rules in force and changes no match. Null where the file
+// cannot be read or names no cache folder, for Fontconfig's own start and
+// its fallbacks to handle.
+FcConfig* systemFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (config == nullptr) return nullptr;
+  bool usable = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue;
+  if (usable) {
+    FcStrList* caches = FcConfigGetCacheDirs(config);
+    usable = caches != nullptr && FcStrListNext(caches) != nullptr;
+    if (caches != nullptr) FcStrListDone(caches);
+  }
+  if (!usable || FcConfigBuildFonts(config) != FcTrue) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
+// The drawing layer's fonts are matched in a configuration of its own, not
+// in Fontconfig's current one, which the window toolkit keeps for itself:
+// the system's, read as above, or else Fontconfig's own start's. Fontconfig
+// and Cairo keep their caches for the life of the process; at exit, after
+// our fonts are gone, both are told to let go of them, so that nothing they
+// hold outlives the program.
 struct FontLibraries {
-  FontLibraries() { FcInit(); }
+  FontLibraries() : config(systemFontConfiguration()) {
+    if (config == nullptr) config = FcInitLoadConfigAndFonts();
+  }
   ~FontLibraries() {
+    if (config != nullptr) FcConfigDestroy(config);
     cairo_debug_reset_static_data();
     FcFini();
   }
   FontLibraries(const FontLibraries&) = delete;
   FontLibraries& operator=(const FontLibraries&) = delete;
+
+  FcConfig* config;
 };
 
-void ensureFontLibraries() { static FontLibraries libraries; }
+FcConfig* ensureFontLibraries() {
+  static FontLibraries libraries;
+  return libraries.config;
+}
 
 PatternPtr matchedPattern(const FontSpec& font) {
-  ensureFontLibraries();
+  FcConfig* const config = ensureFontLibraries();
   PatternPtr pattern(FcPatternCreate());
   const std::string family = standInFamily(font.face);
   FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, font.pixelHeight);
   FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(font.weight));
   FcPatternAddInteger(pattern.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  PatternPtr matched(FcFontMatch(nullptr, pattern.get(), &result));
+  PatternPtr matched(FcFontMatch(config, pattern.get(), &result));
   return matched;
 }
 
@@ -173,10 +207,10 @@ std::string resolvedFamily(std::string_view face) {
 
 std::vector<std::string> installedFontFamilies() {
   const std::lock_guard<std::mutex> guard(fontLock());
-  ensureFontLibraries();
+  FcConfig* const config = ensureFontLibraries();
   PatternPtr pattern(FcPatternCreate());
   FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
-  FcFontSet* fonts = FcFontList(nullptr, pattern.get(), properties);
+  FcFontSet* fonts = FcFontList(config, pattern.get(), properties);
   FcObjectSetDestroy(properties);
   std::vector<std::string> families;
   if (fonts != nullptr) {
@@ -234,6 +268,11 @@ void showFontText(cairo_t* cr, const FontSpec& font, double x, double y, std::st
   cairo_set_scaled_font(cr, scaled.font());
   cairo_move_to(cr, x, y + extents.ascent);
   cairo_show_text(cr, platform::utf8OfProgramText(text).c_str());
+}
+
+FcConfig* drawingFontConfiguration() {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  return ensureFontLibraries();
 }
 
 double measureTextWidth(const FontSpec& font, std::string_view text) {

@@ -2,10 +2,13 @@
 // families that stand in for them, point sizes in pixels, and measurements
 // checked against the fonts' published design widths.
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
+#include "platform/draw/font_cairo.h"
 #include "platform/draw/font_metrics.h"
 
 namespace tamrix::draw {
@@ -27,6 +30,66 @@ TEST(FontFaces, StoredFacesResolveToTheirStandIns) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(resolvedFamily(c.stored), c.family);
   }
+}
+
+// The configuration the drawing layer reads for itself against the one
+// Fontconfig's own start reads: the same fonts, and for each face, size,
+// weight and slant the same match with every property the rules set; the
+// current configuration, the window toolkit's, is left as it was.
+std::string matchOf(FcConfig* config, const char* family, double pixels, int weight, int slant) {
+  FcPattern* pattern = FcPatternCreate();
+  if (family != nullptr) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+  FcPatternAddInteger(pattern, FC_SLANT, slant);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* matched = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (matched == nullptr) return "no match";
+  FcChar8* text = FcNameUnparse(matched);
+  std::string described = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+  std::free(text);
+  FcPatternDestroy(matched);
+  return described;
+}
+
+TEST(FontFaces, TheDrawingLayersConfigurationIsFontconfigsOwn) {
+  FcConfig* const current = FcConfigReference(nullptr);
+  ASSERT_FALSE(resolvedFamily("Arial").empty());
+  FcConfig* ours = drawingFontConfiguration();
+  FcConfig* own = FcInitLoadConfigAndFonts();
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(ours, own);
+  FcConfig* const stillCurrent = FcConfigReference(nullptr);
+  EXPECT_EQ(stillCurrent, current);
+  EXPECT_NE(stillCurrent, ours);
+  FcConfigDestroy(stillCurrent);
+  FcConfigDestroy(current);
+  const FcFontSet* ourFonts = FcConfigGetFonts(ours, FcSetSystem);
+  const FcFontSet* ownFonts = FcConfigGetFonts(own, FcSetSystem);
+  ASSERT_NE(ourFonts, nullptr);
+  ASSERT_NE(ownFonts, nullptr);
+  EXPECT_EQ(ourFonts->nfont, ownFonts->nfont);
+  EXPECT_GT(ourFonts->nfont, 0);
+  const char* families[] = {"Arial", "Times New Roman", "Courier New", "Helvetica", "Symbol", "Wingdings",
+                            "DejaVu Sans", "serif", "sans-serif", "monospace", "No Such Face", nullptr};
+  const int weights[] = {FC_WEIGHT_REGULAR, FC_WEIGHT_BOLD};
+  const int slants[] = {FC_SLANT_ROMAN, FC_SLANT_ITALIC};
+  for (const char* family : families) {
+    for (const double pixels : {8.0, 13.0, 40.0}) {
+      for (const int weight : weights) {
+        for (const int slant : slants) {
+          SCOPED_TRACE(std::string(family != nullptr ? family : "(none)") + " " + std::to_string(pixels) + " " +
+                       std::to_string(weight) + " " + std::to_string(slant));
+          EXPECT_EQ(matchOf(ours, family, pixels, weight, slant), matchOf(own, family, pixels, weight, slant));
+        }
+      }
+    }
+  }
+  FcConfigDestroy(own);
 }
 
 TEST(FontFaces, PointsBecomePixelsRoundedAtTheResolution) {

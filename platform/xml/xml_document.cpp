@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlmemory.h>
 
 #include <climits>
 #include <mutex>
@@ -12,6 +13,15 @@ namespace tamrix::platform::xml {
 void setUpXmlParser() {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
+}
+
+void freeXmlText(void* text) {
+  if (text == nullptr) return;
+  xmlFreeFunc release = nullptr;
+  xmlMallocFunc allocate = nullptr;
+  xmlReallocFunc reallocate = nullptr;
+  xmlStrdupFunc copy = nullptr;
+  if (xmlMemGet(&release, &allocate, &reallocate, &copy) == 0 && release != nullptr) release(text);
 }
 
 namespace {
@@ -99,7 +109,7 @@ std::string XmlNode::value() const {
     case XML_ATTRIBUTE_NODE: {
       xmlChar* text = xmlNodeGetContent(node_);
       std::string result = textOf(text);
-      xmlFree(text);
+      freeXmlText(text);
       return result;
     }
     default: return {};
@@ -114,7 +124,7 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const {
     if (writtenName(a->name, a->ns) != name) continue;
     xmlChar* text = xmlNodeListGetString(node_->doc, a->children, 1);
     std::string result = textOf(text);
-    xmlFree(text);
+    freeXmlText(text);
     return result;
   }
   return std::nullopt;

@@ -153,7 +153,7 @@ bool XMLFile::defaultNamespace(std::string& out) {
   xmlChar* uri = xmlTextReaderLookupNamespace(reader_, nullptr);
   if (uri == nullptr) return false;
   out = textOf(uri);
-  xmlFree(uri);
+  freeXmlText(uri);
   return true;
 }
 

@@ -64,6 +64,10 @@
 ' warns: Warning: SCOR=MS is an unrecognized option for MAKEPCOMP and is ignored
 ' warns: Warning: MOD=A is an unrecognized option for X12 and is ignored
 ' warns: Warning: FORECAST=12 is an unrecognized option for TRAMOSEATS and is ignored
+' warns: Warning: ZZ is an unrecognized option for TEST and is ignored
+' warns: Warning: PRIOR=MAX is an unrecognized option for ML and is ignored
+' warns: Warning: PRIORS=SMCC is an unrecognized option for IPF and is ignored
+' warns: Warning: MAXITR=5 is an unrecognized option for PF and is ignored
 include ../../../lang/tests/programs/_fn_checks
 wfopen data/klein.csv
 equation e1.ls cn c p wp
@@ -104,6 +108,30 @@ call sametable("dv", "dvok")
 freeze(inf) e1.infstats(tabel, t)
 freeze(infok) e1.infstats(t)
 call sametable("inf", "infok")
+' TEST runs the test its first letter names, with the options after it.
+freeze(tk) e1.test(s, 2, zz)
+call sametable("tk", "bgok")
+
+' A factor model estimated by any method: the priors by their own name
+' (PRIOR= is none), a value outside the priors' list, an iteration limit
+' mistyped; the model as without them.
+factor fa_ok.ml(n=1) cn p wp i k
+factor fa.ml(n=1, prior=max) cn p wp i k
+call nearscalar("fa.@objective - fa_ok.@objective", 0, 0)
+factor fa_max.ml(n=1, priors=max) cn p wp i k
+call nearscalar("@abs(fa_max.@objective - fa_ok.@objective) < 1e-6", 1, 0)
+factor fi_ok.ipf(n=1) cn p wp i k
+factor fi.ipf(n=1, priors=smcc) cn p wp i k
+call nearscalar("fi.@objective - fi_ok.@objective", 0, 0)
+factor fp_ok.pf(n=1) cn p wp i k
+factor fp.pf(n=1, maxitr=5) cn p wp i k
+call nearscalar("fp.@objective - fp_ok.@objective", 0, 0)
+
+' The band-pass filter refuses what it does not know naming BANDPASS,
+' whichever of its two words was written.
+call fails("cn.bpf(type=bk, typ=bk) cyc", "TYP=BK is an unrecognized option for BANDPASS")
+call fails("cn.bpf(type=zz) cyc", "TYPE=ZZ is an unrecognized option for BANDPASS")
+call fails("cn.bandpass(detrend=q) cyc", "DETREND=Q is an unrecognized option for BANDPASS")
 equation ea.ls cn c p ar(1)
 call fails("freeze(am) ea.arma(type=roots, tabl)", "TABL is an unrecognized option for ARMA")
 if @isobject("am") then

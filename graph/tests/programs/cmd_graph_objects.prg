@@ -1,7 +1,9 @@
 ' Free text, lines and shades, legend names, alignment, the drawing and
 ' text defaults and the type changes of graphs. A kind or axis letter the
-' command does not know does nothing; the data-bound types and special
-' graphs refuse a type change.
+' command does not know does nothing but a warning that names it; the
+' data-bound types and special graphs refuse a type change.
+' warns: Warning: Q is an unrecognized option for DRAW and is ignored
+' warns: Warning: Q is an unrecognized option for DRAW and is ignored
 include _graph_checks
 wfcreate a 1990 1999
 series x = @trend

@@ -27,7 +27,7 @@ call fails("g.sort(3)", "is out of range")
 call fails("g.sort(nosuch)", "is an invalid sort key")
 call fails("g.sort(""ab""c"")", "Syntax error")
 call fails("g.setobslabel(999) x", "999")
-call fails("g.setobslabel(nosuch)", "Invalid graph option")
+call fails("g.setobslabel(nosuch)", "NOSUCH is an unrecognized option for SETOBSLABEL")
 call fails("m.setobslabel(blank)", "Cannot modify obs labels on a multiple graph")
 call fails("g.bplabel", "command is no longer supported")
 line(n=live) x y

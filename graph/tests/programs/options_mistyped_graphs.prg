@@ -31,6 +31,14 @@
 ' warns: Warning: KRNL=N is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: BNW=0.5 is an unrecognized option for DISTDATA and is ignored
 ' warns: Warning: NGIRD=20 is an unrecognized option for DISTDATA and is ignored
+' warns: Warning: ZZ is an unrecognized option for AXIS and is ignored
+' warns: Warning: ZLEFT is an unrecognized option for SCALE and is ignored
+' warns: Warning: ZZ is an unrecognized option for TYPE and is ignored
+' warns: Warning: ZZ is an unrecognized option for ALIGN and is ignored
+' warns: Warning: COLR(RED) is an unrecognized option for SHADE and is ignored
+' warns: Warning: ZZ is an unrecognized option for OPTIONS and is ignored
+' warns: Warning: ZZ is an unrecognized option for SETUPDATE and is ignored
+' warns: Warning: ZZ is an unrecognized option for SETFONT and is ignored
 include _graph_checks
 wfcreate a 1990 2009
 rndseed 2027
@@ -40,6 +48,29 @@ series w = 2 * y - nrnd
 group gr x y w
 matrix(20, 2) mx
 mx.fill(b=c) 1, 4, 2, 8, 5, 7, 3, 9, 6, 10, 12, 11, 15, 13, 14, 20, 16, 19, 17, 18, 2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 12, 11, 14, 13, 16, 15, 18, 17, 20, 19
+
+' Two files that are not the same, line by line.
+subroutine differentfile(string %a, string %b)
+  for %sf_t sf_a sf_b
+    if @isobject(%sf_t) then
+      delete {%sf_t}
+    endif
+    text {%sf_t}
+  next
+  sf_a.append(file) {%a}
+  sf_b.append(file) {%b}
+  if sf_a.@linecount = sf_b.@linecount then
+    !df_same = 1
+    for !sf_i = 1 to sf_a.@linecount
+      if sf_a.@line(!sf_i) <> sf_b.@line(!sf_i) then
+        !df_same = 0
+      endif
+    next
+    if !df_same = 1 then
+      call fail(%a + " and " + %b + " are the same")
+    endif
+  endif
+endsub
 
 ' The file's lines, the same in both files.
 subroutine samefile(string %a, string %b)
@@ -192,6 +223,72 @@ t2.legend(l)
 t1.save(t=eps) t1
 t2.save(t=eps) t2
 call samefile("t1.eps", "t2.eps")
+
+' The procedures whose options are an axis, an element's number or a
+' layout: a word among them that no row takes is named, and the graph is
+' as without it (a mistyped axis leaves every axis, as no axis does).
+line(n=p1) x y
+line(n=p2) x y
+p1.axis(left, zz) range(-5, 5)
+p2.axis(left) range(-5, 5)
+p1.scale(zleft) grid
+p2.scale grid
+' SETELEM and NAME refuse a word no row takes, and change nothing
+call fails("p1.setelem(2, zz) lcolor(blue)", "ZZ is an unrecognized option for SETELEM")
+call fails("p1.name(1, zz) Other", "ZZ is an unrecognized option for NAME")
+p1.setelem(2) lcolor(red) lwidth(2)
+p2.setelem(2) lcolor(red) lwidth(2)
+p1.name(1) First series
+p2.name(1) First series
+p1.type(s, zz) bar
+p2.type(s) bar
+p1.save(t=eps) p1
+p2.save(t=eps) p2
+call samefile("p1.eps", "p2.eps")
+line(m, n=ma1) x y w
+line(m, n=ma2) x y w
+ma1.align(2, 1, 0.5, zz)
+ma2.align(2, 1, 0.5)
+ma1.save(t=eps) ma1
+ma2.save(t=eps) ma2
+call samefile("ma1.eps", "ma2.eps")
+line(n=p4) x y
+line(n=p5) x y
+p4.shade(s, b, colr(red), color(ltgray)) 1995 1998
+p5.shade(s, b, color(ltgray)) 1995 1998
+p4.options(-b, zz) linepat
+p5.options(-b) linepat
+p4.setupdate(manual, zz)
+p5.setupdate(manual)
+p4.setfont(zz) axes(10)
+p5.setfont axes(10)
+p4.save(t=eps) p4
+p5.save(t=eps) p5
+call samefile("p4.eps", "p5.eps")
+bar(n=s1) x y
+bar(n=s2) x y
+' SORT reads every option as a key: a setting is refused
+call fails("s1.sort(1, desc=1)", "DESC=1 is an unrecognized option for SORT")
+s1.sort(-1)
+s2.sort(-1)
+' SETOBSLABEL refuses a word it does not know, as it did the first one
+call fails("s1.setobslabel(current, zz)", "ZZ is an unrecognized option for SETOBSLABEL")
+s1.save(t=eps) s1
+s2.save(t=eps) s2
+call samefile("s1.eps", "s2.eps")
+' the options are read: the graphs differ from the graphs made without them
+line(n=p6) x y
+p6.save(t=eps) p6
+call differentfile("p4.eps", "p6.eps")
+bar(n=s3) x y
+s3.save(t=eps) s3
+call differentfile("s1.eps", "s3.eps")
+line(n=p3) x y
+p3.save(t=eps) p3
+call differentfile("p1.eps", "p3.eps")
+line(m, n=ma3) x y w
+ma3.save(t=eps) ma3
+call differentfile("ma1.eps", "ma3.eps")
 
 ' An equation's graph views: LVAGEPLOT warns, CELLIPSE refuses.
 equation eq.ls y c x w

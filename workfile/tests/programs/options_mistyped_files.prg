@@ -59,6 +59,9 @@
 ' warns: Warning: SRVR=HOST is an unrecognized option for HCONVERT and is ignored
 ' warns: Warning: SRVR=HOST is an unrecognized option for KVBCONVERT and is ignored
 ' warns: Warning: PRNT is an unrecognized option for WFSTATS and is ignored
+' warns: Warning: FF=Q is an unrecognized option for FETCH and is ignored
+' warns: Warning: DD=USECON is an unrecognized option for HFETCH and is ignored
+' warns: Warning: DD=USECON is an unrecognized option for HLABEL and is ignored
 include ../../../lang/tests/programs/_fn_checks
 
 wfcreate(wf=files, page=years) a 1990 1999
@@ -165,6 +168,14 @@ delete x_a x_b
 pl.fetch(d=first_db, merg) x?
 call near("@sum(x_a) + @sum(x_b)", 30, 0)
 
+' F= sends every name read from a database with its text in parentheses,
+' which a database of the program's own refuses as a name; a setting no
+' row takes changes nothing.
+call fails("fetch(d=first_db, f=q) x", "X(Q) is an illegal name for this database")
+delete x
+fetch(d=first_db, ff=q) x
+call near("@sum(x)", 55, 0)
+
 ' The words on a whole database.
 dbcopy(newtype=tdb) first_db second_db
 call nearscalar("@fileexist(""second_db.tdb"")", 1, 0)
@@ -191,6 +202,32 @@ wfselect files
 pageselect years
 call fails("hconvert(srvr=host, s=host) usecon.dat converted_db", "was not found")
 call fails("kvbconvert(srvr=host, s=host) converted_db", "KVB Database was not found")
+
+' HFETCH and HLABEL take a Haver database named alone or by D=, and the
+' conversion words, which name none: without a database in a program the
+' command fails as such, with one it goes on to the Haver library, which
+' this machine lacks.
+call fails("hfetch(dd=usecon) y", "No Database was specified")
+call fails("hfetch(average, s) y", "No Database was specified")
+call fails("hfetch(d=usecon) y", "DLXAPI32.DLL")
+call fails("hfetch(usecon, a) y", "DLXAPI32.DLL")
+call fails("hlabel(dd=usecon) y", "No Database was specified")
+call fails("hlabel(d=usecon) y", "DLXAPI32.DLL")
+
+' TSDSTORE: the first option, any that begins with F, names the one file;
+' another word in its place is an invalid argument, an option after it or
+' a setting no row takes is refused, and nothing is written.
+call fails("tsdstore(f=both.tsd, zz) x y", "ZZ is an unrecognized option for TSDSTORE")
+call fails("tsdstore(f=both.tsd, f=other.tsd) x y", "F=OTHER.TSD is an unrecognized option for TSDSTORE")
+call fails("tsdstore(zz) x y", "Invalid argument")
+call fails("tsdstore(zz=1) x y", "ZZ=1 is an unrecognized option for TSDSTORE")
+call nearscalar("@fileexist(""both.tsd"") + @fileexist(""other.tsd"") + @fileexist(""x.tsd"")", 0, 0)
+tsdstore(file=both.tsd) x y
+pagecreate(page=fromtsd) a 1990 1999
+tsdfetch both.tsd
+call near("@sum(x) + @sum(y)", 165, 0)
+pagedelete fromtsd
+pageselect years
 
 ' TSDFETCH and CFETCH read the conversion of a fetch.
 tsdsave conv.tsd y
