@@ -1426,7 +1426,10 @@ LIMIT_NOTICES = {"command_arch": ["Warning: NA is an unrecognized option for ARC
                  "command_cause": ["Warning: NA is an unrecognized option for CAUSE"],
                  "word_group_cause": ["Warning: NA is an unrecognized option for CAUSE"],
                  "command_cross": ["Warning: NA is an unrecognized option for CROSS"],
-                 "word_group_cross": ["Warning: NA is an unrecognized option for CROSS"]}
+                 "word_group_cross": ["Warning: NA is an unrecognized option for CROSS"],
+                 # The page's example opens a workfile file, which takes no
+                 # frequency (a database file's option).
+                 "command_wfopen": ["Warning: FREQ="]}
 # Seconds within which a case must end, far above what any takes.
 LIMIT_CASE_SECONDS = 30
 # The kinds of entries whose examples run a command of the word.

@@ -616,6 +616,7 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
 
   if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
     nameWordsOfOtherKinds(p, "workfile");
+    nameOptionsOfOtherKinds(p, OptionSetId::database_workfile, type);
     const std::vector<vstring> refresh = withRefresh(options);
     workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
     if (book != nullptr && fromWeb && !intoPage) {

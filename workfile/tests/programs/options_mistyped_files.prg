@@ -35,6 +35,7 @@
 ' warns: Warning: RANGE=A1 is an unrecognized option for WFSAVE of a workfile file and is ignored
 ' warns: Warning: RANGE=A1:B3 is an unrecognized option for WFOPEN of a workfile file and is ignored
 ' warns: Warning: COLHEAD=1 is an unrecognized option for WFOPEN of a workfile file and is ignored
+' warns: Warning: FREQ=Q is an unrecognized option for WFOPEN of a workfile file and is ignored
 ' warns: Warning: @KEEP is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: Y is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: RANGE=A1 is an unrecognized option for WFOPEN of a database file and is ignored
@@ -314,6 +315,10 @@ pagesave(c) kinds.csv
 wfclose
 wfopen kinds_page.wf1
 call near("@sum(x)", 55, 0)
+' a frequency is a database file's option: the annual page stays annual
+wfopen(freq=q) kinds_page.wf1
+call textscalar("@pagefreq", "A")
+call near("@obsrange", 10, 0)
 wfopen kinds.csv delim=comma colhead=1
 call near("@sum(x)", 55, 0)
 wfopen kinds_two.csv
