@@ -616,7 +616,8 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
 
   if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
     nameWordsOfOtherKinds(p, "workfile");
-    nameOptionsOfOtherKinds(p, OptionSetId::database_workfile, type);
+    for (const OptionSetId set : {OptionSetId::database_workfile, OptionSetId::foreign_transfer, OptionSetId::foreign_import})
+      nameOptionsOfOtherKinds(p, set, type);
     const std::vector<vstring> refresh = withRefresh(options);
     workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
     if (book != nullptr && fromWeb && !intoPage) {

@@ -36,6 +36,8 @@
 ' warns: Warning: RANGE=A1:B3 is an unrecognized option for WFOPEN of a workfile file and is ignored
 ' warns: Warning: COLHEAD=1 is an unrecognized option for WFOPEN of a workfile file and is ignored
 ' warns: Warning: FREQ=Q is an unrecognized option for WFOPEN of a workfile file and is ignored
+' warns: Warning: NACAT is an unrecognized option for WFOPEN of a workfile file and is ignored
+' warns: Warning: PAGE=OTHER is an unrecognized option for WFOPEN of a workfile file and is ignored
 ' warns: Warning: @KEEP is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: Y is an unrecognized option for PAGESAVE of a workfile file and is ignored
 ' warns: Warning: RANGE=A1 is an unrecognized option for WFOPEN of a database file and is ignored
@@ -319,6 +321,9 @@ call near("@sum(x)", 55, 0)
 wfopen(freq=q) kinds_page.wf1
 call textscalar("@pagefreq", "A")
 call near("@obsrange", 10, 0)
+' nor a foreign file's words: the page keeps its own name
+wfopen(nacat, page=other) kinds_page.wf1
+call textscalar("@upper(@pagename)", "UNTITLED")
 wfopen kinds.csv delim=comma colhead=1
 call near("@sum(x)", 55, 0)
 wfopen kinds_two.csv
