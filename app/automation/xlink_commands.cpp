@@ -15,6 +15,7 @@
 #include "objects/page.h"
 #include "runtime/error_codes.h"
 #include "runtime/settings/settings.h"
+#include "runtime/text/command_options.h"
 #include "runtime/text/text_helpers.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -27,6 +28,23 @@ std::unique_ptr<XOptionParser> makeParser(const CommandProcessor& p, std::string
   XOptionParser::OptionTexts options;
   for (size_t i = 0; i < options.size(); ++i) options[i] = std::string(p.rawOptions[i].view());
   return std::make_unique<XOptionParser>(p.line.view(), argumentText, options, optionWords, "");
+}
+
+// XOPEN and XCLOSE pass over the options they do not read; each is named,
+// as it was written, in a warning. XOPEN reads KEEPLOG when it closes a link.
+void nameIgnoredOptions(const CommandProcessor& p, const XOptionParser& parser, std::string_view word) {
+  for (const auto& [name, value] : parser.unrecognizedOptions()) {
+    if (word == "XOPEN" && name == "keeplog") continue;
+    for (const vstring& option : p.options) {
+      if (option.isEmpty()) break;
+      const std::string_view text = option.view();
+      const std::string_view head = text.substr(0, text.find('='));
+      if (asciiLowerCopy(unquotedOptionText(head)) == name) {
+        noteIgnoredOption(text, word);
+        break;
+      }
+    }
+  }
 }
 
 void destroyLink() {
@@ -55,6 +73,7 @@ bool requireLink() {
 
 void xopen(CommandProcessor& p) {
   auto parser = makeParser(p, "", "type nolog m r case progid");
+  nameIgnoredOptions(p, *parser, "XOPEN");
   std::string type;
   if (parser->hasOption("type", false)) {
     type = parser->optionValue("type");
@@ -104,6 +123,7 @@ void xopen(CommandProcessor& p) {
 void xclose(CommandProcessor& p) {
   if (!requireLink()) return;
   auto parser = makeParser(p, "", "keeplog");
+  nameIgnoredOptions(p, *parser, "XCLOSE");
   closeLink(*parser, parser->hasOption("keeplog", true));
 }
 

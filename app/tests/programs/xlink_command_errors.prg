@@ -38,3 +38,10 @@ xlogsave(type=textobj) logt
 xopen(type=q)
 xrun "1"
 clearerrs
+' XOPEN and XCLOSE pass over the options they do not read, each named;
+' the link opens and closes as without them, and KEEPLOG is XOPEN's too.
+xopen(r, nolog, nosuch, lags=2, keeplog)
+xrun "1"
+xclose(zz)
+xrun "1"
+clearerrs
