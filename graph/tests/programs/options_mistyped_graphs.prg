@@ -39,6 +39,7 @@
 ' warns: Warning: ZZ is an unrecognized option for OPTIONS and is ignored
 ' warns: Warning: ZZ is an unrecognized option for SETUPDATE and is ignored
 ' warns: Warning: ZZ is an unrecognized option for SETFONT and is ignored
+' warns: Warning: ZZ is an unrecognized option for GRAPH and is ignored
 include _graph_checks
 wfcreate a 1990 2009
 rndseed 2027
@@ -262,6 +263,8 @@ p4.setupdate(manual, zz)
 p5.setupdate(manual)
 p4.setfont(zz) axes(10)
 p5.setfont axes(10)
+' the graph's own view takes no options
+p4.graph(zz)
 p4.save(t=eps) p4
 p5.save(t=eps) p5
 call samefile("p4.eps", "p5.eps")
