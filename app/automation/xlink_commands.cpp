@@ -31,10 +31,12 @@ std::unique_ptr<XOptionParser> makeParser(const CommandProcessor& p, std::string
 }
 
 // XOPEN and XCLOSE pass over the options they do not read; each is named,
-// as it was written, in a warning. XOPEN reads KEEPLOG when it closes a link.
-void nameIgnoredOptions(const CommandProcessor& p, const XOptionParser& parser, std::string_view word) {
+// as it was written, in a warning. `alsoRead` is an option the command reads
+// beside its parser's words (XOPEN's KEEPLOG, for the link it closes).
+void nameIgnoredOptions(const CommandProcessor& p, const XOptionParser& parser, std::string_view word,
+                        std::string_view alsoRead = {}) {
   for (const auto& [name, value] : parser.unrecognizedOptions()) {
-    if (word == "XOPEN" && name == "keeplog") continue;
+    if (name == alsoRead) continue;
     for (const vstring& option : p.options) {
       if (option.isEmpty()) break;
       const std::string_view text = option.view();
@@ -73,7 +75,7 @@ bool requireLink() {
 
 void xopen(CommandProcessor& p) {
   auto parser = makeParser(p, "", "type nolog m r case progid");
-  nameIgnoredOptions(p, *parser, "XOPEN");
+  nameIgnoredOptions(p, *parser, "XOPEN", "keeplog");
   std::string type;
   if (parser->hasOption("type", false)) {
     type = parser->optionValue("type");

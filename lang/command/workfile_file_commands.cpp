@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -309,11 +310,10 @@ std::string_view fileKindName(int32_t type) {
   return "foreign data";
 }
 
-// The options of the set that only another kind of file reads (a
-// workfile file's precision and compression) are named with the command
-// and this file's kind, and passed over.
-void nameOptionsOfOtherKinds(const CommandProcessor& p, OptionSetId set, int32_t type) {
-  const OptionSetId sets[] = {set};
+// The options of the sets that only other kinds of file read (a workfile
+// file's precision and compression, a database file's frequency) are named
+// with the command and this file's kind, and passed over.
+void nameOptionsOfOtherKinds(const CommandProcessor& p, std::span<const OptionSetId> sets, int32_t type) {
   const OptionSetId noSets[] = {OptionSetId::none};
   const OptionOwner ofSet{"", "", UnknownOption::kWarn, sets};
   const OptionOwner ofNone{"", "", UnknownOption::kWarn, noSets};
@@ -448,8 +448,10 @@ void saveHolder(CommandProcessor& p, workfile& holder, workbook& book, bool whol
   } else if (isWorkfileKind(type)) {
     nameWordsOfOtherKinds(p, "workfile");
   }
-  if (type != filetype::kWorkfile && type != filetype::kWorkfile2)
-    nameOptionsOfOtherKinds(p, OptionSetId::workfile_save, type);
+  if (type != filetype::kWorkfile && type != filetype::kWorkfile2) {
+    constexpr OptionSetId kWorkfileSave[] = {OptionSetId::workfile_save};
+    nameOptionsOfOtherKinds(p, kWorkfileSave, type);
+  }
   if (holder.saveByFileType(path, type, vstring(target.c_str()), options, true) == 0) return;
   if (wholeWorkfile && isWorkfileKind(type)) {
     book.takeSavedFile(path);
@@ -616,8 +618,9 @@ void openWorkfileCommand(CommandProcessor& p, workbook* target, bool intoPage) {
 
   if (isWorkfileKind(type) && (!intoPage || target != nullptr) && !p.wordIs("IMPORT")) {
     nameWordsOfOtherKinds(p, "workfile");
-    for (const OptionSetId set : {OptionSetId::database_workfile, OptionSetId::foreign_transfer, OptionSetId::foreign_import})
-      nameOptionsOfOtherKinds(p, set, type);
+    constexpr OptionSetId kOtherKinds[] = {OptionSetId::database_workfile, OptionSetId::foreign_transfer,
+                                           OptionSetId::foreign_import};
+    nameOptionsOfOtherKinds(p, kOtherKinds, type);
     const std::vector<vstring> refresh = withRefresh(options);
     workbook* book = openWorkfileFile(path, type, refresh, intoPage ? target : nullptr, history, false);
     if (book != nullptr && fromWeb && !intoPage) {
