@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,29 +190,102 @@ bool writeGif(const ImageSurface& surface, const std::string& path) {
   return ok && closed;
 }
 
-struct PngSink {
-  std::FILE* file;
-  bool failed = false;
-};
-
-cairo_status_t pngWrite(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PngSink*>(closure);
-  if (std::fwrite(data, 1, length, sink->file) != length) {
-    sink->failed = true;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
+// PNG's chunks: length, type, data and the CRC of type and data.
+void putBig32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(v >> shift));
 }
 
+void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* data, size_t length) {
+  putBig32(out, static_cast<uint32_t>(length));
+  const size_t at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data, data + length);
+  putBig32(out, static_cast<uint32_t>(crc32(0, out.data() + at, static_cast<uInt>(length + 4))));
+}
+
+// The PNG of the surface, with the pixels and chunks Cairo's own writer
+// gives: 8-bit RGB when every pixel is opaque, else RGBA with each channel
+// taken out of its premultiplied form as Cairo rounds it (a clear pixel all
+// zero), and a white background. Rows go unfiltered through zlib's fastest
+// level: a graph's flat colours compress about as well as with the effort
+// Cairo spends (adaptive filters and the default level), at a fraction of
+// its time; any reader decodes the same pixels.
 bool writePng(const ImageSurface& surface, const std::string& path) {
-  std::FILE* f = platform::openFile(path, "wb");
-  if (f == nullptr) return false;
-  PngSink sink{f};
   cairo_surface_flush(surface.cairoSurface());
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface.cairoSurface(), pngWrite, &sink);
-  bool ok = status == CAIRO_STATUS_SUCCESS && !sink.failed;
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
+  const int32_t w = surface.pixelWidth();
+  const int32_t h = surface.pixelHeight();
+  const uint8_t* data = surface.data();
+  const int32_t stride = surface.stride();
+  auto row = [&](int32_t y) { return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride); };
+  bool opaque = true;
+  for (int32_t y = 0; y < h && opaque; ++y) {
+    const uint32_t* r = row(y);
+    for (int32_t x = 0; x < w; ++x) {
+      if ((r[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  const size_t channels = opaque ? 3 : 4;
+  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  putBig32(header, static_cast<uint32_t>(w));
+  putBig32(header, static_cast<uint32_t>(h));
+  header.insert(header.end(), {8, static_cast<uint8_t>(opaque ? 2 : 6), 0, 0, 0});
+  putChunk(file, "IHDR", header.data(), header.size());
+  const uint8_t white[] = {0, 0xFF, 0, 0xFF, 0, 0xFF};
+  putChunk(file, "bKGD", white, sizeof white);
+
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
+  std::vector<uint8_t> line(1 + channels * static_cast<size_t>(w));
+  // The deflated rows, written out as IDAT chunks of up to 64 KiB.
+  constexpr size_t kChunk = size_t{1} << 16;
+  std::vector<uint8_t> packed(kChunk);
+  size_t held = 0;
+  bool ok = true;
+  auto pack = [&](const uint8_t* in, size_t length, int flush) {
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(length);
+    int status = Z_OK;
+    do {
+      z.next_out = packed.data() + held;
+      z.avail_out = static_cast<uInt>(kChunk - held);
+      status = deflate(&z, flush);
+      if (status == Z_STREAM_ERROR) return false;
+      held = kChunk - z.avail_out;
+      if (held == kChunk || (status == Z_STREAM_END && held > 0)) {
+        putChunk(file, "IDAT", packed.data(), held);
+        held = 0;
+      }
+    } while (z.avail_in > 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    return true;
+  };
+  for (int32_t y = 0; y < h && ok; ++y) {
+    const uint32_t* r = row(y);
+    uint8_t* out = line.data() + 1;  // filter type 0: the row as it is
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = r[x];
+      const uint32_t a = p >> 24;
+      const uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+      if (opaque) {
+        *out++ = static_cast<uint8_t>(c[0]);
+        *out++ = static_cast<uint8_t>(c[1]);
+        *out++ = static_cast<uint8_t>(c[2]);
+      } else if (a == 0) {
+        for (int k = 0; k < 4; ++k) *out++ = 0;
+      } else {
+        for (uint32_t v : c) *out++ = static_cast<uint8_t>((v * 255 + a / 2) / a);
+        *out++ = static_cast<uint8_t>(a);
+      }
+    }
+    ok = pack(line.data(), line.size(), y + 1 == h ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&z);
+  if (!ok) return false;
+  putChunk(file, "IEND", nullptr, 0);
+  return writeAll(path, file);
 }
 
 uint32_t squaredDistance(uint32_t a, uint32_t b) {
