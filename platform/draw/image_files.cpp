@@ -217,16 +217,14 @@ bool writePng(const ImageSurface& surface, const std::string& path) {
   const uint8_t* data = surface.data();
   const int32_t stride = surface.stride();
   auto row = [&](int32_t y) { return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride); };
-  bool opaque = true;
-  for (int32_t y = 0; y < h && opaque; ++y) {
+  // Every alpha together, a row at a time (the loop runs in vector steps).
+  uint32_t alphas = 0xFF000000;
+  for (int32_t y = 0; y < h && alphas == 0xFF000000; ++y) {
     const uint32_t* r = row(y);
-    for (int32_t x = 0; x < w; ++x) {
-      if ((r[x] >> 24) != 0xFF) {
-        opaque = false;
-        break;
-      }
-    }
+    for (int32_t x = 0; x < w; ++x) alphas &= r[x] | 0x00FFFFFF;
+    alphas &= 0xFF000000;
   }
+  const bool opaque = alphas == 0xFF000000;
   const size_t channels = opaque ? 3 : 4;
   std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
