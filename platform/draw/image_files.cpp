@@ -206,10 +206,12 @@ void putChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
 // The PNG of the surface, with the pixels and chunks Cairo's own writer
 // gives: 8-bit RGB when every pixel is opaque, else RGBA with each channel
 // taken out of its premultiplied form as Cairo rounds it (a clear pixel all
-// zero), and a white background. Rows go unfiltered through zlib's fastest
-// level: a graph's flat colours compress about as well as with the effort
-// Cairo spends (adaptive filters and the default level), at a fraction of
-// its time; any reader decodes the same pixels.
+// zero), and a white background. Every row takes the one filter that costs
+// a subtraction a sample ("Up") and goes through zlib's fastest level: a
+// graph's flat colours and repeated rows compress to files a third larger
+// than with the effort Cairo spends (a choice of five filters for each row
+// and the default level), in a quarter of its time; any reader decodes the
+// same pixels.
 bool writePng(const ImageSurface& surface, const std::string& path) {
   cairo_surface_flush(surface.cairoSurface());
   const int32_t w = surface.pixelWidth();
@@ -237,7 +239,13 @@ bool writePng(const ImageSurface& surface, const std::string& path) {
 
   z_stream z{};
   if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) return false;
-  std::vector<uint8_t> line(1 + channels * static_cast<size_t>(w));
+  // The row as deflated: its filter type and each sample less the one above
+  // it (zero above the first row), which turns a row that repeats the one
+  // above (a graph's bars, shades and plain background) into zeros. With
+  // alpha, each row's samples are kept for the row below.
+  const size_t samples = channels * static_cast<size_t>(w);
+  std::vector<uint8_t> current(opaque ? 0 : samples), above(opaque ? 0 : samples, 0), line(1 + samples);
+  line[0] = 2;  // filter type 2, "Up"
   // The deflated rows, written out as IDAT chunks of up to 64 KiB.
   constexpr size_t kChunk = size_t{1} << 16;
   std::vector<uint8_t> packed(kChunk);
@@ -262,21 +270,33 @@ bool writePng(const ImageSurface& surface, const std::string& path) {
   };
   for (int32_t y = 0; y < h && ok; ++y) {
     const uint32_t* r = row(y);
-    uint8_t* out = line.data() + 1;  // filter type 0: the row as it is
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t p = r[x];
-      const uint32_t a = p >> 24;
-      const uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
-      if (opaque) {
-        *out++ = static_cast<uint8_t>(c[0]);
-        *out++ = static_cast<uint8_t>(c[1]);
-        *out++ = static_cast<uint8_t>(c[2]);
-      } else if (a == 0) {
-        for (int k = 0; k < 4; ++k) *out++ = 0;
-      } else {
-        for (uint32_t v : c) *out++ = static_cast<uint8_t>((v * 255 + a / 2) / a);
-        *out++ = static_cast<uint8_t>(a);
+    uint8_t* out = line.data() + 1;
+    if (opaque) {
+      // A byte's difference is that of the channels shifted down, cut to
+      // eight bits: the pixels above are read from the surface itself.
+      const uint32_t* u = y > 0 ? row(y - 1) : nullptr;
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = r[x];
+        const uint32_t q = u != nullptr ? u[x] : 0;
+        *out++ = static_cast<uint8_t>((p >> 16) - (q >> 16));
+        *out++ = static_cast<uint8_t>((p >> 8) - (q >> 8));
+        *out++ = static_cast<uint8_t>(p - q);
       }
+    } else {
+      uint8_t* next = current.data();
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = r[x];
+        const uint32_t a = p >> 24;
+        const uint32_t c[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+        if (a == 0) {
+          for (int k = 0; k < 4; ++k) *next++ = 0;
+        } else {
+          for (uint32_t v : c) *next++ = static_cast<uint8_t>((v * 255 + a / 2) / a);
+          *next++ = static_cast<uint8_t>(a);
+        }
+      }
+      for (size_t i = 0; i < current.size(); ++i) out[i] = static_cast<uint8_t>(current[i] - above[i]);
+      current.swap(above);
     }
     ok = pack(line.data(), line.size(), y + 1 == h ? Z_FINISH : Z_NO_FLUSH);
   }
