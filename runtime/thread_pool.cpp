@@ -150,10 +150,11 @@ void ThreadPool::startWorkers() const {
   std::call_once(workersStarting_, [this] {
     auto* pool = const_cast<ThreadPool*>(this);
     pool->workersBegun_.store(true);
-    // Each worker starts the next: a thread takes a tenth of a millisecond
-    // or more to make, and the caller goes on meanwhile. Packets posted
-    // before the workers run wait in the queue. Counted before the thread
-    // exists: each counts the one it starts.
+    // The first worker starts the others: a thread takes a tenth of a
+    // millisecond or more to make, and the caller goes on meanwhile. Packets
+    // posted before the workers run wait in the queue (the others serve
+    // them as they start). Counted before the thread exists: it counts the
+    // others as it starts them.
     pool->startedCount_.store(1);
     try {
       pool->threads_[0] = std::thread(workerMain, pool, 0);
@@ -164,18 +165,20 @@ void ThreadPool::startWorkers() const {
   });
 }
 
-void ThreadPool::startNextWorker(int32_t index) {
+void ThreadPool::startOtherWorkers() {
   // Each worker gets its number here rather than from a shared counter: the
-  // workers of the pool this one replaces may still be starting.
-  const int32_t next = index + 1;
-  if (next < threadCount_) {
+  // workers of the pool this one replaces may still be starting. One thread
+  // starts them all, each counted and stored before the latch lets a
+  // reader of the count (the pool's end among them) go on; a worker that
+  // starts the next itself could let the last count down before its own
+  // starter had counted or stored it.
+  for (int32_t i = 1; i < threadCount_; ++i) {
     try {
-      threads_[static_cast<size_t>(next)] = std::thread(workerMain, this, next);
-      startedCount_.fetch_add(1);
-      return;
+      threads_[static_cast<size_t>(i)] = std::thread(workerMain, this, i);
     } catch (const std::system_error&) {
-      // the started workers serve every packet
+      break;  // the started workers serve every packet
     }
+    startedCount_.fetch_add(1);
   }
   othersStarted_.count_down();
 }
@@ -191,7 +194,7 @@ void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) { port_->
 
 void ThreadPool::workerMain(ThreadPool* pool, int32_t k) {
   assert(k >= 0 && k < kMaxPoolThreads && "worker number outside the break-flag table");
-  pool->startNextWorker(k);
+  if (k == 0) pool->startOtherWorkers();
   workerNumber = k;
   initWorkerThreadState();
   ThreadErrorRecord& own = threadErrorRecord();

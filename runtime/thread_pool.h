@@ -65,16 +65,17 @@ class ThreadPool {
   void post(ThreadedTask* task, int32_t part, uintptr_t key);
 
  private:
-  // The loop of worker `index` (0 to threadCount - 1); each starts the next
-  // before it serves, so that the first serves as soon as it runs.
+  // The loop of worker `index` (0 to threadCount - 1); the first starts
+  // the others before it serves.
   static void workerMain(ThreadPool* pool, int32_t index);
-  // Starts the first worker, which starts the next, once.
+  // Starts the first worker, which starts the others, once.
   void startWorkers() const;
-  void startNextWorker(int32_t index);
+  void startOtherWorkers();
 
   std::unique_ptr<platform::CompletionQueue> port_;
   std::atomic<int32_t> startedCount_{0};
-  // Counted down once the last worker has started (or one could not be).
+  // Counted down once the first worker has started the others (or could
+  // not be started itself).
   std::latch othersStarted_{1};
   mutable std::once_flag workersStarting_;
   std::atomic<bool> workersBegun_{false};

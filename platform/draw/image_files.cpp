@@ -217,6 +217,8 @@ bool writePng(const ImageSurface& surface, const std::string& path) {
   const int32_t w = surface.pixelWidth();
   const int32_t h = surface.pixelHeight();
   const uint8_t* data = surface.data();
+  // A surface Cairo could not make (too large) has no pixels to write.
+  if (w <= 0 || h <= 0 || data == nullptr) return false;
   const int32_t stride = surface.stride();
   auto row = [&](int32_t y) { return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride); };
   // Every alpha together, a row at a time (the loop runs in vector steps).

@@ -172,7 +172,7 @@ TEST(PoolLifetime, WorkersStartWhenTheFirstTaskAsksForThem) {
   EXPECT_FALSE(threadPool()->hasWorkers());
 }
 
-// Each worker starts the next: a pool ended at once, before they run,
+// The first worker starts the others: a pool ended at once, before they run,
 // still ends every one of them, and a part posted at once is served.
 TEST(PoolLifetime, APoolEndedOrUsedAtOnceHasAllItsWorkers) {
   for (int round = 0; round < 20; ++round) {
