@@ -331,6 +331,8 @@ int32_t personal_server::test_if_field_is_indexed(const counted_string& field) {
 // itself: what a held change keeps open is written back and let go first.
 void personal_server::releaseHeldIndexes() {
   if (heldIndexes_ != nullptr) heldIndexes_->release();
+  // Maintenance may read the record file's bytes as the system has them.
+  file_->hold_own_bytes(false);
 }
 
 void personal_server::attach_index(const counted_string& field, int32_t flag) {

@@ -77,11 +77,17 @@ class held_indexes {
   held_indexes(const held_indexes&) = delete;
   held_indexes& operator=(const held_indexes&) = delete;
 
-  // At a savepoint: every file's buffer is flushed and what it keeps in
-  // memory (header, directory, free lists) is kept aside, unwritten.
+  // At a savepoint: what every file keeps in memory (header, directory,
+  // free lists) is kept aside, unwritten. Its buffer keeps what it holds
+  // written: the journal saves the pages since the savepoint as the file
+  // reads them, its buffer's bytes among them.
   void mark();
   // When the operation since the savepoint is undone, before the journal
-  // puts the bytes back: every file drops its buffer and takes back what it
+  // puts the bytes back: what every buffer holds written goes out, so that
+  // the bytes the operation left alone are on the disk as at the savepoint.
+  void flush();
+  // When the operation since the savepoint is undone, once the journal has
+  // put the bytes back: every file drops its buffer and takes back what it
   // kept in memory then; a file opened since is closed unwritten.
   void undo_to_mark() noexcept;
   // Before a commit: every file's header, directory and lists are written

@@ -67,12 +67,14 @@ class rollback_journal {
   void rollback();
 
   // Savepoints, for a change that joins several operations: mark() begins
-  // one (the files' buffers flushed by the caller), rollback_to_mark() puts
-  // the bytes and lengths the operation since the mark changed back as they
-  // were at the mark, leaving the change before it pending, and
-  // release_mark() keeps what the operation did. What a savepoint saves
-  // stays in memory: a crash undoes the whole change from the journal, so
-  // only the bytes the change first overwrote need reach the disk.
+  // one, rollback_to_mark() puts the bytes and lengths the operation since
+  // the mark changed back as they were at the mark, leaving the change
+  // before it pending, and release_mark() keeps what the operation did.
+  // What a savepoint saves stays in memory: a crash undoes the whole change
+  // from the journal, so only the bytes the change first overwrote need
+  // reach the disk. A page is saved as the file reads it, so a file's
+  // buffer may keep bytes written before the mark; before the mark is
+  // rolled back every buffer writes what it holds out.
   void mark();
   void release_mark();
   // As rollback(): the streams dropped their buffers first; a failure
