@@ -94,7 +94,9 @@ class rollback_journal {
 
   // For tests: called with the running number of every change, after its
   // old bytes are safe and before it is made (a test kills the process
-  // there, or raises the error of a full disk). Null removes it.
+  // there, or raises the error of a full disk), and at the start of every
+  // commit, when the files hold the whole change and none is synced (an
+  // untracked change). Null removes it.
   static void set_change_hook(std::function<void(int64_t change)> hook);
   // For tests, within the hook: the name of the file the change is about to
   // change (empty for an untracked change).
