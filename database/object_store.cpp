@@ -110,9 +110,9 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
     // The engine writes over a record it is handed; an existing one is
     // found first so that nothing stored is lost unasked.
     DBIOSpecification probe(database.view(), noOptions);
-    const std::string found = probe.objectNamesMatching(asciiUpperCopy(name.view()), "");
+    const bool found = probe.holdsObjectNamed(asciiUpperCopy(name.view()));
     if (threadErrorPending()) return 0;
-    if (!found.empty()) {
+    if (found) {
       threadErrorSetWithTexts(errorcode::kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()),
                               vstring());
       return 0;

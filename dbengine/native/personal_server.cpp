@@ -400,6 +400,11 @@ counted_string personal_server::nameIndexFor(const counted_string& name, uint8_t
   return index_registry_file_name(registry_, row);
 }
 
+bool personal_server::has_record(const counted_string& name) {
+  int32_t id = -1;
+  return is_legal_name(name.text(), name.length()) && find_record(name, id);
+}
+
 bool personal_server::find_record(const counted_string& name, int32_t& id) {
   uint8_t key[64];
   int32_t type = 0;
