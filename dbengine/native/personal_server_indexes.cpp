@@ -69,13 +69,7 @@ bool isUserStop(const db_exception& error) { return error.code == kErrorUserAbor
 
 // Rows and files.
 
-int32_t personal_server::indexedRow(int32_t number) const {
-  const int32_t count = registry_.numbers.count();
-  for (int32_t row = 0; row < count; ++row) {
-    if (index_registry_number(registry_, row) == number) return row;
-  }
-  return -1;
-}
+int32_t personal_server::indexedRow(int32_t number) const { return index_registry_row(registry_, number); }
 
 bool personal_server::isContentRow(int32_t row) const {
   return file_->layout().row(row).type == fieldtype::kTextLink;
