@@ -2,9 +2,11 @@
 """Opening a saved workfile as a whole batch process against cat reading
 its bytes, side by side: each round runs an empty program, the open and cat
 in turn, all from the page cache, and the medians are printed with the load
-average beside them.
+average beside them. Further builds of the program (another branch's, say)
+run their empty program and open in the same rounds, taking turns at going
+first, so that two builds are compared under the same load.
 
-    open_against_cat.py TAMRIX WORKFILE [ROUNDS]
+    open_against_cat.py TAMRIX WORKFILE [ROUNDS [OTHER_TAMRIX...]]
 """
 import os
 import statistics
@@ -29,7 +31,8 @@ def seconds(command):
 
 
 def main():
-    program, workfile = sys.argv[1], os.path.abspath(sys.argv[2])
+    programs = [sys.argv[1]] + sys.argv[4:]
+    workfile = os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 25
     folder = tempfile.mkdtemp()
     empty = os.path.join(folder, "empty.prg")
@@ -38,23 +41,34 @@ def main():
         pass
     with open(opening, "w") as f:
         f.write(f"wfopen {workfile}\n")
-    runs = {"empty": [], "open": [], "cat": []}
-    # One untimed round brings the program and the file into the page cache.
+    runs = {"cat": []}
+    for program in programs:
+        runs[program] = {"empty": [], "open": []}
+    # One untimed round brings the programs and the file into the page cache.
     seconds(["cat", workfile])
-    seconds([program, "-b", opening])
+    for program in programs:
+        seconds([program, "-b", opening])
     before = os.getloadavg()
-    for _ in range(rounds):
-        runs["empty"].append(seconds([program, "-b", empty]))
-        runs["open"].append(seconds([program, "-b", opening]))
+    for r in range(rounds):
+        # The builds take turns at going first: what a run leaves the
+        # system (memory an exit freed, say) favours the run after it.
+        for program in programs[r % len(programs):] + programs[:r % len(programs)]:
+            runs[program]["empty"].append(seconds([program, "-b", empty]))
+            runs[program]["open"].append(seconds([program, "-b", opening]))
         runs["cat"].append(seconds(["cat", workfile]))
     after = os.getloadavg()
-    median = {k: statistics.median(v) for k, v in runs.items()}
+    cat = statistics.median(runs["cat"])
     print(f"rounds {rounds}, bytes {os.path.getsize(workfile)}")
     print(f"load average before {before[0]:.2f}, after {after[0]:.2f}")
-    for k in ("empty", "open", "cat"):
-        print(f"{k:6s} median {median[k] * 1000:7.2f} ms")
-    print(f"whole process over cat {median['open'] / median['cat']:.3f}")
-    print(f"open less empty run over cat {(median['open'] - median['empty']) / median['cat']:.3f}")
+    print(f"cat    median {cat * 1000:7.2f} ms")
+    for program in programs:
+        median = {k: statistics.median(v) for k, v in runs[program].items()}
+        if len(programs) > 1:
+            print(program)
+        for k in ("empty", "open"):
+            print(f"{k:6s} median {median[k] * 1000:7.2f} ms")
+        print(f"whole process over cat {median['open'] / cat:.3f}")
+        print(f"open less empty run over cat {(median['open'] - median['empty']) / cat:.3f}")
     for name in (empty, opening):
         os.remove(name)
     os.rmdir(folder)

@@ -1,7 +1,8 @@
 ' One-way random effects by cross-section with the three estimators of the
 ' component variances, balanced and with four observations fewer: the
 ' coefficients and standard errors of the quasi-demeaned fit against a
-' plain-Python method of moments whose expectations are dense traces.
+' plain-Python method of moments whose expectations are dense traces (and,
+' by hand, estimation/tests/data/check_panel_re_plm.R against plm's fits).
 include _panel_estimation_page
 include _panel_estimates_checks
 
