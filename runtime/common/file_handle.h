@@ -12,8 +12,10 @@
 // descriptor, at explicit positions: a move costs no call to the system,
 // and bytes read or written near the last ones come from the buffer. What
 // is written reaches the system when the buffer moves elsewhere, at flush,
-// sync, a change of length and when the file closes. The C library's
-// stream only holds the descriptor and the lock.
+// sync, a change of length and when the file closes. A writer that holds
+// its bytes as its own (hold_own_bytes) keeps several blocks written and
+// its growth in memory, until they are pushed out or it flushes. The C
+// library's stream only holds the descriptor and the lock.
 
 #include <array>
 #include <cstdint>
