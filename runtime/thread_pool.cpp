@@ -144,35 +144,44 @@ ThreadPool::ThreadPool(int32_t threadCount, bool timeCritical)
     return;
   }
   port_ = std::make_unique<platform::CompletionQueue>();
-  // The first worker starts the others: a thread takes a tenth of a
-  // millisecond or more to make, and the caller goes on with its own start
-  // meanwhile. Packets posted before they run wait in the queue.
-  // Counted before the thread exists: it counts the others as it starts them.
-  startedCount_.store(1);
-  try {
-    threads_[0] = std::thread(workerMain, this, 0);
-  } catch (const std::system_error&) {
-    startedCount_.store(0);
-    othersStarted_.count_down();
-  }
 }
 
-void ThreadPool::startOtherWorkers() {
+void ThreadPool::startWorkers() const {
+  std::call_once(workersStarting_, [this] {
+    auto* pool = const_cast<ThreadPool*>(this);
+    pool->workersBegun_.store(true);
+    // Each worker starts the next: a thread takes a tenth of a millisecond
+    // or more to make, and the caller goes on meanwhile. Packets posted
+    // before the workers run wait in the queue. Counted before the thread
+    // exists: each counts the one it starts.
+    pool->startedCount_.store(1);
+    try {
+      pool->threads_[0] = std::thread(workerMain, pool, 0);
+    } catch (const std::system_error&) {
+      pool->startedCount_.store(0);
+      pool->othersStarted_.count_down();
+    }
+  });
+}
+
+void ThreadPool::startNextWorker(int32_t index) {
   // Each worker gets its number here rather than from a shared counter: the
   // workers of the pool this one replaces may still be starting.
-  for (int32_t i = 1; i < threadCount_; ++i) {
+  const int32_t next = index + 1;
+  if (next < threadCount_) {
     try {
-      threads_[static_cast<size_t>(i)] = std::thread(workerMain, this, i);
+      threads_[static_cast<size_t>(next)] = std::thread(workerMain, this, next);
+      startedCount_.fetch_add(1);
+      return;
     } catch (const std::system_error&) {
-      break;  // the started workers serve every packet
+      // the started workers serve every packet
     }
-    startedCount_.fetch_add(1);
   }
   othersStarted_.count_down();
 }
 
 ThreadPool::~ThreadPool() {
-  if (port_ == nullptr) return;
+  if (port_ == nullptr || !workersBegun_.load()) return;
   const int32_t started = startedCount();
   for (int32_t i = 0; i < started; ++i) port_->post({});
   for (int32_t i = 0; i < started; ++i) threads_[static_cast<size_t>(i)].join();
@@ -182,7 +191,7 @@ void ThreadPool::post(ThreadedTask* task, int32_t part, uintptr_t key) { port_->
 
 void ThreadPool::workerMain(ThreadPool* pool, int32_t k) {
   assert(k >= 0 && k < kMaxPoolThreads && "worker number outside the break-flag table");
-  if (k == 0) pool->startOtherWorkers();
+  pool->startNextWorker(k);
   workerNumber = k;
   initWorkerThreadState();
   ThreadErrorRecord& own = threadErrorRecord();

@@ -41,29 +41,43 @@ class ThreadPool {
 
   // The size asked for: the number of parts a task is split into.
   int32_t threadCount() const { return threadCount_; }
-  // The workers that actually started; they serve every packet. Waits
-  // until the first worker has started the others.
+  // The workers that actually started; they serve every packet. Starts
+  // them if they have not been, and waits until the first worker has
+  // started the others.
   int32_t startedCount() const {
     if (port_ == nullptr) return 0;
+    startWorkers();
     othersStarted_.wait();
     return startedCount_.load();
   }
-  // The first worker started: posted packets are served.
-  bool hasWorkers() const { return port_ != nullptr && startedCount_.load() > 0; }
+  // Whether posted packets are served: the workers are started here, as the
+  // first task asks whether it may run side by side, not with the pool, so
+  // that a run that never does starts none.
+  bool hasWorkers() const {
+    if (port_ == nullptr) return false;
+    startWorkers();
+    return startedCount_.load() > 0;
+  }
+  // Whether the pool has workers to start (more than one thread), without
+  // starting them: for a caller that only sizes work it may never post.
+  bool mayHaveWorkers() const { return port_ != nullptr; }
 
   void post(ThreadedTask* task, int32_t part, uintptr_t key);
 
  private:
-  // The loop of worker `index` (0 to threadCount - 1); the first starts
-  // the others before it serves.
+  // The loop of worker `index` (0 to threadCount - 1); each starts the next
+  // before it serves, so that the first serves as soon as it runs.
   static void workerMain(ThreadPool* pool, int32_t index);
-  void startOtherWorkers();
+  // Starts the first worker, which starts the next, once.
+  void startWorkers() const;
+  void startNextWorker(int32_t index);
 
   std::unique_ptr<platform::CompletionQueue> port_;
   std::atomic<int32_t> startedCount_{0};
-  // Counted down once the first worker has started the others (or could
-  // not be started itself).
+  // Counted down once the last worker has started (or one could not be).
   std::latch othersStarted_{1};
+  mutable std::once_flag workersStarting_;
+  std::atomic<bool> workersBegun_{false};
   std::array<std::thread, kMaxPoolThreads> threads_;
   int32_t threadCount_ = 1;
 };

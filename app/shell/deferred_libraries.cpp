@@ -80,7 +80,10 @@ void* loadNumericLibrary(int library) {
   void* handle = nullptr;
   {
     const tamrix::platform::OneProcessorScope oneProcessor;
-    handle = tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
+    // Its calls of its own kernels (some two thousand) are bound as they
+    // are first made.
+    handle = tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library],
+                                                 tamrix::platform::LibraryBinding::kAtFirstCall);
   }
   if (handle == nullptr) return nullptr;
   const auto set = reinterpret_cast<SetThreadCount>(

@@ -1483,7 +1483,9 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // SQLite file (the driver manager and SQLite's driver), a STORE into a new
 // database (the database library) and all four in one run, which must cost
 // no more than the four apart. Each counter is the run's median less the
-// empty run's; beside them, the machine's load (its one-minute average) as
+// empty run's; the whole run is also given over the empty run, and the
+// empty run over a process that does nothing (true) in the same rounds;
+// beside them, the machine's load (its one-minute average) as
 // the rounds began and ended, since a STORE's and a PNG's syncs wait on the
 // disk as much as on this run.
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
@@ -1506,7 +1508,10 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   for (const auto& [name, text] : runs)
     programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
   std::vector<std::vector<double>> seconds(runs.size());
+  std::vector<double> trueSeconds;
   for (auto _ : state) {
+    const ProcessCost nothing = runProcess({"true"});
+    if (nothing.succeeded) trueSeconds.push_back(nothing.wallSeconds);
     for (size_t i = 0; i < runs.size(); ++i) {
       for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) std::filesystem::remove(folder / ("bank" + std::string(suffix)));
       const ProcessCost run = runProcess(batchRun(programs[i]));
@@ -1527,6 +1532,11 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     if (i + 1 < runs.size()) parts += over;
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+  state.counters["all_over_empty"] = median(seconds.back()) / empty;
+  if (!trueSeconds.empty()) {
+    state.counters["true_ms"] = 1000.0 * median(trueSeconds);
+    state.counters["empty_over_true"] = empty / median(trueSeconds);
+  }
   double loadAtEnd = 0.0;
   (void)getloadavg(&loadAtEnd, 1);
   state.counters["load_at_start"] = loadAtStart;

@@ -81,8 +81,10 @@ int32_t rowBlockCount(int32_t rows) { return rows <= 0 ? 0 : (rows - 1) / kRowBl
 void forEachRowBlock(int32_t rows, const std::function<void(int32_t, int32_t, int32_t)>& body) {
   const int32_t blocks = rowBlockCount(rows);
   const ThreadPool* pool = threadPool();
-  int32_t parts = pool != nullptr && pool->hasWorkers() && poolWorkInProgress.load() == 0 ? pool->threadCount() : 1;
+  // Sized before the pool is asked for workers, which starts them.
+  int32_t parts = pool != nullptr && poolWorkInProgress.load() == 0 ? pool->threadCount() : 1;
   parts = std::clamp(std::min(parts, blocks / kBlocksPerPart), 1, kMaxPoolThreads);
+  if (parts > 1 && !pool->hasWorkers()) parts = 1;
   if (parts == 1) {
     for (int32_t b = 0; b < blocks; ++b) body(b * kRowBlock, std::min(rows, (b + 1) * kRowBlock), b);
     return;

@@ -38,10 +38,13 @@ class PartsTask final : public ThreadedTask {
 };
 
 // The pool's size and the starting thread while it has workers to spare;
-// a run started from inside another pool task stays on its thread.
+// a run started from inside another pool task stays on its thread. The
+// library asks before every read, most of which it never splits: the
+// workers start when parts are posted (a pool whose workers cannot start
+// runs them all on this thread).
 int poolPartCount(void* /*context*/) {
   const ThreadPool* pool = threadPool();
-  if (pool == nullptr || !pool->hasWorkers() || poolWorkInProgress.load() != 0 || currentWorkerNumber() >= 0)
+  if (pool == nullptr || !pool->mayHaveWorkers() || poolWorkInProgress.load() != 0 || currentWorkerNumber() >= 0)
     return 1;
   return pool->threadCount() + 1;
 }

@@ -59,6 +59,9 @@ constexpr int32_t kBadContraction = 1659;
 constexpr int32_t kUnrecognisedContraction = 18;
 constexpr int32_t kQuantileContraction = 10;
 constexpr int32_t kDefaultContraction = 17;
+// The values of all the series read below which their display formats are
+// inferred in turn on the reading thread: a few milliseconds of work.
+constexpr int64_t kFormatsSideBySideValues = 50000;
 constexpr int32_t kWizardNext = 12324;
 
 bool quiet() {
@@ -270,11 +273,18 @@ workbook* readTableIntoNewPage(Dataset_r& dataset, bool interactive, std::vector
   if (!readRows(table, columns, seriesList, rowMask, truncated, true)) return book;
   ui::setStatusText("Setting series formats...");
   // Each series' format comes from its own values alone: the series are
-  // looked at side by side on the pool.
-  runPartsOnPool(
-      static_cast<int>(seriesList.size()),
-      [](void* list, int i) { inferDisplayFormat(*(*static_cast<std::vector<series*>*>(list))[static_cast<size_t>(i)]); },
-      &seriesList);
+  // looked at side by side on the pool, unless they are too short to be
+  // worth starting its workers for (a small query or sheet).
+  int64_t values = 0;
+  for (const series* s : seriesList) values += s->rows();
+  if (values < kFormatsSideBySideValues) {
+    for (series* s : seriesList) inferDisplayFormat(*s);
+  } else {
+    runPartsOnPool(
+        static_cast<int>(seriesList.size()),
+        [](void* list, int i) { inferDisplayFormat(*(*static_cast<std::vector<series*>*>(list))[static_cast<size_t>(i)]); },
+        &seriesList);
+  }
   if (table.modified >= 0 && table.modified < static_cast<int32_t>(std::time(nullptr)))
     for (series* s : seriesList) s->setChangeTime(table.modified);
   if (truncated) threadErrorSet(errorcode::kAlphaTruncated);

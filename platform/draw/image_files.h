@@ -1,5 +1,5 @@
 #pragma once
-// Bitmap files of a drawn surface: PNG through Cairo, JPEG through libjpeg,
+// Bitmap files of a drawn surface: PNG by our own writer over zlib, JPEG through libjpeg,
 // GIF through giflib with a palette of our own, and BMP by our own writer.
 // The surface's pixels are laid over white, as the formats without an alpha
 // channel show them; the resolution is stored where the format keeps one.

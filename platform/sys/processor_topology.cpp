@@ -170,7 +170,12 @@ bool runOn(const std::vector<int32_t>& processors) {
 }  // namespace
 
 OneProcessorScope::OneProcessorScope() : before_(allowedProcessors()) {
-  held_ = before_.size() > 1 && runOn({before_.front()});
+  // The processor the thread runs on now, which the system chose as the
+  // one free for it: a fixed one (the first) may be busy with another
+  // process, and the thread would wait for each of its turns there.
+  const int32_t now = sched_getcpu();
+  const bool allowed = std::find(before_.begin(), before_.end(), now) != before_.end();
+  held_ = before_.size() > 1 && runOn({allowed ? now : before_.front()});
 }
 
 OneProcessorScope::~OneProcessorScope() {

@@ -63,8 +63,8 @@ void* loadSharedLibrary(std::string_view name) {
                      RTLD_NOW | RTLD_LOCAL);
 }
 
-void* loadLinkedLibrary(std::string_view fileName) {
-  constexpr int kLinked = RTLD_NOW | RTLD_GLOBAL;
+void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding) {
+  const int kLinked = (binding == LibraryBinding::kAtFirstCall ? RTLD_LAZY : RTLD_NOW) | RTLD_GLOBAL;
   if (fileName.find('/') != std::string_view::npos) return openLibrary(fileName, kLinked);
   // The folders the loader searched for the program's own libraries (its
   // run path among them), searched here rather than by the load itself: a

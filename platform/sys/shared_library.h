@@ -4,6 +4,7 @@
 // in the folder it names or, without a folder, along the dynamic loader's
 // search path. Paths are the program's Windows-1252 text.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ void* loadSharedLibrary(std::string_view name);
 // Loads a library file (a name as the loader looks it up, or a path) as a
 // library the program links is loaded: for the rest of the process, its
 // symbols seen by every library loaded after it. Null when it cannot be
-// loaded.
-void* loadLinkedLibrary(std::string_view fileName);
+// loaded. Its calls into itself and its own libraries are bound as the load
+// binds them (every one checked, so that a missing one fails the load), or
+// at each one's first call: for a library of many thousand such calls, most
+// never made, whose files come with the system as one set.
+enum class LibraryBinding : uint8_t { kAtLoad, kAtFirstCall };
+void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding = LibraryBinding::kAtLoad);
 // The address of an exported symbol; null when there is none.
 void* sharedLibrarySymbol(void* library, std::string_view symbol);
 // Drops one load of the library; false for a null handle or a failure.

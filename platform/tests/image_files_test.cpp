@@ -98,6 +98,66 @@ TEST(ImageFiles, PngDecodesThroughCairo) {
   cairo_surface_destroy(back);
 }
 
+// What python3-pil decodes of a PNG: its mode, size and a digest of every
+// pixel's bytes.
+std::string pilPixels(const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys, hashlib; from PIL import Image; im = Image.open(sys.argv[1]); "
+      "print(im.format, im.mode, im.size[0], im.size[1], hashlib.sha256(im.tobytes()).hexdigest())\" " +
+      path + " 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[256];
+  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  if (pipe != nullptr) pclose(pipe);
+  return out;
+}
+
+// Our PNG decodes to the pixels Cairo's own writer gives, for an opaque
+// picture (RGB: a graph's texts, lines and gradient) and for pictures with
+// clear and partly covered pixels (RGBA: every alpha and colour at once, and
+// noise that fills several IDAT chunks).
+TEST(ImageFiles, PngDecodesToThePixelsOfCairosOwnWriter) {
+  auto drawn = std::make_unique<ImageSurface>(300, 200);
+  {
+    Canvas canvas(*drawn);
+    canvas.fillRect(Box{0, 0, 300, 200}, Rgb{255, 255, 255});
+    canvas.fillGradient(Box{10, 10, 280, 60}, Rgb{200, 30, 30}, Rgb{30, 30, 200}, true);
+    const Rgb grey{90, 90, 90};
+    canvas.drawEllipse(Box{40, 90, 120, 80}, &grey, true);
+    canvas.drawLine(0, 199, 299, 100);
+    canvas.drawText(170, 150, "Quarterly GDP, 1990Q1-2024Q4");
+  }
+  auto alpha = std::make_unique<ImageSurface>(256, 256);
+  auto noise = std::make_unique<ImageSurface>(400, 300);
+  uint32_t seed = 12345;
+  for (ImageSurface* s : {alpha.get(), noise.get()}) {
+    for (int32_t y = 0; y < s->pixelHeight(); ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(s->data() + static_cast<size_t>(y) * s->stride());
+      for (int32_t x = 0; x < s->pixelWidth(); ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        // Premultiplied: no channel above the alpha.
+        const uint32_t a = s == alpha.get() ? static_cast<uint32_t>(y) : (seed >> 24);
+        const uint32_t c = a == 0 ? 0 : (s == alpha.get() ? static_cast<uint32_t>(x) : seed >> 8) % (a + 1);
+        row[x] = (a << 24) | (c << 16) | ((a - c) << 8) | (c / 2);
+      }
+    }
+    cairo_surface_mark_dirty(s->cairoSurface());
+  }
+  const std::pair<const char*, ImageSurface*> cases[] = {{"drawn", drawn.get()}, {"alpha", alpha.get()},
+                                                         {"noise", noise.get()}};
+  for (const auto& [name, surface] : cases) {
+    SCOPED_TRACE(name);
+    const std::string ours = freshTestPath((std::string(name) + ".png").c_str()).string();
+    const std::string cairos = freshTestPath((std::string(name) + ".cairo.png").c_str()).string();
+    ASSERT_TRUE(writeImageFile(*surface, ImageFileFormat::Png, 96, ours));
+    ASSERT_EQ(cairo_surface_write_to_png(surface->cairoSurface(), cairos.c_str()), CAIRO_STATUS_SUCCESS);
+    const std::string want = pilPixels(cairos);
+    EXPECT_EQ(want.substr(0, 8), std::string(name) == "drawn" ? "PNG RGB " : "PNG RGBA");
+    EXPECT_EQ(pilPixels(ours), want);
+  }
+}
+
 TEST(ImageFiles, UnwritableTargetsFail) {
   const auto surface = quarterPicture();
   for (ImageFileFormat f : {ImageFileFormat::Bmp, ImageFileFormat::Gif, ImageFileFormat::Jpeg, ImageFileFormat::Png}) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -155,8 +158,10 @@ TEST(OneProcessorScope, HoldsTheThreadToOneProcessorAndGivesThemBack) {
     turn.notify_all();
   });
   {
-    const OneProcessorScope one;
-    EXPECT_EQ(allowedProcessors(), std::vector<int32_t>{before.front()});
+    const OneProcessorScope scope;
+    const std::vector<int32_t> one = allowedProcessors();
+    EXPECT_EQ(one.size(), 1u);
+    EXPECT_TRUE(!one.empty() && std::find(before.begin(), before.end(), one.front()) != before.end());
     std::unique_lock<std::mutex> held(lock);
     step = 1;
     turn.notify_all();
@@ -165,6 +170,30 @@ TEST(OneProcessorScope, HoldsTheThreadToOneProcessorAndGivesThemBack) {
   running.join();
   EXPECT_EQ(other, before);
   EXPECT_EQ(allowedProcessors(), before);
+}
+
+// The processor held is the one the thread runs on, not a fixed one (the
+// first) that another process may keep busy. The thread is put on the last
+// of its processors and then given the first as well; the system may move
+// it in between, so the check is tried a few times.
+TEST(OneProcessorScope, HoldsTheProcessorTheThreadRunsOn) {
+  const std::vector<int32_t> before = allowedProcessors();
+  if (before.size() < 2) GTEST_SKIP() << "one processor";
+  auto runOn = [](const std::vector<int32_t>& processors) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int32_t n : processors) CPU_SET(n, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+  };
+  bool heldTheLast = false;
+  for (int attempt = 0; attempt < 20 && !heldTheLast; ++attempt) {
+    ASSERT_TRUE(runOn({before.back()}));
+    ASSERT_TRUE(runOn({before.front(), before.back()}));
+    const OneProcessorScope one;
+    heldTheLast = allowedProcessors() == std::vector<int32_t>{before.back()};
+  }
+  ASSERT_TRUE(runOn(before));
+  EXPECT_TRUE(heldTheLast);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -139,11 +140,46 @@ TEST(PoolLifetime, DestroyingThePoolEndsEveryWorker) {
   for (const auto& slot : workerBreakFlags) EXPECT_EQ(slot.load(), nullptr);
 }
 
-// The first worker starts the others: a pool ended at once, before they
-// run, still ends every one of them, and a part posted at once is served.
+// The threads of this process, as the system lists them.
+int32_t processThreads() {
+  int32_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++n;
+  }
+  return n;
+}
+
+// A pool starts no thread until a task asks whether it may post parts: a
+// run that never splits its work makes none, and ends none at its exit.
+TEST(PoolLifetime, WorkersStartWhenTheFirstTaskAsksForThem) {
+  const int32_t before = processThreads();
+  {
+    ScopedPool pool(4);
+    EXPECT_TRUE(threadPool()->mayHaveWorkers());
+    EXPECT_EQ(processThreads(), before);
+    for (const auto& slot : workerBreakFlags) EXPECT_EQ(slot.load(), nullptr);
+    EXPECT_TRUE(threadPool()->hasWorkers());
+    EXPECT_EQ(threadPool()->startedCount(), 4);
+    EXPECT_TRUE(waitUntil([&] { return processThreads() == before + 4; })) << processThreads();
+  }
+  EXPECT_TRUE(waitUntil([&] { return processThreads() == before; })) << processThreads();
+  // A pool never asked ends without a thread to wait for.
+  { ScopedPool pool(4); }
+  EXPECT_EQ(processThreads(), before);
+  ScopedPool one(1);
+  EXPECT_FALSE(threadPool()->mayHaveWorkers());
+  EXPECT_FALSE(threadPool()->hasWorkers());
+}
+
+// Each worker starts the next: a pool ended at once, before they run,
+// still ends every one of them, and a part posted at once is served.
 TEST(PoolLifetime, APoolEndedOrUsedAtOnceHasAllItsWorkers) {
   for (int round = 0; round < 20; ++round) {
-    { ScopedPool pool(kMaxPoolThreads); }
+    {
+      ScopedPool pool(kMaxPoolThreads);
+      ASSERT_TRUE(threadPool()->hasWorkers());
+    }
     for (const auto& slot : workerBreakFlags) ASSERT_EQ(slot.load(), nullptr) << "round " << round;
   }
   ScopedPool pool(kMaxPoolThreads);
