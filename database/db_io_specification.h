@@ -134,6 +134,10 @@ class DBIOSpecification : public IOSpecification {
   // The names (each followed by a blank) of the objects the pattern and the
   // blank-separated type words select; empty on error.
   std::string objectNamesMatching(std::string_view pattern, std::string_view types);
+  // Whether an object has the name (no pattern): looked up by name where
+  // the format keeps a name index, else selected as objectNamesMatching
+  // does; false on error, with the error pending.
+  [[nodiscard]] bool holdsObjectNamed(std::string_view name);
   // The records the query selects, fields joined by the separator, each
   // followed by the record end; false with the error pending.
   [[nodiscard]] bool listObjects(std::string& target, std::string_view query, std::string_view fields,

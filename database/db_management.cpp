@@ -347,6 +347,20 @@ std::string DBIOSpecification::objectNamesMatching(std::string_view pattern, std
   return names;
 }
 
+bool DBIOSpecification::holdsObjectNamed(std::string_view name) {
+  const bool wasOpen = isOpen();
+  if (!wasOpen && openDatabase(0) < 0) return false;
+  int found = 0;
+  {
+    DatabaseBusyScope busy;
+    if (find_record_by_name(handle_, std::string(name).c_str(), &found) != 0) (void)translateEngineError();
+  }
+  if (!wasOpen) (void)close();
+  if (threadErrorPending()) return false;
+  if (found < 0) return !objectNamesMatching(name, "").empty();
+  return found == 1;
+}
+
 bool DBIOSpecification::listObjects(std::string& target, std::string_view query, std::string_view fields,
                                     std::string_view separator, std::string_view recordEnd) {
   const std::string q = query.empty() ? std::string("name matches *") : std::string(query);

@@ -106,20 +106,20 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
   const int64_t size = object.storedSize(true);
   if (threadErrorPending()) return 0;
   const std::vector<vstring> noOptions;
+  auto target = std::make_unique<DBIOSpecification>(database.view(), noOptions,
+                                                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+  if (threadErrorPending()) return 0;
   if (!overwrite) {
     // The engine writes over a record it is handed; an existing one is
     // found first so that nothing stored is lost unasked.
-    DBIOSpecification probe(database.view(), noOptions);
-    const std::string found = probe.objectNamesMatching(asciiUpperCopy(name.view()), "");
+    const bool found = target->holdsObjectNamed(asciiUpperCopy(name.view()));
     if (threadErrorPending()) return 0;
-    if (!found.empty()) {
+    if (found) {
       threadErrorSetWithTexts(errorcode::kObjectExists, vstring(asciiUpperCopy(name.view()).c_str()),
                               vstring());
       return 0;
     }
   }
-  auto target = std::make_unique<DBIOSpecification>(database.view(), noOptions,
-                                                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
   return storeObjectImage(std::move(target), object) && !threadErrorPending() ? 1 : 0;
 }

@@ -585,7 +585,7 @@ std::vector<dbEntry*> txDatabase::entries() const {
 
 void txDatabase::removeEntry(std::string_view name) {
   auto it = std::find_if(entries_.begin(), entries_.end(),
-                         [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->name(), name); });
+                         [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->nameText(), name); });
   if (it != entries_.end()) entries_.erase(it);
 }
 

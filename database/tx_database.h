@@ -36,6 +36,8 @@ class dbEntry : public object {
 
   int32_t typeCode() const override { return kDatabaseEntryTypeCode; }
   const char* name() const override { return name_.c_str(); }
+  // The name without a call through the object or a count of its length.
+  const std::string& nameText() const { return name_; }
   void describeForList(ObjectListLine& line) const override;
   uint32_t textColour() const override;
 

@@ -376,6 +376,23 @@ TEST_F(DatabaseObject, NamesMatchingAPatternComeFromTheEngine) {
   EXPECT_EQ(spec.objectNamesMatching("*", ""), "cpi ");
 }
 
+// A STORE asks whether an object of the name is there by the name index:
+// the answer is the name pattern's, name by name.
+TEST_F(DatabaseObject, ANameIsFoundByTheIndexAsTheNamePatternFindsIt) {
+  write("gdp");
+  write("x_1");
+  DBIOSpecification spec(entry_, -1);
+  for (const char* name : {"gdp", "GDP", "Gdp", "gnp", "x_1", "X_1", "x_2", "g", "gdpx", "gd", "1x"}) {
+    const bool byPattern = !spec.objectNamesMatching(name, "").empty();
+    EXPECT_FALSE(threadErrorPending()) << name;
+    EXPECT_EQ(spec.holdsObjectNamed(name), byPattern) << name;
+    EXPECT_FALSE(threadErrorPending()) << name;
+    threadErrorClear();
+  }
+  EXPECT_TRUE(spec.holdsObjectNamed("gdp"));
+  EXPECT_FALSE(spec.holdsObjectNamed("gnp"));
+}
+
 TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {
   {
     int h = -1;

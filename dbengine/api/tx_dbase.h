@@ -98,6 +98,10 @@ TX_DBASE_EXPORT int read_record(int handle, int* found, char* buffer, int capaci
 TX_DBASE_EXPORT int reread_record(int handle, int* found, char* buffer, int capacity, int* length,
                                   const char* separator);
 TX_DBASE_EXPORT int abort_selection(int handle);
+/* Whether the database holds a record of the name, looked up in its name
+   index: *found 1 or 0, or -1 for a format that answers only through a
+   selection (select_record_by_search). */
+TX_DBASE_EXPORT int find_record_by_name(int handle, const char* name, int* found);
 TX_DBASE_EXPORT int select_record_by_name(int handle, char* buffer, int capacity, int* length,
                                           const char* separator, const char* attributes, const char* name);
 TX_DBASE_EXPORT int get_record_info_by_name(int handle, char* buffer, int capacity, int* length,

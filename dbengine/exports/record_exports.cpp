@@ -9,6 +9,7 @@
 #include "dbengine/exports/error_channel.h"
 #include "dbengine/exports/handle_table.h"
 #include "dbengine/model/data_record.h"
+#include "dbengine/native/personal_server.h"
 #include "dbengine/server/object_server.h"
 #include "runtime/common/host_channel.h"
 
@@ -60,6 +61,14 @@ int reread_record(int handle, int* found, char* buffer, int capacity, int* lengt
 
 int abort_selection(int handle) {
   return tamrix::run_export([handle] { tamrix::checked_server(handle).abort_selection(); });
+}
+
+int find_record_by_name(int handle, const char* name, int* found) {
+  return tamrix::run_export([&] {
+    auto* native = dynamic_cast<tamrix::personal_server*>(&tamrix::checked_server(handle));
+    const int answer = native == nullptr ? -1 : native->has_record(export_text(name)) ? 1 : 0;
+    if (found != nullptr) *found = answer;
+  });
 }
 
 int select_record_by_name(int handle, char* buffer, int capacity, int* length, const char* separator,

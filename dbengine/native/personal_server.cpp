@@ -196,10 +196,12 @@ void personal_server::beginChange() {
     commitChange();
     return;
   }
-  // The savepoint sees the files as the operations before left them.
+  // The savepoint sees the files as the operations before left them: the
+  // record file's buffer keeps what it holds written, as the held indexes'
+  // do (the journal reads a page it saves through the buffer).
   if (heldIndexes_ != nullptr) heldIndexes_->mark();
   file_->write_header();
-  file_->flush();
+  file_->settle();
   journal_->mark();
 }
 
@@ -223,9 +225,14 @@ void personal_server::undoChange() noexcept {
   isWritableStream_ = false;
   clearCurrentRecord();
   try {
+    // What the buffers hold written goes out first: the journal puts back
+    // the pages the operation changed, as they were at the savepoint, and
+    // the pages it left alone are then as they were too.
+    if (heldIndexes_ != nullptr) heldIndexes_->flush();
+    file_->flush();
+    journal_->rollback_to_mark();
     if (heldIndexes_ != nullptr) heldIndexes_->undo_to_mark();
     file_->discard_buffer();
-    journal_->rollback_to_mark();
     file_->reload_after_rollback();
     loadRegistry();
   } catch (...) {
@@ -241,7 +248,13 @@ void personal_server::hold_changes(bool hold) {
     // What was written before the hold is committed on its own.
     asOneChange([this] { store_current_record(); });
     held_ = true;
-    if (journal_ != nullptr) heldIndexes_ = std::make_unique<held_indexes>(*journal_);
+    if (journal_ != nullptr) {
+      heldIndexes_ = std::make_unique<held_indexes>(*journal_);
+      // No one writes the record file beneath it until the hold ends: what
+      // it writes stays in its buffer until the next savepoint, which
+      // writes it out before it is marked.
+      file_->hold_own_bytes(true);
+    }
     return;
   }
   held_ = false;
@@ -249,6 +262,7 @@ void personal_server::hold_changes(bool hold) {
     store_current_record();
     if (heldIndexes_ != nullptr) heldIndexes_->release();
     heldIndexes_.reset();
+    file_->hold_own_bytes(false);
     commitChange();
   } catch (...) {
     rollbackChange();
@@ -279,9 +293,18 @@ void personal_server::rollbackChange() noexcept {
   // What the held files keep in memory goes with the change.
   if (heldIndexes_ != nullptr) heldIndexes_->drop();
   if (!held_) heldIndexes_.reset();
-  if (journal_ == nullptr || !journal_->pending()) return;
+  if (journal_ == nullptr || !journal_->pending()) {
+    // Nothing was written since the change began: nothing is held written.
+    try {
+      if (!held_) file_->hold_own_bytes(false);
+    } catch (...) {
+      // Nothing held written is not written.
+    }
+    return;
+  }
   try {
     file_->discard_buffer();
+    if (!held_) file_->hold_own_bytes(false);
     journal_->rollback();
     file_->reload_after_rollback();
     loadRegistry();
@@ -375,6 +398,11 @@ counted_string personal_server::nameIndexFor(const counted_string& name, uint8_t
   const int32_t row = nameRow();
   type = file_->layout().row(row).type;
   return index_registry_file_name(registry_, row);
+}
+
+bool personal_server::has_record(const counted_string& name) {
+  int32_t id = -1;
+  return is_legal_name(name.text(), name.length()) && find_record(name, id);
 }
 
 bool personal_server::find_record(const counted_string& name, int32_t& id) {

@@ -256,6 +256,8 @@ class personal_server : public ObjectServer {
   // operations share.
   // The record of a name (500 for an illegal name); false when there is none.
   [[nodiscard]] bool find_record(const counted_string& name, int32_t& id);
+  // Whether a record has the name; a name no record may have has none.
+  [[nodiscard]] bool has_record(const counted_string& name);
   // As find_record, but an absent name is entered into the name index with
   // the proposed id (when there is a name index).
   [[nodiscard]] bool find_or_reserve_record(const counted_string& name, int32_t proposed, int32_t& id);

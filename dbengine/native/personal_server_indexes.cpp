@@ -69,13 +69,7 @@ bool isUserStop(const db_exception& error) { return error.code == kErrorUserAbor
 
 // Rows and files.
 
-int32_t personal_server::indexedRow(int32_t number) const {
-  const int32_t count = registry_.numbers.count();
-  for (int32_t row = 0; row < count; ++row) {
-    if (index_registry_number(registry_, row) == number) return row;
-  }
-  return -1;
-}
+int32_t personal_server::indexedRow(int32_t number) const { return index_registry_row(registry_, number); }
 
 bool personal_server::isContentRow(int32_t row) const {
   return file_->layout().row(row).type == fieldtype::kTextLink;
@@ -331,6 +325,8 @@ int32_t personal_server::test_if_field_is_indexed(const counted_string& field) {
 // itself: what a held change keeps open is written back and let go first.
 void personal_server::releaseHeldIndexes() {
   if (heldIndexes_ != nullptr) heldIndexes_->release();
+  // Maintenance may read the record file's bytes as the system has them.
+  file_->hold_own_bytes(false);
 }
 
 void personal_server::attach_index(const counted_string& field, int32_t flag) {

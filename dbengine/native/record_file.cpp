@@ -146,7 +146,7 @@ void record_file::createHeader(int32_t format_id) {
   std::vector<char> none(kDirectoryPages * 4, static_cast<char>(0xFF));
   write(none.data(), static_cast<int32_t>(none.size()));
   writeMarker(kPageEnd);
-  flush();
+  settle();
   if (version >= 300) set_text_field(kDescription, counted_string(kNewDescription));
 }
 
@@ -202,7 +202,7 @@ int32_t record_file::readWord(int64_t offset) {
 void record_file::writeWord(int64_t offset, int32_t value) {
   seek(offset);
   write_long(value);
-  flush();
+  settle();
 }
 
 void record_file::writeMarker(uint8_t x) {
@@ -235,7 +235,7 @@ int64_t record_file::readCheckedPosition(int64_t offset, int64_t length) {
 void record_file::writeStoredPosition(int64_t offset, int64_t position) {
   seek(offset);
   write_position(position, unit());
-  flush();
+  settle();
 }
 
 // Header words.
@@ -284,7 +284,7 @@ void record_file::set_timeouts(int32_t connection, int32_t conversation) {
   seek(kTimeoutWord);
   write_long(connection);
   write_long(conversation);
-  flush();
+  settle();
 }
 
 int32_t record_file::cache_reset_time() { return readWord(kCacheResetWord); }
@@ -300,7 +300,7 @@ void record_file::set_cache_control(int32_t refresh, int32_t size_limit) {
   seek(kCacheControlWord);
   write_long(refresh);
   write_long(size_limit);
-  flush();
+  settle();
 }
 
 void record_file::read_index_registry(int32_t (&words)[16]) {
@@ -311,7 +311,7 @@ void record_file::read_index_registry(int32_t (&words)[16]) {
 void record_file::write_index_registry(const int32_t (&words)[16]) {
   seek(kIndexRegistryWord);
   write_longs(words, 16);
-  flush();
+  settle();
 }
 
 access_record record_file::read_default_access() {
@@ -324,7 +324,7 @@ access_record record_file::read_default_access() {
 void record_file::write_default_access(const access_record& record) {
   seek(kDefaultAccessWord);
   write_access_record(record, *this);
-  flush();
+  settle();
 }
 
 int32_t record_file::has_passwords() {
@@ -344,7 +344,7 @@ int64_t record_file::writeTextRecord(int32_t back_link, const counted_string& te
   write_long(text.length());
   write(text.text(), text.length());
   writeMarker(kTextEnd);
-  flush();
+  settle();
   return position;
 }
 
@@ -450,7 +450,7 @@ int64_t record_file::record_position(int32_t id) {
 void record_file::set_record_position(int32_t id, int64_t position) {
   seekRecordSlot(id);
   write_position(position, unit());
-  flush();
+  settle();
 }
 
 int64_t record_file::exchange_record_position(int32_t id, int64_t position) {
@@ -459,7 +459,7 @@ int64_t record_file::exchange_record_position(int32_t id, int64_t position) {
   const int64_t old = read_position(unit());
   seek(slot);
   write_position(position, unit());
-  flush();
+  settle();
   return old;
 }
 
@@ -510,7 +510,7 @@ std::unique_ptr<subfile_handle> record_file::create_data_record(int64_t n) {
   // The begin marker last: a block that stopped short of it is no record.
   seek(position);
   writeMarker(kDataBegin);
-  flush();
+  settle();
   return std::make_unique<subfile_handle>(*this, position + 16, static_cast<int32_t>(n), true);
 }
 
@@ -594,7 +594,7 @@ void record_file::rewrite_record_header(int32_t id, record_view& view) {
   write(bytes.data(), headerWidth_);
   write_ulong(checkWord(bytes));
   verifyMarker(kHeaderEnd);
-  flush();
+  settle();
 }
 
 void record_file::read_record_header(int32_t id, record_view& view) {
@@ -744,7 +744,7 @@ void record_file::store_password_digests(const counted_string& read_password,
     write_ulong(readDigest);
     verifyMarker(kDataEnd);
   }
-  flush();
+  settle();
 }
 
 // Packing support.

@@ -119,7 +119,8 @@ class record_file : public list_allocated_file {
   // The number of ids the file can hand out: (1024 + E) x 1024.
   [[nodiscard]] int64_t id_capacity() const;
 
-  // Header words; the setters write the file at once.
+  // Header words; the setters write the file at once (into the buffer only
+  // while the file holds its bytes as its own, in a held change).
   int32_t record_file_version();
   int32_t record_count();
   void increment_record_count();

@@ -102,6 +102,9 @@ field_index_file* held_indexes::field(int32_t key_type, const counted_string& na
     }
   }
   auto file = std::make_unique<field_index_file>(key_type, name, kOpenExisting, true, kIndexWaitMilliseconds);
+  // Until it is let go only its holder writes it, flushing it at each
+  // savepoint and dropping its buffer when an operation is undone.
+  file->hold_own_bytes(true);
   held_.push_back(held{name, std::move(file), nullptr, std::nullopt, std::nullopt});
   return held_.back().field.get();
 }
@@ -116,6 +119,8 @@ content_index* held_indexes::content(const counted_string& name) {
     }
   }
   auto index = std::make_unique<content_index>(name, kOpenExisting, true, kIndexWaitMilliseconds);
+  index->word_table().hold_own_bytes(true);
+  index->lists().hold_own_bytes(true);
   held_.push_back(held{name, nullptr, std::move(index), std::nullopt, std::nullopt});
   return held_.back().content.get();
 }
@@ -123,11 +128,19 @@ content_index* held_indexes::content(const counted_string& name) {
 void held_indexes::mark() {
   for (held& entry : held_) {
     if (entry.field != nullptr) {
-      entry.field->flush();
       entry.fieldMark = entry.field->memory();
     } else {
-      entry.content->flush();
       entry.contentMark = entry.content->memory();
+    }
+  }
+}
+
+void held_indexes::flush() {
+  for (held& entry : held_) {
+    if (entry.field != nullptr) {
+      entry.field->flush();
+    } else {
+      entry.content->flush();
     }
   }
 }

@@ -9,11 +9,15 @@
 // which serves readers too: a second descriptor on the file would be
 // refused by its lock) and open any other file for the caller alone.
 //
-// A holder writes its files back (header, directory, free lists) and
-// flushes them at each savepoint and before the change commits, keeping
-// what they hold in memory; when an operation is undone it drops them
-// without writing anything, before the journal puts their bytes back, and
-// opens them again from those bytes when next asked. Renames of database
+// A holder keeps its files' bytes as their own (file_handle::
+// hold_own_bytes): what they write stays in their buffers, and their
+// headers, directories and free lists in memory, until the change commits,
+// when it writes them back and flushes them. At each savepoint it keeps
+// that memory aside; when an operation is undone it writes out what the
+// buffers hold (the journal saved every page the operation changed, as the
+// buffers showed it), the journal puts the bytes back, and the files drop
+// their buffers and take back what they kept at the savepoint; a file
+// opened since is closed unwritten and opened again when next asked. Renames of database
 // files (rollback_journal::before_untracked_change) and the maintenance of
 // indexes find nothing held: every holder lets its files go first.
 
@@ -77,11 +81,17 @@ class held_indexes {
   held_indexes(const held_indexes&) = delete;
   held_indexes& operator=(const held_indexes&) = delete;
 
-  // At a savepoint: every file's buffer is flushed and what it keeps in
-  // memory (header, directory, free lists) is kept aside, unwritten.
+  // At a savepoint: what every file keeps in memory (header, directory,
+  // free lists) is kept aside, unwritten. Its buffer keeps what it holds
+  // written: the journal saves the pages since the savepoint as the file
+  // reads them, its buffer's bytes among them.
   void mark();
   // When the operation since the savepoint is undone, before the journal
-  // puts the bytes back: every file drops its buffer and takes back what it
+  // puts the bytes back: what every buffer holds written goes out, so that
+  // the bytes the operation left alone are on the disk as at the savepoint.
+  void flush();
+  // When the operation since the savepoint is undone, once the journal has
+  // put the bytes back: every file drops its buffer and takes back what it
   // kept in memory then; a file opened since is closed unwritten.
   void undo_to_mark() noexcept;
   // Before a commit: every file's header, directory and lists are written

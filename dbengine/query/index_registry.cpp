@@ -54,6 +54,16 @@ int32_t index_registry_number(const index_registry& registry, int32_t row) {
   return isRow(registry, row) ? numberOf(registry, row) : -1;
 }
 
+int32_t index_registry_row(const index_registry& registry, int32_t number) {
+  const int32_t count = registry.numbers.count();
+  if (count <= 0) return -1;
+  const auto* numbers = static_cast<const int32_t*>(shared_buffer_element(registry.numbers, 0));
+  for (int32_t row = 0; row < count; ++row) {
+    if (numbers[row] == number) return row;
+  }
+  return -1;
+}
+
 int32_t index_registry_assign(index_registry& registry, int32_t row) {
   if (!isRow(registry, row)) return kIndexNumbers;
   const int32_t own = numberOf(registry, row);

@@ -41,6 +41,8 @@ void index_registry_save(const index_registry& registry, writeable_stream& strea
 // The stored form as 16 words.
 void index_registry_stored_form(const index_registry& registry, int32_t (&words)[kIndexNumbers]);
 [[nodiscard]] int32_t index_registry_number(const index_registry& registry, int32_t row);
+// The first row that has the index number, or -1.
+[[nodiscard]] int32_t index_registry_row(const index_registry& registry, int32_t number);
 // The row's number when it has one; else the lowest free number is given to
 // it. With all sixteen taken: 16, and nothing changes.
 [[nodiscard]] int32_t index_registry_assign(index_registry& registry, int32_t row);

@@ -458,7 +458,7 @@ void list_allocated_file::write_header() {
   write_position(inUse_, unit_);
   write_long(allocatedCount_);
   write_long(freeCount_);
-  flush();
+  settle();
   dirty_ = false;
 }
 

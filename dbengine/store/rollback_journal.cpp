@@ -428,6 +428,9 @@ void rollback_journal::rollback_to_mark() {
 void rollback_journal::commit() {
   if (broken_) throw db_exception(kErrorMysteryFile, text(path_));
   if (!pending_) return;
+  // Every byte of the change is written and none is yet synced: a moment
+  // of its own for a test to stop at.
+  showChangeToHook();
   nextGeneration();
   for (const auto& tracked : files_) {
     std::FILE* stream = platform::openStreamFile(tracked->name, false, platform::StreamFileCreation::openExisting);

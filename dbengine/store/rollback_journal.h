@@ -67,12 +67,14 @@ class rollback_journal {
   void rollback();
 
   // Savepoints, for a change that joins several operations: mark() begins
-  // one (the files' buffers flushed by the caller), rollback_to_mark() puts
-  // the bytes and lengths the operation since the mark changed back as they
-  // were at the mark, leaving the change before it pending, and
-  // release_mark() keeps what the operation did. What a savepoint saves
-  // stays in memory: a crash undoes the whole change from the journal, so
-  // only the bytes the change first overwrote need reach the disk.
+  // one, rollback_to_mark() puts the bytes and lengths the operation since
+  // the mark changed back as they were at the mark, leaving the change
+  // before it pending, and release_mark() keeps what the operation did.
+  // What a savepoint saves stays in memory: a crash undoes the whole change
+  // from the journal, so only the bytes the change first overwrote need
+  // reach the disk. A page is saved as the file reads it, so a file's
+  // buffer may keep bytes written before the mark; before the mark is
+  // rolled back every buffer writes what it holds out.
   void mark();
   void release_mark();
   // As rollback(): the streams dropped their buffers first; a failure
@@ -92,7 +94,9 @@ class rollback_journal {
 
   // For tests: called with the running number of every change, after its
   // old bytes are safe and before it is made (a test kills the process
-  // there, or raises the error of a full disk). Null removes it.
+  // there, or raises the error of a full disk), and at the start of every
+  // commit, when the files hold the whole change and none is synced (an
+  // untracked change). Null removes it.
   static void set_change_hook(std::function<void(int64_t change)> hook);
   // For tests, within the hook: the name of the file the change is about to
   // change (empty for an untracked change).

@@ -266,7 +266,8 @@ TEST_F(HeldDatabaseDurability, AKillDuringAStoreOfAThousandLeavesTheOldObjectsOr
 
   std::vector<int64_t> points{1, 2, 3, 5, 8, 20, 60};
   for (int64_t change = 100; change < changes; change += changes / 12 + 1) points.push_back(change);
-  // The last changes are the hold's commit.
+  // The last changes are the hold's write-back; the very last is the start
+  // of its commit, when every block the files held written has gone out.
   for (int64_t back = 3; back >= 0; --back) points.push_back(changes - back);
   for (const int64_t point : points) {
     copyPristine("killed");

@@ -93,7 +93,7 @@ file_handle::~file_handle() {
     window->parent_ = nullptr;
   if (!open_) return;
   try {
-    writeBuffer();
+    writeAll();
   } catch (const db_exception&) {
     // A destructor cannot report: the bytes stay unwritten, as a failed
     // flush leaves them.
@@ -130,41 +130,137 @@ void file_handle::writeBuffer() {
   }
 }
 
+void file_handle::writeHeld(int32_t k) {
+  if (heldDirtyTo_[k] <= heldDirtyFrom_[k]) return;
+  const int64_t n = heldDirtyTo_[k] - heldDirtyFrom_[k];
+  errno = 0;
+  const int64_t put = platform::writeAt(descriptor_, buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes +
+                                                         heldDirtyFrom_[k],
+                                        n, heldStart_[k] + heldDirtyFrom_[k]);
+  const int error = errno;
+  heldDirtyFrom_[k] = heldDirtyTo_[k] = 0;
+  if (put != n) {
+    heldBytes_[k] = 0;
+    writeFailed(error);
+  }
+}
+
+void file_handle::writeAll() {
+  if (grownLength_ > 0) {
+    // The growth first: the blocks' bytes go in, or past it.
+    const int64_t stored = platform::descriptorSize(descriptor_);
+    if (stored < 0) ioFailed();
+    const int64_t length = grownLength_;
+    grownLength_ = 0;
+    if (stored < length && !platform::truncateDescriptor(descriptor_, length)) {
+      (void)platform::truncateDescriptor(descriptor_, stored);
+      throw db_exception(kErrorDiskFull, name_);
+    }
+  }
+  writeBuffer();
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_) writeHeld(k);
+  }
+}
+
+void file_handle::writeOverlapping(int64_t from, int64_t to) {
+  if (dirtyTo_ > dirtyFrom_ && bufferStart_ + dirtyFrom_ < to && from < bufferStart_ + dirtyTo_) writeBuffer();
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldDirtyTo_[k] > heldDirtyFrom_[k] && heldStart_[k] + heldDirtyFrom_[k] < to &&
+        from < heldStart_[k] + heldDirtyTo_[k])
+      writeHeld(k);
+  }
+}
+
+void file_handle::growBlocks(int64_t end, int64_t length) {
+  const auto grow = [&](int64_t start, int32_t& bytes, char* data) {
+    if (bytes >= kFileBufferBytes || start + bytes != end) return;
+    const auto to = static_cast<int32_t>(std::min<int64_t>(kFileBufferBytes, length - start));
+    std::memset(data + bytes, 0, static_cast<size_t>(to - bytes));
+    bytes = to;
+  };
+  if (bufferBytes_ > 0 || bufferStart_ == end) grow(bufferStart_, bufferBytes_, block());
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldBytes_[k] > 0)
+      grow(heldStart_[k], heldBytes_[k], buffer_.data() + static_cast<size_t>(k) * kFileBufferBytes);
+  }
+}
+
+bool file_handle::useHeld(int64_t position, bool writing) {
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k]) continue;
+    const int64_t end = heldStart_[k] + heldBytes_[k];
+    if (position >= end && !(writing && position == end && position < heldStart_[k] + kFileBufferBytes)) continue;
+    if (heldBlocks() == 1) writeBuffer();
+    heldStart_[current_] = bufferStart_;
+    heldBytes_[current_] = bufferBytes_;
+    heldDirtyFrom_[current_] = dirtyFrom_;
+    heldDirtyTo_[current_] = dirtyTo_;
+    current_ = k;
+    bufferStart_ = heldStart_[k];
+    bufferBytes_ = heldBytes_[k];
+    dirtyFrom_ = heldDirtyFrom_[k];
+    dirtyTo_ = heldDirtyTo_[k];
+    heldDirtyFrom_[k] = heldDirtyTo_[k] = 0;
+    lastUse_[k] = ++useClock_;
+    return true;
+  }
+  return false;
+}
+
 void file_handle::takeBlock() {
-  // The block in use stays as it is, held beside the others.
-  heldStart_[current_] = bufferStart_;
-  heldBytes_[current_] = bufferBytes_;
-  current_ = (current_ + 1) % heldBlocks();
+  int32_t taken = current_;
+  if (heldBlocks() > 1) {
+    taken = current_ == 0 ? 1 : 0;
+    for (int32_t k = 0; k < heldBlocks(); ++k) {
+      if (k != current_ && lastUse_[k] < lastUse_[taken]) taken = k;
+    }
+  }
+  if (taken == current_) {
+    writeBuffer();
+  } else {
+    // The block in use stays as it is, held beside the others.
+    heldStart_[current_] = bufferStart_;
+    heldBytes_[current_] = bufferBytes_;
+    heldDirtyFrom_[current_] = dirtyFrom_;
+    heldDirtyTo_[current_] = dirtyTo_;
+    writeHeld(taken);
+    current_ = taken;
+  }
   heldBytes_[current_] = 0;
+  heldDirtyFrom_[current_] = heldDirtyTo_[current_] = 0;
   bufferBytes_ = 0;
+  dirtyFrom_ = dirtyTo_ = 0;
+  lastUse_[current_] = ++useClock_;
 }
 
 void file_handle::forgetHeld(int64_t from, int64_t to) {
   for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
-    if (k != current_ && heldBytes_[k] > 0 && heldStart_[k] < to && from < heldStart_[k] + heldBytes_[k])
+    if (k != current_ && heldBytes_[k] > 0 && heldStart_[k] < to && from < heldStart_[k] + heldBytes_[k]) {
+      writeHeld(k);
       heldBytes_[k] = 0;
+    }
   }
 }
 
 bool file_handle::fillAt(int64_t position) {
-  writeBuffer();
-  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
-    if (k == current_ || heldBytes_[k] == 0 || position < heldStart_[k] ||
-        position >= heldStart_[k] + heldBytes_[k]) {
-      continue;
-    }
-    heldStart_[current_] = bufferStart_;
-    heldBytes_[current_] = bufferBytes_;
-    current_ = k;
-    bufferStart_ = heldStart_[k];
-    bufferBytes_ = heldBytes_[k];
-    return true;
-  }
+  if (useHeld(position, false)) return true;
   takeBlock();
   const int64_t start = position - position % kFileBufferBytes;
+  // What another block holds of these bytes, written, goes out first; it
+  // then holds them no more.
+  forgetHeld(start, start + kFileBufferBytes);
   bufferStart_ = start;
-  const int64_t got = platform::readAt(descriptor_, block(), kFileBufferBytes, start);
+  int64_t got = platform::readAt(descriptor_, block(), kFileBufferBytes, start);
   if (got < 0) ioFailed();
+  if (ownBytes_ && got < kFileBufferBytes) {
+    // Past what the system holds the file may go on in memory, in zeros.
+    const int64_t end = std::min<int64_t>(file_length() - start, kFileBufferBytes);
+    if (end > got) {
+      std::memset(block() + got, 0, static_cast<size_t>(end - got));
+      got = end;
+    }
+  }
   bufferBytes_ = static_cast<int32_t>(got);
   return bufferedAt(position) > 0;
 }
@@ -183,11 +279,13 @@ int32_t file_handle::read_chars(void* buffer, int32_t n) {
   int32_t done = 0;
   while (done < n) {
     int32_t here = bufferedAt(position_);
+    if (here == 0 && useHeld(position_, false)) here = bufferedAt(position_);
     if (here == 0) {
-      if (n - done >= kFileBufferBytes) {
-        // A long read goes straight to the caller, the buffer's written
-        // bytes first out to the file.
-        writeBuffer();
+      if (n - done >= kFileBufferBytes && !ownBytes_) {
+        // A long read goes straight to the caller, the buffers' written
+        // bytes of it first out to the file (a writer that holds its
+        // bytes reads through its blocks, which know how far it grew).
+        writeOverlapping(position_, position_ + (n - done));
         const int64_t got = platform::readAt(descriptor_, out + done, n - done, position_);
         if (got < 0) ioFailed();
         // Bytes the buffer holds are the file's as well: the read saw them.
@@ -253,10 +351,10 @@ void file_handle::write(const void* buffer, int32_t n) {
     // Bytes go into the buffer where they follow on from what it holds.
     const bool follows = position_ >= bufferStart_ &&
                          position_ <= bufferStart_ + bufferBytes_ && position_ < bufferStart_ + kFileBufferBytes;
-    if (!follows) {
-      writeBuffer();
+    if (!follows && !useHeld(position_, true)) {
       if (n - done >= kFileBufferBytes) {
         // The blocks may hold some of these bytes as they were.
+        writeBuffer();
         bufferBytes_ = 0;
         forgetHeld(position_, position_ + (n - done));
         errno = 0;
@@ -264,8 +362,14 @@ void file_handle::write(const void* buffer, int32_t n) {
         position_ += n - done;
         return;
       }
-      takeBlock();
-      bufferStart_ = position_;
+      // A writer that holds its bytes reads the block the bytes fall in
+      // first, so that the writes to it gather there; elsewhere, and past
+      // the end of the file, the block begins at the bytes.
+      if (ownBytes_) (void)fillAt(position_);
+      if (!ownBytes_ || position_ > bufferStart_ + bufferBytes_) {
+        takeBlock();
+        bufferStart_ = position_;
+      }
     }
     const auto at = static_cast<int32_t>(position_ - bufferStart_);
     const int32_t part = std::min(kFileBufferBytes - at, n - done);
@@ -306,14 +410,29 @@ int64_t file_handle::tell() { return position_; }
 
 int64_t file_handle::file_length() {
   // Bytes written past the system's end count, still in the buffer.
-  const int64_t length = platform::descriptorSize(descriptor_);
+  int64_t length = platform::descriptorSize(descriptor_);
   if (length < 0) ioFailed();
-  return dirtyTo_ > dirtyFrom_ ? std::max(length, bufferStart_ + dirtyTo_) : length;
+  if (dirtyTo_ > dirtyFrom_) length = std::max(length, bufferStart_ + dirtyTo_);
+  for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+    if (k != current_ && heldDirtyTo_[k] > heldDirtyFrom_[k]) length = std::max(length, heldStart_[k] + heldDirtyTo_[k]);
+  }
+  return std::max(length, grownLength_);
 }
 
 void file_handle::grow_to(int64_t length) {
   activeSubfile_ = nullptr;
   requireWritable();
+  if (ownBytes_) {
+    // The system is given the length at the next flush; the blocks that
+    // end at the old end go on in zeros.
+    const int64_t old = file_length();
+    position_ = old;
+    if (length <= old) return;
+    growBlocks(old, length);
+    grownLength_ = length;
+    position_ = length;
+    return;
+  }
   writeBuffer();
   const int64_t old = platform::descriptorSize(descriptor_);
   if (old < 0) ioFailed();
@@ -331,7 +450,7 @@ void file_handle::grow_to(int64_t length) {
 void file_handle::set_length(int64_t length) {
   activeSubfile_ = nullptr;
   requireWritable();
-  writeBuffer();
+  writeAll();
   // A file of that length already is left alone: cutting it to its own
   // length would still cost the file system an update of its times.
   if (length >= 0 && platform::descriptorSize(descriptor_) == length) return;
@@ -342,10 +461,10 @@ void file_handle::set_length(int64_t length) {
   if (bufferStart_ + bufferBytes_ > length) bufferBytes_ = static_cast<int32_t>(std::max<int64_t>(length - bufferStart_, 0));
 }
 
-void file_handle::flush() { writeBuffer(); }
+void file_handle::flush() { writeAll(); }
 
 void file_handle::sync() {
-  writeBuffer();
+  writeAll();
   errno = 0;
   if (!platform::syncFile(file_)) writeFailed(errno);
 }
@@ -355,7 +474,21 @@ void file_handle::discard_buffer() {
   dirtyFrom_ = dirtyTo_ = 0;
   bufferBytes_ = 0;
   heldBytes_.fill(0);
+  heldDirtyFrom_.fill(0);
+  heldDirtyTo_.fill(0);
+  grownLength_ = 0;
   position_ = 0;
+}
+
+void file_handle::hold_own_bytes(bool hold) {
+  if (hold == ownBytes_ || !writable_) return;
+  if (!hold) {
+    writeAll();
+    for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
+      if (k != current_) heldBytes_[k] = 0;
+    }
+  }
+  ownBytes_ = hold;
 }
 
 void file_handle::verify_bytes(const void* expected, int32_t n) {

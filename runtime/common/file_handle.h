@@ -12,8 +12,10 @@
 // descriptor, at explicit positions: a move costs no call to the system,
 // and bytes read or written near the last ones come from the buffer. What
 // is written reaches the system when the buffer moves elsewhere, at flush,
-// sync, a change of length and when the file closes. The C library's
-// stream only holds the descriptor and the lock.
+// sync, a change of length and when the file closes. A writer that holds
+// its bytes as its own (hold_own_bytes) keeps several blocks written and
+// its growth in memory, until they are pushed out or it flushes. The C
+// library's stream only holds the descriptor and the lock.
 
 #include <array>
 #include <cstdint>
@@ -33,7 +35,7 @@ inline constexpr int32_t kCreateOrTruncate = 3;
 // The bytes of a block of a file's buffer, which is read a block at a
 // time, and the blocks the buffer of a file open for reading holds.
 inline constexpr int32_t kFileBufferBytes = 4096;
-inline constexpr int32_t kFileBufferBlocks = 4;
+inline constexpr int32_t kFileBufferBlocks = 8;
 
 // The interval at which a refused open is tried again.
 inline constexpr int32_t kSharingRetryMilliseconds = 250;
@@ -95,6 +97,17 @@ class file_handle : public resizeable_stream {
   // Drops what the library's buffer holds, written or read ahead, without
   // writing it: for a file whose bytes were restored beneath it.
   void discard_buffer();
+  // A writer that holds its file's bytes as its own (no one writes the file
+  // beneath it until it lets go, and what it wrote need not reach the
+  // system before a flush) keeps every block of its buffer, written ones
+  // too, as a reader does; letting go writes them out and keeps one.
+  void hold_own_bytes(bool hold);
+  [[nodiscard]] bool holds_own_bytes() const { return ownBytes_; }
+  // What was written reaches the system now, unless the file holds its
+  // bytes as its own: then it stays in the buffer until a flush.
+  void settle() {
+    if (!ownBytes_) flush();
+  }
   // Reads n bytes and compares them: 103 when short, 108 when different.
   void verify_bytes(const void* expected, int32_t n);
   void verify_long(int32_t expected);
@@ -117,20 +130,36 @@ class file_handle : public resizeable_stream {
   [[noreturn]] void writeFailed(int error) const;
   // The buffer's bytes at the position; 0 when the position lies outside.
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
-  // Writes out what the buffer holds that the file does not yet.
+  // Writes out what the block in use holds that the file does not yet.
   void writeBuffer();
+  // The same for the held block k, and for every block.
+  void writeHeld(int32_t k);
+  void writeAll();
+  // Blocks that hold written bytes of [from, to) write them out.
+  void writeOverlapping(int64_t from, int64_t to);
+  // The blocks that end at `end` hold zeros on to `length` (or to the end
+  // of the block).
+  void growBlocks(int64_t end, int64_t length);
+  // Makes a held block that holds the position (or, for a write, that the
+  // position follows on from) the one in use; false when none does.
+  bool useHeld(int64_t position, bool writing);
   // Makes the block that holds the position the one in use, reading it
-  // into the block held longest when no block holds it (what the block in
-  // use held written out first); false at the end of the file.
+  // into the block used longest ago when no block holds it; false at the
+  // end of the file.
   bool fillAt(int64_t position);
-  // Another block becomes the one in use, empty; the one in use is held.
+  // Another block becomes the one in use, empty; the one in use is held
+  // (written out first when it is the only block), and what the block
+  // taken held written goes out.
   void takeBlock();
-  // Blocks other than the one in use forget what they held of [from, to).
+  // Blocks other than the one in use forget what they held of [from, to),
+  // writing out what they held written first: no two blocks hold the same
+  // byte.
   void forgetHeld(int64_t from, int64_t to);
   // The blocks in use: one for a file open for writing, whose bytes may be
   // put back beneath it (what its reads then find is the file's), all for
-  // one open for reading, which no one writes while it is open.
-  [[nodiscard]] int32_t heldBlocks() const { return writable_ ? 1 : kFileBufferBlocks; }
+  // one open for reading, which no one writes while it is open, and for a
+  // writer that holds its bytes as its own.
+  [[nodiscard]] int32_t heldBlocks() const { return writable_ && !ownBytes_ ? 1 : kFileBufferBlocks; }
   [[nodiscard]] char* block() { return buffer_.data() + static_cast<size_t>(current_) * kFileBufferBytes; }
   // The next byte, or -1 at the end of the file.
   int nextByte();
@@ -144,12 +173,24 @@ class file_handle : public resizeable_stream {
   // The block in use holds the file's bytes [bufferStart_, bufferStart_ +
   // bufferBytes_), as the file has them or as written since; the bytes
   // [dirtyFrom_, dirtyTo_) of it are not yet written out. The other blocks
-  // hold bytes as the file has them, block k those from heldStart_[k] on
+  // hold bytes as the file has them (or as written since, for a writer that
+  // holds its bytes as its own), block k those from heldStart_[k] on
   // (heldBytes_[k] of them), until a write, a cut or a discard forgets them.
   std::array<char, kFileBufferBytes * kFileBufferBlocks> buffer_;
   int32_t current_ = 0;
   std::array<int64_t, kFileBufferBlocks> heldStart_{};
   std::array<int32_t, kFileBufferBlocks> heldBytes_{};
+  // The bytes of a held block not yet written out (a writer that holds its
+  // bytes as its own only), and when each block was last in use.
+  std::array<int32_t, kFileBufferBlocks> heldDirtyFrom_{};
+  std::array<int32_t, kFileBufferBlocks> heldDirtyTo_{};
+  std::array<uint64_t, kFileBufferBlocks> lastUse_{};
+  uint64_t useClock_ = 0;
+  bool ownBytes_ = false;
+  // A writer that holds its bytes grows the file in memory: the length the
+  // system is given at the next flush (0: none), zeros beyond what the
+  // system holds.
+  int64_t grownLength_ = 0;
   int64_t bufferStart_ = 0;
   int32_t bufferBytes_ = 0;
   int32_t dirtyFrom_ = 0;

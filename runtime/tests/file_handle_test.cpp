@@ -236,8 +236,8 @@ TEST(FileHandle, ReadsAfterAMoveGiveTheBytesThere) {
 // blocks it holds, and longer than a block), lengths, cuts, growths and
 // flushes, each checked against the same operations on bytes in memory;
 // after each flush, and at the end, the file on disk is the bytes in memory.
-TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
-  const fs::path path = freshFolder() / "mixed.dat";
+void mixedOperations(bool own) {
+  const fs::path path = freshFolder() / (own ? "mixed_own.dat" : "mixed.dat");
   std::string model(30000, '\0');
   for (size_t i = 0; i < model.size(); ++i) model[i] = static_cast<char>(i * 13 + i / 97);
   writeFileBytes(path, model);
@@ -249,6 +249,7 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
     return static_cast<int64_t>(state % bound);
   };
   auto file = std::make_unique<file_handle>(nameOf(path), kOpenExisting, true, 0);
+  file->hold_own_bytes(own);
   int64_t at = 0;
   for (int step = 0; step < 8000; ++step) {
     const std::string context = "step " + std::to_string(step);
@@ -256,7 +257,9 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
     switch (next(10)) {
       case 0:
       case 1: {
-        at = next(static_cast<uint64_t>(size + 50));
+        // Now and then near the pages in use, now and then anywhere.
+        at = next(2) == 0 ? next(static_cast<uint64_t>(size + 50))
+                          : std::min<int64_t>(next(10) * 4096 + next(300), size + 40);
         file->seek(at);
         break;
       }
@@ -312,6 +315,7 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
   }
   file->flush();
   EXPECT_EQ(readFileBytes(path), model);
+  if (own) return;
   // Read only, the blocks read before are held: moves back to them, reads
   // across them and past the end give the file's bytes.
   file.reset();
@@ -326,6 +330,16 @@ TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
     const int64_t at = std::max<int64_t>(from, 0);
     ASSERT_EQ(got, at < size ? model.substr(static_cast<size_t>(at), static_cast<size_t>(n)) : "") << "read " << step;
     ASSERT_EQ(file->has_more(), at + static_cast<int64_t>(got.size()) < size) << "read " << step;
+  }
+}
+
+// As a writer whose bytes may be put back beneath it, and as one that holds
+// them as its own (its written blocks kept, its growth in memory, until a
+// flush): the same operations give the same bytes.
+TEST(FileHandle, MixedOperationsAgreeWithTheBytesInMemory) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "holding its own bytes" : "one block");
+    mixedOperations(own);
   }
 }
 
