@@ -3,7 +3,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@ namespace tamrix::draw {
 namespace {
 
 using tamrix::testing::freshTestPath;
+using tamrix::testing::runCommand;
 
 // White with a red block in the top left quarter and a blue one in the
 // bottom right, so that a flipped or mirrored file shows.
@@ -37,12 +37,8 @@ std::string pilReading(const std::string& path) {
       "d = im.info.get('dpi', (0, 0)); c = im.convert('RGB'); "
       "print(im.format, im.size[0], im.size[1], round(d[0]), "
       "*['%02x%02x%02x' % c.getpixel(p) for p in [(5, 5), (30, 25), (30, 5)]])\" " +
-      path + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[256];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
+      path;
+  std::string out = runCommand(command);
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
@@ -104,13 +100,8 @@ std::string pilPixels(const std::string& path) {
   const std::string command =
       "/usr/bin/python3 -c \"import sys, hashlib; from PIL import Image; im = Image.open(sys.argv[1]); "
       "print(im.format, im.mode, im.size[0], im.size[1], hashlib.sha256(im.tobytes()).hexdigest())\" " +
-      path + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[256];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  if (pipe != nullptr) pclose(pipe);
-  return out;
+      path;
+  return runCommand(command);
 }
 
 // Our PNG decodes to the pixels Cairo's own writer gives, for an opaque
