@@ -575,7 +575,20 @@ bool txDatabase::advancedQuery(bool ask) {
   return ok;
 }
 
-void txDatabase::clearEntries() { entries_.clear(); }
+void txDatabase::clearEntries() {
+  entries_.clear();
+  entryNameCounts_.clear();
+  entryNameCountsBuilt_ = true;
+}
+
+std::unordered_map<std::string, int32_t>& txDatabase::entryNameCounts() {
+  if (!entryNameCountsBuilt_) {
+    entryNameCounts_.clear();
+    for (const std::unique_ptr<dbEntry>& e : entries_) ++entryNameCounts_[asciiUpperCopy(e->nameText())];
+    entryNameCountsBuilt_ = true;
+  }
+  return entryNameCounts_;
+}
 
 std::vector<dbEntry*> txDatabase::entries() const {
   std::vector<dbEntry*> out;
@@ -584,15 +597,21 @@ std::vector<dbEntry*> txDatabase::entries() const {
 }
 
 void txDatabase::removeEntry(std::string_view name) {
+  auto& counts = entryNameCounts();
+  const auto counted = counts.find(asciiUpperCopy(name));
+  if (counted == counts.end()) return;
   auto it = std::find_if(entries_.begin(), entries_.end(),
                          [&](const std::unique_ptr<dbEntry>& e) { return asciiEqualsNoCase(e->nameText(), name); });
-  if (it != entries_.end()) entries_.erase(it);
+  if (it == entries_.end()) return;
+  entries_.erase(it);
+  if (--counted->second == 0) counts.erase(counted);
 }
 
 bool txDatabase::insertEntry(dbEntry* raw) {
   std::unique_ptr<dbEntry> entry(raw);
   auto& list = entries_;
   if (!sorted_) {
+    if (entryNameCountsBuilt_) ++entryNameCounts_[asciiUpperCopy(entry->nameText())];
     list.push_back(std::move(entry));
     return true;
   }
@@ -609,6 +628,7 @@ bool txDatabase::insertEntry(dbEntry* raw) {
     if (c < 0) low = mid + 1;
     else high = mid;
   }
+  if (entryNameCountsBuilt_) ++entryNameCounts_[asciiUpperCopy(entry->nameText())];
   list.insert(list.begin() + static_cast<ptrdiff_t>(low), std::move(entry));
   return true;
 }
@@ -779,6 +799,7 @@ std::vector<dbEntry*> txDatabase::matchingEntries(std::string_view patternIn) co
 
 bool txDatabase::deleteEntries(std::string_view pattern, bool refresh) {
   if (!deleteObjects(asciiLowerCopy(pattern))) return false;
+  forgetEntryNameCounts();
   for (dbEntry* e : matchingEntries(pattern)) {
     std::erase_if(entries_, [e](const std::unique_ptr<dbEntry>& p) { return p.get() == e; });
   }
@@ -790,6 +811,7 @@ bool txDatabase::renameEntries(std::string_view oldNameIn, std::string_view newN
   const std::string oldName = asciiUpperCopy(oldNameIn);
   const std::string newName = asciiUpperCopy(newNameIn);
   if (!renameObject(oldName, newName)) return false;
+  forgetEntryNameCounts();
   for (dbEntry* e : matchingEntries(oldName)) {
     const std::string current = e->name();
     const size_t open = current.find('(');

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <utility>
 
@@ -202,8 +203,17 @@ class txDatabase : public obHolder, public DBIOSpecification {
   // (error 8) and drops it.
   bool insertEntry(dbEntry* entry);
   void removeEntry(std::string_view name);
+  // How many entries hold each name, upper-cased: a name no entry holds is
+  // known absent without a pass over the list (a STORE of many new objects
+  // asks for each). Built at its first use and kept by insertEntry,
+  // removeEntry and clearEntries; every other change of the list or of an
+  // entry's name drops it.
+  std::unordered_map<std::string, int32_t>& entryNameCounts();
+  void forgetEntryNameCounts() { entryNameCountsBuilt_ = false; }
 
   std::vector<std::unique_ptr<dbEntry>> entries_;
+  std::unordered_map<std::string, int32_t> entryNameCounts_;
+  bool entryNameCountsBuilt_ = false;
 
   bool handleKept_ = false;
   bool sorted_ = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "objects/interpreter_hooks.h"
@@ -240,10 +241,19 @@ void objectList::addMatchingObjects(const vstring& text, int32_t wantedType, boo
     if (const Page* page = currentPage()) page->objectsMatching(collected, token, false, false);
     if (currentThreadErrorCode() == 6 && !report) threadErrorClear();
     int32_t added = 0;
+    // The objects already listed, asked after by address rather than by a
+    // pass over the list for each: a pattern may match many thousands.
+    std::unordered_set<const object*> listed;
+    if (!skipCheck) listed.insert(slots(), slots() + count_);
     for (int32_t i = 0; i < collected.count() && !threadErrorPending(); ++i) {
       object* o = collected.at(i);
       if (wantedType != 0 && o->typeCode() != wantedType) continue;
-      if (insert(o, skipCheck)) ++added;
+      if (!skipCheck && listed.contains(o)) {
+        ++added;
+      } else if (insert(o, true)) {
+        ++added;
+        if (!skipCheck) listed.insert(o);
+      }
     }
     if (added == 0 && report && !threadErrorPending())
       threadErrorSetWithTexts(errorcode::kNotDefined, token, vstring());

@@ -810,7 +810,8 @@ void workfile::objectsMatching(objectList& target, const vstring& pattern, bool 
     if (o == nullptr || !matches(*o)) continue;
     if (!includeBuiltIns && isFixedBuiltIn(o)) continue;
     if (front != nullptr && front->findByName(o->name(), 0, false) != nullptr) continue;
-    target.insert(o);
+    // The naming list holds each object once, and the target was emptied.
+    target.insert(o, true);
   }
   if (front == nullptr) return;
   for (int32_t i = 0; i < front->count(); ++i) {

@@ -186,6 +186,47 @@ TEST_F(DatabaseObject, AStoredObjectIsAnnouncedToTheOpenObjectOfItsDatabase) {
   EXPECT_EQ(db.entries().size(), 1u) << "the entry is replaced";
 }
 
+// A stored object replaces the listing's entry of its name, whatever the
+// listing went through before: a name deleted, renamed (in another case
+// too) or listed anew is found again, and one never listed is added once,
+// in name order.
+TEST_F(DatabaseObject, AStoredObjectReplacesItsEntryAfterDeletesAndRenames) {
+  write("gdp");
+  write("cpi");
+  write("old");
+  txDatabase db(entry_, false);
+  auto names = [&] {
+    std::string out;
+    for (const dbEntry* e : db.entries()) out += std::string(out.empty() ? "" : " ") + e->name();
+    return out;
+  };
+  // Before any listing the entries stand in the order they came.
+  db.addEntryForObject("old", 44, false);
+  db.addEntryForObject("gdp", 44, false);
+  ASSERT_TRUE(db.renameEntries("old", "elder"));
+  db.addEntryForObject("elder", 44, false);
+  db.addEntryForObject("gdp", 44, false);
+  EXPECT_EQ(names(), "ELDER GDP");
+  ASSERT_TRUE(db.renameEntries("elder", "old"));
+  ASSERT_TRUE(db.showAll(false));
+  ASSERT_EQ(names(), "CPI GDP OLD");
+  db.addEntryForObject("gdp", 44, false);
+  db.addEntryForObject("new", 44, false);
+  EXPECT_EQ(names(), "CPI GDP NEW OLD");
+  ASSERT_TRUE(db.deleteEntries("cpi", false));
+  db.addEntryForObject("cpi", 44, false);
+  db.addEntryForObject("cpi", 44, false);
+  EXPECT_EQ(names(), "CPI GDP NEW OLD");
+  ASSERT_TRUE(db.renameEntries("old", "older"));
+  db.addEntryForObject("older", 44, false);
+  db.addEntryForObject("Older", 44, false);
+  EXPECT_EQ(names(), "CPI GDP NEW OLDER");
+  // Listed anew from the database, which holds GDP and OLDER.
+  ASSERT_TRUE(db.showAll(false));
+  db.addEntryForObject("gdp", 44, false);
+  EXPECT_EQ(names(), "GDP OLDER");
+}
+
 TEST(AdvancedQuery, SelectWordsAreOrderedAndQuotedTextKeepsItsCase) {
   struct Case {
     const char* select;

@@ -334,6 +334,13 @@ TEST(PageLists, MatchingObjectsOfThePage) {
   quiet.addMatchingObjects(vstring("nothing gdp"), 0, false, false);
   EXPECT_EQ(currentThreadErrorCode(), 0);
   EXPECT_EQ(namesOf(quiet), "GDP ");
+  // An object already listed, before or by an earlier word, is listed once
+  // and counts as found: a word that finds only such objects is no error.
+  objectList overlapping;
+  overlapping.insert(page->objects().findByName("CPI", 0, false));
+  overlapping.addMatchingObjects(vstring("c* g* gdp g?p"), 0, false, true);
+  EXPECT_EQ(currentThreadErrorCode(), 0);
+  EXPECT_EQ(namesOf(overlapping), "CPI GDP GNP ");
 
   objectList byPattern;
   byPattern.addByPattern(page->objects(), vstring("g?p"));
