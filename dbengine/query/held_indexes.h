@@ -17,9 +17,10 @@
 // buffers hold (the journal saved every page the operation changed, as the
 // buffers showed it), the journal puts the bytes back, and the files drop
 // their buffers and take back what they kept at the savepoint; a file
-// opened since is closed unwritten and opened again when next asked. Renames of database
-// files (rollback_journal::before_untracked_change) and the maintenance of
-// indexes find nothing held: every holder lets its files go first.
+// opened since is closed unwritten and opened again when next asked.
+// Renames of database files (rollback_journal::before_untracked_change) and
+// the maintenance of indexes find nothing held: every holder lets its files
+// go first.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
-// Bitmap files of a drawn surface: PNG by our own writer over zlib, JPEG through libjpeg,
-// GIF through giflib with a palette of our own, and BMP by our own writer.
+// Bitmap files of a drawn surface: PNG by our own writer over zlib, JPEG
+// through libjpeg, GIF through giflib with a palette of our own, and BMP by
+// our own writer.
 // The surface's pixels are laid over white, as the formats without an alpha
 // channel show them; the resolution is stored where the format keeps one.
 

@@ -71,9 +71,10 @@ int32_t countProcessors(int32_t& logicalCount, int32_t& coreCount, int32_t& pack
 int32_t logicalProcessorCount();
 
 // Holds the calling thread to one processor, the one it runs on as the
-// scope begins (else the first it may run on), while it lives, and gives the thread back the processors it had at its end. A
-// library that sizes itself by the processors of the thread that loads it
-// (the numeric library starts a worker for each) sees one. Where the
+// scope begins (else the first it may run on), while it lives, and gives
+// the thread back the processors it had at its end. A library that sizes
+// itself by the processors of the thread that loads it (the numeric
+// library starts a worker for each) sees one. Where the
 // processors cannot be read or set, the thread keeps them all.
 class OneProcessorScope {
  public:
