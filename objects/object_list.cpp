@@ -108,6 +108,12 @@ int32_t objectList::searchSorted(const char* name) const {
 }
 
 int32_t objectList::indexOf(const object* o, bool report) const {
+  // A list in name order holds an object where its name sorts, unless the
+  // name changed while it was listed: then a pass over the list finds it.
+  if (isSorted() && o != nullptr && count_ > 0) {
+    const int32_t at = searchSorted(o->name());
+    if (at >= 0 && slots()[at] == o) return at;
+  }
   for (int32_t i = 0; i < count_; ++i) {
     if (slots()[i] == o) return i;
   }

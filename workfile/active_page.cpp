@@ -953,7 +953,9 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
   const bool made = !object.hasName();
   vstring newName(name);
   (void)object.setName(newName, false);
-  if (to.insert(&object)) {
+  // In none of the page's lists now: taken out of the one that held it, or
+  // in none before (listHolding looks in each).
+  if (to.insert(&object, true)) {
     if (made) noteObjectMade(*this, object);
     dependencyHooks().nameTaken(object);
     return true;

@@ -78,6 +78,16 @@ TEST(SortedLists, KeepNameOrderAndRefuseDuplicates) {
   EXPECT_EQ(str(threadErrorRecord().subject), "AA");
   threadErrorClear();
   EXPECT_FALSE(list.insertAt(&second, 0)) << "a sorted list takes no positions";
+  // Each object is found at its place, one renamed while listed by a pass
+  // over the list, and one not listed (of a listed name too) nowhere.
+  for (int32_t i = 0; i < list.count(); ++i) EXPECT_EQ(list.indexOf(list.at(i), false), i);
+  vstring renamed("B");
+  (void)objects[2]->setName(renamed, false);
+  EXPECT_EQ(list.indexOf(objects[2].get(), false), 2);
+  EXPECT_TRUE(list.remove(objects[2].get(), false));
+  EXPECT_EQ(namesOf(list), "A9 A_1 ABC X ");
+  EXPECT_EQ(list.indexOf(objects[2].get(), false), -1);
+  EXPECT_EQ(list.indexOf(&second, false), -1);
 }
 
 TEST(UnsortedLists, InsertAtPositions) {
