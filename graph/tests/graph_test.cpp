@@ -11,6 +11,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_layer.h"
+#include "graph/output/graph_output.h"
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
@@ -353,8 +354,9 @@ TEST(GraphAccessors, SizesWaitForTheDrawingToEnd) {
 }
 
 // A drawing lays the graph out again (its legend and axis titles are made
-// anew), so a copy of the drawn graph, a copy into it and a procedure on it
-// each wait until the drawing has ended.
+// anew), so a copy of the drawn graph, a copy into it, a procedure on it and
+// a picture of it (an export, a spool's measure) each wait until the drawing
+// has ended.
 TEST(GraphAccessors, CopiesAndProceduresWaitForTheDrawingToEnd) {
   struct Case {
     const char* what;
@@ -365,6 +367,13 @@ TEST(GraphAccessors, CopiesAndProceduresWaitForTheDrawingToEnd) {
       {"a copy of it", [](Graph& drawn) { Graph(0x10, 0, nullptr, nullptr).copyFrom(drawn); }},
       {"a copy into it", [](Graph& drawn) { drawn.copyFrom(Graph(0x10, 0, nullptr, nullptr)); }},
       {"a procedure", [](Graph& drawn) { (void)drawn.runProc(203, {}, vstring()); }},
+      {"a picture's measure",
+       [](Graph& drawn) {
+         int32_t width = 0;
+         int32_t height = 0;
+         GraphExportPicture(drawn).naturalExtent(width, height);
+       }},
+      {"a picture's layout", [](Graph& drawn) { GraphExportPicture(drawn).layout(); }},
   };
   for (const Case& c : cases) {
     Graph g(kMultipleGraph, 0, nullptr, nullptr);
