@@ -379,23 +379,49 @@ TEST_F(HeldDatabaseDurability, AKillBetweenTheIndexesAndTheRecordsLeavesTheOldOb
 }
 
 TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
-  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 21, 34}) {
+  // A new object and the replacement of an old one, each failing at one of
+  // its changes, the last ones (where the replaced records are freed) too.
+  const std::vector<std::string> failingNames{newName(10), oldName(4)};
+  const auto storeTheFirst = [](personal_server& server) {
+    server.hold_changes(true);
+    for (int i = 0; i < 10; ++i) storeNamed(server, newName(i), 30);
+  };
+  std::vector<int64_t> changesOf;
+  copyPristine("part");
+  {
+    auto server = open("part", 1);
+    storeTheFirst(*server);
+    for (const std::string& name : failingNames) {
+      int64_t changes = 0;
+      rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
+      storeNamed(*server, name, 60);
+      rollback_journal::set_change_hook(nullptr);
+      changesOf.push_back(changes);
+    }
+  }
+  std::vector<int64_t> points{1, 2, 3, 5, 8, 13, 21, 34};
+  for (const int64_t changes : changesOf) {
+    for (int64_t back = 2; back >= 0; --back) points.push_back(changes - back);
+  }
+  for (const int64_t failing : points) {
     copyPristine("part");
     const std::string context = "failing at its change " + std::to_string(failing);
     {
       auto server = open("part", 1);
-      server->hold_changes(true);
-      for (int i = 0; i < 10; ++i) storeNamed(*server, newName(i), 30);
-      // A new object and the replacement of an old one, each failing.
-      for (const std::string& name : {newName(10), oldName(4)}) {
+      storeTheFirst(*server);
+      for (size_t k = 0; k < failingNames.size(); ++k) {
+        if (failing > changesOf[k]) continue;
         rollback_journal::set_change_hook([failing](int64_t change) {
           if (change >= failing) throw db_exception(kErrorDiskFull, cs("part.tdb"));
         });
-        EXPECT_THROW(storeNamed(*server, name, 60), db_exception) << context;
+        EXPECT_THROW(storeNamed(*server, failingNames[k], 60), db_exception) << context << " " << failingNames[k];
         rollback_journal::set_change_hook(nullptr);
       }
       EXPECT_EQ(valuesOf(fetchObject(*server, newName(3))), valuesFor(newName(3), 30)) << context;
       for (int i = 11; i < 20; ++i) storeNamed(*server, newName(i), 30);
+      // The neighbours of the object whose replacement failed are replaced
+      // in turn: their records are freed beside what it freed and took back.
+      for (const int i : {3, 5}) storeNamed(*server, oldName(i), 41);
       server->hold_changes(false);
     }
     auto server = open("part", 0);
@@ -403,6 +429,7 @@ TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
     int32_t id = -1;
     EXPECT_FALSE(server->find_record(cs(newName(10)), id)) << context;
     EXPECT_EQ(valuesOf(fetchObject(*server, oldName(4))), valuesFor(oldName(4), 40)) << context;
+    for (const int i : {3, 5}) EXPECT_EQ(valuesOf(fetchObject(*server, oldName(i))), valuesFor(oldName(i), 41)) << context;
     for (int i = 0; i < 20; ++i) {
       if (i == 10) continue;
       EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30)) << context << " " << i;
