@@ -88,9 +88,10 @@ FcConfig* systemFontConfiguration() {
 
 // The stored matches are read from their file at most once a run, and the
 // file is written again after each match Fontconfig made: read whole, up
-// to a size no store of a few hundred matches reaches.
+// to a size no store of its most matches reaches. Each write is of the
+// whole store, so a run of many fonts keeps only the first hundred or so.
 constexpr size_t kLargestStore = size_t{4} << 20;
-constexpr size_t kMostStoredMatches = 512;
+constexpr size_t kMostStoredMatches = 128;
 
 std::optional<std::string> storeFileText(const std::string& path) {
   const std::string system = platform::utf8OfProgramText(path);
