@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
@@ -63,18 +64,20 @@ void appendField(std::string& out, std::string_view text) {
 
 std::optional<std::string> fieldText(std::string_view field) {
   std::string text;
-  for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '%') {
-      if (static_cast<unsigned char>(field[i]) < 0x20) return std::nullopt;
-      text += field[i];
-      continue;
+  text.reserve(field.size());
+  for (size_t i = 0; i < field.size();) {
+    const size_t escape = std::min(field.find('%', i), field.size());
+    for (size_t k = i; k < escape; ++k) {
+      if (static_cast<unsigned char>(field[k]) < 0x20) return std::nullopt;
     }
+    text.append(field.substr(i, escape - i));
+    if (escape == field.size()) break;
     unsigned value = 0;
-    if (i + 2 >= field.size()) return std::nullopt;
-    const auto [end, error] = std::from_chars(field.data() + i + 1, field.data() + i + 3, value, 16);
-    if (error != std::errc() || end != field.data() + i + 3) return std::nullopt;
+    if (escape + 2 >= field.size()) return std::nullopt;
+    const auto [end, error] = std::from_chars(field.data() + escape + 1, field.data() + escape + 3, value, 16);
+    if (error != std::errc() || end != field.data() + escape + 3) return std::nullopt;
     text += static_cast<char>(value);
-    i += 2;
+    i = escape + 3;
   }
   return text;
 }
