@@ -51,7 +51,8 @@
 //     machine): it runs at 10^4 only.
 //   - a STORE of 1,000 series into a native database and a FETCH of them
 //     all, against Python's sqlite3 storing them in one transaction and
-//     reading them back;
+//     reading them back, and a STORE of 1,000 series over the 1,000 a
+//     database holds against sqlite3 replacing them in one transaction;
 //   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
 //     written-out fit with its Hessian, and the same model as a LOGL object
 //     on 2,000 observations against maxLik;
@@ -119,17 +120,29 @@ struct ProcessCost {
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
 
 // Runs `arguments` (a program found on PATH) with its output discarded.
-ProcessCost runProcess(const std::vector<std::string>& arguments) {
+// `environment` holds NAME=VALUE entries added to (or set over) the
+// benchmark's own environment for the process.
+ProcessCost runProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& set) {
+      return entry.substr(0, entry.find('=') + 1) == std::string_view(set).substr(0, set.find('=') + 1);
+    });
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& set : environment) envp.push_back(const_cast<char*>(set.c_str()));
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   ProcessCost cost;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return cost;
   int status = 0;
@@ -1382,6 +1395,65 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
 
+// A STORE of 1,000 monthly series of 100 observations over the 1,000 a
+// native database already holds under their names (the day's series stored
+// again into yesterday's bank: each merges into its stored copy), timed by
+// the program's clock, against Python's sqlite3 replacing the 1,000 blobs
+// in one transaction of INSERT OR REPLACE (the same script). The program
+// fetches the series back and fails when one is not the new one; both sides
+// give the sum of every value read after the store, which must agree.
+void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
+  constexpr int kSeries = 1000;
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string series = std::to_string(kSeries);
+  const std::string text =
+      "wfcreate(wf=z) m 2000 2008:04\nfor !i = 1 to " + series + "\n  series s!i = !i * 1000 + @trend\nnext\n"
+      "dbcreate " + bank + "\nstore(d=" + bank + ") s*\nfor !i = 1 to " + series +
+      "\n  s!i = !i * 2000 + @trend\nnext\ntic\nstore(d=" + bank + ") s*\n!store = @toc\n"
+      "wfcreate(wf=y) m 2000 2008:04\nfetch(d=" + bank + ") s*\n!total = 0\nfor !i = 1 to " + series +
+      "\n  series dif = s!i - (!i * 2000 + @trend)\n  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> 100 then\n"
+      "    seterr \"S\" + @str(!i) + \" is not the new one\"\n  endif\n  !total = !total + @sum(s!i)\nnext\n"
+      "shell echo !store !total > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_store_over.prg", text);
+  const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
+                           folder.string() + " " + series + " 100 replace 2>/dev/null";
+  std::vector<double> ours, theirs;
+  bool peerRan = true;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> run = clockedRun(program, clock, 2);
+    if (run.empty()) {
+      state.SkipWithError("the store over stored series failed");
+      return;
+    }
+    ours.push_back(run[0]);
+    state.SetIterationTime(run[0]);
+    if (!peerRan) continue;
+    const std::vector<double> peerRun = tamrix::bench::printedNumbers(peer, 2);
+    peerRan = !peerRun.empty();
+    if (!peerRan) continue;
+    if (!(std::abs(peerRun[1] - run[1]) <= 1e-9 * std::abs(peerRun[1]))) {
+      state.SkipWithError("the values read after the store differ from sqlite3's");
+      return;
+    }
+    theirs.push_back(peerRun[0]);
+  }
+  state.counters["store_s"] = median(ours);
+  if (!peerRan || theirs.empty()) {
+    std::fprintf(stderr, "sqlite3's replacing store skipped: python3 is not installed or failed\n");
+    return;
+  }
+  state.counters["sqlite_replace_s"] = median(theirs);
+  state.counters["store_over_sqlite"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_DatabaseStoreOverStoredAgainstSqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
+
 // A GARCH(1,1) series of n observations (mean 0.05, constant 0.1, ARCH 0.08,
 // GARCH 0.9, normal innovations from a fixed seed) written as a CSV file of
 // one column "y".
@@ -1491,7 +1563,10 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // empty run over a process that does nothing (true) in the same rounds;
 // beside them, the machine's load (its one-minute average) as
 // the rounds began and ended, since a STORE's and a PNG's syncs wait on the
-// disk as much as on this run.
+// disk as much as on this run. The PNG is drawn twice: with the font
+// matches the first round kept in the cache folder, and with no cache
+// folder (a file holds its name), where every font is matched by
+// Fontconfig after its start ("png_fontconfig").
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   double loadAtStart = 0.0;
   (void)getloadavg(&loadAtStart, 1);
@@ -1508,6 +1583,10 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   const std::vector<std::pair<const char*, std::string>> runs = {
       {"empty", "wfcreate u 100\n"}, {"ls", page + ls},        {"png", page + png},
       {"odbc", page + odbc},         {"store", page + store}, {"all", page + ls + png + store + odbc}};
+  const std::string noCacheFolder = (folder / "not-a-folder").string();
+  std::ofstream(noCacheFolder) << "a file where the cache folder would be\n";
+  const std::filesystem::path pngProgram = writeScratch("tamrix_bench_library_png_fontconfig.prg", page + png);
+  std::vector<double> fontconfigSeconds;
   std::vector<std::filesystem::path> programs;
   for (const auto& [name, text] : runs)
     programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
@@ -1525,6 +1604,8 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
       }
       seconds[i].push_back(run.wallSeconds);
     }
+    const ProcessCost fontconfig = runProcess(batchRun(pngProgram), {"XDG_CACHE_HOME=" + noCacheFolder});
+    if (fontconfig.succeeded) fontconfigSeconds.push_back(fontconfig.wallSeconds);
     state.SetIterationTime(seconds.back().back());
   }
   const double empty = median(seconds[0]);
@@ -1536,6 +1617,7 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     if (i + 1 < runs.size()) parts += over;
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+  if (!fontconfigSeconds.empty()) state.counters["png_fontconfig_over_empty_ms"] = 1000.0 * (median(fontconfigSeconds) - empty);
   state.counters["all_over_empty"] = median(seconds.back()) / empty;
   if (!trueSeconds.empty()) {
     state.counters["true_ms"] = 1000.0 * median(trueSeconds);
