@@ -515,10 +515,6 @@ std::mutex& graphRebuildLock() {
   return lock;
 }
 
-void awaitDrawingEnd(const Graph& g) {
-  if (GraphDrawRecord* record = g.activeDrawThread()) record->waitUntilIdle();
-}
-
 // The content again under the type words, the source and the binding kept.
 bool rebuildInPlace(Graph& g, uint32_t type, uint32_t subKind) {
   nobject* source = g.source;
@@ -614,7 +610,7 @@ void Graph::abortDrawing() {
 bool Graph::rebuildFromSource() {
   if (threadErrorPending() || source == nullptr || attributes() == nullptr) return false;
   abortDrawing();
-  awaitDrawingEnd(*this);
+  awaitDrawingEnd();
   const std::lock_guard<std::mutex> hold(graphRebuildLock());
   const GrTypePair pair = attributes()->types[0];
   return rebuildInPlace(*this, pair.type, pair.subKind);
@@ -623,7 +619,7 @@ bool Graph::rebuildFromSource() {
 bool Graph::applyAttributeSet(const GrAttributes& set) {
   if (threadErrorPending() || source == nullptr) return false;
   abortDrawing();
-  awaitDrawingEnd(*this);
+  awaitDrawingEnd();
   const std::lock_guard<std::mutex> hold(graphRebuildLock());
   // The object keeps the new set; the graph is built again under its type.
   source->setGraphAttributes(set.clone().release());

@@ -226,6 +226,7 @@ viewObject* Graph::runView(int32_t code, int32_t flags) {
 }
 
 bool Graph::writeOutput(OutputFilter& filter, Spool& spool, const OutputRange& range) {
+  awaitDrawingEnd();
   return filter.writeGraph(spool, *this, range.useScale ? range.scale : 1.0) != 0;
 }
 
@@ -243,6 +244,9 @@ viewObject* LiveGraph::runView(int32_t code, int32_t flags) {
 
 viewObject* Graph::runProc(int32_t code, std::span<const vstring> options, const vstring& arguments) {
   if (threadErrorPending()) return nullptr;
+  // A window may be drawing the graph: the procedure changes it once that
+  // drawing has ended, and the window draws the change next.
+  awaitDrawingEnd();
   switch (code) {
     case 201: (void)applyTemplateCommand(arguments, options); return this;
     case 202:

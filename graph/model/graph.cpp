@@ -115,6 +115,8 @@ void Graph::clear() {
 
 void Graph::copyFrom(const Graph& other) {
   if (&other == this) return;
+  other.awaitDrawingEnd();
+  awaitDrawingEnd();
   std::unique_ptr<GrAttributes> kept = std::move(attributes_);
   if (kept) {
     kept->unlinkNext();

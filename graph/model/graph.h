@@ -334,6 +334,11 @@ class Graph : public viewObject, public GraphObject {
   int32_t inchesToPixelsY(double x) const;
   GrRect plotRectOf(bool swap, bool second) const;
   GraphDrawRecord* activeDrawThread() const;
+  // Returns once no drawing of the top graph is under way. A drawing lays
+  // the graph out (its legend and axis titles are made again), so whatever
+  // reads or changes the graph from outside its drawing waits first: a copy,
+  // a record, an output, a procedure.
+  void awaitDrawingEnd() const;
   // The layout pass: the scale on the device, the frame and plot
   // rectangles, tick and label pens, axis ranges and mappings, legend and
   // axis titles, then every child; a laid-out graph is left as it is until

@@ -312,15 +312,19 @@ bool Graph::pumpDuringDraw() {
   return false;
 }
 
-double Graph::widthInches() const {
+void Graph::awaitDrawingEnd() const {
   // Waits on the record's condition; it is signalled when a drawing ends.
   if (GraphDrawRecord* record = activeDrawThread()) record->waitUntilIdle();
+}
+
+double Graph::widthInches() const {
+  awaitDrawingEnd();
   const GrRect box = extent();
   return (box.right - box.left) / 7200.0;
 }
 
 double Graph::heightInches() const {
-  if (GraphDrawRecord* record = activeDrawThread()) record->waitUntilIdle();
+  awaitDrawingEnd();
   const GrRect box = extent();
   return (box.bottom - box.top) / 7200.0;
 }

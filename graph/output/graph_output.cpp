@@ -85,19 +85,28 @@ class GraphPictures final : public GraphPictureSource {
 
 }  // namespace
 
-void GraphExportPicture::naturalExtent(int32_t& width, int32_t& height) { graph_.extentWithPaintDC(width, height); }
+// A picture of a graph that a window may be drawing measures, lays out and
+// draws it once that drawing has ended.
+void GraphExportPicture::naturalExtent(int32_t& width, int32_t& height) {
+  graph_.awaitDrawingEnd();
+  graph_.extentWithPaintDC(width, height);
+}
 
 DrawContext& GraphExportPicture::drawContext() { return *graph_.drawContext(); }
 
 void GraphExportPicture::layout() {
   // The observation axis measures the label series' texts, as the drawing
   // shows them.
+  graph_.awaitDrawingEnd();
   const LabelSeriesGuard labels(graph_);
   graph_.refreshTopGraph();
   graph_.layout();
 }
 
-void GraphExportPicture::draw() { graph_.drawObject(); }
+void GraphExportPicture::draw() {
+  graph_.awaitDrawingEnd();
+  graph_.drawObject();
+}
 
 bool printGraphOnJob(const Graph& graph, platform::PrintJob& job) {
   const std::unique_ptr<Graph> copy = graph.cloneForExport();

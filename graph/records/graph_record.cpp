@@ -53,6 +53,7 @@ object* readInto(diskBuffer& record) {
 void Graph::writeRecord(workIOFile& file, ObjRef& ref) {
   ref.clear();
   if (threadErrorPending()) return;
+  awaitDrawingEnd();
   diskBuffer record(file, kGraphRecord, blockBytes(childCount()) + kGraphFieldBytes + 18 * layerCount());
   writeBlock(record);
   ObjRef attributes;

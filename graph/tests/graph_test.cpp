@@ -11,6 +11,7 @@
 #include "graph/model/graph.h"
 #include "graph/model/graph_draw_record.h"
 #include "graph/model/graph_layer.h"
+#include "graph/output/graph_output.h"
 #include "graph/tests/graph_fixtures.h"
 #include "objects/sample_range.h"
 #include "runtime/missing_value.h"
@@ -350,6 +351,50 @@ TEST(GraphAccessors, SizesWaitForTheDrawingToEnd) {
   EXPECT_TRUE(sawEnd.load());
   EXPECT_EQ(g.activeDrawThread(), nullptr);
   record->release();  // the drawing side's hold; the graph releases its own
+}
+
+// A drawing lays the graph out again (its legend and axis titles are made
+// anew), so a copy of the drawn graph, a copy into it, a procedure on it and
+// a picture of it (an export, a spool's measure) each wait until the drawing
+// has ended.
+TEST(GraphAccessors, CopiesAndProceduresWaitForTheDrawingToEnd) {
+  struct Case {
+    const char* what;
+    void (*act)(Graph& drawn);
+  };
+  const Case cases[] = {
+      {"a frozen copy", [](Graph& drawn) { delete drawn.frozenCopy(); }},
+      {"a copy of it", [](Graph& drawn) { Graph(0x10, 0, nullptr, nullptr).copyFrom(drawn); }},
+      {"a copy into it", [](Graph& drawn) { drawn.copyFrom(Graph(0x10, 0, nullptr, nullptr)); }},
+      {"a procedure", [](Graph& drawn) { (void)drawn.runProc(203, {}, vstring()); }},
+      {"a picture's measure",
+       [](Graph& drawn) {
+         int32_t width = 0;
+         int32_t height = 0;
+         GraphExportPicture(drawn).naturalExtent(width, height);
+       }},
+      {"a picture's layout", [](Graph& drawn) { GraphExportPicture(drawn).layout(); }},
+  };
+  for (const Case& c : cases) {
+    Graph g(kMultipleGraph, 0, nullptr, nullptr);
+    (void)addMember(g);
+    auto* record = new GraphDrawRecord;
+    g.setDrawRecord(record);
+    record->beginDrawing();
+    std::atomic<bool> ended{false};
+    std::atomic<bool> sawEnd{false};
+    std::thread reader([&] {
+      c.act(g);
+      threadErrorClear();
+      sawEnd = ended.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ended = true;
+    record->endDrawing();
+    reader.join();
+    EXPECT_TRUE(sawEnd.load()) << c.what << " ran while the graph was drawn";
+    record->release();
+  }
 }
 
 TEST(GraphDrawing, PumpStopsOnABreakOrAnAbortOfTheTopGraph) {

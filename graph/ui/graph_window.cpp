@@ -71,6 +71,8 @@ TGraphSubWindow::TGraphSubWindow(gui::TBaseWindow* owner, Graph& graph)
     : TSubWindow(owner, &graph), graph_(&graph), alive_(std::make_shared<TGraphSubWindow*>(this)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  // The pane this one replaces may still be drawing the graph.
+  graph.awaitDrawingEnd();
   if (DrawContext* dc = graph.drawContext()) dc->setKind(DrawContextKind::Screen);
 }
 
@@ -171,6 +173,8 @@ void TGraphSubWindow::paint(draw::Canvas& canvas, const gui::Rect& /*update*/) {
     return;
   }
   stopDrawing();
+  // Another pane's drawing of the graph ends before this one lays it out.
+  graph_->awaitDrawingEnd();
   if (layoutStale_) {
     offscreen_.reset();
     graph_->refreshTopGraph();

@@ -39,9 +39,12 @@ namespace {
 
 enum class Maker { ours, qt, other };
 
+// Cairo, like Qt, is not built with the sanitizer: the contexts it frees go
+// to a pool of its own, taken again by another thread's next context
+// through atomics the sanitizer does not see.
 bool isQtLibrary(std::string_view path) {
   const std::string_view name = path.substr(path.rfind('/') + 1);
-  return name.starts_with("libQt6") || name.starts_with("libglib-2.0.");
+  return name.starts_with("libQt6") || name.starts_with("libglib-2.0.") || name.starts_with("libcairo.");
 }
 
 Maker makerOf(void* pc) {
