@@ -18,7 +18,7 @@ void ChangeStamp::restartSequence() {
   }
   seconds = static_cast<int32_t>(now);
   sequence = 0;
-  theChangeSequence = 0;
+  theChangeSequence.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace tamrix

@@ -6,6 +6,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <compare>
 #include <cstdint>
 
@@ -24,7 +25,10 @@ inline int64_t currentUnixSeconds() {
 }
 
 // The process-wide change sequence's counter; changeSequence() reads it.
-inline constinit uint32_t theChangeSequence = 0;
+// Objects are made and changed on the pool's workers too (an estimator's
+// copies of its equations), so each change takes its number atomically:
+// two changes never share one.
+inline constinit std::atomic<uint32_t> theChangeSequence{0};
 
 // The sequence restarts (after waiting for the next second) once it reaches
 // this value, 15 below its maximum, so that a stamp never repeats.
@@ -38,7 +42,7 @@ struct ChangeStamp {
   // Stamps the present moment with the next value of the change sequence.
   void stampNow() {
     seconds = static_cast<int32_t>(currentUnixSeconds());
-    sequence = ++theChangeSequence;
+    sequence = theChangeSequence.fetch_add(1, std::memory_order_relaxed) + 1;
     if (sequence >= kChangeSequenceRestart) restartSequence();
   }
   // Waits until the clock has left this stamp's second, then stamps {now, 0}
@@ -56,10 +60,9 @@ struct ChangeStamp {
   friend auto operator<=>(const ChangeStamp&, const ChangeStamp&) = default;
 };
 
-// The process-wide change sequence. Objects change on the GUI thread only,
-// so it is a plain counter.
-inline uint32_t changeSequence() { return theChangeSequence; }
+// The process-wide change sequence.
+inline uint32_t changeSequence() { return theChangeSequence.load(std::memory_order_relaxed); }
 // Sets it; the restart rule and its tests use this.
-inline void setChangeSequence(uint32_t value) { theChangeSequence = value; }
+inline void setChangeSequence(uint32_t value) { theChangeSequence.store(value, std::memory_order_relaxed); }
 
 }  // namespace tamrix

@@ -43,14 +43,17 @@ namespace {
 using namespace asmjit;
 using namespace rpn::op;
 
+// Neither is ever destroyed: the workfiles, which hold compiled code, are
+// let go by the process's own exit after statics made later than theirs
+// (these two) would already be gone.
 std::mutex& runtimeMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 JitRuntime& jitRuntime() {
-  static JitRuntime runtime;
-  return runtime;
+  static auto* runtime = new JitRuntime;
+  return *runtime;
 }
 
 // Range check of the checked entry, called with the entry's own arguments.

@@ -1,5 +1,6 @@
 #include "platform/com/termination_cleanup.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -53,9 +54,11 @@ void removeListedAndEnd(int signal) {
 }
 
 extern "C" void onTerminationSignal(int signal) {
+  // The code the signal interrupted finds errno as it left it.
+  const int savedErrno = errno;
   deferredSignal.store(signal);
-  if (deferrals.load() > 0 && deferringProcess.load() == getpid()) return;
-  removeListedAndEnd(signal);
+  if (deferrals.load() <= 0 || deferringProcess.load() != getpid()) removeListedAndEnd(signal);
+  errno = savedErrno;
 }
 
 void installHandlers() {

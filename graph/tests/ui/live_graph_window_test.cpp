@@ -402,6 +402,8 @@ TEST_F(LiveGraphWindow, ATypedChangeOfItsDataRepaintsTheWindowAtOnce) {
       ASSERT_TRUE(loopUntil(newGraphShown)) << "the window is left with the old graph";
       auto* after = dynamic_cast<Graph*>(shown(*window));
       ASSERT_NE(after, nullptr);
+      // The window may still be drawing it.
+      after->awaitDrawingEnd();
       EXPECT_NEAR(after->layer(0)->element(0)->valueAt(9), 18.0, 1e-9) << "x doubled";
       EXPECT_NE(finishedPicture(*window), before) << "the picture is the new graph's";
     } else {
