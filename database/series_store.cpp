@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,13 +57,40 @@ std::unique_ptr<HelperWF> holderLike(const workfile& source, int32_t from, int32
   return helper;
 }
 
+// The values of a copy just made for the store from `at` on, as setValueAt
+// would write them one by one.
+void putValues(series& copy, int32_t at, const double* values, int32_t count) {
+  if (count <= 0 || threadErrorPending()) return;
+  if (!copy.isChangeable()) {
+    (void)copy.setValueAt(at, values[0]);  // raises the refusal
+    return;
+  }
+  const std::span<double> to = copy.elementSpan();
+  if (at < 0 || static_cast<size_t>(at) + static_cast<size_t>(count) > to.size()) {
+    threadErrorSet(errorcode::kMatrixIndexOutOfRange);
+    return;
+  }
+  std::copy(values, values + count, to.begin() + at);
+}
+
+// The values of the series at the observations [first, last], NA outside
+// it, as valueAt reads them.
+std::vector<double> valuesOf(const series& s, int32_t first, int32_t last) {
+  std::vector<double> values(static_cast<size_t>(std::max(last - first + 1, 0)), NA);
+  const std::span<double> from = s.elementSpan();
+  for (int32_t i = std::max(first, 0); i <= last && i < static_cast<int32_t>(from.size()); ++i)
+    values[static_cast<size_t>(i - first)] = from[static_cast<size_t>(i)];
+  return values;
+}
+
 // A numeric copy of the series in the holder, with its labels, kind and
 // specification text; its values NA.
 series* copyInto(HelperWF& holder, const series& source, const char* name) {
   ActivePageScope scope(&holder);
   series* copy = series::constructNamed(vstring(name), false, true, serieskind::kNumeric);
   if (copy == nullptr || threadErrorPending()) return nullptr;
-  for (int32_t i = 0; i < holder.obsCount(); ++i) (void)copy->setValueAt(i, NA);
+  const std::vector<double> missing(static_cast<size_t>(std::max(holder.obsCount(), 0)), NA);
+  putValues(*copy, 0, missing.data(), holder.obsCount());
   copy->copyLabelsFrom(source.labelRecord());
   const vstring spec(source.headerSpecText());
   if (!spec.isEmpty()) copy->setHeaderSpecText(spec);
@@ -123,7 +151,7 @@ int32_t series::storeTrimmed(const vstring& storeName, const vstring& database, 
     (void)setActivePage(page);
     return 0;
   }
-  for (int32_t i = first; i <= last; ++i) (void)copy->setValueAt(i - first, valueAt(i));
+  putValues(*copy, 0, valuesOf(*this, first, last).data(), last - first + 1);
   int32_t result = 0;
   {
     ActivePageScope scope(holder.get());
@@ -140,11 +168,15 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
     threadErrorSet(errorcode::kNoWorkfile);
     return 0;
   }
+  // An undated page merges with nothing: what is stored need not be read.
   series* stored = nullptr;
-  std::unique_ptr<HelperWF> holder = readStored(storeName, database, stored);
-  if (holder == nullptr && !database.isEmpty() && !vstring(name()).equals(storeName)) {
-    threadErrorClear();
-    holder = readStored(vstring(name()), database, stored);
+  std::unique_ptr<HelperWF> holder;
+  if (!isUndatedPage(*page)) {
+    holder = readStored(storeName, database, stored);
+    if (holder == nullptr && !database.isEmpty() && !vstring(name()).equals(storeName)) {
+      threadErrorClear();
+      holder = readStored(vstring(name()), database, stored);
+    }
   }
   (void)setActivePage(page);
   if (holder == nullptr || stored == nullptr || holder->range().frequency() != page->range().frequency() ||
@@ -182,10 +214,9 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
     if (!threadErrorPending()) threadErrorSet(errorcode::kInternal);
     return 0;
   }
-  for (int32_t i = 0; i < holder->obsCount(); ++i) {
-    (void)result->setValueAt(storedStart - mergedStart + i, stored->valueAt(i));
-  }
-  for (int32_t i = first; i <= last; ++i) (void)result->setValueAt(i - mergedStart, valueAt(i));
+  putValues(*result, storedStart - mergedStart, valuesOf(*stored, 0, holder->obsCount() - 1).data(),
+            holder->obsCount());
+  putValues(*result, first - mergedStart, valuesOf(*this, first, last).data(), last - first + 1);
   int32_t outcome = 0;
   {
     ActivePageScope scope(merged.get());

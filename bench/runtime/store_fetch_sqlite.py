@@ -4,7 +4,12 @@ journal and synchronous settings, so the commit is synced), then reading
 them all back. Prints the store's seconds, the fetch's seconds and the sum
 of every value read, the check that what was read is what was stored.
 
-Usage: store_fetch_sqlite.py FOLDER N M
+With "replace" after them, the N series are stored first, untimed, and
+then stored again with new values (i * 2000 + t) in one transaction of
+INSERT OR REPLACE: it prints that store's seconds and the sum of every
+value read back after it.
+
+Usage: store_fetch_sqlite.py FOLDER N M [replace]
 """
 import os
 import sqlite3
@@ -13,14 +18,47 @@ import sys
 import time
 
 
+def series_blobs(n, m, step):
+    """The values of the program's series: i * step + t, t = 0 .. M-1."""
+    return [struct.pack("<%dd" % m, *[i * step + t for t in range(m)]) for i in range(1, n + 1)]
+
+
+def stored_sum(db, n, m):
+    read = [db.execute("select data from series where name = ?", ("S%d" % i,)).fetchone()[0] for i in range(1, n + 1)]
+    return sum(sum(struct.unpack("<%dd" % m, data)) for data in read)
+
+
+def replace(path, n, m):
+    db = sqlite3.connect(path)
+    db.execute("create table series (name text primary key, data blob)")
+    with db:
+        db.executemany("insert into series values (?, ?)", (("S%d" % (i + 1), b) for i, b in enumerate(series_blobs(n, m, 1000.0))))
+    db.close()
+    blobs = series_blobs(n, m, 2000.0)
+    start = time.perf_counter()
+    db = sqlite3.connect(path)
+    with db:
+        db.executemany("insert or replace into series values (?, ?)", (("S%d" % (i + 1), b) for i, b in enumerate(blobs)))
+    db.close()
+    replaced = time.perf_counter() - start
+    # The check lies outside the clock.
+    db = sqlite3.connect(path)
+    total = stored_sum(db, n, m)
+    db.close()
+    os.remove(path)
+    print(replaced, total)
+
+
 def main():
     folder, n, m = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     path = os.path.join(folder, "tamrix_bench_sqlite_bank.db")
     for suffix in ("", "-journal"):
         if os.path.exists(path + suffix):
             os.remove(path + suffix)
-    # The same values as the program's series: i * 1000 + t, t = 0 .. M-1.
-    blobs = [struct.pack("<%dd" % m, *[i * 1000.0 + t for t in range(m)]) for i in range(1, n + 1)]
+    if len(sys.argv) > 4 and sys.argv[4] == "replace":
+        replace(path, n, m)
+        return
+    blobs = series_blobs(n, m, 1000.0)
     start = time.perf_counter()
     db = sqlite3.connect(path)
     db.execute("create table series (name text primary key, data blob)")

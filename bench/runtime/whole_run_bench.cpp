@@ -51,7 +51,8 @@
 //     machine): it runs at 10^4 only.
 //   - a STORE of 1,000 series into a native database and a FETCH of them
 //     all, against Python's sqlite3 storing them in one transaction and
-//     reading them back;
+//     reading them back, and a STORE of 1,000 series over the 1,000 a
+//     database holds against sqlite3 replacing them in one transaction;
 //   - GARCH(1,1) at 10^5 observations with its covariance against scipy's
 //     written-out fit with its Hessian, and the same model as a LOGL object
 //     on 2,000 observations against maxLik;
@@ -1377,6 +1378,65 @@ void BM_DatabaseStoreFetchAgainstSqlite(benchmark::State& state) {
   state.counters["fetch_over_sqlite"] = median(fetch) / median(peerFetch);
 }
 BENCHMARK(BM_DatabaseStoreFetchAgainstSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// A STORE of 1,000 monthly series of 100 observations over the 1,000 a
+// native database already holds under their names (the day's series stored
+// again into yesterday's bank: each merges into its stored copy), timed by
+// the program's clock, against Python's sqlite3 replacing the 1,000 blobs
+// in one transaction of INSERT OR REPLACE (the same script). The program
+// fetches the series back and fails when one is not the new one; both sides
+// give the sum of every value read after the store, which must agree.
+void BM_DatabaseStoreOverStoredAgainstSqlite(benchmark::State& state) {
+  constexpr int kSeries = 1000;
+  const std::filesystem::path folder = scratchFolder() / "tamrix_bench_bank";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path clock = folder / "clock.txt";
+  const std::string bank = (folder / "bank").string();
+  const std::string series = std::to_string(kSeries);
+  const std::string text =
+      "wfcreate(wf=z) m 2000 2008:04\nfor !i = 1 to " + series + "\n  series s!i = !i * 1000 + @trend\nnext\n"
+      "dbcreate " + bank + "\nstore(d=" + bank + ") s*\nfor !i = 1 to " + series +
+      "\n  s!i = !i * 2000 + @trend\nnext\ntic\nstore(d=" + bank + ") s*\n!store = @toc\n"
+      "wfcreate(wf=y) m 2000 2008:04\nfetch(d=" + bank + ") s*\n!total = 0\nfor !i = 1 to " + series +
+      "\n  series dif = s!i - (!i * 2000 + @trend)\n  if @sum(@abs(dif)) <> 0 or @obs(s!i) <> 100 then\n"
+      "    seterr \"S\" + @str(!i) + \" is not the new one\"\n  endif\n  !total = !total + @sum(s!i)\nnext\n"
+      "shell echo !store !total > " + clock.string() + "\n";
+  const std::filesystem::path program = writeScratch("tamrix_bench_store_over.prg", text);
+  const std::string peer = pythonProgram() + " " TAMRIX_BENCH_DIR "/runtime/store_fetch_sqlite.py " +
+                           folder.string() + " " + series + " 100 replace 2>/dev/null";
+  std::vector<double> ours, theirs;
+  bool peerRan = true;
+  for (auto _ : state) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b", ".tdb~journal"}) std::filesystem::remove(bank + suffix);
+    const std::vector<double> run = clockedRun(program, clock, 2);
+    if (run.empty()) {
+      state.SkipWithError("the store over stored series failed");
+      return;
+    }
+    ours.push_back(run[0]);
+    state.SetIterationTime(run[0]);
+    if (!peerRan) continue;
+    const std::vector<double> peerRun = tamrix::bench::printedNumbers(peer, 2);
+    peerRan = !peerRun.empty();
+    if (!peerRan) continue;
+    if (!(std::abs(peerRun[1] - run[1]) <= 1e-9 * std::abs(peerRun[1]))) {
+      state.SkipWithError("the values read after the store differ from sqlite3's");
+      return;
+    }
+    theirs.push_back(peerRun[0]);
+  }
+  state.counters["store_s"] = median(ours);
+  if (!peerRan || theirs.empty()) {
+    std::fprintf(stderr, "sqlite3's replacing store skipped: python3 is not installed or failed\n");
+    return;
+  }
+  state.counters["sqlite_replace_s"] = median(theirs);
+  state.counters["store_over_sqlite"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_DatabaseStoreOverStoredAgainstSqlite)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds);
 
 // A GARCH(1,1) series of n observations (mean 0.05, constant 0.1, ARCH 0.08,
 // GARCH 0.9, normal innovations from a fixed seed) written as a CSV file of

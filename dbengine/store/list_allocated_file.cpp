@@ -331,6 +331,7 @@ list_allocated_file::~list_allocated_file() {
 }
 
 void list_allocated_file::createHeader() {
+  words_.clear();
   reset_allocator();
   grow_to(base_);
   seek(base_);
@@ -341,6 +342,8 @@ void list_allocated_file::createHeader() {
 }
 
 void list_allocated_file::readHeader() {
+  // The bytes may have been put back beneath the file.
+  words_.clear();
   reset_allocator();
   const int64_t length = file_length();
   const int64_t area = length - base_ - kHeaderBytes;
@@ -371,14 +374,43 @@ void list_allocated_file::readHeader() {
 void list_allocated_file::structure_damaged() { throw file_verify_failed(file_name()); }
 
 uint32_t list_allocated_file::read_word(int64_t position) {
-  seek(file_position(position));
-  return read_ulong();
+  const int64_t at = file_position(position);
+  if (!holds_own_bytes()) {
+    words_.clear();
+    seek(at);
+    return read_ulong();
+  }
+  if (const auto kept = words_.find(at); kept != words_.end()) return kept->second;
+  seek(at);
+  const uint32_t word = read_ulong();
+  words_.emplace(at, word);
+  return word;
 }
 
 void list_allocated_file::write_word(int64_t position, uint32_t word) {
-  seek(file_position(position));
+  const int64_t at = file_position(position);
+  seek(at);
   write_ulong(word);
+  if (holds_own_bytes()) words_[at] = word;
   dirty_ = true;
+}
+
+void list_allocated_file::forgetWords(int64_t from, int64_t to) {
+  if (words_.empty() || to <= from) return;
+  words_.erase(words_.lower_bound(from - 3), words_.lower_bound(to));
+}
+
+void list_allocated_file::write(const void* buffer, int32_t n) {
+  if (n > 0) {
+    const int64_t at = tell();
+    forgetWords(at, at + n);
+  }
+  journaled_file::write(buffer, n);
+}
+
+void list_allocated_file::set_length(int64_t length) {
+  words_.erase(words_.lower_bound(length - 3), words_.end());
+  journaled_file::set_length(length);
 }
 
 void list_allocated_file::move_bytes(int64_t destination, int64_t source, int64_t count) {

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 
 #include "dbengine/store/rollback_journal.h"
 
@@ -131,8 +132,15 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
   // The file position of an area position.
   int64_t file_position(int64_t area_position) const { return base_ + kHeaderBytes + area_position; }
 
+  // While the file holds its bytes as its own (no one writes it beneath
+  // it), the words the allocator read and wrote are kept in memory: a
+  // search of the free list reads its tags and links there, not in blocks
+  // of the file its buffer must fetch. Every write, cut and rereading of
+  // the header forgets those it may have changed.
   uint32_t read_word(int64_t position) override;
   void write_word(int64_t position, uint32_t word) override;
+  void write(const void* buffer, int32_t n) override;
+  void set_length(int64_t length) override;
   void move_bytes(int64_t destination, int64_t source, int64_t count) override;
   bool extend_area(int64_t size, int64_t& start) override;
   void truncate_area(int64_t new_end) override;
@@ -145,8 +153,13 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
   void readHeader();
   void scrubBlock(int64_t block);
 
+  // Forgets the kept words of the file's bytes [from, to).
+  void forgetWords(int64_t from, int64_t to);
+
   int64_t base_;
   bool dirty_ = false;
+  // The kept words, by file position.
+  std::map<int64_t, uint32_t> words_;
 };
 
 }  // namespace tamrix

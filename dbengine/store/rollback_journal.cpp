@@ -23,6 +23,11 @@ constexpr char kMagic[] = "Tamrix database rollback journal";
 static_assert(sizeof(kMagic) - 1 == 32);
 constexpr const char* kJournalSuffix = ".tdb~journal";
 constexpr int64_t kPageBytes = 4096;
+// The pages of an aligned run, saved together (see savePages).
+constexpr int64_t kSavedRunPages = 16;
+// A savepoint keeps the bytes at its mark by pieces of this size: the
+// operations it covers change a few words here and there.
+constexpr int64_t kMarkedPieceBytes = 256;
 constexpr char kFileEntry = 'F';
 constexpr char kPageEntry = 'P';
 
@@ -186,6 +191,10 @@ rollback_journal::rollback_journal(const counted_string& base)
   nextGeneration();
 }
 
+rollback_journal::tracked_file::~tracked_file() {
+  if (reader >= 0) (void)platform::closeDescriptor(reader);
+}
+
 rollback_journal::~rollback_journal() {
   {
     const std::lock_guard<std::mutex> lock(registryMutex());
@@ -309,23 +318,39 @@ rollback_journal::tracked_file& rollback_journal::track(const std::string& name,
 void rollback_journal::savePages(tracked_file& tracked, int64_t offset, int64_t end,
                                  const std::function<std::string(int64_t from, int64_t n)>& read) {
   // Every page the bytes fall in that began before the change is saved
-  // whole, so that a page is either saved or wholly new.
+  // whole, so that a page is either saved or wholly new; with it the pages
+  // of its run not yet saved. A change that moves on through the file (a
+  // store over stored objects rewrites it block by block) then waits for
+  // the journal to reach the disk once a run, not once a page. The bytes a
+  // run saves ahead are as the change found them: no page is written before
+  // it is saved.
   const int64_t last = std::min(end, tracked.original);
+  const int64_t pages = (tracked.original + kPageBytes - 1) / kPageBytes;
   uint32_t number = 0;
   while (files_[number].get() != &tracked) ++number;
+  const auto saved = [&tracked](int64_t page) { return tracked.saved_pages.count(page) != 0; };
   std::string entries;
   for (int64_t page = offset / kPageBytes; page * kPageBytes < last; ++page) {
-    if (tracked.saved_pages.count(page) != 0) continue;
-    const int64_t from = page * kPageBytes;
-    const std::string saved = read(from, std::min(kPageBytes, tracked.original - from));
-    const size_t start = entries.size();
-    entries.push_back(kPageEntry);
-    putWord(entries, number);
-    putLong(entries, from);
-    putWord(entries, static_cast<uint32_t>(saved.size()));
-    entries += saved;
-    closeEntry(entries, start);
-    tracked.saved_pages.insert(page);
+    if (saved(page)) continue;
+    const int64_t runEnd = std::min((page / kSavedRunPages + 1) * kSavedRunPages, pages);
+    for (int64_t first = page / kSavedRunPages * kSavedRunPages; first < runEnd;) {
+      if (saved(first)) {
+        ++first;
+        continue;
+      }
+      int64_t after = first;
+      while (after < runEnd && !saved(after)) tracked.saved_pages.insert(after++);
+      const int64_t from = first * kPageBytes;
+      const std::string bytes = read(from, std::min(after * kPageBytes, tracked.original) - from);
+      const size_t start = entries.size();
+      entries.push_back(kPageEntry);
+      putWord(entries, number);
+      putLong(entries, from);
+      putWord(entries, static_cast<uint32_t>(bytes.size()));
+      entries += bytes;
+      closeEntry(entries, start);
+      first = after;
+    }
   }
   if (!entries.empty()) append(entries);
 }
@@ -338,39 +363,54 @@ void rollback_journal::before_truncating_open(const counted_string& file_name) {
     return bytes.substr(static_cast<size_t>(from), static_cast<size_t>(n));
   };
   const int64_t length = static_cast<int64_t>(bytes.size());
-  saveMarkedPages(name, [length] { return length; }, 0, length, read);
+  saveMarkedPieces(name, [length] { return length; }, 0, length, read);
   tracked_file& tracked = track(name, [length] { return length; });
   savePages(tracked, 0, tracked.original, read);
 }
 
-void rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
+int64_t rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
   const std::string name = system_file_name(file.file_name().view());
-  // The position is only kept (a seek writes the stream's buffer out) where
-  // bytes are read: most writes fall on pages already saved.
-  int64_t here = -1;
-  const auto read = [&file, &here](int64_t from, int64_t n) {
-    if (here < 0) here = file.tell();
-    std::string saved(static_cast<size_t>(n), '\0');
-    file.seek(from);
-    const int32_t got = file.read_chars(saved.data(), static_cast<int32_t>(n));
-    saved.resize(static_cast<size_t>(std::max(got, 0)));
-    return saved;
-  };
   if (marked_) {
+    // The bytes at the mark are the file's as it shows them, its buffer's
+    // written ones too. The position is only kept (a seek writes the
+    // stream's buffer out) where bytes are read: most writes fall on pages
+    // already saved.
+    int64_t here = -1;
+    const auto read = [&file, &here](int64_t from, int64_t n) {
+      if (here < 0) here = file.tell();
+      std::string saved(static_cast<size_t>(n), '\0');
+      file.seek(from);
+      const int32_t got = file.read_chars(saved.data(), static_cast<int32_t>(n));
+      saved.resize(static_cast<size_t>(std::max(got, 0)));
+      return saved;
+    };
     // A file the change has not seen and that was not there when it was
     // opened was made by the operation since the mark.
-    saveMarkedPages(name, [&] {
+    saveMarkedPieces(name, [&] {
       const bool seen = std::any_of(files_.begin(), files_.end(),
                                     [&name](const auto& tracked) { return tracked->name == name; });
       return !seen && !file.existed() ? int64_t{-1} : file.file_length();
     }, offset, end, read);
+    if (here >= 0) file.seek(here);
   }
   tracked_file& tracked = track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
-  savePages(tracked, offset, end, read);
-  if (here >= 0) file.seek(here);
+  // A page not yet saved was not written since the change began, so the
+  // system holds it as the change found it: it is read there, past the
+  // file's buffer, whose blocks a read of a run would push out.
+  const auto original = [&tracked](int64_t from, int64_t n) {
+    if (tracked.reader < 0) tracked.reader = platform::openDescriptorForRead(tracked.name);
+    if (tracked.reader < 0) raiseWriteFailure(errno, tracked.name);
+    std::string saved(static_cast<size_t>(n), '\0');
+    const int64_t got = platform::readAt(tracked.reader, saved.data(), n, from);
+    if (got < 0) raiseWriteFailure(errno, tracked.name);
+    saved.resize(static_cast<size_t>(got));
+    return saved;
+  };
+  savePages(tracked, offset, end, original);
+  return marked_ ? kMarkedPieceBytes : kPageBytes;
 }
 
-void rollback_journal::saveMarkedPages(const std::string& name, const std::function<int64_t()>& length_at_mark,
+void rollback_journal::saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
                                        int64_t offset, int64_t end,
                                        const std::function<std::string(int64_t from, int64_t n)>& read) {
   if (!marked_) return;
@@ -378,10 +418,10 @@ void rollback_journal::saveMarkedPages(const std::string& name, const std::funct
   marked_file& marked = found->second;
   if (fresh) marked.length = length_at_mark();
   const int64_t last = std::min(end, marked.length);
-  for (int64_t page = offset / kPageBytes; page * kPageBytes < last; ++page) {
-    if (marked.pages.count(page) != 0) continue;
-    const int64_t from = page * kPageBytes;
-    marked.pages.emplace(page, read(from, std::min(kPageBytes, marked.length - from)));
+  for (int64_t piece = offset / kMarkedPieceBytes; piece * kMarkedPieceBytes < last; ++piece) {
+    if (marked.pieces.count(piece) != 0) continue;
+    const int64_t from = piece * kMarkedPieceBytes;
+    marked.pieces.emplace(piece, read(from, std::min(kMarkedPieceBytes, marked.length - from)));
   }
 }
 
@@ -412,7 +452,8 @@ void rollback_journal::rollback_to_mark() {
       restored_file file{name, marked.length, nullptr};
       std::FILE* stream = openForRestore(file);
       bool restored = true;
-      for (const auto& [page, bytes] : marked.pages) restored = restored && writeAt(fileno(stream), bytes, page * kPageBytes);
+      for (const auto& [piece, bytes] : marked.pieces)
+        restored = restored && writeAt(fileno(stream), bytes, piece * kMarkedPieceBytes);
       restored = restored && platform::truncateDescriptor(fileno(stream), marked.length);
       const int error = errno;
       std::fclose(stream);
@@ -500,25 +541,27 @@ journaled_file::journaled_file(bool existed, const counted_string& name, int32_t
 void journaled_file::beforeChange(int64_t offset, int64_t end) {
   if (!is_writable()) return;
   const uint64_t generation = rollback_journal::generation();
-  const int64_t first = offset / kPageBytes;
-  const int64_t last = std::max(end - 1, offset) / kPageBytes;
-  if (generation == handledGeneration_ && first >= handledFirst_ && last <= handledLast_) {
-    // The journal covers the file and has saved what it needs of these pages.
+  // A growth (end at offset) names the byte at its offset.
+  const int64_t last = std::max(end, offset + 1);
+  if (generation == handledGeneration_ && offset >= handledFrom_ && last <= handledTo_) {
+    // The journal covers the file and has saved what it needs of these bytes.
     showChangeToHook(file_name().view());
     return;
   }
   rollback_journal* journal = rollback_journal::covering(file_name());
   if (journal == nullptr) return;
-  journal->before_change(*this, offset, end);
-  // The pages of [offset, end) are saved as far as the journal needs them
-  // (a growth names none).
+  const int64_t unit = journal->before_change(*this, offset, end);
+  // The bytes of [offset, end), to the units around them, are saved as far
+  // as the journal needs them (a growth names none).
   if (end > offset) {
-    if (generation == handledGeneration_ && first <= handledLast_ + 1 && last >= handledFirst_ - 1) {
-      handledFirst_ = std::min(handledFirst_, first);
-      handledLast_ = std::max(handledLast_, last);
+    const int64_t from = offset / unit * unit;
+    const int64_t to = (end + unit - 1) / unit * unit;
+    if (generation == handledGeneration_ && from <= handledTo_ && to >= handledFrom_) {
+      handledFrom_ = std::min(handledFrom_, from);
+      handledTo_ = std::max(handledTo_, to);
     } else {
-      handledFirst_ = first;
-      handledLast_ = last;
+      handledFrom_ = from;
+      handledTo_ = to;
     }
     handledGeneration_ = generation;
   }

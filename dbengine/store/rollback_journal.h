@@ -72,8 +72,8 @@ class rollback_journal {
   // before it pending, and release_mark() keeps what the operation did.
   // What a savepoint saves stays in memory: a crash undoes the whole change
   // from the journal, so only the bytes the change first overwrote need
-  // reach the disk. A page is saved as the file reads it, so a file's
-  // buffer may keep bytes written before the mark; before the mark is
+  // reach the disk. The bytes at the mark are saved by pieces, as the file
+  // reads them, so a file's buffer may keep bytes written before the mark; before the mark is
   // rolled back every buffer writes what it holds out.
   void mark();
   void release_mark();
@@ -82,8 +82,10 @@ class rollback_journal {
   void rollback_to_mark();
 
   // Called by the streams: the bytes [offset, end) of the file are about to
-  // change (a write, or a cut when `end` is the file's length).
-  void before_change(journaled_file& file, int64_t offset, int64_t end);
+  // change (a write, or a cut when `end` is the file's length). The unit
+  // the journal saves bytes by now: every byte of the units [offset, end)
+  // falls in may change without another call until generation() changes.
+  int64_t before_change(journaled_file& file, int64_t offset, int64_t end);
   // An open of the file is about to empty it: all its bytes are saved.
   void before_truncating_open(const counted_string& file_name);
   // True when the file belongs to this database.
@@ -113,24 +115,30 @@ class rollback_journal {
 
  private:
   struct tracked_file {
+    tracked_file() = default;
+    tracked_file(const tracked_file&) = delete;
+    tracked_file& operator=(const tracked_file&) = delete;
+    ~tracked_file();
     // As the file system takes it, as the journal keeps it.
     std::string name;
     int64_t original = -1;
     std::unordered_set<int64_t> saved_pages;
+    // A descriptor of the file for reading the pages to save (-1: none yet).
+    int reader = -1;
   };
 
   // A file's state at the savepoint: its length then (-1: it was made
-  // since) and the pages saved since, by page number.
+  // since) and the bytes saved since, by piece number.
   struct marked_file {
     int64_t length = -1;
-    std::unordered_map<int64_t, std::string> pages;
+    std::unordered_map<int64_t, std::string> pieces;
   };
 
   tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
-  // The pages of [offset, end) not yet saved since the mark; the length at
+  // The pieces of [offset, end) not yet saved since the mark; the length at
   // the mark (-1: the file was made since) is asked the first time.
-  void saveMarkedPages(const std::string& name, const std::function<int64_t()>& length_at_mark, int64_t offset,
-                       int64_t end, const std::function<std::string(int64_t from, int64_t n)>& read);
+  void saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark, int64_t offset,
+                        int64_t end, const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
                  const std::function<std::string(int64_t from, int64_t n)>& read);
   void openJournal();
@@ -172,12 +180,12 @@ class journaled_file : public file_handle {
   void beforeChange(int64_t offset, int64_t end);
 
   bool existed_ = true;
-  // The pages [handledFirst_, handledLast_] had what the journal needs
-  // saved under the journal's generation handledGeneration_ (0: none):
-  // writes that fall within them go on at once.
+  // The bytes [handledFrom_, handledTo_) had what the journal needs saved
+  // under the journal's generation handledGeneration_ (0: none): writes
+  // that fall within them go on at once.
   uint64_t handledGeneration_ = 0;
-  int64_t handledFirst_ = 0;
-  int64_t handledLast_ = -1;
+  int64_t handledFrom_ = 0;
+  int64_t handledTo_ = 0;
 };
 
 }  // namespace tamrix

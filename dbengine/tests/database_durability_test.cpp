@@ -281,6 +281,67 @@ TEST_F(HeldDatabaseDurability, AKillDuringAStoreOfAThousandLeavesTheOldObjectsOr
   }
 }
 
+// A held store of a thousand objects over the thousand a database holds
+// under their names (the day's series stored again into yesterday's bank,
+// each one longer, so that its records no longer fit where the old ones
+// were): the change rewrites the record file through and through, and a
+// kill anywhere leaves every object as it was, or every one new, each whole.
+TEST_F(HeldDatabaseDurability, AKillDuringAStoreOverAThousandStoredLeavesThemOldOrAllNew) {
+  const auto storeAll = [](personal_server& server, int extra) {
+    server.hold_changes(true);
+    for (int i = 0; i < kHeldObjects; ++i) storeNamed(server, newName(i), 30 + i % 50 + extra);
+    server.hold_changes(false);
+  };
+  // Every object as first stored (0) or as stored again (1); -1 when they
+  // are not all one or the other, or one is not whole.
+  const auto storedState = [this](const std::string& leaf, const std::string& context) {
+    auto server = open(leaf, 0);
+    EXPECT_EQ(server->check(), 1) << context;
+    int state = -2;
+    for (int i = 0; i < kHeldObjects; ++i) {
+      const std::vector<double> values = valuesOf(fetchObject(*server, newName(i)));
+      const int now = values == valuesFor(newName(i), 30 + i % 50)       ? 0
+                      : values == valuesFor(newName(i), 31 + i % 50) ? 1
+                                                                       : -1;
+      EXPECT_NE(now, -1) << context << " " << newName(i);
+      EXPECT_TRUE(state == -2 || now == state) << context << " " << newName(i);
+      if (now != state) state = state == -2 ? now : -1;
+    }
+    for (int i = 0; i < kOldObjects; ++i) {
+      EXPECT_EQ(valuesOf(fetchObject(*server, oldName(i))), valuesFor(oldName(i), 40)) << context << " " << oldName(i);
+    }
+    EXPECT_EQ(static_cast<int>(everyRecord(*server).size()), kOldObjects + kHeldObjects) << context;
+    return state;
+  };
+  copyPristine("stocked");
+  storeAll(*open("stocked", 1), 0);
+  const auto copyStocked = [this](const std::string& leaf) {
+    for (const char* suffix : {".tdb", ".e0", ".e1a", ".e1b"}) {
+      std::filesystem::copy_file(path("stocked") + suffix, path(leaf) + suffix,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(path(leaf) + ".tdb~journal");
+  };
+
+  copyStocked("counted");
+  int64_t changes = 0;
+  rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
+  storeAll(*open("counted", 1), 1);
+  rollback_journal::set_change_hook(nullptr);
+  ASSERT_EQ(storedState("counted", "uninterrupted"), 1);
+  ASSERT_GT(changes, 2 * kHeldObjects);
+
+  std::vector<int64_t> points{1, 2, 3, 5, 8, 20, 60};
+  for (int64_t change = 100; change < changes; change += changes / 16 + 1) points.push_back(change);
+  for (int64_t back = 3; back >= 0; --back) points.push_back(changes - back);
+  for (const int64_t point : points) {
+    const std::string context = "killed at change " + std::to_string(point);
+    copyStocked("killed");
+    EXPECT_TRUE(nativetest::runKilledChild([&] { storeAll(*open("killed", 1), 1); }, point, 0)) << context;
+    EXPECT_EQ(storedState("killed", context), 0) << context;
+  }
+}
+
 // The indexes of a held store are written back at its savepoints and at its
 // end, apart from the records: a kill after an index was written and before
 // the records that follow it, or after the records and before the index
@@ -318,23 +379,49 @@ TEST_F(HeldDatabaseDurability, AKillBetweenTheIndexesAndTheRecordsLeavesTheOldOb
 }
 
 TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
-  for (const int64_t failing : {1, 2, 3, 5, 8, 13, 21, 34}) {
+  // A new object and the replacement of an old one, each failing at one of
+  // its changes, the last ones (where the replaced records are freed) too.
+  const std::vector<std::string> failingNames{newName(10), oldName(4)};
+  const auto storeTheFirst = [](personal_server& server) {
+    server.hold_changes(true);
+    for (int i = 0; i < 10; ++i) storeNamed(server, newName(i), 30);
+  };
+  std::vector<int64_t> changesOf;
+  copyPristine("part");
+  {
+    auto server = open("part", 1);
+    storeTheFirst(*server);
+    for (const std::string& name : failingNames) {
+      int64_t changes = 0;
+      rollback_journal::set_change_hook([&changes](int64_t change) { changes = change; });
+      storeNamed(*server, name, 60);
+      rollback_journal::set_change_hook(nullptr);
+      changesOf.push_back(changes);
+    }
+  }
+  std::vector<int64_t> points{1, 2, 3, 5, 8, 13, 21, 34};
+  for (const int64_t changes : changesOf) {
+    for (int64_t back = 2; back >= 0; --back) points.push_back(changes - back);
+  }
+  for (const int64_t failing : points) {
     copyPristine("part");
     const std::string context = "failing at its change " + std::to_string(failing);
     {
       auto server = open("part", 1);
-      server->hold_changes(true);
-      for (int i = 0; i < 10; ++i) storeNamed(*server, newName(i), 30);
-      // A new object and the replacement of an old one, each failing.
-      for (const std::string& name : {newName(10), oldName(4)}) {
+      storeTheFirst(*server);
+      for (size_t k = 0; k < failingNames.size(); ++k) {
+        if (failing > changesOf[k]) continue;
         rollback_journal::set_change_hook([failing](int64_t change) {
           if (change >= failing) throw db_exception(kErrorDiskFull, cs("part.tdb"));
         });
-        EXPECT_THROW(storeNamed(*server, name, 60), db_exception) << context;
+        EXPECT_THROW(storeNamed(*server, failingNames[k], 60), db_exception) << context << " " << failingNames[k];
         rollback_journal::set_change_hook(nullptr);
       }
       EXPECT_EQ(valuesOf(fetchObject(*server, newName(3))), valuesFor(newName(3), 30)) << context;
       for (int i = 11; i < 20; ++i) storeNamed(*server, newName(i), 30);
+      // The neighbours of the object whose replacement failed are replaced
+      // in turn: their records are freed beside what it freed and took back.
+      for (const int i : {3, 5}) storeNamed(*server, oldName(i), 41);
       server->hold_changes(false);
     }
     auto server = open("part", 0);
@@ -342,6 +429,7 @@ TEST_F(HeldDatabaseDurability, AStoreThatFailsInTheHoldUndoesOnlyItself) {
     int32_t id = -1;
     EXPECT_FALSE(server->find_record(cs(newName(10)), id)) << context;
     EXPECT_EQ(valuesOf(fetchObject(*server, oldName(4))), valuesFor(oldName(4), 40)) << context;
+    for (const int i : {3, 5}) EXPECT_EQ(valuesOf(fetchObject(*server, oldName(i))), valuesFor(oldName(i), 41)) << context;
     for (int i = 0; i < 20; ++i) {
       if (i == 10) continue;
       EXPECT_EQ(valuesOf(fetchObject(*server, newName(i))), valuesFor(newName(i), 30)) << context << " " << i;
