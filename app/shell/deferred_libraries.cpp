@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <string_view>
 
 #include "dataset/api/dataset_exports.h"
 #include "platform/sys/processor_topology.h"
@@ -97,10 +98,21 @@ void* loadNumericLibrary(int library) {
   return handle;
 }
 
+// The drawing library comes with the system's font, picture and X
+// libraries it links, one set of several thousand calls of each other's, of
+// which a picture makes few: they are bound as first made, like the numeric
+// library's. Every function the program calls in it is still looked up as
+// it loads.
+tamrix::platform::LibraryBinding bindingOf(int library) {
+  const std::string_view name = tamrix_deferred_library_names[library];
+  return name.starts_with("libcairo.") ? tamrix::platform::LibraryBinding::kAtFirstCall
+                                       : tamrix::platform::LibraryBinding::kAtLoad;
+}
+
 void* loadProgramLibrary(int library) {
   return tamrix_deferred_library_one_processor[library] != 0
              ? loadNumericLibrary(library)
-             : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library]);
+             : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library], bindingOf(library));
 }
 
 // The callbacks are in place before any entry leads into the library.

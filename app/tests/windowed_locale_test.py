@@ -13,10 +13,12 @@ the C library when its application is made.
   library's toupper leaves "i" alone (its upper case, the dotted capital,
   is no single byte), so a name upper-cased through it is written "iD".
 
-Two things differ between any two runs and are set aside: the saved
+Three things differ between any two runs and are set aside: the saved
 workfile holds the times its objects were made (the program reopens it and
-writes its page as text, which is compared), and a table's header line
-"Date: ... Time: ..." the minute it was made.
+writes its page as text, which is compared), a table's header line
+"Date: ... Time: ..." the minute it was made, and the font matches kept in
+the cache folder are those of the environment they were made in, its
+language among it (a store of its own for each).
 
 usage: windowed_locale_test.py TAMRIX PROGRAM WORK_DIR [LOCALE]"""
 
@@ -92,7 +94,8 @@ def written(work):
     for folder, _, names in os.walk(work):
         for name in names:
             path = os.path.relpath(os.path.join(folder, name), work)
-            if not path.startswith("tmp" + os.sep) and not path.endswith(".wf1"):
+            kept_fonts = path.startswith(os.path.join(".cache", "tamrix", "font-matches-"))
+            if not path.startswith("tmp" + os.sep) and not path.endswith(".wf1") and not kept_fonts:
                 files.append(path)
     return sorted(files)
 

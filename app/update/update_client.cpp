@@ -410,15 +410,6 @@ std::string programFileName() {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Makes one folder level for the user alone; false when it exists with
-// access for others or is not a folder of this user.
-bool makePrivateFolder(const std::string& path) {
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
-  return (info.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
-}
-
 }  // namespace
 
 std::time_t parseUpdateDate(std::string_view text) {
@@ -495,20 +486,7 @@ UpdateTransfer updateTransferFor(const std::string& file, const std::string& bas
   return transfer;
 }
 
-std::string updateFolder() {
-  std::string cache;
-  if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && xdg[0] == '/') {
-    cache = xdg;
-  } else {
-    cache = platform::homeFolder() + "/.cache";
-  }
-  while (cache.size() > 1 && cache.back() == '/') cache.pop_back();
-  if (!platform::makeFolders(cache)) return {};
-  const std::string tamrix = cache + "/tamrix";
-  const std::string updates = tamrix + "/updates";
-  if (!makePrivateFolder(tamrix) || !makePrivateFolder(updates)) return {};
-  return updates + "/";
-}
+std::string updateFolder() { return platform::programCacheFolder("updates"); }
 
 std::string updateSiteAddress() {
   std::string site;

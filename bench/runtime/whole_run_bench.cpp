@@ -116,17 +116,29 @@ struct ProcessCost {
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); }
 
 // Runs `arguments` (a program found on PATH) with its output discarded.
-ProcessCost runProcess(const std::vector<std::string>& arguments) {
+// `environment` holds NAME=VALUE entries added to (or set over) the
+// benchmark's own environment for the process.
+ProcessCost runProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& set) {
+      return entry.substr(0, entry.find('=') + 1) == std::string_view(set).substr(0, set.find('=') + 1);
+    });
+    if (!replaced) envp.push_back(*e);
+  }
+  for (const std::string& set : environment) envp.push_back(const_cast<char*>(set.c_str()));
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   ProcessCost cost;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return cost;
   int status = 0;
@@ -1547,7 +1559,10 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // empty run over a process that does nothing (true) in the same rounds;
 // beside them, the machine's load (its one-minute average) as
 // the rounds began and ended, since a STORE's and a PNG's syncs wait on the
-// disk as much as on this run.
+// disk as much as on this run. The PNG is drawn twice: with the font
+// matches the first round kept in the cache folder, and with no cache
+// folder (a file holds its name), where every font is matched by
+// Fontconfig after its start ("png_fontconfig").
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   double loadAtStart = 0.0;
   (void)getloadavg(&loadAtStart, 1);
@@ -1564,6 +1579,10 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   const std::vector<std::pair<const char*, std::string>> runs = {
       {"empty", "wfcreate u 100\n"}, {"ls", page + ls},        {"png", page + png},
       {"odbc", page + odbc},         {"store", page + store}, {"all", page + ls + png + store + odbc}};
+  const std::string noCacheFolder = (folder / "not-a-folder").string();
+  std::ofstream(noCacheFolder) << "a file where the cache folder would be\n";
+  const std::filesystem::path pngProgram = writeScratch("tamrix_bench_library_png_fontconfig.prg", page + png);
+  std::vector<double> fontconfigSeconds;
   std::vector<std::filesystem::path> programs;
   for (const auto& [name, text] : runs)
     programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
@@ -1581,6 +1600,8 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
       }
       seconds[i].push_back(run.wallSeconds);
     }
+    const ProcessCost fontconfig = runProcess(batchRun(pngProgram), {"XDG_CACHE_HOME=" + noCacheFolder});
+    if (fontconfig.succeeded) fontconfigSeconds.push_back(fontconfig.wallSeconds);
     state.SetIterationTime(seconds.back().back());
   }
   const double empty = median(seconds[0]);
@@ -1592,6 +1613,7 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     if (i + 1 < runs.size()) parts += over;
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
+  if (!fontconfigSeconds.empty()) state.counters["png_fontconfig_over_empty_ms"] = 1000.0 * (median(fontconfigSeconds) - empty);
   state.counters["all_over_empty"] = median(seconds.back()) / empty;
   if (!trueSeconds.empty()) {
     state.counters["true_ms"] = 1000.0 * median(trueSeconds);

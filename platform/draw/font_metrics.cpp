@@ -1,6 +1,10 @@
 #include "platform/draw/font_metrics.h"
 
 #include <cairo-ft.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -10,11 +14,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "platform/draw/font_cairo.h"
+#include "platform/draw/font_match_store.h"
+#include "platform/sys/file_access.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/code_page.h"
 
@@ -79,16 +86,45 @@ FcConfig* systemFontConfiguration() {
   return config;
 }
 
+// The stored matches are read from their file at most once a run, and the
+// file is written again after each match Fontconfig made: read whole, up
+// to a size no store of its most matches reaches. Each write is of the
+// whole store, so a run of many fonts keeps only the first hundred or so.
+constexpr size_t kLargestStore = size_t{4} << 20;
+constexpr size_t kMostStoredMatches = 128;
+
+std::optional<std::string> storeFileText(const std::string& path) {
+  const std::string system = platform::utf8OfProgramText(path);
+  const int fd = ::open(system.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<size_t>(info.st_size) <= kLargestStore) {
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got == bytes.size()) text = std::move(bytes);
+  }
+  ::close(fd);
+  return text;
+}
+
 // The drawing layer's fonts are matched in a configuration of its own, not
 // in Fontconfig's current one, which the window toolkit keeps for itself:
-// the system's, read as above, or else Fontconfig's own start's. Fontconfig
-// and Cairo keep their caches for the life of the process; at exit, after
-// our fonts are gone, both are told to let go of them, so that nothing they
-// hold outlives the program.
+// the system's, read as above, or else Fontconfig's own start's. A run
+// reads it only for a font the stored matches lack (font_match_store.h):
+// most runs make every font from them. Fontconfig and Cairo keep their
+// caches for the life of the process; at exit, after our fonts are gone,
+// both are told to let go of them, so that nothing they hold outlives the
+// program.
 struct FontLibraries {
-  FontLibraries() : config(systemFontConfiguration()) {
-    if (config == nullptr) config = FcInitLoadConfigAndFonts();
-  }
+  FontLibraries() = default;
   ~FontLibraries() {
     if (config != nullptr) FcConfigDestroy(config);
     cairo_debug_reset_static_data();
@@ -97,26 +133,97 @@ struct FontLibraries {
   FontLibraries(const FontLibraries&) = delete;
   FontLibraries& operator=(const FontLibraries&) = delete;
 
-  FcConfig* config;
+  FcConfig* configuration() {
+    if (!configured) {
+      configured = true;
+      config = systemFontConfiguration();
+      if (config == nullptr) config = FcInitLoadConfigAndFonts();
+    }
+    return config;
+  }
+
+  // The stored match for the key, when the store holds one with its file.
+  PatternPtr storedMatch(const FontMatchKey& key) {
+    if (!storeRead) {
+      storeRead = true;
+      storePath = fontMatchStorePath();
+      if (!storePath.empty()) {
+        if (const std::optional<std::string> text = storeFileText(storePath)) {
+          std::optional<FontMatchStore> read = parseFontMatchStore(*text);
+          if (read && stampsHold(*read)) {
+            store = std::move(*read);
+            storeHolds = true;
+          }
+        }
+      }
+    }
+    const auto found = store.matches.find(key);
+    if (found == store.matches.end()) return nullptr;
+    const bool hasFile = std::any_of(found->second.begin(), found->second.end(),
+                                     [](const StoredFontValue& v) { return v.object == FC_FILE; });
+    return hasFile ? PatternPtr(patternOfStoredMatch(found->second)) : nullptr;
+  }
+
+  // Keeps a match Fontconfig made in the store, written again at once.
+  void keep(const FontMatchKey& key, const FcPattern* matched) {
+    if (storePath.empty() || config == nullptr) return;
+    if (!storeHolds) {
+      store = {};
+      stampConfiguration(store, config);
+      storeHolds = true;
+    }
+    if (store.matches.size() >= kMostStoredMatches) return;
+    StoredFontMatch values = storedFontMatch(matched);
+    for (const StoredFontValue& value : values) {
+      if (value.object == FC_FILE) store.stamps.emplace(value.text, stampOfPath(value.text));
+    }
+    store.matches[key] = std::move(values);
+    // A store lost or half written in a crash is not used (its checksum) and
+    // is made again, so it is replaced in one step but without a sync.
+    (void)platform::replaceSystemFileWithBytes(std::filesystem::path(platform::utf8OfProgramText(storePath)),
+                                               fontMatchStoreText(store), platform::ReplacementAccess::ownerOnly,
+                                               platform::ReplacementSync::whileRuns);
+  }
+
+  FcConfig* config = nullptr;
+  bool configured = false;
+  FontMatchStore store;
+  std::string storePath;
+  bool storeRead = false;
+  bool storeHolds = false;  // the store's stamps are those of the configuration read
 };
 
-FcConfig* ensureFontLibraries() {
+FontLibraries& fontLibraries() {
   static FontLibraries libraries;
-  return libraries.config;
+  return libraries;
 }
 
-PatternPtr matchedPattern(const FontSpec& font) {
-  FcConfig* const config = ensureFontLibraries();
+FcConfig* ensureFontLibraries() { return fontLibraries().configuration(); }
+
+PatternPtr configurationMatch(FcConfig* config, const FontMatchKey& key) {
   PatternPtr pattern(FcPatternCreate());
-  const std::string family = standInFamily(font.face);
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, font.pixelHeight);
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(font.weight));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(key.family.c_str()));
+  FcPatternAddDouble(pattern.get(), FC_PIXEL_SIZE, key.pixelHeight);
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenTypeDouble(key.weight));
+  FcPatternAddInteger(pattern.get(), FC_SLANT, key.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
   PatternPtr matched(FcFontMatch(config, pattern.get(), &result));
+  return matched;
+}
+
+FontMatchKey matchKeyOf(const FontSpec& font) {
+  return {standInFamily(font.face), font.pixelHeight, font.weight, font.italic};
+}
+
+// The match for the font: the stored one, or else Fontconfig's, then kept.
+PatternPtr matchedPattern(const FontSpec& font) {
+  FontLibraries& libraries = fontLibraries();
+  const FontMatchKey key = matchKeyOf(font);
+  if (PatternPtr stored = libraries.storedMatch(key)) return stored;
+  PatternPtr matched = configurationMatch(libraries.configuration(), key);
+  if (matched != nullptr) libraries.keep(key, matched.get());
   return matched;
 }
 
@@ -179,7 +286,7 @@ FontKey keyOf(const FontSpec& font) { return {font.face, font.pixelHeight, font.
 
 ScaledFont& scaledFont(const FontSpec& font) {
   // Constructed first, so torn down after the fonts below.
-  ensureFontLibraries();
+  (void)fontLibraries();
   static std::map<FontKey, std::unique_ptr<ScaledFont>> fonts;
   auto& slot = fonts[keyOf(font)];
   if (slot == nullptr) slot = std::make_unique<ScaledFont>(font);

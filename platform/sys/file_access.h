@@ -54,7 +54,8 @@ enum class ReplacementAccess {
 // says something only while the process that wrote it runs (an entry of
 // the running-object table, which readers drop once its process is gone)
 // needs the one-step move, so that no reader takes half of it, but nothing
-// of it is worth keeping through a crash, which ends its process too.
+// of it is worth keeping through a crash, which ends its process too; nor
+// is a cache that its reader checks and makes again when it is lost.
 enum class ReplacementSync {
   toDisk,     // the new file synced before the move, the folder after it
   whileRuns,  // moved into place without a sync

@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -64,6 +66,15 @@ std::filesystem::path desktopDocumentsFolder(const std::filesystem::path& home) 
   return {};
 }
 
+// A folder only its owner, this user, may enter: made so when missing, its
+// other bits taken away when it exists.
+bool makePrivateFolder(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return false;
+  return (info.st_mode & 077) == 0 || ::chmod(path.c_str(), 0700) == 0;
+}
+
 }  // namespace
 
 std::string programFilePath() {
@@ -97,6 +108,20 @@ std::string systemLibraryFolder() {
   const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, ec);
   if (ec) return "/usr/lib";
   return programText(library.parent_path());
+}
+
+std::string programCacheFolder(std::string_view part) {
+  std::filesystem::path cache = absoluteEnvironmentPath("XDG_CACHE_HOME");
+  if (cache.empty()) cache = homePath() / ".cache";
+  std::error_code ec;
+  std::filesystem::create_directories(cache, ec);
+  std::filesystem::path folder = cache / "tamrix";
+  if (!makePrivateFolder(folder)) return {};
+  if (!part.empty()) {
+    folder /= systemPath(part);
+    if (!makePrivateFolder(folder)) return {};
+  }
+  return programText(folder) + "/";
 }
 
 bool makeFolders(std::string_view path) {

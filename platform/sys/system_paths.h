@@ -28,6 +28,14 @@ std::string systemTempFolder();
 // The folder of the C library: where the system's shared libraries lie.
 std::string systemLibraryFolder();
 
+// The program's folder in the user's cache folder ($XDG_CACHE_HOME when it
+// is an absolute path, else ~/.cache), "<cache>/tamrix/", with the
+// subfolder `part` below it when one is named ("<cache>/tamrix/<part>/"):
+// made when missing, each open to its owner alone, and given back with its
+// slash; empty when it cannot be made or another user owns it. For what a
+// run keeps for the next and may lose.
+std::string programCacheFolder(std::string_view part = {});
+
 // Makes a folder and every missing folder above it; true when the folder
 // exists afterwards.
 [[nodiscard]] bool makeFolders(std::string_view path);

@@ -1,9 +1,12 @@
 #include "platform/sys/system_paths.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/testing/test_support.h"
 
@@ -30,6 +33,40 @@ TEST(SystemPaths, MakesEveryMissingFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(deep));
   EXPECT_TRUE(makeFolders(deep.string())) << "an existing folder is fine";
   EXPECT_FALSE(makeFolders(""));
+}
+
+// The program's cache folder: under $XDG_CACHE_HOME when it is absolute,
+// else under the home's .cache; each level open to its owner alone, even
+// one that was open to others; none where a file holds its name.
+TEST(SystemPaths, TheCacheFolderIsTheUsersAndPrivate) {
+  namespace fs = std::filesystem;
+  const fs::path base = testing::testRunDirectory() / "cache-folder";
+  fs::remove_all(base);
+  fs::create_directories(base / "home");
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::string savedXdg = xdg != nullptr ? xdg : "";
+  const std::string savedHome = std::getenv("HOME");
+  const auto mode = [](const fs::path& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0u;
+  };
+  setenv("HOME", (base / "home").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (base / "xdg").c_str(), 1);
+  EXPECT_EQ(programCacheFolder(), (base / "xdg" / "tamrix").string() + "/");
+  EXPECT_EQ(mode(base / "xdg" / "tamrix"), 0700u);
+  fs::permissions(base / "xdg" / "tamrix", fs::perms::all);
+  EXPECT_EQ(programCacheFolder("updates"), (base / "xdg" / "tamrix" / "updates").string() + "/");
+  EXPECT_EQ(mode(base / "xdg" / "tamrix"), 0700u) << "a folder open to others is closed";
+  EXPECT_EQ(mode(base / "xdg" / "tamrix" / "updates"), 0700u);
+  setenv("XDG_CACHE_HOME", "relative", 1);
+  EXPECT_EQ(programCacheFolder(), (base / "home" / ".cache" / "tamrix").string() + "/");
+  unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(programCacheFolder(), (base / "home" / ".cache" / "tamrix").string() + "/");
+  std::ofstream(base / "home" / ".cache" / "tamrix" / "taken") << "a file";
+  EXPECT_EQ(programCacheFolder("taken"), "");
+  setenv("HOME", savedHome.c_str(), 1);
+  if (xdg != nullptr) setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1);
+  fs::remove_all(base);
 }
 
 TEST(SharedLibraries, ProgramNamesMapToLibraryFiles) {
