@@ -331,17 +331,21 @@ bool readElementsInOrder(workIOFile& file, int64_t position, std::span<double> v
 // A batch takes reads of at least this many elements; smaller ones cost
 // less read at once than handed over.
 constexpr size_t kLeastBatchedValues = 2 * kBlockValues;
-// A batched read is queued in parts of at most this many elements, so that
-// one very long record still spreads over the workers.
-constexpr size_t kBatchPartValues = size_t{1} << 20;
+// A batched read is queued in parts of at most this many elements (4 MB), so
+// that one very long record still spreads over the workers, and the parts
+// of a batch end close together: a page of twenty-odd series of 10^6 values
+// makes some forty parts for the workers and the caller to share, not a
+// part a series for the last workers to finish alone.
+constexpr size_t kBatchPartValues = size_t{1} << 19;
 
 thread_local ElementReadBatch* openBatch = nullptr;
 
 }  // namespace
 
 // The queued reads and the pool run that does them. Nothing is read while
-// records are queued; the run posts one packet per part, with the part's
-// address as its key.
+// records are queued; the run posts a packet for each worker, and the
+// workers and the caller take the parts in turn until none is left, so that
+// no thread waits while a part is unread.
 class ElementReadBatch::Reads final : public ThreadedTask {
  public:
   struct Read {
@@ -361,15 +365,8 @@ class ElementReadBatch::Reads final : public ThreadedTask {
 
   Reads() : ThreadedTask(threadPool()) {}
 
-  bool runPart(int32_t /*part*/, uintptr_t key) override {
-    const Part& part = *reinterpret_cast<const Part*>(key);
-    const Read& read = *part.read;
-    // The fresh pages of the part are backed in one call before the read
-    // fills them, rather than by a fault for each page during the copy.
-    platform::prefaultForWrite(read.values.data() + part.from,
-                               static_cast<int64_t>((part.to - part.from) * sizeof(double)));
-    if (!readElementPart(*read.file, read.position, read.values, part.from, part.to, read.turn)) return false;
-    part.read->partsRead.fetch_add(1);
+  bool runPart(int32_t /*part*/, uintptr_t /*key*/) override {
+    readPartsLeft();
     return true;
   }
 
@@ -392,10 +389,11 @@ class ElementReadBatch::Reads final : public ThreadedTask {
   // Reads every part of a target still there, side by side, and waits.
   void run() {
     beginParts();
-    for (size_t k = 0; k < parts_.size(); ++k) {
-      Part& part = parts_[k];
-      if (part.read->target != nullptr) postPart(static_cast<int32_t>(k), reinterpret_cast<uintptr_t>(&part));
-    }
+    nextPart_.store(0);
+    const ThreadPool* pool = threadPool();
+    const auto workers = static_cast<size_t>(pool != nullptr ? std::max(pool->startedCount(), 0) : 0);
+    for (size_t k = 0; k < std::min(parts_.size(), workers); ++k) postPart(static_cast<int32_t>(k), 0);
+    readPartsLeft();
     (void)waitParts(kWaitForever);
   }
 
@@ -406,9 +404,28 @@ class ElementReadBatch::Reads final : public ThreadedTask {
   }
 
  private:
+  // Takes the next part not yet taken, on any thread, until none is left or
+  // the user breaks. A part whose read fails, or is left after a break,
+  // leaves its read short of its parts, which the batch's end deals with.
+  void readPartsLeft() {
+    for (size_t k = nextPart_.fetch_add(1); k < parts_.size() && currentThreadErrorCode() != 1;
+         k = nextPart_.fetch_add(1)) {
+      const Part& part = parts_[k];
+      Read& read = *part.read;
+      if (read.target == nullptr) continue;
+      // The fresh pages of the part are backed in one call before the read
+      // fills them, rather than by a fault for each page during the copy.
+      platform::prefaultForWrite(read.values.data() + part.from,
+                                 static_cast<int64_t>((part.to - part.from) * sizeof(double)));
+      if (readElementPart(*read.file, read.position, read.values, part.from, part.to, read.turn))
+        read.partsRead.fetch_add(1);
+    }
+  }
+
   // Deques: a queued read stays where it is while more are queued.
   std::deque<Read> reads_;
   std::deque<Part> parts_;
+  std::atomic<size_t> nextPart_{0};
 };
 
 ElementReadBatch::ElementReadBatch() {

@@ -681,23 +681,26 @@ TEST_F(LargeMatrixRecords, AFileCutShortWhileOpenIsAShortReadWithNothingKept) {
 }
 
 // A batch reads its records when it finishes, side by side, a long record in
-// parts: records of both byte orders, one a little over two parts and one
-// under the size a batch takes (read at once), come back value for value.
+// parts of 524,288 values: records of both byte orders, one a little over
+// four parts, one under the size a batch takes (read at once), and a run of
+// records a little over one part each, so that the workers and the caller
+// share more parts than there are threads, come back value for value.
 TEST_F(LargeMatrixRecords, ABatchReadsEveryQueuedRecordExactly) {
   struct Case {
-    const char* name;
+    std::string name;
     bool bigEndian;
     int32_t count;
   };
-  const Case cases[] = {{"little-endian", false, kCount},
-                        {"big-endian", true, kCount},
-                        {"over two parts", false, 2 * 1048576 + 3},
-                        {"read at once", true, 20000}};
+  std::vector<Case> cases = {{"little-endian", false, kCount},
+                             {"big-endian", true, kCount},
+                             {"over four parts", false, 4 * 524288 + 3},
+                             {"read at once", true, 20000}};
+  for (int32_t k = 1; k <= 5; ++k) cases.push_back({"one of many " + std::to_string(k), k % 2 == 0, 524288 + 7 * k});
   std::vector<std::unique_ptr<workIOFile>> files;
   std::vector<std::unique_ptr<Vector>> read;
   ElementReadBatch batch;
   for (const Case& c : cases) {
-    const std::filesystem::path path = testing::testRunDirectory() / (std::string("batch_") + c.name + ".bin");
+    const std::filesystem::path path = testing::testRunDirectory() / ("batch_" + c.name + ".bin");
     const ObjRef ref = writeFile(path, c.bigEndian, c.count);
     auto& file = *files.emplace_back(std::make_unique<workIOFile>());
     ASSERT_TRUE(file.open(path));
