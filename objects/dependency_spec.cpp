@@ -1,6 +1,7 @@
 #include "objects/dependency_spec.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -169,11 +170,53 @@ void dependencySpec::attachToSource(nobject* source) {
     if (sources_.insert(source)) placeholder->dependants().insert(owner_);
     return;
   }
-  if (!sources_.insert(source)) return;
+  if (isSource(source)) return;
+  if (!sources_.insert(source, true)) return;
   if (source->dependencySpecification() == nullptr) {
     (void)source->makeDependencySpec(vstring(), 0, currentPage(), false);
   }
-  if (dependencySpec* spec = source->dependencySpecification()) spec->dependants_.insert(owner_);
+  if (dependencySpec* spec = source->dependencySpecification()) {
+    spec->dependants_.insert(owner_);
+  } else {
+    // No record to list the owner in: the source is no source either.
+    sources_.remove(source, false);
+  }
+}
+
+bool dependencySpec::isSource(const nobject* source) const {
+  // A source lists the owner among its dependants (its record is made when
+  // it becomes one), so an object whose record lists no such dependant is
+  // no source. A group of many members is one dependant of each: the
+  // shorter list is looked in first, and a source found there is confirmed
+  // in the owner's own list.
+  const dependencySpec* spec = source->dependencySpecification();
+  if (spec == nullptr) return false;
+  if (spec->dependants_.count() < sources_.count() && !spec->dependants_.contains(owner_)) return false;
+  return sources_.contains(source);
+}
+
+void dependencySpec::detachSourcesWhere(const std::function<bool(const nobject&)>& leaves) {
+  // One pass over the list, last to first, rather than a search of the
+  // list for each source.
+  object** slots = sources_.slots();
+  bool cut = false;
+  for (int32_t i = sources_.count() - 1; i >= 0; --i) {
+    object* source = slots[i];
+    if (source == nullptr || !source->isNamedObject()) continue;
+    auto* named = static_cast<nobject*>(source);
+    if (!leaves(*named)) continue;
+    slots[i] = nullptr;
+    cut = true;
+    if (phantomDep* placeholder = asPlaceholder(source)) {
+      leavePlaceholder(*placeholder, owner_);
+      continue;
+    }
+    dependencySpec* spec = named->dependencySpecification();
+    if (spec == nullptr) continue;
+    spec->dependants_.remove(owner_, false);
+    if (spec->isIdle()) named->deleteDependencySpec();
+  }
+  if (cut) sources_.compact();
 }
 
 void dependencySpec::detachSource(nobject* source) {

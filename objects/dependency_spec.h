@@ -12,6 +12,7 @@
 // All of this runs on the GUI thread.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "objects/object_list.h"
@@ -83,9 +84,14 @@ class dependencySpec {
   // Adds a source: the source gets a record when it has none, and the owner
   // becomes its dependant. The owner itself is error 1055 "for " + name.
   void attachToSource(nobject* source);
+  // Whether the object is among the sources.
+  bool isSource(const nobject* source) const;
   // Removes a source and the owner from its dependants; a source record
   // left idle is deleted.
   void detachSource(nobject* source);
+  // detachSource for every source that `leaves` picks, in one pass; the
+  // order of those kept stays.
+  void detachSourcesWhere(const std::function<bool(const nobject&)>& leaves);
   // A source goes away: it is replaced by the page's placeholder of its
   // name, and the owner recomputes at once (update with a new stamp, reason 1).
   void sourceGone(nobject* source);

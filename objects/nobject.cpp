@@ -59,9 +59,12 @@ nobject::~nobject() {
   forgetMadeObject(this);
 }
 
-void nobject::deleteUnlisted(nobject* object) {
+void nobject::deleteUnlisted(nobject* object, void (*deleter)(nobject*)) {
   const nobject* outer = std::exchange(goingUnlisted, object);
-  delete object;
+  if (deleter != nullptr)
+    deleter(object);
+  else
+    delete object;
   goingUnlisted = outer;
 }
 

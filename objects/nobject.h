@@ -122,8 +122,10 @@ class nobject : public bufferObject {
   // the page held it.
   bool removeFromActivePage();
   // Deletes an object that a list holding it has just let go, as a list
-  // deletes its objects: its destructor looks for it in no page.
-  static void deleteUnlisted(nobject* object);
+  // deletes its objects: its destructor looks for it in no page. Through
+  // `deleter` when given (which may also keep it for later: then it is
+  // deleted as any object is).
+  static void deleteUnlisted(nobject* object, void (*deleter)(nobject*) = nullptr);
 
   // Header.
   virtual ObjectWindow* window() const;

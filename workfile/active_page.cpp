@@ -192,6 +192,14 @@ void workfile::releaseDependencies() {
       std::find(holders.begin(), holders.end(), content_.currentSample) == holders.end()) {
     holders.push_back(content_.currentSample);
   }
+  // Each lets go of its sources first, leaving each source's short list of
+  // dependants: a record deleted while a dependant still lists it is taken
+  // out of that dependant's sources, a search of all a group's members for
+  // each member.
+  for (nobject* o : holders) {
+    if (o->header() == nullptr) continue;
+    if (dependencySpec* spec = o->dependencySpecification()) spec->detachFromSources(true);
+  }
   for (nobject* o : holders) {
     if (o->header() != nullptr && o->dependencySpecification() != nullptr) o->deleteDependencySpec();
   }
@@ -287,12 +295,10 @@ objectList* workfile::placeholders(bool create) {
 phantomDep* workfile::findPlaceholder(const vstring& name) const {
   const objectList* list = content_.placeholders;
   if (list == nullptr || name.isEmpty()) return nullptr;
-  // A plain search: it also serves while an error is pending.
-  for (int32_t i = 0; i < list->count(); ++i) {
-    object* o = list->at(i);
-    if (o != nullptr && compareNamesForSort(o->name(), name.text()) == 0) return static_cast<phantomDep*>(o);
-  }
-  return nullptr;
+  // A search without findByName's check of the thread's error: it also
+  // serves while an error is pending. The page keeps the list in name order.
+  const int32_t at = list->indexOfName(name.text());
+  return at >= 0 ? static_cast<phantomDep*>(list->at(at)) : nullptr;
 }
 
 namespace {
@@ -977,8 +983,15 @@ bool workfile::removeAndDelete(nobject& object) {
     return false;
   }
   dependencyHooks().dropDependents(object);
-  if (objectList* from = listHolding(&object)) from->remove(&object, false);
-  interpreterHooks().deleteProgramObject(&object);
+  objectList* from = listHolding(&object);
+  if (from == nullptr) {
+    interpreterHooks().deleteProgramObject(&object);
+    return true;
+  }
+  // Out of the one list of the page that held it: its destructor need not
+  // look for it again, a pass over the whole list when it is not found.
+  from->remove(&object, false);
+  nobject::deleteUnlisted(&object, [](nobject* o) { interpreterHooks().deleteProgramObject(o); });
   return true;
 }
 

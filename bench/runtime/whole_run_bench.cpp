@@ -60,7 +60,10 @@
 //   - a group of four series of 10^6 rows sorted and its sheet frozen to a
 //     table against pandas sorting the frame and writing it out as text;
 //   - the first calls of the libraries loaded at their first call (LS, a PNG,
-//     an ODBC read, a STORE), each and all four against an empty run.
+//     an ODBC read, a STORE), each and all four against an empty run;
+//   - groups made, extended and cut by patterns, RENAME and DELETE of
+//     patterns and the close of a page, at 10^4 and 5 x 10^4 series, the
+//     time by object at the larger size over the smaller.
 // Each round runs ours and the peer one after the other; the figures are
 // medians of the rounds.
 
@@ -80,6 +83,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <fstream>
 #include <cstdio>
 #include <random>
@@ -1674,3 +1678,89 @@ void BM_TwoKeySortAgainstROrder(benchmark::State& state) {
   state.counters["r_order_and_reorder_s"] = rounds.peerLast[1];
 }
 BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kRounds);
+
+// The commands an analyst gives over many objects at once, each timed by
+// the program's clock at 10^4 and at 5 x 10^4 series, their time by object
+// printed at both sizes with the second over the first: near 1 for a cost
+// that grows with the count, near 5 for one that grows with its square.
+// The rows: a group made by a pattern (`group g x*`), extended by one
+// (`g.add y*`) and cut by one (`g.drop x*`), a group made one member at a
+// time in a loop (`h.add x!i`) and deleted, RENAME and DELETE of a pattern,
+// DELETE of a pattern whose objects a group holds (their names wait in
+// it), and the close of a page of that many series and a group of them.
+// The program checks each step's result (member counts, the first and
+// last member by listing order, the objects left) and fails when one is
+// wrong, which fails the benchmark.
+namespace {
+
+constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_drop",
+                                            "loop_add",   "group_delete", "rename",
+                                            "delete",     "delete_members", "page_close"};
+constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
+
+std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
+  const std::string count = std::to_string(n);
+  // In listing order X1 comes first and X9999 last at both sizes.
+  const std::string text =
+      "wfcreate(wf=many) u 10\nfor !i = 1 to " + count + "\n  series x!i = !i\n  series y!i = -!i\nnext\n"
+      "subroutine want(string %what, scalar got, scalar wanted)\n  if got <> wanted then\n"
+      "    %message = %what + \" is \" + @str(got) + \", not \" + @str(wanted)\n    seterr %message\n"
+      "  endif\nendsub\n"
+      "tic\ngroup g x*\n!t1 = @toc\ncall want(\"members of G\", g.@count, " + count + ")\n"
+      "call want(\"G's first\", @sum(g(1)), 10)\ncall want(\"G's last\", @sum(g(" + count + ")), 99990)\n"
+      "tic\ng.add y*\n!t2 = @toc\ncall want(\"members of G after ADD\", g.@count, 2 * " + count + ")\n"
+      "call want(\"G's first added\", @sum(g(" + count + " + 1)), -10)\n"
+      "tic\ng.drop x*\n!t3 = @toc\ncall want(\"members of G after DROP\", g.@count, " + count + ")\n"
+      "call want(\"G's first after DROP\", @sum(g(1)), -10)\n"
+      "group h\ntic\nfor !i = 1 to " + count + "\n  h.add x!i\nnext\n!t4 = @toc\n"
+      "call want(\"members of H\", h.@count, " + count + ")\ncall want(\"H's last\", @sum(h(" + count +
+      ")), 10 * " + count + ")\n"
+      "tic\ndelete h\n!t5 = @toc\ncall want(\"H after DELETE\", @isobject(\"h\"), 0)\n"
+      "tic\nrename x* w*\n!t6 = @toc\ncall want(\"X1 after RENAME\", @isobject(\"x1\"), 0)\n"
+      "call want(\"W" + count + " after RENAME\", @sum(w" + count + "), 10 * " + count + ")\n"
+      "tic\ndelete w*\n!t7 = @toc\ncall want(\"W1 after DELETE\", @isobject(\"w1\") + @isobject(\"w" + count +
+      "\"), 0)\n"
+      "tic\ndelete y*\n!t8 = @toc\ncall want(\"Y" + count + " after DELETE\", @isobject(\"y" + count + "\"), 0)\n"
+      "call want(\"members of G waiting\", g.@count, " + count + ")\n"
+      "delete g\nfor !i = 1 to " + count + "\n  series x!i = !i\nnext\ngroup g x*\n"
+      "tic\nwfclose many\n!t9 = @toc\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 > " + clock.string() + "\n";
+  return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
+}
+
+}  // namespace
+
+void BM_ManyObjectsAtTwoSizes(benchmark::State& state) {
+  constexpr int kSmall = 10000;
+  constexpr int kLarge = 50000;
+  const std::filesystem::path clock = scratchFolder() / "tamrix_bench_many.txt";
+  const std::filesystem::path small = manyObjectsProgram(kSmall, clock);
+  const std::filesystem::path large = manyObjectsProgram(kLarge, clock);
+  std::vector<double> perObject[2][kManyObjectsRowCount];
+  for (auto _ : state) {
+    double total = 0;
+    int size = 0;
+    for (const auto& [program, n] : {std::pair{small, kSmall}, std::pair{large, kLarge}}) {
+      const std::vector<double> times = clockedRun(program, clock, kManyObjectsRowCount);
+      if (times.empty()) {
+        state.SkipWithError("the program of many objects failed or found a wrong result");
+        return;
+      }
+      for (size_t row = 0; row < kManyObjectsRowCount; ++row) {
+        perObject[size][row].push_back(1e6 * times[row] / n);
+        total += times[row];
+      }
+      ++size;
+    }
+    state.SetIterationTime(total);
+  }
+  for (size_t row = 0; row < kManyObjectsRowCount; ++row) {
+    const std::string name = kManyObjectsRows[row];
+    const double a = median(perObject[0][row]);
+    const double b = median(perObject[1][row]);
+    state.counters[name + "_us_10k"] = a;
+    state.counters[name + "_us_50k"] = b;
+    state.counters[name + "_ratio"] = a > 0 ? b / a : 0;
+  }
+}
+BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

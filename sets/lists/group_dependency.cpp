@@ -43,18 +43,16 @@ series_list* groupDependencySpec::ownerGroup() const { return static_cast<series
 
 int32_t groupDependencySpec::rebuildSources() {
   // Placeholders stay: they wait for members that are gone.
-  for (int32_t i = sources().count() - 1; i >= 0; --i) {
-    object* s = sources().at(i);
-    if (s == nullptr || !s->isNamedObject() || s->typeCode() == typecode::kPlaceholder) continue;
-    detachSource(static_cast<nobject*>(s));
-  }
+  detachSourcesWhere([](const nobject& s) { return s.typeCode() != typecode::kPlaceholder; });
   series_list* g = ownerGroup();
   const Page* p = page();
   const nobject* scratch = p == nullptr ? nullptr : p->scratchSeries();
   ThreadErrorScope keep;
+  // A member listed twice (at two lags) is one source: attachToSource
+  // takes it once.
   for (int32_t i = 0; i < g->count(); ++i) {
     nobject* m = g->memberAt(i);
-    if (m == nullptr || m == scratch || sources().contains(m)) continue;
+    if (m == nullptr || m == scratch) continue;
     attachToSource(m);
   }
   return 1;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "data/series/series.h"
@@ -357,9 +358,20 @@ std::optional<int32_t> matchSpecExpression(var_list& list, SpecItem& s, const Sp
       }
       int32_t position = o.position;
       int32_t last = 0;
+      // The members of the item's lag, asked after by address rather than
+      // by a pass over the list for each match: a pattern may match many
+      // thousands. A match found there is the member addMember finds; the
+      // page names each object once, so no match repeats another.
+      std::unordered_set<const nobject*> held;
+      if (!o.allowDuplicate) {
+        for (int32_t i = 0; i < list.count(); ++i) {
+          if (list.record(i).selector == s.selector) held.insert(list.record(i).object);
+        }
+      }
       for (int32_t i = 0; i < matches.count() && !threadErrorPending(); ++i) {
         auto* match = static_cast<nobject*>(matches.at(i));
-        last = list.addMember(match, s.selector, false, position, o.allowDuplicate, nullptr);
+        const bool again = !o.allowDuplicate && held.contains(match);
+        last = list.addMember(match, s.selector, false, position, o.allowDuplicate || !again, nullptr);
         if (position >= 0) ++position;
       }
       return threadErrorPending() ? 0 : last;
@@ -467,6 +479,7 @@ std::optional<int32_t> applySpecArgument(var_list& list, SpecItem& s, const Spec
 // The index of a member that already stands for the item; -1 when none.
 int32_t findSpecDuplicate(const var_list& list, const SpecItem& s, Page* page) {
   const nobject* scratch = page == nullptr ? nullptr : page->scratchSeries();
+  if (!list.mayHoldMember(s.member)) return -1;
   for (int32_t i = 0; i < list.count(); ++i) {
     const ListMember& r = list.record(i);
     if (r.object != s.member || r.selector != s.selector) continue;
@@ -547,7 +560,7 @@ int32_t var_list::addSpecList(const vstring& text, bool create, bool allowDuplic
                        wildcards, placeholder);
     if (threadErrorPending()) return 0;
   }
-  compactStorage();
+  releaseSpareRoom();
   return last;
 }
 
@@ -569,7 +582,7 @@ int32_t var_list::addElementList(const vstring& text, bool create, bool allowDup
     last = addSpecOrMember(vstring(item.c_str()), create, allowDuplicate, -1, true, autoSeries);
     if (threadErrorPending()) return 0;
   }
-  compactStorage();
+  releaseSpareRoom();
   return last;
 }
 
@@ -798,9 +811,8 @@ void series_list::removeMembers(const vstring& names) {
       }
       continue;
     }
-    for (int32_t i = count_ - 1; i >= 0; --i) {
-      if (compareFirstWords(records()[i].text->view(), word, true)) removeAt(i);
-    }
+    (void)removeMembersWhere(
+        [&word](const ListMember& r) { return compareFirstWords(r.text->view(), word, true); });
   }
 }
 

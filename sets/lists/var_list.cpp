@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "data/matrix/base_matrix.h"
@@ -116,6 +117,10 @@ void var_list::ensureRoom() {
 
 void var_list::compactStorage() { reserve(count_); }
 
+void var_list::releaseSpareRoom() {
+  if (capacity() - count_ > count_ / 5) reserve(count_);
+}
+
 nobject* var_list::memberAt(int32_t i) const {
   if (i < 0 || i >= count_) {
     threadErrorSetWithTexts(kInvalidIndexFor, indexText(i), nameTempString());
@@ -211,6 +216,17 @@ int32_t var_list::memberDisplayCode(int32_t i) const {
 }
 
 nvMatrix* var_list::memberAsMatrix(int32_t i) const { return dynamic_cast<nvMatrix*>(memberAt(i)); }
+
+bool var_list::mayHoldMember(const nobject* o) const {
+  // Every member of a group is a source of the group's record (which lists
+  // them all when it is made), but the page's scratch series standing for
+  // members gone and the unnamed series a sample stands in by.
+  const auto* record = dynamic_cast<const groupDependencySpec*>(dependencySpecification());
+  if (record == nullptr || o == nullptr || o == this || !o->hasName()) return true;
+  const Page* page = record->page() != nullptr ? record->page() : currentPage();
+  if (page != nullptr && o == page->scratchSeries()) return true;
+  return record->isSource(o);
+}
 
 bool var_list::contains(const nobject* o) const {
   for (int32_t i = 0; i < count_; ++i) {
@@ -322,7 +338,7 @@ void var_list::afterMemberChange() {
 int32_t var_list::addMember(nobject* o, int32_t selector, bool keep, int32_t position, bool allowDuplicate,
                             const vstring* text) {
   if (threadErrorPending() || o == nullptr) return 0;
-  if (!allowDuplicate) {
+  if (!allowDuplicate && mayHoldMember(o)) {
     for (int32_t i = 0; i < count_; ++i) {
       if (records()[i].object == o && records()[i].selector == selector) return i;
     }
@@ -438,6 +454,38 @@ void var_list::removeAt(int32_t i) {
   if (o != nullptr) (void)o->release();
   setGraphAttributes(nullptr);
   notifyDependents(kUpdateValuesChanged, true);
+}
+
+int32_t var_list::removeMembersWhere(const std::function<bool(const ListMember&)>& drops) {
+  ListMember* r = records();
+  std::vector<nobject*> gone;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count_; ++i) {
+    if (!drops(r[i])) {
+      if (kept != i) r[kept] = r[i];
+      ++kept;
+      continue;
+    }
+    gone.push_back(r[i].object);
+    r[i].freeOwned();
+  }
+  if (gone.empty()) return 0;
+  std::memset(static_cast<void*>(r + kept), 0, static_cast<size_t>(count_ - kept) * sizeof(ListMember));
+  count_ = kept;
+  clearColumnCache();
+  if (dependencySpec* spec = dependencySpecification()) {
+    // A member dropped at one lag and kept at another stays a source.
+    std::unordered_set<const nobject*> leaving(gone.begin(), gone.end());
+    for (int32_t i = 0; i < count_; ++i) leaving.erase(r[i].object);
+    leaving.erase(nullptr);
+    if (!leaving.empty()) spec->detachSourcesWhere([&leaving](const nobject& s) { return leaving.contains(&s); });
+  }
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    if (*it != nullptr) (void)(*it)->release();
+  }
+  setGraphAttributes(nullptr);
+  notifyDependents(kUpdateValuesChanged, true);
+  return static_cast<int32_t>(gone.size());
 }
 
 void var_list::moveMembers(int32_t from, int32_t n, int32_t to) {

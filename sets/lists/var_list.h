@@ -17,6 +17,7 @@
 // reads the member's observation r + lag.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -115,6 +116,11 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   void reserve(int32_t n);
   void ensureRoom();
   void compactStorage();
+  // compactStorage, unless the room left is at most a fifth of the count,
+  // as ensureRoom's growth of a large list leaves it: a large list given
+  // members one command at a time would otherwise move all its records
+  // twice for each.
+  void releaseSpareRoom();
 
   // Member access (index from 0).
   nobject* memberAt(int32_t i) const;
@@ -135,6 +141,10 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
   int32_t memberDisplayCode(int32_t i) const;
   nvMatrix* memberAsMatrix(int32_t i) const;
   bool contains(const nobject* o) const;
+  // False when the object is surely no member: a named object that a
+  // group's record does not count among its sources. True otherwise (a
+  // pass over the members tells).
+  bool mayHoldMember(const nobject* o) const;
   int32_t indexOfText(const vstring& name) const;
   int32_t findSortedByText(const vstring& name) const;
   bool containsResid(bool report) const;
@@ -194,6 +204,9 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
 
   // Removing and reordering.
   void removeAt(int32_t i);
+  // removeAt for every member `drops` picks, in one pass: the others keep
+  // their order, and the dependants are told once. The count removed.
+  int32_t removeMembersWhere(const std::function<bool(const ListMember&)>& drops);
   void moveMembers(int32_t from, int32_t n, int32_t to);
   void clear();
   void assign(const var_list& source);
