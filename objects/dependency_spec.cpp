@@ -207,14 +207,7 @@ void dependencySpec::detachSourcesWhere(const std::function<bool(const nobject&)
     if (!leaves(*named)) continue;
     slots[i] = nullptr;
     cut = true;
-    if (phantomDep* placeholder = asPlaceholder(source)) {
-      leavePlaceholder(*placeholder, owner_);
-      continue;
-    }
-    dependencySpec* spec = named->dependencySpecification();
-    if (spec == nullptr) continue;
-    spec->dependants_.remove(owner_, false);
-    if (spec->isIdle()) named->deleteDependencySpec();
+    leaveSource(named);
   }
   if (cut) sources_.compact();
 }
@@ -222,6 +215,10 @@ void dependencySpec::detachSourcesWhere(const std::function<bool(const nobject&)
 void dependencySpec::detachSource(nobject* source) {
   if (source == nullptr) return;
   sources_.remove(source, false);
+  leaveSource(source);
+}
+
+void dependencySpec::leaveSource(nobject* source) {
   if (phantomDep* placeholder = asPlaceholder(source)) {
     leavePlaceholder(*placeholder, owner_);
     return;

@@ -130,6 +130,10 @@ class dependencySpec {
   void setLastCompileError(int32_t code) { lastCompileError_ = code; }
 
  private:
+  // The owner leaves one source's dependants (a placeholder's, or the
+  // source record's, deleted once idle); the caller has taken the source out.
+  void leaveSource(nobject* source);
+
   nobject* owner_;
   viewObject* view_ = nullptr;
   Page* page_;

@@ -19,6 +19,7 @@
 
 #include "platform/draw/font_match_store.h"
 #include "platform/testing/test_support.h"
+#include "platform/tests/fontconfig_match.h"
 
 namespace tamrix::draw {
 namespace {
@@ -49,19 +50,6 @@ constexpr char kRenderingRules[] = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-FcPattern* matchIn(FcConfig* config, const char* family, double pixels, int weight, int slant) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-  FcPatternAddInteger(pattern, FC_SLANT, slant);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* matched = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  return matched;
-}
 
 // The bytes of a picture of text drawn in the font made from the pattern,
 // as the drawing layer makes its fonts.
@@ -106,7 +94,7 @@ TEST(FontMatchStore, AStoredMatchDrawsThePixelsOfFontconfigsOwn) {
         for (const double pixels : {9.0, 16.0}) {
           SCOPED_TRACE(std::string(family) + " " + std::to_string(weight) + " " + std::to_string(slant) + " " +
                        std::to_string(pixels));
-          FcPattern* own = matchIn(config, family, pixels, weight, slant);
+          FcPattern* own = fonttest::fontconfigMatch(config, family, pixels, weight, slant);
           ASSERT_NE(own, nullptr);
           const StoredFontMatch stored = storedFontMatch(own);
           FcPattern* made = patternOfStoredMatch(stored);

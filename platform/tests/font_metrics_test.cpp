@@ -10,6 +10,7 @@
 
 #include "platform/draw/font_cairo.h"
 #include "platform/draw/font_metrics.h"
+#include "platform/tests/fontconfig_match.h"
 
 namespace tamrix::draw {
 namespace {
@@ -37,16 +38,7 @@ TEST(FontFaces, StoredFacesResolveToTheirStandIns) {
 // weight and slant the same match with every property the rules set; the
 // current configuration, the window toolkit's, is left as it was.
 std::string matchOf(FcConfig* config, const char* family, double pixels, int weight, int slant) {
-  FcPattern* pattern = FcPatternCreate();
-  if (family != nullptr) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
-  FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-  FcPatternAddInteger(pattern, FC_SLANT, slant);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* matched = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  FcPattern* matched = fonttest::fontconfigMatch(config, family, pixels, weight, slant);
   if (matched == nullptr) return "no match";
   FcChar8* text = FcNameUnparse(matched);
   std::string described = text != nullptr ? reinterpret_cast<const char*>(text) : "";
