@@ -441,19 +441,8 @@ void var_list::removeAt(int32_t i) {
     threadErrorSet(errorcode::kInternal);
     return;
   }
-  ListMember* r = records();
-  nobject* o = r[i].object;
-  r[i].freeOwned();
-  std::memmove(r + i, r + i + 1, static_cast<size_t>(count_ - i - 1) * sizeof(ListMember));
-  --count_;
-  std::memset(static_cast<void*>(r + count_), 0, sizeof(ListMember));
-  clearColumnCache();
-  if (dependencySpec* spec = dependencySpecification(); spec != nullptr && o != nullptr && !contains(o)) {
-    spec->detachSource(o);
-  }
-  if (o != nullptr) (void)o->release();
-  setGraphAttributes(nullptr);
-  notifyDependents(kUpdateValuesChanged, true);
+  const ListMember* going = records() + i;
+  (void)removeMembersWhere([going](const ListMember& r) { return &r == going; });
 }
 
 int32_t var_list::removeMembersWhere(const std::function<bool(const ListMember&)>& drops) {

@@ -204,8 +204,9 @@ class var_list : public nvMatrix, public VarListLags, public PageValueObject {
 
   // Removing and reordering.
   void removeAt(int32_t i);
-  // removeAt for every member `drops` picks, in one pass: the others keep
-  // their order, and the dependants are told once. The count removed.
+  // Takes out every member `drops` picks, in one pass: the others keep
+  // their order, a member's object stays a source while the list holds it
+  // at another lag, and the dependants are told once. The count removed.
   int32_t removeMembersWhere(const std::function<bool(const ListMember&)>& drops);
   void moveMembers(int32_t from, int32_t n, int32_t to);
   void clear();
