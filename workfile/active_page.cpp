@@ -948,6 +948,27 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
   h->listed = listed ? 1 : 0;
   objectList* from = object.hasName() ? listHolding(&object) : nullptr;
   vstring oldName;
+  if (from != nullptr && from->isSorted() && object.dependantCount() == 0) {
+    // Nothing refers to the old name: the object moves within its list to
+    // where its new name sorts, rather than leaving the list and coming
+    // back, each a shift of every object behind it.
+    const int32_t at = from->indexOf(&object, false);
+    if (at >= 0) {
+      oldName = object.nameTempString();
+      vstring newName(name);
+      (void)object.setName(newName, false);
+      if (!threadErrorPending() && from->moveToItsName(at)) {
+        dependencyHooks().nameTaken(object);
+        return true;
+      }
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(object.name()), vstring());
+      // Back under the old name, in its place still; the first error stays.
+      ThreadErrorScope keepError;
+      (void)object.setName(oldName, false);
+      return false;
+    }
+  }
   if (object.hasName()) {
     oldName = object.nameTempString();
     // The object stays what it was under its new name: what a program

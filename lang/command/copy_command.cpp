@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "data/series/link_spec.h"
@@ -351,6 +352,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   const vstring groupOption(p.letterOptionValue('G'));
   const char groupMode = groupOption.isEmpty() ? 0 : textchars::asciiUpper(groupOption.view()[0]);
   std::vector<nobject*> members;
+  std::unordered_set<const nobject*> taken;  // the members, asked after by address
   std::vector<nobject*> objects;
   for (int32_t i = 0; i < matched.count(); ++i) {
     object* item = matched.at(i);
@@ -368,7 +370,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
       for (int32_t j = 0; j < inside.count(); ++j) {
         object* m = inside.at(j);
         if (m != nullptr && m->isNamedObject() && static_cast<nobject*>(m)->hasName() &&
-            std::find(members.begin(), members.end(), m) == members.end())
+            taken.insert(static_cast<nobject*>(m)).second)
           members.push_back(static_cast<nobject*>(m));
       }
       if (groupMode == 'D') continue;
