@@ -21,6 +21,8 @@ call same("members of HP", hp.@count, 111 + 111)
 ' DELETE of members: each group keeps their names, in their places
 delete p*
 call sametext("GP after DELETE P*", gp.@members, "P1 P2(-1) P2 Q3 P300 R ")
+call same("GP's P1 while its name waits, no values", @obs(gp(1)), 0)
+call same("HP's P199 while its name waits, no values", @obs(hp(222)), 0)
 call same("sum of GP's Q3 after DELETE P*", @sum(gp(4)), -15)
 call same("sum of GP's R after DELETE P*", @sum(gp(6)), 35)
 call same("members of HP after DELETE P*", hp.@count, 222)
@@ -164,6 +166,7 @@ call same("sum of GV's V5, U5 renamed", @sum(gv(1)), 250)
 call same("sum of GV's V60, U60 renamed", @sum(gv(2)), 3000)
 rename v* w*
 call sametext("GV after RENAME V* W*", gv.@members, "V5 V60 V5(-1) ")
+call same("GV's V60 while its name waits, no values", @obs(gv(2)), 0)
 call same("series named V after RENAME V* W*", @wcount(@wlookup("v*")), 0)
 call same("sum of W60", @sum(w60), 3000)
 rename w* v*
@@ -179,6 +182,7 @@ group sz s20 s3
 rename s* t*
 call sametext("T0, the group S0 renamed", t0.@members, "S2 S1 ")
 call sametext("TZ, the group SZ renamed", tz.@members, "S20 S3 ")
+call same("TZ's S20 while its name waits, no values", @obs(tz(1)), 0)
 call same("objects named S after RENAME S* T*", @wcount(@wlookup("s*")), 0)
 call same("objects named T after RENAME S* T*", @wcount(@wlookup("t*")), 22)
 series s3 = 1
