@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -332,6 +334,25 @@ bool objectList::moveToItsName(int32_t at) {
     std::memmove(s + at, s + at + 1, static_cast<size_t>(low - at) * sizeof(object*));
   s[low] = o;
   if (o->isListed() && isActivePageList()) touchActivePage();
+  return true;
+}
+
+bool objectList::mergeNamed(std::vector<object*> more) {
+  if (more.empty()) return true;
+  const auto before = [](const object* a, const object* b) { return compareNamesForSort(a->name(), b->name()) < 0; };
+  std::sort(more.begin(), more.end(), before);
+  std::vector<object*> merged;
+  merged.reserve(static_cast<size_t>(count_) + more.size());
+  std::merge(slots(), slots() + count_, more.begin(), more.end(), std::back_inserter(merged), before);
+  const int32_t n = static_cast<int32_t>(merged.size());
+  truncate(n);
+  if (count_ != n) return false;
+  std::copy(merged.begin(), merged.end(), slots());
+  assert(std::adjacent_find(merged.begin(), merged.end(), [](const object* a, const object* b) {
+           return compareNamesForSort(a->name(), b->name()) >= 0;
+         }) == merged.end());
+  if (isActivePageList() && std::any_of(more.begin(), more.end(), [](const object* o) { return o->isListed(); }))
+    touchActivePage();
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
 #include "runtime/object.h"
 #include "runtime/text/ptr_list.h"
@@ -81,6 +82,10 @@ class objectList : public PtrList<object> {
   // place and its new one. False, with the list unchanged, when another
   // element has that name.
   bool moveToItsName(int32_t at);
+  // A sorted list takes in objects that no element shares a name with (nor
+  // one another), in one merge. False, with the list unchanged, when the
+  // room cannot be had.
+  bool mergeNamed(std::vector<object*> more);
   // Takes the object out and deletes it (a named object through the
   // interpreter); the fixed built-in objects of an open page refuse (error 11).
   bool deleteByName(const char* name, int32_t wantedType, bool report);

@@ -1,6 +1,7 @@
 #include "workfile/active_page.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -306,7 +307,9 @@ namespace {
 // Inserts a new placeholder into the sorted list; null when it cannot be.
 phantomDep* makePlaceholder(objectList& list, const vstring& name, int32_t wantedType) {
   auto* placeholder = new phantomDep(name, wantedType);
-  if (list.insert(placeholder)) return placeholder;
+  // A new object, in no list yet: a search of the list for it would pass
+  // over every placeholder of the page.
+  if (list.insert(placeholder, true)) return placeholder;
   delete placeholder;
   return nullptr;
 }
@@ -939,6 +942,29 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
   return placeUnderName(object, *name, listed);
 }
 
+namespace {
+const RenameTogether* renamingTogether = nullptr;
+}  // namespace
+
+RenameTogether::RenameTogether(objectList& list, std::span<nobject* const> objects)
+    : list_(list), objects_(objects.begin(), objects.end()), waiting_(objects.begin(), objects.end()) {
+  assert(renamingTogether == nullptr);
+  (void)list_.removeAll(waiting_);
+  renamingTogether = this;
+}
+
+RenameTogether::~RenameTogether() {
+  renamingTogether = nullptr;
+  if (list_.mergeNamed(objects_)) return;
+  // No room for the merge: one at a time, as a rename puts them back.
+  ThreadErrorScope keepError;
+  for (object* o : objects_) (void)list_.insert(o, true);
+}
+
+bool RenameTogether::holds(const nobject& object) {
+  return renamingTogether != nullptr && renamingTogether->waiting_.contains(&object);
+}
+
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {
   ObjectHeader* h = object.header();
   if (h == nullptr) {
@@ -946,6 +972,13 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return false;
   }
   h->listed = listed ? 1 : 0;
+  if (RenameTogether::holds(object)) {
+    // Out of the list until the whole RENAME ends; its dependants were told.
+    vstring newName(name);
+    (void)object.setName(newName, false);
+    dependencyHooks().nameTaken(object);
+    return true;
+  }
   objectList* from = object.hasName() ? listHolding(&object) : nullptr;
   vstring oldName;
   if (from != nullptr && from->isSorted() && object.dependantCount() == 0) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_set>
+#include <vector>
 
 #include "objects/change_stamp.h"
 #include "objects/object_list.h"
@@ -70,6 +72,27 @@ struct PageContent {
 
 // The workfile page: the page of objects/page.h as the workfile holds it in
 // memory.
+// A RENAME of many objects that its command has checked cannot fail, that
+// no dependant follows any more and that nothing reads the list of while it
+// runs: while this lives the objects are out of their list, each renamed one
+// takes its new name there alone, and the end merges them all back at once,
+// rather than a shift of the list for each. Not nested.
+class RenameTogether {
+ public:
+  RenameTogether(objectList& list, std::span<nobject* const> objects);
+  ~RenameTogether();
+  RenameTogether(const RenameTogether&) = delete;
+  RenameTogether& operator=(const RenameTogether&) = delete;
+
+  // Whether the object is one of those out of the list now.
+  static bool holds(const nobject& object);
+
+ private:
+  objectList& list_;
+  std::vector<object*> objects_;
+  std::unordered_set<const object*> waiting_;
+};
+
 class workfile : public Page {
  public:
   // An empty page ("UNTITLED", no objects, no observations) of the workbook

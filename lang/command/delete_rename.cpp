@@ -190,7 +190,10 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
       continue;
     }
     if (oldName.view() == target.view()) continue;
-    if (!o->isListed() || o->isWorkfileOwnObject() || page.listHolding(o) == nullptr) return false;
+    // A value map's rename looks for the series it labels by name.
+    if (!o->isListed() || o->isWorkfileOwnObject() || o->typeCode() == typecode::kValueMap ||
+        page.listHolding(o) != &page.objects() || !page.objects().isSorted())
+      return false;
     if (oldNames.contains(std::string(target.view())) || !newNames.emplace(target.view()).second) return false;
     if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr) return false;
     if (!page.mayChangeName(*o, target) || threadErrorPending()) return false;
@@ -375,6 +378,7 @@ void renameObjectsInPage(CommandProcessor& p) {
     std::vector<nobject*> going;
     for (const auto& [o, target] : plan.renamed) going.push_back(o);
     dependencyHooks().dropDependentsOfAll(going);
+    RenameTogether together(page->objects(), going);
     for (const auto& [o, target] : plan.renamed) {
       if (threadErrorPending()) break;
       (void)page->renameObject(*o, target, true);
