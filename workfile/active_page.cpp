@@ -943,26 +943,35 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
 }
 
 namespace {
-const RenameTogether* renamingTogether = nullptr;
+const NamedTogether* namingTogether = nullptr;
 }  // namespace
 
-RenameTogether::RenameTogether(objectList& list, std::span<nobject* const> objects)
+NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
     : list_(list), objects_(objects.begin(), objects.end()), waiting_(objects.begin(), objects.end()) {
-  assert(renamingTogether == nullptr);
+  assert(namingTogether == nullptr);
   (void)list_.removeAll(waiting_);
-  renamingTogether = this;
+  namingTogether = this;
 }
 
-RenameTogether::~RenameTogether() {
-  renamingTogether = nullptr;
+NamedTogether::~NamedTogether() {
+  namingTogether = nullptr;
   if (list_.mergeNamed(objects_)) return;
   // No room for the merge: one at a time, as a rename puts them back.
   ThreadErrorScope keepError;
   for (object* o : objects_) (void)list_.insert(o, true);
 }
 
-bool RenameTogether::holds(const nobject& object) {
-  return renamingTogether != nullptr && renamingTogether->waiting_.contains(&object);
+void NamedTogether::take(nobject& made) {
+  if (waiting_.insert(&made).second) objects_.push_back(&made);
+}
+
+void NamedTogether::forget(const nobject* gone) {
+  if (waiting_.erase(gone) == 0) return;
+  objects_.erase(std::find(objects_.begin(), objects_.end(), gone));
+}
+
+bool NamedTogether::holds(const nobject& object) {
+  return namingTogether != nullptr && namingTogether->waiting_.contains(&object);
 }
 
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {
@@ -972,10 +981,13 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return false;
   }
   h->listed = listed ? 1 : 0;
-  if (RenameTogether::holds(object)) {
-    // Out of the list until the whole RENAME ends; its dependants were told.
+  if (NamedTogether::holds(object)) {
+    // Out of the list until the whole command ends; nothing follows its old
+    // name any more.
+    const bool made = !object.hasName();
     vstring newName(name);
     (void)object.setName(newName, false);
+    if (made) noteObjectMade(*this, object);
     dependencyHooks().nameTaken(object);
     return true;
   }

@@ -72,19 +72,24 @@ struct PageContent {
 
 // The workfile page: the page of objects/page.h as the workfile holds it in
 // memory.
-// A RENAME of many objects that its command has checked cannot fail, that
-// no dependant follows any more and that nothing reads the list of while it
-// runs: while this lives the objects are out of their list, each renamed one
-// takes its new name there alone, and the end merges them all back at once,
-// rather than a shift of the list for each. Not nested.
-class RenameTogether {
+// A RENAME or COPY of many objects that its command has checked cannot
+// fail, that no dependant follows and that nothing reads the list of while
+// it runs: while this lives the objects it renames are out of their list,
+// each one renamed or made takes its name there alone, and the end merges
+// them all in at once, rather than a shift of the list for each. Not nested.
+class NamedTogether {
  public:
-  RenameTogether(objectList& list, std::span<nobject* const> objects);
-  ~RenameTogether();
-  RenameTogether(const RenameTogether&) = delete;
-  RenameTogether& operator=(const RenameTogether&) = delete;
+  NamedTogether(objectList& list, std::span<nobject* const> objects);
+  ~NamedTogether();
+  NamedTogether(const NamedTogether&) = delete;
+  NamedTogether& operator=(const NamedTogether&) = delete;
 
-  // Whether the object is one of those out of the list now.
+  // A new object whose naming is to wait with the others.
+  void take(nobject& made);
+  // An object taken that is not to be listed after all (deleted, or never
+  // named); it is not read.
+  void forget(const nobject* gone);
+  // Whether the object's naming waits for the end.
   static bool holds(const nobject& object);
 
  private:

@@ -378,7 +378,7 @@ void renameObjectsInPage(CommandProcessor& p) {
     std::vector<nobject*> going;
     for (const auto& [o, target] : plan.renamed) going.push_back(o);
     dependencyHooks().dropDependentsOfAll(going);
-    RenameTogether together(page->objects(), going);
+    NamedTogether together(page->objects(), going);
     for (const auto& [o, target] : plan.renamed) {
       if (threadErrorPending()) break;
       (void)page->renameObject(*o, target, true);

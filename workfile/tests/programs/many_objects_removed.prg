@@ -187,3 +187,36 @@ call same("objects named S after RENAME S* T*", @wcount(@wlookup("s*")), 0)
 call same("objects named T after RENAME S* T*", @wcount(@wlookup("t*")), 22)
 series s3 = 1
 call same("sum of TZ's S3, a new series", @sum(tz(2)), 5)
+
+' COPY of many series to names sorting before the others: the listing is
+' that of the same names made directly, and each copy holds its own values
+pagecreate(page=cp) u 5
+for !i = 40 to 1 step -1
+  series h!i = !i
+next
+group gh h3 h4
+copy h* b*
+call same("sum of B17, a copy of H17", @sum(b17), 85)
+b17 = 0
+call same("H17 after its copy changed", @sum(h17), 85)
+call sametext("GH after COPY H* B*", gh.@members, "H3 H4 ")
+%cp = @wlookup("*")
+pagecreate(page=cpmade) u 5
+for !i = 1 to 40
+  series b!i = 1
+  series h!i = 1
+next
+group gh
+call sametext("the listing after COPY H* B*", %cp, @wlookup("*"))
+pageselect cp
+' onto names of which one is taken, and one a group waits for
+series e5 = 0
+series e6 = 0
+series e7 = 0
+group ge e7 e6
+delete e7
+copy h? e?
+call same("sum of E5, H5 copied over it", @sum(e5), 25)
+call same("sum of GE's E7, a copy of H7", @sum(ge(1)), 35)
+call same("sum of GE's E6, H6 copied over it", @sum(ge(2)), 30)
+call same("series named E", @wcount(@wlookup("e*")), 9)
