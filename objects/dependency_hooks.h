@@ -6,6 +6,7 @@
 // apply the dependency rules below; a test may install others.
 
 #include <cstdint>
+#include <span>
 
 namespace tamrix {
 
@@ -24,6 +25,9 @@ class DependencyHooks {
   // The object is about to lose its name (renamed or deleted): dependants
   // that refer to it by name let go of it.
   virtual void dropDependents(nobject& object);
+  // dropDependents for several objects that go together, each dependant
+  // told once of those it refers to.
+  virtual void dropDependentsOfAll(std::span<nobject* const> objects);
   // The object has just taken a name in the active page.
   virtual void nameTaken(nobject& object);
 };
@@ -40,6 +44,10 @@ DependencyHooks* installDependencyHooksForTest(DependencyHooks* hooks);
 bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name);
 // Tells every dependant, last to first, that the object goes away.
 void dropDependentsOf(nobject& going);
+// dropDependentsOf for several objects at once: each dependant of any of
+// them is told once, in the order it is first met (each object's dependants
+// from the last), of the objects it refers to in their order.
+void dropDependentsOfAll(std::span<nobject* const> going);
 // After a series-like object, sample, value map or group took a name: it
 // stops belonging to its holders, and the dependants waiting in the
 // placeholder of that name bind to it; the placeholder is deleted.

@@ -119,6 +119,10 @@ int32_t dependencySpec::updateObservation(nobject* /*source*/, int32_t /*observa
 
 int32_t dependencySpec::sourceDeleted(nobject* /*source*/) { return 0; }
 
+void dependencySpec::sourcesDeleted(std::span<nobject* const> sources) {
+  for (nobject* source : sources) (void)sourceDeleted(source);
+}
+
 int32_t dependencySpec::resolvePlaceholder(phantomDep* /*placeholder*/, nobject* /*object*/) { return 0; }
 
 void dependencySpec::detachFromSources(bool dropIdle) {
@@ -238,6 +242,31 @@ void dependencySpec::sourceGone(nobject* source) {
     // owner would lose track of the missing name.
     ThreadErrorScope keepError;
     if (phantomDep* placeholder = page->placeholderFor(*source, owner_)) sources_.insert(placeholder);
+  }
+  ChangeStamp now;
+  now.stampNow();
+  update(now.seconds, now.sequence, kUpdateValuesChanged);
+}
+
+void dependencySpec::sourcesGone(std::span<nobject* const> gone) {
+  std::unordered_set<const nobject*> leaving(gone.begin(), gone.end());
+  leaving.erase(owner_);
+  leaving.erase(nullptr);
+  if (leaving.empty()) return;
+  detachSourcesWhere([&leaving](const nobject& s) { return leaving.contains(&s); });
+  Page* page = page_ != nullptr && pageIsOpen(page_) ? page_ : currentPage();
+  if (page != nullptr) {
+    // As sourceGone: the placeholders are made even while an error is
+    // pending; one already among the sources is not listed twice.
+    ThreadErrorScope keepError;
+    std::unordered_set<const object*> listed;
+    for (int32_t i = 0; i < sources_.count(); ++i)
+      if (asPlaceholder(sources_.at(i)) != nullptr) listed.insert(sources_.at(i));
+    for (nobject* source : gone) {
+      if (!leaving.contains(source)) continue;
+      phantomDep* placeholder = page->placeholderFor(*source, owner_);
+      if (placeholder != nullptr && listed.insert(placeholder).second) sources_.insert(placeholder, true);
+    }
   }
   ChangeStamp now;
   now.stampNow();

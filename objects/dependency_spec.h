@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "objects/object_list.h"
@@ -60,6 +61,10 @@ class dependencySpec {
   virtual int32_t updateObservation(nobject* source, int32_t observation, int32_t reason);
   // A source is going away (renamed or deleted); the base does nothing. 0.
   virtual int32_t sourceDeleted(nobject* source);
+  // Several sources go away at once (a command over a pattern), in the
+  // order given; the base tells sourceDeleted of each in turn. A record that
+  // can let go of them in one pass over its own lists does so.
+  virtual void sourcesDeleted(std::span<nobject* const> sources);
   // An object took the name of a placeholder source; the base does nothing. 0.
   virtual int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object);
   // With a page active, lets go of every source, last to first: a
@@ -95,6 +100,9 @@ class dependencySpec {
   // A source goes away: it is replaced by the page's placeholder of its
   // name, and the owner recomputes at once (update with a new stamp, reason 1).
   void sourceGone(nobject* source);
+  // sourceGone for each of several sources (none of them the owner), with
+  // one pass over the sources and one recomputation at the end.
+  void sourcesGone(std::span<nobject* const> gone);
   // Whether the object is among the sources, at any depth.
   bool dependsOnRecursively(const nobject* object) const;
   // The owner's window, else the window of the registered view; null when none.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -247,6 +248,22 @@ void dropDependentsOf(nobject& going) {
   visitDependantsFromLast(going, [&going](nobject& dependant) {
     if (dependencySpec* spec = dependant.dependencySpecification()) (void)spec->sourceDeleted(&going);
   });
+}
+
+void dropDependentsOfAll(std::span<nobject* const> going) {
+  std::vector<nobject*> told;
+  std::unordered_map<nobject*, std::vector<nobject*>> sourcesOf;
+  for (nobject* o : going) {
+    if (o == nullptr) continue;
+    visitDependantsFromLast(*o, [&](nobject& dependant) {
+      std::vector<nobject*>& sources = sourcesOf[&dependant];
+      if (sources.empty()) told.push_back(&dependant);
+      sources.push_back(o);
+    });
+  }
+  for (nobject* dependant : told) {
+    if (dependencySpec* spec = dependant->dependencySpecification()) spec->sourcesDeleted(sourcesOf[dependant]);
+  }
 }
 
 void bindWaitingDependants(nobject& named) {

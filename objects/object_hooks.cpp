@@ -22,6 +22,8 @@ bool DependencyHooks::hasSources(const nobject& object) const { return object.ha
 
 void DependencyHooks::dropDependents(nobject& object) { dropDependentsOf(object); }
 
+void DependencyHooks::dropDependentsOfAll(std::span<nobject* const> objects) { tamrix::dropDependentsOfAll(objects); }
+
 void DependencyHooks::nameTaken(nobject& object) { bindWaitingDependants(object); }
 
 DependencyHooks& dependencyHooks() { return *installedDependencies; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -285,6 +287,72 @@ bool objectList::remove(const object* o, bool report) {
   const bool listed = o->isListed();
   removeAt(at);
   if (listed && isActivePageList()) touchActivePage();
+  return true;
+}
+
+int32_t objectList::removeAll(const std::unordered_set<const object*>& going) {
+  object** s = slots();
+  int32_t kept = 0;
+  bool listedLeft = false;
+  for (int32_t i = 0; i < count_; ++i) {
+    object* o = s[i];
+    if (o != nullptr && going.contains(o)) {
+      listedLeft = listedLeft || o->isListed();
+      continue;
+    }
+    s[kept++] = o;
+  }
+  const int32_t removed = count_ - kept;
+  for (int32_t i = kept; i < count_; ++i) s[i] = nullptr;
+  count_ = kept;
+  if (listedLeft && isActivePageList()) touchActivePage();
+  return removed;
+}
+
+bool objectList::moveToItsName(int32_t at) {
+  if (!isSorted() || at < 0 || at >= count_) return false;
+  object** s = slots();
+  object* o = s[at];
+  const char* name = o->name();
+  // The list less the element at `at` is in order: the first place whose
+  // name sorts at or after the new one, searched in that list.
+  int32_t low = 0;
+  int32_t high = count_ - 1;
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    const int32_t order = compareNamesForSort(s[middle < at ? middle : middle + 1]->name(), name);
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  // `low` counts the other elements before the new place.
+  if (low < count_ - 1 && compareNamesForSort(s[low < at ? low : low + 1]->name(), name) == 0) return false;
+  if (low < at)
+    std::memmove(s + low + 1, s + low, static_cast<size_t>(at - low) * sizeof(object*));
+  else if (low > at)
+    std::memmove(s + at, s + at + 1, static_cast<size_t>(low - at) * sizeof(object*));
+  s[low] = o;
+  if (o->isListed() && isActivePageList()) touchActivePage();
+  return true;
+}
+
+bool objectList::mergeNamed(std::vector<object*> more) {
+  if (more.empty()) return true;
+  const auto before = [](const object* a, const object* b) { return compareNamesForSort(a->name(), b->name()) < 0; };
+  std::sort(more.begin(), more.end(), before);
+  std::vector<object*> merged;
+  merged.reserve(static_cast<size_t>(count_) + more.size());
+  std::merge(slots(), slots() + count_, more.begin(), more.end(), std::back_inserter(merged), before);
+  const int32_t n = static_cast<int32_t>(merged.size());
+  truncate(n);
+  if (count_ != n) return false;
+  std::copy(merged.begin(), merged.end(), slots());
+  assert(std::adjacent_find(merged.begin(), merged.end(), [](const object* a, const object* b) {
+           return compareNamesForSort(a->name(), b->name()) >= 0;
+         }) == merged.end());
+  if (isActivePageList() && std::any_of(more.begin(), more.end(), [](const object* o) { return o->isListed(); }))
+    touchActivePage();
   return true;
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
+#include <vector>
 
 #include "runtime/object.h"
 #include "runtime/text/ptr_list.h"
@@ -72,6 +74,18 @@ class objectList : public PtrList<object> {
   // Removal. The active page is touched as for an insertion.
   bool remove(const object* o, bool report);
   bool removeByName(const char* name, int32_t wantedType, bool report);
+  // Takes out every element that `going` holds, in one pass; the others
+  // keep their order. The number taken out.
+  int32_t removeAll(const std::unordered_set<const object*>& going);
+  // A sorted list whose element at `at` has just changed its name: moves it
+  // to where the new name sorts, shifting only the elements between its old
+  // place and its new one. False, with the list unchanged, when another
+  // element has that name.
+  bool moveToItsName(int32_t at);
+  // A sorted list takes in objects that no element shares a name with (nor
+  // one another), in one merge. False, with the list unchanged, when the
+  // room cannot be had.
+  bool mergeNamed(std::vector<object*> more);
   // Takes the object out and deletes it (a named object through the
   // interpreter); the fixed built-in objects of an open page refuse (error 11).
   bool deleteByName(const char* name, int32_t wantedType, bool report);

@@ -1,6 +1,7 @@
 #include "workfile/active_page.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -306,7 +307,9 @@ namespace {
 // Inserts a new placeholder into the sorted list; null when it cannot be.
 phantomDep* makePlaceholder(objectList& list, const vstring& name, int32_t wantedType) {
   auto* placeholder = new phantomDep(name, wantedType);
-  if (list.insert(placeholder)) return placeholder;
+  // A new object, in no list yet: a search of the list for it would pass
+  // over every placeholder of the page.
+  if (list.insert(placeholder, true)) return placeholder;
   delete placeholder;
   return nullptr;
 }
@@ -939,6 +942,38 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
   return placeUnderName(object, *name, listed);
 }
 
+namespace {
+const NamedTogether* namingTogether = nullptr;
+}  // namespace
+
+NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
+    : list_(list), objects_(objects.begin(), objects.end()), waiting_(objects.begin(), objects.end()) {
+  assert(namingTogether == nullptr);
+  (void)list_.removeAll(waiting_);
+  namingTogether = this;
+}
+
+NamedTogether::~NamedTogether() {
+  namingTogether = nullptr;
+  if (list_.mergeNamed(objects_)) return;
+  // No room for the merge: one at a time, as a rename puts them back.
+  ThreadErrorScope keepError;
+  for (object* o : objects_) (void)list_.insert(o, true);
+}
+
+void NamedTogether::take(nobject& made) {
+  if (waiting_.insert(&made).second) objects_.push_back(&made);
+}
+
+void NamedTogether::forget(const nobject* gone) {
+  if (waiting_.erase(gone) == 0) return;
+  objects_.erase(std::find(objects_.begin(), objects_.end(), gone));
+}
+
+bool NamedTogether::holds(const nobject& object) {
+  return namingTogether != nullptr && namingTogether->waiting_.contains(&object);
+}
+
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {
   ObjectHeader* h = object.header();
   if (h == nullptr) {
@@ -946,8 +981,39 @@ bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed)
     return false;
   }
   h->listed = listed ? 1 : 0;
+  if (NamedTogether::holds(object)) {
+    // Out of the list until the whole command ends; nothing follows its old
+    // name any more.
+    const bool made = !object.hasName();
+    vstring newName(name);
+    (void)object.setName(newName, false);
+    if (made) noteObjectMade(*this, object);
+    dependencyHooks().nameTaken(object);
+    return true;
+  }
   objectList* from = object.hasName() ? listHolding(&object) : nullptr;
   vstring oldName;
+  if (from != nullptr && from->isSorted() && object.dependantCount() == 0) {
+    // Nothing refers to the old name: the object moves within its list to
+    // where its new name sorts, rather than leaving the list and coming
+    // back, each a shift of every object behind it.
+    const int32_t at = from->indexOf(&object, false);
+    if (at >= 0) {
+      oldName = object.nameTempString();
+      vstring newName(name);
+      (void)object.setName(newName, false);
+      if (!threadErrorPending() && from->moveToItsName(at)) {
+        dependencyHooks().nameTaken(object);
+        return true;
+      }
+      if (!threadErrorPending())
+        threadErrorSetWithTexts(errorcode::kAlreadyExists, vstring(object.name()), vstring());
+      // Back under the old name, in its place still; the first error stays.
+      ThreadErrorScope keepError;
+      (void)object.setName(oldName, false);
+      return false;
+    }
+  }
   if (object.hasName()) {
     oldName = object.nameTempString();
     // The object stays what it was under its new name: what a program

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <unordered_set>
+#include <vector>
 
 #include "objects/change_stamp.h"
 #include "objects/object_list.h"
@@ -70,6 +72,32 @@ struct PageContent {
 
 // The workfile page: the page of objects/page.h as the workfile holds it in
 // memory.
+// A RENAME or COPY of many objects that its command has checked cannot
+// fail, that no dependant follows and that nothing reads the list of while
+// it runs: while this lives the objects it renames are out of their list,
+// each one renamed or made takes its name there alone, and the end merges
+// them all in at once, rather than a shift of the list for each. Not nested.
+class NamedTogether {
+ public:
+  NamedTogether(objectList& list, std::span<nobject* const> objects);
+  ~NamedTogether();
+  NamedTogether(const NamedTogether&) = delete;
+  NamedTogether& operator=(const NamedTogether&) = delete;
+
+  // A new object whose naming is to wait with the others.
+  void take(nobject& made);
+  // An object taken that is not to be listed after all (deleted, or never
+  // named); it is not read.
+  void forget(const nobject* gone);
+  // Whether the object's naming waits for the end.
+  static bool holds(const nobject& object);
+
+ private:
+  objectList& list_;
+  std::vector<object*> objects_;
+  std::unordered_set<const object*> waiting_;
+};
+
 class workfile : public Page {
  public:
   // An empty page ("UNTITLED", no objects, no observations) of the workbook

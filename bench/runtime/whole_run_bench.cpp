@@ -1711,7 +1711,9 @@ BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillise
 // (`g.add y*`) and cut by one (`g.drop x*`), a group made one member at a
 // time in a loop (`h.add x!i`) and deleted, RENAME and DELETE of a pattern,
 // DELETE of a pattern whose objects a group holds (their names wait in
-// it), and the close of a page of that many series and a group of them.
+// it), the close of a page of that many series and a group of them, and
+// in a new page RENAME of a group's members, COPY of a pattern to names
+// that sort before all others, and COPY of a pattern to another page.
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1719,7 +1721,8 @@ namespace {
 
 constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_drop",
                                             "loop_add",   "group_delete", "rename",
-                                            "delete",     "delete_members", "page_close"};
+                                            "delete",     "delete_members", "page_close",
+                                            "rename_members", "copy",      "copy_page"};
 constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
@@ -1748,7 +1751,17 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "call want(\"members of G waiting\", g.@count, " + count + ")\n"
       "delete g\nfor !i = 1 to " + count + "\n  series x!i = !i\nnext\ngroup g x*\n"
       "tic\nwfclose many\n!t9 = @toc\n"
-      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 > " + clock.string() + "\n";
+      "wfcreate(wf=more, page=here) a 1901 1910\nfor !i = 1 to " + count + "\n  series x!i = !i\nnext\ngroup g x*\n"
+      "tic\nrename x* z*\n!t10 = @toc\ncall want(\"X1 after RENAME\", @isobject(\"x1\"), 0)\n"
+      "call want(\"members of G waiting\", g.@count, " + count + ")\n"
+      "call want(\"Z" + count + " after RENAME\", @sum(z" + count + "), 10 * " + count + ")\n"
+      "tic\ncopy z* a*\n!t11 = @toc\ncall want(\"A" + count + " after COPY\", @sum(a" + count + "), 10 * " + count + ")\n"
+      "call want(\"series after COPY\", @wcount(@wlookup(\"a*\")), " + count + ")\n"
+      "pagecreate(page=other) a 1901 1910\npageselect here\n"
+      "tic\ncopy z* other\\\n!t12 = @toc\npageselect other\n"
+      "call want(\"Z" + count + " after COPY to OTHER\", @sum(z" + count + "), 10 * " + count + ")\n"
+      "call want(\"series of OTHER\", @wcount(@wlookup(\"z*\")), " + count + ")\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 > " + clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "data/series/link_spec.h"
@@ -17,6 +21,7 @@
 #include "objects/label_record.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
+#include "objects/dependency_hooks.h"
 #include "objects/object_names.h"
 #include "objects/object_view_services.h"
 #include "objects/object_window.h"
@@ -294,6 +299,34 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
   return copy;
 }
 
+// Whether a program's COPY of a pattern within the page may name its copies
+// together: every source a plain series computed from nothing, every new
+// name valid, free, waited for by nothing, no source's name and given once,
+// and the page's objects the list copies go to. False changes nothing and
+// leaves no error.
+bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list, const vstring& sourcePattern,
+                              const vstring& destinationPattern) {
+  if (!theCommandProcessor().inProgram() || list.size() < 2 || page.localObjects() != nullptr ||
+      !page.objects().isSorted())
+    return false;
+  ThreadErrorScope aside;
+  std::unordered_set<std::string> sourceNames;
+  for (const nobject* o : list) sourceNames.emplace(o->name());
+  std::unordered_set<std::string> targets;
+  for (nobject* o : list) {
+    if (o->typeCode() != typecode::kSeries || dependencyHooks().hasSources(*o)) return false;
+    vstring target(destinationPattern);
+    if (!renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true)) return false;
+    if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
+    target.upperCaseAll();
+    if (target.isEmpty() || target.view() == sourcePattern.view() || isValidObjectName(target, true) != 0)
+      return false;
+    if (sourceNames.contains(std::string(target.view())) || !targets.emplace(target.view()).second) return false;
+    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr || threadErrorPending()) return false;
+  }
+  return true;
+}
+
 void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const vstring& destinationPattern,
                     int32_t mode) {
   if (threadErrorPending()) return;
@@ -309,6 +342,10 @@ void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const
     setCopyOverwriteMode(mode);
   else
     resetCopyOverwriteMode();
+  workfile* page = activePage();
+  std::optional<NamedTogether> together;
+  if (wildcards && page != nullptr && copiesMayBeNamedTogether(*page, list, sourcePattern, destinationPattern))
+    together.emplace(page->objects(), std::span<nobject* const>());
   for (nobject* o : list) {
     if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
     vstring target(destinationPattern);
@@ -326,8 +363,12 @@ void copyWithinPage(CommandProcessor& /*p*/, const vstring& sourcePattern, const
       if (!objectViewServices().showInNewWindow(*copy)) delete copy;
       continue;
     }
-    if (nobject* stored = storeNamedCopy(*o, copy, target)) stored->notifyDependents(kUpdateValuesChanged, false);
+    if (together) together->take(*copy);
+    nobject* stored = storeNamedCopy(*o, copy, target);
+    if (together && stored != copy) together->forget(copy);
+    if (stored != nullptr) stored->notifyDependents(kUpdateValuesChanged, false);
   }
+  together.reset();
   resetCopyOverwriteMode();
 }
 
@@ -351,6 +392,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   const vstring groupOption(p.letterOptionValue('G'));
   const char groupMode = groupOption.isEmpty() ? 0 : textchars::asciiUpper(groupOption.view()[0]);
   std::vector<nobject*> members;
+  std::unordered_set<const nobject*> taken;  // the members, asked after by address
   std::vector<nobject*> objects;
   for (int32_t i = 0; i < matched.count(); ++i) {
     object* item = matched.at(i);
@@ -368,7 +410,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
       for (int32_t j = 0; j < inside.count(); ++j) {
         object* m = inside.at(j);
         if (m != nullptr && m->isNamedObject() && static_cast<nobject*>(m)->hasName() &&
-            std::find(members.begin(), members.end(), m) == members.end())
+            taken.insert(static_cast<nobject*>(m)).second)
           members.push_back(static_cast<nobject*>(m));
       }
       if (groupMode == 'D') continue;

@@ -1,5 +1,10 @@
 #include "lang/command/delete_rename.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/database_routes.h"
@@ -7,6 +12,7 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
 #include "objects/dependency_hooks.h"
+#include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_list.h"
@@ -16,6 +22,7 @@
 #include "platform/ui/ui_port.h"
 #include "runtime/break_check.h"
 #include "runtime/error_codes.h"
+#include "runtime/program_state.h"
 #include "runtime/text/wildcard_rename.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
@@ -86,6 +93,119 @@ void deleteOne(workfile& page, nobject& o) {
   (void)retireObject(page, o);
 }
 
+// Whether the objects a program deletes may go together: each is named and
+// listed, with no window (closing one may run the window's own code), none
+// is the page's own, and no dependant of one is an object before it (that
+// one would have gone, and let go of it, by then). False changes nothing.
+bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
+  std::unordered_map<const object*, size_t> place;
+  for (size_t i = 0; i < list.size(); ++i) place.emplace(list[i], i);
+  for (size_t i = 0; i < list.size(); ++i) {
+    nobject& o = *list[i];
+    if (!o.hasName() || o.window() != nullptr || o.isWorkfileOwnObject() || page.listHolding(&o) == nullptr)
+      return false;
+    const dependencySpec* spec = o.dependencySpecification();
+    if (spec == nullptr) continue;
+    for (int32_t d = 0; d < spec->dependants().count(); ++d) {
+      const auto found = place.find(spec->dependants().at(d));
+      if (found != place.end() && found->second < i) return false;
+    }
+  }
+  return true;
+}
+
+// DELETE of many objects in a program, with what deleting them one at a
+// time does: each dependant is told once of all those it refers to, and the
+// objects leave their lists in one pass. An object still held once its
+// dependants let go of it leaves the page without being deleted.
+void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
+  for (nobject* o : going) {
+    if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(o);
+    if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(o);
+  }
+  dependencyHooks().dropDependentsOfAll(going);
+  struct Leaving {
+    nobject* object;
+    objectList* from;
+    bool held;
+  };
+  std::vector<Leaving> leaving;
+  std::vector<objectList*> lists;
+  std::unordered_set<const object*> out;
+  for (nobject* o : going) {
+    objectList* from = page.listHolding(o);
+    const bool held = o->holdCount() > 0;
+    if (held) interpreterHooks().forgetObject(*o);
+    leaving.push_back({o, from, held});
+    if (from == nullptr) continue;
+    out.insert(o);
+    if (std::find(lists.begin(), lists.end(), from) == lists.end()) lists.push_back(from);
+  }
+  for (objectList* from : lists) (void)from->removeAll(out);
+  for (const Leaving& l : leaving) {
+    if (l.held) {
+      page.forgetObject(l.object);
+      page.touch();
+      l.object->setFlags(kOwnedFlag);
+    } else if (l.from == nullptr) {
+      interpreterHooks().deleteProgramObject(l.object);
+    } else {
+      nobject::deleteUnlisted(l.object, [](nobject* o) { interpreterHooks().deleteProgramObject(o); });
+    }
+  }
+}
+
+// What a RENAME in a program does to each object, worked out before any is
+// renamed: the objects and their new names, the kept ones listed in `kept`.
+struct RenamePlan {
+  std::vector<std::pair<nobject*, vstring>> renamed;
+  std::string kept;
+  bool allInUse = true;
+};
+
+// The plan of a RENAME whose renames cannot fail and do not touch one
+// another: each new name valid, free, no name the command takes away, none
+// waited for, none given twice; no object one of the page's own, and no
+// dependant of one among the others. Then telling every dependant first,
+// once, leaves what renaming them one at a time leaves. False, with
+// nothing changed and no error, for any other.
+bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstring& from, const vstring& to,
+                 bool mapping, RenamePlan& plan) {
+  if (!commandProcessorState().programRunning || list.size() < 2) return false;
+  ThreadErrorScope aside;
+  std::unordered_set<const object*> targets(list.begin(), list.end());
+  std::unordered_set<std::string> oldNames;
+  for (const nobject* o : list) oldNames.emplace(o->name());
+  std::unordered_set<std::string> newNames;
+  for (nobject* o : list) {
+    const vstring oldName(o->name());
+    vstring target(to);
+    if (mapping && !renameByWildcards(oldName, target, from, to, true)) return false;
+    target.upperCaseAll();
+    if (isValidObjectName(target, true) != 0 || threadErrorPending()) return false;
+    const int32_t state = o->stateFlags();
+    if ((state & kStateNoRename) != 0) {
+      appendKept(plan.kept, std::string(oldName.view()));
+      if ((state & kStateInUse) == 0) plan.allInUse = false;
+      continue;
+    }
+    if (oldName.view() == target.view()) continue;
+    // A value map's rename looks for the series it labels by name.
+    if (!o->isListed() || o->isWorkfileOwnObject() || o->typeCode() == typecode::kValueMap ||
+        page.listHolding(o) != &page.objects() || !page.objects().isSorted())
+      return false;
+    if (oldNames.contains(std::string(target.view())) || !newNames.emplace(target.view()).second) return false;
+    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr) return false;
+    if (!page.mayChangeName(*o, target) || threadErrorPending()) return false;
+    if (const dependencySpec* spec = o->dependencySpecification()) {
+      for (int32_t d = 0; d < spec->dependants().count(); ++d)
+        if (targets.contains(spec->dependants().at(d))) return false;
+    }
+    plan.renamed.emplace_back(o, target);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool retireObject(workfile& page, nobject& o) {
@@ -134,6 +254,28 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
     if (object* o = targets.at(i); o != nullptr && o->isNamedObject())
       list.push_back(static_cast<nobject*>(o));
   targets.truncate(0);
+  if (inProgram && list.size() > 1 && mayGoTogether(*page, list)) {
+    std::vector<nobject*> going;
+    for (nobject* o : list) {
+      if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
+      if (force) o->setStateByte(0);
+      const int32_t state = o->stateFlags();
+      if ((state & kStateNoDelete) != 0) {
+        appendKept(kept, std::string(o->name()));
+        if ((state & kStateInUse) == 0) allInUse = false;
+        continue;
+      }
+      going.push_back(o);
+    }
+    if (threadErrorPending()) {
+      // A break stops the list where it came: those before it go still.
+      ThreadErrorScope aside;
+      deleteTogether(*page, going);
+    } else {
+      deleteTogether(*page, going);
+    }
+    list.clear();
+  }
   for (nobject* o : list) {
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
     if (pumpMessagesAndCheckBreak() != 0) break;
@@ -229,6 +371,22 @@ void renameObjectsInPage(CommandProcessor& p) {
   targets.truncate(0);
   std::string kept;
   bool allInUse = true;
+  RenamePlan plan;
+  if (planRenames(*page, list, p.objectName, newName, mapping, plan)) {
+    // Their dependants let go of the old names once; each object then moves
+    // to its new name with nothing left to tell.
+    std::vector<nobject*> going;
+    for (const auto& [o, target] : plan.renamed) going.push_back(o);
+    dependencyHooks().dropDependentsOfAll(going);
+    NamedTogether together(page->objects(), going);
+    for (const auto& [o, target] : plan.renamed) {
+      if (threadErrorPending()) break;
+      (void)page->renameObject(*o, target, true);
+    }
+    kept = plan.kept;
+    allInUse = plan.allInUse;
+    list.clear();
+  }
   for (nobject* o : list) {
     if (threadErrorPending()) break;
     const vstring oldName(o->name());

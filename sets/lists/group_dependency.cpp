@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "objects/change_stamp.h"
@@ -95,6 +96,23 @@ int32_t groupDependencySpec::sourceDeleted(nobject* source) {
   g->replaceObject(source, scratch, false, false);
   sourceGone(source);
   return 1;
+}
+
+void groupDependencySpec::sourcesDeleted(std::span<nobject* const> sources) {
+  if (sources.size() < 2) {
+    dependencySpec::sourcesDeleted(sources);
+    return;
+  }
+  series_list* g = ownerGroup();
+  Page* p = page() != nullptr ? page() : currentPage();
+  nobject* scratch = nullptr;
+  if (p != nullptr) {
+    ThreadErrorScope keep;
+    scratch = p->scratchSeries(true);
+  }
+  const std::unordered_set<const nobject*> going(sources.begin(), sources.end());
+  g->replaceObjects(going, scratch);
+  sourcesGone(sources);
 }
 
 int32_t groupDependencySpec::resolvePlaceholder(phantomDep* placeholder, nobject* object) {

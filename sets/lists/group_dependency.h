@@ -33,6 +33,9 @@ class groupDependencySpec : public dependencySpec {
   // Members that held the source hold the page's scratch series; a
   // placeholder keeps the name. 1.
   int32_t sourceDeleted(nobject* source) override;
+  // As sourceDeleted for each, with one pass over the members and one over
+  // the sources.
+  void sourcesDeleted(std::span<nobject* const> sources) override;
   // Members whose text (lags cut off) names the object hold it again (a
   // sample stands in as the series it makes). 1.
   int32_t resolvePlaceholder(phantomDep* placeholder, nobject* object) override;

@@ -785,6 +785,14 @@ void series_list::replaceObject(const nobject* old, nobject* replacement, bool k
   clearColumnCache();
 }
 
+void series_list::replaceObjects(const std::unordered_set<const nobject*>& going, nobject* replacement) {
+  for (int32_t i = 0; i < count_; ++i) {
+    ListMember& r = records()[i];
+    if (going.contains(r.object)) rebindMember(r, replacement);
+  }
+  clearColumnCache();
+}
+
 void series_list::replaceMemberObject(int32_t i, nobject* replacement) {
   if (i < 0 || i >= count_) return;
   ListMember& r = records()[i];

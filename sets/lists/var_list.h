@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "matrix/ordering/var_list_lags.h"
@@ -341,6 +342,9 @@ class series_list : public var_list {
   void setMemberDisplayCode(int32_t i, uint8_t code);
   DisplayFormat* memberDisplayFormat(int32_t i);
   void replaceObject(const nobject* old, nobject* replacement, bool keepShifted, bool firstOnly);
+  // replaceObject (every member, shifted or not) for each of the objects
+  // going, in one pass over the members.
+  void replaceObjects(const std::unordered_set<const nobject*>& going, nobject* replacement);
   // Member i holds the object instead (the old one released, the new one
   // held); the column cache is dropped.
   void replaceMemberObject(int32_t i, nobject* replacement);
