@@ -81,11 +81,20 @@ class rollback_journal {
   // leaves the journal refusing every change until it is rolled back.
   void rollback_to_mark();
 
+  // The bytes [from, to) of a file, whose old bytes the journal has saved
+  // as far as it needs them.
+  struct handled_bytes {
+    int64_t from = 0;
+    int64_t to = 0;
+  };
   // Called by the streams: the bytes [offset, end) of the file are about to
-  // change (a write, or a cut when `end` is the file's length). The unit
-  // the journal saves bytes by now: every byte of the units [offset, end)
-  // falls in may change without another call until generation() changes.
-  int64_t before_change(journaled_file& file, int64_t offset, int64_t end);
+  // change (a write, or a cut when `end` is the file's length). The bytes
+  // around them that may now change without another call until
+  // generation() changes: the units the journal saved them by, and every
+  // byte past the lengths it keeps the file to (the file's at the change's
+  // start and at the mark), which nothing needs saved. A growth (`end` at
+  // `offset`) hands back none.
+  handled_bytes before_change(journaled_file& file, int64_t offset, int64_t end);
   // An open of the file is about to empty it: all its bytes are saved.
   void before_truncating_open(const counted_string& file_name);
   // True when the file belongs to this database.
@@ -137,8 +146,10 @@ class rollback_journal {
   tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
   // The pieces of [offset, end) not yet saved since the mark; the length at
   // the mark (-1: the file was made since) is asked the first time.
-  void saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark, int64_t offset,
-                        int64_t end, const std::function<std::string(int64_t from, int64_t n)>& read);
+  // Gives the file's length at the mark.
+  int64_t saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
+                           int64_t offset, int64_t end,
+                           const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
                  const std::function<std::string(int64_t from, int64_t n)>& read);
   void openJournal();
