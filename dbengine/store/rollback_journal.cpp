@@ -556,23 +556,34 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
   const uint64_t generation = rollback_journal::generation();
   // A growth (end at offset) names the byte at its offset.
   const int64_t last = std::max(end, offset + 1);
-  if (generation == handledGeneration_ && offset >= handledFrom_ && last <= handledTo_) {
-    // The journal covers the file and has saved what it needs of these bytes.
-    showChangeToHook(file_name().view());
-    return;
+  if (generation == handledGeneration_) {
+    for (const auto& handled : handled_) {
+      if (offset >= handled.from && last <= handled.to) {
+        // The journal covers the file and has saved what it needs of these bytes.
+        showChangeToHook(file_name().view());
+        return;
+      }
+    }
   }
   rollback_journal* journal = rollback_journal::covering(file_name());
   if (journal == nullptr) return;
-  const auto [from, to] = journal->before_change(*this, offset, end);
-  if (to > from) {
-    if (generation == handledGeneration_ && from <= handledTo_ && to >= handledFrom_) {
-      handledFrom_ = std::min(handledFrom_, from);
-      handledTo_ = std::max(handledTo_, to);
-    } else {
-      handledFrom_ = from;
-      handledTo_ = to;
+  const rollback_journal::handled_bytes saved = journal->before_change(*this, offset, end);
+  if (saved.to > saved.from) {
+    if (generation != handledGeneration_) {
+      handled_.fill({});
+      nextHandled_ = 0;
+      handledGeneration_ = generation;
     }
-    handledGeneration_ = generation;
+    const auto joined = std::find_if(handled_.begin(), handled_.end(), [&saved](const auto& handled) {
+      return handled.to > handled.from && saved.from <= handled.to && saved.to >= handled.from;
+    });
+    if (joined != handled_.end()) {
+      joined->from = std::min(joined->from, saved.from);
+      joined->to = std::max(joined->to, saved.to);
+    } else {
+      handled_[static_cast<size_t>(nextHandled_)] = saved;
+      nextHandled_ = (nextHandled_ + 1) % kHandledRanges;
+    }
   }
   showChangeToHook(file_name().view());
 }

@@ -23,6 +23,7 @@
 //   'P'  file number, offset (8 bytes), n, n saved bytes, check word
 // A torn last entry is ignored: the bytes it saves were not yet changed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,12 +192,14 @@ class journaled_file : public file_handle {
   void beforeChange(int64_t offset, int64_t end);
 
   bool existed_ = true;
-  // The bytes [handledFrom_, handledTo_) had what the journal needs saved
-  // under the journal's generation handledGeneration_ (0: none): writes
-  // that fall within them go on at once.
+  // The ranges of bytes that had what the journal needs saved under the
+  // journal's generation handledGeneration_ (0: none): writes that fall
+  // within one go on at once. A few are kept, as a change goes back and
+  // forth between a file's header, its lists and the records it writes.
+  static constexpr int kHandledRanges = 4;
   uint64_t handledGeneration_ = 0;
-  int64_t handledFrom_ = 0;
-  int64_t handledTo_ = 0;
+  std::array<rollback_journal::handled_bytes, kHandledRanges> handled_{};
+  int nextHandled_ = 0;
 };
 
 }  // namespace tamrix
