@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sys/virtual_memory.h"
 #include "runtime/object_allocator.h"
 #include "runtime/process_heap.h"
 
@@ -60,7 +61,7 @@ void bufferObject::swapBlocks(bufferObject& other) {
 
 void* bufferObject::allocateZeroed(int64_t bytes) {
   if (allocateBlockBuffer(objectAllocator(), bytes, *this) == nullptr || block_ == nullptr) return nullptr;
-  std::memset(block_, 0, static_cast<size_t>(bytes));
+  zeroFill(block_, bytes);
   return block_ + bytes;
 }
 
@@ -70,8 +71,17 @@ bool bufferObject::resizeZeroFill(int64_t bytes) {
     data_ = dataBehindHeader(block_, headerBytes());  // the old block stays in use
     return false;
   }
-  if (bytes > before) std::memset(block_ + before, 0, static_cast<size_t>(bytes - before));
+  if (bytes > before) zeroFill(block_ + before, bytes - before);
   return true;
+}
+
+void prefaultWholeWrite(void* start, int64_t bytes) {
+  if (bytes >= kPrefaultedWriteBytes) platform::prefaultForWrite(start, bytes);
+}
+
+void bufferObject::zeroFill(char* start, int64_t bytes) {
+  prefaultWholeWrite(start, bytes);
+  std::memset(start, 0, static_cast<size_t>(bytes));
 }
 
 bool bufferObject::resizeForOverwrite(int64_t bytes, int64_t zeroedTail) {

@@ -84,6 +84,8 @@ class bufferObject : public object {
 
  private:
   friend void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+  // Zeroes `bytes` of the block at `start`, fresh pages backed first.
+  static void zeroFill(char* start, int64_t bytes);
   friend void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
 
   char* block_ = nullptr;
@@ -100,5 +102,11 @@ void* allocateBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferO
 // otherwise a block of `len` bytes that keeps the contents. When that fails the
 // data pointer is null and the old block stays with the buffer.
 void* resizeBlockBuffer(TamrixObjectAllocator& allocator, int64_t len, bufferObject& buffer);
+
+// From this size on, memory written whole at once on one thread (a zero
+// fill, a record's bytes read into a fresh buffer) has its fresh pages backed
+// in one call before the write, rather than by a fault for each page.
+inline constexpr int64_t kPrefaultedWriteBytes = int64_t{256} * 1024;
+void prefaultWholeWrite(void* start, int64_t bytes);
 
 }  // namespace tamrix

@@ -94,6 +94,7 @@
 #include <vector>
 
 #include "bench/peer_timing.h"
+#include "platform/sys/virtual_memory.h"
 #include "runtime/settings/settings_keys.h"
 
 extern char** environ;
@@ -745,8 +746,25 @@ double exitFreeingSeconds(int64_t bytes, bool large) {
   return told && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? reaped - written : 0.0;
 }
 
-// Opening the saved workfile against reading its bytes once with cat.
+// The megabytes the system holds free in runs of a large page (2 MB) or
+// more, which decide whether an open's series are backed by large pages;
+// -1 where the system does not list its free runs.
+double freeLargePageMegabytes() {
+  std::ifstream in("/proc/buddyinfo");
+  if (!in) return -1.0;
+  const std::string listing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  constexpr int kLargePageOrder = 9;  // 2^9 pages of 4 KB
+  return 2.0 * static_cast<double>(tamrix::platform::freeLargePagesInListing(listing.c_str(), kLargePageOrder));
+}
+
+// Opening the saved workfile against reading its bytes once with cat. The
+// load average and the free large pages at the start and end of the rounds
+// go beside the figures: under load, or with memory in small free runs, the
+// same build reads several times slower.
 void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path& workfile) {
+  double loadAtStart = 0.0;
+  (void)getloadavg(&loadAtStart, 1);
+  const double largePagesAtStart = freeLargePageMegabytes();
   const std::filesystem::path open = writeScratch("tamrix_bench_open.prg", "wfopen " + workfile.string() + "\n");
   std::vector<double> opening;
   std::vector<double> whole;
@@ -790,6 +808,12 @@ void measureOpenAgainstCat(benchmark::State& state, const std::filesystem::path&
   // (the open's when the system holds few large pages free) and on large.
   state.counters["exit_freeing_small_s"] = median(freedSmall);
   state.counters["exit_freeing_large_s"] = median(freedLarge);
+  double loadAtEnd = 0.0;
+  (void)getloadavg(&loadAtEnd, 1);
+  state.counters["load_at_start"] = loadAtStart;
+  state.counters["load_at_end"] = loadAtEnd;
+  state.counters["free_large_pages_mb_at_start"] = largePagesAtStart;
+  state.counters["free_large_pages_mb_at_end"] = freeLargePageMegabytes();
 }
 
 void BM_WorkfileOpenAgainstCat(benchmark::State& state) {

@@ -59,6 +59,7 @@ void diskBuffer::loadRecord(const ObjRef& ref, int32_t size) {
     return;
   }
   if (allocateBlockBuffer(objectAllocator(), fixedSize, *this) == nullptr) return;
+  prefaultWholeWrite(data(), fixedSize);
   if (!file_.readAt(ref.position, static_cast<int32_t>(fixedSize), data())) {
     releaseBlock();
     return;

@@ -63,6 +63,36 @@ TEST(BlockBuffer, IntsAreZeroedAndGrowZeroFilled) {
   EXPECT_EQ(reinterpret_cast<int32_t*>(b.block())[1], 2);
 }
 
+// Fills of the size whose pages are backed before the write: a block used
+// before (its bytes dirty, as the allocator keeps released blocks for the
+// next request of their size) and a fresh one both read as zeros, and a
+// growth keeps what came before.
+TEST(BlockBuffer, LargeZeroFillsAreZerosOverUsedAndFreshBlocks) {
+  constexpr int64_t kBytes = kPrefaultedWriteBytes * 4 + 100;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    {
+      bufferObject dirty;
+      ASSERT_NE(allocateBlockBuffer(objectAllocator(), kBytes, dirty), nullptr);
+      std::memset(dirty.block(), 0xAB, static_cast<size_t>(kBytes));
+    }
+    bufferObject b;
+    ASSERT_NE(b.allocateZeroed(kBytes), nullptr);
+    int64_t nonzero = 0;
+    for (int64_t i = 0; i < kBytes; ++i) nonzero += b.block()[i] != 0;
+    EXPECT_EQ(nonzero, 0);
+
+    bufferObject grown;
+    ASSERT_NE(grown.allocateZeroed(16), nullptr);
+    std::memcpy(grown.block(), "0123456789abcdef", 16);
+    ASSERT_TRUE(grown.resizeZeroFill(kBytes));
+    EXPECT_EQ(std::memcmp(grown.block(), "0123456789abcdef", 16), 0);
+    nonzero = 0;
+    for (int64_t i = 16; i < kBytes; ++i) nonzero += grown.block()[i] != 0;
+    EXPECT_EQ(nonzero, 0);
+  }
+}
+
 TEST(BlockBuffer, FailedGrowthKeepsTheOldBlock) {
   bufferObject b;
   b.allocateIntsZeroed(4);

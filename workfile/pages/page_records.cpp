@@ -36,6 +36,7 @@
 #include "sets/samples/sample.h"
 #include "workfile/active_page.h"
 #include "workfile/pages/workbook.h"
+#include "workfile/records/core_records.h"
 #include "workfile/structure/page_structure.h"
 
 namespace tamrix {
@@ -258,8 +259,23 @@ void workfile::readPageRecord(workIOFile& file, workbook* book) {
     return false;
   };
   if (!threadErrorPending()) {
-    std::unique_ptr<object> firstSample(record.readNestedObject());
-    if (auto* s = dynamic_cast<const vsample*>(firstSample.get()); s != nullptr && fitsPage(s)) setRange(vsample(*s));
+    // Only the range of the page's first sample is kept. A bare range, as
+    // saves write it, is read as one: made into a sample over all of it, it
+    // would take a flag an observation, set and counted, only to be dropped.
+    // It gives the page the range that sample would (the range's dates and
+    // its count, every observation in it).
+    const ObjRef ref = record.readObjectRef();
+    if (ref.type == recordtype::kSampleRange && ref.attributeLink == 0 && !threadErrorPending()) {
+      const NestedRecordScope nested(file);
+      diskBuffer buffer(file);
+      if (nested.entered()) buffer.openRecord(ref);
+      vsample range;
+      if (nested.entered() && !threadErrorPending() && readBareRange(buffer, range) && fitsPage(&range))
+        setRange(range);
+    } else if (!threadErrorPending()) {
+      std::unique_ptr<object> firstSample(file.buildObject(ref, nullptr));
+      if (auto* s = dynamic_cast<const vsample*>(firstSample.get()); s != nullptr && fitsPage(s)) setRange(vsample(*s));
+    }
   }
   // The caller gives the page the path it was loaded from, as given.
   const vstring fileName = record.readString();

@@ -14,6 +14,20 @@ namespace {
 
 }  // namespace
 
+bool readBareRange(diskBuffer& record, vsample& range) {
+  const vsample read(record);
+  if (threadErrorPending()) return false;
+  // The count sizes the flags of the sample it is read as.
+  if (read.obsCount() < 0 || read.obsCount() > kMaxPageObservations) {
+    threadErrorSet(errorcode::kNotAWorkfile);
+    return false;
+  }
+  range = vsample();
+  range.copyDateBase(read);
+  (void)range.setCount(read.obsCount());
+  return true;
+}
+
 void registerCoreRecordReaders() {
   (void)recordtype::registerRecordReader(recordtype::kPageRange, [](diskBuffer& record, int32_t) -> object* {
     return new sample(record, true);
@@ -24,14 +38,8 @@ void registerCoreRecordReaders() {
   // A bare range comes back as a sample over all of it.
   (void)recordtype::registerRecordReader(
       recordtype::kSampleRange, [](diskBuffer& record, int32_t) -> object* {
-        const vsample range(record);
-        if (threadErrorPending()) return nullptr;
-        // The count sizes the sample's flags.
-        if (range.obsCount() < 0 || range.obsCount() > kMaxPageObservations) {
-          threadErrorSet(errorcode::kNotAWorkfile);
-          return nullptr;
-        }
-        return new sample(range);
+        vsample range;
+        return readBareRange(record, range) ? new sample(range) : nullptr;
       });
   (void)recordtype::registerRecordReader(
       recordtype::kNumberArray,

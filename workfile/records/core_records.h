@@ -6,6 +6,15 @@
 
 namespace tamrix {
 
+class diskBuffer;
+class vsample;
+
 void registerCoreRecordReaders();
+
+// Reads a bare range (type 85) as the range of the sample it is read as:
+// the record's dates and count, every observation in the range. False with
+// the error pending when the record cannot be read or its count cannot be a
+// page's.
+bool readBareRange(diskBuffer& record, vsample& range);
 
 }  // namespace tamrix
