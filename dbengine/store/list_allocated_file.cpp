@@ -390,18 +390,30 @@ uint32_t list_allocated_file::read_word(int64_t position) {
 void list_allocated_file::write_word(int64_t position, uint32_t word) {
   const int64_t at = file_position(position);
   seek(at);
-  write_ulong(word);
-  if (holds_own_bytes()) words_[at] = word;
+  // The word's own write changes no other kept word: words lie 4 bytes
+  // apart at least.
+  writingWord_ = true;
+  try {
+    write_ulong(word);
+  } catch (...) {
+    writingWord_ = false;
+    words_.erase(at);
+    throw;
+  }
+  writingWord_ = false;
+  if (const auto kept = words_.find(at); kept != words_.end()) kept->second = word;
   dirty_ = true;
 }
 
 void list_allocated_file::forgetWords(int64_t from, int64_t to) {
   if (words_.empty() || to <= from) return;
-  words_.erase(words_.lower_bound(from - 3), words_.lower_bound(to));
+  auto first = words_.lower_bound(from - 3);
+  if (first == words_.end() || first->first >= to) return;
+  words_.erase(first, words_.lower_bound(to));
 }
 
 void list_allocated_file::write(const void* buffer, int32_t n) {
-  if (n > 0) {
+  if (n > 0 && !writingWord_) {
     const int64_t at = tell();
     forgetWords(at, at + n);
   }

@@ -158,6 +158,8 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
 
   int64_t base_;
   bool dirty_ = false;
+  // A word of the allocator's own is being written (write_word).
+  bool writingWord_ = false;
   // The kept words, by file position.
   std::map<int64_t, uint32_t> words_;
 };

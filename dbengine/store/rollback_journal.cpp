@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -368,8 +369,16 @@ void rollback_journal::before_truncating_open(const counted_string& file_name) {
   savePages(tracked, 0, tracked.original, read);
 }
 
-int64_t rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
+rollback_journal::handled_bytes rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
   const std::string name = system_file_name(file.file_name().view());
+  // The units of [offset, end) in which the bytes a list keeps are saved, to
+  // every byte past the length it keeps the file to when they reach it.
+  const auto unitsOf = [offset, end](int64_t unit, int64_t length) {
+    handled_bytes units{offset / unit * unit, (end + unit - 1) / unit * unit};
+    if (units.to >= length) units.to = std::numeric_limits<int64_t>::max();
+    return units;
+  };
+  handled_bytes handled{std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
   if (marked_) {
     // The bytes at the mark are the file's as it shows them, its buffer's
     // written ones too. The position is only kept (a seek writes the
@@ -386,12 +395,13 @@ int64_t rollback_journal::before_change(journaled_file& file, int64_t offset, in
     };
     // A file the change has not seen and that was not there when it was
     // opened was made by the operation since the mark.
-    saveMarkedPieces(name, [&] {
+    const int64_t length = saveMarkedPieces(name, [&] {
       const bool seen = std::any_of(files_.begin(), files_.end(),
                                     [&name](const auto& tracked) { return tracked->name == name; });
       return !seen && !file.existed() ? int64_t{-1} : file.file_length();
     }, offset, end, read);
     if (here >= 0) file.seek(here);
+    handled = unitsOf(kMarkedPieceBytes, length);
   }
   tracked_file& tracked = track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
   // A page not yet saved was not written since the change began, so the
@@ -407,13 +417,15 @@ int64_t rollback_journal::before_change(journaled_file& file, int64_t offset, in
     return saved;
   };
   savePages(tracked, offset, end, original);
-  return marked_ ? kMarkedPieceBytes : kPageBytes;
+  if (end <= offset) return {};
+  const handled_bytes pages = unitsOf(kPageBytes, tracked.original);
+  return {std::max(handled.from, pages.from), std::min(handled.to, pages.to)};
 }
 
-void rollback_journal::saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
-                                       int64_t offset, int64_t end,
-                                       const std::function<std::string(int64_t from, int64_t n)>& read) {
-  if (!marked_) return;
+int64_t rollback_journal::saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
+                                           int64_t offset, int64_t end,
+                                           const std::function<std::string(int64_t from, int64_t n)>& read) {
+  if (!marked_) return -1;
   const auto [found, fresh] = marked_files_.try_emplace(name);
   marked_file& marked = found->second;
   if (fresh) marked.length = length_at_mark();
@@ -423,6 +435,7 @@ void rollback_journal::saveMarkedPieces(const std::string& name, const std::func
     const int64_t from = piece * kMarkedPieceBytes;
     marked.pieces.emplace(piece, read(from, std::min(kMarkedPieceBytes, marked.length - from)));
   }
+  return marked.length;
 }
 
 void rollback_journal::mark() {
@@ -543,27 +556,34 @@ void journaled_file::beforeChange(int64_t offset, int64_t end) {
   const uint64_t generation = rollback_journal::generation();
   // A growth (end at offset) names the byte at its offset.
   const int64_t last = std::max(end, offset + 1);
-  if (generation == handledGeneration_ && offset >= handledFrom_ && last <= handledTo_) {
-    // The journal covers the file and has saved what it needs of these bytes.
-    showChangeToHook(file_name().view());
-    return;
+  if (generation == handledGeneration_) {
+    for (const auto& handled : handled_) {
+      if (offset >= handled.from && last <= handled.to) {
+        // The journal covers the file and has saved what it needs of these bytes.
+        showChangeToHook(file_name().view());
+        return;
+      }
+    }
   }
   rollback_journal* journal = rollback_journal::covering(file_name());
   if (journal == nullptr) return;
-  const int64_t unit = journal->before_change(*this, offset, end);
-  // The bytes of [offset, end), to the units around them, are saved as far
-  // as the journal needs them (a growth names none).
-  if (end > offset) {
-    const int64_t from = offset / unit * unit;
-    const int64_t to = (end + unit - 1) / unit * unit;
-    if (generation == handledGeneration_ && from <= handledTo_ && to >= handledFrom_) {
-      handledFrom_ = std::min(handledFrom_, from);
-      handledTo_ = std::max(handledTo_, to);
-    } else {
-      handledFrom_ = from;
-      handledTo_ = to;
+  const rollback_journal::handled_bytes saved = journal->before_change(*this, offset, end);
+  if (saved.to > saved.from) {
+    if (generation != handledGeneration_) {
+      handled_.fill({});
+      nextHandled_ = 0;
+      handledGeneration_ = generation;
     }
-    handledGeneration_ = generation;
+    const auto joined = std::find_if(handled_.begin(), handled_.end(), [&saved](const auto& handled) {
+      return handled.to > handled.from && saved.from <= handled.to && saved.to >= handled.from;
+    });
+    if (joined != handled_.end()) {
+      joined->from = std::min(joined->from, saved.from);
+      joined->to = std::max(joined->to, saved.to);
+    } else {
+      handled_[static_cast<size_t>(nextHandled_)] = saved;
+      nextHandled_ = (nextHandled_ + 1) % kHandledRanges;
+    }
   }
   showChangeToHook(file_name().view());
 }

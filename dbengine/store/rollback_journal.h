@@ -23,6 +23,7 @@
 //   'P'  file number, offset (8 bytes), n, n saved bytes, check word
 // A torn last entry is ignored: the bytes it saves were not yet changed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,11 +82,20 @@ class rollback_journal {
   // leaves the journal refusing every change until it is rolled back.
   void rollback_to_mark();
 
+  // The bytes [from, to) of a file, whose old bytes the journal has saved
+  // as far as it needs them.
+  struct handled_bytes {
+    int64_t from = 0;
+    int64_t to = 0;
+  };
   // Called by the streams: the bytes [offset, end) of the file are about to
-  // change (a write, or a cut when `end` is the file's length). The unit
-  // the journal saves bytes by now: every byte of the units [offset, end)
-  // falls in may change without another call until generation() changes.
-  int64_t before_change(journaled_file& file, int64_t offset, int64_t end);
+  // change (a write, or a cut when `end` is the file's length). The bytes
+  // around them that may now change without another call until
+  // generation() changes: the units the journal saved them by, and every
+  // byte past the lengths it keeps the file to (the file's at the change's
+  // start and at the mark), which nothing needs saved. A growth (`end` at
+  // `offset`) hands back none.
+  handled_bytes before_change(journaled_file& file, int64_t offset, int64_t end);
   // An open of the file is about to empty it: all its bytes are saved.
   void before_truncating_open(const counted_string& file_name);
   // True when the file belongs to this database.
@@ -137,8 +147,10 @@ class rollback_journal {
   tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
   // The pieces of [offset, end) not yet saved since the mark; the length at
   // the mark (-1: the file was made since) is asked the first time.
-  void saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark, int64_t offset,
-                        int64_t end, const std::function<std::string(int64_t from, int64_t n)>& read);
+  // Gives the file's length at the mark.
+  int64_t saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
+                           int64_t offset, int64_t end,
+                           const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
                  const std::function<std::string(int64_t from, int64_t n)>& read);
   void openJournal();
@@ -180,12 +192,14 @@ class journaled_file : public file_handle {
   void beforeChange(int64_t offset, int64_t end);
 
   bool existed_ = true;
-  // The bytes [handledFrom_, handledTo_) had what the journal needs saved
-  // under the journal's generation handledGeneration_ (0: none): writes
-  // that fall within them go on at once.
+  // The ranges of bytes that had what the journal needs saved under the
+  // journal's generation handledGeneration_ (0: none): writes that fall
+  // within one go on at once. A few are kept, as a change goes back and
+  // forth between a file's header, its lists and the records it writes.
+  static constexpr int kHandledRanges = 4;
   uint64_t handledGeneration_ = 0;
-  int64_t handledFrom_ = 0;
-  int64_t handledTo_ = 0;
+  std::array<rollback_journal::handled_bytes, kHandledRanges> handled_{};
+  int nextHandled_ = 0;
 };
 
 }  // namespace tamrix

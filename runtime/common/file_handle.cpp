@@ -121,8 +121,10 @@ void file_handle::writeBuffer() {
   errno = 0;
   const int64_t put = platform::writeAt(descriptor_, block() + dirtyFrom_, n, bufferStart_ + dirtyFrom_);
   const int error = errno;
+  wroteTo(bufferStart_ + dirtyTo_);
   dirtyFrom_ = dirtyTo_ = 0;
   if (put != n) {
+    systemLength_ = -1;
     // What could not be written is dropped with the buffer, not written
     // again by a later call.
     bufferBytes_ = 0;
@@ -138,8 +140,10 @@ void file_handle::writeHeld(int32_t k) {
                                                          heldDirtyFrom_[k],
                                         n, heldStart_[k] + heldDirtyFrom_[k]);
   const int error = errno;
+  wroteTo(heldStart_[k] + heldDirtyTo_[k]);
   heldDirtyFrom_[k] = heldDirtyTo_[k] = 0;
   if (put != n) {
+    systemLength_ = -1;
     heldBytes_[k] = 0;
     writeFailed(error);
   }
@@ -148,10 +152,11 @@ void file_handle::writeHeld(int32_t k) {
 void file_handle::writeAll() {
   if (grownLength_ > 0) {
     // The growth first: the blocks' bytes go in, or past it.
-    const int64_t stored = platform::descriptorSize(descriptor_);
+    const int64_t stored = systemLength();
     if (stored < 0) ioFailed();
     const int64_t length = grownLength_;
     grownLength_ = 0;
+    systemLength_ = -1;
     if (stored < length && !platform::truncateDescriptor(descriptor_, length)) {
       (void)platform::truncateDescriptor(descriptor_, stored);
       throw db_exception(kErrorDiskFull, name_);
@@ -358,6 +363,7 @@ void file_handle::write(const void* buffer, int32_t n) {
         bufferBytes_ = 0;
         forgetHeld(position_, position_ + (n - done));
         errno = 0;
+        systemLength_ = -1;
         if (platform::writeAt(descriptor_, in + done, n - done, position_) != n - done) writeFailed(errno);
         position_ += n - done;
         return;
@@ -408,9 +414,16 @@ void file_handle::seek_from(int32_t offset, int32_t origin) {
 
 int64_t file_handle::tell() { return position_; }
 
+int64_t file_handle::systemLength() {
+  if (systemLength_ >= 0) return systemLength_;
+  const int64_t length = platform::descriptorSize(descriptor_);
+  if (ownBytes_ && length >= 0) systemLength_ = length;
+  return length;
+}
+
 int64_t file_handle::file_length() {
   // Bytes written past the system's end count, still in the buffer.
-  int64_t length = platform::descriptorSize(descriptor_);
+  int64_t length = systemLength();
   if (length < 0) ioFailed();
   if (dirtyTo_ > dirtyFrom_) length = std::max(length, bufferStart_ + dirtyTo_);
   for (int32_t k = 0; k < kFileBufferBlocks; ++k) {
@@ -454,6 +467,7 @@ void file_handle::set_length(int64_t length) {
   // A file of that length already is left alone: cutting it to its own
   // length would still cost the file system an update of its times.
   if (length >= 0 && platform::descriptorSize(descriptor_) == length) return;
+  systemLength_ = -1;
   errno = 0;
   if (length < 0 || !platform::truncateDescriptor(descriptor_, length)) writeFailed(errno);
   // What the blocks held past the new end is gone.
@@ -477,6 +491,7 @@ void file_handle::discard_buffer() {
   heldDirtyFrom_.fill(0);
   heldDirtyTo_.fill(0);
   grownLength_ = 0;
+  systemLength_ = -1;
   position_ = 0;
 }
 
@@ -489,6 +504,7 @@ void file_handle::hold_own_bytes(bool hold) {
     }
   }
   ownBytes_ = hold;
+  systemLength_ = -1;
 }
 
 void file_handle::verify_bytes(const void* expected, int32_t n) {

@@ -17,6 +17,7 @@
 // its growth in memory, until they are pushed out or it flushes. The C
 // library's stream only holds the descriptor and the lock.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,12 @@ class file_handle : public resizeable_stream {
   [[noreturn]] void writeFailed(int error) const;
   // The buffer's bytes at the position; 0 when the position lies outside.
   [[nodiscard]] int32_t bufferedAt(int64_t position) const;
+  // The length the system holds (kept while the file holds its bytes).
+  int64_t systemLength();
+  // The system was given bytes up to `end`.
+  void wroteTo(int64_t end) {
+    if (systemLength_ >= 0) systemLength_ = std::max(systemLength_, end);
+  }
   // Writes out what the block in use holds that the file does not yet.
   void writeBuffer();
   // The same for the held block k, and for every block.
@@ -191,6 +198,9 @@ class file_handle : public resizeable_stream {
   // system is given at the next flush (0: none), zeros beyond what the
   // system holds.
   int64_t grownLength_ = 0;
+  // The length the system holds, kept while the file holds its bytes as its
+  // own, when only its own writes and cuts change it (-1: to be asked).
+  int64_t systemLength_ = -1;
   int64_t bufferStart_ = 0;
   int32_t bufferBytes_ = 0;
   int32_t dirtyFrom_ = 0;
