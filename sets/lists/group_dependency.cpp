@@ -85,15 +85,15 @@ int32_t groupDependencySpec::updateObservation(nobject* source, int32_t observat
   return 1;
 }
 
-int32_t groupDependencySpec::sourceDeleted(nobject* source) {
-  series_list* g = ownerGroup();
+nobject* groupDependencySpec::scratchForGoneMembers() {
   Page* p = page() != nullptr ? page() : currentPage();
-  nobject* scratch = nullptr;
-  if (p != nullptr) {
-    ThreadErrorScope keep;
-    scratch = p->scratchSeries(true);
-  }
-  g->replaceObject(source, scratch, false, false);
+  if (p == nullptr) return nullptr;
+  ThreadErrorScope keep;
+  return p->scratchSeries(true);
+}
+
+int32_t groupDependencySpec::sourceDeleted(nobject* source) {
+  ownerGroup()->replaceObject(source, scratchForGoneMembers(), false, false);
   sourceGone(source);
   return 1;
 }
@@ -103,15 +103,8 @@ void groupDependencySpec::sourcesDeleted(std::span<nobject* const> sources) {
     dependencySpec::sourcesDeleted(sources);
     return;
   }
-  series_list* g = ownerGroup();
-  Page* p = page() != nullptr ? page() : currentPage();
-  nobject* scratch = nullptr;
-  if (p != nullptr) {
-    ThreadErrorScope keep;
-    scratch = p->scratchSeries(true);
-  }
   const std::unordered_set<const nobject*> going(sources.begin(), sources.end());
-  g->replaceObjects(going, scratch);
+  ownerGroup()->replaceObjects(going, scratchForGoneMembers());
   sourcesGone(sources);
 }
 

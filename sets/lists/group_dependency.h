@@ -43,6 +43,10 @@ class groupDependencySpec : public dependencySpec {
   series_list* ownerGroup() const;
 
  private:
+  // The page's scratch series, which members whose source went hold (null
+  // without a page); an error it meets is not left pending.
+  nobject* scratchForGoneMembers();
+
   bool updating_ = false;
 };
 
