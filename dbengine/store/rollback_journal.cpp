@@ -53,6 +53,9 @@ std::function<void(int64_t)>& changeHook() {
 }
 
 int64_t changeCount = 0;
+// Whether a change hook is set: without one a change is not counted, as
+// setting one begins the count again.
+std::atomic<bool> hookSet{false};
 
 std::atomic<uint64_t> journalGeneration{1};
 
@@ -67,6 +70,7 @@ std::string& changingFile() {
 // Counts a change of the file (empty: an untracked one) and calls the
 // change hook, outside the lock, with its number.
 void showChangeToHook(std::string_view file = {}) {
+  if (!hookSet.load(std::memory_order_acquire)) return;
   std::function<void(int64_t)> hook;
   int64_t change = 0;
   {
@@ -259,6 +263,7 @@ void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook)
   const std::lock_guard<std::mutex> lock(hookMutex());
   changeHook() = std::move(hook);
   changeCount = 0;
+  hookSet.store(static_cast<bool>(changeHook()), std::memory_order_release);
 }
 
 void rollback_journal::before_untracked_change() { showChangeToHook(); }
