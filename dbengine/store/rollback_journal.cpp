@@ -53,6 +53,9 @@ std::function<void(int64_t)>& changeHook() {
 }
 
 int64_t changeCount = 0;
+// Whether a change hook is set: without one a change is not counted, as
+// setting one begins the count again.
+std::atomic<bool> hookSet{false};
 
 std::atomic<uint64_t> journalGeneration{1};
 
@@ -67,6 +70,7 @@ std::string& changingFile() {
 // Counts a change of the file (empty: an untracked one) and calls the
 // change hook, outside the lock, with its number.
 void showChangeToHook(std::string_view file = {}) {
+  if (!hookSet.load(std::memory_order_acquire)) return;
   std::function<void(int64_t)> hook;
   int64_t change = 0;
   {
@@ -259,6 +263,7 @@ void rollback_journal::set_change_hook(std::function<void(int64_t change)> hook)
   const std::lock_guard<std::mutex> lock(hookMutex());
   changeHook() = std::move(hook);
   changeCount = 0;
+  hookSet.store(static_cast<bool>(changeHook()), std::memory_order_release);
 }
 
 void rollback_journal::before_untracked_change() { showChangeToHook(); }
@@ -370,7 +375,16 @@ void rollback_journal::before_truncating_open(const counted_string& file_name) {
 }
 
 rollback_journal::handled_bytes rollback_journal::before_change(journaled_file& file, int64_t offset, int64_t end) {
-  const std::string name = system_file_name(file.file_name().view());
+  const std::string& name = file.system_name();
+  // What the journal keeps of the file stays where it is within a
+  // generation: a mark, a release or the change's end begins another.
+  const uint64_t generation = rollback_journal::generation();
+  if (file.foundGeneration_ != generation || file.foundBy_ != this) {
+    file.foundGeneration_ = generation;
+    file.foundBy_ = this;
+    file.tracked_ = nullptr;
+    file.marked_ = nullptr;
+  }
   // The units of [offset, end) in which the bytes a list keeps are saved, to
   // every byte past the length it keeps the file to when they reach it.
   const auto unitsOf = [offset, end](int64_t unit, int64_t length) {
@@ -395,15 +409,23 @@ rollback_journal::handled_bytes rollback_journal::before_change(journaled_file& 
     };
     // A file the change has not seen and that was not there when it was
     // opened was made by the operation since the mark.
-    const int64_t length = saveMarkedPieces(name, [&] {
+    bool fresh = false;
+    if (file.marked_ == nullptr) {
+      const auto found = marked_files_.try_emplace(name);
+      file.marked_ = &found.first->second;
+      fresh = found.second;
+    }
+    const int64_t length = saveMarkedPieces(*file.marked_, [&] {
       const bool seen = std::any_of(files_.begin(), files_.end(),
                                     [&name](const auto& tracked) { return tracked->name == name; });
       return !seen && !file.existed() ? int64_t{-1} : file.file_length();
-    }, offset, end, read);
+    }, fresh, offset, end, read);
     if (here >= 0) file.seek(here);
     handled = unitsOf(kMarkedPieceBytes, length);
   }
-  tracked_file& tracked = track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
+  if (file.tracked_ == nullptr)
+    file.tracked_ = &track(name, [&file] { return file.existed() ? file.file_length() : int64_t{-1}; });
+  tracked_file& tracked = *file.tracked_;
   // A page not yet saved was not written since the change began, so the
   // system holds it as the change found it: it is read there, past the
   // file's buffer, whose blocks a read of a run would push out.
@@ -427,7 +449,12 @@ int64_t rollback_journal::saveMarkedPieces(const std::string& name, const std::f
                                            const std::function<std::string(int64_t from, int64_t n)>& read) {
   if (!marked_) return -1;
   const auto [found, fresh] = marked_files_.try_emplace(name);
-  marked_file& marked = found->second;
+  return saveMarkedPieces(found->second, length_at_mark, fresh, offset, end, read);
+}
+
+int64_t rollback_journal::saveMarkedPieces(marked_file& marked, const std::function<int64_t()>& length_at_mark,
+                                           bool fresh, int64_t offset, int64_t end,
+                                           const std::function<std::string(int64_t from, int64_t n)>& read) {
   if (fresh) marked.length = length_at_mark();
   const int64_t last = std::min(end, marked.length);
   for (int64_t piece = offset / kMarkedPieceBytes; piece * kMarkedPieceBytes < last; ++piece) {
@@ -550,6 +577,11 @@ journaled_file::journaled_file(const counted_string& name, int32_t mode, bool wr
 journaled_file::journaled_file(bool existed, const counted_string& name, int32_t mode, bool writable,
                                int32_t wait_milliseconds, int32_t byte_order)
     : file_handle(name, mode, writable, wait_milliseconds, byte_order), existed_(existed) {}
+
+const std::string& journaled_file::system_name() {
+  if (systemName_.empty()) systemName_ = system_file_name(file_name().view());
+  return systemName_;
+}
 
 void journaled_file::beforeChange(int64_t offset, int64_t end) {
   if (!is_writable()) return;

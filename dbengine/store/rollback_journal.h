@@ -144,11 +144,16 @@ class rollback_journal {
     std::unordered_map<int64_t, std::string> pieces;
   };
 
+  friend class journaled_file;
+
   tracked_file& track(const std::string& name, const std::function<int64_t()>& original);
   // The pieces of [offset, end) not yet saved since the mark; the length at
   // the mark (-1: the file was made since) is asked the first time.
   // Gives the file's length at the mark.
   int64_t saveMarkedPieces(const std::string& name, const std::function<int64_t()>& length_at_mark,
+                           int64_t offset, int64_t end,
+                           const std::function<std::string(int64_t from, int64_t n)>& read);
+  int64_t saveMarkedPieces(marked_file& marked, const std::function<int64_t()>& length_at_mark, bool fresh,
                            int64_t offset, int64_t end,
                            const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
@@ -185,8 +190,11 @@ class journaled_file : public file_handle {
   // Whether the file was there before it was opened: a change that made it
   // is undone by removing it.
   [[nodiscard]] bool existed() const { return existed_; }
+  // The name as the file system takes it, as the journal keeps it.
+  [[nodiscard]] const std::string& system_name();
 
  private:
+  friend class rollback_journal;
   journaled_file(bool existed, const counted_string& name, int32_t mode, bool writable,
                  int32_t wait_milliseconds, int32_t byte_order);
   void beforeChange(int64_t offset, int64_t end);
@@ -200,6 +208,14 @@ class journaled_file : public file_handle {
   uint64_t handledGeneration_ = 0;
   std::array<rollback_journal::handled_bytes, kHandledRanges> handled_{};
   int nextHandled_ = 0;
+  std::string systemName_;
+  // What the journal keeps of the file, as found under the journal's
+  // generation foundGeneration_ (0: not looked up): the next change in the
+  // same generation goes to them without a search by name.
+  uint64_t foundGeneration_ = 0;
+  const rollback_journal* foundBy_ = nullptr;
+  rollback_journal::tracked_file* tracked_ = nullptr;
+  rollback_journal::marked_file* marked_ = nullptr;
 };
 
 }  // namespace tamrix
