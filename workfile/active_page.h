@@ -70,8 +70,6 @@ struct PageContent {
   objectList* selection = nullptr;
 };
 
-// The workfile page: the page of objects/page.h as the workfile holds it in
-// memory.
 // A RENAME or COPY of many objects that its command has checked cannot
 // fail, that no dependant follows and that nothing reads the list of while
 // it runs: while this lives the objects it renames are out of their list,
@@ -98,6 +96,8 @@ class NamedTogether {
   std::unordered_set<const object*> waiting_;
 };
 
+// The workfile page: the page of objects/page.h as the workfile holds it in
+// memory.
 class workfile : public Page {
  public:
   // An empty page ("UNTITLED", no objects, no observations) of the workbook

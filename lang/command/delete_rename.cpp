@@ -82,6 +82,20 @@ int32_t askToDelete(const CommandProcessor& p, nobject& o) {
   return ui::messageBoxFor(ownerOf(p), "MSG_QUESTION_YANC", text, ui::kAnswerYes);
 }
 
+// The workbook's link indexes let go of a series about to leave the page.
+void dropLinkIndexesOf(workfile& page, nobject& o) {
+  if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(&o);
+  if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(&o);
+}
+
+// An object out of its list that something still holds leaves the page
+// without being deleted: its holder owns it from now on.
+void leavePageHeld(workfile& page, nobject& o) {
+  page.forgetObject(&o);
+  page.touch();
+  o.setFlags(kOwnedFlag);
+}
+
 void deleteOne(workfile& page, nobject& o) {
   const bool hadWindow = o.window() != nullptr;
   if (hadWindow) (void)o.closeWindow();
@@ -119,10 +133,7 @@ bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
 // objects leave their lists in one pass. An object still held once its
 // dependants let go of it leaves the page without being deleted.
 void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
-  for (nobject* o : going) {
-    if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(o);
-    if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(o);
-  }
+  for (nobject* o : going) dropLinkIndexesOf(page, *o);
   dependencyHooks().dropDependentsOfAll(going);
   struct Leaving {
     nobject* object;
@@ -144,9 +155,7 @@ void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
   for (objectList* from : lists) (void)from->removeAll(out);
   for (const Leaving& l : leaving) {
     if (l.held) {
-      page.forgetObject(l.object);
-      page.touch();
-      l.object->setFlags(kOwnedFlag);
+      leavePageHeld(page, *l.object);
     } else if (l.from == nullptr) {
       interpreterHooks().deleteProgramObject(l.object);
     } else {
@@ -210,8 +219,7 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
 
 bool retireObject(workfile& page, nobject& o) {
   if (threadErrorPending()) return false;
-  if (workbook* book = page.workbookOf()) book->dropLinkIndexesOfSeries(&o);
-  if (auto* book = dynamic_cast<workbook*>(&page)) book->dropLinkIndexesOfSeries(&o);
+  dropLinkIndexesOf(page, o);
   if (o.holdCount() > 0 && o.hasName()) {
     if (o.isWorkfileOwnObject()) {
       threadErrorSetWithTexts(kKeptObjectsError, o.nameTempString(), vstring());
@@ -224,9 +232,7 @@ bool retireObject(workfile& page, nobject& o) {
   if (o.holdCount() <= 0 || !o.hasName()) return page.changeObjectName(o, nullptr, true, nullptr);
   interpreterHooks().forgetObject(o);
   if (objectList* from = page.listHolding(&o)) from->remove(&o, false);
-  page.forgetObject(&o);
-  page.touch();
-  o.setFlags(kOwnedFlag);
+  leavePageHeld(page, o);
   return true;
 }
 
