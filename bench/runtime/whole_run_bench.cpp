@@ -1590,7 +1590,10 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // disk as much as on this run. The PNG is drawn twice: with the font
 // matches the first round kept in the cache folder, and with no cache
 // folder (a file holds its name), where every font is matched by
-// Fontconfig after its start ("png_fontconfig").
+// Fontconfig after its start ("png_fontconfig"). LS is also run after the
+// PNG, as a program that draws before it estimates: its first call then
+// comes after the drawing library's ("ls_after_png_over_png_ms", against
+// "ls_over_empty_ms").
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   double loadAtStart = 0.0;
   (void)getloadavg(&loadAtStart, 1);
@@ -1610,7 +1613,9 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   const std::string noCacheFolder = (folder / "not-a-folder").string();
   std::ofstream(noCacheFolder) << "a file where the cache folder would be\n";
   const std::filesystem::path pngProgram = writeScratch("tamrix_bench_library_png_fontconfig.prg", page + png);
+  const std::filesystem::path pngLsProgram = writeScratch("tamrix_bench_library_png_ls.prg", page + png + ls);
   std::vector<double> fontconfigSeconds;
+  std::vector<double> pngLsSeconds;
   std::vector<std::filesystem::path> programs;
   for (const auto& [name, text] : runs)
     programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
@@ -1630,6 +1635,8 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     }
     const ProcessCost fontconfig = runProcess(batchRun(pngProgram), {"XDG_CACHE_HOME=" + noCacheFolder});
     if (fontconfig.succeeded) fontconfigSeconds.push_back(fontconfig.wallSeconds);
+    const ProcessCost pngLs = runProcess(batchRun(pngLsProgram));
+    if (pngLs.succeeded) pngLsSeconds.push_back(pngLs.wallSeconds);
     state.SetIterationTime(seconds.back().back());
   }
   const double empty = median(seconds[0]);
@@ -1642,6 +1649,7 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
   if (!fontconfigSeconds.empty()) state.counters["png_fontconfig_over_empty_ms"] = 1000.0 * (median(fontconfigSeconds) - empty);
+  if (!pngLsSeconds.empty()) state.counters["ls_after_png_over_png_ms"] = 1000.0 * (median(pngLsSeconds) - median(seconds[2]));
   state.counters["all_over_empty"] = median(seconds.back()) / empty;
   if (!trueSeconds.empty()) {
     state.counters["true_ms"] = 1000.0 * median(trueSeconds);
