@@ -17,7 +17,6 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
-#include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -299,22 +298,21 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
   return copy;
 }
 
-// Whether a program's COPY of a pattern within the page may name its copies
-// together: every source a plain series computed from nothing, every new
-// name valid, free, waited for by nothing, no source's name and given once,
-// and the page's objects the list copies go to. False changes nothing and
+// Whether a COPY of a pattern within the page may name its copies
+// together: every source a series or a group, every new name valid, free,
+// waited for by nothing, no source's name and given once, and the page's
+// objects the list copies go to. A copy then takes no other copy's name
+// and wakes no name waiting, as one at a time. False changes nothing and
 // leaves no error.
 bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list, const vstring& sourcePattern,
                               const vstring& destinationPattern) {
-  if (!theCommandProcessor().inProgram() || list.size() < 2 || page.localObjects() != nullptr ||
-      !page.objects().isSorted())
-    return false;
+  if (list.size() < 2 || page.localObjects() != nullptr || !page.objects().isSorted()) return false;
   ThreadErrorScope aside;
   std::unordered_set<std::string> sourceNames;
   for (const nobject* o : list) sourceNames.emplace(o->name());
   std::unordered_set<std::string> targets;
   for (nobject* o : list) {
-    if (o->typeCode() != typecode::kSeries || dependencyHooks().hasSources(*o)) return false;
+    if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kGroup) return false;
     vstring target(destinationPattern);
     if (!renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true)) return false;
     if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
