@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,9 +187,12 @@ TEST_F(CopyDeleteTest, RenameAndCopyOfPatternsAtTheCommandWindow) {
   struct Case {
     const char* group;
     bool holdA7;
-    std::vector<std::string> asked;  // answered Yes, A7 No
+    std::vector<std::string> asked;  // answered Yes, A5 and A7 No
   };
-  const Case cases[] = {{"group a0", false, {}}, {"group a0 a5 a30 a5(-1)", true, {"A30", "A5", "A7"}}};
+  const Case cases[] = {{"group a0", false, {}},
+                        {"group a0", true, {"A7"}},
+                        {"group a0 a5 a30 a5(-1)", true, {"A30", "A5", "A7"}},
+                        {"group gk a5 a30", true, {"A30", "A5", "A7"}}};
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -199,24 +203,35 @@ TEST_F(CopyDeleteTest, RenameAndCopyOfPatternsAtTheCommandWindow) {
     book_->activatePage(page);
     for (int i = 30; i >= 1; --i) put(page, ("A" + std::to_string(i)).c_str(), kQuarters);
     ASSERT_EQ(run(c.group).error, 0);
-    const std::string members(membersOf(page, "A0"));
+    const bool outside = c.group[6] == 'g';  // GK is outside the pattern
+    const std::string members(membersOf(page, outside ? "GK" : "A0"));
     nobject* held = find(page, "A7");
     if (c.holdA7) (void)held->hold();
     for (const std::string& name : c.asked)
-      ui_->expectMessage("MSG_QUESTION_YN", name == "A7" ? ui::kAnswerNo : ui::kAnswerYes);
+      ui_->expectMessage("MSG_QUESTION_YN", name == "A5" || name == "A7" ? ui::kAnswerNo : ui::kAnswerYes);
     EXPECT_EQ(run("rename a* b*").error, 0);
     ASSERT_EQ(ui_->shownMessages().size() - before, c.asked.size());
     for (size_t i = 0; i < c.asked.size(); ++i)
       EXPECT_EQ(ui_->shownMessages()[before + i].text,
                 c.asked[i] + " is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?");
-    EXPECT_EQ(membersOf(page, "B0"), members);
+    EXPECT_EQ(membersOf(page, outside ? "GK" : "B0"), members);
     EXPECT_EQ(valuesOf(page, "B17"), kQuarters);
+    if (outside) {
+      auto* gk = dynamic_cast<var_list*>(find(page, "GK"));
+      ASSERT_NE(gk, nullptr);
+      EXPECT_EQ(gk->memberAt(0), find(page, "A5")) << "A5, kept, is still GK's member, not a name waiting";
+    }
     EXPECT_EQ(run("copy b* c*").error, 0);
-    EXPECT_EQ(membersOf(page, "C0"), members) << "a copy of the group waits for the same names";
+    if (!outside) EXPECT_EQ(membersOf(page, "C0"), members) << "a copy of the group waits for the same names";
     for (int i = 0; i <= 30; ++i) {
       const std::string n = std::to_string(i);
-      const bool kept = c.holdA7 && i == 7;
-      if (kept) put(made, "A7", kQuarters);
+      const bool kept =
+          (i == 5 || i == 7) && std::find(c.asked.begin(), c.asked.end(), "A" + n) != c.asked.end();
+      if (outside && i == 0) {
+        put(made, "GK", kQuarters);
+        continue;
+      }
+      if (kept) put(made, ("A" + n).c_str(), kQuarters);
       for (const char* prefix : {"B", "C"})
         if (!kept) put(made, (prefix + n).c_str(), kQuarters);  // B0 and C0 by name only
     }
