@@ -1714,8 +1714,9 @@ BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillise
 // it), the close of a page of that many series and a group of them, and
 // in a new page RENAME of a group's members, COPY of a pattern to names
 // that sort before all others, COPY of a pattern to another page, COPY of
-// groups, of formula series and of series onto existing names, and DELETE
-// of a pattern whose groups come before their members.
+// groups, of formula series and of series onto existing names, DELETE of a
+// pattern whose groups come before their members, and COPY of a pattern to
+// a page of as many series whose names sort after the copies.
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1726,7 +1727,7 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "delete",     "delete_members", "page_close",
                                             "rename_members", "copy",      "copy_page",
                                             "copy_groups",    "copy_formulas", "copy_over",
-                                            "delete_groups_first"};
+                                            "delete_groups_first", "copy_page_after"};
 constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
@@ -1777,7 +1778,11 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "delete b*\nfor !i = 1 to " + count + "\n  series m!i_s = !i\n  group m!i m!i_s\nnext\ngroup keep m*_s\n"
       "tic\ndelete m*\n!t16 = @toc\ncall want(\"objects named M\", @wcount(@wlookup(\"m*\")), 0)\n"
       "call want(\"members of KEEP waiting\", keep.@count, " + count + ")\n"
-      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 > " + clock.string() + "\n";
+      "pagecreate(page=third) a 1901 1910\nfor !i = 1 to " + count + "\n  series zz!i = !i\nnext\npageselect here\n"
+      "tic\ncopy z* third\\\n!t17 = @toc\npageselect third\n"
+      "call want(\"Z" + count + " after COPY to THIRD\", @sum(z" + count + "), 10 * " + count + ")\n"
+      "call want(\"series of THIRD\", @wcount(@wlookup(\"z*\")), 2 * " + count + ")\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 > " + clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }
 

@@ -97,3 +97,43 @@ call same("objects left on the page DEL", @wcount(@wlookup("*")), 0)
 series n1 = 1
 group n0 n1
 call same("sum of N0's N1, made again", @sum(n0(1)), 5)
+
+' COPY of many series to another page whose objects sort after them: the
+' listing there is that of the same names made directly; then onto the
+' names now taken, and with a formula among them, which stays a formula of
+' the copies
+pagecreate(page=src) a 1901 1905
+for !i = 30 to 1 step -1
+  series s!i = !i
+next
+pagecreate(page=dst) a 1901 1905
+for !i = 1 to 30
+  series t!i = 1
+next
+pageselect src
+copy s* dst\
+pageselect dst
+call same("sum of S17 in DST", @sum(s17), 85)
+%dst = @wlookup("*")
+pagecreate(page=dstmade) a 1901 1905
+for !i = 30 to 1 step -1
+  series t!i = 1
+  series s!i = 1
+next
+call sametext("the listing of DST after COPY S* DST\", %dst, @wlookup("*"))
+pageselect src
+s17 = 0
+copy s* dst\
+pageselect dst
+call same("sum of S17 in DST, copied over", @sum(s17), 0)
+call same("series named S in DST", @wcount(@wlookup("s*")), 30)
+pageselect src
+frml s0 = s1 + s2
+pagecreate(page=dst2) a 1901 1905
+pageselect src
+copy s* dst2\
+pageselect dst2
+call same("sum of S0 in DST2", @sum(s0), 15)
+s1 = 0
+call same("sum of S0 in DST2 after its S1 changed", @sum(s0), 10)
+call same("series in DST2", @wcount(@wlookup("s*")), 31)
