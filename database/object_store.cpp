@@ -119,9 +119,7 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination&
     return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
                                                                                                           : 0;
   }
-  const int64_t size = object.storedSize(true);
-  if (threadErrorPending()) return 0;
-  DBIOSpecification* target = destination.specification(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+  DBIOSpecification* target = destination.specification(-1);
   if (target == nullptr || threadErrorPending()) return 0;
   if (!overwrite) {
     // The engine writes over a record it is handed; an existing one is
@@ -134,6 +132,11 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination&
       return 0;
     }
   }
+  // The bytes the record is to hold are counted only for a write: a store
+  // that finds the name taken writes nothing.
+  const int64_t size = object.storedSize(true);
+  if (threadErrorPending()) return 0;
+  target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
   return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), object) && !threadErrorPending()
              ? 1
