@@ -374,14 +374,6 @@ void list_allocated_file::readHeader() {
 void list_allocated_file::structure_damaged() { throw file_verify_failed(file_name()); }
 
 uint32_t list_allocated_file::read_word(int64_t position) {
-  if (heldFrom_ >= 0 && position >= heldFrom_ && position + 4 <= heldFrom_ + static_cast<int64_t>(held_.size())) {
-    char bytes[4];
-    std::memcpy(bytes, held_.data() + (position - heldFrom_), 4);
-    if (byte_order() != kLittleEndian) std::reverse(bytes, bytes + 4);
-    uint32_t word = 0;
-    std::memcpy(&word, bytes, 4);
-    return word;
-  }
   const int64_t at = file_position(position);
   if (!holds_own_bytes()) {
     words_.clear();
@@ -395,18 +387,7 @@ uint32_t list_allocated_file::read_word(int64_t position) {
   return word;
 }
 
-void list_allocated_file::putWord(char* at, uint32_t word) const {
-  std::memcpy(at, &word, 4);
-  if (byte_order() != kLittleEndian) std::reverse(at, at + 4);
-}
-
 void list_allocated_file::write_word(int64_t position, uint32_t word) {
-  if (heldFrom_ >= 0 && position >= heldFrom_ && position + 4 <= heldFrom_ + static_cast<int64_t>(held_.size())) {
-    // Inside the block being freed: its bytes are written whole at the end.
-    putWord(held_.data() + (position - heldFrom_), word);
-    dirty_ = true;
-    return;
-  }
   const int64_t at = file_position(position);
   seek(at);
   // The word's own write changes no other kept word: words lie 4 bytes
@@ -494,37 +475,11 @@ void list_allocated_file::scrubBlock(int64_t block) {
   dirty_ = true;
 }
 
-bool list_allocated_file::holdScrubbedBlock(int64_t block) {
-  const int32_t tag = static_cast<int32_t>(read_word(block));
-  if (tag <= 0 || tag % 16 != 0 || block + tag > area_end()) structure_damaged();
-  if (tag - 4 > kMoveChunk) return false;
-  held_.assign(static_cast<size_t>(tag - 4), 'X');
-  heldFrom_ = block + 4;
-  return true;
-}
-
 int64_t list_allocated_file::free_block(int64_t file_position) {
   const int64_t data = file_position - base_ - kHeaderBytes;
   if (data < 4 || data >= area_end()) structure_damaged();
-  // The fill and the release's tags and links inside the block go to the
-  // file as one write, with the bytes they would leave one by one.
-  if (!holdScrubbedBlock(data - 4)) {
-    scrubBlock(data - 4);
-    const int64_t size = release(data);
-    dirty_ = true;
-    return size;
-  }
-  int64_t size = 0;
-  try {
-    size = release(data);
-  } catch (...) {
-    heldFrom_ = -1;
-    throw;
-  }
-  const int64_t from = heldFrom_;
-  heldFrom_ = -1;
-  seek(this->file_position(from));
-  write(held_.data(), static_cast<int32_t>(held_.size()));
+  scrubBlock(data - 4);
+  const int64_t size = release(data);
   dirty_ = true;
   return size;
 }

@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <vector>
 
 #include "dbengine/store/rollback_journal.h"
 
@@ -152,13 +151,7 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
  private:
   void createHeader();
   void readHeader();
-  // The filled bytes of a block being freed, [4, size) of it, where the
-  // release's own words inside it are put; true when the block is small
-  // enough to be held so (a larger one is filled in the file at once).
-  bool holdScrubbedBlock(int64_t block);
   void scrubBlock(int64_t block);
-  // The word's bytes in the file's byte order.
-  void putWord(char* at, uint32_t word) const;
 
   // Forgets the kept words of the file's bytes [from, to).
   void forgetWords(int64_t from, int64_t to);
@@ -169,10 +162,6 @@ class list_allocated_file : public list_allocator_64, public journaled_file {
   bool writingWord_ = false;
   // The kept words, by file position.
   std::map<int64_t, uint32_t> words_;
-  // The bytes [heldFrom_, heldFrom_ + held_.size()) of the block being
-  // freed (area positions), written in one piece when its release is done.
-  int64_t heldFrom_ = -1;
-  std::vector<char> held_;
 };
 
 }  // namespace tamrix
