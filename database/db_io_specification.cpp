@@ -121,9 +121,12 @@ DBIOSpecification::DBIOSpecification(std::string_view text, std::span<const vstr
   sizeWord_ = sizeHint;
 }
 
-DBIOSpecification::~DBIOSpecification() {
+DBIOSpecification::~DBIOSpecification() { closeKeepingError(); }
+
+void DBIOSpecification::closeKeepingError() {
   ThreadErrorScope keep;
-  if (blobOpen_ || (handle_ >= 0 && !borrowed_)) (void)DBIOSpecification::close();
+  // A borrowed handle is only let go.
+  if (blobOpen_ || handle_ >= 0) (void)DBIOSpecification::close();
 }
 
 // The engine's handle.

@@ -11,6 +11,7 @@
 // never closes it.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,12 @@ class DBIOSpecification : public IOSpecification {
   const vstring& displayString() const override { return displayName_; }
   bool isDatabase() const override { return true; }
   std::unique_ptr<IOSpecification> clone() const override;
+
+  // Closes what is open, as the end of the specification does, the pending
+  // error kept.
+  void closeKeepingError();
+  // The bytes the next record opened for writing is to hold (-1 unknown).
+  void setSizeHint(int32_t bytes) { sizeWord_ = bytes; }
 
   // The handle, or -1 with the error pending. Mode 0 read-only, 1 read-write.
   int32_t openDatabase(int32_t mode);
@@ -188,6 +195,49 @@ class DBIOSpecification : public IOSpecification {
   tx_alias_map* aliasMap_ = nullptr;
   std::string selection_;
   int32_t linkType_ = -1;
+};
+
+// A specification that hands every call to a database's specification its
+// caller keeps, for the readers and writers that take theirs over: one
+// specification then serves several steps of one store.
+class BorrowedDBIOSpecification final : public IOSpecification {
+ public:
+  explicit BorrowedDBIOSpecification(DBIOSpecification& kept) : kept_(kept) {}
+  // What the taker left open is closed, as the end of a specification of
+  // its own would close it.
+  ~BorrowedDBIOSpecification() override { kept_.closeKeepingError(); }
+  BorrowedDBIOSpecification(const BorrowedDBIOSpecification&) = delete;
+  BorrowedDBIOSpecification& operator=(const BorrowedDBIOSpecification&) = delete;
+
+  int32_t close() override { return kept_.close(); }
+  void announceStored(const object* stored) override { kept_.announceStored(stored); }
+  [[nodiscard]] bool openForRead(bool binary) override { return kept_.openForRead(binary); }
+  [[nodiscard]] bool openForWrite(bool truncate, bool binary, bool overwriteAllowed) override {
+    return kept_.openForWrite(truncate, binary, overwriteAllowed);
+  }
+  [[nodiscard]] bool openForUpdate(bool create, bool binary, bool overwriteAllowed) override {
+    return kept_.openForUpdate(create, binary, overwriteAllowed);
+  }
+  void writeBytes(const void* data, int32_t n) override { kept_.writeBytes(data, n); }
+  int32_t readBytes(void* buffer, int32_t n) override { return kept_.readBytes(buffer, n); }
+  void seekForWrite(int64_t offset, int32_t origin) override { kept_.seekForWrite(offset, origin); }
+  void seekForRead(int64_t offset, int32_t origin) override { kept_.seekForRead(offset, origin); }
+  int64_t readBytesAt(int64_t position, void* buffer, int64_t n) const override {
+    return kept_.readBytesAt(position, buffer, n);
+  }
+  int64_t length() override { return kept_.length(); }
+  int64_t currentLength() override { return kept_.currentLength(); }
+  void setObjectName(const nobject* object) override { kept_.setObjectName(object); }
+  void afterWrite(bool flag) override { kept_.afterWrite(flag); }
+  const vstring& pathString() const override { return kept_.pathString(); }
+  const vstring& displayString() const override { return kept_.displayString(); }
+  bool isDatabase() const override { return kept_.isDatabase(); }
+  void setName(const vstring& text) override { kept_.setName(text); }
+  std::unique_ptr<IOSpecification> clone() const override { return kept_.clone(); }
+  uint16_t mapRecordType(uint16_t type) const override { return kept_.mapRecordType(type); }
+
+ private:
+  DBIOSpecification& kept_;
 };
 
 // The text between the first two single quotes of an engine text: the rest

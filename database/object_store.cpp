@@ -59,18 +59,18 @@ int32_t askOverwrite(const vstring& name, const vstring& database) {
 
 // The merge form of a store: numeric series merge into what is stored;
 // everything else is written over.
-int32_t storeByName(nobject& object, const vstring& name, const vstring& database) {
+int32_t storeByName(nobject& object, const vstring& name, StoreDestination& destination) {
   if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
-    return s->mergeIntoStored(name, database);
-  return storeToDatabase(object, name, database, true);
+    return s->mergeIntoStored(name, destination);
+  return storeToDatabase(object, name, destination, true);
 }
 
 // A merge that finds nothing it can merge with writes over the stored object.
-int32_t mergeOrOverwrite(nobject& object, const vstring& name, const vstring& database) {
-  const int32_t stored = storeByName(object, name, database);
+int32_t mergeOrOverwrite(nobject& object, const vstring& name, StoreDestination& destination) {
+  const int32_t stored = storeByName(object, name, destination);
   if (currentThreadErrorCode() != errorcode::kMergeFrequency) return stored;
   threadErrorClear();
-  return storeToDatabase(object, name, database, true);
+  return storeToDatabase(object, name, destination, true);
 }
 
 }  // namespace
@@ -91,8 +91,24 @@ const char* defaultStoreExtension(int32_t typeCode) {
   }
 }
 
-int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+StoreDestination::StoreDestination(const vstring& database) : database_(database) {}
+
+StoreDestination::~StoreDestination() = default;
+
+DBIOSpecification* StoreDestination::specification(int32_t sizeHint) {
+  if (specification_ == nullptr) {
+    const std::vector<vstring> noOptions;
+    auto built = std::make_unique<DBIOSpecification>(database_.view(), noOptions, sizeHint);
+    if (threadErrorPending()) return nullptr;
+    specification_ = std::move(built);
+  }
+  specification_->setSizeHint(sizeHint);
+  return specification_.get();
+}
+
+int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite) {
   if (threadErrorPending()) return 0;
+  const vstring& database = destination.database();
   if (database.isEmpty()) {
     vstring path(name);
     if (!validateStoreFileName(path)) return 0;
@@ -103,12 +119,8 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
     return storeObjectImage(std::make_unique<WinFileSpecification>(path), object) && !threadErrorPending() ? 1
                                                                                                           : 0;
   }
-  const int64_t size = object.storedSize(true);
-  if (threadErrorPending()) return 0;
-  const std::vector<vstring> noOptions;
-  auto target = std::make_unique<DBIOSpecification>(database.view(), noOptions,
-                                                    static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
-  if (threadErrorPending()) return 0;
+  DBIOSpecification* target = destination.specification(-1);
+  if (target == nullptr || threadErrorPending()) return 0;
   if (!overwrite) {
     // The engine writes over a record it is handed; an existing one is
     // found first so that nothing stored is lost unasked.
@@ -120,16 +132,24 @@ int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& da
       return 0;
     }
   }
+  // The bytes the record is to hold are counted only for a write: a store
+  // that finds the name taken writes nothing.
+  const int64_t size = object.storedSize(true);
+  if (threadErrorPending()) return 0;
+  target->setSizeHint(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
   target->setName(vstring(asciiUpperCopy(name.view()).c_str()));
-  return storeObjectImage(std::move(target), object) && !threadErrorPending() ? 1 : 0;
+  return storeObjectImage(std::make_unique<BorrowedDBIOSpecification>(*target), object) && !threadErrorPending()
+             ? 1
+             : 0;
 }
 
-int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite) {
+int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite) {
   if (threadErrorPending()) return 0;
   if (auto* s = dynamic_cast<series*>(&object); s != nullptr && isNumericSeries(object))
-    return s->storeTrimmed(name, database, overwrite);
-  return storeObjectWhole(object, name, database, overwrite);
+    return s->storeTrimmed(name, destination, overwrite);
+  return storeObjectWhole(object, name, destination, overwrite);
 }
+
 
 vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object) {
   if (!database.isEmpty()) {
@@ -153,7 +173,10 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
   const bool running = commandProcessorState().programRunning;
   const bool overwrite =
       mode == transfer::kReplaceAll || (!isNumericSeries(object) && (running || mode == transfer::kMerge));
-  int32_t stored = storeToDatabase(object, name, database, overwrite);
+  // One destination for every step of this store: the check, a merge's read
+  // of the stored copy and the write share its specification.
+  StoreDestination destination(database);
+  int32_t stored = storeToDatabase(object, name, destination, overwrite);
 
   if (currentThreadErrorCode() == kIllegalName && !running) {
     threadErrorClear();
@@ -166,7 +189,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
       return mode;
     }
     name = vstring(asciiUpperCopy(answer.values.text(kBadObjectNameEdit)).c_str());
-    stored = storeToDatabase(object, name, database, overwrite);
+    stored = storeToDatabase(object, name, destination, overwrite);
   }
 
   if (currentThreadErrorCode() == errorcode::kObjectExists) {
@@ -174,7 +197,7 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
     bool write = false;
     if (mode == transfer::kProtect) return transfer::kProtect;
     if (mode == transfer::kMerge) {
-      stored = mergeOrOverwrite(object, name, database);
+      stored = mergeOrOverwrite(object, name, destination);
     } else if (running) {
       write = true;
     } else {
@@ -182,10 +205,10 @@ int32_t storeToFile(nobject& object, const vstring& target, int32_t mode) {
       if (mode == transfer::kYes || mode == transfer::kReplaceAll) {
         write = true;
       } else if (mode == transfer::kMergeAnswer || mode == transfer::kMerge) {
-        stored = mergeOrOverwrite(object, name, database);
+        stored = mergeOrOverwrite(object, name, destination);
       }
     }
-    if (write) stored = storeToDatabase(object, name, database, true);
+    if (write) stored = storeToDatabase(object, name, destination, true);
   }
   (void)stored;
   return mode;

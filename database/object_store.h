@@ -3,6 +3,7 @@
 // them back: the work of the STORE and FETCH commands.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,34 @@
 
 namespace tamrix {
 
+class DBIOSpecification;
 class nobject;
 class workfile;
+
+// Where one store of one object writes: a database (by its text) or, with
+// the text empty, a file of its own. Every step of the store (the check for
+// a stored object of the name, the read of the stored copy a merge takes,
+// the write) goes through the one specification the destination builds at
+// its first use; a build that leaves an error pending is not kept, so the
+// next step builds (and reports) again.
+class StoreDestination {
+ public:
+  explicit StoreDestination(const vstring& database);
+  ~StoreDestination();
+  StoreDestination(const StoreDestination&) = delete;
+  StoreDestination& operator=(const StoreDestination&) = delete;
+
+  const vstring& database() const { return database_; }
+  bool isFile() const { return database_.isEmpty(); }
+  // The database's specification with the size hint of what is to be
+  // written (-1 for a read or a look-up); null with the error pending when
+  // it cannot be built.
+  DBIOSpecification* specification(int32_t sizeHint);
+
+ private:
+  vstring database_;
+  std::unique_ptr<DBIOSpecification> specification_;
+};
 
 // The default extension of a file of its own for an object type: ".DB" for
 // numeric series (the series text file), one of the other entries of the
@@ -23,10 +50,10 @@ const char* defaultStoreExtension(int32_t typeCode);
 // text file, every other object as a one-object workfile. Without overwrite
 // an object or file that exists is error 802. 1 on success, 0 with an error
 // pending.
-int32_t storeToDatabase(nobject& object, const vstring& name, const vstring& database, bool overwrite);
+int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite);
 
 // The same without the series store forms: the object written as it is.
-int32_t storeObjectWhole(nobject& object, const vstring& name, const vstring& database, bool overwrite);
+int32_t storeObjectWhole(nobject& object, const vstring& name, StoreDestination& destination, bool overwrite);
 
 // Stores the object to the target ("database::name" or a path) with the
 // overwrite, merge and protect choices of the mode and their questions, and

@@ -103,17 +103,17 @@ bool isUndatedPage(const Page& page) {
 }
 
 // The stored numeric series of the name in a holder page; null when none.
-std::unique_ptr<HelperWF> readStored(const vstring& name, const vstring& database, series*& stored) {
+std::unique_ptr<HelperWF> readStored(const vstring& name, StoreDestination& destination, series*& stored) {
   stored = nullptr;
   std::unique_ptr<HelperWF> helper;
-  if (database.isEmpty()) {
+  if (destination.isFile()) {
     helper = readDbSeriesFile(name);
   } else {
-    const std::vector<vstring> noOptions;
-    auto source = std::make_unique<DBIOSpecification>(database.view(), noOptions);
+    DBIOSpecification* source = destination.specification(-1);
+    if (source == nullptr) return nullptr;
     const vstring upper(asciiUpperCopy(name.view()).c_str());
     source->setName(upper);
-    helper = loadHelperImage(std::move(source), upper, 0, upper);
+    helper = loadHelperImage(std::make_unique<BorrowedDBIOSpecification>(*source), upper, 0, upper);
   }
   if (helper == nullptr || threadErrorPending()) return nullptr;
   for (int32_t i = 0; i < helper->objects().count(); ++i) {
@@ -125,21 +125,21 @@ std::unique_ptr<HelperWF> readStored(const vstring& name, const vstring& databas
 
 }  // namespace
 
-int32_t series::storeTrimmed(const vstring& storeName, const vstring& database, bool overwrite) {
+int32_t series::storeTrimmed(const vstring& storeName, StoreDestination& destination, bool overwrite) {
   if (threadErrorPending()) return 0;
   workfile* page = activePage();
   if (page == nullptr) {
     threadErrorSet(errorcode::kNoWorkfile);
     return 0;
   }
-  if (database.isEmpty()) return writeSeriesTextFile(storeName, nullptr, *page, overwrite);
+  if (destination.isFile()) return writeSeriesTextFile(storeName, nullptr, *page, overwrite);
   const int32_t count = std::min(page->obsCount(), obsCount());
   int32_t first = 0;
   int32_t last = 0;
   dataSpan(*this, count, first, last);
   const bool panel = page->isPanel();
   if ((!panel && first == 0 && last == count - 1) || last == 0 || count <= 0) {
-    return storeObjectWhole(*this, storeName, database, overwrite);
+    return storeObjectWhole(*this, storeName, destination, overwrite);
   }
   std::unique_ptr<HelperWF> holder = holderLike(*page, first, last - first + 1, panel || isUndatedPage(*page));
   if (holder == nullptr) {
@@ -155,13 +155,13 @@ int32_t series::storeTrimmed(const vstring& storeName, const vstring& database, 
   int32_t result = 0;
   {
     ActivePageScope scope(holder.get());
-    result = storeObjectWhole(*copy, storeName, database, overwrite);
+    result = storeObjectWhole(*copy, storeName, destination, overwrite);
   }
   (void)setActivePage(page);
   return result;
 }
 
-int32_t series::mergeIntoStored(const vstring& storeName, const vstring& database) {
+int32_t series::mergeIntoStored(const vstring& storeName, StoreDestination& destination) {
   if (threadErrorPending()) return 0;
   workfile* page = activePage();
   if (page == nullptr) {
@@ -172,10 +172,10 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
   series* stored = nullptr;
   std::unique_ptr<HelperWF> holder;
   if (!isUndatedPage(*page)) {
-    holder = readStored(storeName, database, stored);
-    if (holder == nullptr && !database.isEmpty() && !vstring(name()).equals(storeName)) {
+    holder = readStored(storeName, destination, stored);
+    if (holder == nullptr && !destination.isFile() && !vstring(name()).equals(storeName)) {
       threadErrorClear();
-      holder = readStored(vstring(name()), database, stored);
+      holder = readStored(vstring(name()), destination, stored);
     }
   }
   (void)setActivePage(page);
@@ -220,8 +220,8 @@ int32_t series::mergeIntoStored(const vstring& storeName, const vstring& databas
   int32_t outcome = 0;
   {
     ActivePageScope scope(merged.get());
-    outcome = database.isEmpty() ? result->writeSeriesTextFile(storeName, nullptr, *merged, true)
-                                 : storeObjectWhole(*result, storeName, database, true);
+    outcome = destination.isFile() ? result->writeSeriesTextFile(storeName, nullptr, *merged, true)
+                                   : storeObjectWhole(*result, storeName, destination, true);
   }
   (void)setActivePage(page);
   return outcome;

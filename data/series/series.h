@@ -25,6 +25,7 @@ class ObjectWindow;
 class viewObject;
 
 class Page;
+class StoreDestination;
 class MultiKeySort;
 class ValueLabelLookup;
 class vsample;
@@ -124,11 +125,11 @@ class series : public Vector, public IdentifierValues {
   int32_t writeSeriesTextFile(const vstring& path, const int32_t* first, workfile& page, bool overwrite);
   // Stores only the span of the active page's observations that holds data
   // into the database (a series text file without one). 1 on success.
-  int32_t storeTrimmed(const vstring& name, const vstring& database, bool overwrite);
+  int32_t storeTrimmed(const vstring& name, StoreDestination& destination, bool overwrite);
   // Merges the series into the copy the database (or file) holds: the span
   // of both, this series' values over its own data span. Error 470 when
   // there is no stored numeric series of the page's frequency. 1 on success.
-  int32_t mergeIntoStored(const vstring& name, const vstring& database);
+  int32_t mergeIntoStored(const vstring& name, StoreDestination& destination);
 
   // Observations.
   int32_t obsCount() const { return rows(); }

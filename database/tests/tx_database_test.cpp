@@ -434,6 +434,30 @@ TEST_F(DatabaseObject, ANameIsFoundByTheIndexAsTheNamePatternFindsIt) {
   EXPECT_FALSE(spec.holdsObjectNamed("gnp"));
 }
 
+// The steps of one store share one specification: a step whose read finds
+// no record of the name leaves it closed, as a specification of its own
+// would be, so that the next step opens the database for what it does.
+TEST_F(DatabaseObject, AStoreStepThatFindsNoRecordLeavesItsSpecificationClosed) {
+  write("gdp");
+  DBIOSpecification spec(entry_, -1);
+  {
+    BorrowedDBIOSpecification step(spec);
+    step.setName(vstring("gnp"));
+    EXPECT_FALSE(step.openForRead(true));
+    EXPECT_TRUE(threadErrorPending());
+    threadErrorClear();
+  }
+  EXPECT_FALSE(spec.isOpen());
+  {
+    BorrowedDBIOSpecification step(spec);
+    step.setName(vstring("gdp"));
+    ASSERT_TRUE(step.openForRead(true));
+    EXPECT_GT(step.length(), 0);
+  }
+  EXPECT_FALSE(spec.isOpen());
+  EXPECT_FALSE(threadErrorPending());
+}
+
 TEST_F(DatabaseObject, LinkOptionsShowSecondsAndStoreMilliseconds) {
   {
     int h = -1;

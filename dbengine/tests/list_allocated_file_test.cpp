@@ -186,6 +186,67 @@ TEST_F(ListAllocatedFile, FreeingJoinsFreeNeighbours) {
   EXPECT_TRUE(file.blocksIntact());
 }
 
+// A freed block is filled with 'X' from its data on, and only the words its
+// release writes stand over the fill: its tags and its links when it
+// begins a free block, the joined block's trailer when it is joined to a
+// free block before it (its own leading tag then stays). Small blocks and
+// one past the fill's chunk, each with no free neighbour, a free block
+// after it, one before it, and one elsewhere in the list.
+TEST_F(ListAllocatedFile, AFreedBlockHoldsTheFillAndOnlyTheWordsOfItsRelease) {
+  enum class Freed { kNone, kNext, kPrevious, kElsewhere };
+  for (const int64_t n : {int64_t{40}, int64_t{9000}}) {
+    for (const Freed before : {Freed::kNone, Freed::kNext, Freed::kPrevious, Freed::kElsewhere}) {
+      const std::string what = std::to_string(n) + " bytes, case " + std::to_string(static_cast<int>(before));
+      fs::remove(path);
+      TestFile file(path, kCreateNew);
+      const int64_t size = list_allocator_64::block_size_for(n);
+      const int64_t a = file.put(n, "a");
+      const int64_t b = file.put(n, "b");
+      const int64_t c = file.put(n, "c");
+      file.put(n, "d");
+      const int64_t e = file.put(n, "e");
+      file.put(n, "f");
+      if (before == Freed::kNext) file.drop(c);
+      if (before == Freed::kPrevious) file.drop(a);
+      if (before == Freed::kElsewhere) file.drop(e);
+      file.drop(b);
+      ASSERT_TRUE(file.check_allocation()) << what;
+      EXPECT_TRUE(file.blocksIntact()) << what;
+
+      const int64_t block = b - 4;
+      std::map<int64_t, int32_t> words;  // by area position
+      switch (before) {
+        case Freed::kNone:
+          words = {{block, static_cast<int32_t>(-size)}, {b, static_cast<int32_t>(block)},
+                   {b + 4, static_cast<int32_t>(block)}, {block + size - 4, static_cast<int32_t>(-size)}};
+          break;
+        case Freed::kNext:
+          words = {{block, static_cast<int32_t>(-2 * size)}, {b, static_cast<int32_t>(block)},
+                   {b + 4, static_cast<int32_t>(block)}};
+          EXPECT_EQ(tagAt(file, block + 2 * size - 4), -2 * size) << what;
+          break;
+        case Freed::kPrevious:
+          words = {{block, static_cast<int32_t>(size)}, {block + size - 4, static_cast<int32_t>(-2 * size)}};
+          EXPECT_EQ(tagAt(file, a - 4), -2 * size) << what;
+          break;
+        case Freed::kElsewhere:
+          words = {{block, static_cast<int32_t>(-size)}, {b, static_cast<int32_t>(e - 4)},
+                   {b + 4, static_cast<int32_t>(e - 4)}, {block + size - 4, static_cast<int32_t>(-size)}};
+          break;
+      }
+      for (const auto& [at, word] : words) EXPECT_EQ(tagAt(file, at), word) << what << ", word at " << at;
+      std::string bytes(static_cast<size_t>(size), '\0');
+      file.seek(file.file_position(block));
+      file.read_block(bytes.data(), static_cast<int32_t>(size));
+      int64_t unfilled = 0;
+      for (int64_t at = b; at < block + size; ++at) {
+        if (words.count(at / 4 * 4) == 0 && bytes[static_cast<size_t>(at - block)] != 'X') ++unfilled;
+      }
+      EXPECT_EQ(unfilled, 0) << what;
+    }
+  }
+}
+
 TEST_F(ListAllocatedFile, RandomWorkStaysConsistentAcrossReopening) {
   std::mt19937 random(7);
   {
