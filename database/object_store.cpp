@@ -150,7 +150,6 @@ int32_t storeToDatabase(nobject& object, const vstring& name, StoreDestination& 
   return storeObjectWhole(object, name, destination, overwrite);
 }
 
-
 vstring composeStoreTarget(const vstring& name, const vstring& database, const nobject& object) {
   if (!database.isEmpty()) {
     const std::string alias = aliasOfDatabaseText(database.view(), false);

@@ -249,7 +249,9 @@ TEST_F(Preview, DecimalCommasAreFoundWhereTheSemicolonDivides) {
       for (int32_t column = 0; column < preview.columnCount(); ++column)
         preview.setColumnType(column, kPreviewNumber);
       const std::vector<int32_t> missing = mostlyMissingNumberColumns(spec, preview);
-      if (c.allRead) EXPECT_TRUE(missing.empty()) << missing.size();
+      if (c.allRead) {
+        EXPECT_TRUE(missing.empty()) << missing.size();
+      }
       if (c.commas) {
         // Read with the point, the price column typed Number is all NA;
         // volume's "29,432" and "3" read (the first as thousands): half of

@@ -222,7 +222,9 @@ TEST_F(CopyDeleteTest, RenameAndCopyOfPatternsAtTheCommandWindow) {
       EXPECT_EQ(gk->memberAt(0), find(page, "A5")) << "A5, kept, is still GK's member, not a name waiting";
     }
     EXPECT_EQ(run("copy b* c*").error, 0);
-    if (!outside) EXPECT_EQ(membersOf(page, "C0"), members) << "a copy of the group waits for the same names";
+    if (!outside) {
+      EXPECT_EQ(membersOf(page, "C0"), members) << "a copy of the group waits for the same names";
+    }
     for (int i = 0; i <= 30; ++i) {
       const std::string n = std::to_string(i);
       const bool kept =
