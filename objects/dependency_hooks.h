@@ -26,8 +26,10 @@ class DependencyHooks {
   // that refer to it by name let go of it.
   virtual void dropDependents(nobject& object);
   // dropDependents for several objects that go together, each dependant
-  // told once of those it refers to.
-  virtual void dropDependentsOfAll(std::span<nobject* const> objects);
+  // told once of those it refers to. With `inTurn` they are deleted in
+  // their order: one of them that depends on a later one has gone, and let
+  // go of it, by that one's turn, and is not told of it.
+  virtual void dropDependentsOfAll(std::span<nobject* const> objects, bool inTurn = false);
   // The object has just taken a name in the active page.
   virtual void nameTaken(nobject& object);
 };
@@ -46,8 +48,10 @@ bool mayTakeNameOverPlaceholder(const nobject& object, const vstring& name);
 void dropDependentsOf(nobject& going);
 // dropDependentsOf for several objects at once: each dependant of any of
 // them is told once, in the order it is first met (each object's dependants
-// from the last), of the objects it refers to in their order.
-void dropDependentsOfAll(std::span<nobject* const> going);
+// from the last), of the objects it refers to in their order. With
+// `inTurn`, a dependant that is one of them, before the object, is not told
+// of it (deleted in their order, it has let go of it by then).
+void dropDependentsOfAll(std::span<nobject* const> going, bool inTurn = false);
 // After a series-like object, sample, value map or group took a name: it
 // stops belonging to its holders, and the dependants waiting in the
 // placeholder of that name bind to it; the placeholder is deleted.

@@ -250,16 +250,19 @@ void dropDependentsOf(nobject& going) {
   });
 }
 
-void dropDependentsOfAll(std::span<nobject* const> going) {
+void dropDependentsOfAll(std::span<nobject* const> going, bool inTurn) {
   std::vector<nobject*> told;
   std::unordered_map<nobject*, std::vector<nobject*>> sourcesOf;
+  std::unordered_set<const nobject*> gone;  // with inTurn, those before the object
   for (nobject* o : going) {
     if (o == nullptr) continue;
     visitDependantsFromLast(*o, [&](nobject& dependant) {
+      if (inTurn && gone.contains(&dependant)) return;
       std::vector<nobject*>& sources = sourcesOf[&dependant];
       if (sources.empty()) told.push_back(&dependant);
       sources.push_back(o);
     });
+    if (inTurn) gone.insert(o);
   }
   for (nobject* dependant : told) {
     if (dependencySpec* spec = dependant->dependencySpecification()) spec->sourcesDeleted(sourcesOf[dependant]);

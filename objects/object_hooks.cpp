@@ -22,7 +22,9 @@ bool DependencyHooks::hasSources(const nobject& object) const { return object.ha
 
 void DependencyHooks::dropDependents(nobject& object) { dropDependentsOf(object); }
 
-void DependencyHooks::dropDependentsOfAll(std::span<nobject* const> objects) { tamrix::dropDependentsOfAll(objects); }
+void DependencyHooks::dropDependentsOfAll(std::span<nobject* const> objects, bool inTurn) {
+  tamrix::dropDependentsOfAll(objects, inTurn);
+}
 
 void DependencyHooks::nameTaken(nobject& object) { bindWaitingDependants(object); }
 

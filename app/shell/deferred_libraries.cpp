@@ -19,6 +19,9 @@ using EndWorkers = int (*)();
 std::atomic<int> askedThreadCount{1};
 std::atomic<SetThreadCount> setThreadCount{nullptr};
 std::atomic<EndWorkers> endWorkers{nullptr};
+// Who sees a loaded library's symbols: its own handle, unless the window
+// module is to take their functions from the program.
+std::atomic<tamrix::platform::LibraryReach> reach{tamrix::platform::LibraryReach::kOwnHandle};
 
 // A setter of the dataset library that only stores a callback for later
 // calls: the start calls five of them, which must not load the library. The
@@ -84,7 +87,7 @@ void* loadNumericLibrary(int library) {
     // Its calls of its own kernels (some two thousand) are bound as they
     // are first made.
     handle = tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library],
-                                                 tamrix::platform::LibraryBinding::kAtFirstCall);
+                                                 tamrix::platform::LibraryBinding::kAtFirstCall, reach.load());
   }
   if (handle == nullptr) return nullptr;
   const auto set = reinterpret_cast<SetThreadCount>(
@@ -112,7 +115,8 @@ tamrix::platform::LibraryBinding bindingOf(int library) {
 void* loadProgramLibrary(int library) {
   return tamrix_deferred_library_one_processor[library] != 0
              ? loadNumericLibrary(library)
-             : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library], bindingOf(library));
+             : tamrix::platform::loadLinkedLibrary(tamrix_deferred_library_names[library], bindingOf(library),
+                                                     reach.load());
 }
 
 // The callbacks are in place before any entry leads into the library.
@@ -169,6 +173,7 @@ void tamrix_load_deferred_library(int entry) { loadOnce(tamrix_deferred_entry_li
 namespace tamrix {
 
 void loadEveryDeferredLibrary() {
+  reach.store(tamrix::platform::LibraryReach::kEveryLaterLibrary);
   for (int library = 0; library < tamrix_deferred_library_count; ++library) loadOnce(library);
 }
 

@@ -24,7 +24,7 @@ namespace tamrix {
 
 // Loads every one of the libraries now, as the start with windows does: the
 // window module takes their functions from the program, as it did when the
-// program linked them.
+// program linked them, so these are seen by every library loaded after them.
 void loadEveryDeferredLibrary();
 
 }  // namespace tamrix

@@ -1590,7 +1590,10 @@ BENCHMARK(BM_LoglGarchAgainstMaxLik)->UseManualTime()->Unit(benchmark::kMillisec
 // disk as much as on this run. The PNG is drawn twice: with the font
 // matches the first round kept in the cache folder, and with no cache
 // folder (a file holds its name), where every font is matched by
-// Fontconfig after its start ("png_fontconfig").
+// Fontconfig after its start ("png_fontconfig"). LS is also run after the
+// PNG, as a program that draws before it estimates: its first call then
+// comes after the drawing library's ("ls_after_png_over_png_ms", against
+// "ls_over_empty_ms").
 void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   double loadAtStart = 0.0;
   (void)getloadavg(&loadAtStart, 1);
@@ -1610,7 +1613,9 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   const std::string noCacheFolder = (folder / "not-a-folder").string();
   std::ofstream(noCacheFolder) << "a file where the cache folder would be\n";
   const std::filesystem::path pngProgram = writeScratch("tamrix_bench_library_png_fontconfig.prg", page + png);
+  const std::filesystem::path pngLsProgram = writeScratch("tamrix_bench_library_png_ls.prg", page + png + ls);
   std::vector<double> fontconfigSeconds;
+  std::vector<double> pngLsSeconds;
   std::vector<std::filesystem::path> programs;
   for (const auto& [name, text] : runs)
     programs.push_back(writeScratch((std::string("tamrix_bench_library_") + name + ".prg").c_str(), text));
@@ -1630,6 +1635,8 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
     }
     const ProcessCost fontconfig = runProcess(batchRun(pngProgram), {"XDG_CACHE_HOME=" + noCacheFolder});
     if (fontconfig.succeeded) fontconfigSeconds.push_back(fontconfig.wallSeconds);
+    const ProcessCost pngLs = runProcess(batchRun(pngLsProgram));
+    if (pngLs.succeeded) pngLsSeconds.push_back(pngLs.wallSeconds);
     state.SetIterationTime(seconds.back().back());
   }
   const double empty = median(seconds[0]);
@@ -1642,6 +1649,7 @@ void BM_FirstCallsOfEachLibrary(benchmark::State& state) {
   }
   state.counters["all_over_parts"] = (median(seconds.back()) - empty) / parts;
   if (!fontconfigSeconds.empty()) state.counters["png_fontconfig_over_empty_ms"] = 1000.0 * (median(fontconfigSeconds) - empty);
+  if (!pngLsSeconds.empty()) state.counters["ls_after_png_over_png_ms"] = 1000.0 * (median(pngLsSeconds) - median(seconds[2]));
   state.counters["all_over_empty"] = median(seconds.back()) / empty;
   if (!trueSeconds.empty()) {
     state.counters["true_ms"] = 1000.0 * median(trueSeconds);
@@ -1713,7 +1721,10 @@ BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillise
 // DELETE of a pattern whose objects a group holds (their names wait in
 // it), the close of a page of that many series and a group of them, and
 // in a new page RENAME of a group's members, COPY of a pattern to names
-// that sort before all others, and COPY of a pattern to another page.
+// that sort before all others, COPY of a pattern to another page, COPY of
+// groups, of formula series and of series onto existing names, DELETE of a
+// pattern whose groups come before their members, and COPY of a pattern to
+// a page of as many series whose names sort after the copies.
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1722,7 +1733,9 @@ namespace {
 constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_drop",
                                             "loop_add",   "group_delete", "rename",
                                             "delete",     "delete_members", "page_close",
-                                            "rename_members", "copy",      "copy_page"};
+                                            "rename_members", "copy",      "copy_page",
+                                            "copy_groups",    "copy_formulas", "copy_over",
+                                            "delete_groups_first", "copy_page_after"};
 constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
@@ -1761,7 +1774,23 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "tic\ncopy z* other\\\n!t12 = @toc\npageselect other\n"
       "call want(\"Z" + count + " after COPY to OTHER\", @sum(z" + count + "), 10 * " + count + ")\n"
       "call want(\"series of OTHER\", @wcount(@wlookup(\"z*\")), " + count + ")\n"
-      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 > " + clock.string() + "\n";
+      "pageselect here\ndelete a* g\nfor !i = 1 to " + count + "\n  group g!i z!i\nnext\n"
+      "tic\ncopy g* h*\n!t13 = @toc\ncall want(\"members of H" + count + "\", h" + count + ".@count, 1)\n"
+      "call want(\"H" + count + "'s member\", @sum(h" + count + "(1)), 10 * " + count + ")\n"
+      "delete g* h*\nfor !i = 1 to " + count + "\n  frml f!i = z!i + 1\nnext\n"
+      "tic\ncopy f* b*\n!t14 = @toc\ncall want(\"B" + count + " after COPY\", @sum(b" + count + "), 10 * " + count +
+      " + 10)\nz1 = 2\ncall want(\"F1, a formula\", @sum(f1), 30)\ncall want(\"B1, its values copied\", @sum(b1), 20)\nz1 = 1\ndelete f* b*\n"
+      "for !i = 1 to " + count + "\n  series b!i = 0\nnext\n"
+      "tic\ncopy z* b*\n!t15 = @toc\ncall want(\"B" + count + " after COPY onto it\", @sum(b" + count + "), 10 * " +
+      count + ")\ncall want(\"series named B\", @wcount(@wlookup(\"b*\")), " + count + ")\n"
+      "delete b*\nfor !i = 1 to " + count + "\n  series m!i_s = !i\n  group m!i m!i_s\nnext\ngroup keep m*_s\n"
+      "tic\ndelete m*\n!t16 = @toc\ncall want(\"objects named M\", @wcount(@wlookup(\"m*\")), 0)\n"
+      "call want(\"members of KEEP waiting\", keep.@count, " + count + ")\n"
+      "pagecreate(page=third) a 1901 1910\nfor !i = 1 to " + count + "\n  series zz!i = !i\nnext\npageselect here\n"
+      "tic\ncopy z* third\\\n!t17 = @toc\npageselect third\n"
+      "call want(\"Z" + count + " after COPY to THIRD\", @sum(z" + count + "), 10 * " + count + ")\n"
+      "call want(\"series of THIRD\", @wcount(@wlookup(\"z*\")), 2 * " + count + ")\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 > " + clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }
 

@@ -179,14 +179,19 @@ void CanvasBackend::setTextColour(uint32_t colour) { canvas_.setTextColour(draw:
 DeviceTextMetrics CanvasBackend::textMetrics() { return textMetricsOf(font_); }
 
 DeviceTextMetrics textMetricsOf(const draw::FontSpec& font) {
-  const draw::FontMetrics m = draw::measureFontMetrics(font);
+  const draw::FontMetrics m = draw::measureFontHeights(font);
   DeviceTextMetrics tm;
   tm.ascent = static_cast<int32_t>(std::lround(m.ascent));
   tm.descent = static_cast<int32_t>(std::lround(m.descent));
   tm.height = tm.ascent + tm.descent;
   tm.internalLeading = std::max(tm.height - static_cast<int32_t>(std::lround(font.pixelHeight)), 0);
   tm.externalLeading = 0;
-  tm.averageCharWidth = static_cast<int32_t>(std::lround(m.averageCharWidth));
+  // A graph takes the letters' mean advance only for a font whose ten digits
+  // measure under ten pixels (its digit width, DrawContext::loadTextMetrics):
+  // elsewhere its 52 glyphs, which the picture may never draw, are not loaded.
+  if (std::lround(draw::measureTextWidth(font, "0123456789")) < 10) {
+    tm.averageCharWidth = static_cast<int32_t>(std::lround(draw::measureFontMetrics(font).averageCharWidth));
+  }
   return tm;
 }
 

@@ -60,6 +60,8 @@ struct DeviceTextMetrics {
   int32_t descent = 0;
   int32_t internalLeading = 0;
   int32_t externalLeading = 0;
+  // The mean advance of the 52 Latin letters, measured only where the ten
+  // digits measure under ten units (a graph's digit width then); else 0.
   int32_t averageCharWidth = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "graph/tests/quiet_backend.h"
 #include "platform/draw/canvas.h"
 #include "platform/draw/colour.h"
+#include "platform/draw/font_metrics.h"
 #include "platform/draw/image_surface.h"
 
 namespace tamrix {
@@ -392,6 +394,67 @@ TEST(CanvasBackendDrawing, AKernedTextEndsWithinTheWidthItIsGiven) {
     EXPECT_LE(inkEnd, 10 + width) << "spacing " << spacing << ", width " << width;
     EXPECT_GE(inkEnd, 10 + width - 3) << "spacing " << spacing << ", width " << width;
   }
+}
+
+// A graph's text metrics no longer measure the 52 letters' mean advance
+// unless the ten digits measure under ten pixels, where the digit width
+// falls back on it: every font, from the tiny ones of that fallback to
+// large, bold and italic ones, must give the six metrics the full
+// measurement gave.
+TEST(CanvasBackendText, TheMetricsAGraphTakesAreThoseOfTheFullMeasurement) {
+  struct Case {
+    const char* face;
+    int32_t height;  // pixels, as a graph's fonts give them (negative)
+    int32_t weight;
+    bool italic;
+  };
+  const Case cases[] = {
+      {"Arial", -1, 400, false},           {"Courier New", -1, 700, false},    {"Times New Roman", -1, 400, true},
+      {"Arial", -2, 400, false},           {"Arial", -3, 700, false},
+      {"Courier New", -2, 400, false},     {"Times New Roman", -2, 400, true}, {"Arial", -4, 400, false},
+      {"Arial", -11, 400, false},          {"Arial", -13, 700, true},          {"Times New Roman", -16, 400, false},
+      {"Courier New", -20, 700, false},    {"Arial", -37, 400, false},
+  };
+  int fallbacks = 0;
+  int fallbacksOnALetterWidth = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
+    draw::ImageSurface surface(40, 20);
+    draw::Canvas canvas(surface);
+    CanvasBackend backend(canvas, 96);
+    DrawContext context;
+    context.attach(&backend, 40, 20);
+    LogFont font;
+    font.height = c.height;
+    font.weight = c.weight;
+    font.italic = c.italic ? 1 : 0;
+    font.setFaceName(c.face);
+    GraphFont graphFont;
+    graphFont.create(font, 0, &context);
+    context.selectFont(graphFont);
+    context.loadTextMetrics();
+
+    const draw::FontSpec spec = fontSpecOf(font);
+    const draw::FontMetrics full = draw::measureFontMetrics(spec);
+    const int32_t ascent = static_cast<int32_t>(std::lround(full.ascent));
+    const int32_t descent = static_cast<int32_t>(std::lround(full.descent));
+    const int32_t letters = static_cast<int32_t>(std::lround(full.averageCharWidth));
+    const int32_t digits = static_cast<int32_t>(std::lround(draw::measureTextWidth(spec, "0123456789"))) / 10;
+    const TextMetrics& m = context.textMetrics();
+    EXPECT_EQ(m.lineHeight, ascent + descent);
+    EXPECT_EQ(m.descent, descent);
+    EXPECT_EQ(m.internalLeading, std::max(ascent + descent - static_cast<int32_t>(std::lround(spec.pixelHeight)), 0));
+    EXPECT_EQ(m.externalLeading, 0);
+    EXPECT_EQ(m.digitWidth, digits > 0 ? digits : letters);
+    EXPECT_EQ(draw::measureFontHeights(spec).height, full.height);
+    if (digits <= 0) {
+      ++fallbacks;
+      if (letters > 0) ++fallbacksOnALetterWidth;
+    }
+  }
+  // The table reaches the fallback, and one where the letters give it a width.
+  EXPECT_GE(fallbacks, 2);
+  EXPECT_GE(fallbacksOnALetterWidth, 1);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "lang/command/command_processor.h"
 #include "lang/command/delete_rename.h"
 #include "lang/command/object_location.h"
-#include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/label_record.h"
 #include "objects/nobject.h"
@@ -299,22 +298,21 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
   return copy;
 }
 
-// Whether a program's COPY of a pattern within the page may name its copies
-// together: every source a plain series computed from nothing, every new
-// name valid, free, waited for by nothing, no source's name and given once,
-// and the page's objects the list copies go to. False changes nothing and
+// Whether a COPY of a pattern within the page may name its copies
+// together: every source a series or a group, every new name valid, free,
+// waited for by nothing, no source's name and given once, and the page's
+// objects the list copies go to. A copy then takes no other copy's name
+// and wakes no name waiting, as one at a time. False changes nothing and
 // leaves no error.
 bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list, const vstring& sourcePattern,
                               const vstring& destinationPattern) {
-  if (!theCommandProcessor().inProgram() || list.size() < 2 || page.localObjects() != nullptr ||
-      !page.objects().isSorted())
-    return false;
+  if (list.size() < 2 || page.localObjects() != nullptr || !page.objects().isSorted()) return false;
   ThreadErrorScope aside;
   std::unordered_set<std::string> sourceNames;
   for (const nobject* o : list) sourceNames.emplace(o->name());
   std::unordered_set<std::string> targets;
   for (nobject* o : list) {
-    if (o->typeCode() != typecode::kSeries || dependencyHooks().hasSources(*o)) return false;
+    if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kGroup) return false;
     vstring target(destinationPattern);
     if (!renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true)) return false;
     if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
@@ -322,6 +320,36 @@ bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list,
     if (target.isEmpty() || target.view() == sourcePattern.view() || isValidObjectName(target, true) != 0)
       return false;
     if (sourceNames.contains(std::string(target.view())) || !targets.emplace(target.view()).second) return false;
+    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr || threadErrorPending()) return false;
+  }
+  return true;
+}
+
+// The same for a COPY of a pattern to another page (the active one): every
+// object a plain series (a formula's copy, a group's and a sample's look
+// up their sources by name in the page, where the copies are not listed
+// yet), and every new name, as the copy computes it, free there, waited
+// for by nothing and given once.
+bool copiesToPageMayBeNamedTogether(workfile& page, const std::vector<nobject*>& objects, size_t memberCount,
+                                    const vstring& sourcePattern, const vstring& destinationPattern,
+                                    bool wildcards) {
+  if (objects.size() < 2 || page.localObjects() != nullptr || !page.objects().isSorted()) return false;
+  ThreadErrorScope aside;
+  std::unordered_set<std::string> targets;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const nobject* o = objects[i];
+    if (o->typeCode() != typecode::kSeries || o->isFormulaBased()) return false;
+    const vstring sourceName(o->name());
+    if (wildcards && (sourceName.view() == "C" || sourceName.view() == "RESID")) continue;
+    vstring target(sourceName);
+    if (i >= memberCount && !destinationPattern.isEmpty()) {
+      target = destinationPattern;
+      if (wildcards && !renameByWildcards(sourceName, target, sourcePattern, destinationPattern, true)) return false;
+    }
+    if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
+    target.upperCaseAll();
+    if (target.isEmpty() || isValidObjectName(target, true) != 0 || !targets.emplace(target.view()).second)
+      return false;
     if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr || threadErrorPending()) return false;
   }
   return true;
@@ -426,6 +454,10 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
   else
     resetCopyOverwriteMode();
   (void)setActivePage(destinationPage);
+  std::optional<NamedTogether> together;
+  if (copiesToPageMayBeNamedTogether(*destinationPage, members, memberCount, sourcePattern, destinationPattern,
+                                     wildcards))
+    together.emplace(destinationPage->objects(), std::span<nobject* const>());
   for (size_t i = 0; i < members.size(); ++i) {
     if (pumpMessagesAndCheckBreak() != 0) break;
     if (copyNoErrors) clearThreadErrorUnlessBreak();
@@ -451,7 +483,9 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
                                                           destinationPage);
       if (source == nullptr && !threadErrorPending()) threadErrorSet(errorcode::kMatchedMerge);
       if (made != nullptr) {
+        if (together) together->take(*made);
         stored = storeNamedCopy(*o, made, target);
+        if (together && stored != made) together->forget(made);
         // A formula series stays a formula in the destination page.
         if (stored != nullptr && definition.matchKind == kLinkByDate && o->isFormulaBased() &&
             !o->headerSpecText().isEmpty()) {
@@ -481,6 +515,7 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
     }
     if (stored != nullptr && !threadErrorPending()) stored->notifyDependents(kUpdateValuesChanged, true);
   }
+  together.reset();
   if (copyNoErrors) clearThreadErrorUnlessBreak();
   resetCopyOverwriteMode();
 }

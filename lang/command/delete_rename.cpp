@@ -1,8 +1,8 @@
 #include "lang/command/delete_rename.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -107,10 +107,11 @@ void deleteOne(workfile& page, nobject& o) {
   (void)retireObject(page, o);
 }
 
-// Whether the objects a program deletes may go together: each is named and
+// Whether the objects a DELETE takes may go together: each is named and
 // listed, with no window (closing one may run the window's own code), none
-// is the page's own, and no dependant of one is an object before it (that
-// one would have gone, and let go of it, by then). False changes nothing.
+// is the page's own, and a dependant of one that comes before it (a group
+// before its members) is held by nothing, so that it is deleted in its
+// turn and lets go of it, as one at a time. False changes nothing.
 bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
   std::unordered_map<const object*, size_t> place;
   for (size_t i = 0; i < list.size(); ++i) place.emplace(list[i], i);
@@ -122,39 +123,38 @@ bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
     if (spec == nullptr) continue;
     for (int32_t d = 0; d < spec->dependants().count(); ++d) {
       const auto found = place.find(spec->dependants().at(d));
-      if (found != place.end() && found->second < i) return false;
+      if (found != place.end() && found->second < i && list[found->second]->holdCount() > 0) return false;
     }
   }
   return true;
 }
 
-// DELETE of many objects in a program, with what deleting them one at a
-// time does: each dependant is told once of all those it refers to, and the
-// objects leave their lists in one pass. An object still held once its
-// dependants let go of it leaves the page without being deleted.
+// DELETE of many objects, with what deleting them one at a time does: each
+// dependant is told once of all those it refers to (one of them before an
+// object has let go of it by its turn), and the objects leave their lists
+// in one pass, then go in their order. An object still held in its turn
+// leaves the page without being deleted.
 void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
   for (nobject* o : going) dropLinkIndexesOf(page, *o);
-  dependencyHooks().dropDependentsOfAll(going);
+  dependencyHooks().dropDependentsOfAll(going, true);
   struct Leaving {
     nobject* object;
     objectList* from;
-    bool held;
   };
   std::vector<Leaving> leaving;
   std::vector<objectList*> lists;
   std::unordered_set<const object*> out;
   for (nobject* o : going) {
     objectList* from = page.listHolding(o);
-    const bool held = o->holdCount() > 0;
-    if (held) interpreterHooks().forgetObject(*o);
-    leaving.push_back({o, from, held});
+    leaving.push_back({o, from});
     if (from == nullptr) continue;
     out.insert(o);
     if (std::find(lists.begin(), lists.end(), from) == lists.end()) lists.push_back(from);
   }
   for (objectList* from : lists) (void)from->removeAll(out);
   for (const Leaving& l : leaving) {
-    if (l.held) {
+    if (l.object->holdCount() > 0) {
+      interpreterHooks().forgetObject(*l.object);
       leavePageHeld(page, *l.object);
     } else if (l.from == nullptr) {
       interpreterHooks().deleteProgramObject(l.object);
@@ -164,8 +164,39 @@ void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
   }
 }
 
-// What a RENAME in a program does to each object, worked out before any is
-// renamed: the objects and their new names, the kept ones listed in `kept`.
+// The objects of the list from `first` on deleted together when they may
+// go together and are more than one, with the kept ones listed as one at a
+// time lists them; a break stops the list where it came, those before it
+// going still. The place the one-at-a-time path goes on from: the end of
+// the list when they went together, else `first`.
+size_t deleteRestTogether(workfile& page, const std::vector<nobject*>& list, size_t first, bool force,
+                          std::string& kept, bool& allInUse) {
+  if (threadErrorPending() || list.size() < first + 2) return first;
+  const std::vector<nobject*> rest(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+  if (!mayGoTogether(page, rest)) return first;
+  std::vector<nobject*> going;
+  for (nobject* o : rest) {
+    if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
+    if (force) o->setStateByte(0);
+    const int32_t state = o->stateFlags();
+    if ((state & kStateNoDelete) != 0) {
+      appendKept(kept, std::string(o->name()));
+      if ((state & kStateInUse) == 0) allInUse = false;
+      continue;
+    }
+    going.push_back(o);
+  }
+  if (threadErrorPending()) {
+    ThreadErrorScope aside;
+    deleteTogether(page, going);
+  } else {
+    deleteTogether(page, going);
+  }
+  return list.size();
+}
+
+// What a RENAME does to each object, worked out before any is renamed: the
+// objects and their new names, the kept ones listed in `kept`.
 struct RenamePlan {
   std::vector<std::pair<nobject*, vstring>> renamed;
   std::string kept;
@@ -174,13 +205,17 @@ struct RenamePlan {
 
 // The plan of a RENAME whose renames cannot fail and do not touch one
 // another: each new name valid, free, no name the command takes away, none
-// waited for, none given twice; no object one of the page's own, and no
-// dependant of one among the others. Then telling every dependant first,
+// waited for, none given twice; no object one of the page's own, none
+// that the command window would ask about (one in use), and no dependant
+// of one among the others. Then telling every dependant first,
 // once, leaves what renaming them one at a time leaves. False, with
 // nothing changed and no error, for any other.
 bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstring& from, const vstring& to,
                  bool mapping, RenamePlan& plan) {
-  if (!commandProcessorState().programRunning || list.size() < 2) return false;
+  if (list.size() < 2) return false;
+  // At the command window an object in use asks before its rename: those
+  // go one at a time, each asked in its turn.
+  const bool asks = !commandProcessorState().programRunning;
   ThreadErrorScope aside;
   std::unordered_set<const object*> targets(list.begin(), list.end());
   std::unordered_set<std::string> oldNames;
@@ -199,6 +234,7 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
       continue;
     }
     if (oldName.view() == target.view()) continue;
+    if (asks && o->holdCount() > (o->window() != nullptr ? 1 : 0)) return false;
     // A value map's rename looks for the series it labels by name.
     if (!o->isListed() || o->isWorkfileOwnObject() || o->typeCode() == typecode::kValueMap ||
         page.listHolding(o) != &page.objects() || !page.objects().isSorted())
@@ -260,29 +296,13 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
     if (object* o = targets.at(i); o != nullptr && o->isNamedObject())
       list.push_back(static_cast<nobject*>(o));
   targets.truncate(0);
-  if (inProgram && list.size() > 1 && mayGoTogether(*page, list)) {
-    std::vector<nobject*> going;
-    for (nobject* o : list) {
-      if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
-      if (force) o->setStateByte(0);
-      const int32_t state = o->stateFlags();
-      if ((state & kStateNoDelete) != 0) {
-        appendKept(kept, std::string(o->name()));
-        if ((state & kStateInUse) == 0) allInUse = false;
-        continue;
-      }
-      going.push_back(o);
-    }
-    if (threadErrorPending()) {
-      // A break stops the list where it came: those before it go still.
-      ThreadErrorScope aside;
-      deleteTogether(*page, going);
-    } else {
-      deleteTogether(*page, going);
-    }
-    list.clear();
-  }
-  for (nobject* o : list) {
+  // In a program, or once "Yes to all" is given, nothing more is asked: the
+  // objects left may go together.
+  size_t next = 0;
+  if (inProgram || answer == ui::kAnswerYesToAll)
+    next = deleteRestTogether(*page, list, 0, force, kept, allInUse);
+  for (; next < list.size(); ++next) {
+    nobject* o = list[next];
     if (threadErrorPending() || answer == ui::kAnswerCancel) break;
     if (pumpMessagesAndCheckBreak() != 0) break;
     if (force) o->setStateByte(0);
@@ -292,7 +312,14 @@ std::string deleteObjectsInPage(CommandProcessor& p, int32_t& answer, bool& allI
       if ((state & kStateInUse) == 0) allInUse = false;
       continue;
     }
-    if (!inProgram && answer != ui::kAnswerYesToAll) answer = askToDelete(p, *o);
+    if (!inProgram && answer != ui::kAnswerYesToAll) {
+      answer = askToDelete(p, *o);
+      if (answer == ui::kAnswerYesToAll) {
+        deleteOne(*page, *o);
+        next = deleteRestTogether(*page, list, next + 1, force, kept, allInUse) - 1;
+        continue;
+      }
+    }
     if (answer == ui::kAnswerYes || answer == ui::kAnswerYesToAll) deleteOne(*page, *o);
   }
   if (answer == ui::kAnswerCancel && !threadErrorPending()) threadErrorSet(errorcode::kSilentStop);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "runtime/missing_value.h"
 #include "runtime/thread_error.h"
 #include "runtime/type_codes.h"
+#include "sets/lists/var_list.h"
 #include "workfile/active_page.h"
 #include "workfile/links/series_link.h"
 #include "workfile/pages/page_create.h"
@@ -109,6 +111,17 @@ class CopyDeleteTest : public ::testing::Test {
     if (s == nullptr) return {};
     return std::vector<double>(s->elements(), s->elements() + s->obsCount());
   }
+  // The page's objects in listing order, blank separated.
+  static std::string listing(workfile* page) {
+    std::string out;
+    for (int32_t i = 0; i < page->objects().count(); ++i)
+      if (const object* o = page->objects().at(i); o != nullptr) out += std::string(o->name()) + " ";
+    return out;
+  }
+  static std::string membersOf(workfile* page, const char* name) {
+    auto* g = dynamic_cast<var_list*>(find(page, name));
+    return g == nullptr ? std::string("no group") : std::string(g->toText(true, false).view());
+  }
   static void expectValues(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) {
@@ -139,6 +152,97 @@ TEST_F(CopyDeleteTest, DeleteAsksForEachNameUntilYesToAll) {
   ASSERT_EQ(ui_->shownMessages().size(), 1u) << "yes to all asks no more";
   EXPECT_EQ(ui_->shownMessages()[0].text, "Delete X from workfile?");
   EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// Many objects at the command window: nothing is asked after "Yes to all",
+// nor in the patterns after it (a group there listed before its members),
+// a group outside the patterns keeps the names in their places, and the
+// page lists what a page where the objects left were made directly lists.
+TEST_F(CopyDeleteTest, DeleteOfPatternsAtTheCommandWindowAfterYesToAll) {
+  for (int i = 30; i >= 1; --i) {
+    put(quarterly_, ("P" + std::to_string(i)).c_str(), kQuarters);
+    if (i <= 3) put(quarterly_, ("X" + std::to_string(i)).c_str(), kQuarters);
+  }
+  ASSERT_EQ(run("group gk p3 p20 p3(-1) x3").error, 0);
+  ASSERT_EQ(run("group p0a p5 p6 p5(-1)").error, 0);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerNo);
+  ui_->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
+  EXPECT_EQ(run("delete x* p*").error, 0);
+  ASSERT_EQ(ui_->shownMessages().size(), 2u) << "yes to all asks no more";
+  EXPECT_EQ(ui_->shownMessages()[0].text, "Delete X1 from workfile?");
+  EXPECT_EQ(ui_->shownMessages()[1].text, "Delete X2 from workfile?");
+  EXPECT_EQ(membersOf(quarterly_, "GK"), "P3 P20 P3(-1) X3 ");
+  put(annual_, "X1", {1, 2, 3});
+  put(annual_, "GK", {1, 2, 3});  // the listing holds names only
+  EXPECT_EQ(listing(quarterly_), listing(annual_));
+  EXPECT_TRUE(ui_->unexpectedMessages().empty());
+}
+
+// RENAME and COPY of patterns at the command window, series and a group
+// among them: each listing is that of a page where the same names were
+// made directly, a group keeps its members' old names waiting, a copy of
+// it waits for the same, and each object in use (a group's member, one
+// held) is asked about in its turn, a "No" keeping its name.
+TEST_F(CopyDeleteTest, RenameAndCopyOfPatternsAtTheCommandWindow) {
+  struct Case {
+    const char* group;
+    bool holdA7;
+    std::vector<std::string> asked;  // answered Yes, A5 and A7 No
+  };
+  const Case cases[] = {{"group a0", false, {}},
+                        {"group a0", true, {"A7"}},
+                        {"group a0 a5 a30 a5(-1)", true, {"A30", "A5", "A7"}},
+                        {"group gk a5 a30", true, {"A30", "A5", "A7"}}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    ++round;
+    const size_t before = ui_->shownMessages().size();
+    workfile* page = makePage(("R" + std::to_string(round)).c_str(), "a 1990 1997");
+    workfile* made = makePage(("M" + std::to_string(round)).c_str(), "a 1990 1997");
+    book_->activatePage(page);
+    for (int i = 30; i >= 1; --i) put(page, ("A" + std::to_string(i)).c_str(), kQuarters);
+    ASSERT_EQ(run(c.group).error, 0);
+    const bool outside = c.group[6] == 'g';  // GK is outside the pattern
+    const std::string members(membersOf(page, outside ? "GK" : "A0"));
+    nobject* held = find(page, "A7");
+    if (c.holdA7) (void)held->hold();
+    for (const std::string& name : c.asked)
+      ui_->expectMessage("MSG_QUESTION_YN", name == "A5" || name == "A7" ? ui::kAnswerNo : ui::kAnswerYes);
+    EXPECT_EQ(run("rename a* b*").error, 0);
+    ASSERT_EQ(ui_->shownMessages().size() - before, c.asked.size());
+    for (size_t i = 0; i < c.asked.size(); ++i)
+      EXPECT_EQ(ui_->shownMessages()[before + i].text,
+                c.asked[i] + " is in use by one or more objects.\r\n\r\nAre you sure you wish to rename it?");
+    EXPECT_EQ(membersOf(page, outside ? "GK" : "B0"), members);
+    EXPECT_EQ(valuesOf(page, "B17"), kQuarters);
+    if (outside) {
+      auto* gk = dynamic_cast<var_list*>(find(page, "GK"));
+      ASSERT_NE(gk, nullptr);
+      EXPECT_EQ(gk->memberAt(0), find(page, "A5")) << "A5, kept, is still GK's member, not a name waiting";
+    }
+    EXPECT_EQ(run("copy b* c*").error, 0);
+    if (!outside) EXPECT_EQ(membersOf(page, "C0"), members) << "a copy of the group waits for the same names";
+    for (int i = 0; i <= 30; ++i) {
+      const std::string n = std::to_string(i);
+      const bool kept =
+          (i == 5 || i == 7) && std::find(c.asked.begin(), c.asked.end(), "A" + n) != c.asked.end();
+      if (outside && i == 0) {
+        put(made, "GK", kQuarters);
+        continue;
+      }
+      if (kept) put(made, ("A" + n).c_str(), kQuarters);
+      for (const char* prefix : {"B", "C"})
+        if (!kept) put(made, (prefix + n).c_str(), kQuarters);  // B0 and C0 by name only
+    }
+    EXPECT_EQ(listing(page), listing(made));
+    if (c.holdA7) (void)held->release();
+    auto* b17 = dynamic_cast<series*>(find(page, "B17"));
+    ASSERT_NE(b17, nullptr);
+    b17->elements()[0] = 99;
+    EXPECT_EQ(valuesOf(page, "C17"), kQuarters) << "each copy holds its own values";
+    EXPECT_TRUE(ui_->unexpectedMessages().empty());
+  }
 }
 
 TEST_F(CopyDeleteTest, DeleteAnswersNoAndCancel) {

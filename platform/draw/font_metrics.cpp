@@ -264,7 +264,7 @@ class ScaledFont {
     cairo_scaled_font_text_extents(font_, utf8.c_str(), &extents);
     return extents.x_advance;
   }
-  FontMetrics metrics() const {
+  FontMetrics heights() const {
     FontMetrics m;
     if (font_ == nullptr) return m;
     cairo_font_extents_t extents;
@@ -272,6 +272,11 @@ class ScaledFont {
     m.ascent = extents.ascent;
     m.descent = extents.descent;
     m.height = extents.ascent + extents.descent;
+    return m;
+  }
+  FontMetrics metrics() const {
+    FontMetrics m = heights();
+    if (font_ == nullptr) return m;
     m.averageCharWidth = width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
     return m;
   }
@@ -344,6 +349,11 @@ FontMetrics measureFontMetrics(const FontSpec& font) {
   const FontMetrics m = scaledFont(font).metrics();
   measured.emplace(key, m);
   return m;
+}
+
+FontMetrics measureFontHeights(const FontSpec& font) {
+  const std::lock_guard<std::mutex> guard(fontLock());
+  return scaledFont(font).heights();
 }
 
 bool isFaceInstalled(std::string_view face) {

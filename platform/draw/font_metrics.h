@@ -51,6 +51,10 @@ std::vector<std::string> installedFontFamilies();
 
 // The metrics of a font, measured once per distinct font and kept.
 FontMetrics measureFontMetrics(const FontSpec& font);
+// The ascent, descent and height of measureFontMetrics alone, with
+// averageCharWidth left 0: without the glyphs of the 52 letters, which a
+// picture that measures its own text may never draw.
+FontMetrics measureFontHeights(const FontSpec& font);
 
 // The advance width in pixels of Windows-1252 text set in the font.
 double measureTextWidth(const FontSpec& font, std::string_view text);

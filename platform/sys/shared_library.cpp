@@ -63,8 +63,12 @@ void* loadSharedLibrary(std::string_view name) {
                      RTLD_NOW | RTLD_LOCAL);
 }
 
-void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding) {
-  const int kLinked = (binding == LibraryBinding::kAtFirstCall ? RTLD_LAZY : RTLD_NOW) | RTLD_GLOBAL;
+void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding, LibraryReach reach) {
+  // Seen by every later library, each of a later library's symbolic
+  // relocations (OpenBLAS has some fourteen thousand) would search this one
+  // and all it links before reaching its own.
+  const int kLinked = (binding == LibraryBinding::kAtFirstCall ? RTLD_LAZY : RTLD_NOW) |
+                      (reach == LibraryReach::kEveryLaterLibrary ? RTLD_GLOBAL : RTLD_LOCAL);
   if (fileName.find('/') != std::string_view::npos) return openLibrary(fileName, kLinked);
   // The folders the loader searched for the program's own libraries (its
   // run path among them), searched here rather than by the load itself: a

@@ -21,14 +21,21 @@ std::string sharedLibraryFileName(std::string_view dllName);
 // freeSharedLibrary. Null when it cannot be loaded.
 void* loadSharedLibrary(std::string_view name);
 // Loads a library file (a name as the loader looks it up, or a path) as a
-// library the program links is loaded: for the rest of the process, its
-// symbols seen by every library loaded after it. Null when it cannot be
-// loaded. Its calls into itself and its own libraries are bound as the load
-// binds them (every one checked, so that a missing one fails the load), or
-// at each one's first call: for a library of many thousand such calls, most
-// never made, whose files come with the system as one set.
+// library the program links is loaded: for the rest of the process. Null
+// when it cannot be loaded. Its calls into itself and its own libraries are
+// bound as the load binds them (every one checked, so that a missing one
+// fails the load), or at each one's first call: for a library of many
+// thousand such calls, most never made, whose files come with the system as
+// one set. Its symbols are found through its handle and by the libraries it
+// links; a library loaded after it searches only the program's own
+// libraries before its own, so that no load's binding grows with (or
+// depends on the order of) what the run loaded before it. A module that
+// takes the libraries' functions from the program (the window module) needs
+// them seen by every library loaded after them: `kEveryLaterLibrary`.
 enum class LibraryBinding : uint8_t { kAtLoad, kAtFirstCall };
-void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding = LibraryBinding::kAtLoad);
+enum class LibraryReach : uint8_t { kOwnHandle, kEveryLaterLibrary };
+void* loadLinkedLibrary(std::string_view fileName, LibraryBinding binding = LibraryBinding::kAtLoad,
+                        LibraryReach reach = LibraryReach::kOwnHandle);
 // The address of an exported symbol; null when there is none.
 void* sharedLibrarySymbol(void* library, std::string_view symbol);
 // Drops one load of the library; false for a null handle or a failure.
