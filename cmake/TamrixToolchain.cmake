@@ -68,6 +68,14 @@ foreach(linker mold lld)
     check_linker_flag(CXX "-fuse-ld=${linker}" TAMRIX_HAS_LD_${linker})
     if(TAMRIX_HAS_LD_${linker})
       add_link_options("-fuse-ld=${linker}")
+      # lld writes its output through a mapping of the file, which leaves
+      # the file in the page cache as single pages: a program run from it
+      # until the cache drops it takes more page faults than one run from
+      # the same bytes written plainly, as an install's copy is (an empty
+      # batch run of the program 0.8 ms longer, 460 faults against 430).
+      if(linker STREQUAL "lld")
+        add_link_options("LINKER:--no-mmap-output-file")
+      endif()
       break()
     endif()
   endif()

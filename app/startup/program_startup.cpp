@@ -8,6 +8,7 @@
 #include "app/shell/pool_startup.h"
 #include "app/startup/engine_services.h"
 #include "objects/button_bar_binding.h"
+#include "platform/settings/registry.h"
 #include "platform/sys/virtual_memory.h"
 #include "runtime/process_heap.h"
 #include "runtime/random/thread_generators.h"
@@ -54,6 +55,8 @@ Started& started() {
 void startProgram(const StartupOptions& options) {
   Started& s = started();
   if (s.running) return;
+  // The product settings are read once for the whole start (a dozen lookups).
+  const platform::RegistryReading registryReading;
   platform::keepMediumRequestsInRuntimeHeap();
   installEngineServices();
   (void)fileAdvisor();
@@ -66,8 +69,7 @@ void startProgram(const StartupOptions& options) {
   (void)classBarBinding(typecode::kSeries);
   if (options.loadSettings) {
     SettingsStore store(globalSettings());
-    store.initialise();
-    store.loadAtStart();
+    store.readAtStart();
     threadErrorClear();  // a settings file that cannot be read leaves the defaults
     // Opened and saved files join the recent files through the store, which writes the list.
     (void)installRecentFileRecorder(

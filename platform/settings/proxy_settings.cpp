@@ -106,21 +106,25 @@ std::string userSettingsFolder() {
 }
 
 ProxySettings readProxySettings(std::string_view userFolder, std::string_view machineFolder) {
+  if (userFolder.empty()) return readProxySettings(nullptr, machineFolder);
+  IniFile user(fileIn(userFolder, kUserSettingsFileName));
+  return readProxySettings(user.load() ? &user : nullptr, machineFolder);
+}
+
+ProxySettings readProxySettings(const IniFile* userFile, std::string_view machineFolder) {
   ProxySettings proxy;
-  if (!userFolder.empty()) {
-    IniFile user(fileIn(userFolder, kUserSettingsFileName));
-    if (user.load()) {
-      const std::string server =
-          limited(user.value("Options", "Proxy Server").value_or(std::string(kMissingText)));
-      if (!server.empty() && !equalsNoCase(server, kMissingText)) {
-        // The user's own settings replace the machine-wide ones as a whole.
-        proxy.server = server;
-        proxy.user = limited(user.value("Options", "Proxy User").value_or(std::string()));
-        if (proxy.user == kMissingText) proxy.user.clear();
-        const std::string stored = limited(user.value("Options", "Proxy Pwd").value_or(std::string()));
-        if (!stored.empty() && stored != kMissingText) proxy.password = openProxyPassword(stored);
-        return proxy;
-      }
+  if (userFile != nullptr) {
+    const IniFile& user = *userFile;
+    const std::string server =
+        limited(user.value("Options", "Proxy Server").value_or(std::string(kMissingText)));
+    if (!server.empty() && !equalsNoCase(server, kMissingText)) {
+      // The user's own settings replace the machine-wide ones as a whole.
+      proxy.server = server;
+      proxy.user = limited(user.value("Options", "Proxy User").value_or(std::string()));
+      if (proxy.user == kMissingText) proxy.user.clear();
+      const std::string stored = limited(user.value("Options", "Proxy Pwd").value_or(std::string()));
+      if (!stored.empty() && stored != kMissingText) proxy.password = openProxyPassword(stored);
+      return proxy;
     }
   }
   if (machineFolder.empty()) return proxy;

@@ -21,6 +21,10 @@
 #include "platform/settings/registry.h"
 
 namespace tamrix::platform {
+class IniFile;
+}  // namespace tamrix::platform
+
+namespace tamrix::platform {
 
 // The product setting that holds the legacy key.
 inline constexpr std::string_view kLegacyScrambleKeyName = "ProxyScrambleKey";
@@ -53,5 +57,8 @@ std::string userSettingsFolder();
 // neither names one. Missing files, sections and keys give their defaults;
 // nothing is written and nothing is raised.
 ProxySettings readProxySettings(std::string_view userFolder, std::string_view machineFolder);
+// The same with the user's settings file as already read (null: none that
+// could be read), for a caller that holds one reading of it.
+ProxySettings readProxySettings(const IniFile* userFile, std::string_view machineFolder);
 
 }  // namespace tamrix::platform

@@ -1,6 +1,8 @@
 #include "platform/settings/registry.h"
 
+#include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "platform/settings/ini_file.h"
 
@@ -17,6 +19,38 @@ std::mutex& registryLock() {
 }
 
 std::filesystem::path registryPath() { return settingsFolder() / "registry.ini"; }
+
+// The reading that RegistryReading holds, under the registry's lock.
+struct HeldReading {
+  int32_t scopes = 0;
+  std::optional<IniFile> file;  // none until a call reads it
+  bool readable = false;
+};
+
+HeldReading& heldReading() {
+  static HeldReading* held = new HeldReading;  // lives to process exit
+  return *held;
+}
+
+// The file as a call reads it, under the registry's lock: the held reading
+// while a scope lives (read again where the settings folder moved), else
+// the file read anew into `own`. Null when it cannot be read.
+const IniFile* readFile(std::optional<IniFile>& own) {
+  HeldReading& held = heldReading();
+  std::filesystem::path path = registryPath();
+  if (held.scopes == 0) {
+    own.emplace(std::move(path));
+    return own->load() ? &*own : nullptr;
+  }
+  if (!held.file || held.file->path() != path) {
+    held.file.emplace(std::move(path));
+    held.readable = held.file->load();
+  }
+  return held.readable ? &*held.file : nullptr;
+}
+
+// A write of this process: the held reading no longer holds.
+void forgetHeldReading() { heldReading().file.reset(); }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -103,12 +137,24 @@ bool isKeyOrBelow(std::string_view section, std::string_view keyPath) {
 
 }  // namespace
 
+RegistryReading::RegistryReading() {
+  std::lock_guard guard(registryLock());
+  ++heldReading().scopes;
+}
+
+RegistryReading::~RegistryReading() {
+  std::lock_guard guard(registryLock());
+  HeldReading& held = heldReading();
+  if (--held.scopes == 0) held.file.reset();
+}
+
 bool registryKeyExists(std::string_view keyPath) {
   if (keyPath.empty()) return false;
   std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return false;
-  for (const std::string& section : file.sectionNames()) {
+  std::optional<IniFile> own;
+  const IniFile* file = readFile(own);
+  if (file == nullptr) return false;
+  for (const std::string& section : file->sectionNames()) {
     if (isKeyOrBelow(section, keyPath)) return true;
   }
   return false;
@@ -122,14 +168,16 @@ bool createRegistryKey(std::string_view keyPath) {
     if (isKeyOrBelow(section, keyPath)) return true;
   }
   if (!file.addSection(keyPath)) return false;
+  forgetHeldReading();
   return file.save();
 }
 
 std::optional<RegistryValue> readRegistryEntry(std::string_view keyPath, std::string_view name) {
   std::lock_guard guard(registryLock());
-  IniFile file(registryPath());
-  if (!file.load()) return std::nullopt;
-  const auto stored = file.value(keyPath, name);
+  std::optional<IniFile> own;
+  const IniFile* file = readFile(own);
+  if (file == nullptr) return std::nullopt;
+  const auto stored = file->value(keyPath, name);
   if (!stored) return std::nullopt;
   return decode(*stored);
 }
@@ -139,6 +187,7 @@ bool writeRegistryEntry(std::string_view keyPath, std::string_view name, const R
   IniFile file(registryPath());
   if (!file.load()) return false;
   if (!file.setValue(keyPath, name, encode(value))) return false;
+  forgetHeldReading();
   return file.save();
 }
 

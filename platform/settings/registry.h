@@ -5,8 +5,9 @@
 // Values keep their type: text is stored as it stands when that reads back
 // unchanged, else as "text:" and hexadecimal bytes; a 32-bit number is stored
 // as "dword:" and eight hexadecimal digits. Key paths and value names compare
-// without regard to ASCII case. Every call reads the file anew; writes replace
-// it atomically under a lock, so a failed write leaves it as it was.
+// without regard to ASCII case. Every call reads the file anew, but while a
+// RegistryReading lives; writes replace it atomically under a lock, so a
+// failed write leaves it as it was.
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,17 @@ struct RegistryValue {
 
   static RegistryValue ofText(std::string_view text) { return {Kind::kText, std::string(text), 0}; }
   static RegistryValue ofDword(uint32_t value) { return {Kind::kDword, {}, value}; }
+};
+
+// While one lives, the calls below read the file once and take every value
+// from that reading, as a program's start does for its dozen lookups; a
+// write of this process reads it anew. Scopes may nest.
+class RegistryReading {
+ public:
+  RegistryReading();
+  ~RegistryReading();
+  RegistryReading(const RegistryReading&) = delete;
+  RegistryReading& operator=(const RegistryReading&) = delete;
 };
 
 bool registryKeyExists(std::string_view keyPath);

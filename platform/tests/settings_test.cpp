@@ -254,5 +254,47 @@ TEST(Registry, KeysExistThroughTheKeysBelowThem) {
   EXPECT_EQ(readRegistryEntry("HKEY_CURRENT_USER\\Empty\\Key", "v"), std::nullopt);
 }
 
+// A start's reading: the file read once while the scope lives, a change
+// another program makes seen only after it, this process's own writes at
+// once, and a moved settings folder read anew.
+TEST(Registry, AReadingHeldSeesTheFileAsItWasReadAndItsOwnWrites) {
+  const std::string key = "HKEY_CURRENT_USER\\Software\\Held";
+  const std::filesystem::path file = settingsFolder() / "registry.ini";
+  ASSERT_TRUE(writeRegistryValue(key, "v", "1"));
+  // What another program writes: the file replaced behind the registry's back.
+  auto writeBehind = [&file, &key](const std::string& value, const std::filesystem::path& at) {
+    std::filesystem::create_directories(at.parent_path());
+    std::ofstream(at, std::ios::trunc) << "[" << key << "]\nv=" << value << "\n[" << key << "\\Below]\n";
+  };
+  {
+    const RegistryReading reading;
+    EXPECT_EQ(readRegistryValue(key, "v"), "1");
+    writeBehind("2", file);
+    EXPECT_EQ(readRegistryValue(key, "v"), "1") << "one reading while the scope lives";
+    EXPECT_FALSE(registryKeyExists(key + "\\Below")) << "the key test reads the same reading";
+    {
+      const RegistryReading inner;
+      EXPECT_EQ(readRegistryValue(key, "v"), "1");
+    }
+    EXPECT_EQ(readRegistryValue(key, "v"), "1") << "an inner scope's end leaves the outer's reading";
+    ASSERT_TRUE(writeRegistryValue(key, "w", "own"));
+    EXPECT_EQ(readRegistryValue(key, "w"), "own") << "a write of this process is read at once";
+    EXPECT_EQ(readRegistryValue(key, "v"), "2") << "with the file as the write found it";
+    EXPECT_TRUE(registryKeyExists(key + "\\Below"));
+
+    const std::string saved = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path moved = freshFolder("registry_moved");
+    setenv("XDG_CONFIG_HOME", moved.c_str(), 1);
+    writeBehind("elsewhere", settingsFolder() / "registry.ini");
+    EXPECT_EQ(readRegistryValue(key, "v"), "elsewhere") << "another folder's file is read anew";
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    EXPECT_EQ(readRegistryValue(key, "v"), "2");
+  }
+  writeBehind("3", file);
+  EXPECT_EQ(readRegistryValue(key, "v"), "3") << "without a scope every call reads the file";
+  std::filesystem::remove(file);
+  EXPECT_EQ(readRegistryValue(key, "v"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace tamrix::platform

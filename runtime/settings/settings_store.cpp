@@ -176,18 +176,22 @@ class SettingsStore::OneReading {
   HeldFile held_;
 };
 
+const platform::IniFile* SettingsStore::heldFile(const std::filesystem::path& path) const {
+  if (held_ == nullptr) return nullptr;
+  if (!held_->file || held_->path != path) {
+    held_->path = path;
+    held_->file.emplace(path);
+    held_->readable = held_->file->load();
+  }
+  return held_->readable ? &*held_->file : nullptr;
+}
+
 std::optional<std::string> SettingsStore::rawValue(int32_t section, std::string_view keyName) const {
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   if (sectionName.empty() || keyName.empty() || path.empty()) return std::nullopt;
-  if (held_ != nullptr) {
-    if (!held_->file || held_->path != path) {
-      held_->path = path;
-      held_->file.emplace(path);
-      held_->readable = held_->file->load();
-    }
-    return held_->readable ? held_->file->value(sectionName, keyName) : std::nullopt;
-  }
+  if (const platform::IniFile* held = heldFile(path)) return held->value(sectionName, keyName);
+  if (held_ != nullptr) return std::nullopt;  // held, and could not be read
   platform::IniFile file(path);
   if (!file.load()) return std::nullopt;
   return file.value(sectionName, keyName);
@@ -358,8 +362,15 @@ void SettingsStore::readMessageFont() {
 
 void SettingsStore::readProxySettings() {
   // One reading for the program and the libraries: the user's file in the
-  // ini folder, else the machine-wide file beside the program.
-  platform::ProxySettings proxy = platform::readProxySettings(record_.iniFolder, record_.programFolder);
+  // ini folder, else the machine-wide file beside the program. The user's
+  // file is the store's own: a reading held takes the file as it gave it.
+  const std::filesystem::path path = filePath();
+  platform::ProxySettings proxy;
+  if (held_ != nullptr && !path.empty()) {
+    proxy = platform::readProxySettings(heldFile(path), record_.programFolder);
+  } else {
+    proxy = platform::readProxySettings(record_.iniFolder, record_.programFolder);
+  }
   record_.proxyServer = std::move(proxy.server);
   record_.proxyUser = std::move(proxy.user);
   record_.proxyPassword = std::move(proxy.password);
@@ -439,6 +450,12 @@ void SettingsStore::loadRecentFiles() {
     if (isSet(path)) slots[filled++] = std::move(path);
   }
   for (; filled < slots.size(); ++filled) slots[filled].clear();
+}
+
+void SettingsStore::readAtStart() {
+  const OneReading reading(*this);
+  initialise();
+  loadAtStart();
 }
 
 void SettingsStore::loadAtStart() {

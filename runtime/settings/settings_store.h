@@ -19,6 +19,10 @@
 #include <string>
 #include <string_view>
 
+namespace tamrix::platform {
+class IniFile;
+}  // namespace tamrix::platform
+
 namespace tamrix {
 
 struct FontDescription;
@@ -81,6 +85,9 @@ class SettingsStore {
 
   // Reads everything else, once, while the main frame is made.
   void loadAtStart();
+  // What a start reads: initialise() and loadAtStart(), the proxy with
+  // them, from one reading of the settings file.
+  void readAtStart();
   void readProxySettings();
   void readWindowFlags();
   [[nodiscard]] bool writeWindowFlags();
@@ -99,6 +106,9 @@ class SettingsStore {
 
  private:
   std::optional<std::string> rawValue(int32_t section, std::string_view keyName) const;
+  // The file as the reading held gives it (read at the first ask, and again
+  // for another path); null when none is held or the file cannot be read.
+  const platform::IniFile* heldFile(const std::filesystem::path& path) const;
   std::string readValue(int32_t section, std::string_view keyName, int32_t bufferSize) const;
   bool storeValue(int32_t section, std::string_view keyName, const char* text);
   void readFont(int32_t section, int32_t heightKey, FontDescription& font) const;

@@ -453,6 +453,44 @@ TEST_F(ProxySettingsTest, MachineSettingsServeWhenTheUserNamesNoServer) {
       << "the machine file is only read";
 }
 
+// A start reads the proxy from the reading of the settings file it holds
+// for every other value: the same proxy as the file read on its own, case by
+// case.
+TEST_F(ProxySettingsTest, AStartsReadingGivesTheProxyOfTheFileReadOnItsOwn) {
+  struct Case {
+    const char* user;     // the user's file; null: none
+    const char* machine;  // internet.ini's [Network]; null: none
+    const char* server;
+    const char* account;
+  };
+  const Case cases[] = {
+      {"[Options]\nProxy Server=user:3128\nProxy User=alice\n", "Proxy Server=machine:8080\nProxy User=m\n",
+       "user:3128", "alice"},
+      {"[Options]\nProxy Server=none\n", "Proxy Server=machine:8080\nProxy User=m\n", "machine:8080", "m"},
+      {"[Options]\nMax Iterations=7\n", "Proxy Server=machine:8080\n", "machine:8080", ""},
+      {nullptr, "Proxy Server=machine:8080\nProxy User=m\n", "machine:8080", "m"},
+      {nullptr, nullptr, "", ""},
+  };
+  const std::filesystem::path user = folder / "Tamrix32.ini";
+  const std::filesystem::path machine = std::filesystem::path(record.programFolder) / "internet.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user != nullptr ? c.user : "no user file");
+    std::filesystem::remove(user);
+    std::filesystem::remove(machine);
+    if (c.user != nullptr) std::ofstream(user) << c.user;
+    if (c.machine != nullptr) writeMachineFile(c.machine);
+    store.readProxySettings();
+    const std::string alone[] = {record.proxyServer, record.proxyUser, record.proxyPassword};
+    record.proxyServer = record.proxyUser = record.proxyPassword = "unset";
+    store.loadAtStart();
+    EXPECT_EQ(record.proxyServer, alone[0]);
+    EXPECT_EQ(record.proxyUser, alone[1]);
+    EXPECT_EQ(record.proxyPassword, alone[2]);
+    EXPECT_EQ(record.proxyServer, c.server);
+    EXPECT_EQ(record.proxyUser, c.account);
+  }
+}
+
 TEST_F(SettingsFileTest, SealedPasswordFailsAfterOneChangedByte) {
   ASSERT_TRUE(store.writeScrambled(kOptions, kProxyPassword, "s3cret"));
   const std::string stored = store.readText(kOptions, kProxyPassword);
