@@ -1,9 +1,13 @@
 #pragma once
 // What the benchmarks share about their peers: the seconds a peer's command
-// prints on its standard output, the median of rounds, and the program loop
-// that several of them time against Python's.
+// prints on its standard output, the median of rounds, the counters of rows
+// timed per object at two sizes, and the program loop that several of them
+// time against Python's.
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -40,6 +44,23 @@ inline double printedSeconds(const std::string& command) {
 inline double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The counters of rows timed per object at two sizes: each row's median
+// microseconds per object at either size, and the second over the first
+// (about 1 when the time per object stays, the sizes' ratio when it grows
+// with the count).
+template <size_t N>
+void countPerObjectAtTwoSizes(benchmark::State& state, const char* const (&rows)[N],
+                              const std::vector<double> (&perObject)[2][N]) {
+  for (size_t row = 0; row < N; ++row) {
+    const std::string name = rows[row];
+    const double a = median(perObject[0][row]);
+    const double b = median(perObject[1][row]);
+    state.counters[name + "_us_10k"] = a;
+    state.counters[name + "_us_50k"] = b;
+    state.counters[name + "_ratio"] = a > 0 ? b / a : 0;
+  }
 }
 
 // A million scalar updates of program variables, failing when the sum is off.

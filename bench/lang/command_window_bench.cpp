@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/peer_timing.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
 #include "objects/object_list.h"
@@ -119,18 +119,7 @@ void BM_ManyObjectsAtTheCommandWindow(benchmark::State& state) {
     }
     state.SetIterationTime(total);
   }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  for (size_t row = 0; row < kRowCount; ++row) {
-    const std::string name = kRows[row];
-    const double a = median(perObject[0][row]);
-    const double b = median(perObject[1][row]);
-    state.counters[name + "_us_10k"] = a;
-    state.counters[name + "_us_50k"] = b;
-    state.counters[name + "_ratio"] = a > 0 ? b / a : 0;
-  }
+  bench::countPerObjectAtTwoSizes(state, kRows, perObject);
   double load = 0.0;
   (void)getloadavg(&load, 1);
   state.counters["load_at_end"] = load;

@@ -1820,13 +1820,6 @@ void BM_ManyObjectsAtTwoSizes(benchmark::State& state) {
     }
     state.SetIterationTime(total);
   }
-  for (size_t row = 0; row < kManyObjectsRowCount; ++row) {
-    const std::string name = kManyObjectsRows[row];
-    const double a = median(perObject[0][row]);
-    const double b = median(perObject[1][row]);
-    state.counters[name + "_us_10k"] = a;
-    state.counters[name + "_us_50k"] = b;
-    state.counters[name + "_ratio"] = a > 0 ? b / a : 0;
-  }
+  tamrix::bench::countPerObjectAtTwoSizes(state, kManyObjectsRows, perObject);
 }
 BENCHMARK(BM_ManyObjectsAtTwoSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
