@@ -29,6 +29,8 @@ constexpr int64_t kSavedRunPages = 16;
 // A savepoint keeps the bytes at its mark by pieces of this size: the
 // operations it covers change a few words here and there.
 constexpr int64_t kMarkedPieceBytes = 256;
+// The pieces whose tables a file keeps from one savepoint to the next.
+constexpr size_t kKeptMarkedPieces = 1024;
 constexpr char kFileEntry = 'F';
 constexpr char kPageEntry = 'P';
 
@@ -411,9 +413,8 @@ rollback_journal::handled_bytes rollback_journal::before_change(journaled_file& 
     // opened was made by the operation since the mark.
     bool fresh = false;
     if (file.marked_ == nullptr) {
-      const auto found = marked_files_.try_emplace(name);
-      file.marked_ = &found.first->second;
-      fresh = found.second;
+      file.marked_ = &marked_files_[name];
+      fresh = !file.marked_->present;
     }
     const int64_t length = saveMarkedPieces(*file.marked_, [&] {
       const bool seen = std::any_of(files_.begin(), files_.end(),
@@ -448,33 +449,51 @@ int64_t rollback_journal::saveMarkedPieces(const std::string& name, const std::f
                                            int64_t offset, int64_t end,
                                            const std::function<std::string(int64_t from, int64_t n)>& read) {
   if (!marked_) return -1;
-  const auto [found, fresh] = marked_files_.try_emplace(name);
-  return saveMarkedPieces(found->second, length_at_mark, fresh, offset, end, read);
+  marked_file& marked = marked_files_[name];
+  return saveMarkedPieces(marked, length_at_mark, !marked.present, offset, end, read);
 }
 
 int64_t rollback_journal::saveMarkedPieces(marked_file& marked, const std::function<int64_t()>& length_at_mark,
                                            bool fresh, int64_t offset, int64_t end,
                                            const std::function<std::string(int64_t from, int64_t n)>& read) {
-  if (fresh) marked.length = length_at_mark();
+  if (fresh) {
+    marked.present = true;
+    marked.length = length_at_mark();
+  }
   const int64_t last = std::min(end, marked.length);
   for (int64_t piece = offset / kMarkedPieceBytes; piece * kMarkedPieceBytes < last; ++piece) {
     if (marked.pieces.count(piece) != 0) continue;
     const int64_t from = piece * kMarkedPieceBytes;
-    marked.pieces.emplace(piece, read(from, std::min(kMarkedPieceBytes, marked.length - from)));
+    const std::string bytes = read(from, std::min(kMarkedPieceBytes, marked.length - from));
+    marked.pieces.emplace(piece, std::pair{marked.saved.size(), bytes.size()});
+    marked.saved += bytes;
   }
   return marked.length;
+}
+
+void rollback_journal::clearMarkedFiles() {
+  for (auto& [name, marked] : marked_files_) {
+    marked.present = false;
+    marked.length = -1;
+    // The tables of a savepoint that saved much are not kept: emptying
+    // them at every savepoint after would cost by their size.
+    if (marked.pieces.bucket_count() > kKeptMarkedPieces) marked.pieces = {};
+    marked.pieces.clear();
+    if (marked.saved.capacity() > kKeptMarkedPieces * kMarkedPieceBytes) std::string().swap(marked.saved);
+    marked.saved.clear();
+  }
 }
 
 void rollback_journal::mark() {
   nextGeneration();
   marked_ = true;
-  marked_files_.clear();
+  clearMarkedFiles();
 }
 
 void rollback_journal::release_mark() {
   nextGeneration();
   marked_ = false;
-  marked_files_.clear();
+  clearMarkedFiles();
 }
 
 void rollback_journal::rollback_to_mark() {
@@ -485,6 +504,7 @@ void rollback_journal::rollback_to_mark() {
   files.swap(marked_files_);
   try {
     for (auto& [name, marked] : files) {
+      if (!marked.present) continue;
       if (marked.length < 0) {
         platform::removeFile(name);
         continue;
@@ -492,8 +512,9 @@ void rollback_journal::rollback_to_mark() {
       restored_file file{name, marked.length, nullptr};
       std::FILE* stream = openForRestore(file);
       bool restored = true;
-      for (const auto& [piece, bytes] : marked.pieces)
-        restored = restored && writeAt(fileno(stream), bytes, piece * kMarkedPieceBytes);
+      for (const auto& [piece, where] : marked.pieces)
+        restored = restored && writeAt(fileno(stream), marked.saved.substr(where.first, where.second),
+                                       piece * kMarkedPieceBytes);
       restored = restored && platform::truncateDescriptor(fileno(stream), marked.length);
       const int error = errno;
       std::fclose(stream);

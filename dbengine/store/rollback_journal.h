@@ -138,10 +138,16 @@ class rollback_journal {
   };
 
   // A file's state at the savepoint: its length then (-1: it was made
-  // since) and the bytes saved since, by piece number.
+  // since) and the bytes saved since, by piece number, where they lie in
+  // `saved` and how many. A file stays known from one savepoint to the
+  // next, its tables emptied, so that a savepoint of a few words saves
+  // them without building the tables again; `present` tells whether the
+  // change has written it since this savepoint.
   struct marked_file {
+    bool present = false;
     int64_t length = -1;
-    std::unordered_map<int64_t, std::string> pieces;
+    std::unordered_map<int64_t, std::pair<size_t, size_t>> pieces;
+    std::string saved;
   };
 
   friend class journaled_file;
@@ -158,6 +164,8 @@ class rollback_journal {
                            const std::function<std::string(int64_t from, int64_t n)>& read);
   void savePages(tracked_file& tracked, int64_t offset, int64_t end,
                  const std::function<std::string(int64_t from, int64_t n)>& read);
+  // Every known file's state at the savepoint emptied, the files kept.
+  void clearMarkedFiles();
   void openJournal();
   void append(const std::string& entry);
   void forget();
