@@ -298,6 +298,18 @@ nobject* storeNamedCopy(const nobject& source, nobject* copy, const vstring& nam
   return copy;
 }
 
+// Whether a copy named together with the others of its command may take
+// the new name (upper-cased here): valid, not given before (`taken` keeps
+// those given), and free in the page, neither an object's name nor one a
+// placeholder waits for.
+bool copyMayTakeName(workfile& page, vstring& target, std::unordered_set<std::string>& taken) {
+  if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
+  target.upperCaseAll();
+  if (target.isEmpty() || isValidObjectName(target, true) != 0 || !taken.emplace(target.view()).second)
+    return false;
+  return !page.isNameTaken(target) && page.findPlaceholder(target) == nullptr && !threadErrorPending();
+}
+
 // Whether a COPY of a pattern within the page may name its copies
 // together: every source a series or a group, every new name valid, free,
 // waited for by nothing, no source's name and given once, and the page's
@@ -315,12 +327,8 @@ bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list,
     if (o->typeCode() != typecode::kSeries && o->typeCode() != typecode::kGroup) return false;
     vstring target(destinationPattern);
     if (!renameByWildcards(vstring(o->name()), target, sourcePattern, destinationPattern, true)) return false;
-    if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
-    target.upperCaseAll();
-    if (target.isEmpty() || target.view() == sourcePattern.view() || isValidObjectName(target, true) != 0)
-      return false;
-    if (sourceNames.contains(std::string(target.view())) || !targets.emplace(target.view()).second) return false;
-    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr || threadErrorPending()) return false;
+    if (!copyMayTakeName(page, target, targets)) return false;
+    if (target.view() == sourcePattern.view() || sourceNames.contains(std::string(target.view()))) return false;
   }
   return true;
 }
@@ -346,11 +354,7 @@ bool copiesToPageMayBeNamedTogether(workfile& page, const std::vector<nobject*>&
       target = destinationPattern;
       if (wildcards && !renameByWildcards(sourceName, target, sourcePattern, destinationPattern, true)) return false;
     }
-    if (checkCopyDestinationName(target) == 0 || threadErrorPending()) return false;
-    target.upperCaseAll();
-    if (target.isEmpty() || isValidObjectName(target, true) != 0 || !targets.emplace(target.view()).second)
-      return false;
-    if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr || threadErrorPending()) return false;
+    if (!copyMayTakeName(page, target, targets)) return false;
   }
   return true;
 }

@@ -69,6 +69,14 @@ IniFile& IniFile::operator=(const IniFile& other) {
   return *this;
 }
 
+const IniFile* HeldIniReading::of(const std::filesystem::path& path) {
+  if (!file_ || file_->path() != path) {
+    file_.emplace(path);
+    readable_ = file_->load();
+  }
+  return readable_ ? &*file_ : nullptr;
+}
+
 bool IniFile::load() {
   lines_.clear();
   sections_.clear();

@@ -77,4 +77,18 @@ class IniFile {
   std::unordered_map<std::string, Section> sections_;
 };
 
+// One reading of a settings file kept for a run of lookups: the file is read
+// at the first lookup, and again when another path is asked for or the
+// reading was dropped (after a write of this process).
+class HeldIniReading {
+ public:
+  // The file as read; null when it cannot be read.
+  const IniFile* of(const std::filesystem::path& path);
+  void drop() { file_.reset(); }
+
+ private:
+  std::optional<IniFile> file_;
+  bool readable_ = false;
+};
+
 }  // namespace tamrix::platform

@@ -23,8 +23,7 @@ std::filesystem::path registryPath() { return settingsFolder() / "registry.ini";
 // The reading that RegistryReading holds, under the registry's lock.
 struct HeldReading {
   int32_t scopes = 0;
-  std::optional<IniFile> file;  // none until a call reads it
-  bool readable = false;
+  HeldIniReading reading;
 };
 
 HeldReading& heldReading() {
@@ -42,15 +41,11 @@ const IniFile* readFile(std::optional<IniFile>& own) {
     own.emplace(std::move(path));
     return own->load() ? &*own : nullptr;
   }
-  if (!held.file || held.file->path() != path) {
-    held.file.emplace(std::move(path));
-    held.readable = held.file->load();
-  }
-  return held.readable ? &*held.file : nullptr;
+  return held.reading.of(path);
 }
 
 // A write of this process: the held reading no longer holds.
-void forgetHeldReading() { heldReading().file.reset(); }
+void forgetHeldReading() { heldReading().reading.drop(); }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -145,7 +140,7 @@ RegistryReading::RegistryReading() {
 RegistryReading::~RegistryReading() {
   std::lock_guard guard(registryLock());
   HeldReading& held = heldReading();
-  if (--held.scopes == 0) held.file.reset();
+  if (--held.scopes == 0) held.reading.drop();
 }
 
 bool registryKeyExists(std::string_view keyPath) {

@@ -152,9 +152,7 @@ std::filesystem::path SettingsStore::filePath() const {
 // Read when a value is first asked for, and again when the record's folder
 // names another file or the store has written to it.
 struct SettingsStore::HeldFile {
-  std::filesystem::path path;
-  std::optional<platform::IniFile> file;
-  bool readable = false;
+  platform::HeldIniReading reading;
 };
 
 // While it lives, the store's reads take their values from one reading of
@@ -177,13 +175,7 @@ class SettingsStore::OneReading {
 };
 
 const platform::IniFile* SettingsStore::heldFile(const std::filesystem::path& path) const {
-  if (held_ == nullptr) return nullptr;
-  if (!held_->file || held_->path != path) {
-    held_->path = path;
-    held_->file.emplace(path);
-    held_->readable = held_->file->load();
-  }
-  return held_->readable ? &*held_->file : nullptr;
+  return held_ == nullptr ? nullptr : held_->reading.of(path);
 }
 
 std::optional<std::string> SettingsStore::rawValue(int32_t section, std::string_view keyName) const {
@@ -227,7 +219,7 @@ std::string SettingsStore::readScrambled(int32_t section, int32_t key) const {
 }
 
 bool SettingsStore::storeValue(int32_t section, std::string_view keyName, const char* text) {
-  if (held_ != nullptr) held_->file.reset();
+  if (held_ != nullptr) held_->reading.drop();
   const std::string_view sectionName = settingsSectionName(section);
   const std::filesystem::path path = filePath();
   bool stored = false;
