@@ -21,10 +21,8 @@
 #include "platform/settings/registry.h"
 
 namespace tamrix::platform {
-class IniFile;
-}  // namespace tamrix::platform
 
-namespace tamrix::platform {
+class IniFile;
 
 // The product setting that holds the legacy key.
 inline constexpr std::string_view kLegacyScrambleKeyName = "ProxyScrambleKey";
