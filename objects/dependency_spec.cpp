@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "objects/address_places.h"
 #include "objects/change_stamp.h"
 #include "objects/nobject.h"
 #include "objects/object_window.h"
@@ -249,24 +250,27 @@ void dependencySpec::sourceGone(nobject* source) {
 }
 
 void dependencySpec::sourcesGone(std::span<nobject* const> gone) {
-  std::unordered_set<const nobject*> leaving(gone.begin(), gone.end());
-  leaving.erase(owner_);
-  leaving.erase(nullptr);
-  if (leaving.empty()) return;
-  detachSourcesWhere([&leaving](const nobject& s) { return leaving.contains(&s); });
+  const AddressPlaces places(gone);
+  const auto leaves = [&](const nobject* s) { return s != nullptr && s != owner_ && places.contains(s); };
+  if (std::none_of(gone.begin(), gone.end(), leaves)) return;
+  detachSourcesWhere([&](const nobject& s) { return leaves(&s); });
   Page* page = page_ != nullptr && pageIsOpen(page_) ? page_ : currentPage();
   if (page != nullptr) {
     // As sourceGone: the placeholders are made even while an error is
-    // pending; one already among the sources is not listed twice.
+    // pending; one already among the sources, or made twice, is listed once.
     ThreadErrorScope keepError;
-    std::unordered_set<const object*> listed;
+    std::vector<const object*> waiting;
     for (int32_t i = 0; i < sources_.count(); ++i)
-      if (asPlaceholder(sources_.at(i)) != nullptr) listed.insert(sources_.at(i));
+      if (asPlaceholder(sources_.at(i)) != nullptr) waiting.push_back(sources_.at(i));
+    const AddressPlaces listed{std::span<const object* const>(waiting)};
+    std::vector<phantomDep*> made;
     for (nobject* source : gone) {
-      if (!leaving.contains(source)) continue;
-      phantomDep* placeholder = page->placeholderFor(*source, owner_);
-      if (placeholder != nullptr && listed.insert(placeholder).second) sources_.insert(placeholder, true);
+      if (!leaves(source)) continue;
+      if (phantomDep* placeholder = page->placeholderFor(*source, owner_)) made.push_back(placeholder);
     }
+    const AddressPlaces madeFirst{std::span<phantomDep* const>(made)};
+    for (size_t i = 0; i < made.size(); ++i)
+      if (!listed.contains(made[i]) && madeFirst.placeOf(made[i]) == i) sources_.insert(made[i], true);
   }
   ChangeStamp now;
   now.stampNow();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "objects/address_places.h"
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
@@ -253,16 +254,17 @@ void dropDependentsOf(nobject& going) {
 void dropDependentsOfAll(std::span<nobject* const> going, bool inTurn) {
   std::vector<nobject*> told;
   std::unordered_map<nobject*, std::vector<nobject*>> sourcesOf;
-  std::unordered_set<const nobject*> gone;  // with inTurn, those before the object
-  for (nobject* o : going) {
+  // With inTurn, a dependant placed before the object has gone by its turn.
+  const AddressPlaces place = inTurn ? AddressPlaces(going) : AddressPlaces();
+  for (size_t i = 0; i < going.size(); ++i) {
+    nobject* o = going[i];
     if (o == nullptr) continue;
     visitDependantsFromLast(*o, [&](nobject& dependant) {
-      if (inTurn && gone.contains(&dependant)) return;
+      if (inTurn && place.placeOf(&dependant) < i) return;
       std::vector<nobject*>& sources = sourcesOf[&dependant];
       if (sources.empty()) told.push_back(&dependant);
       sources.push_back(o);
     });
-    if (inTurn) gone.insert(o);
   }
   for (nobject* dependant : told) {
     if (dependencySpec* spec = dependant->dependencySpecification()) spec->sourcesDeleted(sourcesOf[dependant]);

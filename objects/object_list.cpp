@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "objects/address_places.h"
 #include "objects/interpreter_hooks.h"
 #include "objects/nobject.h"
 #include "objects/object_alias.h"
@@ -290,7 +291,7 @@ bool objectList::remove(const object* o, bool report) {
   return true;
 }
 
-int32_t objectList::removeAll(const std::unordered_set<const object*>& going) {
+int32_t objectList::removeAll(const AddressPlaces& going) {
   object** s = slots();
   int32_t kept = 0;
   bool listedLeft = false;

@@ -20,6 +20,7 @@
 
 namespace tamrix {
 
+class AddressPlaces;
 class vstring;
 
 // The order of object names: byte by byte as signed characters, except that a
@@ -76,7 +77,7 @@ class objectList : public PtrList<object> {
   bool removeByName(const char* name, int32_t wantedType, bool report);
   // Takes out every element that `going` holds, in one pass; the others
   // keep their order. The number taken out.
-  int32_t removeAll(const std::unordered_set<const object*>& going);
+  int32_t removeAll(const AddressPlaces& going);
   // A sorted list whose element at `at` has just changed its name: moves it
   // to where the new name sorts, shifting only the elements between its old
   // place and its new one. False, with the list unchanged, when another

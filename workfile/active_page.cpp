@@ -9,6 +9,7 @@
 #include "data/matrix/vector.h"
 #include "data/series/series.h"
 #include "data/series/series_dependency.h"
+#include "objects/address_places.h"
 #include "objects/databases/search_databases.h"
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
@@ -949,7 +950,7 @@ const NamedTogether* namingTogether = nullptr;
 NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
     : list_(list), objects_(objects.begin(), objects.end()), waiting_(objects.begin(), objects.end()) {
   assert(namingTogether == nullptr);
-  (void)list_.removeAll(waiting_);
+  (void)list_.removeAll(AddressPlaces(objects));
   namingTogether = this;
 }
 

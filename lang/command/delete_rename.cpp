@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
+#include <span>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "lang/command/command_chains.h"
 #include "lang/command/command_processor.h"
 #include "lang/command/object_location.h"
+#include "objects/address_places.h"
 #include "objects/dependency_hooks.h"
 #include "objects/dependency_spec.h"
 #include "objects/interpreter_hooks.h"
@@ -113,8 +114,7 @@ void deleteOne(workfile& page, nobject& o) {
 // before its members) is held by nothing, so that it is deleted in its
 // turn and lets go of it, as one at a time. False changes nothing.
 bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
-  std::unordered_map<const object*, size_t> place;
-  for (size_t i = 0; i < list.size(); ++i) place.emplace(list[i], i);
+  const AddressPlaces place{std::span<nobject* const>(list)};
   for (size_t i = 0; i < list.size(); ++i) {
     nobject& o = *list[i];
     if (!o.hasName() || o.window() != nullptr || o.isWorkfileOwnObject() || page.listHolding(&o) == nullptr)
@@ -122,8 +122,8 @@ bool mayGoTogether(workfile& page, const std::vector<nobject*>& list) {
     const dependencySpec* spec = o.dependencySpecification();
     if (spec == nullptr) continue;
     for (int32_t d = 0; d < spec->dependants().count(); ++d) {
-      const auto found = place.find(spec->dependants().at(d));
-      if (found != place.end() && found->second < i && list[found->second]->holdCount() > 0) return false;
+      const size_t at = place.placeOf(spec->dependants().at(d));
+      if (at < i && list[at]->holdCount() > 0) return false;
     }
   }
   return true;
@@ -142,15 +142,18 @@ void deleteTogether(workfile& page, const std::vector<nobject*>& going) {
     objectList* from;
   };
   std::vector<Leaving> leaving;
+  leaving.reserve(going.size());
   std::vector<objectList*> lists;
-  std::unordered_set<const object*> out;
+  std::vector<const nobject*> listed;
+  listed.reserve(going.size());
   for (nobject* o : going) {
     objectList* from = page.listHolding(o);
     leaving.push_back({o, from});
     if (from == nullptr) continue;
-    out.insert(o);
+    listed.push_back(o);
     if (std::find(lists.begin(), lists.end(), from) == lists.end()) lists.push_back(from);
   }
+  const AddressPlaces out{std::span<const nobject* const>(listed)};
   for (objectList* from : lists) (void)from->removeAll(out);
   for (const Leaving& l : leaving) {
     if (l.object->holdCount() > 0) {
@@ -175,6 +178,7 @@ size_t deleteRestTogether(workfile& page, const std::vector<nobject*>& list, siz
   const std::vector<nobject*> rest(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
   if (!mayGoTogether(page, rest)) return first;
   std::vector<nobject*> going;
+  going.reserve(rest.size());
   for (nobject* o : rest) {
     if (threadErrorPending() || pumpMessagesAndCheckBreak() != 0) break;
     if (force) o->setStateByte(0);
