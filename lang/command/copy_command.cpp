@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -333,20 +334,59 @@ bool copiesMayBeNamedTogether(workfile& page, const std::vector<nobject*>& list,
   return true;
 }
 
+// The text by which the copy of a formula series, a group or a sample in
+// another page finds its sources there, by name; empty for any other.
+vstring textReadInThePage(const nobject& o) {
+  if (o.typeCode() == typecode::kSeries) return o.isFormulaBased() ? vstring(o.headerSpecText()) : vstring();
+  if (o.typeCode() == typecode::kSample) return vstring(static_cast<const sample&>(o).text(false));
+  return vstring(static_cast<const series_list&>(o).toText(false, false));
+}
+
+// Whether a word of the text, upper-cased as a new name is, is one of the
+// names: every run of letters, digits, underscores and bytes from 128 up
+// counts as a word, so that no name the text may look up is missed.
+bool mentionsAny(const vstring& text, const std::unordered_set<std::string>& names) {
+  const std::string_view t = text.view();
+  size_t i = 0;
+  while (i < t.size()) {
+    const auto inWord = [&](size_t k) {
+      const auto c = static_cast<unsigned char>(t[k]);
+      return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || textchars::isAsciiUpper(static_cast<char>(c)) ||
+             textchars::isAsciiLower(static_cast<char>(c));
+    };
+    if (!inWord(i)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < t.size() && inWord(end)) ++end;
+    vstring word(std::string(t.substr(i, end - i)).c_str());
+    word.upperCaseAll();
+    if (names.contains(std::string(word.view()))) return true;
+    i = end;
+  }
+  return false;
+}
+
 // The same for a COPY of a pattern to another page (the active one): every
-// object a plain series (a formula's copy, a group's and a sample's look
-// up their sources by name in the page, where the copies are not listed
-// yet), and every new name, as the copy computes it, free there, waited
-// for by nothing and given once.
+// object a series, a group or a sample, and every new name, as the copy
+// computes it, free there, waited for by nothing and given once. The copy
+// of a formula series, a group or a sample looks up its sources by name in
+// the page, where the copies are not listed yet: no word of its text may be
+// one of the new names, so that each finds what it finds one at a time.
 bool copiesToPageMayBeNamedTogether(workfile& page, const std::vector<nobject*>& objects, size_t memberCount,
                                     const vstring& sourcePattern, const vstring& destinationPattern,
                                     bool wildcards) {
   if (objects.size() < 2 || page.localObjects() != nullptr || !page.objects().isSorted()) return false;
   ThreadErrorScope aside;
   std::unordered_set<std::string> targets;
+  std::vector<const nobject*> readers;
   for (size_t i = 0; i < objects.size(); ++i) {
     const nobject* o = objects[i];
-    if (o->typeCode() != typecode::kSeries || o->isFormulaBased()) return false;
+    const int32_t type = o->typeCode();
+    const bool group = type == typecode::kGroup && dynamic_cast<const series_list*>(o) != nullptr;
+    if (type != typecode::kSeries && type != typecode::kSample && !group) return false;
+    if (o->isFormulaBased() || type != typecode::kSeries) readers.push_back(o);
     const vstring sourceName(o->name());
     if (wildcards && (sourceName.view() == "C" || sourceName.view() == "RESID")) continue;
     vstring target(sourceName);
@@ -356,6 +396,8 @@ bool copiesToPageMayBeNamedTogether(workfile& page, const std::vector<nobject*>&
     }
     if (!copyMayTakeName(page, target, targets)) return false;
   }
+  for (const nobject* o : readers)
+    if (mentionsAny(textReadInThePage(*o), targets)) return false;
   return true;
 }
 
@@ -500,7 +542,9 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
       (void)o->release();
     } else if (type == typecode::kSample) {
       auto* made = new sample(destinationPage, -1, nullptr);
+      if (together) together->take(*made);
       stored = storeNamedCopy(*o, made, target);
+      if (together && stored != made) together->forget(made);
       if (stored != nullptr) {
         ThreadErrorScope keep;
         static_cast<sample*>(stored)->setFromText(static_cast<const sample*>(o)->text(false), 0, false);
@@ -509,7 +553,9 @@ void copyBetweenPages(CommandProcessor& p, const vstring& sourcePattern, const v
     } else if (type == typecode::kGroup && dynamic_cast<const series_list*>(o) != nullptr) {
       const vstring text(static_cast<const series_list*>(o)->toText(false, false));
       auto* made = new series_list(30);
+      if (together) together->take(*made);
       stored = storeNamedCopy(*o, made, target);
+      if (together && stored != made) together->forget(made);
       if (stored != nullptr) {
         (void)static_cast<series_list*>(stored)->addSpecList(text, false, true, 0, false, true);
         stored->ensureDependencySpec();

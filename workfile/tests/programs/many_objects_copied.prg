@@ -137,3 +137,66 @@ call same("sum of S0 in DST2", @sum(s0), 15)
 s1 = 0
 call same("sum of S0 in DST2 after its S1 changed", @sum(s0), 10)
 call same("series in DST2", @wcount(@wlookup("s*")), 31)
+
+' COPY of formula series, groups and samples to another page whose objects
+' sort after them: each copy finds its sources by name there, as one at a
+' time finds them (the page's own K series, ten times those of the source),
+' a formula stays a formula of them, a sample's condition reads them, and
+' the listing is that of the same names made directly
+pagecreate(page=kin) a 1901 1905
+for !i = 1 to 20
+  series k!i = !i
+next
+for !i = 1 to 20
+  frml f!i = k!i + 1
+  group g!i k!i k!i(-1)
+  sample m!i 1901 1903
+next
+sample mif @all if k1 + @trend > 3
+pagecreate(page=kout) a 1901 1905
+for !i = 1 to 20
+  series k!i = 10 * !i
+  series kz!i = 1
+next
+pageselect kin
+copy f* kout\
+copy g* kout\
+copy m* kout\
+pageselect kout
+call same("sum of F3 in KOUT", @sum(f3), 20)
+k3 = 0
+call same("sum of F3 in KOUT after its K3 changed", @sum(f3), 5)
+k3 = 30
+call sametext("G7's members in KOUT", g7.@members, "K7 K7(-1) ")
+call same("sum of G7's K7 in KOUT", @sum(g7(1)), 350)
+smpl m4
+call same("observations of M4 in KOUT", @obssmpl, 3)
+smpl mif
+call same("observations of MIF in KOUT, its condition read there", @obssmpl, 5)
+smpl @all
+%kout = @wlookup("*")
+pagecreate(page=koutmade) a 1901 1905
+for !i = 1 to 20
+  series k!i = 1
+  series kz!i = 1
+  series f!i = 1
+  series g!i = 1
+  series m!i = 1
+next
+series mif = 1
+call sametext("the listing of KOUT after the COPY", %kout, @wlookup("*"))
+
+' a group copied after a series it holds, in one COPY: its copy holds the
+' copy of that series, not a name waiting for it
+pagecreate(page=kin2) a 1901 1905
+series ka = 2
+group kb ka ka(-1)
+series kc = 3
+pagecreate(page=kout2) a 1901 1905
+pageselect kin2
+copy k* kout2\
+pageselect kout2
+call same("sum of KB's KA in KOUT2", @sum(kb(1)), 10)
+ka = 4
+call same("sum of KB's KA in KOUT2 after KA changed", @sum(kb(1)), 20)
+call sametext("the objects of KOUT2", @wlookup("*"), "ka kb kc ")
