@@ -1723,8 +1723,9 @@ BENCHMARK(BM_TwoKeySortAgainstROrder)->UseManualTime()->Unit(benchmark::kMillise
 // in a new page RENAME of a group's members, COPY of a pattern to names
 // that sort before all others, COPY of a pattern to another page, COPY of
 // groups, of formula series and of series onto existing names, DELETE of a
-// pattern whose groups come before their members, and COPY of a pattern to
-// a page of as many series whose names sort after the copies.
+// pattern whose groups come before their members, COPY of a pattern to
+// a page of as many series whose names sort after the copies, and COPY of
+// formula series, of groups and of samples to such a page.
 // The program checks each step's result (member counts, the first and
 // last member by listing order, the objects left) and fails when one is
 // wrong, which fails the benchmark.
@@ -1735,7 +1736,8 @@ constexpr const char* kManyObjectsRows[] = {"group_make", "group_add", "group_dr
                                             "delete",     "delete_members", "page_close",
                                             "rename_members", "copy",      "copy_page",
                                             "copy_groups",    "copy_formulas", "copy_over",
-                                            "delete_groups_first", "copy_page_after"};
+                                            "delete_groups_first", "copy_page_after",
+                                            "copy_page_formulas", "copy_page_groups", "copy_page_samples"};
 constexpr size_t kManyObjectsRowCount = std::size(kManyObjectsRows);
 
 std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clock) {
@@ -1790,7 +1792,15 @@ std::filesystem::path manyObjectsProgram(int n, const std::filesystem::path& clo
       "tic\ncopy z* third\\\n!t17 = @toc\npageselect third\n"
       "call want(\"Z" + count + " after COPY to THIRD\", @sum(z" + count + "), 10 * " + count + ")\n"
       "call want(\"series of THIRD\", @wcount(@wlookup(\"z*\")), 2 * " + count + ")\n"
-      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 > " + clock.string() + "\n";
+      "pagecreate(page=fourth) a 1901 1910\nfor !i = 1 to " + count + "\n  series zz!i = 2 * !i\nnext\n"
+      "pageselect here\nfor !i = 1 to " + count + "\n  frml f!i = z!i + 1\n  group g!i z!i\n  sample s!i 1901 1905\nnext\n"
+      "tic\ncopy f* fourth\\\n!t18 = @toc\ntic\ncopy g* fourth\\\n!t19 = @toc\ntic\ncopy s* fourth\\\n!t20 = @toc\n"
+      "pageselect fourth\ncall want(\"F" + count + " in FOURTH\", @sum(f" + count + "), 10 * " + count + " + 10)\n"
+      "call want(\"members of G" + count + " in FOURTH\", g" + count + ".@count, 1)\n"
+      "smpl s" + count + "\ncall want(\"observations of S" + count + " in FOURTH\", @obssmpl, 5)\nsmpl @all\n"
+      "call want(\"objects of FOURTH\", @wcount(@wlookup(\"*\")), 4 * " + count + ")\n"
+      "shell echo !t1 !t2 !t3 !t4 !t5 !t6 !t7 !t8 !t9 !t10 !t11 !t12 !t13 !t14 !t15 !t16 !t17 !t18 !t19 !t20 > " +
+      clock.string() + "\n";
   return writeScratch(("tamrix_bench_many_" + count + ".prg").c_str(), text);
 }
 
