@@ -1,7 +1,8 @@
 // RENAME, COPY and DELETE of a pattern as typed at the command window (not
 // in a program) over 10^4 and 5 x 10^4 series (RENAME to names next to the
-// old ones, and to names before as many others), DELETE's first question
-// answered "Yes to all" by a scripted answer: the time by object at the
+// old ones, and to names before as many others), COPY onto the names of
+// its first copies with its first question answered "all" and DELETE's
+// first question answered "Yes to all", by scripted answers: the time by object at the
 // larger size over the smaller, near 1 for a cost that grows with the
 // count, near 5 for one that grows with its square. Each step checks what
 // it leaves and the questions asked; a wrong result fails the benchmark.
@@ -18,6 +19,7 @@
 #include "bench/peer_timing.h"
 #include "data/series/series.h"
 #include "lang/command/command_processor.h"
+#include "lang/command/copy_command.h"
 #include "objects/object_list.h"
 #include "platform/ui/message_styles.h"
 #include "platform/ui/scripted_backend.h"
@@ -33,7 +35,7 @@ namespace {
 
 using namespace tamrix;
 
-constexpr const char* kRows[] = {"rename", "rename_across", "copy", "delete"};
+constexpr const char* kRows[] = {"rename", "rename_across", "copy", "copy_over", "delete"};
 constexpr size_t kRowCount = std::size(kRows);
 
 int32_t countNamed(const workfile& page, std::string_view prefix) {
@@ -86,11 +88,18 @@ std::vector<double> runAtTheCommandWindow(int32_t n, std::string& failure) {
       failure = "RENAME across left the wrong names";
     typed("copy w* a*");
     if (countNamed(*page, "A") != n) failure = "COPY made the wrong count";
+    answers->expectMessage("DB_OverwriteMergeAll", kCopyOverwriteAll);
+    typed("copy b* a*");
+    if (countNamed(*page, "A") != n) failure = "COPY over the copies changed the count";
+    if (answers->shownMessages().size() != 1) failure = "COPY over the copies asked more than once after all";
+    if (const object* a = page->objects().findByName(("A" + std::to_string(n)).c_str(), 0, false);
+        a == nullptr || static_cast<const series*>(a)->elements()[0] != -n)
+      failure = "COPY over the copies left the old values";
     answers->expectMessage("MSG_QUESTION_YANC", ui::kAnswerYesToAll);
     typed("delete a* b* w*");
     if (countNamed(*page, "A") + countNamed(*page, "B") + countNamed(*page, "W") != 0)
       failure = "DELETE left objects";
-    if (answers->shownMessages().size() != 1) failure = "DELETE asked more than once after Yes to all";
+    if (answers->shownMessages().size() != 2) failure = "DELETE asked more than once after Yes to all";
     closeWorkbook(book);
   }
   (void)setActivePage(previousPage);
