@@ -341,7 +341,8 @@ bool objectList::moveToItsName(int32_t at) {
 bool objectList::mergeNamed(std::vector<object*> more) {
   if (more.empty()) return true;
   const auto before = [](const object* a, const object* b) { return compareNamesForSort(a->name(), b->name()) < 0; };
-  std::sort(more.begin(), more.end(), before);
+  // Renamed or copied by a pattern, they mostly come in order already.
+  if (!std::is_sorted(more.begin(), more.end(), before)) std::sort(more.begin(), more.end(), before);
   std::vector<object*> merged;
   merged.reserve(static_cast<size_t>(count_) + more.size());
   std::merge(slots(), slots() + count_, more.begin(), more.end(), std::back_inserter(merged), before);

@@ -945,17 +945,22 @@ bool workfile::changeObjectName(nobject& object, const vstring* name, bool liste
 
 namespace {
 const NamedTogether* namingTogether = nullptr;
+// The objects the one living NamedTogether was given at its start, asked
+// after by address as each is renamed; its own set keeps those taken since.
+AddressPlaces namedAtStart;
 }  // namespace
 
 NamedTogether::NamedTogether(objectList& list, std::span<nobject* const> objects)
-    : list_(list), objects_(objects.begin(), objects.end()), waiting_(objects.begin(), objects.end()) {
+    : list_(list), objects_(objects.begin(), objects.end()) {
   assert(namingTogether == nullptr);
-  (void)list_.removeAll(AddressPlaces(objects));
+  namedAtStart = AddressPlaces(objects);
+  (void)list_.removeAll(namedAtStart);
   namingTogether = this;
 }
 
 NamedTogether::~NamedTogether() {
   namingTogether = nullptr;
+  namedAtStart = AddressPlaces();
   if (list_.mergeNamed(objects_)) return;
   // No room for the merge: one at a time, as a rename puts them back.
   ThreadErrorScope keepError;
@@ -963,7 +968,7 @@ NamedTogether::~NamedTogether() {
 }
 
 void NamedTogether::take(nobject& made) {
-  if (waiting_.insert(&made).second) objects_.push_back(&made);
+  if (!namedAtStart.contains(&made) && waiting_.insert(&made).second) objects_.push_back(&made);
 }
 
 void NamedTogether::forget(const nobject* gone) {
@@ -972,7 +977,8 @@ void NamedTogether::forget(const nobject* gone) {
 }
 
 bool NamedTogether::holds(const nobject& object) {
-  return namingTogether != nullptr && namingTogether->waiting_.contains(&object);
+  return namingTogether != nullptr &&
+         (namedAtStart.contains(&object) || namingTogether->waiting_.contains(&object));
 }
 
 bool workfile::placeUnderName(nobject& object, const vstring& name, bool listed) {

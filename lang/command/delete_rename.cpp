@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -221,10 +221,7 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
   // go one at a time, each asked in its turn.
   const bool asks = !commandProcessorState().programRunning;
   ThreadErrorScope aside;
-  std::unordered_set<const object*> targets(list.begin(), list.end());
-  std::unordered_set<std::string> oldNames;
-  for (const nobject* o : list) oldNames.emplace(o->name());
-  std::unordered_set<std::string> newNames;
+  const AddressPlaces targets{std::span<nobject* const>(list)};
   for (nobject* o : list) {
     const vstring oldName(o->name());
     vstring target(to);
@@ -243,7 +240,7 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
     if (!o->isListed() || o->isWorkfileOwnObject() || o->typeCode() == typecode::kValueMap ||
         page.listHolding(o) != &page.objects() || !page.objects().isSorted())
       return false;
-    if (oldNames.contains(std::string(target.view())) || !newNames.emplace(target.view()).second) return false;
+    // An old name is still taken while the plan is made.
     if (page.isNameTaken(target) || page.findPlaceholder(target) != nullptr) return false;
     if (!page.mayChangeName(*o, target) || threadErrorPending()) return false;
     if (const dependencySpec* spec = o->dependencySpecification()) {
@@ -252,7 +249,11 @@ bool planRenames(workfile& page, const std::vector<nobject*>& list, const vstrin
     }
     plan.renamed.emplace_back(o, target);
   }
-  return true;
+  std::vector<std::string_view> newNames;
+  newNames.reserve(plan.renamed.size());
+  for (const auto& [o, target] : plan.renamed) newNames.push_back(target.view());
+  std::sort(newNames.begin(), newNames.end());
+  return std::adjacent_find(newNames.begin(), newNames.end()) == newNames.end();
 }
 
 }  // namespace

@@ -149,6 +149,16 @@ call sametext("series named E after the failed RENAME", @wlookup("e*"), "e2 e3 "
 call same("sum of E2, A2 renamed", @sum(e2), 10)
 call same("E3, the series that was there", @sum(e3), 0)
 call sametext("series named A? after the failed RENAME", @wlookup("a?"), "a3 a4 a5 a6 a7 a8 a9 ")
+' two names mapped to one new name: the first takes it, the second stops
+' the RENAME there
+pagecreate(page=twice) u 5
+series a1bd2 = 1
+series a1db2 = 2
+series a3b4 = 3
+call fails("rename a*b* c*d*", "C1DD2 already exists")
+call sametext("the objects after RENAME A*B* C*D*", @wlookup("*"), "a1db2 a3b4 c1dd2 ")
+call same("sum of C1DD2, A1BD2 renamed", @sum(c1dd2), 5)
+pageselect ren
 
 ' RENAME onto names a group waits for, and of a group's members
 pagecreate(page=wait) u 5
